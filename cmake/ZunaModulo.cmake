@@ -1,0 +1,57 @@
+# Each subsystem is a static library linked whole into the program image `app`;
+# tests link only the modules they exercise, so one area can be built alone.
+
+set(ZUNA_AVISOS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(ZUNA_WARNINGS_AS_ERRORS)
+    list(APPEND ZUNA_AVISOS -Werror)
+endif()
+
+# zuna_modulo(<nome> SOURCES ... DEPENDS ...)
+function(zuna_modulo nome)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(${nome} STATIC ${ARG_SOURCES})
+    target_include_directories(${nome} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS})
+    target_compile_definitions(${nome} PUBLIC QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
+    target_link_libraries(${nome} PUBLIC ${ARG_DEPENDS})
+    set_property(GLOBAL APPEND PROPERTY ZUNA_MODULOS ${nome})
+endfunction()
+
+# zuna_teste(<nome> SOURCES ... DEPENDS ... [XVFB])
+# One Qt Test program, registered with CTest; runs offscreen unless XVFB is given.
+function(zuna_teste nome)
+    cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+    add_executable(${nome} ${ARG_SOURCES})
+    target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS})
+    target_link_libraries(${nome} PRIVATE zuna_testkit ${ARG_DEPENDS})
+    set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    if(ARG_XVFB)
+        add_test(NAME ${nome} COMMAND "${PROJECT_SOURCE_DIR}/scripts/com-xvfb" $<TARGET_FILE:${nome}>)
+    else()
+        add_test(NAME ${nome} COMMAND ${nome})
+        set_tests_properties(${nome} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(ARG_TIMEOUT)
+        set_tests_properties(${nome} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    else()
+        set_tests_properties(${nome} PROPERTIES TIMEOUT 300)
+    endif()
+endfunction()
+
+# zuna_qml(<ficheiros.qml>...): screens that join the program image's QML module
+# `Zuna`, each at qrc:/Zuna/<name>.qml (names are unique across the tree).
+function(zuna_qml)
+    foreach(f ${ARGN})
+        get_filename_component(abs "${f}" ABSOLUTE)
+        set_property(GLOBAL APPEND PROPERTY ZUNA_QML_FICHEIROS "${abs}")
+    endforeach()
+endfunction()
+
+# zuna_qml_fontes(<ficheiros>...): C++ types declared to QML (QML_ELEMENT and
+# friends) are compiled into the program image itself so the module registers them.
+function(zuna_qml_fontes)
+    foreach(f ${ARGN})
+        get_filename_component(abs "${f}" ABSOLUTE)
+        set_property(GLOBAL APPEND PROPERTY ZUNA_QML_FONTES "${abs}")
+    endforeach()
+endfunction()

@@ -1,0 +1,40 @@
+#include "platform/configuracao.h"
+
+#include "configuracao_build.h"
+
+namespace zuna {
+
+namespace {
+struct Entrada {
+    const char *nome;
+    const char *valorBuild;
+};
+
+Entrada entrada(Configuracao qual) {
+    switch (qual) {
+    case Configuracao::tmdbChave: return {"ZUNA_TMDB_API_KEY", ZUNA_CFG_TMDB_API_KEY};
+    case Configuracao::tmdbUrl: return {"ZUNA_TMDB_URL", ZUNA_CFG_TMDB_URL};
+    case Configuracao::contaUrl: return {"ZUNA_CONTA_URL", ZUNA_CFG_CONTA_URL};
+    case Configuracao::contaChave: return {"ZUNA_CONTA_CHAVE", ZUNA_CFG_CONTA_CHAVE};
+    case Configuracao::legendasUrl: return {"ZUNA_LEGENDAS_URL", ZUNA_CFG_LEGENDAS_URL};
+    case Configuracao::legendasChave: return {"ZUNA_LEGENDAS_CHAVE", ZUNA_CFG_LEGENDAS_CHAVE};
+    case Configuracao::atualizacaoUrl: return {"ZUNA_ATUALIZACAO_URL", ZUNA_CFG_ATUALIZACAO_URL};
+    case Configuracao::testeVelocidadeUrl: return {"ZUNA_TESTE_VELOCIDADE_URL", ZUNA_CFG_TESTE_VELOCIDADE_URL};
+    }
+    return {"", ""};
+}
+} // namespace
+
+const char *nomeConfiguracao(Configuracao qual) {
+    return entrada(qual).nome;
+}
+
+QString valorConfiguracao(Configuracao qual) {
+    const auto e = entrada(qual);
+    if (qEnvironmentVariableIsSet(e.nome)) {
+        return qEnvironmentVariable(e.nome);
+    }
+    return QString::fromUtf8(e.valorBuild);
+}
+
+} // namespace zuna

@@ -1,0 +1,24 @@
+// Outside addresses and keys: the build's value, overridden at run time by an
+// environment variable of the same name. Empty means the service is off.
+#pragma once
+
+#include <QString>
+
+namespace zuna {
+
+enum class Configuracao {
+    tmdbChave,
+    tmdbUrl,
+    contaUrl,
+    contaChave,
+    legendasUrl,
+    legendasChave,
+    atualizacaoUrl,
+    testeVelocidadeUrl,
+};
+
+QString valorConfiguracao(Configuracao qual);
+// The variable's name, e.g. "ZUNA_TMDB_API_KEY".
+const char *nomeConfiguracao(Configuracao qual);
+
+} // namespace zuna

@@ -1,0 +1,32 @@
+// Sealing of secrets kept on disk (passwords, device identity): AES-256-GCM
+// under a random per-user key held in a file only the user can read.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zuna {
+
+class ProtecaoDados {
+public:
+    // `ficheiroChave` holds the 32-byte key; created (mode 0600) on first sealing.
+    explicit ProtecaoDados(QString ficheiroChave);
+
+    // The process's instance, with its key beside the preference store.
+    static ProtecaoDados &global();
+
+    // "z1:" + base64(nonce | ciphertext | tag). Throws std::runtime_error when no key can be made.
+    QByteArray selar(const QByteArray &claro) const;
+    // None for anything that is not a value sealed under this key: a sealed value
+    // that fails to open is never handed back as plain text.
+    std::optional<QByteArray> abrir(const QByteArray &selado) const;
+    // Whether `valor` carries the sealed-value prefix (sealed, whether or not it opens).
+    static bool pareceSelado(const QByteArray &valor);
+
+private:
+    std::optional<QByteArray> lerChave(bool criar) const;
+    QString ficheiroChave_;
+};
+
+} // namespace zuna
