@@ -19,7 +19,7 @@ namespace zuna {
 class ControladorIdioma;
 
 // One locale's message object, read-only.
-class MensagensQml : public QObject {
+class Q_DECL_EXPORT MensagensQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Mensagens)
     QML_UNCREATABLE("Mensagens come from Localizacoes.mensagens")
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<AppLocalizations> localizacoes_;
 };
 
-class Localizacoes : public QObject {
+class Q_DECL_EXPORT Localizacoes : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Localizacoes)
     QML_SINGLETON
@@ -47,7 +47,8 @@ class Localizacoes : public QObject {
     Q_PROPERTY(QString localeName READ localeName NOTIFY mensagensMudaram)
 public:
     // Follows `controlador`; without one it holds the Portuguese (Portugal) fallback.
-    explicit Localizacoes(ControladorIdioma *controlador = nullptr, QObject *parent = nullptr);
+    // Not default-constructible on purpose: QML then asks create() for the instance.
+    explicit Localizacoes(ControladorIdioma *controlador, QObject *parent = nullptr);
 
     // The object the root state owns, handed to every QML engine (C++ ownership).
     static void definirInstancia(Localizacoes *instancia);

@@ -43,9 +43,10 @@ Item {
     property string fontes: Localizacoes.mensagens.texto("numeroFontes", [contagem])
     property string numero: Localizacoes.mensagens.formatarNumero(12.345)
     property int contagem: 0
+    property string loc: Localizacoes.localeName
 }
 )",
-                       QUrl(QStringLiteral("memoria:/Teste.qml")));
+                       QUrl::fromLocalFile(QStringLiteral("/teste/Teste.qml")));
     std::unique_ptr<QObject> item(componente.create());
     QVERIFY2(item, qPrintable(componente.errorString()));
 
@@ -56,6 +57,7 @@ Item {
     QSignalSpy mudou(&localizacoes, &Localizacoes::mensagensMudaram);
     teste::aguardar(controlador.definirIdioma(Idioma::en));
     QCOMPARE(mudou.count(), 1);
+    QCOMPARE(item->property("loc").toString(), QStringLiteral("en"));
     QCOMPARE(item->property("titulo").toString(), QStringLiteral("Actions"));
     QCOMPARE(item->property("fontes").toString(), QStringLiteral("No sources"));
     QCOMPARE(item->property("numero").toString(), QStringLiteral("12.3"));
