@@ -2,11 +2,14 @@
 
 #include "platform/armazem_preferencias.h"
 
+#include <QEvent>
+
 namespace zuna {
 
 ControladorIdioma::ControladorIdioma(ArmazemPreferencias &armazem, QList<LocaleIdioma> locaisSistema,
                                      QObject *parent)
-    : QObject(parent), armazem_(armazem), locaisSistema_(std::move(locaisSistema)) {}
+    : QObject(parent), armazem_(armazem), locaisSistema_(std::move(locaisSistema)) {
+}
 
 Idioma ControladorIdioma::idiomaEfetivo() const {
     return escolhido_ ? *escolhido_ : resolverIdiomaDoSistema(locaisSistema_);
@@ -64,6 +67,25 @@ void ControladorIdioma::definirLocaisDoSistema(QList<LocaleIdioma> locais) {
     locaisSistema_ = std::move(locais);
     if (idiomaEfetivo() != antes)
         Q_EMIT mudou();
+}
+
+void ControladorIdioma::observarLocaisDoSistema(QObject *alvo, std::function<QList<LocaleIdioma>()> fonte) {
+    pararDeObservar();
+    observado_ = alvo;
+    fonteLocais_ = std::move(fonte);
+    alvo->installEventFilter(this);
+}
+
+void ControladorIdioma::pararDeObservar() {
+    if (observado_)
+        observado_->removeEventFilter(this);
+    observado_ = nullptr;
+}
+
+bool ControladorIdioma::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == observado_ && evento->type() == QEvent::LocaleChange && fonteLocais_)
+        definirLocaisDoSistema(fonteLocais_());
+    return QObject::eventFilter(objeto, evento);
 }
 
 void ControladorIdioma::gravar(const QString &codigo) {

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 namespace zuna {
@@ -18,7 +19,8 @@ class ControladorIdioma : public QObject {
     Q_PROPERTY(QString codigoEscolhido READ codigoEscolhido NOTIFY mudou)
     Q_PROPERTY(QString nomeLocaleEfetivo READ nomeLocaleEfetivo NOTIFY mudou)
 public:
-    ControladorIdioma(ArmazemPreferencias &armazem, QList<LocaleIdioma> locaisSistema, QObject *parent = nullptr);
+    ControladorIdioma(ArmazemPreferencias &armazem, QList<LocaleIdioma> locaisSistema,
+                      QObject *parent = nullptr);
 
     // Reads the stored choice once at start-up, before any screen exists. A store
     // with no language key is a new installation ("sistema" is written) unless
@@ -44,11 +46,22 @@ public:
     // The picker's answer: a stored code, "sistema", or none when dismissed.
     QCoro::Task<> aplicarEscolha(std::optional<QString> valor);
 
+    // Follows the platform's locale-change notices sent to `alvo` (the application
+    // object): each one re-reads the list from `fonte` (the system's by default).
+    void observarLocaisDoSistema(QObject *alvo, std::function<QList<LocaleIdioma>()> fonte = locaisDoSistema);
+    void pararDeObservar();
+
 Q_SIGNALS:
     void mudou();
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void gravar(const QString &codigo);
+
+    QObject *observado_ = nullptr;
+    std::function<QList<LocaleIdioma>()> fonteLocais_;
 
     ArmazemPreferencias &armazem_;
     QList<LocaleIdioma> locaisSistema_;

@@ -33,7 +33,9 @@ const DadosIdioma kIdiomas[] = {
     {Idioma::ptPT, u"pt", u"PT", u"Português (Portugal)", u"ptPT"},
 };
 
-const DadosIdioma &dados(Idioma idioma) { return kIdiomas[static_cast<int>(idioma)]; }
+const DadosIdioma &dados(Idioma idioma) {
+    return kIdiomas[static_cast<int>(idioma)];
+}
 
 // The ten languages with a message class, and the class's locale name.
 const char16_t *const kLinguasComMensagens[] = {u"de", u"en", u"es", u"fr", u"it",
@@ -63,9 +65,13 @@ LocaleIdioma localeDoIdioma(Idioma idioma) {
     return {QString::fromUtf16(d.lingua), QString::fromUtf16(d.regiao)};
 }
 
-QString rotuloNativo(Idioma idioma) { return QString::fromUtf16(dados(idioma).rotulo); }
+QString rotuloNativo(Idioma idioma) {
+    return QString::fromUtf16(dados(idioma).rotulo);
+}
 
-QString codigoIdioma(Idioma idioma) { return QString::fromUtf16(dados(idioma).codigo); }
+QString codigoIdioma(Idioma idioma) {
+    return QString::fromUtf16(dados(idioma).codigo);
+}
 
 std::optional<Idioma> procurarIdiomaPorCodigo(const QString &codigo) {
     for (const auto &d : kIdiomas)
@@ -115,7 +121,9 @@ Idioma resolverIdiomaDoSistema(const QList<LocaleIdioma> &locais) {
     return Idioma::en;
 }
 
-bool filtrarChaveIdioma(const QString &chave) { return chave != chavePreferenciaIdioma; }
+bool filtrarChaveIdioma(const QString &chave) {
+    return chave != chavePreferenciaIdioma;
+}
 
 QList<LocaleIdioma> locaisSuportados() {
     return {{QStringLiteral("de"), {}}, {QStringLiteral("en"), {}},
@@ -170,7 +178,9 @@ const AppLocalizations &localizacoesPredefinidas() {
     return *predefinidas;
 }
 
-bool DelegadoLocalizacoes::suporta(const LocaleIdioma &locale) { return linguaComMensagens(locale.lingua); }
+bool DelegadoLocalizacoes::suporta(const LocaleIdioma &locale) {
+    return linguaComMensagens(locale.lingua);
+}
 
 std::unique_ptr<AppLocalizations> DelegadoLocalizacoes::carregar(const LocaleIdioma &locale) {
     return procurarLocalizacoes(locale);

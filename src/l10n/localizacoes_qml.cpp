@@ -12,7 +12,8 @@ QPointer<Localizacoes> g_instancia;
 }
 
 MensagensQml::MensagensQml(std::unique_ptr<AppLocalizations> localizacoes, QObject *parent)
-    : QObject(parent), localizacoes_(std::move(localizacoes)) {}
+    : QObject(parent), localizacoes_(std::move(localizacoes)) {
+}
 
 QString MensagensQml::texto(const QString &chave, const QVariantList &args) const {
     return localizacoes_->texto(chave, args);
@@ -22,7 +23,9 @@ QString MensagensQml::formatarNumero(double valor, int casas) const {
     return localizacoes_->formatarNumero(valor, casas);
 }
 
-QString MensagensQml::emMaiusculas(const QString &texto) const { return AppLocalizations::emMaiusculas(texto); }
+QString MensagensQml::emMaiusculas(const QString &texto) const {
+    return AppLocalizations::emMaiusculas(texto);
+}
 
 Localizacoes::Localizacoes(ControladorIdioma *controlador, QObject *parent)
     : QObject(parent), controlador_(controlador) {
@@ -43,7 +46,9 @@ void Localizacoes::recarregar() {
         anterior->deleteLater();
 }
 
-void Localizacoes::definirInstancia(Localizacoes *instancia) { g_instancia = instancia; }
+void Localizacoes::definirInstancia(Localizacoes *instancia) {
+    g_instancia = instancia;
+}
 
 Localizacoes *Localizacoes::create(QQmlEngine *motor, QJSEngine *) {
     if (g_instancia) {

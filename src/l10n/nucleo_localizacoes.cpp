@@ -19,10 +19,13 @@ namespace {
 
 std::atomic<bool> g_maiusculasTurcas{false};
 
-icu::Locale localeIcu(const QString &nome) { return icu::Locale(nome.toUtf8().constData()); }
+icu::Locale localeIcu(const QString &nome) {
+    return icu::Locale(nome.toUtf8().constData());
+}
 
 icu::UnicodeString paraIcu(QStringView texto) {
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(texto.utf16()), static_cast<int32_t>(texto.size()));
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(texto.utf16()),
+                              static_cast<int32_t>(texto.size()));
 }
 
 QString deIcu(const icu::UnicodeString &texto) {
@@ -97,7 +100,8 @@ QString formatarDataEsqueleto(const QString &nomeLocale, const QDateTime &quando
     if (U_FAILURE(estado))
         return {};
     // The offset of that instant is all the skeletons need: none of them shows a zone name.
-    formato.adoptTimeZone(new icu::SimpleTimeZone(quando.offsetFromUtc() * 1000, icu::UnicodeString(u"zuna")));
+    formato.adoptTimeZone(
+        new icu::SimpleTimeZone(quando.offsetFromUtc() * 1000, icu::UnicodeString(u"zuna")));
     icu::UnicodeString saida;
     formato.format(static_cast<UDate>(quando.toMSecsSinceEpoch()), saida);
     return deIcu(saida);
@@ -119,7 +123,9 @@ void marcarMaiusculasTurcas(const QString &nomeLocale) {
     g_maiusculasTurcas = nomeLocale == QLatin1String("tr") || nomeLocale == QLatin1String("az");
 }
 
-bool maiusculasTurcas() { return g_maiusculasTurcas; }
+bool maiusculasTurcas() {
+    return g_maiusculasTurcas;
+}
 
 QString NucleoLocalizacoes::formatarNumero(double valor, int casas) const {
     const QString nome = nomeLocale_ == QLatin1String("pt") ? QStringLiteral("pt_PT") : nomeLocale_;

@@ -16,7 +16,9 @@ using json = nlohmann::json;
 const QStringList kFormas = {QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("few"),
                              QStringLiteral("many"), QStringLiteral("other")};
 
-QString q(const std::string &s) { return QString::fromStdString(s); }
+QString q(const std::string &s) {
+    return QString::fromStdString(s);
+}
 
 struct Parametro {
     QString tipo;
@@ -29,7 +31,9 @@ public:
                 QStringList &problemas)
         : locale_(locale), chave_(chave), params_(params), problemas_(problemas) {}
 
-    void problema(const QString &p) { problemas_.append(locale_ + QStringLiteral(": ") + chave_ + QStringLiteral(": ") + p); }
+    void problema(const QString &p) {
+        problemas_.append(locale_ + QStringLiteral(": ") + chave_ + QStringLiteral(": ") + p);
+    }
 
     // Placeholders of one text, each checked against the parameters.
     void texto(const json &t) {

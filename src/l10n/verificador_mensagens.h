@@ -12,7 +12,8 @@ namespace zuna {
 
 // `catalogo` is catalogo.json, `locais` maps a locale name to its data file.
 // Each problem reads "<locale>: <key>: <what is wrong>"; none means the data is sound.
-QStringList verificarMensagens(const nlohmann::json &catalogo, const std::map<QString, nlohmann::json> &locais);
+QStringList verificarMensagens(const nlohmann::json &catalogo,
+                               const std::map<QString, nlohmann::json> &locais);
 
 // The same over the files of a folder (catalogo.json and <locale>.json).
 QStringList verificarPastaMensagens(const QString &pasta);

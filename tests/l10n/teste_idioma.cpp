@@ -10,8 +10,8 @@
 #include <QTest>
 
 using namespace zuna;
-using zuna::teste::AmbienteTeste;
 using zuna::teste::aguardar;
+using zuna::teste::AmbienteTeste;
 
 Q_DECLARE_METATYPE(zuna::Idioma)
 
@@ -38,6 +38,7 @@ private Q_SLOTS:
     void valorGuardadoDesconhecidoSegueOSistema();
     void mudancasDoSistemaSoAvisamQuandoMudaOEfetivo();
     void escolhaDoUtilizador();
+    void avisosDeMudancaDoSistema();
     void gravacaoFalhadaMantemAEscolha();
     void opcoesDoSeletor();
 };
@@ -115,7 +116,8 @@ void TesteIdioma::instalacaoNovaSegueOSistema() {
         ControladorIdioma c(amb.armazem(), locais({"de-DE"}));
         QSignalSpy aviso(&c, &ControladorIdioma::mudou);
         aguardar(c.carregarPreferencia(false));
-        QCOMPARE(amb.armazem().lerTexto(chavePreferenciaIdioma), std::optional<QString>(QStringLiteral("sistema")));
+        QCOMPARE(amb.armazem().lerTexto(chavePreferenciaIdioma),
+                 std::optional<QString>(QStringLiteral("sistema")));
         QCOMPARE(c.idiomaEscolhido(), std::nullopt);
         QCOMPARE(c.idiomaEfetivo(), Idioma::de);
         QCOMPARE(aviso.count(), 0);
@@ -155,7 +157,8 @@ void TesteIdioma::instalacaoAntigaFixaPortugues() {
     QSignalSpy aviso(&c, &ControladorIdioma::mudou);
     aguardar(c.carregarPreferencia(existente));
     QCOMPARE(c.idiomaEscolhido(), std::optional<Idioma>(esperado));
-    QCOMPARE(amb.reabrirArmazem()->lerTexto(chavePreferenciaIdioma), std::optional<QString>(codigoIdioma(esperado)));
+    QCOMPARE(amb.reabrirArmazem()->lerTexto(chavePreferenciaIdioma),
+             std::optional<QString>(codigoIdioma(esperado)));
     QCOMPARE(aviso.count(), 0);
 }
 
@@ -167,7 +170,8 @@ void TesteIdioma::valorGuardadoDesconhecidoSegueOSistema() {
     QCOMPARE(c.idiomaEscolhido(), std::nullopt);
     QCOMPARE(c.idiomaEfetivo(), Idioma::nl);
     // Left as it was until the user picks again.
-    QCOMPARE(amb.armazem().lerTexto(chavePreferenciaIdioma), std::optional<QString>(QStringLiteral("xx-antigo")));
+    QCOMPARE(amb.armazem().lerTexto(chavePreferenciaIdioma),
+             std::optional<QString>(QStringLiteral("xx-antigo")));
 
     AmbienteTeste amb2;
     amb2.armazem().gravarInteiro(chavePreferenciaIdioma, 3);
@@ -217,7 +221,8 @@ void TesteIdioma::escolhaDoUtilizador() {
     QCOMPARE(aviso.count(), 1);
     QCOMPARE(c.codigoEscolhido(), QStringLiteral("ptBR"));
     QCOMPARE(c.nomeLocaleEfetivo(), QStringLiteral("pt_BR"));
-    QCOMPARE(amb.reabrirArmazem()->lerTexto(chavePreferenciaIdioma), std::optional<QString>(QStringLiteral("ptBR")));
+    QCOMPARE(amb.reabrirArmazem()->lerTexto(chavePreferenciaIdioma),
+             std::optional<QString>(QStringLiteral("ptBR")));
 
     // The same choice again: no notice, no write.
     const int escritasAntes = escritas.count();
@@ -232,7 +237,29 @@ void TesteIdioma::escolhaDoUtilizador() {
     aguardar(c.aplicarEscolha(QStringLiteral("sistema")));
     QCOMPARE(aviso.count(), 2);
     QCOMPARE(c.idiomaEfetivo(), Idioma::en);
-    QCOMPARE(amb.reabrirArmazem()->lerTexto(chavePreferenciaIdioma), std::optional<QString>(QStringLiteral("sistema")));
+    QCOMPARE(amb.reabrirArmazem()->lerTexto(chavePreferenciaIdioma),
+             std::optional<QString>(QStringLiteral("sistema")));
+}
+
+void TesteIdioma::avisosDeMudancaDoSistema() {
+    AmbienteTeste amb;
+    ControladorIdioma c(amb.armazem(), locais({"de-DE"}));
+    aguardar(c.carregarPreferencia(false));
+    QObject aplicacao;
+    QList<LocaleIdioma> sistema = locais({"tr-TR"});
+    c.observarLocaisDoSistema(&aplicacao, [&] { return sistema; });
+    QSignalSpy aviso(&c, &ControladorIdioma::mudou);
+    QEvent outro(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&aplicacao, &outro);
+    QCOMPARE(aviso.count(), 0);
+    QEvent mudanca(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&aplicacao, &mudanca);
+    QCOMPARE(aviso.count(), 1);
+    QCOMPARE(c.idiomaEfetivo(), Idioma::tr);
+    c.pararDeObservar();
+    sistema = locais({"ru-RU"});
+    QCoreApplication::sendEvent(&aplicacao, &mudanca);
+    QCOMPARE(c.idiomaEfetivo(), Idioma::tr);
 }
 
 void TesteIdioma::gravacaoFalhadaMantemAEscolha() {
