@@ -266,14 +266,17 @@ void TesteIdioma::gravacaoFalhadaMantemAEscolha() {
     AmbienteTeste amb;
     ControladorIdioma c(amb.armazem(), locais({"en-US"}));
     aguardar(c.carregarPreferencia(false));
-    // The store's file can no longer be replaced: its folder is read-only.
+    // The store's folder turns into a plain file: every write fails, even for root.
     const QString pasta = QFileInfo(amb.ficheiroPreferencias()).absolutePath();
-    QFile::setPermissions(pasta, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(pasta).isWritable())
-        QSKIP("running with rights that ignore folder permissions");
+    QVERIFY(QDir(pasta).removeRecursively());
+    QFile bloqueio(pasta);
+    QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    QSignalSpy aviso(&c, &ControladorIdioma::mudou);
     aguardar(c.definirIdioma(Idioma::fr));
-    QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(aviso.count(), 1);
     QCOMPARE(c.idiomaEfetivo(), Idioma::fr);
+    QVERIFY(QFileInfo(pasta).isFile());
 }
 
 void TesteIdioma::opcoesDoSeletor() {
