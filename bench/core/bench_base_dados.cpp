@@ -23,11 +23,12 @@ QStringList partesDeTamanho(qint64 caracteresTotal) {
         QString parte = QStringLiteral("{\"tipo\":\"filmes\",\"itens\":[");
         bool primeiro = true;
         for (;;) {
-            const QString item = QStringLiteral("{\"id\":%1,\"nome\":\"Filme número %1 (2024)\",\"categoria\":\"%2\","
-                                                "\"capa\":\"http://painel.exemplo/imagens/%1.jpg\",\"nota\":7.%3}")
-                                     .arg(n)
-                                     .arg(n % 97)
-                                     .arg(n % 10);
+            const QString item =
+                QStringLiteral("{\"id\":%1,\"nome\":\"Filme número %1 (2024)\",\"categoria\":\"%2\","
+                               "\"capa\":\"http://painel.exemplo/imagens/%1.jpg\",\"nota\":7.%3}")
+                    .arg(n)
+                    .arg(n % 97)
+                    .arg(n % 10);
             if (parte.size() + item.size() + 3 > limitesCache::caracteresPorParte) {
                 break;
             }
@@ -70,7 +71,8 @@ static void gravarELerListagem50MB(benchmark::State &estado) {
     }
     const auto fonte = QStringLiteral("fonte-grande");
     for (auto _ : estado) {
-        teste::aguardar(bd->transacao([&](Ligacao &l) { gravarPartesListagem(l, fonte, partes, 1); }), 600'000);
+        teste::aguardar(bd->transacao([&](Ligacao &l) { gravarPartesListagem(l, fonte, partes, 1); }),
+                        600'000);
         const qint64 lidos = teste::aguardar(lerTudo(bd, fonte), 600'000);
         if (lidos != total) {
             estado.SkipWithError("a leitura não devolveu o que foi escrito");

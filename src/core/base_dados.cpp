@@ -21,17 +21,26 @@ namespace {
 const char *const tabelasCriadas[] = {
     "CREATE TABLE IF NOT EXISTS detalhes ( chave TEXT PRIMARY KEY, json TEXT NOT NULL, "
     "meta_versao INTEGER NOT NULL, obtido_em INTEGER NOT NULL )",
-    "CREATE TABLE IF NOT EXISTS resolucoes ( conta TEXT NOT NULL, id TEXT NOT NULL, assinatura TEXT NOT NULL, "
-    "tmdb_id INTEGER, tentativas INTEGER NOT NULL DEFAULT 0, ultima_tentativa INTEGER, PRIMARY KEY (conta, id) )",
-    "CREATE TABLE IF NOT EXISTS snapshots ( conta TEXT NOT NULL, parte INTEGER NOT NULL, fingerprint TEXT NOT NULL, "
-    "meta_versao INTEGER NOT NULL, saved_at INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY (conta, parte) )",
-    "CREATE TABLE IF NOT EXISTS trending ( kind TEXT PRIMARY KEY, ids TEXT NOT NULL, obtido_em INTEGER NOT NULL )",
-    "CREATE TABLE IF NOT EXISTS legendas ( chave TEXT PRIMARY KEY, texto TEXT NOT NULL, usado_em INTEGER NOT NULL )",
-    "CREATE TABLE IF NOT EXISTS listagens ( fonte TEXT NOT NULL, parte INTEGER NOT NULL, versao INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS resolucoes ( conta TEXT NOT NULL, id TEXT NOT NULL, assinatura TEXT NOT "
+    "NULL, "
+    "tmdb_id INTEGER, tentativas INTEGER NOT NULL DEFAULT 0, ultima_tentativa INTEGER, PRIMARY KEY (conta, "
+    "id) )",
+    "CREATE TABLE IF NOT EXISTS snapshots ( conta TEXT NOT NULL, parte INTEGER NOT NULL, fingerprint TEXT "
+    "NOT NULL, "
+    "meta_versao INTEGER NOT NULL, saved_at INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY (conta, parte) "
+    ")",
+    "CREATE TABLE IF NOT EXISTS trending ( kind TEXT PRIMARY KEY, ids TEXT NOT NULL, obtido_em INTEGER NOT "
+    "NULL )",
+    "CREATE TABLE IF NOT EXISTS legendas ( chave TEXT PRIMARY KEY, texto TEXT NOT NULL, usado_em INTEGER NOT "
+    "NULL )",
+    "CREATE TABLE IF NOT EXISTS listagens ( fonte TEXT NOT NULL, parte INTEGER NOT NULL, versao INTEGER NOT "
+    "NULL, "
     "guardado_em INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY (fonte, parte) )",
-    "CREATE TABLE IF NOT EXISTS fichas_adiadas ( conta TEXT NOT NULL, id TEXT NOT NULL, motivo TEXT NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS fichas_adiadas ( conta TEXT NOT NULL, id TEXT NOT NULL, motivo TEXT NOT "
+    "NULL, "
     "base TEXT, PRIMARY KEY (conta, id) )",
-    "CREATE TABLE IF NOT EXISTS amostras_fichas ( fonte TEXT NOT NULL, tipo TEXT NOT NULL, pedidas INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS amostras_fichas ( fonte TEXT NOT NULL, tipo TEXT NOT NULL, pedidas INTEGER "
+    "NOT NULL, "
     "com_id INTEGER NOT NULL, desde INTEGER NOT NULL, PRIMARY KEY (fonte, tipo) )",
 };
 
@@ -46,7 +55,8 @@ std::shared_ptr<BaseDados> &ligacaoDoProcesso() {
 
 Instrucao::Instrucao(sqlite3 *bd, const QString &sql) : bd_(bd) {
     const QByteArray utf8 = sql.toUtf8();
-    const int codigo = sqlite3_prepare_v2(bd_, utf8.constData(), static_cast<int>(utf8.size()), &st_, nullptr);
+    const int codigo =
+        sqlite3_prepare_v2(bd_, utf8.constData(), static_cast<int>(utf8.size()), &st_, nullptr);
     if (codigo != SQLITE_OK) {
         sqlite3_finalize(st_);
         st_ = nullptr;
@@ -69,18 +79,15 @@ Instrucao &Instrucao::ligar(int posicao, const QVariant &valor) {
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            codigo = sqlite3_bind_int64(st_, posicao, valor.toLongLong());
-            break;
+        case QMetaType::ULongLong: codigo = sqlite3_bind_int64(st_, posicao, valor.toLongLong()); break;
         case QMetaType::Double:
-        case QMetaType::Float:
-            codigo = sqlite3_bind_double(st_, posicao, valor.toDouble());
-            break;
+        case QMetaType::Float: codigo = sqlite3_bind_double(st_, posicao, valor.toDouble()); break;
         default: {
             textos_.append(valor.toString().toUtf8());
             const QByteArray &texto = textos_.constLast();
-            codigo = sqlite3_bind_text64(st_, posicao, texto.constData(), static_cast<sqlite3_uint64>(texto.size()),
-                                         SQLITE_STATIC, SQLITE_UTF8);
+            codigo =
+                sqlite3_bind_text64(st_, posicao, texto.constData(),
+                                    static_cast<sqlite3_uint64>(texto.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         }
@@ -208,9 +215,9 @@ std::shared_ptr<BaseDados> BaseDados::criar(const QString &caminho) {
         sqlite3 *ligacao = nullptr;
         try {
             const QByteArray ficheiro = QDir::toNativeSeparators(caminho).toUtf8();
-            const int codigo = sqlite3_open_v2(ficheiro.constData(), &ligacao,
-                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                               nullptr);
+            const int codigo =
+                sqlite3_open_v2(ficheiro.constData(), &ligacao,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
             if (codigo != SQLITE_OK) {
                 falhar(ligacao, codigo, "abrir");
             }
@@ -218,7 +225,8 @@ std::shared_ptr<BaseDados> BaseDados::criar(const QString &caminho) {
             Ligacao l(ligacao);
             // Reading the version is the first real read of the file: a file that is
             // not a database fails here, before anything is written to it.
-            const int versao = static_cast<int>(l.lerInteiro(QStringLiteral("PRAGMA user_version")).value_or(0));
+            const int versao =
+                static_cast<int>(l.lerInteiro(QStringLiteral("PRAGMA user_version")).value_or(0));
             if (versao != versaoEsquema) {
                 l.emTransacao(
                     [&] {
@@ -308,9 +316,10 @@ void atualizarEsquema(Ligacao &ligacao, int versaoAntiga, int /*versaoNova*/) {
 
 void garantirTabelaHomeRapida(Ligacao &ligacao) {
     ligacao.executar(QStringLiteral("DROP TABLE IF EXISTS home_rapida"));
-    ligacao.executar(QStringLiteral("CREATE TABLE IF NOT EXISTS home_rapida_partes ( conta TEXT NOT NULL, "
-                                    "parte INTEGER NOT NULL, meta_versao INTEGER NOT NULL, json TEXT NOT NULL, "
-                                    "PRIMARY KEY (conta, parte))"));
+    ligacao.executar(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS home_rapida_partes ( conta TEXT NOT NULL, "
+                       "parte INTEGER NOT NULL, meta_versao INTEGER NOT NULL, json TEXT NOT NULL, "
+                       "PRIMARY KEY (conta, parte))"));
 }
 
 // ---- The process's connection ----
@@ -410,7 +419,8 @@ QCoro::Task<QList<FiguraArmazenamento>> lerEstatisticasBaseDados(std::shared_ptr
         const qint64 paginas = l.lerInteiro(QStringLiteral("PRAGMA page_count")).value_or(0);
         const QString diario = l.lerTexto(QStringLiteral("PRAGMA journal_mode")).value_or(QString());
         auto contar = [&](const char *tabela) {
-            return l.lerInteiro(QStringLiteral("SELECT COUNT(*) AS n FROM ") + QLatin1String(tabela)).value_or(0);
+            return l.lerInteiro(QStringLiteral("SELECT COUNT(*) AS n FROM ") + QLatin1String(tabela))
+                .value_or(0);
         };
         // Characters of JSON text, not bytes on disk.
         auto megabytesColuna = [&](const char *tabela) {
@@ -419,7 +429,8 @@ QCoro::Task<QList<FiguraArmazenamento>> lerEstatisticasBaseDados(std::shared_ptr
                    1'048'576;
         };
         QList<FiguraArmazenamento> figuras;
-        figuras.append({contar("detalhes"), megabytesColuna("detalhes"), std::nullopt, QStringLiteral("detalhes")});
+        figuras.append(
+            {contar("detalhes"), megabytesColuna("detalhes"), std::nullopt, QStringLiteral("detalhes")});
         figuras.append(
             {contar("snapshots"), megabytesColuna("snapshots"), std::nullopt, QStringLiteral("snapshots")});
         figuras.append({contar("resolucoes"), 0, std::nullopt, QStringLiteral("resolucoes")});

@@ -78,7 +78,7 @@ public:
     std::optional<QString> lerTexto(const QString &sql, const QVariantList &valores = {});
 
     // Runs `f` between BEGIN and COMMIT; any failure rolls back and is rethrown.
-    template<typename F>
+    template <typename F>
     auto emTransacao(F &&f, const char *inicio = "BEGIN IMMEDIATE") -> std::invoke_result_t<F> {
         executar(QString::fromLatin1(inicio));
         try {
@@ -122,8 +122,7 @@ public:
     QCoro::Task<> fechar();
 
     // Runs `f(Ligacao&)` on the database thread and hands its result or failure back.
-    template<typename F>
-    auto executar(F f) -> QCoro::Task<std::invoke_result_t<F, Ligacao &>> {
+    template <typename F> auto executar(F f) -> QCoro::Task<std::invoke_result_t<F, Ligacao &>> {
         using R = std::invoke_result_t<F, Ligacao &>;
         auto estado = estado_;
         QFuture<Resultado<R>> futuro = QtConcurrent::run(&pool_, [estado, f = std::move(f)]() mutable {
@@ -150,19 +149,18 @@ public:
     }
 
     // Like `executar`, inside one transaction: all of it is kept or none.
-    template<typename F>
-    auto transacao(F f) -> QCoro::Task<std::invoke_result_t<F, Ligacao &>> {
-        return executar([f = std::move(f)](Ligacao &l) mutable { return l.emTransacao([&] { return f(l); }); });
+    template <typename F> auto transacao(F f) -> QCoro::Task<std::invoke_result_t<F, Ligacao &>> {
+        return executar(
+            [f = std::move(f)](Ligacao &l) mutable { return l.emTransacao([&] { return f(l); }); });
     }
 
 private:
-    template<typename R>
-    struct Resultado {
+    template <typename R> struct Resultado {
         std::optional<R> valor;
         std::exception_ptr erro;
     };
-    template<typename R>
-        requires std::is_void_v<R>
+    template <typename R>
+    requires std::is_void_v<R>
     struct Resultado<R> {
         std::exception_ptr erro;
     };

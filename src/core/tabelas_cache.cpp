@@ -11,9 +11,10 @@ using namespace limitesCache;
 void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
                           const QStringList &partes, qint64 guardadoEm) {
     transacao.executar(QStringLiteral("DELETE FROM snapshots WHERE conta = ?"), {conta});
-    Instrucao inserir(transacao.bruta(),
-                      QStringLiteral("INSERT OR REPLACE INTO snapshots (conta, parte, fingerprint, meta_versao, "
-                                     "saved_at, json) VALUES (?, ?, ?, ?, ?, ?)"));
+    Instrucao inserir(
+        transacao.bruta(),
+        QStringLiteral("INSERT OR REPLACE INTO snapshots (conta, parte, fingerprint, meta_versao, "
+                       "saved_at, json) VALUES (?, ?, ?, ?, ?, ?)"));
     for (int parte = 0; parte < partes.size(); ++parte) {
         inserir.ligarTodos({conta, parte, fingerprint, versaoSnapshot, guardadoEm, partes.at(parte)});
         inserir.avancar();
@@ -21,7 +22,8 @@ void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QStrin
     }
 }
 
-QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> bd, QString conta, int parte) {
+QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> bd, QString conta,
+                                                     int parte) {
     auto tarefa1 = bd->executar([conta, parte](Ligacao &l) {
         return l.lerTexto(QStringLiteral("SELECT json FROM snapshots WHERE conta = ? AND meta_versao = ? AND "
                                          "parte = ? LIMIT 1"),
@@ -33,8 +35,9 @@ QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> 
 QCoro::Task<qint64> contarPartesSnapshot(std::shared_ptr<BaseDados> bd, QString conta) {
     auto tarefa2 = bd->executar([conta](Ligacao &l) {
         return l
-            .lerInteiro(QStringLiteral("SELECT COUNT(*) AS n FROM snapshots WHERE conta = ? AND meta_versao = ?"),
-                        {conta, versaoSnapshot})
+            .lerInteiro(
+                QStringLiteral("SELECT COUNT(*) AS n FROM snapshots WHERE conta = ? AND meta_versao = ?"),
+                {conta, versaoSnapshot})
             .value_or(0);
     });
     co_return co_await tarefa2;
@@ -42,10 +45,12 @@ QCoro::Task<qint64> contarPartesSnapshot(std::shared_ptr<BaseDados> bd, QString 
 
 // ---- Listings ----
 
-void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStringList &partes, qint64 guardadoEm) {
+void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStringList &partes,
+                          qint64 guardadoEm) {
     transacao.executar(QStringLiteral("DELETE FROM listagens WHERE fonte = ?"), {fonte});
-    Instrucao inserir(transacao.bruta(), QStringLiteral("INSERT INTO listagens (fonte, parte, versao, guardado_em, "
-                                                        "json) VALUES (?, ?, ?, ?, ?)"));
+    Instrucao inserir(transacao.bruta(),
+                      QStringLiteral("INSERT INTO listagens (fonte, parte, versao, guardado_em, "
+                                     "json) VALUES (?, ?, ?, ?, ?)"));
     for (int parte = 0; parte < partes.size(); ++parte) {
         inserir.ligarTodos({fonte, parte, versaoListagem, guardadoEm, partes.at(parte)});
         inserir.avancar();
@@ -53,11 +58,13 @@ void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStrin
     }
 }
 
-QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte, int parte) {
+QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte,
+                                                     int parte) {
     auto tarefa3 = bd->executar([fonte, parte](Ligacao &l) {
-        return l.lerTexto(QStringLiteral("SELECT json FROM listagens WHERE fonte = ? AND versao = ? AND parte = ? "
-                                         "LIMIT 1"),
-                          {fonte, versaoListagem, parte});
+        return l.lerTexto(
+            QStringLiteral("SELECT json FROM listagens WHERE fonte = ? AND versao = ? AND parte = ? "
+                           "LIMIT 1"),
+            {fonte, versaoListagem, parte});
     });
     co_return co_await tarefa3;
 }
@@ -114,7 +121,8 @@ QCoro::Task<> gravarHomeRapida(QString conta, std::vector<ObjetoJson> itens) {
         });
         co_await tarefa4;
     } catch (...) {
-        qInfo("DiduZivo: falha a gravar a Home rápida. Causa: %s", qPrintable(textoErro(std::current_exception())));
+        qInfo("DiduZivo: falha a gravar a Home rápida. Causa: %s",
+              qPrintable(textoErro(std::current_exception())));
     }
 }
 
@@ -147,11 +155,13 @@ QCoro::Task<> CacheLegendas::guardar(QString chave, QString texto) const {
         auto bd = co_await abrirBaseDados();
         const qint64 agora = relogio_.agoraMs();
         auto tarefa6 = bd->executar([chave, texto, agora](Ligacao &l) {
-            l.executar(QStringLiteral("INSERT OR REPLACE INTO legendas (chave, texto, usado_em) VALUES (?, ?, ?)"),
-                       {chave, texto, agora});
-            l.executar(QStringLiteral("DELETE FROM legendas WHERE chave NOT IN (SELECT chave FROM legendas ORDER "
-                                      "BY usado_em DESC LIMIT ?)"),
-                       {legendasGuardadas});
+            l.executar(
+                QStringLiteral("INSERT OR REPLACE INTO legendas (chave, texto, usado_em) VALUES (?, ?, ?)"),
+                {chave, texto, agora});
+            l.executar(
+                QStringLiteral("DELETE FROM legendas WHERE chave NOT IN (SELECT chave FROM legendas ORDER "
+                               "BY usado_em DESC LIMIT ?)"),
+                {legendasGuardadas});
         });
         co_await tarefa6;
     } catch (...) {
@@ -164,9 +174,11 @@ QCoro::Task<std::optional<QString>> CacheLegendas::ler(QString chave) const {
         auto bd = co_await abrirBaseDados();
         const qint64 agora = relogio_.agoraMs();
         auto tarefa7 = bd->executar([chave, agora](Ligacao &l) -> std::optional<QString> {
-            auto texto = l.lerTexto(QStringLiteral("SELECT texto FROM legendas WHERE chave = ? LIMIT 1"), {chave});
+            auto texto =
+                l.lerTexto(QStringLiteral("SELECT texto FROM legendas WHERE chave = ? LIMIT 1"), {chave});
             if (texto) {
-                l.executar(QStringLiteral("UPDATE legendas SET usado_em = ? WHERE chave = ?"), {agora, chave});
+                l.executar(QStringLiteral("UPDATE legendas SET usado_em = ? WHERE chave = ?"),
+                           {agora, chave});
             }
             return texto;
         });
@@ -199,8 +211,9 @@ QCoro::Task<> gravarDetalhes(std::shared_ptr<BaseDados> bd, QHash<QString, Objet
     }
     const qint64 agora = relogio.agoraMs();
     auto tarefa9 = bd->transacao([detalhes = std::move(detalhes), agora](Ligacao &l) {
-        Instrucao inserir(l.bruta(), QStringLiteral("INSERT OR REPLACE INTO detalhes (chave, json, meta_versao, "
-                                                    "obtido_em) VALUES (?, ?, ?, ?)"));
+        Instrucao inserir(l.bruta(),
+                          QStringLiteral("INSERT OR REPLACE INTO detalhes (chave, json, meta_versao, "
+                                         "obtido_em) VALUES (?, ?, ?, ?)"));
         for (auto it = detalhes.cbegin(); it != detalhes.cend(); ++it) {
             inserir.ligarTodos({it.key(), QString::fromStdString(it.value().dump()), versaoDetalhes, agora});
             inserir.avancar();
@@ -215,7 +228,8 @@ QCoro::Task<QHash<QString, ObjetoJson>> lerDetalhes(std::shared_ptr<BaseDados> b
     for (qsizetype inicio = 0; inicio < chaves.size(); inicio += chavesPorConsultaDetalhes) {
         const QStringList bloco = chaves.mid(inicio, chavesPorConsultaDetalhes);
         auto tarefa10 = bd->executar([bloco](Ligacao &l) {
-            QString sql = QStringLiteral("SELECT chave, json FROM detalhes WHERE meta_versao = ? AND chave IN (");
+            QString sql =
+                QStringLiteral("SELECT chave, json FROM detalhes WHERE meta_versao = ? AND chave IN (");
             for (qsizetype i = 0; i < bloco.size(); ++i) {
                 sql.append(i == 0 ? QStringLiteral("?") : QStringLiteral(",?"));
             }
@@ -244,14 +258,16 @@ QCoro::Task<QHash<QString, ObjetoJson>> lerDetalhes(std::shared_ptr<BaseDados> b
 
 // ---- Resolutions ----
 
-QCoro::Task<> gravarResolucoes(std::shared_ptr<BaseDados> bd, QString conta, QHash<QString, LinhaResolucao> linhas) {
+QCoro::Task<> gravarResolucoes(std::shared_ptr<BaseDados> bd, QString conta,
+                               QHash<QString, LinhaResolucao> linhas) {
     if (linhas.isEmpty()) {
         co_return;
     }
     auto tarefa11 = bd->transacao([conta, linhas = std::move(linhas)](Ligacao &l) {
-        Instrucao inserir(l.bruta(), QStringLiteral("INSERT OR REPLACE INTO resolucoes (conta, id, assinatura, "
-                                                    "tmdb_id, tentativas, ultima_tentativa) VALUES (?, ?, ?, ?, ?, "
-                                                    "?)"));
+        Instrucao inserir(l.bruta(),
+                          QStringLiteral("INSERT OR REPLACE INTO resolucoes (conta, id, assinatura, "
+                                         "tmdb_id, tentativas, ultima_tentativa) VALUES (?, ?, ?, ?, ?, "
+                                         "?)"));
         for (auto it = linhas.cbegin(); it != linhas.cend(); ++it) {
             const LinhaResolucao &r = it.value();
             inserir.ligarTodos({conta, it.key(), r.assinatura, r.tmdbId ? QVariant(*r.tmdbId) : QVariant(),
@@ -278,15 +294,16 @@ QCoro::Task<QHash<QString, LinhaResolucao>> lerResolucoes(std::shared_ptr<BaseDa
     qint64 ultimoRowid = 0;
     for (;;) {
         auto tarefa12 = bd->executar([ultimoRowid](Ligacao &l) {
-            Instrucao ler(l.bruta(), QStringLiteral("SELECT rowid, conta, id, assinatura, tmdb_id, tentativas, "
-                                                    "ultima_tentativa FROM resolucoes WHERE rowid > ? ORDER BY rowid "
-                                                    "LIMIT ?"));
+            Instrucao ler(l.bruta(),
+                          QStringLiteral("SELECT rowid, conta, id, assinatura, tmdb_id, tentativas, "
+                                         "ultima_tentativa FROM resolucoes WHERE rowid > ? ORDER BY rowid "
+                                         "LIMIT ?"));
             ler.ligarTodos({ultimoRowid, linhasPorPaginaResolucoes});
             QList<LinhaResolucaoLida> linhas;
             while (ler.avancar()) {
                 linhas.append({ler.inteiro(0), ler.texto(1), ler.texto(2),
-                               LinhaResolucao{ler.texto(3), ler.inteiroOuNulo(5).value_or(0), ler.inteiroOuNulo(4),
-                                              ler.inteiroOuNulo(6)}});
+                               LinhaResolucao{ler.texto(3), ler.inteiroOuNulo(5).value_or(0),
+                                              ler.inteiroOuNulo(4), ler.inteiroOuNulo(6)}});
             }
             return linhas;
         });
@@ -354,20 +371,23 @@ QCoro::Task<QSet<qint64>> lerTrending(std::shared_ptr<BaseDados> bd, QString tip
         if (!valor.is_number()) {
             co_return QSet<qint64>();
         }
-        resultado.insert(valor.is_number_float() ? static_cast<qint64>(valor.get<double>()) : valor.get<qint64>());
+        resultado.insert(valor.is_number_float() ? static_cast<qint64>(valor.get<double>())
+                                                 : valor.get<qint64>());
     }
     co_return resultado;
 }
 
 // ---- Deferred panel records ----
 
-QCoro::Task<> gravarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta, QList<EntradaFichaAdiada> entradas) {
+QCoro::Task<> gravarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta,
+                                  QList<EntradaFichaAdiada> entradas) {
     if (entradas.isEmpty()) {
         co_return;
     }
     auto tarefa15 = bd->transacao([conta, entradas = std::move(entradas)](Ligacao &l) {
-        Instrucao inserir(l.bruta(), QStringLiteral("INSERT OR REPLACE INTO fichas_adiadas (conta, id, motivo, base) "
-                                                    "VALUES (?, ?, ?, ?)"));
+        Instrucao inserir(l.bruta(),
+                          QStringLiteral("INSERT OR REPLACE INTO fichas_adiadas (conta, id, motivo, base) "
+                                         "VALUES (?, ?, ?, ?)"));
         for (const auto &e : entradas) {
             inserir.ligarTodos({conta, e.id, e.motivo, e.base ? QVariant(*e.base) : QVariant()});
             inserir.avancar();
@@ -380,10 +400,11 @@ QCoro::Task<> gravarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta, 
 QCoro::Task<QList<EntradaFichaAdiada>> lerFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta,
                                                         std::optional<QString> ultimoId) {
     auto tarefa16 = bd->executar([conta, ultimoId](Ligacao &l) {
-        const QString sql = ultimoId ? QStringLiteral("SELECT id, motivo FROM fichas_adiadas WHERE conta = ? AND "
-                                                      "id > ? ORDER BY id LIMIT ?")
-                                     : QStringLiteral("SELECT id, motivo FROM fichas_adiadas WHERE conta = ? ORDER "
-                                                      "BY id LIMIT ?");
+        const QString sql =
+            ultimoId ? QStringLiteral("SELECT id, motivo FROM fichas_adiadas WHERE conta = ? AND "
+                                      "id > ? ORDER BY id LIMIT ?")
+                     : QStringLiteral("SELECT id, motivo FROM fichas_adiadas WHERE conta = ? ORDER "
+                                      "BY id LIMIT ?");
         Instrucao ler(l.bruta(), sql);
         if (ultimoId) {
             ler.ligarTodos({conta, *ultimoId, linhasPorPaginaFichas});
@@ -399,10 +420,12 @@ QCoro::Task<QList<EntradaFichaAdiada>> lerFichasAdiadas(std::shared_ptr<BaseDado
     co_return co_await tarefa16;
 }
 
-QCoro::Task<std::optional<QString>> lerBaseFichaAdiada(std::shared_ptr<BaseDados> bd, QString conta, QString id) {
+QCoro::Task<std::optional<QString>> lerBaseFichaAdiada(std::shared_ptr<BaseDados> bd, QString conta,
+                                                       QString id) {
     auto tarefa17 = bd->executar([conta, id](Ligacao &l) {
-        return l.lerTexto(QStringLiteral("SELECT base FROM fichas_adiadas WHERE conta = ? AND id = ? LIMIT 1"),
-                          {conta, id});
+        return l.lerTexto(
+            QStringLiteral("SELECT base FROM fichas_adiadas WHERE conta = ? AND id = ? LIMIT 1"),
+            {conta, id});
     });
     co_return co_await tarefa17;
 }
@@ -424,7 +447,8 @@ QCoro::Task<> apagarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta, 
 
 QCoro::Task<qint64> contarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta) {
     auto tarefa19 = bd->executar([conta](Ligacao &l) {
-        return l.lerInteiro(QStringLiteral("SELECT COUNT(*) AS n FROM fichas_adiadas WHERE conta = ?"), {conta})
+        return l
+            .lerInteiro(QStringLiteral("SELECT COUNT(*) AS n FROM fichas_adiadas WHERE conta = ?"), {conta})
             .value_or(0);
     });
     co_return co_await tarefa19;
@@ -437,8 +461,9 @@ QCoro::Task<> gravarAmostrasFichas(std::shared_ptr<BaseDados> bd, QList<LinhaAmo
         co_return;
     }
     auto tarefa20 = bd->transacao([linhas = std::move(linhas)](Ligacao &l) {
-        Instrucao inserir(l.bruta(), QStringLiteral("INSERT OR REPLACE INTO amostras_fichas (fonte, tipo, pedidas, "
-                                                    "com_id, desde) VALUES (?, ?, ?, ?, ?)"));
+        Instrucao inserir(l.bruta(),
+                          QStringLiteral("INSERT OR REPLACE INTO amostras_fichas (fonte, tipo, pedidas, "
+                                         "com_id, desde) VALUES (?, ?, ?, ?, ?)"));
         for (const auto &a : linhas) {
             inserir.ligarTodos({a.fonte, a.tipo, a.pedidas, a.comId, a.desde});
             inserir.avancar();

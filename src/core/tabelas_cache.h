@@ -67,7 +67,8 @@ QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> 
 QCoro::Task<qint64> contarPartesSnapshot(std::shared_ptr<BaseDados> bd, QString conta);
 
 // Per-source listings. The writer runs inside the caller's transaction.
-void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStringList &partes, qint64 guardadoEm);
+void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStringList &partes,
+                          qint64 guardadoEm);
 QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte, int parte);
 
 // Fast home: the items cut into JSON-array parts of at most 262,144 characters, at
@@ -97,7 +98,8 @@ QCoro::Task<> gravarDetalhes(std::shared_ptr<BaseDados> bd, QHash<QString, Objet
 QCoro::Task<QHash<QString, ObjetoJson>> lerDetalhes(std::shared_ptr<BaseDados> bd, QStringList chaves);
 
 // Title resolutions: the account's own rows win over other accounts' rows.
-QCoro::Task<> gravarResolucoes(std::shared_ptr<BaseDados> bd, QString conta, QHash<QString, LinhaResolucao> linhas);
+QCoro::Task<> gravarResolucoes(std::shared_ptr<BaseDados> bd, QString conta,
+                               QHash<QString, LinhaResolucao> linhas);
 QCoro::Task<QHash<QString, LinhaResolucao>> lerResolucoes(std::shared_ptr<BaseDados> bd, QString conta);
 
 // Trending ids of one kind (rows written by the metadata subsystem).
@@ -106,10 +108,12 @@ QCoro::Task<bool> trendingExpirou(std::shared_ptr<BaseDados> bd, QString tipo,
 QCoro::Task<QSet<qint64>> lerTrending(std::shared_ptr<BaseDados> bd, QString tipo);
 
 // Deferred panel records, read in keyset pages of 200 by id.
-QCoro::Task<> gravarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta, QList<EntradaFichaAdiada> entradas);
+QCoro::Task<> gravarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta,
+                                  QList<EntradaFichaAdiada> entradas);
 QCoro::Task<QList<EntradaFichaAdiada>> lerFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta,
                                                         std::optional<QString> ultimoId);
-QCoro::Task<std::optional<QString>> lerBaseFichaAdiada(std::shared_ptr<BaseDados> bd, QString conta, QString id);
+QCoro::Task<std::optional<QString>> lerBaseFichaAdiada(std::shared_ptr<BaseDados> bd, QString conta,
+                                                       QString id);
 QCoro::Task<> apagarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta, QStringList ids);
 QCoro::Task<qint64> contarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta);
 

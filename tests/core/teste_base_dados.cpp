@@ -12,8 +12,8 @@
 #include <sqlite3.h>
 
 using namespace zuna;
-using zuna::teste::AmbienteTeste;
 using zuna::teste::aguardar;
+using zuna::teste::AmbienteTeste;
 
 namespace {
 
@@ -38,7 +38,8 @@ void criarFicheiroAntigo(const QString &caminho, int versao, const QStringList &
 QStringList tabelas(std::shared_ptr<BaseDados> bd) {
     return aguardar(bd->executar([](Ligacao &l) {
         QStringList nomes;
-        Instrucao ler(l.bruta(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        Instrucao ler(l.bruta(),
+                      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
         while (ler.avancar()) {
             nomes.append(ler.texto(0));
         }
@@ -53,16 +54,16 @@ qint64 contar(std::shared_ptr<BaseDados> bd, const QString &tabela) {
 }
 
 qint64 versao(std::shared_ptr<BaseDados> bd) {
-    return aguardar(
-        bd->executar([](Ligacao &l) { return l.lerInteiro(QStringLiteral("PRAGMA user_version")).value_or(-1); }));
+    return aguardar(bd->executar(
+        [](Ligacao &l) { return l.lerInteiro(QStringLiteral("PRAGMA user_version")).value_or(-1); }));
 }
 
-const QStringList oitoTabelas{"amostras_fichas", "detalhes",  "fichas_adiadas", "legendas",
+const QStringList oitoTabelas{"amostras_fichas", "detalhes",   "fichas_adiadas", "legendas",
                               "listagens",       "resolucoes", "snapshots",      "trending"};
 
-const QString resolucoesV4 = QStringLiteral(
-    "CREATE TABLE resolucoes (conta TEXT NOT NULL, id TEXT NOT NULL, assinatura TEXT NOT NULL, tmdb_id INTEGER, "
-    "PRIMARY KEY (conta, id))");
+const QString resolucoesV4 = QStringLiteral("CREATE TABLE resolucoes (conta TEXT NOT NULL, id TEXT NOT NULL, "
+                                            "assinatura TEXT NOT NULL, tmdb_id INTEGER, "
+                                            "PRIMARY KEY (conta, id))");
 
 } // namespace
 
@@ -89,7 +90,8 @@ private Q_SLOTS:
         QCOMPARE(tabelas(bd), oitoTabelas);
         // Attempts default to 0 for rows written without them.
         aguardar(bd->executar([](Ligacao &l) {
-            l.executar(QStringLiteral("INSERT INTO resolucoes (conta, id, assinatura) VALUES ('a', 'x', 's')"));
+            l.executar(
+                QStringLiteral("INSERT INTO resolucoes (conta, id, assinatura) VALUES ('a', 'x', 's')"));
         }));
         const auto linhas = aguardar(lerResolucoes(bd, QStringLiteral("a")));
         QCOMPARE(linhas.value(QStringLiteral("x")), (LinhaResolucao{QStringLiteral("s"), 0, {}, {}}));
@@ -120,17 +122,18 @@ private Q_SLOTS:
 
         const QString snapshotsAntigos = QStringLiteral(
             "CREATE TABLE snapshots (conta TEXT NOT NULL, parte INTEGER NOT NULL, fingerprint TEXT NOT NULL, "
-            "meta_versao INTEGER NOT NULL, saved_at INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY (conta, parte))");
-        const QString umSnapshot =
-            QStringLiteral("INSERT INTO snapshots VALUES ('a', 0, 'f', 9, 1, '{}')");
-        const QStringList comuns{resolucoesV4,
-                                 QStringLiteral("INSERT INTO resolucoes VALUES ('a', 't1', 's1', 42)"),
-                                 QStringLiteral("CREATE TABLE titulos (id TEXT)"),
-                                 QStringLiteral("CREATE TABLE detalhes (chave TEXT PRIMARY KEY, json TEXT NOT NULL, "
-                                                "meta_versao INTEGER NOT NULL, obtido_em INTEGER NOT NULL)"),
-                                 QStringLiteral("INSERT INTO detalhes VALUES ('k', '{}', 4, 1)"),
-                                 snapshotsAntigos,
-                                 umSnapshot};
+            "meta_versao INTEGER NOT NULL, saved_at INTEGER NOT NULL, json TEXT NOT NULL, PRIMARY KEY "
+            "(conta, parte))");
+        const QString umSnapshot = QStringLiteral("INSERT INTO snapshots VALUES ('a', 0, 'f', 9, 1, '{}')");
+        const QStringList comuns{
+            resolucoesV4,
+            QStringLiteral("INSERT INTO resolucoes VALUES ('a', 't1', 's1', 42)"),
+            QStringLiteral("CREATE TABLE titulos (id TEXT)"),
+            QStringLiteral("CREATE TABLE detalhes (chave TEXT PRIMARY KEY, json TEXT NOT NULL, "
+                           "meta_versao INTEGER NOT NULL, obtido_em INTEGER NOT NULL)"),
+            QStringLiteral("INSERT INTO detalhes VALUES ('k', '{}', 4, 1)"),
+            snapshotsAntigos,
+            umSnapshot};
         // Below 2 the old snapshots go; below 4 the titles table goes.
         QTest::newRow("v1") << 1 << comuns << oitoTabelas << qint64(0);
         QTest::newRow("v3") << 3 << comuns << oitoTabelas << qint64(1);
@@ -154,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(linhas.value(QStringLiteral("t1")), (LinhaResolucao{QStringLiteral("s1"), 0, 42, {}}));
         aguardar(gravarResolucoes(bd, QStringLiteral("a"),
                                   {{QStringLiteral("t2"), LinhaResolucao{QStringLiteral("s2"), 3, {}, 99}}}));
-        QCOMPARE(aguardar(lerResolucoes(bd, QStringLiteral("a"))).value(QStringLiteral("t2")).ultimaTentativa, 99);
+        QCOMPARE(aguardar(lerResolucoes(bd, QStringLiteral("a"))).value(QStringLiteral("t2")).ultimaTentativa,
+                 99);
     }
 
     void versoes5a7SoGanhamTabelasEmFalta_data() {
@@ -167,12 +171,14 @@ private Q_SLOTS:
         QFETCH(int, versaoAntiga);
         criarFicheiroAntigo(
             caminhoBd(*ambiente_), versaoAntiga,
-            {QStringLiteral("CREATE TABLE legendas (chave TEXT PRIMARY KEY, texto TEXT NOT NULL, usado_em INTEGER "
-                            "NOT NULL)"),
+            {QStringLiteral(
+                 "CREATE TABLE legendas (chave TEXT PRIMARY KEY, texto TEXT NOT NULL, usado_em INTEGER "
+                 "NOT NULL)"),
              QStringLiteral("INSERT INTO legendas VALUES ('l', 'texto', 5)"),
-             QStringLiteral("CREATE TABLE resolucoes (conta TEXT NOT NULL, id TEXT NOT NULL, assinatura TEXT NOT "
-                            "NULL, tmdb_id INTEGER, tentativas INTEGER NOT NULL DEFAULT 0, ultima_tentativa INTEGER, "
-                            "PRIMARY KEY (conta, id))"),
+             QStringLiteral(
+                 "CREATE TABLE resolucoes (conta TEXT NOT NULL, id TEXT NOT NULL, assinatura TEXT NOT "
+                 "NULL, tmdb_id INTEGER, tentativas INTEGER NOT NULL DEFAULT 0, ultima_tentativa INTEGER, "
+                 "PRIMARY KEY (conta, id))"),
              QStringLiteral("INSERT INTO resolucoes VALUES ('a', 't', 's', 7, 2, 1000)")});
         auto bd = aguardar(abrirBaseDados());
         QCOMPARE(versao(bd), 8);
@@ -190,7 +196,8 @@ private Q_SLOTS:
     }
 
     void homeRapidaAntigaSaiNoPrimeiroUso() {
-        criarFicheiroAntigo(caminhoBd(*ambiente_), 7, {QStringLiteral("CREATE TABLE home_rapida (json TEXT)")});
+        criarFicheiroAntigo(caminhoBd(*ambiente_), 7,
+                            {QStringLiteral("CREATE TABLE home_rapida (json TEXT)")});
         auto bd = aguardar(abrirBaseDados());
         QVERIFY(tabelas(bd).contains(QStringLiteral("home_rapida")));
         aguardar(lerHomeRapida(bd, QStringLiteral("a")));
@@ -278,9 +285,11 @@ private Q_SLOTS:
         }));
         figuras = aguardar(lerEstatisticasBaseDados(bd));
         QCOMPARE(figuras[0], (FiguraArmazenamento{1, 3, std::nullopt, QStringLiteral("detalhes")}));
-        QCOMPARE(figuras[4].megabytes, figuras[4].linhas * aguardar(bd->executar([](Ligacao &l) {
-            return l.lerInteiro(QStringLiteral("PRAGMA page_size")).value_or(0);
-        })) / 1'048'576);
+        QCOMPARE(figuras[4].megabytes,
+                 figuras[4].linhas * aguardar(bd->executar([](Ligacao &l) {
+                     return l.lerInteiro(QStringLiteral("PRAGMA page_size")).value_or(0);
+                 })) /
+                     1'048'576);
     }
 };
 

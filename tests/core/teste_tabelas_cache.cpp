@@ -12,8 +12,8 @@
 #include <stdexcept>
 
 using namespace zuna;
-using zuna::teste::AmbienteTeste;
 using zuna::teste::aguardar;
+using zuna::teste::AmbienteTeste;
 using zuna::teste::RelogioTeste;
 
 namespace {
@@ -24,7 +24,8 @@ ObjetoJson itemDeTamanho(qsizetype caracteres) {
 }
 
 qint64 contar(std::shared_ptr<BaseDados> bd, const QString &sql, const QVariantList &valores = {}) {
-    return aguardar(bd->executar([sql, valores](Ligacao &l) { return l.lerInteiro(sql, valores).value_or(-1); }));
+    return aguardar(
+        bd->executar([sql, valores](Ligacao &l) { return l.lerInteiro(sql, valores).value_or(-1); }));
 }
 
 void executar(std::shared_ptr<BaseDados> bd, const QString &sql, const QVariantList &valores = {}) {
@@ -112,13 +113,15 @@ private Q_SLOTS:
         aguardar(bd_->transacao([conta](Ligacao &l) {
             gravarPartesSnapshot(l, conta, QStringLiteral("f1"), {"p0", "p1", "p2", "p3", "p4"}, 10);
         }));
-        aguardar(bd_->transacao(
-            [conta](Ligacao &l) { gravarPartesSnapshot(l, conta, QStringLiteral("f2"), {"n0", "n1", "n2"}, 20); }));
+        aguardar(bd_->transacao([conta](Ligacao &l) {
+            gravarPartesSnapshot(l, conta, QStringLiteral("f2"), {"n0", "n1", "n2"}, 20);
+        }));
         QCOMPARE(aguardar(contarPartesSnapshot(bd_, conta)), 3);
         QCOMPARE(aguardar(lerParteSnapshot(bd_, conta, 2)), QStringLiteral("n2"));
         QCOMPARE(aguardar(lerParteSnapshot(bd_, conta, 3)), std::nullopt);
-        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(*) FROM snapshots WHERE fingerprint = 'f2' AND saved_at = "
-                                            "20")),
+        QCOMPARE(contar(bd_, QStringLiteral(
+                                 "SELECT COUNT(*) FROM snapshots WHERE fingerprint = 'f2' AND saved_at = "
+                                 "20")),
                  3);
         // A row of an older format is neither read nor counted.
         executar(bd_, QStringLiteral("UPDATE snapshots SET meta_versao = 8 WHERE parte = 1"));
@@ -130,9 +133,9 @@ private Q_SLOTS:
         const auto fonte = QStringLiteral("f");
         aguardar(bd_->transacao([fonte](Ligacao &l) { gravarPartesListagem(l, fonte, {"a0", "a1"}, 1); }));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, aguardar(bd_->transacao([fonte](Ligacao &l) {
-            gravarPartesListagem(l, fonte, {"b0"}, 2);
-            throw std::runtime_error("a escrita parou a meio");
-        })));
+                                     gravarPartesListagem(l, fonte, {"b0"}, 2);
+                                     throw std::runtime_error("a escrita parou a meio");
+                                 })));
         QCOMPARE(aguardar(lerParteListagem(bd_, fonte, 0)), QStringLiteral("a0"));
         QCOMPARE(aguardar(lerParteListagem(bd_, fonte, 1)), QStringLiteral("a1"));
         executar(bd_, QStringLiteral("UPDATE listagens SET versao = 2 WHERE parte = 1"));
@@ -142,7 +145,8 @@ private Q_SLOTS:
     void legendasNoLimiteDeTamanho() {
         CacheLegendas cache;
         aguardar(cache.guardar(QStringLiteral("cabe"), QString(limitesCache::caracteresPorLegenda, u'a')));
-        aguardar(cache.guardar(QStringLiteral("grande"), QString(limitesCache::caracteresPorLegenda + 1, u'a')));
+        aguardar(
+            cache.guardar(QStringLiteral("grande"), QString(limitesCache::caracteresPorLegenda + 1, u'a')));
         QVERIFY(aguardar(cache.existe(QStringLiteral("cabe"))));
         QVERIFY(!aguardar(cache.existe(QStringLiteral("grande"))));
         QCOMPARE(aguardar(cache.ler(QStringLiteral("cabe")))->size(), limitesCache::caracteresPorLegenda);
@@ -179,7 +183,8 @@ private Q_SLOTS:
         }
         RelogioTeste relogio;
         aguardar(gravarDetalhes(bd_, detalhes, relogio));
-        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(DISTINCT obtido_em) FROM detalhes WHERE obtido_em = ?"),
+        QCOMPARE(contar(bd_,
+                        QStringLiteral("SELECT COUNT(DISTINCT obtido_em) FROM detalhes WHERE obtido_em = ?"),
                         {relogio.agoraMs()}),
                  1);
         // Rows that do not decode, or of another stamp, are skipped.
@@ -242,7 +247,8 @@ private Q_SLOTS:
                              QStringLiteral("base%1").arg(i)});
         }
         aguardar(gravarFichasAdiadas(bd_, QStringLiteral("A"), entradas));
-        aguardar(gravarFichasAdiadas(bd_, QStringLiteral("B"), {{QStringLiteral("id0000"), "x", std::nullopt}}));
+        aguardar(
+            gravarFichasAdiadas(bd_, QStringLiteral("B"), {{QStringLiteral("id0000"), "x", std::nullopt}}));
         QCOMPARE(aguardar(contarFichasAdiadas(bd_, QStringLiteral("A"))), 450);
 
         QList<EntradaFichaAdiada> lidas;
@@ -259,13 +265,16 @@ private Q_SLOTS:
         }
         QCOMPARE(tamanhos, (QList<qsizetype>{200, 200, 50}));
         QCOMPARE(lidas.size(), 450);
-        QCOMPARE(lidas[0], (EntradaFichaAdiada{QStringLiteral("id0000"), QStringLiteral("semId"), std::nullopt}));
+        QCOMPARE(lidas[0],
+                 (EntradaFichaAdiada{QStringLiteral("id0000"), QStringLiteral("semId"), std::nullopt}));
         QCOMPARE(lidas[449].id, QStringLiteral("id0449"));
         QCOMPARE(aguardar(lerBaseFichaAdiada(bd_, QStringLiteral("A"), QStringLiteral("id0007"))),
                  QStringLiteral("base7"));
-        QCOMPARE(aguardar(lerBaseFichaAdiada(bd_, QStringLiteral("B"), QStringLiteral("id0000"))), std::nullopt);
+        QCOMPARE(aguardar(lerBaseFichaAdiada(bd_, QStringLiteral("B"), QStringLiteral("id0000"))),
+                 std::nullopt);
 
-        aguardar(apagarFichasAdiadas(bd_, QStringLiteral("A"), {QStringLiteral("id0000"), QStringLiteral("id0001")}));
+        aguardar(apagarFichasAdiadas(bd_, QStringLiteral("A"),
+                                     {QStringLiteral("id0000"), QStringLiteral("id0001")}));
         QCOMPARE(aguardar(contarFichasAdiadas(bd_, QStringLiteral("A"))), 448);
         QCOMPARE(aguardar(contarFichasAdiadas(bd_, QStringLiteral("B"))), 1);
     }
@@ -294,8 +303,9 @@ private Q_SLOTS:
 
     void valoresMaliciososSaoSoValores() {
         const auto conta = QStringLiteral("x'); DROP TABLE snapshots; --");
-        aguardar(bd_->transacao(
-            [conta](Ligacao &l) { gravarPartesSnapshot(l, conta, QStringLiteral("f"), {QStringLiteral("p")}, 1); }));
+        aguardar(bd_->transacao([conta](Ligacao &l) {
+            gravarPartesSnapshot(l, conta, QStringLiteral("f"), {QStringLiteral("p")}, 1);
+        }));
         QCOMPARE(aguardar(lerParteSnapshot(bd_, conta, 0)), QStringLiteral("p"));
         QCOMPARE(aguardar(lerDetalhes(bd_, {QStringLiteral("' OR 1=1 --")})).size(), 0);
     }
