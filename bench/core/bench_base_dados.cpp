@@ -60,30 +60,71 @@ QCoro::Task<qint64> lerTudo(std::shared_ptr<BaseDados> bd, QString fonte) {
 
 } // namespace
 
-static void gravarELerListagem50MB(benchmark::State &estado) {
+struct Preparado {
     QTemporaryDir pasta;
-    definirPastaBaseDados(pasta.path());
-    auto bd = teste::aguardar(abrirBaseDados());
-    const QStringList partes = partesDeTamanho(50LL * 1024 * 1024);
+    std::shared_ptr<BaseDados> bd;
+    QStringList partes;
     qint64 total = 0;
-    for (const auto &p : partes) {
-        total += p.size();
+    QString fonte = QStringLiteral("fonte-grande");
+
+    Preparado() {
+        definirPastaBaseDados(pasta.path());
+        bd = teste::aguardar(abrirBaseDados());
+        partes = partesDeTamanho(50LL * 1024 * 1024);
+        for (const auto &p : partes) {
+            total += p.size();
+        }
     }
-    const auto fonte = QStringLiteral("fonte-grande");
-    for (auto _ : estado) {
-        teste::aguardar(bd->transacao([&](Ligacao &l) { gravarPartesListagem(l, fonte, partes, 1); }),
+    ~Preparado() {
+        bd.reset();
+        teste::aguardar(fecharBaseDados());
+    }
+    void gravar() {
+        teste::aguardar(bd->transacao([this](Ligacao &l) { gravarPartesListagem(l, fonte, partes, 1); }),
                         600'000);
-        const qint64 lidos = teste::aguardar(lerTudo(bd, fonte), 600'000);
-        if (lidos != total) {
+    }
+    qint64 ler() { return teste::aguardar(lerTudo(bd, fonte), 600'000); }
+    std::string rotulo() const {
+        return std::to_string(partes.size()) + " partes, " + std::to_string(total / (1024 * 1024)) +
+               " M caracteres";
+    }
+};
+
+static void gravarListagem50MB(benchmark::State &estado) {
+    Preparado p;
+    for (auto _ : estado) {
+        p.gravar();
+    }
+    estado.SetBytesProcessed(static_cast<int64_t>(estado.iterations()) * p.total);
+    estado.SetLabel(p.rotulo());
+}
+BENCHMARK(gravarListagem50MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+static void lerListagem50MB(benchmark::State &estado) {
+    Preparado p;
+    p.gravar();
+    for (auto _ : estado) {
+        if (p.ler() != p.total) {
             estado.SkipWithError("a leitura não devolveu o que foi escrito");
             break;
         }
     }
-    estado.SetBytesProcessed(static_cast<int64_t>(estado.iterations()) * total * 2);
-    estado.SetLabel(std::to_string(partes.size()) + " partes, " + std::to_string(total / (1024 * 1024)) +
-                    " M caracteres");
-    bd.reset();
-    teste::aguardar(fecharBaseDados());
+    estado.SetBytesProcessed(static_cast<int64_t>(estado.iterations()) * p.total);
+    estado.SetLabel(p.rotulo());
+}
+BENCHMARK(lerListagem50MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+static void gravarELerListagem50MB(benchmark::State &estado) {
+    Preparado p;
+    for (auto _ : estado) {
+        p.gravar();
+        if (p.ler() != p.total) {
+            estado.SkipWithError("a leitura não devolveu o que foi escrito");
+            break;
+        }
+    }
+    estado.SetBytesProcessed(static_cast<int64_t>(estado.iterations()) * p.total * 2);
+    estado.SetLabel(p.rotulo());
 }
 BENCHMARK(gravarELerListagem50MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

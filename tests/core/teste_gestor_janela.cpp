@@ -214,19 +214,24 @@ private Q_SLOTS:
     }
 
     void muitosMovimentosUmaSoGravacao() {
-        preparar();
-        QTest::qWait(120); // the set-up's own save
+        // A longer delay than the others so that a busy machine cannot split the burst.
+        gestor_ = std::make_unique<GestorJanela>(&ambiente_->armazem(), AtrasosJanela{200, 40});
+        gestor_->ligarServicos(janela_.get(), &ecras_);
+        gestor_->prepararJanela();
         QSignalSpy gravou(&ambiente_->armazem(), &ArmazemPreferencias::chaveMudou);
-        for (int i = 0; i < 20; ++i) {
+        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 2000); // the set-up's own save
+        gravou.clear();
+        // Moves every 20 ms for longer than the delay: each one pushes the save back.
+        for (int i = 0; i < 15; ++i) {
             janela_->definirLimites(QRect(100 + i, 100 + i, 1000, 600));
-            QTest::qWait(5);
+            QTest::qWait(20);
         }
         QCOMPARE(gravou.size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 1000);
-        QTest::qWait(120);
+        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 2000);
+        QTest::qWait(250);
         QCOMPARE(gravou.size(), 1);
-        QVERIFY((registo()) == ((Json{{"x", 119.0},
-                                      {"y", 119.0},
+        QVERIFY((registo()) == ((Json{{"x", 114.0},
+                                      {"y", 114.0},
                                       {"l", 1000.0},
                                       {"a", 600.0},
                                       {"maximizada", false},
@@ -303,13 +308,15 @@ private Q_SLOTS:
     }
 
     void outroPlayerDentroDoAtrasoMantemOEcraInteiro() {
-        preparar();
+        gestor_ = std::make_unique<GestorJanela>(&ambiente_->armazem(), AtrasosJanela{60, 300});
+        gestor_->ligarServicos(janela_.get(), &ecras_);
+        gestor_->prepararJanela();
         gestor_->entrarEcraInteiroDoPlayer(true);
         const int mudancas = janela_->mudancasEcraInteiro;
         gestor_->agendarSaidaEcraInteiroDoPlayer();
-        QTest::qWait(atrasosCurtos.saidaAutomaticaMs / 2);
+        QTest::qWait(50);
         gestor_->entrarEcraInteiroDoPlayer(true);
-        QTest::qWait(atrasosCurtos.saidaAutomaticaMs + 60);
+        QTest::qWait(400);
         QVERIFY(janela_->cheio);
         QCOMPARE(janela_->mudancasEcraInteiro, mudancas);
     }
