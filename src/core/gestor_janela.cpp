@@ -141,12 +141,14 @@ void GestorJanela::prepararJanela() {
     limites_ = posicao ? std::optional<QRect>(QRect(*posicao, tamanho)) : std::nullopt;
     maximizada_ = guardado && guardado->maximizada;
 
-    connect(janela_, &ServicoJanela::maximizou, this, &GestorJanela::aoMaximizar);
-    connect(janela_, &ServicoJanela::desmaximizou, this, &GestorJanela::aoDesmaximizar);
-    connect(janela_, &ServicoJanela::moveu, this, &GestorJanela::aoMoverOuRedimensionar);
-    connect(janela_, &ServicoJanela::redimensionou, this, &GestorJanela::aoMoverOuRedimensionar);
-    connect(janela_, &ServicoJanela::entrouEcraInteiro, this, &GestorJanela::aoEntrarEcraInteiro);
-    connect(janela_, &ServicoJanela::saiuEcraInteiro, this, &GestorJanela::aoSairEcraInteiro);
+    // By name: the runner's window service is built from its own copy of the
+    // interface, whose signals are not this library's member-function addresses.
+    connect(janela_, SIGNAL(maximizou()), this, SLOT(aoMaximizar()));
+    connect(janela_, SIGNAL(desmaximizou()), this, SLOT(aoDesmaximizar()));
+    connect(janela_, SIGNAL(moveu()), this, SLOT(aoMoverOuRedimensionar()));
+    connect(janela_, SIGNAL(redimensionou()), this, SLOT(aoMoverOuRedimensionar()));
+    connect(janela_, SIGNAL(entrouEcraInteiro()), this, SLOT(aoEntrarEcraInteiro()));
+    connect(janela_, SIGNAL(saiuEcraInteiro()), this, SLOT(aoSairEcraInteiro()));
 
     if (janela_->emEcraInteiro()) {
         janela_->definirEcraInteiro(false);

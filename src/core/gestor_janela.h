@@ -93,15 +93,17 @@ public:
 Q_SIGNALS:
     void ecraInteiroMudou(bool ecraInteiro);
 
-private:
-    ArmazemPreferencias &armazem() const;
-    void definirEcraInteiroInterno(bool valor);
-    void aoFicarPronta(bool ecraInteiroGuardado, std::optional<QPoint> posicao);
+private Q_SLOTS:
     void aoMaximizar();
     void aoDesmaximizar();
     void aoMoverOuRedimensionar();
     void aoEntrarEcraInteiro();
     void aoSairEcraInteiro();
+
+private:
+    ArmazemPreferencias &armazem() const;
+    void definirEcraInteiroInterno(bool valor);
+    void aoFicarPronta(bool ecraInteiroGuardado, std::optional<QPoint> posicao);
     void captarLimites();
     bool atualizarLimites();
     void agendarGravacao();

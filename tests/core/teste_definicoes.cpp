@@ -306,6 +306,21 @@ private Q_SLOTS:
         QCOMPARE(mudou.size(), 0);
     }
 
+    void registoDoPerfilComValorErrado() {
+        Definicoes d;
+        d.aplicarPreferenciasPerfil(
+            QStringLiteral("{\"idiomaLegendaPredefinido\":5,\"idiomaAudioPredefinido\":\"en\","
+                           "\"seccoesHomeAtivas\":[\"sagas\"],"
+                           "\"seccoesHomeConhecidas\":\"todas\"}"));
+        QCOMPARE(d.idiomaLegendaPredefinido(), std::nullopt);
+        QCOMPARE(d.idiomaAudioPredefinido(), QStringLiteral("en"));
+        // Without a usable known list every registry section missing is added back.
+        QCOMPARE(d.seccoesHomeAtivas(), integrarSeccoesHomeNovas({QStringLiteral("sagas")}, std::nullopt));
+        d.aplicarPreferenciasPerfil(QStringLiteral("[]"));
+        QCOMPARE(d.idiomaAudioPredefinido(), std::nullopt);
+        QCOMPARE(d.seccoesHomeAtivas(), seccoesHomePredefinidas());
+    }
+
     void settersNotificamEGuardam() {
         AmbienteTeste ambiente;
         Definicoes d(&ambiente.armazem());
