@@ -327,8 +327,12 @@ void garantirTabelaHomeRapida(Ligacao &ligacao) {
 QCoro::Task<std::shared_ptr<BaseDados>> abrirBaseDados() {
     auto &cache = ligacaoDoProcesso();
     if (!cache || !cache->utilizavel()) {
+        // The layer's own folder may not exist yet (start-up only creates the
+        // $LOCALAPPDATA one); a failure here shows up as the open's failure.
+        const QString pasta = pastaBaseDados();
+        QDir().mkpath(pasta);
         // Concurrent first callers find this object cached and share its open.
-        cache = BaseDados::criar(pastaBaseDados() + u'/' + QLatin1String(nomeFicheiroBaseDados));
+        cache = BaseDados::criar(pasta + u'/' + QLatin1String(nomeFicheiroBaseDados));
     }
     std::shared_ptr<BaseDados> bd = cache;
     co_await bd->aberta();

@@ -425,13 +425,17 @@ QCoro::Task<> Definicoes::mudarPerfil(QString perfil) {
     }
 }
 
-QString Definicoes::jsonPerfil() const {
+nlohmann::ordered_json Definicoes::mapaPerfil() const {
     JsonOrdenado o = JsonOrdenado::object();
     o["idiomaLegendaPredefinido"] = textoOuNulo(idiomaLegenda_);
     o["idiomaAudioPredefinido"] = textoOuNulo(idiomaAudio_);
     o["seccoesHomeAtivas"] = lista(seccoesHomeAtivas_);
     o["seccoesHomeConhecidas"] = lista(seccoesHomeRegisto());
-    return QString::fromStdString(o.dump());
+    return o;
+}
+
+QString Definicoes::jsonPerfil() const {
+    return QString::fromStdString(mapaPerfil().dump());
 }
 
 QString Definicoes::jsonGlobal() const {

@@ -175,6 +175,8 @@ public:
     // Sign-out: every per-source choice goes.
     void esquecerFontes();
 
+    // The per-profile values (languages, sections, known sections) as stored.
+    nlohmann::ordered_json mapaPerfil() const;
     // The stored JSON of each part, as a save would write it now.
     QString jsonGlobal() const;
     QString jsonPerfil() const;

@@ -112,6 +112,12 @@ private Q_SLOTS:
         auto c = aguardar(abrirBaseDados());
         QVERIFY(c.get() != a.get());
         QCOMPARE(versao(c), 8);
+        // A folder that does not exist yet is made.
+        aguardar(fecharBaseDados());
+        definirPastaBaseDados(ambiente_->raiz() + QStringLiteral("/nova/pasta"));
+        auto d = aguardar(abrirBaseDados());
+        QCOMPARE(d->caminho(), ambiente_->raiz() + QStringLiteral("/nova/pasta/diduzivo_sync.db"));
+        QCOMPARE(versao(d), 8);
     }
 
     void atualizaVersoesAntigas_data() {
