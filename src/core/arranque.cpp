@@ -1,19 +1,20 @@
 #include "core/arranque.h"
 
 #include "core/aparelho.h"
+#include "core/chaves_preferencias.h"
+#include "core/definicoes.h"
+#include "core/gestor_janela.h"
 #include "core/registo_erros.h"
-#include "core/tarefas.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/idioma.h"
 #include "platform/anfitriao.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/atualizador_nativo.h"
 #include "platform/configuracao.h"
 #include "platform/pastas_app.h"
 
-#include <QDir>
-#include <QQmlEngine>
 #include <QQuickView>
-#include <sqlite3.h>
-#include <stdexcept>
+#include <algorithm>
 
 namespace zuna {
 
@@ -24,69 +25,23 @@ EstadoArranque &estado() {
     return e;
 }
 
-QString &pastaBaseDadosDefinida() {
-    static QString pasta;
-    return pasta;
-}
-
-void mostrarVistaRaiz(Anfitriao &anfitriao) {
-    QQuickView *vista = anfitriao.janela;
-    if (!vista) {
-        return;
+void prepararJanela(Anfitriao &anfitriao) {
+    auto &janela = GestorJanela::instancia();
+    if (anfitriao.servicos) {
+        janela.ligarServicos(
+            anfitriao.servicos->procurar<ServicoJanela>(QLatin1String(nomesServicos::gestaoJanela)),
+            anfitriao.servicos->procurar<ServicoEcras>(QLatin1String(nomesServicos::informacaoEcras)));
     }
-    vista->engine()->addImportPath(QStringLiteral("qrc:/"));
-    vista->setResizeMode(QQuickView::SizeRootObjectToView);
-    vista->setSource(QUrl(QStringLiteral("qrc:/Zuna/Main.qml")));
-}
-
-QCoro::Task<> principal(Anfitriao &anfitriao) {
-    // 4. Storage.
-    co_await prepararArmazenamento();
-    // 6. The facts this device gives the account service.
-    co_await identificarAparelho();
-    const auto &factos = factosAparelho();
-    qInfo("DiduZivo: aparelho %s, modelo %s", qPrintable(nomeClasseAparelho(factos.classe)),
-          qPrintable(factos.modelo.value_or(QStringLiteral("(sem nome)"))));
-    // 15. The root view.
-    mostrarVistaRaiz(anfitriao);
+    janela.prepararJanela();
 }
 
 } // namespace
-
-void verificarMotorSqlite() {
-    sqlite3 *bd = nullptr;
-    const int estadoAbertura = sqlite3_open(":memory:", &bd);
-    sqlite3_close(bd);
-    if (estadoAbertura != SQLITE_OK) {
-        throw std::runtime_error("SQLite indisponível: " + std::string(sqlite3_errstr(estadoAbertura)));
-    }
-}
-
-QString pastaBaseDados() {
-    const QString &definida = pastaBaseDadosDefinida();
-    return definida.isEmpty() ? pastaDados() : definida;
-}
-
-void definirPastaBaseDados(const QString &pasta) {
-    pastaBaseDadosDefinida() = pasta;
-}
-
-QCoro::Task<> prepararArmazenamento() {
-    verificarMotorSqlite();
-    if (const auto pasta = pastaDadosLocalAppData()) {
-        if (!QDir().mkpath(*pasta)) {
-            throw std::runtime_error("não foi possível criar a pasta de dados " + pasta->toStdString());
-        }
-        definirPastaBaseDados(*pasta);
-    }
-    co_return;
-}
 
 const EstadoArranque &estadoArranque() {
     return estado();
 }
 
-int entrada(Anfitriao &anfitriao) {
+int prepararEntrada(Anfitriao &anfitriao) {
     // 2. The error log, ahead of every other step.
     estado().registo = criarRegistoErros(nomeCanalDistribuicao(canalDistribuicao),
                                          [] { return lerPastaRegistos(); });
@@ -107,9 +62,38 @@ int entrada(Anfitriao &anfitriao) {
     estado().preferencias =
         new ArmazemPreferencias(pastaPreferencias() + QStringLiteral("/preferencias.json"), anfitriao.janela);
     ArmazemPreferencias::definirGlobal(estado().preferencias);
-
-    iniciarTarefa(principal(anfitriao));
     return continuarEmExecucao;
+}
+
+QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
+    auto &e = estado();
+    QObject *dono = anfitriao.janela;
+
+    // 4. Storage, then the window from its stored state.
+    co_await prepararArmazenamento();
+    prepararJanela(anfitriao);
+
+    // 6. The facts this device gives the account service.
+    co_await identificarAparelho();
+
+    // 9. The interface language: a stored choice, or the system's locales.
+    e.idioma = new ControladorIdioma(*e.preferencias, locaisDoSistema(), dono);
+    const QStringList chaves = e.preferencias->chaves();
+    const bool instalacaoExistente = std::any_of(chaves.cbegin(), chaves.cend(), filtrarChaveIdioma);
+    auto carregarIdioma = e.idioma->carregarPreferencia(instalacaoExistente);
+    co_await carregarIdioma;
+    e.idioma->observarLocaisDoSistema(dono);
+
+    // 10. The app-wide stores.
+    e.definicoes = new Definicoes(e.preferencias, dono);
+
+    // 13-14. The start profile's loads, joined before the root view starts.
+    const QString perfilInicial = QLatin1String(perfilPredefinido);
+    auto cargaDefinicoes = e.definicoes->carregar(perfilInicial, {perfilInicial});
+    co_await cargaDefinicoes;
+
+    qInfo("DiduZivo: arranque concluído (%s, idioma %s)", qPrintable(nomeClasseAparelho(factosAparelho().classe)),
+          qPrintable(e.idioma->nomeLocaleEfetivo()));
 }
 
 } // namespace zuna

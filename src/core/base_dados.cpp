@@ -1,6 +1,6 @@
 #include "core/base_dados.h"
 
-#include "core/arranque.h"
+#include "core/armazenamento.h"
 #include "core/tarefas.h"
 
 #include <QDir>

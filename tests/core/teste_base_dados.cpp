@@ -3,7 +3,7 @@
 // sign-out clean-ups and the storage figures.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "core/arranque.h"
+#include "core/armazenamento.h"
 #include "core/base_dados.h"
 #include "core/tabelas_cache.h"
 

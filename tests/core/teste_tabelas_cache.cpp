@@ -3,7 +3,7 @@
 // 900-key detail lookups, and the paged readers.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "core/arranque.h"
+#include "core/armazenamento.h"
 #include "core/tabelas_cache.h"
 #include "relogio_teste.h"
 

@@ -14,6 +14,14 @@ using zuna::teste::AmbienteTeste;
 namespace {
 const QString corvel = QStringLiteral(ZUNA_CAMINHO_CORVEL);
 
+// corvel beside the stand-in image: what the test sees is the runner alone.
+QString corvelSo() {
+    const QString destino = QStringLiteral(ZUNA_PASTA_IMAGEM_TESTE) + QStringLiteral("/corvel");
+    QFile::remove(destino);
+    QFile::copy(corvel, destino);
+    return destino;
+}
+
 struct Geometria {
     int x = -1, y = -1, largura = -1, altura = -1;
     bool visivel = false;
@@ -45,7 +53,7 @@ private Q_SLOTS:
         AmbienteTeste ambiente(true);
         QProcess processo;
         processo.setProcessChannelMode(QProcess::ForwardedChannels);
-        processo.start(corvel, {});
+        processo.start(corvelSo(), {});
         QVERIFY(processo.waitForStarted());
         std::optional<Geometria> g;
         QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel, 20000);
@@ -53,11 +61,29 @@ private Q_SLOTS:
         QCOMPARE(g->y, 10);
         QCOMPARE(g->largura, 1280);
         QCOMPARE(g->altura, 720);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+        // The session ending closes the program as closing its window does: status 0.
+        QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processo.exitCode(), 0);
+    }
+
+    void imagemDoProgramaColocaAJanelaPeloEstadoGuardado() {
+        // First start on a 1920x1080 display: the program image sizes the window
+        // to 85% held at 1280x720 and centres it.
+        AmbienteTeste ambiente(true);
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::ForwardedChannels);
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        std::optional<Geometria> g;
+        QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel && g->x == 320, 20000);
+        QCOMPARE(g->y, 180);
+        QCOMPARE(g->largura, 1280);
+        QCOMPARE(g->altura, 720);
         QCOMPARE(processo.state(), QProcess::Running);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
-        // Closing the window ends the loop with status 0.
-        QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
         QCOMPARE(processo.exitCode(), 0);
     }
 
