@@ -70,8 +70,11 @@ QCoro::Task<> ArmazemPorPerfil::guardar() {
     const QString texto = paraJsonTexto();
     const bool comCompanheira = configuracao_.companheira != Companheira::nenhuma;
     const qint64 tempo = atualizadoEm_.value_or(relogio_.agoraMs());
-    ArmazemPreferencias *armazem = &armazem_;
+    QPointer<ArmazemPreferencias> armazem(&armazem_);
     return fila_.enfileirar([armazem, chave, chaveCompanheira, texto, comCompanheira, tempo]() -> QCoro::Task<> {
+        if (!armazem) {
+            co_return;
+        }
         armazem->gravarTexto(chave, texto);
         if (comCompanheira) {
             armazem->gravarInteiro(chaveCompanheira, tempo);

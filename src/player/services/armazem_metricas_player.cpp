@@ -4,6 +4,7 @@
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -184,8 +185,11 @@ QCoro::Task<> ArmazemMetricasPlayer::guardar() {
         lista.push_back(r.paraJson());
     }
     const QString texto = QString::fromStdString(lista.dump());
-    ArmazemPreferencias *armazem = &armazem_;
+    QPointer<ArmazemPreferencias> armazem(&armazem_);
     return fila_.enfileirar([armazem, texto]() -> QCoro::Task<> {
+        if (!armazem) {
+            co_return;
+        }
         armazem->gravarTexto(chave, texto);
         co_return;
     });
