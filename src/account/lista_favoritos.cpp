@@ -1,6 +1,8 @@
 #include "account/lista_favoritos.h"
 
 #include "account/json_armazem.h"
+#include "core/chaves_preferencias.h"
+#include "platform/armazem_preferencias.h"
 
 namespace zuna {
 
@@ -49,6 +51,30 @@ QString ListaFavoritos::paraJsonTexto() const {
 
 void ListaFavoritos::lerDados(const QString &texto) {
     ids_ = lerListaTextos(lerJson(texto));
+}
+
+void migrarChavesFavoritos(ArmazemPreferencias &armazem, const QString &perfil, const QString &nome,
+                           const std::optional<QString> &chaveAntiga, const QString &fonte,
+                           const MigradorChave &migrar) {
+    try {
+        const auto texto = lerPreferenciaDoPerfil(armazem, perfil, nome, chaveAntiga);
+        if (!texto) {
+            return;
+        }
+        auto ids = lerListaTextos(lerJson(*texto));
+        bool mudou = false;
+        for (auto &id : ids) {
+            if (auto novo = migrar(id, fonte); novo && *novo != id) {
+                id = *novo;
+                mudou = true;
+            }
+        }
+        if (mudou) {
+            armazem.gravarTexto(chavePorPerfil(perfil, nome), escreverJson(jsonListaTextos(ids)));
+        }
+    } catch (const std::exception &e) {
+        qInfo("DiduZivo: falha a migrar os favoritos do perfil %s. Causa: %s", qPrintable(perfil), e.what());
+    }
 }
 
 } // namespace zuna

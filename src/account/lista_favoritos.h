@@ -45,4 +45,11 @@ private:
     QStringList ids_;
 };
 
+// Migrates the stored favourites of a profile that is not loaded, straight to
+// its own key (never the old key, never the update time); every failure leaves
+// the stored value as it was.
+void migrarChavesFavoritos(ArmazemPreferencias &armazem, const QString &perfil, const QString &nome,
+                           const std::optional<QString> &chaveAntiga, const QString &fonte,
+                           const MigradorChave &migrar);
+
 } // namespace zuna

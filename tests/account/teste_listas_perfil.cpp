@@ -88,6 +88,14 @@ private Q_SLOTS:
         QVERIFY(!aguardar(favoritos.migrarChaves(QStringLiteral("7"), [](const QString &, const QString &) {
             return std::optional<QString>();
         })));
+
+        // A profile that is not loaded: p1's list under the old key goes to p1's own key.
+        prefs.gravarTexto(ListaFavoritos::chaveAntigaTitulos, QStringLiteral(R"(["xm5"])"));
+        migrarChavesFavoritos(prefs, QStringLiteral("p1"), ListaFavoritos::nomeTitulos,
+                              ListaFavoritos::chaveAntigaTitulos, QStringLiteral("7"), migrar);
+        QCOMPARE(prefs.lerTexto(QStringLiteral("diduzivo.p1.favoritos")), QStringLiteral(R"(["xm7:5"])"));
+        QCOMPARE(prefs.lerTexto(ListaFavoritos::chaveAntigaTitulos), QStringLiteral(R"(["xm5"])"));
+        QVERIFY(!prefs.contem(QStringLiteral("diduzivo.p1.favoritos.atualizado_em")));
     }
 
     void historicoGuardaOs20MaisRecentes() {
