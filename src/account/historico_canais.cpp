@@ -1,11 +1,14 @@
 #include "account/historico_canais.h"
 
 #include "account/json_armazem.h"
+#include "account/modelos_perfil.h"
 
 namespace zuna {
 
 HistoricoCanais::HistoricoCanais(ArmazemPreferencias &armazem, const Relogio &relogio, QObject *parent)
-    : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::carimbarSeAusente}, relogio, parent) {}
+    : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::carimbarSeAusente}, relogio, parent) {
+    modelo_ = new ModeloIds(this, [this] { return ids_; }, this);
+}
 
 void HistoricoCanais::registar(const QString &canal) {
     ids_.removeAll(canal);

@@ -3,6 +3,7 @@
 
 #include "account/armazem_por_perfil.h"
 
+#include <QAbstractItemModel>
 #include <QStringList>
 
 namespace zuna {
@@ -10,6 +11,7 @@ namespace zuna {
 class HistoricoCanais : public ArmazemPorPerfil {
     Q_OBJECT
     Q_PROPERTY(QStringList ids READ ids NOTIFY mudou)
+    Q_PROPERTY(QAbstractItemModel *modelo READ modelo CONSTANT)
 
 public:
     static constexpr int limite = 20;
@@ -18,6 +20,8 @@ public:
     HistoricoCanais(ArmazemPreferencias &armazem, const Relogio &relogio, QObject *parent = nullptr);
 
     QStringList ids() const { return ids_; }
+    // The ids, newest first, as a list model for the screens.
+    QAbstractItemModel *modelo() const { return modelo_; }
     // Moves (or puts) the channel at the front; the oldest beyond 20 go.
     Q_INVOKABLE void registar(const QString &canal);
 
@@ -29,6 +33,7 @@ protected:
 
 private:
     QStringList ids_;
+    QAbstractItemModel *modelo_ = nullptr;
 };
 
 } // namespace zuna

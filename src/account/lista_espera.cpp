@@ -1,5 +1,6 @@
 #include "account/lista_espera.h"
 
+#include "account/modelos_perfil.h"
 #include "core/relogio.h"
 
 #include <algorithm>
@@ -75,7 +76,9 @@ Json ItemListaEspera::paraJson() const {
 }
 
 ListaEspera::ListaEspera(ArmazemPreferencias &armazem, const Relogio &relogio, QObject *parent)
-    : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::carimbarSeAusente}, relogio, parent) {}
+    : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::carimbarSeAusente}, relogio, parent) {
+    modelo_ = new ModeloListaEspera(this, this);
+}
 
 qsizetype ListaEspera::indice(const QString &chave) const {
     for (qsizetype i = 0; i < itens_.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "account/armazem_por_perfil.h"
 #include "account/json_armazem.h"
 
+#include <QAbstractItemModel>
 #include <QDateTime>
 #include <QList>
 
@@ -35,6 +36,7 @@ struct ItemListaEspera {
 class ListaEspera : public ArmazemPorPerfil {
     Q_OBJECT
     Q_PROPERTY(int contagem READ contagem NOTIFY mudou)
+    Q_PROPERTY(QAbstractItemModel *modelo READ modelo CONSTANT)
 
 public:
     static inline const QString nome = QStringLiteral("listaEspera");
@@ -42,6 +44,8 @@ public:
     ListaEspera(ArmazemPreferencias &armazem, const Relogio &relogio, QObject *parent = nullptr);
 
     int contagem() const { return static_cast<int>(itens_.size()); }
+    // The entries, latest added first, as a list model for the screens.
+    QAbstractItemModel *modelo() const { return modelo_; }
     Q_INVOKABLE bool contem(qint64 tmdbId, int tipo) const;
     // An entry whose key is already there stays as it was, with no notification.
     void adicionar(const ItemListaEspera &item);
@@ -61,6 +65,7 @@ private:
     qsizetype indice(const QString &chave) const;
 
     QList<ItemListaEspera> itens_;
+    QAbstractItemModel *modelo_ = nullptr;
 };
 
 } // namespace zuna

@@ -1,6 +1,7 @@
 #include "account/lista_favoritos.h"
 
 #include "account/json_armazem.h"
+#include "account/modelos_perfil.h"
 #include "core/chaves_preferencias.h"
 #include "platform/armazem_preferencias.h"
 
@@ -9,7 +10,9 @@ namespace zuna {
 ListaFavoritos::ListaFavoritos(ArmazemPreferencias &armazem, const Relogio &relogio, QString nome,
                                std::optional<QString> chaveAntiga, QObject *parent)
     : ArmazemPorPerfil(armazem, {std::move(nome), std::move(chaveAntiga), Companheira::lerApenas}, relogio,
-                       parent) {}
+                       parent) {
+    modelo_ = new ModeloIds(this, [this] { return ids_; }, this);
+}
 
 ListaFavoritos *ListaFavoritos::criarCanais(ArmazemPreferencias &armazem, const Relogio &relogio,
                                             QObject *parent) {

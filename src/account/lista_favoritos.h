@@ -4,6 +4,7 @@
 
 #include "account/armazem_por_perfil.h"
 
+#include <QAbstractItemModel>
 #include <QStringList>
 #include <functional>
 
@@ -15,6 +16,7 @@ using MigradorChave = std::function<std::optional<QString>(const QString &id, co
 class ListaFavoritos : public ArmazemPorPerfil {
     Q_OBJECT
     Q_PROPERTY(QStringList ids READ ids NOTIFY mudou)
+    Q_PROPERTY(QAbstractItemModel *modelo READ modelo CONSTANT)
 
 public:
     static inline const QString nomeTitulos = QStringLiteral("favoritos");
@@ -29,6 +31,8 @@ public:
 
     Q_INVOKABLE bool contem(const QString &id) const { return ids_.contains(id); }
     QStringList ids() const { return ids_; }
+    // The ids, newest first, as a list model for the screens.
+    QAbstractItemModel *modelo() const { return modelo_; }
     Q_INVOKABLE void alternar(const QString &id);
     Q_INVOKABLE void remover(const QString &id);
     // Old title ids replaced in place by their per-source form; saves without
@@ -43,6 +47,7 @@ protected:
 
 private:
     QStringList ids_;
+    QAbstractItemModel *modelo_ = nullptr;
 };
 
 // Migrates the stored favourites of a profile that is not loaded, straight to

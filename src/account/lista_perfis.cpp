@@ -1,6 +1,7 @@
 #include "account/lista_perfis.h"
 
 #include "account/id_perfil.h"
+#include "account/modelos_perfil.h"
 #include "core/relogio.h"
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
@@ -12,7 +13,9 @@ namespace zuna {
 ListaPerfis::ListaPerfis(ArmazemPreferencias &armazem, QString nomePredefinido, const Relogio &relogio,
                          QObject *parent)
     : QObject(parent), armazem_(armazem), nomePredefinido_(std::move(nomePredefinido)), relogio_(relogio),
-      perfis_{Perfil::predefinido(nomePredefinido_)} {}
+      perfis_{Perfil::predefinido(nomePredefinido_)} {
+    modelo_ = new ModeloPerfis(this, this);
+}
 
 ListaPerfis::ListaPerfis(ArmazemPreferencias &armazem, QString nomePredefinido, QObject *parent)
     : ListaPerfis(armazem, std::move(nomePredefinido), Relogio::sistema(), parent) {}

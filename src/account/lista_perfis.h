@@ -7,6 +7,7 @@
 #include "account/perfil.h"
 #include "core/fila_gravacoes.h"
 
+#include <QAbstractItemModel>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -22,6 +23,7 @@ class ListaPerfis : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString perfilAtualId READ perfilAtualId NOTIFY mudou)
     Q_PROPERTY(int contagem READ contagem NOTIFY mudou)
+    Q_PROPERTY(QAbstractItemModel *modelo READ modelo CONSTANT)
 
 public:
     // `nomePredefinido`: the localised name of the default profile, read once
@@ -44,6 +46,8 @@ public:
     bool carregado() const { return carregado_; }
     int contagem() const { return static_cast<int>(perfis_.size()); }
     QStringList ids() const;
+    // The profiles as a list model for the screens.
+    QAbstractItemModel *modelo() const { return modelo_; }
 
     // Reads the three keys, once per process.
     QCoro::Task<> carregar();
@@ -77,6 +81,7 @@ private:
     std::optional<qint64> atualizadoEm_;
     bool carregado_ = false;
     FilaGravacoes fila_;
+    QAbstractItemModel *modelo_ = nullptr;
 };
 
 // The profile list in a JSON text; throws ErroLeituraValor when any record is unreadable.

@@ -36,7 +36,7 @@ private Q_SLOTS:
         RelogioTeste relogio;
         ListaFavoritos favoritos(ambiente.armazem(), relogio);
         aguardar(favoritos.carregarPerfil(QStringLiteral("p1")));
-        ModeloIds modelo(&favoritos, [&] { return favoritos.ids(); });
+        QAbstractItemModel &modelo = *favoritos.modelo();
         QAbstractItemModelTester verificador(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy avisos(&favoritos, &ArmazemPorPerfil::mudou);
 
@@ -44,7 +44,7 @@ private Q_SLOTS:
         favoritos.alternar(QStringLiteral("b"));
         QCOMPARE(favoritos.ids(), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
         QCOMPARE(modelo.rowCount(), 2);
-        QCOMPARE(modelo.index(0).data(ModeloIds::PapelId).toString(), QStringLiteral("b"));
+        QCOMPARE(modelo.index(0, 0).data(ModeloIds::PapelId).toString(), QStringLiteral("b"));
         const auto antes = favoritos.atualizadoEm();
 
         relogio.avancarMs(500);
@@ -107,6 +107,9 @@ private Q_SLOTS:
         HistoricoCanais historico(prefs, relogio);
         aguardar(historico.carregarPerfil(QStringLiteral("p1")));
         QCOMPARE(historico.ids(), canais(1, 20));
+        QAbstractItemModelTester verificador(historico.modelo(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(historico.modelo()->rowCount(), 20);
 
         historico.registar(QStringLiteral("c3"));
         QCOMPARE(historico.ids().first(), QStringLiteral("c3"));
@@ -117,6 +120,7 @@ private Q_SLOTS:
         QCOMPARE(historico.ids().size(), HistoricoCanais::limite);
         QCOMPARE(historico.ids().first(), QStringLiteral("novo"));
         QVERIFY(!historico.ids().contains(QStringLiteral("c20"))); // the oldest went
+        QCOMPARE(historico.modelo()->index(0, 0).data(ModeloIds::PapelId).toString(), QStringLiteral("novo"));
         aguardar(historico.fila().aguardar());
         QCOMPARE(lerListaTextos(lerJson(*prefs.lerTexto(QStringLiteral("diduzivo.p1.canais_historico")))),
                  historico.ids());
@@ -134,7 +138,7 @@ private Q_SLOTS:
             {"tmdbId":1,"tipo":"filme","titulo":"novo","adicionadoEm":"2026-01-03T10:00:00.000"}])"));
         ListaEspera espera(prefs, relogio);
         aguardar(espera.carregarPerfil(QStringLiteral("p1")));
-        ModeloListaEspera modelo(&espera);
+        QAbstractItemModel &modelo = *espera.modelo();
         QAbstractItemModelTester verificador(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto itens = espera.itens();
         QCOMPARE(itens.size(), 2);
@@ -160,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(avisos.count(), 1);
         QCOMPARE(espera.itensOrdenados().first().chave(), QStringLiteral("serie#1"));
         QCOMPARE(modelo.rowCount(), 3);
-        QCOMPARE(modelo.index(0).data(ModeloListaEspera::PapelChave).toString(), QStringLiteral("serie#1"));
+        QCOMPARE(modelo.index(0, 0).data(ModeloListaEspera::PapelChave).toString(), QStringLiteral("serie#1"));
 
         espera.remover(1, TipoEspera::filme);
         QCOMPARE(espera.contagem(), 2);

@@ -98,7 +98,7 @@ private Q_SLOTS:
         auto &prefs = ambiente.armazem();
         ListaPerfis lista(prefs, nome, relogio);
         aguardar(lista.carregar());
-        ModeloPerfis modelo(&lista);
+        QAbstractItemModel &modelo = *lista.modelo();
         QAbstractItemModelTester verificador(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy avisos(&lista, &ListaPerfis::mudou);
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(modelo.rowCount(), 2);
 
         lista.escolher(kids.id);
-        QVERIFY(modelo.index(1).data(ModeloPerfis::PapelAtual).toBool());
+        QVERIFY(modelo.index(1, 0).data(ModeloPerfis::PapelAtual).toBool());
         aguardar(lista.guardar());
         QCOMPARE(prefs.lerTexto(ListaPerfis::chaveAtual), kids.id);
         QCOMPARE(prefs.lerInteiro(ListaPerfis::chaveAtualizadoEm), relogio.agoraMs());
