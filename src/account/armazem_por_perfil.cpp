@@ -11,7 +11,8 @@ namespace zuna {
 
 ArmazemPorPerfil::ArmazemPorPerfil(ArmazemPreferencias &armazem, Configuracao configuracao,
                                    const Relogio &relogio, QObject *parent)
-    : QObject(parent), armazem_(armazem), configuracao_(std::move(configuracao)), relogio_(relogio) {}
+    : QObject(parent), armazem_(armazem), configuracao_(std::move(configuracao)), relogio_(relogio) {
+}
 
 QString ArmazemPorPerfil::chaveDados() const {
     return chavePorPerfil(perfil_.value_or(QLatin1String(perfilPredefinido)), configuracao_.nome);
@@ -39,7 +40,8 @@ QCoro::Task<> ArmazemPorPerfil::carregarPerfil(QString perfil) {
         if (perfil_ != perfil) {
             co_return; // a newer load has started: its result is the one shown
         }
-        const auto texto = lerPreferenciaDoPerfil(armazem_, perfil, configuracao_.nome, configuracao_.chaveAntiga);
+        const auto texto =
+            lerPreferenciaDoPerfil(armazem_, perfil, configuracao_.nome, configuracao_.chaveAntiga);
         if (texto) {
             lerDados(*texto);
         }
@@ -71,16 +73,17 @@ QCoro::Task<> ArmazemPorPerfil::guardar() {
     const bool comCompanheira = configuracao_.companheira != Companheira::nenhuma;
     const qint64 tempo = atualizadoEm_.value_or(relogio_.agoraMs());
     QPointer<ArmazemPreferencias> armazem(&armazem_);
-    return fila_.enfileirar([armazem, chave, chaveCompanheira, texto, comCompanheira, tempo]() -> QCoro::Task<> {
-        if (!armazem) {
+    return fila_.enfileirar(
+        [armazem, chave, chaveCompanheira, texto, comCompanheira, tempo]() -> QCoro::Task<> {
+            if (!armazem) {
+                co_return;
+            }
+            armazem->gravarTexto(chave, texto);
+            if (comCompanheira) {
+                armazem->gravarInteiro(chaveCompanheira, tempo);
+            }
             co_return;
-        }
-        armazem->gravarTexto(chave, texto);
-        if (comCompanheira) {
-            armazem->gravarInteiro(chaveCompanheira, tempo);
-        }
-        co_return;
-    });
+        });
 }
 
 QCoro::Task<> ArmazemPorPerfil::aplicarRemoto(QString texto, qint64 tempoMs) {

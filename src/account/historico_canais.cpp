@@ -7,7 +7,8 @@ namespace zuna {
 
 HistoricoCanais::HistoricoCanais(ArmazemPreferencias &armazem, const Relogio &relogio, QObject *parent)
     : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::carimbarSeAusente}, relogio, parent) {
-    modelo_ = new ModeloIds(this, [this] { return ids_; }, this);
+    modelo_ = new ModeloIds(
+        this, [this] { return ids_; }, this);
 }
 
 void HistoricoCanais::registar(const QString &canal) {

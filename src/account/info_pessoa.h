@@ -20,8 +20,8 @@ struct InfoPessoa {
             return std::nullopt;
         }
         const auto n = json.find("name"), r = json.find("role"), i = json.find("img");
-        if (n == json.end() || r == json.end() || i == json.end() || !n->is_string() || !r->is_string()
-            || !i->is_string()) {
+        if (n == json.end() || r == json.end() || i == json.end() || !n->is_string() || !r->is_string() ||
+            !i->is_string()) {
             return std::nullopt;
         }
         return InfoPessoa{deUtf8(n->get<std::string>()), deUtf8(r->get<std::string>()),

@@ -11,7 +11,8 @@ ListaFavoritos::ListaFavoritos(ArmazemPreferencias &armazem, const Relogio &relo
                                std::optional<QString> chaveAntiga, QObject *parent)
     : ArmazemPorPerfil(armazem, {std::move(nome), std::move(chaveAntiga), Companheira::lerApenas}, relogio,
                        parent) {
-    modelo_ = new ModeloIds(this, [this] { return ids_; }, this);
+    modelo_ = new ModeloIds(
+        this, [this] { return ids_; }, this);
 }
 
 ListaFavoritos *ListaFavoritos::criarCanais(ArmazemPreferencias &armazem, const Relogio &relogio,

@@ -12,13 +12,14 @@ namespace zuna {
 
 ListaPerfis::ListaPerfis(ArmazemPreferencias &armazem, QString nomePredefinido, const Relogio &relogio,
                          QObject *parent)
-    : QObject(parent), armazem_(armazem), nomePredefinido_(std::move(nomePredefinido)), relogio_(relogio),
-      perfis_{Perfil::predefinido(nomePredefinido_)} {
+    : QObject(parent), armazem_(armazem), nomePredefinido_(std::move(nomePredefinido)),
+      relogio_(relogio), perfis_{Perfil::predefinido(nomePredefinido_)} {
     modelo_ = new ModeloPerfis(this, this);
 }
 
 ListaPerfis::ListaPerfis(ArmazemPreferencias &armazem, QString nomePredefinido, QObject *parent)
-    : ListaPerfis(armazem, std::move(nomePredefinido), Relogio::sistema(), parent) {}
+    : ListaPerfis(armazem, std::move(nomePredefinido), Relogio::sistema(), parent) {
+}
 
 std::optional<Perfil> ListaPerfis::perfilPorId(const QString &id) const {
     for (const auto &p : perfis_) {

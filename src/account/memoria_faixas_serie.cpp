@@ -7,7 +7,8 @@
 namespace zuna {
 
 MemoriaFaixasSerie::MemoriaFaixasSerie(ArmazemPreferencias &armazem, const Relogio &relogio, QObject *parent)
-    : ArmazemPorPerfil(armazem, {nome, chaveAntiga, Companheira::nenhuma}, relogio, parent) {}
+    : ArmazemPorPerfil(armazem, {nome, chaveAntiga, Companheira::nenhuma}, relogio, parent) {
+}
 
 std::optional<QString> MemoriaFaixasSerie::audioDe(const QString &id) const {
     auto it = audio_.constFind(id);
@@ -72,8 +73,9 @@ void MemoriaFaixasSerie::definirAtrasoLegenda(const QString &id, std::chrono::mi
 
 void MemoriaFaixasSerie::definirLegendaOnline(const QString &id, const LegendaOnlineEscolhida &legenda) {
     if (auto it = legendaOnline_.constFind(id); it != legendaOnline_.cend()) {
-        if (it->value(QStringLiteral("fonte")) == legenda.fonte && it->value(QStringLiteral("id")) == legenda.id
-            && it->contains(QStringLiteral("fonte")) && it->contains(QStringLiteral("id"))) {
+        if (it->value(QStringLiteral("fonte")) == legenda.fonte &&
+            it->value(QStringLiteral("id")) == legenda.id && it->contains(QStringLiteral("fonte")) &&
+            it->contains(QStringLiteral("id"))) {
             return;
         }
     }

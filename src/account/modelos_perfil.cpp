@@ -30,25 +30,18 @@ QVariant ModeloPerfis::data(const QModelIndex &indice, int papel) const {
     const Perfil &p = perfis_.at(indice.row());
     switch (papel) {
     case Qt::DisplayRole:
-    case PapelNome:
-        return p.nome;
-    case PapelId:
-        return p.id;
-    case PapelTipo:
-        return nomeTipoPerfil(p.tipo);
-    case PapelAvatar:
-        return p.avatar;
-    case PapelIdadeMax:
-        return p.idadeMax ? QVariant(*p.idadeMax) : QVariant();
-    case PapelAtual:
-        return p.id == atual_;
-    default:
-        return {};
+    case PapelNome: return p.nome;
+    case PapelId: return p.id;
+    case PapelTipo: return nomeTipoPerfil(p.tipo);
+    case PapelAvatar: return p.avatar;
+    case PapelIdadeMax: return p.idadeMax ? QVariant(*p.idadeMax) : QVariant();
+    case PapelAtual: return p.id == atual_;
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> ModeloPerfis::roleNames() const {
-    return {{PapelId, "perfilId"}, {PapelNome, "nome"},         {PapelTipo, "tipo"},
+    return {{PapelId, "perfilId"},   {PapelNome, "nome"},         {PapelTipo, "tipo"},
             {PapelAvatar, "avatar"}, {PapelIdadeMax, "idadeMax"}, {PapelAtual, "atual"}};
 }
 
@@ -75,26 +68,19 @@ QVariant ModeloListaEspera::data(const QModelIndex &indice, int papel) const {
     const auto &item = itens_.at(indice.row());
     switch (papel) {
     case Qt::DisplayRole:
-    case PapelTitulo:
-        return item.titulo;
-    case PapelChave:
-        return item.chave();
-    case PapelTmdbId:
-        return item.tmdbId;
-    case PapelTipo:
-        return nomeTipoEspera(item.tipo);
-    case PapelAno:
-        return item.ano ? QVariant(*item.ano) : QVariant();
-    case PapelPoster:
-        return item.poster ? QVariant(*item.poster) : QVariant();
-    default:
-        return {};
+    case PapelTitulo: return item.titulo;
+    case PapelChave: return item.chave();
+    case PapelTmdbId: return item.tmdbId;
+    case PapelTipo: return nomeTipoEspera(item.tipo);
+    case PapelAno: return item.ano ? QVariant(*item.ano) : QVariant();
+    case PapelPoster: return item.poster ? QVariant(*item.poster) : QVariant();
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> ModeloListaEspera::roleNames() const {
-    return {{PapelChave, "chave"}, {PapelTmdbId, "tmdbId"}, {PapelTipo, "tipo"},
-            {PapelTitulo, "titulo"}, {PapelAno, "ano"},     {PapelPoster, "poster"}};
+    return {{PapelChave, "chave"},   {PapelTmdbId, "tmdbId"}, {PapelTipo, "tipo"},
+            {PapelTitulo, "titulo"}, {PapelAno, "ano"},       {PapelPoster, "poster"}};
 }
 
 ModeloIds::ModeloIds(ArmazemPorPerfil *origem, std::function<QStringList()> ids, QObject *parent)

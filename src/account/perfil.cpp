@@ -10,12 +10,9 @@ namespace zuna {
 
 QString nomeTipoPerfil(TipoPerfil tipo) {
     switch (tipo) {
-    case TipoPerfil::adulto:
-        return QStringLiteral("adulto");
-    case TipoPerfil::kids:
-        return QStringLiteral("kids");
-    case TipoPerfil::convidado:
-        return QStringLiteral("convidado");
+    case TipoPerfil::adulto: return QStringLiteral("adulto");
+    case TipoPerfil::kids: return QStringLiteral("kids");
+    case TipoPerfil::convidado: return QStringLiteral("convidado");
     }
     return QStringLiteral("adulto");
 }

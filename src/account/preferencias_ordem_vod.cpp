@@ -13,16 +13,11 @@ const QStringList &tiposTitulo() {
 
 QString nomeOrdemVod(OrdemVod ordem) {
     switch (ordem) {
-    case OrdemVod::recentes:
-        return QStringLiteral("recentes");
-    case OrdemVod::classificacao:
-        return QStringLiteral("classificacao");
-    case OrdemVod::popularidade:
-        return QStringLiteral("popularidade");
-    case OrdemVod::lancamento:
-        return QStringLiteral("lancamento");
-    case OrdemVod::titulo:
-        return QStringLiteral("titulo");
+    case OrdemVod::recentes: return QStringLiteral("recentes");
+    case OrdemVod::classificacao: return QStringLiteral("classificacao");
+    case OrdemVod::popularidade: return QStringLiteral("popularidade");
+    case OrdemVod::lancamento: return QStringLiteral("lancamento");
+    case OrdemVod::titulo: return QStringLiteral("titulo");
     }
     return QStringLiteral("recentes");
 }
@@ -39,7 +34,8 @@ std::optional<OrdemVod> ordemVodDeNome(const QString &nome) {
 
 PreferenciasOrdemVod::PreferenciasOrdemVod(ArmazemPreferencias &armazem, const Relogio &relogio,
                                            QObject *parent)
-    : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::nenhuma}, relogio, parent) {}
+    : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::nenhuma}, relogio, parent) {
+}
 
 OrdemVod PreferenciasOrdemVod::ordemDe(const QString &tipo) const {
     return ordens_.value(tipo, OrdemVod::recentes);

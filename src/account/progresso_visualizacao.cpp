@@ -128,7 +128,8 @@ bool DadosProgresso::renomear(const std::function<QString(const QString &)> &map
 
 ProgressoVisualizacao::ProgressoVisualizacao(ArmazemPreferencias &armazem, const Relogio &relogio,
                                              QObject *parent)
-    : ArmazemPorPerfil(armazem, {nome, chaveAntiga, Companheira::lerApenas}, relogio, parent) {}
+    : ArmazemPorPerfil(armazem, {nome, chaveAntiga, Companheira::lerApenas}, relogio, parent) {
+}
 
 EstadoVisto ProgressoVisualizacao::estadoVisto(const QString &id) const {
     if (foiVisto(id)) {
@@ -175,7 +176,8 @@ void ProgressoVisualizacao::tocar(const QString &id) {
     d_.tocadoEm.insert(id, relogio().agoraMs());
 }
 
-void ProgressoVisualizacao::registarPosicao(const QString &id, std::chrono::microseconds duracao, double fracao) {
+void ProgressoVisualizacao::registarPosicao(const QString &id, std::chrono::microseconds duracao,
+                                            double fracao) {
     if (duracao < duracaoMinima) {
         return;
     }
@@ -296,8 +298,7 @@ QCoro::Task<bool> ProgressoVisualizacao::renomearChaves(std::function<QString(co
 }
 
 QCoro::Task<bool> ProgressoVisualizacao::migrarChaves(QString fonte, MigradorChave migrar) {
-    co_return co_await renomearChaves(
-        [&](const QString &id) { return migrar(id, fonte).value_or(id); });
+    co_return co_await renomearChaves([&](const QString &id) { return migrar(id, fonte).value_or(id); });
 }
 
 QCoro::Task<bool> ProgressoVisualizacao::migrarIds(QHash<QString, QString> mapa) {

@@ -6,18 +6,16 @@ namespace zuna {
 
 QString nomePreferenciaGenero(PreferenciaGenero p) {
     switch (p) {
-    case PreferenciaGenero::gosto:
-        return QStringLiteral("gosto");
-    case PreferenciaGenero::neutro:
-        return QStringLiteral("neutro");
-    case PreferenciaGenero::naoTenhoInteresse:
-        return QStringLiteral("naoTenhoInteresse");
+    case PreferenciaGenero::gosto: return QStringLiteral("gosto");
+    case PreferenciaGenero::neutro: return QStringLiteral("neutro");
+    case PreferenciaGenero::naoTenhoInteresse: return QStringLiteral("naoTenhoInteresse");
     }
     return QStringLiteral("neutro");
 }
 
 std::optional<PreferenciaGenero> preferenciaGeneroDeNome(const QString &nome) {
-    for (auto p : {PreferenciaGenero::gosto, PreferenciaGenero::neutro, PreferenciaGenero::naoTenhoInteresse}) {
+    for (auto p :
+         {PreferenciaGenero::gosto, PreferenciaGenero::neutro, PreferenciaGenero::naoTenhoInteresse}) {
         if (nomePreferenciaGenero(p) == nome) {
             return p;
         }
@@ -26,7 +24,8 @@ std::optional<PreferenciaGenero> preferenciaGeneroDeNome(const QString &nome) {
 }
 
 SinaisGosto::SinaisGosto(ArmazemPreferencias &armazem, const Relogio &relogio, QObject *parent)
-    : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::carimbarSeAusente}, relogio, parent) {}
+    : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::carimbarSeAusente}, relogio, parent) {
+}
 
 std::optional<InfoPessoa> SinaisGosto::infoDe(const QString &chave) const {
     auto it = pessoasInfo_.constFind(chave);
@@ -37,7 +36,8 @@ PreferenciaGenero SinaisGosto::preferenciaDe(const QString &genero) const {
     return generos_.value(genero, PreferenciaGenero::neutro);
 }
 
-void SinaisGosto::alternarSeguir(const QString &chave, const std::optional<InfoPessoa> &info, bool realizador) {
+void SinaisGosto::alternarSeguir(const QString &chave, const std::optional<InfoPessoa> &info,
+                                 bool realizador) {
     if (pessoas_.remover(chave)) {
         pessoasRealizador_.remover(chave);
         pessoasInfo_.remove(chave);
@@ -75,15 +75,9 @@ void SinaisGosto::alternarNaoGosto(const QString &id) {
 
 void SinaisGosto::alternarGenero(const QString &genero) {
     switch (preferenciaDe(genero)) {
-    case PreferenciaGenero::neutro:
-        generos_.insert(genero, PreferenciaGenero::gosto);
-        break;
-    case PreferenciaGenero::gosto:
-        generos_.insert(genero, PreferenciaGenero::naoTenhoInteresse);
-        break;
-    case PreferenciaGenero::naoTenhoInteresse:
-        generos_.remove(genero);
-        break;
+    case PreferenciaGenero::neutro: generos_.insert(genero, PreferenciaGenero::gosto); break;
+    case PreferenciaGenero::gosto: generos_.insert(genero, PreferenciaGenero::naoTenhoInteresse); break;
+    case PreferenciaGenero::naoTenhoInteresse: generos_.remove(genero); break;
     }
     registarAlteracao();
 }

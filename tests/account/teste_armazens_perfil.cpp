@@ -77,7 +77,8 @@ private Q_SLOTS:
         prefs.gravarInteiro(chaveAtualizadoEm(chave(*armazem, QStringLiteral("p4"))), 12345);
         aguardar(armazem->carregarPerfil(QStringLiteral("p4")));
         QVERIFY(mesmoJson(armazem->paraJsonTexto(), tipo.valorB));
-        QCOMPARE(armazem->atualizadoEm(), temCompanheira(*armazem) ? std::optional<qint64>(12345) : std::nullopt);
+        QCOMPARE(armazem->atualizadoEm(),
+                 temCompanheira(*armazem) ? std::optional<qint64>(12345) : std::nullopt);
 
         // The same profile again: no reload, no notification.
         aguardar(armazem->carregarPerfil(QStringLiteral("p4")));
@@ -152,7 +153,8 @@ private Q_SLOTS:
         auto armazem = tipo.criar(prefs, relogio);
         aguardar(armazem->carregarPerfil(QStringLiteral("p2")));
         QStringList escritas;
-        connect(&prefs, &ArmazemPreferencias::chaveMudou, this, [&](const QString &k) { escritas.append(k); });
+        connect(&prefs, &ArmazemPreferencias::chaveMudou, this,
+                [&](const QString &k) { escritas.append(k); });
 
         const QString dados = chave(*armazem, QStringLiteral("p2"));
         tipo.alterar(*armazem, 1);

@@ -60,14 +60,16 @@ private Q_SLOTS:
         QCOMPARE(favoritos.ids(), QStringList{QStringLiteral("b")});
         QCOMPARE(modelo.rowCount(), 1);
         aguardar(favoritos.fila().aguardar());
-        QCOMPARE(ambiente.armazem().lerTexto(QStringLiteral("diduzivo.p1.favoritos")), QStringLiteral("[\"b\"]"));
+        QCOMPARE(ambiente.armazem().lerTexto(QStringLiteral("diduzivo.p1.favoritos")),
+                 QStringLiteral("[\"b\"]"));
     }
 
     void favoritosMigramChavesSemCarimbarNemAvisar() {
         AmbienteTeste ambiente;
         RelogioTeste relogio;
         auto &prefs = ambiente.armazem();
-        prefs.gravarTexto(QStringLiteral("diduzivo.p2.favoritos"), QStringLiteral(R"(["xm12","xs7:3","x9"])"));
+        prefs.gravarTexto(QStringLiteral("diduzivo.p2.favoritos"),
+                          QStringLiteral(R"(["xm12","xs7:3","x9"])"));
         prefs.gravarInteiro(QStringLiteral("diduzivo.p2.favoritos.atualizado_em"), 77);
         ListaFavoritos favoritos(prefs, relogio);
         aguardar(favoritos.carregarPerfil(QStringLiteral("p2")));
@@ -80,14 +82,13 @@ private Q_SLOTS:
         };
 
         QVERIFY(aguardar(favoritos.migrarChaves(QStringLiteral("7"), migrar)));
-        QCOMPARE(favoritos.ids(), QStringList({QStringLiteral("xm7:12"), QStringLiteral("xs7:3"),
-                                               QStringLiteral("x9")}));
+        QCOMPARE(favoritos.ids(),
+                 QStringList({QStringLiteral("xm7:12"), QStringLiteral("xs7:3"), QStringLiteral("x9")}));
         QCOMPARE(avisos.count(), 0);
         QCOMPARE(favoritos.atualizadoEm(), 77);
         QVERIFY(prefs.lerTexto(QStringLiteral("diduzivo.p2.favoritos"))->contains(QStringLiteral("xm7:12")));
-        QVERIFY(!aguardar(favoritos.migrarChaves(QStringLiteral("7"), [](const QString &, const QString &) {
-            return std::optional<QString>();
-        })));
+        QVERIFY(!aguardar(favoritos.migrarChaves(
+            QStringLiteral("7"), [](const QString &, const QString &) { return std::optional<QString>(); })));
 
         // A profile that is not loaded: p1's list under the old key goes to p1's own key.
         prefs.gravarTexto(ListaFavoritos::chaveAntigaTitulos, QStringLiteral(R"(["xm5"])"));
@@ -164,7 +165,8 @@ private Q_SLOTS:
         QCOMPARE(avisos.count(), 1);
         QCOMPARE(espera.itensOrdenados().first().chave(), QStringLiteral("serie#1"));
         QCOMPARE(modelo.rowCount(), 3);
-        QCOMPARE(modelo.index(0, 0).data(ModeloListaEspera::PapelChave).toString(), QStringLiteral("serie#1"));
+        QCOMPARE(modelo.index(0, 0).data(ModeloListaEspera::PapelChave).toString(),
+                 QStringLiteral("serie#1"));
 
         espera.remover(1, TipoEspera::filme);
         QCOMPARE(espera.contagem(), 2);
@@ -176,7 +178,8 @@ private Q_SLOTS:
         AmbienteTeste ambiente;
         RelogioTeste relogio;
         auto &prefs = ambiente.armazem();
-        prefs.gravarTexto(QStringLiteral("diduzivo.p2.ordemVod"), QStringLiteral(R"({"filme":"xyz","serie":"titulo"})"));
+        prefs.gravarTexto(QStringLiteral("diduzivo.p2.ordemVod"),
+                          QStringLiteral(R"({"filme":"xyz","serie":"titulo"})"));
         PreferenciasOrdemVod ordens(prefs, relogio);
         aguardar(ordens.carregarPerfil(QStringLiteral("p2")));
         QCOMPARE(ordens.ordemDe(QStringLiteral("filme")), OrdemVod::recentes);
@@ -224,7 +227,7 @@ private Q_SLOTS:
 
         QSignalSpy avisos(&sinais, &ArmazemPorPerfil::mudou);
         const QList<PreferenciaGenero> ciclo{PreferenciaGenero::gosto, PreferenciaGenero::naoTenhoInteresse,
-                                              PreferenciaGenero::neutro};
+                                             PreferenciaGenero::neutro};
         for (auto esperado : ciclo) {
             sinais.alternarGenero(QStringLiteral("Terror"));
             QCOMPARE(sinais.preferenciaDe(QStringLiteral("Terror")), esperado);
@@ -244,7 +247,8 @@ private Q_SLOTS:
         sinais.alternarSeguir(QStringLiteral("ana"));
         QVERIFY(!sinais.seguePessoa(QStringLiteral("ana")) && !sinais.infoDe(QStringLiteral("ana")));
         sinais.alternarSeguir(QStringLiteral("ana"), info);
-        QVERIFY(sinais.seguePessoa(QStringLiteral("ana")) && !sinais.segueComoRealizador(QStringLiteral("ana")));
+        QVERIFY(sinais.seguePessoa(QStringLiteral("ana")) &&
+                !sinais.segueComoRealizador(QStringLiteral("ana")));
         QCOMPARE(sinais.infoDe(QStringLiteral("ana")), info);
         QCOMPARE(avisos.count(), 9); // every toggle stamps, notifies and saves
         aguardar(sinais.fila().aguardar());

@@ -64,16 +64,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("perfis");
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("atual");
-        QTest::newRow("lista vazia") << QStringLiteral("[]") << QStringList{QStringLiteral("p1")} << QString();
+        QTest::newRow("lista vazia") << QStringLiteral("[]") << QStringList{QStringLiteral("p1")}
+                                     << QString();
         QTest::newRow("tipo desconhecido")
             << QStringLiteral(R"([{"id":"p1","name":"A","type":"bebe","avatar":"x"}])")
             << QStringList{QStringLiteral("p1")} << QString();
         QTest::newRow("idadeMax não inteiro")
             << QStringLiteral(R"([{"id":"p1","name":"A","type":"kids","avatar":"x","idadeMax":"12"}])")
             << QStringList{QStringLiteral("p1")} << QString();
-        QTest::newRow("id hostil") << listaJson({perfil(QStringLiteral("p1")), perfil(QStringLiteral("xtream"))})
+        QTest::newRow("id hostil") << listaJson(
+                                          {perfil(QStringLiteral("p1")), perfil(QStringLiteral("xtream"))})
                                    << QStringList{QStringLiteral("p1")} << QString();
-        QTest::newRow("dois perfis") << listaJson({perfil(QStringLiteral("p1")), perfil(QStringLiteral("p9"))})
+        QTest::newRow("dois perfis") << listaJson(
+                                            {perfil(QStringLiteral("p1")), perfil(QStringLiteral("p9"))})
                                      << QStringList{QStringLiteral("p1"), QStringLiteral("p9")}
                                      << QStringLiteral("p9");
     }
@@ -150,11 +153,13 @@ private Q_SLOTS:
         QSignalSpy avisos(&lista, &ListaPerfis::mudou);
 
         aguardar(lista.aplicarRemoto(QStringLiteral("[]"), 9000));
-        aguardar(lista.aplicarRemoto(listaJson({perfil(QStringLiteral("p1")), perfil(QStringLiteral("perfis"))}), 9000));
+        aguardar(lista.aplicarRemoto(
+            listaJson({perfil(QStringLiteral("p1")), perfil(QStringLiteral("perfis"))}), 9000));
         QCOMPARE(avisos.count(), 0);
         QCOMPARE(lista.ids(), QStringList({QStringLiteral("p1"), QStringLiteral("p2")}));
 
-        aguardar(lista.aplicarRemoto(listaJson({perfil(QStringLiteral("p1")), perfil(QStringLiteral("p3"))}), 9000));
+        aguardar(lista.aplicarRemoto(listaJson({perfil(QStringLiteral("p1")), perfil(QStringLiteral("p3"))}),
+                                     9000));
         QCOMPARE(lista.ids(), QStringList({QStringLiteral("p1"), QStringLiteral("p3")}));
         QVERIFY(!lista.perfilAtual()); // the copy lacks p2
         QCOMPARE(lista.atualizadoEm(), 9000);
@@ -162,7 +167,8 @@ private Q_SLOTS:
 
         aguardar(lista.repor());
         QCOMPARE(lista.ids(), QStringList{QStringLiteral("p1")});
-        for (const auto &k : {ListaPerfis::chavePerfis, ListaPerfis::chaveAtual, ListaPerfis::chaveAtualizadoEm}) {
+        for (const auto &k :
+             {ListaPerfis::chavePerfis, ListaPerfis::chaveAtual, ListaPerfis::chaveAtualizadoEm}) {
             QVERIFY(!prefs.contem(k));
         }
         auto reaberto = ambiente.reabrirArmazem();
@@ -176,7 +182,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("idade"); // -1: none
         const std::pair<const char *, int> casos[] = {
             {" tv-ma ", 17}, {"TVPG", 7}, {"PG13", 13}, {"NC17", 18}, {"16+", 16}, {"M/18", 18},
-            {"100", 10},     {"25", -1},  {"AL", 0},    {"", -1},     {"A", -1},  {"livre", 0}};
+            {"100", 10},     {"25", -1},  {"AL", 0},    {"", -1},     {"A", -1},   {"livre", 0}};
         for (const auto &[codigo, idade] : casos) {
             QTest::newRow(codigo) << QString::fromUtf8(codigo) << idade;
         }
@@ -205,7 +211,8 @@ private Q_SLOTS:
         auto &prefs = ambiente.armazem();
         for (const auto &familia : familiasChavesAparelho()) {
             prefs.gravarTexto(QStringLiteral("diduzivo.") + familia, QStringLiteral("v"));
-            prefs.gravarTexto(QStringLiteral("diduzivo.") + familia + QStringLiteral(".sub"), QStringLiteral("v"));
+            prefs.gravarTexto(QStringLiteral("diduzivo.") + familia + QStringLiteral(".sub"),
+                              QStringLiteral("v"));
         }
         prefs.gravarTexto(QStringLiteral("diduzivo.p1.favoritos"), QStringLiteral("[]"));
         const QStringList antes = prefs.chaves();

@@ -128,7 +128,8 @@ private Q_SLOTS:
         const QString serie = QStringLiteral("xs1:5");
         c.favoritos.alternar(serie);
         QSignalSpy avisos(&c.progresso, &ArmazemPorPerfil::mudou);
-        c.progresso.fecharSerie(serie, {QStringLiteral("T1E1"), QStringLiteral("T1E2"), QStringLiteral("T1E1")});
+        c.progresso.fecharSerie(serie,
+                                {QStringLiteral("T1E1"), QStringLiteral("T1E2"), QStringLiteral("T1E1")});
         QVERIFY(c.progresso.foiVisto(serie));
         QVERIFY(!c.favoritos.contem(serie));
         QVERIFY(c.gravou());
@@ -138,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(avisos.count(), 1);
         QVERIFY(!c.gravou());
 
-        c.progresso.fecharSerie(serie, {QStringLiteral("T1E1"), QStringLiteral("T1E2"), QStringLiteral("T1E3")});
+        c.progresso.fecharSerie(serie,
+                                {QStringLiteral("T1E1"), QStringLiteral("T1E2"), QStringLiteral("T1E3")});
         QCOMPARE(avisos.count(), 2);
         QCOMPARE(c.progresso.episodiosFechados(serie).size(), 3);
         QVERIFY(c.gravou());
@@ -156,8 +158,10 @@ private Q_SLOTS:
         c.progresso.registarPosicao(id, 1h, 0.4);
         QVERIFY(c.gravou());
         // Only a touch time (as a cloud copy can leave it): removed in memory, nothing saved.
-        aguardar(c.progresso.aplicarRemoto(QStringLiteral(
-            R"({"progresso":{"xm1:10":0.4},"vistos":[],"recentes":["xm1:10"],"tocadoEm":{"so-tocado":5}})"), 1));
+        aguardar(c.progresso.aplicarRemoto(
+            QStringLiteral(
+                R"({"progresso":{"xm1:10":0.4},"vistos":[],"recentes":["xm1:10"],"tocadoEm":{"so-tocado":5}})"),
+            1));
         QVERIFY(c.gravou());
         QVERIFY(c.progresso.tocadoEm(QStringLiteral("so-tocado")));
         c.progresso.esquecer(QStringLiteral("so-tocado"));
@@ -188,15 +192,17 @@ private Q_SLOTS:
         QCOMPARE(c.progresso.atualizadoEm(), tempo);
         QCOMPARE(avisos.count(), 0);
         QVERIFY(c.gravou());
-        QCOMPARE(c.ambiente.armazem().lerInteiro(QStringLiteral("diduzivo.p1.progresso.atualizado_em")), tempo);
+        QCOMPARE(c.ambiente.armazem().lerInteiro(QStringLiteral("diduzivo.p1.progresso.atualizado_em")),
+                 tempo);
     }
 
     void cargaLimpaNovosEAceitaCamposOpcionaisEmFalta() {
         Cenario c;
         c.progresso.definirNovos({QStringLiteral("n1")});
         QVERIFY(c.progresso.marcadoNovo(QStringLiteral("n1")));
-        c.ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p2.progresso"),
-                                         QStringLiteral(R"({"progresso":{"a":0.5},"vistos":["b"],"recentes":["a"]})"));
+        c.ambiente.armazem().gravarTexto(
+            QStringLiteral("diduzivo.p2.progresso"),
+            QStringLiteral(R"({"progresso":{"a":0.5},"vistos":["b"],"recentes":["a"]})"));
         const int revisao = c.progresso.revisao();
         aguardar(c.progresso.carregarPerfil(QStringLiteral("p2")));
         QVERIFY(!c.progresso.marcadoNovo(QStringLiteral("n1")));
@@ -210,8 +216,10 @@ private Q_SLOTS:
         AmbienteTeste ambiente;
         auto &prefs = ambiente.armazem();
         // p1's value lives under the old key: the migration writes p1's own key.
-        prefs.gravarTexto(QStringLiteral("diduzivo.progresso"), QStringLiteral(
-            R"({"progresso":{"xs12":1.0},"vistos":["xs12"],"recentes":["xs12"],"fechadas":{"xs12":["T1E1","T1E2"]}})"));
+        prefs.gravarTexto(
+            QStringLiteral("diduzivo.progresso"),
+            QStringLiteral(
+                R"({"progresso":{"xs12":1.0},"vistos":["xs12"],"recentes":["xs12"],"fechadas":{"xs12":["T1E1","T1E2"]}})"));
         const MigradorChave migrar = [](const QString &t, const QString &fonte) -> std::optional<QString> {
             if (t.contains(u':') || !t.startsWith(QLatin1String("xs"))) {
                 return std::nullopt;

@@ -90,8 +90,8 @@ private Q_SLOTS:
     }
 
     void mediana_data() {
-        QTest::addColumn<QList<qint64>>("tempos");  // newest first; negative: with an error
-        QTest::addColumn<qint64>("mediana");         // -1: none
+        QTest::addColumn<QList<qint64>>("tempos"); // newest first; negative: with an error
+        QTest::addColumn<qint64>("mediana");       // -1: none
         QTest::newRow("ímpar") << QList<qint64>{300, 100, 200} << qint64(200);
         QTest::newRow("par arredonda") << QList<qint64>{100, 201} << qint64(151);
         QTest::newRow("erros não contam") << QList<qint64>{-50, 400, -10} << qint64(400);
@@ -148,9 +148,10 @@ private Q_SLOTS:
     }
 
     void linhasDaSessao() {
-        const RotulosMetricas rotulos{QStringLiteral("abrir"), QStringLiteral("dados"), QStringLiteral("buffer"),
-                                      QStringLiteral("fimBuffer"), QStringLiteral("frame"),
-                                      QStringLiteral("rebuffers"), QStringLiteral("erro")};
+        const RotulosMetricas rotulos{QStringLiteral("abrir"),  QStringLiteral("dados"),
+                                      QStringLiteral("buffer"), QStringLiteral("fimBuffer"),
+                                      QStringLiteral("frame"),  QStringLiteral("rebuffers"),
+                                      QStringLiteral("erro")};
         const QLocale pt(QStringLiteral("pt_PT"));
         RegistoMetricaPlayer r;
         r.abrirEpochMs = 5000; // no click: everything counts from the open instant

@@ -70,7 +70,8 @@ Json opcional(const std::optional<bool> &v) {
 
 } // namespace
 
-std::optional<milliseconds> RegistoMetricaPlayer::tempoEntre(std::optional<qint64> a, std::optional<qint64> b) {
+std::optional<milliseconds> RegistoMetricaPlayer::tempoEntre(std::optional<qint64> a,
+                                                             std::optional<qint64> b) {
     if (!a || !b) {
         return std::nullopt;
     }
@@ -105,7 +106,8 @@ RegistoMetricaPlayer RegistoMetricaPlayer::deJson(const Json &json, const QDateT
     r.corGama = texto(json, "corGama");
     r.registadaEm = agora;
     if (const Json *v = campo(json, "registadaEm"); v && v->is_string()) {
-        const auto lida = QDateTime::fromString(QString::fromStdString(v->get<std::string>()), Qt::ISODateWithMs);
+        const auto lida =
+            QDateTime::fromString(QString::fromStdString(v->get<std::string>()), Qt::ISODateWithMs);
         if (lida.isValid()) {
             r.registadaEm = lida;
         }
@@ -138,10 +140,12 @@ Json RegistoMetricaPlayer::paraJson() const {
 
 ArmazemMetricasPlayer::ArmazemMetricasPlayer(ArmazemPreferencias &armazem, const Relogio &relogio,
                                              QObject *parent)
-    : QObject(parent), armazem_(armazem), relogio_(relogio) {}
+    : QObject(parent), armazem_(armazem), relogio_(relogio) {
+}
 
 ArmazemMetricasPlayer::ArmazemMetricasPlayer(ArmazemPreferencias &armazem, QObject *parent)
-    : ArmazemMetricasPlayer(armazem, Relogio::sistema(), parent) {}
+    : ArmazemMetricasPlayer(armazem, Relogio::sistema(), parent) {
+}
 
 QCoro::Task<> ArmazemMetricasPlayer::carregar() {
     if (carregado_) {
@@ -212,8 +216,8 @@ int ArmazemMetricasPlayer::contarSoftware() const {
     }));
 }
 
-std::optional<milliseconds> ArmazemMetricasPlayer::medianaPrimeiroFrame(bool aoVivo,
-                                                                        std::optional<bool> trocaDeCanal) const {
+std::optional<milliseconds>
+ArmazemMetricasPlayer::medianaPrimeiroFrame(bool aoVivo, std::optional<bool> trocaDeCanal) const {
     std::vector<qint64> tempos;
     for (const auto &r : registos_) {
         if (static_cast<int>(tempos.size()) == registosNaMediana) {
@@ -260,7 +264,8 @@ QList<QPair<QString, QString>> construirValoresSessao(const RotulosMetricas &rot
     linhas.append({rotulos.cliqueAteAbrir, formatar(r.tempoAte(r.abrirEpochMs))});
     linhas.append({rotulos.carregamentoAteDados,
                    formatar(RegistoMetricaPlayer::tempoEntre(r.inicioCarregamentoMs, r.primeirosDadosMs))});
-    linhas.append({rotulos.buffer, formatar(RegistoMetricaPlayer::tempoEntre(r.inicioBufferMs, r.fimBufferMs))});
+    linhas.append(
+        {rotulos.buffer, formatar(RegistoMetricaPlayer::tempoEntre(r.inicioBufferMs, r.fimBufferMs))});
     linhas.append({rotulos.cliqueAteFimBuffer, formatar(r.tempoAte(r.fimBufferMs))});
     if (r.erro) {
         linhas.append({rotulos.erro, *r.erro});

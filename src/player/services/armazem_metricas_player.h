@@ -44,7 +44,8 @@ struct RegistoMetricaPlayer {
     std::optional<qint64> inicio() const { return cliqueEpochMs ? cliqueEpochMs : abrirEpochMs; }
     // From the start instant to `instante`, never negative; none when either is missing.
     std::optional<std::chrono::milliseconds> tempoAte(std::optional<qint64> instante) const;
-    static std::optional<std::chrono::milliseconds> tempoEntre(std::optional<qint64> a, std::optional<qint64> b);
+    static std::optional<std::chrono::milliseconds> tempoEntre(std::optional<qint64> a,
+                                                               std::optional<qint64> b);
 
     // `agora` stands in for a missing or unreadable `registadaEm`. A value of
     // the wrong type throws std::runtime_error.
@@ -77,9 +78,11 @@ public:
     int contarSoftware() const;
     // Median time to first frame over the 20 newest records without error that
     // reached a first frame, of the given kind (and channel-change flag).
-    std::optional<std::chrono::milliseconds> medianaPrimeiroFrame(bool aoVivo,
-                                                                  std::optional<bool> trocaDeCanal = {}) const;
-    std::optional<std::chrono::milliseconds> medianaTrocaCanal() const { return medianaPrimeiroFrame(true, true); }
+    std::optional<std::chrono::milliseconds>
+    medianaPrimeiroFrame(bool aoVivo, std::optional<bool> trocaDeCanal = {}) const;
+    std::optional<std::chrono::milliseconds> medianaTrocaCanal() const {
+        return medianaPrimeiroFrame(true, true);
+    }
 
 Q_SIGNALS:
     void mudou();
