@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -38,6 +41,39 @@ inline Json lerJson(const QString &texto) {
 
 inline QString escreverJson(const Json &valor) {
     return deUtf8(valor.dump());
+}
+
+// A JSON number cut toward zero to an integer; a value beyond the 64-bit
+// range (or not a number) throws instead of wrapping.
+inline std::int64_t inteiroCortado(const Json &valor) {
+    if (valor.is_number_unsigned()) {
+        if (valor.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            throw ErroLeituraValor("número fora do alcance");
+        }
+        return static_cast<std::int64_t>(valor.get<std::uint64_t>());
+    }
+    if (valor.is_number_integer()) {
+        return valor.get<std::int64_t>();
+    }
+    if (!valor.is_number()) {
+        throw ErroLeituraValor("esperava um número");
+    }
+    const double cortado = std::trunc(valor.get<double>());
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    if (!std::isfinite(cortado) || cortado >= 9223372036854775808.0 || cortado < -9223372036854775808.0) {
+        throw ErroLeituraValor("número fora do alcance");
+    }
+    return static_cast<std::int64_t>(cortado);
+}
+
+// As inteiroCortado, for values that must fit an int.
+inline int inteiroCortado32(const Json &valor) {
+    const std::int64_t v = inteiroCortado(valor);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        throw ErroLeituraValor("número fora do alcance");
+    }
+    return static_cast<int>(v);
 }
 
 // A JSON list of texts; anything else throws.

@@ -35,7 +35,7 @@ ItemListaEspera ItemListaEspera::deJson(const Json &json, const QDateTime &agora
     if (id == json.end() || !id->is_number_integer()) {
         throw ErroLeituraValor("entrada da lista de espera sem tmdbId inteiro");
     }
-    item.tmdbId = id->get<qint64>();
+    item.tmdbId = inteiroCortado(*id);
     if (auto t = json.find("tipo"); t != json.end() && t->is_string() && t->get<std::string>() == "serie") {
         item.tipo = TipoEspera::serie;
     }
@@ -46,7 +46,7 @@ ItemListaEspera ItemListaEspera::deJson(const Json &json, const QDateTime &agora
         if (!a->is_number()) {
             throw ErroLeituraValor("ano da lista de espera não é número");
         }
-        item.ano = static_cast<int>(std::trunc(a->get<double>()));
+        item.ano = inteiroCortado32(*a);
     }
     if (auto p = json.find("poster"); p != json.end() && !p->is_null()) {
         if (!p->is_string()) {

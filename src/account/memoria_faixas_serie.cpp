@@ -164,9 +164,7 @@ void MemoriaFaixasSerie::lerDados(const QString &texto) {
             if (!valor.is_number()) {
                 throw ErroLeituraValor("atraso de legenda não é número");
             }
-            atraso.insert(deUtf8(id), valor.is_number_integer()
-                                          ? valor.get<qint64>()
-                                          : static_cast<qint64>(std::trunc(valor.get<double>())));
+            atraso.insert(deUtf8(id), inteiroCortado(valor));
         }
     }
     QMap<QString, QMap<QString, QString>> online;

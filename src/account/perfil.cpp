@@ -46,7 +46,7 @@ Perfil Perfil::deJson(const Json &json) {
         if (!it->is_number_integer()) {
             throw ErroLeituraValor("idadeMax não é inteiro");
         }
-        p.idadeMax = it->get<int>();
+        p.idadeMax = inteiroCortado32(*it);
     }
     if (auto it = json.find("permitirSemClassificacao"); it != json.end() && !it->is_null()) {
         if (!it->is_boolean()) {

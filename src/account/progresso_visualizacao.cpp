@@ -53,9 +53,7 @@ DadosProgresso DadosProgresso::deJson(const QString &texto) {
             if (!valor.is_number()) {
                 throw ErroLeituraValor("tocadoEm não é número");
             }
-            d.tocadoEm.insert(deUtf8(id), valor.is_number_integer()
-                                              ? valor.get<qint64>()
-                                              : static_cast<qint64>(std::trunc(valor.get<double>())));
+            d.tocadoEm.insert(deUtf8(id), inteiroCortado(valor));
         }
     }
     if (const Json *v = campoOpcional(json, "abandonados")) {

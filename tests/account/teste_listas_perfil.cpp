@@ -172,6 +172,12 @@ private Q_SLOTS:
         QCOMPARE(espera.contagem(), 2);
         QCOMPARE(modelo.rowCount(), 2);
         aguardar(espera.fila().aguardar());
+
+        // A number beyond what the field holds makes the value unreadable, never a wrapped year.
+        prefs.gravarTexto(QStringLiteral("diduzivo.p2.listaEspera"),
+                          QStringLiteral(R"([{"tmdbId":1,"ano":1e300}])"));
+        aguardar(espera.carregarPerfil(QStringLiteral("p2")));
+        QCOMPARE(espera.contagem(), 0);
     }
 
     void ordemVodGuardaRecentesExplicitoESaltaNomesDesconhecidos() {

@@ -79,14 +79,17 @@ private Q_SLOTS:
         QCOMPARE(metricas.contarSessoes(true), 1);
         QCOMPARE(metricas.contarSoftware(), 1);
 
-        // A value of the wrong type fails the read; the store stays as it was.
-        prefs.gravarTexto(ArmazemMetricasPlayer::chave, QStringLiteral(R"([{"aoVivo":"sim"}])"));
-        ArmazemMetricasPlayer outra(prefs, relogio);
-        QSignalSpy avisos(&outra, &ArmazemMetricasPlayer::mudou);
-        aguardar(outra.carregar());
-        QVERIFY(outra.carregado());
-        QCOMPARE(outra.contagem(), 0);
-        QCOMPARE(avisos.count(), 0);
+        // A value of the wrong type, or a number no instant can hold, fails the
+        // read; the store stays as it was.
+        for (const auto *mau : {R"([{"aoVivo":"sim"}])", R"([{"rebuffers":1},{"cliqueEpochMs":1e300}])"}) {
+            prefs.gravarTexto(ArmazemMetricasPlayer::chave, QString::fromUtf8(mau));
+            ArmazemMetricasPlayer outra(prefs, relogio);
+            QSignalSpy avisos(&outra, &ArmazemMetricasPlayer::mudou);
+            aguardar(outra.carregar());
+            QVERIFY(outra.carregado());
+            QCOMPARE(outra.contagem(), 0);
+            QCOMPARE(avisos.count(), 0);
+        }
     }
 
     void mediana_data() {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace zuna {
@@ -33,7 +34,21 @@ std::optional<qint64> inteiro(const Json &json, const char *chave) {
     if (!v->is_number()) {
         tipoErrado(chave);
     }
-    return v->is_number_integer() ? v->get<qint64>() : static_cast<qint64>(std::trunc(v->get<double>()));
+    if (v->is_number_unsigned()) {
+        if (v->get<quint64>() > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
+            tipoErrado(chave);
+        }
+        return static_cast<qint64>(v->get<quint64>());
+    }
+    if (v->is_number_integer()) {
+        return v->get<qint64>();
+    }
+    // Cut toward zero; a value beyond the 64-bit range is refused rather than wrapped.
+    const double cortado = std::trunc(v->get<double>());
+    if (!std::isfinite(cortado) || cortado >= 9223372036854775808.0 || cortado < -9223372036854775808.0) {
+        tipoErrado(chave);
+    }
+    return static_cast<qint64>(cortado);
 }
 
 std::optional<QString> texto(const Json &json, const char *chave) {
