@@ -1,5 +1,8 @@
 #include "core/arranque.h"
 
+#include "account/lista_favoritos.h"
+#include "account/lista_perfis.h"
+#include "account/progresso_visualizacao.h"
 #include "core/aparelho.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
@@ -12,6 +15,7 @@
 #include "platform/atualizador_nativo.h"
 #include "platform/configuracao.h"
 #include "platform/pastas_app.h"
+#include "player/services/armazem_metricas_player.h"
 
 #include <QQuickView>
 #include <algorithm>
@@ -84,13 +88,33 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     co_await carregarIdioma;
     e.idioma->observarLocaisDoSistema(dono);
 
-    // 10. The app-wide stores.
+    // 10. The app-wide stores; the metrics load starts at once.
+    const auto mensagens = carregarLocalizacoes(e.idioma->localeEfetivo());
+    e.perfis = new ListaPerfis(*e.preferencias, mensagens->perfil(), dono);
+    e.favoritos = new ListaFavoritos(*e.preferencias, Relogio::sistema(), ListaFavoritos::nomeTitulos,
+                                     ListaFavoritos::chaveAntigaTitulos, dono);
+    e.progresso = new ProgressoVisualizacao(*e.preferencias, Relogio::sistema(), dono);
+    e.progresso->definirRemoverDosFavoritos([favoritos = e.favoritos](const QString &id) { favoritos->remover(id); });
     e.definicoes = new Definicoes(e.preferencias, dono);
+    e.metricas = new ArmazemMetricasPlayer(*e.preferencias, dono);
+    auto cargaMetricas = e.metricas->carregar();
 
-    // 13-14. The start profile's loads, joined before the root view starts.
-    const QString perfilInicial = QLatin1String(perfilPredefinido);
-    auto cargaDefinicoes = e.definicoes->carregar(perfilInicial, {perfilInicial});
+    // 11. The profile list.
+    auto cargaPerfis = e.perfis->carregar();
+    co_await cargaPerfis;
+
+    // 13. The start profile's loads (p1 when there is no current profile).
+    const QString perfilInicial = e.perfis->perfilAtual() ? e.perfis->perfilAtual()->id
+                                                          : QString::fromLatin1(perfilPredefinido);
+    auto cargaFavoritos = e.favoritos->carregarPerfil(perfilInicial);
+    auto cargaProgresso = e.progresso->carregarPerfil(perfilInicial);
+    auto cargaDefinicoes = e.definicoes->carregar(perfilInicial, e.perfis->ids());
+
+    // 14. Every load handles its own failures, so the join always ends.
+    co_await cargaFavoritos;
+    co_await cargaProgresso;
     co_await cargaDefinicoes;
+    co_await cargaMetricas;
 
     qInfo("DiduZivo: arranque concluído (%s, idioma %s)", qPrintable(nomeClasseAparelho(factosAparelho().classe)),
           qPrintable(e.idioma->nomeLocaleEfetivo()));

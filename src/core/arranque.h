@@ -13,9 +13,13 @@
 namespace zuna {
 
 struct Anfitriao;
+class ArmazemMetricasPlayer;
 class ArmazemPreferencias;
 class ControladorIdioma;
 class Definicoes;
+class ListaFavoritos;
+class ListaPerfis;
+class ProgressoVisualizacao;
 class RegistoErros;
 
 // What start-up created, handed to the root view.
@@ -23,7 +27,11 @@ struct EstadoArranque {
     RegistoErros *registo = nullptr;
     ArmazemPreferencias *preferencias = nullptr;
     ControladorIdioma *idioma = nullptr;
+    ListaPerfis *perfis = nullptr;
+    ListaFavoritos *favoritos = nullptr;
+    ProgressoVisualizacao *progresso = nullptr;
     Definicoes *definicoes = nullptr;
+    ArmazemMetricasPlayer *metricas = nullptr;
 };
 const EstadoArranque &estadoArranque();
 

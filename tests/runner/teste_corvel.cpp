@@ -73,9 +73,11 @@ private Q_SLOTS:
         // to 85% held at 1280x720 and centres it.
         AmbienteTeste ambiente(true);
         QProcess processo;
-        processo.setProcessChannelMode(QProcess::ForwardedChannels);
+        processo.setProcessChannelMode(QProcess::MergedChannels);
         processo.start(corvel, {});
         QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("DiduZivo: arranque concluído"), 20000);
         std::optional<Geometria> g;
         QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel && g->x == 320, 20000);
         QCOMPARE(g->y, 180);
