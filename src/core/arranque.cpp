@@ -41,6 +41,13 @@ void prepararJanela(Anfitriao &anfitriao) {
 
 } // namespace
 
+DonoProcesso::~DonoProcesso() {
+    const QObjectList filhos = children();
+    for (auto it = filhos.crbegin(); it != filhos.crend(); ++it) {
+        delete *it;
+    }
+}
+
 const EstadoArranque &estadoArranque() {
     return estado();
 }
@@ -63,15 +70,16 @@ int prepararEntrada(Anfitriao &anfitriao) {
         }
     }
 
+    estado().dono = new DonoProcesso;
     estado().preferencias =
-        new ArmazemPreferencias(pastaPreferencias() + QStringLiteral("/preferencias.json"), anfitriao.janela);
+        new ArmazemPreferencias(pastaPreferencias() + QStringLiteral("/preferencias.json"), estado().dono);
     ArmazemPreferencias::definirGlobal(estado().preferencias);
     return continuarEmExecucao;
 }
 
 QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     auto &e = estado();
-    QObject *dono = anfitriao.janela;
+    QObject *dono = e.dono;
 
     // 4. Storage, then the window from its stored state.
     co_await prepararArmazenamento();

@@ -7,6 +7,7 @@
 #include "core/armazenamento.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,18 @@ class ListaPerfis;
 class ProgressoVisualizacao;
 class RegistoErros;
 
+// Owns what start-up and the root state create, and lets it go in the reverse
+// order of creation, so no store outlives the preference store it writes to.
+class DonoProcesso : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~DonoProcesso() override;
+};
+
 // What start-up created, handed to the root view.
 struct EstadoArranque {
+    DonoProcesso *dono = nullptr;
     RegistoErros *registo = nullptr;
     ArmazemPreferencias *preferencias = nullptr;
     ControladorIdioma *idioma = nullptr;

@@ -1,12 +1,14 @@
 // The program image's exported entry points, looked up by the runner, and the
 // last step of start-up: the root view.
 #include "core/arranque.h"
+#include "core/estado_app_raiz.h"
 #include "core/registo_erros.h"
 #include "core/tarefas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "platform/anfitriao.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -23,6 +25,13 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
         return;
     }
     Localizacoes::definirInstancia(new Localizacoes(e.idioma, vista));
+    auto *estado = new EstadoAppRaiz(e, e.dono);
+    estado->iniciar();
+    // At the end the scene goes first, then every store in reverse order of creation.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, vista, [vista, dono = e.dono] {
+        vista->setSource(QUrl());
+        delete dono;
+    });
     QLocale::setDefault(QLocale(e.idioma->nomeLocaleEfetivo()));
     vista->engine()->addImportPath(QStringLiteral("qrc:/"));
     vista->setResizeMode(QQuickView::SizeRootObjectToView);
