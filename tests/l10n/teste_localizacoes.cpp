@@ -113,6 +113,12 @@ void TesteLocalizacoes::formasPlurais_data() {
         << QStringList{"Último episodio de la temporada", "Queda 1 episodio",   "Quedan 2 episodios",
                        "Quedan 5 episodios",              "Quedan 12 episodios", "Quedan 21 episodios",
                        "Quedan 22 episodios"};
+    QTest::newRow("nl downloads, com zero")
+        << "nl"
+        << "downloadsRestantesHoje"
+        << QStringList{"Vandaag geen downloads meer", "Vandaag nog 1 download",   "Vandaag nog 2 downloads",
+                       "Vandaag nog 5 downloads",     "Vandaag nog 12 downloads", "Vandaag nog 21 downloads",
+                       "Vandaag nog 22 downloads"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
@@ -281,6 +287,8 @@ void TesteLocalizacoes::mensagensData_data() {
                                << "terminouA" << so << "Terminó el 7 de marzo de 2026.";
     QTest::newRow("es_ES yMd") << "es_ES"
                                << "subscricaoActivaAte" << so << "Suscripción activa hasta el 7/3/2026";
+    QTest::newRow("nl yMMMMd") << "nl"
+                               << "terminouA" << so << "Beëindigd op 7 maart 2026.";
     // The zone of the date given is the zone shown.
     QTest::newRow("fuso da data") << "pt"
                                   << "verificadoAs"
@@ -358,6 +366,8 @@ void TesteLocalizacoes::textosDasTabelas_data() {
                                       << "definicoes" << QVariantList{} << "Ajustes";
     QTest::newRow("comum es_ES, herdada") << "es_ES"
                                           << "voltar" << QVariantList{} << "Volver";
+    QTest::newRow("perfis nl, aspas") << "nl"
+                                      << "removido" << QVariantList{"Tv"} << "“Tv” verwijderd.";
 }
 
 void TesteLocalizacoes::textosDasTabelas() {
