@@ -15,9 +15,9 @@ using namespace zuna;
 namespace {
 
 std::unique_ptr<AppLocalizations> objeto(const QString &nome) {
-    if (nome == u"pt_BR")
-        return procurarLocalizacoes({QStringLiteral("pt"), QStringLiteral("BR")});
-    return procurarLocalizacoes({nome, {}});
+    // "pt_BR" and "es_ES" name a language and a region.
+    const QStringList partes = nome.split(u'_');
+    return procurarLocalizacoes({partes.value(0), partes.value(1)});
 }
 
 QDateTime utc(int a, int m, int d, int h, int min) {
@@ -103,6 +103,22 @@ void TesteLocalizacoes::formasPlurais_data() {
         << "pt_BR"
         << "numeroTemporadas" << QStringList{"0 temporadas",  "1 temporada",   "2 temporadas", "5 temporadas",
                                              "12 temporadas", "21 temporadas", "22 temporadas"};
+    QTest::newRow("es fontes, com zero")
+        << "es"
+        << "numeroFontes" << QStringList{"Ninguna fuente", "1 fuente",   "2 fuentes", "5 fuentes",
+                                         "12 fuentes",     "21 fuentes", "22 fuentes"};
+    QTest::newRow("es_ES episodios restantes, herdada")
+        << "es_ES"
+        << "episodiosRestantes"
+        << QStringList{"Último episodio de la temporada", "Queda 1 episodio",   "Quedan 2 episodios",
+                       "Quedan 5 episodios",              "Quedan 12 episodios", "Quedan 21 episodios",
+                       "Quedan 22 episodios"};
+    QTest::newRow("nl downloads, com zero")
+        << "nl"
+        << "downloadsRestantesHoje"
+        << QStringList{"Vandaag geen downloads meer", "Vandaag nog 1 download",   "Vandaag nog 2 downloads",
+                       "Vandaag nog 5 downloads",     "Vandaag nog 12 downloads", "Vandaag nog 21 downloads",
+                       "Vandaag nog 22 downloads"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
@@ -208,6 +224,12 @@ void TesteLocalizacoes::mensagensSelect_data() {
     QTest::newRow("pt_BR guia") << "pt_BR"
                                 << "guia"
                                 << "O servidor do guia respondeu com o erro 404.";
+    QTest::newRow("es painel") << "es"
+                               << "painel"
+                               << "El panel respondió con el error 404.";
+    QTest::newRow("es_ES conta, fora da tabela") << "es_ES"
+                                                 << "servidorZuna"
+                                                 << "El servidor de Zuna ha respondido con el error 404.";
 }
 
 void TesteLocalizacoes::mensagensSelect() {
@@ -261,6 +283,12 @@ void TesteLocalizacoes::mensagensData_data() {
                                 << "medidoEmAs" << QVariantList{d, d} << "Medido em 7 de mar. às 14:05";
     QTest::newRow("pt_BR MMMd jm") << "pt_BR"
                                    << "medidoEmAs" << QVariantList{d, d} << "Medido em 7 de mar. às 14:05";
+    QTest::newRow("es yMMMMd") << "es"
+                               << "terminouA" << so << "Terminó el 7 de marzo de 2026.";
+    QTest::newRow("es_ES yMd") << "es_ES"
+                               << "subscricaoActivaAte" << so << "Suscripción activa hasta el 7/3/2026";
+    QTest::newRow("nl yMMMMd") << "nl"
+                               << "terminouA" << so << "Beëindigd op 7 maart 2026.";
     // The zone of the date given is the zone shown.
     QTest::newRow("fuso da data") << "pt"
                                   << "verificadoAs"
@@ -332,6 +360,14 @@ void TesteLocalizacoes::textosDasTabelas_data() {
                               << "gatoLaranjaAsRiscas" << QVariantList{} << "Gato laranja listrada";
     QTest::newRow("avatares pt") << "pt"
                                  << "gatoLaranjaAsRiscas" << QVariantList{} << "Gato laranja às riscas";
+    QTest::newRow("definicoes es") << "es"
+                                   << "definicoes" << QVariantList{} << "Configuración";
+    QTest::newRow("definicoes es_ES") << "es_ES"
+                                      << "definicoes" << QVariantList{} << "Ajustes";
+    QTest::newRow("comum es_ES, herdada") << "es_ES"
+                                          << "voltar" << QVariantList{} << "Volver";
+    QTest::newRow("perfis nl, aspas") << "nl"
+                                      << "removido" << QVariantList{"Tv"} << "“Tv” verwijderd.";
 }
 
 void TesteLocalizacoes::textosDasTabelas() {
