@@ -103,6 +103,11 @@ void TesteLocalizacoes::formasPlurais_data() {
         << "pt_BR"
         << "numeroTemporadas" << QStringList{"0 temporadas",  "1 temporada",   "2 temporadas", "5 temporadas",
                                              "12 temporadas", "21 temporadas", "22 temporadas"};
+    // German has no zero category: 0 takes the plural, and the dative ending shows it.
+    QTest::newRow("de dias")
+        << "de"
+        << "haDias" << QStringList{"vor 0 Tagen",  "vor 1 Tag",    "vor 2 Tagen", "vor 5 Tagen",
+                                   "vor 12 Tagen", "vor 21 Tagen", "vor 22 Tagen"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
