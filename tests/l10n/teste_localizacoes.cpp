@@ -108,6 +108,11 @@ void TesteLocalizacoes::formasPlurais_data() {
         << "de"
         << "haDias" << QStringList{"vor 0 Tagen",  "vor 1 Tag",    "vor 2 Tagen", "vor 5 Tagen",
                                    "vor 12 Tagen", "vor 21 Tagen", "vor 22 Tagen"};
+    // French keeps the singular for 0 through its own zero form.
+    QTest::newRow("fr episodios")
+        << "fr"
+        << "numeroEpisodios" << QStringList{"0 épisode",   "1 épisode",   "2 épisodes", "5 épisodes",
+                                            "12 épisodes", "21 épisodes", "22 épisodes"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
