@@ -113,6 +113,11 @@ void TesteLocalizacoes::formasPlurais_data() {
         << "fr"
         << "numeroEpisodios" << QStringList{"0 épisode",   "1 épisode",   "2 épisodes", "5 épisodes",
                                             "12 épisodes", "21 épisodes", "22 épisodes"};
+    QTest::newRow("it episodios restantes")
+        << "it"
+        << "episodiosRestantes"
+        << QStringList{"Ultimo episodio della stagione", "Manca 1 episodio",   "Mancano 2 episodi", "Mancano 5 episodi",
+                       "Mancano 12 episodi",             "Mancano 21 episodi", "Mancano 22 episodi"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
