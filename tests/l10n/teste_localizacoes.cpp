@@ -104,20 +104,24 @@ void TesteLocalizacoes::formasPlurais_data() {
         << "numeroTemporadas" << QStringList{"0 temporadas",  "1 temporada",   "2 temporadas", "5 temporadas",
                                              "12 temporadas", "21 temporadas", "22 temporadas"};
     // German has no zero category: 0 takes the plural, and the dative ending shows it.
-    QTest::newRow("de dias")
-        << "de"
-        << "haDias" << QStringList{"vor 0 Tagen",  "vor 1 Tag",    "vor 2 Tagen", "vor 5 Tagen",
-                                   "vor 12 Tagen", "vor 21 Tagen", "vor 22 Tagen"};
+    QTest::newRow("de dias") << "de"
+                             << "haDias"
+                             << QStringList{"vor 0 Tagen",  "vor 1 Tag",    "vor 2 Tagen", "vor 5 Tagen",
+                                            "vor 12 Tagen", "vor 21 Tagen", "vor 22 Tagen"};
     // French keeps the singular for 0 through its own zero form.
-    QTest::newRow("fr episodios")
-        << "fr"
-        << "numeroEpisodios" << QStringList{"0 épisode",   "1 épisode",   "2 épisodes", "5 épisodes",
-                                            "12 épisodes", "21 épisodes", "22 épisodes"};
-    QTest::newRow("it episodios restantes")
-        << "it"
-        << "episodiosRestantes"
-        << QStringList{"Ultimo episodio della stagione", "Manca 1 episodio",   "Mancano 2 episodi", "Mancano 5 episodi",
-                       "Mancano 12 episodi",             "Mancano 21 episodi", "Mancano 22 episodi"};
+    QTest::newRow("fr episodios") << "fr"
+                                  << "numeroEpisodios"
+                                  << QStringList{"0 épisode",   "1 épisode",   "2 épisodes", "5 épisodes",
+                                                 "12 épisodes", "21 épisodes", "22 épisodes"};
+    QTest::newRow("it episodios restantes") << "it"
+                                            << "episodiosRestantes"
+                                            << QStringList{"Ultimo episodio della stagione",
+                                                           "Manca 1 episodio",
+                                                           "Mancano 2 episodi",
+                                                           "Mancano 5 episodi",
+                                                           "Mancano 12 episodi",
+                                                           "Mancano 21 episodi",
+                                                           "Mancano 22 episodi"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
