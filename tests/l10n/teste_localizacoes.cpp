@@ -119,6 +119,25 @@ void TesteLocalizacoes::formasPlurais_data() {
         << QStringList{"Vandaag geen downloads meer", "Vandaag nog 1 download",   "Vandaag nog 2 downloads",
                        "Vandaag nog 5 downloads",     "Vandaag nog 12 downloads", "Vandaag nog 21 downloads",
                        "Vandaag nog 22 downloads"};
+    // German has no zero category: 0 takes the plural, and the dative ending shows it.
+    QTest::newRow("de dias") << "de"
+                             << "haDias"
+                             << QStringList{"vor 0 Tagen",  "vor 1 Tag",    "vor 2 Tagen", "vor 5 Tagen",
+                                            "vor 12 Tagen", "vor 21 Tagen", "vor 22 Tagen"};
+    // French keeps the singular for 0 through its own zero form.
+    QTest::newRow("fr episodios") << "fr"
+                                  << "numeroEpisodios"
+                                  << QStringList{"0 épisode",   "1 épisode",   "2 épisodes", "5 épisodes",
+                                                 "12 épisodes", "21 épisodes", "22 épisodes"};
+    QTest::newRow("it episodios restantes") << "it"
+                                            << "episodiosRestantes"
+                                            << QStringList{"Ultimo episodio della stagione",
+                                                           "Manca 1 episodio",
+                                                           "Mancano 2 episodi",
+                                                           "Mancano 5 episodi",
+                                                           "Mancano 12 episodi",
+                                                           "Mancano 21 episodi",
+                                                           "Mancano 22 episodi"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
