@@ -5,10 +5,13 @@
 #include "motor_falso.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
+#include "player/motor_media.h"
+#include "platform/servicos_nativos.h"
 #include "relogio_teste.h"
 #include "servidor_teste.h"
 
 #include <QSignalSpy>
+#include <clocale>
 #include <QTest>
 
 using namespace zuna;
@@ -17,6 +20,13 @@ using namespace std::chrono_literals;
 
 
 namespace {
+
+class SaidaVideoFalsa : public ServicoSaidaVideo {
+    Q_OBJECT
+public:
+    bool gl = true;
+    bool openGl() const override { return gl; }
+};
 
 struct Banco {
     MotorFalso *motor;
@@ -465,6 +475,20 @@ private Q_SLOTS:
         QCOMPARE(separadorDecimal(QStringLiteral("en")), QStringLiteral("."));
         QCOMPARE(juntarRotulos({std::nullopt, QString(), QStringLiteral("a")}, QStringLiteral("-")), QStringLiteral("a"));
         QCOMPARE(juntarRotulos({std::nullopt}, QStringLiteral("-")), QStringLiteral("-"));
+    }
+
+    void saidaDeVideoVemDoAnfitriao() {
+        inicializarMotorMedia();
+        QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral("."));
+        ServicosNativos servicos;
+        QCOMPARE(saidaVideoDoAnfitriao(nullptr), MotorMpv::Saida::nula);
+        servicos.registar(QLatin1String(nomesServicos::saidaVideo), nullptr);
+        QCOMPARE(saidaVideoDoAnfitriao(&servicos), MotorMpv::Saida::nula);
+        SaidaVideoFalsa saida;
+        servicos.registar(QLatin1String(nomesServicos::saidaVideo), &saida);
+        QCOMPARE(saidaVideoDoAnfitriao(&servicos), MotorMpv::Saida::render);
+        saida.gl = false;
+        QCOMPARE(saidaVideoDoAnfitriao(&servicos), MotorMpv::Saida::nula);
     }
 
     void gestorCriaUmaVezEGuardaOEndereco() {
