@@ -207,6 +207,10 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     mpv_observe_property(h, obsFaixas, mpv::listaFaixas, MPV_FORMAT_NODE);
     mpv_observe_property(h, obsVideo, mpv::parametrosVideo, MPV_FORMAT_NODE);
 
+    ligacao_ = std::make_shared<LigacaoRender>();
+    ligacao_->handle_ = handle_;
+    ligacao_->motor_ = this;
+
     mpv_set_wakeup_callback(
         h,
         [](void *dados) {
@@ -220,12 +224,16 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
 
 MotorMpv::~MotorMpv() {
     mpv_set_wakeup_callback(handle_.get(), nullptr, nullptr);
+    {
+        // Notices already posted to this object are dropped with it.
+        const std::lock_guard<std::mutex> trinco(ligacao_->mutex_);
+        ligacao_->motor_ = nullptr;
+    }
     // Requests still waiting for a reply are dropped, never resumed: their
     // callers are being torn down with this engine.
     esperas_.clear();
-    if (handle_.use_count() == 1) {
-        mpv_command_string(handle_.get(), "stop");
-    }
+    // A surface may keep the handle a little longer: nothing plays meanwhile.
+    mpv_command_string(handle_.get(), "stop");
 }
 
 bool MotorMpv::aTocar() const {
@@ -453,8 +461,18 @@ QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> 
     co_await comando(args);
 }
 
-void MotorMpv::definirContextoRender(bool existe) {
-    QMetaObject::invokeMethod(this, [this, existe] { aplicarContextoRender(existe); }, Qt::QueuedConnection);
+void LigacaoRender::definirContextoRender(bool existe) {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    if (MotorMpv *motor = motor_) {
+        QMetaObject::invokeMethod(motor, [motor, existe] { motor->aplicarContextoRender(existe); }, Qt::QueuedConnection);
+    }
+}
+
+void LigacaoRender::avisarFrameNovo() {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    if (motor_) {
+        QMetaObject::invokeMethod(motor_, &MotorMpv::frameDisponivel, Qt::QueuedConnection);
+    }
 }
 
 void MotorMpv::aplicarContextoRender(bool existe) {
@@ -477,10 +495,6 @@ void MotorMpv::aplicarContextoRender(bool existe) {
         };
         iniciarTarefa(tarefa(self, args));
     }
-}
-
-void MotorMpv::avisarFrameNovo() {
-    QMetaObject::invokeMethod(this, &MotorMpv::frameDisponivel, Qt::QueuedConnection);
 }
 
 } // namespace zuna

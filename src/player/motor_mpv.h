@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 struct mpv_handle;
@@ -19,6 +20,25 @@ struct mpv_render_context;
 namespace zuna {
 
 class EsperaMpv;
+class MotorMpv;
+
+// What the video surface's render thread holds of an engine: the handle (kept
+// alive until the render context made from it is freed, even past the engine)
+// and a guarded way back to the engine object, which may go first.
+class LigacaoRender {
+public:
+    std::shared_ptr<mpv_handle> handle() const { return handle_; }
+    // Any thread: a render context now exists / no longer exists.
+    void definirContextoRender(bool existe);
+    // Any thread (libmpv's render update callback): a new frame can be drawn.
+    void avisarFrameNovo();
+
+private:
+    friend class MotorMpv;
+    std::shared_ptr<mpv_handle> handle_;
+    std::mutex mutex_;
+    MotorMpv *motor_ = nullptr;
+};
 
 class MotorMpv : public MotorPlayer {
     Q_OBJECT
@@ -44,20 +64,14 @@ public:
     ParametrosVideo parametrosVideo() const override { return parametros_; }
 
     Saida saida() const { return opcoes_.saida; }
-    // For the video surface's renderer: the handle stays alive while a render
-    // context made from it exists, even past this object.
-    std::shared_ptr<mpv_handle> handle() const { return handle_; }
-    // Told by the video surface (from any thread) when its render context
-    // appears or goes; a load waits for one when the output is `render`.
-    void definirContextoRender(bool existe);
-    // From libmpv's render update callback (any thread).
-    void avisarFrameNovo();
+    std::shared_ptr<LigacaoRender> ligacaoRender() const { return ligacao_; }
 
 Q_SIGNALS:
     void frameDisponivel();
     void contextoRenderMudou(bool existe);
 
 private:
+    friend class LigacaoRender;
     void drenar();
     void tratarEvento(const mpv_event &evento);
     void concluirEspera(quint64 id, int erro, std::optional<QString> valor);
@@ -67,6 +81,7 @@ private:
 
     Opcoes opcoes_;
     std::shared_ptr<mpv_handle> handle_;
+    std::shared_ptr<LigacaoRender> ligacao_;
     std::atomic<bool> drenoPedido_{false};
     quint64 proximoId_ = 100;
     QHash<quint64, std::shared_ptr<EsperaMpv>> esperas_;

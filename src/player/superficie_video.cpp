@@ -18,8 +18,8 @@ void *obterFuncaoGl(void *, const char *nome) {
 }
 
 void aoAtualizarRender(void *dados) {
-    // Any libmpv thread: the engine object hops it to its own thread.
-    static_cast<MotorMpv *>(dados)->avisarFrameNovo();
+    // Any libmpv thread: the notice hops to the engine's own thread.
+    static_cast<LigacaoRender *>(dados)->avisarFrameNovo();
 }
 
 } // namespace
@@ -39,11 +39,16 @@ public:
     void synchronize(QQuickFramebufferObject *objeto) override {
         auto *item = static_cast<SuperficieVideo *>(objeto);
         item_ = item;
+        // The GUI thread waits during synchronize: reading the item is safe here.
         MotorMpv *motor = item->motor();
-        if (motor != motor_) {
+        std::shared_ptr<LigacaoRender> ligacao;
+        if (motor && motor->saida() == MotorMpv::Saida::render) {
+            ligacao = motor->ligacaoRender();
+        }
+        if (ligacao != ligacao_) {
             libertar();
-            if (motor && motor->saida() == MotorMpv::Saida::render) {
-                criar(motor);
+            if (ligacao) {
+                criar(ligacao);
             }
         }
         if (desenhou_) {
@@ -73,8 +78,8 @@ public:
     }
 
 private:
-    void criar(MotorMpv *motor) {
-        handle_ = motor->handle();
+    void criar(const std::shared_ptr<LigacaoRender> &ligacao) {
+        handle_ = ligacao->handle();
         mpv_opengl_init_params gl{obterFuncaoGl, nullptr};
         const char *api = MPV_RENDER_API_TYPE_OPENGL;
         int avancado = 1;
@@ -91,25 +96,26 @@ private:
             handle_.reset();
             return;
         }
-        motor_ = motor;
-        mpv_render_context_set_update_callback(contexto_, aoAtualizarRender, motor);
-        motor->definirContextoRender(true);
+        ligacao_ = ligacao;
+        mpv_render_context_set_update_callback(contexto_, aoAtualizarRender, ligacao.get());
+        ligacao->definirContextoRender(true);
     }
 
     void libertar() {
         if (contexto_) {
             mpv_render_context_free(contexto_);
             contexto_ = nullptr;
-            if (motor_) {
-                motor_->definirContextoRender(false);
+            if (ligacao_) {
+                ligacao_->definirContextoRender(false);
             }
         }
-        motor_ = nullptr;
+        // The handle goes only now: libmpv wants every render context freed first.
+        ligacao_.reset();
         handle_.reset();
     }
 
     QPointer<SuperficieVideo> item_;
-    MotorMpv *motor_ = nullptr;
+    std::shared_ptr<LigacaoRender> ligacao_;
     std::shared_ptr<mpv_handle> handle_;
     mpv_render_context *contexto_ = nullptr;
     bool desenhou_ = false;

@@ -130,6 +130,19 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 em (%2,%3) é %4").arg(QLatin1String(barras[i].nome)).arg(x).arg(y).arg(cor.name())));
         }
         aguardar(controlador.parar());
+
+        // An engine that goes while its surface still draws leaves the surface
+        // showing nothing, without touching the engine again.
+        auto segundo = std::make_unique<ControladorPlayer>(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        superficie->setProperty("saida", QVariant::fromValue(segundo->saidaVideo()));
+        aguardar(segundo->abrir(servidor.url(QStringLiteral("/hls/v720.m3u8")), false));
+        QVERIFY(esperarQue([&] { return segundo->estado() == EstadoPlayer::aTocar; }, 20000));
+        segundo.reset();
+        QVERIFY(!superficie->property("saida").value<QObject *>());
+        superficie->update();
+        rodarCiclo(300);
+        QVERIFY(janela.isExposed());
     }
 };
 
