@@ -758,4 +758,15 @@ QCoro::Task<std::optional<VarianteHls>> ControladorPlayer::varianteDescodificada
     co_return std::nullopt;
 }
 
+std::optional<QString> rotuloFaixaAudioAtual(const ControladorPlayer *player, const QString &textoEstereo,
+                                             const std::function<QString(const QString &)> &textoFaixa) {
+    if (!player || player->faixasAudio().isEmpty()) {
+        return std::nullopt;
+    }
+    const auto faixas = player->faixasAudio();
+    const auto predefinida =
+        std::find_if(faixas.cbegin(), faixas.cend(), [](const FaixaMedia &f) { return f.predefinida; });
+    return rotuloFaixa(predefinida != faixas.cend() ? *predefinida : faixas.constFirst(), textoEstereo, textoFaixa);
+}
+
 } // namespace zuna

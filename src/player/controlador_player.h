@@ -160,4 +160,9 @@ private:
     quint64 geracaoFim_ = 0;
 };
 
+// The label of the audio track playing on `player`: its default track, else
+// its first; none without a player or without audio tracks.
+std::optional<QString> rotuloFaixaAudioAtual(const ControladorPlayer *player, const QString &textoEstereo,
+                                             const std::function<QString(const QString &)> &textoFaixa);
+
 } // namespace zuna

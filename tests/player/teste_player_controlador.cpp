@@ -302,6 +302,9 @@ private Q_SLOTS:
         QVERIFY(audios.at(0).predefinida && !audios.at(0).codec);
         QCOMPARE(b.controlador->faixasLegenda().at(0).id, QStringLiteral("hls-s:0"));
         QCOMPARE(b.controlador->faixasVideo(), QList<FaixaVideo>{(FaixaVideo{QStringLiteral("1"), 1080})});
+        const auto nomear = [](const QString &id) { return id; };
+        QCOMPARE(rotuloFaixaAudioAtual(b.controlador.get(), QStringLiteral("Estéreo"), nomear), QStringLiteral("PT · POR"));
+        QVERIFY(!rotuloFaixaAudioAtual(nullptr, QStringLiteral("Estéreo"), nomear));
 
         // A rendition already loaded is selected by id; a new one is added.
         b.motor->valores.insert(QStringLiteral("track-list/count"), QStringLiteral("2"));
