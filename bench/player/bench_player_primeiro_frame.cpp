@@ -47,8 +47,7 @@ Ambiente &ambiente() {
     return a;
 }
 
-template<typename F>
-bool esperarQue(F condicao, int limiteMs) {
+template <typename F> bool esperarQue(F condicao, int limiteMs) {
     QElapsedTimer t;
     t.start();
     while (!condicao()) {
@@ -63,7 +62,8 @@ bool esperarQue(F condicao, int limiteMs) {
 void AteReproduzir(benchmark::State &estado) {
     const QUrl url = ambiente().mestra();
     for (auto _ : estado) {
-        ControladorPlayer controlador(std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::nula, true}));
+        ControladorPlayer controlador(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::nula, true}));
         aguardar(controlador.definirAlturaMaxima(720));
         rodarCiclo(50); // engine set-up done
         QElapsedTimer t;
@@ -100,7 +100,8 @@ void AteImagemDesenhada(benchmark::State &estado) {
     janela.show();
     rodarCiclo(200);
     for (auto _ : estado) {
-        ControladorPlayer controlador(std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        ControladorPlayer controlador(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
         aguardar(controlador.definirAlturaMaxima(720));
         superficie->setProperty("saida", QVariant::fromValue(controlador.saidaVideo()));
         rodarCiclo(100); // render context made on the render thread

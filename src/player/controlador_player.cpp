@@ -327,17 +327,22 @@ QCoro::Task<> ControladorPlayer::lerInfoVideo() {
     info.largura = p.larguraVisivel ? p.larguraVisivel : p.largura;
     info.altura = p.alturaVisivel ? p.alturaVisivel : p.altura;
     const auto formato = co_await lerPropriedade(texto(mpv::formatoVideo));
-    if (!self) co_return;
+    if (!self)
+        co_return;
     const auto codecAudio = co_await lerPropriedade(texto(mpv::codecAudio));
-    if (!self) co_return;
+    if (!self)
+        co_return;
     auto fps = numero(co_await lerPropriedade(texto(mpv::fpsContentor)));
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (!fps) {
         fps = numero(co_await lerPropriedade(texto(mpv::fpsEstimado)));
-        if (!self) co_return;
+        if (!self)
+            co_return;
     }
     const auto debito = numero(co_await lerPropriedade(texto(mpv::debitoVideo)));
-    if (!self) co_return;
+    if (!self)
+        co_return;
     info.fps = fps;
     if (debito) {
         info.debitoVideo = std::llround(*debito);
@@ -383,8 +388,10 @@ QCoro::Task<> ControladorPlayer::configurarMotor() {
     QPointer<ControladorPlayer> self(this);
     const std::shared_ptr<Conclusao> pronto = configurado_;
     co_await definirPropriedade(texto(mpv::tempoLimiteRede), QStringLiteral("8"));
-    if (self) co_await definirPropriedade(texto(mpv::agenteUtilizador), texto(agenteUtilizadorPlayer));
-    if (self) co_await aplicarPerfilBuffer();
+    if (self)
+        co_await definirPropriedade(texto(mpv::agenteUtilizador), texto(agenteUtilizadorPlayer));
+    if (self)
+        co_await aplicarPerfilBuffer();
     pronto->concluir();
 }
 
@@ -392,9 +399,11 @@ QCoro::Task<> ControladorPlayer::aplicarPerfilBuffer() {
     QPointer<ControladorPlayer> self(this);
     const ValoresBuffer v = valoresBuffer(perfilBuffer_, aoVivo_);
     co_await definirPropriedade(texto(mpv::cacheSegundos), v.cacheSegundos);
-    if (!self) co_return;
+    if (!self)
+        co_return;
     co_await definirPropriedade(texto(mpv::cacheEsperaPausa), v.esperaPausa);
-    if (!self) co_return;
+    if (!self)
+        co_return;
     co_await definirPropriedade(texto(mpv::demuxerMaxBytes), v.demuxerMaxBytes);
 }
 
@@ -421,7 +430,8 @@ QCoro::Task<> ControladorPlayer::procurar(Duracao posicao) {
 
 QCoro::Task<> ControladorPlayer::definirVolume(double nivel) {
     const double v = std::clamp(nivel, 0.0, 1.0) * 100.0;
-    co_await motor_->definirPropriedade(texto(mpv::volume), QString::number(v, 'g', QLocale::FloatingPointShortest));
+    co_await motor_->definirPropriedade(texto(mpv::volume),
+                                        QString::number(v, 'g', QLocale::FloatingPointShortest));
 }
 
 QCoro::Task<> ControladorPlayer::definirVelocidade(double taxa) {
@@ -469,7 +479,9 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::
     varianteAtual_.reset();
     indiceAudioHls_.reset();
     indiceLegendaHls_.reset();
-    auto ultrapassado = [&self, geracao, this] { return !self || geracao != geracaoPedido_ || !pedidoAtual_; };
+    auto ultrapassado = [&self, geracao, this] {
+        return !self || geracao != geracaoPedido_ || !pedidoAtual_;
+    };
 
     if (!enderecoPermitido(endereco)) {
         aoErro(QStringLiteral("Endereço recusado: só são reproduzidos endereços de rede (%1)")
@@ -478,15 +490,18 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::
     }
     if (!configurado_->feita()) {
         co_await Conclusao::aguardar(configurado_);
-        if (ultrapassado()) co_return;
+        if (ultrapassado())
+            co_return;
     }
     co_await aplicarPerfilBuffer();
-    if (ultrapassado()) co_return;
+    if (ultrapassado())
+        co_return;
     const bool hls = eEnderecoHls(endereco);
     // Named first: GCC 12 destroys a conditional's temporary twice inside a co_await.
     const QString opcoesStream = hls ? QString() : texto(opcoesReligar);
     co_await definirPropriedade(texto(mpv::opcoesStreamLavf), opcoesStream);
-    if (ultrapassado()) co_return;
+    if (ultrapassado())
+        co_return;
 
     std::optional<double> inicioSegundos;
     if (inicio && !aoVivo && inicio->count() > 0) {
@@ -495,7 +510,8 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::
     const QString chave = endereco.toString();
     if (hls && !naoMestras_.contains(chave)) {
         const auto mestra = co_await obterMestraHls(endereco);
-        if (ultrapassado()) co_return;
+        if (ultrapassado())
+            co_return;
         if (mestra) {
             mestraHls_ = mestra;
             co_await abrirVariante(escolherVariante(mestra->variantes, alturaMaxima_), inicioSegundos);
@@ -504,13 +520,15 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::
         naoMestras_.insert(chave);
     }
     co_await definirAudioExterno(std::nullopt);
-    if (ultrapassado()) co_return;
+    if (ultrapassado())
+        co_return;
     co_await carregarNoMotor(endereco, inicioSegundos);
 }
 
 QCoro::Task<> ControladorPlayer::carregarNoMotor(QUrl endereco, std::optional<double> inicio) {
     if (!enderecoPermitido(endereco)) {
-        aoErro(QStringLiteral("Endereço recusado: só são reproduzidos endereços de rede (%1)").arg(endereco.scheme()));
+        aoErro(QStringLiteral("Endereço recusado: só são reproduzidos endereços de rede (%1)")
+                   .arg(endereco.scheme()));
         co_return;
     }
     co_await motor_->carregar(endereco.toString(QUrl::FullyEncoded), inicio);
@@ -530,12 +548,13 @@ QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUr
         r->deleteLater();
     });
     auto excedeu = std::make_shared<bool>(false);
-    connect(resposta, &QNetworkReply::downloadProgress, resposta, [resposta, excedeu](qint64 recebidos, qint64) {
-        if (recebidos > tamanhoMaximoMestra && !*excedeu) {
-            *excedeu = true;
-            resposta->abort();
-        }
-    });
+    connect(resposta, &QNetworkReply::downloadProgress, resposta,
+            [resposta, excedeu](qint64 recebidos, qint64) {
+                if (recebidos > tamanhoMaximoMestra && !*excedeu) {
+                    *excedeu = true;
+                    resposta->abort();
+                }
+            });
     co_await qCoro(resposta).waitForFinished();
     if (!self || *excedeu || resposta->error() != QNetworkReply::NoError ||
         resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
@@ -587,9 +606,11 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
         audioExterno = audios.at(*indice).endereco;
     }
     co_await definirAudioExterno(audioExterno);
-    if (!self) co_return;
+    if (!self)
+        co_return;
     co_await carregarNoMotor(variante.endereco, inicio);
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (indiceLegendaHls_) {
         co_await escolherLegenda(prefixoLegendaHls + QString::number(*indiceLegendaHls_));
     }
@@ -598,7 +619,8 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
 QCoro::Task<> ControladorPlayer::definirAudioExterno(std::optional<QUrl> uri) {
     QPointer<ControladorPlayer> self(this);
     try {
-        const QStringList argumentos{texto(mpv::cmdMudarLista), texto("audio-files"), texto("clr"), QString()};
+        const QStringList argumentos{texto(mpv::cmdMudarLista), texto("audio-files"), texto("clr"),
+                                     QString()};
         co_await motor_->comando(argumentos);
     } catch (const std::exception &) {
     }
@@ -606,7 +628,8 @@ QCoro::Task<> ControladorPlayer::definirAudioExterno(std::optional<QUrl> uri) {
         co_return;
     }
     try {
-        const QStringList argumentos{texto(mpv::cmdMudarLista), texto("audio-files"), texto("append"), uri->toString(QUrl::FullyEncoded)};
+        const QStringList argumentos{texto(mpv::cmdMudarLista), texto("audio-files"), texto("append"),
+                                     uri->toString(QUrl::FullyEncoded)};
         co_await motor_->comando(argumentos);
     } catch (const std::exception &) {
     }
@@ -683,20 +706,24 @@ QCoro::Task<> ControladorPlayer::anexarFaixaExterna(QString tipo, FaixaAlternati
     const QString uri = faixa.endereco.toString(QUrl::FullyEncoded);
     bool ok = false;
     const int contagem = (co_await lerPropriedade(texto(mpv::contagemFaixas))).value_or(QString()).toInt(&ok);
-    if (!self) co_return;
+    if (!self)
+        co_return;
     std::optional<QString> encontrada;
     for (int i = 0; ok && i < contagem && !encontrada; ++i) {
         const QString prefixo = QStringLiteral("track-list/%1/").arg(i);
         const auto t = co_await lerPropriedade(prefixo + texto(mpv::campoTipo));
-        if (!self) co_return;
+        if (!self)
+            co_return;
         if (t != tipo) {
             continue;
         }
         const auto externo = co_await lerPropriedade(prefixo + texto(mpv::campoFicheiroExterno));
-        if (!self) co_return;
+        if (!self)
+            co_return;
         if (externo == uri) {
             encontrada = co_await lerPropriedade(prefixo + texto(mpv::campoId));
-            if (!self) co_return;
+            if (!self)
+                co_return;
         }
     }
     const bool audio = tipo == QStringLiteral("audio");
@@ -706,8 +733,8 @@ QCoro::Task<> ControladorPlayer::anexarFaixaExterna(QString tipo, FaixaAlternati
     }
     try {
         const QStringList argumentos{texto(audio ? mpv::cmdAdicionarAudio : mpv::cmdAdicionarLegenda), uri,
-                                  texto("select"), faixa.nome.value_or(QString()),
-                                  faixa.lingua.value_or(QString())};
+                                     texto("select"), faixa.nome.value_or(QString()),
+                                     faixa.lingua.value_or(QString())};
         co_await motor_->comando(argumentos);
     } catch (const std::exception &) {
     }
@@ -726,7 +753,8 @@ QCoro::Task<> ControladorPlayer::aplicarEstiloLegendas(CorLegenda cor, FundoLege
     const QList<QPair<QString, QString>> escritas{
         {texto(mpv::legendaAssOverride), texto("scale")},
         {texto(mpv::legendaEscala), textoReal(std::clamp(tamanho, 0.3, 4.0))},
-        {texto(mpv::legendaPosicao), QString::number(std::llround(100.0 - std::clamp(posicao, 0.0, 1.0) * 100.0))},
+        {texto(mpv::legendaPosicao),
+         QString::number(std::llround(100.0 - std::clamp(posicao, 0.0, 1.0) * 100.0))},
         {texto(mpv::legendaCor), textoCorArgb(cor == CorLegenda::amarela ? 0xFFFFE600 : 0xFFFFFFFF)},
         {texto(mpv::legendaEstiloBorda), caixa ? texto("background-box") : texto("outline-and-shadow")},
         {texto(mpv::legendaCorFundo), textoCorArgb(corFundo)},
@@ -736,7 +764,8 @@ QCoro::Task<> ControladorPlayer::aplicarEstiloLegendas(CorLegenda cor, FundoLege
     };
     for (const auto &[nome, valor] : escritas) {
         co_await definirPropriedade(nome, valor);
-        if (!self) co_return;
+        if (!self)
+            co_return;
     }
 }
 
@@ -766,7 +795,8 @@ std::optional<QString> rotuloFaixaAudioAtual(const ControladorPlayer *player, co
     const auto faixas = player->faixasAudio();
     const auto predefinida =
         std::find_if(faixas.cbegin(), faixas.cend(), [](const FaixaMedia &f) { return f.predefinida; });
-    return rotuloFaixa(predefinida != faixas.cend() ? *predefinida : faixas.constFirst(), textoEstereo, textoFaixa);
+    return rotuloFaixa(predefinida != faixas.cend() ? *predefinida : faixas.constFirst(), textoEstereo,
+                       textoFaixa);
 }
 
 } // namespace zuna

@@ -24,7 +24,8 @@ namespace zuna {
 class Conclusao;
 
 inline constexpr auto agenteUtilizadorPlayer = "DiduZivo/1.0 (Windows)";
-inline constexpr auto opcoesReligar = "reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5";
+inline constexpr auto opcoesReligar =
+    "reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5";
 inline constexpr qint64 tamanhoMaximoMestra = 2 * 1024 * 1024;
 
 // Only network addresses reach the engine: panels, lists and playlists are

@@ -8,7 +8,8 @@ namespace zuna {
 GestorPlayer::GestorPlayer(Fabrica fabrica, std::function<double()> velocidade, bool ativo,
                            const Relogio *relogio, QObject *parent)
     : QObject(parent), fabrica_(std::move(fabrica)), velocidade_(std::move(velocidade)), ativo_(ativo),
-      relogio_(relogio ? relogio : &Relogio::sistema()) {}
+      relogio_(relogio ? relogio : &Relogio::sistema()) {
+}
 
 ControladorPlayer *GestorPlayer::obterPlayer() {
     if (!ativo_) {

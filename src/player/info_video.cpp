@@ -98,12 +98,18 @@ std::optional<QString> InfoVideo::rotuloResolucao() const {
         return std::nullopt;
     }
     const int a = *altura;
-    if (a >= 2160) return QStringLiteral("4K");
-    if (a >= 1440) return QStringLiteral("1440p");
-    if (a >= 1080) return QStringLiteral("1080p");
-    if (a >= 720) return QStringLiteral("720p");
-    if (a >= 576) return QStringLiteral("576p");
-    if (a < 480) return QString::number(a) + QLatin1Char('p');
+    if (a >= 2160)
+        return QStringLiteral("4K");
+    if (a >= 1440)
+        return QStringLiteral("1440p");
+    if (a >= 1080)
+        return QStringLiteral("1080p");
+    if (a >= 720)
+        return QStringLiteral("720p");
+    if (a >= 576)
+        return QStringLiteral("576p");
+    if (a < 480)
+        return QString::number(a) + QLatin1Char('p');
     return QStringLiteral("480p");
 }
 
@@ -144,8 +150,8 @@ std::optional<QString> InfoVideo::rotuloDebito(const QString &separador) const {
 
 QString InfoVideo::resumo() const {
     const QString virgula = QStringLiteral(",");
-    return juntarRotulos({hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt, rotuloResolucao(),
-                          rotuloCodecVideo(), rotuloFps(virgula), rotuloDebito(virgula)},
+    return juntarRotulos({hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt,
+                          rotuloResolucao(), rotuloCodecVideo(), rotuloFps(virgula), rotuloDebito(virgula)},
                          QString());
 }
 

@@ -254,9 +254,7 @@ void MotorMpv::drenar() {
 void MotorMpv::tratarEvento(const mpv_event &evento) {
     switch (evento.event_id) {
     case MPV_EVENT_SET_PROPERTY_REPLY:
-    case MPV_EVENT_COMMAND_REPLY:
-        concluirEspera(evento.reply_userdata, evento.error, std::nullopt);
-        break;
+    case MPV_EVENT_COMMAND_REPLY: concluirEspera(evento.reply_userdata, evento.error, std::nullopt); break;
     case MPV_EVENT_GET_PROPERTY_REPLY: {
         std::optional<QString> valor;
         const auto *p = static_cast<const mpv_event_property *>(evento.data);
@@ -274,13 +272,16 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         const bool temValor = p->format != MPV_FORMAT_NONE && p->data;
         switch (evento.reply_userdata) {
         case obsPosicao:
-            if (temValor) Q_EMIT posicaoMudou(*static_cast<double *>(p->data));
+            if (temValor)
+                Q_EMIT posicaoMudou(*static_cast<double *>(p->data));
             break;
         case obsDuracao:
-            if (temValor) Q_EMIT duracaoMudou(*static_cast<double *>(p->data));
+            if (temValor)
+                Q_EMIT duracaoMudou(*static_cast<double *>(p->data));
             break;
         case obsCache:
-            if (temValor) Q_EMIT bufferMudou(*static_cast<double *>(p->data));
+            if (temValor)
+                Q_EMIT bufferMudou(*static_cast<double *>(p->data));
             break;
         case obsPausaCache: {
             const bool v = temValor && *static_cast<int *>(p->data);
@@ -307,7 +308,8 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
             }
             break;
         case obsFaixas:
-            Q_EMIT faixasMudaram(temValor ? lerFaixas(*static_cast<mpv_node *>(p->data)) : QList<FaixaMotor>());
+            Q_EMIT faixasMudaram(temValor ? lerFaixas(*static_cast<mpv_node *>(p->data))
+                                          : QList<FaixaMotor>());
             break;
         case obsVideo:
             parametros_ = temValor ? lerParametros(*static_cast<mpv_node *>(p->data)) : ParametrosVideo{};
@@ -315,8 +317,7 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
                 Q_EMIT parametrosVideoMudaram();
             }
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     }
@@ -351,12 +352,12 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *m = static_cast<const mpv_event_log_message *>(evento.data);
         if (m) {
-            qWarning("DiduZivo: mpv [%s] %s: %s", m->prefix, m->level, QByteArray(m->text).trimmed().constData());
+            qWarning("DiduZivo: mpv [%s] %s: %s", m->prefix, m->level,
+                     QByteArray(m->text).trimmed().constData());
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -393,12 +394,14 @@ QCoro::Task<> MotorMpv::definirPropriedade(const QString &nome, const QString &v
     const int r = mpv_set_property_async(handle_.get(), id, n.constData(), MPV_FORMAT_STRING, &dados);
     if (r < 0) {
         esperas_.remove(id);
-        throw ErroMotor(QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(mpv_error_string(r))).toStdString());
+        throw ErroMotor(
+            QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(mpv_error_string(r))).toStdString());
     }
     co_await aguardarEspera(espera);
     if (espera->erro < 0) {
-        throw ErroMotor(
-            QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(mpv_error_string(espera->erro))).toStdString());
+        throw ErroMotor(QStringLiteral("%1: %2")
+                            .arg(nome, QString::fromUtf8(mpv_error_string(espera->erro)))
+                            .toStdString());
     }
 }
 
@@ -464,7 +467,8 @@ QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> 
 void LigacaoRender::definirContextoRender(bool existe) {
     const std::lock_guard<std::mutex> trinco(mutex_);
     if (MotorMpv *motor = motor_) {
-        QMetaObject::invokeMethod(motor, [motor, existe] { motor->aplicarContextoRender(existe); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            motor, [motor, existe] { motor->aplicarContextoRender(existe); }, Qt::QueuedConnection);
     }
 }
 

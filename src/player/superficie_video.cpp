@@ -121,7 +121,8 @@ private:
     bool desenhou_ = false;
 };
 
-SuperficieVideo::SuperficieVideo(QQuickItem *parent) : QQuickFramebufferObject(parent) {}
+SuperficieVideo::SuperficieVideo(QQuickItem *parent) : QQuickFramebufferObject(parent) {
+}
 
 QObject *SuperficieVideo::saida() const {
     return motor_.data();

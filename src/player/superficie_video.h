@@ -12,8 +12,6 @@
 
 namespace zuna {
 
-
-
 class SuperficieVideo : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT

@@ -29,7 +29,8 @@ struct ErroReproducao {
     TipoErroReproducao tipo = TipoErroReproducao::motor;
     QString origem;
     QString texto() const {
-        return QStringLiteral("ErroReproducao(") + mensagem + QStringLiteral(" [") + origem + QStringLiteral("])");
+        return QStringLiteral("ErroReproducao(") + mensagem + QStringLiteral(" [") + origem +
+               QStringLiteral("])");
     }
     friend bool operator==(const ErroReproducao &, const ErroReproducao &) = default;
 };
@@ -52,8 +53,9 @@ struct FaixaMedia {
     std::optional<QString> codec;
     bool predefinida = false;
     QString texto() const {
-        return QStringLiteral("FaixaMedia(") + id + QStringLiteral(", ") + titulo.value_or(QStringLiteral("null")) +
-               QStringLiteral(", ") + lingua.value_or(QStringLiteral("null")) + QLatin1Char(')');
+        return QStringLiteral("FaixaMedia(") + id + QStringLiteral(", ") +
+               titulo.value_or(QStringLiteral("null")) + QStringLiteral(", ") +
+               lingua.value_or(QStringLiteral("null")) + QLatin1Char(')');
     }
     friend bool operator==(const FaixaMedia &, const FaixaMedia &) = default;
 };

@@ -25,21 +25,31 @@ QStringList video(const QString &fonte) {
 }
 
 QStringList x264() {
-    return {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("10"),
-            QStringLiteral("-sc_threshold"), QStringLiteral("0")};
+    return {QStringLiteral("-c:v"),      QStringLiteral("libx264"),  QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+            QStringLiteral("-g"),        QStringLiteral("10"),       QStringLiteral("-sc_threshold"),
+            QStringLiteral("0")};
 }
 
 QStringList hls(const QString &pasta, const QString &nome, int segundos) {
-    return {QStringLiteral("-f"), QStringLiteral("hls"), QStringLiteral("-hls_time"), QString::number(segundos),
-            QStringLiteral("-hls_playlist_type"), QStringLiteral("vod"), QStringLiteral("-hls_segment_filename"),
-            pasta + QLatin1Char('/') + nome + QStringLiteral("_%d.ts"), pasta + QLatin1Char('/') + nome + QStringLiteral(".m3u8")};
+    return {QStringLiteral("-f"),
+            QStringLiteral("hls"),
+            QStringLiteral("-hls_time"),
+            QString::number(segundos),
+            QStringLiteral("-hls_playlist_type"),
+            QStringLiteral("vod"),
+            QStringLiteral("-hls_segment_filename"),
+            pasta + QLatin1Char('/') + nome + QStringLiteral("_%d.ts"),
+            pasta + QLatin1Char('/') + nome + QStringLiteral(".m3u8")};
 }
 
 QByteArray tipoDe(const QString &caminho) {
-    if (caminho.endsWith(QStringLiteral(".m3u8"))) return "application/vnd.apple.mpegurl";
-    if (caminho.endsWith(QStringLiteral(".ts"))) return "video/mp2t";
-    if (caminho.endsWith(QStringLiteral(".mp4"))) return "video/mp4";
+    if (caminho.endsWith(QStringLiteral(".m3u8")))
+        return "application/vnd.apple.mpegurl";
+    if (caminho.endsWith(QStringLiteral(".ts")))
+        return "video/mp2t";
+    if (caminho.endsWith(QStringLiteral(".mp4")))
+        return "video/mp4";
     return "application/octet-stream";
 }
 
@@ -60,16 +70,18 @@ void gerarMidiaTeste(const QString &pasta) {
         ffmpeg(video(QStringLiteral("smptebars=size=%1:rate=10:duration=8").arg(tamanho)) + x264() +
                QStringList{QStringLiteral("-an")} + hls(pasta + QStringLiteral("/hls"), nome, 2));
     }
-    for (const auto &[freq, nome] : {std::pair{440, QStringLiteral("por")}, std::pair{880, QStringLiteral("eng")}}) {
+    for (const auto &[freq, nome] :
+         {std::pair{440, QStringLiteral("por")}, std::pair{880, QStringLiteral("eng")}}) {
         ffmpeg(video(QStringLiteral("sine=frequency=%1:duration=8").arg(freq)) +
                QStringList{QStringLiteral("-c:a"), QStringLiteral("aac")} +
                hls(pasta + QStringLiteral("/hls/audio"), nome, 2));
     }
     ffmpeg(video(QStringLiteral("testsrc=size=320x180:rate=10:duration=%1").arg(segmentosAoVivo)) +
            video(QStringLiteral("sine=frequency=330:duration=%1").arg(segmentosAoVivo)) + x264() +
-           QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("segment"),
-                       QStringLiteral("-segment_time"), QStringLiteral("1"), QStringLiteral("-segment_format"),
-                       QStringLiteral("mpegts"), pasta + QStringLiteral("/live/seg%d.ts")});
+           QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"),
+                       QStringLiteral("segment"), QStringLiteral("-segment_time"), QStringLiteral("1"),
+                       QStringLiteral("-segment_format"), QStringLiteral("mpegts"),
+                       pasta + QStringLiteral("/live/seg%d.ts")});
 }
 
 QByteArray mestraTeste(const ServidorTeste &servidor) {
@@ -81,9 +93,11 @@ QByteArray mestraTeste(const ServidorTeste &servidor) {
            "CHANNELS=\"6\",URI=\"" +
            servidor.base().toUtf8() +
            "/hls/audio/eng.m3u8\"\n"
-           "#EXT-X-STREAM-INF:BANDWIDTH=2500000,RESOLUTION=1280x720,CODECS=\"avc1.64001f,mp4a.40.2\",AUDIO=\"aud\"\n"
+           "#EXT-X-STREAM-INF:BANDWIDTH=2500000,RESOLUTION=1280x720,CODECS=\"avc1.64001f,mp4a.40.2\",AUDIO="
+           "\"aud\"\n"
            "v720.m3u8\n"
-           "#EXT-X-STREAM-INF:BANDWIDTH=5000000,RESOLUTION=1920x1080,CODECS=\"avc1.640028,mp4a.40.2\",AUDIO=\"aud\"\n"
+           "#EXT-X-STREAM-INF:BANDWIDTH=5000000,RESOLUTION=1920x1080,CODECS=\"avc1.640028,mp4a.40.2\",AUDIO="
+           "\"aud\"\n"
            "/hls/v1080.m3u8\n";
 }
 

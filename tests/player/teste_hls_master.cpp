@@ -23,7 +23,8 @@ private Q_SLOTS:
             "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"English\",LANGUAGE=\"eng\",DEFAULT=yes,"
             "CHANNELS=\"6/JOC\",URI=\"/abs/eng.m3u8\"\r\n"
             "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"aud\",NAME=\"Embutido\",DEFAULT=NO\r\n"
-            "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"PT\",LANGUAGE=\"pt\",URI=\"subs/pt.m3u8\"\r\n"
+            "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"PT\",LANGUAGE=\"pt\",URI=\"subs/"
+            "pt.m3u8\"\r\n"
             "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"subs\",NAME=\"sem uri\"\r\n"
             "#EXT-X-MEDIA:TYPE=CLOSED-CAPTIONS,GROUP-ID=\"cc\",NAME=\"CC\",URI=\"cc.m3u8\"\r\n"
             "#EXT-X-MEDIA:TYPE=VIDEO,GROUP-ID=\"v\",NAME=\"ângulo\",URI=\"angulo.m3u8\"\r\n"
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QCOMPARE(v1.debito, 0);
         QVERIFY(!v1.altura); // capital X is not a resolution
         QVERIFY(!v1.grupoAudio);
-        QCOMPARE(lista->variantes.at(2).endereco, QUrl(QStringLiteral("https://outro.exemplo.test/360.m3u8")));
+        QCOMPARE(lista->variantes.at(2).endereco,
+                 QUrl(QStringLiteral("https://outro.exemplo.test/360.m3u8")));
         QCOMPARE(lista->variantes.at(2).altura, 360);
 
         // The rendition standing between a variant tag and its address is skipped.
@@ -71,7 +73,8 @@ private Q_SLOTS:
         QVERIFY(!a1.predefinida); // DEFAULT must be upper case
 
         QCOMPARE(lista->legendas.size(), 1);
-        QCOMPARE(lista->legendas.at(0).endereco, QUrl(QStringLiteral("http://cdn.exemplo.test:8080/live/subs/pt.m3u8")));
+        QCOMPARE(lista->legendas.at(0).endereco,
+                 QUrl(QStringLiteral("http://cdn.exemplo.test:8080/live/subs/pt.m3u8")));
         QVERIFY(!lista->legendas.at(0).canais);
         QVERIFY(!lista->legendas.at(0).predefinida);
     }
@@ -80,13 +83,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::newRow("vazio") << QString();
         QTest::newRow("lixo") << QStringLiteral("\x01\x02<html>not a playlist</html>");
-        QTest::newRow("media playlist") << QStringLiteral(
-            "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nseg0.ts\n#EXTINF:2.0,\nseg1.ts\n#EXT-X-ENDLIST\n");
+        QTest::newRow("media playlist")
+            << QStringLiteral("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nseg0.ts\n#EXTINF:2.0,\nseg1."
+                              "ts\n#EXT-X-ENDLIST\n");
         QTest::newRow("sem cabecalho") << QStringLiteral("#EXT-X-STREAM-INF:BANDWIDTH=1\nv.m3u8\n");
-        QTest::newRow("texto antes do cabecalho") << QStringLiteral("x\n#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nv.m3u8\n");
-        QTest::newRow("variante sem endereco") << QStringLiteral("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\n\n#c\n");
-        QTest::newRow("so media") << QStringLiteral(
-            "#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",URI=\"a.m3u8\"\n# #EXT-X-STREAM-INF comentado\n");
+        QTest::newRow("texto antes do cabecalho")
+            << QStringLiteral("x\n#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nv.m3u8\n");
+        QTest::newRow("variante sem endereco")
+            << QStringLiteral("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\n\n#c\n");
+        QTest::newRow("so media") << QStringLiteral("#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",URI=\"a."
+                                                    "m3u8\"\n# #EXT-X-STREAM-INF comentado\n");
     }
     void textosSemMestra() {
         QFETCH(QString, texto);
@@ -100,15 +106,22 @@ private Q_SLOTS:
         const QString ausente = QStringLiteral("<ausente>");
         const QString l = QStringLiteral("#EXT-X-STREAM-INF:CODECS=\"avc1.4d401f,mp4a.40.2\",BANDWIDTH=1,"
                                          "NAME=\"\",X-Y=\"a\",BANDWIDTH=7,lower=1,VIDEO=\"");
-        QTest::newRow("virgula entre aspas") << l << "CODECS" << "avc1.4d401f,mp4a.40.2";
-        QTest::newRow("repetido fica o ultimo") << l << "BANDWIDTH" << "7";
-        QTest::newRow("aspas vazias") << l << "NAME" << "";
-        QTest::newRow("nome com hifen") << l << "X-Y" << "a";
+        QTest::newRow("virgula entre aspas") << l << "CODECS"
+                                             << "avc1.4d401f,mp4a.40.2";
+        QTest::newRow("repetido fica o ultimo") << l << "BANDWIDTH"
+                                                << "7";
+        QTest::newRow("aspas vazias") << l << "NAME"
+                                      << "";
+        QTest::newRow("nome com hifen") << l << "X-Y"
+                                        << "a";
         QTest::newRow("minusculas ignoradas") << l << "lower" << ausente;
-        QTest::newRow("aspa sozinha fica") << l << "VIDEO" << "\"";
+        QTest::newRow("aspa sozinha fica") << l << "VIDEO"
+                                           << "\"";
         QTest::newRow("sem dois pontos") << QStringLiteral("#EXT-X-STREAM-INF") << "BANDWIDTH" << ausente;
-        QTest::newRow("valor vazio") << QStringLiteral("#T:A=,B=2") << "A" << "";
-        QTest::newRow("depois de valor vazio") << QStringLiteral("#T:A=,B=2") << "B" << "2";
+        QTest::newRow("valor vazio") << QStringLiteral("#T:A=,B=2") << "A"
+                                     << "";
+        QTest::newRow("depois de valor vazio") << QStringLiteral("#T:A=,B=2") << "B"
+                                               << "2";
     }
     void atributos() {
         QFETCH(QString, linha);
@@ -124,12 +137,12 @@ private Q_SLOTS:
     }
 
     void renditionComAtributosEstragados() {
-        const QString texto = QStringLiteral(
-            "#EXTM3U\n"
-            "#EXT-X-MEDIA:TYPE=AUDIO,CHANNELS=\"x/2\",NAME=\"sem grupo\",URI=\"a.m3u8\n"
-            "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=g,CHANNELS=99999999999,URI=b.m3u8,LANGUAGE=\n"
-            "#EXT-X-STREAM-INF:RESOLUTION=x1080,BANDWIDTH=-5\n"
-            "v.m3u8\n");
+        const QString texto =
+            QStringLiteral("#EXTM3U\n"
+                           "#EXT-X-MEDIA:TYPE=AUDIO,CHANNELS=\"x/2\",NAME=\"sem grupo\",URI=\"a.m3u8\n"
+                           "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=g,CHANNELS=99999999999,URI=b.m3u8,LANGUAGE=\n"
+                           "#EXT-X-STREAM-INF:RESOLUTION=x1080,BANDWIDTH=-5\n"
+                           "v.m3u8\n");
         const auto lista = lerListaMestraHls(texto, base);
         QVERIFY(lista);
         QCOMPARE(lista->variantes.size(), 1);
@@ -138,7 +151,8 @@ private Q_SLOTS:
         QCOMPARE(lista->audios.size(), 2);
         // An unterminated quote does not end the value: it runs to the next comma.
         QCOMPARE(lista->audios.at(0).grupo, QString());
-        QCOMPARE(lista->audios.at(0).endereco, QUrl(QStringLiteral("http://cdn.exemplo.test:8080/live/%22a.m3u8")));
+        QCOMPARE(lista->audios.at(0).endereco,
+                 QUrl(QStringLiteral("http://cdn.exemplo.test:8080/live/%22a.m3u8")));
         QVERIFY(!lista->audios.at(0).canais);
         QCOMPARE(lista->audios.at(1).grupo, QStringLiteral("g"));
         QVERIFY(!lista->audios.at(1).canais);

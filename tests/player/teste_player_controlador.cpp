@@ -3,21 +3,20 @@
 // master fetch and variant choice, tracks, subtitle style, and the holder.
 #include "aguardar.h"
 #include "motor_falso.h"
+#include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
 #include "player/motor_media.h"
-#include "platform/servicos_nativos.h"
 #include "relogio_teste.h"
 #include "servidor_teste.h"
 
 #include <QSignalSpy>
-#include <clocale>
 #include <QTest>
+#include <clocale>
 
 using namespace zuna;
 using namespace zuna::teste;
 using namespace std::chrono_literals;
-
 
 namespace {
 
@@ -80,8 +79,10 @@ private Q_SLOTS:
 
         int registoNaPublicacao = -1;
         const int registoAntes = static_cast<int>(b.motor->registo.size());
-        auto ligacao = connect(b.controlador.get(), &ControladorPlayer::estados, this,
-                               [&] { if (registoNaPublicacao < 0) registoNaPublicacao = static_cast<int>(b.motor->registo.size()); });
+        auto ligacao = connect(b.controlador.get(), &ControladorPlayer::estados, this, [&] {
+            if (registoNaPublicacao < 0)
+                registoNaPublicacao = static_cast<int>(b.motor->registo.size());
+        });
         aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/filme.mp4")), false));
         disconnect(ligacao);
         QCOMPARE(registoNaPublicacao, registoAntes); // published before any engine call
@@ -163,15 +164,18 @@ private Q_SLOTS:
     void configuracaoEPerfisDeBuffer() {
         Banco b;
         aguardar(b.controlador->definirPerfilBuffer(QStringLiteral("automatico")));
-        QCOMPARE(b.motor->entradas(QStringLiteral("set ")).mid(0, 5),
-                 QStringList({QStringLiteral("set network-timeout=8"), QStringLiteral("set user-agent=DiduZivo/1.0 (Windows)"),
-                              QStringLiteral("set cache-secs=50.0"), QStringLiteral("set cache-pause-wait=3.0"),
-                              QStringLiteral("set demuxer-max-bytes=64MiB")}));
+        QCOMPARE(
+            b.motor->entradas(QStringLiteral("set ")).mid(0, 5),
+            QStringList({QStringLiteral("set network-timeout=8"),
+                         QStringLiteral("set user-agent=DiduZivo/1.0 (Windows)"),
+                         QStringLiteral("set cache-secs=50.0"), QStringLiteral("set cache-pause-wait=3.0"),
+                         QStringLiteral("set demuxer-max-bytes=64MiB")}));
         aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/live/1.ts")), true));
         b.motor->registo.clear();
         aguardar(b.controlador->definirPerfilBuffer(QStringLiteral("rapido")));
-        QCOMPARE(b.motor->registo, QStringList({QStringLiteral("set cache-secs=4.8"), QStringLiteral("set cache-pause-wait=0.9"),
-                                               QStringLiteral("set demuxer-max-bytes=10MiB")}));
+        QCOMPARE(b.motor->registo, QStringList({QStringLiteral("set cache-secs=4.8"),
+                                                QStringLiteral("set cache-pause-wait=0.9"),
+                                                QStringLiteral("set demuxer-max-bytes=10MiB")}));
         // A refused property is skipped; the others are still written.
         b.motor->recusadas.insert(QStringLiteral("cache-secs"));
         b.motor->registo.clear();
@@ -214,8 +218,8 @@ private Q_SLOTS:
         QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load http://x.test/live/1.ts"));
 
         // Local files and the engine's pseudo-protocols never reach it.
-        for (const char *e : {"file:///etc/passwd", "data:video/mp4;base64,AAAA", "av://lavfi:testsrc", "/tmp/x.mp4",
-                              "edl://a;b", "ytdl://x"}) {
+        for (const char *e : {"file:///etc/passwd", "data:video/mp4;base64,AAAA", "av://lavfi:testsrc",
+                              "/tmp/x.mp4", "edl://a;b", "ytdl://x"}) {
             b.motor->registo.clear();
             aguardar(b.controlador->abrir(QUrl(QString::fromLatin1(e)), false));
             QCOMPARE(b.controlador->estado(), EstadoPlayer::erro);
@@ -247,7 +251,8 @@ private Q_SLOTS:
         QTest::newRow("720 empate por debito") << quatro << 720 << "720a";
         QTest::newRow("1080") << quatro << 1080 << "1080";
         QTest::newRow("nenhuma cabe") << quatro << 360 << "480";
-        const QList<VarianteHls> semAltura{variante(std::nullopt, 800'000, "b"), variante(std::nullopt, 2'000'000, "a"),
+        const QList<VarianteHls> semAltura{variante(std::nullopt, 800'000, "b"),
+                                           variante(std::nullopt, 2'000'000, "a"),
                                            variante(std::nullopt, 100, "c")};
         QTest::newRow("sem altura sem limite") << semAltura << 0 << "a";
         QTest::newRow("sem altura com limite") << semAltura << 720 << "a";
@@ -261,10 +266,13 @@ private Q_SLOTS:
 
     void mestraHlsFaixasEEscolhas() {
         ServidorTeste servidor;
-        servidor.responder(QStringLiteral("/canal/index.m3u8"),
-                           [] { RespostaTeste r = RespostaTeste::estadoVazio(302);
-                                r.cabecalhos.append(qMakePair(QByteArray("Location"), QByteArray("/cdn/x/master.m3u8"))); return r; }());
-        servidor.responder(QStringLiteral("/cdn/x/master.m3u8"), RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl"));
+        servidor.responder(QStringLiteral("/canal/index.m3u8"), [] {
+            RespostaTeste r = RespostaTeste::estadoVazio(302);
+            r.cabecalhos.append(qMakePair(QByteArray("Location"), QByteArray("/cdn/x/master.m3u8")));
+            return r;
+        }());
+        servidor.responder(QStringLiteral("/cdn/x/master.m3u8"),
+                           RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl"));
         Banco b;
         aguardar(b.controlador->definirAlturaMaxima(-5));
         QCOMPARE(b.controlador->alturaMaxima(), 0);
@@ -276,20 +284,30 @@ private Q_SLOTS:
         // Relative addresses resolve against the final address; outside schemes are dropped.
         QCOMPARE(b.controlador->mestraHls()->variantes.size(), 2);
         QCOMPARE(b.controlador->mestraHls()->audios.size(), 2);
-        QCOMPARE(b.controlador->varianteAtual()->endereco, servidor.url(QStringLiteral("/cdn/x/1080/index.m3u8")));
-        QCOMPARE(b.motor->entradas(QStringLiteral("set stream-lavf-o")), QStringList{QStringLiteral("set stream-lavf-o=")});
+        QCOMPARE(b.controlador->varianteAtual()->endereco,
+                 servidor.url(QStringLiteral("/cdn/x/1080/index.m3u8")));
+        QCOMPARE(b.motor->entradas(QStringLiteral("set stream-lavf-o")),
+                 QStringList{QStringLiteral("set stream-lavf-o=")});
         QCOMPARE(b.motor->entradas(QStringLiteral("cmd change-list")),
                  QStringList({QStringLiteral("cmd change-list|audio-files|clr|"),
                               QStringLiteral("cmd change-list|audio-files|append|") + servidor.base() +
                                   QStringLiteral("/cdn/x/a/pt.m3u8")}));
-        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load ") + servidor.base() + QStringLiteral("/cdn/x/1080/index.m3u8@30"));
+        QCOMPARE(b.motor->registo.constLast(),
+                 QStringLiteral("load ") + servidor.base() + QStringLiteral("/cdn/x/1080/index.m3u8@30"));
         QCOMPARE(b.controlador->indiceAudioHls(), 0);
 
         // The engine's tracks give way to the renditions of the playing variant.
         int chamadas = 0;
         b.controlador->aoMudarFaixas([&] { ++chamadas; });
-        FaixaMotor audio{QStringLiteral("audio"), QStringLiteral("1"), std::nullopt, QStringLiteral("und"), QStringLiteral("aac"), 2, true};
-        FaixaMotor video{QStringLiteral("video"), QStringLiteral("1"), {}, {}, QStringLiteral("h264"), {}, false, 1080};
+        FaixaMotor audio{QStringLiteral("audio"),
+                         QStringLiteral("1"),
+                         std::nullopt,
+                         QStringLiteral("und"),
+                         QStringLiteral("aac"),
+                         2,
+                         true};
+        FaixaMotor video{
+            QStringLiteral("video"), QStringLiteral("1"), {}, {}, QStringLiteral("h264"), {}, false, 1080};
         FaixaMotor autoV{QStringLiteral("video"), QStringLiteral("auto"), {}, {}, {}, {}, false, 1080};
         b.motor->registo.clear();
         Q_EMIT b.motor->faixasMudaram({audio, video, autoV});
@@ -303,20 +321,22 @@ private Q_SLOTS:
         QCOMPARE(b.controlador->faixasLegenda().at(0).id, QStringLiteral("hls-s:0"));
         QCOMPARE(b.controlador->faixasVideo(), QList<FaixaVideo>{(FaixaVideo{QStringLiteral("1"), 1080})});
         const auto nomear = [](const QString &id) { return id; };
-        QCOMPARE(rotuloFaixaAudioAtual(b.controlador.get(), QStringLiteral("Estéreo"), nomear), QStringLiteral("PT · POR"));
+        QCOMPARE(rotuloFaixaAudioAtual(b.controlador.get(), QStringLiteral("Estéreo"), nomear),
+                 QStringLiteral("PT · POR"));
         QVERIFY(!rotuloFaixaAudioAtual(nullptr, QStringLiteral("Estéreo"), nomear));
 
         // A rendition already loaded is selected by id; a new one is added.
         b.motor->valores.insert(QStringLiteral("track-list/count"), QStringLiteral("2"));
         b.motor->valores.insert(QStringLiteral("track-list/1/type"), QStringLiteral("audio"));
-        b.motor->valores.insert(QStringLiteral("track-list/1/external-filename"), servidor.base() + QStringLiteral("/cdn/x/a/en.m3u8"));
+        b.motor->valores.insert(QStringLiteral("track-list/1/external-filename"),
+                                servidor.base() + QStringLiteral("/cdn/x/a/en.m3u8"));
         b.motor->valores.insert(QStringLiteral("track-list/1/id"), QStringLiteral("7"));
         aguardar(b.controlador->escolherAudio(QStringLiteral("hls-a:1")));
         QCOMPARE(b.motor->registo.constLast(), QStringLiteral("set aid=7"));
         QCOMPARE(b.controlador->indiceAudioHls(), 1);
         aguardar(b.controlador->escolherLegenda(QStringLiteral("hls-s:0")));
-        QCOMPARE(b.motor->registo.constLast(),
-                 QStringLiteral("cmd sub-add|") + servidor.base() + QStringLiteral("/cdn/x/s/pt.m3u8|select|Leg|pt"));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("cmd sub-add|") + servidor.base() +
+                                                   QStringLiteral("/cdn/x/s/pt.m3u8|select|Leg|pt"));
         QCOMPARE(b.controlador->indiceLegendaHls(), 0);
         const auto antes = b.motor->registo.size();
         aguardar(b.controlador->escolherAudio(QStringLiteral("hls-a:9")));
@@ -326,9 +346,14 @@ private Q_SLOTS:
         Q_EMIT b.motor->posicaoMudou(42.0);
         aguardar(b.controlador->definirAlturaMaxima(720));
         QCOMPARE(b.controlador->varianteAtual()->altura, 720);
-        QVERIFY(b.motor->entradas(QStringLiteral("cmd change-list")).constLast().endsWith(QStringLiteral("/cdn/x/a/en.m3u8")));
-        QVERIFY(b.motor->entradas(QStringLiteral("load")).constLast().endsWith(QStringLiteral("/cdn/x/720/index.m3u8@42")));
-        QVERIFY(b.motor->registo.constLast().startsWith(QStringLiteral("cmd sub-add|"))); // subtitle re-selected
+        QVERIFY(b.motor->entradas(QStringLiteral("cmd change-list"))
+                    .constLast()
+                    .endsWith(QStringLiteral("/cdn/x/a/en.m3u8")));
+        QVERIFY(b.motor->entradas(QStringLiteral("load"))
+                    .constLast()
+                    .endsWith(QStringLiteral("/cdn/x/720/index.m3u8@42")));
+        QVERIFY(
+            b.motor->registo.constLast().startsWith(QStringLiteral("cmd sub-add|"))); // subtitle re-selected
 
         // Turning subtitles off forgets the rendition for the next switch.
         aguardar(b.controlador->escolherLegenda(std::nullopt));
@@ -352,7 +377,8 @@ private Q_SLOTS:
         corpo += QByteArray(tamanhoMaximoMestra - corpo.size() + extra, '\n');
         QCOMPARE(corpo.size(), tamanhoMaximoMestra + extra);
         ServidorTeste servidor;
-        servidor.responder(QStringLiteral("/m.m3u8"), RespostaTeste::texto(corpo, "application/vnd.apple.mpegurl"));
+        servidor.responder(QStringLiteral("/m.m3u8"),
+                           RespostaTeste::texto(corpo, "application/vnd.apple.mpegurl"));
         Banco b;
         const QUrl url = servidor.url(QStringLiteral("/m.m3u8"));
         aguardar(b.controlador->abrir(url, false));
@@ -375,7 +401,8 @@ private Q_SLOTS:
         auto primeira = b.controlador->abrir(servidor.url(QStringLiteral("/lenta.m3u8")), false);
         aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/outro.mp4")), false));
         aguardar(std::move(primeira));
-        QCOMPARE(b.motor->entradas(QStringLiteral("load")), QStringList{QStringLiteral("load http://x.test/outro.mp4")});
+        QCOMPARE(b.motor->entradas(QStringLiteral("load")),
+                 QStringList{QStringLiteral("load http://x.test/outro.mp4")});
         QVERIFY(!b.controlador->eNaoMestra(servidor.url(QStringLiteral("/lenta.m3u8"))));
         QVERIFY(!b.controlador->mestraHls());
     }
@@ -387,23 +414,27 @@ private Q_SLOTS:
         aguardar(b.controlador->definirVelocidade(8));
         aguardar(b.controlador->definirVelocidade(0.1));
         aguardar(b.controlador->procurar(83500ms));
-        QCOMPARE(b.motor->registo, QStringList({QStringLiteral("set volume=100"), QStringLiteral("set speed=4.0"),
-                                               QStringLiteral("set speed=0.25"), QStringLiteral("cmd seek|83.500|absolute")}));
+        QCOMPARE(b.motor->registo,
+                 QStringList({QStringLiteral("set volume=100"), QStringLiteral("set speed=4.0"),
+                              QStringLiteral("set speed=0.25"), QStringLiteral("cmd seek|83.500|absolute")}));
         b.motor->recusadas.insert(QStringLiteral("pause"));
         QVERIFY_THROWS_EXCEPTION(ErroMotor, aguardar(b.controlador->pausar()));
 
         b.motor->registo.clear();
-        aguardar(b.controlador->aplicarEstiloLegendas(CorLegenda::amarela, FundoLegenda::semitransparente, 0.4, 1.0));
+        aguardar(b.controlador->aplicarEstiloLegendas(CorLegenda::amarela, FundoLegenda::semitransparente,
+                                                      0.4, 1.0));
         QCOMPARE(b.motor->registo,
-                 QStringList({"set sub-ass-override=scale", "set sub-scale=1.0", "set sub-pos=60", "set sub-color=#FFFFE600",
-                              "set sub-border-style=background-box", "set sub-back-color=#99000000",
-                              "set sub-border-color=#99000000", "set sub-border-size=3", "set sub-shadow-offset=0"}));
+                 QStringList({"set sub-ass-override=scale", "set sub-scale=1.0", "set sub-pos=60",
+                              "set sub-color=#FFFFE600", "set sub-border-style=background-box",
+                              "set sub-back-color=#99000000", "set sub-border-color=#99000000",
+                              "set sub-border-size=3", "set sub-shadow-offset=0"}));
         b.motor->registo.clear();
         aguardar(b.controlador->aplicarEstiloLegendas(CorLegenda::branca, FundoLegenda::nenhum, -1.0, 9.0));
         QCOMPARE(b.motor->registo,
-                 QStringList({"set sub-ass-override=scale", "set sub-scale=4.0", "set sub-pos=100", "set sub-color=#FFFFFFFF",
-                              "set sub-border-style=outline-and-shadow", "set sub-back-color=#00000000",
-                              "set sub-border-color=#FF000000", "set sub-border-size=3", "set sub-shadow-offset=1"}));
+                 QStringList({"set sub-ass-override=scale", "set sub-scale=4.0", "set sub-pos=100",
+                              "set sub-color=#FFFFFFFF", "set sub-border-style=outline-and-shadow",
+                              "set sub-back-color=#00000000", "set sub-border-color=#FF000000",
+                              "set sub-border-size=3", "set sub-shadow-offset=1"}));
     }
 
     void informacaoDeVideoDoMotor() {
@@ -433,25 +464,53 @@ private Q_SLOTS:
         QTest::addColumn<InfoVideo>("info");
         QTest::addColumn<QString>("rotulo");
         QTest::addColumn<QString>("esperado");
-        auto com = [](auto f) { InfoVideo i; f(i); return i; };
-        QTest::newRow("1088") << com([](InfoVideo &i) { i.altura = 1088; }) << "resolucao" << "1080p";
-        QTest::newRow("2160") << com([](InfoVideo &i) { i.altura = 2160; }) << "resolucao" << "4K";
-        QTest::newRow("479") << com([](InfoVideo &i) { i.altura = 479; }) << "resolucao" << "479p";
-        QTest::newRow("500") << com([](InfoVideo &i) { i.altura = 500; }) << "resolucao" << "480p";
-        QTest::newRow("0") << com([](InfoVideo &i) { i.altura = 0; }) << "resolucao" << "<nada>";
-        QTest::newRow("999999") << com([](InfoVideo &i) { i.debitoVideo = 999'999; }) << "debito" << "1000 kbps";
-        QTest::newRow("1240000") << com([](InfoVideo &i) { i.debitoVideo = 1'240'000; }) << "debito" << "1,2 Mbps";
-        QTest::newRow("12400000") << com([](InfoVideo &i) { i.debitoVideo = 12'400'000; }) << "debito" << "12 Mbps";
-        QTest::newRow("23.976") << com([](InfoVideo &i) { i.fps = 23.976; }) << "fps" << "23,98 fps";
-        QTest::newRow("25") << com([](InfoVideo &i) { i.fps = 25.0; }) << "fps" << "25 fps";
-        QTest::newRow("29.995") << com([](InfoVideo &i) { i.fps = 29.995; }) << "fps" << "30 fps";
-        QTest::newRow("MPEG-L2") << com([](InfoVideo &i) { i.mimeAudio = QStringLiteral("audio/MPEG-L2"); }) << "audio" << "MP2";
-        QTest::newRow("x-unknown") << com([](InfoVideo &i) { i.mimeVideo = QStringLiteral("video/x-unknown"); }) << "video" << "X-UNKNOWN";
-        QTest::newRow("sem barra") << com([](InfoVideo &i) { i.mimeVideo = QStringLiteral("estranho"); }) << "video" << "estranho";
-        QTest::newRow("resumo vazio") << InfoVideo{} << "resumo" << "";
+        auto com = [](auto f) {
+            InfoVideo i;
+            f(i);
+            return i;
+        };
+        QTest::newRow("1088") << com([](InfoVideo &i) { i.altura = 1088; }) << "resolucao"
+                              << "1080p";
+        QTest::newRow("2160") << com([](InfoVideo &i) { i.altura = 2160; }) << "resolucao"
+                              << "4K";
+        QTest::newRow("479") << com([](InfoVideo &i) { i.altura = 479; }) << "resolucao"
+                             << "479p";
+        QTest::newRow("500") << com([](InfoVideo &i) { i.altura = 500; }) << "resolucao"
+                             << "480p";
+        QTest::newRow("0") << com([](InfoVideo &i) { i.altura = 0; }) << "resolucao"
+                           << "<nada>";
+        QTest::newRow("999999") << com([](InfoVideo &i) { i.debitoVideo = 999'999; }) << "debito"
+                                << "1000 kbps";
+        QTest::newRow("1240000") << com([](InfoVideo &i) { i.debitoVideo = 1'240'000; }) << "debito"
+                                 << "1,2 Mbps";
+        QTest::newRow("12400000") << com([](InfoVideo &i) { i.debitoVideo = 12'400'000; }) << "debito"
+                                  << "12 Mbps";
+        QTest::newRow("23.976") << com([](InfoVideo &i) { i.fps = 23.976; }) << "fps"
+                                << "23,98 fps";
+        QTest::newRow("25") << com([](InfoVideo &i) { i.fps = 25.0; }) << "fps"
+                            << "25 fps";
+        QTest::newRow("29.995") << com([](InfoVideo &i) { i.fps = 29.995; }) << "fps"
+                                << "30 fps";
+        QTest::newRow("MPEG-L2") << com([](InfoVideo &i) { i.mimeAudio = QStringLiteral("audio/MPEG-L2"); })
+                                 << "audio"
+                                 << "MP2";
+        QTest::newRow("x-unknown") << com([](InfoVideo &i) {
+            i.mimeVideo = QStringLiteral("video/x-unknown");
+        }) << "video"
+                                   << "X-UNKNOWN";
+        QTest::newRow("sem barra") << com([](InfoVideo &i) { i.mimeVideo = QStringLiteral("estranho"); })
+                                   << "video"
+                                   << "estranho";
+        QTest::newRow("resumo vazio") << InfoVideo{} << "resumo"
+                                      << "";
         QTest::newRow("resumo 4K") << com([](InfoVideo &i) {
-            i.hdr = true; i.altura = 2160; i.mimeVideo = mimeDeCodecVideo(QStringLiteral("hevc")); i.fps = 50; i.debitoVideo = 18'000'000;
-        }) << "resumo" << "HDR · 4K · H.265 · 50 fps · 18 Mbps";
+            i.hdr = true;
+            i.altura = 2160;
+            i.mimeVideo = mimeDeCodecVideo(QStringLiteral("hevc"));
+            i.fps = 50;
+            i.debitoVideo = 18'000'000;
+        }) << "resumo"
+                                   << "HDR · 4K · H.265 · 50 fps · 18 Mbps";
     }
     void rotulos() {
         QFETCH(InfoVideo, info);
@@ -459,24 +518,34 @@ private Q_SLOTS:
         QFETCH(QString, esperado);
         const QString virgula = QStringLiteral(",");
         std::optional<QString> obtido;
-        if (rotulo == QStringLiteral("resolucao")) obtido = info.rotuloResolucao();
-        else if (rotulo == QStringLiteral("debito")) obtido = info.rotuloDebito(virgula);
-        else if (rotulo == QStringLiteral("fps")) obtido = info.rotuloFps(virgula);
-        else if (rotulo == QStringLiteral("audio")) obtido = info.rotuloCodecAudio();
-        else if (rotulo == QStringLiteral("video")) obtido = info.rotuloCodecVideo();
-        else obtido = info.resumo();
+        if (rotulo == QStringLiteral("resolucao"))
+            obtido = info.rotuloResolucao();
+        else if (rotulo == QStringLiteral("debito"))
+            obtido = info.rotuloDebito(virgula);
+        else if (rotulo == QStringLiteral("fps"))
+            obtido = info.rotuloFps(virgula);
+        else if (rotulo == QStringLiteral("audio"))
+            obtido = info.rotuloCodecAudio();
+        else if (rotulo == QStringLiteral("video"))
+            obtido = info.rotuloCodecVideo();
+        else
+            obtido = info.resumo();
         QCOMPARE(obtido.value_or(QStringLiteral("<nada>")), esperado);
     }
 
     void rotulosDeFaixa() {
         const auto formatador = [](const QString &id) { return QStringLiteral("Faixa %1").arg(id); };
-        QCOMPARE(rotuloFaixa(FaixaMedia{QStringLiteral("1"), QStringLiteral("Main"), QStringLiteral("por"), 6}, QStringLiteral("Estéreo"), formatador),
-                 QStringLiteral("Main · POR · 5.1"));
-        QCOMPARE(rotuloFaixa(FaixaMedia{QStringLiteral("3"), QString(), QString(), 1}, QStringLiteral("Estéreo"), formatador),
+        QCOMPARE(
+            rotuloFaixa(FaixaMedia{QStringLiteral("1"), QStringLiteral("Main"), QStringLiteral("por"), 6},
+                        QStringLiteral("Estéreo"), formatador),
+            QStringLiteral("Main · POR · 5.1"));
+        QCOMPARE(rotuloFaixa(FaixaMedia{QStringLiteral("3"), QString(), QString(), 1},
+                             QStringLiteral("Estéreo"), formatador),
                  QStringLiteral("Faixa 3"));
         QCOMPARE(separadorDecimal(QStringLiteral("pt")), QStringLiteral(","));
         QCOMPARE(separadorDecimal(QStringLiteral("en")), QStringLiteral("."));
-        QCOMPARE(juntarRotulos({std::nullopt, QString(), QStringLiteral("a")}, QStringLiteral("-")), QStringLiteral("a"));
+        QCOMPARE(juntarRotulos({std::nullopt, QString(), QStringLiteral("a")}, QStringLiteral("-")),
+                 QStringLiteral("a"));
         QCOMPARE(juntarRotulos({std::nullopt}, QStringLiteral("-")), QStringLiteral("-"));
     }
 

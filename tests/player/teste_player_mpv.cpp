@@ -19,8 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Runs the event loop until `condicao` holds, for at most `limiteMs`.
-template<typename F>
-bool esperarQue(F condicao, int limiteMs) {
+template <typename F> bool esperarQue(F condicao, int limiteMs) {
     QElapsedTimer t;
     t.start();
     while (!condicao()) {
@@ -82,9 +81,7 @@ private Q_SLOTS:
         servirMidia(*servidor_, servico_);
     }
 
-    void cleanup() {
-        servidor_.reset();
-    }
+    void cleanup() { servidor_.reset(); }
 
     void ficheiroMp4TocaProcuraETermina() {
         Sessao s;
@@ -107,7 +104,8 @@ private Q_SLOTS:
         QCOMPARE(info.largura, 320);
         QCOMPARE(info.rotuloCodecVideo(), QStringLiteral("H.264"));
         QCOMPARE(info.rotuloCodecAudio(), QStringLiteral("AAC"));
-        QVERIFY2(info.resumo().startsWith(QStringLiteral("240p · H.264 · 25 fps")), qPrintable(info.resumo()));
+        QVERIFY2(info.resumo().startsWith(QStringLiteral("240p · H.264 · 25 fps")),
+                 qPrintable(info.resumo()));
 
         QVERIFY(esperarQue([&] { return !s.controlador->faixasAudio().isEmpty(); }, 5000));
         QCOMPARE(s.controlador->faixasAudio().size(), 1);
@@ -150,31 +148,38 @@ private Q_SLOTS:
         QVERIFY(audios.at(0).predefinida);
         QCOMPARE(audios.at(1).id, QStringLiteral("hls-a:1"));
         const auto nomeFaixa = [](const QString &id) { return QStringLiteral("Faixa ") + id; };
-        QCOMPARE(rotuloFaixa(audios.at(0), QStringLiteral("Estéreo"), nomeFaixa), QStringLiteral("Português · POR · Estéreo"));
-        QCOMPARE(rotuloFaixa(audios.at(1), QStringLiteral("Estéreo"), nomeFaixa), QStringLiteral("English · ENG · 5.1"));
+        QCOMPARE(rotuloFaixa(audios.at(0), QStringLiteral("Estéreo"), nomeFaixa),
+                 QStringLiteral("Português · POR · Estéreo"));
+        QCOMPARE(rotuloFaixa(audios.at(1), QStringLiteral("Estéreo"), nomeFaixa),
+                 QStringLiteral("English · ENG · 5.1"));
         QCOMPARE(s.controlador->indiceAudioHls(), 0);
 
         aguardar(s.controlador->escolherAudio(QStringLiteral("hls-a:1")));
         QCOMPARE(s.controlador->indiceAudioHls(), 1);
-        QVERIFY(esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/hls/audio/eng.m3u8")).isEmpty(); }, 5000));
+        QVERIFY(esperarQue(
+            [&] { return !servidor_->pedidosPara(QStringLiteral("/hls/audio/eng.m3u8")).isEmpty(); }, 5000));
 
         // Lifting the cap moves to the 1080 variant, keeping the chosen audio.
         aguardar(s.controlador->definirAlturaMaxima(0));
         QCOMPARE(s.controlador->varianteAtual()->altura, 1080);
-        QVERIFY(esperarQue([&] {
-            const auto v = aguardar(s.controlador->varianteDescodificada());
-            return v && v->altura == 1080;
-        }, 15000));
+        QVERIFY(esperarQue(
+            [&] {
+                const auto v = aguardar(s.controlador->varianteDescodificada());
+                return v && v->altura == 1080;
+            },
+            15000));
         QCOMPARE(s.controlador->indiceAudioHls(), 1);
 
         // A cap no variant fits takes the lowest; a track report with the same variant reloads nothing.
         const auto pedidos720 = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
         aguardar(s.controlador->definirAlturaMaxima(480));
         QCOMPARE(s.controlador->varianteAtual()->altura, 720);
-        QVERIFY(esperarQue([&] {
-            const auto v = aguardar(s.controlador->varianteDescodificada());
-            return v && v->altura == 720;
-        }, 15000));
+        QVERIFY(esperarQue(
+            [&] {
+                const auto v = aguardar(s.controlador->varianteDescodificada());
+                return v && v->altura == 720;
+            },
+            15000));
         const auto depoisDaTroca = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
         QVERIFY(depoisDaTroca > pedidos720);
         aguardar(s.controlador->definirAlturaMaxima(720));
@@ -262,9 +267,10 @@ private Q_SLOTS:
         QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
 
         // A playlist from the network naming local segments plays nothing of them.
-        const QByteArray lista = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" +
-                                 QUrl::fromLocalFile(pasta_.path() + QStringLiteral("/live/seg0.ts")).toEncoded() +
-                                 "\n#EXT-X-ENDLIST\n";
+        const QByteArray lista =
+            "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" +
+            QUrl::fromLocalFile(pasta_.path() + QStringLiteral("/live/seg0.ts")).toEncoded() +
+            "\n#EXT-X-ENDLIST\n";
         servico_->intercetar = [lista](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
             if (p.caminho() == QStringLiteral("/local/index.m3u8")) {
                 return RespostaTeste::texto(lista, "application/vnd.apple.mpegurl");

@@ -23,8 +23,7 @@ using namespace zuna::teste;
 
 namespace {
 
-template<typename F>
-bool esperarQue(F condicao, int limiteMs) {
+template <typename F> bool esperarQue(F condicao, int limiteMs) {
     QElapsedTimer t;
     t.start();
     while (!condicao()) {
@@ -52,7 +51,8 @@ bool parecida(const QColor &a, const QColor &b) {
 }
 
 QString pastaArtefactos() {
-    const QString pasta = qEnvironmentVariable("ZUNA_ARTEFACTOS", QDir::currentPath() + QStringLiteral("/artefactos"));
+    const QString pasta =
+        qEnvironmentVariable("ZUNA_ARTEFACTOS", QDir::currentPath() + QStringLiteral("/artefactos"));
     QDir().mkpath(pasta);
     return pasta;
 }
@@ -76,7 +76,8 @@ private Q_SLOTS:
         servico->pasta = pasta_.path();
         servirMidia(servidor, servico);
 
-        ControladorPlayer controlador(std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        ControladorPlayer controlador(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
         QStringList diario;
         connect(&controlador, &ControladorPlayer::estados, this, [&](const InstantaneoPlayer &i) {
             const QString linha = textoEstadoPlayer(i.estado);
@@ -91,7 +92,8 @@ private Q_SLOTS:
         janela.resize(640, 360);
         janela.engine()->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent componente(janela.engine());
-        componente.setData("import QtQuick\nimport Zuna\nSuperficieVideo { width: 640; height: 360 }", QUrl());
+        componente.setData("import QtQuick\nimport Zuna\nSuperficieVideo { width: 640; height: 360 }",
+                           QUrl());
         std::unique_ptr<QObject> objeto(componente.create());
         QVERIFY2(objeto, qPrintable(componente.errorString()));
         auto *superficie = qobject_cast<QQuickItem *>(objeto.get());
@@ -126,8 +128,11 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i) {
             const int x = captura.width() * (2 * i + 1) / 14;
             const QColor cor = captura.pixelColor(x, y);
-            QVERIFY2(parecida(cor, barras[i].cor),
-                     qPrintable(QStringLiteral("%1 em (%2,%3) é %4").arg(QLatin1String(barras[i].nome)).arg(x).arg(y).arg(cor.name())));
+            QVERIFY2(parecida(cor, barras[i].cor), qPrintable(QStringLiteral("%1 em (%2,%3) é %4")
+                                                                  .arg(QLatin1String(barras[i].nome))
+                                                                  .arg(x)
+                                                                  .arg(y)
+                                                                  .arg(cor.name())));
         }
         aguardar(controlador.parar());
 
