@@ -799,4 +799,24 @@ std::optional<QString> rotuloFaixaAudioAtual(const ControladorPlayer *player, co
                        textoFaixa);
 }
 
+QCoro::Task<> aplicarDefinicoesReproducao(ControladorPlayer *player, DefinicoesReproducao definicoes,
+                                          double alturaControlos) {
+    QPointer<ControladorPlayer> vivo(player);
+    if (!vivo) {
+        co_return;
+    }
+    co_await player->aplicarEstiloLegendas(definicoes.corLegenda, definicoes.fundoLegenda,
+                                           definicoes.posicaoLegenda + alturaControlos,
+                                           definicoes.tamanhoLegenda);
+    if (!vivo) {
+        co_return;
+    }
+    co_await player->definirAlturaMaxima(alturaMaximaDe(definicoes.qualidade));
+    if (!vivo) {
+        co_return;
+    }
+    const QString perfil = nomePerfilBuffer(definicoes.perfilBuffer);
+    co_await player->definirPerfilBuffer(perfil);
+}
+
 } // namespace zuna

@@ -161,6 +161,22 @@ private:
     quint64 geracaoFim_ = 0;
 };
 
+// The playback settings as plain values, read from the settings record by
+// whoever applies them (the player screen at its start and after a reopen).
+struct DefinicoesReproducao {
+    PerfilBuffer perfilBuffer = PerfilBuffer::automatico;
+    QualidadePreferida qualidade = QualidadePreferida::automatica;
+    CorLegenda corLegenda = CorLegenda::branca;
+    FundoLegenda fundoLegenda = FundoLegenda::nenhum;
+    double posicaoLegenda = 0.0; // above the bottom, fraction of the view
+    double tamanhoLegenda = 1.0;
+};
+
+// Subtitle style (the position raised by `alturaControlos`, a fraction of the
+// view), then the quality cap, then the buffer profile.
+QCoro::Task<> aplicarDefinicoesReproducao(ControladorPlayer *player, DefinicoesReproducao definicoes,
+                                          double alturaControlos = 0.0);
+
 // The label of the audio track playing on `player`: its default track, else
 // its first; none without a player or without audio tracks.
 std::optional<QString> rotuloFaixaAudioAtual(const ControladorPlayer *player, const QString &textoEstereo,

@@ -437,6 +437,20 @@ private Q_SLOTS:
                               "set sub-border-size=3", "set sub-shadow-offset=1"}));
     }
 
+    void definicoesDeReproducaoAplicadasPorOrdem() {
+        Banco b;
+        b.motor->registo.clear();
+        DefinicoesReproducao d;
+        d.perfilBuffer = PerfilBuffer::estavel;
+        d.qualidade = QualidadePreferida::ate720;
+        d.posicaoLegenda = 0.1;
+        aguardar(aplicarDefinicoesReproducao(b.controlador.get(), d, 0.15));
+        QCOMPARE(b.motor->registo.at(2), QStringLiteral("set sub-pos=75"));
+        QCOMPARE(b.controlador->alturaMaxima(), 720);
+        QCOMPARE(b.controlador->perfilBuffer(), QStringLiteral("estavel"));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("set demuxer-max-bytes=128MiB"));
+    }
+
     void informacaoDeVideoDoMotor() {
         Banco b;
         QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
