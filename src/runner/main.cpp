@@ -101,8 +101,9 @@ int main(int argc, char **argv) {
     LigacoesCorvel ligacoes;
     VolumeCorvel volume;
     JanelaCorvel gestaoJanela(&janela);
+    SaidaVideoCorvel saidaVideo;
     servicos.registar(QLatin1String(nomesServicos::bibliotecasVideo), nullptr);
-    servicos.registar(QLatin1String(nomesServicos::saidaVideo), nullptr);
+    servicos.registar(QLatin1String(nomesServicos::saidaVideo), &saidaVideo);
     servicos.registar(QLatin1String(nomesServicos::informacaoEcras), &ecras);
     servicos.registar(QLatin1String(nomesServicos::abrirLigacoes), &ligacoes);
     servicos.registar(QLatin1String(nomesServicos::volumeSistema), &volume);
