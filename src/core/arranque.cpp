@@ -15,6 +15,7 @@
 #include "platform/atualizador_nativo.h"
 #include "platform/configuracao.h"
 #include "platform/pastas_app.h"
+#include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
 
 #include <QQuickView>
@@ -84,6 +85,9 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     // 4. Storage, then the window from its stored state.
     co_await prepararArmazenamento();
     prepararJanela(anfitriao);
+
+    // 5. The media engine.
+    inicializarMotorMedia();
 
     // 6. The facts this device gives the account service.
     co_await identificarAparelho();
