@@ -2,6 +2,7 @@
 // and the player's settings enumerations with their text forms.
 #pragma once
 
+#include "core/definicoes.h" // the buffer, quality and subtitle-style choices are settings
 #include "player/info_video.h"
 
 #include <QMetaType>
@@ -67,16 +68,12 @@ struct FaixaVideo {
     friend bool operator==(const FaixaVideo &, const FaixaVideo &) = default;
 };
 
-enum class PerfilBuffer { automatico, rapido, estavel };
 QString nomePerfilBuffer(PerfilBuffer perfil);
 
-enum class QualidadePreferida { automatica, ate1080, ate720 };
 QString nomeQualidadePreferida(QualidadePreferida qualidade);
 // The quality cap in lines: 0 (no cap), 1080 or 720.
 int alturaMaximaDe(QualidadePreferida qualidade);
 
-enum class CorLegenda { branca, amarela };
-enum class FundoLegenda { nenhum, semitransparente, preto };
 
 enum class Aspeto { automatico, dezasseisPorNove, quatroPorTres, preencher };
 QString nomeAspeto(Aspeto aspeto);
