@@ -125,6 +125,10 @@ void TesteLocalizacoes::formasPlurais_data() {
         << "ru"
         << "segundos" << QStringList{"0 секунд",  "1 секунда",  "2 секунды", "5 секунд",
                                      "12 секунд", "21 секунда", "22 секунды"};
+    QTest::newRow("tr fontes") << "tr"
+                               << "numeroFontes"
+                               << QStringList{"Kaynak yok", "1 kaynak",   "2 kaynak", "5 kaynak",
+                                              "12 kaynak",  "21 kaynak", "22 kaynak"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
