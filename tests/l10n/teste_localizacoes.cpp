@@ -138,6 +138,32 @@ void TesteLocalizacoes::formasPlurais_data() {
                                                            "Mancano 12 episodi",
                                                            "Mancano 21 episodi",
                                                            "Mancano 22 episodi"};
+    QTest::newRow("pl fontes") << "pl"
+                               << "numeroFontes"
+                               << QStringList{"Brak źródeł", "1 źródło",   "2 źródła", "5 źródeł",
+                                              "12 źródeł",   "21 źródeł", "22 źródła"};
+    QTest::newRow("pl episodios restantes")
+        << "pl"
+        << "episodiosRestantes"
+        << QStringList{"Ostatni odcinek sezonu",   "Został 1 odcinek",        "Zostały 2 odcinki",
+                       "Zostało 5 odcinków",       "Zostało 12 odcinków",     "Zostało 21 odcinków",
+                       "Zostały 22 odcinki"};
+    QTest::newRow("pl canais, sem zero")
+        << "pl"
+        << "numeroCanais" << QStringList{"0 kanałów",  "1 kanał",     "2 kanały", "5 kanałów",
+                                         "12 kanałów", "21 kanałów", "22 kanały"};
+    QTest::newRow("ru fontes") << "ru"
+                               << "numeroFontes"
+                               << QStringList{"Нет источников", "1 источник",  "2 источника", "5 источников",
+                                              "12 источников",  "21 источник", "22 источника"};
+    QTest::newRow("ru segundos, plural so em ru")
+        << "ru"
+        << "segundos" << QStringList{"0 секунд",  "1 секунда",  "2 секунды", "5 секунд",
+                                     "12 секунд", "21 секунда", "22 секунды"};
+    QTest::newRow("tr fontes") << "tr"
+                               << "numeroFontes"
+                               << QStringList{"Kaynak yok", "1 kaynak",   "2 kaynak", "5 kaynak",
+                                              "12 kaynak",  "21 kaynak", "22 kaynak"};
 }
 
 void TesteLocalizacoes::formasPlurais() {
