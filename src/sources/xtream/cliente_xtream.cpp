@@ -146,7 +146,8 @@ struct ClienteXtream::Nucleo {
         pedido.limiteCorpo = n->opcoes.limiteCorpo;
         pedido.segredos = n->segredos();
         if (n->usarSimples) {
-            co_return co_await n->clienteSimples().enviar(pedido);
+            RespostaHttp simples = co_await n->clienteSimples().enviar(pedido);
+            co_return simples;
         }
         RespostaHttp primeira = co_await n->principal.enviar(pedido);
         if (primeira.estado == 200 && primeira.corpo.isEmpty()) {
@@ -232,8 +233,12 @@ struct ClienteXtream::Nucleo {
                                                   Registo (*leitor)(const JsonPainel &)) {
         const RespostaHttp resposta = co_await pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
         RespostaBrutaPainel bruta{resposta.corpo, nomeConjunto(conjuntoDoTipoConteudo(resposta.tipoConteudo()))};
-        co_return co_await emSegundoPlano<QList<Registo>>(
-            [bruta = std::move(bruta), leitor] { return descodificarListaJson(bruta.corpo, bruta.charset, leitor); });
+        // Named steps: GCC 12 mishandles temporaries inside a co_await that is returned.
+        auto trabalho = [bruta = std::move(bruta), leitor] {
+            return descodificarListaJson(bruta.corpo, bruta.charset, leitor);
+        };
+        QList<Registo> lista = co_await emSegundoPlano<QList<Registo>>(std::move(trabalho));
+        co_return lista;
     }
 
     static QCoro::Task<QList<CategoriaListagem>> categorias(std::shared_ptr<Nucleo> n, QString acao) {
@@ -260,8 +265,11 @@ struct ClienteXtream::Nucleo {
 
     static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte) {
         RespostasListagem respostas = co_await listagemRapida(n);
-        co_return co_await emSegundoPlano<ListasFonte>(
-            [respostas = std::move(respostas), idFonte] { return converterListasFonte(respostas, idFonte); });
+        auto trabalho = [respostas = std::move(respostas), idFonte] {
+            return converterListasFonte(respostas, idFonte);
+        };
+        ListasFonte listas = co_await emSegundoPlano<ListasFonte>(std::move(trabalho));
+        co_return listas;
     }
 
     static QCoro::Task<InfoContaPainel> obterConta(std::shared_ptr<Nucleo> n) {
