@@ -1,5 +1,6 @@
 // The panel listing readers against replies shaped like real panels send
 // them: ids as strings or numbers, nulls, missing keys, PHP's `[]`, Latin-1.
+#include "sources/xtream/cliente_http_contador.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 
@@ -21,6 +22,21 @@ class TesteLeitoresPainel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Runs first: nothing in this program downloads before it.
+    void atividadeDeDescarga() {
+        QVERIFY(!ultimaAtividade().has_value());
+        QCOMPARE(bytesDescarregados(), 0);
+        const QDateTime antes = QDateTime::currentDateTime().addMSecs(-1);
+        registarAtividade(0);
+        QVERIFY(ultimaAtividade().has_value());
+        QVERIFY(*ultimaAtividade() >= antes);
+        QCOMPARE(bytesDescarregados(), 0);
+        registarAtividade(10);
+        registarAtividade(0);
+        registarAtividade(5);
+        QCOMPARE(bytesDescarregados(), 15);
+    }
+
     void canalComTiposMisturados() {
         const auto c = lerCanalListagem(j(q("{'num':1,'name':'RTP 1 HD','stream_type':'live','stream_id':'123',"
             "            'stream_icon':'','epg_channel_id':'','added':'1600000000','category_id':7,'tv_archive':0}")));

@@ -16,9 +16,12 @@ namespace {
 std::atomic<qint64> g_bytes{0};
 std::atomic<qint64> g_ultimaMs{-1};
 
+// Ends a reply the coroutine owns; the guard covers a manager deleted first,
+// which takes its replies with it.
 struct ApagarResposta {
-    void operator()(QNetworkReply *r) const {
-        if (r != nullptr) {
+    QPointer<QNetworkReply> guarda;
+    void operator()(QNetworkReply *) const {
+        if (QNetworkReply *r = guarda.data()) {
             r->disconnect();
             if (r->isRunning()) {
                 r->abort();
@@ -150,9 +153,9 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     }
     pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(
-        pedido.metodo == "GET" ? gestor->get(pedidoQt)
-                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo));
+    QNetworkReply *nova = pedido.metodo == "GET" ? gestor->get(pedidoQt)
+                                                 : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
+    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(nova, ApagarResposta{QPointer<QNetworkReply>(nova)});
     estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
 
     QByteArray corpo;
