@@ -434,6 +434,32 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FalhaHttp, teste::aguardar(http.enviar(pedido)));
     }
 
+    void bytesContadosAMedidaQueChegam() {
+        // Headers and 10 bytes, then 5 more later: the count moves before the reply ends.
+        QTcpServer aos;
+        QVERIFY(aos.listen(QHostAddress::LocalHost));
+        QTcpSocket *ligacao = nullptr;
+        connect(&aos, &QTcpServer::newConnection, this, [&] {
+            ligacao = aos.nextPendingConnection();
+            ligacao->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n\r\n[1,2,3,4,5");
+        });
+        const qint64 antes = bytesDescarregados();
+        ClienteHttpContador http;
+        PedidoHttp pedido;
+        pedido.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(aos.serverPort()));
+        pedido.prazo = std::chrono::milliseconds(5000);
+        auto tarefa = http.enviar(pedido);
+        for (int i = 0; i < 100 && bytesDescarregados() - antes < 10; ++i) {
+            teste::rodarCiclo(5);
+        }
+        QCOMPARE(bytesDescarregados() - antes, 10);
+        QVERIFY(ligacao != nullptr);
+        ligacao->write(",6,7]");
+        const RespostaHttp r = teste::aguardar(std::move(tarefa));
+        QCOMPARE(r.corpo, QByteArray("[1,2,3,4,5,6,7]"));
+        QCOMPARE(bytesDescarregados() - antes, 15);
+    }
+
     void listasPelaInterface() {
         responderAcoes({
             {QStringLiteral("get_live_streams"),
