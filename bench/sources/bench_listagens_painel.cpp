@@ -15,8 +15,9 @@ using namespace zuna;
 
 namespace {
 
-const char *const kNomes[] = {"Matrix", "O Auto da Compadecida", "Cidade de Deus", "A Vida é Bela", "Coração Valente",
-                              "Os Maias", "Tropa de Elite", "Amélie", "Piratas das Caraíbas", "São Jorge"};
+const char *const kNomes[] = {
+    "Matrix",   "O Auto da Compadecida", "Cidade de Deus", "A Vida é Bela",        "Coração Valente",
+    "Os Maias", "Tropa de Elite",        "Amélie",         "Piratas das Caraíbas", "São Jorge"};
 
 QByteArray n(qint64 v) {
     return QByteArray::number(v);
@@ -50,12 +51,14 @@ QByteArray filmes(int quantos) {
         const int ano = 1960 + i % 64;
         s += "{\"num\":" + n(i + 1) + ",\"name\":\"" + kNomes[i % 10] + " " + n(i) + " (" + n(ano) +
              ") [1080p]\",\"title\":\"" + kNomes[i % 10] + "\",\"year\":\"" + n(ano) +
-             "\",\"stream_type\":\"movie\",\"stream_id\":" + (i % 2 ? "\"" + n(500000 + i) + "\"" : n(500000 + i)) +
+             "\",\"stream_type\":\"movie\",\"stream_id\":" +
+             (i % 2 ? "\"" + n(500000 + i) + "\"" : n(500000 + i)) +
              ",\"stream_icon\":\"https://image.tmdb.org/t/p/w600_and_h900_bestv2/poster" + n(i) +
              ".jpg\",\"rating\":\"" + n(i % 10) + ".5\",\"rating_5based\":3.75,\"tmdb\":\"" +
              (i % 4 ? n(600 + i) : QByteArray()) + "\",\"trailer\":\"\",\"added\":\"" + n(1600000000 + i) +
              "\",\"is_adult\":\"0\",\"category_id\":\"" + n(i % 150) + "\",\"category_ids\":[" + n(i % 150) +
-             "],\"container_extension\":\"" + (i % 5 ? "mkv" : "mp4") + "\",\"custom_sid\":null,\"direct_source\":\"\"}";
+             "],\"container_extension\":\"" + (i % 5 ? "mkv" : "mp4") +
+             "\",\"custom_sid\":null,\"direct_source\":\"\"}";
     }
     return s + ']';
 }
@@ -75,12 +78,13 @@ QByteArray series(int quantos) {
              ".jpg\",\"plot\":\"Uma família descobre segredos antigos numa pequena vila, enquanto o passado "
              "regressa para cobrar dívidas que ninguém quer pagar. Temporadas cheias de reviravoltas.\","
              "\"cast\":\"Ana Silva, João Costa, Marta Sousa\",\"director\":\"Rui Lopes\","
-             "\"genre\":\"Drama / Crime, Mistério\",\"release_date\":\"" + n(ano) + "-03-01\",\"releaseDate\":\"" +
-             n(ano) + "-03-01\",\"last_modified\":\"" + n(1650000000 + i) + "\",\"rating\":\"" + n(i % 10) +
+             "\"genre\":\"Drama / Crime, Mistério\",\"release_date\":\"" +
+             n(ano) + "-03-01\",\"releaseDate\":\"" + n(ano) + "-03-01\",\"last_modified\":\"" +
+             n(1650000000 + i) + "\",\"rating\":\"" + n(i % 10) +
              "\",\"rating_5based\":4,\"backdrop_path\":[\"https://image.tmdb.org/t/p/w1280/fundo" + n(i) +
              ".jpg\"],\"youtube_trailer\":\"\",\"tmdb\":\"" + n(1000 + i) +
-             "\",\"episode_run_time\":\"45\",\"category_id\":\"" + n(i % 80) + "\",\"category_ids\":[" + n(i % 80) +
-             "]}";
+             "\",\"episode_run_time\":\"45\",\"category_id\":\"" + n(i % 80) + "\",\"category_ids\":[" +
+             n(i % 80) + "]}";
     }
     return s + ']';
 }
@@ -91,16 +95,17 @@ QByteArray categorias(int quantas) {
         if (i > 0) {
             s += ',';
         }
-        s += "{\"category_id\":\"" + n(i) + "\",\"category_name\":\"PT| Categoria " + n(i) + "\",\"parent_id\":0}";
+        s += "{\"category_id\":\"" + n(i) + "\",\"category_name\":\"PT| Categoria " + n(i) +
+             "\",\"parent_id\":0}";
     }
     return s + ']';
 }
 
 const RespostasListagem &respostas() {
     static const RespostasListagem r{
-        {canais(60000), QStringLiteral("utf-8")},  {categorias(200), QStringLiteral("utf-8")},
-        {filmes(80000), QStringLiteral("utf-8")},  {categorias(150), QStringLiteral("utf-8")},
-        {series(15000), QStringLiteral("utf-8")},  {categorias(80), QStringLiteral("utf-8")},
+        {canais(60000), QStringLiteral("utf-8")}, {categorias(200), QStringLiteral("utf-8")},
+        {filmes(80000), QStringLiteral("utf-8")}, {categorias(150), QStringLiteral("utf-8")},
+        {series(15000), QStringLiteral("utf-8")}, {categorias(80), QStringLiteral("utf-8")},
     };
     return r;
 }

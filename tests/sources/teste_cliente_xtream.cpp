@@ -41,8 +41,7 @@ struct Esperas {
     }
 };
 
-template<typename T>
-XtreamException falhaDe(QCoro::Task<T> &&tarefa) {
+template <typename T> XtreamException falhaDe(QCoro::Task<T> &&tarefa) {
     try {
         teste::aguardar(std::move(tarefa));
     } catch (const XtreamException &e) {
@@ -73,8 +72,8 @@ class TesteClienteXtream : public QObject {
 
     std::unique_ptr<ClienteXtream> cliente(OpcoesClienteXtream opcoes = {}) {
         opcoes.esperar = esperas.funcao();
-        return std::make_unique<ClienteXtream>(servidor->base() + QStringLiteral("///"), kUtilizador, kPassword,
-                                               opcoes);
+        return std::make_unique<ClienteXtream>(servidor->base() + QStringLiteral("///"), kUtilizador,
+                                               kPassword, opcoes);
     }
     std::shared_ptr<ClienteXtream> clientePartilhado(OpcoesClienteXtream opcoes = {}) {
         return std::shared_ptr<ClienteXtream>(cliente(opcoes).release());
@@ -103,11 +102,12 @@ private Q_SLOTS:
         const auto c = cliente();
         const QString base = servidor->base();
         QCOMPARE(c->base(), base);
-        QCOMPARE(c->urlFilme(12, QStringLiteral("mkv")),
-                 base + QStringLiteral("/movie/") + kUtilizador + u'/' + kPassword + QStringLiteral("/12.mkv"));
-        QCOMPARE(c->urlCanal(7), base + QStringLiteral("/live/") + kUtilizador + u'/' + kPassword + QStringLiteral("/7.ts"));
-        QCOMPARE(c->urlEpisodio(3, QStringLiteral("mp4")),
-                 base + QStringLiteral("/series/") + kUtilizador + u'/' + kPassword + QStringLiteral("/3.mp4"));
+        QCOMPARE(c->urlFilme(12, QStringLiteral("mkv")), base + QStringLiteral("/movie/") + kUtilizador +
+                                                             u'/' + kPassword + QStringLiteral("/12.mkv"));
+        QCOMPARE(c->urlCanal(7),
+                 base + QStringLiteral("/live/") + kUtilizador + u'/' + kPassword + QStringLiteral("/7.ts"));
+        QCOMPARE(c->urlEpisodio(3, QStringLiteral("mp4")), base + QStringLiteral("/series/") + kUtilizador +
+                                                               u'/' + kPassword + QStringLiteral("/3.mp4"));
         QCOMPARE(c->identidade(), base + u'|' + kUtilizador + u'|' + kPassword);
         const auto guia = teste::aguardar(c->urlGuia());
         QVERIFY(guia.has_value());
@@ -128,14 +128,17 @@ private Q_SLOTS:
         QCOMPARE(pedidos.size(), 1);
         QCOMPARE(pedidos[0].caminho(), caminhoApi());
         // '+', '&', '=', '/' and spaces survive the trip.
-        QCOMPARE(pedidos[0].consulta().queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), kPassword);
-        QCOMPARE(pedidos[0].consulta().queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded), kUtilizador);
+        QCOMPARE(pedidos[0].consulta().queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded),
+                 kPassword);
+        QCOMPARE(pedidos[0].consulta().queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded),
+                 kUtilizador);
         QVERIFY(!pedidos[0].consulta().hasQueryItem(QStringLiteral("action")));
     }
 
     void repeticoesComEsperasCrescentes() {
-        servidor->responderSequencia(caminhoApi(), {RespostaTeste::estadoVazio(503), RespostaTeste::estadoVazio(503),
-                                                    RespostaTeste::json(contaValida())});
+        servidor->responderSequencia(caminhoApi(),
+                                     {RespostaTeste::estadoVazio(503), RespostaTeste::estadoVazio(503),
+                                      RespostaTeste::json(contaValida())});
         const auto c = cliente();
         QVERIFY(teste::aguardar(c->obterConta()).autorizada);
         QCOMPARE(*esperas.pedidas, (QList<qint64>{400, 800}));
@@ -169,14 +172,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recusadas");
         QTest::addColumn<int>("estadoHttp"); // -1: none
         QTest::addColumn<bool>("corpoVazio");
-        QTest::newRow("401 vazio") << 401 << QByteArray() << "credenciais recusadas pelo painel (HTTP 401 sem corpo)"
-                                   << true << -1 << false;
-        QTest::newRow("403 vazio") << 403 << QByteArray() << "credenciais recusadas pelo painel (HTTP 403 sem corpo)"
-                                   << true << -1 << false;
-        QTest::newRow("404 vazio") << 404 << QByteArray() << "credenciais recusadas pelo painel (HTTP 404 sem corpo)"
-                                   << true << -1 << false;
-        QTest::newRow("404 com corpo") << 404 << QByteArray("<h1>Not Found</h1>") << "painel respondeu 404" << false
-                                       << 404 << false;
+        QTest::newRow("401 vazio") << 401 << QByteArray()
+                                   << "credenciais recusadas pelo painel (HTTP 401 sem corpo)" << true << -1
+                                   << false;
+        QTest::newRow("403 vazio") << 403 << QByteArray()
+                                   << "credenciais recusadas pelo painel (HTTP 403 sem corpo)" << true << -1
+                                   << false;
+        QTest::newRow("404 vazio") << 404 << QByteArray()
+                                   << "credenciais recusadas pelo painel (HTTP 404 sem corpo)" << true << -1
+                                   << false;
+        QTest::newRow("404 com corpo")
+            << 404 << QByteArray("<h1>Not Found</h1>") << "painel respondeu 404" << false << 404 << false;
         QTest::newRow("400 vazio") << 400 << QByteArray() << "painel respondeu 400" << false << 400 << true;
     }
     void recusasDaConta() {
@@ -209,8 +215,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("comRegisto");
         QTest::newRow("expirada") << q("{'user_info':{'auth':1,'status':'Expired','exp_date':'1600000000'}}")
                                   << "credenciais recusadas pelo painel" << true;
-        QTest::newRow("auth 0") << q("{'user_info':{'auth':0}}") << "credenciais recusadas pelo painel" << true;
-        QTest::newRow("auth em falta") << q("{'server_info':{}}") << "credenciais recusadas pelo painel" << true;
+        QTest::newRow("auth 0") << q("{'user_info':{'auth':0}}") << "credenciais recusadas pelo painel"
+                                << true;
+        QTest::newRow("auth em falta")
+            << q("{'server_info':{}}") << "credenciais recusadas pelo painel" << true;
         QTest::newRow("lista") << q("[{'user_info':{'auth':1}}]") << "resposta inesperada do painel" << false;
     }
     void contaRecusadaPeloConteudo() {
@@ -232,13 +240,14 @@ private Q_SLOTS:
     void respostasInvalidas_data() {
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QByteArray>("tipo");
-        QTest::newRow("html") << QByteArray("<html><body>Welcome to nginx!</body></html>") << QByteArray("text/html");
+        QTest::newRow("html") << QByteArray("<html><body>Welcome to nginx!</body></html>")
+                              << QByteArray("text/html");
         QTest::newRow("json truncado") << q("{'user_info':{'auth':1,'sta") << QByteArray("application/json");
         QTest::newRow("200 vazio") << QByteArray() << QByteArray("application/json");
         QTest::newRow("latin1 declarado utf-8") << QByteArray("{\"user_info\":{\"status\":\"Ativ\xe1\"}}")
                                                 << QByteArray("application/json; charset=utf-8");
-        QTest::newRow("latin1 em json sem charset") << QByteArray("{\"user_info\":{\"status\":\"Ativ\xe1\"}}")
-                                                    << QByteArray("application/json");
+        QTest::newRow("latin1 em json sem charset")
+            << QByteArray("{\"user_info\":{\"status\":\"Ativ\xe1\"}}") << QByteArray("application/json");
     }
     void respostasInvalidas() {
         QFETCH(QByteArray, corpo);
@@ -253,15 +262,17 @@ private Q_SLOTS:
     void conjuntoDeCaracteres_data() {
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QByteArray>("tipo");
-        QTest::newRow("json sem charset e utf-8") << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xc3\xa1\"}}")
-                                                  << QByteArray("application/json");
-        QTest::newRow("html sem charset e latin1") << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xe1\"}}")
-                                                   << QByteArray("text/html");
+        QTest::newRow("json sem charset e utf-8")
+            << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xc3\xa1\"}}")
+            << QByteArray("application/json");
+        QTest::newRow("html sem charset e latin1")
+            << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xe1\"}}") << QByteArray("text/html");
         QTest::newRow("json iso-8859-1 entre aspas")
             << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xe1\"}}")
             << QByteArray("application/json; charset=\"ISO-8859-1\"");
-        QTest::newRow("json latin1 sem aspas") << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xe1\"}}")
-                                               << QByteArray("Application/JSON;Charset=latin1");
+        QTest::newRow("json latin1 sem aspas")
+            << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xe1\"}}")
+            << QByteArray("Application/JSON;Charset=latin1");
     }
     void conjuntoDeCaracteres() {
         QFETCH(QByteArray, corpo);
@@ -332,7 +343,8 @@ private Q_SLOTS:
         QTimer gota;
         connect(&lento, &QTcpServer::newConnection, this, [&] {
             while (QTcpSocket *s = lento.nextPendingConnection()) {
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[");
+                s->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[");
                 ligacoes.append(s);
             }
         });
@@ -346,7 +358,8 @@ private Q_SLOTS:
                         OpcoesClienteXtream{.esperar = esperas.funcao()});
         QElapsedTimer relogio;
         relogio.start();
-        const auto e = falhaDe(c.pedirPainel(QStringLiteral("get_series"), {}, std::chrono::milliseconds(200)));
+        const auto e =
+            falhaDe(c.pedirPainel(QStringLiteral("get_series"), {}, std::chrono::milliseconds(200)));
         QCOMPARE(e.motivo(), MotivoFalha::semResposta);
         QVERIFY(relogio.elapsed() < 2000);
         QCOMPARE(ligacoes.size(), 3);
@@ -380,8 +393,10 @@ private Q_SLOTS:
     void semCredenciaisNasMensagens() {
         // Qt's own error texts quote the whole address.
         const QString erroQt = QStringLiteral(
-            "Error transferring http://painel.exemplo:8080/player_api.php?username=joao.silva&password=S3gr3do%2B%26 "
-            "- server replied: Bad Gateway; stream http://joao.silva:S3gr3do@cdn.exemplo/live/joao.silva/S3gr3do/1.ts");
+            "Error transferring "
+            "http://painel.exemplo:8080/player_api.php?username=joao.silva&password=S3gr3do%2B%26 "
+            "- server replied: Bad Gateway; stream "
+            "http://joao.silva:S3gr3do@cdn.exemplo/live/joao.silva/S3gr3do/1.ts");
         const QString limpo = limparCredenciais(erroQt, {kUtilizador, QStringLiteral("S3gr3do")});
         QVERIFY2(!limpo.contains(QStringLiteral("joao.silva")), qPrintable(limpo));
         QVERIFY2(!limpo.contains(QStringLiteral("S3gr3do")), qPrintable(limpo));
@@ -441,7 +456,8 @@ private Q_SLOTS:
         QTcpSocket *ligacao = nullptr;
         connect(&aos, &QTcpServer::newConnection, this, [&] {
             ligacao = aos.nextPendingConnection();
-            ligacao->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n\r\n[1,2,3,4,5");
+            ligacao->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n\r\n[1,2,3,4,5");
         });
         const qint64 antes = bytesDescarregados();
         ClienteHttpContador http;
@@ -467,10 +483,12 @@ private Q_SLOTS:
                                    "'epg_channel_id':'sporttv1.pt','category_id':'3'},42,'x',"
                                    "{'num':2,'name':null,'stream_id':102,'category_id':3}]"))},
             {QStringLiteral("get_live_categories"), RespostaTeste::json(q("{'error':'no categories'}"))},
-            {QStringLiteral("get_vod_streams"), RespostaTeste::json(q("[{'stream_id':'1'},{'stream_id':'1x'}]"))},
+            {QStringLiteral("get_vod_streams"),
+             RespostaTeste::json(q("[{'stream_id':'1'},{'stream_id':'1x'}]"))},
             {QStringLiteral("get_series"), RespostaTeste::json(q("[{'series_id':5,'cover':{'url':'x'}}]"))},
             {QStringLiteral("get_vod_categories"),
-             RespostaTeste::texto("[{\"category_id\":\"9\",\"category_name\":\"Com\xe9" "dia\"}]",
+             RespostaTeste::texto("[{\"category_id\":\"9\",\"category_name\":\"Com\xe9"
+                                  "dia\"}]",
                                   "text/html")},
         });
         auto c = cliente();
@@ -489,9 +507,11 @@ private Q_SLOTS:
     void listagemRapida() {
         responderAcoes({
             {QStringLiteral("get_live_streams"),
-             RespostaTeste::json(q("[{'name':'RTP1','stream_id':1,'category_id':'2','epg_channel_id':null}]"))},
+             RespostaTeste::json(
+                 q("[{'name':'RTP1','stream_id':1,'category_id':'2','epg_channel_id':null}]"))},
             {QStringLiteral("get_live_categories"),
-             RespostaTeste::json(q("[{'category_id':'2','category_name':'Generalistas'},{'category_id':3}]"))},
+             RespostaTeste::json(
+                 q("[{'category_id':'2','category_name':'Generalistas'},{'category_id':3}]"))},
             {QStringLiteral("get_vod_streams"),
              RespostaTeste::texto("[{\"name\":\"A Pris\xe3o\",\"stream_id\":\"8\",\"category_id\":\"4\","
                                   "\"container_extension\":\"avi\",\"added\":\"1700000000\"}]",
@@ -521,9 +541,10 @@ private Q_SLOTS:
         for (const auto &p : servidor->pedidos()) {
             acoes << p.consulta().queryItemValue(QStringLiteral("action"));
         }
-        QCOMPARE(acoes, (QStringList{QStringLiteral("get_live_streams"), QStringLiteral("get_live_categories"),
-                                     QStringLiteral("get_vod_streams"), QStringLiteral("get_vod_categories"),
-                                     QStringLiteral("get_series"), QStringLiteral("get_series_categories")}));
+        QCOMPARE(acoes,
+                 (QStringList{QStringLiteral("get_live_streams"), QStringLiteral("get_live_categories"),
+                              QStringLiteral("get_vod_streams"), QStringLiteral("get_vod_categories"),
+                              QStringLiteral("get_series"), QStringLiteral("get_series_categories")}));
     }
 
     void listagemRapidaParaNaPrimeiraFalha() {
@@ -536,17 +557,19 @@ private Q_SLOTS:
     }
 
     void fichas() {
-        responderAcoes({{QStringLiteral("get_vod_info"), RespostaTeste::json(q("{'info':[],'movie_data':{}}"))},
-                        {QStringLiteral("get_series_info"),
-                         RespostaTeste::json(q("{'seasons':[],'info':{'name':'Dark'},'episodes':{'1':["
-                                               "{'id':'501','episode_num':'1','title':'Segredos',"
-                                               "'container_extension':'mkv','info':{'plot':'P','movie_image':''},"
-                                               "'added':'1600000000'},{'episode_num':2,'info':[]}]}}"))}});
+        responderAcoes(
+            {{QStringLiteral("get_vod_info"), RespostaTeste::json(q("{'info':[],'movie_data':{}}"))},
+             {QStringLiteral("get_series_info"),
+              RespostaTeste::json(q("{'seasons':[],'info':{'name':'Dark'},'episodes':{'1':["
+                                    "{'id':'501','episode_num':'1','title':'Segredos',"
+                                    "'container_extension':'mkv','info':{'plot':'P','movie_image':''},"
+                                    "'added':'1600000000'},{'episode_num':2,'info':[]}]}}"))}});
         auto c = cliente();
         const auto e = falhaDe(c->fichaFilme(77));
         QCOMPARE(e.mensagem(), QStringLiteral("o painel recusou a ficha do filme 77"));
         QCOMPARE(e.motivo(), MotivoFalha::fichaRecusada);
-        QCOMPARE(servidor->pedidos().last().consulta().queryItemValue(QStringLiteral("vod_id")), QStringLiteral("77"));
+        QCOMPARE(servidor->pedidos().last().consulta().queryItemValue(QStringLiteral("vod_id")),
+                 QStringLiteral("77"));
 
         const JsonPainel serie = teste::aguardar(c->fichaSerie(9));
         const JsonPainel &temporada = serie["episodes"]["1"];
@@ -567,12 +590,14 @@ private Q_SLOTS:
     void cargaDeUmaFonte() {
         // Skipped by the filter: nothing asked.
         const auto ignorada = teste::aguardar(carregarListagemFonte(
-            clientePartilhado(), QStringLiteral("a1"), [](const QString &) { return false; }, esperas.funcao()));
+            clientePartilhado(), QStringLiteral("a1"), [](const QString &) { return false; },
+            esperas.funcao()));
         QVERIFY(ignorada.carregada && ignorada.ignorada && !ignorada.credenciaisRecusadas);
         QVERIFY(servidor->pedidos().isEmpty());
 
         // Refused twice: one wait of 8 s, then the refusal stands.
-        servidor->responder(caminhoApi(), RespostaTeste::json(q("{'user_info':{'auth':1,'status':'Expired'}}")));
+        servidor->responder(caminhoApi(),
+                            RespostaTeste::json(q("{'user_info':{'auth':1,'status':'Expired'}}")));
         const auto recusada = teste::aguardar(
             carregarListagemFonte(clientePartilhado(), QStringLiteral("a1"), {}, esperas.funcao()));
         QVERIFY(!recusada.carregada && !recusada.ignorada && recusada.credenciaisRecusadas);
@@ -585,12 +610,13 @@ private Q_SLOTS:
         // Refused once, accepted after the wait; then the fast path.
         servidor->limparPedidos();
         esperas.pedidas->clear();
-        servidor->definirManipulador([n = 0](const teste::PedidoRecebido &p) mutable -> std::optional<RespostaTeste> {
-            if (!p.consulta().hasQueryItem(QStringLiteral("action"))) {
-                return ++n == 1 ? RespostaTeste::estadoVazio(401) : RespostaTeste::json(contaValida());
-            }
-            return RespostaTeste::json("[]");
-        });
+        servidor->definirManipulador(
+            [n = 0](const teste::PedidoRecebido &p) mutable -> std::optional<RespostaTeste> {
+                if (!p.consulta().hasQueryItem(QStringLiteral("action"))) {
+                    return ++n == 1 ? RespostaTeste::estadoVazio(401) : RespostaTeste::json(contaValida());
+                }
+                return RespostaTeste::json("[]");
+            });
         const auto ok = teste::aguardar(
             carregarListagemFonte(clientePartilhado(), QStringLiteral("a1"), {}, esperas.funcao()));
         QVERIFY(ok.carregada && !ok.ignorada && !ok.credenciaisRecusadas);

@@ -38,8 +38,10 @@ private Q_SLOTS:
     }
 
     void canalComTiposMisturados() {
-        const auto c = lerCanalListagem(j(q("{'num':1,'name':'RTP 1 HD','stream_type':'live','stream_id':'123',"
-            "            'stream_icon':'','epg_channel_id':'','added':'1600000000','category_id':7,'tv_archive':0}")));
+        const auto c = lerCanalListagem(j(
+            q("{'num':1,'name':'RTP 1 HD','stream_type':'live','stream_id':'123',"
+              "            "
+              "'stream_icon':'','epg_channel_id':'','added':'1600000000','category_id':7,'tv_archive':0}")));
         QCOMPARE(c.streamId, 123);
         QCOMPARE(c.nome, QStringLiteral("RTP 1 HD"));
         QCOMPARE(c.icone, std::nullopt);
@@ -47,7 +49,8 @@ private Q_SLOTS:
         QCOMPARE(c.idCategoria, QStringLiteral("7"));
         QVERIFY(c.idFonte.isEmpty());
 
-        const auto semNome = lerCanalListagem(j(q("{'stream_id':123,'category_id':null,'epg_channel_id':null}")));
+        const auto semNome =
+            lerCanalListagem(j(q("{'stream_id':123,'category_id':null,'epg_channel_id':null}")));
         QCOMPARE(semNome.streamId, 123);
         QCOMPARE(semNome.nome, QStringLiteral("null"));
         QCOMPARE(semNome.idCategoria, QStringLiteral("null"));
@@ -82,8 +85,11 @@ private Q_SLOTS:
     }
 
     void filme() {
-        const auto f = lerFilmeListagem(j(q("{'num':4,'name':'Matrix 1999','stream_type':'movie',"
-            "            'stream_id':55,'stream_icon':'http://img/x.jpg','rating':'7.5','rating_5based':3.8,'added':'86400',"
+        const auto f = lerFilmeListagem(j(q(
+            "{'num':4,'name':'Matrix 1999','stream_type':'movie',"
+            "            "
+            "'stream_id':55,'stream_icon':'http://img/"
+            "x.jpg','rating':'7.5','rating_5based':3.8,'added':'86400',"
             "            'category_id':'12','container_extension':'mkv','custom_sid':null,'direct_source':'',"
             "            'tmdb_id':'','tmdb':' 603 ','title':'  Matrix ','year':'1999'}")));
         QCOMPARE(f.streamId, 55);
@@ -96,8 +102,10 @@ private Q_SLOTS:
         QVERIFY(f.adicionado.has_value());
         QCOMPARE(f.adicionado->toUTC(), QDateTime(QDate(1970, 1, 2), QTime(0, 0), Qt::UTC));
 
-        const auto vazio = lerFilmeListagem(j(q("{'stream_id':'9','rating':'','container_extension':'',"
-            "            'title':'   ','added':'-5','year':'n/a','tmdb_url':'https://www.themoviedb.org/movie/27205-inception'}")));
+        const auto vazio = lerFilmeListagem(j(
+            q("{'stream_id':'9','rating':'','container_extension':'',"
+              "            'title':'   "
+              "','added':'-5','year':'n/a','tmdb_url':'https://www.themoviedb.org/movie/27205-inception'}")));
         QCOMPARE(vazio.extensao, QString());
         QCOMPARE(vazio.rating, std::nullopt);
         QCOMPARE(vazio.titulo, std::nullopt);
@@ -129,27 +137,35 @@ private Q_SLOTS:
     }
 
     void serie() {
-        const auto s = lerSerieListagem(j(q("{'num':1,'name':'Casa de Papel','series_id':'77','cover':'',"
-            "            'plot':'','cast':'','genre':'Drama, Action/drama|Comedy;','rating':'8','last_modified':'0',"
-            "            'backdrop_path':['http://a/1.jpg','http://a/2.jpg'],'category_id':'5','tmdb':'71446'}")));
+        const auto s = lerSerieListagem(
+            j(q("{'num':1,'name':'Casa de Papel','series_id':'77','cover':'',"
+                "            'plot':'','cast':'','genre':'Drama, "
+                "Action/drama|Comedy;','rating':'8','last_modified':'0',"
+                "            "
+                "'backdrop_path':['http://a/1.jpg','http://a/2.jpg'],'category_id':'5','tmdb':'71446'}")));
         QCOMPARE(s.seriesId, 77);
         QCOMPARE(s.capa, std::nullopt);
         QCOMPARE(s.sinopse, std::optional<QString>(QString()));
-        QCOMPARE(s.generos, (QStringList{QStringLiteral("Drama"), QStringLiteral("Action"), QStringLiteral("Comedy")}));
+        QCOMPARE(s.generos,
+                 (QStringList{QStringLiteral("Drama"), QStringLiteral("Action"), QStringLiteral("Comedy")}));
         QCOMPARE(s.backdrop, std::optional<QString>(QStringLiteral("http://a/1.jpg")));
         QCOMPARE(s.ultimaModificacao, std::nullopt);
         QCOMPARE(s.rating, std::optional<double>(8));
         QCOMPARE(s.tmdbId, std::optional<qint64>(71446));
 
-        const auto t = lerSerieListagem(j(q("{'series_id':1,'backdrop_path':'http://a/1.jpg','genre':['x']}")));
+        const auto t =
+            lerSerieListagem(j(q("{'series_id':1,'backdrop_path':'http://a/1.jpg','genre':['x']}")));
         QCOMPARE(t.backdrop, std::nullopt);
         QVERIFY(t.generos.isEmpty());
         QCOMPARE(lerSerieListagem(j(q("{'series_id':1,'backdrop_path':[]}"))).backdrop, std::nullopt);
     }
 
     void contaDoPainel() {
-        const auto info = InfoContaPainel::deJson(j(q("{'user_info':{'username':'u','auth':1,'status':'Active',"
-            "            'exp_date':'1767225600','is_trial':'0','active_cons':'0','max_connections':'2'},'server_info':{}}")));
+        const auto info =
+            InfoContaPainel::deJson(j(q("{'user_info':{'username':'u','auth':1,'status':'Active',"
+                                        "            "
+                                        "'exp_date':'1767225600','is_trial':'0','active_cons':'0','max_"
+                                        "connections':'2'},'server_info':{}}")));
         QVERIFY(info.autorizada);
         QCOMPARE(info.estado, QStringLiteral("Active"));
         QCOMPARE(info.expiraEm->toSecsSinceEpoch(), 1767225600);
@@ -158,8 +174,9 @@ private Q_SLOTS:
         QVERIFY(!info.teste);
         QVERIFY(!info.expirada());
 
-        const auto texto = InfoContaPainel::deJson(j(q("{'user_info':{'auth':'1','status':'EXPIRED','exp_date':null,"
-            "            'is_trial':'1'}}")));
+        const auto texto =
+            InfoContaPainel::deJson(j(q("{'user_info':{'auth':'1','status':'EXPIRED','exp_date':null,"
+                                        "            'is_trial':'1'}}")));
         QVERIFY(texto.autorizada);
         QVERIFY(texto.expirada());
         QVERIFY(texto.teste);
@@ -205,10 +222,12 @@ private Q_SLOTS:
     }
 
     void etiquetarComFonte() {
-        const auto cat = CategoriaListagem{QStringLiteral("7"), QStringLiteral("Filmes")}.comFonte(QStringLiteral("a1"));
+        const auto cat =
+            CategoriaListagem{QStringLiteral("7"), QStringLiteral("Filmes")}.comFonte(QStringLiteral("a1"));
         QCOMPARE(cat.id, QStringLiteral("a1:7"));
         QCOMPARE(cat.nome, QStringLiteral("Filmes"));
-        const auto f = lerFilmeListagem(j(q("{'stream_id':1,'category_id':'7'}"))).comFonte(QStringLiteral("a1"));
+        const auto f =
+            lerFilmeListagem(j(q("{'stream_id':1,'category_id':'7'}"))).comFonte(QStringLiteral("a1"));
         QCOMPARE(f.idCategoria, QStringLiteral("a1:7"));
         QCOMPARE(f.idFonte, QStringLiteral("a1"));
         QCOMPARE(f.streamId, 1);
@@ -226,18 +245,23 @@ private Q_SLOTS:
                                                          lerCategoriaListagem)
                     .isEmpty());
         // Latin-1 names (charset unknown or none) arrive intact.
-        const QByteArray latin1 = "[{\"category_id\":1,\"category_name\":\"Not\xed" "cias\"}]";
+        const QByteArray latin1 = "[{\"category_id\":1,\"category_name\":\"Not\xed"
+                                  "cias\"}]";
         QCOMPARE(descodificarListaJson<CategoriaListagem>(latin1, std::nullopt, lerCategoriaListagem)[0].nome,
                  QStringLiteral("Notícias"));
         QCOMPARE(descodificarListaJson<CategoriaListagem>(latin1, QStringLiteral("windows-1252"),
-                                                          lerCategoriaListagem)[0].nome,
+                                                          lerCategoriaListagem)[0]
+                     .nome,
                  QStringLiteral("Notícias"));
         // The same bytes declared UTF-8 are refused, not patched.
-        QVERIFY_THROWS_EXCEPTION(ErroDescodificacao, descodificarListaJson<CategoriaListagem>(
-                                                         latin1, QStringLiteral("UTF-8"), lerCategoriaListagem));
-        QVERIFY_THROWS_EXCEPTION(ErroDescodificacao, descodificarListaJson<CategoriaListagem>(
-                                                         latin1, QStringLiteral("us-ascii"), lerCategoriaListagem));
-        QCOMPARE(descodificarListaJson<CategoriaListagem>("[{\"category_name\":\"Not\xc3\xad" "cias\"}]",
+        QVERIFY_THROWS_EXCEPTION(
+            ErroDescodificacao,
+            descodificarListaJson<CategoriaListagem>(latin1, QStringLiteral("UTF-8"), lerCategoriaListagem));
+        QVERIFY_THROWS_EXCEPTION(ErroDescodificacao,
+                                 descodificarListaJson<CategoriaListagem>(latin1, QStringLiteral("us-ascii"),
+                                                                          lerCategoriaListagem));
+        QCOMPARE(descodificarListaJson<CategoriaListagem>("[{\"category_name\":\"Not\xc3\xad"
+                                                          "cias\"}]",
                                                           QStringLiteral("csUTF8"), lerCategoriaListagem)[0]
                      .nome,
                  QStringLiteral("Notícias"));
@@ -246,20 +270,26 @@ private Q_SLOTS:
     void leituraRapidaIgualAGeral() {
         // The six-list conversion copies only the keys its readers use; the
         // records must equal those read from whole entries.
-        const QByteArray filmes = q("[{'num':1,'name':'Matrix','stream_id':'5','stream_icon':'http://i/1.jpg',"
-                                    "'rating':7.25,'tmdb_url':'https://www.themoviedb.org/movie/603','title':' M ',"
-                                    "'year':1999,'added':'1600000000','category_id':'2','container_extension':null,"
-                                    "'name':'Matrix Reloaded','extra':{'a':[1,2]}}]");
-        const QByteArray series = q("[{'series_id':7,'name':'Dark','cover':null,'plot':'P','category_id':3,"
-                                    "'releaseDate':'2017-12-01','rating':'8.7','tmdb_id':'70523',"
-                                    "'last_modified':'1600000000','genre':'Drama; Sci-Fi','backdrop_path':['b']}]");
+        const QByteArray filmes =
+            q("[{'num':1,'name':'Matrix','stream_id':'5','stream_icon':'http://i/1.jpg',"
+              "'rating':7.25,'tmdb_url':'https://www.themoviedb.org/movie/603','title':' M ',"
+              "'year':1999,'added':'1600000000','category_id':'2','container_extension':null,"
+              "'name':'Matrix Reloaded','extra':{'a':[1,2]}}]");
+        const QByteArray series =
+            q("[{'series_id':7,'name':'Dark','cover':null,'plot':'P','category_id':3,"
+              "'releaseDate':'2017-12-01','rating':'8.7','tmdb_id':'70523',"
+              "'last_modified':'1600000000','genre':'Drama; Sci-Fi','backdrop_path':['b']}]");
         const QByteArray canais = q("[{'stream_id':1,'name':'A','stream_icon':'x','category_id':1,"
                                     "'epg_channel_id':'a.pt','tv_archive':1}]");
-        const RespostasListagem respostas{{canais, QStringLiteral("utf-8")}, {"[]", std::nullopt},
-                                          {filmes, QStringLiteral("utf-8")}, {"[]", std::nullopt},
-                                          {series, std::nullopt},            {"[]", std::nullopt}};
+        const RespostasListagem respostas{{canais, QStringLiteral("utf-8")},
+                                          {"[]", std::nullopt},
+                                          {filmes, QStringLiteral("utf-8")},
+                                          {"[]", std::nullopt},
+                                          {series, std::nullopt},
+                                          {"[]", std::nullopt}};
         const ListasFonte listas = converterListasFonte(respostas, QStringLiteral("f"));
-        const auto geralFilmes = descodificarListaJson<FilmeListagem>(filmes, QStringLiteral("utf-8"), lerFilmeListagem);
+        const auto geralFilmes =
+            descodificarListaJson<FilmeListagem>(filmes, QStringLiteral("utf-8"), lerFilmeListagem);
         QCOMPARE(listas.filmes.size(), 1);
         QCOMPARE(listas.filmes[0], geralFilmes[0].comFonte(QStringLiteral("f")));
         QCOMPARE(listas.filmes[0].nome, QStringLiteral("Matrix Reloaded")); // a repeated key: the last value
@@ -278,11 +308,12 @@ private Q_SLOTS:
         // What the fast parser refuses (an integer beyond 64 bits, a byte-order
         // mark) is read by the general one alike.
         const auto grande = descodificarListaJson<FilmeListagem>(
-            q("[{'stream_id':1,'rating':123456789012345678901234567890}]"), QStringLiteral("utf-8"), lerFilmeListagem);
+            q("[{'stream_id':1,'rating':123456789012345678901234567890}]"), QStringLiteral("utf-8"),
+            lerFilmeListagem);
         QVERIFY(grande[0].rating.has_value());
         QVERIFY(*grande[0].rating > 1e29);
-        QCOMPARE(descodificarListaJson<CategoriaListagem>("\xef\xbb\xbf[{\"category_id\":1}]", QStringLiteral("utf-8"),
-                                                          lerCategoriaListagem)
+        QCOMPARE(descodificarListaJson<CategoriaListagem>("\xef\xbb\xbf[{\"category_id\":1}]",
+                                                          QStringLiteral("utf-8"), lerCategoriaListagem)
                      .size(),
                  1);
     }
@@ -295,9 +326,9 @@ private Q_SLOTS:
     }
     void listaBrutaInvalida() {
         QFETCH(QByteArray, corpo);
-        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error,
-                                 descodificarListaJson<CategoriaListagem>(corpo, QStringLiteral("utf-8"),
-                                                                          lerCategoriaListagem));
+        QVERIFY_THROWS_EXCEPTION(
+            nlohmann::json::parse_error,
+            descodificarListaJson<CategoriaListagem>(corpo, QStringLiteral("utf-8"), lerCategoriaListagem));
     }
 
     void excecao() {
@@ -305,7 +336,8 @@ private Q_SLOTS:
         QCOMPARE(recusa.motivo(), MotivoFalha::credenciaisRecusadas);
         QCOMPARE(recusa.origem(), OrigemFalha::painel);
         QCOMPARE(XtreamException(QStringLiteral("x")).motivo(), MotivoFalha::outro);
-        QCOMPARE(XtreamException(QStringLiteral("x"), {.credenciaisRecusadas = true, .motivo = MotivoFalha::semRede})
+        QCOMPARE(XtreamException(QStringLiteral("x"),
+                                 {.credenciaisRecusadas = true, .motivo = MotivoFalha::semRede})
                      .motivo(),
                  MotivoFalha::semRede);
         const XtreamException e(QStringLiteral("painel respondeu 404"), {.estadoHttp = 404});

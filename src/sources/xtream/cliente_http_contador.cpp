@@ -109,7 +109,8 @@ QByteArray RespostaHttp::cabecalho(const QByteArray &nome) const {
 }
 
 FalhaHttp::FalhaHttp(Tipo tipo, QString texto)
-    : std::runtime_error(texto.toStdString()), tipo_(tipo), texto_(std::move(texto)) {}
+    : std::runtime_error(texto.toStdString()), tipo_(tipo), texto_(std::move(texto)) {
+}
 
 struct ClienteHttpContador::Estado {
     bool fechado = false;
@@ -117,7 +118,8 @@ struct ClienteHttpContador::Estado {
 };
 
 ClienteHttpContador::ClienteHttpContador(QNetworkAccessManager *interno, AgenteUtilizador agente)
-    : interno_(interno), agente_(agente), estado_(std::make_shared<Estado>()) {}
+    : interno_(interno), agente_(agente), estado_(std::make_shared<Estado>()) {
+}
 
 ClienteHttpContador::~ClienteHttpContador() = default;
 
@@ -151,11 +153,14 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
         // space reaches the server as an empty field value.
         pedidoQt.setRawHeader("User-Agent", " ");
     }
-    pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    QNetworkReply *nova = pedido.metodo == "GET" ? gestor->get(pedidoQt)
-                                                 : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
-    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(nova, ApagarResposta{QPointer<QNetworkReply>(nova)});
+    QNetworkReply *nova = pedido.metodo == "GET"
+                              ? gestor->get(pedidoQt)
+                              : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
+    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(nova,
+                                                            ApagarResposta{QPointer<QNetworkReply>(nova)});
     estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
 
     QByteArray corpo;
@@ -164,16 +169,17 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     QObject contexto;
     QNetworkReply *r = resposta.get();
     QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [] { registarAtividade(0); });
-    QObject::connect(r, &QIODevice::readyRead, &contexto, [&corpo, &excessivo, r, limite = pedido.limiteCorpo] {
-        const QByteArray pedaco = r->readAll();
-        registarAtividade(pedaco.size());
-        if (limite >= 0 && corpo.size() + pedaco.size() > limite) {
-            excessivo = true;
-            r->abort();
-            return;
-        }
-        corpo.append(pedaco);
-    });
+    QObject::connect(r, &QIODevice::readyRead, &contexto,
+                     [&corpo, &excessivo, r, limite = pedido.limiteCorpo] {
+                         const QByteArray pedaco = r->readAll();
+                         registarAtividade(pedaco.size());
+                         if (limite >= 0 && corpo.size() + pedaco.size() > limite) {
+                             excessivo = true;
+                             r->abort();
+                             return;
+                         }
+                         corpo.append(pedaco);
+                     });
     QTimer prazo;
     if (pedido.prazo.count() > 0) {
         prazo.setSingleShot(true);

@@ -14,9 +14,9 @@ namespace zuna {
 
 namespace {
 
-const QStringList kAcoesListagem{
-    QStringLiteral("get_live_streams"), QStringLiteral("get_live_categories"), QStringLiteral("get_vod_streams"),
-    QStringLiteral("get_vod_categories"), QStringLiteral("get_series"), QStringLiteral("get_series_categories")};
+const QStringList kAcoesListagem{QStringLiteral("get_live_streams"), QStringLiteral("get_live_categories"),
+                                 QStringLiteral("get_vod_streams"),  QStringLiteral("get_vod_categories"),
+                                 QStringLiteral("get_series"),       QStringLiteral("get_series_categories")};
 
 const QString kRespostaNaoJson = QStringLiteral("resposta não-JSON (host ou credenciais errados?)");
 
@@ -63,16 +63,14 @@ QString nomeConjunto(ConjuntoCaracteres c) {
 }
 
 // What a worker hands back: the value, or the failure to raise on this side.
-template<typename T>
-struct ResultadoTrabalho {
+template <typename T> struct ResultadoTrabalho {
     std::optional<T> valor;
     std::exception_ptr erro;
 };
 
 // Runs `trabalho` on a worker thread; decoding and number-format failures
 // become the invalid-reply error, any other failure passes through as it is.
-template<typename T, typename F>
-QCoro::Task<T> emSegundoPlano(F trabalho) {
+template <typename T, typename F> QCoro::Task<T> emSegundoPlano(F trabalho) {
     QFuture<ResultadoTrabalho<T>> futuro = QtConcurrent::run([trabalho = std::move(trabalho)]() {
         ResultadoTrabalho<T> r;
         try {
@@ -139,7 +137,8 @@ struct ClienteXtream::Nucleo {
 
     // One GET, switching to the plain client when the main one got an empty 200
     // that the plain one fills.
-    static QCoro::Task<RespostaHttp> obter(std::shared_ptr<Nucleo> n, QUrl url, std::chrono::milliseconds prazo) {
+    static QCoro::Task<RespostaHttp> obter(std::shared_ptr<Nucleo> n, QUrl url,
+                                           std::chrono::milliseconds prazo) {
         PedidoHttp pedido;
         pedido.url = url;
         pedido.prazo = prazo;
@@ -180,12 +179,14 @@ struct ClienteXtream::Nucleo {
                 switch (falha.tipo()) {
                 case FalhaHttp::Tipo::tempoEsgotado: {
                     const qint64 segundos = std::chrono::duration_cast<std::chrono::seconds>(prazo).count();
-                    ultimo.emplace(QString::fromUtf8("o painel não respondeu em %1s").arg(segundos),
-                                   CamposXtreamException{.numero = segundos, .motivo = MotivoFalha::semResposta});
+                    ultimo.emplace(
+                        QString::fromUtf8("o painel não respondeu em %1s").arg(segundos),
+                        CamposXtreamException{.numero = segundos, .motivo = MotivoFalha::semResposta});
                     break;
                 }
                 case FalhaHttp::Tipo::rede:
-                    ultimo.emplace(QString::fromUtf8("falha de rede: ") + limparCredenciais(falha.texto(), n->segredos()),
+                    ultimo.emplace(QString::fromUtf8("falha de rede: ") +
+                                       limparCredenciais(falha.texto(), n->segredos()),
                                    CamposXtreamException{.motivo = MotivoFalha::semRede});
                     break;
                 case FalhaHttp::Tipo::corpoExcessivo: {
@@ -204,7 +205,8 @@ struct ClienteXtream::Nucleo {
             }
             const QString mensagem = QString::fromUtf8("painel respondeu %1").arg(estado);
             if (estado == 429 || estado >= 500) {
-                ultimo.emplace(mensagem, CamposXtreamException{.numero = estado, .motivo = MotivoFalha::recusaHttp});
+                ultimo.emplace(mensagem,
+                               CamposXtreamException{.numero = estado, .motivo = MotivoFalha::recusaHttp});
                 continue;
             }
             throw XtreamException(mensagem, {.estadoHttp = estado,
@@ -228,11 +230,12 @@ struct ClienteXtream::Nucleo {
         throw respostaNaoJson();
     }
 
-    template<typename Registo>
+    template <typename Registo>
     static QCoro::Task<QList<Registo>> pedirLista(std::shared_ptr<Nucleo> n, QString acao,
                                                   Registo (*leitor)(const JsonPainel &)) {
         const RespostaHttp resposta = co_await pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
-        RespostaBrutaPainel bruta{resposta.corpo, nomeConjunto(conjuntoDoTipoConteudo(resposta.tipoConteudo()))};
+        RespostaBrutaPainel bruta{resposta.corpo,
+                                  nomeConjunto(conjuntoDoTipoConteudo(resposta.tipoConteudo()))};
         // Named steps: GCC 12 mishandles temporaries inside a co_await that is returned.
         auto trabalho = [bruta = std::move(bruta), leitor] {
             return descodificarListaJson(bruta.corpo, bruta.charset, leitor);
@@ -282,8 +285,9 @@ struct ClienteXtream::Nucleo {
             if (!e.corpoVazio() || !estado || (*estado != 401 && *estado != 403 && *estado != 404)) {
                 throw;
             }
-            recusa.emplace(QString::fromUtf8("credenciais recusadas pelo painel (HTTP %1 sem corpo)").arg(*estado),
-                           CamposXtreamException{.credenciaisRecusadas = true});
+            recusa.emplace(
+                QString::fromUtf8("credenciais recusadas pelo painel (HTTP %1 sem corpo)").arg(*estado),
+                CamposXtreamException{.credenciaisRecusadas = true});
         }
         if (recusa) {
             throw *recusa;
@@ -315,7 +319,8 @@ struct ClienteXtream::Nucleo {
 
 ClienteXtream::ClienteXtream(const QString &base, const QString &utilizador, const QString &password,
                              OpcoesClienteXtream opcoes)
-    : n_(std::make_shared<Nucleo>(semBarrasFinais(base), utilizador, password, std::move(opcoes))) {}
+    : n_(std::make_shared<Nucleo>(semBarrasFinais(base), utilizador, password, std::move(opcoes))) {
+}
 
 ClienteXtream::~ClienteXtream() = default;
 
@@ -393,8 +398,8 @@ QCoro::Task<JsonPainel> ClienteXtream::fichaSerie(qint64 id) {
 }
 
 QString ClienteXtream::urlCanal(qint64 id) const {
-    return n_->base + QStringLiteral("/live/") + n_->utilizador + u'/' + n_->password + u'/' + QString::number(id) +
-           QStringLiteral(".ts");
+    return n_->base + QStringLiteral("/live/") + n_->utilizador + u'/' + n_->password + u'/' +
+           QString::number(id) + QStringLiteral(".ts");
 }
 
 QString ClienteXtream::urlFilme(qint64 id, const QString &extensao) const {

@@ -52,10 +52,12 @@ public:
     // Set once an empty 200 from the main client met a full 200 from the plain one.
     bool usaClienteSimples() const;
 
-    QUrl urlApi(const std::optional<QString> &acao = std::nullopt, const ParametrosConsulta &extras = {}) const;
+    QUrl urlApi(const std::optional<QString> &acao = std::nullopt,
+                const ParametrosConsulta &extras = {}) const;
     // A reply with status 200, after up to 3 attempts.
     QCoro::Task<RespostaHttp> pedirPainel(std::optional<QString> acao, ParametrosConsulta extras = {},
-                                          std::chrono::milliseconds prazo = std::chrono::milliseconds{180'000});
+                                          std::chrono::milliseconds prazo = std::chrono::milliseconds{
+                                              180'000});
     QCoro::Task<JsonPainel> pedirJson(std::optional<QString> acao, ParametrosConsulta extras = {},
                                       std::chrono::milliseconds prazo = std::chrono::milliseconds{180'000});
     // The six listing replies, one request after the other, kept raw.

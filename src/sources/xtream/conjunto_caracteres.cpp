@@ -155,8 +155,7 @@ std::string paraUtf8Estrito(const QByteArray &corpo, ConjuntoCaracteres conjunto
             }
         }
         return std::string(corpo.constData(), static_cast<std::size_t>(n));
-    case ConjuntoCaracteres::latin1:
-        break;
+    case ConjuntoCaracteres::latin1: break;
     }
     std::string texto;
     texto.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(n) / 8);
@@ -174,8 +173,7 @@ std::string paraUtf8Estrito(const QByteArray &corpo, ConjuntoCaracteres conjunto
 
 QString descodificarEstrito(const QByteArray &corpo, ConjuntoCaracteres conjunto) {
     switch (conjunto) {
-    case ConjuntoCaracteres::latin1:
-        return QString::fromLatin1(corpo);
+    case ConjuntoCaracteres::latin1: return QString::fromLatin1(corpo);
     case ConjuntoCaracteres::ascii:
     case ConjuntoCaracteres::utf8: {
         const std::string texto = paraUtf8Estrito(corpo, conjunto);

@@ -2,14 +2,14 @@
 
 #include "sources/xtream/cliente_fonte.h"
 
-#include <QRegularExpression>
-#include <simdjson.h>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
+#include <simdjson.h>
 #include <stdexcept>
 
 namespace zuna {
@@ -72,8 +72,7 @@ std::optional<qint64> inteiroDeValor(const JsonPainel *v) {
         return std::nullopt;
     }
     switch (v->type()) {
-    case JsonPainel::value_t::number_integer:
-        return v->get<qint64>();
+    case JsonPainel::value_t::number_integer: return v->get<qint64>();
     case JsonPainel::value_t::number_unsigned: {
         const auto u = v->get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
@@ -81,8 +80,7 @@ std::optional<qint64> inteiroDeValor(const JsonPainel *v) {
         }
         return static_cast<qint64>(u);
     }
-    case JsonPainel::value_t::string:
-        return inteiroDeTexto(v->get_ref<const std::string &>());
+    case JsonPainel::value_t::string: return inteiroDeTexto(v->get_ref<const std::string &>());
     default:
         // Floats always print with a point or an exponent, booleans and null as words.
         return std::nullopt;
@@ -108,7 +106,8 @@ QDateTime localDeSegundosEmLote(qint64 segundos) {
         if (desvios.size() > 200'000) {
             desvios.clear();
         }
-        it = desvios.insert(quarto, QDateTime::fromSecsSinceEpoch(quarto * 900, Qt::LocalTime).offsetFromUtc());
+        it = desvios.insert(quarto,
+                            QDateTime::fromSecsSinceEpoch(quarto * 900, Qt::LocalTime).offsetFromUtc());
     }
     return QDateTime::fromSecsSinceEpoch(segundos, Qt::OffsetFromUTC, it.value());
 }
@@ -151,18 +150,13 @@ QString comoTexto(const JsonPainel *v) {
         return textoNull();
     }
     switch (v->type()) {
-    case JsonPainel::value_t::null:
-        return textoNull();
-    case JsonPainel::value_t::string:
-        return deUtf8(v->get_ref<const std::string &>());
-    case JsonPainel::value_t::number_integer:
-        return QString::number(v->get<qint64>());
-    case JsonPainel::value_t::number_unsigned:
-        return QString::number(v->get<quint64>());
+    case JsonPainel::value_t::null: return textoNull();
+    case JsonPainel::value_t::string: return deUtf8(v->get_ref<const std::string &>());
+    case JsonPainel::value_t::number_integer: return QString::number(v->get<qint64>());
+    case JsonPainel::value_t::number_unsigned: return QString::number(v->get<quint64>());
     case JsonPainel::value_t::boolean:
         return v->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return deUtf8(v->dump());
+    default: return deUtf8(v->dump());
     }
 }
 
@@ -344,7 +338,8 @@ InfoContaPainel InfoContaPainel::deJson(const JsonPainel &resposta) {
     InfoContaPainel info;
     info.autorizada = comoTexto(*u, "auth") == QLatin1String("1");
     const JsonPainel *estado = valorDe(*u, "status");
-    info.estado = (estado == nullptr || estado->is_null()) ? QStringLiteral("desconhecido") : comoTexto(estado);
+    info.estado =
+        (estado == nullptr || estado->is_null()) ? QStringLiteral("desconhecido") : comoTexto(estado);
     if (const auto exp = inteiroOpcional(*u, "exp_date")) {
         if (*exp > kLimiteSegundosData || *exp < -kLimiteSegundosData) {
             throw std::range_error("exp_date fora do intervalo de datas");
@@ -505,26 +500,20 @@ JsonPainel paraJsonPainel(simdjson::dom::element e) {
         }
         return objeto;
     }
-    case Tipo::INT64:
-        return JsonPainel(e.get_int64().value_unsafe());
-    case Tipo::UINT64:
-        return JsonPainel(e.get_uint64().value_unsafe());
-    case Tipo::DOUBLE:
-        return JsonPainel(e.get_double().value_unsafe());
-    case Tipo::STRING:
-        return JsonPainel(std::string(e.get_string().value_unsafe()));
-    case Tipo::BOOL:
-        return JsonPainel(e.get_bool().value_unsafe());
-    case Tipo::NULL_VALUE:
-        break;
+    case Tipo::INT64: return JsonPainel(e.get_int64().value_unsafe());
+    case Tipo::UINT64: return JsonPainel(e.get_uint64().value_unsafe());
+    case Tipo::DOUBLE: return JsonPainel(e.get_double().value_unsafe());
+    case Tipo::STRING: return JsonPainel(std::string(e.get_string().value_unsafe()));
+    case Tipo::BOOL: return JsonPainel(e.get_bool().value_unsafe());
+    case Tipo::NULL_VALUE: break;
     }
     return JsonPainel(nullptr);
 }
 
 // The fast reading; false when simdjson refuses the text, which then goes
 // through the general parser for the same result or the exact error.
-bool percorrerRapido(const char *dados, std::size_t tamanho, const std::function<void(const JsonPainel &)> &visitar,
-                     const ChavesLidas *chaves) {
+bool percorrerRapido(const char *dados, std::size_t tamanho,
+                     const std::function<void(const JsonPainel &)> &visitar, const ChavesLidas *chaves) {
     simdjson::dom::parser leitor;
     const simdjson::padded_string copia(dados, tamanho);
     simdjson::dom::element documento;
@@ -549,7 +538,8 @@ bool percorrerRapido(const char *dados, std::size_t tamanho, const std::function
 }
 
 void percorrerListaJsonChaves(const QByteArray &corpo, const std::optional<QString> &charset,
-                              const std::function<void(const JsonPainel &)> &visitar, const ChavesLidas *chaves) {
+                              const std::function<void(const JsonPainel &)> &visitar,
+                              const ChavesLidas *chaves) {
     const ConjuntoCaracteres conjunto = conjuntoPorNomeOuLatin1(charset);
     // UTF-8 goes straight to simdjson, which checks it as strictly as we do.
     if (conjunto == ConjuntoCaracteres::utf8 &&
@@ -557,7 +547,8 @@ void percorrerListaJsonChaves(const QByteArray &corpo, const std::optional<QStri
         return;
     }
     const std::string texto = paraUtf8Estrito(corpo, conjunto);
-    if (conjunto != ConjuntoCaracteres::utf8 && percorrerRapido(texto.data(), texto.size(), visitar, chaves)) {
+    if (conjunto != ConjuntoCaracteres::utf8 &&
+        percorrerRapido(texto.data(), texto.size(), visitar, chaves)) {
         return;
     }
     bool topoLista = false;
@@ -575,14 +566,10 @@ void percorrerListaJsonChaves(const QByteArray &corpo, const std::optional<QStri
             return true;
         }
         switch (evento) {
-        case JsonPainel::parse_event_t::object_end:
-            visitar(valor);
-            return false;
+        case JsonPainel::parse_event_t::object_end: visitar(valor); return false;
         case JsonPainel::parse_event_t::value:
-        case JsonPainel::parse_event_t::array_end:
-            return false;
-        default:
-            return true;
+        case JsonPainel::parse_event_t::array_end: return false;
+        default: return true;
         }
     };
     const JsonPainel resto = JsonPainel::parse(texto, chamada, true, false);
@@ -597,15 +584,14 @@ void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &c
 }
 
 namespace {
-template<typename Registo>
-QList<Registo> etiquetar(QList<Registo> lista, const QString &idFonte) {
+template <typename Registo> QList<Registo> etiquetar(QList<Registo> lista, const QString &idFonte) {
     for (Registo &r : lista) {
         r = r.comFonte(idFonte);
     }
     return lista;
 }
 
-template<typename Registo>
+template <typename Registo>
 QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leitor)(const JsonPainel &),
                              const ChavesLidas &chaves, const QString &idFonte) {
     QList<Registo> registos;
@@ -618,13 +604,14 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
 // Every key each reader looks at; the rest of a panel entry is never copied.
 const ChavesLidas kChavesCanal{"stream_id", "name", "stream_icon", "category_id", "epg_channel_id"};
 const ChavesLidas kChavesCategoria{"category_id", "category_name"};
-const ChavesLidas kChavesFilme{"stream_id", "name",   "stream_icon", "category_id", "container_extension",
-                               "rating",    "tmdb_id", "tmdb",       "tmdbid",      "tmdbId",
-                               "tmdb_ID",   "tmdb_url", "tmdbUrl",   "title",       "year",
+const ChavesLidas kChavesFilme{"stream_id", "name",     "stream_icon", "category_id", "container_extension",
+                               "rating",    "tmdb_id",  "tmdb",        "tmdbid",      "tmdbId",
+                               "tmdb_ID",   "tmdb_url", "tmdbUrl",     "title",       "year",
                                "added"};
-const ChavesLidas kChavesSerie{"series_id", "name",     "cover",   "plot",     "category_id", "releaseDate",
-                               "rating",    "tmdb_id",  "tmdb",    "tmdbid",   "tmdbId",      "tmdb_ID",
-                               "tmdb_url",  "tmdbUrl",  "title",   "last_modified", "genre",  "backdrop_path"};
+const ChavesLidas kChavesSerie{"series_id",     "name",    "cover",        "plot",    "category_id",
+                               "releaseDate",   "rating",  "tmdb_id",      "tmdb",    "tmdbid",
+                               "tmdbId",        "tmdb_ID", "tmdb_url",     "tmdbUrl", "title",
+                               "last_modified", "genre",   "backdrop_path"};
 } // namespace
 
 ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte) {

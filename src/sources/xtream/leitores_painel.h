@@ -84,7 +84,7 @@ bool compararEpisodios(const Episodio &a, const Episodio &b);
 void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
                         const std::function<void(const JsonPainel &)> &visitar);
 
-template<typename Registo>
+template <typename Registo>
 QList<Registo> descodificarListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
                                      Registo (*leitor)(const JsonPainel &)) {
     QList<Registo> registos;

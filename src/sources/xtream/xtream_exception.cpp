@@ -7,7 +7,8 @@ XtreamException::XtreamException(QString mensagem, CamposXtreamException campos)
       infoConta_(std::move(campos.infoConta)), estadoHttp_(campos.estadoHttp), corpoVazio_(campos.corpoVazio),
       motivo_(campos.motivo.value_or(campos.credenciaisRecusadas ? MotivoFalha::credenciaisRecusadas
                                                                  : MotivoFalha::outro)),
-      numero_(campos.numero), origem_(campos.origem), textoUtf8_(texto().toUtf8()) {}
+      numero_(campos.numero), origem_(campos.origem), textoUtf8_(texto().toUtf8()) {
+}
 
 XtreamException XtreamException::semLigacao(bool subscricaoExpirada, bool credenciaisRecusadas) {
     if (subscricaoExpirada) {
