@@ -4,6 +4,8 @@
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include "relogio_teste.h"
+
 #include <QTest>
 
 using namespace zuna;
@@ -35,6 +37,16 @@ private Q_SLOTS:
         registarAtividade(0);
         registarAtividade(5);
         QCOMPARE(bytesDescarregados(), 15);
+
+        teste::RelogioTeste relogio;
+        definirRelogioAtividade(&relogio);
+        registarAtividade(1);
+        QCOMPARE(ultimaAtividade()->toMSecsSinceEpoch(), relogio.agoraMs());
+        relogio.avancarMs(240'000);
+        registarAtividade(0);
+        QCOMPARE(ultimaAtividade()->toMSecsSinceEpoch(), relogio.agoraMs());
+        QCOMPARE(ultimaAtividade()->timeSpec(), Qt::LocalTime);
+        definirRelogioAtividade(nullptr);
     }
 
     void canalComTiposMisturados() {

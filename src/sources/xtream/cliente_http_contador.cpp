@@ -1,5 +1,7 @@
 #include "sources/xtream/cliente_http_contador.h"
 
+#include "core/relogio.h"
+
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -15,6 +17,7 @@ namespace zuna {
 namespace {
 std::atomic<qint64> g_bytes{0};
 std::atomic<qint64> g_ultimaMs{-1};
+std::atomic<const Relogio *> g_relogio{nullptr};
 
 // Ends a reply the coroutine owns; the guard covers a manager deleted first,
 // which takes its replies with it.
@@ -43,7 +46,9 @@ bool erroDeTransporte(QNetworkReply::NetworkError erro) {
 
 void registarAtividade(qint64 bytes) {
     g_bytes.fetch_add(bytes, std::memory_order_relaxed);
-    g_ultimaMs.store(QDateTime::currentMSecsSinceEpoch(), std::memory_order_relaxed);
+    const Relogio *relogio = g_relogio.load(std::memory_order_relaxed);
+    g_ultimaMs.store((relogio != nullptr ? *relogio : Relogio::sistema()).agoraMs(),
+                     std::memory_order_relaxed);
 }
 
 qint64 bytesDescarregados() {
@@ -56,6 +61,10 @@ std::optional<QDateTime> ultimaAtividade() {
         return std::nullopt;
     }
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+}
+
+const Relogio *definirRelogioAtividade(const Relogio *relogio) {
+    return g_relogio.exchange(relogio);
 }
 
 QNetworkAccessManager *gestorRedeDaThread() {

@@ -24,6 +24,8 @@ class QNetworkAccessManager;
 
 namespace zuna {
 
+class Relogio;
+
 // Adds `bytes` (0 for a stamp without data) to the downloaded total and sets
 // the last-activity time to now. Called on the user-interface thread only.
 void registarAtividade(qint64 bytes);
@@ -31,6 +33,9 @@ void registarAtividade(qint64 bytes);
 qint64 bytesDescarregados();
 // Local time of the most recent download activity; none before the first.
 std::optional<QDateTime> ultimaAtividade();
+// The clock the stamps are read from (the system's by default), so a test of
+// the load watchdog can stamp on its own clock. Returns the previous one.
+const Relogio *definirRelogioAtividade(const Relogio *relogio);
 
 // The network access manager of the calling thread, made on first use and
 // deleted with its thread (or with the application on the main thread).
