@@ -476,6 +476,29 @@ private Q_SLOTS:
         QCOMPARE(bytesDescarregados() - antes, 15);
     }
 
+    void corpoMaisCurtoQueODeclarado() {
+        // A server that closes cleanly after part of the declared body: a failed
+        // transfer, never a short reply.
+        QTcpServer curto;
+        QVERIFY(curto.listen(QHostAddress::LocalHost));
+        connect(&curto, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = curto.nextPendingConnection();
+            s->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n[1,2,3");
+            s->disconnectFromHost();
+        });
+        ClienteHttpContador http;
+        PedidoHttp pedido;
+        pedido.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(curto.serverPort()));
+        pedido.prazo = std::chrono::milliseconds(5000);
+        try {
+            teste::aguardar(http.enviar(pedido));
+            QFAIL("um corpo incompleto foi aceite");
+        } catch (const FalhaHttp &f) {
+            QCOMPARE(f.tipo(), FalhaHttp::Tipo::rede);
+        }
+    }
+
     void listasPelaInterface() {
         responderAcoes({
             {QStringLiteral("get_live_streams"),

@@ -238,6 +238,21 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, limparCredenciais(r->errorString(), segredos));
     }
 
+    // A connection cut inside the body sometimes ends the reply without an
+    // error: a body shorter than its declared length is a failed transfer, not
+    // a reply. (Compressed bodies are declared at their compressed length.)
+    const QByteArray declarado = r->rawHeader("Content-Length");
+    const QByteArray codificacao = r->rawHeader("Content-Encoding").trimmed().toLower();
+    bool tamanhoValido = false;
+    const qint64 tamanho = declarado.trimmed().toLongLong(&tamanhoValido);
+    if (tamanhoValido && (codificacao.isEmpty() || codificacao == "identity") && pedido.metodo != "HEAD" &&
+        corpo.size() < tamanho) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede,
+                        QString::fromUtf8("ligação fechada a meio do corpo (%1 de %2 bytes)")
+                            .arg(corpo.size())
+                            .arg(tamanho));
+    }
+
     RespostaHttp saida;
     saida.estado = estadoHttp.toInt();
     saida.frase = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
