@@ -3,6 +3,7 @@
 #include "sources/gzip_limitado.h"
 #include "sources/m3u/lista_m3u.h"
 #include "sources/m3u/playlist_m3u.h"
+#include "sources/xtream/xtream_exception.h"
 
 #include <QTest>
 #include <zlib.h>
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(lista.canais.size(), 2);
         QCOMPARE(lista.canais[0].nome, QStringLiteral("Um"));
         QCOMPARE(lista.canais[1].nome, QStringLiteral("Dois"));
-        QCOMPARE(lista.canais[1].categoriaId, QStringLiteral("Sem categoria"));
+        QCOMPARE(lista.canais[1].idCategoria, QStringLiteral("Sem categoria"));
     }
 
     void textoQueNaoEhPlaylist_data() {
@@ -123,7 +124,14 @@ private Q_SLOTS:
             QCOMPARE(e.paraTexto(), QStringLiteral("M3UFormatException: Ficheiro não começa com #EXTM3U — não "
                                                    "parece ser uma playlist M3U válida."));
         }
-        QVERIFY_THROWS_EXCEPTION(std::exception, converterListaM3u(texto.toUtf8()));
+        try {
+            converterListaM3u(texto.toUtf8());
+            QFAIL("devia falhar");
+        } catch (const XtreamException &e) {
+            QCOMPARE(e.texto(), QStringLiteral("XtreamException: o link não devolveu uma lista M3U (falta #EXTM3U)"));
+            QCOMPARE(e.motivo(), MotivoFalha::naoEhM3u);
+            QCOMPARE(e.origem(), OrigemFalha::listaM3u);
+        }
     }
 
     void latin1EUtf8Danificado() {
@@ -229,9 +237,9 @@ private Q_SLOTS:
         // Live: the duplicate (same panel stream 101 on another host) is dropped.
         QCOMPARE(l.canais.size(), 3);
         QCOMPARE(l.canais[0].streamId, idDeChave(QStringLiteral("live:101")));
-        QCOMPARE(l.canais[0].epgCanalId, QStringLiteral("news.uk"));
+        QCOMPARE(l.canais[0].epgId, QStringLiteral("news.uk"));
         QCOMPARE(l.canais[0].icone, QStringLiteral("http://img/news.png"));
-        QCOMPARE(l.canais[1].epgCanalId, std::nullopt);
+        QCOMPARE(l.canais[1].epgId, std::nullopt);
         QCOMPARE(l.urlPorCanal.value(l.canais[0].streamId), QStringLiteral("http://srv.exemplo:8080/live/user/pass/101.ts"));
         QList<QString> cats;
         for (const auto &c : l.categoriasCanais) {
@@ -242,21 +250,21 @@ private Q_SLOTS:
         QCOMPARE(l.filmes.size(), 1);
         QCOMPARE(l.filmes[0].nome, QStringLiteral("O Filme (2019) 1080p"));
         QCOMPARE(l.filmes[0].extensao, QStringLiteral("mkv"));
-        QCOMPARE(l.filmes[0].categoriaId, QStringLiteral("Filmes | Ação"));
+        QCOMPARE(l.filmes[0].idCategoria, QStringLiteral("Filmes | Ação"));
         QCOMPARE(l.entradasFilmes.value(l.filmes[0].streamId).tvgLogo, QStringLiteral("http://img/m.jpg"));
 
         // Series: one per group title + title; episodes sorted, S01E01 once.
         QCOMPARE(l.series.size(), 2);
-        const SerieM3u &dark = l.gruposSeries.value(l.series[0].serieId);
+        const SerieM3u &dark = l.gruposSeries.value(l.series[0].seriesId);
         QCOMPARE(dark.nome, QStringLiteral("Dark"));
         QCOMPARE(dark.capa, QStringLiteral("http://img/dark.jpg"));
         QCOMPARE(dark.episodios.size(), 3);
         QCOMPARE(dark.episodios[0].item.entrada.url, QStringLiteral("http://srv.exemplo:8080/series/user/pass/3001.mp4"));
         QCOMPARE(dark.episodios[2].item.temporada, 2);
-        QCOMPARE(l.series[0].categoriaId, QStringLiteral("Séries"));
-        QCOMPARE(l.series[1].categoriaId, QStringLiteral("Séries Antigas"));
+        QCOMPARE(l.series[0].idCategoria, QStringLiteral("Séries"));
+        QCOMPARE(l.series[1].idCategoria, QStringLiteral("Séries Antigas"));
         QCOMPARE(l.urlPorEpisodio.value(dark.episodios[0].id), dark.episodios[0].item.entrada.url);
-        QCOMPARE(l.series[0].serieId, idDeChave(QStringLiteral("serie:Séries\ndark")));
+        QCOMPARE(l.series[0].seriesId, idDeChave(QStringLiteral("serie:Séries\ndark")));
     }
 
     void ids_estaveis_entre_descargas() {
@@ -265,7 +273,7 @@ private Q_SLOTS:
         const ListaM3u b = converterListaM3u(QByteArray("#EXTM3U\n#EXTINF:-1,Novo\nhttp://h/novo.ts\n") +
                                              QByteArray(playlistReal).mid(QByteArray(playlistReal).indexOf("\r\n") + 2));
         QCOMPARE(b.canais[1].streamId, a.canais[0].streamId);
-        QCOMPARE(b.series[0].serieId, a.series[0].serieId);
+        QCOMPARE(b.series[0].seriesId, a.series[0].seriesId);
     }
 
     void enderecosLongosComToken() {
@@ -285,6 +293,17 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErroGzip, inflarGzip(comprimido.left(comprimido.size() / 2), enorme.size()));
         // Two members one after the other inflate as one stream.
         QCOMPARE(inflarGzip(gzip("ab") + gzip("cd"), 100), QByteArray("abcd"));
+
+        // A gzip bomb as a list: the list's size limit also bounds the inflated text.
+        QByteArray bomba = gzip(QByteArray("#EXTM3U\n") + QByteArray(limiteListaM3u, ' '));
+        try {
+            converterListaM3u(bomba);
+            QFAIL("devia falhar");
+        } catch (const XtreamException &e) {
+            QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
+            QCOMPARE(e.numero(), 150);
+            QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U é grande demais (mais de 150 MB)"));
+        }
     }
 };
 

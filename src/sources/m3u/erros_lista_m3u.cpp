@@ -1,15 +1,17 @@
 #include "sources/m3u/erros_lista_m3u.h"
 
-#include <stdexcept>
+#include "sources/xtream/xtream_exception.h"
 
 namespace zuna {
 
 void lancarNaoEhM3u() {
-    throw std::runtime_error(QStringLiteral("o link não devolveu uma lista M3U (falta #EXTM3U)").toStdString());
+    throw XtreamException(QStringLiteral("o link não devolveu uma lista M3U (falta #EXTM3U)"),
+                          {.origem = OrigemFalha::listaM3u, .motivo = MotivoFalha::naoEhM3u});
 }
 
 void lancarListaGrandeDemais() {
-    throw std::runtime_error(QStringLiteral("a lista M3U é grande demais (mais de 150 MB)").toStdString());
+    throw XtreamException(QStringLiteral("a lista M3U é grande demais (mais de 150 MB)"),
+                          {.origem = OrigemFalha::listaM3u, .numero = 150, .motivo = MotivoFalha::listaGrande});
 }
 
 } // namespace zuna

@@ -107,9 +107,9 @@ ListaM3u converterListaM3u(const QByteArray &bytes) {
         CanalListagem c;
         c.streamId = *id;
         c.nome = item.entrada.nome;
-        c.categoriaId = catCanais.categoria(item.entrada.groupTitle);
+        c.idCategoria = catCanais.categoria(item.entrada.groupTitle);
         c.icone = aparadoOuNada(item.entrada.tvgLogo);
-        c.epgCanalId = aparadoOuNada(item.entrada.tvgId);
+        c.epgId = aparadoOuNada(item.entrada.tvgId);
         lista.canais.append(std::move(c));
     }
 
@@ -138,7 +138,7 @@ ListaM3u converterListaM3u(const QByteArray &bytes) {
         FilmeListagem f;
         f.streamId = *id;
         f.nome = item.entrada.nome;
-        f.categoriaId = catFilmes.categoria(item.entrada.groupTitle);
+        f.idCategoria = catFilmes.categoria(item.entrada.groupTitle);
         f.extensao = extensaoDoLink(item.entrada.url).value_or(QStringLiteral("mp4"));
         f.icone = aparadoOuNada(item.entrada.tvgLogo);
         lista.filmes.append(std::move(f));
@@ -194,9 +194,9 @@ ListaM3u converterListaM3u(const QByteArray &bytes) {
             }
         }
         SerieListagem s;
-        s.serieId = *idSerie;
+        s.seriesId = *idSerie;
         s.nome = serie.nome;
-        s.categoriaId = catSeries.categoria(itens.first()->entrada.groupTitle);
+        s.idCategoria = catSeries.categoria(itens.first()->entrada.groupTitle);
         s.capa = serie.capa;
         s.ano = ano;
         lista.gruposSeries.insert(*idSerie, std::move(serie));

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sources/m3u/playlist_m3u.h"
-#include "sources/m3u/registos_listagem.h"
+#include "sources/xtream/registos_listagem.h"
 
 #include <QByteArray>
 #include <QHash>
