@@ -9,9 +9,11 @@ void lancarNaoEhM3u() {
                           {.origem = OrigemFalha::listaM3u, .motivo = MotivoFalha::naoEhM3u});
 }
 
-void lancarListaGrandeDemais() {
-    throw XtreamException(QStringLiteral("a lista M3U é grande demais (mais de 150 MB)"),
-                          {.origem = OrigemFalha::listaM3u, .numero = 150, .motivo = MotivoFalha::listaGrande});
+void lancarListaGrandeDemais(qint64 limite) {
+    const qint64 mb = limite / 1'048'576;
+    throw XtreamException(QStringLiteral("a lista M3U é grande demais (mais de ") + QString::number(mb) +
+                              QStringLiteral(" MB)"),
+                          {.origem = OrigemFalha::listaM3u, .numero = mb, .motivo = MotivoFalha::listaGrande});
 }
 
 } // namespace zuna

@@ -70,16 +70,16 @@ QString descodificarTextoLista(const QByteArray &bytes) {
     return texto;
 }
 
-ListaM3u converterListaM3u(const QByteArray &bytes) {
+ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite) {
     PlaylistM3u playlist;
     {
         QString texto;
         if (pareceGzip(bytes)) {
             QByteArray inflado;
             try {
-                inflado = inflarGzip(bytes, limiteListaM3u);
+                inflado = inflarGzip(bytes, limite);
             } catch (const ErroGzipLimite &) {
-                lancarListaGrandeDemais();
+                lancarListaGrandeDemais(limite);
             }
             texto = descodificarTextoLista(inflado);
         } else {

@@ -44,7 +44,7 @@ inline constexpr qint64 limiteListaM3u = 157'286'400;
 
 // Bytes in, list out; pure, meant for a worker thread. Raises XtreamException
 // (naoEhM3u, listaGrande) or ErroGzip for a damaged gzip body.
-ListaM3u converterListaM3u(const QByteArray &bytes);
+ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite = limiteListaM3u);
 
 // UTF-8 with U+FFFD for malformed sequences; a body that holds no valid UTF-8
 // beyond ASCII and does hold malformed bytes is a Latin-1 list and read as such.
