@@ -22,7 +22,7 @@ struct SaidaTrabalhador {
 template<typename F>
 QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho) {
     using T = std::invoke_result_t<F>;
-    SaidaTrabalhador<T> saida = co_await QtConcurrent::run([trabalho = std::move(trabalho)]() mutable {
+    auto envolvido = [trabalho = std::move(trabalho)]() mutable {
         SaidaTrabalhador<T> s;
         try {
             s.valor.emplace(trabalho());
@@ -30,7 +30,9 @@ QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho) {
             s.erro = std::current_exception();
         }
         return s;
-    });
+    };
+    QFuture<SaidaTrabalhador<T>> futuro = QtConcurrent::run(std::move(envolvido));
+    SaidaTrabalhador<T> saida = co_await futuro;
     if (saida.erro) {
         std::rethrow_exception(saida.erro);
     }

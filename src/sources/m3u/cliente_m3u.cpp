@@ -267,8 +267,11 @@ QCoro::Task<ListaM3u> carregarLista(std::shared_ptr<Nucleo> n) {
     if (!corpo && n->atual) {
         co_return ListaM3u(*n->atual);
     }
-    ListaM3u lista = co_await emTrabalhador(
-        [bytes = corpo.value_or(QByteArray()), limite = n->opcoes.limite] { return converterListaM3u(bytes, limite); });
+    auto conversao = [bytes = corpo.value_or(QByteArray()), limite = n->opcoes.limite] {
+        return converterListaM3u(bytes, limite);
+    };
+    auto tarefa = emTrabalhador(std::move(conversao));
+    ListaM3u lista = co_await std::move(tarefa);
     n->atual = lista;
     co_return lista;
 }
