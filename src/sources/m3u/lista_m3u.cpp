@@ -86,7 +86,7 @@ ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite) {
             texto = descodificarTextoLista(bytes);
         }
         try {
-            playlist = lerPlaylistM3u(texto);
+            playlist = lerPlaylistM3u(texto, false);
         } catch (const M3UFormatException &) {
             lancarNaoEhM3u();
         }

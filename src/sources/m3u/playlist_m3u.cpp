@@ -21,19 +21,6 @@ QRegularExpression padrao(const QString &p, bool semCaixa = false) {
     return r;
 }
 
-const QRegularExpression &reGrupoPedido() {
-    thread_local const QRegularExpression r =
-        padrao(QStringLiteral("(filme|filmes|movie|movies|s[ée]rie|series|vod)"), true);
-    return r;
-}
-const QRegularExpression &reM3u8() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("\\.m3u8?(\\?.*)?$"), true);
-    return r;
-}
-const QRegularExpression &reExtensaoFilme() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("\\.(mp4|mkv|avi|mov|m4v)(\\?.*)?$"), true);
-    return r;
-}
 const QRegularExpression &reAoVivo() {
     thread_local const QRegularExpression r =
         padrao(QStringLiteral("\\b(ao vivo|live|24h|hd\\b|fhd\\b|sd\\b)\\b"), true);
@@ -59,32 +46,23 @@ const QRegularExpression &reGuiaCabecalho() {
     thread_local const QRegularExpression r = padrao(QStringLiteral("(?:x-tvg-url|url-tvg)=\"([^\"]*)\""), true);
     return r;
 }
-const QRegularExpression &reCaminhoPainel() {
-    thread_local const QRegularExpression r =
-        padrao(QStringLiteral("^/(?:(live|movie|series)/)?[^/]+/[^/]+/([0-9]+)(?:\\.[A-Za-z0-9]+)?$"));
-    return r;
-}
-const QRegularExpression &reExtensao() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("\\.([A-Za-z0-9]{2,4})$"));
-    return r;
-}
 
-std::optional<QString> atributo(const QHash<QString, QString> &mapa, const QString &chave) {
-    auto it = mapa.constFind(chave);
-    if (it == mapa.constEnd()) {
-        return std::nullopt;
+bool temDigito(QStringView t) {
+    for (QChar c : t) {
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            return true;
+        }
     }
-    return *it;
+    return false;
 }
 
 bool charChave(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'-';
 }
 
-// Every key="value" pair of the attribute text, keys lower-cased, a later
-// repeat replacing an earlier one.
-QHash<QString, QString> lerAtributos(QStringView texto) {
-    QHash<QString, QString> mapa;
+// The four attributes an entry keeps, from every key="value" pair of the
+// attribute text (keys in any letter case, a later repeat replacing an earlier one).
+void lerAtributos(QStringView texto, M3UEntry &e) {
     qsizetype de = 0;
     while (true) {
         const qsizetype igual = texto.indexOf(u"=\"", de);
@@ -105,10 +83,22 @@ QHash<QString, QString> lerAtributos(QStringView texto) {
             de = igual + 1;
             continue;
         }
-        mapa.insert(texto.mid(inicio, igual - inicio).toString().toLower(), texto.mid(abre, fecha - abre).toString());
+        const QStringView chave = texto.mid(inicio, igual - inicio);
+        std::optional<QString> *campo = nullptr;
+        if (chave.compare(u"tvg-id", Qt::CaseInsensitive) == 0) {
+            campo = &e.tvgId;
+        } else if (chave.compare(u"tvg-name", Qt::CaseInsensitive) == 0) {
+            campo = &e.tvgName;
+        } else if (chave.compare(u"tvg-logo", Qt::CaseInsensitive) == 0) {
+            campo = &e.tvgLogo;
+        } else if (chave.compare(u"group-title", Qt::CaseInsensitive) == 0) {
+            campo = &e.groupTitle;
+        }
+        if (campo) {
+            *campo = texto.mid(abre, fecha - abre).toString();
+        }
         de = fecha + 1;
     }
-    return mapa;
 }
 
 } // namespace
@@ -166,6 +156,9 @@ QString semSufixoCabecalhos(const QString &url) {
 }
 
 std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
+    if (!temDigito(nome)) {
+        return std::nullopt;
+    }
     for (const QRegularExpression *re : {&reSxxExx(), &reNxNN()}) {
         const auto m = re->match(nome);
         if (!m.hasMatch()) {
@@ -181,36 +174,195 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
     return std::nullopt;
 }
 
-bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, const QString &url) {
-    const QString endereco = semSufixoCabecalhos(url);
-    if (grupo && grupo->contains(reGrupoPedido())) {
-        if (!endereco.contains(reM3u8())) {
-            return true;
+namespace {
+
+// (filme|filmes|movie|movies|s[ée]rie|series|vod), case-insensitive.
+bool grupoPedido(QStringView g) {
+    return g.contains(u"filme", Qt::CaseInsensitive) || g.contains(u"movie", Qt::CaseInsensitive) ||
+           g.contains(u"serie", Qt::CaseInsensitive) || g.contains(u"s\u00e9rie", Qt::CaseInsensitive) ||
+           g.contains(u"vod", Qt::CaseInsensitive);
+}
+
+// \.(ext1|ext2…)(\?.*)?$, case-insensitive: one of the extensions right before
+// the end or before some "?".
+bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> extensoes) {
+    auto antesDe = [&](qsizetype fim) {
+        for (QStringView ext : extensoes) {
+            if (fim >= ext.size() && url.mid(fim - ext.size(), ext.size()).compare(ext, Qt::CaseInsensitive) == 0) {
+                return true;
+            }
         }
-        if (temporadaEpisodio(nome)) {
-            return true;
-        }
-        if (nome.contains(reAno())) {
+        return false;
+    };
+    if (antesDe(url.size())) {
+        return true;
+    }
+    for (qsizetype q = url.indexOf(u'?'); q >= 0; q = url.indexOf(u'?', q + 1)) {
+        if (antesDe(q)) {
             return true;
         }
     }
-    if (endereco.contains(reExtensaoFilme())) {
+    return false;
+}
+
+bool temAno(const QString &nome) {
+    return temDigito(nome) && nome.contains(reAno());
+}
+
+// The classification, handing back the season and episode it found on the way.
+bool classificar(const std::optional<QString> &grupo, const QString &nome, const QString &url,
+                 std::optional<std::optional<TemporadaEpisodio>> &te) {
+    auto se = [&]() -> const std::optional<TemporadaEpisodio> & {
+        if (!te) {
+            te = temporadaEpisodio(nome);
+        }
+        return *te;
+    };
+    const QString endereco = semSufixoCabecalhos(url);
+    if (grupo && grupoPedido(*grupo)) {
+        if (!terminaEmExtensao(endereco, {u".m3u", u".m3u8"})) {
+            return true;
+        }
+        if (se()) {
+            return true;
+        }
+        if (temAno(nome)) {
+            return true;
+        }
+    }
+    if (terminaEmExtensao(endereco, {u".mp4", u".mkv", u".avi", u".mov", u".m4v"})) {
         return true;
     }
     if (nome.contains(reAoVivo())) {
         return false;
     }
-    return temporadaEpisodio(nome).has_value() || nome.contains(reAno());
+    return se().has_value() || temAno(nome);
 }
+
+} // namespace
+
+bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, const QString &url) {
+    std::optional<std::optional<TemporadaEpisodio>> te;
+    return classificar(grupo, nome, url, te);
+}
+
+namespace {
+
+struct PartesEndereco {
+    bool valido = false;
+    QString caminho;
+    bool temConsulta = false;
+};
+
+// Path and query of an address. Plain ASCII http(s) addresses, nearly every
+// list entry, are split by hand; anything else goes through the URI parser.
+PartesEndereco partesEndereco(const QString &endereco) {
+    const QStringView v(endereco);
+    const qsizetype esquema = v.startsWith(u"http://", Qt::CaseInsensitive)    ? 7
+                              : v.startsWith(u"https://", Qt::CaseInsensitive) ? 8
+                                                                               : -1;
+    bool simples = esquema > 0;
+    for (qsizetype i = 0; simples && i < v.size(); ++i) {
+        const char16_t c = v[i].unicode();
+        simples = c > 0x20 && c < 0x7F && c != u'%' && c != u'#' && c != u'\\' && c != u'[' && c != u'@' &&
+                  c != u'"' && c != u'<' && c != u'>' && c != u'{' && c != u'}' && c != u'^' && c != u'`' &&
+                  c != u'|';
+    }
+    if (simples) {
+        const qsizetype barra = v.indexOf(u'/', esquema);
+        const qsizetype interrogacao = v.indexOf(u'?', esquema);
+        const qsizetype fimAutoridade =
+            barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
+                      : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
+        if (fimAutoridade > esquema) {
+            PartesEndereco p;
+            p.valido = true;
+            const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
+            if (barra >= 0 && barra < fimCaminho) {
+                p.caminho = v.mid(barra, fimCaminho - barra).toString();
+            }
+            p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
+            return p;
+        }
+    }
+    const QUrl uri(endereco);
+    PartesEndereco p;
+    p.valido = uri.isValid();
+    if (p.valido) {
+        p.caminho = uri.path();
+        p.temConsulta = !uri.query().isEmpty();
+    }
+    return p;
+}
+
+} // namespace
+
+namespace {
+
+bool alfanumericoAscii(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+
+// ^/(?:(live|movie|series)/)?[^/]+/[^/]+/(\d+)(?:\.[A-Za-z0-9]+)?$ by hand: it
+// runs for every entry of lists of hundreds of thousands.
+std::optional<QString> chavePainel(QStringView caminho) {
+    if (!caminho.startsWith(u'/')) {
+        return std::nullopt;
+    }
+    QStringView segmentos[5];
+    int n = 0;
+    qsizetype de = 1;
+    while (true) {
+        const qsizetype barra = caminho.indexOf(u'/', de);
+        const QStringView seg = caminho.mid(de, (barra < 0 ? caminho.size() : barra) - de);
+        if (seg.isEmpty() || n == 4) {
+            return std::nullopt;
+        }
+        segmentos[n++] = seg;
+        if (barra < 0) {
+            break;
+        }
+        de = barra + 1;
+    }
+    QStringView tipo = u"live";
+    if (n == 4) {
+        if (segmentos[0] != u"live" && segmentos[0] != u"movie" && segmentos[0] != u"series") {
+            return std::nullopt;
+        }
+        tipo = segmentos[0];
+    } else if (n != 3) {
+        return std::nullopt;
+    }
+    const QStringView ultimo = segmentos[n - 1];
+    qsizetype digitos = 0;
+    while (digitos < ultimo.size() && ultimo[digitos].unicode() >= u'0' && ultimo[digitos].unicode() <= u'9') {
+        ++digitos;
+    }
+    if (digitos == 0) {
+        return std::nullopt;
+    }
+    if (digitos < ultimo.size()) {
+        if (ultimo[digitos] != u'.' || digitos + 1 == ultimo.size()) {
+            return std::nullopt;
+        }
+        for (qsizetype i = digitos + 1; i < ultimo.size(); ++i) {
+            if (!alfanumericoAscii(ultimo[i])) {
+                return std::nullopt;
+            }
+        }
+    }
+    return tipo.toString() + u':' + ultimo.left(digitos).toString();
+}
+
+} // namespace
 
 QString chaveStream(const QString &url) {
     const QString aparado = url.trimmed();
-    const QUrl uri(semSufixoCabecalhos(aparado));
-    if (uri.isValid() && uri.query().isEmpty()) {
-        const auto m = reCaminhoPainel().match(uri.path());
-        if (m.hasMatch()) {
-            const QString tipo = m.hasCaptured(1) ? m.captured(1) : QStringLiteral("live");
-            return tipo + u':' + m.captured(2);
+    const PartesEndereco uri = partesEndereco(semSufixoCabecalhos(aparado));
+    if (uri.valido && !uri.temConsulta) {
+        if (auto chave = chavePainel(uri.caminho)) {
+            return *chave;
         }
     }
     return aparado;
@@ -232,13 +384,20 @@ qint64 idDeChave(const QString &chave) {
 
 std::optional<QString> extensaoDoLink(const QString &url) {
     const QString endereco = semSufixoCabecalhos(url);
-    const QUrl uri(endereco);
-    const QString caminho = uri.isValid() ? uri.path() : endereco;
-    const auto m = reExtensao().match(caminho);
-    if (!m.hasMatch()) {
+    const PartesEndereco uri = partesEndereco(endereco);
+    const QString caminho = uri.valido ? uri.caminho : endereco;
+    // \.([A-Za-z0-9]{2,4})$
+    const qsizetype ponto = caminho.lastIndexOf(u'.');
+    const qsizetype tamanho = caminho.size() - ponto - 1;
+    if (ponto < 0 || tamanho < 2 || tamanho > 4) {
         return std::nullopt;
     }
-    return m.captured(1).toLower();
+    for (qsizetype i = ponto + 1; i < caminho.size(); ++i) {
+        if (!alfanumericoAscii(caminho[i])) {
+            return std::nullopt;
+        }
+    }
+    return caminho.mid(ponto + 1).toLower();
 }
 
 std::optional<qint64> TabelaIds::registar(const QString &chave) {
@@ -257,16 +416,16 @@ std::optional<qint64> TabelaIds::registar(const QString &chave) {
 }
 
 NomeLimpo limparNomeLancamentoM3u(const QString &nome) {
-    thread_local const QList<QRegularExpression> etiquetas = {
-        padrao(QStringLiteral("\\b(2160p|1080p|720p|480p|4k|uhd|fhd|hd|sd|hq)\\b"), true),
-        padrao(QStringLiteral("\\b(x264|x265|h264|h265|hevc|avc)\\b"), true),
-        padrao(QStringLiteral("\\b(web-?dl|webrip|bluray|brrip|bdrip|hdrip|dvdrip|hdtv|camrip|hdcam)\\b"), true),
-        padrao(QStringLiteral("\\b(aac|ac3|dts|5\\.1|7\\.1)\\b"), true),
-        padrao(QStringLiteral("\\b(dual|dublado|legendado|nacional|pt-br|pt_br|ptbr)\\b"), true),
-        padrao(QStringLiteral("\\b(cam|ts|tc|hdts|hdtc|r5|scr|screener|telesync|telecine|cine)\\b"), true),
-        padrao(QStringLiteral("\\b(leg|legenda|legendas|dub|dublagem|nac)\\b"), true),
-        padrao(QStringLiteral("\\b(3d|imax|extended|remux|remaster|remastered|open ?matte)\\b"), true),
-    };
+    // The eight tag families in their order, as one pass.
+    thread_local const QRegularExpression etiquetas = padrao(QStringLiteral(
+        "\\b(2160p|1080p|720p|480p|4k|uhd|fhd|hd|sd|hq)\\b"
+        "|\\b(x264|x265|h264|h265|hevc|avc)\\b"
+        "|\\b(web-?dl|webrip|bluray|brrip|bdrip|hdrip|dvdrip|hdtv|camrip|hdcam)\\b"
+        "|\\b(aac|ac3|dts|5\\.1|7\\.1)\\b"
+        "|\\b(dual|dublado|legendado|nacional|pt-br|pt_br|ptbr)\\b"
+        "|\\b(cam|ts|tc|hdts|hdtc|r5|scr|screener|telesync|telecine|cine)\\b"
+        "|\\b(leg|legenda|legendas|dub|dublagem|nac)\\b"
+        "|\\b(3d|imax|extended|remux|remaster|remastered|open ?matte)\\b"), true);
     thread_local const QRegularExpression espacos = padrao(QStringLiteral("\\s+"));
     thread_local const QRegularExpression anoEntreParenteses = padrao(QStringLiteral("[(\\[]((?:19|20)[0-9]{2})[)\\]]"));
     thread_local const QRegularExpression parenteses = padrao(QStringLiteral("[()\\[\\]]"));
@@ -278,9 +437,7 @@ NomeLimpo limparNomeLancamentoM3u(const QString &nome) {
     base = base.trimmed();
 
     QString t = base;
-    for (const auto &re : etiquetas) {
-        t.replace(re, QStringLiteral(" "));
-    }
+    t.replace(etiquetas, QStringLiteral(" "));
     std::optional<int> ano;
     auto m = anoEntreParenteses.match(t);
     if (m.hasMatch()) {
@@ -301,6 +458,10 @@ NomeLimpo limparNomeLancamentoM3u(const QString &nome) {
 }
 
 PlaylistM3u lerPlaylistM3u(const QString &texto) {
+    return lerPlaylistM3u(texto, true);
+}
+
+PlaylistM3u lerPlaylistM3u(const QString &texto, bool titulosDeFilmes) {
     // Lines end in LF, CRLF or a lone CR (old Mac files).
     QList<QStringView> linhas;
     {
@@ -333,55 +494,27 @@ PlaylistM3u lerPlaylistM3u(const QString &texto) {
         }
     }
 
-    QList<M3UEntry> entradas;
-    bool pendente = false;
-    QString nomePendente;
-    QHash<QString, QString> atributosPendentes;
-    for (qsizetype i = 1; i < linhas.size(); ++i) {
-        const QStringView linha = linhas[i];
-        if (linha.startsWith(u"#EXTINF")) {
-            const qsizetype doisPontos = linha.indexOf(u':');
-            const qsizetype virgula = linha.lastIndexOf(u',');
-            if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
-                atributosPendentes = lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1));
-                nomePendente = linha.mid(virgula + 1).trimmed().toString();
-                pendente = true;
-            }
-            continue;
-        }
-        if (linha.startsWith(u'#')) {
-            continue;
-        }
-        if (pendente) {
-            M3UEntry e;
-            e.nome = nomePendente;
-            e.url = linha.toString();
-            e.tvgId = atributo(atributosPendentes, QStringLiteral("tvg-id"));
-            e.tvgName = atributo(atributosPendentes, QStringLiteral("tvg-name"));
-            e.tvgLogo = atributo(atributosPendentes, QStringLiteral("tvg-logo"));
-            e.groupTitle = atributo(atributosPendentes, QStringLiteral("group-title"));
-            entradas.append(std::move(e));
-        }
-        pendente = false;
-        atributosPendentes.clear();
-        nomePendente.clear();
-    }
-
-    for (M3UEntry &e : entradas) {
+    // Each entry is classified as soon as its address line completes it.
+    resultado.aoVivo.reserve(linhas.size() / 2);
+    resultado.aPedido.reserve(linhas.size() / 4);
+    auto classificarEntrada = [&](M3UEntry &&e) {
         ParsedItem item;
-        if (!eConteudoPedido(e.groupTitle, e.nome, e.url)) {
+        std::optional<std::optional<TemporadaEpisodio>> achado;
+        if (!classificar(e.groupTitle, e.nome, e.url, achado)) {
             item.tipo = M3UKind::live;
             item.titulo = (e.tvgName && !e.tvgName->isEmpty()) ? *e.tvgName : e.nome;
             item.entrada = std::move(e);
             resultado.aoVivo.append(std::move(item));
-            continue;
+            return;
         }
-        const auto te = temporadaEpisodio(e.nome);
+        const std::optional<TemporadaEpisodio> te = achado ? *achado : temporadaEpisodio(e.nome);
         if (!te) {
-            const NomeLimpo limpo = limparNomeLancamentoM3u(e.nome);
             item.tipo = M3UKind::movie;
-            item.titulo = limpo.titulo;
-            item.ano = limpo.ano;
+            if (titulosDeFilmes) {
+                const NomeLimpo limpo = limparNomeLancamentoM3u(e.nome);
+                item.titulo = limpo.titulo;
+                item.ano = limpo.ano;
+            }
         } else {
             const NomeLimpo limpo = limparNomeLancamentoM3u(te->titulo);
             item.tipo = M3UKind::episode;
@@ -392,7 +525,33 @@ PlaylistM3u lerPlaylistM3u(const QString &texto) {
         }
         item.entrada = std::move(e);
         resultado.aPedido.append(std::move(item));
+    };
+    bool pendente = false;
+    M3UEntry pendenteEntrada;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QStringView linha = linhas[i];
+        if (linha.startsWith(u"#EXTINF")) {
+            const qsizetype doisPontos = linha.indexOf(u':');
+            const qsizetype virgula = linha.lastIndexOf(u',');
+            if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
+                pendenteEntrada = M3UEntry();
+                lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada);
+                pendenteEntrada.nome = linha.mid(virgula + 1).trimmed().toString();
+                pendente = true;
+            }
+            continue;
+        }
+        if (linha.startsWith(u'#')) {
+            continue;
+        }
+        if (pendente) {
+            pendenteEntrada.url = linha.toString();
+            classificarEntrada(std::move(pendenteEntrada));
+            pendenteEntrada = M3UEntry();
+        }
+        pendente = false;
     }
+
     return resultado;
 }
 

@@ -61,6 +61,9 @@ struct TemporadaEpisodio {
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);
+// The same; without `titulosDeFilmes` film items keep an empty title and no
+// year (the conversion does not carry them into the film records).
+PlaylistM3u lerPlaylistM3u(const QString &texto, bool titulosDeFilmes);
 bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, const QString &url);
 std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome);
 QString chaveStream(const QString &url);
