@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <string_view>
+
 namespace zuna {
 
 namespace {
@@ -176,11 +178,38 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
 
 namespace {
 
-// (filme|filmes|movie|movies|s[ée]rie|series|vod), case-insensitive.
+char16_t dobrar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z') {
+        return u + 32;
+    }
+    return u == 0x00C9 ? char16_t(0x00E9) : u; // É
+}
+
+// (filme|filmes|movie|movies|s[ée]rie|series|vod), case-insensitive, in one
+// pass: every entry's group title goes through it.
 bool grupoPedido(QStringView g) {
-    return g.contains(u"filme", Qt::CaseInsensitive) || g.contains(u"movie", Qt::CaseInsensitive) ||
-           g.contains(u"serie", Qt::CaseInsensitive) || g.contains(u"s\u00e9rie", Qt::CaseInsensitive) ||
-           g.contains(u"vod", Qt::CaseInsensitive);
+    static constexpr std::u16string_view palavras[] = {u"filme", u"movie", u"serie", u"s\u00e9rie", u"vod"};
+    const qsizetype n = g.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = dobrar(g[i]);
+        if (c != u'f' && c != u'm' && c != u's' && c != u'v') {
+            continue;
+        }
+        for (std::u16string_view p : palavras) {
+            if (p.front() != c || i + qsizetype(p.size()) > n) {
+                continue;
+            }
+            qsizetype k = 1;
+            while (k < qsizetype(p.size()) && dobrar(g[i + k]) == p[k]) {
+                ++k;
+            }
+            if (k == qsizetype(p.size())) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // \.(ext1|ext2…)(\?.*)?$, case-insensitive: one of the extensions right before
