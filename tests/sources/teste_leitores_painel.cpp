@@ -1,5 +1,6 @@
 // The panel listing readers against replies shaped like real panels send
 // them: ids as strings or numbers, nulls, missing keys, PHP's `[]`, Latin-1.
+#include "sources/xtream/cliente_http_contador.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 
@@ -21,6 +22,21 @@ class TesteLeitoresPainel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Runs first: nothing in this program downloads before it.
+    void atividadeDeDescarga() {
+        QVERIFY(!ultimaAtividade().has_value());
+        QCOMPARE(bytesDescarregados(), 0);
+        const QDateTime antes = QDateTime::currentDateTime().addMSecs(-1);
+        registarAtividade(0);
+        QVERIFY(ultimaAtividade().has_value());
+        QVERIFY(*ultimaAtividade() >= antes);
+        QCOMPARE(bytesDescarregados(), 0);
+        registarAtividade(10);
+        registarAtividade(0);
+        registarAtividade(5);
+        QCOMPARE(bytesDescarregados(), 15);
+    }
+
     void canalComTiposMisturados() {
         const auto c = lerCanalListagem(j(q("{'num':1,'name':'RTP 1 HD','stream_type':'live','stream_id':'123',"
             "            'stream_icon':'','epg_channel_id':'','added':'1600000000','category_id':7,'tv_archive':0}")));
@@ -225,6 +241,50 @@ private Q_SLOTS:
                                                           QStringLiteral("csUTF8"), lerCategoriaListagem)[0]
                      .nome,
                  QStringLiteral("Notícias"));
+    }
+
+    void leituraRapidaIgualAGeral() {
+        // The six-list conversion copies only the keys its readers use; the
+        // records must equal those read from whole entries.
+        const QByteArray filmes = q("[{'num':1,'name':'Matrix','stream_id':'5','stream_icon':'http://i/1.jpg',"
+                                    "'rating':7.25,'tmdb_url':'https://www.themoviedb.org/movie/603','title':' M ',"
+                                    "'year':1999,'added':'1600000000','category_id':'2','container_extension':null,"
+                                    "'name':'Matrix Reloaded','extra':{'a':[1,2]}}]");
+        const QByteArray series = q("[{'series_id':7,'name':'Dark','cover':null,'plot':'P','category_id':3,"
+                                    "'releaseDate':'2017-12-01','rating':'8.7','tmdb_id':'70523',"
+                                    "'last_modified':'1600000000','genre':'Drama; Sci-Fi','backdrop_path':['b']}]");
+        const QByteArray canais = q("[{'stream_id':1,'name':'A','stream_icon':'x','category_id':1,"
+                                    "'epg_channel_id':'a.pt','tv_archive':1}]");
+        const RespostasListagem respostas{{canais, QStringLiteral("utf-8")}, {"[]", std::nullopt},
+                                          {filmes, QStringLiteral("utf-8")}, {"[]", std::nullopt},
+                                          {series, std::nullopt},            {"[]", std::nullopt}};
+        const ListasFonte listas = converterListasFonte(respostas, QStringLiteral("f"));
+        const auto geralFilmes = descodificarListaJson<FilmeListagem>(filmes, QStringLiteral("utf-8"), lerFilmeListagem);
+        QCOMPARE(listas.filmes.size(), 1);
+        QCOMPARE(listas.filmes[0], geralFilmes[0].comFonte(QStringLiteral("f")));
+        QCOMPARE(listas.filmes[0].nome, QStringLiteral("Matrix Reloaded")); // a repeated key: the last value
+        QCOMPARE(listas.filmes[0].tmdbId, std::optional<qint64>(603));
+        QCOMPARE(listas.series[0],
+                 descodificarListaJson<SerieListagem>(series, std::nullopt, lerSerieListagem)[0].comFonte(
+                     QStringLiteral("f")));
+        QCOMPARE(listas.canais[0],
+                 descodificarListaJson<CanalListagem>(canais, std::nullopt, lerCanalListagem)[0].comFonte(
+                     QStringLiteral("f")));
+        // Local dates show the local wall time of the instant.
+        QCOMPARE(listas.filmes[0].adicionado->toSecsSinceEpoch(), 1600000000);
+        QCOMPARE(listas.filmes[0].adicionado->time(),
+                 QDateTime::fromSecsSinceEpoch(1600000000, Qt::LocalTime).time());
+
+        // What the fast parser refuses (an integer beyond 64 bits, a byte-order
+        // mark) is read by the general one alike.
+        const auto grande = descodificarListaJson<FilmeListagem>(
+            q("[{'stream_id':1,'rating':123456789012345678901234567890}]"), QStringLiteral("utf-8"), lerFilmeListagem);
+        QVERIFY(grande[0].rating.has_value());
+        QVERIFY(*grande[0].rating > 1e29);
+        QCOMPARE(descodificarListaJson<CategoriaListagem>("\xef\xbb\xbf[{\"category_id\":1}]", QStringLiteral("utf-8"),
+                                                          lerCategoriaListagem)
+                     .size(),
+                 1);
     }
 
     void listaBrutaInvalida_data() {

@@ -6,18 +6,17 @@ namespace zuna {
 
 QCoro::Task<InfoContaPainel> lerContaComRepeticao(std::shared_ptr<ClienteFonte> cliente,
                                                   EsperaAssincrona esperar) {
-    bool repetir = false;
     try {
-        co_return co_await cliente->obterConta();
+        InfoContaPainel info = co_await cliente->obterConta();
+        co_return info;
     } catch (const XtreamException &e) {
         if (!e.credenciaisRecusadas()) {
             throw;
         }
-        repetir = true;
     }
-    Q_ASSERT(repetir);
     co_await esperar(std::chrono::milliseconds(8000));
-    co_return co_await cliente->obterConta();
+    InfoContaPainel segunda = co_await cliente->obterConta();
+    co_return segunda;
 }
 
 namespace {

@@ -14,7 +14,7 @@ namespace zuna {
 
 namespace {
 
-const std::array<QString, 6> kAcoesListagem{
+const QStringList kAcoesListagem{
     QStringLiteral("get_live_streams"), QStringLiteral("get_live_categories"), QStringLiteral("get_vod_streams"),
     QStringLiteral("get_vod_categories"), QStringLiteral("get_series"), QStringLiteral("get_series_categories")};
 
@@ -146,7 +146,8 @@ struct ClienteXtream::Nucleo {
         pedido.limiteCorpo = n->opcoes.limiteCorpo;
         pedido.segredos = n->segredos();
         if (n->usarSimples) {
-            co_return co_await n->clienteSimples().enviar(pedido);
+            RespostaHttp simples = co_await n->clienteSimples().enviar(pedido);
+            co_return simples;
         }
         RespostaHttp primeira = co_await n->principal.enviar(pedido);
         if (primeira.estado == 200 && primeira.corpo.isEmpty()) {
@@ -232,8 +233,12 @@ struct ClienteXtream::Nucleo {
                                                   Registo (*leitor)(const JsonPainel &)) {
         const RespostaHttp resposta = co_await pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
         RespostaBrutaPainel bruta{resposta.corpo, nomeConjunto(conjuntoDoTipoConteudo(resposta.tipoConteudo()))};
-        co_return co_await emSegundoPlano<QList<Registo>>(
-            [bruta = std::move(bruta), leitor] { return descodificarListaJson(bruta.corpo, bruta.charset, leitor); });
+        // Named steps: GCC 12 mishandles temporaries inside a co_await that is returned.
+        auto trabalho = [bruta = std::move(bruta), leitor] {
+            return descodificarListaJson(bruta.corpo, bruta.charset, leitor);
+        };
+        QList<Registo> lista = co_await emSegundoPlano<QList<Registo>>(std::move(trabalho));
+        co_return lista;
     }
 
     static QCoro::Task<QList<CategoriaListagem>> categorias(std::shared_ptr<Nucleo> n, QString acao) {
@@ -251,17 +256,20 @@ struct ClienteXtream::Nucleo {
 
     static QCoro::Task<RespostasListagem> listagemRapida(std::shared_ptr<Nucleo> n) {
         RespostasListagem respostas;
-        for (std::size_t i = 0; i < kAcoesListagem.size(); ++i) {
-            RespostaHttp r = co_await pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
-            respostas[i] = RespostaBrutaPainel{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
+        for (const QString &acao : kAcoesListagem) {
+            RespostaHttp r = co_await pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
+            respostas.append(RespostaBrutaPainel{std::move(r.corpo), charsetBruto(r.tipoConteudo())});
         }
         co_return respostas;
     }
 
     static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte) {
         RespostasListagem respostas = co_await listagemRapida(n);
-        co_return co_await emSegundoPlano<ListasFonte>(
-            [respostas = std::move(respostas), idFonte] { return converterListasFonte(respostas, idFonte); });
+        auto trabalho = [respostas = std::move(respostas), idFonte] {
+            return converterListasFonte(respostas, idFonte);
+        };
+        ListasFonte listas = co_await emSegundoPlano<ListasFonte>(std::move(trabalho));
+        co_return listas;
     }
 
     static QCoro::Task<InfoContaPainel> obterConta(std::shared_ptr<Nucleo> n) {

@@ -3,8 +3,12 @@
 #include "sources/xtream/cliente_fonte.h"
 
 #include <QRegularExpression>
+#include <simdjson.h>
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <stdexcept>
 
@@ -89,6 +93,24 @@ constexpr qint64 kLimiteSegundosData = 8'640'000'000'000;
 
 QDateTime localDeSegundos(qint64 segundos) {
     return QDateTime::fromSecsSinceEpoch(segundos, Qt::LocalTime);
+}
+
+// Local time for the entries of large listings. Asking the system for the zone
+// of every entry costs more than all the rest of the reading, so the offset is
+// kept per quarter hour (every zone changes its offset on a quarter hour). The
+// result shows the same local date and time and compares equal to the plain
+// local conversion.
+QDateTime localDeSegundosEmLote(qint64 segundos) {
+    thread_local QHash<qint64, int> desvios;
+    const qint64 quarto = segundos >= 0 ? segundos / 900 : (segundos - 899) / 900;
+    auto it = desvios.constFind(quarto);
+    if (it == desvios.constEnd()) {
+        if (desvios.size() > 200'000) {
+            desvios.clear();
+        }
+        it = desvios.insert(quarto, QDateTime::fromSecsSinceEpoch(quarto * 900, Qt::LocalTime).offsetFromUtc());
+    }
+    return QDateTime::fromSecsSinceEpoch(segundos, Qt::OffsetFromUTC, it.value());
 }
 
 const QString &textoNull() {
@@ -213,7 +235,7 @@ std::optional<QDateTime> tempoEpoch(const JsonPainel &objeto, std::string_view c
     if (!segundos || *segundos <= 0 || *segundos > kLimiteSegundosData) {
         return std::nullopt;
     }
-    return localDeSegundos(*segundos);
+    return localDeSegundosEmLote(*segundos);
 }
 
 } // namespace painel
@@ -440,9 +462,104 @@ bool compararEpisodios(const Episodio &a, const Episodio &b) {
     return a.numero < b.numero;
 }
 
-void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
-                        const std::function<void(const JsonPainel &)> &visitar) {
-    const std::string texto = paraUtf8Estrito(corpo, conjuntoPorNomeOuLatin1(charset));
+namespace {
+
+using ChavesLidas = std::initializer_list<std::string_view>;
+
+JsonPainel paraJsonPainel(simdjson::dom::element e);
+
+// A top-level element with only the keys its reader looks at.
+JsonPainel paraJsonPainelFiltrado(simdjson::dom::object campos, const ChavesLidas &chaves) {
+    JsonPainel objeto = JsonPainel::object();
+    for (simdjson::dom::key_value_pair par : campos) {
+        if (std::find(chaves.begin(), chaves.end(), par.key) != chaves.end()) {
+            objeto[std::string(par.key)] = paraJsonPainel(par.value);
+        }
+    }
+    return objeto;
+}
+
+JsonPainel paraJsonPainel(simdjson::dom::element e) {
+    using Tipo = simdjson::dom::element_type;
+    switch (e.type()) {
+    case Tipo::ARRAY: {
+        JsonPainel lista = JsonPainel::array();
+        simdjson::dom::array elementos;
+        if (e.get_array().get(elementos) != simdjson::SUCCESS) {
+            return lista;
+        }
+        for (simdjson::dom::element x : elementos) {
+            lista.push_back(paraJsonPainel(x));
+        }
+        return lista;
+    }
+    case Tipo::OBJECT: {
+        JsonPainel objeto = JsonPainel::object();
+        simdjson::dom::object campos;
+        if (e.get_object().get(campos) != simdjson::SUCCESS) {
+            return objeto;
+        }
+        for (simdjson::dom::key_value_pair par : campos) {
+            // A repeated key keeps its first place and its last value, as the general parser does.
+            objeto[std::string(par.key)] = paraJsonPainel(par.value);
+        }
+        return objeto;
+    }
+    case Tipo::INT64:
+        return JsonPainel(e.get_int64().value_unsafe());
+    case Tipo::UINT64:
+        return JsonPainel(e.get_uint64().value_unsafe());
+    case Tipo::DOUBLE:
+        return JsonPainel(e.get_double().value_unsafe());
+    case Tipo::STRING:
+        return JsonPainel(std::string(e.get_string().value_unsafe()));
+    case Tipo::BOOL:
+        return JsonPainel(e.get_bool().value_unsafe());
+    case Tipo::NULL_VALUE:
+        break;
+    }
+    return JsonPainel(nullptr);
+}
+
+// The fast reading; false when simdjson refuses the text, which then goes
+// through the general parser for the same result or the exact error.
+bool percorrerRapido(const char *dados, std::size_t tamanho, const std::function<void(const JsonPainel &)> &visitar,
+                     const ChavesLidas *chaves) {
+    simdjson::dom::parser leitor;
+    const simdjson::padded_string copia(dados, tamanho);
+    simdjson::dom::element documento;
+    if (leitor.parse(copia).get(documento) != simdjson::SUCCESS) {
+        return false;
+    }
+    if (!documento.is_array()) {
+        return true;
+    }
+    simdjson::dom::array elementos;
+    if (documento.get_array().get(elementos) != simdjson::SUCCESS) {
+        return false;
+    }
+    for (simdjson::dom::element elemento : elementos) {
+        simdjson::dom::object campos;
+        if (elemento.get_object().get(campos) != simdjson::SUCCESS) {
+            continue;
+        }
+        visitar(chaves != nullptr ? paraJsonPainelFiltrado(campos, *chaves) : paraJsonPainel(elemento));
+    }
+    return true;
+}
+
+void percorrerListaJsonChaves(const QByteArray &corpo, const std::optional<QString> &charset,
+                              const std::function<void(const JsonPainel &)> &visitar, const ChavesLidas *chaves) {
+    const ConjuntoCaracteres conjunto = conjuntoPorNomeOuLatin1(charset);
+    // UTF-8 goes straight to simdjson, which checks it as strictly as we do.
+    if (conjunto == ConjuntoCaracteres::utf8 &&
+        percorrerRapido(corpo.constData(), static_cast<std::size_t>(corpo.size()), visitar, chaves)) {
+        return;
+    }
+    const std::string texto = paraUtf8Estrito(corpo, conjunto);
+    if (conjunto != ConjuntoCaracteres::utf8 && percorrerRapido(texto.data(), texto.size(), visitar, chaves)) {
+        return;
+    }
     bool topoLista = false;
     bool inicio = true;
     // Each element of the top-level array is handed over as soon as it is
@@ -472,6 +589,13 @@ void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &c
     (void)resto;
 }
 
+} // namespace
+
+void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
+                        const std::function<void(const JsonPainel &)> &visitar) {
+    percorrerListaJsonChaves(corpo, charset, visitar, nullptr);
+}
+
 namespace {
 template<typename Registo>
 QList<Registo> etiquetar(QList<Registo> lista, const QString &idFonte) {
@@ -483,23 +607,38 @@ QList<Registo> etiquetar(QList<Registo> lista, const QString &idFonte) {
 
 template<typename Registo>
 QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leitor)(const JsonPainel &),
-                             const QString &idFonte) {
+                             const ChavesLidas &chaves, const QString &idFonte) {
     QList<Registo> registos;
-    percorrerListaJson(resposta.corpo, resposta.charset,
-                       [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); });
+    percorrerListaJsonChaves(
+        resposta.corpo, resposta.charset,
+        [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); }, &chaves);
     return registos;
 }
+
+// Every key each reader looks at; the rest of a panel entry is never copied.
+const ChavesLidas kChavesCanal{"stream_id", "name", "stream_icon", "category_id", "epg_channel_id"};
+const ChavesLidas kChavesCategoria{"category_id", "category_name"};
+const ChavesLidas kChavesFilme{"stream_id", "name",   "stream_icon", "category_id", "container_extension",
+                               "rating",    "tmdb_id", "tmdb",       "tmdbid",      "tmdbId",
+                               "tmdb_ID",   "tmdb_url", "tmdbUrl",   "title",       "year",
+                               "added"};
+const ChavesLidas kChavesSerie{"series_id", "name",     "cover",   "plot",     "category_id", "releaseDate",
+                               "rating",    "tmdb_id",  "tmdb",    "tmdbid",   "tmdbId",      "tmdb_ID",
+                               "tmdb_url",  "tmdbUrl",  "title",   "last_modified", "genre",  "backdrop_path"};
 } // namespace
 
 ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte) {
+    if (respostas.size() != 6) {
+        throw std::invalid_argument("uma listagem tem seis respostas");
+    }
     ListasFonte listas;
     listas.idFonte = idFonte;
-    listas.canais = lerEtiquetado(respostas[0], lerCanalListagem, idFonte);
-    listas.categoriasCanais = lerEtiquetado(respostas[1], lerCategoriaListagem, idFonte);
-    listas.filmes = lerEtiquetado(respostas[2], lerFilmeListagem, idFonte);
-    listas.categoriasFilmes = lerEtiquetado(respostas[3], lerCategoriaListagem, idFonte);
-    listas.series = lerEtiquetado(respostas[4], lerSerieListagem, idFonte);
-    listas.categoriasSeries = lerEtiquetado(respostas[5], lerCategoriaListagem, idFonte);
+    listas.canais = lerEtiquetado(respostas[0], lerCanalListagem, kChavesCanal, idFonte);
+    listas.categoriasCanais = lerEtiquetado(respostas[1], lerCategoriaListagem, kChavesCategoria, idFonte);
+    listas.filmes = lerEtiquetado(respostas[2], lerFilmeListagem, kChavesFilme, idFonte);
+    listas.categoriasFilmes = lerEtiquetado(respostas[3], lerCategoriaListagem, kChavesCategoria, idFonte);
+    listas.series = lerEtiquetado(respostas[4], lerSerieListagem, kChavesSerie, idFonte);
+    listas.categoriasSeries = lerEtiquetado(respostas[5], lerCategoriaListagem, kChavesCategoria, idFonte);
     return listas;
 }
 
