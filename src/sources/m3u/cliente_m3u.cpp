@@ -33,9 +33,12 @@ struct FalhaRedeM3u {
     QString texto;
 };
 
+// The guard covers a manager deleted first, which takes its replies with it.
 struct ApagarResposta {
-    void operator()(QNetworkReply *r) const {
-        if (r) {
+    QPointer<QNetworkReply> guarda;
+    void operator()(QNetworkReply *) const {
+        if (QNetworkReply *r = guarda.data()) {
+            r->disconnect();
             if (r->isRunning()) {
                 r->abort();
             }
@@ -113,8 +116,10 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     // size limit below bounds what it inflates to instead.
     pedido.setDecompressedSafetyCheckThreshold(-1);
 
-    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(gestor->get(pedido));
+    QNetworkReply *nova = gestor->get(pedido);
+    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(nova, ApagarResposta{QPointer<QNetworkReply>(nova)});
     QNetworkReply *r = resposta.get();
+    const QPointer<QNetworkReply> viva(r);
     const qint64 limite = n->opcoes.limite;
     QByteArray corpo;
     bool esgotado = false;
@@ -158,6 +163,9 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
         co_await qCoro(r).waitForFinished();
     }
     prazo.stop();
+    if (!viva) {
+        throw FalhaRedeM3u{QStringLiteral("pedido interrompido")};
+    }
     if (!excedido && !esgotado && !anunciado && r->bytesAvailable() > 0) {
         const QByteArray resto = r->readAll();
         registarAtividade(resto.size());
