@@ -203,6 +203,32 @@ private Q_SLOTS:
         QCOMPARE(programasDoCanal(QStringLiteral("a"), std::nullopt).size(), 0);
     }
 
+    void programasSobrepostosEDeDuracaoZero() {
+        const qint64 dez = ms("2024-03-01T10:00:00Z");
+        QString xml = QStringLiteral("<tv>");
+        xml += prog("z", "20240301100000", "20240301100000", "Instantâneo");   // zero length, at 10:00
+        xml += prog("z", "20240301095000", "20240301103000", "Longo");         // overlaps the next one
+        xml += prog("z", "20240301101500", "20240301110000", "Sobreposto");
+        xml += prog("z", "20240301110000", "20240301110000", "Zero às onze");
+        xml += QStringLiteral("</tv>");
+        const MapaGuia m = lerXmltv(xml, dez, 48, 100);
+        QCOMPARE(m.programas.value("z").size(), 4); // a stop exactly at now is kept
+        const JanelaGuia j = janelaGuia(m, dez);
+        // The zero-length programme is never current; the first running one in start order is.
+        GuiaDoCanal g = guiaDoCanal(QStringLiteral("z"), j, dez);
+        QCOMPARE(g.agora, QStringLiteral("Longo"));
+        QCOMPARE(g.seguinte, QStringLiteral("Instantâneo")); // next is the one after it in the list
+        QCOMPARE(g.progresso, 25);
+        g = guiaDoCanal(QStringLiteral("z"), j, dez + 20 * 60'000);
+        QCOMPARE(g.agora, QStringLiteral("Longo")); // still running: overlaps keep list order
+        g = guiaDoCanal(QStringLiteral("z"), j, dez + 45 * 60'000);
+        QCOMPARE(g.agora, QStringLiteral("Sobreposto"));
+        QCOMPARE(g.seguinte, QStringLiteral("Zero às onze"));
+        g = guiaDoCanal(QStringLiteral("z"), janelaGuia(m, dez + 3'600'000), dez + 3'600'000);
+        QCOMPARE(g.agora, QStringLiteral("—"));
+        QCOMPARE(g.progresso, 0);
+    }
+
     void ficheiroDeCache() {
         teste::AmbienteTeste ambiente;
         const QString pasta = ambiente.raiz();
