@@ -212,10 +212,15 @@ QCoro::Task<RespostaM3u> pedirComAlternativa(std::shared_ptr<Nucleo> n, QUrl url
     }
     RespostaM3u primeira = co_await pedir(n, url, false, prazoFinal);
     if ((primeira.estado == 200 && primeira.corpo.isEmpty()) || primeira.estado == 403) {
-        RespostaM3u segunda = co_await pedir(n, url, true, prazoFinal);
-        if (segunda.estado == 200 && !segunda.corpo.isEmpty()) {
+        std::optional<RespostaM3u> segunda;
+        try {
+            segunda = co_await pedir(n, url, true, prazoFinal);
+        } catch (const FalhaRedeM3u &) {
+            // The plain client could not help: the first reply stands.
+        }
+        if (segunda && segunda->estado == 200 && !segunda->corpo.isEmpty()) {
             n->usarSimples = true;
-            co_return segunda;
+            co_return std::move(*segunda);
         }
     }
     co_return primeira;
