@@ -34,16 +34,15 @@ QByteArray gerarLista(int entradas) {
 void converterLista(benchmark::State &estado) {
     const QByteArray lista = gerarLista(static_cast<int>(estado.range(0)));
     qsizetype canais = 0, filmes = 0, series = 0;
-    std::optional<zuna::ListaM3u> anterior;
     for (auto _ : estado) {
-        zuna::ListaM3u l = zuna::converterListaM3u(lista);
-        canais = l.canais.size();
-        filmes = l.filmes.size();
-        series = l.series.size();
-        benchmark::DoNotOptimize(l.urlPorCanal.size());
-        // Freeing the previous list is the caller's cost, later, when a new one replaces it.
+        std::optional<zuna::ListaM3u> l(zuna::converterListaM3u(lista));
+        canais = l->canais.size();
+        filmes = l->filmes.size();
+        series = l->series.size();
+        benchmark::DoNotOptimize(l->urlPorCanal.size());
+        // Freeing the list is its owner's cost, later, when a new one replaces it.
         estado.PauseTiming();
-        anterior = std::move(l);
+        l.reset();
         estado.ResumeTiming();
     }
     estado.SetBytesProcessed(estado.iterations() * lista.size());
