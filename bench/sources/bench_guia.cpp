@@ -1,6 +1,7 @@
 // Reading a 200 MB XMLTV guide for 2,000 channels with the refresh's window
 // (48 hours, 144 programmes per channel). The guide is written to a temporary
 // file first and read back in network-sized chunks, as a download feeds it.
+#include "sources/gzip_limitado.h"
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
 
@@ -8,6 +9,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 namespace {
 
@@ -54,9 +56,28 @@ QString gerarGuia(const QString &pasta, qint64 bytes) {
     return caminho;
 }
 
-void lerGuia(benchmark::State &estado) {
+// The same guide as served gzip-compressed: inflated under the text cap while read.
+QString comprimir(const QString &caminho) {
+    const QString destino = caminho + QStringLiteral(".gz");
+    QFile f(caminho);
+    gzFile gz = gzopen(destino.toLocal8Bit().constData(), "wb6");
+    if (!gz || !f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray bloco(1 << 20, '\0');
+    qint64 n = 0;
+    while ((n = f.read(bloco.data(), bloco.size())) > 0) {
+        gzwrite(gz, bloco.constData(), static_cast<unsigned>(n));
+    }
+    gzclose(gz);
+    return destino;
+}
+
+void lerGuiaDe(benchmark::State &estado, bool comprimido) {
     QTemporaryDir pasta;
-    const QString caminho = gerarGuia(pasta.path(), 200LL * 1024 * 1024);
+    const QString xml = gerarGuia(pasta.path(), 200LL * 1024 * 1024);
+    const QString caminho = comprimido ? comprimir(xml) : xml;
+    const qint64 tamanhoTexto = QFileInfo(xml).size();
     const qint64 tamanho = QFileInfo(caminho).size();
     // Two days into the guide: most of it lies outside the window.
     const qint64 agora = inicioGuia + 48 * hora;
@@ -68,15 +89,23 @@ void lerGuia(benchmark::State &estado) {
             return;
         }
         zuna::LeitorXmltv leitor(agora, 48, 144);
+        zuna::InflacaoGzip inflacao(1024LL * 1024 * 1024);
         QStringDecoder utf8(QStringDecoder::Utf8);
         QByteArray pedaco(64 * 1024, '\0');
+        QByteArray inflado;
         while (true) {
             const qint64 n = f.read(pedaco.data(), pedaco.size());
             if (n <= 0) {
                 break;
             }
-            const QString texto = utf8.decode(QByteArrayView(pedaco.constData(), n));
-            leitor.alimentar(texto);
+            QByteArrayView texto(pedaco.constData(), n);
+            if (comprimido) {
+                inflado.clear();
+                inflacao.alimentar(pedaco.constData(), n, inflado);
+                texto = inflado;
+            }
+            const QString decodificado = utf8.decode(texto);
+            leitor.alimentar(decodificado);
         }
         const zuna::MapaGuia guia = leitor.concluir();
         const zuna::JanelaGuia janela = zuna::janelaGuia(guia, agora);
@@ -86,11 +115,22 @@ void lerGuia(benchmark::State &estado) {
         }
         naJanela = janela.size();
     }
-    estado.SetBytesProcessed(estado.iterations() * tamanho);
-    estado.SetLabel(std::to_string(tamanho / (1024 * 1024)) + " MiB, " + std::to_string(lidos) +
+    estado.SetBytesProcessed(estado.iterations() * tamanhoTexto);
+    estado.SetLabel(std::to_string(tamanhoTexto / (1024 * 1024)) + " MiB de texto (" +
+                    std::to_string(tamanho / (1024 * 1024)) + " MiB lidos), " + std::to_string(lidos) +
                     " programas retidos, " + std::to_string(naJanela) + " canais na janela");
 }
+
+void lerGuia(benchmark::State &estado) {
+    lerGuiaDe(estado, false);
+}
+
+void lerGuiaGzip(benchmark::State &estado) {
+    lerGuiaDe(estado, true);
+}
+
 BENCHMARK(lerGuia)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(lerGuiaGzip)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
