@@ -1,0 +1,137 @@
+// Reading a 200 MB XMLTV guide for 2,000 channels with the refresh's window
+// (48 hours, 144 programmes per channel). The guide is written to a temporary
+// file first and read back in network-sized chunks, as a download feeds it.
+#include "sources/gzip_limitado.h"
+#include "sources/guide/janela_guia.h"
+#include "sources/guide/xmltv.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr int canais = 2'000;
+constexpr qint64 hora = 3'600'000;
+const qint64 inicioGuia = 1'767'225'600'000; // 2026-01-01T00:00:00Z
+
+QByteArray data(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+           " +0000";
+}
+
+// About `bytes` of guide: every channel gets consecutive 45-minute programmes
+// from the guide's start on, channel after channel as real guides list them.
+QString gerarGuia(const QString &pasta, qint64 bytes) {
+    const QString caminho = pasta + QStringLiteral("/guia.xml");
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n<tv>\n");
+    for (int c = 0; c < canais; ++c) {
+        f.write("<channel id=\"canal" + QByteArray::number(c) + ".tv\"><display-name>Canal " + QByteArray::number(c) +
+                "</display-name></channel>\n");
+    }
+    const QByteArray desc =
+        "<desc lang=\"pt\">Episódio em que a equipa enfrenta um novo desafio &amp; descobre segredos antigos "
+        "escondidos na cidade, com convidados especiais e música ao vivo.</desc>\n"
+        "<category lang=\"pt\">Entretenimento</category>\n";
+    const qint64 porCanal = bytes / canais;
+    for (int c = 0; c < canais; ++c) {
+        const QByteArray id = "canal" + QByteArray::number(c) + ".tv";
+        qint64 escritos = 0;
+        for (int p = 0; escritos < porCanal; ++p) {
+            const qint64 de = inicioGuia + p * 45 * 60'000;
+            QByteArray e = "<programme start=\"" + data(de) + "\" stop=\"" + data(de + 45 * 60'000) + "\" channel=\"" +
+                           id + "\">\n<title lang=\"pt\">Programa " + QByteArray::number(p) + " do " + id +
+                           "</title>\n" + desc + "</programme>\n";
+            escritos += e.size();
+            f.write(e);
+        }
+    }
+    f.write("</tv>\n");
+    return caminho;
+}
+
+// The same guide as served gzip-compressed: inflated under the text cap while read.
+QString comprimir(const QString &caminho) {
+    const QString destino = caminho + QStringLiteral(".gz");
+    QFile f(caminho);
+    gzFile gz = gzopen(destino.toLocal8Bit().constData(), "wb6");
+    if (!gz || !f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray bloco(1 << 20, '\0');
+    qint64 n = 0;
+    while ((n = f.read(bloco.data(), bloco.size())) > 0) {
+        gzwrite(gz, bloco.constData(), static_cast<unsigned>(n));
+    }
+    gzclose(gz);
+    return destino;
+}
+
+void lerGuiaDe(benchmark::State &estado, bool comprimido) {
+    QTemporaryDir pasta;
+    const QString xml = gerarGuia(pasta.path(), 200LL * 1024 * 1024);
+    const QString caminho = comprimido ? comprimir(xml) : xml;
+    const qint64 tamanhoTexto = QFileInfo(xml).size();
+    const qint64 tamanho = QFileInfo(caminho).size();
+    // Two days into the guide: most of it lies outside the window.
+    const qint64 agora = inicioGuia + 48 * hora;
+    qsizetype lidos = 0, naJanela = 0;
+    for (auto _ : estado) {
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly)) {
+            estado.SkipWithError("sem ficheiro");
+            return;
+        }
+        zuna::LeitorXmltv leitor(agora, 48, 144);
+        zuna::InflacaoGzip inflacao(1024LL * 1024 * 1024);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QByteArray pedaco(64 * 1024, '\0');
+        QByteArray inflado;
+        while (true) {
+            const qint64 n = f.read(pedaco.data(), pedaco.size());
+            if (n <= 0) {
+                break;
+            }
+            QByteArrayView texto(pedaco.constData(), n);
+            if (comprimido) {
+                inflado.clear();
+                inflacao.alimentar(pedaco.constData(), n, inflado);
+                texto = inflado;
+            }
+            const QString decodificado = utf8.decode(texto);
+            leitor.alimentar(decodificado);
+        }
+        const zuna::MapaGuia guia = leitor.concluir();
+        const zuna::JanelaGuia janela = zuna::janelaGuia(guia, agora);
+        lidos = 0;
+        for (const auto &lista : guia.programas) {
+            lidos += lista.size();
+        }
+        naJanela = janela.size();
+    }
+    estado.SetBytesProcessed(estado.iterations() * tamanhoTexto);
+    estado.SetLabel(std::to_string(tamanhoTexto / (1024 * 1024)) + " MiB de texto (" +
+                    std::to_string(tamanho / (1024 * 1024)) + " MiB lidos), " + std::to_string(lidos) +
+                    " programas retidos, " + std::to_string(naJanela) + " canais na janela");
+}
+
+void lerGuia(benchmark::State &estado) {
+    lerGuiaDe(estado, false);
+}
+
+void lerGuiaGzip(benchmark::State &estado) {
+    lerGuiaDe(estado, true);
+}
+
+BENCHMARK(lerGuia)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(lerGuiaGzip)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();

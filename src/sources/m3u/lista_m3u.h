@@ -1,0 +1,53 @@
+// A downloaded M3U playlist converted into the listing records a panel would
+// deliver, plus the lookup tables the M3U client answers from.
+#pragma once
+
+#include "sources/m3u/playlist_m3u.h"
+#include "sources/xtream/registos_listagem.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace zuna {
+
+struct EpisodioM3u {
+    qint64 id = 0;
+    ParsedItem item;
+};
+
+struct SerieM3u {
+    QString nome;
+    std::optional<QString> capa;
+    QList<EpisodioM3u> episodios;
+};
+
+struct ListaM3u {
+    QList<CategoriaListagem> categoriasCanais;
+    QList<CategoriaListagem> categoriasFilmes;
+    QList<CategoriaListagem> categoriasSeries;
+    QList<CanalListagem> canais;
+    QList<FilmeListagem> filmes;
+    QList<SerieListagem> series;
+    QHash<qint64, QString> urlPorCanal;
+    QHash<qint64, QString> urlPorFilme;
+    QHash<qint64, QString> urlPorEpisodio;
+    std::optional<QString> urlGuia;
+    QHash<qint64, M3UEntry> entradasFilmes;
+    QHash<qint64, SerieM3u> gruposSeries;
+};
+
+// The inflated size a gzip-compressed list may reach: the download limit.
+inline constexpr qint64 limiteListaM3u = 157'286'400;
+
+// Bytes in, list out; pure, meant for a worker thread. Raises XtreamException
+// (naoEhM3u, listaGrande) or ErroGzip for a damaged gzip body.
+ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite = limiteListaM3u);
+
+// UTF-8 with U+FFFD for malformed sequences; a body that holds no valid UTF-8
+// beyond ASCII and does hold malformed bytes is a Latin-1 list and read as such.
+QString descodificarTextoLista(const QByteArray &bytes);
+
+} // namespace zuna

@@ -1,0 +1,587 @@
+#include "sources/m3u/playlist_m3u.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <string_view>
+
+namespace zuna {
+
+namespace {
+
+constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
+
+// Word boundaries and white space follow Unicode so that names in Cyrillic,
+// Greek or Arabic get the same treatment as Latin ones; digits stay ASCII.
+QRegularExpression padrao(const QString &p, bool semCaixa = false) {
+    QRegularExpression::PatternOptions opcoes = QRegularExpression::UseUnicodePropertiesOption;
+    if (semCaixa) {
+        opcoes |= QRegularExpression::CaseInsensitiveOption;
+    }
+    QRegularExpression r(p, opcoes);
+    r.optimize();
+    return r;
+}
+
+const QRegularExpression &reAoVivo() {
+    thread_local const QRegularExpression r =
+        padrao(QStringLiteral("\\b(ao vivo|live|24h|hd\\b|fhd\\b|sd\\b)\\b"), true);
+    return r;
+}
+const QRegularExpression &reAno() {
+    thread_local const QRegularExpression r = padrao(QStringLiteral("(19|20)[0-9]{2}"));
+    return r;
+}
+const QRegularExpression &reSxxExx() {
+    thread_local const QRegularExpression r = padrao(QStringLiteral("[sS]([0-9]{1,2})[eE]([0-9]{1,3})"));
+    return r;
+}
+const QRegularExpression &reNxNN() {
+    thread_local const QRegularExpression r = padrao(QStringLiteral("\\b(?!24x7\\b)([0-9]{1,2})x([0-9]{1,3})\\b"));
+    return r;
+}
+const QRegularExpression &reFimTitulo() {
+    thread_local const QRegularExpression r = padrao(QStringLiteral("[\\s._-]+$"));
+    return r;
+}
+const QRegularExpression &reGuiaCabecalho() {
+    thread_local const QRegularExpression r = padrao(QStringLiteral("(?:x-tvg-url|url-tvg)=\"([^\"]*)\""), true);
+    return r;
+}
+
+bool temDigito(QStringView t) {
+    for (QChar c : t) {
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool charChave(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'-';
+}
+
+// The four attributes an entry keeps, from every key="value" pair of the
+// attribute text (keys in any letter case, a later repeat replacing an earlier one).
+void lerAtributos(QStringView texto, M3UEntry &e) {
+    qsizetype de = 0;
+    while (true) {
+        const qsizetype igual = texto.indexOf(u"=\"", de);
+        if (igual < 0) {
+            break;
+        }
+        qsizetype inicio = igual;
+        while (inicio > de && charChave(texto[inicio - 1])) {
+            --inicio;
+        }
+        const qsizetype abre = igual + 2;
+        const qsizetype fecha = texto.indexOf(u'"', abre);
+        if (fecha < 0) {
+            break;
+        }
+        if (inicio == igual) {
+            // No key before '=': the regex would try again from the next position.
+            de = igual + 1;
+            continue;
+        }
+        const QStringView chave = texto.mid(inicio, igual - inicio);
+        std::optional<QString> *campo = nullptr;
+        if (chave.compare(u"tvg-id", Qt::CaseInsensitive) == 0) {
+            campo = &e.tvgId;
+        } else if (chave.compare(u"tvg-name", Qt::CaseInsensitive) == 0) {
+            campo = &e.tvgName;
+        } else if (chave.compare(u"tvg-logo", Qt::CaseInsensitive) == 0) {
+            campo = &e.tvgLogo;
+        } else if (chave.compare(u"group-title", Qt::CaseInsensitive) == 0) {
+            campo = &e.groupTitle;
+        }
+        if (campo) {
+            *campo = texto.mid(abre, fecha - abre).toString();
+        }
+        de = fecha + 1;
+    }
+}
+
+} // namespace
+
+QString M3UEntry::paraTexto() const {
+    return QStringLiteral("M3UEntry(name: ") + nome + QStringLiteral(", group: ") +
+           groupTitle.value_or(QStringLiteral("null")) + QStringLiteral(")");
+}
+
+QString textoM3UKind(M3UKind tipo) {
+    switch (tipo) {
+    case M3UKind::live:
+        return QStringLiteral("M3UKind.live");
+    case M3UKind::movie:
+        return QStringLiteral("M3UKind.movie");
+    case M3UKind::episode:
+        return QStringLiteral("M3UKind.episode");
+    }
+    return {};
+}
+
+QString ParsedItem::paraTexto() const {
+    QString t = QStringLiteral("ParsedItem(kind: ") + textoM3UKind(tipo) + QStringLiteral(", title: \"") + titulo +
+                QStringLiteral("\"");
+    if (ano) {
+        t += QStringLiteral(", year: ") + QString::number(*ano);
+    }
+    if (temporada) {
+        t += QStringLiteral(", S") + QString::number(*temporada) + QStringLiteral("E") +
+             QString::number(episodio.value_or(0));
+    }
+    return t + QStringLiteral(")");
+}
+
+M3UFormatException::M3UFormatException(const QString &mensagem)
+    : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+
+QString semSufixoCabecalhos(const QString &url) {
+    const qsizetype barra = url.indexOf(u'|');
+    if (barra < 0) {
+        return url;
+    }
+    // Only a suffix of header assignments (Referer=…, User-Agent=…) is cut.
+    const QStringView resto = QStringView(url).mid(barra + 1);
+    const qsizetype igual = resto.indexOf(u'=');
+    if (igual <= 0) {
+        return url;
+    }
+    for (QChar c : resto.left(igual)) {
+        if (!(c.isLetterOrNumber() || c == u'-' || c == u'_')) {
+            return url;
+        }
+    }
+    return url.left(barra).trimmed();
+}
+
+std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
+    if (!temDigito(nome)) {
+        return std::nullopt;
+    }
+    for (const QRegularExpression *re : {&reSxxExx(), &reNxNN()}) {
+        const auto m = re->match(nome);
+        if (!m.hasMatch()) {
+            continue;
+        }
+        QString titulo = nome.left(m.capturedStart(0)).trimmed();
+        titulo.remove(reFimTitulo());
+        if (titulo.isEmpty()) {
+            continue;
+        }
+        return TemporadaEpisodio{titulo, m.capturedView(1).toInt(), m.capturedView(2).toInt()};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+char16_t dobrar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z') {
+        return u + 32;
+    }
+    return u == 0x00C9 ? char16_t(0x00E9) : u; // É
+}
+
+// (filme|filmes|movie|movies|s[ée]rie|series|vod), case-insensitive, in one
+// pass: every entry's group title goes through it.
+bool grupoPedido(QStringView g) {
+    static constexpr std::u16string_view palavras[] = {u"filme", u"movie", u"serie", u"s\u00e9rie", u"vod"};
+    const qsizetype n = g.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = dobrar(g[i]);
+        if (c != u'f' && c != u'm' && c != u's' && c != u'v') {
+            continue;
+        }
+        for (std::u16string_view p : palavras) {
+            if (p.front() != c || i + qsizetype(p.size()) > n) {
+                continue;
+            }
+            qsizetype k = 1;
+            while (k < qsizetype(p.size()) && dobrar(g[i + k]) == p[k]) {
+                ++k;
+            }
+            if (k == qsizetype(p.size())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// \.(ext1|ext2…)(\?.*)?$, case-insensitive: one of the extensions right before
+// the end or before some "?".
+bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> extensoes) {
+    auto antesDe = [&](qsizetype fim) {
+        for (QStringView ext : extensoes) {
+            if (fim >= ext.size() && url.mid(fim - ext.size(), ext.size()).compare(ext, Qt::CaseInsensitive) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (antesDe(url.size())) {
+        return true;
+    }
+    for (qsizetype q = url.indexOf(u'?'); q >= 0; q = url.indexOf(u'?', q + 1)) {
+        if (antesDe(q)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool temAno(const QString &nome) {
+    return temDigito(nome) && nome.contains(reAno());
+}
+
+// The classification, handing back the season and episode it found on the way.
+bool classificar(const std::optional<QString> &grupo, const QString &nome, const QString &url,
+                 std::optional<std::optional<TemporadaEpisodio>> &te) {
+    auto se = [&]() -> const std::optional<TemporadaEpisodio> & {
+        if (!te) {
+            te = temporadaEpisodio(nome);
+        }
+        return *te;
+    };
+    const QString endereco = semSufixoCabecalhos(url);
+    if (grupo && grupoPedido(*grupo)) {
+        if (!terminaEmExtensao(endereco, {u".m3u", u".m3u8"})) {
+            return true;
+        }
+        if (se()) {
+            return true;
+        }
+        if (temAno(nome)) {
+            return true;
+        }
+    }
+    if (terminaEmExtensao(endereco, {u".mp4", u".mkv", u".avi", u".mov", u".m4v"})) {
+        return true;
+    }
+    if (nome.contains(reAoVivo())) {
+        return false;
+    }
+    return se().has_value() || temAno(nome);
+}
+
+} // namespace
+
+bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, const QString &url) {
+    std::optional<std::optional<TemporadaEpisodio>> te;
+    return classificar(grupo, nome, url, te);
+}
+
+namespace {
+
+struct PartesEndereco {
+    bool valido = false;
+    QString caminho;
+    bool temConsulta = false;
+};
+
+// Path and query of an address. Plain ASCII http(s) addresses, nearly every
+// list entry, are split by hand; anything else goes through the URI parser.
+PartesEndereco partesEndereco(const QString &endereco) {
+    const QStringView v(endereco);
+    const qsizetype esquema = v.startsWith(u"http://", Qt::CaseInsensitive)    ? 7
+                              : v.startsWith(u"https://", Qt::CaseInsensitive) ? 8
+                                                                               : -1;
+    bool simples = esquema > 0;
+    for (qsizetype i = 0; simples && i < v.size(); ++i) {
+        const char16_t c = v[i].unicode();
+        simples = c > 0x20 && c < 0x7F && c != u'%' && c != u'#' && c != u'\\' && c != u'[' && c != u'@' &&
+                  c != u'"' && c != u'<' && c != u'>' && c != u'{' && c != u'}' && c != u'^' && c != u'`' &&
+                  c != u'|';
+    }
+    if (simples) {
+        const qsizetype barra = v.indexOf(u'/', esquema);
+        const qsizetype interrogacao = v.indexOf(u'?', esquema);
+        const qsizetype fimAutoridade =
+            barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
+                      : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
+        if (fimAutoridade > esquema) {
+            PartesEndereco p;
+            p.valido = true;
+            const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
+            if (barra >= 0 && barra < fimCaminho) {
+                p.caminho = v.mid(barra, fimCaminho - barra).toString();
+            }
+            p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
+            return p;
+        }
+    }
+    const QUrl uri(endereco);
+    PartesEndereco p;
+    p.valido = uri.isValid();
+    if (p.valido) {
+        p.caminho = uri.path();
+        p.temConsulta = !uri.query().isEmpty();
+    }
+    return p;
+}
+
+} // namespace
+
+namespace {
+
+bool alfanumericoAscii(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+
+// ^/(?:(live|movie|series)/)?[^/]+/[^/]+/(\d+)(?:\.[A-Za-z0-9]+)?$ by hand: it
+// runs for every entry of lists of hundreds of thousands.
+std::optional<QString> chavePainel(QStringView caminho) {
+    if (!caminho.startsWith(u'/')) {
+        return std::nullopt;
+    }
+    QStringView segmentos[5];
+    int n = 0;
+    qsizetype de = 1;
+    while (true) {
+        const qsizetype barra = caminho.indexOf(u'/', de);
+        const QStringView seg = caminho.mid(de, (barra < 0 ? caminho.size() : barra) - de);
+        if (seg.isEmpty() || n == 4) {
+            return std::nullopt;
+        }
+        segmentos[n++] = seg;
+        if (barra < 0) {
+            break;
+        }
+        de = barra + 1;
+    }
+    QStringView tipo = u"live";
+    if (n == 4) {
+        if (segmentos[0] != u"live" && segmentos[0] != u"movie" && segmentos[0] != u"series") {
+            return std::nullopt;
+        }
+        tipo = segmentos[0];
+    } else if (n != 3) {
+        return std::nullopt;
+    }
+    const QStringView ultimo = segmentos[n - 1];
+    qsizetype digitos = 0;
+    while (digitos < ultimo.size() && ultimo[digitos].unicode() >= u'0' && ultimo[digitos].unicode() <= u'9') {
+        ++digitos;
+    }
+    if (digitos == 0) {
+        return std::nullopt;
+    }
+    if (digitos < ultimo.size()) {
+        if (ultimo[digitos] != u'.' || digitos + 1 == ultimo.size()) {
+            return std::nullopt;
+        }
+        for (qsizetype i = digitos + 1; i < ultimo.size(); ++i) {
+            if (!alfanumericoAscii(ultimo[i])) {
+                return std::nullopt;
+            }
+        }
+    }
+    return tipo.toString() + u':' + ultimo.left(digitos).toString();
+}
+
+} // namespace
+
+QString chaveStream(const QString &url) {
+    const QString aparado = url.trimmed();
+    const PartesEndereco uri = partesEndereco(semSufixoCabecalhos(aparado));
+    if (uri.valido && !uri.temConsulta) {
+        if (auto chave = chavePainel(uri.caminho)) {
+            return *chave;
+        }
+    }
+    return aparado;
+}
+
+qint64 fnv1a52(const QByteArray &dados) {
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (char c : dados) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ULL;
+    }
+    return static_cast<qint64>(h & static_cast<quint64>(mascara52));
+}
+
+qint64 idDeChave(const QString &chave) {
+    const qint64 id = fnv1a52(chave.toUtf8());
+    return id == 0 ? 1 : id;
+}
+
+std::optional<QString> extensaoDoLink(const QString &url) {
+    const QString endereco = semSufixoCabecalhos(url);
+    const PartesEndereco uri = partesEndereco(endereco);
+    const QString caminho = uri.valido ? uri.caminho : endereco;
+    // \.([A-Za-z0-9]{2,4})$
+    const qsizetype ponto = caminho.lastIndexOf(u'.');
+    const qsizetype tamanho = caminho.size() - ponto - 1;
+    if (ponto < 0 || tamanho < 2 || tamanho > 4) {
+        return std::nullopt;
+    }
+    for (qsizetype i = ponto + 1; i < caminho.size(); ++i) {
+        if (!alfanumericoAscii(caminho[i])) {
+            return std::nullopt;
+        }
+    }
+    return caminho.mid(ponto + 1).toLower();
+}
+
+std::optional<qint64> TabelaIds::registar(const QString &chave) {
+    qint64 id = idDeChave(chave);
+    while (true) {
+        auto it = porId_.constFind(id);
+        if (it == porId_.constEnd()) {
+            porId_.insert(id, chave);
+            return id;
+        }
+        if (*it == chave) {
+            return std::nullopt;
+        }
+        id = (id + 1) & mascara52;
+    }
+}
+
+NomeLimpo limparNomeLancamentoM3u(const QString &nome) {
+    // The eight tag families in their order, as one pass.
+    thread_local const QRegularExpression etiquetas = padrao(QStringLiteral(
+        "\\b(2160p|1080p|720p|480p|4k|uhd|fhd|hd|sd|hq)\\b"
+        "|\\b(x264|x265|h264|h265|hevc|avc)\\b"
+        "|\\b(web-?dl|webrip|bluray|brrip|bdrip|hdrip|dvdrip|hdtv|camrip|hdcam)\\b"
+        "|\\b(aac|ac3|dts|5\\.1|7\\.1)\\b"
+        "|\\b(dual|dublado|legendado|nacional|pt-br|pt_br|ptbr)\\b"
+        "|\\b(cam|ts|tc|hdts|hdtc|r5|scr|screener|telesync|telecine|cine)\\b"
+        "|\\b(leg|legenda|legendas|dub|dublagem|nac)\\b"
+        "|\\b(3d|imax|extended|remux|remaster|remastered|open ?matte)\\b"), true);
+    thread_local const QRegularExpression espacos = padrao(QStringLiteral("\\s+"));
+    thread_local const QRegularExpression anoEntreParenteses = padrao(QStringLiteral("[(\\[]((?:19|20)[0-9]{2})[)\\]]"));
+    thread_local const QRegularExpression parenteses = padrao(QStringLiteral("[()\\[\\]]"));
+    thread_local const QRegularExpression pontas = padrao(QStringLiteral("^[-\\x{2013}\\x{2014}\\s]+|[-\\x{2013}\\x{2014}\\s]+$"));
+
+    QString base = nome;
+    base.replace(u'.', u' ').replace(u'_', u' ');
+    base.replace(espacos, QStringLiteral(" "));
+    base = base.trimmed();
+
+    QString t = base;
+    t.replace(etiquetas, QStringLiteral(" "));
+    std::optional<int> ano;
+    auto m = anoEntreParenteses.match(t);
+    if (m.hasMatch()) {
+        ano = m.capturedView(1).toInt();
+        t.replace(m.capturedStart(0), m.capturedLength(0), QStringLiteral(" "));
+    } else {
+        m = reAno().match(t);
+        if (m.hasMatch()) {
+            ano = m.capturedView(0).toInt();
+            t.replace(m.capturedStart(0), m.capturedLength(0), QStringLiteral(" "));
+        }
+    }
+    t.replace(parenteses, QStringLiteral(" "));
+    t.replace(espacos, QStringLiteral(" "));
+    t = t.trimmed();
+    t.remove(pontas);
+    return NomeLimpo{t.isEmpty() ? base : t, ano};
+}
+
+PlaylistM3u lerPlaylistM3u(const QString &texto) {
+    return lerPlaylistM3u(texto, true);
+}
+
+PlaylistM3u lerPlaylistM3u(const QString &texto, bool titulosDeFilmes) {
+    // Lines end in LF, CRLF or a lone CR (old Mac files).
+    QList<QStringView> linhas;
+    {
+        const QStringView v(texto);
+        qsizetype inicio = 0;
+        const qsizetype n = v.size();
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i == n || v[i] == u'\n' || v[i] == u'\r') {
+                const QStringView linha = v.mid(inicio, i - inicio).trimmed();
+                if (!linha.isEmpty()) {
+                    linhas.append(linha);
+                }
+                if (i < n && v[i] == u'\r' && i + 1 < n && v[i + 1] == u'\n') {
+                    ++i;
+                }
+                inicio = i + 1;
+            }
+        }
+    }
+    if (linhas.isEmpty() || !linhas.first().startsWith(u"#EXTM3U")) {
+        throw M3UFormatException(
+            QStringLiteral("Ficheiro não começa com #EXTM3U — não parece ser uma playlist M3U válida."));
+    }
+
+    PlaylistM3u resultado;
+    {
+        const auto m = reGuiaCabecalho().match(linhas.first());
+        if (m.hasMatch()) {
+            resultado.urlGuia = m.captured(1);
+        }
+    }
+
+    // Each entry is classified as soon as its address line completes it.
+    resultado.aoVivo.reserve(linhas.size() / 2);
+    resultado.aPedido.reserve(linhas.size() / 4);
+    auto classificarEntrada = [&](M3UEntry &&e) {
+        ParsedItem item;
+        std::optional<std::optional<TemporadaEpisodio>> achado;
+        if (!classificar(e.groupTitle, e.nome, e.url, achado)) {
+            item.tipo = M3UKind::live;
+            item.titulo = (e.tvgName && !e.tvgName->isEmpty()) ? *e.tvgName : e.nome;
+            item.entrada = std::move(e);
+            resultado.aoVivo.append(std::move(item));
+            return;
+        }
+        const std::optional<TemporadaEpisodio> te = achado ? *achado : temporadaEpisodio(e.nome);
+        if (!te) {
+            item.tipo = M3UKind::movie;
+            if (titulosDeFilmes) {
+                const NomeLimpo limpo = limparNomeLancamentoM3u(e.nome);
+                item.titulo = limpo.titulo;
+                item.ano = limpo.ano;
+            }
+        } else {
+            const NomeLimpo limpo = limparNomeLancamentoM3u(te->titulo);
+            item.tipo = M3UKind::episode;
+            item.titulo = limpo.titulo;
+            item.ano = limpo.ano;
+            item.temporada = te->temporada;
+            item.episodio = te->episodio;
+        }
+        item.entrada = std::move(e);
+        resultado.aPedido.append(std::move(item));
+    };
+    bool pendente = false;
+    M3UEntry pendenteEntrada;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QStringView linha = linhas[i];
+        if (linha.startsWith(u"#EXTINF")) {
+            const qsizetype doisPontos = linha.indexOf(u':');
+            const qsizetype virgula = linha.lastIndexOf(u',');
+            if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
+                pendenteEntrada = M3UEntry();
+                lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada);
+                pendenteEntrada.nome = linha.mid(virgula + 1).trimmed().toString();
+                pendente = true;
+            }
+            continue;
+        }
+        if (linha.startsWith(u'#')) {
+            continue;
+        }
+        if (pendente) {
+            pendenteEntrada.url = linha.toString();
+            classificarEntrada(std::move(pendenteEntrada));
+            pendenteEntrada = M3UEntry();
+        }
+        pendente = false;
+    }
+
+    return resultado;
+}
+
+} // namespace zuna

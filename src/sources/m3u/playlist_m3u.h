@@ -1,0 +1,96 @@
+// Reading an M3U playlist into entries and classifying each one as a live
+// channel, a film or a series episode; the stable numeric ids of its streams.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+
+namespace zuna {
+
+struct M3UEntry {
+    QString nome;  // display name
+    QString url;
+    std::optional<QString> tvgId;
+    std::optional<QString> tvgName;
+    std::optional<QString> tvgLogo;
+    std::optional<QString> groupTitle;
+
+    QString paraTexto() const;
+    bool operator==(const M3UEntry &) const = default;
+};
+
+enum class M3UKind { live, movie, episode };
+QString textoM3UKind(M3UKind tipo);
+
+struct ParsedItem {
+    M3UEntry entrada;
+    M3UKind tipo = M3UKind::live;
+    QString titulo;
+    std::optional<int> ano;
+    std::optional<int> temporada;
+    std::optional<int> episodio;
+
+    QString paraTexto() const;
+};
+
+class M3UFormatException : public std::runtime_error {
+public:
+    explicit M3UFormatException(const QString &mensagem);
+    QString mensagem() const { return mensagem_; }
+    QString paraTexto() const { return QStringLiteral("M3UFormatException: ") + mensagem_; }
+
+private:
+    QString mensagem_;
+};
+
+struct PlaylistM3u {
+    QList<ParsedItem> aoVivo;
+    QList<ParsedItem> aPedido; // films and episodes, playlist order
+    std::optional<QString> urlGuia;
+};
+
+struct TemporadaEpisodio {
+    QString titulo;
+    int temporada = 0;
+    int episodio = 0;
+};
+
+PlaylistM3u lerPlaylistM3u(const QString &texto);
+// The same; without `titulosDeFilmes` film items keep an empty title and no
+// year (the conversion does not carry them into the film records).
+PlaylistM3u lerPlaylistM3u(const QString &texto, bool titulosDeFilmes);
+bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, const QString &url);
+std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome);
+QString chaveStream(const QString &url);
+qint64 idDeChave(const QString &chave);
+qint64 fnv1a52(const QByteArray &dados);
+std::optional<QString> extensaoDoLink(const QString &url);
+
+// The address without a player-header suffix ("…/1.ts|Referer=…"): what the
+// server serves, used for keys, extensions and classification.
+QString semSufixoCabecalhos(const QString &url);
+
+// One kind's id table: a key keeps the id its hash gives, moving up by one past
+// ids already taken by other keys; a key seen before is a duplicate.
+class TabelaIds {
+public:
+    // The id for a new key, or none for a duplicate.
+    std::optional<qint64> registar(const QString &chave);
+
+private:
+    QHash<qint64, QString> porId_;
+};
+
+// The release-name cleaner that titles of films and episodes go through.
+struct NomeLimpo {
+    QString titulo;
+    std::optional<int> ano;
+};
+NomeLimpo limparNomeLancamentoM3u(const QString &nome);
+
+} // namespace zuna

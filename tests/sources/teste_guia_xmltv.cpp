@@ -1,0 +1,273 @@
+// XMLTV guides: times, titles and entities, the reading window and caps, the
+// streamed reading of broken documents, the 24-hour window, now and next, and
+// the cache file.
+#include "ambiente_teste.h"
+#include "sources/guide/cache_guia.h"
+#include "sources/guide/janela_guia.h"
+#include "sources/guide/xmltv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace zuna;
+
+namespace {
+
+qint64 ms(const char *iso) {
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toMSecsSinceEpoch();
+}
+
+QString prog(const QString &canal, const QString &inicio, const QString &fim, const QString &titulo) {
+    QString t = QStringLiteral("<programme start=\"") + inicio + u'"';
+    if (!fim.isEmpty()) {
+        t += QStringLiteral(" stop=\"") + fim + u'"';
+    }
+    return t + QStringLiteral(" channel=\"") + canal + QStringLiteral("\">\n  <title lang=\"pt\">") + titulo +
+           QStringLiteral("</title>\n  <desc>…</desc>\n</programme>\n");
+}
+
+} // namespace
+
+class TesteGuiaXmltv : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void datas_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<qint64>("esperado");
+        QTest::newRow("com desvio +0100") << "20240301120000 +0100" << ms("2024-03-01T11:00:00Z");
+        QTest::newRow("sem segundos nem desvio") << "202403011200" << ms("2024-03-01T12:00:00Z");
+        QTest::newRow("desvio negativo colado") << "20240301120000-0330" << ms("2024-03-01T15:30:00Z");
+        QTest::newRow("mês 13") << "20241301000000" << ms("2025-01-01T00:00:00Z");
+        QTest::newRow("dia 32 e hora 24") << "20240131240000 +0000" << ms("2024-02-01T00:00:00Z");
+        QTest::newRow("lixo depois") << "20240301120000 +0100 (CET)" << ms("2024-03-01T11:00:00Z");
+        QTest::newRow("desvio incompleto") << "20240301120000 +01" << ms("2024-03-01T12:00:00Z");
+        QTest::newRow("curto") << "2024030112" << qint64(-1);
+        QTest::newRow("letras") << "hoje" << qint64(-1);
+    }
+    void datas() {
+        QFETCH(QString, texto);
+        QFETCH(qint64, esperado);
+        QCOMPARE(lerDataXmltv(texto).value_or(-1), esperado);
+        QCOMPARE(lerDataXmltv(std::nullopt), std::nullopt);
+    }
+
+    void textoDeTitulo_data() {
+        QTest::addColumn<QString>("bruto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("cdata com amp") << "<![CDATA[Tom &amp; Jerry]]>" << "Tom & Jerry";
+        QTest::newRow("apóstrofos") << "It&#039;s &#39;x&apos;" << "It's 'x'";
+        QTest::newRow("amp por último") << "&amp;lt;b&amp;gt;" << "&lt;b&gt;";
+        QTest::newRow("etiquetas e espaços") << "  <b>Jornal</b>\n\t da  Noite " << "Jornal da Noite";
+        QTest::newRow("entidade html fica") << "Caf&eacute; &nbsp;" << "Caf&eacute; &nbsp;";
+        QTest::newRow("referência numérica") << "Caf&#233; &#x41;" << "Café A";
+    }
+    void textoDeTitulo() {
+        QFETCH(QString, bruto);
+        QFETCH(QString, esperado);
+        QCOMPARE(textoXmltv(bruto), esperado);
+        QCOMPARE(textoXmltv(std::nullopt), QString());
+    }
+
+    void janelaDeLeituraEDuplicados() {
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n"
+                                     "<tv generator-info-name=\"x\">\n<channel id=\"a\"><display-name>A</display-name></channel>\n");
+        xml += prog("a", "20240301100000 +0000", "20240301115959 +0000", "Acabou");     // ended before now
+        xml += prog("a", "20240301110000 +0000", "20240301120000 +0000", "Acaba agora"); // stops exactly now
+        xml += prog("a", "20240301130000 +0000", "20240301140000 +0000", "Depois");
+        xml += prog("a", "20240301120000 +0000", "20240301130000 +0000", "Agora");
+        xml += prog("a", "20240301120000 +0000", "20240301130000 +0000", "Agora");       // duplicate
+        xml += prog("a", "20240301120000 +0000", "20240301130000 +0000", "Outro título");
+        xml += prog("a", "20240303120000 +0000", "", "No limite");                        // starts at the limit
+        xml += prog("a", "20240303120100 +0000", "", "Depois do limite");
+        xml += prog("b", "20240201000000 +0000", "", "Sem fim antigo");                   // no stop: kept
+        xml += prog("", "20240301120000 +0000", "", "Sem canal");
+        xml += prog("c", "", "", "Sem início");
+        xml += prog("c", "20240301120000 +0000", "", "  ");
+        xml += QStringLiteral("<PROGRAMME start=\"20240301120000\" channel=\"D\"><TITLE>Maiúsculas</TITLE></PROGRAMME>\n");
+        xml += QStringLiteral("<programme start=\"20240301120000\" CHANNEL=\"e\"><title>Atributo</title></programme>\n");
+        xml += QStringLiteral("<programme start=\"20240301120000\" channel=\"f\"><title>Um</title><title lang=\"en\">One</title></programme>\n");
+        xml += QStringLiteral("</tv>\n");
+        const MapaGuia m = lerXmltv(xml, agora, 48, 100);
+        QCOMPARE(m.canais, (QStringList{"a", "b", "D", "f"}));
+        QStringList titulos;
+        for (const auto &p : m.programas.value("a")) {
+            titulos.append(p.titulo);
+        }
+        // Sorted by start; stable for equal starts.
+        QCOMPARE(titulos, (QStringList{"Acaba agora", "Agora", "Outro título", "Depois", "No limite"}));
+        QCOMPARE(m.programas.value("b").first().fimMs, std::nullopt);
+        QCOMPARE(m.programas.value("D").first().titulo, QStringLiteral("Maiúsculas"));
+        QCOMPARE(m.programas.value("f").first().titulo, QStringLiteral("Um"));
+
+        // The cap keeps the first programmes in document order.
+        const MapaGuia c = lerXmltv(xml, agora, 48, 2);
+        QCOMPARE(c.programas.value("a").size(), 2);
+        QCOMPARE(c.programas.value("a")[0].titulo, QStringLiteral("Acaba agora"));
+        QCOMPARE(c.programas.value("a")[1].titulo, QStringLiteral("Depois"));
+    }
+
+    void documentoPartidoEmPedacos() {
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        QString xml = QStringLiteral("<tv>");
+        for (int i = 0; i < 50; ++i) {
+            xml += prog(QStringLiteral("c%1").arg(i % 7), QStringLiteral("2024030112%1 +0000").arg(i % 60, 2, 10, QChar(u'0')), "",
+                        QStringLiteral("Programa ") + QString::number(i));
+        }
+        xml += QStringLiteral("</tv>");
+        const MapaGuia inteiro = lerXmltv(xml, agora, 48, 100);
+        QCOMPARE(inteiro.canais.size(), 7);
+        for (int passo : {1, 3, 10, 97}) {
+            LeitorXmltv leitor(agora, 48, 100);
+            for (qsizetype i = 0; i < xml.size(); i += passo) {
+                leitor.alimentar(QStringView(xml).mid(i, passo));
+            }
+            QVERIFY(leitor.temProgramas());
+            QCOMPARE(leitor.concluir(), inteiro);
+        }
+    }
+
+    void documentosEstragados() {
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        QString xml = QStringLiteral("<tv>");
+        xml += prog("a", "20240301120000", "", "Tom & Jerry");           // bare ampersand
+        xml += prog("a", "20240301130000", "", "Caf&eacute;&nbsp;Noir"); // HTML entities stay text
+        xml += QStringLiteral("<programme start=\"20240301140000\" channel=\"a\"><title>Partido</titel></programme>\n");
+        xml += prog("a", "20240301150000", "", QStringLiteral("Controlo\x01 e &#233;"));
+        xml += QStringLiteral("<programme start=\"20240301160000\" channel=\"a\"/>\n");
+        xml += prog("a", "20240301170000", "", "Depois do auto-fechado");
+        xml += QStringLiteral("<programme start=\"20240301180000\" channel=\"a\"><title>Nunca fecha");
+        xml += QString(2 << 20, u' ');
+        xml += prog("a", "20240301190000", "", "Depois do enorme");
+        xml += QStringLiteral("<programme start=\"20240301200000\" channel=\"a\"><title>Cortado");
+        LeitorXmltv leitor(agora, 48, 100);
+        for (qsizetype i = 0; i < xml.size(); i += 65536) {
+            leitor.alimentar(QStringView(xml).mid(i, 65536));
+        }
+        const MapaGuia m = leitor.concluir();
+        QStringList titulos;
+        for (const auto &p : m.programas.value("a")) {
+            titulos.append(p.titulo);
+        }
+        QCOMPARE(titulos, (QStringList{"Tom & Jerry", "Caf&eacute;&nbsp;Noir", "Controlo e é", "Depois do auto-fechado",
+                                       "Depois do enorme"}));
+    }
+
+    void semProgramas() {
+        LeitorXmltv leitor(0, 48, 10);
+        leitor.alimentar(u"<tv><channel id=\"a\"/><progr");
+        leitor.alimentar(u"amm");
+        QVERIFY(!leitor.temProgramas());
+        leitor.alimentar(u"e/></tv>");
+        QVERIFY(leitor.temProgramas());
+    }
+
+    void janelaAgoraESeguinte() {
+        const qint64 dez = ms("2024-03-01T10:00:00Z");
+        MapaGuia g;
+        g.canais = {"a", "velho", "semfim"};
+        g.programas["a"] = {{"Manhã", dez - 3'600'000, dez}, {"Dez", dez, dez + 3'600'000}, {"Onze", dez + 3'600'000, dez + 7'200'000}};
+        g.programas["velho"] = {{"Ontem", dez - 86'400'000, dez - 82'800'000}};
+        g.programas["semfim"] = {{"Maratona", dez - 60'000, std::nullopt}, {"Seguinte", dez + 60'000, dez + 7'200'000}};
+        for (int i = 0; i < 100; ++i) {
+            g.programas["semfim"].append({QStringLiteral("P%1").arg(i), dez + 200'000 + i * 60'000, dez + 260'000 + i * 60'000});
+        }
+        const JanelaGuia j = janelaGuia(g, dez + 15 * 60'000);
+        QVERIFY(!j.contains("velho"));
+        QCOMPARE(j.value("a").programas.size(), 2); // Manhã ended before now
+        QCOMPARE(j.value("semfim").programas.size(), programasPorCanalJanela);
+
+        const GuiaDoCanal as1015 = guiaDoCanal(QStringLiteral("a"), j, dez + 15 * 60'000);
+        QCOMPARE(as1015.agora, QStringLiteral("Dez"));
+        QCOMPARE(as1015.seguinte, QStringLiteral("Onze"));
+        QCOMPARE(as1015.progresso, 25);
+        QCOMPARE(as1015.inicioPrograma, QDateTime::fromMSecsSinceEpoch(dez, Qt::UTC));
+        const GuiaDoCanal as1201 = guiaDoCanal(QStringLiteral("a"), j, dez + 121 * 60'000);
+        QCOMPARE(as1201, GuiaDoCanal());
+        QCOMPARE(as1201.agora, QStringLiteral("—"));
+        // Before anything starts: no current programme, the first one is next.
+        const GuiaDoCanal cedo = guiaDoCanal(QStringLiteral("a"), j, dez - 1);
+        QCOMPARE(cedo.agora, QStringLiteral("—"));
+        QCOMPARE(cedo.seguinte, QStringLiteral("Dez"));
+        // A programme without a stop stays current; the one after it in the list is next.
+        const GuiaDoCanal maratona = guiaDoCanal(QStringLiteral("semfim"), j, dez + 30 * 60'000);
+        QCOMPARE(maratona.agora, QStringLiteral("Maratona"));
+        QCOMPARE(maratona.seguinte, QStringLiteral("Seguinte"));
+        QCOMPARE(maratona.progresso, 0);
+        QCOMPARE(maratona.fimPrograma, std::nullopt);
+        QCOMPARE(guiaDoCanal(std::nullopt, j, dez), GuiaDoCanal());
+        QCOMPARE(guiaDoCanal(QStringLiteral("A"), j, dez), GuiaDoCanal()); // ids compare exactly
+        QCOMPARE(programasDoCanal(QStringLiteral("a"), j).size(), 2);
+        QCOMPARE(programasDoCanal(QStringLiteral("a"), std::nullopt).size(), 0);
+    }
+
+    void programasSobrepostosEDeDuracaoZero() {
+        const qint64 dez = ms("2024-03-01T10:00:00Z");
+        QString xml = QStringLiteral("<tv>");
+        xml += prog("z", "20240301100000", "20240301100000", "Instantâneo");   // zero length, at 10:00
+        xml += prog("z", "20240301095000", "20240301103000", "Longo");         // overlaps the next one
+        xml += prog("z", "20240301101500", "20240301110000", "Sobreposto");
+        xml += prog("z", "20240301110000", "20240301110000", "Zero às onze");
+        xml += QStringLiteral("</tv>");
+        const MapaGuia m = lerXmltv(xml, dez, 48, 100);
+        QCOMPARE(m.programas.value("z").size(), 4); // a stop exactly at now is kept
+        const JanelaGuia j = janelaGuia(m, dez);
+        // The zero-length programme is never current; the first running one in start order is.
+        GuiaDoCanal g = guiaDoCanal(QStringLiteral("z"), j, dez);
+        QCOMPARE(g.agora, QStringLiteral("Longo"));
+        QCOMPARE(g.seguinte, QStringLiteral("Instantâneo")); // next is the one after it in the list
+        QCOMPARE(g.progresso, 25);
+        g = guiaDoCanal(QStringLiteral("z"), j, dez + 20 * 60'000);
+        QCOMPARE(g.agora, QStringLiteral("Longo")); // still running: overlaps keep list order
+        g = guiaDoCanal(QStringLiteral("z"), j, dez + 45 * 60'000);
+        QCOMPARE(g.agora, QStringLiteral("Sobreposto"));
+        QCOMPARE(g.seguinte, QStringLiteral("Zero às onze"));
+        g = guiaDoCanal(QStringLiteral("z"), janelaGuia(m, dez + 3'600'000), dez + 3'600'000);
+        QCOMPARE(g.agora, QStringLiteral("—"));
+        QCOMPARE(g.progresso, 0);
+    }
+
+    void ficheiroDeCache() {
+        teste::AmbienteTeste ambiente;
+        const QString pasta = ambiente.raiz();
+        const QString caminho = caminhoFicheiroGuia(pasta, QStringLiteral("m3u:http://x/y"));
+        QCOMPARE(QFileInfo(caminho).fileName(), QStringLiteral("epg_m3u_http___x_y.json"));
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        MapaGuia g;
+        g.canais = {"z.canal", "a \"aspas\"\n"};
+        g.programas["z.canal"] = {{"Já \\ agora", agora - 1000, agora + 1000}, {"Sem fim", agora + 5000, std::nullopt}};
+        g.programas["a \"aspas\"\n"] = {{"x", agora, agora + 10}};
+        QVERIFY(escreverCacheGuia(caminho, jsonCacheGuia(g, agora - 7'200'000)));
+        QVERIFY(!QFile::exists(caminho + ".tmp"));
+        const auto lido = lerJsonCacheGuia(jsonCacheGuia(g, 5));
+        QVERIFY(lido);
+        QCOMPARE(lido->first, 5);
+        QCOMPARE(lido->second, g); // channel order and every field survive
+        const auto cache = lerCacheGuia(caminho, agora);
+        QVERIFY(cache);
+        QCOMPARE(cache->obtidoEmMs, agora - 7'200'000);
+        QCOMPARE(cache->janela.value("z.canal").atual->titulo, QStringLiteral("Já \\ agora"));
+
+        QCOMPARE(lerCacheGuia(pasta + "/nao_existe.json", agora), std::nullopt);
+        for (const QByteArray &mau : {QByteArray("{\"v\":2,\"obtidoEm\":1,\"canais\":{}}"), QByteArray("{\"v\":1,\"canais\":{}}"),
+                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,null]]}}"),
+                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[\"1\",null,\"t\"]]}}"),
+                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":[]}"), QByteArray("{\"v\":1,\"obtid"),
+                                      QByteArray("[]")}) {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(mau);
+            f.close();
+            QVERIFY2(!lerCacheGuia(caminho, agora), mau.constData());
+        }
+        // A failed write leaves the older file alone.
+        QVERIFY(escreverCacheGuia(caminho, jsonCacheGuia(g, 1)));
+        QVERIFY(!escreverCacheGuia(pasta + "/nao/existe/epg_x.json", "{}"));
+        QVERIFY(lerCacheGuia(caminho, agora));
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteGuiaXmltv)
+#include "teste_guia_xmltv.moc"

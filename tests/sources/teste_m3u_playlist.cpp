@@ -1,0 +1,311 @@
+// M3U playlists as they come in the wild: reading, classification, stable ids
+// and the conversion into listing records.
+#include "sources/gzip_limitado.h"
+#include "sources/m3u/lista_m3u.h"
+#include "sources/m3u/playlist_m3u.h"
+#include "sources/xtream/xtream_exception.h"
+
+#include <QTest>
+#include <zlib.h>
+
+using namespace zuna;
+
+namespace {
+
+QByteArray gzip(const QByteArray &dados) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = static_cast<uInt>(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    deflate(&z, Z_FINISH);
+    saida.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return saida;
+}
+
+// A playlist in the shape providers serve: header with a guide address, live
+// channels with tvg attributes, VLC options, #EXTGRP, films and episodes.
+const char *playlistReal = "\xEF\xBB\xBF#EXTM3U url-tvg=\"http://epg.exemplo/guide.xml.gz\" tvg-shift=0\r\n"
+                           "#EXTINF:-1 tvg-id=\"news.uk\" tvg-name=\"News HD\" tvg-logo=\"http://img/news.png\" "
+                           "group-title=\"Canais\",News\r\n"
+                           "#EXTVLCOPT:http-user-agent=Mozilla/5.0\r\n"
+                           "#EXTVLCOPT:http-referrer=http://exemplo/\r\n"
+                           "http://srv.exemplo:8080/live/user/pass/101.ts\r\n"
+                           "#EXTINF:-1 tvg-id=\"\" group-title=\"Desporto;Futebol\",Sport TV 1 FHD\r\n"
+                           "#EXTGRP:Desporto\r\n"
+                           "http://cdn.exemplo/hls/sport1/index.m3u8?token=abc|Referer=http://exemplo/\r\n"
+                           "#EXTINF:0,Sem Grupo\r\n"
+                           "http://srv.exemplo:8080/user/pass/102\r\n"
+                           "\r\n"
+                           "#EXTINF:-1 tvg-logo=\"http://img/m.jpg\" group-title=\"Filmes | Ação\",O Filme (2019) "
+                           "1080p\r\n"
+                           "http://srv.exemplo:8080/movie/user/pass/2001.mkv\r\n"
+                           "#EXTINF:-1 group-title=\"Séries\" tvg-logo=\"  \",Dark S01E02\r\n"
+                           "http://srv.exemplo:8080/series/user/pass/3002.mp4\r\n"
+                           "#EXTINF:-1 group-title=\"Séries\" tvg-logo=\"http://img/dark.jpg\",Dark S01E01\r\n"
+                           "http://srv.exemplo:8080/series/user/pass/3001.mp4\r\n"
+                           "#EXTINF:-1 group-title=\"Séries\",Dark S01E01\r\n"
+                           "http://srv.exemplo:8080/series/user/pass/3099.mp4\r\n"
+                           "#EXTINF:-1 group-title=\"Séries\",dark   S02E01\r\n"
+                           "http://srv.exemplo:8080/series/user/pass/3003.mkv\r\n"
+                           "#EXTINF:-1 group-title=\"Séries Antigas\",Dark S01E01\r\n"
+                           "http://outro.exemplo/series/u/p/4001.mp4\r\n"
+                           "http://orfao.exemplo/sem/extinf.ts\r\n";
+
+} // namespace
+
+class TesteM3uPlaylist : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void leEntradasEAtributosReais() {
+        const PlaylistM3u p = lerPlaylistM3u(descodificarTextoLista(playlistReal));
+        QCOMPARE(p.urlGuia, QStringLiteral("http://epg.exemplo/guide.xml.gz"));
+        QCOMPARE(p.aoVivo.size(), 3);
+        const ParsedItem &news = p.aoVivo[0];
+        QCOMPARE(news.titulo, QStringLiteral("News HD")); // tvg-name wins as the title
+        QCOMPARE(news.entrada.nome, QStringLiteral("News"));
+        QCOMPARE(news.entrada.tvgId, QStringLiteral("news.uk"));
+        QCOMPARE(news.entrada.tvgLogo, QStringLiteral("http://img/news.png"));
+        // #EXTVLCOPT lines between #EXTINF and the address do not lose the entry.
+        QCOMPARE(news.entrada.url, QStringLiteral("http://srv.exemplo:8080/live/user/pass/101.ts"));
+        QCOMPARE(p.aoVivo[1].entrada.groupTitle, QStringLiteral("Desporto;Futebol"));
+        QCOMPARE(p.aoVivo[1].entrada.tvgId, QString());
+        QCOMPARE(p.aoVivo[1].entrada.url,
+                 QStringLiteral("http://cdn.exemplo/hls/sport1/index.m3u8?token=abc|Referer=http://exemplo/"));
+        QCOMPARE(p.aoVivo[2].entrada.groupTitle, std::nullopt);
+        QCOMPARE(p.aPedido.size(), 6);
+        QCOMPARE(p.aPedido[0].tipo, M3UKind::movie);
+        QCOMPARE(p.aPedido[0].titulo, QStringLiteral("O Filme"));
+        QCOMPARE(p.aPedido[0].ano, 2019);
+        QCOMPARE(p.aPedido[1].paraTexto(), QStringLiteral("ParsedItem(kind: M3UKind.episode, title: \"Dark\", S1E2)"));
+        QCOMPARE(news.entrada.paraTexto(), QStringLiteral("M3UEntry(name: News, group: Canais)"));
+    }
+
+    void finsDeLinhaEBom_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray corpo = "#EXTM3U\n#EXTINF:-1 group-title=\"A\",Um\nhttp://h/1.ts\n#EXTINF:-1,Dois\nhttp://h/2.ts\n";
+        QByteArray crlf = corpo;
+        crlf.replace("\n", "\r\n");
+        QByteArray cr = corpo;
+        cr.replace("\n", "\r");
+        QTest::newRow("LF") << corpo;
+        QTest::newRow("CRLF") << crlf;
+        QTest::newRow("CR") << cr;
+        QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF") + corpo;
+        QTest::newRow("linhas em branco e espaços") << QByteArray("\n\n   ") + corpo;
+        QTest::newRow("gzip") << gzip(crlf);
+    }
+    void finsDeLinhaEBom() {
+        QFETCH(QByteArray, bytes);
+        const ListaM3u lista = converterListaM3u(bytes);
+        QCOMPARE(lista.canais.size(), 2);
+        QCOMPARE(lista.canais[0].nome, QStringLiteral("Um"));
+        QCOMPARE(lista.canais[1].nome, QStringLiteral("Dois"));
+        QCOMPARE(lista.canais[1].idCategoria, QStringLiteral("Sem categoria"));
+    }
+
+    void textoQueNaoEhPlaylist_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("vazio") << QString();
+        QTest::newRow("só espaços") << QStringLiteral("  \r\n \n");
+        QTest::newRow("sem cabeçalho") << QStringLiteral("#EXTINF:-1,Um\nhttp://h/1.ts\n");
+        QTest::newRow("html") << QStringLiteral("<html><body>403</body></html>");
+    }
+    void textoQueNaoEhPlaylist() {
+        QFETCH(QString, texto);
+        try {
+            lerPlaylistM3u(texto);
+            QFAIL("devia falhar");
+        } catch (const M3UFormatException &e) {
+            QCOMPARE(e.paraTexto(), QStringLiteral("M3UFormatException: Ficheiro não começa com #EXTM3U — não "
+                                                   "parece ser uma playlist M3U válida."));
+        }
+        try {
+            converterListaM3u(texto.toUtf8());
+            QFAIL("devia falhar");
+        } catch (const XtreamException &e) {
+            QCOMPARE(e.texto(), QStringLiteral("XtreamException: o link não devolveu uma lista M3U (falta #EXTM3U)"));
+            QCOMPARE(e.motivo(), MotivoFalha::naoEhM3u);
+            QCOMPARE(e.origem(), OrigemFalha::listaM3u);
+        }
+    }
+
+    void latin1EUtf8Danificado() {
+        // A list saved in Latin-1: accents must survive, not turn into U+FFFD.
+        const QByteArray latin1 = "#EXTM3U\n#EXTINF:-1 group-title=\"Notícias\",Canal Ação\nhttp://h/1.ts\n";
+        const ListaM3u l = converterListaM3u(QString::fromUtf8(latin1).toLatin1());
+        QCOMPARE(l.canais[0].nome, QStringLiteral("Canal Ação"));
+        QCOMPARE(l.categoriasCanais[0].nome, QStringLiteral("Notícias"));
+        // A UTF-8 list with one stray byte keeps its UTF-8 and marks the bad byte.
+        QByteArray misto = "#EXTM3U\n#EXTINF:-1,Ação \xFF\nhttp://h/1.ts\n";
+        const ListaM3u m = converterListaM3u(misto);
+        QCOMPARE(m.canais[0].nome, QStringLiteral("Ação \uFFFD"));
+    }
+
+    void nomeEAtributos() {
+        const PlaylistM3u p = lerPlaylistM3u(QStringLiteral(
+            "#EXTM3U\n"
+            "#EXTINF:-1 tvg-name=\"A, B\" TVG-ID=\"x\" tvg-id=\"y\",Olá, mundo, fim\nhttp://h/1.ts\n"
+            "#EXTINF sem dois pontos\nhttp://h/2.ts\n"
+            "#EXTINF:-1 tvg-id=\"z\",Z\n#EXTINF:quebrado\nhttp://h/3.ts\n"));
+        QCOMPARE(p.aoVivo.size(), 2);
+        QCOMPARE(p.aoVivo[0].entrada.nome, QStringLiteral("fim")); // text after the last comma
+        QCOMPARE(p.aoVivo[0].entrada.tvgId, QStringLiteral("y"));  // keys lower-cased, later wins
+        // A broken #EXTINF leaves the pending entry pending.
+        QCOMPARE(p.aoVivo[1].entrada.nome, QStringLiteral("Z"));
+        QCOMPARE(p.aoVivo[1].entrada.url, QStringLiteral("http://h/3.ts"));
+    }
+
+    void classificacao_data() {
+        QTest::addColumn<QString>("grupo");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<int>("temporada");
+        QTest::addColumn<int>("episodio");
+        const int L = int(M3UKind::live), F = int(M3UKind::movie), E = int(M3UKind::episode);
+        QTest::newRow("mkv em Canais") << "Canais" << "Coisa" << "http://h/x/filme.MKV?token=1" << F << "Coisa" << -1 << -1;
+        QTest::newRow("m3u8 em Filmes sem ano") << "Filmes" << "Canal Filmes" << "http://h/a.m3u8" << L << "Canal Filmes" << -1 << -1;
+        QTest::newRow("m3u8 em Filmes com ano") << "Filmes" << "Clássico 1984" << "http://h/a.m3u8?x=1" << F << "Clássico" << -1 << -1;
+        QTest::newRow("Dark em Series") << "Series" << "Dark S01E02" << "http://h/s/1.mp4" << E << "Dark" << 1 << 2;
+        QTest::newRow("24x7 não é episódio") << "" << "Simpsons 24x7" << "http://h/l/9.ts" << L << "Simpsons 24x7" << -1 << -1;
+        QTest::newRow("1x03") << "" << "Friends - 1x03" << "http://h/l/9.ts" << E << "Friends" << 1 << 3;
+        QTest::newRow("só S01E01") << "VOD" << "S01E01" << "http://h/a/1.mp4" << F << "S01E01" << -1 << -1;
+        QTest::newRow("live ganha a ano") << "" << "Jogo 2024 LIVE" << "http://h/l/1.ts" << L << "Jogo 2024 LIVE" << -1 << -1;
+        QTest::newRow("FHD") << "" << "Sport 1 FHD" << "http://h/l/1" << L << "Sport 1 FHD" << -1 << -1;
+        QTest::newRow("referer numa película") << "Canais" << "Um Filme" << "http://h/f/1.mp4|Referer=http://r/" << F << "Um Filme" << -1 << -1;
+        QTest::newRow("SÉRIES maiúsculas") << "SÉRIES" << "Lost 2004" << "http://h/s.m3u8" << F << "Lost" << -1 << -1;
+        // Names in other scripts: word boundaries follow the letters of every script.
+        QTest::newRow("cirílico episódio") << "Сериалы" << "Тьма S01E02" << "http://h/s/1.ts" << E << "Тьма" << 1 << 2;
+        QTest::newRow("cirílico live") << "Россия" << "Первый канал HD" << "http://h/l/1.ts" << L << "Первый канал HD" << -1 << -1;
+        QTest::newRow("cirílico colado") << "" << "СериалHD" << "http://h/l/1.ts" << L << "СериалHD" << -1 << -1;
+        QTest::newRow("grego 1x03") << "" << "Σειρά 1x03" << "http://h/l/1.ts" << E << "Σειρά" << 1 << 3;
+        QTest::newRow("grego colado") << "" << "Σειρά1x03" << "http://h/l/1.ts" << L << "Σειρά1x03" << -1 << -1;
+        QTest::newRow("árabe") << "مسلسلات" << "مسلسل S02E05" << "http://h/s/1.mp4" << E << "مسلسل" << 2 << 5;
+        QTest::newRow("espaço duro") << "" << "Série\u00A0-\u00A0S01E04" << "http://h/s/1.mp4" << E << "Série" << 1 << 4;
+    }
+    void classificacao() {
+        QFETCH(QString, grupo);
+        QFETCH(QString, nome);
+        QFETCH(QString, url);
+        QFETCH(int, tipo);
+        QFETCH(QString, titulo);
+        QFETCH(int, temporada);
+        QFETCH(int, episodio);
+        QString texto = QStringLiteral("#EXTM3U\n#EXTINF:-1");
+        if (!grupo.isEmpty()) {
+            texto += QStringLiteral(" group-title=\"") + grupo + u'"';
+        }
+        texto += u',' + nome + u'\n' + url + u'\n';
+        const PlaylistM3u p = lerPlaylistM3u(texto);
+        const QList<ParsedItem> todos = p.aoVivo + p.aPedido;
+        QCOMPARE(todos.size(), 1);
+        QCOMPARE(int(todos[0].tipo), tipo);
+        QCOMPARE(todos[0].titulo, titulo);
+        QCOMPARE(todos[0].temporada.value_or(-1), temporada);
+        QCOMPARE(todos[0].episodio.value_or(-1), episodio);
+    }
+
+    void chavesEIds() {
+        QCOMPARE(chaveStream(QStringLiteral(" http://a.tv/live/u/p/5.ts ")), QStringLiteral("live:5"));
+        QCOMPARE(chaveStream(QStringLiteral("http://b.tv:81/u2/p2/5.m3u8")), QStringLiteral("live:5"));
+        QCOMPARE(chaveStream(QStringLiteral("http://b.tv/movie/u/p/77.mkv")), QStringLiteral("movie:77"));
+        QCOMPARE(chaveStream(QStringLiteral("http://b.tv/u/p/5.ts?token=1")), QStringLiteral("http://b.tv/u/p/5.ts?token=1"));
+        QCOMPARE(chaveStream(QStringLiteral("http://b.tv/live/u/p/5.ts|Referer=http://x/")), QStringLiteral("live:5"));
+        QCOMPARE(fnv1a52(QByteArray()), qint64(0xcbf29ce484222325ULL & ((1ULL << 52) - 1)));
+        QCOMPARE(fnv1a52("a"), qint64(0xaf63dc4c8601ec8cULL & ((1ULL << 52) - 1)));
+        QCOMPARE(idDeChave(QStringLiteral("live:5")), fnv1a52("live:5"));
+        QCOMPARE(extensaoDoLink(QStringLiteral("http://h/a/b.MKV?x=1")), QStringLiteral("mkv"));
+        QCOMPARE(extensaoDoLink(QStringLiteral("http://h/a/b")), std::nullopt);
+        QCOMPARE(extensaoDoLink(QStringLiteral("http://h/a/b.avi|User-Agent=VLC")), QStringLiteral("avi"));
+
+        TabelaIds tabela;
+        const auto a = tabela.registar(QStringLiteral("live:5"));
+        QVERIFY(a);
+        QCOMPARE(tabela.registar(QStringLiteral("live:5")), std::nullopt);
+        QVERIFY(*tabela.registar(QStringLiteral("live:6")) != *a);
+    }
+
+    void conversaoCompleta() {
+        const ListaM3u l = converterListaM3u(QByteArray(playlistReal) + "#EXTINF:-1,Dup\nhttp://outro.host/x/y/101.m3u8\n");
+        QCOMPARE(l.urlGuia, QStringLiteral("http://epg.exemplo/guide.xml.gz"));
+        // Live: the duplicate (same panel stream 101 on another host) is dropped.
+        QCOMPARE(l.canais.size(), 3);
+        QCOMPARE(l.canais[0].streamId, idDeChave(QStringLiteral("live:101")));
+        QCOMPARE(l.canais[0].epgId, QStringLiteral("news.uk"));
+        QCOMPARE(l.canais[0].icone, QStringLiteral("http://img/news.png"));
+        QCOMPARE(l.canais[1].epgId, std::nullopt);
+        QCOMPARE(l.urlPorCanal.value(l.canais[0].streamId), QStringLiteral("http://srv.exemplo:8080/live/user/pass/101.ts"));
+        QList<QString> cats;
+        for (const auto &c : l.categoriasCanais) {
+            cats.append(c.id);
+        }
+        QCOMPARE(cats, (QList<QString>{"Canais", "Desporto;Futebol", "Sem categoria"}));
+
+        QCOMPARE(l.filmes.size(), 1);
+        QCOMPARE(l.filmes[0].nome, QStringLiteral("O Filme (2019) 1080p"));
+        QCOMPARE(l.filmes[0].extensao, QStringLiteral("mkv"));
+        QCOMPARE(l.filmes[0].idCategoria, QStringLiteral("Filmes | Ação"));
+        QCOMPARE(l.entradasFilmes.value(l.filmes[0].streamId).tvgLogo, QStringLiteral("http://img/m.jpg"));
+
+        // Series: one per group title + title; episodes sorted, S01E01 once.
+        QCOMPARE(l.series.size(), 2);
+        const SerieM3u &dark = l.gruposSeries.value(l.series[0].seriesId);
+        QCOMPARE(dark.nome, QStringLiteral("Dark"));
+        QCOMPARE(dark.capa, QStringLiteral("http://img/dark.jpg"));
+        QCOMPARE(dark.episodios.size(), 3);
+        QCOMPARE(dark.episodios[0].item.entrada.url, QStringLiteral("http://srv.exemplo:8080/series/user/pass/3001.mp4"));
+        QCOMPARE(dark.episodios[2].item.temporada, 2);
+        QCOMPARE(l.series[0].idCategoria, QStringLiteral("Séries"));
+        QCOMPARE(l.series[1].idCategoria, QStringLiteral("Séries Antigas"));
+        QCOMPARE(l.urlPorEpisodio.value(dark.episodios[0].id), dark.episodios[0].item.entrada.url);
+        QCOMPARE(l.series[0].seriesId, idDeChave(QStringLiteral("serie:Séries\ndark")));
+    }
+
+    void ids_estaveis_entre_descargas() {
+        const ListaM3u a = converterListaM3u(playlistReal);
+        // The same list with entries reordered and one added keeps every id.
+        const ListaM3u b = converterListaM3u(QByteArray("#EXTM3U\n#EXTINF:-1,Novo\nhttp://h/novo.ts\n") +
+                                             QByteArray(playlistReal).mid(QByteArray(playlistReal).indexOf("\r\n") + 2));
+        QCOMPARE(b.canais[1].streamId, a.canais[0].streamId);
+        QCOMPARE(b.series[0].seriesId, a.series[0].seriesId);
+    }
+
+    void enderecosLongosComToken() {
+        const QString token = QString(4000, u'x');
+        const QString url = QStringLiteral("https://cdn.exemplo/play/") + token + QStringLiteral("/index.m3u8?sig=") + token;
+        const ListaM3u l = converterListaM3u((QStringLiteral("#EXTM3U\n#EXTINF:-1 tvg-id=\"a\",Canal\n") + url + u'\n').toUtf8());
+        QCOMPARE(l.canais.size(), 1);
+        QCOMPARE(l.urlPorCanal.value(l.canais[0].streamId), url);
+    }
+
+    void gzipComLimite() {
+        QByteArray enorme(4 * 1024 * 1024, 'a');
+        const QByteArray comprimido = gzip(enorme);
+        QVERIFY(comprimido.size() < 64 * 1024);
+        QVERIFY_THROWS_EXCEPTION(ErroGzipLimite, inflarGzip(comprimido, 1024 * 1024));
+        QCOMPARE(inflarGzip(comprimido, enorme.size()).size(), enorme.size());
+        QVERIFY_THROWS_EXCEPTION(ErroGzip, inflarGzip(comprimido.left(comprimido.size() / 2), enorme.size()));
+        // Two members one after the other inflate as one stream.
+        QCOMPARE(inflarGzip(gzip("ab") + gzip("cd"), 100), QByteArray("abcd"));
+
+        // A gzip bomb as a list: the list's size limit also bounds the inflated text.
+        QByteArray bomba = gzip(QByteArray("#EXTM3U\n") + QByteArray(limiteListaM3u, ' '));
+        try {
+            converterListaM3u(bomba);
+            QFAIL("devia falhar");
+        } catch (const XtreamException &e) {
+            QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
+            QCOMPARE(e.numero(), 150);
+            QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U é grande demais (mais de 150 MB)"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteM3uPlaylist)
+#include "teste_m3u_playlist.moc"
