@@ -1,6 +1,7 @@
 // The playback controller over the real libmpv (no picture, no sound device)
 // on media generated with ffmpeg and served from 127.0.0.1: states, position,
 // variant choice under the quality cap, tracks, labels and the failure states.
+#include "utilitarios_teste.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "midia_teste.h"
@@ -17,19 +18,6 @@ using namespace zuna::teste;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Runs the event loop until `condicao` holds, for at most `limiteMs`.
-template <typename F> bool esperarQue(F condicao, int limiteMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!condicao()) {
-        if (t.elapsed() > limiteMs) {
-            return false;
-        }
-        rodarCiclo(20);
-    }
-    return true;
-}
 
 struct Sessao {
     std::unique_ptr<ControladorPlayer> controlador;

@@ -1,6 +1,7 @@
 // Under a real X display: the generated HLS stream plays in a window through
 // the video surface (libmpv's OpenGL render API inside Qt Quick), and a
 // screenshot of the window shows the colour bars of the test picture.
+#include "utilitarios_teste.h"
 #include "aguardar.h"
 #include "midia_teste.h"
 #include "player/controlador_player.h"
@@ -22,18 +23,6 @@ using namespace zuna;
 using namespace zuna::teste;
 
 namespace {
-
-template <typename F> bool esperarQue(F condicao, int limiteMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!condicao()) {
-        if (t.elapsed() > limiteMs) {
-            return false;
-        }
-        rodarCiclo(20);
-    }
-    return true;
-}
 
 // Colour bars of the generated picture, left to right (75% levels).
 struct Barra {

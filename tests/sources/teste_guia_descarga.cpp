@@ -1,5 +1,6 @@
 // Guide downloads against a real HTTP server on 127.0.0.1: compression,
 // charsets, statuses, caps and the deadline, and the cache file it leaves.
+#include "utilitarios_teste.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
@@ -18,21 +19,11 @@ using teste::RespostaTeste;
 using teste::ServidorTeste;
 using teste::aguardar;
 
-namespace {
+using zuna::teste::esperarQue;
+using zuna::teste::falhaDe;
+using zuna::teste::gzip;
 
-QByteArray gzip(const QByteArray &dados) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = static_cast<uInt>(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = static_cast<uInt>(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    return saida;
-}
+namespace {
 
 // 2026-01-01T00:00:00Z, the test clock's start.
 const qint64 agoraMs = 1'767'225'600'000;
@@ -46,16 +37,6 @@ const QByteArray guia = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
                         "<programme start=\"20251230000000 +0000\" stop=\"20251230010000 +0000\" channel=\"velho\">"
                         "<title>Antigo</title></programme>\n"
                         "</tv>\n";
-
-template<typename E, typename F>
-E falhaDe(F &&f) {
-    try {
-        f();
-    } catch (const E &e) {
-        return e;
-    }
-    throw std::runtime_error("esperava-se outra falha");
-}
 
 } // namespace
 

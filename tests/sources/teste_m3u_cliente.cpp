@@ -1,6 +1,7 @@
 // The M3U list client against a real HTTP server on 127.0.0.1: retries,
 // conditional requests, the plain-client switch, size caps, the shared load
 // and the panel-shaped records.
+#include "utilitarios_teste.h"
 #include "aguardar.h"
 #include "servidor_teste.h"
 #include "sources/m3u/cliente_m3u.h"
@@ -15,6 +16,10 @@ using teste::RespostaTeste;
 using teste::ServidorTeste;
 using teste::aguardar;
 
+using zuna::teste::esperarQue;
+using zuna::teste::falhaDe;
+using zuna::teste::gzip;
+
 namespace {
 
 const QByteArray lista = "#EXTM3U url-tvg=\"http://epg.a/guia.xml.gz, http://epg.b/outro.xml\"\n"
@@ -23,20 +28,6 @@ const QByteArray lista = "#EXTM3U url-tvg=\"http://epg.a/guia.xml.gz, http://epg
                          "#EXTINF:-1 group-title=\"Séries\" tvg-logo=\"http://img/s.jpg\",Dark S01E02\nhttp://h/series/u/p/12.mp4\n"
                          "#EXTINF:-1 group-title=\"Séries\",Dark S02E01\nhttp://h/series/u/p/21\n"
                          "#EXTINF:-1 group-title=\"Séries\",Dark S01E01\nhttp://h/series/u/p/11.mkv\n";
-
-QByteArray gzip(const QByteArray &dados) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = static_cast<uInt>(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = static_cast<uInt>(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    return saida;
-}
 
 struct Esperas {
     QList<qint64> feitas;
@@ -47,16 +38,6 @@ struct Esperas {
         };
     }
 };
-
-template<typename F>
-XtreamException falhaDe(F &&f) {
-    try {
-        f();
-    } catch (const XtreamException &e) {
-        return e;
-    }
-    throw std::runtime_error("esperava-se uma XtreamException");
-}
 
 } // namespace
 
@@ -95,7 +76,7 @@ private Q_SLOTS:
     void enderecoInvalido() {
         QFETCH(QString, endereco);
         ClienteM3u c(endereco, opcoes());
-        const auto e = falhaDe([&] { aguardar(c.lista()); });
+        const auto e = falhaDe<XtreamException>([&] { aguardar(c.lista()); });
         QCOMPARE(e.mensagem(), QStringLiteral("link M3U inválido"));
         QCOMPARE(e.motivo(), MotivoFalha::linkInvalido);
         QCOMPARE(e.origem(), OrigemFalha::listaM3u);
@@ -115,27 +96,27 @@ private Q_SLOTS:
 
     void falhasHttp() {
         servidor->responder("/503", RespostaTeste::estadoVazio(503));
-        auto e = falhaDe([&] { aguardar(ClienteM3u(url("/503"), opcoes()).lista()); });
+        auto e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/503"), opcoes()).lista()); });
         QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U respondeu 503"));
         QCOMPARE(e.estadoHttp(), std::nullopt);
         QCOMPARE(e.numero(), 503);
         QCOMPARE(servidor->pedidosPara("/503").size(), 3);
 
         servidor->responder("/404", RespostaTeste::texto("não", "text/plain", 404));
-        e = falhaDe([&] { aguardar(ClienteM3u(url("/404"), opcoes()).lista()); });
+        e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/404"), opcoes()).lista()); });
         QCOMPARE(e.estadoHttp(), 404);
         QCOMPARE(e.numero(), 404);
         QVERIFY(!e.corpoVazio());
         QCOMPARE(servidor->pedidosPara("/404").size(), 1);
 
         servidor->responder("/304", RespostaTeste::estadoVazio(304));
-        e = falhaDe([&] { aguardar(ClienteM3u(url("/304"), opcoes()).lista()); });
+        e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/304"), opcoes()).lista()); });
         QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U respondeu 304"));
         QCOMPARE(e.estadoHttp(), 304);
         QVERIFY(e.corpoVazio());
 
         servidor->responder("/html", RespostaTeste::texto("<html>login</html>", "text/html"));
-        e = falhaDe([&] { aguardar(ClienteM3u(url("/html"), opcoes()).lista()); });
+        e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/html"), opcoes()).lista()); });
         QCOMPARE(e.motivo(), MotivoFalha::naoEhM3u);
     }
 
@@ -143,7 +124,7 @@ private Q_SLOTS:
         RespostaTeste cai;
         cai.fecharSemResposta = true;
         servidor->responder("/cai", cai);
-        auto e = falhaDe([&] { aguardar(ClienteM3u(url("/cai"), opcoes()).lista()); });
+        auto e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/cai"), opcoes()).lista()); });
         QCOMPARE(e.motivo(), MotivoFalha::semRede);
         QVERIFY(e.mensagem().startsWith(QStringLiteral("falha de rede: ")));
         QVERIFY2(!e.mensagem().contains("segredo123") && !e.mensagem().contains("joao"), qPrintable(e.mensagem()));
@@ -153,7 +134,7 @@ private Q_SLOTS:
         RespostaTeste cortada = RespostaTeste::texto(lista, "audio/x-mpegurl");
         cortada.cortarCorpoApos = 40;
         servidor->responder("/cortada", cortada);
-        e = falhaDe([&] { aguardar(ClienteM3u(url("/cortada"), opcoes()).lista()); });
+        e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/cortada"), opcoes()).lista()); });
         QCOMPARE(e.motivo(), MotivoFalha::semRede);
 
         RespostaTeste mudo;
@@ -161,7 +142,7 @@ private Q_SLOTS:
         servidor->responder("/mudo", mudo);
         OpcoesClienteM3u o = opcoes();
         o.prazo = std::chrono::milliseconds(150);
-        e = falhaDe([&] { aguardar(ClienteM3u(url("/mudo"), o).lista()); });
+        e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/mudo"), o).lista()); });
         QCOMPARE(e.motivo(), MotivoFalha::semResposta);
         QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U não respondeu em 0s"));
         QCOMPARE(esperas.feitas.size(), 6);
@@ -217,7 +198,7 @@ private Q_SLOTS:
 
         // A 403 that the plain client cannot get past stays a 403.
         servidor->definirManipulador([](const teste::PedidoRecebido &) { return RespostaTeste::estadoVazio(403); });
-        const auto e = falhaDe([&] { aguardar(ClienteM3u(url(), opcoes()).lista()); });
+        const auto e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url(), opcoes()).lista()); });
         QCOMPARE(e.estadoHttp(), 403);
     }
 
@@ -232,7 +213,7 @@ private Q_SLOTS:
 
         RespostaTeste anunciado = RespostaTeste::texto(exato + ' ', "audio/x-mpegurl");
         servidor->responder("/anunciado", anunciado);
-        auto e = falhaDe([&] { aguardar(ClienteM3u(url("/anunciado"), o).lista()); });
+        auto e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/anunciado"), o).lista()); });
         QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U é grande demais (1 MB)"));
         QCOMPARE(e.numero(), 1);
         QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
@@ -241,19 +222,19 @@ private Q_SLOTS:
         RespostaTeste semTamanho = anunciado;
         semTamanho.semTamanho = true;
         servidor->responder("/corrido", semTamanho);
-        e = falhaDe([&] { aguardar(ClienteM3u(url("/corrido"), o).lista()); });
+        e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/corrido"), o).lista()); });
         QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U é grande demais (mais de 1 MB)"));
 
         // A gzip bomb: tiny on the wire, the same limit on what it inflates to.
         servidor->responder("/bomba", RespostaTeste::texto(gzip("#EXTM3U\n" + QByteArray(64 * limite, ' ')),
                                                            "application/octet-stream"));
-        e = falhaDe([&] { aguardar(ClienteM3u(url("/bomba"), o).lista()); });
+        e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/bomba"), o).lista()); });
         QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U é grande demais (mais de 1 MB)"));
         // The same with the transport's own compression.
         RespostaTeste bombaTransporte = RespostaTeste::texto(gzip(QByteArray(64 * limite, ' ')), "audio/x-mpegurl");
         bombaTransporte.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
         servidor->responder("/bomba2", bombaTransporte);
-        e = falhaDe([&] { aguardar(ClienteM3u(url("/bomba2"), o).lista()); });
+        e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/bomba2"), o).lista()); });
         QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
 
         servidor->responder("/gz", RespostaTeste::texto(gzip(lista), "application/gzip"));
@@ -298,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(filme["info"]["name"] == "Filme (2020)");
         QVERIFY(filme["info"]["movie_image"] == "http://img/f.jpg");
         QVERIFY(filme["movie_data"]["stream_id"] == l.filmes[0].streamId);
-        auto e = falhaDe([&] { aguardar(c.fichaFilme(99)); });
+        auto e = falhaDe<XtreamException>([&] { aguardar(c.fichaFilme(99)); });
         QCOMPARE(e.mensagem(), QStringLiteral("o filme 99 já não está na lista M3U"));
         QCOMPARE(e.motivo(), MotivoFalha::foraDaLista);
 
@@ -317,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(serie["episodes"]["1"][1]["info"]["movie_image"] == "http://img/s.jpg");
         const qint64 idEp = std::stoll(primeiro["id"].get<std::string>());
         QCOMPARE(c.urlEpisodio(idEp, "x"), QStringLiteral("http://h/series/u/p/11.mkv"));
-        e = falhaDe([&] { aguardar(c.fichaSerie(5)); });
+        e = falhaDe<XtreamException>([&] { aguardar(c.fichaSerie(5)); });
         QCOMPARE(e.mensagem(), QStringLiteral("a série 5 já não está na lista M3U"));
     }
 

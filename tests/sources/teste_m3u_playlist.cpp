@@ -1,5 +1,6 @@
 // M3U playlists as they come in the wild: reading, classification, stable ids
 // and the conversion into listing records.
+#include "utilitarios_teste.h"
 #include "sources/gzip_limitado.h"
 #include "sources/m3u/lista_m3u.h"
 #include "sources/m3u/playlist_m3u.h"
@@ -10,21 +11,11 @@
 
 using namespace zuna;
 
-namespace {
+using zuna::teste::esperarQue;
+using zuna::teste::falhaDe;
+using zuna::teste::gzip;
 
-QByteArray gzip(const QByteArray &dados) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = static_cast<uInt>(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = static_cast<uInt>(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    return saida;
-}
+namespace {
 
 // A playlist in the shape providers serve: header with a guide address, live
 // channels with tvg attributes, VLC options, #EXTGRP, films and episodes.

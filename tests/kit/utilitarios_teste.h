@@ -1,0 +1,54 @@
+// Small helpers several tests share: gzip bodies, waiting on a condition,
+// catching the failure a call must raise.
+#pragma once
+
+#include "aguardar.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace zuna::teste {
+
+// `dados` compressed as a gzip stream (what a server sends as a .gz body).
+inline QByteArray gzip(const QByteArray &dados) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = static_cast<uInt>(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    deflate(&z, Z_FINISH);
+    saida.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return saida;
+}
+
+// Runs the event loop until `condicao` holds, for at most `limiteMs`.
+template<typename F>
+bool esperarQue(F condicao, int limiteMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > limiteMs) {
+            return false;
+        }
+        rodarCiclo(20);
+    }
+    return true;
+}
+
+// The exception of type E that `f` raises; fails the test's expectation otherwise.
+template<typename E, typename F>
+E falhaDe(F &&f) {
+    try {
+        f();
+    } catch (const E &e) {
+        return e;
+    }
+    throw std::runtime_error("esperava-se outra falha");
+}
+
+} // namespace zuna::teste
