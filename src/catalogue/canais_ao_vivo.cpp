@@ -1,0 +1,222 @@
+#include "catalogue/canais_ao_vivo.h"
+
+#include "catalogue/nome_lancamento.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace zuna {
+
+namespace {
+
+constexpr auto kOpcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+
+struct Padroes {
+    QRegularExpression qualidade{
+        QStringLiteral(R"(\b(uhd|4k|fhd|full hd|hd|sd|h265|hevc|h264|x265|x264|raw|alt|backup|bkp|multi|vip|plus)\b)"),
+        kOpcoes};
+    QRegularExpression servidorNoFim{QStringLiteral(R"(^\s*[#(\[]?\s*([0-9]{1,2})\s*[)\]]?\s*$)"), kOpcoes};
+    QRegularExpression espacos{QStringLiteral(R"(\s{2,})"), kOpcoes};
+    QRegularExpression pontas{QStringLiteral(R"(^[\s\-–—:]+|[\s\-–—:]+$)"), kOpcoes};
+};
+
+const Padroes &padroes() {
+    thread_local const Padroes p;
+    return p;
+}
+
+int valorSobrescrito(QChar c) {
+    switch (c.unicode()) {
+    case 0x00B9: return 1;
+    case 0x00B2: return 2;
+    case 0x00B3: return 3;
+    case 0x2074: return 4;
+    case 0x2075: return 5;
+    case 0x2076: return 6;
+    case 0x2077: return 7;
+    case 0x2078: return 8;
+    case 0x2079: return 9;
+    default: return 0;
+    }
+}
+
+// Letters, digits and marks of a script other than Latin: a name written only in
+// Cyrillic, Arabic or Greek must keep them, or every such name would share one key.
+bool deOutraEscrita(char32_t cp) {
+    const auto cat = QChar::category(cp);
+    const bool letraOuNumero = QChar::isLetterOrNumber(cp) || cat == QChar::Mark_NonSpacing ||
+                               cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
+    if (!letraOuNumero) {
+        return false;
+    }
+    const auto escrita = QChar::script(cp);
+    return escrita != QChar::Script_Latin && escrita != QChar::Script_Common && escrita != QChar::Script_Inherited;
+}
+
+bool marcaHerdada(char32_t cp) { return QChar::script(cp) == QChar::Script_Inherited; }
+
+} // namespace
+
+QString idVarianteCanal(const QString &fonte, qint64 idStream) {
+    if (fonte.isEmpty()) {
+        return QLatin1Char('x') + QString::number(idStream);
+    }
+    return QLatin1Char('x') + fonte + QLatin1Char(':') + QString::number(idStream);
+}
+
+NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
+    const Padroes &p = padroes();
+    NomeCanalAnalisado r;
+    QString semSobrescritos = nome.trimmed();
+    for (QChar &c : semSobrescritos) {
+        if (const int v = valorSobrescrito(c)) {
+            r.servidor = v;
+            c = QLatin1Char(' ');
+        }
+    }
+
+    QString texto = semSobrescritos;
+    if (const auto m = p.qualidade.match(semSobrescritos); m.hasMatch()) {
+        const QString cabeca = semSobrescritos.left(m.capturedStart(1));
+        const QString cauda = semSobrescritos.mid(m.capturedEnd(1));
+        const auto servidor = p.servidorNoFim.match(cauda);
+        if (servidor.hasMatch()) {
+            r.qualidade = m.captured(1).toUpper();
+            texto = cabeca;
+            if (!r.servidor) {
+                r.servidor = servidor.captured(1).toInt();
+            }
+        } else if (cauda.trimmed().isEmpty()) {
+            r.qualidade = m.captured(1).toUpper();
+            texto = cabeca;
+        }
+        // Other words after the tag: the tag is part of the name («HD ESPN»).
+    }
+
+    texto.replace(QLatin1Char('|'), QLatin1Char(' '));
+    texto.replace(p.espacos, QStringLiteral(" "));
+    texto.remove(p.pontas);
+    texto = texto.trimmed();
+    r.nomeLimpo = texto.isEmpty() ? nome.trimmed() : texto;
+    return r;
+}
+
+double pesoVariante(const NomeCanalAnalisado &analise) {
+    double peso = 20;
+    if (analise.qualidade) {
+        const QString &q = *analise.qualidade;
+        if (q == QLatin1String("UHD") || q == QLatin1String("4K")) {
+            peso = 60;
+        } else if (q == QLatin1String("HD")) {
+            peso = 55;
+        } else if (q == QLatin1String("FHD") || q == QLatin1String("FULL HD")) {
+            peso = 50;
+        } else if (q == QLatin1String("H265") || q == QLatin1String("HEVC")) {
+            peso = 45;
+        } else if (q == QLatin1String("H264") || q == QLatin1String("X264")) {
+            peso = 35;
+        } else if (q == QLatin1String("SD")) {
+            peso = 10;
+        }
+    }
+    if (analise.servidor) {
+        peso -= 0.1 * std::clamp(*analise.servidor, 0, 9);
+    }
+    return peso;
+}
+
+QString chaveCanal(const QString &nomeLimpo, const QString &categoria) {
+    const QString normal = normalizarTexto(nomeLimpo);
+    QString chave;
+    chave.reserve(normal.size() + categoria.size() + 1);
+    bool depoisDeOutraEscrita = false;
+    bool espacoPendente = false;
+    auto juntar = [&](QStringView pedaco) {
+        if (espacoPendente && !chave.isEmpty()) {
+            chave += QLatin1Char(' ');
+        }
+        espacoPendente = false;
+        chave += pedaco;
+    };
+    const qsizetype n = normal.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = normal.at(i);
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) {
+            juntar(QStringView(normal).mid(i, 1));
+            depoisDeOutraEscrita = false;
+            continue;
+        }
+        char32_t cp = u;
+        qsizetype largura = 1;
+        if (c.isHighSurrogate() && i + 1 < n && normal.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(c, normal.at(i + 1));
+            largura = 2;
+        }
+        if (u >= 0x80 && (deOutraEscrita(cp) || (depoisDeOutraEscrita && marcaHerdada(cp)))) {
+            juntar(QStringView(normal).mid(i, largura));
+            depoisDeOutraEscrita = true;
+        } else {
+            espacoPendente = true;
+            depoisDeOutraEscrita = false;
+        }
+        i += largura - 1;
+    }
+    chave += QLatin1Char('|');
+    chave += categoria.toLower();
+    return chave;
+}
+
+std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes) {
+    std::vector<CanalAgrupado> canais;
+    QHash<QString, std::size_t> porChave;
+    porChave.reserve(emissoes.size());
+    for (const EmissaoAoVivo &e : emissoes) {
+        const NomeCanalAnalisado analise = analisarNomeCanal(e.nome);
+        const QString chave = chaveCanal(analise.nomeLimpo, e.categoria);
+        auto it = porChave.constFind(chave);
+        CanalAgrupado *canal = nullptr;
+        if (it == porChave.constEnd()) {
+            porChave.insert(chave, canais.size());
+            canais.push_back(CanalAgrupado{e.idVariante, analise.nomeLimpo, e.categoria, QString(), e.epgId, e.icone, {}});
+            canal = &canais.back();
+        } else {
+            canal = &canais[*it];
+            if (!canal->epgId && e.epgId) {
+                canal->epgId = e.epgId;
+            }
+            if (!canal->logo && e.icone) {
+                canal->logo = e.icone;
+            }
+        }
+        canal->variantes.push_back(
+            VarianteCanal{e.idVariante, e.nome, e.url, analise.qualidade, analise.servidor, pesoVariante(analise)});
+    }
+    for (CanalAgrupado &c : canais) {
+        std::stable_sort(c.variantes.begin(), c.variantes.end(),
+                         [](const VarianteCanal &a, const VarianteCanal &b) { return a.peso > b.peso; });
+        c.url = c.variantes.front().url;
+    }
+    return canais;
+}
+
+std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes) {
+    std::vector<CanalAgrupado> agrupados = agruparEmissoes(emissoes);
+    std::vector<CanalPtr> canais;
+    canais.reserve(agrupados.size());
+    for (CanalAgrupado &a : agrupados) {
+        auto c = std::make_shared<Canal>();
+        c->id = std::move(a.id);
+        c->name = std::move(a.nome);
+        c->cat = std::move(a.categoria);
+        c->url = std::move(a.url);
+        c->epgId = std::move(a.epgId);
+        c->logo = std::move(a.logo);
+        c->variantes = std::move(a.variantes);
+        canais.push_back(std::move(c));
+    }
+    return canais;
+}
+
+} // namespace zuna

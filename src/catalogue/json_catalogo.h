@@ -1,0 +1,56 @@
+// Reading and writing the catalogue's JSON forms: nlohmann's ordered JSON at the
+// record boundary, Qt types inside the records.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+
+namespace zuna {
+
+using Json = nlohmann::ordered_json;
+
+// A catalogue payload that does not have the shape of its record: a required key
+// missing or of another type, or an unknown enumeration name.
+class ErroFormatoCatalogo : public std::runtime_error {
+public:
+    explicit ErroFormatoCatalogo(const QString &mensagem);
+};
+
+namespace json {
+
+inline Json texto(const QString &s) { return Json(s.toStdString()); }
+Json textoOuNulo(const std::optional<QString> &s);
+Json listaTextos(const QStringList &l);
+Json listaInteiros(const QList<qint64> &l);
+// ISO-8601 with milliseconds; "Z" only for a time in UTC.
+QString dataIso(const QDateTime &t);
+
+const Json &obrigatorio(const Json &objeto, const char *chave);
+// The object itself, or a format error naming what was read.
+const Json &objeto(const Json &valor, const char *oQue);
+
+QString lerTexto(const Json &objeto, const char *chave);
+QString lerTextoOu(const Json &objeto, const char *chave, const QString &predefinido);
+std::optional<QString> lerTextoOpcional(const Json &objeto, const char *chave);
+qint64 lerInteiro(const Json &objeto, const char *chave);
+std::optional<qint64> lerInteiroOpcional(const Json &objeto, const char *chave);
+double lerReal(const Json &objeto, const char *chave);
+double lerRealOu(const Json &objeto, const char *chave, double predefinido);
+bool lerBooleanoOu(const Json &objeto, const char *chave, bool predefinido);
+QStringList lerListaTextos(const Json &objeto, const char *chave);
+QStringList lerListaTextosOu(const Json &objeto, const char *chave);
+QList<qint64> lerListaInteirosOu(const Json &objeto, const char *chave);
+// A required date-time that must parse.
+QDateTime lerData(const Json &objeto, const char *chave);
+// Absent, null, empty or unparsable: none.
+std::optional<QDateTime> lerDataTolerante(const Json &objeto, const char *chave);
+
+QString paraQString(const Json &valorTexto);
+
+} // namespace json
+} // namespace zuna
