@@ -1,0 +1,45 @@
+// What every content source offers the catalogue, whatever its kind: the
+// account check, the six listings, the panel records of one film or series,
+// and the addresses of streams and of the guide. Panels (`ClienteXtream`)
+// and M3U lists implement it; every failure of a source is an
+// `XtreamException`.
+#pragma once
+
+#include "sources/xtream/info_conta_painel.h"
+#include "sources/xtream/json_painel.h"
+#include "sources/xtream/registos_listagem.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace zuna {
+
+class ClienteFonte {
+public:
+    virtual ~ClienteFonte() = default;
+
+    virtual QCoro::Task<InfoContaPainel> obterConta() = 0;
+    virtual QCoro::Task<QList<CanalListagem>> canais() = 0;
+    virtual QCoro::Task<QList<CategoriaListagem>> categoriasCanais() = 0;
+    virtual QCoro::Task<QList<FilmeListagem>> filmes() = 0;
+    virtual QCoro::Task<QList<CategoriaListagem>> categoriasFilmes() = 0;
+    virtual QCoro::Task<QList<SerieListagem>> series() = 0;
+    virtual QCoro::Task<QList<CategoriaListagem>> categoriasSeries() = 0;
+    // The panel's record of one film (`get_vod_info` shape) or series
+    // (`get_series_info` shape: `info`, `episodes` by season).
+    virtual QCoro::Task<JsonPainel> fichaFilme(qint64 id) = 0;
+    virtual QCoro::Task<JsonPainel> fichaSerie(qint64 id) = 0;
+
+    virtual QString urlCanal(qint64 id) const = 0;
+    virtual QString urlFilme(qint64 id, const QString &extensao) const = 0;
+    virtual QString urlEpisodio(qint64 id, const QString &extensao) const = 0;
+    // Where the source's XMLTV guide is; none when it has no guide.
+    virtual QCoro::Task<std::optional<QUrl>> urlGuia() = 0;
+    // A key that tells two sources apart.
+    virtual QString identidade() const = 0;
+};
+
+} // namespace zuna

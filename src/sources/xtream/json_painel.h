@@ -1,0 +1,11 @@
+// The JSON value type of panel replies: keeps the document's key order and
+// tells 12 from 12.0, which the panel readers rely on.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace zuna {
+
+using JsonPainel = nlohmann::ordered_json;
+
+} // namespace zuna

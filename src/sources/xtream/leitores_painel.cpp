@@ -1,0 +1,475 @@
+#include "sources/xtream/leitores_painel.h"
+
+#include "sources/xtream/cliente_fonte.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace zuna {
+
+namespace {
+
+const JsonPainel *valorDe(const JsonPainel &objeto, std::string_view chave) {
+    if (!objeto.is_object()) {
+        return nullptr;
+    }
+    const auto it = objeto.find(chave);
+    if (it == objeto.end()) {
+        return nullptr;
+    }
+    return &*it;
+}
+
+QString deUtf8(const std::string &s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+bool espaco(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view aparar(std::string_view s) {
+    while (!s.empty() && espaco(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && espaco(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// A decimal integer with an optional sign and nothing else.
+std::optional<qint64> inteiroDeTexto(std::string_view s) {
+    s = aparar(s);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+            return std::nullopt;
+        }
+    }
+    if (s.empty()) {
+        return std::nullopt;
+    }
+    qint64 valor = 0;
+    const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), valor);
+    if (erro != std::errc() || fim != s.data() + s.size()) {
+        return std::nullopt;
+    }
+    return valor;
+}
+
+// The value read as text and then as a decimal integer, without building the text
+// when the value is already a number.
+std::optional<qint64> inteiroDeValor(const JsonPainel *v) {
+    if (v == nullptr) {
+        return std::nullopt;
+    }
+    switch (v->type()) {
+    case JsonPainel::value_t::number_integer:
+        return v->get<qint64>();
+    case JsonPainel::value_t::number_unsigned: {
+        const auto u = v->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(u);
+    }
+    case JsonPainel::value_t::string:
+        return inteiroDeTexto(v->get_ref<const std::string &>());
+    default:
+        // Floats always print with a point or an exponent, booleans and null as words.
+        return std::nullopt;
+    }
+}
+
+constexpr qint64 kLimiteSegundosData = 8'640'000'000'000;
+
+QDateTime localDeSegundos(qint64 segundos) {
+    return QDateTime::fromSecsSinceEpoch(segundos, Qt::LocalTime);
+}
+
+const QString &textoNull() {
+    static const QString nulo = QStringLiteral("null");
+    return nulo;
+}
+
+std::optional<QString> tituloAparado(const JsonPainel &objeto) {
+    const JsonPainel *v = valorDe(objeto, "title");
+    if (v == nullptr || !v->is_string()) {
+        return std::nullopt;
+    }
+    QString t = deUtf8(v->get_ref<const std::string &>()).trimmed();
+    if (t.isEmpty()) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+std::optional<qint64> tmdbDoPainel(const JsonPainel &objeto) {
+    if (auto id = lerTmdbIdDeCampos(objeto)) {
+        return id;
+    }
+    return lerTmdbIdDeUrl(objeto);
+}
+
+// PHP panels encode an empty map as `[]`: read it as the empty object it is.
+bool objetoOuVazio(const JsonPainel &v) {
+    return v.is_object() || (v.is_array() && v.empty());
+}
+
+} // namespace
+
+namespace painel {
+
+QString comoTexto(const JsonPainel *v) {
+    if (v == nullptr) {
+        return textoNull();
+    }
+    switch (v->type()) {
+    case JsonPainel::value_t::null:
+        return textoNull();
+    case JsonPainel::value_t::string:
+        return deUtf8(v->get_ref<const std::string &>());
+    case JsonPainel::value_t::number_integer:
+        return QString::number(v->get<qint64>());
+    case JsonPainel::value_t::number_unsigned:
+        return QString::number(v->get<quint64>());
+    case JsonPainel::value_t::boolean:
+        return v->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return deUtf8(v->dump());
+    }
+}
+
+QString comoTexto(const JsonPainel &objeto, std::string_view chave) {
+    return comoTexto(valorDe(objeto, chave));
+}
+
+std::optional<qint64> inteiroOpcional(const JsonPainel &objeto, std::string_view chave) {
+    return inteiroDeValor(valorDe(objeto, chave));
+}
+
+qint64 inteiroObrigatorio(const JsonPainel &objeto, std::string_view chave) {
+    if (auto v = inteiroDeValor(valorDe(objeto, chave))) {
+        return *v;
+    }
+    throw ErroFormatoNumero(std::string(chave) + " não é um número inteiro");
+}
+
+std::optional<double> decimalOpcional(const JsonPainel &objeto, std::string_view chave) {
+    const JsonPainel *v = valorDe(objeto, chave);
+    if (v == nullptr) {
+        return std::nullopt;
+    }
+    double valor = 0;
+    if (v->is_number()) {
+        valor = v->get<double>();
+    } else if (v->is_string()) {
+        const std::string_view s = aparar(v->get_ref<const std::string &>());
+        if (s.empty()) {
+            return std::nullopt;
+        }
+        const char *inicio = s.data();
+        if (*inicio == '+') {
+            ++inicio;
+        }
+        const auto [fim, erro] = std::from_chars(inicio, s.data() + s.size(), valor);
+        if (erro != std::errc() || fim != s.data() + s.size()) {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(valor)) {
+        return std::nullopt;
+    }
+    return valor;
+}
+
+std::optional<QString> textoOpcional(const JsonPainel &objeto, std::string_view chave) {
+    const JsonPainel *v = valorDe(objeto, chave);
+    if (v == nullptr || v->is_null()) {
+        return std::nullopt;
+    }
+    if (!v->is_string()) {
+        throw ErroTipoValor(std::string(chave) + " não é texto");
+    }
+    return deUtf8(v->get_ref<const std::string &>());
+}
+
+std::optional<QString> textoNaoVazio(const JsonPainel &objeto, std::string_view chave) {
+    auto t = textoOpcional(objeto, chave);
+    if (t && t->isEmpty()) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+std::optional<QDateTime> tempoEpoch(const JsonPainel &objeto, std::string_view chave) {
+    const auto segundos = inteiroDeValor(valorDe(objeto, chave));
+    if (!segundos || *segundos <= 0 || *segundos > kLimiteSegundosData) {
+        return std::nullopt;
+    }
+    return localDeSegundos(*segundos);
+}
+
+} // namespace painel
+
+using namespace painel;
+
+CanalListagem lerCanalListagem(const JsonPainel &o) {
+    CanalListagem c;
+    c.streamId = inteiroObrigatorio(o, "stream_id");
+    c.nome = comoTexto(o, "name");
+    c.icone = textoNaoVazio(o, "stream_icon");
+    c.idCategoria = comoTexto(o, "category_id");
+    c.epgId = textoOpcional(o, "epg_channel_id");
+    return c;
+}
+
+CategoriaListagem lerCategoriaListagem(const JsonPainel &o) {
+    CategoriaListagem c;
+    c.id = comoTexto(o, "category_id");
+    const JsonPainel *nome = valorDe(o, "category_name");
+    c.nome = (nome == nullptr || nome->is_null()) ? QStringLiteral("Sem categoria") : comoTexto(nome);
+    return c;
+}
+
+FilmeListagem lerFilmeListagem(const JsonPainel &o) {
+    FilmeListagem f;
+    f.streamId = inteiroObrigatorio(o, "stream_id");
+    f.nome = comoTexto(o, "name");
+    f.icone = textoNaoVazio(o, "stream_icon");
+    f.idCategoria = comoTexto(o, "category_id");
+    const JsonPainel *ext = valorDe(o, "container_extension");
+    f.extensao = (ext == nullptr || ext->is_null()) ? QStringLiteral("mp4") : comoTexto(ext);
+    f.rating = decimalOpcional(o, "rating");
+    f.tmdbId = tmdbDoPainel(o);
+    f.titulo = tituloAparado(o);
+    if (const auto ano = inteiroOpcional(o, "year")) {
+        f.ano = static_cast<int>(*ano);
+    }
+    f.adicionado = tempoEpoch(o, "added");
+    return f;
+}
+
+SerieListagem lerSerieListagem(const JsonPainel &o) {
+    SerieListagem s;
+    s.seriesId = inteiroObrigatorio(o, "series_id");
+    s.nome = comoTexto(o, "name");
+    s.capa = textoNaoVazio(o, "cover");
+    s.sinopse = textoOpcional(o, "plot");
+    s.idCategoria = comoTexto(o, "category_id");
+    const JsonPainel *lancamento = valorDe(o, "releaseDate");
+    const QString data = (lancamento == nullptr || lancamento->is_null()) ? QString() : comoTexto(lancamento);
+    if (data.size() >= 4) {
+        if (const auto ano = inteiroDeTexto(data.left(4).toStdString())) {
+            s.ano = static_cast<int>(*ano);
+        }
+    }
+    s.rating = decimalOpcional(o, "rating");
+    s.tmdbId = tmdbDoPainel(o);
+    s.titulo = tituloAparado(o);
+    s.ultimaModificacao = tempoEpoch(o, "last_modified");
+    s.generos = separarGeneros(valorDe(o, "genre"));
+    const JsonPainel *fundo = valorDe(o, "backdrop_path");
+    if (fundo != nullptr && fundo->is_array() && !fundo->empty()) {
+        s.backdrop = comoTexto(&fundo->front());
+    }
+    return s;
+}
+
+Episodio lerEpisodioXtream(const JsonPainel &o, const ClienteFonte &cliente, const QString &idFonte,
+                           int temporada) {
+    Episodio e;
+    const qint64 id = inteiroOpcional(o, "id").value_or(0);
+    e.chave = comporChaveTitulo(QStringLiteral("xe"), idFonte, id);
+    e.temporada = temporada;
+    e.numero = static_cast<int>(inteiroOpcional(o, "episode_num").value_or(0));
+    const JsonPainel *titulo = valorDe(o, "title");
+    e.titulo = (titulo == nullptr || titulo->is_null()) ? QStringLiteral("Episódio") : comoTexto(titulo);
+    const JsonPainel *ext = valorDe(o, "container_extension");
+    const QString extensao = (ext == nullptr || ext->is_null()) ? QStringLiteral("mp4") : comoTexto(ext);
+    e.url = cliente.urlEpisodio(id, extensao);
+    const JsonPainel *info = valorDe(o, "info");
+    if (info != nullptr && !info->is_null()) {
+        if (!objetoOuVazio(*info)) {
+            throw ErroTipoValor("info do episódio não é um objeto");
+        }
+        const JsonPainel *plot = valorDe(*info, "plot");
+        e.sinopse = (plot == nullptr || plot->is_null()) ? QString() : comoTexto(plot);
+        e.imagem = textoNaoVazio(*info, "movie_image");
+    }
+    e.adicionado = tempoEpoch(o, "added");
+    return e;
+}
+
+bool InfoContaPainel::expirada() const {
+    return estado.toLower() == QLatin1String("expired");
+}
+
+InfoContaPainel InfoContaPainel::deJson(const JsonPainel &resposta) {
+    static const JsonPainel vazio = JsonPainel::object();
+    const JsonPainel *u = valorDe(resposta, "user_info");
+    if (u == nullptr || u->is_null()) {
+        u = &vazio;
+    } else if (!objetoOuVazio(*u)) {
+        throw ErroTipoValor("user_info não é um objeto");
+    }
+    InfoContaPainel info;
+    info.autorizada = comoTexto(*u, "auth") == QLatin1String("1");
+    const JsonPainel *estado = valorDe(*u, "status");
+    info.estado = (estado == nullptr || estado->is_null()) ? QStringLiteral("desconhecido") : comoTexto(estado);
+    if (const auto exp = inteiroOpcional(*u, "exp_date")) {
+        if (*exp > kLimiteSegundosData || *exp < -kLimiteSegundosData) {
+            throw std::range_error("exp_date fora do intervalo de datas");
+        }
+        info.expiraEm = localDeSegundos(*exp);
+    }
+    info.maxLigacoes = inteiroOpcional(*u, "max_connections");
+    info.ligacoesAtivas = inteiroOpcional(*u, "active_cons");
+    info.teste = comoTexto(*u, "is_trial") == QLatin1String("1");
+    return info;
+}
+
+bool fichaPainelAceite(const JsonPainel &resposta) {
+    if (!resposta.is_object()) {
+        return false;
+    }
+    const JsonPainel *u = valorDe(resposta, "user_info");
+    if (u != nullptr && u->is_object() && comoTexto(*u, "auth") == QLatin1String("0")) {
+        return false;
+    }
+    for (const char *chave : {"info", "movie_data", "episodes", "seasons"}) {
+        const JsonPainel *v = valorDe(resposta, chave);
+        if (v != nullptr && (v->is_object() || v->is_array()) && !v->empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<qint64> lerTmdbIdDeCampos(const JsonPainel &o) {
+    for (const char *chave : {"tmdb_id", "tmdb", "tmdbid", "tmdbId", "tmdb_ID"}) {
+        const JsonPainel *v = valorDe(o, chave);
+        if (v == nullptr) {
+            continue;
+        }
+        std::optional<qint64> id;
+        if (v->is_string()) {
+            id = inteiroDeTexto(v->get_ref<const std::string &>());
+        } else {
+            id = inteiroDeValor(v);
+        }
+        if (id && *id > 0) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &o) {
+    const JsonPainel *v = valorDe(o, "tmdb_url");
+    if (v == nullptr || v->is_null()) {
+        v = valorDe(o, "tmdbUrl");
+    }
+    if (v == nullptr || v->is_null()) {
+        return std::nullopt;
+    }
+    static const QRegularExpression padrao(QStringLiteral("/(?:movie|tv)/(\\d+)"));
+    const auto m = padrao.match(comoTexto(v));
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 id = m.captured(1).toLongLong(&ok);
+    if (!ok || id <= 0) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+QStringList separarGeneros(const JsonPainel *valor) {
+    if (valor == nullptr || !valor->is_string()) {
+        return {};
+    }
+    const QString texto = deUtf8(valor->get_ref<const std::string &>()).trimmed();
+    if (texto.isEmpty()) {
+        return {};
+    }
+    QStringList generos;
+    QSet<QString> vistos;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+        if (i < texto.size()) {
+            const QChar c = texto.at(i);
+            if (c != u',' && c != u'/' && c != u'|' && c != u';') {
+                continue;
+            }
+        }
+        const QString peca = texto.mid(inicio, i - inicio).trimmed();
+        inicio = i + 1;
+        if (peca.isEmpty()) {
+            continue;
+        }
+        const QString chave = peca.toLower();
+        if (vistos.contains(chave)) {
+            continue;
+        }
+        vistos.insert(chave);
+        generos.append(peca);
+    }
+    return generos;
+}
+
+QString comporChaveTitulo(const QString &prefixo, const QString &idFonte, qint64 id) {
+    if (idFonte.isEmpty()) {
+        return prefixo + QString::number(id);
+    }
+    return prefixo + idFonte + u':' + QString::number(id);
+}
+
+bool compararTemporadas(int temporadaA, int temporadaB) {
+    return temporadaA < temporadaB;
+}
+
+bool compararEpisodios(const Episodio &a, const Episodio &b) {
+    return a.numero < b.numero;
+}
+
+void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
+                        const std::function<void(const JsonPainel &)> &visitar) {
+    const std::string texto = paraUtf8Estrito(corpo, conjuntoPorNomeOuLatin1(charset));
+    bool topoLista = false;
+    bool inicio = true;
+    // Each element of the top-level array is handed over as soon as it is
+    // complete and then dropped, so a listing of tens of megabytes never exists
+    // as one document.
+    JsonPainel::parser_callback_t chamada = [&](int profundidade, JsonPainel::parse_event_t evento,
+                                                JsonPainel &valor) -> bool {
+        if (inicio) {
+            inicio = false;
+            topoLista = evento == JsonPainel::parse_event_t::array_start;
+        }
+        if (!topoLista || profundidade != 1) {
+            return true;
+        }
+        switch (evento) {
+        case JsonPainel::parse_event_t::object_end:
+            visitar(valor);
+            return false;
+        case JsonPainel::parse_event_t::value:
+        case JsonPainel::parse_event_t::array_end:
+            return false;
+        default:
+            return true;
+        }
+    };
+    const JsonPainel resto = JsonPainel::parse(texto, chamada, true, false);
+    (void)resto;
+}
+
+} // namespace zuna

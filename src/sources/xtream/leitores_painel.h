@@ -1,0 +1,94 @@
+// Readers that turn a panel's JSON replies into records. Panels are lax about
+// types (ids and numbers as strings or numbers, null for absent values, PHP's
+// `[]` for an empty object), so every field has one fixed coercion; the
+// readers are pure and run on worker threads for the large listings.
+#pragma once
+
+#include "sources/xtream/conjunto_caracteres.h"
+#include "sources/xtream/info_conta_painel.h"
+#include "sources/xtream/json_painel.h"
+#include "sources/xtream/registos_listagem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace zuna {
+
+class ClienteFonte;
+
+// A required integer (`stream_id`, `series_id`) that does not read as one: the
+// whole listing reply is then invalid.
+class ErroFormatoNumero : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value of the wrong JSON kind where a reader requires text or an object.
+class ErroTipoValor : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The coercions every reader shares (missing keys and null read alike).
+namespace painel {
+// The value's text form: strings as they are, numbers in decimal,
+// true/false, and "null" for a missing key or null.
+QString comoTexto(const JsonPainel &objeto, std::string_view chave);
+QString comoTexto(const JsonPainel *valor);
+// A decimal integer (surrounding white space allowed), none otherwise.
+std::optional<qint64> inteiroOpcional(const JsonPainel &objeto, std::string_view chave);
+// As above, but throws `ErroFormatoNumero` when it does not read.
+qint64 inteiroObrigatorio(const JsonPainel &objeto, std::string_view chave);
+std::optional<double> decimalOpcional(const JsonPainel &objeto, std::string_view chave);
+// A string, or none when missing or null; throws `ErroTipoValor` for another kind.
+std::optional<QString> textoOpcional(const JsonPainel &objeto, std::string_view chave);
+// As `textoOpcional`, and none for the empty string.
+std::optional<QString> textoNaoVazio(const JsonPainel &objeto, std::string_view chave);
+// Seconds since 1970 UTC above 0, as a local date and time; none otherwise.
+std::optional<QDateTime> tempoEpoch(const JsonPainel &objeto, std::string_view chave);
+} // namespace painel
+
+CanalListagem lerCanalListagem(const JsonPainel &objeto);
+CategoriaListagem lerCategoriaListagem(const JsonPainel &objeto);
+FilmeListagem lerFilmeListagem(const JsonPainel &objeto);
+SerieListagem lerSerieListagem(const JsonPainel &objeto);
+Episodio lerEpisodioXtream(const JsonPainel &objeto, const ClienteFonte &cliente, const QString &idFonte,
+                           int temporada);
+
+// Whether a `get_vod_info` / `get_series_info` reply holds a usable record.
+bool fichaPainelAceite(const JsonPainel &resposta);
+
+// The panel entry's TMDB id from `tmdb_id` and its variants, or from the
+// address in `tmdb_url` / `tmdbUrl`; none when neither gives one above 0.
+std::optional<qint64> lerTmdbIdDeCampos(const JsonPainel &objeto);
+std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &objeto);
+
+QStringList separarGeneros(const JsonPainel *valor);
+QString comporChaveTitulo(const QString &prefixo, const QString &idFonte, qint64 id);
+bool compararTemporadas(int temporadaA, int temporadaB);
+bool compararEpisodios(const Episodio &a, const Episodio &b);
+
+// Decodes a raw listing body (strictly, with the named charset; unknown or
+// none is Latin-1), parses it as JSON and hands every object element of a
+// top-level array to `visitar`, in order, without keeping the whole document.
+// A top level that is not an array visits nothing. Decoding errors
+// (`ErroDescodificacao`), JSON errors (`nlohmann::json::parse_error`) and the
+// visitor's errors reach the caller.
+void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
+                        const std::function<void(const JsonPainel &)> &visitar);
+
+template<typename Registo>
+QList<Registo> descodificarListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
+                                     Registo (*leitor)(const JsonPainel &)) {
+    QList<Registo> registos;
+    percorrerListaJson(corpo, charset, [&](const JsonPainel &objeto) { registos.append(leitor(objeto)); });
+    return registos;
+}
+
+} // namespace zuna

@@ -1,0 +1,60 @@
+// The one error of panel and M3U list downloads and of a catalogue load that
+// could connect no source: a Portuguese diagnostic plus what the user-message
+// mapping needs (reason, origin, number) and what the catalogue reads
+// (credentials refused, account record, HTTP status).
+#pragma once
+
+#include "sources/xtream/info_conta_painel.h"
+#include "sources/xtream/motivo_falha.h"
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+#include <optional>
+
+namespace zuna {
+
+struct CamposXtreamException {
+    bool credenciaisRecusadas = false;
+    std::optional<InfoContaPainel> infoConta;
+    std::optional<int> estadoHttp;
+    bool corpoVazio = false;
+    OrigemFalha origem = OrigemFalha::painel;
+    std::optional<qint64> numero;
+    // None: derived from the credentials flag.
+    std::optional<MotivoFalha> motivo;
+};
+
+class XtreamException : public std::exception {
+public:
+    explicit XtreamException(QString mensagem, CamposXtreamException campos = {});
+
+    // The catalogue's failure when no source at all could be connected.
+    static XtreamException semLigacao(bool subscricaoExpirada, bool credenciaisRecusadas);
+
+    const QString &mensagem() const { return mensagem_; }
+    bool credenciaisRecusadas() const { return credenciaisRecusadas_; }
+    const std::optional<InfoContaPainel> &infoConta() const { return infoConta_; }
+    std::optional<int> estadoHttp() const { return estadoHttp_; }
+    bool corpoVazio() const { return corpoVazio_; }
+    MotivoFalha motivo() const { return motivo_; }
+    std::optional<qint64> numero() const { return numero_; }
+    OrigemFalha origem() const { return origem_; }
+
+    // "XtreamException: " followed by the message.
+    QString texto() const;
+    const char *what() const noexcept override { return textoUtf8_.constData(); }
+
+private:
+    QString mensagem_;
+    bool credenciaisRecusadas_;
+    std::optional<InfoContaPainel> infoConta_;
+    std::optional<int> estadoHttp_;
+    bool corpoVazio_;
+    MotivoFalha motivo_;
+    std::optional<qint64> numero_;
+    OrigemFalha origem_;
+    QByteArray textoUtf8_;
+};
+
+} // namespace zuna

@@ -1,0 +1,271 @@
+// The panel listing readers against replies shaped like real panels send
+// them: ids as strings or numbers, nulls, missing keys, PHP's `[]`, Latin-1.
+#include "sources/xtream/leitores_painel.h"
+#include "sources/xtream/xtream_exception.h"
+
+#include <QTest>
+
+using namespace zuna;
+
+namespace {
+// Fixtures are written with single quotes to keep them readable.
+QByteArray q(const char *texto) {
+    return QByteArray(texto).replace('\'', '"');
+}
+JsonPainel j(const QByteArray &texto) {
+    return JsonPainel::parse(texto.toStdString());
+}
+} // namespace
+
+class TesteLeitoresPainel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void canalComTiposMisturados() {
+        const auto c = lerCanalListagem(j(q("{'num':1,'name':'RTP 1 HD','stream_type':'live','stream_id':'123',"
+            "            'stream_icon':'','epg_channel_id':'','added':'1600000000','category_id':7,'tv_archive':0}")));
+        QCOMPARE(c.streamId, 123);
+        QCOMPARE(c.nome, QStringLiteral("RTP 1 HD"));
+        QCOMPARE(c.icone, std::nullopt);
+        QCOMPARE(c.epgId, std::optional<QString>(QString()));
+        QCOMPARE(c.idCategoria, QStringLiteral("7"));
+        QVERIFY(c.idFonte.isEmpty());
+
+        const auto semNome = lerCanalListagem(j(q("{'stream_id':123,'category_id':null,'epg_channel_id':null}")));
+        QCOMPARE(semNome.streamId, 123);
+        QCOMPARE(semNome.nome, QStringLiteral("null"));
+        QCOMPARE(semNome.idCategoria, QStringLiteral("null"));
+        QCOMPARE(semNome.epgId, std::nullopt);
+    }
+
+    void idObrigatorioInvalido_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("letras") << (q("{'stream_id':'12a'}"));
+        QTest::newRow("em falta") << (q("{'name':'x'}"));
+        QTest::newRow("null") << (q("{'stream_id':null}"));
+        QTest::newRow("vazio") << (q("{'stream_id':''}"));
+        QTest::newRow("decimal") << (q("{'stream_id':12.5}"));
+    }
+    void idObrigatorioInvalido() {
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(ErroFormatoNumero, lerCanalListagem(JsonPainel::parse(json.toStdString())));
+    }
+
+    void iconeDeOutroTipoFalhaComErroDeTipo() {
+        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, lerCanalListagem(j(q("{'stream_id':1,'stream_icon':5}"))));
+        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, lerSerieListagem(j(q("{'series_id':1,'plot':false}"))));
+    }
+
+    void categoria() {
+        QCOMPARE(lerCategoriaListagem(j(q("{'category_id':'3','category_name':'Desporto','parent_id':0}"))),
+                 (CategoriaListagem{QStringLiteral("3"), QStringLiteral("Desporto")}));
+        QCOMPARE(lerCategoriaListagem(j(q("{'category_id':3}"))).nome, QStringLiteral("Sem categoria"));
+        QCOMPARE(lerCategoriaListagem(j(q("{'category_id':3,'category_name':null}"))).nome,
+                 QStringLiteral("Sem categoria"));
+        QCOMPARE(lerCategoriaListagem(j(q("{'category_id':3,'category_name':''}"))).nome, QString());
+    }
+
+    void filme() {
+        const auto f = lerFilmeListagem(j(q("{'num':4,'name':'Matrix 1999','stream_type':'movie',"
+            "            'stream_id':55,'stream_icon':'http://img/x.jpg','rating':'7.5','rating_5based':3.8,'added':'86400',"
+            "            'category_id':'12','container_extension':'mkv','custom_sid':null,'direct_source':'',"
+            "            'tmdb_id':'','tmdb':' 603 ','title':'  Matrix ','year':'1999'}")));
+        QCOMPARE(f.streamId, 55);
+        QCOMPARE(f.extensao, QStringLiteral("mkv"));
+        QCOMPARE(f.icone, std::optional<QString>(QStringLiteral("http://img/x.jpg")));
+        QCOMPARE(f.rating, std::optional<double>(7.5));
+        QCOMPARE(f.tmdbId, std::optional<qint64>(603));
+        QCOMPARE(f.titulo, std::optional<QString>(QStringLiteral("Matrix")));
+        QCOMPARE(f.ano, std::optional<int>(1999));
+        QVERIFY(f.adicionado.has_value());
+        QCOMPARE(f.adicionado->toUTC(), QDateTime(QDate(1970, 1, 2), QTime(0, 0), Qt::UTC));
+
+        const auto vazio = lerFilmeListagem(j(q("{'stream_id':'9','rating':'','container_extension':'',"
+            "            'title':'   ','added':'-5','year':'n/a','tmdb_url':'https://www.themoviedb.org/movie/27205-inception'}")));
+        QCOMPARE(vazio.extensao, QString());
+        QCOMPARE(vazio.rating, std::nullopt);
+        QCOMPARE(vazio.titulo, std::nullopt);
+        QCOMPARE(vazio.adicionado, std::nullopt);
+        QCOMPARE(vazio.ano, std::nullopt);
+        QCOMPARE(vazio.tmdbId, std::optional<qint64>(27205));
+
+        const auto semExtensao = lerFilmeListagem(j(q("{'stream_id':9,'added':'letras','tmdb_id':0}")));
+        QCOMPARE(semExtensao.extensao, QStringLiteral("mp4"));
+        QCOMPARE(semExtensao.adicionado, std::nullopt);
+        QCOMPARE(semExtensao.tmdbId, std::nullopt);
+    }
+
+    void anoDaSerie_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("ano"); // -1: none
+        QTest::newRow("data completa") << (q("'2019-05-01'")) << 2019;
+        QTest::newRow("so o ano") << (q("'2019'")) << 2019;
+        QTest::newRow("numero") << QByteArray("2019") << 2019;
+        QTest::newRow("curta") << (q("'19'")) << -1;
+        QTest::newRow("letras") << (q("'abcd-01'")) << -1;
+        QTest::newRow("null") << QByteArray("null") << -1;
+    }
+    void anoDaSerie() {
+        QFETCH(QByteArray, data);
+        QFETCH(int, ano);
+        const auto s = lerSerieListagem(j(q("{'series_id':'1','releaseDate':") + data + "}"));
+        QCOMPARE(s.ano, ano < 0 ? std::nullopt : std::optional<int>(ano));
+    }
+
+    void serie() {
+        const auto s = lerSerieListagem(j(q("{'num':1,'name':'Casa de Papel','series_id':'77','cover':'',"
+            "            'plot':'','cast':'','genre':'Drama, Action/drama|Comedy;','rating':'8','last_modified':'0',"
+            "            'backdrop_path':['http://a/1.jpg','http://a/2.jpg'],'category_id':'5','tmdb':'71446'}")));
+        QCOMPARE(s.seriesId, 77);
+        QCOMPARE(s.capa, std::nullopt);
+        QCOMPARE(s.sinopse, std::optional<QString>(QString()));
+        QCOMPARE(s.generos, (QStringList{QStringLiteral("Drama"), QStringLiteral("Action"), QStringLiteral("Comedy")}));
+        QCOMPARE(s.backdrop, std::optional<QString>(QStringLiteral("http://a/1.jpg")));
+        QCOMPARE(s.ultimaModificacao, std::nullopt);
+        QCOMPARE(s.rating, std::optional<double>(8));
+        QCOMPARE(s.tmdbId, std::optional<qint64>(71446));
+
+        const auto t = lerSerieListagem(j(q("{'series_id':1,'backdrop_path':'http://a/1.jpg','genre':['x']}")));
+        QCOMPARE(t.backdrop, std::nullopt);
+        QVERIFY(t.generos.isEmpty());
+        QCOMPARE(lerSerieListagem(j(q("{'series_id':1,'backdrop_path':[]}"))).backdrop, std::nullopt);
+    }
+
+    void contaDoPainel() {
+        const auto info = InfoContaPainel::deJson(j(q("{'user_info':{'username':'u','auth':1,'status':'Active',"
+            "            'exp_date':'1767225600','is_trial':'0','active_cons':'0','max_connections':'2'},'server_info':{}}")));
+        QVERIFY(info.autorizada);
+        QCOMPARE(info.estado, QStringLiteral("Active"));
+        QCOMPARE(info.expiraEm->toSecsSinceEpoch(), 1767225600);
+        QCOMPARE(info.maxLigacoes, std::optional<qint64>(2));
+        QCOMPARE(info.ligacoesAtivas, std::optional<qint64>(0));
+        QVERIFY(!info.teste);
+        QVERIFY(!info.expirada());
+
+        const auto texto = InfoContaPainel::deJson(j(q("{'user_info':{'auth':'1','status':'EXPIRED','exp_date':null,"
+            "            'is_trial':'1'}}")));
+        QVERIFY(texto.autorizada);
+        QVERIFY(texto.expirada());
+        QVERIFY(texto.teste);
+        QCOMPARE(texto.expiraEm, std::nullopt);
+
+        QVERIFY(!InfoContaPainel::deJson(j(q("{'user_info':{'auth':true}}"))).autorizada);
+        const auto semInfo = InfoContaPainel::deJson(j(q("{'server_info':{}}")));
+        QCOMPARE(semInfo.estado, QStringLiteral("desconhecido"));
+        QVERIFY(!semInfo.autorizada);
+        // PHP writes an empty map as [].
+        QCOMPARE(InfoContaPainel::deJson(j(q("{'user_info':[]}"))).estado, QStringLiteral("desconhecido"));
+        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, InfoContaPainel::deJson(j(q("{'user_info':'x'}"))));
+        QVERIFY_THROWS_EXCEPTION(std::range_error,
+                                 InfoContaPainel::deJson(j(q("{'user_info':{'exp_date':'9000000000000'}}"))));
+    }
+
+    void fichaAceite_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("aceite");
+        QTest::newRow("info vazio e movie_data vazio") << (q("{'info':[],'movie_data':{}}")) << false;
+        QTest::newRow("info com uma chave") << (q("{'info':{'name':'x'}}")) << true;
+        QTest::newRow("auth 0 com info") << (q("{'user_info':{'auth':'0'},'info':{'name':'x'}}")) << false;
+        QTest::newRow("so seasons") << (q("{'seasons':[{'season_number':1}]}")) << true;
+        QTest::newRow("episodes por temporada") << (q("{'info':[],'episodes':{'1':[]}}")) << true;
+        QTest::newRow("lista") << (q("[{'info':{'a':1}}]")) << false;
+        QTest::newRow("nada") << (q("{}")) << false;
+    }
+    void fichaAceite() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, aceite);
+        QCOMPARE(fichaPainelAceite(JsonPainel::parse(json.toStdString())), aceite);
+    }
+
+    void chavesEOrdens() {
+        QCOMPARE(comporChaveTitulo(QStringLiteral("xe"), QStringLiteral("a1"), 0), QStringLiteral("xea1:0"));
+        QCOMPARE(comporChaveTitulo(QStringLiteral("xm"), QString(), 12), QStringLiteral("xm12"));
+        QVERIFY(compararTemporadas(1, 2) && !compararTemporadas(2, 1) && !compararTemporadas(2, 2));
+        Episodio a;
+        a.numero = 3;
+        Episodio b;
+        b.numero = 10;
+        QVERIFY(compararEpisodios(a, b) && !compararEpisodios(b, a));
+    }
+
+    void etiquetarComFonte() {
+        const auto cat = CategoriaListagem{QStringLiteral("7"), QStringLiteral("Filmes")}.comFonte(QStringLiteral("a1"));
+        QCOMPARE(cat.id, QStringLiteral("a1:7"));
+        QCOMPARE(cat.nome, QStringLiteral("Filmes"));
+        const auto f = lerFilmeListagem(j(q("{'stream_id':1,'category_id':'7'}"))).comFonte(QStringLiteral("a1"));
+        QCOMPARE(f.idCategoria, QStringLiteral("a1:7"));
+        QCOMPARE(f.idFonte, QStringLiteral("a1"));
+        QCOMPARE(f.streamId, 1);
+    }
+
+    void listaBruta() {
+        // Objects are read, other elements skipped, in order.
+        const auto lista = descodificarListaJson<CategoriaListagem>(
+            q("[1,{'category_id':'1','category_name':'A'},'x',null,[{'category_id':'9'}],{'category_id':2}]"),
+            QStringLiteral("utf-8"), lerCategoriaListagem);
+        QCOMPARE(lista.size(), 2);
+        QCOMPARE(lista[1].id, QStringLiteral("2"));
+        // A top level that is not a list gives nothing.
+        QVERIFY(descodificarListaJson<CategoriaListagem>(q("{'category_id':'1'}"), std::nullopt,
+                                                         lerCategoriaListagem)
+                    .isEmpty());
+        // Latin-1 names (charset unknown or none) arrive intact.
+        const QByteArray latin1 = "[{\"category_id\":1,\"category_name\":\"Not\xed" "cias\"}]";
+        QCOMPARE(descodificarListaJson<CategoriaListagem>(latin1, std::nullopt, lerCategoriaListagem)[0].nome,
+                 QStringLiteral("Notícias"));
+        QCOMPARE(descodificarListaJson<CategoriaListagem>(latin1, QStringLiteral("windows-1252"),
+                                                          lerCategoriaListagem)[0].nome,
+                 QStringLiteral("Notícias"));
+        // The same bytes declared UTF-8 are refused, not patched.
+        QVERIFY_THROWS_EXCEPTION(ErroDescodificacao, descodificarListaJson<CategoriaListagem>(
+                                                         latin1, QStringLiteral("UTF-8"), lerCategoriaListagem));
+        QVERIFY_THROWS_EXCEPTION(ErroDescodificacao, descodificarListaJson<CategoriaListagem>(
+                                                         latin1, QStringLiteral("us-ascii"), lerCategoriaListagem));
+        QCOMPARE(descodificarListaJson<CategoriaListagem>("[{\"category_name\":\"Not\xc3\xad" "cias\"}]",
+                                                          QStringLiteral("csUTF8"), lerCategoriaListagem)[0]
+                     .nome,
+                 QStringLiteral("Notícias"));
+    }
+
+    void listaBrutaInvalida_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::newRow("html") << QByteArray("<html><body>403 Forbidden</body></html>");
+        QTest::newRow("truncado") << (q("[{'category_id':'1'},{'category_id':"));
+        QTest::newRow("vazio") << QByteArray();
+    }
+    void listaBrutaInvalida() {
+        QFETCH(QByteArray, corpo);
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::parse_error,
+                                 descodificarListaJson<CategoriaListagem>(corpo, QStringLiteral("utf-8"),
+                                                                          lerCategoriaListagem));
+    }
+
+    void excecao() {
+        const XtreamException recusa(QStringLiteral("x"), {.credenciaisRecusadas = true});
+        QCOMPARE(recusa.motivo(), MotivoFalha::credenciaisRecusadas);
+        QCOMPARE(recusa.origem(), OrigemFalha::painel);
+        QCOMPARE(XtreamException(QStringLiteral("x")).motivo(), MotivoFalha::outro);
+        QCOMPARE(XtreamException(QStringLiteral("x"), {.credenciaisRecusadas = true, .motivo = MotivoFalha::semRede})
+                     .motivo(),
+                 MotivoFalha::semRede);
+        const XtreamException e(QStringLiteral("painel respondeu 404"), {.estadoHttp = 404});
+        QCOMPARE(e.texto(), QStringLiteral("XtreamException: painel respondeu 404"));
+        QCOMPARE(QString::fromUtf8(e.what()), e.texto());
+
+        const auto ambos = XtreamException::semLigacao(true, true);
+        QCOMPARE(ambos.mensagem(), QStringLiteral("subscrição expirada"));
+        QCOMPARE(ambos.motivo(), MotivoFalha::subscricaoExpirada);
+        QVERIFY(!ambos.credenciaisRecusadas());
+        const auto recusadas = XtreamException::semLigacao(false, true);
+        QVERIFY(recusadas.credenciaisRecusadas());
+        QCOMPARE(recusadas.mensagem(), QStringLiteral("credenciais recusadas pelo painel"));
+        const auto nenhuma = XtreamException::semLigacao(false, false);
+        QCOMPARE(nenhuma.motivo(), MotivoFalha::nenhumaLista);
+        QCOMPARE(nenhuma.mensagem(), QStringLiteral("não foi possível ligar a nenhuma das listas"));
+        QCOMPARE(textoMotivo(MotivoFalha::semResposta), QStringLiteral("MotivoFalha.semResposta"));
+        QCOMPARE(textoOrigem(OrigemFalha::listaM3u), QStringLiteral("OrigemFalha.listaM3u"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteLeitoresPainel)
+#include "teste_leitores_painel.moc"
