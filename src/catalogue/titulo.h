@@ -7,6 +7,7 @@
 #include "catalogue/json_catalogo.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,12 @@ struct PlataformaStreaming {
     std::optional<QString> logo;
     bool operator==(const PlataformaStreaming &) const = default;
 };
+
+class ClienteFonte;
+struct GrupoFilmes;
+struct GrupoSeries;
+// The client of every source id a conversion meets.
+using ClientesPorFonte = QHash<QString, std::shared_ptr<ClienteFonte>>;
 
 struct Titulo;
 using TituloPtr = std::shared_ptr<const Titulo>;
@@ -109,6 +116,13 @@ struct Titulo {
     // This title's details over the source fields of `outro`.
     TituloPtr comFontesDe(const Titulo &outro) const;
     QString urlFonte(qsizetype indice = 0) const;
+
+    // The base film of a listing group: identity from its first entry, one source
+    // per entry, best copy first. Entries whose source has no client or cannot
+    // give an address are left out; none when no entry is left.
+    static TituloPtr deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
+                                   const QDateTime &agora = QDateTime::currentDateTime());
+    static TituloPtr deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora = QDateTime::currentDateTime());
     std::optional<std::chrono::minutes> duracaoFilme() const;
 };
 

@@ -1,0 +1,265 @@
+#include "catalogue/grupos_titulos.h"
+
+#include "catalogue/etiquetas_qualidade.h"
+#include "catalogue/identificadores.h"
+#include "core/tarefas.h"
+#include "sources/xtream/cliente_fonte.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace zuna {
+
+// --- merging --------------------------------------------------------------------
+
+JuntarGruposDasFontes::JuntarGruposDasFontes(QList<ListagemFontePtr> listagens) : listagens_(std::move(listagens)) {
+    listagens_.removeAll(nullptr);
+}
+
+namespace {
+template<typename Grupo>
+void juntarGrupo(const Grupo &g, std::vector<Grupo> &reunidos, QHash<QString, std::size_t> &indice) {
+    const auto it = indice.constFind(g.chave);
+    if (it == indice.constEnd()) {
+        indice.insert(g.chave, reunidos.size());
+        reunidos.push_back(g);
+    } else {
+        reunidos[*it].entradas.append(g.entradas);
+    }
+}
+} // namespace
+
+bool JuntarGruposDasFontes::avancar() {
+    int feitos = 0;
+    while (listagem_ < listagens_.size()) {
+        const ListagemFonte &l = *listagens_[listagem_];
+        if (nosFilmes_) {
+            const auto &grupos = l.gruposFilmes().grupos();
+            while (grupo_ < grupos.size() && feitos < kItensPorPasso) {
+                juntarGrupo(grupos[grupo_++], reunidos_.filmes, indiceFilmes_);
+                ++feitos;
+            }
+            if (grupo_ < grupos.size()) {
+                return true;
+            }
+        } else {
+            const auto &grupos = l.gruposSeries().grupos();
+            while (grupo_ < grupos.size() && feitos < kItensPorPasso) {
+                juntarGrupo(grupos[grupo_++], reunidos_.series, indiceSeries_);
+                ++feitos;
+            }
+            if (grupo_ < grupos.size()) {
+                return true;
+            }
+        }
+        grupo_ = 0;
+        ++listagem_;
+        if (listagem_ == listagens_.size() && nosFilmes_) {
+            // Films of every listing first, then series.
+            nosFilmes_ = false;
+            listagem_ = 0;
+        }
+        if (feitos >= kItensPorPasso) {
+            return listagem_ < listagens_.size();
+        }
+    }
+    return false;
+}
+
+GruposReunidos JuntarGruposDasFontes::resultado() && { return std::move(reunidos_); }
+
+GruposReunidos juntarGruposDasFontes(const QList<ListagemFontePtr> &listagens) {
+    JuntarGruposDasFontes passo(listagens);
+    while (passo.avancar()) {
+    }
+    return std::move(passo).resultado();
+}
+
+// --- stable ids ------------------------------------------------------------------
+
+ManterIdsDosTitulos::ManterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &titulosAtuais)
+    : grupos_(grupos), titulos_(titulosAtuais) {}
+
+namespace {
+template<typename Grupo, typename IdDe>
+void trazerParaAFrente(Grupo &g, const QHash<QString, QString> &ids, IdDe idDe) {
+    if (g.entradas.size() < 2) {
+        return;
+    }
+    const auto it = ids.constFind(g.chave);
+    if (it == ids.constEnd()) {
+        return;
+    }
+    for (qsizetype i = 0; i < g.entradas.size(); ++i) {
+        if (idDe(g.entradas[i]) == *it) {
+            if (i > 0) {
+                std::rotate(g.entradas.begin(), g.entradas.begin() + i, g.entradas.begin() + i + 1);
+            }
+            return;
+        }
+    }
+}
+} // namespace
+
+bool ManterIdsDosTitulos::avancar() {
+    int feitos = 0;
+    while (titulo_ < titulos_.size()) {
+        const TituloPtr &t = titulos_[titulo_++];
+        if (t && t->chaveDedupe) {
+            (t->tipo == TipoTitulo::serie ? idsSeries_ : idsFilmes_).insert(*t->chaveDedupe, t->id);
+        }
+        if (++feitos >= kItensPorPasso) {
+            return true;
+        }
+    }
+    if (idsFilmes_.isEmpty() && idsSeries_.isEmpty()) {
+        return false;
+    }
+    while (filme_ < grupos_.filmes.size()) {
+        trazerParaAFrente(grupos_.filmes[filme_++], idsFilmes_, [](const FilmeListagem &e) {
+            return comporIdTitulo(QStringLiteral("xm"), e.idFonte, e.streamId);
+        });
+        if (++feitos >= kItensPorPasso) {
+            return true;
+        }
+    }
+    while (serie_ < grupos_.series.size()) {
+        trazerParaAFrente(grupos_.series[serie_++], idsSeries_, [](const SerieListagem &e) {
+            return comporIdTitulo(QStringLiteral("xs"), e.idFonte, e.seriesId);
+        });
+        if (++feitos >= kItensPorPasso) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &titulosAtuais) {
+    ManterIdsDosTitulos passo(grupos, titulosAtuais);
+    while (passo.avancar()) {
+    }
+}
+
+// --- groups into titles ----------------------------------------------------------
+
+TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes, const QDateTime &agora) {
+    QStringList rotulos;
+    QStringList urls;
+    QStringList origens;
+    const FilmeListagem *primeira = nullptr;
+    std::optional<qint64> tmdbId;
+    for (const FilmeListagem &e : grupo.entradas) {
+        const auto cliente = clientes.value(e.idFonte);
+        if (!cliente) {
+            continue;
+        }
+        QString url;
+        try {
+            url = cliente->urlFilme(e.streamId, e.extensao);
+        } catch (const std::exception &erro) {
+            qWarning().noquote() << QStringLiteral("DiduZivo: filme %1 de %2 sem endereço: %3")
+                                        .arg(e.streamId)
+                                        .arg(e.idFonte, QString::fromUtf8(erro.what()));
+            continue;
+        }
+        if (!primeira) {
+            primeira = &e;
+        }
+        if (!tmdbId) {
+            tmdbId = e.tmdbId;
+        }
+        rotulos.push_back(e.nome);
+        urls.push_back(url);
+        origens.push_back(e.idFonte);
+    }
+    if (!primeira) {
+        return nullptr;
+    }
+
+    auto t = std::make_shared<Titulo>();
+    const QList<qsizetype> ordem = ordemPorQualidade(rotulos);
+    t->fontesRotulos.reserve(ordem.size());
+    t->fontesUrl.reserve(ordem.size());
+    t->fontesOrigem.reserve(ordem.size());
+    for (qsizetype i : ordem) {
+        t->fontesRotulos.push_back(rotulos[i]);
+        t->fontesUrl.push_back(urls[i]);
+        t->fontesOrigem.push_back(origens[i]);
+    }
+    t->id = comporIdTitulo(QStringLiteral("xm"), primeira->idFonte, primeira->streamId);
+    t->tipo = TipoTitulo::filme;
+    t->title = grupo.titulo;
+    t->year = grupo.ano.value_or(0);
+    t->rating = primeira->rating.value_or(0);
+    t->poster = primeira->icone.value_or(QString());
+    t->sources = static_cast<int>(rotulos.size());
+    t->addedAt = primeira->adicionado.value_or(agora);
+    t->tmdbId = tmdbId;
+    t->category = grupo.categoria;
+    t->chaveDedupe = grupo.chave;
+    return t;
+}
+
+TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora) {
+    if (grupo.entradas.isEmpty()) {
+        return nullptr;
+    }
+    const SerieListagem &primeira = grupo.entradas.front();
+    auto t = std::make_shared<Titulo>();
+    t->id = comporIdTitulo(QStringLiteral("xs"), primeira.idFonte, primeira.seriesId);
+    t->tipo = TipoTitulo::serie;
+    t->title = grupo.titulo;
+    t->year = grupo.ano.value_or(0);
+    t->genres = primeira.generos;
+    t->rating = primeira.rating.value_or(0);
+    t->synopsis = primeira.sinopse.value_or(QString());
+    t->poster = primeira.capa.value_or(QString());
+    t->backdrop = primeira.backdrop.value_or(QString());
+    t->sources = static_cast<int>(grupo.entradas.size());
+    t->addedAt = primeira.ultimaModificacao.value_or(agora);
+    t->category = grupo.categoria;
+    t->chaveDedupe = grupo.chave;
+    for (const SerieListagem &e : grupo.entradas) {
+        if (!t->tmdbId) {
+            t->tmdbId = e.tmdbId;
+        }
+        t->seriesFontes.push_back(e.idFonte);
+        t->seriesIds.push_back(e.seriesId);
+        t->seriesRotulos.push_back(e.nome);
+    }
+    return t;
+}
+
+namespace {
+template<typename Grupo>
+QCoro::Task<std::vector<TituloPtr>> converter(std::vector<Grupo> grupos,
+                                              std::function<TituloPtr(const Grupo &)> conversao) {
+    std::vector<TituloPtr> titulos;
+    titulos.reserve(grupos.size());
+    QElapsedTimer desdePausa;
+    desdePausa.start();
+    for (const Grupo &g : grupos) {
+        if (TituloPtr t = conversao(g)) {
+            titulos.push_back(std::move(t));
+        }
+        if (desdePausa.elapsed() > 7) {
+            co_await proximaVolta();
+            desdePausa.restart();
+        }
+    }
+    co_return titulos;
+}
+} // namespace
+
+QCoro::Task<std::vector<TituloPtr>> converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,
+                                                             std::function<TituloPtr(const GrupoFilmes &)> conversao) {
+    co_return co_await converter(std::move(grupos), std::move(conversao));
+}
+
+QCoro::Task<std::vector<TituloPtr>> converterGruposEmTitulos(std::vector<GrupoSeries> grupos,
+                                                             std::function<TituloPtr(const GrupoSeries &)> conversao) {
+    co_return co_await converter(std::move(grupos), std::move(conversao));
+}
+
+} // namespace zuna

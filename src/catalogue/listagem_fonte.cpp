@@ -1,0 +1,163 @@
+#include "catalogue/listagem_fonte.h"
+
+#include "catalogue/nome_lancamento.h"
+#include "sources/xtream/conjunto_caracteres.h"
+#include "sources/xtream/leitores_painel.h"
+#include "sources/xtream/xtream_exception.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+
+namespace zuna {
+
+namespace {
+
+QHash<QString, QString> nomesCategorias(const QList<CategoriaListagem> &categorias) {
+    QHash<QString, QString> nomes;
+    nomes.reserve(categorias.size());
+    for (const CategoriaListagem &c : categorias) {
+        nomes.insert(c.id, c.nome);
+    }
+    return nomes;
+}
+
+template<typename Grupo, typename Entrada>
+MapaGrupos<Grupo> agrupar(const QList<Entrada> &entradas, const QList<CategoriaListagem> &categorias) {
+    const QHash<QString, QString> nomes = nomesCategorias(categorias);
+    MapaGrupos<Grupo> grupos;
+    grupos.reservar(entradas.size());
+    for (const Entrada &e : entradas) {
+        const NomeLimpo limpo = limparNomeLancamento(e.nome);
+        const std::optional<int> ano = limpo.ano ? limpo.ano : e.ano;
+        const QString chave = chaveListagem(limpo.nome, ano);
+        Grupo *g = grupos.procurar(chave);
+        if (!g) {
+            Grupo novo;
+            novo.chave = chave;
+            novo.titulo = e.titulo ? *e.titulo : limpo.nome;
+            novo.ano = ano;
+            novo.categoria = nomes.value(e.idCategoria, semCategoria());
+            g = &grupos.inserir(std::move(novo));
+        }
+        g->entradas.push_back(e);
+    }
+    return grupos;
+}
+
+template<typename Grupo>
+qsizetype contarEntradas(const MapaGrupos<Grupo> &m) {
+    qsizetype n = 0;
+    for (const Grupo &g : m.grupos()) {
+        n += g.entradas.size();
+    }
+    return n;
+}
+
+template<typename Registo>
+QList<Registo> comFonte(QList<Registo> registos, const QString &idFonte) {
+    for (Registo &r : registos) {
+        r = r.comFonte(idFonte);
+    }
+    return registos;
+}
+
+// Results of the worker cross back as values; an error crosses as a pointer and is
+// raised again on the awaiting side.
+struct ResultadoFundo {
+    ListagemFontePtr listagem;
+    std::exception_ptr erro;
+};
+
+ListagemFontePtr esperarResultado(const ResultadoFundo &r) {
+    if (r.erro) {
+        std::rethrow_exception(r.erro);
+    }
+    return r.listagem;
+}
+
+} // namespace
+
+MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes, const QList<CategoriaListagem> &categorias) {
+    return agrupar<GrupoFilmes>(filmes, categorias);
+}
+
+MapaGrupos<GrupoSeries> agruparSeries(const QList<SerieListagem> &series, const QList<CategoriaListagem> &categorias) {
+    return agrupar<GrupoSeries>(series, categorias);
+}
+
+ListagemFonte::ListagemFonte(QString idFonte, QList<CanalListagem> canais, QList<CategoriaListagem> categoriasCanais,
+                             const QList<FilmeListagem> &filmes, const QList<CategoriaListagem> &categoriasFilmes,
+                             const QList<SerieListagem> &series, const QList<CategoriaListagem> &categoriasSeries)
+    : idFonte_(std::move(idFonte)), canais_(std::move(canais)), categoriasCanais_(std::move(categoriasCanais)),
+      filmes_(agruparFilmes(filmes, categoriasFilmes)), series_(agruparSeries(series, categoriasSeries)) {
+    totalEntradas_ = canais_.size() + filmes.size() + series.size();
+}
+
+ListagemFonte::ListagemFonte(const ListasFonte &l)
+    : ListagemFonte(l.idFonte, l.canais, l.categoriasCanais, l.filmes, l.categoriasFilmes, l.series,
+                    l.categoriasSeries) {}
+
+ListagemFonte ListagemFonte::dosGrupos(QString idFonte, QList<CanalListagem> canais,
+                                       QList<CategoriaListagem> categoriasCanais, MapaGrupos<GrupoFilmes> filmes,
+                                       MapaGrupos<GrupoSeries> series) {
+    ListagemFonte l;
+    l.idFonte_ = std::move(idFonte);
+    l.canais_ = std::move(canais);
+    l.categoriasCanais_ = std::move(categoriasCanais);
+    l.filmes_ = std::move(filmes);
+    l.series_ = std::move(series);
+    l.totalEntradas_ = l.canais_.size() + contarEntradas(l.filmes_) + contarEntradas(l.series_);
+    return l;
+}
+
+ListagemFonte converterRespostaListagem(const RespostasListagem &r, const QString &idFonte) {
+    ListasFonte listas;
+    listas.idFonte = idFonte;
+    try {
+        listas.canais = comFonte(descodificarListaJson(r[0].corpo, r[0].charset, &lerCanalListagem), idFonte);
+        listas.categoriasCanais =
+            comFonte(descodificarListaJson(r[1].corpo, r[1].charset, &lerCategoriaListagem), idFonte);
+        listas.filmes = comFonte(descodificarListaJson(r[2].corpo, r[2].charset, &lerFilmeListagem), idFonte);
+        listas.categoriasFilmes =
+            comFonte(descodificarListaJson(r[3].corpo, r[3].charset, &lerCategoriaListagem), idFonte);
+        listas.series = comFonte(descodificarListaJson(r[4].corpo, r[4].charset, &lerSerieListagem), idFonte);
+        listas.categoriasSeries =
+            comFonte(descodificarListaJson(r[5].corpo, r[5].charset, &lerCategoriaListagem), idFonte);
+    } catch (const ErroDescodificacao &) {
+        throw XtreamException(QStringLiteral("resposta não-JSON (host ou credenciais errados?)"),
+                              {.motivo = MotivoFalha::respostaInvalida});
+    } catch (const nlohmann::json::exception &) {
+        throw XtreamException(QStringLiteral("resposta não-JSON (host ou credenciais errados?)"),
+                              {.motivo = MotivoFalha::respostaInvalida});
+    } catch (const ErroFormatoNumero &) {
+        throw XtreamException(QStringLiteral("resposta não-JSON (host ou credenciais errados?)"),
+                              {.motivo = MotivoFalha::respostaInvalida});
+    }
+    return ListagemFonte(listas);
+}
+
+QCoro::Task<ListagemFontePtr> converterRespostaListagemEmFundo(RespostasListagem respostas, QString idFonte) {
+    const ResultadoFundo r = co_await QtConcurrent::run([respostas = std::move(respostas), idFonte]() {
+        try {
+            return ResultadoFundo{std::make_shared<const ListagemFonte>(converterRespostaListagem(respostas, idFonte)),
+                                  nullptr};
+        } catch (...) {
+            return ResultadoFundo{nullptr, std::current_exception()};
+        }
+    });
+    co_return esperarResultado(r);
+}
+
+QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas) {
+    const ResultadoFundo r = co_await QtConcurrent::run([listas = std::move(listas)]() {
+        try {
+            return ResultadoFundo{std::make_shared<const ListagemFonte>(listas), nullptr};
+        } catch (...) {
+            return ResultadoFundo{nullptr, std::current_exception()};
+        }
+    });
+    co_return esperarResultado(r);
+}
+
+} // namespace zuna
