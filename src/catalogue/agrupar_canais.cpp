@@ -62,13 +62,19 @@ EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens, co
     return r;
 }
 
-QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes) {
-    EmissoesPreparadas preparadas = prepararEmissoes(listagens, clientes);
-    QList<FalhaFonteCanais> falhas = std::move(preparadas.falhas);
-    auto canais = co_await QtConcurrent::run([emissoes = std::move(preparadas.emissoes)]() {
+namespace {
+QFuture<ListaCanais> iniciarAgrupamento(QList<EmissaoAoVivo> emissoes) {
+    return QtConcurrent::run([emissoes = std::move(emissoes)]() {
         return std::make_shared<const std::vector<CanalPtr>>(construirCanais(emissoes));
     });
-    co_return CanaisAgrupados{std::move(canais), std::move(falhas)};
+}
+} // namespace
+
+QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes) {
+    EmissoesPreparadas preparadas = prepararEmissoes(listagens, clientes);
+    QFuture<ListaCanais> futuro = iniciarAgrupamento(std::move(preparadas.emissoes));
+    ListaCanais canais = co_await futuro;
+    co_return CanaisAgrupados{std::move(canais), std::move(preparadas.falhas)};
 }
 
 } // namespace zuna

@@ -137,8 +137,11 @@ ListagemFonte converterRespostaListagem(const RespostasListagem &r, const QStrin
     return ListagemFonte(listas);
 }
 
-QCoro::Task<ListagemFontePtr> converterRespostaListagemEmFundo(RespostasListagem respostas, QString idFonte) {
-    const ResultadoFundo r = co_await QtConcurrent::run([respostas = std::move(respostas), idFonte]() {
+namespace {
+// Started from plain functions: GCC 12 mishandles lambdas created inside a
+// coroutine's co_await expression.
+QFuture<ResultadoFundo> iniciarConversao(RespostasListagem respostas, QString idFonte) {
+    return QtConcurrent::run([respostas = std::move(respostas), idFonte = std::move(idFonte)]() {
         try {
             return ResultadoFundo{std::make_shared<const ListagemFonte>(converterRespostaListagem(respostas, idFonte)),
                                   nullptr};
@@ -146,17 +149,28 @@ QCoro::Task<ListagemFontePtr> converterRespostaListagemEmFundo(RespostasListagem
             return ResultadoFundo{nullptr, std::current_exception()};
         }
     });
-    co_return esperarResultado(r);
 }
 
-QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas) {
-    const ResultadoFundo r = co_await QtConcurrent::run([listas = std::move(listas)]() {
+QFuture<ResultadoFundo> iniciarConstrucao(ListasFonte listas) {
+    return QtConcurrent::run([listas = std::move(listas)]() {
         try {
             return ResultadoFundo{std::make_shared<const ListagemFonte>(listas), nullptr};
         } catch (...) {
             return ResultadoFundo{nullptr, std::current_exception()};
         }
     });
+}
+} // namespace
+
+QCoro::Task<ListagemFontePtr> converterRespostaListagemEmFundo(RespostasListagem respostas, QString idFonte) {
+    QFuture<ResultadoFundo> futuro = iniciarConversao(std::move(respostas), std::move(idFonte));
+    ResultadoFundo r = co_await futuro;
+    co_return esperarResultado(r);
+}
+
+QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas) {
+    QFuture<ResultadoFundo> futuro = iniciarConstrucao(std::move(listas));
+    ResultadoFundo r = co_await futuro;
     co_return esperarResultado(r);
 }
 
