@@ -17,8 +17,6 @@ struct Padroes {
         QStringLiteral(R"(\b(uhd|4k|fhd|full hd|hd|sd|h265|hevc|h264|x265|x264|raw|alt|backup|bkp|multi|vip|plus)\b)"),
         kOpcoes};
     QRegularExpression servidorNoFim{QStringLiteral(R"(^\s*[#(\[]?\s*([0-9]{1,2})\s*[)\]]?\s*$)"), kOpcoes};
-    QRegularExpression espacos{QStringLiteral(R"(\s{2,})"), kOpcoes};
-    QRegularExpression pontas{QStringLiteral(R"(^[\s\-–—:]+|[\s\-–—:]+$)"), kOpcoes};
 };
 
 const Padroes &padroes() {
@@ -52,6 +50,37 @@ bool deOutraEscrita(char32_t cp) {
     }
     const auto escrita = QChar::script(cp);
     return escrita != QChar::Script_Latin && escrita != QChar::Script_Common && escrita != QChar::Script_Inherited;
+}
+
+bool pontaDeNome(QChar c) {
+    return c.isSpace() || c == QLatin1Char('-') || c == QChar(0x2013) || c == QChar(0x2014) || c == QLatin1Char(':');
+}
+
+// Runs of two or more blanks become one space; blanks, dashes and colons leave
+// both ends.
+QString semEspacosRepetidosNemPontas(const QString &texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c.isSpace() && i + 1 < texto.size() && texto[i + 1].isSpace()) {
+            while (i + 1 < texto.size() && texto[i + 1].isSpace()) {
+                ++i;
+            }
+            r += QLatin1Char(' ');
+        } else {
+            r += c;
+        }
+    }
+    qsizetype inicio = 0;
+    qsizetype fim = r.size();
+    while (inicio < fim && pontaDeNome(r[inicio])) {
+        ++inicio;
+    }
+    while (fim > inicio && pontaDeNome(r[fim - 1])) {
+        --fim;
+    }
+    return r.mid(inicio, fim - inicio);
 }
 
 bool marcaHerdada(char32_t cp) { return QChar::script(cp) == QChar::Script_Inherited; }
@@ -95,9 +124,7 @@ NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
     }
 
     texto.replace(QLatin1Char('|'), QLatin1Char(' '));
-    texto.replace(p.espacos, QStringLiteral(" "));
-    texto.remove(p.pontas);
-    texto = texto.trimmed();
+    texto = semEspacosRepetidosNemPontas(texto);
     r.nomeLimpo = texto.isEmpty() ? nome.trimmed() : texto;
     return r;
 }

@@ -22,6 +22,12 @@ struct Padroes {
     QRegularExpression nacional{QStringLiteral(R"(\b(nacional|nac|pt-br|pt_br|ptbr)\b)"), kOpcoes};
     QRegularExpression lancamento{
         QStringLiteral(R"(\b(bluray|brrip|bdrip|web-?dl|webrip|hdrip|dvdrip|hdtv)\b)"), kOpcoes};
+    // The three score patterns in one pass: their words never overlap, so the first
+    // resolution word and any camera or remux word are found as three searches would.
+    QRegularExpression pontuacao{
+        QStringLiteral(R"(\b(?:(2160p|1080p|720p|480p|4k|uhd|fhd)|)"
+                       R"((cam|camrip|hdcam|ts|tc|hdts|hdtc|telesync|telecine|r5|scr|screener)|(remux))\b)"),
+        kOpcoes};
 };
 
 const Padroes &padroes() {
@@ -32,12 +38,8 @@ const Padroes &padroes() {
 } // namespace
 
 namespace {
-std::optional<int> resolucaoDe(const Padroes &p, const QString &rotulo) {
-    const auto m = p.resolucao.match(rotulo);
-    if (!m.hasMatch()) {
-        return std::nullopt;
-    }
-    const QString r = m.captured(1).toUpper();
+std::optional<int> resolucaoDaPalavra(const QString &palavra) {
+    const QString r = palavra.toUpper();
     if (r.contains(QLatin1String("2160")) || r.contains(QLatin1String("4K")) || r.contains(QLatin1String("UHD"))) {
         return 2160;
     }
@@ -50,13 +52,28 @@ std::optional<int> resolucaoDe(const Padroes &p, const QString &rotulo) {
     return 480;
 }
 
+std::optional<int> resolucaoDe(const Padroes &p, const QString &rotulo) {
+    const auto m = p.resolucao.match(rotulo);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    return resolucaoDaPalavra(m.captured(1));
+}
+
 // Only what the score reads: ordering runs for every group of every load.
 int pontuacaoDoRotulo(const QString &rotulo) {
-    const Padroes &p = padroes();
     EtiquetasQualidade e;
-    e.resolucao = resolucaoDe(p, rotulo);
-    e.cam = p.cam.match(rotulo).hasMatch();
-    e.remux = p.remux.match(rotulo).hasMatch();
+    auto it = padroes().pontuacao.globalMatch(rotulo);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (!e.resolucao && m.capturedStart(1) >= 0) {
+            e.resolucao = resolucaoDaPalavra(m.captured(1));
+        } else if (m.capturedStart(2) >= 0) {
+            e.cam = true;
+        } else if (m.capturedStart(3) >= 0) {
+            e.remux = true;
+        }
+    }
     return pontuacaoQualidade(e);
 }
 } // namespace

@@ -144,11 +144,12 @@ void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &t
 // --- groups into titles ----------------------------------------------------------
 
 TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes, const QDateTime &agora) {
-    QStringList rotulos;
-    QStringList urls;
-    QStringList origens;
+    auto t = std::make_shared<Titulo>();
     const FilmeListagem *primeira = nullptr;
-    std::optional<qint64> tmdbId;
+    const qsizetype n = grupo.entradas.size();
+    t->fontesRotulos.reserve(n);
+    t->fontesUrl.reserve(n);
+    t->fontesOrigem.reserve(n);
     for (const FilmeListagem &e : grupo.entradas) {
         const auto cliente = clientes.value(e.idFonte);
         if (!cliente) {
@@ -166,26 +167,32 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte
         if (!primeira) {
             primeira = &e;
         }
-        if (!tmdbId) {
-            tmdbId = e.tmdbId;
+        if (!t->tmdbId) {
+            t->tmdbId = e.tmdbId;
         }
-        rotulos.push_back(e.nome);
-        urls.push_back(url);
-        origens.push_back(e.idFonte);
+        t->fontesRotulos.push_back(e.nome);
+        t->fontesUrl.push_back(std::move(url));
+        t->fontesOrigem.push_back(e.idFonte);
     }
     if (!primeira) {
         return nullptr;
     }
 
-    auto t = std::make_shared<Titulo>();
-    const QList<qsizetype> ordem = ordemPorQualidade(rotulos);
-    t->fontesRotulos.reserve(ordem.size());
-    t->fontesUrl.reserve(ordem.size());
-    t->fontesOrigem.reserve(ordem.size());
-    for (qsizetype i : ordem) {
-        t->fontesRotulos.push_back(rotulos[i]);
-        t->fontesUrl.push_back(urls[i]);
-        t->fontesOrigem.push_back(origens[i]);
+    const QList<qsizetype> ordem = ordemPorQualidade(t->fontesRotulos);
+    const bool jaPorOrdem = std::is_sorted(ordem.begin(), ordem.end());
+    if (!jaPorOrdem) {
+        QStringList rotulos, urls, origens;
+        rotulos.reserve(ordem.size());
+        urls.reserve(ordem.size());
+        origens.reserve(ordem.size());
+        for (qsizetype i : ordem) {
+            rotulos.push_back(t->fontesRotulos[i]);
+            urls.push_back(t->fontesUrl[i]);
+            origens.push_back(t->fontesOrigem[i]);
+        }
+        t->fontesRotulos = std::move(rotulos);
+        t->fontesUrl = std::move(urls);
+        t->fontesOrigem = std::move(origens);
     }
     t->id = comporIdTitulo(QStringLiteral("xm"), primeira->idFonte, primeira->streamId);
     t->tipo = TipoTitulo::filme;
@@ -193,9 +200,8 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte
     t->year = grupo.ano.value_or(0);
     t->rating = primeira->rating.value_or(0);
     t->poster = primeira->icone.value_or(QString());
-    t->sources = static_cast<int>(rotulos.size());
+    t->sources = static_cast<int>(t->fontesUrl.size());
     t->addedAt = primeira->adicionado.value_or(agora);
-    t->tmdbId = tmdbId;
     t->category = grupo.categoria;
     t->chaveDedupe = grupo.chave;
     return t;

@@ -1,7 +1,6 @@
 #include "catalogue/nome_lancamento.h"
 
 #include <QRegularExpression>
-#include <array>
 
 namespace zuna {
 
@@ -9,37 +8,76 @@ namespace {
 
 constexpr auto kOpcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
-// Tags that say how a copy was made, not what the work is called; removed in this order.
-const std::array<const char *, 8> kEtiquetas = {
-    R"(\b(2160p|1080p|720p|480p|4k|uhd|fhd|hd|sd|hq)\b)",
-    R"(\b(x264|x265|h264|h265|hevc|avc)\b)",
-    R"(\b(web-?dl|webrip|bluray|brrip|bdrip|hdrip|dvdrip|hdtv|camrip|hdcam)\b)",
-    R"(\b(aac|ac3|dts|5\.1|7\.1)\b)",
-    R"(\b(dual|dublado|legendado|nacional|pt-br|pt_br|ptbr)\b)",
-    R"(\b(cam|ts|tc|hdts|hdtc|r5|scr|screener|telesync|telecine|cine)\b)",
-    R"(\b(leg|legenda|legendas|dub|dublagem|nac)\b)",
-    R"(\b(3d|imax|extended|remux|remaster|remastered|open ?matte)\b)",
-};
+// Tags that say how a copy was made, not what the work is called. Every
+// alternative is a whole word (or words joined by "-" or a blank) that no other
+// alternative shares, so one left-to-right pass removes exactly what eight passes
+// in a row would, at an eighth of the cost: this runs for every listing entry.
+const char *const kEtiquetas = R"(\b(?:)"
+                               R"(2160p|1080p|720p|480p|4k|uhd|fhd|hd|sd|hq|)"
+                               R"(x264|x265|h264|h265|hevc|avc|)"
+                               R"(web-?dl|webrip|bluray|brrip|bdrip|hdrip|dvdrip|hdtv|camrip|hdcam|)"
+                               R"(aac|ac3|dts|5\.1|7\.1|)"
+                               R"(dual|dublado|legendado|nacional|pt-br|pt_br|ptbr|)"
+                               R"(cam|ts|tc|hdts|hdtc|r5|scr|screener|telesync|telecine|cine|)"
+                               R"(leg|legenda|legendas|dub|dublagem|nac|)"
+                               R"(3d|imax|extended|remux|remaster|remastered|open ?matte)"
+                               R"()\b)";
 
-struct Padroes {
-    std::array<QRegularExpression, kEtiquetas.size()> etiquetas;
-    // A year standing alone in brackets names the release year even when the name
-    // itself holds a year-like number («1917 (2019)»).
-    QRegularExpression anoEntreParenteses{QStringLiteral(R"([(\[]\s*((?:19|20)[0-9]{2})\s*[)\]])"), kOpcoes};
-    QRegularExpression ano{QStringLiteral("(?:19|20)[0-9]{2}"), kOpcoes};
-    QRegularExpression pontas{QStringLiteral(R"(^[\-–—\s]+|[\-–—\s]+$)"), kOpcoes};
+// One per thread: listings are cleaned on worker threads.
+const QRegularExpression &etiquetas() {
+    thread_local const QRegularExpression re(QString::fromUtf8(kEtiquetas), kOpcoes);
+    return re;
+}
 
-    Padroes() {
-        for (std::size_t i = 0; i < kEtiquetas.size(); ++i) {
-            etiquetas[i] = QRegularExpression(QString::fromUtf8(kEtiquetas[i]), kOpcoes);
+bool digito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// Position of a year 19xx or 20xx at `i`.
+bool anoEm(const QString &s, qsizetype i) {
+    if (i + 4 > s.size() || !digito(s[i + 2]) || !digito(s[i + 3])) {
+        return false;
+    }
+    return (s[i] == QLatin1Char('1') && s[i + 1] == QLatin1Char('9')) ||
+           (s[i] == QLatin1Char('2') && s[i + 1] == QLatin1Char('0'));
+}
+
+// A year standing alone in brackets names the release year even when the name
+// itself holds a year-like number («1917 (2019)»): its position, or -1.
+qsizetype anoEntreParenteses(const QString &s) {
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != QLatin1Char('(') && s[i] != QLatin1Char('[')) {
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && s[j].isSpace()) {
+            ++j;
+        }
+        if (!anoEm(s, j)) {
+            continue;
+        }
+        qsizetype k = j + 4;
+        while (k < n && s[k].isSpace()) {
+            ++k;
+        }
+        if (k < n && (s[k] == QLatin1Char(')') || s[k] == QLatin1Char(']'))) {
+            return j;
         }
     }
-};
+    return -1;
+}
 
-// One set per thread: listings are cleaned on worker threads.
-const Padroes &padroes() {
-    thread_local const Padroes p;
-    return p;
+// The first 19xx or 20xx anywhere, word boundaries or not («Blade Runner 2049»).
+qsizetype primeiroAno(const QString &s) {
+    for (qsizetype i = 0; i + 4 <= s.size(); ++i) {
+        if (anoEm(s, i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool tracoOuEspaco(QChar c) {
+    return c.isSpace() || c == QLatin1Char('-') || c == QChar(0x2013) || c == QChar(0x2014);
 }
 
 QString semPontuacaoDeLancamento(const QString &nome) {
@@ -55,23 +93,18 @@ QString semPontuacaoDeLancamento(const QString &nome) {
 } // namespace
 
 NomeLimpo limparNomeLancamento(const QString &nome) {
-    const Padroes &p = padroes();
     const QString base = semPontuacaoDeLancamento(nome);
     QString s = base;
-    for (const QRegularExpression &re : p.etiquetas) {
-        s.replace(re, QStringLiteral(" "));
-    }
+    s.replace(etiquetas(), QStringLiteral(" "));
 
     std::optional<int> ano;
-    QRegularExpressionMatch m = p.anoEntreParenteses.match(s);
-    int grupo = 1;
-    if (!m.hasMatch()) {
-        m = p.ano.match(s);
-        grupo = 0;
+    qsizetype posAno = anoEntreParenteses(s);
+    if (posAno < 0) {
+        posAno = primeiroAno(s);
     }
-    if (m.hasMatch()) {
-        ano = m.captured(grupo).toInt();
-        s.replace(m.capturedStart(grupo), m.capturedLength(grupo), QStringLiteral(" "));
+    if (posAno >= 0) {
+        ano = QStringView(s).mid(posAno, 4).toInt();
+        s.replace(posAno, 4, QStringLiteral(" "));
     }
 
     for (QChar &c : s) {
@@ -80,9 +113,18 @@ NomeLimpo limparNomeLancamento(const QString &nome) {
         }
     }
     s = s.simplified();
-    s.remove(p.pontas);
-    s = s.trimmed();
-    return {s.isEmpty() ? base : s, ano};
+    qsizetype inicio = 0;
+    qsizetype fim = s.size();
+    while (inicio < fim && tracoOuEspaco(s[inicio])) {
+        ++inicio;
+    }
+    while (fim > inicio && tracoOuEspaco(s[fim - 1])) {
+        --fim;
+    }
+    if (inicio == fim) {
+        return {base, ano};
+    }
+    return {s.mid(inicio, fim - inicio), ano};
 }
 
 QString chaveListagem(const QString &nomeLimpo, std::optional<int> ano) {
