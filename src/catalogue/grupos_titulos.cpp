@@ -76,6 +76,41 @@ GruposReunidos juntarGruposDasFontes(const QList<ListagemFontePtr> &listagens) {
     return std::move(passo).resultado();
 }
 
+QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
+                                               std::function<bool(const QString &)> aceitar,
+                                               LerListagemGuardada lerGuardada) {
+    ListagensReunidas r;
+    for (const QString &id : std::as_const(idsFontes)) {
+        if (aceitar && !aceitar(id)) {
+            continue;
+        }
+        ListagemFontePtr l = frescas.value(id);
+        if (!l && lerGuardada) {
+            try {
+                l = co_await lerGuardada(id);
+            } catch (const std::exception &e) {
+                r.falhas.push_back({id, QString::fromUtf8(e.what())});
+                qWarning().noquote() << QStringLiteral("DiduZivo: falha a LER a listagem de %1: %2")
+                                            .arg(id, QString::fromUtf8(e.what()));
+            }
+        }
+        if (l) {
+            r.listagens.push_back(std::move(l));
+        }
+    }
+    JuntarGruposDasFontes passo(r.listagens);
+    QElapsedTimer desdePausa;
+    desdePausa.start();
+    while (passo.avancar()) {
+        if (desdePausa.elapsed() >= 8) {
+            co_await proximaVolta();
+            desdePausa.restart();
+        }
+    }
+    r.grupos = std::move(passo).resultado();
+    co_return r;
+}
+
 // --- stable ids ------------------------------------------------------------------
 
 ManterIdsDosTitulos::ManterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &titulosAtuais)

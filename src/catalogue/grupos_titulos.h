@@ -44,6 +44,24 @@ private:
 
 GruposReunidos juntarGruposDasFontes(const QList<ListagemFontePtr> &listagens);
 
+// Reads one source's listing from the listing cache; none when it has none.
+using LerListagemGuardada = std::function<QCoro::Task<ListagemFontePtr>(QString idFonte)>;
+
+struct ListagensReunidas {
+    QList<ListagemFontePtr> listagens;
+    GruposReunidos grupos;
+    // Sources whose listing could not be read: left out, the others merged.
+    QList<std::pair<QString, QString>> falhas;
+};
+
+// The listings of the accepted sources in source order (a fresh one, else the
+// cached one when `lerGuardada` is given; a source with neither is left out),
+// merged group by group, pausing for one turn of the event loop whenever 8 ms of
+// work have passed.
+QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
+                                               std::function<bool(const QString &)> aceitar,
+                                               LerListagemGuardada lerGuardada = {});
+
 // Moves, in every merged group of two or more entries, the entry that named the
 // current catalogue's title of the same key to the front, so a work keeps its id
 // from one load to the next. A lazy pass like the merge.

@@ -4,6 +4,7 @@
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
+#include "core/tarefas.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/xtream_exception.h"
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void duasFontesDaoUmTituloComAsCopiasPorQualidade();
     void chaveSoNaTerceiraListagem();
     void manterIdsPoeAEntradaQueNomeouOTituloAFrente();
+    void reunirListagensUsaFrescasDepoisGuardadas();
     void tituloDeSerie();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void canaisComVariantesOrdenadas();
@@ -154,6 +156,11 @@ void TesteListagensCatalogo::listagemDasSeisRespostas() {
     QVERIFY(dark);
     // The series categories reply was not a list: no category names.
     QCOMPARE(dark->categoria, QStringLiteral("Sem categoria"));
+
+    const ListagemFonte deNovo = ListagemFonte::dosGrupos(a->idFonte(), a->canais(), a->categoriasCanais(),
+                                                          a->gruposFilmes(), a->gruposSeries());
+    QCOMPARE(deNovo.totalEntradas(), a->totalEntradas());
+    QCOMPARE(deNovo.gruposFilmes().procurar(QStringLiteral("1917::2019"))->entradas[0].streamId, 102);
 }
 
 void TesteListagensCatalogo::respostaNaoJsonFalhaAListagem() {
@@ -278,6 +285,46 @@ void TesteListagensCatalogo::manterIdsPoeAEntradaQueNomeouOTituloAFrente() {
     QCOMPARE(idsDe(g.filmes[2].entradas), (QStringList{"a:5", "b:6"}));
     QCOMPARE(g.series[0].entradas[0].seriesId, 70);
     QCOMPARE(g.series[0].entradas[1].seriesId, 7);
+}
+
+namespace {
+QCoro::Task<ListagemFontePtr> lerGuardadaTeste(QString id) {
+    co_await proximaVolta();
+    if (id == QLatin1String("estragada")) {
+        throw std::runtime_error("parte 0 ilegível");
+    }
+    if (id == QLatin1String("c")) {
+        co_return std::make_shared<const ListagemFonte>(QStringLiteral("c"), QList<CanalListagem>{},
+                                                        QList<CategoriaListagem>{},
+                                                        QList<FilmeListagem>{filme("c", 30, "Matrix (1999)")});
+    }
+    co_return ListagemFontePtr();
+}
+} // namespace
+
+void TesteListagensCatalogo::reunirListagensUsaFrescasDepoisGuardadas() {
+    QHash<QString, ListagemFontePtr> frescas;
+    frescas.insert(QStringLiteral("b"), std::make_shared<const ListagemFonte>(
+                                            QStringLiteral("b"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
+                                            QList<FilmeListagem>{filme("b", 20, "Matrix.1999.720p")}));
+    frescas.insert(QStringLiteral("x"), frescas.value(QStringLiteral("b")));
+    const QStringList fontes = {"c", "estragada", "b", "semnada", "x"};
+    auto semX = [](const QString &id) { return id != QLatin1String("x"); };
+
+    const ListagensReunidas r =
+        teste::aguardar(reunirListagens(fontes, frescas, semX, [](QString id) { return lerGuardadaTeste(id); }));
+    QCOMPARE(r.listagens.size(), 2);
+    QCOMPARE(r.listagens[0]->idFonte(), QStringLiteral("c"));
+    QCOMPARE(r.listagens[1]->idFonte(), QStringLiteral("b"));
+    QCOMPARE(r.falhas.size(), 1);
+    QCOMPARE(r.falhas[0].first, QStringLiteral("estragada"));
+    QCOMPARE(r.grupos.filmes.size(), std::size_t(1));
+    QCOMPARE(idsDe(r.grupos.filmes[0].entradas), (QStringList{"c:30", "b:20"}));
+
+    // Without the cache only fresh listings count.
+    const ListagensReunidas soFrescas = teste::aguardar(reunirListagens(fontes, frescas, semX));
+    QCOMPARE(soFrescas.listagens.size(), 1);
+    QCOMPARE(idsDe(soFrescas.grupos.filmes[0].entradas), QStringList{"b:20"});
 }
 
 void TesteListagensCatalogo::tituloDeSerie() {
