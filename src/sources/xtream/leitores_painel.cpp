@@ -472,4 +472,52 @@ void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &c
     (void)resto;
 }
 
+namespace {
+template<typename Registo>
+QList<Registo> etiquetar(QList<Registo> lista, const QString &idFonte) {
+    for (Registo &r : lista) {
+        r = r.comFonte(idFonte);
+    }
+    return lista;
+}
+
+template<typename Registo>
+QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leitor)(const JsonPainel &),
+                             const QString &idFonte) {
+    QList<Registo> registos;
+    percorrerListaJson(resposta.corpo, resposta.charset,
+                       [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); });
+    return registos;
+}
+} // namespace
+
+ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte) {
+    ListasFonte listas;
+    listas.idFonte = idFonte;
+    listas.canais = lerEtiquetado(respostas[0], lerCanalListagem, idFonte);
+    listas.categoriasCanais = lerEtiquetado(respostas[1], lerCategoriaListagem, idFonte);
+    listas.filmes = lerEtiquetado(respostas[2], lerFilmeListagem, idFonte);
+    listas.categoriasFilmes = lerEtiquetado(respostas[3], lerCategoriaListagem, idFonte);
+    listas.series = lerEtiquetado(respostas[4], lerSerieListagem, idFonte);
+    listas.categoriasSeries = lerEtiquetado(respostas[5], lerCategoriaListagem, idFonte);
+    return listas;
+}
+
+ListasFonte etiquetarListasFonte(const QString &idFonte, const QList<CanalListagem> &canais,
+                                 const QList<CategoriaListagem> &categoriasCanais,
+                                 const QList<FilmeListagem> &filmes,
+                                 const QList<CategoriaListagem> &categoriasFilmes,
+                                 const QList<SerieListagem> &series,
+                                 const QList<CategoriaListagem> &categoriasSeries) {
+    ListasFonte listas;
+    listas.idFonte = idFonte;
+    listas.canais = etiquetar(canais, idFonte);
+    listas.categoriasCanais = etiquetar(categoriasCanais, idFonte);
+    listas.filmes = etiquetar(filmes, idFonte);
+    listas.categoriasFilmes = etiquetar(categoriasFilmes, idFonte);
+    listas.series = etiquetar(series, idFonte);
+    listas.categoriasSeries = etiquetar(categoriasSeries, idFonte);
+    return listas;
+}
+
 } // namespace zuna

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -90,5 +91,32 @@ QList<Registo> descodificarListaJson(const QByteArray &corpo, const std::optiona
     percorrerListaJson(corpo, charset, [&](const JsonPainel &objeto) { registos.append(leitor(objeto)); });
     return registos;
 }
+
+} // namespace zuna
+
+namespace zuna {
+
+// One listing reply as the panel sent it: body bytes and the charset name to
+// decode them with (none: Latin-1).
+struct RespostaBrutaPainel {
+    QByteArray corpo;
+    std::optional<QString> charset;
+};
+
+// The six replies of a panel's listing, in the order live streams, live
+// categories, films, film categories, series, series categories.
+using RespostasListagem = std::array<RespostaBrutaPainel, 6>;
+
+// Decodes the six replies and tags every entry and category with the source.
+// Pure: runs on a worker thread. Throws what `descodificarListaJson` throws.
+ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte);
+
+// The same tagging for lists read by other means (M3U sources).
+ListasFonte etiquetarListasFonte(const QString &idFonte, const QList<CanalListagem> &canais,
+                                 const QList<CategoriaListagem> &categoriasCanais,
+                                 const QList<FilmeListagem> &filmes,
+                                 const QList<CategoriaListagem> &categoriasFilmes,
+                                 const QList<SerieListagem> &series,
+                                 const QList<CategoriaListagem> &categoriasSeries);
 
 } // namespace zuna

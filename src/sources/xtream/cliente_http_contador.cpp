@@ -1,0 +1,231 @@
+#include "sources/xtream/cliente_http_contador.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
+namespace zuna {
+
+namespace {
+std::atomic<qint64> g_bytes{0};
+std::atomic<qint64> g_ultimaMs{-1};
+
+struct ApagarResposta {
+    void operator()(QNetworkReply *r) const {
+        if (r != nullptr) {
+            r->disconnect();
+            if (r->isRunning()) {
+                r->abort();
+            }
+            r->deleteLater();
+        }
+    }
+};
+
+// Qt's own error texts often quote the whole request address.
+bool erroDeTransporte(QNetworkReply::NetworkError erro) {
+    const int codigo = static_cast<int>(erro);
+    // 1-99: connection and TLS; 101-199: proxy; 301-399: protocol. Content
+    // (2xx) and server (4xx) codes only restate an HTTP status.
+    return (codigo >= 1 && codigo <= 199) || (codigo >= 301 && codigo <= 399);
+}
+} // namespace
+
+void registarAtividade(qint64 bytes) {
+    g_bytes.fetch_add(bytes, std::memory_order_relaxed);
+    g_ultimaMs.store(QDateTime::currentMSecsSinceEpoch(), std::memory_order_relaxed);
+}
+
+qint64 bytesDescarregados() {
+    return g_bytes.load(std::memory_order_relaxed);
+}
+
+std::optional<QDateTime> ultimaAtividade() {
+    const qint64 ms = g_ultimaMs.load(std::memory_order_relaxed);
+    if (ms < 0) {
+        return std::nullopt;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+}
+
+QNetworkAccessManager *gestorRedeDaThread() {
+    static thread_local QPointer<QNetworkAccessManager> gestor;
+    if (gestor.isNull()) {
+        auto *novo = new QNetworkAccessManager();
+        QThread *thread = QThread::currentThread();
+        auto *app = QCoreApplication::instance();
+        if (app != nullptr && thread == app->thread()) {
+            novo->setParent(app);
+        } else {
+            QObject::connect(thread, &QThread::finished, novo, &QObject::deleteLater);
+        }
+        gestor = novo;
+    }
+    return gestor.data();
+}
+
+QString limparCredenciais(QString texto, const QStringList &segredos) {
+    static const QRegularExpression endereco(
+        QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)(?:[^/\\s?#@]*@)?([^/\\s?#]*)[^\\s\"'<>]*"));
+    texto.replace(endereco, QStringLiteral("\\1\\2"));
+    for (const QString &segredo : segredos) {
+        if (segredo.isEmpty()) {
+            continue;
+        }
+        const QString marca = QStringLiteral("***");
+        texto.replace(segredo, marca);
+        const QString codificado = QString::fromLatin1(QUrl::toPercentEncoding(segredo));
+        if (codificado != segredo) {
+            texto.replace(codificado, marca, Qt::CaseInsensitive);
+        }
+        QString formulario = codificado;
+        formulario.replace(QStringLiteral("%20"), QStringLiteral("+"));
+        if (formulario != codificado) {
+            texto.replace(formulario, marca, Qt::CaseInsensitive);
+        }
+    }
+    return texto;
+}
+
+QByteArray RespostaHttp::cabecalho(const QByteArray &nome) const {
+    for (const auto &[chave, valor] : cabecalhos) {
+        if (chave.compare(nome, Qt::CaseInsensitive) == 0) {
+            return valor;
+        }
+    }
+    return {};
+}
+
+FalhaHttp::FalhaHttp(Tipo tipo, QString texto)
+    : std::runtime_error(texto.toStdString()), tipo_(tipo), texto_(std::move(texto)) {}
+
+struct ClienteHttpContador::Estado {
+    bool fechado = false;
+    QList<QPointer<QNetworkReply>> emCurso;
+};
+
+ClienteHttpContador::ClienteHttpContador(QNetworkAccessManager *interno, AgenteUtilizador agente)
+    : interno_(interno), agente_(agente), estado_(std::make_shared<Estado>()) {}
+
+ClienteHttpContador::~ClienteHttpContador() = default;
+
+bool ClienteHttpContador::fechado() const {
+    return estado_->fechado;
+}
+
+void ClienteHttpContador::fechar() {
+    estado_->fechado = true;
+    const auto emCurso = estado_->emCurso;
+    for (const QPointer<QNetworkReply> &r : emCurso) {
+        if (!r.isNull() && r->isRunning()) {
+            r->abort();
+        }
+    }
+}
+
+QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
+    const std::shared_ptr<Estado> estado = estado_;
+    if (estado->fechado) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    QNetworkAccessManager *gestor = interno_.isNull() ? gestorRedeDaThread() : interno_.data();
+
+    QNetworkRequest pedidoQt(pedido.url);
+    for (const auto &[nome, valor] : pedido.cabecalhos) {
+        pedidoQt.setRawHeader(nome, valor);
+    }
+    if (agente_ == AgenteUtilizador::nenhum) {
+        // The stack fills in its own agent when the header is empty; a lone
+        // space reaches the server as an empty field value.
+        pedidoQt.setRawHeader("User-Agent", " ");
+    }
+    pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(
+        pedido.metodo == "GET" ? gestor->get(pedidoQt)
+                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo));
+    estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
+
+    QByteArray corpo;
+    bool esgotado = false;
+    bool excessivo = false;
+    QObject contexto;
+    QNetworkReply *r = resposta.get();
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [] { registarAtividade(0); });
+    QObject::connect(r, &QIODevice::readyRead, &contexto, [&corpo, &excessivo, r, limite = pedido.limiteCorpo] {
+        const QByteArray pedaco = r->readAll();
+        registarAtividade(pedaco.size());
+        if (limite >= 0 && corpo.size() + pedaco.size() > limite) {
+            excessivo = true;
+            r->abort();
+            return;
+        }
+        corpo.append(pedaco);
+    });
+    QTimer prazo;
+    if (pedido.prazo.count() > 0) {
+        prazo.setSingleShot(true);
+        QObject::connect(&prazo, &QTimer::timeout, &contexto, [&esgotado, r] {
+            esgotado = true;
+            r->abort();
+        });
+        prazo.start(pedido.prazo);
+    }
+
+    if (r->isRunning()) {
+        co_await qCoro(r).waitForFinished();
+    }
+    prazo.stop();
+    estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
+    if (!excessivo && !esgotado && r->bytesAvailable() > 0) {
+        const QByteArray resto = r->readAll();
+        registarAtividade(resto.size());
+        if (pedido.limiteCorpo >= 0 && corpo.size() + resto.size() > pedido.limiteCorpo) {
+            excessivo = true;
+        } else {
+            corpo.append(resto);
+        }
+    }
+
+    if (esgotado) {
+        throw FalhaHttp(FalhaHttp::Tipo::tempoEsgotado,
+                        QString::fromUtf8("sem resposta em %1 ms").arg(pedido.prazo.count()));
+    }
+    if (excessivo) {
+        throw FalhaHttp(FalhaHttp::Tipo::corpoExcessivo,
+                        QString::fromUtf8("resposta maior que %1 bytes").arg(pedido.limiteCorpo));
+    }
+    const QVariant estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError erro = r->error();
+    if (estado->fechado && erro == QNetworkReply::OperationCanceledError) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    if (!estadoHttp.isValid() || erroDeTransporte(erro) || erro == QNetworkReply::OperationCanceledError) {
+        QStringList segredos = pedido.segredos;
+        if (!pedido.url.userName().isEmpty()) {
+            segredos << pedido.url.userName();
+        }
+        if (!pedido.url.password().isEmpty()) {
+            segredos << pedido.url.password();
+        }
+        throw FalhaHttp(FalhaHttp::Tipo::rede, limparCredenciais(r->errorString(), segredos));
+    }
+
+    RespostaHttp saida;
+    saida.estado = estadoHttp.toInt();
+    saida.frase = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    saida.corpo = std::move(corpo);
+    for (const auto &par : r->rawHeaderPairs()) {
+        saida.cabecalhos.append(par);
+    }
+    saida.url = r->url();
+    co_return saida;
+}
+
+} // namespace zuna

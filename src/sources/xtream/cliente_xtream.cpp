@@ -1,0 +1,418 @@
+#include "sources/xtream/cliente_xtream.h"
+
+#include "sources/xtream/xtream_exception.h"
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QFuture>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <variant>
+
+namespace zuna {
+
+namespace {
+
+const std::array<QString, 6> kAcoesListagem{
+    QStringLiteral("get_live_streams"), QStringLiteral("get_live_categories"), QStringLiteral("get_vod_streams"),
+    QStringLiteral("get_vod_categories"), QStringLiteral("get_series"), QStringLiteral("get_series_categories")};
+
+const QString kRespostaNaoJson = QStringLiteral("resposta não-JSON (host ou credenciais errados?)");
+
+XtreamException respostaNaoJson() {
+    return XtreamException(kRespostaNaoJson, {.motivo = MotivoFalha::respostaInvalida});
+}
+
+QString semBarrasFinais(QString base) {
+    while (base.endsWith(u'/')) {
+        base.chop(1);
+    }
+    return base;
+}
+
+QByteArray codificar(const QString &valor) {
+    return QUrl::toPercentEncoding(valor);
+}
+
+// The charset of a raw listing reply: the Content-Type's charset parameter,
+// and UTF-8 for JSON that names none (JSON travels as UTF-8 by definition).
+std::optional<QString> charsetBruto(const QByteArray &tipoConteudo) {
+    static const QRegularExpression padrao(QStringLiteral("charset=([^;\\s]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = padrao.match(QString::fromLatin1(tipoConteudo));
+    if (m.hasMatch()) {
+        QString nome = m.captured(1);
+        nome.remove(u'"');
+        nome.remove(u'\'');
+        return nome;
+    }
+    if (tipoConteudo.trimmed().toLower().startsWith("application/json")) {
+        return QStringLiteral("utf-8");
+    }
+    return std::nullopt;
+}
+
+QString nomeConjunto(ConjuntoCaracteres c) {
+    switch (c) {
+    case ConjuntoCaracteres::utf8: return QStringLiteral("utf-8");
+    case ConjuntoCaracteres::ascii: return QStringLiteral("us-ascii");
+    case ConjuntoCaracteres::latin1: break;
+    }
+    return QStringLiteral("iso-8859-1");
+}
+
+// What a worker hands back: the value, or the failure to raise on this side.
+template<typename T>
+struct ResultadoTrabalho {
+    std::optional<T> valor;
+    std::exception_ptr erro;
+};
+
+// Runs `trabalho` on a worker thread; decoding and number-format failures
+// become the invalid-reply error, any other failure passes through as it is.
+template<typename T, typename F>
+QCoro::Task<T> emSegundoPlano(F trabalho) {
+    QFuture<ResultadoTrabalho<T>> futuro = QtConcurrent::run([trabalho = std::move(trabalho)]() {
+        ResultadoTrabalho<T> r;
+        try {
+            r.valor.emplace(trabalho());
+        } catch (const ErroDescodificacao &) {
+            r.erro = std::make_exception_ptr(respostaNaoJson());
+        } catch (const ErroFormatoNumero &) {
+            r.erro = std::make_exception_ptr(respostaNaoJson());
+        } catch (const nlohmann::json::parse_error &) {
+            r.erro = std::make_exception_ptr(respostaNaoJson());
+        } catch (...) {
+            r.erro = std::current_exception();
+        }
+        return r;
+    });
+    ResultadoTrabalho<T> resultado = co_await futuro;
+    if (resultado.erro) {
+        std::rethrow_exception(resultado.erro);
+    }
+    co_return std::move(*resultado.valor);
+}
+
+} // namespace
+
+QCoro::Task<> esperarTempoReal(std::chrono::milliseconds duracao) {
+    co_await QCoro::sleepFor(duracao);
+}
+
+struct ClienteXtream::Nucleo {
+    QString base;
+    QString utilizador;
+    QString password;
+    OpcoesClienteXtream opcoes;
+    ClienteHttpContador principal;
+    std::unique_ptr<ClienteHttpContador> simples;
+    bool usarSimples = false;
+
+    Nucleo(QString b, QString u, QString p, OpcoesClienteXtream o)
+        : base(std::move(b)), utilizador(std::move(u)), password(std::move(p)), opcoes(std::move(o)),
+          principal(opcoes.gestor, ClienteHttpContador::AgenteUtilizador::predefinido) {}
+
+    ClienteHttpContador &clienteSimples() {
+        if (!simples) {
+            simples = std::make_unique<ClienteHttpContador>(opcoes.gestor,
+                                                            ClienteHttpContador::AgenteUtilizador::nenhum);
+        }
+        return *simples;
+    }
+
+    QStringList segredos() const { return {utilizador, password}; }
+
+    QUrl urlApi(const std::optional<QString> &acao, const ParametrosConsulta &extras) const {
+        QByteArray consulta = "username=" + codificar(utilizador) + "&password=" + codificar(password);
+        if (acao) {
+            consulta += "&action=" + codificar(*acao);
+        }
+        for (const auto &[chave, valor] : extras) {
+            consulta += '&' + codificar(chave) + '=' + codificar(valor);
+        }
+        QUrl url(base + QString::fromUtf8("/player_api.php"));
+        url.setQuery(QString::fromLatin1(consulta), QUrl::StrictMode);
+        return url;
+    }
+
+    // One GET, switching to the plain client when the main one got an empty 200
+    // that the plain one fills.
+    static QCoro::Task<RespostaHttp> obter(std::shared_ptr<Nucleo> n, QUrl url, std::chrono::milliseconds prazo) {
+        PedidoHttp pedido;
+        pedido.url = url;
+        pedido.prazo = prazo;
+        pedido.limiteCorpo = n->opcoes.limiteCorpo;
+        pedido.segredos = n->segredos();
+        if (n->usarSimples) {
+            co_return co_await n->clienteSimples().enviar(pedido);
+        }
+        RespostaHttp primeira = co_await n->principal.enviar(pedido);
+        if (primeira.estado == 200 && primeira.corpo.isEmpty()) {
+            std::optional<RespostaHttp> segunda;
+            try {
+                segunda = co_await n->clienteSimples().enviar(pedido);
+            } catch (const FalhaHttp &) {
+                // The first reply stands.
+            }
+            if (segunda && segunda->estado == 200 && !segunda->corpo.isEmpty()) {
+                n->usarSimples = true;
+                co_return std::move(*segunda);
+            }
+        }
+        co_return primeira;
+    }
+
+    static QCoro::Task<RespostaHttp> pedirPainel(std::shared_ptr<Nucleo> n, std::optional<QString> acao,
+                                                 ParametrosConsulta extras, std::chrono::milliseconds prazo) {
+        const QUrl url = n->urlApi(acao, extras);
+        std::optional<XtreamException> ultimo;
+        for (int tentativa = 0; tentativa < 3; ++tentativa) {
+            if (tentativa > 0) {
+                co_await n->opcoes.esperar(std::chrono::milliseconds(400) * (1 << (tentativa - 1)));
+            }
+            std::optional<RespostaHttp> resposta;
+            try {
+                resposta = co_await obter(n, url, prazo);
+            } catch (const FalhaHttp &falha) {
+                switch (falha.tipo()) {
+                case FalhaHttp::Tipo::tempoEsgotado: {
+                    const qint64 segundos = std::chrono::duration_cast<std::chrono::seconds>(prazo).count();
+                    ultimo.emplace(QString::fromUtf8("o painel não respondeu em %1s").arg(segundos),
+                                   CamposXtreamException{.numero = segundos, .motivo = MotivoFalha::semResposta});
+                    break;
+                }
+                case FalhaHttp::Tipo::rede:
+                    ultimo.emplace(QString::fromUtf8("falha de rede: ") + limparCredenciais(falha.texto(), n->segredos()),
+                                   CamposXtreamException{.motivo = MotivoFalha::semRede});
+                    break;
+                case FalhaHttp::Tipo::corpoExcessivo: {
+                    const qint64 mb = n->opcoes.limiteCorpo / (1024 * 1024);
+                    throw XtreamException(QString::fromUtf8("resposta do painel maior que %1 MB").arg(mb),
+                                          {.numero = mb, .motivo = MotivoFalha::respostaInvalida});
+                }
+                }
+            }
+            if (!resposta) {
+                continue;
+            }
+            const int estado = resposta->estado;
+            if (estado == 200) {
+                co_return std::move(*resposta);
+            }
+            const QString mensagem = QString::fromUtf8("painel respondeu %1").arg(estado);
+            if (estado == 429 || estado >= 500) {
+                ultimo.emplace(mensagem, CamposXtreamException{.numero = estado, .motivo = MotivoFalha::recusaHttp});
+                continue;
+            }
+            throw XtreamException(mensagem, {.estadoHttp = estado,
+                                             .corpoVazio = resposta->corpo.isEmpty(),
+                                             .numero = estado,
+                                             .motivo = MotivoFalha::recusaHttp});
+        }
+        throw *ultimo;
+    }
+
+    static QCoro::Task<JsonPainel> pedirJson(std::shared_ptr<Nucleo> n, std::optional<QString> acao,
+                                             ParametrosConsulta extras, std::chrono::milliseconds prazo) {
+        const RespostaHttp resposta = co_await pedirPainel(n, std::move(acao), std::move(extras), prazo);
+        try {
+            const std::string texto =
+                paraUtf8Estrito(resposta.corpo, conjuntoDoTipoConteudo(resposta.tipoConteudo()));
+            co_return JsonPainel::parse(texto);
+        } catch (const ErroDescodificacao &) {
+        } catch (const nlohmann::json::parse_error &) {
+        }
+        throw respostaNaoJson();
+    }
+
+    template<typename Registo>
+    static QCoro::Task<QList<Registo>> pedirLista(std::shared_ptr<Nucleo> n, QString acao,
+                                                  Registo (*leitor)(const JsonPainel &)) {
+        const RespostaHttp resposta = co_await pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
+        RespostaBrutaPainel bruta{resposta.corpo, nomeConjunto(conjuntoDoTipoConteudo(resposta.tipoConteudo()))};
+        co_return co_await emSegundoPlano<QList<Registo>>(
+            [bruta = std::move(bruta), leitor] { return descodificarListaJson(bruta.corpo, bruta.charset, leitor); });
+    }
+
+    static QCoro::Task<QList<CategoriaListagem>> categorias(std::shared_ptr<Nucleo> n, QString acao) {
+        const JsonPainel json = co_await pedirJson(n, acao, {}, n->opcoes.prazoListagens);
+        QList<CategoriaListagem> lista;
+        if (json.is_array()) {
+            for (const JsonPainel &elemento : json) {
+                if (elemento.is_object()) {
+                    lista.append(lerCategoriaListagem(elemento));
+                }
+            }
+        }
+        co_return lista;
+    }
+
+    static QCoro::Task<RespostasListagem> listagemRapida(std::shared_ptr<Nucleo> n) {
+        RespostasListagem respostas;
+        for (std::size_t i = 0; i < kAcoesListagem.size(); ++i) {
+            RespostaHttp r = co_await pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
+            respostas[i] = RespostaBrutaPainel{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
+        }
+        co_return respostas;
+    }
+
+    static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte) {
+        RespostasListagem respostas = co_await listagemRapida(n);
+        co_return co_await emSegundoPlano<ListasFonte>(
+            [respostas = std::move(respostas), idFonte] { return converterListasFonte(respostas, idFonte); });
+    }
+
+    static QCoro::Task<InfoContaPainel> obterConta(std::shared_ptr<Nucleo> n) {
+        std::optional<JsonPainel> json;
+        std::optional<XtreamException> recusa;
+        try {
+            json = co_await pedirJson(n, std::nullopt, {}, n->opcoes.prazoConta);
+        } catch (const XtreamException &e) {
+            const auto estado = e.estadoHttp();
+            if (!e.corpoVazio() || !estado || (*estado != 401 && *estado != 403 && *estado != 404)) {
+                throw;
+            }
+            recusa.emplace(QString::fromUtf8("credenciais recusadas pelo painel (HTTP %1 sem corpo)").arg(*estado),
+                           CamposXtreamException{.credenciaisRecusadas = true});
+        }
+        if (recusa) {
+            throw *recusa;
+        }
+        if (!json->is_object()) {
+            throw XtreamException(QString::fromUtf8("resposta inesperada do painel"),
+                                  {.motivo = MotivoFalha::respostaInvalida});
+        }
+        InfoContaPainel info = InfoContaPainel::deJson(*json);
+        if (info.autorizada && !info.expirada()) {
+            co_return info;
+        }
+        throw XtreamException(QString::fromUtf8("credenciais recusadas pelo painel"),
+                              {.credenciaisRecusadas = true, .infoConta = info});
+    }
+
+    static QCoro::Task<JsonPainel> ficha(std::shared_ptr<Nucleo> n, QString acao, QString chave, qint64 id,
+                                         QString recusa) {
+        // Built apart: GCC 12 cannot hold an initializer list across a suspension.
+        ParametrosConsulta extras;
+        extras.append({chave, QString::number(id)});
+        JsonPainel json = co_await pedirJson(n, acao, std::move(extras), n->opcoes.prazoConta);
+        if (!fichaPainelAceite(json)) {
+            throw XtreamException(recusa + QString::number(id), {.motivo = MotivoFalha::fichaRecusada});
+        }
+        co_return json;
+    }
+};
+
+ClienteXtream::ClienteXtream(const QString &base, const QString &utilizador, const QString &password,
+                             OpcoesClienteXtream opcoes)
+    : n_(std::make_shared<Nucleo>(semBarrasFinais(base), utilizador, password, std::move(opcoes))) {}
+
+ClienteXtream::~ClienteXtream() = default;
+
+const QString &ClienteXtream::base() const {
+    return n_->base;
+}
+const QString &ClienteXtream::utilizador() const {
+    return n_->utilizador;
+}
+const QString &ClienteXtream::password() const {
+    return n_->password;
+}
+bool ClienteXtream::usaClienteSimples() const {
+    return n_->usarSimples;
+}
+
+QUrl ClienteXtream::urlApi(const std::optional<QString> &acao, const ParametrosConsulta &extras) const {
+    return n_->urlApi(acao, extras);
+}
+
+QCoro::Task<RespostaHttp> ClienteXtream::pedirPainel(std::optional<QString> acao, ParametrosConsulta extras,
+                                                     std::chrono::milliseconds prazo) {
+    return Nucleo::pedirPainel(n_, std::move(acao), std::move(extras), prazo);
+}
+
+QCoro::Task<JsonPainel> ClienteXtream::pedirJson(std::optional<QString> acao, ParametrosConsulta extras,
+                                                 std::chrono::milliseconds prazo) {
+    return Nucleo::pedirJson(n_, std::move(acao), std::move(extras), prazo);
+}
+
+QCoro::Task<RespostasListagem> ClienteXtream::listagemRapida() {
+    return Nucleo::listagemRapida(n_);
+}
+
+QCoro::Task<ListasFonte> ClienteXtream::listagem(QString idFonte) {
+    return Nucleo::listagem(n_, std::move(idFonte));
+}
+
+QCoro::Task<InfoContaPainel> ClienteXtream::obterConta() {
+    return Nucleo::obterConta(n_);
+}
+
+QCoro::Task<QList<CanalListagem>> ClienteXtream::canais() {
+    return Nucleo::pedirLista(n_, QStringLiteral("get_live_streams"), lerCanalListagem);
+}
+
+QCoro::Task<QList<CategoriaListagem>> ClienteXtream::categoriasCanais() {
+    return Nucleo::categorias(n_, QStringLiteral("get_live_categories"));
+}
+
+QCoro::Task<QList<FilmeListagem>> ClienteXtream::filmes() {
+    return Nucleo::pedirLista(n_, QStringLiteral("get_vod_streams"), lerFilmeListagem);
+}
+
+QCoro::Task<QList<CategoriaListagem>> ClienteXtream::categoriasFilmes() {
+    return Nucleo::categorias(n_, QStringLiteral("get_vod_categories"));
+}
+
+QCoro::Task<QList<SerieListagem>> ClienteXtream::series() {
+    return Nucleo::pedirLista(n_, QStringLiteral("get_series"), lerSerieListagem);
+}
+
+QCoro::Task<QList<CategoriaListagem>> ClienteXtream::categoriasSeries() {
+    return Nucleo::categorias(n_, QStringLiteral("get_series_categories"));
+}
+
+QCoro::Task<JsonPainel> ClienteXtream::fichaFilme(qint64 id) {
+    return Nucleo::ficha(n_, QStringLiteral("get_vod_info"), QStringLiteral("vod_id"), id,
+                         QStringLiteral("o painel recusou a ficha do filme "));
+}
+
+QCoro::Task<JsonPainel> ClienteXtream::fichaSerie(qint64 id) {
+    return Nucleo::ficha(n_, QStringLiteral("get_series_info"), QStringLiteral("series_id"), id,
+                         QStringLiteral("o painel recusou a ficha da série "));
+}
+
+QString ClienteXtream::urlCanal(qint64 id) const {
+    return n_->base + QStringLiteral("/live/") + n_->utilizador + u'/' + n_->password + u'/' + QString::number(id) +
+           QStringLiteral(".ts");
+}
+
+QString ClienteXtream::urlFilme(qint64 id, const QString &extensao) const {
+    return n_->base + QStringLiteral("/movie/") + n_->utilizador + u'/' + n_->password + u'/' +
+           QString::number(id) + u'.' + extensao;
+}
+
+QString ClienteXtream::urlEpisodio(qint64 id, const QString &extensao) const {
+    return n_->base + QStringLiteral("/series/") + n_->utilizador + u'/' + n_->password + u'/' +
+           QString::number(id) + u'.' + extensao;
+}
+
+QUrl ClienteXtream::enderecoGuia() const {
+    const QByteArray consulta =
+        "username=" + codificar(n_->utilizador) + "&password=" + codificar(n_->password);
+    QUrl url(n_->base + QStringLiteral("/xmltv.php"));
+    url.setQuery(QString::fromLatin1(consulta), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<std::optional<QUrl>> ClienteXtream::urlGuia() {
+    co_return std::optional<QUrl>(enderecoGuia());
+}
+
+QString ClienteXtream::identidade() const {
+    return n_->base + u'|' + n_->utilizador + u'|' + n_->password;
+}
+
+} // namespace zuna
