@@ -189,7 +189,7 @@ RespostasListagem paraRespostas(const ListasFonte &l) {
                           {"last_modified", std::to_string(s.ultimaModificacao->toSecsSinceEpoch())}});
     }
     auto corpo = [](const nlohmann::json &j) {
-        return RespostaLista{QByteArray::fromStdString(j.dump()), QStringLiteral("utf-8")};
+        return RespostaBrutaPainel{QByteArray::fromStdString(j.dump()), QStringLiteral("utf-8")};
     };
     return {corpo(canais), corpo(categoriasJson(l.categoriasCanais)), corpo(filmes),
             corpo(categoriasJson(l.categoriasFilmes)), corpo(series), corpo(categoriasJson(l.categoriasSeries))};

@@ -54,14 +54,6 @@ qsizetype contarEntradas(const MapaGrupos<Grupo> &m) {
     return n;
 }
 
-template<typename Registo>
-QList<Registo> comFonte(QList<Registo> registos, const QString &idFonte) {
-    for (Registo &r : registos) {
-        r = r.comFonte(idFonte);
-    }
-    return registos;
-}
-
 // Results of the worker cross back as values; an error crosses as a pointer and is
 // raised again on the awaiting side.
 struct ResultadoFundo {
@@ -111,30 +103,15 @@ ListagemFonte ListagemFonte::dosGrupos(QString idFonte, QList<CanalListagem> can
     return l;
 }
 
-ListagemFonte converterRespostaListagem(const RespostasListagem &r, const QString &idFonte) {
-    ListasFonte listas;
-    listas.idFonte = idFonte;
+ListagemFonte converterRespostaListagem(const RespostasListagem &respostas, const QString &idFonte) {
     try {
-        listas.canais = comFonte(descodificarListaJson(r[0].corpo, r[0].charset, &lerCanalListagem), idFonte);
-        listas.categoriasCanais =
-            comFonte(descodificarListaJson(r[1].corpo, r[1].charset, &lerCategoriaListagem), idFonte);
-        listas.filmes = comFonte(descodificarListaJson(r[2].corpo, r[2].charset, &lerFilmeListagem), idFonte);
-        listas.categoriasFilmes =
-            comFonte(descodificarListaJson(r[3].corpo, r[3].charset, &lerCategoriaListagem), idFonte);
-        listas.series = comFonte(descodificarListaJson(r[4].corpo, r[4].charset, &lerSerieListagem), idFonte);
-        listas.categoriasSeries =
-            comFonte(descodificarListaJson(r[5].corpo, r[5].charset, &lerCategoriaListagem), idFonte);
+        return ListagemFonte(converterListasFonte(respostas, idFonte));
     } catch (const ErroDescodificacao &) {
-        throw XtreamException(QStringLiteral("resposta não-JSON (host ou credenciais errados?)"),
-                              {.motivo = MotivoFalha::respostaInvalida});
     } catch (const nlohmann::json::exception &) {
-        throw XtreamException(QStringLiteral("resposta não-JSON (host ou credenciais errados?)"),
-                              {.motivo = MotivoFalha::respostaInvalida});
     } catch (const ErroFormatoNumero &) {
-        throw XtreamException(QStringLiteral("resposta não-JSON (host ou credenciais errados?)"),
-                              {.motivo = MotivoFalha::respostaInvalida});
     }
-    return ListagemFonte(listas);
+    throw XtreamException(QStringLiteral("resposta não-JSON (host ou credenciais errados?)"),
+                          {.motivo = MotivoFalha::respostaInvalida});
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // work, keyed by clean name and year.
 #pragma once
 
+#include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/registos_listagem.h"
 
 #include <QByteArray>
@@ -110,17 +111,8 @@ private:
 MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes, const QList<CategoriaListagem> &categorias);
 MapaGrupos<GrupoSeries> agruparSeries(const QList<SerieListagem> &series, const QList<CategoriaListagem> &categorias);
 
-// One raw list reply of a panel: body bytes and the charset it declared.
-struct RespostaLista {
-    QByteArray corpo;
-    std::optional<QString> charset;
-};
-
-// The six replies in the fixed order: live streams, live categories, films,
-// film categories, series, series categories.
-using RespostasListagem = std::array<RespostaLista, 6>;
-
-// Decodes, reads, tags and groups. A body that is not JSON (or a required id that
+// The six raw replies of a panel (live streams, live categories, films, film
+// categories, series, series categories) decoded, read, tagged and grouped. A body that is not JSON (or a required id that
 // is not a number) fails the whole listing with the panel's invalid-reply error;
 // a value of the wrong kind fails with the reader's type error.
 ListagemFonte converterRespostaListagem(const RespostasListagem &respostas, const QString &idFonte);

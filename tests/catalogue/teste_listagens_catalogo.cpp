@@ -54,7 +54,7 @@ private:
     bool listaPorLer_;
 };
 
-RespostaLista corpo(const char *json) { return RespostaLista{QByteArray(json), QStringLiteral("utf-8")}; }
+RespostaBrutaPainel corpo(const char *json) { return RespostaBrutaPainel{QByteArray(json), QStringLiteral("utf-8")}; }
 
 // Two panels that share «Matrix» and «Dark».
 RespostasListagem respostasA() {
