@@ -3,6 +3,7 @@
 #include "catalogue/etiquetas_qualidade.h"
 #include "catalogue/identificadores.h"
 #include "core/tarefas.h"
+#include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/cliente_fonte.h"
 
 #include <QDebug>
@@ -153,7 +154,7 @@ bool ManterIdsDosTitulos::avancar() {
     }
     while (filme_ < grupos_.filmes.size()) {
         trazerParaAFrente(grupos_.filmes[filme_++], idsFilmes_, [](const FilmeListagem &e) {
-            return comporIdTitulo(QStringLiteral("xm"), e.idFonte, e.streamId);
+            return comporChaveTitulo(QStringLiteral("xm"), e.idFonte, e.streamId);
         });
         if (++feitos >= kItensPorPasso) {
             return true;
@@ -161,7 +162,7 @@ bool ManterIdsDosTitulos::avancar() {
     }
     while (serie_ < grupos_.series.size()) {
         trazerParaAFrente(grupos_.series[serie_++], idsSeries_, [](const SerieListagem &e) {
-            return comporIdTitulo(QStringLiteral("xs"), e.idFonte, e.seriesId);
+            return comporChaveTitulo(QStringLiteral("xs"), e.idFonte, e.seriesId);
         });
         if (++feitos >= kItensPorPasso) {
             return true;
@@ -229,7 +230,7 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte
         t->fontesUrl = std::move(urls);
         t->fontesOrigem = std::move(origens);
     }
-    t->id = comporIdTitulo(QStringLiteral("xm"), primeira->idFonte, primeira->streamId);
+    t->id = comporChaveTitulo(QStringLiteral("xm"), primeira->idFonte, primeira->streamId);
     t->tipo = TipoTitulo::filme;
     t->title = grupo.titulo;
     t->year = grupo.ano.value_or(0);
@@ -248,7 +249,7 @@ TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora
     }
     const SerieListagem &primeira = grupo.entradas.front();
     auto t = std::make_shared<Titulo>();
-    t->id = comporIdTitulo(QStringLiteral("xs"), primeira.idFonte, primeira.seriesId);
+    t->id = comporChaveTitulo(QStringLiteral("xs"), primeira.idFonte, primeira.seriesId);
     t->tipo = TipoTitulo::serie;
     t->title = grupo.titulo;
     t->year = grupo.ano.value_or(0);

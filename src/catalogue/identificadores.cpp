@@ -4,13 +4,6 @@
 
 namespace zuna {
 
-QString comporIdTitulo(const QString &prefixo, const QString &fonte, qint64 numero) {
-    if (fonte.isEmpty()) {
-        return prefixo + QString::number(numero);
-    }
-    return prefixo + fonte + QLatin1Char(':') + QString::number(numero);
-}
-
 QString fonteDoId(const QString &id) {
     const qsizetype doisPontos = id.indexOf(QLatin1Char(':'));
     if (doisPontos < 0) {

@@ -7,9 +7,6 @@
 
 namespace zuna {
 
-// prefix + source id + ":" + number, or prefix + number without a source id.
-QString comporIdTitulo(const QString &prefixo, const QString &fonte, qint64 numero);
-
 QString fonteDoId(const QString &id);
 std::optional<qint64> idPainelDoId(const QString &id);
 QString chaveFonteSerie(const QString &fonte, qint64 idSerie);

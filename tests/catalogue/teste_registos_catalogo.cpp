@@ -319,8 +319,6 @@ void TesteRegistosCatalogo::identificadores() {
 }
 
 void TesteRegistosCatalogo::chavesDerivadas() {
-    QCOMPARE(comporIdTitulo(QStringLiteral("xm"), QStringLiteral("a1"), 42), QStringLiteral("xma1:42"));
-    QCOMPARE(comporIdTitulo(QStringLiteral("xs"), QString(), 42), QStringLiteral("xs42"));
     QCOMPARE(chaveFonteSerie(QStringLiteral("a1"), 77), QStringLiteral("a1#77"));
     QCOMPARE(juntarOrdenadoComMais({QStringLiteral("b2"), QStringLiteral("a1"), QStringLiteral("B3")}),
              QStringLiteral("B3+a1+b2"));
