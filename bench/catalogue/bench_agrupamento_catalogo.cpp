@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -195,6 +196,24 @@ RespostasListagem paraRespostas(const ListasFonte &l) {
             corpo(categoriasJson(l.categoriasFilmes)), corpo(series), corpo(categoriasJson(l.categoriasSeries))};
 }
 
+// Resident memory now and at its peak, in MB, from the kernel's view of the process.
+QString memoria() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("?");
+    }
+    QString atual, pico;
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        const auto kb = [&] { return QString::number(linha.simplified().split(' ').value(1).toLongLong() / 1024); };
+        if (linha.startsWith("VmRSS:")) {
+            atual = kb();
+        } else if (linha.startsWith("VmHWM:")) {
+            pico = kb();
+        }
+    }
+    return QStringLiteral("RSS %1 MB, pico %2 MB").arg(atual, pico);
+}
+
 double cpuSegundos() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -237,6 +256,7 @@ int main(int argc, char **argv) {
         total.restart();
     }
     const double cpuInicio = cpuSegundos();
+    std::printf("entradas geradas: %s\n", qPrintable(memoria()));
 
     fase.start();
     QList<ListagemFontePtr> listagens;
@@ -272,6 +292,7 @@ int main(int argc, char **argv) {
 
     std::printf("TOTAL agrupamento: %lld ms de relógio, %.0f ms de CPU (um fio)\n",
                 static_cast<long long>(total.elapsed()), (cpuSegundos() - cpuInicio) * 1000);
+    std::printf("no fim: %s\n", qPrintable(memoria()));
     (void)cpu0;
     return titulos.empty() || canais.empty() ? 1 : 0;
 }

@@ -187,13 +187,13 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte
     t->fontesUrl.reserve(n);
     t->fontesOrigem.reserve(n);
     for (const FilmeListagem &e : grupo.entradas) {
-        const auto cliente = clientes.value(e.idFonte);
-        if (!cliente) {
+        const auto cliente = clientes.constFind(e.idFonte);
+        if (cliente == clientes.constEnd() || !*cliente) {
             continue;
         }
         QString url;
         try {
-            url = cliente->urlFilme(e.streamId, e.extensao);
+            url = (*cliente)->urlFilme(e.streamId, e.extensao);
         } catch (const std::exception &erro) {
             qWarning().noquote() << QStringLiteral("DiduZivo: filme %1 de %2 sem endereço: %3")
                                         .arg(e.streamId)

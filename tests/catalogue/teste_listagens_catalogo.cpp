@@ -123,6 +123,7 @@ private Q_SLOTS:
     void chaveSoNaTerceiraListagem();
     void manterIdsPoeAEntradaQueNomeouOTituloAFrente();
     void reunirListagensUsaFrescasDepoisGuardadas();
+    void juntarEmVariosPassos();
     void tituloDeSerie();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void canaisComVariantesOrdenadas();
@@ -325,6 +326,46 @@ void TesteListagensCatalogo::reunirListagensUsaFrescasDepoisGuardadas() {
     const ListagensReunidas soFrescas = teste::aguardar(reunirListagens(fontes, frescas, semX));
     QCOMPARE(soFrescas.listagens.size(), 1);
     QCOMPARE(idsDe(soFrescas.grupos.filmes[0].entradas), QStringList{"b:20"});
+}
+
+void TesteListagensCatalogo::juntarEmVariosPassos() {
+    // Three listings of 300 works each, the second and third sharing half of the
+    // first's: more groups than one step handles.
+    QList<ListagemFontePtr> listagens;
+    for (int f = 0; f < 3; ++f) {
+        const QString fonte = QStringLiteral("f%1").arg(f);
+        QList<FilmeListagem> filmes;
+        QList<SerieListagem> series;
+        for (int i = 0; i < 300; ++i) {
+            const int obra = f == 0 ? i : (i % 2 ? i : 1000 * f + i);
+            FilmeListagem e;
+            e.streamId = i;
+            e.nome = QStringLiteral("Obra %1 (2001)").arg(obra);
+            filmes.push_back(e.comFonte(fonte));
+            SerieListagem s;
+            s.seriesId = i;
+            s.nome = QStringLiteral("Serie %1").arg(obra);
+            series.push_back(s.comFonte(fonte));
+        }
+        listagens.push_back(std::make_shared<const ListagemFonte>(fonte, QList<CanalListagem>{},
+                                                                  QList<CategoriaListagem>{}, filmes,
+                                                                  QList<CategoriaListagem>{}, series));
+    }
+    JuntarGruposDasFontes passo(listagens);
+    int passos = 1;
+    while (passo.avancar()) {
+        ++passos;
+    }
+    QCOMPARE(passos, (3 * 300 * 2 + kItensPorPasso - 1) / kItensPorPasso);
+    const GruposReunidos g = std::move(passo).resultado();
+    QCOMPARE(g.filmes.size(), std::size_t(300 + 150 + 150));
+    QCOMPARE(g.series.size(), std::size_t(600));
+    QCOMPARE(g.filmes[0].chave, QStringLiteral("obra 0::2001"));
+    QCOMPARE(g.filmes[300].chave, QStringLiteral("obra 1000::2001"));
+    QCOMPARE(g.filmes[450].chave, QStringLiteral("obra 2000::2001"));
+    QCOMPARE(idsDe(g.filmes[1].entradas), (QStringList{"f0:1", "f1:1", "f2:1"}));
+    QCOMPARE(g.series[599].chave, QStringLiteral("serie 2298::"));
+    QCOMPARE(g.series[1].entradas.size(), 3);
 }
 
 void TesteListagensCatalogo::tituloDeSerie() {
