@@ -3,25 +3,81 @@
 #include "catalogue/nome_lancamento.h"
 
 #include <QHash>
-#include <QRegularExpression>
+#include "catalogue/palavras.h"
+
+#include <array>
+#include <string_view>
 #include <algorithm>
 
 namespace zuna {
 
 namespace {
 
-constexpr auto kOpcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+using namespace std::string_view_literals;
 
-struct Padroes {
-    QRegularExpression qualidade{
-        QStringLiteral(R"(\b(uhd|4k|fhd|full hd|hd|sd|h265|hevc|h264|x265|x264|raw|alt|backup|bkp|multi|vip|plus)\b)"),
-        kOpcoes};
-    QRegularExpression servidorNoFim{QStringLiteral(R"(^\s*[#(\[]?\s*([0-9]{1,2})\s*[)\]]?\s*$)"), kOpcoes};
+// Quality words of stream names, sorted for lookup; "full hd" is the one written
+// as two words.
+constexpr auto kQualidades = std::to_array<std::string_view>({
+    "4k"sv, "alt"sv, "backup"sv, "bkp"sv, "fhd"sv, "h264"sv, "h265"sv, "hd"sv, "hevc"sv, "multi"sv, "plus"sv,
+    "raw"sv, "sd"sv, "uhd"sv, "vip"sv, "x264"sv, "x265"sv,
+});
+
+struct EtiquetaEncontrada {
+    qsizetype inicio = -1;
+    qsizetype fim = -1;
+    QString etiqueta;
 };
 
-const Padroes &padroes() {
-    thread_local const Padroes p;
-    return p;
+// The first quality word of the name, as a whole word.
+EtiquetaEncontrada primeiraQualidade(const QString &s) {
+    const std::vector<palavras::Palavra> ps = palavras::palavrasDe(s);
+    for (std::size_t k = 0; k < ps.size(); ++k) {
+        const palavras::Palavra &p = ps[k];
+        const palavras::Minusculas w(QStringView(s).mid(p.inicio, p.fim - p.inicio));
+        if (w.texto() == "full"sv && k + 1 < ps.size() && palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(' ')) &&
+            palavras::Minusculas(QStringView(s).mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio)).texto() ==
+                "hd"sv) {
+            return {p.inicio, ps[k + 1].fim, QStringLiteral("FULL HD")};
+        }
+        if (palavras::em(kQualidades, w.texto())) {
+            return {p.inicio, p.fim, s.mid(p.inicio, p.fim - p.inicio).toUpper()};
+        }
+    }
+    return {};
+}
+
+// A server number alone after the tag: "2", " (3)", " #4", "[12]".
+std::optional<int> servidorNoFim(QStringView cauda) {
+    qsizetype i = 0;
+    const qsizetype n = cauda.size();
+    auto saltarEspacos = [&] {
+        while (i < n && cauda[i].isSpace()) {
+            ++i;
+        }
+    };
+    saltarEspacos();
+    if (i < n && (cauda[i] == QLatin1Char('#') || cauda[i] == QLatin1Char('(') || cauda[i] == QLatin1Char('['))) {
+        ++i;
+    }
+    saltarEspacos();
+    const qsizetype inicio = i;
+    while (i < n && i - inicio < 3 && cauda[i].unicode() >= '0' && cauda[i].unicode() <= '9') {
+        ++i;
+    }
+    const qsizetype digitos = i - inicio;
+    if (digitos < 1 || digitos > 2) {
+        return std::nullopt;
+    }
+    const int numero = cauda.mid(inicio, digitos).toInt();
+    saltarEspacos();
+    if (i < n && (cauda[i] == QLatin1Char(')') || cauda[i] == QLatin1Char(']'))) {
+        ++i;
+    }
+    saltarEspacos();
+    if (i != n) {
+        return std::nullopt;
+    }
+    return numero;
 }
 
 int valorSobrescrito(QChar c) {
@@ -95,7 +151,6 @@ QString idVarianteCanal(const QString &fonte, qint64 idStream) {
 }
 
 NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
-    const Padroes &p = padroes();
     NomeCanalAnalisado r;
     QString semSobrescritos = nome.trimmed();
     for (QChar &c : semSobrescritos) {
@@ -106,19 +161,17 @@ NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
     }
 
     QString texto = semSobrescritos;
-    if (const auto m = p.qualidade.match(semSobrescritos); m.hasMatch()) {
-        const QString cabeca = semSobrescritos.left(m.capturedStart(1));
-        const QString cauda = semSobrescritos.mid(m.capturedEnd(1));
-        const auto servidor = p.servidorNoFim.match(cauda);
-        if (servidor.hasMatch()) {
-            r.qualidade = m.captured(1).toUpper();
-            texto = cabeca;
+    if (const EtiquetaEncontrada e = primeiraQualidade(semSobrescritos); e.inicio >= 0) {
+        const QStringView cauda = QStringView(semSobrescritos).mid(e.fim);
+        if (const auto servidor = servidorNoFim(cauda)) {
+            r.qualidade = e.etiqueta;
+            texto = semSobrescritos.left(e.inicio);
             if (!r.servidor) {
-                r.servidor = servidor.captured(1).toInt();
+                r.servidor = *servidor;
             }
         } else if (cauda.trimmed().isEmpty()) {
-            r.qualidade = m.captured(1).toUpper();
-            texto = cabeca;
+            r.qualidade = e.etiqueta;
+            texto = semSobrescritos.left(e.inicio);
         }
         // Other words after the tag: the tag is part of the name («HD ESPN»).
     }

@@ -1,6 +1,10 @@
 #include "catalogue/etiquetas_qualidade.h"
 
+#include "catalogue/palavras.h"
+
 #include <QRegularExpression>
+#include <array>
+#include <string_view>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -22,12 +26,6 @@ struct Padroes {
     QRegularExpression nacional{QStringLiteral(R"(\b(nacional|nac|pt-br|pt_br|ptbr)\b)"), kOpcoes};
     QRegularExpression lancamento{
         QStringLiteral(R"(\b(bluray|brrip|bdrip|web-?dl|webrip|hdrip|dvdrip|hdtv)\b)"), kOpcoes};
-    // The three score patterns in one pass: their words never overlap, so the first
-    // resolution word and any camera or remux word are found as three searches would.
-    QRegularExpression pontuacao{
-        QStringLiteral(R"(\b(?:(2160p|1080p|720p|480p|4k|uhd|fhd)|)"
-                       R"((cam|camrip|hdcam|ts|tc|hdts|hdtc|telesync|telecine|r5|scr|screener)|(remux))\b)"),
-        kOpcoes};
 };
 
 const Padroes &padroes() {
@@ -60,17 +58,25 @@ std::optional<int> resolucaoDe(const Padroes &p, const QString &rotulo) {
     return resolucaoDaPalavra(m.captured(1));
 }
 
-// Only what the score reads: ordering runs for every group of every load.
+using namespace std::string_view_literals;
+constexpr auto kResolucoes =
+    std::to_array<std::string_view>({"1080p"sv, "2160p"sv, "480p"sv, "4k"sv, "720p"sv, "fhd"sv, "uhd"sv});
+constexpr auto kCamaras = std::to_array<std::string_view>({"cam"sv, "camrip"sv, "hdcam"sv, "hdtc"sv, "hdts"sv,
+                                                           "r5"sv, "scr"sv, "screener"sv, "tc"sv, "telecine"sv,
+                                                           "telesync"sv, "ts"sv});
+
+// Only what the score reads, by word lookup: ordering runs for every group of
+// every load. Gives what the resolution, camera and remux patterns give.
 int pontuacaoDoRotulo(const QString &rotulo) {
     EtiquetasQualidade e;
-    auto it = padroes().pontuacao.globalMatch(rotulo);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (!e.resolucao && m.capturedStart(1) >= 0) {
-            e.resolucao = resolucaoDaPalavra(m.captured(1));
-        } else if (m.capturedStart(2) >= 0) {
+    for (const palavras::Palavra &p : palavras::palavrasDe(rotulo)) {
+        const QStringView palavra = QStringView(rotulo).mid(p.inicio, p.fim - p.inicio);
+        const palavras::Minusculas w(palavra);
+        if (!e.resolucao && palavras::em(kResolucoes, w.texto())) {
+            e.resolucao = resolucaoDaPalavra(palavra.toString());
+        } else if (palavras::em(kCamaras, w.texto())) {
             e.cam = true;
-        } else if (m.capturedStart(3) >= 0) {
+        } else if (w.texto() == "remux"sv) {
             e.remux = true;
         }
     }

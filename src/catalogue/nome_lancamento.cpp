@@ -1,32 +1,73 @@
 #include "catalogue/nome_lancamento.h"
 
-#include <QRegularExpression>
+#include "catalogue/palavras.h"
+
+#include <array>
+#include <string_view>
 
 namespace zuna {
 
 namespace {
 
-constexpr auto kOpcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+using namespace std::string_view_literals;
 
-// Tags that say how a copy was made, not what the work is called. Every
-// alternative is a whole word (or words joined by "-" or a blank) that no other
-// alternative shares, so one left-to-right pass removes exactly what eight passes
-// in a row would, at an eighth of the cost: this runs for every listing entry.
-const char *const kEtiquetas = R"(\b(?:)"
-                               R"(2160p|1080p|720p|480p|4k|uhd|fhd|hd|sd|hq|)"
-                               R"(x264|x265|h264|h265|hevc|avc|)"
-                               R"(web-?dl|webrip|bluray|brrip|bdrip|hdrip|dvdrip|hdtv|camrip|hdcam|)"
-                               R"(aac|ac3|dts|5\.1|7\.1|)"
-                               R"(dual|dublado|legendado|nacional|pt-br|pt_br|ptbr|)"
-                               R"(cam|ts|tc|hdts|hdtc|r5|scr|screener|telesync|telecine|cine|)"
-                               R"(leg|legenda|legendas|dub|dublagem|nac|)"
-                               R"(3d|imax|extended|remux|remaster|remastered|open ?matte)"
-                               R"()\b)";
+// Tags that say how a copy was made, not what the work is called (sorted for
+// lookup). Each is a whole word; `kPares` holds the ones written as two words.
+// Looking words up gives what removing every match of the eight tag patterns in
+// turn gives, without running eight patterns over every listing entry.
+constexpr auto kEtiquetas = std::to_array<std::string_view>({
+    "1080p"sv, "2160p"sv, "3d"sv, "480p"sv, "4k"sv, "720p"sv, "aac"sv, "ac3"sv, "avc"sv, "bdrip"sv,
+    "bluray"sv, "brrip"sv, "cam"sv, "camrip"sv, "cine"sv, "dts"sv, "dual"sv, "dub"sv, "dublado"sv,
+    "dublagem"sv, "dvdrip"sv, "extended"sv, "fhd"sv, "h264"sv, "h265"sv, "hd"sv, "hdcam"sv, "hdrip"sv,
+    "hdtc"sv, "hdts"sv, "hdtv"sv, "hevc"sv, "hq"sv, "imax"sv, "leg"sv, "legenda"sv, "legendado"sv,
+    "legendas"sv, "nac"sv, "nacional"sv, "openmatte"sv, "pt_br"sv, "ptbr"sv, "r5"sv, "remaster"sv,
+    "remastered"sv, "remux"sv, "scr"sv, "screener"sv, "sd"sv, "tc"sv, "telecine"sv, "telesync"sv, "ts"sv,
+    "uhd"sv, "webdl"sv, "webrip"sv, "x264"sv, "x265"sv,
+});
 
-// One per thread: listings are cleaned on worker threads.
-const QRegularExpression &etiquetas() {
-    thread_local const QRegularExpression re(QString::fromUtf8(kEtiquetas), kOpcoes);
-    return re;
+struct Par {
+    std::string_view primeira;
+    char separador;
+    std::string_view segunda;
+};
+constexpr Par kPares[] = {{"web", '-', "dl"}, {"pt", '-', "br"}, {"5", '.', "1"}, {"7", '.', "1"},
+                          {"open", ' ', "matte"}};
+
+// Every tag replaced by one space.
+QString semEtiquetas(const QString &s) {
+    const std::vector<palavras::Palavra> ps = palavras::palavrasDe(s);
+    QString r;
+    qsizetype copiado = 0;
+    for (std::size_t k = 0; k < ps.size(); ++k) {
+        const palavras::Palavra &p = ps[k];
+        const palavras::Minusculas w(QStringView(s).mid(p.inicio, p.fim - p.inicio));
+        qsizetype fim = -1;
+        if (palavras::em(kEtiquetas, w.texto())) {
+            fim = p.fim;
+        } else if (k + 1 < ps.size()) {
+            for (const Par &par : kPares) {
+                if (w.texto() == par.primeira && palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(par.separador)) &&
+                    palavras::Minusculas(QStringView(s).mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio))
+                            .texto() == par.segunda) {
+                    fim = ps[++k].fim;
+                    break;
+                }
+            }
+        }
+        if (fim >= 0) {
+            if (r.isNull()) {
+                r.reserve(s.size());
+            }
+            r += QStringView(s).mid(copiado, p.inicio - copiado);
+            r += QLatin1Char(' ');
+            copiado = fim;
+        }
+    }
+    if (copiado == 0) {
+        return s;
+    }
+    r += QStringView(s).mid(copiado);
+    return r;
 }
 
 bool digito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
@@ -94,8 +135,7 @@ QString semPontuacaoDeLancamento(const QString &nome) {
 
 NomeLimpo limparNomeLancamento(const QString &nome) {
     const QString base = semPontuacaoDeLancamento(nome);
-    QString s = base;
-    s.replace(etiquetas(), QStringLiteral(" "));
+    QString s = semEtiquetas(base);
 
     std::optional<int> ano;
     qsizetype posAno = anoEntreParenteses(s);
