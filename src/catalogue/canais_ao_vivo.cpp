@@ -30,7 +30,8 @@ struct EtiquetaEncontrada {
 
 // The first quality word of the name, as a whole word.
 EtiquetaEncontrada primeiraQualidade(const QString &s) {
-    const std::vector<palavras::Palavra> ps = palavras::palavrasDe(s);
+    thread_local std::vector<palavras::Palavra> ps;
+    palavras::palavrasDe(s, ps);
     for (std::size_t k = 0; k < ps.size(); ++k) {
         const palavras::Palavra &p = ps[k];
         const palavras::Minusculas w(QStringView(s).mid(p.inicio, p.fim - p.inicio));
@@ -153,10 +154,14 @@ QString idVarianteCanal(const QString &fonte, qint64 idStream) {
 NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
     NomeCanalAnalisado r;
     QString semSobrescritos = nome.trimmed();
-    for (QChar &c : semSobrescritos) {
-        if (const int v = valorSobrescrito(c)) {
-            r.servidor = v;
-            c = QLatin1Char(' ');
+    const auto temSobrescrito = std::any_of(semSobrescritos.cbegin(), semSobrescritos.cend(),
+                                            [](QChar c) { return valorSobrescrito(c) != 0; });
+    if (temSobrescrito) {
+        for (QChar &c : semSobrescritos) {
+            if (const int v = valorSobrescrito(c)) {
+                r.servidor = v;
+                c = QLatin1Char(' ');
+            }
         }
     }
 
@@ -176,7 +181,9 @@ NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
         // Other words after the tag: the tag is part of the name («HD ESPN»).
     }
 
-    texto.replace(QLatin1Char('|'), QLatin1Char(' '));
+    if (texto.contains(QLatin1Char('|'))) {
+        texto.replace(QLatin1Char('|'), QLatin1Char(' '));
+    }
     texto = semEspacosRepetidosNemPontas(texto);
     r.nomeLimpo = texto.isEmpty() ? nome.trimmed() : texto;
     return r;

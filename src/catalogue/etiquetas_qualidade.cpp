@@ -69,7 +69,9 @@ constexpr auto kCamaras = std::to_array<std::string_view>({"cam"sv, "camrip"sv, 
 // every load. Gives what the resolution, camera and remux patterns give.
 int pontuacaoDoRotulo(const QString &rotulo) {
     EtiquetasQualidade e;
-    for (const palavras::Palavra &p : palavras::palavrasDe(rotulo)) {
+    thread_local std::vector<palavras::Palavra> ps;
+    palavras::palavrasDe(rotulo, ps);
+    for (const palavras::Palavra &p : ps) {
         const QStringView palavra = QStringView(rotulo).mid(p.inicio, p.fim - p.inicio);
         const palavras::Minusculas w(palavra);
         if (!e.resolucao && palavras::em(kResolucoes, w.texto())) {

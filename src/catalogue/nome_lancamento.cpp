@@ -2,6 +2,7 @@
 
 #include "catalogue/palavras.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -35,7 +36,8 @@ constexpr Par kPares[] = {{"web", '-', "dl"}, {"pt", '-', "br"}, {"5", '.', "1"}
 
 // Every tag replaced by one space.
 QString semEtiquetas(const QString &s) {
-    const std::vector<palavras::Palavra> ps = palavras::palavrasDe(s);
+    thread_local std::vector<palavras::Palavra> ps;
+    palavras::palavrasDe(s, ps);
     QString r;
     qsizetype copiado = 0;
     for (std::size_t k = 0; k < ps.size(); ++k) {
@@ -195,13 +197,17 @@ QString normalizarTexto(const QString &texto) {
     static const QString com = QStringLiteral("áàãâäåéèêëíìîïóòõôöúùûüçñýÿ");
     static const QString sem = QStringLiteral("aaaaaaeeeeiiiiooooouuuucnyy");
     QString s = texto.toLower();
-    for (QChar &c : s) {
-        if (c.unicode() < 0xC0) {
-            continue;
-        }
-        const qsizetype i = com.indexOf(c);
-        if (i >= 0) {
-            c = sem.at(i);
+    const bool temAcentos =
+        std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 0xC0 && com.contains(c); });
+    if (temAcentos) {
+        for (QChar &c : s) {
+            if (c.unicode() < 0xC0) {
+                continue;
+            }
+            const qsizetype i = com.indexOf(c);
+            if (i >= 0) {
+                c = sem.at(i);
+            }
         }
     }
     return s.simplified();

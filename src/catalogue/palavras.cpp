@@ -2,8 +2,8 @@
 
 namespace zuna::palavras {
 
-std::vector<Palavra> palavrasDe(QStringView texto) {
-    std::vector<Palavra> r;
+void palavrasDe(QStringView texto, std::vector<Palavra> &r) {
+    r.clear();
     const qsizetype n = texto.size();
     qsizetype inicio = -1;
     for (qsizetype i = 0; i < n;) {
@@ -28,7 +28,6 @@ std::vector<Palavra> palavrasDe(QStringView texto) {
     if (inicio >= 0) {
         r.push_back({inicio, n});
     }
-    return r;
 }
 
 Minusculas::Minusculas(QStringView palavra) {

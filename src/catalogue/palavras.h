@@ -16,7 +16,8 @@ struct Palavra {
     qsizetype fim;
 };
 
-std::vector<Palavra> palavrasDe(QStringView texto);
+// Fills `saida` (emptied first); callers on hot paths keep one buffer per thread.
+void palavrasDe(QStringView texto, std::vector<Palavra> &saida);
 
 // A short word in ASCII lower case, for tag lookups. Empty when it is longer than
 // any tag or holds anything outside ASCII (no tag does).
