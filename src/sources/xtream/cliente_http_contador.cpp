@@ -28,12 +28,13 @@ struct ApagarResposta {
     }
 };
 
-// Qt's own error texts often quote the whole request address.
+// Failures of the exchange itself. Every other error code that comes with an
+// HTTP status only restates that status (400 arrives as an "invalid
+// operation", 404 as "content not found"), so the reply stands.
 bool erroDeTransporte(QNetworkReply::NetworkError erro) {
     const int codigo = static_cast<int>(erro);
-    // 1-99: connection and TLS; 101-199: proxy; 301-399: protocol. Content
-    // (2xx) and server (4xx) codes only restate an HTTP status.
-    return (codigo >= 1 && codigo <= 199) || (codigo >= 301 && codigo <= 399);
+    return (codigo >= 1 && codigo <= 99) || erro == QNetworkReply::ProtocolUnknownError ||
+           erro == QNetworkReply::ProtocolFailure;
 }
 } // namespace
 
@@ -71,14 +72,13 @@ QNetworkAccessManager *gestorRedeDaThread() {
 }
 
 QString limparCredenciais(QString texto, const QStringList &segredos) {
-    static const QRegularExpression endereco(
-        QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)(?:[^/\\s?#@]*@)?([^/\\s?#]*)[^\\s\"'<>]*"));
-    texto.replace(endereco, QStringLiteral("\\1\\2"));
+    // Secrets first: an address quoted with a decoded space in its query would
+    // otherwise keep the part after the space.
+    const QString marca = QStringLiteral("***");
     for (const QString &segredo : segredos) {
         if (segredo.isEmpty()) {
             continue;
         }
-        const QString marca = QStringLiteral("***");
         texto.replace(segredo, marca);
         const QString codificado = QString::fromLatin1(QUrl::toPercentEncoding(segredo));
         if (codificado != segredo) {
@@ -90,6 +90,9 @@ QString limparCredenciais(QString texto, const QStringList &segredos) {
             texto.replace(formulario, marca, Qt::CaseInsensitive);
         }
     }
+    static const QRegularExpression endereco(
+        QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)(?:[^/\\s?#@]*@)?([^/\\s?#]*)[^\\s\"'<>]*"));
+    texto.replace(endereco, QStringLiteral("\\1\\2"));
     return texto;
 }
 

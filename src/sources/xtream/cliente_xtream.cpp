@@ -14,7 +14,7 @@ namespace zuna {
 
 namespace {
 
-const std::array<QString, 6> kAcoesListagem{
+const QStringList kAcoesListagem{
     QStringLiteral("get_live_streams"), QStringLiteral("get_live_categories"), QStringLiteral("get_vod_streams"),
     QStringLiteral("get_vod_categories"), QStringLiteral("get_series"), QStringLiteral("get_series_categories")};
 
@@ -251,9 +251,9 @@ struct ClienteXtream::Nucleo {
 
     static QCoro::Task<RespostasListagem> listagemRapida(std::shared_ptr<Nucleo> n) {
         RespostasListagem respostas;
-        for (std::size_t i = 0; i < kAcoesListagem.size(); ++i) {
-            RespostaHttp r = co_await pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
-            respostas[i] = RespostaBrutaPainel{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
+        for (const QString &acao : kAcoesListagem) {
+            RespostaHttp r = co_await pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
+            respostas.append(RespostaBrutaPainel{std::move(r.corpo), charsetBruto(r.tipoConteudo())});
         }
         co_return respostas;
     }

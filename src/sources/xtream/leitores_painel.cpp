@@ -492,6 +492,9 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
 } // namespace
 
 ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte) {
+    if (respostas.size() != 6) {
+        throw std::invalid_argument("uma listagem tem seis respostas");
+    }
     ListasFonte listas;
     listas.idFonte = idFonte;
     listas.canais = lerEtiquetado(respostas[0], lerCanalListagem, idFonte);

@@ -104,8 +104,9 @@ struct RespostaBrutaPainel {
 };
 
 // The six replies of a panel's listing, in the order live streams, live
-// categories, films, film categories, series, series categories.
-using RespostasListagem = std::array<RespostaBrutaPainel, 6>;
+// categories, films, film categories, series, series categories. (A list, not
+// a fixed array: GCC 12 mishandles arrays held across coroutine suspensions.)
+using RespostasListagem = QList<RespostaBrutaPainel>;
 
 // Decodes the six replies and tags every entry and category with the source.
 // Pure: runs on a worker thread. Throws what `descodificarListaJson` throws.

@@ -1,0 +1,586 @@
+// The panel client against a fake panel on 127.0.0.1: realistic replies,
+// refusals, time-outs, dropped connections, the retry schedule, the switch to
+// the plain client, charsets, and credentials kept out of every message.
+#include "aguardar.h"
+#include "servidor_teste.h"
+#include "sources/xtream/carga_fonte.h"
+#include "sources/xtream/cliente_http_contador.h"
+#include "sources/xtream/cliente_xtream.h"
+#include "sources/xtream/xtream_exception.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace zuna;
+using zuna::teste::RespostaTeste;
+using zuna::teste::ServidorTeste;
+
+namespace {
+
+const QString kUtilizador = QStringLiteral("joao.silva");
+const QString kPassword = QStringLiteral("S3gr3do+&=/ x");
+
+QByteArray q(const char *texto) {
+    return QByteArray(texto).replace('\'', '"');
+}
+
+// Records the pauses asked for and returns at once.
+struct Esperas {
+    std::shared_ptr<QList<qint64>> pedidas = std::make_shared<QList<qint64>>();
+    EsperaAssincrona funcao() const {
+        auto lista = pedidas;
+        return [lista](std::chrono::milliseconds ms) -> QCoro::Task<> { return registar(lista, ms); };
+    }
+    static QCoro::Task<> registar(std::shared_ptr<QList<qint64>> lista, std::chrono::milliseconds ms) {
+        lista->append(ms.count());
+        co_return;
+    }
+};
+
+template<typename T>
+XtreamException falhaDe(QCoro::Task<T> &&tarefa) {
+    try {
+        teste::aguardar(std::move(tarefa));
+    } catch (const XtreamException &e) {
+        return e;
+    } catch (const std::exception &e) {
+        throw std::runtime_error(std::string("falhou com outro erro: ") + e.what());
+    }
+    throw std::runtime_error("a tarefa não falhou");
+}
+
+QByteArray contaValida() {
+    return q("{'user_info':{'username':'joao.silva','password':'x','auth':1,'status':'Active',"
+             "'exp_date':'1893456000','is_trial':'0','active_cons':'1','max_connections':'2'},"
+             "'server_info':{'url':'painel','port':'80','timezone':'Europe/Lisbon'}}");
+}
+
+QString caminhoApi() {
+    return QStringLiteral("/player_api.php");
+}
+
+} // namespace
+
+class TesteClienteXtream : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ServidorTeste> servidor;
+    Esperas esperas;
+
+    std::unique_ptr<ClienteXtream> cliente(OpcoesClienteXtream opcoes = {}) {
+        opcoes.esperar = esperas.funcao();
+        return std::make_unique<ClienteXtream>(servidor->base() + QStringLiteral("///"), kUtilizador, kPassword,
+                                               opcoes);
+    }
+    std::shared_ptr<ClienteXtream> clientePartilhado(OpcoesClienteXtream opcoes = {}) {
+        return std::shared_ptr<ClienteXtream>(cliente(opcoes).release());
+    }
+
+    // Answers each action of player_api.php with its own reply.
+    void responderAcoes(QHash<QString, RespostaTeste> porAcao) {
+        servidor->definirManipulador(
+            [porAcao](const teste::PedidoRecebido &p) -> std::optional<RespostaTeste> {
+                const QString acao = p.consulta().queryItemValue(QStringLiteral("action"));
+                if (porAcao.contains(acao)) {
+                    return porAcao.value(acao);
+                }
+                return std::nullopt;
+            });
+    }
+
+private Q_SLOTS:
+    void init() {
+        servidor = std::make_unique<ServidorTeste>();
+        esperas = Esperas{};
+    }
+    void cleanup() { servidor.reset(); }
+
+    void enderecos() {
+        const auto c = cliente();
+        const QString base = servidor->base();
+        QCOMPARE(c->base(), base);
+        QCOMPARE(c->urlFilme(12, QStringLiteral("mkv")),
+                 base + QStringLiteral("/movie/") + kUtilizador + u'/' + kPassword + QStringLiteral("/12.mkv"));
+        QCOMPARE(c->urlCanal(7), base + QStringLiteral("/live/") + kUtilizador + u'/' + kPassword + QStringLiteral("/7.ts"));
+        QCOMPARE(c->urlEpisodio(3, QStringLiteral("mp4")),
+                 base + QStringLiteral("/series/") + kUtilizador + u'/' + kPassword + QStringLiteral("/3.mp4"));
+        QCOMPARE(c->identidade(), base + u'|' + kUtilizador + u'|' + kPassword);
+        const auto guia = teste::aguardar(c->urlGuia());
+        QVERIFY(guia.has_value());
+        QCOMPARE(guia->path(), QStringLiteral("/xmltv.php"));
+        QCOMPARE(QUrlQuery(*guia).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), kPassword);
+        // A base without slashes to drop is kept exactly.
+        QCOMPARE(ClienteXtream(QStringLiteral(" http://h:8080/a"), QString(), QString()).base(),
+                 QStringLiteral(" http://h:8080/a"));
+    }
+
+    void credenciaisChegamIntactasAoPainel() {
+        servidor->responder(caminhoApi(), RespostaTeste::json(contaValida()));
+        const auto c = cliente();
+        const auto info = teste::aguardar(c->obterConta());
+        QVERIFY(info.autorizada);
+        QCOMPARE(info.maxLigacoes, std::optional<qint64>(2));
+        const auto pedidos = servidor->pedidos();
+        QCOMPARE(pedidos.size(), 1);
+        QCOMPARE(pedidos[0].caminho(), caminhoApi());
+        // '+', '&', '=', '/' and spaces survive the trip.
+        QCOMPARE(pedidos[0].consulta().queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), kPassword);
+        QCOMPARE(pedidos[0].consulta().queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded), kUtilizador);
+        QVERIFY(!pedidos[0].consulta().hasQueryItem(QStringLiteral("action")));
+    }
+
+    void repeticoesComEsperasCrescentes() {
+        servidor->responderSequencia(caminhoApi(), {RespostaTeste::estadoVazio(503), RespostaTeste::estadoVazio(503),
+                                                    RespostaTeste::json(contaValida())});
+        const auto c = cliente();
+        QVERIFY(teste::aguardar(c->obterConta()).autorizada);
+        QCOMPARE(*esperas.pedidas, (QList<qint64>{400, 800}));
+        QCOMPARE(servidor->pedidos().size(), 3);
+    }
+
+    void repeticoesEsgotadas_data() {
+        QTest::addColumn<int>("estado");
+        QTest::newRow("503") << 503;
+        QTest::newRow("429") << 429;
+        QTest::newRow("500") << 500;
+    }
+    void repeticoesEsgotadas() {
+        QFETCH(int, estado);
+        servidor->responder(caminhoApi(), RespostaTeste::texto("erro", "text/plain", estado));
+        const auto c = cliente();
+        const auto e = falhaDe(c->pedirPainel(QStringLiteral("get_live_streams")));
+        QCOMPARE(e.mensagem(), QStringLiteral("painel respondeu %1").arg(estado));
+        QCOMPARE(e.motivo(), MotivoFalha::recusaHttp);
+        QCOMPARE(e.estadoHttp(), std::nullopt);
+        QCOMPARE(e.numero(), std::optional<qint64>(estado));
+        QCOMPARE(e.origem(), OrigemFalha::painel);
+        QCOMPARE(servidor->pedidos().size(), 3);
+        QCOMPARE(*esperas.pedidas, (QList<qint64>{400, 800}));
+    }
+
+    void recusasDaConta_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("recusadas");
+        QTest::addColumn<int>("estadoHttp"); // -1: none
+        QTest::addColumn<bool>("corpoVazio");
+        QTest::newRow("401 vazio") << 401 << QByteArray() << "credenciais recusadas pelo painel (HTTP 401 sem corpo)"
+                                   << true << -1 << false;
+        QTest::newRow("403 vazio") << 403 << QByteArray() << "credenciais recusadas pelo painel (HTTP 403 sem corpo)"
+                                   << true << -1 << false;
+        QTest::newRow("404 vazio") << 404 << QByteArray() << "credenciais recusadas pelo painel (HTTP 404 sem corpo)"
+                                   << true << -1 << false;
+        QTest::newRow("404 com corpo") << 404 << QByteArray("<h1>Not Found</h1>") << "painel respondeu 404" << false
+                                       << 404 << false;
+        QTest::newRow("400 vazio") << 400 << QByteArray() << "painel respondeu 400" << false << 400 << true;
+    }
+    void recusasDaConta() {
+        QFETCH(int, estado);
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, mensagem);
+        QFETCH(bool, recusadas);
+        QFETCH(int, estadoHttp);
+        QFETCH(bool, corpoVazio);
+        auto resposta = RespostaTeste::texto(corpo, "text/html", estado);
+        if (corpo.isEmpty()) {
+            resposta = RespostaTeste::estadoVazio(estado);
+        }
+        servidor->responder(caminhoApi(), resposta);
+        const auto c = cliente();
+        const auto e = falhaDe(c->obterConta());
+        QCOMPARE(e.mensagem(), mensagem);
+        QCOMPARE(e.credenciaisRecusadas(), recusadas);
+        QCOMPARE(e.motivo(), recusadas ? MotivoFalha::credenciaisRecusadas : MotivoFalha::recusaHttp);
+        QCOMPARE(e.estadoHttp(), estadoHttp < 0 ? std::nullopt : std::optional<int>(estadoHttp));
+        QCOMPARE(e.corpoVazio(), corpoVazio);
+        // Refusals are never retried.
+        QCOMPARE(servidor->pedidos().size(), 1);
+        QVERIFY(esperas.pedidas->isEmpty());
+    }
+
+    void contaRecusadaPeloConteudo_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("comRegisto");
+        QTest::newRow("expirada") << q("{'user_info':{'auth':1,'status':'Expired','exp_date':'1600000000'}}")
+                                  << "credenciais recusadas pelo painel" << true;
+        QTest::newRow("auth 0") << q("{'user_info':{'auth':0}}") << "credenciais recusadas pelo painel" << true;
+        QTest::newRow("auth em falta") << q("{'server_info':{}}") << "credenciais recusadas pelo painel" << true;
+        QTest::newRow("lista") << q("[{'user_info':{'auth':1}}]") << "resposta inesperada do painel" << false;
+    }
+    void contaRecusadaPeloConteudo() {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, mensagem);
+        QFETCH(bool, comRegisto);
+        servidor->responder(caminhoApi(), RespostaTeste::json(corpo));
+        const auto e = falhaDe(cliente()->obterConta());
+        QCOMPARE(e.mensagem(), mensagem);
+        QCOMPARE(e.credenciaisRecusadas(), comRegisto);
+        QCOMPARE(e.infoConta().has_value(), comRegisto);
+        QCOMPARE(e.motivo(), comRegisto ? MotivoFalha::credenciaisRecusadas : MotivoFalha::respostaInvalida);
+        if (comRegisto && corpo.contains("Expired")) {
+            QVERIFY(e.infoConta()->expirada());
+            QCOMPARE(e.infoConta()->expiraEm->toSecsSinceEpoch(), 1600000000);
+        }
+    }
+
+    void respostasInvalidas_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArray>("tipo");
+        QTest::newRow("html") << QByteArray("<html><body>Welcome to nginx!</body></html>") << QByteArray("text/html");
+        QTest::newRow("json truncado") << q("{'user_info':{'auth':1,'sta") << QByteArray("application/json");
+        QTest::newRow("200 vazio") << QByteArray() << QByteArray("application/json");
+        QTest::newRow("latin1 declarado utf-8") << QByteArray("{\"user_info\":{\"status\":\"Ativ\xe1\"}}")
+                                                << QByteArray("application/json; charset=utf-8");
+        QTest::newRow("latin1 em json sem charset") << QByteArray("{\"user_info\":{\"status\":\"Ativ\xe1\"}}")
+                                                    << QByteArray("application/json");
+    }
+    void respostasInvalidas() {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, tipo);
+        servidor->responder(caminhoApi(), RespostaTeste::texto(corpo, tipo));
+        const auto e = falhaDe(cliente()->obterConta());
+        QCOMPARE(e.mensagem(), QStringLiteral("resposta não-JSON (host ou credenciais errados?)"));
+        QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
+        QVERIFY(!e.credenciaisRecusadas());
+    }
+
+    void conjuntoDeCaracteres_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArray>("tipo");
+        QTest::newRow("json sem charset e utf-8") << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xc3\xa1\"}}")
+                                                  << QByteArray("application/json");
+        QTest::newRow("html sem charset e latin1") << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xe1\"}}")
+                                                   << QByteArray("text/html");
+        QTest::newRow("json iso-8859-1 entre aspas")
+            << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xe1\"}}")
+            << QByteArray("application/json; charset=\"ISO-8859-1\"");
+        QTest::newRow("json latin1 sem aspas") << QByteArray("{\"user_info\":{\"auth\":1,\"status\":\"Ativ\xe1\"}}")
+                                               << QByteArray("Application/JSON;Charset=latin1");
+    }
+    void conjuntoDeCaracteres() {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, tipo);
+        servidor->responder(caminhoApi(), RespostaTeste::texto(corpo, tipo));
+        QCOMPARE(teste::aguardar(cliente()->obterConta()).estado, QStringLiteral("Ativá"));
+    }
+
+    void clienteSimplesQuandoOPrincipalRecebeVazio() {
+        int comAgente = 0;
+        servidor->definirManipulador([&](const teste::PedidoRecebido &p) -> std::optional<RespostaTeste> {
+            if (!p.cabecalho("User-Agent").trimmed().isEmpty()) {
+                ++comAgente;
+                return RespostaTeste::json(QByteArray());
+            }
+            return RespostaTeste::json(contaValida());
+        });
+        const auto c = cliente();
+        QVERIFY(!c->usaClienteSimples());
+        QVERIFY(teste::aguardar(c->obterConta()).autorizada);
+        QVERIFY(c->usaClienteSimples());
+        QCOMPARE(comAgente, 1);
+        QCOMPARE(servidor->pedidos().size(), 2);
+        QVERIFY(teste::aguardar(c->obterConta()).autorizada);
+        QCOMPARE(comAgente, 1);
+        QCOMPARE(servidor->pedidos().size(), 3);
+    }
+
+    void clienteSimplesSoComRespostaCheia() {
+        // Both empty: the first reply stands and the flag stays clear.
+        servidor->responder(caminhoApi(), RespostaTeste::json(QByteArray()));
+        auto c = cliente();
+        QCOMPARE(falhaDe(c->obterConta()).motivo(), MotivoFalha::respostaInvalida);
+        QVERIFY(!c->usaClienteSimples());
+        QCOMPARE(servidor->pedidos().size(), 2);
+        // A refusal does not try the plain client.
+        servidor->limparPedidos();
+        servidor->responder(caminhoApi(), RespostaTeste::estadoVazio(403));
+        QVERIFY(falhaDe(c->obterConta()).credenciaisRecusadas());
+        QCOMPARE(servidor->pedidos().size(), 1);
+    }
+
+    void tempoEsgotado() {
+        servidor->responder(caminhoApi(), [] {
+            RespostaTeste r;
+            r.nuncaResponder = true;
+            return r;
+        }());
+        OpcoesClienteXtream opcoes;
+        opcoes.prazoConta = std::chrono::milliseconds(150);
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto e = falhaDe(cliente(opcoes)->obterConta());
+        QVERIFY2(relogio.elapsed() < 3000, "o prazo total não cortou o pedido");
+        QCOMPARE(e.motivo(), MotivoFalha::semResposta);
+        QCOMPARE(e.mensagem(), QStringLiteral("o painel não respondeu em 0s"));
+        QCOMPARE(e.numero(), std::optional<qint64>(0));
+        QCOMPARE(servidor->pedidos().size(), 3);
+        QCOMPARE(*esperas.pedidas, (QList<qint64>{400, 800}));
+    }
+
+    void prazoTotalCortaCorpoLento() {
+        // Headers at once, then one byte every 30 ms: the transfer is never idle,
+        // so only a total deadline ends it.
+        QTcpServer lento;
+        QVERIFY(lento.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> ligacoes;
+        QTimer gota;
+        connect(&lento, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = lento.nextPendingConnection()) {
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[");
+                ligacoes.append(s);
+            }
+        });
+        connect(&gota, &QTimer::timeout, this, [&] {
+            for (QTcpSocket *s : ligacoes) {
+                s->write(" ");
+            }
+        });
+        gota.start(30);
+        ClienteXtream c(QStringLiteral("http://127.0.0.1:%1").arg(lento.serverPort()), kUtilizador, kPassword,
+                        OpcoesClienteXtream{.esperar = esperas.funcao()});
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto e = falhaDe(c.pedirPainel(QStringLiteral("get_series"), {}, std::chrono::milliseconds(200)));
+        QCOMPARE(e.motivo(), MotivoFalha::semResposta);
+        QVERIFY(relogio.elapsed() < 2000);
+        QCOMPARE(ligacoes.size(), 3);
+    }
+
+    void ligacaoCortada_data() {
+        QTest::addColumn<bool>("semResposta");
+        QTest::newRow("fecha sem responder") << true;
+        QTest::newRow("corpo cortado a meio") << false;
+    }
+    void ligacaoCortada() {
+        QFETCH(bool, semResposta);
+        RespostaTeste r = RespostaTeste::json(contaValida());
+        if (semResposta) {
+            r.fecharSemResposta = true;
+        } else {
+            r.cortarCorpoApos = 20;
+        }
+        servidor->responder(caminhoApi(), r);
+        const auto e = falhaDe(cliente()->obterConta());
+        QCOMPARE(e.motivo(), MotivoFalha::semRede);
+        QVERIFY2(e.mensagem().startsWith(QStringLiteral("falha de rede: ")), qPrintable(e.mensagem()));
+        // Qt itself resends once a request whose kept-alive connection closed before any reply.
+        QVERIFY(servidor->pedidos().size() >= 3);
+        QCOMPARE(*esperas.pedidas, (QList<qint64>{400, 800}));
+        QVERIFY(!e.mensagem().contains(kUtilizador));
+        QVERIFY(!e.mensagem().contains(QStringLiteral("S3gr3do")));
+        QVERIFY(!QString::fromUtf8(e.what()).contains(QStringLiteral("S3gr3do")));
+    }
+
+    void semCredenciaisNasMensagens() {
+        // Qt's own error texts quote the whole address.
+        const QString erroQt = QStringLiteral(
+            "Error transferring http://painel.exemplo:8080/player_api.php?username=joao.silva&password=S3gr3do%2B%26 "
+            "- server replied: Bad Gateway; stream http://joao.silva:S3gr3do@cdn.exemplo/live/joao.silva/S3gr3do/1.ts");
+        const QString limpo = limparCredenciais(erroQt, {kUtilizador, QStringLiteral("S3gr3do")});
+        QVERIFY2(!limpo.contains(QStringLiteral("joao.silva")), qPrintable(limpo));
+        QVERIFY2(!limpo.contains(QStringLiteral("S3gr3do")), qPrintable(limpo));
+        QVERIFY(limpo.contains(QStringLiteral("http://painel.exemplo:8080")));
+        QVERIFY(limpo.contains(QStringLiteral("Bad Gateway")));
+        // A secret quoted outside an address, plain or percent-encoded.
+        QCOMPARE(limparCredenciais(QStringLiteral("chave a%2Bb e a+b"), {QStringLiteral("a+b")}),
+                 QStringLiteral("chave *** e ***"));
+
+        // A panel address that cannot be reached at all.
+        ClienteXtream c(QStringLiteral("http://127.0.0.1:1/"), kUtilizador, kPassword,
+                        OpcoesClienteXtream{.esperar = esperas.funcao()});
+        const auto e = falhaDe(c.obterConta());
+        QCOMPARE(e.motivo(), MotivoFalha::semRede);
+        QVERIFY(!e.mensagem().contains(kUtilizador));
+        QVERIFY(!e.mensagem().contains(QStringLiteral("S3gr3do")));
+    }
+
+    void corpoEnorme() {
+        servidor->responder(caminhoApi(), RespostaTeste::json(QByteArray(3 * 1024 * 1024, ' ')));
+        OpcoesClienteXtream opcoes;
+        opcoes.limiteCorpo = 1024 * 1024;
+        const auto e = falhaDe(cliente(opcoes)->pedirPainel(QStringLiteral("get_vod_streams")));
+        QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
+        QCOMPARE(e.numero(), std::optional<qint64>(1));
+        QCOMPARE(servidor->pedidos().size(), 1);
+    }
+
+    void contagemDeBytes() {
+        const QByteArray corpo = contaValida();
+        servidor->responder(caminhoApi(), RespostaTeste::json(corpo));
+        const qint64 antes = bytesDescarregados();
+        const QDateTime inicio = QDateTime::currentDateTime().addSecs(-1);
+        teste::aguardar(cliente()->obterConta());
+        QCOMPARE(bytesDescarregados() - antes, corpo.size());
+        QVERIFY(ultimaAtividade().has_value());
+        QVERIFY(*ultimaAtividade() >= inicio);
+
+        // Headers with an empty body: a stamp, no bytes.
+        servidor->responder(QStringLiteral("/vazio"), RespostaTeste::estadoVazio(204));
+        const qint64 antesVazio = bytesDescarregados();
+        ClienteHttpContador http;
+        PedidoHttp pedido;
+        pedido.url = servidor->url(QStringLiteral("/vazio"));
+        const RespostaHttp r = teste::aguardar(http.enviar(pedido));
+        QCOMPARE(r.estado, 204);
+        QCOMPARE(bytesDescarregados(), antesVazio);
+        // A closed client refuses further requests.
+        http.fechar();
+        QVERIFY_THROWS_EXCEPTION(FalhaHttp, teste::aguardar(http.enviar(pedido)));
+    }
+
+    void listasPelaInterface() {
+        responderAcoes({
+            {QStringLiteral("get_live_streams"),
+             RespostaTeste::json(q("[{'num':1,'name':'Sport TV 1','stream_id':'101','stream_icon':'',"
+                                   "'epg_channel_id':'sporttv1.pt','category_id':'3'},42,'x',"
+                                   "{'num':2,'name':null,'stream_id':102,'category_id':3}]"))},
+            {QStringLiteral("get_live_categories"), RespostaTeste::json(q("{'error':'no categories'}"))},
+            {QStringLiteral("get_vod_streams"), RespostaTeste::json(q("[{'stream_id':'1'},{'stream_id':'1x'}]"))},
+            {QStringLiteral("get_series"), RespostaTeste::json(q("[{'series_id':5,'cover':{'url':'x'}}]"))},
+            {QStringLiteral("get_vod_categories"),
+             RespostaTeste::texto("[{\"category_id\":\"9\",\"category_name\":\"Com\xe9" "dia\"}]",
+                                  "text/html")},
+        });
+        auto c = cliente();
+        const auto canais = teste::aguardar(c->canais());
+        QCOMPARE(canais.size(), 2);
+        QCOMPARE(canais[0].streamId, 101);
+        QCOMPARE(canais[0].epgId, std::optional<QString>(QStringLiteral("sporttv1.pt")));
+        QCOMPARE(canais[1].nome, QStringLiteral("null"));
+        QVERIFY(teste::aguardar(c->categoriasCanais()).isEmpty());
+        QCOMPARE(teste::aguardar(c->categoriasFilmes())[0].nome, QStringLiteral("Comédia"));
+        // A bad id spoils the whole listing; a value of the wrong kind is a plain type error.
+        QCOMPARE(falhaDe(c->filmes()).motivo(), MotivoFalha::respostaInvalida);
+        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, teste::aguardar(c->series()));
+    }
+
+    void listagemRapida() {
+        responderAcoes({
+            {QStringLiteral("get_live_streams"),
+             RespostaTeste::json(q("[{'name':'RTP1','stream_id':1,'category_id':'2','epg_channel_id':null}]"))},
+            {QStringLiteral("get_live_categories"),
+             RespostaTeste::json(q("[{'category_id':'2','category_name':'Generalistas'},{'category_id':3}]"))},
+            {QStringLiteral("get_vod_streams"),
+             RespostaTeste::texto("[{\"name\":\"A Pris\xe3o\",\"stream_id\":\"8\",\"category_id\":\"4\","
+                                  "\"container_extension\":\"avi\",\"added\":\"1700000000\"}]",
+                                  "application/json; charset=ISO-8859-1")},
+            {QStringLiteral("get_vod_categories"), RespostaTeste::json("[]")},
+            {QStringLiteral("get_series"),
+             RespostaTeste::json("[{\"name\":\"S\xc3\xa9rie\",\"series_id\":9,\"category_id\":7,"
+                                 "\"genre\":\"Drama / Crime\",\"releaseDate\":\"2015-03-01\"}]")},
+            {QStringLiteral("get_series_categories"), RespostaTeste::json(q("{'category_id':'7'}"))},
+        });
+        auto c = cliente();
+        const ListasFonte listas = teste::aguardar(c->listagem(QStringLiteral("a1")));
+        QCOMPARE(listas.idFonte, QStringLiteral("a1"));
+        QCOMPARE(listas.canais.size(), 1);
+        QCOMPARE(listas.canais[0].idCategoria, QStringLiteral("a1:2"));
+        QCOMPARE(listas.canais[0].idFonte, QStringLiteral("a1"));
+        QCOMPARE(listas.categoriasCanais.size(), 2);
+        QCOMPARE(listas.categoriasCanais[1].id, QStringLiteral("a1:3"));
+        QCOMPARE(listas.categoriasCanais[1].nome, QStringLiteral("Sem categoria"));
+        QCOMPARE(listas.filmes[0].nome, QStringLiteral("A Prisão"));
+        QCOMPARE(listas.filmes[0].extensao, QStringLiteral("avi"));
+        QCOMPARE(listas.series[0].nome, QStringLiteral("Série"));
+        QCOMPARE(listas.series[0].ano, std::optional<int>(2015));
+        QCOMPARE(listas.series[0].generos, (QStringList{QStringLiteral("Drama"), QStringLiteral("Crime")}));
+        QVERIFY(listas.categoriasSeries.isEmpty());
+        QStringList acoes;
+        for (const auto &p : servidor->pedidos()) {
+            acoes << p.consulta().queryItemValue(QStringLiteral("action"));
+        }
+        QCOMPARE(acoes, (QStringList{QStringLiteral("get_live_streams"), QStringLiteral("get_live_categories"),
+                                     QStringLiteral("get_vod_streams"), QStringLiteral("get_vod_categories"),
+                                     QStringLiteral("get_series"), QStringLiteral("get_series_categories")}));
+    }
+
+    void listagemRapidaParaNaPrimeiraFalha() {
+        responderAcoes({{QStringLiteral("get_live_streams"), RespostaTeste::json("[]")},
+                        {QStringLiteral("get_live_categories"), RespostaTeste::json("[]")},
+                        {QStringLiteral("get_vod_streams"), RespostaTeste::estadoVazio(404)}});
+        const auto e = falhaDe(cliente()->listagem(QStringLiteral("a1")));
+        QCOMPARE(e.mensagem(), QStringLiteral("painel respondeu 404"));
+        QCOMPARE(servidor->pedidos().size(), 3);
+    }
+
+    void fichas() {
+        responderAcoes({{QStringLiteral("get_vod_info"), RespostaTeste::json(q("{'info':[],'movie_data':{}}"))},
+                        {QStringLiteral("get_series_info"),
+                         RespostaTeste::json(q("{'seasons':[],'info':{'name':'Dark'},'episodes':{'1':["
+                                               "{'id':'501','episode_num':'1','title':'Segredos',"
+                                               "'container_extension':'mkv','info':{'plot':'P','movie_image':''},"
+                                               "'added':'1600000000'},{'episode_num':2,'info':[]}]}}"))}});
+        auto c = cliente();
+        const auto e = falhaDe(c->fichaFilme(77));
+        QCOMPARE(e.mensagem(), QStringLiteral("o painel recusou a ficha do filme 77"));
+        QCOMPARE(e.motivo(), MotivoFalha::fichaRecusada);
+        QCOMPARE(servidor->pedidos().last().consulta().queryItemValue(QStringLiteral("vod_id")), QStringLiteral("77"));
+
+        const JsonPainel serie = teste::aguardar(c->fichaSerie(9));
+        const JsonPainel &temporada = serie["episodes"]["1"];
+        const Episodio ep = lerEpisodioXtream(temporada[0], *c, QStringLiteral("a1"), 1);
+        QCOMPARE(ep.chave, QStringLiteral("xea1:501"));
+        QCOMPARE(ep.numero, 1);
+        QCOMPARE(ep.url, c->urlEpisodio(501, QStringLiteral("mkv")));
+        QCOMPARE(ep.sinopse, QStringLiteral("P"));
+        QCOMPARE(ep.imagem, std::nullopt);
+        const Episodio semId = lerEpisodioXtream(temporada[1], *c, QStringLiteral("a1"), 1);
+        QCOMPARE(semId.chave, QStringLiteral("xea1:0"));
+        QCOMPARE(semId.titulo, QStringLiteral("Episódio"));
+        QCOMPARE(semId.url, c->urlEpisodio(0, QStringLiteral("mp4")));
+        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, lerEpisodioXtream(JsonPainel::parse(R"({"info":"x"})"), *c,
+                                                                  QStringLiteral("a1"), 1));
+    }
+
+    void cargaDeUmaFonte() {
+        // Skipped by the filter: nothing asked.
+        const auto ignorada = teste::aguardar(carregarListagemFonte(
+            clientePartilhado(), QStringLiteral("a1"), [](const QString &) { return false; }, esperas.funcao()));
+        QVERIFY(ignorada.carregada && ignorada.ignorada && !ignorada.credenciaisRecusadas);
+        QVERIFY(servidor->pedidos().isEmpty());
+
+        // Refused twice: one wait of 8 s, then the refusal stands.
+        servidor->responder(caminhoApi(), RespostaTeste::json(q("{'user_info':{'auth':1,'status':'Expired'}}")));
+        const auto recusada = teste::aguardar(
+            carregarListagemFonte(clientePartilhado(), QStringLiteral("a1"), {}, esperas.funcao()));
+        QVERIFY(!recusada.carregada && !recusada.ignorada && recusada.credenciaisRecusadas);
+        QVERIFY(recusada.infoContaErro.has_value());
+        QVERIFY(recusada.infoContaErro->expirada());
+        QCOMPARE(*esperas.pedidas, (QList<qint64>{8000}));
+        QCOMPARE(servidor->pedidos().size(), 2);
+        QVERIFY(cargaFonteFalhou(recusada) && cargaFonteNaoIgnorada(recusada));
+
+        // Refused once, accepted after the wait; then the fast path.
+        servidor->limparPedidos();
+        esperas.pedidas->clear();
+        servidor->definirManipulador([n = 0](const teste::PedidoRecebido &p) mutable -> std::optional<RespostaTeste> {
+            if (!p.consulta().hasQueryItem(QStringLiteral("action"))) {
+                return ++n == 1 ? RespostaTeste::estadoVazio(401) : RespostaTeste::json(contaValida());
+            }
+            return RespostaTeste::json("[]");
+        });
+        const auto ok = teste::aguardar(
+            carregarListagemFonte(clientePartilhado(), QStringLiteral("a1"), {}, esperas.funcao()));
+        QVERIFY(ok.carregada && !ok.ignorada && !ok.credenciaisRecusadas);
+        QVERIFY(ok.infoConta->autorizada);
+        QCOMPARE(ok.listas->idFonte, QStringLiteral("a1"));
+        QCOMPARE(servidor->pedidos().size(), 8);
+
+        // Any other failure: not loaded, not refused, never raised.
+        servidor->definirManipulador({});
+        servidor->responder(caminhoApi(), RespostaTeste::json(q("{'user_info':{'auth':1,'status':'Active',"
+                                                                "'exp_date':'99999999999999'}}")));
+        const auto outra = teste::aguardar(
+            carregarListagemFonte(clientePartilhado(), QStringLiteral("a1"), {}, esperas.funcao()));
+        QVERIFY(!outra.carregada && !outra.credenciaisRecusadas && !outra.infoContaErro);
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteClienteXtream)
+#include "teste_cliente_xtream.moc"
