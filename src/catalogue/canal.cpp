@@ -2,18 +2,18 @@
 
 namespace zuna {
 
-Json VarianteCanal::paraJson() const {
-    Json j = Json::object();
+JsonCatalogo VarianteCanal::paraJson() const {
+    JsonCatalogo j = JsonCatalogo::object();
     j["id"] = json::texto(id);
     j["nome"] = json::texto(nome);
     j["url"] = json::texto(url);
     j["qualidade"] = json::textoOuNulo(qualidade);
-    j["servidor"] = servidor ? Json(*servidor) : Json(nullptr);
+    j["servidor"] = servidor ? JsonCatalogo(*servidor) : JsonCatalogo(nullptr);
     j["peso"] = peso;
     return j;
 }
 
-VarianteCanal VarianteCanal::deJson(const Json &j) {
+VarianteCanal VarianteCanal::deJson(const JsonCatalogo &j) {
     json::objeto(j, "variante");
     VarianteCanal v;
     v.id = json::lerTexto(j, "id");
@@ -27,8 +27,8 @@ VarianteCanal VarianteCanal::deJson(const Json &j) {
     return v;
 }
 
-Json Canal::paraJson() const {
-    Json j = Json::object();
+JsonCatalogo Canal::paraJson() const {
+    JsonCatalogo j = JsonCatalogo::object();
     j["id"] = json::texto(id);
     j["name"] = json::texto(name);
     j["cat"] = json::texto(cat);
@@ -38,17 +38,17 @@ Json Canal::paraJson() const {
     j["url"] = json::texto(url);
     j["epgId"] = json::textoOuNulo(epgId);
     j["logo"] = json::textoOuNulo(logo);
-    Json vs = Json::array();
+    JsonCatalogo vs = JsonCatalogo::array();
     for (const VarianteCanal &v : variantes) {
         vs.push_back(v.paraJson());
     }
     j["variantes"] = std::move(vs);
-    j["inicioPrograma"] = inicioPrograma ? json::texto(json::dataIso(*inicioPrograma)) : Json(nullptr);
-    j["fimPrograma"] = fimPrograma ? json::texto(json::dataIso(*fimPrograma)) : Json(nullptr);
+    j["inicioPrograma"] = inicioPrograma ? json::texto(json::dataIso(*inicioPrograma)) : JsonCatalogo(nullptr);
+    j["fimPrograma"] = fimPrograma ? json::texto(json::dataIso(*fimPrograma)) : JsonCatalogo(nullptr);
     return j;
 }
 
-Canal Canal::deJson(const Json &j) {
+Canal Canal::deJson(const JsonCatalogo &j) {
     json::objeto(j, "canal");
     Canal c;
     c.id = json::lerTexto(j, "id");
@@ -64,7 +64,7 @@ Canal Canal::deJson(const Json &j) {
         if (!it->is_array()) {
             throw ErroFormatoCatalogo(QStringLiteral("chave 'variantes': esperada uma lista"));
         }
-        for (const Json &e : *it) {
+        for (const JsonCatalogo &e : *it) {
             c.variantes.push_back(VarianteCanal::deJson(e));
         }
     }

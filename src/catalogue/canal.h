@@ -22,8 +22,8 @@ struct VarianteCanal {
     double peso = 0;
 
     bool operator==(const VarianteCanal &) const = default;
-    Json paraJson() const;
-    static VarianteCanal deJson(const Json &j);
+    JsonCatalogo paraJson() const;
+    static VarianteCanal deJson(const JsonCatalogo &j);
 };
 
 struct Canal {
@@ -41,8 +41,8 @@ struct Canal {
     std::optional<QDateTime> fimPrograma;
 
     bool operator==(const Canal &) const = default;
-    Json paraJson() const;
-    static Canal deJson(const Json &j);
+    JsonCatalogo paraJson() const;
+    static Canal deJson(const JsonCatalogo &j);
 };
 
 using CanalPtr = std::shared_ptr<const Canal>;

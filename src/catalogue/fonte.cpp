@@ -2,8 +2,8 @@
 
 namespace zuna {
 
-Json Fonte::paraJson() const {
-    Json j = Json::object();
+JsonCatalogo Fonte::paraJson() const {
+    JsonCatalogo j = JsonCatalogo::object();
     j["id"] = json::texto(id);
     j["nome"] = json::texto(nome);
     j["host"] = json::texto(host);
@@ -15,7 +15,7 @@ Json Fonte::paraJson() const {
     return j;
 }
 
-Fonte Fonte::deJson(const Json &j) {
+Fonte Fonte::deJson(const JsonCatalogo &j) {
     json::objeto(j, "fonte");
     Fonte f;
     f.id = json::lerTexto(j, "id");
@@ -27,7 +27,7 @@ Fonte Fonte::deJson(const Json &j) {
     return f;
 }
 
-FonteDaConta FonteDaConta::deJson(const Json &j) {
+FonteDaConta FonteDaConta::deJson(const JsonCatalogo &j) {
     json::objeto(j, "fonte da conta");
     FonteDaConta f;
     f.id = json::lerTexto(j, "id");

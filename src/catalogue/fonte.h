@@ -20,8 +20,8 @@ struct Fonte {
     std::optional<QString> m3uUrl;
 
     bool operator==(const Fonte &) const = default;
-    Json paraJson() const;
-    static Fonte deJson(const Json &j);
+    JsonCatalogo paraJson() const;
+    static Fonte deJson(const JsonCatalogo &j);
 };
 
 struct FonteDaConta {
@@ -35,7 +35,7 @@ struct FonteDaConta {
     std::optional<QString> m3uUrl;
 
     bool operator==(const FonteDaConta &) const = default;
-    static FonteDaConta deJson(const Json &j);
+    static FonteDaConta deJson(const JsonCatalogo &j);
 };
 
 // Same order; the switched-on and provider flags are left behind (callers filter first).

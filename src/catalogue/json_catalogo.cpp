@@ -15,7 +15,7 @@ namespace {
                                   .arg(QString::fromUtf8(chave), QString::fromUtf8(esperado)));
 }
 
-bool eInteiro(const Json &v) {
+bool eInteiro(const JsonCatalogo &v) {
     if (v.is_number_integer()) {
         return true;
     }
@@ -26,7 +26,7 @@ bool eInteiro(const Json &v) {
     return false;
 }
 
-qint64 comoInteiro(const Json &v) {
+qint64 comoInteiro(const JsonCatalogo &v) {
     if (v.is_number_unsigned()) {
         return static_cast<qint64>(v.get<quint64>());
     }
@@ -36,28 +36,28 @@ qint64 comoInteiro(const Json &v) {
     return static_cast<qint64>(v.get<double>());
 }
 
-const Json *procurar(const Json &objeto, const char *chave) {
+const JsonCatalogo *procurar(const JsonCatalogo &objeto, const char *chave) {
     const auto it = objeto.find(chave);
     return it == objeto.end() ? nullptr : &*it;
 }
 } // namespace
 
-QString paraQString(const Json &valorTexto) {
+QString paraQString(const JsonCatalogo &valorTexto) {
     return QString::fromStdString(valorTexto.get_ref<const std::string &>());
 }
 
-Json textoOuNulo(const std::optional<QString> &s) { return s ? texto(*s) : Json(nullptr); }
+JsonCatalogo textoOuNulo(const std::optional<QString> &s) { return s ? texto(*s) : JsonCatalogo(nullptr); }
 
-Json listaTextos(const QStringList &l) {
-    Json a = Json::array();
+JsonCatalogo listaTextos(const QStringList &l) {
+    JsonCatalogo a = JsonCatalogo::array();
     for (const QString &s : l) {
         a.push_back(s.toStdString());
     }
     return a;
 }
 
-Json listaInteiros(const QList<qint64> &l) {
-    Json a = Json::array();
+JsonCatalogo listaInteiros(const QList<qint64> &l) {
+    JsonCatalogo a = JsonCatalogo::array();
     for (qint64 n : l) {
         a.push_back(n);
     }
@@ -66,31 +66,31 @@ Json listaInteiros(const QList<qint64> &l) {
 
 QString dataIso(const QDateTime &t) { return t.toString(Qt::ISODateWithMs); }
 
-const Json &objeto(const Json &valor, const char *oQue) {
+const JsonCatalogo &objeto(const JsonCatalogo &valor, const char *oQue) {
     if (!valor.is_object()) {
         throw ErroFormatoCatalogo(QStringLiteral("%1: esperado um objeto JSON").arg(QString::fromUtf8(oQue)));
     }
     return valor;
 }
 
-const Json &obrigatorio(const Json &objeto, const char *chave) {
-    const Json *v = procurar(objeto, chave);
+const JsonCatalogo &obrigatorio(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v) {
         throw ErroFormatoCatalogo(QStringLiteral("chave '%1' em falta").arg(QString::fromUtf8(chave)));
     }
     return *v;
 }
 
-QString lerTexto(const Json &objeto, const char *chave) {
-    const Json &v = obrigatorio(objeto, chave);
+QString lerTexto(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo &v = obrigatorio(objeto, chave);
     if (!v.is_string()) {
         falhar(chave, "texto");
     }
     return paraQString(v);
 }
 
-QString lerTextoOu(const Json &objeto, const char *chave, const QString &predefinido) {
-    const Json *v = procurar(objeto, chave);
+QString lerTextoOu(const JsonCatalogo &objeto, const char *chave, const QString &predefinido) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v || v->is_null()) {
         return predefinido;
     }
@@ -100,8 +100,8 @@ QString lerTextoOu(const Json &objeto, const char *chave, const QString &predefi
     return paraQString(*v);
 }
 
-std::optional<QString> lerTextoOpcional(const Json &objeto, const char *chave) {
-    const Json *v = procurar(objeto, chave);
+std::optional<QString> lerTextoOpcional(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v || v->is_null()) {
         return std::nullopt;
     }
@@ -111,16 +111,16 @@ std::optional<QString> lerTextoOpcional(const Json &objeto, const char *chave) {
     return paraQString(*v);
 }
 
-qint64 lerInteiro(const Json &objeto, const char *chave) {
-    const Json &v = obrigatorio(objeto, chave);
+qint64 lerInteiro(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo &v = obrigatorio(objeto, chave);
     if (!eInteiro(v)) {
         falhar(chave, "inteiro");
     }
     return comoInteiro(v);
 }
 
-std::optional<qint64> lerInteiroOpcional(const Json &objeto, const char *chave) {
-    const Json *v = procurar(objeto, chave);
+std::optional<qint64> lerInteiroOpcional(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v || v->is_null()) {
         return std::nullopt;
     }
@@ -130,16 +130,16 @@ std::optional<qint64> lerInteiroOpcional(const Json &objeto, const char *chave) 
     return comoInteiro(*v);
 }
 
-double lerReal(const Json &objeto, const char *chave) {
-    const Json &v = obrigatorio(objeto, chave);
+double lerReal(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo &v = obrigatorio(objeto, chave);
     if (!v.is_number()) {
         falhar(chave, "número");
     }
     return v.get<double>();
 }
 
-double lerRealOu(const Json &objeto, const char *chave, double predefinido) {
-    const Json *v = procurar(objeto, chave);
+double lerRealOu(const JsonCatalogo &objeto, const char *chave, double predefinido) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v || v->is_null()) {
         return predefinido;
     }
@@ -149,8 +149,8 @@ double lerRealOu(const Json &objeto, const char *chave, double predefinido) {
     return v->get<double>();
 }
 
-bool lerBooleanoOu(const Json &objeto, const char *chave, bool predefinido) {
-    const Json *v = procurar(objeto, chave);
+bool lerBooleanoOu(const JsonCatalogo &objeto, const char *chave, bool predefinido) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v || v->is_null()) {
         return predefinido;
     }
@@ -161,13 +161,13 @@ bool lerBooleanoOu(const Json &objeto, const char *chave, bool predefinido) {
 }
 
 namespace {
-QStringList textosDe(const Json &v, const char *chave) {
+QStringList textosDe(const JsonCatalogo &v, const char *chave) {
     if (!v.is_array()) {
         falhar(chave, "lista de textos");
     }
     QStringList l;
     l.reserve(static_cast<qsizetype>(v.size()));
-    for (const Json &e : v) {
+    for (const JsonCatalogo &e : v) {
         if (!e.is_string()) {
             falhar(chave, "lista de textos");
         }
@@ -177,20 +177,20 @@ QStringList textosDe(const Json &v, const char *chave) {
 }
 } // namespace
 
-QStringList lerListaTextos(const Json &objeto, const char *chave) {
+QStringList lerListaTextos(const JsonCatalogo &objeto, const char *chave) {
     return textosDe(obrigatorio(objeto, chave), chave);
 }
 
-QStringList lerListaTextosOu(const Json &objeto, const char *chave) {
-    const Json *v = procurar(objeto, chave);
+QStringList lerListaTextosOu(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v || v->is_null()) {
         return {};
     }
     return textosDe(*v, chave);
 }
 
-QList<qint64> lerListaInteirosOu(const Json &objeto, const char *chave) {
-    const Json *v = procurar(objeto, chave);
+QList<qint64> lerListaInteirosOu(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v || v->is_null()) {
         return {};
     }
@@ -198,7 +198,7 @@ QList<qint64> lerListaInteirosOu(const Json &objeto, const char *chave) {
         falhar(chave, "lista de inteiros");
     }
     QList<qint64> l;
-    for (const Json &e : *v) {
+    for (const JsonCatalogo &e : *v) {
         if (!eInteiro(e)) {
             falhar(chave, "lista de inteiros");
         }
@@ -207,7 +207,7 @@ QList<qint64> lerListaInteirosOu(const Json &objeto, const char *chave) {
     return l;
 }
 
-QDateTime lerData(const Json &objeto, const char *chave) {
+QDateTime lerData(const JsonCatalogo &objeto, const char *chave) {
     const QString s = lerTexto(objeto, chave);
     const QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!t.isValid()) {
@@ -216,8 +216,8 @@ QDateTime lerData(const Json &objeto, const char *chave) {
     return t;
 }
 
-std::optional<QDateTime> lerDataTolerante(const Json &objeto, const char *chave) {
-    const Json *v = procurar(objeto, chave);
+std::optional<QDateTime> lerDataTolerante(const JsonCatalogo &objeto, const char *chave) {
+    const JsonCatalogo *v = procurar(objeto, chave);
     if (!v || !v->is_string()) {
         return std::nullopt;
     }

@@ -12,7 +12,7 @@
 
 namespace zuna {
 
-using Json = nlohmann::ordered_json;
+using JsonCatalogo = nlohmann::ordered_json;
 
 // A catalogue payload that does not have the shape of its record: a required key
 // missing or of another type, or an unknown enumeration name.
@@ -23,34 +23,34 @@ public:
 
 namespace json {
 
-inline Json texto(const QString &s) { return Json(s.toStdString()); }
-Json textoOuNulo(const std::optional<QString> &s);
-Json listaTextos(const QStringList &l);
-Json listaInteiros(const QList<qint64> &l);
+inline JsonCatalogo texto(const QString &s) { return JsonCatalogo(s.toStdString()); }
+JsonCatalogo textoOuNulo(const std::optional<QString> &s);
+JsonCatalogo listaTextos(const QStringList &l);
+JsonCatalogo listaInteiros(const QList<qint64> &l);
 // ISO-8601 with milliseconds; "Z" only for a time in UTC.
 QString dataIso(const QDateTime &t);
 
-const Json &obrigatorio(const Json &objeto, const char *chave);
+const JsonCatalogo &obrigatorio(const JsonCatalogo &objeto, const char *chave);
 // The object itself, or a format error naming what was read.
-const Json &objeto(const Json &valor, const char *oQue);
+const JsonCatalogo &objeto(const JsonCatalogo &valor, const char *oQue);
 
-QString lerTexto(const Json &objeto, const char *chave);
-QString lerTextoOu(const Json &objeto, const char *chave, const QString &predefinido);
-std::optional<QString> lerTextoOpcional(const Json &objeto, const char *chave);
-qint64 lerInteiro(const Json &objeto, const char *chave);
-std::optional<qint64> lerInteiroOpcional(const Json &objeto, const char *chave);
-double lerReal(const Json &objeto, const char *chave);
-double lerRealOu(const Json &objeto, const char *chave, double predefinido);
-bool lerBooleanoOu(const Json &objeto, const char *chave, bool predefinido);
-QStringList lerListaTextos(const Json &objeto, const char *chave);
-QStringList lerListaTextosOu(const Json &objeto, const char *chave);
-QList<qint64> lerListaInteirosOu(const Json &objeto, const char *chave);
+QString lerTexto(const JsonCatalogo &objeto, const char *chave);
+QString lerTextoOu(const JsonCatalogo &objeto, const char *chave, const QString &predefinido);
+std::optional<QString> lerTextoOpcional(const JsonCatalogo &objeto, const char *chave);
+qint64 lerInteiro(const JsonCatalogo &objeto, const char *chave);
+std::optional<qint64> lerInteiroOpcional(const JsonCatalogo &objeto, const char *chave);
+double lerReal(const JsonCatalogo &objeto, const char *chave);
+double lerRealOu(const JsonCatalogo &objeto, const char *chave, double predefinido);
+bool lerBooleanoOu(const JsonCatalogo &objeto, const char *chave, bool predefinido);
+QStringList lerListaTextos(const JsonCatalogo &objeto, const char *chave);
+QStringList lerListaTextosOu(const JsonCatalogo &objeto, const char *chave);
+QList<qint64> lerListaInteirosOu(const JsonCatalogo &objeto, const char *chave);
 // A required date-time that must parse.
-QDateTime lerData(const Json &objeto, const char *chave);
+QDateTime lerData(const JsonCatalogo &objeto, const char *chave);
 // Absent, null, empty or unparsable: none.
-std::optional<QDateTime> lerDataTolerante(const Json &objeto, const char *chave);
+std::optional<QDateTime> lerDataTolerante(const JsonCatalogo &objeto, const char *chave);
 
-QString paraQString(const Json &valorTexto);
+QString paraQString(const JsonCatalogo &valorTexto);
 
 } // namespace json
 } // namespace zuna

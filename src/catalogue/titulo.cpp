@@ -6,8 +6,8 @@
 
 namespace zuna {
 
-Json plataformaParaJson(const PlataformaStreaming &p) {
-    Json j = Json::object();
+JsonCatalogo plataformaParaJson(const PlataformaStreaming &p) {
+    JsonCatalogo j = JsonCatalogo::object();
     j["nome"] = json::texto(p.nome);
     if (p.logo) {
         j["logo"] = json::texto(*p.logo);
@@ -15,7 +15,7 @@ Json plataformaParaJson(const PlataformaStreaming &p) {
     return j;
 }
 
-PlataformaStreaming plataformaDeJson(const Json &j) {
+PlataformaStreaming plataformaDeJson(const JsonCatalogo &j) {
     if (j.is_string()) {
         return {json::paraQString(j), std::nullopt};
     }
@@ -23,8 +23,8 @@ PlataformaStreaming plataformaDeJson(const Json &j) {
     return {json::lerTextoOu(j, "nome", QString()), json::lerTextoOpcional(j, "logo")};
 }
 
-Json Titulo::paraJson() const {
-    Json j = Json::object();
+JsonCatalogo Titulo::paraJson() const {
+    JsonCatalogo j = JsonCatalogo::object();
     j["id"] = json::texto(id);
     j["tipo"] = json::texto(nomeValor(tipo));
     j["title"] = json::texto(title);
@@ -42,16 +42,16 @@ Json Titulo::paraJson() const {
     j["cast"] = json::listaTextos(cast);
     j["sources"] = sources;
     j["addedAt"] = json::texto(json::dataIso(addedAt));
-    j["tmdbId"] = tmdbId ? Json(*tmdbId) : Json(nullptr);
+    j["tmdbId"] = tmdbId ? JsonCatalogo(*tmdbId) : JsonCatalogo(nullptr);
     j["releaseDate"] = json::textoOuNulo(releaseDate);
     if (collection) {
-        j["collection"] = Json{{"id", collection->id}, {"name", collection->name.toStdString()}};
+        j["collection"] = JsonCatalogo{{"id", collection->id}, {"name", collection->name.toStdString()}};
     } else {
         j["collection"] = nullptr;
     }
     j["trailer"] = json::textoOuNulo(trailer);
     j["country"] = json::textoOuNulo(country);
-    Json p = Json::array();
+    JsonCatalogo p = JsonCatalogo::array();
     for (const PlataformaStreaming &pl : providers) {
         p.push_back(plataformaParaJson(pl));
     }
@@ -71,7 +71,7 @@ Json Titulo::paraJson() const {
     return j;
 }
 
-Titulo Titulo::deJson(const Json &j) {
+Titulo Titulo::deJson(const JsonCatalogo &j) {
     json::objeto(j, "título");
     Titulo t;
     t.id = json::lerTexto(j, "id");
@@ -109,7 +109,7 @@ Titulo Titulo::deJson(const Json &j) {
         if (!it->is_array()) {
             throw ErroFormatoCatalogo(QStringLiteral("chave 'providers': esperada uma lista"));
         }
-        for (const Json &e : *it) {
+        for (const JsonCatalogo &e : *it) {
             t.providers.push_back(plataformaDeJson(e));
         }
     }
@@ -223,8 +223,8 @@ std::optional<TituloPtr> aplicarDetalhesSeMesmaObra(const TituloPtr &atual, cons
     return std::nullopt;
 }
 
-Json baseCompactaTitulo(const Titulo &t) {
-    Json j = Json::object();
+JsonCatalogo baseCompactaTitulo(const Titulo &t) {
+    JsonCatalogo j = JsonCatalogo::object();
     j["t"] = json::texto(t.title);
     j["y"] = t.year;
     j["p"] = json::texto(t.poster);

@@ -109,8 +109,8 @@ struct Titulo {
 
     bool operator==(const Titulo &) const = default;
 
-    Json paraJson() const;
-    static Titulo deJson(const Json &j);
+    JsonCatalogo paraJson() const;
+    static Titulo deJson(const JsonCatalogo &j);
 
     TituloPtr copiarCom(const AlteracaoTitulo &alteracao) const;
     // This title's details over the source fields of `outro`.
@@ -133,10 +133,10 @@ inline constexpr const char *kHostDemo = "demo.zuna.invalid";
 // same work; none when they are not.
 std::optional<TituloPtr> aplicarDetalhesSeMesmaObra(const TituloPtr &atual, const TituloPtr &atualizado);
 
-Json plataformaParaJson(const PlataformaStreaming &p);
-PlataformaStreaming plataformaDeJson(const Json &j);
+JsonCatalogo plataformaParaJson(const PlataformaStreaming &p);
+PlataformaStreaming plataformaDeJson(const JsonCatalogo &j);
 
 // What the panel said about a title before TMDB details replaced it.
-Json baseCompactaTitulo(const Titulo &t);
+JsonCatalogo baseCompactaTitulo(const Titulo &t);
 
 } // namespace zuna

@@ -76,15 +76,15 @@ private Q_SLOTS:
 
 void TesteRegistosCatalogo::tituloIdaEVolta() {
     const Titulo t = tituloCompleto();
-    const Json j = t.paraJson();
-    QCOMPARE(Titulo::deJson(Json::parse(j.dump())), t);
+    const JsonCatalogo j = t.paraJson();
+    QCOMPARE(Titulo::deJson(JsonCatalogo::parse(j.dump())), t);
     QCOMPARE(QString::fromStdString(j["addedAt"].get<std::string>()), QStringLiteral("2024-03-01T10:20:30.400Z"));
     QCOMPARE(j["tipo"].get<std::string>(), std::string("filme"));
     QVERIFY(!j["providers"][1].contains("logo"));
 
     Titulo local = t;
     local.addedAt = QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30), Qt::LocalTime);
-    const Json jl = local.paraJson();
+    const JsonCatalogo jl = local.paraJson();
     QVERIFY(!QString::fromStdString(jl["addedAt"].get<std::string>()).endsWith(QLatin1Char('Z')));
     QCOMPARE(Titulo::deJson(jl).addedAt, local.addedAt);
 }
@@ -93,7 +93,7 @@ void TesteRegistosCatalogo::tituloEscreveAs35ChavesPorOrdem() {
     Titulo vazio;
     vazio.id = QStringLiteral("t1");
     vazio.addedAt = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-    const Json j = vazio.paraJson();
+    const JsonCatalogo j = vazio.paraJson();
     QStringList chaves;
     for (const auto &[k, v] : j.items()) {
         chaves << QString::fromStdString(k);
@@ -108,7 +108,7 @@ void TesteRegistosCatalogo::tituloEscreveAs35ChavesPorOrdem() {
 }
 
 void TesteRegistosCatalogo::tituloComChavesOpcionaisEmFalta() {
-    const Json j = Json::parse(R"({"id":"xs1:9","tipo":"serie","title":"Dark","year":2017,"genres":["Drama"],"rating":8,"duration":"3 temporadas","cert":"","synopsis":"","poster":"","backdrop":"","cast":[],"sources":1,"addedAt":"2023-05-06T07:08:09.000","providers":["Netflix",{"logo":"x.png"}]})");
+    const JsonCatalogo j = JsonCatalogo::parse(R"({"id":"xs1:9","tipo":"serie","title":"Dark","year":2017,"genres":["Drama"],"rating":8,"duration":"3 temporadas","cert":"","synopsis":"","poster":"","backdrop":"","cast":[],"sources":1,"addedAt":"2023-05-06T07:08:09.000","providers":["Netflix",{"logo":"x.png"}]})");
     const Titulo t = Titulo::deJson(j);
     QCOMPARE(t.tipo, TipoTitulo::serie);
     QCOMPARE(t.popularity, 0.0);
@@ -136,11 +136,11 @@ void TesteRegistosCatalogo::tituloRecusaFormaInvalida_data() {
 void TesteRegistosCatalogo::tituloRecusaFormaInvalida() {
     QFETCH(QString, chave);
     QFETCH(QByteArray, valor);
-    Json j = tituloCompleto().paraJson();
+    JsonCatalogo j = tituloCompleto().paraJson();
     if (valor.isEmpty()) {
         j.erase(chave.toStdString());
     } else {
-        j[chave.toStdString()] = Json::parse(valor.toStdString());
+        j[chave.toStdString()] = JsonCatalogo::parse(valor.toStdString());
     }
     QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Titulo::deJson(j));
 }
@@ -243,24 +243,24 @@ void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
                    VarianteCanal{QStringLiteral("xa1:6"), QStringLiteral("ESPN"), QStringLiteral("u2"), std::nullopt,
                                  std::nullopt, 20}};
     c.inicioPrograma = QDateTime(QDate(2024, 1, 1), QTime(20, 0), Qt::UTC);
-    const Json j = c.paraJson();
+    const JsonCatalogo j = c.paraJson();
     QCOMPARE(Canal::deJson(j), c);
     QCOMPARE(j["now"].get<std::string>(), std::string("—"));
     QVERIFY(j["fimPrograma"].is_null());
     QCOMPARE(j["variantes"][1].size(), std::size_t(6));
     QVERIFY(j["variantes"][1]["servidor"].is_null());
 
-    Json estranho = j;
+    JsonCatalogo estranho = j;
     estranho["inicioPrograma"] = "";
     estranho["fimPrograma"] = "amanhã";
     estranho.erase("variantes");
     const Canal lido = Canal::deJson(estranho);
     QVERIFY(!lido.inicioPrograma && !lido.fimPrograma && lido.variantes.isEmpty());
 
-    Json varianteMa = j;
-    varianteMa["variantes"] = Json::array({"ESPN"});
+    JsonCatalogo varianteMa = j;
+    varianteMa["variantes"] = JsonCatalogo::array({"ESPN"});
     QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Canal::deJson(varianteMa));
-    Json semPeso = j;
+    JsonCatalogo semPeso = j;
     semPeso["variantes"][0].erase("peso");
     QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Canal::deJson(semPeso));
 }
@@ -268,22 +268,22 @@ void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
 void TesteRegistosCatalogo::fontesEFontesDaConta() {
     const Fonte f{QStringLiteral("a1"), QStringLiteral("Casa"), QStringLiteral("http://painel:8080"),
                   QStringLiteral("eu"), QStringLiteral("segredo"), std::nullopt};
-    const Json jf = f.paraJson();
+    const JsonCatalogo jf = f.paraJson();
     QVERIFY(!jf.contains("m3u_url"));
     QCOMPARE(Fonte::deJson(jf), f);
-    const Fonte semNome = Fonte::deJson(Json::parse(R"({"id":"b","host":"h","username":"u","password":"p","m3u_url":"http://lista.m3u"})"));
+    const Fonte semNome = Fonte::deJson(JsonCatalogo::parse(R"({"id":"b","host":"h","username":"u","password":"p","m3u_url":"http://lista.m3u"})"));
     QCOMPARE(semNome.nome, QStringLiteral("Fonte"));
     QCOMPARE(semNome.m3uUrl, std::optional<QString>(QStringLiteral("http://lista.m3u")));
-    QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Fonte::deJson(Json::parse(R"({"id":"b","host":"h"})")));
+    QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Fonte::deJson(JsonCatalogo::parse(R"({"id":"b","host":"h"})")));
 
-    const FonteDaConta xtream = FonteDaConta::deJson(Json::parse(
+    const FonteDaConta xtream = FonteDaConta::deJson(JsonCatalogo::parse(
         R"({"id":"c1","tipo":"xtream","m3u_url":"http://x.m3u","xtream_servidor":"http://s","ligada":false})"));
     QVERIFY(!xtream.m3uUrl);
     QVERIFY(!xtream.ligada);
     QVERIFY(!xtream.doProvider);
     QCOMPARE(xtream.nome, QStringLiteral("Fonte"));
     const FonteDaConta m3u = FonteDaConta::deJson(
-        Json::parse(R"({"id":"c2","nome":"Lista","tipo":"m3u","m3u_url":"http://x.m3u","do_provider":true})"));
+        JsonCatalogo::parse(R"({"id":"c2","nome":"Lista","tipo":"m3u","m3u_url":"http://x.m3u","do_provider":true})"));
     QCOMPARE(m3u.m3uUrl, std::optional<QString>(QStringLiteral("http://x.m3u")));
     QVERIFY(m3u.ligada && m3u.doProvider);
     QVERIFY(m3u.servidor.isEmpty() && m3u.utilizador.isEmpty());
@@ -327,7 +327,7 @@ void TesteRegistosCatalogo::chavesDerivadas() {
     QCOMPARE(chaveDetalhesTmdb(QStringLiteral("tv"), 1399, QStringLiteral("en")), QStringLiteral("tv#1399@en"));
     QCOMPARE(chaveDetalhesTmdb(QStringLiteral("movie"), 603, QStringLiteral("pt-BR")),
              QStringLiteral("movie#603@pt-BR"));
-    const Json base = baseCompactaTitulo(tituloCompleto());
+    const JsonCatalogo base = baseCompactaTitulo(tituloCompleto());
     QCOMPARE(QString::fromStdString(base.dump()),
              QStringLiteral("{\"t\":\"Matrix\",\"y\":1999,\"p\":\"https://img/p.jpg\",\"s\":\"Um pirata informático…\","
                             "\"b\":\"https://img/b.jpg\",\"g\":[\"Ação\",\"Ficção científica\"],\"r\":8.7}"));
