@@ -1,4 +1,5 @@
-// The catalogue's small enumerations, with their stored names ("filme") and text
+// The catalogue's small enumerations (the film and series sort order `OrdemVod`
+// lives with the profile's stored choice of it), with their stored names ("filme") and text
 // forms ("TipoTitulo.filme").
 #pragma once
 
@@ -11,7 +12,6 @@ namespace zuna {
 
 enum class TipoTitulo { filme, serie };
 enum class TipoCategoria { canal, filme, serie };
-enum class OrdemVod { recentes, classificacao, popularidade, lancamento, titulo };
 enum class FimDaAfinacao { afinado, interrompida };
 enum class OrdemFicha { antes, depois, nunca };
 enum class TipoIndice { filme, serie };
@@ -29,7 +29,6 @@ struct NomesEnum;
 
 ZUNA_NOMES_ENUM(TipoTitulo, "filme", "serie")
 ZUNA_NOMES_ENUM(TipoCategoria, "canal", "filme", "serie")
-ZUNA_NOMES_ENUM(OrdemVod, "recentes", "classificacao", "popularidade", "lancamento", "titulo")
 ZUNA_NOMES_ENUM(FimDaAfinacao, "afinado", "interrompida")
 ZUNA_NOMES_ENUM(OrdemFicha, "antes", "depois", "nunca")
 ZUNA_NOMES_ENUM(TipoIndice, "filme", "serie")

@@ -335,7 +335,7 @@ void TesteRegistosCatalogo::chavesDerivadas() {
 
 void TesteRegistosCatalogo::enumeracoes() {
     QCOMPARE(textoValor(TipoTitulo::serie), QStringLiteral("TipoTitulo.serie"));
-    QCOMPARE(nomeValor(OrdemVod::classificacao), QStringLiteral("classificacao"));
+    QCOMPARE(nomeValor(TipoIndice::serie), QStringLiteral("serie"));
     QCOMPARE(valorDeNome<TipoCategoria>(QStringLiteral("canal")), std::optional(TipoCategoria::canal));
     QCOMPARE(valorDeNome<OrigemIndice>(QStringLiteral("ficha")), std::optional(OrigemIndice::ficha));
     QCOMPARE(valorDeNome<FimDaAfinacao>(QStringLiteral("Afinado")), std::optional<FimDaAfinacao>());
