@@ -54,10 +54,11 @@ private:
     QString base_;
 };
 
-const char *const kPalavras[] = {"Matrix", "Noite", "Cidade", "Perdidos", "Amor", "Guerra", "Estrelas", "Rio",
-                                 "Sombra", "Último", "Fogo", "Mar", "Tempo", "Lobo", "Reino", "Silêncio",
-                                 "Dark", "Blade", "Runner", "Heat", "Coração", "Ação", "Vingança", "Ilha",
-                                 "Брат", "Город", "Ночь", "Σκιά", "Νύχτα", "الليل", "Tenet", "Duna"};
+const char *const kPalavras[] = {"Matrix", "Noite",    "Cidade", "Perdidos", "Amor",   "Guerra", "Estrelas",
+                                 "Rio",    "Sombra",   "Último", "Fogo",     "Mar",    "Tempo",  "Lobo",
+                                 "Reino",  "Silêncio", "Dark",   "Blade",    "Runner", "Heat",   "Coração",
+                                 "Ação",   "Vingança", "Ilha",   "Брат",     "Город",  "Ночь",   "Σκιά",
+                                 "Νύχτα",  "الليل",    "Tenet",  "Duna"};
 constexpr int kNPalavras = sizeof(kPalavras) / sizeof(kPalavras[0]);
 
 QString nomeObra(int n) {
@@ -86,15 +87,17 @@ QString lancamento(const QString &obra, int ano, int estilo) {
     }
 }
 
-const char *const kCanaisBase[] = {"ESPN", "BBC One", "Globo SP", "SporTV", "CNN", "Первый канал", "Россия",
-                                   "الجزيرة", "ΕΡΤ", "TVI Ficção", "Canal+ Séries", "Sky Sport", "Fox"};
+const char *const kCanaisBase[] = {"ESPN",          "BBC One",   "Globo SP", "SporTV", "CNN",
+                                   "Первый канал",  "Россия",    "الجزيرة",  "ΕΡΤ",    "TVI Ficção",
+                                   "Canal+ Séries", "Sky Sport", "Fox"};
 const char *const kSufixos[] = {" HD", " FHD", " HD²", " 4K", " SD", "", " HEVC", " (2)", " | HD", " H265"};
 
 QList<CategoriaListagem> categorias(const QString &fonte, int n, const char *prefixo) {
     QList<CategoriaListagem> l;
     for (int i = 0; i < n; ++i) {
-        l.push_back(CategoriaListagem{QString::number(i), QStringLiteral("%1 %2").arg(QLatin1String(prefixo)).arg(i)}
-                        .comFonte(fonte));
+        l.push_back(
+            CategoriaListagem{QString::number(i), QStringLiteral("%1 %2").arg(QLatin1String(prefixo)).arg(i)}
+                .comFonte(fonte));
     }
     return l;
 }
@@ -144,8 +147,8 @@ ListasFonte gerarFonte(int f) {
         const int canal = i / 3;
         CanalListagem c;
         c.streamId = i;
-        c.nome = QString::fromUtf8(kCanaisBase[canal % nBase]) + QLatin1Char(' ') + QString::number(canal / nBase) +
-                 QString::fromUtf8(kSufixos[(i + f) % nSufixos]);
+        c.nome = QString::fromUtf8(kCanaisBase[canal % nBase]) + QLatin1Char(' ') +
+                 QString::number(canal / nBase) + QString::fromUtf8(kSufixos[(i + f) % nSufixos]);
         c.idCategoria = QString::number(canal % 300);
         if (i % 2) {
             c.epgId = QStringLiteral("canal%1.pt").arg(canal);
@@ -170,30 +173,39 @@ RespostasListagem paraRespostas(const ListasFonte &l) {
     nlohmann::json canais = nlohmann::json::array(), filmes = nlohmann::json::array(),
                    series = nlohmann::json::array();
     for (const CanalListagem &c : l.canais) {
-        canais.push_back({{"stream_id", c.streamId}, {"name", c.nome.toStdString()}, {"category_id", semFonte(c.idCategoria)},
-                          {"stream_icon", c.icone.value_or(QString()).toStdString()},
-                          {"epg_channel_id", c.epgId ? nlohmann::json(c.epgId->toStdString()) : nlohmann::json()}});
+        canais.push_back(
+            {{"stream_id", c.streamId},
+             {"name", c.nome.toStdString()},
+             {"category_id", semFonte(c.idCategoria)},
+             {"stream_icon", c.icone.value_or(QString()).toStdString()},
+             {"epg_channel_id", c.epgId ? nlohmann::json(c.epgId->toStdString()) : nlohmann::json()}});
     }
     for (const FilmeListagem &e : l.filmes) {
-        filmes.push_back({{"stream_id", std::to_string(e.streamId)}, {"name", e.nome.toStdString()},
-                          {"category_id", semFonte(e.idCategoria)}, {"container_extension", e.extensao.toStdString()},
+        filmes.push_back({{"stream_id", std::to_string(e.streamId)},
+                          {"name", e.nome.toStdString()},
+                          {"category_id", semFonte(e.idCategoria)},
+                          {"container_extension", e.extensao.toStdString()},
                           {"stream_icon", e.icone.value_or(QString()).toStdString()},
                           {"rating", std::to_string(e.rating.value_or(0))},
                           {"tmdb_id", e.tmdbId ? std::to_string(*e.tmdbId) : std::string()},
                           {"added", std::to_string(e.adicionado->toSecsSinceEpoch())}});
     }
     for (const SerieListagem &s : l.series) {
-        series.push_back({{"series_id", s.seriesId}, {"name", s.nome.toStdString()},
-                          {"category_id", semFonte(s.idCategoria)}, {"cover", s.capa.value_or(QString()).toStdString()},
+        series.push_back({{"series_id", s.seriesId},
+                          {"name", s.nome.toStdString()},
+                          {"category_id", semFonte(s.idCategoria)},
+                          {"cover", s.capa.value_or(QString()).toStdString()},
                           {"plot", s.sinopse.value_or(QString()).toStdString()},
-                          {"releaseDate", std::to_string(*s.ano) + "-01-01"}, {"genre", "Drama, Mistério"},
+                          {"releaseDate", std::to_string(*s.ano) + "-01-01"},
+                          {"genre", "Drama, Mistério"},
                           {"last_modified", std::to_string(s.ultimaModificacao->toSecsSinceEpoch())}});
     }
     auto corpo = [](const nlohmann::json &j) {
         return RespostaBrutaPainel{QByteArray::fromStdString(j.dump()), QStringLiteral("utf-8")};
     };
-    return {corpo(canais), corpo(categoriasJson(l.categoriasCanais)), corpo(filmes),
-            corpo(categoriasJson(l.categoriasFilmes)), corpo(series), corpo(categoriasJson(l.categoriasSeries))};
+    return {corpo(canais), corpo(categoriasJson(l.categoriasCanais)),
+            corpo(filmes), corpo(categoriasJson(l.categoriasFilmes)),
+            corpo(series), corpo(categoriasJson(l.categoriasSeries))};
 }
 
 // Resident memory now and at its peak, in MB, from the kernel's view of the process.
@@ -204,7 +216,9 @@ QString memoria() {
     }
     QString atual, pico;
     for (const QByteArray &linha : f.readAll().split('\n')) {
-        const auto kb = [&] { return QString::number(linha.simplified().split(' ').value(1).toLongLong() / 1024); };
+        const auto kb = [&] {
+            return QString::number(linha.simplified().split(' ').value(1).toLongLong() / 1024);
+        };
         if (linha.startsWith("VmRSS:")) {
             atual = kb();
         } else if (linha.startsWith("VmHWM:")) {
@@ -230,7 +244,8 @@ int main(int argc, char **argv) {
     ClientesPorFonte clientes;
     for (int f = 0; f < kFontes; ++f) {
         fontes.push_back(gerarFonte(f));
-        clientes.insert(fontes.back().idFonte, std::make_shared<ClienteEnderecos>(QStringLiteral("http://p%1").arg(f)));
+        clientes.insert(fontes.back().idFonte,
+                        std::make_shared<ClienteEnderecos>(QStringLiteral("http://p%1").arg(f)));
     }
     std::vector<RespostasListagem> respostas;
     if (comJson) {
@@ -248,7 +263,8 @@ int main(int argc, char **argv) {
         fase.start();
         qsizetype n = 0;
         for (int f = 0; f < kFontes; ++f) {
-            n += converterRespostaListagem(respostas[std::size_t(f)], fontes[std::size_t(f)].idFonte).totalEntradas();
+            n += converterRespostaListagem(respostas[std::size_t(f)], fontes[std::size_t(f)].idFonte)
+                     .totalEntradas();
         }
         std::printf("descodificar e agrupar 6 respostas x %d fontes: %lld ms (%lld entradas)\n", kFontes,
                     static_cast<long long>(fase.elapsed()), static_cast<long long>(n));
@@ -280,7 +296,8 @@ int main(int argc, char **argv) {
     for (const GrupoSeries &g : grupos.series) {
         titulos.push_back(Titulo::deGrupoSeries(g, agora));
     }
-    std::printf("grupos em títulos: %lld ms (%zu títulos)\n", static_cast<long long>(fase.restart()), titulos.size());
+    std::printf("grupos em títulos: %lld ms (%zu títulos)\n", static_cast<long long>(fase.restart()),
+                titulos.size());
 
     manterIdsDosTitulos(grupos, titulos);
     std::printf("manter ids dos títulos (recarga): %lld ms\n", static_cast<long long>(fase.restart()));

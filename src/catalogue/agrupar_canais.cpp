@@ -19,7 +19,8 @@ QString textoDe(const std::exception &e) {
 }
 } // namespace
 
-EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens, const ClientesPorFonte &clientes) {
+EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens,
+                                    const ClientesPorFonte &clientes) {
     EmissoesPreparadas r;
     QHash<QString, QString> categorias;
     qsizetype total = 0;
@@ -56,8 +57,8 @@ EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens, co
         }
     }
     for (const FalhaFonteCanais &f : r.falhas) {
-        qWarning().noquote() << QStringLiteral("DiduZivo: canais da fonte %1 deixados de fora: %2")
-                                    .arg(f.idFonte, f.erro);
+        qWarning().noquote()
+            << QStringLiteral("DiduZivo: canais da fonte %1 deixados de fora: %2").arg(f.idFonte, f.erro);
     }
     return r;
 }

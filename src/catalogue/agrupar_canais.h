@@ -32,7 +32,8 @@ struct CanaisAgrupados {
 // On the calling thread: every stream of every listing with its category name and
 // address. A source that cannot give an address is left out whole and reported;
 // the others go on.
-EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens, const ClientesPorFonte &clientes);
+EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens,
+                                    const ClientesPorFonte &clientes);
 
 // Prepares the streams here, groups them on a short-lived worker thread.
 QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes);

@@ -2,12 +2,12 @@
 
 #include "catalogue/nome_lancamento.h"
 
-#include <QHash>
 #include "catalogue/palavras.h"
+#include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
-#include <algorithm>
 
 namespace zuna {
 
@@ -18,8 +18,23 @@ using namespace std::string_view_literals;
 // Quality words of stream names, sorted for lookup; "full hd" is the one written
 // as two words.
 constexpr auto kQualidades = std::to_array<std::string_view>({
-    "4k"sv, "alt"sv, "backup"sv, "bkp"sv, "fhd"sv, "h264"sv, "h265"sv, "hd"sv, "hevc"sv, "multi"sv, "plus"sv,
-    "raw"sv, "sd"sv, "uhd"sv, "vip"sv, "x264"sv, "x265"sv,
+    "4k"sv,
+    "alt"sv,
+    "backup"sv,
+    "bkp"sv,
+    "fhd"sv,
+    "h264"sv,
+    "h265"sv,
+    "hd"sv,
+    "hevc"sv,
+    "multi"sv,
+    "plus"sv,
+    "raw"sv,
+    "sd"sv,
+    "uhd"sv,
+    "vip"sv,
+    "x264"sv,
+    "x265"sv,
 });
 
 struct EtiquetaEncontrada {
@@ -35,9 +50,10 @@ EtiquetaEncontrada primeiraQualidade(const QString &s) {
     for (std::size_t k = 0; k < ps.size(); ++k) {
         const palavras::Palavra &p = ps[k];
         const palavras::Minusculas w(QStringView(s).mid(p.inicio, p.fim - p.inicio));
-        if (w.texto() == "full"sv && k + 1 < ps.size() && palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(' ')) &&
-            palavras::Minusculas(QStringView(s).mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio)).texto() ==
-                "hd"sv) {
+        if (w.texto() == "full"sv && k + 1 < ps.size() &&
+            palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(' ')) &&
+            palavras::Minusculas(QStringView(s).mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio))
+                    .texto() == "hd"sv) {
             return {p.inicio, ps[k + 1].fim, QStringLiteral("FULL HD")};
         }
         if (palavras::em(kQualidades, w.texto())) {
@@ -57,7 +73,8 @@ std::optional<int> servidorNoFim(QStringView cauda) {
         }
     };
     saltarEspacos();
-    if (i < n && (cauda[i] == QLatin1Char('#') || cauda[i] == QLatin1Char('(') || cauda[i] == QLatin1Char('['))) {
+    if (i < n &&
+        (cauda[i] == QLatin1Char('#') || cauda[i] == QLatin1Char('(') || cauda[i] == QLatin1Char('['))) {
         ++i;
     }
     saltarEspacos();
@@ -106,11 +123,13 @@ bool deOutraEscrita(char32_t cp) {
         return false;
     }
     const auto escrita = QChar::script(cp);
-    return escrita != QChar::Script_Latin && escrita != QChar::Script_Common && escrita != QChar::Script_Inherited;
+    return escrita != QChar::Script_Latin && escrita != QChar::Script_Common &&
+           escrita != QChar::Script_Inherited;
 }
 
 bool pontaDeNome(QChar c) {
-    return c.isSpace() || c == QLatin1Char('-') || c == QChar(0x2013) || c == QChar(0x2014) || c == QLatin1Char(':');
+    return c.isSpace() || c == QLatin1Char('-') || c == QChar(0x2013) || c == QChar(0x2014) ||
+           c == QLatin1Char(':');
 }
 
 // Runs of two or more blanks become one space; blanks, dashes and colons leave
@@ -140,7 +159,9 @@ QString semEspacosRepetidosNemPontas(const QString &texto) {
     return r.mid(inicio, fim - inicio);
 }
 
-bool marcaHerdada(char32_t cp) { return QChar::script(cp) == QChar::Script_Inherited; }
+bool marcaHerdada(char32_t cp) {
+    return QChar::script(cp) == QChar::Script_Inherited;
+}
 
 } // namespace
 
@@ -266,7 +287,8 @@ std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes)
         CanalAgrupado *canal = nullptr;
         if (it == porChave.constEnd()) {
             porChave.insert(chave, canais.size());
-            canais.push_back(CanalAgrupado{e.idVariante, analise.nomeLimpo, e.categoria, QString(), e.epgId, e.icone, {}});
+            canais.push_back(
+                CanalAgrupado{e.idVariante, analise.nomeLimpo, e.categoria, QString(), e.epgId, e.icone, {}});
             canal = &canais.back();
         } else {
             canal = &canais[*it];
@@ -277,8 +299,8 @@ std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes)
                 canal->logo = e.icone;
             }
         }
-        canal->variantes.push_back(
-            VarianteCanal{e.idVariante, e.nome, e.url, analise.qualidade, analise.servidor, pesoVariante(analise)});
+        canal->variantes.push_back(VarianteCanal{e.idVariante, e.nome, e.url, analise.qualidade,
+                                                 analise.servidor, pesoVariante(analise)});
     }
     for (CanalAgrupado &c : canais) {
         std::stable_sort(c.variantes.begin(), c.variantes.end(),

@@ -43,7 +43,8 @@ JsonCatalogo Canal::paraJson() const {
         vs.push_back(v.paraJson());
     }
     j["variantes"] = std::move(vs);
-    j["inicioPrograma"] = inicioPrograma ? json::texto(json::dataIso(*inicioPrograma)) : JsonCatalogo(nullptr);
+    j["inicioPrograma"] =
+        inicioPrograma ? json::texto(json::dataIso(*inicioPrograma)) : JsonCatalogo(nullptr);
     j["fimPrograma"] = fimPrograma ? json::texto(json::dataIso(*fimPrograma)) : JsonCatalogo(nullptr);
     return j;
 }

@@ -17,14 +17,12 @@ enum class OrdemFicha { antes, depois, nunca };
 enum class TipoIndice { filme, serie };
 enum class OrigemIndice { negacao, pesquisa, ficha };
 
-template<typename E>
-struct NomesEnum;
+template <typename E> struct NomesEnum;
 
-#define ZUNA_NOMES_ENUM(E, ...)                                                                             \
-    template<>                                                                                               \
-    struct NomesEnum<E> {                                                                                    \
-        static constexpr std::string_view tipo = #E;                                                        \
-        static constexpr auto valores = std::to_array<std::string_view>({__VA_ARGS__});                     \
+#define ZUNA_NOMES_ENUM(E, ...)                                                                              \
+    template <> struct NomesEnum<E> {                                                                        \
+        static constexpr std::string_view tipo = #E;                                                         \
+        static constexpr auto valores = std::to_array<std::string_view>({__VA_ARGS__});                      \
     };
 
 ZUNA_NOMES_ENUM(TipoTitulo, "filme", "serie")
@@ -37,21 +35,19 @@ ZUNA_NOMES_ENUM(OrigemIndice, "negacao", "pesquisa", "ficha")
 #undef ZUNA_NOMES_ENUM
 
 // The stored form: the value's bare name.
-template<typename E>
-QString nomeValor(E valor) {
+template <typename E> QString nomeValor(E valor) {
     const std::string_view n = NomesEnum<E>::valores.at(static_cast<std::size_t>(valor));
     return QString::fromLatin1(n.data(), static_cast<qsizetype>(n.size()));
 }
 
 // The text form: enumeration name, a point, value name.
-template<typename E>
-QString textoValor(E valor) {
+template <typename E> QString textoValor(E valor) {
     const std::string_view t = NomesEnum<E>::tipo;
-    return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size())) + QLatin1Char('.') + nomeValor(valor);
+    return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size())) + QLatin1Char('.') +
+           nomeValor(valor);
 }
 
-template<typename E>
-std::optional<E> valorDeNome(const QString &nome) {
+template <typename E> std::optional<E> valorDeNome(const QString &nome) {
     const auto &v = NomesEnum<E>::valores;
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (nome == QLatin1String(v[i].data(), static_cast<qsizetype>(v[i].size()))) {

@@ -3,22 +3,24 @@
 #include "catalogue/palavras.h"
 
 #include <QRegularExpression>
-#include <array>
-#include <string_view>
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace zuna {
 
 namespace {
 
-constexpr auto kOpcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+constexpr auto kOpcoes =
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
 struct Padroes {
     QRegularExpression resolucao{QStringLiteral(R"(\b(2160p|1080p|720p|480p|4k|uhd|fhd)\b)"), kOpcoes};
     QRegularExpression cam{
-        QStringLiteral(R"(\b(cam|camrip|hdcam|ts|tc|hdts|hdtc|telesync|telecine|r5|scr|screener)\b)"), kOpcoes};
+        QStringLiteral(R"(\b(cam|camrip|hdcam|ts|tc|hdts|hdtc|telesync|telecine|r5|scr|screener)\b)"),
+        kOpcoes};
     QRegularExpression remux{QStringLiteral(R"(\bremux\b)"), kOpcoes};
     QRegularExpression imax{QStringLiteral(R"(\bimax\b)"), kOpcoes};
     QRegularExpression dublado{QStringLiteral(R"(\b(dual|dublado|dub|dublagem)\b)"), kOpcoes};
@@ -38,7 +40,8 @@ const Padroes &padroes() {
 namespace {
 std::optional<int> resolucaoDaPalavra(const QString &palavra) {
     const QString r = palavra.toUpper();
-    if (r.contains(QLatin1String("2160")) || r.contains(QLatin1String("4K")) || r.contains(QLatin1String("UHD"))) {
+    if (r.contains(QLatin1String("2160")) || r.contains(QLatin1String("4K")) ||
+        r.contains(QLatin1String("UHD"))) {
         return 2160;
     }
     if (r.contains(QLatin1String("1080")) || r.contains(QLatin1String("FHD"))) {
@@ -61,9 +64,9 @@ std::optional<int> resolucaoDe(const Padroes &p, const QString &rotulo) {
 using namespace std::string_view_literals;
 constexpr auto kResolucoes =
     std::to_array<std::string_view>({"1080p"sv, "2160p"sv, "480p"sv, "4k"sv, "720p"sv, "fhd"sv, "uhd"sv});
-constexpr auto kCamaras = std::to_array<std::string_view>({"cam"sv, "camrip"sv, "hdcam"sv, "hdtc"sv, "hdts"sv,
-                                                           "r5"sv, "scr"sv, "screener"sv, "tc"sv, "telecine"sv,
-                                                           "telesync"sv, "ts"sv});
+constexpr auto kCamaras =
+    std::to_array<std::string_view>({"cam"sv, "camrip"sv, "hdcam"sv, "hdtc"sv, "hdts"sv, "r5"sv, "scr"sv,
+                                     "screener"sv, "tc"sv, "telecine"sv, "telesync"sv, "ts"sv});
 
 // Only what the score reads, by word lookup: ordering runs for every group of
 // every load. Gives what the resolution, camera and remux patterns give.

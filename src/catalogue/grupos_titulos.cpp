@@ -3,8 +3,8 @@
 #include "catalogue/etiquetas_qualidade.h"
 #include "catalogue/identificadores.h"
 #include "core/tarefas.h"
-#include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/cliente_fonte.h"
+#include "sources/xtream/leitores_painel.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -14,12 +14,13 @@ namespace zuna {
 
 // --- merging --------------------------------------------------------------------
 
-JuntarGruposDasFontes::JuntarGruposDasFontes(QList<ListagemFontePtr> listagens) : listagens_(std::move(listagens)) {
+JuntarGruposDasFontes::JuntarGruposDasFontes(QList<ListagemFontePtr> listagens)
+    : listagens_(std::move(listagens)) {
     listagens_.removeAll(nullptr);
 }
 
 namespace {
-template<typename Grupo>
+template <typename Grupo>
 void juntarGrupo(const Grupo &g, std::vector<Grupo> &reunidos, QHash<QString, std::size_t> &indice) {
     const auto it = indice.constFind(g.chave);
     if (it == indice.constEnd()) {
@@ -68,7 +69,9 @@ bool JuntarGruposDasFontes::avancar() {
     return false;
 }
 
-GruposReunidos JuntarGruposDasFontes::resultado() && { return std::move(reunidos_); }
+GruposReunidos JuntarGruposDasFontes::resultado() && {
+    return std::move(reunidos_);
+}
 
 GruposReunidos juntarGruposDasFontes(const QList<ListagemFontePtr> &listagens) {
     JuntarGruposDasFontes passo(listagens);
@@ -77,7 +80,8 @@ GruposReunidos juntarGruposDasFontes(const QList<ListagemFontePtr> &listagens) {
     return std::move(passo).resultado();
 }
 
-QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
+QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes,
+                                               QHash<QString, ListagemFontePtr> frescas,
                                                std::function<bool(const QString &)> aceitar,
                                                LerListagemGuardada lerGuardada) {
     ListagensReunidas r;
@@ -115,10 +119,11 @@ QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes, QHash<QStr
 // --- stable ids ------------------------------------------------------------------
 
 ManterIdsDosTitulos::ManterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &titulosAtuais)
-    : grupos_(grupos), titulos_(titulosAtuais) {}
+    : grupos_(grupos), titulos_(titulosAtuais) {
+}
 
 namespace {
-template<typename Grupo, typename IdDe>
+template <typename Grupo, typename IdDe>
 void trazerParaAFrente(Grupo &g, const QHash<QString, QString> &ids, IdDe idDe) {
     if (g.entradas.size() < 2) {
         return;
@@ -179,7 +184,8 @@ void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &t
 
 // --- groups into titles ----------------------------------------------------------
 
-TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes, const QDateTime &agora) {
+TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
+                                const QDateTime &agora) {
     auto t = std::make_shared<Titulo>();
     const FilmeListagem *primeira = nullptr;
     const qsizetype n = grupo.entradas.size();
@@ -274,7 +280,7 @@ TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora
 }
 
 namespace {
-template<typename Grupo>
+template <typename Grupo>
 QCoro::Task<std::vector<TituloPtr>> converter(std::vector<Grupo> grupos,
                                               std::function<TituloPtr(const Grupo &)> conversao) {
     std::vector<TituloPtr> titulos;
@@ -294,13 +300,15 @@ QCoro::Task<std::vector<TituloPtr>> converter(std::vector<Grupo> grupos,
 }
 } // namespace
 
-QCoro::Task<std::vector<TituloPtr>> converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,
-                                                             std::function<TituloPtr(const GrupoFilmes &)> conversao) {
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,
+                         std::function<TituloPtr(const GrupoFilmes &)> conversao) {
     co_return co_await converter(std::move(grupos), std::move(conversao));
 }
 
-QCoro::Task<std::vector<TituloPtr>> converterGruposEmTitulos(std::vector<GrupoSeries> grupos,
-                                                             std::function<TituloPtr(const GrupoSeries &)> conversao) {
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposEmTitulos(std::vector<GrupoSeries> grupos,
+                         std::function<TituloPtr(const GrupoSeries &)> conversao) {
     co_return co_await converter(std::move(grupos), std::move(conversao));
 }
 

@@ -58,7 +58,8 @@ struct ListagensReunidas {
 // cached one when `lerGuardada` is given; a source with neither is left out),
 // merged group by group, pausing for one turn of the event loop whenever 8 ms of
 // work have passed.
-QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
+QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes,
+                                               QHash<QString, ListagemFontePtr> frescas,
                                                std::function<bool(const QString &)> aceitar,
                                                LerListagemGuardada lerGuardada = {});
 
@@ -85,9 +86,11 @@ void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &t
 // Converts groups one by one in order; after each group, when more than 7 ms have
 // passed since the last pause, waits one turn of the event loop. Groups that give
 // no title are left out.
-QCoro::Task<std::vector<TituloPtr>> converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,
-                                                             std::function<TituloPtr(const GrupoFilmes &)> conversao);
-QCoro::Task<std::vector<TituloPtr>> converterGruposEmTitulos(std::vector<GrupoSeries> grupos,
-                                                             std::function<TituloPtr(const GrupoSeries &)> conversao);
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,
+                         std::function<TituloPtr(const GrupoFilmes &)> conversao);
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposEmTitulos(std::vector<GrupoSeries> grupos,
+                         std::function<TituloPtr(const GrupoSeries &)> conversao);
 
 } // namespace zuna

@@ -5,14 +5,15 @@
 namespace zuna {
 
 ErroFormatoCatalogo::ErroFormatoCatalogo(const QString &mensagem)
-    : std::runtime_error(mensagem.toStdString()) {}
+    : std::runtime_error(mensagem.toStdString()) {
+}
 
 namespace json {
 
 namespace {
 [[noreturn]] void falhar(const char *chave, const char *esperado) {
-    throw ErroFormatoCatalogo(QStringLiteral("chave '%1': esperado %2")
-                                  .arg(QString::fromUtf8(chave), QString::fromUtf8(esperado)));
+    throw ErroFormatoCatalogo(
+        QStringLiteral("chave '%1': esperado %2").arg(QString::fromUtf8(chave), QString::fromUtf8(esperado)));
 }
 
 bool eInteiro(const JsonCatalogo &v) {
@@ -46,7 +47,9 @@ QString paraQString(const JsonCatalogo &valorTexto) {
     return QString::fromStdString(valorTexto.get_ref<const std::string &>());
 }
 
-JsonCatalogo textoOuNulo(const std::optional<QString> &s) { return s ? texto(*s) : JsonCatalogo(nullptr); }
+JsonCatalogo textoOuNulo(const std::optional<QString> &s) {
+    return s ? texto(*s) : JsonCatalogo(nullptr);
+}
 
 JsonCatalogo listaTextos(const QStringList &l) {
     JsonCatalogo a = JsonCatalogo::array();
@@ -64,7 +67,9 @@ JsonCatalogo listaInteiros(const QList<qint64> &l) {
     return a;
 }
 
-QString dataIso(const QDateTime &t) { return t.toString(Qt::ISODateWithMs); }
+QString dataIso(const QDateTime &t) {
+    return t.toString(Qt::ISODateWithMs);
+}
 
 const JsonCatalogo &objeto(const JsonCatalogo &valor, const char *oQue) {
     if (!valor.is_object()) {

@@ -23,7 +23,9 @@ public:
 
 namespace json {
 
-inline JsonCatalogo texto(const QString &s) { return JsonCatalogo(s.toStdString()); }
+inline JsonCatalogo texto(const QString &s) {
+    return JsonCatalogo(s.toStdString());
+}
 JsonCatalogo textoOuNulo(const std::optional<QString> &s);
 JsonCatalogo listaTextos(const QStringList &l);
 JsonCatalogo listaInteiros(const QList<qint64> &l);

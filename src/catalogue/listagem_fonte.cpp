@@ -22,7 +22,7 @@ QHash<QString, QString> nomesCategorias(const QList<CategoriaListagem> &categori
     return nomes;
 }
 
-template<typename Grupo, typename Entrada>
+template <typename Grupo, typename Entrada>
 MapaGrupos<Grupo> agrupar(const QList<Entrada> &entradas, const QList<CategoriaListagem> &categorias) {
     const QHash<QString, QString> nomes = nomesCategorias(categorias);
     MapaGrupos<Grupo> grupos;
@@ -45,8 +45,7 @@ MapaGrupos<Grupo> agrupar(const QList<Entrada> &entradas, const QList<CategoriaL
     return grupos;
 }
 
-template<typename Grupo>
-qsizetype contarEntradas(const MapaGrupos<Grupo> &m) {
+template <typename Grupo> qsizetype contarEntradas(const MapaGrupos<Grupo> &m) {
     qsizetype n = 0;
     for (const Grupo &g : m.grupos()) {
         n += g.entradas.size();
@@ -70,29 +69,35 @@ ListagemFontePtr esperarResultado(const ResultadoFundo &r) {
 
 } // namespace
 
-MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes, const QList<CategoriaListagem> &categorias) {
+MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes,
+                                      const QList<CategoriaListagem> &categorias) {
     return agrupar<GrupoFilmes>(filmes, categorias);
 }
 
-MapaGrupos<GrupoSeries> agruparSeries(const QList<SerieListagem> &series, const QList<CategoriaListagem> &categorias) {
+MapaGrupos<GrupoSeries> agruparSeries(const QList<SerieListagem> &series,
+                                      const QList<CategoriaListagem> &categorias) {
     return agrupar<GrupoSeries>(series, categorias);
 }
 
-ListagemFonte::ListagemFonte(QString idFonte, QList<CanalListagem> canais, QList<CategoriaListagem> categoriasCanais,
-                             const QList<FilmeListagem> &filmes, const QList<CategoriaListagem> &categoriasFilmes,
-                             const QList<SerieListagem> &series, const QList<CategoriaListagem> &categoriasSeries)
-    : idFonte_(std::move(idFonte)), canais_(std::move(canais)), categoriasCanais_(std::move(categoriasCanais)),
-      filmes_(agruparFilmes(filmes, categoriasFilmes)), series_(agruparSeries(series, categoriasSeries)) {
+ListagemFonte::ListagemFonte(QString idFonte, QList<CanalListagem> canais,
+                             QList<CategoriaListagem> categoriasCanais, const QList<FilmeListagem> &filmes,
+                             const QList<CategoriaListagem> &categoriasFilmes,
+                             const QList<SerieListagem> &series,
+                             const QList<CategoriaListagem> &categoriasSeries)
+    : idFonte_(std::move(idFonte)), canais_(std::move(canais)),
+      categoriasCanais_(std::move(categoriasCanais)), filmes_(agruparFilmes(filmes, categoriasFilmes)),
+      series_(agruparSeries(series, categoriasSeries)) {
     totalEntradas_ = canais_.size() + filmes.size() + series.size();
 }
 
 ListagemFonte::ListagemFonte(const ListasFonte &l)
     : ListagemFonte(l.idFonte, l.canais, l.categoriasCanais, l.filmes, l.categoriasFilmes, l.series,
-                    l.categoriasSeries) {}
+                    l.categoriasSeries) {
+}
 
 ListagemFonte ListagemFonte::dosGrupos(QString idFonte, QList<CanalListagem> canais,
-                                       QList<CategoriaListagem> categoriasCanais, MapaGrupos<GrupoFilmes> filmes,
-                                       MapaGrupos<GrupoSeries> series) {
+                                       QList<CategoriaListagem> categoriasCanais,
+                                       MapaGrupos<GrupoFilmes> filmes, MapaGrupos<GrupoSeries> series) {
     ListagemFonte l;
     l.idFonte_ = std::move(idFonte);
     l.canais_ = std::move(canais);
@@ -120,8 +125,9 @@ namespace {
 QFuture<ResultadoFundo> iniciarConversao(RespostasListagem respostas, QString idFonte) {
     return QtConcurrent::run([respostas = std::move(respostas), idFonte = std::move(idFonte)]() {
         try {
-            return ResultadoFundo{std::make_shared<const ListagemFonte>(converterRespostaListagem(respostas, idFonte)),
-                                  nullptr};
+            return ResultadoFundo{
+                std::make_shared<const ListagemFonte>(converterRespostaListagem(respostas, idFonte)),
+                nullptr};
         } catch (...) {
             return ResultadoFundo{nullptr, std::current_exception()};
         }

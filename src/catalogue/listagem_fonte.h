@@ -41,8 +41,7 @@ struct GrupoSeries {
 };
 
 // Groups by key, iterated in the order their keys first appeared.
-template<typename Grupo>
-class MapaGrupos {
+template <typename Grupo> class MapaGrupos {
 public:
     const std::vector<Grupo> &grupos() const { return grupos_; }
     std::vector<Grupo> &grupos() { return grupos_; }
@@ -81,9 +80,11 @@ public:
     ListagemFonte() = default;
     // Live lists kept as given; films and series grouped, their categories used
     // only to name the groups.
-    ListagemFonte(QString idFonte, QList<CanalListagem> canais = {}, QList<CategoriaListagem> categoriasCanais = {},
-                  const QList<FilmeListagem> &filmes = {}, const QList<CategoriaListagem> &categoriasFilmes = {},
-                  const QList<SerieListagem> &series = {}, const QList<CategoriaListagem> &categoriasSeries = {});
+    ListagemFonte(QString idFonte, QList<CanalListagem> canais = {},
+                  QList<CategoriaListagem> categoriasCanais = {}, const QList<FilmeListagem> &filmes = {},
+                  const QList<CategoriaListagem> &categoriasFilmes = {},
+                  const QList<SerieListagem> &series = {},
+                  const QList<CategoriaListagem> &categoriasSeries = {});
     // The six tagged lists of a source.
     explicit ListagemFonte(const ListasFonte &listas);
     // From groups that already exist (the listing cache).
@@ -108,13 +109,15 @@ private:
     qsizetype totalEntradas_ = 0;
 };
 
-MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes, const QList<CategoriaListagem> &categorias);
-MapaGrupos<GrupoSeries> agruparSeries(const QList<SerieListagem> &series, const QList<CategoriaListagem> &categorias);
+MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes,
+                                      const QList<CategoriaListagem> &categorias);
+MapaGrupos<GrupoSeries> agruparSeries(const QList<SerieListagem> &series,
+                                      const QList<CategoriaListagem> &categorias);
 
 // The six raw replies of a panel (live streams, live categories, films, film
-// categories, series, series categories) decoded, read, tagged and grouped. A body that is not JSON (or a required id that
-// is not a number) fails the whole listing with the panel's invalid-reply error;
-// a value of the wrong kind fails with the reader's type error.
+// categories, series, series categories) decoded, read, tagged and grouped. A body that is not JSON (or a
+// required id that is not a number) fails the whole listing with the panel's invalid-reply error; a value of
+// the wrong kind fails with the reader's type error.
 ListagemFonte converterRespostaListagem(const RespostasListagem &respostas, const QString &idFonte);
 
 // The same, on a short-lived worker thread: the replies go in, the finished

@@ -17,13 +17,15 @@ using namespace std::string_view_literals;
 // Looking words up gives what removing every match of the eight tag patterns in
 // turn gives, without running eight patterns over every listing entry.
 constexpr auto kEtiquetas = std::to_array<std::string_view>({
-    "1080p"sv, "2160p"sv, "3d"sv, "480p"sv, "4k"sv, "720p"sv, "aac"sv, "ac3"sv, "avc"sv, "bdrip"sv,
-    "bluray"sv, "brrip"sv, "cam"sv, "camrip"sv, "cine"sv, "dts"sv, "dual"sv, "dub"sv, "dublado"sv,
-    "dublagem"sv, "dvdrip"sv, "extended"sv, "fhd"sv, "h264"sv, "h265"sv, "hd"sv, "hdcam"sv, "hdrip"sv,
-    "hdtc"sv, "hdts"sv, "hdtv"sv, "hevc"sv, "hq"sv, "imax"sv, "leg"sv, "legenda"sv, "legendado"sv,
-    "legendas"sv, "nac"sv, "nacional"sv, "openmatte"sv, "pt_br"sv, "ptbr"sv, "r5"sv, "remaster"sv,
-    "remastered"sv, "remux"sv, "scr"sv, "screener"sv, "sd"sv, "tc"sv, "telecine"sv, "telesync"sv, "ts"sv,
-    "uhd"sv, "webdl"sv, "webrip"sv, "x264"sv, "x265"sv,
+    "1080p"sv,    "2160p"sv,     "3d"sv,       "480p"sv,       "4k"sv,       "720p"sv,      "aac"sv,
+    "ac3"sv,      "avc"sv,       "bdrip"sv,    "bluray"sv,     "brrip"sv,    "cam"sv,       "camrip"sv,
+    "cine"sv,     "dts"sv,       "dual"sv,     "dub"sv,        "dublado"sv,  "dublagem"sv,  "dvdrip"sv,
+    "extended"sv, "fhd"sv,       "h264"sv,     "h265"sv,       "hd"sv,       "hdcam"sv,     "hdrip"sv,
+    "hdtc"sv,     "hdts"sv,      "hdtv"sv,     "hevc"sv,       "hq"sv,       "imax"sv,      "leg"sv,
+    "legenda"sv,  "legendado"sv, "legendas"sv, "nac"sv,        "nacional"sv, "openmatte"sv, "pt_br"sv,
+    "ptbr"sv,     "r5"sv,        "remaster"sv, "remastered"sv, "remux"sv,    "scr"sv,       "screener"sv,
+    "sd"sv,       "tc"sv,        "telecine"sv, "telesync"sv,   "ts"sv,       "uhd"sv,       "webdl"sv,
+    "webrip"sv,   "x264"sv,      "x265"sv,
 });
 
 struct Par {
@@ -31,8 +33,8 @@ struct Par {
     char separador;
     std::string_view segunda;
 };
-constexpr Par kPares[] = {{"web", '-', "dl"}, {"pt", '-', "br"}, {"5", '.', "1"}, {"7", '.', "1"},
-                          {"open", ' ', "matte"}};
+constexpr Par kPares[] = {
+    {"web", '-', "dl"}, {"pt", '-', "br"}, {"5", '.', "1"}, {"7", '.', "1"}, {"open", ' ', "matte"}};
 
 // Every tag replaced by one space.
 QString semEtiquetas(const QString &s) {
@@ -48,8 +50,10 @@ QString semEtiquetas(const QString &s) {
             fim = p.fim;
         } else if (k + 1 < ps.size()) {
             for (const Par &par : kPares) {
-                if (w.texto() == par.primeira && palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(par.separador)) &&
-                    palavras::Minusculas(QStringView(s).mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio))
+                if (w.texto() == par.primeira &&
+                    palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(par.separador)) &&
+                    palavras::Minusculas(
+                        QStringView(s).mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio))
                             .texto() == par.segunda) {
                     fim = ps[++k].fim;
                     break;
@@ -72,7 +76,9 @@ QString semEtiquetas(const QString &s) {
     return r;
 }
 
-bool digito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool digito(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
 
 // Position of a year 19xx or 20xx at `i`.
 bool anoEm(const QString &s, qsizetype i) {
@@ -150,7 +156,8 @@ NomeLimpo limparNomeLancamento(const QString &nome) {
     }
 
     for (QChar &c : s) {
-        if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('[') || c == QLatin1Char(']')) {
+        if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('[') ||
+            c == QLatin1Char(']')) {
             c = QLatin1Char(' ');
         }
     }

@@ -32,8 +32,7 @@ private:
 };
 
 // Whether `palavra` is one of `conjunto`, a sorted list of lower-case tags.
-template<typename Conjunto>
-bool em(const Conjunto &conjunto, std::string_view palavra) {
+template <typename Conjunto> bool em(const Conjunto &conjunto, std::string_view palavra) {
     return !palavra.empty() && std::binary_search(conjunto.begin(), conjunto.end(), palavra);
 }
 

@@ -77,7 +77,8 @@ Titulo Titulo::deJson(const JsonCatalogo &j) {
     t.id = json::lerTexto(j, "id");
     const auto tipo = valorDeNome<TipoTitulo>(json::lerTexto(j, "tipo"));
     if (!tipo) {
-        throw ErroFormatoCatalogo(QStringLiteral("tipo de título desconhecido: %1").arg(json::lerTexto(j, "tipo")));
+        throw ErroFormatoCatalogo(
+            QStringLiteral("tipo de título desconhecido: %1").arg(json::lerTexto(j, "tipo")));
     }
     t.tipo = *tipo;
     t.title = json::lerTexto(j, "title");
@@ -217,7 +218,8 @@ std::optional<TituloPtr> aplicarDetalhesSeMesmaObra(const TituloPtr &atual, cons
     if (atual == atualizado) {
         return atualizado;
     }
-    if (atual && atualizado && atual->tipo == atualizado->tipo && atual->chaveDedupe == atualizado->chaveDedupe) {
+    if (atual && atualizado && atual->tipo == atualizado->tipo &&
+        atual->chaveDedupe == atualizado->chaveDedupe) {
         return atualizado->comFontesDe(*atual);
     }
     return std::nullopt;

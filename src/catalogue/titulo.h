@@ -122,7 +122,8 @@ struct Titulo {
     // give an address are left out; none when no entry is left.
     static TituloPtr deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
                                    const QDateTime &agora = QDateTime::currentDateTime());
-    static TituloPtr deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora = QDateTime::currentDateTime());
+    static TituloPtr deGrupoSeries(const GrupoSeries &grupo,
+                                   const QDateTime &agora = QDateTime::currentDateTime());
     std::optional<std::chrono::minutes> duracaoFilme() const;
 };
 

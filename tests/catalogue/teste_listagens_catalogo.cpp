@@ -54,22 +54,28 @@ private:
     bool listaPorLer_;
 };
 
-RespostaBrutaPainel corpo(const char *json) { return RespostaBrutaPainel{QByteArray(json), QStringLiteral("utf-8")}; }
+RespostaBrutaPainel corpo(const char *json) {
+    return RespostaBrutaPainel{QByteArray(json), QStringLiteral("utf-8")};
+}
 
 // Two panels that share «Matrix» and «Dark».
 RespostasListagem respostasA() {
     return {
-        corpo(R"j([{"stream_id":"1","name":"ESPN HD","category_id":"10","stream_icon":"","epg_channel_id":"espn"},
+        corpo(
+            R"j([{"stream_id":"1","name":"ESPN HD","category_id":"10","stream_icon":"","epg_channel_id":"espn"},
                   {"stream_id":2,"name":"Первый канал","category_id":"11","stream_icon":"http://i/1.png"},
                   {"stream_id":3,"name":"Россия 1","category_id":"11"}])j"),
-        corpo(R"j([{"category_id":"10","category_name":"Desporto"},{"category_id":"11","category_name":"Россия"}])j"),
+        corpo(
+            R"j([{"category_id":"10","category_name":"Desporto"},{"category_id":"11","category_name":"Россия"}])j"),
         corpo(R"j([{"stream_id":100,"name":"Matrix (1999) 720p","category_id":"5","container_extension":"mkv",
                    "rating":"8.1","added":"1700000000"},
                   {"stream_id":101,"name":"Matrix.1999.CAM","category_id":"6"},
                   {"stream_id":102,"name":"1917 (2019)","category_id":"99","tmdb_id":"530915"},
                   "não é um objeto"])j"),
-        corpo(R"j([{"category_id":"5","category_name":"Ação"},{"category_id":"6","category_name":"Cinema"}])j"),
-        corpo(R"j([{"series_id":7,"name":"Dark","category_id":"3","releaseDate":"2017-12-01","genre":"Drama / Mistério",
+        corpo(
+            R"j([{"category_id":"5","category_name":"Ação"},{"category_id":"6","category_name":"Cinema"}])j"),
+        corpo(
+            R"j([{"series_id":7,"name":"Dark","category_id":"3","releaseDate":"2017-12-01","genre":"Drama / Mistério",
                    "cover":"http://c/dark.jpg","plot":"Winden"}])j"),
         corpo(R"j({"user_info":{"auth":0}})j"),
     };
@@ -77,9 +83,11 @@ RespostasListagem respostasA() {
 
 RespostasListagem respostasB() {
     return {
-        corpo(R"j([{"stream_id":8,"name":"ESPN FHD","category_id":"1","epg_channel_id":"espn.b","stream_icon":"http://i/e.png"}])j"),
+        corpo(
+            R"j([{"stream_id":8,"name":"ESPN FHD","category_id":"1","epg_channel_id":"espn.b","stream_icon":"http://i/e.png"}])j"),
         corpo(R"j([{"category_id":"1","category_name":"desporto"}])j"),
-        corpo(R"j([{"stream_id":55,"name":"Matrix.1999.2160p.UHD.BluRay.REMUX","category_id":"1","tmdb_id":603},
+        corpo(
+            R"j([{"stream_id":55,"name":"Matrix.1999.2160p.UHD.BluRay.REMUX","category_id":"1","tmdb_id":603},
                   {"stream_id":56,"name":"Tenet (2020) [4K]","category_id":"1"}])j"),
         corpo(R"j([{"category_id":"1","category_name":"Filmes"}])j"),
         corpo(R"j([{"series_id":70,"name":"Dark (2017) FHD","category_id":"2","tmdb_id":"70523"}])j"),
@@ -226,9 +234,9 @@ void TesteListagensCatalogo::duasFontesDaoUmTituloComAsCopiasPorQualidade() {
 }
 
 void TesteListagensCatalogo::chaveSoNaTerceiraListagem() {
-    const auto l1 = std::make_shared<const ListagemFonte>(
-        QStringLiteral("a"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
-        QList<FilmeListagem>{filme("a", 1, "Matrix 1999")});
+    const auto l1 = std::make_shared<const ListagemFonte>(QStringLiteral("a"), QList<CanalListagem>{},
+                                                          QList<CategoriaListagem>{},
+                                                          QList<FilmeListagem>{filme("a", 1, "Matrix 1999")});
     const auto l2 = std::make_shared<const ListagemFonte>(QStringLiteral("b"), QList<CanalListagem>{},
                                                           QList<CategoriaListagem>{},
                                                           QList<FilmeListagem>{filme("b", 2, "Matrix")});
@@ -254,11 +262,17 @@ void TesteListagensCatalogo::chaveSoNaTerceiraListagem() {
 
 void TesteListagensCatalogo::manterIdsPoeAEntradaQueNomeouOTituloAFrente() {
     GruposReunidos g;
-    g.filmes.push_back(GrupoFilmes{QStringLiteral("matrix::1999"), QStringLiteral("Matrix"), 1999, QString(),
+    g.filmes.push_back(GrupoFilmes{QStringLiteral("matrix::1999"),
+                                   QStringLiteral("Matrix"),
+                                   1999,
+                                   QString(),
                                    {filme("a", 1, "x"), filme("b", 2, "x"), filme("c", 3, "x")}});
-    g.filmes.push_back(GrupoFilmes{QStringLiteral("heat::1995"), QStringLiteral("Heat"), 1995, QString(),
-                                   {filme("a", 9, "x")}});
-    g.filmes.push_back(GrupoFilmes{QStringLiteral("tenet::2020"), QStringLiteral("Tenet"), 2020, QString(),
+    g.filmes.push_back(GrupoFilmes{
+        QStringLiteral("heat::1995"), QStringLiteral("Heat"), 1995, QString(), {filme("a", 9, "x")}});
+    g.filmes.push_back(GrupoFilmes{QStringLiteral("tenet::2020"),
+                                   QStringLiteral("Tenet"),
+                                   2020,
+                                   QString(),
                                    {filme("a", 5, "x"), filme("b", 6, "x")}});
     SerieListagem s1;
     s1.seriesId = 7;
@@ -266,7 +280,8 @@ void TesteListagensCatalogo::manterIdsPoeAEntradaQueNomeouOTituloAFrente() {
     SerieListagem s2 = s1;
     s2.seriesId = 70;
     s2 = s2.comFonte(QStringLiteral("b"));
-    g.series.push_back(GrupoSeries{QStringLiteral("matrix::1999"), QStringLiteral("Dark"), 2017, QString(), {s1, s2}});
+    g.series.push_back(
+        GrupoSeries{QStringLiteral("matrix::1999"), QStringLiteral("Dark"), 2017, QString(), {s1, s2}});
 
     auto titulo = [](const char *id, TipoTitulo tipo, const char *chave) {
         auto t = std::make_shared<Titulo>();
@@ -295,9 +310,9 @@ QCoro::Task<ListagemFontePtr> lerGuardadaTeste(QString id) {
         throw std::runtime_error("parte 0 ilegível");
     }
     if (id == QLatin1String("c")) {
-        co_return std::make_shared<const ListagemFonte>(QStringLiteral("c"), QList<CanalListagem>{},
-                                                        QList<CategoriaListagem>{},
-                                                        QList<FilmeListagem>{filme("c", 30, "Matrix (1999)")});
+        co_return std::make_shared<const ListagemFonte>(
+            QStringLiteral("c"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
+            QList<FilmeListagem>{filme("c", 30, "Matrix (1999)")});
     }
     co_return ListagemFontePtr();
 }
@@ -305,15 +320,16 @@ QCoro::Task<ListagemFontePtr> lerGuardadaTeste(QString id) {
 
 void TesteListagensCatalogo::reunirListagensUsaFrescasDepoisGuardadas() {
     QHash<QString, ListagemFontePtr> frescas;
-    frescas.insert(QStringLiteral("b"), std::make_shared<const ListagemFonte>(
-                                            QStringLiteral("b"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
-                                            QList<FilmeListagem>{filme("b", 20, "Matrix.1999.720p")}));
+    frescas.insert(QStringLiteral("b"),
+                   std::make_shared<const ListagemFonte>(
+                       QStringLiteral("b"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
+                       QList<FilmeListagem>{filme("b", 20, "Matrix.1999.720p")}));
     frescas.insert(QStringLiteral("x"), frescas.value(QStringLiteral("b")));
     const QStringList fontes = {"c", "estragada", "b", "semnada", "x"};
     auto semX = [](const QString &id) { return id != QLatin1String("x"); };
 
-    const ListagensReunidas r =
-        teste::aguardar(reunirListagens(fontes, frescas, semX, [](QString id) { return lerGuardadaTeste(id); }));
+    const ListagensReunidas r = teste::aguardar(
+        reunirListagens(fontes, frescas, semX, [](QString id) { return lerGuardadaTeste(id); }));
     QCOMPARE(r.listagens.size(), 2);
     QCOMPARE(r.listagens[0]->idFonte(), QStringLiteral("c"));
     QCOMPARE(r.listagens[1]->idFonte(), QStringLiteral("b"));
@@ -384,33 +400,42 @@ void TesteListagensCatalogo::tituloDeSerie() {
 }
 
 void TesteListagensCatalogo::filmeSemClienteOuSemEnderecoFicaDeFora() {
-    const GrupoFilmes g{QStringLiteral("matrix::1999"), QStringLiteral("Matrix"), 1999, QStringLiteral("Ação"),
+    const GrupoFilmes g{QStringLiteral("matrix::1999"),
+                        QStringLiteral("Matrix"),
+                        1999,
+                        QStringLiteral("Ação"),
                         {filme("m3u", 1, "Matrix 4K"), filme("semcliente", 2, "Matrix 1080p"),
                          filme("a1", 3, "Matrix 720p")}};
     ClientesPorFonte clientes = clientesAB();
-    clientes.insert(QStringLiteral("m3u"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://m"), true));
+    clientes.insert(QStringLiteral("m3u"),
+                    std::make_shared<ClienteEnderecos>(QStringLiteral("http://m"), true));
     const TituloPtr t = Titulo::deGrupoFilmes(g, clientes);
     QVERIFY(t);
     QCOMPARE(t->id, QStringLiteral("xma1:3"));
     QCOMPARE(t->sources, 1);
     QCOMPARE(t->fontesOrigem, QStringList{"a1"});
 
-    const GrupoFilmes soSemCliente{QStringLiteral("x::"), QStringLiteral("X"), std::nullopt, QString(),
-                                   {filme("semcliente", 2, "X")}};
+    const GrupoFilmes soSemCliente{
+        QStringLiteral("x::"), QStringLiteral("X"), std::nullopt, QString(), {filme("semcliente", 2, "X")}};
     QVERIFY(!Titulo::deGrupoFilmes(soSemCliente, clientes));
-    const std::vector<TituloPtr> convertidos = teste::aguardar(converterGruposEmTitulos(
-        std::vector<GrupoFilmes>{soSemCliente, g},
-        [&](const GrupoFilmes &grupo) { return Titulo::deGrupoFilmes(grupo, clientes); }));
+    const std::vector<TituloPtr> convertidos = teste::aguardar(
+        converterGruposEmTitulos(std::vector<GrupoFilmes>{soSemCliente, g}, [&](const GrupoFilmes &grupo) {
+            return Titulo::deGrupoFilmes(grupo, clientes);
+        }));
     QCOMPARE(convertidos.size(), std::size_t(1));
     QCOMPARE(convertidos[0]->id, QStringLiteral("xma1:3"));
 }
 
 void TesteListagensCatalogo::canaisComVariantesOrdenadas() {
     const QString cat = QStringLiteral("Desporto");
-    auto emissao = [&](const char *id, const char *nome, const char *categoria, std::optional<QString> epg = {},
-                       std::optional<QString> icone = {}) {
-        return EmissaoAoVivo{QString::fromLatin1(id), QString::fromUtf8(nome), QString::fromUtf8(categoria),
-                             QStringLiteral("http://u/") + QString::fromLatin1(id), epg, icone};
+    auto emissao = [&](const char *id, const char *nome, const char *categoria,
+                       std::optional<QString> epg = {}, std::optional<QString> icone = {}) {
+        return EmissaoAoVivo{QString::fromLatin1(id),
+                             QString::fromUtf8(nome),
+                             QString::fromUtf8(categoria),
+                             QStringLiteral("http://u/") + QString::fromLatin1(id),
+                             epg,
+                             icone};
     };
     const QList<EmissaoAoVivo> emissoes = {
         emissao("xa:1", "ESPN HD 2", "Desporto"),
@@ -454,9 +479,11 @@ void TesteListagensCatalogo::canaisComVariantesOrdenadas() {
 
 void TesteListagensCatalogo::fonteSemEnderecosNaoDerrubaAsOutras() {
     const QList<ListagemFontePtr> listagens = {listagem(respostasA(), "a1"), listagem(respostasB(), "b2"),
-                                               listagem(respostasA(), "m3u"), listagem(respostasB(), "perdida")};
+                                               listagem(respostasA(), "m3u"),
+                                               listagem(respostasB(), "perdida")};
     ClientesPorFonte clientes = clientesAB();
-    clientes.insert(QStringLiteral("m3u"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://m"), true));
+    clientes.insert(QStringLiteral("m3u"),
+                    std::make_shared<ClienteEnderecos>(QStringLiteral("http://m"), true));
     const CanaisAgrupados r = teste::aguardar(agruparCanais(listagens, clientes));
     QCOMPARE(r.falhas.size(), 2);
     QCOMPARE(r.falhas[0].idFonte, QStringLiteral("m3u"));

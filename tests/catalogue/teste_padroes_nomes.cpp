@@ -14,9 +14,12 @@ using namespace zuna;
 
 namespace {
 
-constexpr auto kOpcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+constexpr auto kOpcoes =
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
-QRegularExpression re(const char *p) { return QRegularExpression(QString::fromUtf8(p), kOpcoes); }
+QRegularExpression re(const char *p) {
+    return QRegularExpression(QString::fromUtf8(p), kOpcoes);
+}
 
 // The cleaning as a sequence of patterns.
 NomeLimpo limparPorPadroes(const QString &nome) {
@@ -57,8 +60,8 @@ NomeLimpo limparPorPadroes(const QString &nome) {
 }
 
 NomeCanalAnalisado analisarPorPadroes(const QString &nome) {
-    static const QRegularExpression qualidade = re(
-        R"(\b(uhd|4k|fhd|full hd|hd|sd|h265|hevc|h264|x265|x264|raw|alt|backup|bkp|multi|vip|plus)\b)");
+    static const QRegularExpression qualidade =
+        re(R"(\b(uhd|4k|fhd|full hd|hd|sd|h265|hevc|h264|x265|x264|raw|alt|backup|bkp|multi|vip|plus)\b)");
     static const QRegularExpression servidor = re(R"(^\s*[#(\[]?\s*([0-9]{1,2})\s*[)\]]?\s*$)");
     static const QRegularExpression espacos = re(R"(\s{2,})");
     static const QRegularExpression pontas = re(R"(^[\s\-–—:]+|[\s\-–—:]+$)");
@@ -122,17 +125,21 @@ private:
 };
 
 const QStringList kPecasFilmes = {
-    "Matrix", "1999", "2049", "1917", "(2019)", "[2001]", "( 1984 )", "1080p", "720p", "4K", "UHD", "HD", "hq",
-    "x264", "HEVC", "WEB-DL", "WEBDL", "web", "dl", "BluRay", "HDCAM", "CAM", "TS", "Tsé", "cine", "Cinema",
-    "AAC", "5", "1", "DUAL", "Dublado", "PT-BR", "PT", "BR", "pt_br", "leg", "Legendas", "nac", "3D", "IMAX",
-    "REMUX", "Open", "Matte", "OpenMatte", "Ação", "Брат", "Город", "Ο", "Θίασος", "الليل", "Multi-Sub",
-    "|EN|", "-", "–", "Parte", "2", "x", "HD²", "1080pHD", "Tenet", "İstanbul", "Straße",
+    "Matrix",   "1999",   "2049",  "1917",    "(2019)",  "[2001]",    "( 1984 )", "1080p",     "720p",
+    "4K",       "UHD",    "HD",    "hq",      "x264",    "HEVC",      "WEB-DL",   "WEBDL",     "web",
+    "dl",       "BluRay", "HDCAM", "CAM",     "TS",      "Tsé",       "cine",     "Cinema",    "AAC",
+    "5",        "1",      "DUAL",  "Dublado", "PT-BR",   "PT",        "BR",       "pt_br",     "leg",
+    "Legendas", "nac",    "3D",    "IMAX",    "REMUX",   "Open",      "Matte",    "OpenMatte", "Ação",
+    "Брат",     "Город",  "Ο",     "Θίασος",  "الليل",   "Multi-Sub", "|EN|",     "-",         "–",
+    "Parte",    "2",      "x",     "HD²",     "1080pHD", "Tenet",     "İstanbul", "Straße",
 };
-const QStringList kSeparadores = {" ", ".", "_", "-", " - ", "  ", "(", ")", "[", "]", ":", "\u00A0", "|", ""};
+const QStringList kSeparadores = {" ", ".", "_", "-", " - ",    "  ", "(",
+                                  ")", "[", "]", ":", "\u00A0", "|",  ""};
 const QStringList kPecasCanais = {
-    "ESPN", "HD", "FHD", "Full", "full hd", "4K", "UHD", "SD", "H265", "hevc", "x264", "RAW", "alt", "Backup",
-    "BKP", "multi", "VIP", "Plus", "²", "³", "(3)", "#4", "[12]", "123", "2", "|", ":", "-", "—", "Первый",
-    "канал", "Россия", "1", "الجزيرة", "ΕΡΤ", "Ficção", "SporTV", "UK:", "|EN|", "HDR", "HD+", "Sky",
+    "ESPN",    "HD",  "FHD",    "Full",   "full hd", "4K",   "UHD",  "SD",     "H265",  "hevc",   "x264",
+    "RAW",     "alt", "Backup", "BKP",    "multi",   "VIP",  "Plus", "²",      "³",     "(3)",    "#4",
+    "[12]",    "123", "2",      "|",      ":",       "-",    "—",    "Первый", "канал", "Россия", "1",
+    "الجزيرة", "ΕΡΤ", "Ficção", "SporTV", "UK:",     "|EN|", "HDR",  "HD+",    "Sky",
 };
 const QStringList kSeparadoresCanais = {" ", "  ", "", "|", " | ", ": ", "-", "\t"};
 

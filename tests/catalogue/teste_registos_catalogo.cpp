@@ -78,7 +78,8 @@ void TesteRegistosCatalogo::tituloIdaEVolta() {
     const Titulo t = tituloCompleto();
     const JsonCatalogo j = t.paraJson();
     QCOMPARE(Titulo::deJson(JsonCatalogo::parse(j.dump())), t);
-    QCOMPARE(QString::fromStdString(j["addedAt"].get<std::string>()), QStringLiteral("2024-03-01T10:20:30.400Z"));
+    QCOMPARE(QString::fromStdString(j["addedAt"].get<std::string>()),
+             QStringLiteral("2024-03-01T10:20:30.400Z"));
     QCOMPARE(j["tipo"].get<std::string>(), std::string("filme"));
     QVERIFY(!j["providers"][1].contains("logo"));
 
@@ -99,16 +100,18 @@ void TesteRegistosCatalogo::tituloEscreveAs35ChavesPorOrdem() {
         chaves << QString::fromStdString(k);
     }
     QCOMPARE(chaves.join(QLatin1Char(',')),
-             QStringLiteral("id,tipo,title,year,genres,rating,popularity,duration,cert,synopsis,poster,backdrop,logo,"
-                            "originalTitle,cast,sources,addedAt,tmdbId,releaseDate,collection,trailer,country,"
-                            "providers,category,fontesUrl,fontesRotulos,fontesOrigem,seriesFontes,seriesIds,"
-                            "seriesRotulos,recomendadosTmdbIds,semelhantesTmdbIds,realizadores,atores,chaveDedupe"));
+             QStringLiteral(
+                 "id,tipo,title,year,genres,rating,popularity,duration,cert,synopsis,poster,backdrop,logo,"
+                 "originalTitle,cast,sources,addedAt,tmdbId,releaseDate,collection,trailer,country,"
+                 "providers,category,fontesUrl,fontesRotulos,fontesOrigem,seriesFontes,seriesIds,"
+                 "seriesRotulos,recomendadosTmdbIds,semelhantesTmdbIds,realizadores,atores,chaveDedupe"));
     QVERIFY(j["logo"].is_null());
     QVERIFY(j["chaveDedupe"].is_null());
 }
 
 void TesteRegistosCatalogo::tituloComChavesOpcionaisEmFalta() {
-    const JsonCatalogo j = JsonCatalogo::parse(R"({"id":"xs1:9","tipo":"serie","title":"Dark","year":2017,"genres":["Drama"],"rating":8,"duration":"3 temporadas","cert":"","synopsis":"","poster":"","backdrop":"","cast":[],"sources":1,"addedAt":"2023-05-06T07:08:09.000","providers":["Netflix",{"logo":"x.png"}]})");
+    const JsonCatalogo j = JsonCatalogo::parse(
+        R"({"id":"xs1:9","tipo":"serie","title":"Dark","year":2017,"genres":["Drama"],"rating":8,"duration":"3 temporadas","cert":"","synopsis":"","poster":"","backdrop":"","cast":[],"sources":1,"addedAt":"2023-05-06T07:08:09.000","providers":["Netflix",{"logo":"x.png"}]})");
     const Titulo t = Titulo::deJson(j);
     QCOMPARE(t.tipo, TipoTitulo::serie);
     QCOMPARE(t.popularity, 0.0);
@@ -209,7 +212,8 @@ void TesteRegistosCatalogo::urlFonteLimitaOIndice() {
     QCOMPARE(t.urlFonte(), t.fontesUrl[0]);
     Titulo semFontes;
     semFontes.id = QStringLiteral("f3");
-    QCOMPARE(semFontes.urlFonte(), QStringLiteral("http://%1/movie/demo/demo/f3.mp4").arg(QLatin1String(kHostDemo)));
+    QCOMPARE(semFontes.urlFonte(),
+             QStringLiteral("http://%1/movie/demo/demo/f3.mp4").arg(QLatin1String(kHostDemo)));
 }
 
 void TesteRegistosCatalogo::duracaoFilme_data() {
@@ -239,9 +243,10 @@ void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
     c.cat = QStringLiteral("Desporto");
     c.url = QStringLiteral("http://a/live/u/p/5.ts");
     c.epgId = QStringLiteral("espn.us");
-    c.variantes = {VarianteCanal{QStringLiteral("xa1:5"), QStringLiteral("ESPN HD²"), c.url, QStringLiteral("HD"), 2, 54.8},
-                   VarianteCanal{QStringLiteral("xa1:6"), QStringLiteral("ESPN"), QStringLiteral("u2"), std::nullopt,
-                                 std::nullopt, 20}};
+    c.variantes = {VarianteCanal{QStringLiteral("xa1:5"), QStringLiteral("ESPN HD²"), c.url,
+                                 QStringLiteral("HD"), 2, 54.8},
+                   VarianteCanal{QStringLiteral("xa1:6"), QStringLiteral("ESPN"), QStringLiteral("u2"),
+                                 std::nullopt, std::nullopt, 20}};
     c.inicioPrograma = QDateTime(QDate(2024, 1, 1), QTime(20, 0), Qt::UTC);
     const JsonCatalogo j = c.paraJson();
     QCOMPARE(Canal::deJson(j), c);
@@ -266,15 +271,17 @@ void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
 }
 
 void TesteRegistosCatalogo::fontesEFontesDaConta() {
-    const Fonte f{QStringLiteral("a1"), QStringLiteral("Casa"), QStringLiteral("http://painel:8080"),
+    const Fonte f{QStringLiteral("a1"), QStringLiteral("Casa"),    QStringLiteral("http://painel:8080"),
                   QStringLiteral("eu"), QStringLiteral("segredo"), std::nullopt};
     const JsonCatalogo jf = f.paraJson();
     QVERIFY(!jf.contains("m3u_url"));
     QCOMPARE(Fonte::deJson(jf), f);
-    const Fonte semNome = Fonte::deJson(JsonCatalogo::parse(R"({"id":"b","host":"h","username":"u","password":"p","m3u_url":"http://lista.m3u"})"));
+    const Fonte semNome = Fonte::deJson(JsonCatalogo::parse(
+        R"({"id":"b","host":"h","username":"u","password":"p","m3u_url":"http://lista.m3u"})"));
     QCOMPARE(semNome.nome, QStringLiteral("Fonte"));
     QCOMPARE(semNome.m3uUrl, std::optional<QString>(QStringLiteral("http://lista.m3u")));
-    QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Fonte::deJson(JsonCatalogo::parse(R"({"id":"b","host":"h"})")));
+    QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo,
+                             Fonte::deJson(JsonCatalogo::parse(R"({"id":"b","host":"h"})")));
 
     const FonteDaConta xtream = FonteDaConta::deJson(JsonCatalogo::parse(
         R"({"id":"c1","tipo":"xtream","m3u_url":"http://x.m3u","xtream_servidor":"http://s","ligada":false})"));
@@ -282,8 +289,8 @@ void TesteRegistosCatalogo::fontesEFontesDaConta() {
     QVERIFY(!xtream.ligada);
     QVERIFY(!xtream.doProvider);
     QCOMPARE(xtream.nome, QStringLiteral("Fonte"));
-    const FonteDaConta m3u = FonteDaConta::deJson(
-        JsonCatalogo::parse(R"({"id":"c2","nome":"Lista","tipo":"m3u","m3u_url":"http://x.m3u","do_provider":true})"));
+    const FonteDaConta m3u = FonteDaConta::deJson(JsonCatalogo::parse(
+        R"({"id":"c2","nome":"Lista","tipo":"m3u","m3u_url":"http://x.m3u","do_provider":true})"));
     QCOMPARE(m3u.m3uUrl, std::optional<QString>(QStringLiteral("http://x.m3u")));
     QVERIFY(m3u.ligada && m3u.doProvider);
     QVERIFY(m3u.servidor.isEmpty() && m3u.utilizador.isEmpty());
@@ -299,15 +306,24 @@ void TesteRegistosCatalogo::identificadores_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("fonte");
     QTest::addColumn<std::optional<qint64>>("painel");
-    QTest::newRow("filme") << "xm12:345" << "12" << std::optional<qint64>(345);
-    QTest::newRow("episodio") << "xe7:1" << "7" << std::optional<qint64>(1);
-    QTest::newRow("serie") << "xs12:345" << "12" << std::optional<qint64>(345);
-    QTest::newRow("forma antiga com fonte") << "x12:345" << "12" << std::optional<qint64>(345);
-    QTest::newRow("sem fonte") << "xm345" << "" << std::optional<qint64>(345);
-    QTest::newRow("serie sem fonte") << "xs345" << "" << std::optional<qint64>(345);
-    QTest::newRow("antiga sem fonte") << "x345" << "" << std::optional<qint64>(345);
-    QTest::newRow("demo") << "t1" << "" << std::optional<qint64>();
-    QTest::newRow("fonte com letras") << "xmabc:9" << "abc" << std::optional<qint64>(9);
+    QTest::newRow("filme") << "xm12:345"
+                           << "12" << std::optional<qint64>(345);
+    QTest::newRow("episodio") << "xe7:1"
+                              << "7" << std::optional<qint64>(1);
+    QTest::newRow("serie") << "xs12:345"
+                           << "12" << std::optional<qint64>(345);
+    QTest::newRow("forma antiga com fonte") << "x12:345"
+                                            << "12" << std::optional<qint64>(345);
+    QTest::newRow("sem fonte") << "xm345"
+                               << "" << std::optional<qint64>(345);
+    QTest::newRow("serie sem fonte") << "xs345"
+                                     << "" << std::optional<qint64>(345);
+    QTest::newRow("antiga sem fonte") << "x345"
+                                      << "" << std::optional<qint64>(345);
+    QTest::newRow("demo") << "t1"
+                          << "" << std::optional<qint64>();
+    QTest::newRow("fonte com letras") << "xmabc:9"
+                                      << "abc" << std::optional<qint64>(9);
 }
 
 void TesteRegistosCatalogo::identificadores() {
@@ -323,14 +339,17 @@ void TesteRegistosCatalogo::chavesDerivadas() {
     QCOMPARE(juntarOrdenadoComMais({QStringLiteral("b2"), QStringLiteral("a1"), QStringLiteral("B3")}),
              QStringLiteral("B3+a1+b2"));
     QCOMPARE(juntarOrdenadoComMais({}), QString());
-    QCOMPARE(chaveDetalhesTmdb(QStringLiteral("tv"), 1399, QStringLiteral("pt-PT")), QStringLiteral("tv#1399"));
-    QCOMPARE(chaveDetalhesTmdb(QStringLiteral("tv"), 1399, QStringLiteral("en")), QStringLiteral("tv#1399@en"));
+    QCOMPARE(chaveDetalhesTmdb(QStringLiteral("tv"), 1399, QStringLiteral("pt-PT")),
+             QStringLiteral("tv#1399"));
+    QCOMPARE(chaveDetalhesTmdb(QStringLiteral("tv"), 1399, QStringLiteral("en")),
+             QStringLiteral("tv#1399@en"));
     QCOMPARE(chaveDetalhesTmdb(QStringLiteral("movie"), 603, QStringLiteral("pt-BR")),
              QStringLiteral("movie#603@pt-BR"));
     const JsonCatalogo base = baseCompactaTitulo(tituloCompleto());
     QCOMPARE(QString::fromStdString(base.dump()),
-             QStringLiteral("{\"t\":\"Matrix\",\"y\":1999,\"p\":\"https://img/p.jpg\",\"s\":\"Um pirata informático…\","
-                            "\"b\":\"https://img/b.jpg\",\"g\":[\"Ação\",\"Ficção científica\"],\"r\":8.7}"));
+             QStringLiteral(
+                 "{\"t\":\"Matrix\",\"y\":1999,\"p\":\"https://img/p.jpg\",\"s\":\"Um pirata informático…\","
+                 "\"b\":\"https://img/b.jpg\",\"g\":[\"Ação\",\"Ficção científica\"],\"r\":8.7}"));
 }
 
 void TesteRegistosCatalogo::enumeracoes() {
