@@ -127,6 +127,7 @@ class TesteListagensCatalogo : public QObject {
 private Q_SLOTS:
     void listagemDasSeisRespostas();
     void respostaNaoJsonFalhaAListagem();
+    void listagemDasListasJaLidas();
     void duasFontesDaoUmTituloComAsCopiasPorQualidade();
     void chaveSoNaTerceiraListagem();
     void manterIdsPoeAEntradaQueNomeouOTituloAFrente();
@@ -186,6 +187,32 @@ void TesteListagensCatalogo::respostaNaoJsonFalhaAListagem() {
     r = respostasA();
     r[2] = corpo(R"j([{"stream_id":"12a","name":"X"}])j");
     QVERIFY_THROWS_EXCEPTION(XtreamException, listagem(r, "a1"));
+    // A value of the wrong kind is the reader's own error, not an invalid reply.
+    r = respostasA();
+    r[0] = corpo(R"j([{"stream_id":1,"name":"X","stream_icon":5}])j");
+    QVERIFY_THROWS_EXCEPTION(ErroTipoValor, listagem(r, "a1"));
+    // Bytes that are not UTF-8 under a UTF-8 reply.
+    r = respostasA();
+    r[1] = RespostaBrutaPainel{QByteArray("[{\"category_id\":\"1\",\"category_name\":\"\xff\"}]"),
+                               QStringLiteral("utf-8")};
+    QVERIFY_THROWS_EXCEPTION(XtreamException, listagem(r, "a1"));
+}
+
+void TesteListagensCatalogo::listagemDasListasJaLidas() {
+    // The per-source load hands over the six lists already read and tagged.
+    FilmeListagem f = filme("m1", 9, "Heat.1995.720p", "4");
+    const ListasFonte listas = etiquetarListasFonte(
+        QStringLiteral("m1"), {}, {},
+        {FilmeListagem{
+            .streamId = 9, .nome = QStringLiteral("Heat.1995.720p"), .idCategoria = QStringLiteral("4")}},
+        {CategoriaListagem{QStringLiteral("4"), QStringLiteral("Policial")}}, {}, {});
+    const ListagemFontePtr l = teste::aguardar(construirListagemEmFundo(listas));
+    QCOMPARE(l->idFonte(), QStringLiteral("m1"));
+    QCOMPARE(l->totalEntradas(), 1);
+    const GrupoFilmes *heat = l->gruposFilmes().procurar(QStringLiteral("heat::1995"));
+    QVERIFY(heat);
+    QCOMPARE(heat->categoria, QStringLiteral("Policial"));
+    QCOMPARE(heat->entradas[0], f);
 }
 
 void TesteListagensCatalogo::duasFontesDaoUmTituloComAsCopiasPorQualidade() {
