@@ -22,12 +22,13 @@ JuntarGruposDasFontes::JuntarGruposDasFontes(QList<ListagemFontePtr> listagens)
 namespace {
 template <typename Grupo>
 void juntarGrupo(const Grupo &g, std::vector<Grupo> &reunidos, QHash<QString, std::size_t> &indice) {
-    const auto it = indice.constFind(g.chave);
-    if (it == indice.constEnd()) {
-        indice.insert(g.chave, reunidos.size());
+    // Positions are kept one up, so the 0 of a new slot means "not there yet".
+    std::size_t &posicao = indice[g.chave];
+    if (posicao == 0) {
         reunidos.push_back(g);
+        posicao = reunidos.size();
     } else {
-        reunidos[*it].entradas.append(g.entradas);
+        reunidos[posicao - 1].entradas.append(g.entradas);
     }
 }
 } // namespace

@@ -31,16 +31,15 @@ MapaGrupos<Grupo> agrupar(const QList<Entrada> &entradas, const QList<CategoriaL
         const NomeLimpo limpo = limparNomeLancamento(e.nome);
         const std::optional<int> ano = limpo.ano ? limpo.ano : e.ano;
         const QString chave = chaveListagem(limpo.nome, ano);
-        Grupo *g = grupos.procurar(chave);
-        if (!g) {
+        Grupo &g = grupos.obterOuCriar(chave, [&] {
             Grupo novo;
             novo.chave = chave;
             novo.titulo = e.titulo ? *e.titulo : limpo.nome;
             novo.ano = ano;
             novo.categoria = nomes.value(e.idCategoria, semCategoria());
-            g = &grupos.inserir(std::move(novo));
-        }
-        g->entradas.push_back(e);
+            return novo;
+        });
+        g.entradas.push_back(e);
     }
     return grupos;
 }

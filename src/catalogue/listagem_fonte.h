@@ -62,6 +62,15 @@ public:
         grupos_.push_back(std::move(grupo));
         return grupos_.back();
     }
+    // The group of `chave`, made by `criar()` when there is none yet; one lookup.
+    template <typename Criar> Grupo &obterOuCriar(const QString &chave, Criar criar) {
+        std::size_t &posicao = indice_[chave];
+        if (posicao == 0 && (grupos_.empty() || grupos_.front().chave != chave)) {
+            posicao = grupos_.size();
+            grupos_.push_back(criar());
+        }
+        return grupos_[posicao];
+    }
     void reservar(qsizetype n) {
         indice_.reserve(n);
         grupos_.reserve(static_cast<std::size_t>(n));
