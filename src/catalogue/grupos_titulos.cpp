@@ -124,8 +124,33 @@ ManterIdsDosTitulos::ManterIdsDosTitulos(GruposReunidos &grupos, const std::vect
 }
 
 namespace {
-template <typename Grupo, typename IdDe>
-void trazerParaAFrente(Grupo &g, const QHash<QString, QString> &ids, IdDe idDe) {
+// A title id read back into the source id and number an entry composes it from
+// (prefix + source + ":" + number, or prefix + number), so entries are compared
+// without composing an id for each.
+struct IdTitulo {
+    QStringView fonte;
+    qint64 numero = 0;
+    bool valido = false;
+
+    IdTitulo(const QString &id, QLatin1String prefixo) {
+        if (!id.startsWith(prefixo)) {
+            return;
+        }
+        const QStringView resto = QStringView(id).mid(prefixo.size());
+        const qsizetype doisPontos = resto.lastIndexOf(QLatin1Char(':'));
+        const QStringView texto = doisPontos < 0 ? resto : resto.mid(doisPontos + 1);
+        fonte = doisPontos < 0 ? QStringView() : resto.left(doisPontos);
+        bool ok = false;
+        numero = texto.toLongLong(&ok);
+        // Only the plain decimal form is one an entry composes ("07" is not).
+        valido = ok && texto == QString::number(numero) && (doisPontos < 0 || !fonte.isEmpty());
+    }
+    bool de(const QString &idFonte, qint64 n) const { return valido && n == numero && idFonte == fonte; }
+};
+
+template <typename Grupo, typename NumeroDe>
+void trazerParaAFrente(Grupo &g, const QHash<QString, QString> &ids, QLatin1String prefixo,
+                       NumeroDe numeroDe) {
     if (g.entradas.size() < 2) {
         return;
     }
@@ -133,8 +158,9 @@ void trazerParaAFrente(Grupo &g, const QHash<QString, QString> &ids, IdDe idDe) 
     if (it == ids.constEnd()) {
         return;
     }
+    const IdTitulo alvo(*it, prefixo);
     for (qsizetype i = 0; i < g.entradas.size(); ++i) {
-        if (idDe(g.entradas[i]) == *it) {
+        if (alvo.de(g.entradas[i].idFonte, numeroDe(g.entradas[i]))) {
             if (i > 0) {
                 std::rotate(g.entradas.begin(), g.entradas.begin() + i, g.entradas.begin() + i + 1);
             }
@@ -159,17 +185,15 @@ bool ManterIdsDosTitulos::avancar() {
         return false;
     }
     while (filme_ < grupos_.filmes.size()) {
-        trazerParaAFrente(grupos_.filmes[filme_++], idsFilmes_, [](const FilmeListagem &e) {
-            return comporChaveTitulo(QStringLiteral("xm"), e.idFonte, e.streamId);
-        });
+        trazerParaAFrente(grupos_.filmes[filme_++], idsFilmes_, QLatin1String("xm"),
+                          [](const FilmeListagem &e) { return e.streamId; });
         if (++feitos >= kItensPorPasso) {
             return true;
         }
     }
     while (serie_ < grupos_.series.size()) {
-        trazerParaAFrente(grupos_.series[serie_++], idsSeries_, [](const SerieListagem &e) {
-            return comporChaveTitulo(QStringLiteral("xs"), e.idFonte, e.seriesId);
-        });
+        trazerParaAFrente(grupos_.series[serie_++], idsSeries_, QLatin1String("xs"),
+                          [](const SerieListagem &e) { return e.seriesId; });
         if (++feitos >= kItensPorPasso) {
             return true;
         }

@@ -328,6 +328,30 @@ void TesteListagensCatalogo::manterIdsPoeAEntradaQueNomeouOTituloAFrente() {
     QCOMPARE(idsDe(g.filmes[2].entradas), (QStringList{"a:5", "b:6"}));
     QCOMPARE(g.series[0].entradas[0].seriesId, 70);
     QCOMPARE(g.series[0].entradas[1].seriesId, 7);
+
+    // Entries without a source id, a source id holding ":", and an id no entry
+    // composes ("07").
+    GruposReunidos h;
+    FilmeListagem semFonte;
+    semFonte.streamId = 4;
+    h.filmes.push_back(GrupoFilmes{QStringLiteral("a::"),
+                                   QString(),
+                                   std::nullopt,
+                                   QString(),
+                                   {filme("a", 1, "x"), semFonte, filme("p:q", 4, "x")}});
+    h.filmes.push_back(GrupoFilmes{QStringLiteral("b::"),
+                                   QString(),
+                                   std::nullopt,
+                                   QString(),
+                                   {filme("a", 1, "x"), filme("p:q", 4, "x")}});
+    h.filmes.push_back(GrupoFilmes{
+        QStringLiteral("c::"), QString(), std::nullopt, QString(), {filme("a", 1, "x"), filme("a", 7, "x")}});
+    manterIdsDosTitulos(h,
+                        {titulo("xm4", TipoTitulo::filme, "a::"), titulo("xmp:q:4", TipoTitulo::filme, "b::"),
+                         titulo("xma:07", TipoTitulo::filme, "c::")});
+    QCOMPARE(idsDe(h.filmes[0].entradas), (QStringList{":4", "a:1", "p:q:4"}));
+    QCOMPARE(idsDe(h.filmes[1].entradas), (QStringList{"p:q:4", "a:1"}));
+    QCOMPARE(idsDe(h.filmes[2].entradas), (QStringList{"a:1", "a:7"}));
 }
 
 namespace {
