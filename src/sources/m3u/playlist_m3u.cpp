@@ -444,48 +444,6 @@ std::optional<qint64> TabelaIds::registar(const QString &chave) {
     }
 }
 
-NomeLimpo limparNomeLancamentoM3u(const QString &nome) {
-    // The eight tag families in their order, as one pass.
-    thread_local const QRegularExpression etiquetas = padrao(QStringLiteral(
-        "\\b(2160p|1080p|720p|480p|4k|uhd|fhd|hd|sd|hq)\\b"
-        "|\\b(x264|x265|h264|h265|hevc|avc)\\b"
-        "|\\b(web-?dl|webrip|bluray|brrip|bdrip|hdrip|dvdrip|hdtv|camrip|hdcam)\\b"
-        "|\\b(aac|ac3|dts|5\\.1|7\\.1)\\b"
-        "|\\b(dual|dublado|legendado|nacional|pt-br|pt_br|ptbr)\\b"
-        "|\\b(cam|ts|tc|hdts|hdtc|r5|scr|screener|telesync|telecine|cine)\\b"
-        "|\\b(leg|legenda|legendas|dub|dublagem|nac)\\b"
-        "|\\b(3d|imax|extended|remux|remaster|remastered|open ?matte)\\b"), true);
-    thread_local const QRegularExpression espacos = padrao(QStringLiteral("\\s+"));
-    thread_local const QRegularExpression anoEntreParenteses = padrao(QStringLiteral("[(\\[]((?:19|20)[0-9]{2})[)\\]]"));
-    thread_local const QRegularExpression parenteses = padrao(QStringLiteral("[()\\[\\]]"));
-    thread_local const QRegularExpression pontas = padrao(QStringLiteral("^[-\\x{2013}\\x{2014}\\s]+|[-\\x{2013}\\x{2014}\\s]+$"));
-
-    QString base = nome;
-    base.replace(u'.', u' ').replace(u'_', u' ');
-    base.replace(espacos, QStringLiteral(" "));
-    base = base.trimmed();
-
-    QString t = base;
-    t.replace(etiquetas, QStringLiteral(" "));
-    std::optional<int> ano;
-    auto m = anoEntreParenteses.match(t);
-    if (m.hasMatch()) {
-        ano = m.capturedView(1).toInt();
-        t.replace(m.capturedStart(0), m.capturedLength(0), QStringLiteral(" "));
-    } else {
-        m = reAno().match(t);
-        if (m.hasMatch()) {
-            ano = m.capturedView(0).toInt();
-            t.replace(m.capturedStart(0), m.capturedLength(0), QStringLiteral(" "));
-        }
-    }
-    t.replace(parenteses, QStringLiteral(" "));
-    t.replace(espacos, QStringLiteral(" "));
-    t = t.trimmed();
-    t.remove(pontas);
-    return NomeLimpo{t.isEmpty() ? base : t, ano};
-}
-
 PlaylistM3u lerPlaylistM3u(const QString &texto) {
     return lerPlaylistM3u(texto, true);
 }
@@ -540,14 +498,14 @@ PlaylistM3u lerPlaylistM3u(const QString &texto, bool titulosDeFilmes) {
         if (!te) {
             item.tipo = M3UKind::movie;
             if (titulosDeFilmes) {
-                const NomeLimpo limpo = limparNomeLancamentoM3u(e.nome);
-                item.titulo = limpo.titulo;
+                const NomeLimpo limpo = limparNomeLancamento(e.nome);
+                item.titulo = limpo.nome;
                 item.ano = limpo.ano;
             }
         } else {
-            const NomeLimpo limpo = limparNomeLancamentoM3u(te->titulo);
+            const NomeLimpo limpo = limparNomeLancamento(te->titulo);
             item.tipo = M3UKind::episode;
-            item.titulo = limpo.titulo;
+            item.titulo = limpo.nome;
             item.ano = limpo.ano;
             item.temporada = te->temporada;
             item.episodio = te->episodio;

@@ -2,6 +2,8 @@
 // channel, a film or a series episode; the stable numeric ids of its streams.
 #pragma once
 
+#include "catalogue/nome_lancamento.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -87,10 +89,5 @@ private:
 };
 
 // The release-name cleaner that titles of films and episodes go through.
-struct NomeLimpo {
-    QString titulo;
-    std::optional<int> ano;
-};
-NomeLimpo limparNomeLancamentoM3u(const QString &nome);
 
 } // namespace zuna
