@@ -1,0 +1,51 @@
+#include "ui/kit/itens_pintados.h"
+
+#include "ui/kit/pintura_marca.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace zuna {
+
+SimboloMarca::SimboloMarca(QQuickItem *pai) : QQuickPaintedItem(pai) {
+    setAntialiasing(true);
+    setImplicitSize(tamanho_, tamanho_);
+}
+
+void SimboloMarca::definirTamanho(qreal tamanho) {
+    if (tamanho_ != tamanho) {
+        tamanho_ = tamanho;
+        setImplicitSize(tamanho, tamanho);
+        update();
+        Q_EMIT tamanhoMudou();
+    }
+}
+
+void SimboloMarca::paint(QPainter *pintor) { pintarSimboloMarca(*pintor, std::min(width(), height())); }
+
+PintorFundoEcra::PintorFundoEcra(QQuickItem *pai) : QQuickPaintedItem(pai) { setOpaquePainting(true); }
+
+void PintorFundoEcra::definirBrilhoFundo(bool valor) {
+    if (brilhoFundo_ != valor) {
+        brilhoFundo_ = valor;
+        update();
+        Q_EMIT brilhoFundoMudou();
+    }
+}
+
+void PintorFundoEcra::paint(QPainter *pintor) {
+    pintarFundoEcra(*pintor, QRectF(0, 0, width(), height()), brilhoFundo_);
+}
+
+PreenchimentoBotao::PreenchimentoBotao(QQuickItem *pai) : QQuickPaintedItem(pai) {
+    setAntialiasing(true);
+    connect(this, &PreenchimentoBotao::mudou, this, [this] { update(); });
+}
+
+void PreenchimentoBotao::paint(QPainter *pintor) {
+    const auto estilo = static_cast<EstiloBotao>(std::clamp(estilo_, 0, 2));
+    pintarPreenchimentoBotao(*pintor, QRectF(0, 0, width(), height()), estilo, pilula_,
+                             progresso_ > 0 ? std::optional<double>(progresso_) : std::nullopt);
+}
+
+} // namespace zuna
