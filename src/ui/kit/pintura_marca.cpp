@@ -212,7 +212,13 @@ void pintarPreenchimentoBotao(QPainter &p, const QRectF &caixa, EstiloBotao esti
             const double pr = std::min(*progresso, 1.0);
             const QColor veu(QStringLiteral("#040810"));
             QLinearGradient g(caixa.left(), 0, caixa.right(), 0);
-            g.setStops({{0, sobVeu(turquesa, veu, 0.45)}, {pr, sobVeu(azul, veu, 0.45)}, {pr, azul}, {1, rosa}});
+            // Qt keeps one colour per position: the sharp edge sits a hair after p.
+            constexpr double fio = 1e-4;
+            if (pr >= 1.0 - fio) {
+                g.setStops({{0, sobVeu(turquesa, veu, 0.45)}, {1, sobVeu(azul, veu, 0.45)}});
+            } else {
+                g.setStops({{0, sobVeu(turquesa, veu, 0.45)}, {pr, sobVeu(azul, veu, 0.45)}, {pr + fio, azul}, {1, rosa}});
+            }
             pincel = QBrush(g);
         }
     }
