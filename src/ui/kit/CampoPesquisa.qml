@@ -7,7 +7,7 @@
 import QtQuick
 import Zuna
 
-Rectangle {
+FocusScope {
     id: raiz
 
     property alias texto: entrada.text
@@ -23,97 +23,103 @@ Rectangle {
 
     implicitHeight: entrada.implicitHeight + 24
     implicitWidth: 320
-    color: Tema.fundoEcra
-    radius: 10
-    border.width: 1
-    border.color: entrada.activeFocus ? Tema.destaque : Tema.contorno
 
-    // The leading search glyph: a ring and its handle.
-    Item {
-        id: lupa
-        x: 14
-        anchors.verticalCenter: parent.verticalCenter
-        width: 16
-        height: 16
-        Rectangle {
-            width: 11
-            height: 11
-            radius: 5.5
-            color: "transparent"
-            border.width: 2
-            border.color: Tema.textoSecundario
-        }
-        Rectangle {
-            x: 9
-            y: 11
-            width: 6
-            height: 2
-            radius: 1
-            rotation: 45
-            color: Tema.textoSecundario
-        }
-    }
+    Rectangle {
+        objectName: "molduraPesquisa"
+        anchors.fill: parent
+        color: Tema.fundoEcra
+        radius: 10
+        border.width: 1
+        border.color: entrada.activeFocus ? Tema.destaque : Tema.contorno
 
-    TextInput {
-        id: entrada
-        objectName: "entradaPesquisa"
-        anchors.left: lupa.right
-        anchors.leftMargin: 10
-        anchors.right: teclado.left
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
-        color: Tema.textoPrincipal
-        font.family: Tema.fonteCorpo
-        font.pixelSize: 15
-        selectByMouse: true
-        clip: true
-        cursorDelegate: Rectangle {
-            width: 2
-            color: Tema.destaque
-            visible: entrada.cursorVisible
-        }
-        onTextEdited: if (typeof raiz.aoMudar === "function") raiz.aoMudar(text)
-        onAccepted: {
-            const valor = text
-            entrada.focus = false
-            if (typeof raiz.aoSubmeter === "function")
-                raiz.aoSubmeter(valor)
-        }
-        Keys.onPressed: (evento) => {
-            if (evento.key === Qt.Key_Down || evento.key === Qt.Key_Up)
-                evento.accepted = Foco.moverAPartirDe(entrada, evento.key === Qt.Key_Down)
-        }
-        Component.onCompleted: {
-            if (raiz.no)
-                raiz.no.ligar(entrada)
-            if (raiz.autoFoco)
-                Foco.executarAposFrame(entrada, () => entrada.forceActiveFocus())
+        // The leading search glyph: a ring and its handle.
+        Item {
+            id: lupa
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            Rectangle {
+                width: 11
+                height: 11
+                radius: 5.5
+                color: "transparent"
+                border.width: 2
+                border.color: Tema.textoSecundario
+            }
+            Rectangle {
+                x: 9
+                y: 11
+                width: 6
+                height: 2
+                radius: 1
+                rotation: 45
+                color: Tema.textoSecundario
+            }
         }
 
-        Text {
-            anchors.fill: parent
-            verticalAlignment: Text.AlignVCenter
-            text: raiz.pista
-            color: Tema.textoSecundario
-            font: entrada.font
-            visible: entrada.text.length === 0
+        TextInput {
+            id: entrada
+        focus: true
+            objectName: "entradaPesquisa"
+            anchors.left: lupa.right
+            anchors.leftMargin: 10
+            anchors.right: teclado.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            color: Tema.textoPrincipal
+            font.family: Tema.fonteCorpo
+            font.pixelSize: 15
+            selectByMouse: true
+            clip: true
+            cursorDelegate: Rectangle {
+                width: 2
+                color: Tema.destaque
+                visible: entrada.cursorVisible
+            }
+            onTextEdited: if (typeof raiz.aoMudar === "function") raiz.aoMudar(text)
+            onAccepted: {
+                const valor = text
+                entrada.focus = false
+                if (typeof raiz.aoSubmeter === "function")
+                    raiz.aoSubmeter(valor)
+            }
+            Keys.onPressed: (evento) => {
+                if (evento.key === Qt.Key_Down || evento.key === Qt.Key_Up)
+                    evento.accepted = Foco.moverAPartirDe(entrada, evento.key === Qt.Key_Down)
+            }
+            Component.onCompleted: {
+                if (raiz.no)
+                    raiz.no.ligar(entrada)
+                if (raiz.autoFoco)
+                    Foco.executarAposFrame(entrada, () => entrada.forceActiveFocus())
+            }
+
+            Text {
+                anchors.fill: parent
+                verticalAlignment: Text.AlignVCenter
+                text: raiz.pista
+                color: Tema.textoSecundario
+                font: entrada.font
+                visible: entrada.text.length === 0
+            }
         }
-    }
 
-    AlvoFocavel {
-        id: teclado
-        anchors.right: parent.right
-        anchors.rightMargin: 10
-        anchors.verticalCenter: parent.verticalCenter
-        escalaFoco: 1
-        raio: 6
-        aoAtivar: () => { if (typeof raiz.aoPedirTeclado === "function") raiz.aoPedirTeclado() }
-        Accessible.name: raiz.dicaTeclado
+        AlvoFocavel {
+            id: teclado
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            escalaFoco: 1
+            raio: 6
+            aoAtivar: () => { if (typeof raiz.aoPedirTeclado === "function") raiz.aoPedirTeclado() }
+            Accessible.name: raiz.dicaTeclado
 
-        Text {
-            text: "\u2328"
-            color: Tema.textoSecundario
-            font.pixelSize: 18
+            Text {
+                text: "\u2328"
+                color: Tema.textoSecundario
+                font.pixelSize: 18
+            }
         }
     }
 }

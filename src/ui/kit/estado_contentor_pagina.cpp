@@ -27,6 +27,30 @@ EntradaPagina *entradaAcima(const QQuickItem *item) {
     return nullptr;
 }
 
+namespace {
+// Whether `a` comes before `b` in the item tree (pre-order): entries at the same
+// height are visited in the order the page declares them.
+bool antesNaArvore(const QQuickItem *a, const QQuickItem *b) {
+    QList<const QQuickItem *> caminhoA;
+    QList<const QQuickItem *> caminhoB;
+    for (const QQuickItem *i = a; i; i = i->parentItem()) {
+        caminhoA.prepend(i);
+    }
+    for (const QQuickItem *i = b; i; i = i->parentItem()) {
+        caminhoB.prepend(i);
+    }
+    qsizetype k = 0;
+    while (k < caminhoA.size() && k < caminhoB.size() && caminhoA[k] == caminhoB[k]) {
+        ++k;
+    }
+    if (k == caminhoA.size() || k == caminhoB.size() || k == 0) {
+        return caminhoA.size() < caminhoB.size();
+    }
+    const auto irmaos = caminhoA[k - 1]->childItems();
+    return irmaos.indexOf(const_cast<QQuickItem *>(caminhoA[k])) < irmaos.indexOf(const_cast<QQuickItem *>(caminhoB[k]));
+}
+} // namespace
+
 EstadoContentorPagina::EstadoContentorPagina(QQuickItem *pai) : QQuickItem(pai) {}
 
 EstadoContentorPagina::~EstadoContentorPagina() = default;
@@ -84,8 +108,12 @@ QList<EntradaPagina *> EstadoContentorPagina::entradasOrdenadas() const {
             comPosicao.append({p->first, e});
         }
     }
-    std::stable_sort(comPosicao.begin(), comPosicao.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(comPosicao.begin(), comPosicao.end(), [](const auto &a, const auto &b) {
+        if (a.first != b.first) {
+            return a.first < b.first;
+        }
+        return antesNaArvore(a.second, b.second);
+    });
     QList<EntradaPagina *> ordem;
     for (const auto &par : comPosicao) {
         ordem.append(par.second);

@@ -38,7 +38,8 @@ public:
     void desregistar(EntradaPagina *entrada);
     QQuickItem *lembrada() const;
 
-    // Entries in page order: by their top in the page, ties in registration order.
+    // Entries in page order: by their top in the page; entries at the same top in
+    // the order the page declares them (the order they are built in).
     QList<EntradaPagina *> entradasOrdenadas() const;
     // Top and bottom of an entry in page content coordinates; none when it is not laid out in the page.
     std::optional<std::pair<double, double>> posicao(const EntradaPagina *entrada) const;

@@ -58,22 +58,23 @@ private:
 };
 
 void animarPropriedade(QObject *alvo, const char *propriedade, double destino, int duracaoMs) {
-    const QByteArray nomeAnimacao = QByteArray("_zunaAnimacao_") + propriedade;
-    if (auto *anterior = alvo->property(nomeAnimacao.constData()).value<QObject *>()) {
-        static_cast<QPropertyAnimation *>(anterior)->stop();
-        anterior->deleteLater();
+    // One animation per scrollable and axis: a newer request replaces a running one.
+    const QString nome = QStringLiteral("zunaAnimacao_") + QString::fromLatin1(propriedade);
+    if (auto *anterior = alvo->findChild<QPropertyAnimation *>(nome, Qt::FindDirectChildrenOnly)) {
+        anterior->stop();
+        delete anterior;
     }
     if (duracaoMs <= 0) {
         alvo->setProperty(propriedade, destino);
         return;
     }
     auto *animacao = new QPropertyAnimation(alvo, propriedade, alvo);
+    animacao->setObjectName(nome);
     QEasingCurve curva(QEasingCurve::BezierSpline);
     curva.addCubicBezierSegment({0.25, 0.1}, {0.25, 1.0}, {1.0, 1.0});
     animacao->setEasingCurve(curva);
     animacao->setDuration(duracaoMs);
     animacao->setEndValue(destino);
-    alvo->setProperty(nomeAnimacao.constData(), QVariant::fromValue<QObject *>(animacao));
     animacao->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
