@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -40,12 +41,23 @@ public:
             return nullptr;
         }
         raiz_->setParentItem(janela_.contentItem());
+        if (raiz_->width() <= 0 || raiz_->height() <= 0) {
+            raiz_->setSize(janela_.size());
+        }
         janela_.show();
         janela_.requestActivate();
         if (!QTest::qWaitForWindowActive(&janela_)) {
             return nullptr;
         }
+        esperarFrame();
         return raiz_.get();
+    }
+
+    // Lets views lay out (they do so while a frame is prepared).
+    void esperarFrame() {
+        QSignalSpy frames(&janela_, &QQuickWindow::frameSwapped);
+        janela_.update();
+        frames.wait(1000);
     }
 
     QQuickWindow &janela() { return janela_; }

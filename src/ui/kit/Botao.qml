@@ -40,6 +40,7 @@ AlvoFocavel {
 
     Row {
         id: linha
+        objectName: "conteudoBotao"
         anchors.centerIn: parent
         spacing: 6
 

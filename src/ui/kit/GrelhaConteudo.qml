@@ -31,7 +31,10 @@ ColecaoFocavel {
 
     GridView {
         id: grelha
+        // The view packs as many whole cells as fit; each cell carries its gap on
+        // the right, so the view reaches one gap past the last column.
         anchors.fill: parent
+        anchors.rightMargin: -raiz.espaco
         visible: !vazioVisivel.active
         model: raiz.modelo
         delegate: raiz.construirItem
@@ -40,7 +43,7 @@ ColecaoFocavel {
         rightMargin: raiz.margemDireita
         topMargin: raiz.margemTopo
         bottomMargin: raiz.margemFundo
-        cellWidth: (width - leftMargin - rightMargin + raiz.espaco) / Math.max(1, raiz.colunas)
+        cellWidth: (width - leftMargin - rightMargin) / Math.max(1, raiz.colunas)
         cellHeight: (cellWidth - raiz.espaco) / raiz.proporcao + raiz.espaco
         keyNavigationEnabled: false
         boundsBehavior: Flickable.StopAtBounds

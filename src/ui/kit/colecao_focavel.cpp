@@ -51,7 +51,7 @@ void ColecaoFocavel::definirPrefixo(const QString &prefixo) {
         return; // every rail labels its nodes "rail-item"
     }
     registo_->definirPrefixo(prefixo);
-    Q_EMIT configuracaoMudou();
+    Q_EMIT prefixoMudou();
 }
 
 int ColecaoFocavel::inicial() const {

@@ -22,20 +22,20 @@ class Q_DECL_EXPORT ColecaoFocavel : public QQuickItem, public FocavelPagina {
     QML_ELEMENT
     Q_PROPERTY(Tipo tipo READ tipo WRITE definirTipo NOTIFY tipoMudou)
     Q_PROPERTY(int contagem READ contagem WRITE definirContagem NOTIFY contagemMudou)
-    Q_PROPERTY(int colunas MEMBER colunas_ NOTIFY configuracaoMudou)
-    Q_PROPERTY(QString prefixo READ prefixo WRITE definirPrefixo NOTIFY configuracaoMudou)
+    Q_PROPERTY(int colunas MEMBER colunas_ NOTIFY colunasMudou)
+    Q_PROPERTY(QString prefixo READ prefixo WRITE definirPrefixo NOTIFY prefixoMudou)
     Q_PROPERTY(zuna::RegistoFocos *registo READ registo CONSTANT)
     Q_PROPERTY(int indiceGuardado MEMBER indiceGuardado_ NOTIFY indiceGuardadoMudou)
-    Q_PROPERTY(bool quebrarLinhas MEMBER quebrarLinhas_ NOTIFY configuracaoMudou)
-    Q_PROPERTY(int indiceInicial MEMBER indiceInicial_ NOTIFY configuracaoMudou)
-    Q_PROPERTY(int inicial READ inicial NOTIFY configuracaoMudou)
+    Q_PROPERTY(bool quebrarLinhas MEMBER quebrarLinhas_ NOTIFY quebrarLinhasMudou)
+    Q_PROPERTY(int indiceInicial MEMBER indiceInicial_ NOTIFY indiceInicialMudou)
+    Q_PROPERTY(int inicial READ inicial NOTIFY indiceInicialMudou)
     // The ListView or GridView that holds the items (none for a wrapped row).
-    Q_PROPERTY(QQuickItem *vista MEMBER vista_ NOTIFY configuracaoMudou)
+    Q_PROPERTY(QQuickItem *vista MEMBER vista_ NOTIFY vistaMudou)
     Q_PROPERTY(QJSValue aoEsquerda READ aoEsquerda WRITE definirAoEsquerda)
     Q_PROPERTY(QJSValue aoDireita READ aoDireita WRITE definirAoDireita)
     Q_PROPERTY(QJSValue aoSairEsquerda READ aoSairEsquerda WRITE definirAoSairEsquerda)
     Q_PROPERTY(QJSValue aoManterDireita READ aoManterDireita WRITE definirAoManterDireita)
-    Q_PROPERTY(int duracaoManterDireita MEMBER duracaoManterDireita_ NOTIFY configuracaoMudou)
+    Q_PROPERTY(int duracaoManterDireita MEMBER duracaoManterDireita_ NOTIFY duracaoManterDireitaMudou)
 public:
     enum Tipo { Lista, Grelha, Carril, Linha };
     Q_ENUM(Tipo)
@@ -74,7 +74,12 @@ public:
 Q_SIGNALS:
     void tipoMudou();
     void contagemMudou();
-    void configuracaoMudou();
+    void colunasMudou();
+    void quebrarLinhasMudou();
+    void indiceInicialMudou();
+    void vistaMudou();
+    void duracaoManterDireitaMudou();
+    void prefixoMudou();
     void indiceGuardadoMudou();
 
 protected:

@@ -21,12 +21,12 @@ class Q_DECL_EXPORT EstadoContentorPagina : public QQuickItem, public FocavelPag
     Q_OBJECT
     QML_ELEMENT
     // The Flickable that scrolls the page.
-    Q_PROPERTY(QQuickItem *rolagem MEMBER rolagem_ NOTIFY configuracaoMudou)
-    Q_PROPERTY(bool autoFoco MEMBER autoFoco_ NOTIFY configuracaoMudou)
+    Q_PROPERTY(QQuickItem *rolagem MEMBER rolagem_ NOTIFY rolagemMudou)
+    Q_PROPERTY(bool autoFoco MEMBER autoFoco_ NOTIFY autoFocoMudou)
     Q_PROPERTY(QJSValue aoSairEsquerda READ aoSairEsquerda WRITE definirAoSairEsquerda)
-    Q_PROPERTY(int duracaoRolagem MEMBER duracaoRolagem_ NOTIFY configuracaoMudou)
+    Q_PROPERTY(int duracaoRolagem MEMBER duracaoRolagem_ NOTIFY duracaoRolagemMudou)
     // When the platform asks for reduced motion the page jumps instead of animating.
-    Q_PROPERTY(bool movimentoReduzido MEMBER movimentoReduzido_ NOTIFY configuracaoMudou)
+    Q_PROPERTY(bool movimentoReduzido MEMBER movimentoReduzido_ NOTIFY movimentoReduzidoMudou)
     Q_PROPERTY(QQuickItem *lembrada READ lembrada NOTIFY lembradaMudou)
 public:
     explicit EstadoContentorPagina(QQuickItem *pai = nullptr);
@@ -54,7 +54,10 @@ public:
     void focar() override { focarPrimeiro(); }
 
 Q_SIGNALS:
-    void configuracaoMudou();
+    void rolagemMudou();
+    void autoFocoMudou();
+    void duracaoRolagemMudou();
+    void movimentoReduzidoMudou();
     void lembradaMudou();
 
 protected:

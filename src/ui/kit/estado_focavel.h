@@ -27,11 +27,11 @@ class Q_DECL_EXPORT EstadoFocavel : public QQuickItem, public FocavelPagina {
     Q_PROPERTY(QJSValue aoAtivar READ aoAtivar WRITE definirAoAtivar)
     Q_PROPERTY(QJSValue aoPremirLongo READ aoPremirLongo WRITE definirAoPremirLongo)
     Q_PROPERTY(QJSValue aoMudarFoco READ aoMudarFoco WRITE definirAoMudarFoco)
-    Q_PROPERTY(bool autoFoco MEMBER autoFoco_ NOTIFY acoesMudaram)
+    Q_PROPERTY(bool autoFoco MEMBER autoFoco_ NOTIFY autoFocoMudou)
     Q_PROPERTY(bool semRealce READ semRealce WRITE definirSemRealce NOTIFY aspetoMudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY aspetoMudou)
     Q_PROPERTY(qreal escalaFoco READ escalaFoco WRITE definirEscalaFoco NOTIFY aspetoMudou)
-    Q_PROPERTY(int duracaoPremirLongo MEMBER duracaoPremirLongo_ NOTIFY acoesMudaram)
+    Q_PROPERTY(int duracaoPremirLongo MEMBER duracaoPremirLongo_ NOTIFY duracaoPremirLongoMudou)
     Q_PROPERTY(bool focado READ focado NOTIFY aspetoMudou)
     Q_PROPERTY(bool sobPonteiro READ sobPonteiro NOTIFY aspetoMudou)
     Q_PROPERTY(bool teclaPremida READ teclaPremida NOTIFY aspetoMudou)
@@ -80,7 +80,8 @@ public:
 
 Q_SIGNALS:
     void noMudou();
-    void acoesMudaram();
+    void autoFocoMudou();
+    void duracaoPremirLongoMudou();
     void aspetoMudou();
     // Told as well as the actions run, for whoever listens.
     void ativado();
