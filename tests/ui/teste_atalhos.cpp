@@ -3,6 +3,7 @@
 #include "palco_qml.h"
 #include "relogio_teste.h"
 
+#include "platform/servicos_nativos.h"
 #include "ui/kit/atalhos_teclado.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,14 @@ AtalhosTeclado {
     property int premidosRato: 0
     Column {
         Botao { objectName: "botao"; rotulo: "B"; aoAtivar: () => raiz.ativacoes++ }
+        Botao { objectName: "botao2"; rotulo: "C" }
         CampoPesquisa { objectName: "campo"; width: 300 }
+        Flickable {
+            objectName: "rolante"
+            width: 200; height: 60
+            contentHeight: 500
+            Botao { objectName: "dentro"; rotulo: "D" }
+        }
     }
     MouseArea {
         y: 200; width: 400; height: 100
@@ -54,6 +62,25 @@ struct Mundo {
         };
         return a;
     }
+};
+// The window service with only its full-screen state.
+class JanelaFalsa : public zuna::ServicoJanela {
+public:
+    bool ecraInteiro = false;
+    QRect limites() const override { return {}; }
+    void definirLimites(const QRect &) override {}
+    void centrar() override {}
+    void definirTamanhoMinimo(const QSize &) override {}
+    void definirTitulo(const QString &) override {}
+    void mostrar() override {}
+    void focar() override {}
+    void maximizar() override {}
+    void desmaximizar() override {}
+    void restaurar() override {}
+    void definirEcraInteiro(bool ligado) override { ecraInteiro = ligado; }
+    bool maximizada() const override { return false; }
+    bool minimizada() const override { return false; }
+    bool emEcraInteiro() const override { return ecraInteiro; }
 };
 } // namespace
 
@@ -168,6 +195,28 @@ private Q_SLOTS:
         QCOMPARE(mundo_.retiradas, 1);
     }
 
+    void setasNaoMovemOFocoSozinhas() {
+        auto *botao = palco_->item("botao");
+        botao->forceActiveFocus();
+        palco_->clicar(Qt::Key_Down);
+        palco_->clicar(Qt::Key_Right);
+        QCOMPARE(palco_->focado(), botao);
+        QCOMPARE(mundo_.retiradas, 0);
+        // Tab still walks the controls in order.
+        palco_->clicar(Qt::Key_Tab);
+        QCOMPARE(palco_->focado(), palco_->item("botao2"));
+    }
+
+    void ctrlSetaRolaUmaLinha() {
+        auto *rolante = palco_->item("rolante");
+        palco_->item("dentro")->forceActiveFocus();
+        palco_->clicar(Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(rolante->property("contentY").toDouble(), 50.0);
+        palco_->clicar(Qt::Key_Up, Qt::ControlModifier);
+        palco_->clicar(Qt::Key_Up, Qt::ControlModifier); // already at the top
+        QCOMPARE(rolante->property("contentY").toDouble(), 0.0);
+    }
+
     void ecraInteiroPeloServicoJanela() {
         // Without its own toggle the shortcut flips the window's state.
         zuna::AcoesAtalhos a = mundo_.acoes();
@@ -176,6 +225,16 @@ private Q_SLOTS:
         palco_->clicar(Qt::Key_F11);
         QVERIFY(mundo_.ecraInteiro);
         QCOMPARE(mundo_.alternancias, 0);
+        // Wired to the window service: F11 enters, Escape leaves and does not go back.
+        JanelaFalsa janela;
+        zuna::ligarEcraInteiro(a, &janela);
+        atalhos_->definirAcoes(a);
+        palco_->clicar(Qt::Key_F11);
+        QVERIFY(janela.ecraInteiro);
+        palco_->item("botao")->forceActiveFocus();
+        palco_->clicar(Qt::Key_Escape);
+        QVERIFY(!janela.ecraInteiro);
+        QCOMPARE(mundo_.retiradas, 0);
     }
 };
 

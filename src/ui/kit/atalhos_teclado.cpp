@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
+#include <algorithm>
 
 namespace zuna {
 
@@ -140,9 +141,40 @@ bool AtalhosTeclado::emCampoTexto() const {
     return false;
 }
 
+bool AtalhosTeclado::rolarUmaLinha(int tecla) {
+    if (!window()) {
+        return false;
+    }
+    const bool vertical = tecla == Qt::Key_Up || tecla == Qt::Key_Down;
+    const double passo = (tecla == Qt::Key_Up || tecla == Qt::Key_Left) ? -linhaRolagem : linhaRolagem;
+    for (QQuickItem *i = window()->activeFocusItem(); i; i = i->parentItem()) {
+        if (!i->inherits("QQuickFlickable")) {
+            continue;
+        }
+        const char *eixo = vertical ? "contentY" : "contentX";
+        const double origem = i->property(vertical ? "originY" : "originX").toDouble();
+        const double extensao = i->property(vertical ? "contentHeight" : "contentWidth").toDouble();
+        const double visivel = vertical ? i->height() : i->width();
+        const double atual = i->property(eixo).toDouble();
+        const double destino = std::clamp(atual + passo, origem, std::max(origem, origem + extensao - visivel));
+        if (destino != atual) {
+            i->setProperty(eixo, destino);
+            return true;
+        }
+    }
+    return false;
+}
+
 void AtalhosTeclado::keyPressEvent(QKeyEvent *evento) {
     evento->ignore();
     const int tecla = evento->key();
+    // Ctrl+arrow scrolls the nearest scrollable around the focus by one line;
+    // plain arrows never move focus from here (only the kit's components do).
+    if (evento->modifiers() == Qt::ControlModifier
+        && (tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right)) {
+        evento->setAccepted(rolarUmaLinha(tecla));
+        return;
+    }
     if (evento->isAutoRepeat() || (tecla != Qt::Key_Escape && tecla != Qt::Key_Backspace)) {
         return;
     }

@@ -1,7 +1,7 @@
 // The application's global keys and the back operation: F11 and Alt+Enter
 // toggle full screen, Ctrl+F opens the search, Escape and Backspace go back
-// (Escape first leaves full screen), and the mouse's back button goes back from
-// anywhere. Placed once around the whole interface. It knows neither the router
+// (Escape first leaves full screen), the mouse's back button goes back from
+// anywhere, and Ctrl+arrows scroll one line. Placed once around the whole interface. It knows neither the router
 // nor the window: the root state hands it `AcoesAtalhos`.
 #pragma once
 
@@ -60,6 +60,8 @@ protected:
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
+    static constexpr double linhaRolagem = 50;
+    bool rolarUmaLinha(int tecla);
     void alternarEcraInteiro();
     bool emCampoTexto() const;
 
