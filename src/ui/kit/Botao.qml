@@ -30,6 +30,15 @@ AlvoFocavel {
     Accessible.role: Accessible.Button
     Accessible.name: rotulo
 
+    SombraBotao {
+        visible: raiz.estilo === Tema.primario
+        x: -margem
+        y: -margem
+        width: parent.width + 2 * margem
+        height: parent.height + 2 * margem
+        raio: raiz.raio
+    }
+
     PreenchimentoBotao {
         objectName: "preenchimentoBotao"
         anchors.fill: parent

@@ -48,4 +48,16 @@ void PreenchimentoBotao::paint(QPainter *pintor) {
                              progresso_ > 0 ? std::optional<double>(progresso_) : std::nullopt);
 }
 
+SombraBotao::SombraBotao(QQuickItem *pai) : QQuickPaintedItem(pai) {
+    connect(this, &SombraBotao::mudou, this, [this] { update(); });
+}
+
+void SombraBotao::paint(QPainter *pintor) {
+    const QRectF area(0, 0, width(), height());
+    const QRectF botao = area.adjusted(margem(), margem(), -margem(), -margem()).translated(0, 6);
+    QColor cor(QStringLiteral("#2B7CE9"));
+    cor.setAlphaF(0.30F);
+    pintarSombraSuave(*pintor, area, botao, raio_, cor, 18);
+}
+
 } // namespace zuna

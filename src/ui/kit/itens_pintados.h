@@ -61,4 +61,22 @@ private:
     qreal progresso_ = -1;
 };
 
+// The primary button's glow: #2B7CE9 at 30%, 6 down, blur 18. The item covers
+// the button plus `margem` on every side.
+class Q_DECL_EXPORT SombraBotao : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal raio MEMBER raio_ NOTIFY mudou)
+    Q_PROPERTY(qreal margem READ margem CONSTANT)
+public:
+    explicit SombraBotao(QQuickItem *pai = nullptr);
+    static qreal margem() { return 24; }
+    void paint(QPainter *pintor) override;
+Q_SIGNALS:
+    void mudou();
+
+private:
+    qreal raio_ = 8;
+};
+
 } // namespace zuna

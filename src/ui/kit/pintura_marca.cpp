@@ -1,5 +1,6 @@
 #include "ui/kit/pintura_marca.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace zuna {
 
@@ -226,6 +228,74 @@ void pintarPreenchimentoBotao(QPainter &p, const QRectF &caixa, EstiloBotao esti
     p.setBrush(pincel);
     p.drawRoundedRect(dentro, raio, raio);
     p.restore();
+}
+
+namespace {
+// One pass of a box blur of radius r along rows (or columns) of an alpha mask.
+void desfocarPassagem(std::vector<float> &alfa, int largura, int altura, int r, bool horizontal) {
+    const int n = horizontal ? largura : altura;
+    const int linhas = horizontal ? altura : largura;
+    std::vector<float> linha(static_cast<size_t>(n));
+    for (int l = 0; l < linhas; ++l) {
+        auto at = [&](int i) -> float & {
+            return horizontal ? alfa[static_cast<size_t>(l * largura + i)] : alfa[static_cast<size_t>(i * largura + l)];
+        };
+        float soma = 0;
+        for (int i = -r; i <= r; ++i) {
+            soma += (i >= 0 && i < n) ? at(i) : 0.0f;
+        }
+        for (int i = 0; i < n; ++i) {
+            linha[static_cast<size_t>(i)] = soma / static_cast<float>(2 * r + 1);
+            const int sai = i - r;
+            const int entra = i + r + 1;
+            soma += (entra < n ? at(entra) : 0.0f) - (sai >= 0 ? at(sai) : 0.0f);
+        }
+        for (int i = 0; i < n; ++i) {
+            at(i) = linha[static_cast<size_t>(i)];
+        }
+    }
+}
+} // namespace
+
+void pintarSombraSuave(QPainter &p, const QRectF &area, const QRectF &caixa, double raio, QColor cor,
+                       double desfoque) {
+    const int largura = static_cast<int>(std::ceil(area.width()));
+    const int altura = static_cast<int>(std::ceil(area.height()));
+    if (largura <= 0 || altura <= 0) {
+        return;
+    }
+    QImage mascara(largura, altura, QImage::Format_Alpha8);
+    mascara.fill(0);
+    {
+        QPainter m(&mascara);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.setPen(Qt::NoPen);
+        m.setBrush(Qt::black);
+        m.drawRoundedRect(caixa.translated(-area.topLeft()), raio, raio);
+    }
+    std::vector<float> alfa(static_cast<size_t>(largura * altura));
+    for (int y = 0; y < altura; ++y) {
+        const uchar *linha = mascara.constScanLine(y);
+        for (int x = 0; x < largura; ++x) {
+            alfa[static_cast<size_t>(y * largura + x)] = linha[x] / 255.0f;
+        }
+    }
+    // Three box passes approximate the Gaussian of a blur radius (sigma ≈ 0.58 × radius + 0.5).
+    const double sigma = desfoque * 0.57735 + 0.5;
+    const int r = std::max(1, static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+    for (int passagem = 0; passagem < 3; ++passagem) {
+        desfocarPassagem(alfa, largura, altura, r, true);
+        desfocarPassagem(alfa, largura, altura, r, false);
+    }
+    QImage sombra(largura, altura, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < altura; ++y) {
+        auto *linha = reinterpret_cast<QRgb *>(sombra.scanLine(y));
+        for (int x = 0; x < largura; ++x) {
+            const float a = alfa[static_cast<size_t>(y * largura + x)] * static_cast<float>(cor.alphaF());
+            linha[x] = qPremultiply(qRgba(cor.red(), cor.green(), cor.blue(), qBound(0, qRound(a * 255), 255)));
+        }
+    }
+    p.drawImage(area.topLeft(), sombra);
 }
 
 } // namespace zuna

@@ -50,4 +50,9 @@ void pintarPreenchimentoBotao(QPainter &pintor, const QRectF &caixa, EstiloBotao
                               std::optional<double> progresso);
 inline double raioBotao(bool pilula) { return pilula ? 20.0 : 8.0; }
 
+// A soft shadow of a rounded box: `caixa` is the box (inside the painted area,
+// which must leave room for the blur), `desfoque` the blur radius.
+void pintarSombraSuave(QPainter &pintor, const QRectF &area, const QRectF &caixa, double raio, QColor cor,
+                       double desfoque);
+
 } // namespace zuna
