@@ -369,6 +369,19 @@ Item {
         palco.soltar(Qt::Key_Right);
         QCOMPARE(inteiro(raiz, "mantidos"), 1);
         QCOMPARE(rotuloFocado(palco), QStringLiteral("rail-item-4"));
+
+        // Back to the start from far along: jump to offset 0, then the initial item.
+        carril->irParaIndice(19, true);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-19"));
+        QTest::qWait(250);
+        carril->irParaInicio();
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-7"));
+        QCOMPARE(carril->property("indiceGuardado").toInt(), 0);
+        QTest::qWait(250);
+        carril->registo()->focar(0);
+        QTest::qWait(250);
+        carril->irParaInicio(); // already at the start: item 0 itself
+        QCOMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
     }
 
     void linhaQuebradaVaiAoVizinhoMaisProximo() {
@@ -484,6 +497,38 @@ Item {
         entrada("d")->focar();
         palco.clicar(Qt::Key_Left);
         QCOMPARE(inteiro(raiz, "foraDaPagina"), 2);
+    }
+
+    void ponteiro() {
+        PalcoQml palco;
+        QQuickItem *raiz = palco.carregar(qmlAtivacao);
+        QVERIFY(raiz);
+        auto *simples = palco.item<zuna::EstadoFocavel>("simples");
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, simples->mapToScene(QPointF(50, 20)).toPoint());
+        QVERIFY(simples->focado()); // a press takes focus, the tap activates
+        QCOMPARE(inteiro(raiz, "ativacoes"), 1);
+        // Released outside: no tap.
+        auto *comLongo = palco.item<zuna::EstadoFocavel>("comLongo");
+        QTest::mousePress(&palco.janela(), Qt::LeftButton, {}, comLongo->mapToScene(QPointF(50, 20)).toPoint());
+        QTest::mouseRelease(&palco.janela(), Qt::LeftButton, {}, QPoint(390, 290));
+        QVERIFY(comLongo->focado());
+        QCOMPARE(inteiro(raiz, "ativacoes"), 1);
+    }
+
+    void focarAoAbrirNoContentor() {
+        PalcoQml palco;
+        QVERIFY(palco.carregar(R"(
+import QtQuick
+import Zuna
+ContentorPagina {
+    width: 400; height: 300
+    Item { height: 30 }
+    FocarAoAbrir {}
+    EntradaPagina { objectName: "primeira"; Botao { rotulo: "1" } }
+    EntradaPagina { Botao { rotulo: "2" } }
+}
+)"));
+        QTRY_VERIFY(palco.item<zuna::EntradaPagina>("primeira")->temFoco());
     }
 
     void moverFocoVerticalOuSair() {

@@ -164,6 +164,7 @@ void ColecaoFocavel::irParaInicio() {
         registo_->focar(0);
         return;
     }
+    pararRolagem(vista_);
     QMetaObject::invokeMethod(vista_, "positionViewAtBeginning");
     executarAposFrame(this, [this] {
         if (itemMostrado(this)) {

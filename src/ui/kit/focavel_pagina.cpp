@@ -159,6 +159,19 @@ void rolarParaVista(QQuickItem *item, int duracaoMs) {
     }
 }
 
+void pararRolagem(QQuickItem *rolavel) {
+    if (!rolavel) {
+        return;
+    }
+    for (const char *eixo : {"contentX", "contentY"}) {
+        const QString nome = QStringLiteral("zunaAnimacao_") + QString::fromLatin1(eixo);
+        if (auto *animacao = rolavel->findChild<QPropertyAnimation *>(nome, Qt::FindDirectChildrenOnly)) {
+            animacao->stop();
+            delete animacao;
+        }
+    }
+}
+
 void executarAposFrame(QQuickItem *contexto, std::function<void()> acao) {
     if (!contexto) {
         return;

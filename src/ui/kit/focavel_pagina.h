@@ -36,6 +36,9 @@ Q_DECL_EXPORT bool itemDisposto(const QQuickItem *item);
 // it scrolls, animated with the ease curve.
 Q_DECL_EXPORT void rolarParaVista(QQuickItem *item, int duracaoMs = 200);
 
+// Stops the scroll-into-view animations running on a scrollable.
+Q_DECL_EXPORT void pararRolagem(QQuickItem *rolavel);
+
 // Runs `acao` once after the next frame of the item's window is drawn (a frame
 // is requested); actions queued for one frame run in queue order. Nothing runs
 // when `contexto` is gone by then.
