@@ -2,6 +2,7 @@
 // opacity pulse and drag-down-to-close.
 #include "palco_qml.h"
 
+#include "ui/kit/registo_focos.h"
 #include "ui/kit/tema.h"
 
 #include <QRegularExpression>
@@ -76,6 +77,54 @@ MolduraEcra { width: 600; height: 400; titulo: "Séries"; dentroConcha: true }
         auto *titulo = palco.item("tituloMoldura");
         QCOMPARE(titulo->mapToScene(QPointF(0, 0)), QPointF(32, 64 + 20));
         QCOMPARE(titulo->property("font").value<QFont>().pixelSize(), 26);
+    }
+
+    void grelhaVaziaEListaAteAoIndice() {
+        PalcoQml palco({400, 400});
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Item {
+    id: raiz
+    width: 400; height: 400
+    property int concluidos: 0
+    GrelhaConteudo {
+        id: grelha
+        objectName: "grelha"
+        width: 400; height: 100
+        colunas: 3
+        contagem: 0
+        construirItem: Item {}
+        vazio: MensagemVazia { objectName: "vazia"; mensagem: "Sem títulos" }
+    }
+    ListaFocavel {
+        id: lista
+        objectName: "lista"
+        y: 120; width: 400; height: 200
+        prefixo: "opcao"
+        contagem: 100
+        construirItem: AlvoFocavel {
+            required property int index
+            width: 400; height: 40
+            no: lista.no(index)
+        }
+    }
+    function irPara40() { lista.irParaIndice(40, false, () => raiz.concluidos++) }
+}
+)");
+        QVERIFY(raiz);
+        auto *grelha = palco.item("grelha");
+        QVERIFY(palco.item("vazia") && palco.item("vazia")->isVisible());
+        QVERIFY(!grelha->property("contagem").toInt());
+        auto *lista = palco.item("lista");
+        // Item 40 of 100 is not built yet: it is built, then focused, then the action runs.
+        QMetaObject::invokeMethod(raiz, "irPara40");
+        QTRY_COMPARE(raiz->property("concluidos").toInt(), 1);
+        auto *registo = lista->property("registo").value<zuna::RegistoFocos *>();
+        QVERIFY(registo);
+        QCOMPARE(registo->indiceComFoco(), 40);
+        QCOMPARE(registo->no(40)->rotulo(), QStringLiteral("opcao-40"));
+        QCOMPARE(lista->property("indiceGuardado").toInt(), 40);
     }
 
     void pulsacao() {

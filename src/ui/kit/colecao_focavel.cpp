@@ -128,7 +128,7 @@ void ColecaoFocavel::focarInicial() {
     revelarEFocar(indiceGuardado_);
 }
 
-void ColecaoFocavel::irParaIndice(int indice, bool rolar) {
+void ColecaoFocavel::irParaIndice(int indice, bool rolar, const QJSValue &aoConcluir) {
     guardar(indice);
     if (contagem() == 0) {
         return;
@@ -136,11 +136,13 @@ void ColecaoFocavel::irParaIndice(int indice, bool rolar) {
     const int alvo = std::clamp(indice, 0, contagem() - 1);
     if (rolar) {
         revelarEFocar(alvo);
+        chamarAcao(aoConcluir);
         return;
     }
-    executarAposFrame(this, [this, alvo] {
+    executarAposFrame(this, [this, alvo, aoConcluir] {
         if (itemMostrado(this) && alvo < contagem()) {
             revelarEFocar(alvo);
+            chamarAcao(aoConcluir);
         }
     });
 }

@@ -68,7 +68,9 @@ public:
     Q_INVOKABLE void focar() override;
     Q_INVOKABLE void focarAtual();
     Q_INVOKABLE void focarInicial();
-    Q_INVOKABLE void irParaIndice(int indice, bool rolar = false);
+    // Remembers `indice` and moves focus there (clamped), building the item when
+    // needed; `rolar` does it at once, otherwise after the next frame. Then `aoConcluir` runs.
+    Q_INVOKABLE void irParaIndice(int indice, bool rolar = false, const QJSValue &aoConcluir = QJSValue());
     Q_INVOKABLE void irParaInicio();
 
 Q_SIGNALS:
