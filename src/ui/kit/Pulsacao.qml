@@ -7,7 +7,7 @@ Item {
     id: raiz
 
     property bool movimentoReduzido: false
-    property real fase: 0
+    property real fase
     default property alias filho: conteudo.data
 
     implicitWidth: conteudo.childrenRect.width

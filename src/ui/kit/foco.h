@@ -1,6 +1,14 @@
 // Focus helpers for screens (QML singleton `Foco`): vertical movement through a
 // screen's own ordered list of stops, leaving at the top, running an action
 // after the next frame, scrolling into view, the device class and TV scale.
+//
+// A stop is any item: the kit's collections, page containers and focusable
+// controls answer for themselves; any other item (a text field, say) counts as
+// one focus node that can take focus while shown and enabled.
+//
+// Arrow keys never move focus by geometry here: Qt Quick has no such default,
+// so only the kit's components and the screens move focus with arrows; Tab and
+// Shift+Tab walk the controls, and AtalhosTeclado adds Ctrl+arrow line scrolling.
 #pragma once
 
 #include <QJSValue>

@@ -68,6 +68,10 @@ public:
                                                          double insetTopo = 0, double insetFundo = 0);
     Q_INVOKABLE static QVariant escolherPorClasseEcra(bool compacto, const QVariant &valorCompacto,
                                                       const QVariant &valorLargo);
+    // The same choice for sizes.
+    Q_INVOKABLE static double escolherValorPorEcra(bool compacto, double valorCompacto, double valorLargo) {
+        return compacto ? valorCompacto : valorLargo;
+    }
     // Colours of a button style: {conteudo, borda, preenchimento}.
     Q_INVOKABLE static QVariantMap aspetoBotao(int estilo, bool pilula);
     Q_INVOKABLE static QString textoEstiloBotao(int estilo);
