@@ -14,6 +14,11 @@
 
 namespace zuna::teste {
 
+// Animations follow plain timers with the basic render loop, so a test that
+// waits for one does not depend on the display's refresh (set before the
+// application object exists).
+inline const bool lacoRenderBasico = qputenv("QSG_RENDER_LOOP", "basic");
+
 class PalcoQml {
 public:
     explicit PalcoQml(QSize tamanho = {800, 600}) {

@@ -105,7 +105,11 @@ class TesteKitVisual : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QGuiApplication::setFont(QFont(QStringLiteral("Inter"))); }
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".+"))); }
+    // Every warning fails but one that Qt's animation timer prints by itself under
+    // X at times; QML warnings fail through PalcoQml as well.
+    void init() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+    }
 
     void paginaEmDoisTamanhos_data() {
         QTest::addColumn<QSize>("tamanho");
@@ -182,17 +186,19 @@ private Q_SLOTS:
         QVERIFY(cartao->focado());
         auto *botao = qobject_cast<zuna::EstadoFocavel *>(palco.item("secundario"));
         const double larguraBotao = botao->width();
-        QTest::qWait(250); // the 150 ms focus animations, and the scroll into view
-        const QImage soCartao = palco.janela().grabWindow();
         auto *anel = c0->findChild<QQuickItem *>(QStringLiteral("anelFoco"));
         QVERIFY(anel);
+        // The 150 ms lift and ring animations run to their end.
+        QTRY_VERIFY(qAbs(caixaNaCena(anel).top() - (antes.top() - 4)) < 0.01);
+        QTRY_COMPARE(anel->opacity(), 1.0);
+        palco.esperarFrame();
+        const QImage soCartao = palco.janela().grabWindow();
         const QRectF caixaAnel = caixaNaCena(anel);
-        QVERIFY(qAbs(caixaAnel.top() - (antes.top() - 4)) < 0.01);
         const QColor pixelAnel = soCartao.pixelColor(qRound(caixaAnel.center().x()), qRound(caixaAnel.top() + 0.5));
         QVERIFY2(pixelAnel.lightness() > 200, qPrintable(pixelAnel.name()));
         botao->forceActiveFocus();
         QTRY_COMPARE(caixaNaCena(botao).width(), larguraBotao * 1.06);
-        QTest::qWait(200);
+        palco.esperarFrame();
 
         // The background: dark at the bottom corners, never pure black.
         const QImage imagem = palco.janela().grabWindow();
