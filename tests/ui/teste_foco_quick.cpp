@@ -384,6 +384,38 @@ Item {
         QCOMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
     }
 
+    void carrilCujosItensChegamDepois() {
+        PalcoQml palco({1000, 300});
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Item {
+    width: 1000; height: 300
+    property int n: 0
+    CarrilHorizontal {
+        id: carril
+        objectName: "carril"
+        width: parent.width
+        contagem: parent.n
+        larguraItem: 100; altura: 100; espaco: 10
+        indiceInicial: 3
+        construirItem: CartaoFocavel { required property int index; width: 100; alturaConteudo: 100; no: carril.no(index) }
+    }
+}
+)");
+        QVERIFY(raiz);
+        auto *carril = palco.item<zuna::ColecaoFocavel>("carril");
+        QCOMPARE(carril->inicial(), 0);
+        carril->focar(); // nothing to focus yet
+        raiz->setProperty("n", 6);
+        QCOMPARE(carril->inicial(), 3);
+        carril->focar();
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-3"));
+        // Rebuilt with fewer items while focused: back to the initial item after the next frame.
+        raiz->setProperty("n", 2);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-1"));
+    }
+
     void linhaQuebradaVaiAoVizinhoMaisProximo() {
         PalcoQml palco;
         QQuickItem *raiz = palco.carregar(R"(

@@ -55,10 +55,16 @@ void ColecaoFocavel::definirPrefixo(const QString &prefixo) {
 }
 
 int ColecaoFocavel::inicial() const {
-    if (!inicial_) {
-        inicial_ = std::clamp(indiceInicial_, 0, std::max(contagem() - 1, 0));
+    // Fixed the first time it is needed with items present: a rail whose items
+    // arrive later still opens on its initial item.
+    if (inicial_) {
+        return *inicial_;
     }
-    return *inicial_;
+    const int valor = std::clamp(indiceInicial_, 0, std::max(contagem() - 1, 0));
+    if (contagem() > 0) {
+        inicial_ = valor;
+    }
+    return valor;
 }
 
 void ColecaoFocavel::guardar(int indice) {
