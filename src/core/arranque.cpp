@@ -1,19 +1,24 @@
 #include "core/arranque.h"
 
+#include "account/lista_favoritos.h"
+#include "account/lista_perfis.h"
+#include "account/progresso_visualizacao.h"
 #include "core/aparelho.h"
+#include "core/chaves_preferencias.h"
+#include "core/definicoes.h"
+#include "core/gestor_janela.h"
 #include "core/registo_erros.h"
-#include "core/tarefas.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/idioma.h"
 #include "platform/anfitriao.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/atualizador_nativo.h"
 #include "platform/configuracao.h"
 #include "platform/pastas_app.h"
+#include "player/services/armazem_metricas_player.h"
 
-#include <QDir>
-#include <QQmlEngine>
 #include <QQuickView>
-#include <sqlite3.h>
-#include <stdexcept>
+#include <algorithm>
 
 namespace zuna {
 
@@ -24,69 +29,30 @@ EstadoArranque &estado() {
     return e;
 }
 
-QString &pastaBaseDadosDefinida() {
-    static QString pasta;
-    return pasta;
-}
-
-void mostrarVistaRaiz(Anfitriao &anfitriao) {
-    QQuickView *vista = anfitriao.janela;
-    if (!vista) {
-        return;
+void prepararJanela(Anfitriao &anfitriao) {
+    auto &janela = GestorJanela::instancia();
+    if (anfitriao.servicos) {
+        janela.ligarServicos(
+            anfitriao.servicos->procurar<ServicoJanela>(QLatin1String(nomesServicos::gestaoJanela)),
+            anfitriao.servicos->procurar<ServicoEcras>(QLatin1String(nomesServicos::informacaoEcras)));
     }
-    vista->engine()->addImportPath(QStringLiteral("qrc:/"));
-    vista->setResizeMode(QQuickView::SizeRootObjectToView);
-    vista->setSource(QUrl(QStringLiteral("qrc:/Zuna/Main.qml")));
-}
-
-QCoro::Task<> principal(Anfitriao &anfitriao) {
-    // 4. Storage.
-    co_await prepararArmazenamento();
-    // 6. The facts this device gives the account service.
-    co_await identificarAparelho();
-    const auto &factos = factosAparelho();
-    qInfo("DiduZivo: aparelho %s, modelo %s", qPrintable(nomeClasseAparelho(factos.classe)),
-          qPrintable(factos.modelo.value_or(QStringLiteral("(sem nome)"))));
-    // 15. The root view.
-    mostrarVistaRaiz(anfitriao);
+    janela.prepararJanela();
 }
 
 } // namespace
 
-void verificarMotorSqlite() {
-    sqlite3 *bd = nullptr;
-    const int estadoAbertura = sqlite3_open(":memory:", &bd);
-    sqlite3_close(bd);
-    if (estadoAbertura != SQLITE_OK) {
-        throw std::runtime_error("SQLite indisponível: " + std::string(sqlite3_errstr(estadoAbertura)));
+DonoProcesso::~DonoProcesso() {
+    const QObjectList filhos = children();
+    for (auto it = filhos.crbegin(); it != filhos.crend(); ++it) {
+        delete *it;
     }
-}
-
-QString pastaBaseDados() {
-    const QString &definida = pastaBaseDadosDefinida();
-    return definida.isEmpty() ? pastaDados() : definida;
-}
-
-void definirPastaBaseDados(const QString &pasta) {
-    pastaBaseDadosDefinida() = pasta;
-}
-
-QCoro::Task<> prepararArmazenamento() {
-    verificarMotorSqlite();
-    if (const auto pasta = pastaDadosLocalAppData()) {
-        if (!QDir().mkpath(*pasta)) {
-            throw std::runtime_error("não foi possível criar a pasta de dados " + pasta->toStdString());
-        }
-        definirPastaBaseDados(*pasta);
-    }
-    co_return;
 }
 
 const EstadoArranque &estadoArranque() {
     return estado();
 }
 
-int entrada(Anfitriao &anfitriao) {
+int prepararEntrada(Anfitriao &anfitriao) {
     // 2. The error log, ahead of every other step.
     estado().registo = criarRegistoErros(nomeCanalDistribuicao(canalDistribuicao),
                                          [] { return lerPastaRegistos(); });
@@ -104,12 +70,62 @@ int entrada(Anfitriao &anfitriao) {
         }
     }
 
+    estado().dono = new DonoProcesso;
     estado().preferencias =
-        new ArmazemPreferencias(pastaPreferencias() + QStringLiteral("/preferencias.json"), anfitriao.janela);
+        new ArmazemPreferencias(pastaPreferencias() + QStringLiteral("/preferencias.json"), estado().dono);
     ArmazemPreferencias::definirGlobal(estado().preferencias);
-
-    iniciarTarefa(principal(anfitriao));
     return continuarEmExecucao;
+}
+
+QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
+    auto &e = estado();
+    QObject *dono = e.dono;
+
+    // 4. Storage, then the window from its stored state.
+    co_await prepararArmazenamento();
+    prepararJanela(anfitriao);
+
+    // 6. The facts this device gives the account service.
+    co_await identificarAparelho();
+
+    // 9. The interface language: a stored choice, or the system's locales.
+    e.idioma = new ControladorIdioma(*e.preferencias, locaisDoSistema(), dono);
+    const QStringList chaves = e.preferencias->chaves();
+    const bool instalacaoExistente = std::any_of(chaves.cbegin(), chaves.cend(), filtrarChaveIdioma);
+    auto carregarIdioma = e.idioma->carregarPreferencia(instalacaoExistente);
+    co_await carregarIdioma;
+    e.idioma->observarLocaisDoSistema(dono);
+
+    // 10. The app-wide stores; the metrics load starts at once.
+    const auto mensagens = carregarLocalizacoes(e.idioma->localeEfetivo());
+    e.perfis = new ListaPerfis(*e.preferencias, mensagens->perfil(), dono);
+    e.favoritos = new ListaFavoritos(*e.preferencias, Relogio::sistema(), ListaFavoritos::nomeTitulos,
+                                     ListaFavoritos::chaveAntigaTitulos, dono);
+    e.progresso = new ProgressoVisualizacao(*e.preferencias, Relogio::sistema(), dono);
+    e.progresso->definirRemoverDosFavoritos([favoritos = e.favoritos](const QString &id) { favoritos->remover(id); });
+    e.definicoes = new Definicoes(e.preferencias, dono);
+    e.metricas = new ArmazemMetricasPlayer(*e.preferencias, dono);
+    auto cargaMetricas = e.metricas->carregar();
+
+    // 11. The profile list.
+    auto cargaPerfis = e.perfis->carregar();
+    co_await cargaPerfis;
+
+    // 13. The start profile's loads (p1 when there is no current profile).
+    const QString perfilInicial = e.perfis->perfilAtual() ? e.perfis->perfilAtual()->id
+                                                          : QString::fromLatin1(perfilPredefinido);
+    auto cargaFavoritos = e.favoritos->carregarPerfil(perfilInicial);
+    auto cargaProgresso = e.progresso->carregarPerfil(perfilInicial);
+    auto cargaDefinicoes = e.definicoes->carregar(perfilInicial, e.perfis->ids());
+
+    // 14. Every load handles its own failures, so the join always ends.
+    co_await cargaFavoritos;
+    co_await cargaProgresso;
+    co_await cargaDefinicoes;
+    co_await cargaMetricas;
+
+    qInfo("DiduZivo: arranque concluído (%s, idioma %s)", qPrintable(nomeClasseAparelho(factosAparelho().classe)),
+          qPrintable(e.idioma->nomeLocaleEfetivo()));
 }
 
 } // namespace zuna

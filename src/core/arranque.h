@@ -1,38 +1,56 @@
 // The program image's start-up sequence: error log first, then the update
-// framework's installation hooks (which may end the process), storage, the
-// device facts, and the root view. It grows as the stores it creates arrive.
+// framework's installation hooks (which may end the process), storage and
+// window, the device facts, the interface language, the app-wide stores and
+// their first loads. The root view (the last step) is the program image's own.
 #pragma once
 
+#include "core/armazenamento.h"
+
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 namespace zuna {
 
 struct Anfitriao;
+class ArmazemMetricasPlayer;
 class ArmazemPreferencias;
+class ControladorIdioma;
+class Definicoes;
+class ListaFavoritos;
+class ListaPerfis;
+class ProgressoVisualizacao;
 class RegistoErros;
 
-// Opens and closes an in-memory SQLite database; throws when SQLite cannot be used.
-void verificarMotorSqlite();
+// Owns what start-up and the root state create, and lets it go in the reverse
+// order of creation, so no store outlives the preference store it writes to.
+class DonoProcesso : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~DonoProcesso() override;
+};
 
-// The folder of the database and data files: the one start-up created under
-// $LOCALAPPDATA, else the default data folder.
-QString pastaBaseDados();
-void definirPastaBaseDados(const QString &pasta);
-
-// Steps 4a to 4c: SQLite check, then the data folder when $LOCALAPPDATA names one.
-QCoro::Task<> prepararArmazenamento();
-
-// What `main` leaves behind for the rest of the process.
+// What start-up created, handed to the root view.
 struct EstadoArranque {
+    DonoProcesso *dono = nullptr;
     RegistoErros *registo = nullptr;
     ArmazemPreferencias *preferencias = nullptr;
+    ControladorIdioma *idioma = nullptr;
+    ListaPerfis *perfis = nullptr;
+    ListaFavoritos *favoritos = nullptr;
+    ProgressoVisualizacao *progresso = nullptr;
+    Definicoes *definicoes = nullptr;
+    ArmazemMetricasPlayer *metricas = nullptr;
 };
 const EstadoArranque &estadoArranque();
 
-// The entry point: returns the exit status to leave with at once (installation
-// hooks), or continuarEmExecucao after starting the asynchronous sequence.
-int entrada(Anfitriao &anfitriao);
+// Steps 2 and 3: the error log and the installation hooks. Returns the exit
+// status to leave with at once, or continuarEmExecucao.
+int prepararEntrada(Anfitriao &anfitriao);
+
+// Steps 4 to 14, in order; completes when the first loads have ended.
+QCoro::Task<> executarArranque(Anfitriao &anfitriao);
 
 } // namespace zuna

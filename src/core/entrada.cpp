@@ -1,15 +1,61 @@
-// The program image's exported entry point, looked up by the runner.
+// The program image's exported entry points, looked up by the runner, and the
+// last step of start-up: the root view.
 #include "core/arranque.h"
+#include "core/estado_app_raiz.h"
 #include "core/registo_erros.h"
+#include "core/tarefas.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/localizacoes_qml.h"
 #include "platform/anfitriao.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QtGlobal>
+
+namespace zuna {
+namespace {
+
+// 15. The root view, with the screens' view of the language.
+void mostrarVistaRaiz(Anfitriao &anfitriao) {
+    const auto &e = estadoArranque();
+    QQuickView *vista = anfitriao.janela;
+    if (!vista) {
+        return;
+    }
+    Localizacoes::definirInstancia(new Localizacoes(e.idioma, vista));
+    auto *estado = new EstadoAppRaiz(e, e.dono);
+    estado->iniciar();
+    // At the end the scene goes first, then every store in reverse order of creation.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, vista, [vista, dono = e.dono] {
+        vista->setSource(QUrl());
+        delete dono;
+    });
+    QLocale::setDefault(QLocale(e.idioma->nomeLocaleEfetivo()));
+    vista->engine()->addImportPath(QStringLiteral("qrc:/"));
+    vista->setResizeMode(QQuickView::SizeRootObjectToView);
+    vista->setSource(QUrl(QStringLiteral("qrc:/Zuna/Main.qml")));
+}
+
+QCoro::Task<> arrancar(Anfitriao *anfitriao) {
+    co_await executarArranque(*anfitriao);
+    mostrarVistaRaiz(*anfitriao);
+}
+
+} // namespace
+} // namespace zuna
 
 extern "C" Q_DECL_EXPORT int zunaEntrada(zuna::Anfitriao *anfitriao) {
     if (!anfitriao) {
         return 1;
     }
-    return zuna::entrada(*anfitriao);
+    const int saida = zuna::prepararEntrada(*anfitriao);
+    if (saida != zuna::continuarEmExecucao) {
+        return saida;
+    }
+    zuna::iniciarTarefa(zuna::arrancar(anfitriao));
+    return zuna::continuarEmExecucao;
 }
 
 // The main thread's error listener: the runner reports errors escaping event

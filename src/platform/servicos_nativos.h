@@ -81,6 +81,17 @@ Q_SIGNALS:
     void volumeMudou(double valor);
 };
 
+// How the main window can show the media engine's picture. The picture itself
+// is drawn by the program image's video surface (a Qt Quick item); the runner
+// only says whether the window's scene graph draws with OpenGL, which that
+// surface needs. Without it the engine decodes without a picture.
+class ServicoSaidaVideo : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool openGl() const = 0;
+};
+
 // The window manager's operations on the main window (logical pixels).
 class ServicoJanela : public QObject {
     Q_OBJECT

@@ -9,10 +9,13 @@
 
 #include <QDir>
 #include <QLibrary>
+#include <QSocketNotifier>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace zuna;
 
@@ -25,13 +28,37 @@ QString caminhoImagem() {
 // The window appears with its first frame drawn: transparent until then.
 void mostrarAposPrimeiroFrame(QQuickView &janela) {
     janela.setOpacity(0.0);
-    auto *ligacao = new QMetaObject::Connection;
-    *ligacao = QObject::connect(&janela, &QQuickWindow::frameSwapped, &janela, [&janela, ligacao] {
-        QObject::disconnect(*ligacao);
-        delete ligacao;
-        janela.setOpacity(1.0);
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &janela, &QQuickWindow::frameSwapped, &janela, [&janela] { janela.setOpacity(1.0); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     janela.show();
+}
+
+// A session ending (SIGTERM, SIGINT) closes the program as closing its window
+// would: the loop ends and the program image's objects go down in order.
+int tuboSinais[2] = {-1, -1};
+
+void aoSinal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(tuboSinais[1], &c, 1);
+}
+
+void sairComSinais() {
+    if (::pipe(tuboSinais) != 0) {
+        return;
+    }
+    auto *notificador = new QSocketNotifier(tuboSinais[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notificador, &QSocketNotifier::activated, qApp, [] {
+        char c = 0;
+        [[maybe_unused]] const auto n = ::read(tuboSinais[0], &c, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction accao = {};
+    accao.sa_handler = aoSinal;
+    sigemptyset(&accao.sa_mask);
+    accao.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &accao, nullptr);
+    sigaction(SIGINT, &accao, nullptr);
 }
 
 } // namespace
@@ -40,6 +67,7 @@ int main(int argc, char **argv) {
     const QStringList argumentos = lerArgumentos(argc, argv);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     AplicacaoCorvel aplicacao(argc, argv);
+    sairComSinais();
     const InformacaoPacote pacote = InformacaoPacote::desteBuild();
     QCoreApplication::setApplicationName(pacote.nomeApp);
     QCoreApplication::setApplicationVersion(pacote.versao);
@@ -73,8 +101,9 @@ int main(int argc, char **argv) {
     LigacoesCorvel ligacoes;
     VolumeCorvel volume;
     JanelaCorvel gestaoJanela(&janela);
+    SaidaVideoCorvel saidaVideo;
     servicos.registar(QLatin1String(nomesServicos::bibliotecasVideo), nullptr);
-    servicos.registar(QLatin1String(nomesServicos::saidaVideo), nullptr);
+    servicos.registar(QLatin1String(nomesServicos::saidaVideo), &saidaVideo);
     servicos.registar(QLatin1String(nomesServicos::informacaoEcras), &ecras);
     servicos.registar(QLatin1String(nomesServicos::abrirLigacoes), &ligacoes);
     servicos.registar(QLatin1String(nomesServicos::volumeSistema), &volume);

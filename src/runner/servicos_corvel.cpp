@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <xcb/xcb.h>
 
@@ -61,6 +63,10 @@ void VolumeCorvel::definirVolume(double valor) {
         volume_ = valor;
         Q_EMIT volumeMudou(valor);
     }
+}
+
+bool SaidaVideoCorvel::openGl() const {
+    return QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL;
 }
 
 JanelaCorvel::JanelaCorvel(QQuickView *janela, QObject *parent) : ServicoJanela(parent), janela_(janela) {

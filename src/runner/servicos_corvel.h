@@ -40,6 +40,15 @@ private:
     double volume_ = 1.0;
 };
 
+// The window draws with OpenGL (chosen before the first window exists), so the
+// program image's video surface can render the engine's frames into it.
+class SaidaVideoCorvel : public ServicoSaidaVideo {
+    Q_OBJECT
+public:
+    using ServicoSaidaVideo::ServicoSaidaVideo;
+    bool openGl() const override;
+};
+
 class JanelaCorvel : public ServicoJanela {
     Q_OBJECT
 public:

@@ -193,7 +193,7 @@ private Q_SLOTS:
         AmbienteTeste ambiente(true);
         Anfitriao anfitriao;
         anfitriao.argumentos = {QStringLiteral("--outro"), QStringLiteral("--zuna-atualizado")};
-        QCOMPARE(entrada(anfitriao), 0);
+        QCOMPARE(prepararEntrada(anfitriao), 0);
         QVERIFY(!QDir(ambiente.raiz() + QStringLiteral("/local")).exists());
         QVERIFY(!QFile::exists(ambiente.ficheiroPreferencias()));
         QVERIFY(estadoArranque().registo);

@@ -174,6 +174,7 @@ private Q_SLOTS:
         reportarErroPrincipal({QStringLiteral("falha principal"), QStringLiteral("pilha")});
         reportarErroPrincipal({QStringLiteral("só um")}); // not a pair: ignored
         const QStringList linhas = registo->linhas();
+        aguardar(registo->aguardarEscritas());
         delete registo;
 
         QCOMPARE(linhas.size(), 3);

@@ -113,9 +113,10 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(chave) & 0x0077, QFileDevice::Permissions());
 
         // Tampered, foreign-key, plain and malformed values never open.
-        QByteArray adulterado = selado;
-        adulterado[adulterado.size() - 3] = adulterado.at(adulterado.size() - 3) == 'A' ? 'B' : 'A';
-        QCOMPARE(protecao.abrir(adulterado), std::nullopt);
+        // Flip one bit of the sealed bytes (a base64 letter may only carry padding bits).
+        QByteArray bytes = QByteArray::fromBase64(selado.mid(3));
+        bytes[bytes.size() / 2] = static_cast<char>(bytes.at(bytes.size() / 2) ^ 0x01);
+        QCOMPARE(protecao.abrir("z1:" + bytes.toBase64()), std::nullopt);
         ProtecaoDados outra(ambiente.raiz() + QStringLiteral("/outra.bin"));
         QCOMPARE(outra.abrir(selado), std::nullopt);
         QCOMPARE(protecao.abrir(segredo), std::nullopt);

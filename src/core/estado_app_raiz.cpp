@@ -1,0 +1,188 @@
+#include "core/estado_app_raiz.h"
+
+#include "account/historico_canais.h"
+#include "account/historico_sorteio.h"
+#include "account/lista_espera.h"
+#include "account/lista_favoritos.h"
+#include "account/lista_perfis.h"
+#include "account/memoria_faixas_serie.h"
+#include "account/preferencias_ordem_vod.h"
+#include "account/progresso_visualizacao.h"
+#include "account/sinais_gosto.h"
+#include "core/chaves_preferencias.h"
+#include "core/definicoes.h"
+#include "core/relogio.h"
+#include "core/tarefas.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/idioma.h"
+#include "platform/armazem_preferencias.h"
+#include "player/services/armazem_metricas_player.h"
+
+#include <QLocale>
+
+namespace zuna {
+
+namespace {
+QPointer<EscopoApp> escopoAtual;
+} // namespace
+
+QString etiquetaTmdb(Idioma idioma) {
+    switch (idioma) {
+    case Idioma::en: return QStringLiteral("en-US");
+    case Idioma::es419: return QStringLiteral("es-MX");
+    case Idioma::esES: return QStringLiteral("es-ES");
+    case Idioma::fr: return QStringLiteral("fr-FR");
+    case Idioma::de: return QStringLiteral("de-DE");
+    case Idioma::it: return QStringLiteral("it-IT");
+    case Idioma::tr: return QStringLiteral("tr-TR");
+    case Idioma::nl: return QStringLiteral("nl-NL");
+    case Idioma::pl: return QStringLiteral("pl-PL");
+    case Idioma::ru: return QStringLiteral("ru-RU");
+    case Idioma::ptBR: return QStringLiteral("pt-BR");
+    case Idioma::ptPT: return QStringLiteral("pt-PT");
+    }
+    return QStringLiteral("en-US");
+}
+
+EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
+    : QObject(parent), arranque_(arranque) {
+    criarCampos();
+    escopo_ = new EscopoApp(arranque_, *this, this);
+}
+
+EstadoAppRaiz::~EstadoAppRaiz() {
+    libertar();
+}
+
+void EstadoAppRaiz::criarCampos() {
+    auto &armazem = *arranque_.preferencias;
+    const Relogio &relogio = Relogio::sistema();
+    faixasSerie_ = new MemoriaFaixasSerie(armazem, relogio, this);
+    ordemVod_ = new PreferenciasOrdemVod(armazem, relogio, this);
+    sorteio_ = new HistoricoSorteio(this);
+    sinais_ = new SinaisGosto(armazem, relogio, this);
+    listaEspera_ = new ListaEspera(armazem, relogio, this);
+    canaisFavoritos_ = ListaFavoritos::criarCanais(armazem, relogio, this);
+    historicoCanais_ = new HistoricoCanais(armazem, relogio, this);
+}
+
+void EstadoAppRaiz::iniciar() {
+    if (iniciado_) {
+        return;
+    }
+    iniciado_ = true;
+    perfilAtual_ = arranque_.perfis && arranque_.perfis->perfilAtual() ? arranque_.perfis->perfilAtual()->id
+                                                                       : QString::fromLatin1(perfilPredefinido);
+    if (arranque_.perfis) {
+        const QStringList ids = arranque_.perfis->ids();
+        perfisConhecidos_ = QSet<QString>(ids.cbegin(), ids.cend());
+    }
+    iniciarTarefa(faixasSerie_->carregarPerfil(perfilAtual_));
+    iniciarTarefa(ordemVod_->carregarPerfil(perfilAtual_));
+    removerChavesAntigas(*arranque_.preferencias);
+    iniciarTarefa(sinais_->carregarPerfil(perfilAtual_));
+    iniciarTarefa(listaEspera_->carregarPerfil(perfilAtual_));
+    iniciarTarefa(canaisFavoritos_->carregarPerfil(perfilAtual_));
+    iniciarTarefa(historicoCanais_->carregarPerfil(perfilAtual_));
+    if (arranque_.perfis) {
+        connect(arranque_.perfis, &ListaPerfis::mudou, this, &EstadoAppRaiz::aoMudarPerfil);
+    }
+    if (arranque_.idioma) {
+        connect(arranque_.idioma, &ControladorIdioma::mudou, this, &EstadoAppRaiz::aoMudarIdioma);
+        etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
+    }
+    EscopoApp::definirAtual(escopo_);
+}
+
+void EstadoAppRaiz::libertar() {
+    if (!iniciado_) {
+        return;
+    }
+    iniciado_ = false;
+    if (arranque_.perfis) {
+        disconnect(arranque_.perfis, nullptr, this, nullptr);
+    }
+    if (arranque_.idioma) {
+        disconnect(arranque_.idioma, nullptr, this, nullptr);
+    }
+}
+
+void EstadoAppRaiz::aoMudarIdioma() {
+    const Idioma idioma = arranque_.idioma->idiomaEfetivo();
+    etiquetaTmdb_ = etiquetaTmdb(idioma);
+    QLocale::setDefault(QLocale(arranque_.idioma->nomeLocaleEfetivo()));
+}
+
+void EstadoAppRaiz::removerPerfisApagados() {
+    const QStringList ids = arranque_.perfis->ids();
+    const QSet<QString> agora(ids.cbegin(), ids.cend());
+    for (const QString &id : std::as_const(perfisConhecidos_)) {
+        if (!agora.contains(id)) {
+            apagarPreferenciasPerfil(*arranque_.preferencias, id);
+        }
+    }
+    perfisConhecidos_ = agora;
+}
+
+void EstadoAppRaiz::aoMudarPerfil() {
+    removerPerfisApagados();
+    const auto atual = arranque_.perfis->perfilAtual();
+    if (!atual || atual->id == perfilAtual_) {
+        return;
+    }
+    perfilAtual_ = atual->id;
+    if (arranque_.definicoes) {
+        iniciarTarefa(arranque_.definicoes->mudarPerfil(perfilAtual_));
+    }
+    iniciarTarefa(faixasSerie_->carregarPerfil(perfilAtual_));
+    iniciarTarefa(ordemVod_->carregarPerfil(perfilAtual_));
+    sorteio_->limpar();
+    iniciarTarefa(carregarPerfilNovo(perfilAtual_));
+}
+
+QCoro::Task<> EstadoAppRaiz::carregarPerfilNovo(QString perfil) {
+    QPointer<EstadoAppRaiz> vivo(this);
+    auto favoritos = arranque_.favoritos->carregarPerfil(perfil);
+    auto progresso = arranque_.progresso->carregarPerfil(perfil);
+    auto canais = canaisFavoritos_->carregarPerfil(perfil);
+    auto sinais = sinais_->carregarPerfil(perfil);
+    auto espera = listaEspera_->carregarPerfil(perfil);
+    auto historico = historicoCanais_->carregarPerfil(perfil);
+    co_await favoritos;
+    co_await progresso;
+    co_await canais;
+    co_await sinais;
+    co_await espera;
+    co_await historico;
+    // A switch that completes after the user switched again does nothing more.
+    if (vivo && vivo->iniciado_ && vivo->arranque_.perfis->perfilAtualId() == perfil) {
+        Q_EMIT vivo->perfilCarregado(perfil);
+    }
+}
+
+EscopoApp::EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent)
+    : QObject(parent), arranque_(arranque), estado_(estado) {}
+
+EscopoApp *EscopoApp::atual() {
+    return escopoAtual;
+}
+
+void EscopoApp::definirAtual(EscopoApp *escopo) {
+    escopoAtual = escopo;
+}
+
+QObject *EscopoApp::perfis() const { return arranque_.perfis; }
+QObject *EscopoApp::progresso() const { return arranque_.progresso; }
+QObject *EscopoApp::definicoes() const { return arranque_.definicoes; }
+QObject *EscopoApp::favoritos() const { return arranque_.favoritos; }
+QObject *EscopoApp::canaisFavoritos() const { return estado_.canaisFavoritos(); }
+QObject *EscopoApp::historicoCanais() const { return estado_.historicoCanais(); }
+QObject *EscopoApp::sinais() const { return estado_.sinais(); }
+QObject *EscopoApp::listaEspera() const { return estado_.listaEspera(); }
+QObject *EscopoApp::faixasSerie() const { return estado_.faixasSerie(); }
+QObject *EscopoApp::ordemVod() const { return estado_.ordemVod(); }
+QObject *EscopoApp::sorteio() const { return estado_.sorteio(); }
+QObject *EscopoApp::metricas() const { return arranque_.metricas; }
+QObject *EscopoApp::idioma() const { return arranque_.idioma; }
+
+} // namespace zuna

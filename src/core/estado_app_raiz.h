@@ -1,0 +1,120 @@
+// The root state: owns the app-wide stores start-up did not create, wires them
+// together, follows profile and language changes, and publishes everything to
+// the screens through one scope record.
+#pragma once
+
+#include "core/arranque.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+namespace zuna {
+
+class HistoricoCanais;
+class HistoricoSorteio;
+class ListaEspera;
+class MemoriaFaixasSerie;
+class PreferenciasOrdemVod;
+class SinaisGosto;
+class EscopoApp;
+enum class Idioma;
+
+// The TMDB language tag of an interface language ("pt-BR", "es-MX"…).
+QString etiquetaTmdb(Idioma idioma);
+
+class EstadoAppRaiz : public QObject {
+    Q_OBJECT
+public:
+    // `arranque` holds what start-up created and handed to the root view.
+    explicit EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent = nullptr);
+    ~EstadoAppRaiz() override;
+
+    // Starts the per-profile loads and the listeners.
+    void iniciar();
+    // Stops listening (the root view ends).
+    void libertar();
+
+    EscopoApp *escopo() const { return escopo_; }
+    QString perfilAtual() const { return perfilAtual_; }
+    QString etiquetaTmdbAtual() const { return etiquetaTmdb_; }
+
+    MemoriaFaixasSerie *faixasSerie() const { return faixasSerie_; }
+    PreferenciasOrdemVod *ordemVod() const { return ordemVod_; }
+    HistoricoSorteio *sorteio() const { return sorteio_; }
+    SinaisGosto *sinais() const { return sinais_; }
+    ListaEspera *listaEspera() const { return listaEspera_; }
+    ListaFavoritos *canaisFavoritos() const { return canaisFavoritos_; }
+    HistoricoCanais *historicoCanais() const { return historicoCanais_; }
+
+Q_SIGNALS:
+    // The six loads of a profile switch have ended for `perfil` (still current).
+    void perfilCarregado(const QString &perfil);
+
+private:
+    void criarCampos();
+    void aoMudarPerfil();
+    void aoMudarIdioma();
+    void removerPerfisApagados();
+    QCoro::Task<> carregarPerfilNovo(QString perfil);
+
+    EstadoArranque arranque_;
+    MemoriaFaixasSerie *faixasSerie_ = nullptr;
+    PreferenciasOrdemVod *ordemVod_ = nullptr;
+    HistoricoSorteio *sorteio_ = nullptr;
+    SinaisGosto *sinais_ = nullptr;
+    ListaEspera *listaEspera_ = nullptr;
+    ListaFavoritos *canaisFavoritos_ = nullptr;
+    HistoricoCanais *historicoCanais_ = nullptr;
+    EscopoApp *escopo_ = nullptr;
+    QString perfilAtual_;
+    QSet<QString> perfisConhecidos_;
+    QString etiquetaTmdb_;
+    bool iniciado_ = false;
+};
+
+// The scope record every screen reads the app-wide objects from. It never
+// reports itself as changed: screens listen to the objects they read.
+class EscopoApp : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
+    Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
+    Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
+    Q_PROPERTY(QObject *favoritos READ favoritos CONSTANT)
+    Q_PROPERTY(QObject *canaisFavoritos READ canaisFavoritos CONSTANT)
+    Q_PROPERTY(QObject *historicoCanais READ historicoCanais CONSTANT)
+    Q_PROPERTY(QObject *sinais READ sinais CONSTANT)
+    Q_PROPERTY(QObject *listaEspera READ listaEspera CONSTANT)
+    Q_PROPERTY(QObject *faixasSerie READ faixasSerie CONSTANT)
+    Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
+    Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
+    Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
+    Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
+public:
+    EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
+
+    // The scope the root state publishes (null before the root view starts).
+    static EscopoApp *atual();
+    static void definirAtual(EscopoApp *escopo);
+
+    QObject *perfis() const;
+    QObject *progresso() const;
+    QObject *definicoes() const;
+    QObject *favoritos() const;
+    QObject *canaisFavoritos() const;
+    QObject *historicoCanais() const;
+    QObject *sinais() const;
+    QObject *listaEspera() const;
+    QObject *faixasSerie() const;
+    QObject *ordemVod() const;
+    QObject *sorteio() const;
+    QObject *metricas() const;
+    QObject *idioma() const;
+
+private:
+    EstadoArranque arranque_;
+    const EstadoAppRaiz &estado_;
+};
+
+} // namespace zuna

@@ -1,0 +1,489 @@
+#include "core/tabelas_cache.h"
+
+#include "core/tarefas.h"
+
+namespace zuna {
+
+using namespace limitesCache;
+
+// ---- Snapshots ----
+
+void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
+                          const QStringList &partes, qint64 guardadoEm) {
+    transacao.executar(QStringLiteral("DELETE FROM snapshots WHERE conta = ?"), {conta});
+    Instrucao inserir(
+        transacao.bruta(),
+        QStringLiteral("INSERT OR REPLACE INTO snapshots (conta, parte, fingerprint, meta_versao, "
+                       "saved_at, json) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (int parte = 0; parte < partes.size(); ++parte) {
+        inserir.ligarTodos({conta, parte, fingerprint, versaoSnapshot, guardadoEm, partes.at(parte)});
+        inserir.avancar();
+        inserir.reiniciar();
+    }
+}
+
+QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> bd, QString conta,
+                                                     int parte) {
+    auto tarefa1 = bd->executar([conta, parte](Ligacao &l) {
+        return l.lerTexto(QStringLiteral("SELECT json FROM snapshots WHERE conta = ? AND meta_versao = ? AND "
+                                         "parte = ? LIMIT 1"),
+                          {conta, versaoSnapshot, parte});
+    });
+    co_return co_await tarefa1;
+}
+
+QCoro::Task<qint64> contarPartesSnapshot(std::shared_ptr<BaseDados> bd, QString conta) {
+    auto tarefa2 = bd->executar([conta](Ligacao &l) {
+        return l
+            .lerInteiro(
+                QStringLiteral("SELECT COUNT(*) AS n FROM snapshots WHERE conta = ? AND meta_versao = ?"),
+                {conta, versaoSnapshot})
+            .value_or(0);
+    });
+    co_return co_await tarefa2;
+}
+
+// ---- Listings ----
+
+void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStringList &partes,
+                          qint64 guardadoEm) {
+    transacao.executar(QStringLiteral("DELETE FROM listagens WHERE fonte = ?"), {fonte});
+    Instrucao inserir(transacao.bruta(),
+                      QStringLiteral("INSERT INTO listagens (fonte, parte, versao, guardado_em, "
+                                     "json) VALUES (?, ?, ?, ?, ?)"));
+    for (int parte = 0; parte < partes.size(); ++parte) {
+        inserir.ligarTodos({fonte, parte, versaoListagem, guardadoEm, partes.at(parte)});
+        inserir.avancar();
+        inserir.reiniciar();
+    }
+}
+
+QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte,
+                                                     int parte) {
+    auto tarefa3 = bd->executar([fonte, parte](Ligacao &l) {
+        return l.lerTexto(
+            QStringLiteral("SELECT json FROM listagens WHERE fonte = ? AND versao = ? AND parte = ? "
+                           "LIMIT 1"),
+            {fonte, versaoListagem, parte});
+    });
+    co_return co_await tarefa3;
+}
+
+// ---- Fast home ----
+
+QStringList partirHomeRapida(const std::vector<ObjetoJson> &itens) {
+    QStringList partes;
+    QString atual = QStringLiteral("[");
+    bool temItens = false;
+    for (const auto &item : itens) {
+        const QString codificado = QString::fromStdString(item.dump());
+        if (temItens && atual.size() + codificado.size() + 2 > caracteresPorParte) {
+            atual.append(u']');
+            partes.append(atual);
+            if (partes.size() >= partesHomeRapida) {
+                return partes;
+            }
+            atual = QStringLiteral("[");
+            temItens = false;
+        }
+        if (temItens) {
+            atual.append(u',');
+        }
+        atual.append(codificado);
+        temItens = true;
+    }
+    if (temItens && partes.size() < partesHomeRapida) {
+        atual.append(u']');
+        partes.append(atual);
+    }
+    return partes;
+}
+
+QCoro::Task<> gravarHomeRapida(QString conta, std::vector<ObjetoJson> itens) {
+    try {
+        const QStringList partes = partirHomeRapida(itens);
+        if (partes.isEmpty()) {
+            co_return;
+        }
+        auto bd = co_await abrirBaseDados();
+        auto tarefa4 = bd->executar([conta, partes](Ligacao &l) {
+            garantirTabelaHomeRapida(l);
+            l.emTransacao([&] {
+                l.executar(QStringLiteral("DELETE FROM home_rapida_partes WHERE conta = ?"), {conta});
+                Instrucao inserir(l.bruta(), QStringLiteral("INSERT INTO home_rapida_partes (conta, parte, "
+                                                            "meta_versao, json) VALUES (?, ?, ?, ?)"));
+                for (int parte = 0; parte < partes.size(); ++parte) {
+                    inserir.ligarTodos({conta, parte, versaoHomeRapida, partes.at(parte)});
+                    inserir.avancar();
+                    inserir.reiniciar();
+                }
+            });
+        });
+        co_await tarefa4;
+    } catch (...) {
+        qInfo("DiduZivo: falha a gravar a Home rápida. Causa: %s",
+              qPrintable(textoErro(std::current_exception())));
+    }
+}
+
+QCoro::Task<QStringList> lerHomeRapida(std::shared_ptr<BaseDados> bd, QString conta) {
+    auto tarefa5 = bd->executar([conta](Ligacao &l) {
+        garantirTabelaHomeRapida(l);
+        QStringList partes;
+        Instrucao ler(l.bruta(), QStringLiteral("SELECT json FROM home_rapida_partes WHERE conta = ? AND "
+                                                "meta_versao = ? AND parte = ? LIMIT 1"));
+        for (int parte = 0;; ++parte) {
+            ler.ligarTodos({conta, versaoHomeRapida, parte});
+            if (!ler.avancar()) {
+                break;
+            }
+            partes.append(ler.texto(0));
+            ler.reiniciar();
+        }
+        return partes;
+    });
+    co_return co_await tarefa5;
+}
+
+// ---- Subtitles ----
+
+QCoro::Task<> CacheLegendas::guardar(QString chave, QString texto) const {
+    if (texto.size() > caracteresPorLegenda) {
+        co_return;
+    }
+    try {
+        auto bd = co_await abrirBaseDados();
+        const qint64 agora = relogio_.agoraMs();
+        auto tarefa6 = bd->executar([chave, texto, agora](Ligacao &l) {
+            l.executar(
+                QStringLiteral("INSERT OR REPLACE INTO legendas (chave, texto, usado_em) VALUES (?, ?, ?)"),
+                {chave, texto, agora});
+            l.executar(
+                QStringLiteral("DELETE FROM legendas WHERE chave NOT IN (SELECT chave FROM legendas ORDER "
+                               "BY usado_em DESC LIMIT ?)"),
+                {legendasGuardadas});
+        });
+        co_await tarefa6;
+    } catch (...) {
+        // A subtitle that is not cached is simply downloaded again.
+    }
+}
+
+QCoro::Task<std::optional<QString>> CacheLegendas::ler(QString chave) const {
+    try {
+        auto bd = co_await abrirBaseDados();
+        const qint64 agora = relogio_.agoraMs();
+        auto tarefa7 = bd->executar([chave, agora](Ligacao &l) -> std::optional<QString> {
+            auto texto =
+                l.lerTexto(QStringLiteral("SELECT texto FROM legendas WHERE chave = ? LIMIT 1"), {chave});
+            if (texto) {
+                l.executar(QStringLiteral("UPDATE legendas SET usado_em = ? WHERE chave = ?"),
+                           {agora, chave});
+            }
+            return texto;
+        });
+        co_return co_await tarefa7;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> CacheLegendas::existe(QString chave) const {
+    try {
+        auto bd = co_await abrirBaseDados();
+        auto tarefa8 = bd->executar([chave](Ligacao &l) {
+            Instrucao ler(l.bruta(), QStringLiteral("SELECT chave FROM legendas WHERE chave = ? LIMIT 1"));
+            ler.ligar(1, chave);
+            return ler.avancar();
+        });
+        co_return co_await tarefa8;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+// ---- TMDB details ----
+
+QCoro::Task<> gravarDetalhes(std::shared_ptr<BaseDados> bd, QHash<QString, ObjetoJson> detalhes,
+                             const Relogio &relogio) {
+    if (detalhes.isEmpty()) {
+        co_return;
+    }
+    const qint64 agora = relogio.agoraMs();
+    auto tarefa9 = bd->transacao([detalhes = std::move(detalhes), agora](Ligacao &l) {
+        Instrucao inserir(l.bruta(),
+                          QStringLiteral("INSERT OR REPLACE INTO detalhes (chave, json, meta_versao, "
+                                         "obtido_em) VALUES (?, ?, ?, ?)"));
+        for (auto it = detalhes.cbegin(); it != detalhes.cend(); ++it) {
+            inserir.ligarTodos({it.key(), QString::fromStdString(it.value().dump()), versaoDetalhes, agora});
+            inserir.avancar();
+            inserir.reiniciar();
+        }
+    });
+    co_await tarefa9;
+}
+
+QCoro::Task<QHash<QString, ObjetoJson>> lerDetalhes(std::shared_ptr<BaseDados> bd, QStringList chaves) {
+    QHash<QString, ObjetoJson> resultado;
+    for (qsizetype inicio = 0; inicio < chaves.size(); inicio += chavesPorConsultaDetalhes) {
+        const QStringList bloco = chaves.mid(inicio, chavesPorConsultaDetalhes);
+        auto tarefa10 = bd->executar([bloco](Ligacao &l) {
+            QString sql =
+                QStringLiteral("SELECT chave, json FROM detalhes WHERE meta_versao = ? AND chave IN (");
+            for (qsizetype i = 0; i < bloco.size(); ++i) {
+                sql.append(i == 0 ? QStringLiteral("?") : QStringLiteral(",?"));
+            }
+            sql.append(u')');
+            Instrucao ler(l.bruta(), sql);
+            ler.ligar(1, versaoDetalhes);
+            for (qsizetype i = 0; i < bloco.size(); ++i) {
+                ler.ligar(static_cast<int>(i) + 2, bloco.at(i));
+            }
+            QList<std::pair<QString, QString>> linhas;
+            while (ler.avancar()) {
+                linhas.append({ler.texto(0), ler.texto(1)});
+            }
+            return linhas;
+        });
+        auto linhas = co_await tarefa10;
+        for (const auto &[chave, json] : linhas) {
+            ObjetoJson objeto = ObjetoJson::parse(json.toStdString(), nullptr, false);
+            if (objeto.is_object()) {
+                resultado.insert(chave, std::move(objeto));
+            }
+        }
+    }
+    co_return resultado;
+}
+
+// ---- Resolutions ----
+
+QCoro::Task<> gravarResolucoes(std::shared_ptr<BaseDados> bd, QString conta,
+                               QHash<QString, LinhaResolucao> linhas) {
+    if (linhas.isEmpty()) {
+        co_return;
+    }
+    auto tarefa11 = bd->transacao([conta, linhas = std::move(linhas)](Ligacao &l) {
+        Instrucao inserir(l.bruta(),
+                          QStringLiteral("INSERT OR REPLACE INTO resolucoes (conta, id, assinatura, "
+                                         "tmdb_id, tentativas, ultima_tentativa) VALUES (?, ?, ?, ?, ?, "
+                                         "?)"));
+        for (auto it = linhas.cbegin(); it != linhas.cend(); ++it) {
+            const LinhaResolucao &r = it.value();
+            inserir.ligarTodos({conta, it.key(), r.assinatura, r.tmdbId ? QVariant(*r.tmdbId) : QVariant(),
+                                r.tentativas, r.ultimaTentativa ? QVariant(*r.ultimaTentativa) : QVariant()});
+            inserir.avancar();
+            inserir.reiniciar();
+        }
+    });
+    co_await tarefa11;
+}
+
+namespace {
+struct LinhaResolucaoLida {
+    qint64 rowid = 0;
+    QString conta;
+    QString id;
+    LinhaResolucao linha;
+};
+} // namespace
+
+QCoro::Task<QHash<QString, LinhaResolucao>> lerResolucoes(std::shared_ptr<BaseDados> bd, QString conta) {
+    QHash<QString, LinhaResolucao> resultado;
+    QSet<QString> proprios;
+    qint64 ultimoRowid = 0;
+    for (;;) {
+        auto tarefa12 = bd->executar([ultimoRowid](Ligacao &l) {
+            Instrucao ler(l.bruta(),
+                          QStringLiteral("SELECT rowid, conta, id, assinatura, tmdb_id, tentativas, "
+                                         "ultima_tentativa FROM resolucoes WHERE rowid > ? ORDER BY rowid "
+                                         "LIMIT ?"));
+            ler.ligarTodos({ultimoRowid, linhasPorPaginaResolucoes});
+            QList<LinhaResolucaoLida> linhas;
+            while (ler.avancar()) {
+                linhas.append({ler.inteiro(0), ler.texto(1), ler.texto(2),
+                               LinhaResolucao{ler.texto(3), ler.inteiroOuNulo(5).value_or(0),
+                                              ler.inteiroOuNulo(4), ler.inteiroOuNulo(6)}});
+            }
+            return linhas;
+        });
+        const auto pagina = co_await tarefa12;
+        for (const auto &lida : pagina) {
+            if (lida.conta == conta) {
+                resultado.insert(lida.id, lida.linha);
+                proprios.insert(lida.id);
+                continue;
+            }
+            if (proprios.contains(lida.id)) {
+                continue;
+            }
+            auto existente = resultado.find(lida.id);
+            if (existente == resultado.end()) {
+                resultado.insert(lida.id, lida.linha);
+                continue;
+            }
+            if (existente->tentativas == 0) {
+                continue;
+            }
+            if (lida.linha.tentativas == 0 ||
+                lida.linha.ultimaTentativa.value_or(0) > existente->ultimaTentativa.value_or(0)) {
+                *existente = lida.linha;
+            }
+        }
+        if (pagina.size() < linhasPorPaginaResolucoes) {
+            co_return resultado;
+        }
+        ultimoRowid = pagina.constLast().rowid;
+        // A large table must not stall the interface.
+        co_await proximaVolta();
+    }
+}
+
+// ---- Trending ----
+
+QCoro::Task<bool> trendingExpirou(std::shared_ptr<BaseDados> bd, QString tipo, const Relogio &relogio) {
+    auto tarefa13 = bd->executar([tipo](Ligacao &l) -> std::optional<qint64> {
+        Instrucao ler(l.bruta(), QStringLiteral("SELECT obtido_em FROM trending WHERE kind = ? LIMIT 1"));
+        ler.ligar(1, tipo);
+        if (!ler.avancar()) {
+            return std::nullopt;
+        }
+        return ler.inteiro(0);
+    });
+    const auto obtidoEm = co_await tarefa13;
+    co_return !obtidoEm || relogio.agoraMs() - *obtidoEm > idadeTrendingExpiradoMs;
+}
+
+QCoro::Task<QSet<qint64>> lerTrending(std::shared_ptr<BaseDados> bd, QString tipo) {
+    auto tarefa14 = bd->executar([tipo](Ligacao &l) {
+        return l.lerTexto(QStringLiteral("SELECT ids FROM trending WHERE kind = ? LIMIT 1"), {tipo});
+    });
+    const auto ids = co_await tarefa14;
+    QSet<qint64> resultado;
+    if (!ids) {
+        co_return resultado;
+    }
+    const auto lista = nlohmann::json::parse(ids->toStdString(), nullptr, false);
+    if (!lista.is_array()) {
+        co_return resultado;
+    }
+    for (const auto &valor : lista) {
+        if (!valor.is_number()) {
+            co_return QSet<qint64>();
+        }
+        resultado.insert(valor.is_number_float() ? static_cast<qint64>(valor.get<double>())
+                                                 : valor.get<qint64>());
+    }
+    co_return resultado;
+}
+
+// ---- Deferred panel records ----
+
+QCoro::Task<> gravarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta,
+                                  QList<EntradaFichaAdiada> entradas) {
+    if (entradas.isEmpty()) {
+        co_return;
+    }
+    auto tarefa15 = bd->transacao([conta, entradas = std::move(entradas)](Ligacao &l) {
+        Instrucao inserir(l.bruta(),
+                          QStringLiteral("INSERT OR REPLACE INTO fichas_adiadas (conta, id, motivo, base) "
+                                         "VALUES (?, ?, ?, ?)"));
+        for (const auto &e : entradas) {
+            inserir.ligarTodos({conta, e.id, e.motivo, e.base ? QVariant(*e.base) : QVariant()});
+            inserir.avancar();
+            inserir.reiniciar();
+        }
+    });
+    co_await tarefa15;
+}
+
+QCoro::Task<QList<EntradaFichaAdiada>> lerFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta,
+                                                        std::optional<QString> ultimoId) {
+    auto tarefa16 = bd->executar([conta, ultimoId](Ligacao &l) {
+        const QString sql =
+            ultimoId ? QStringLiteral("SELECT id, motivo FROM fichas_adiadas WHERE conta = ? AND "
+                                      "id > ? ORDER BY id LIMIT ?")
+                     : QStringLiteral("SELECT id, motivo FROM fichas_adiadas WHERE conta = ? ORDER "
+                                      "BY id LIMIT ?");
+        Instrucao ler(l.bruta(), sql);
+        if (ultimoId) {
+            ler.ligarTodos({conta, *ultimoId, linhasPorPaginaFichas});
+        } else {
+            ler.ligarTodos({conta, linhasPorPaginaFichas});
+        }
+        QList<EntradaFichaAdiada> entradas;
+        while (ler.avancar()) {
+            entradas.append({ler.texto(0), ler.texto(1), std::nullopt});
+        }
+        return entradas;
+    });
+    co_return co_await tarefa16;
+}
+
+QCoro::Task<std::optional<QString>> lerBaseFichaAdiada(std::shared_ptr<BaseDados> bd, QString conta,
+                                                       QString id) {
+    auto tarefa17 = bd->executar([conta, id](Ligacao &l) {
+        return l.lerTexto(
+            QStringLiteral("SELECT base FROM fichas_adiadas WHERE conta = ? AND id = ? LIMIT 1"),
+            {conta, id});
+    });
+    co_return co_await tarefa17;
+}
+
+QCoro::Task<> apagarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta, QStringList ids) {
+    if (ids.isEmpty()) {
+        co_return;
+    }
+    auto tarefa18 = bd->transacao([conta, ids = std::move(ids)](Ligacao &l) {
+        Instrucao apagar(l.bruta(), QStringLiteral("DELETE FROM fichas_adiadas WHERE conta = ? AND id = ?"));
+        for (const auto &id : ids) {
+            apagar.ligarTodos({conta, id});
+            apagar.avancar();
+            apagar.reiniciar();
+        }
+    });
+    co_await tarefa18;
+}
+
+QCoro::Task<qint64> contarFichasAdiadas(std::shared_ptr<BaseDados> bd, QString conta) {
+    auto tarefa19 = bd->executar([conta](Ligacao &l) {
+        return l
+            .lerInteiro(QStringLiteral("SELECT COUNT(*) AS n FROM fichas_adiadas WHERE conta = ?"), {conta})
+            .value_or(0);
+    });
+    co_return co_await tarefa19;
+}
+
+// ---- Panel-record sampling ----
+
+QCoro::Task<> gravarAmostrasFichas(std::shared_ptr<BaseDados> bd, QList<LinhaAmostraFichas> linhas) {
+    if (linhas.isEmpty()) {
+        co_return;
+    }
+    auto tarefa20 = bd->transacao([linhas = std::move(linhas)](Ligacao &l) {
+        Instrucao inserir(l.bruta(),
+                          QStringLiteral("INSERT OR REPLACE INTO amostras_fichas (fonte, tipo, pedidas, "
+                                         "com_id, desde) VALUES (?, ?, ?, ?, ?)"));
+        for (const auto &a : linhas) {
+            inserir.ligarTodos({a.fonte, a.tipo, a.pedidas, a.comId, a.desde});
+            inserir.avancar();
+            inserir.reiniciar();
+        }
+    });
+    co_await tarefa20;
+}
+
+QCoro::Task<QList<LinhaAmostraFichas>> lerAmostrasFichas(std::shared_ptr<BaseDados> bd) {
+    auto tarefa21 = bd->executar([](Ligacao &l) {
+        Instrucao ler(l.bruta(),
+                      QStringLiteral("SELECT fonte, tipo, pedidas, com_id, desde FROM amostras_fichas"));
+        QList<LinhaAmostraFichas> linhas;
+        while (ler.avancar()) {
+            linhas.append({ler.texto(0), ler.texto(1), ler.inteiro(2), ler.inteiro(3), ler.inteiro(4)});
+        }
+        return linhas;
+    });
+    co_return co_await tarefa21;
+}
+
+} // namespace zuna

@@ -1,0 +1,822 @@
+#include "player/controlador_player.h"
+
+#include "core/tarefas.h"
+#include "player/propriedades_mpv.h"
+
+#include <QCoroNetworkReply>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <algorithm>
+#include <cmath>
+
+namespace zuna {
+
+namespace {
+
+QString texto(const char *nome) {
+    return QString::fromLatin1(nome);
+}
+
+Duracao deSegundos(double s) {
+    if (!std::isfinite(s)) {
+        return Duracao{0};
+    }
+    return Duracao{static_cast<qint64>(std::llround(s * 1'000'000.0))};
+}
+
+double emSegundos(Duracao d) {
+    return static_cast<double>(d.count()) / 1'000'000.0;
+}
+
+std::optional<double> numero(const std::optional<QString> &t) {
+    if (!t) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double v = t->toDouble(&ok);
+    if (!ok || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+// Shortest round-trip text of a real, always with a decimal point.
+QString textoReal(double v) {
+    QString t = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e'))) {
+        t += QStringLiteral(".0");
+    }
+    return t;
+}
+
+// How far short of the reported length an end may stop and still be the real
+// end of the file (containers round their lengths; the last frame has a width).
+constexpr double folgaFimSegundos = 1.5;
+
+const QString prefixoAudioHls = QStringLiteral("hls-a:");
+const QString prefixoLegendaHls = QStringLiteral("hls-s:");
+
+FaixaMedia faixaDeRendition(const QString &prefixo, int indice, const FaixaAlternativaHls &r) {
+    FaixaMedia f;
+    f.id = prefixo + QString::number(indice);
+    f.titulo = r.nome;
+    f.lingua = r.lingua;
+    f.canais = r.canais;
+    f.predefinida = r.predefinida;
+    return f;
+}
+
+std::optional<int> indiceDeId(const QString &id, const QString &prefixo) {
+    bool ok = false;
+    const int n = id.mid(prefixo.size()).toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+} // namespace
+
+bool enderecoPermitido(const QUrl &endereco) {
+    if (!endereco.isValid() || endereco.host().isEmpty()) {
+        return false;
+    }
+    static const QStringList esquemas{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("udp"),
+                                      QStringLiteral("rtp")};
+    return esquemas.contains(endereco.scheme().toLower());
+}
+
+bool eEnderecoHls(const QUrl &endereco) {
+    const QString caminho = endereco.path().toLower();
+    return caminho.endsWith(QStringLiteral(".m3u8")) || caminho.endsWith(QStringLiteral(".m3u"));
+}
+
+VarianteHls escolherVariante(const QList<VarianteHls> &variantes, int alturaMaxima) {
+    QList<VarianteHls> ordenadas = variantes;
+    std::stable_sort(ordenadas.begin(), ordenadas.end(), [](const VarianteHls &a, const VarianteHls &b) {
+        const int ha = a.altura.value_or(0);
+        const int hb = b.altura.value_or(0);
+        return ha != hb ? ha < hb : a.debito < b.debito;
+    });
+    if (alturaMaxima > 0) {
+        std::optional<VarianteHls> escolhida;
+        for (const auto &v : ordenadas) {
+            if (v.altura.value_or(0) <= alturaMaxima) {
+                escolhida = v;
+            }
+        }
+        return escolhida ? *escolhida : ordenadas.constFirst();
+    }
+    return ordenadas.constLast();
+}
+
+ValoresBuffer valoresBuffer(const QString &perfil, bool aoVivo) {
+    double fator = 1.0;
+    if (perfil == QStringLiteral("rapido")) {
+        fator = 0.6;
+    } else if (perfil == QStringLiteral("estavel")) {
+        fator = 2.0;
+    }
+    const double segundos = aoVivo ? 8.0 : 50.0;
+    const double pausa = aoVivo ? 1.5 : 3.0;
+    const double mib = aoVivo ? 16.0 : 64.0;
+    return {QString::number(segundos * fator, 'f', 1), QString::number(pausa * fator, 'f', 1),
+            QString::number(std::llround(mib * fator)) + QStringLiteral("MiB")};
+}
+
+QString textoCorArgb(quint32 argb) {
+    return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+ControladorPlayer::ControladorPlayer(std::unique_ptr<MotorPlayer> motor, QNetworkAccessManager *rede,
+                                     QObject *parent)
+    : QObject(parent), motor_(std::move(motor)), rede_(rede ? rede : new QNetworkAccessManager(this)),
+      configurado_(std::make_shared<Conclusao>()) {
+    qRegisterMetaType<InstantaneoPlayer>();
+    MotorPlayer *m = motor_.get();
+    connect(m, &MotorPlayer::posicaoMudou, this, &ControladorPlayer::aoPosicao);
+    connect(m, &MotorPlayer::duracaoMudou, this, &ControladorPlayer::aoDuracao);
+    connect(m, &MotorPlayer::bufferMudou, this, &ControladorPlayer::aoBuffer);
+    connect(m, &MotorPlayer::aCarregarMudou, this, &ControladorPlayer::aoCarregar);
+    connect(m, &MotorPlayer::aReproduzirMudou, this, &ControladorPlayer::aoReproduzir);
+    connect(m, &MotorPlayer::concluidoMudou, this, &ControladorPlayer::aoConcluido);
+    connect(m, &MotorPlayer::faixasMudaram, this, &ControladorPlayer::aoReceberFaixas);
+    connect(m, &MotorPlayer::parametrosVideoMudaram, this, [this] { iniciarTarefa(lerInfoVideo()); });
+    connect(m, &MotorPlayer::erroOcorreu, this, &ControladorPlayer::aoErro);
+    iniciarTarefa(configurarMotor());
+}
+
+ControladorPlayer::~ControladorPlayer() {
+    // Reports the engine still sends while it shuts down find nobody listening.
+    if (motor_) {
+        motor_->disconnect(this);
+    }
+}
+
+QObject *ControladorPlayer::saidaVideo() const {
+    return motor_.get();
+}
+
+// ---- publishing and engine reports -------------------------------------------------
+
+void ControladorPlayer::publicar() {
+    InstantaneoPlayer i;
+    i.estado = estado_;
+    i.posicao = posicao_;
+    i.duracao = duracao_;
+    i.buffer = buffer_;
+    i.info = info_;
+    i.aoVivo = aoVivo_;
+    ultimo_ = i;
+    Q_EMIT estados(i);
+}
+
+void ControladorPlayer::publicarErro(const QString &mensagem) {
+    estado_ = EstadoPlayer::erro;
+    InstantaneoPlayer i;
+    i.estado = EstadoPlayer::erro;
+    i.posicao = posicao_;
+    i.duracao = duracao_;
+    i.buffer = Duracao{0};
+    i.aoVivo = aoVivo_;
+    i.erro = ErroReproducao{mensagem, TipoErroReproducao::motor, QStringLiteral("libmpv")};
+    ultimo_ = i;
+    Q_EMIT estados(i);
+}
+
+void ControladorPlayer::aoPosicao(double s) {
+    posicao_ = deSegundos(s);
+    publicar();
+}
+
+void ControladorPlayer::aoDuracao(double s) {
+    duracao_ = deSegundos(s);
+    publicar();
+}
+
+void ControladorPlayer::aoBuffer(double s) {
+    buffer_ = deSegundos(s);
+    publicar();
+}
+
+void ControladorPlayer::aoReproduzir(bool aTocar) {
+    if (estado_ != EstadoPlayer::terminado) {
+        estado_ = aTocar ? EstadoPlayer::aTocar : EstadoPlayer::emPausa;
+    }
+    publicar();
+}
+
+void ControladorPlayer::aoConcluido(bool concluido) {
+    if (concluido) {
+        iniciarTarefa(confirmarFim());
+    }
+}
+
+// The engine reports the end of its input the same way whether the file ended
+// or the connection dropped; only an end at the media's length is a finished
+// stream (a finished film is marked as seen). Anything short of it, and any
+// end of a live stream, is a failure of the stream.
+QCoro::Task<> ControladorPlayer::confirmarFim() {
+    QPointer<ControladorPlayer> self(this);
+    const quint64 geracao = geracaoFim_;
+    const auto pos = numero(co_await lerPropriedade(texto(mpv::posicaoTempo)));
+    if (!self) {
+        co_return;
+    }
+    const auto dur = numero(co_await lerPropriedade(texto(mpv::duracao)));
+    if (!self || geracao != geracaoFim_) {
+        co_return;
+    }
+    const double posicao = pos.value_or(emSegundos(posicao_));
+    const double duracao = dur.value_or(emSegundos(duracao_));
+    if (!aoVivo_ && duracao > 0 && posicao >= duracao - folgaFimSegundos) {
+        estado_ = EstadoPlayer::terminado;
+        publicar();
+    } else {
+        aoErro(QStringLiteral("A transmissão parou antes do fim (%1 de %2 s)")
+                   .arg(QString::number(posicao, 'f', 1), QString::number(duracao, 'f', 1)));
+    }
+}
+
+void ControladorPlayer::aoCarregar(bool aCarregar) {
+    if (estado_ == EstadoPlayer::terminado || estado_ == EstadoPlayer::erro) {
+        return;
+    }
+    if (aCarregar) {
+        estado_ = EstadoPlayer::aCarregar;
+    } else if (motor_->aTocar()) {
+        estado_ = EstadoPlayer::aTocar;
+    }
+    publicar();
+}
+
+void ControladorPlayer::aoErro(const QString &mensagem) {
+    publicarErro(mensagem);
+}
+
+QList<FaixaAlternativaHls> ControladorPlayer::audiosDaVariante() const {
+    QList<FaixaAlternativaHls> lista;
+    if (!mestraHls_ || !varianteAtual_ || !varianteAtual_->grupoAudio) {
+        return lista;
+    }
+    for (const auto &a : mestraHls_->audios) {
+        if (a.grupo == *varianteAtual_->grupoAudio) {
+            lista.append(a);
+        }
+    }
+    return lista;
+}
+
+QList<FaixaAlternativaHls> ControladorPlayer::legendasDaVariante() const {
+    QList<FaixaAlternativaHls> lista;
+    if (!mestraHls_ || !varianteAtual_ || !varianteAtual_->grupoLegendas) {
+        return lista;
+    }
+    for (const auto &l : mestraHls_->legendas) {
+        if (l.grupo == *varianteAtual_->grupoLegendas) {
+            lista.append(l);
+        }
+    }
+    return lista;
+}
+
+void ControladorPlayer::aoReceberFaixas(const QList<FaixaMotor> &faixas) {
+    QList<FaixaMedia> audios;
+    QList<FaixaMedia> legendas;
+    QList<FaixaVideo> videos;
+    for (const auto &f : faixas) {
+        if (f.id == QStringLiteral("auto") || f.id == QStringLiteral("no")) {
+            continue;
+        }
+        if (f.tipo == QStringLiteral("audio")) {
+            audios.append(FaixaMedia{f.id, f.titulo, f.lingua, f.canais, f.codec, f.predefinida});
+        } else if (f.tipo == QStringLiteral("sub")) {
+            legendas.append(FaixaMedia{f.id, f.titulo, f.lingua, std::nullopt, f.codec, f.predefinida});
+        } else if (f.tipo == QStringLiteral("video") && f.altura.value_or(0) >= 1) {
+            videos.append(FaixaVideo{f.id, *f.altura});
+        }
+    }
+    if (mestraHls_ && varianteAtual_) {
+        const auto audiosHls = audiosDaVariante();
+        if (!audiosHls.isEmpty()) {
+            audios.clear();
+            for (int i = 0; i < audiosHls.size(); ++i) {
+                audios.append(faixaDeRendition(prefixoAudioHls, i, audiosHls.at(i)));
+            }
+        }
+        const auto legendasHls = legendasDaVariante();
+        if (!legendasHls.isEmpty()) {
+            legendas.clear();
+            for (int i = 0; i < legendasHls.size(); ++i) {
+                legendas.append(faixaDeRendition(prefixoLegendaHls, i, legendasHls.at(i)));
+            }
+        }
+    }
+    faixasAudio_ = audios;
+    faixasLegenda_ = legendas;
+    faixasVideo_ = videos;
+    iniciarTarefa(reavaliarQualidade());
+    if (aoMudarFaixas_) {
+        aoMudarFaixas_();
+    }
+}
+
+QCoro::Task<> ControladorPlayer::lerInfoVideo() {
+    QPointer<ControladorPlayer> self(this);
+    const ParametrosVideo p = motor_->parametrosVideo();
+    InfoVideo info;
+    info.largura = p.larguraVisivel ? p.larguraVisivel : p.largura;
+    info.altura = p.alturaVisivel ? p.alturaVisivel : p.altura;
+    const auto formato = co_await lerPropriedade(texto(mpv::formatoVideo));
+    if (!self)
+        co_return;
+    const auto codecAudio = co_await lerPropriedade(texto(mpv::codecAudio));
+    if (!self)
+        co_return;
+    auto fps = numero(co_await lerPropriedade(texto(mpv::fpsContentor)));
+    if (!self)
+        co_return;
+    if (!fps) {
+        fps = numero(co_await lerPropriedade(texto(mpv::fpsEstimado)));
+        if (!self)
+            co_return;
+    }
+    const auto debito = numero(co_await lerPropriedade(texto(mpv::debitoVideo)));
+    if (!self)
+        co_return;
+    info.fps = fps;
+    if (debito) {
+        info.debitoVideo = std::llround(*debito);
+    }
+    if (formato) {
+        info.mimeVideo = mimeDeCodecVideo(*formato);
+    }
+    if (codecAudio) {
+        info.mimeAudio = mimeDeCodecAudio(*codecAudio);
+    }
+    info.hdr = p.gama == QStringLiteral("pq") || p.gama == QStringLiteral("hlg");
+    if (!info.altura && !info.largura && !info.mimeVideo && !info.mimeAudio && !info.debitoVideo) {
+        info_.reset();
+    } else {
+        info_ = info;
+    }
+    publicar();
+}
+
+// ---- engine set-up and properties ----------------------------------------------------
+
+QCoro::Task<> ControladorPlayer::definirPropriedade(QString nome, QString valor) {
+    try {
+        co_await motor_->definirPropriedade(nome, valor);
+    } catch (const std::exception &) {
+        // A refused property is skipped; the next writes still run.
+    }
+}
+
+QCoro::Task<std::optional<QString>> ControladorPlayer::lerPropriedade(QString nome) {
+    try {
+        auto v = co_await motor_->lerPropriedade(nome);
+        if (v && v->isEmpty()) {
+            v.reset();
+        }
+        co_return v;
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> ControladorPlayer::configurarMotor() {
+    QPointer<ControladorPlayer> self(this);
+    const std::shared_ptr<Conclusao> pronto = configurado_;
+    co_await definirPropriedade(texto(mpv::tempoLimiteRede), QStringLiteral("8"));
+    if (self)
+        co_await definirPropriedade(texto(mpv::agenteUtilizador), texto(agenteUtilizadorPlayer));
+    if (self)
+        co_await aplicarPerfilBuffer();
+    pronto->concluir();
+}
+
+QCoro::Task<> ControladorPlayer::aplicarPerfilBuffer() {
+    QPointer<ControladorPlayer> self(this);
+    const ValoresBuffer v = valoresBuffer(perfilBuffer_, aoVivo_);
+    co_await definirPropriedade(texto(mpv::cacheSegundos), v.cacheSegundos);
+    if (!self)
+        co_return;
+    co_await definirPropriedade(texto(mpv::cacheEsperaPausa), v.esperaPausa);
+    if (!self)
+        co_return;
+    co_await definirPropriedade(texto(mpv::demuxerMaxBytes), v.demuxerMaxBytes);
+}
+
+QCoro::Task<> ControladorPlayer::definirPerfilBuffer(QString perfil) {
+    perfilBuffer_ = perfil;
+    co_await aplicarPerfilBuffer();
+}
+
+// ---- simple operations ------------------------------------------------------------------
+
+QCoro::Task<> ControladorPlayer::reproduzir() {
+    co_await motor_->definirPropriedade(texto(mpv::pausa), QStringLiteral("no"));
+}
+
+QCoro::Task<> ControladorPlayer::pausar() {
+    co_await motor_->definirPropriedade(texto(mpv::pausa), QStringLiteral("yes"));
+}
+
+QCoro::Task<> ControladorPlayer::procurar(Duracao posicao) {
+    const QStringList argumentos{texto(mpv::cmdProcurar), QString::number(emSegundos(posicao), 'f', 3),
+                                 texto("absolute")};
+    co_await motor_->comando(argumentos);
+}
+
+QCoro::Task<> ControladorPlayer::definirVolume(double nivel) {
+    const double v = std::clamp(nivel, 0.0, 1.0) * 100.0;
+    co_await motor_->definirPropriedade(texto(mpv::volume),
+                                        QString::number(v, 'g', QLocale::FloatingPointShortest));
+}
+
+QCoro::Task<> ControladorPlayer::definirVelocidade(double taxa) {
+    const double v = std::clamp(taxa, 0.25, 4.0);
+    co_await motor_->definirPropriedade(texto(mpv::velocidade), textoReal(v));
+}
+
+QCoro::Task<> ControladorPlayer::definirAlturaMaxima(int linhas) {
+    alturaMaxima_ = std::max(linhas, 0);
+    co_await reavaliarQualidade();
+}
+
+QCoro::Task<> ControladorPlayer::parar() {
+    pedidoAtual_.reset();
+    ++geracaoPedido_;
+    ++geracaoFim_;
+    mestraHls_.reset();
+    varianteAtual_.reset();
+    faixasAudio_.clear();
+    faixasLegenda_.clear();
+    faixasVideo_.clear();
+    info_.reset();
+    estado_ = EstadoPlayer::parado;
+    const QStringList argumentos{texto(mpv::cmdParar)};
+    co_await motor_->comando(argumentos);
+}
+
+// ---- opening ------------------------------------------------------------------------------
+
+QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::optional<Duracao> inicio) {
+    QPointer<ControladorPlayer> self(this);
+    estado_ = EstadoPlayer::aCarregar;
+    aoVivo_ = aoVivo;
+    faixasAudio_.clear();
+    faixasLegenda_.clear();
+    faixasVideo_.clear();
+    info_.reset();
+    posicao_ = duracao_ = buffer_ = Duracao{0};
+    publicar();
+
+    const quint64 geracao = ++geracaoPedido_;
+    ++geracaoFim_;
+    pedidoAtual_ = endereco;
+    mestraHls_.reset();
+    varianteAtual_.reset();
+    indiceAudioHls_.reset();
+    indiceLegendaHls_.reset();
+    auto ultrapassado = [&self, geracao, this] {
+        return !self || geracao != geracaoPedido_ || !pedidoAtual_;
+    };
+
+    if (!enderecoPermitido(endereco)) {
+        aoErro(QStringLiteral("Endereço recusado: só são reproduzidos endereços de rede (%1)")
+                   .arg(endereco.scheme().isEmpty() ? QStringLiteral("sem esquema") : endereco.scheme()));
+        co_return;
+    }
+    if (!configurado_->feita()) {
+        co_await Conclusao::aguardar(configurado_);
+        if (ultrapassado())
+            co_return;
+    }
+    co_await aplicarPerfilBuffer();
+    if (ultrapassado())
+        co_return;
+    const bool hls = eEnderecoHls(endereco);
+    // Named first: GCC 12 destroys a conditional's temporary twice inside a co_await.
+    const QString opcoesStream = hls ? QString() : texto(opcoesReligar);
+    co_await definirPropriedade(texto(mpv::opcoesStreamLavf), opcoesStream);
+    if (ultrapassado())
+        co_return;
+
+    std::optional<double> inicioSegundos;
+    if (inicio && !aoVivo && inicio->count() > 0) {
+        inicioSegundos = emSegundos(*inicio);
+    }
+    const QString chave = endereco.toString();
+    if (hls && !naoMestras_.contains(chave)) {
+        const auto mestra = co_await obterMestraHls(endereco);
+        if (ultrapassado())
+            co_return;
+        if (mestra) {
+            mestraHls_ = mestra;
+            co_await abrirVariante(escolherVariante(mestra->variantes, alturaMaxima_), inicioSegundos);
+            co_return;
+        }
+        naoMestras_.insert(chave);
+    }
+    co_await definirAudioExterno(std::nullopt);
+    if (ultrapassado())
+        co_return;
+    co_await carregarNoMotor(endereco, inicioSegundos);
+}
+
+QCoro::Task<> ControladorPlayer::carregarNoMotor(QUrl endereco, std::optional<double> inicio) {
+    if (!enderecoPermitido(endereco)) {
+        aoErro(QStringLiteral("Endereço recusado: só são reproduzidos endereços de rede (%1)")
+                   .arg(endereco.scheme()));
+        co_return;
+    }
+    co_await motor_->carregar(endereco.toString(QUrl::FullyEncoded), inicio);
+}
+
+QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUrl endereco) {
+    QPointer<ControladorPlayer> self(this);
+    QNetworkRequest pedido(endereco);
+    pedido.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(agenteUtilizadorPlayer));
+    pedido.setTransferTimeout(5000);
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *resposta = rede_->get(pedido);
+    // The reply goes away whatever happens, without waiting for the server.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> fecho(resposta, [](QNetworkReply *r) {
+        r->disconnect();
+        r->abort();
+        r->deleteLater();
+    });
+    auto excedeu = std::make_shared<bool>(false);
+    connect(resposta, &QNetworkReply::downloadProgress, resposta,
+            [resposta, excedeu](qint64 recebidos, qint64) {
+                if (recebidos > tamanhoMaximoMestra && !*excedeu) {
+                    *excedeu = true;
+                    resposta->abort();
+                }
+            });
+    co_await qCoro(resposta).waitForFinished();
+    if (!self || *excedeu || resposta->error() != QNetworkReply::NoError ||
+        resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+        co_return std::nullopt;
+    }
+    const QByteArray corpo = resposta->readAll();
+    if (corpo.size() > tamanhoMaximoMestra) {
+        co_return std::nullopt;
+    }
+    // The reply's address is the final one, after every redirect.
+    auto mestra = lerListaMestraHls(QString::fromUtf8(corpo), resposta->url());
+    if (!mestra) {
+        co_return std::nullopt;
+    }
+    auto proibido = [](const auto &item) { return !enderecoPermitido(item.endereco); };
+    mestra->variantes.removeIf(proibido);
+    mestra->audios.removeIf(proibido);
+    mestra->legendas.removeIf(proibido);
+    if (mestra->variantes.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return mestra;
+}
+
+QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::optional<double> inicio) {
+    QPointer<ControladorPlayer> self(this);
+    varianteAtual_ = variante;
+    const auto audios = audiosDaVariante();
+    std::optional<int> indice = indiceAudioHls_;
+    if (!indice && !audios.isEmpty()) {
+        indice = 0;
+        for (int i = 0; i < audios.size(); ++i) {
+            if (audios.at(i).predefinida) {
+                indice = i;
+                break;
+            }
+        }
+    }
+    if (indice && (*indice < 0 || *indice >= audios.size())) {
+        indice.reset();
+    }
+    indiceAudioHls_ = indice;
+    qInfo("DiduZivo: variante HLS %s (%s linhas, %lld bit/s, limite %d)",
+          qPrintable(variante.endereco.toString()),
+          qPrintable(variante.altura ? QString::number(*variante.altura) : QStringLiteral("?")),
+          static_cast<long long>(variante.debito), alturaMaxima_);
+    std::optional<QUrl> audioExterno;
+    if (indice) {
+        audioExterno = audios.at(*indice).endereco;
+    }
+    co_await definirAudioExterno(audioExterno);
+    if (!self)
+        co_return;
+    co_await carregarNoMotor(variante.endereco, inicio);
+    if (!self)
+        co_return;
+    if (indiceLegendaHls_) {
+        co_await escolherLegenda(prefixoLegendaHls + QString::number(*indiceLegendaHls_));
+    }
+}
+
+QCoro::Task<> ControladorPlayer::definirAudioExterno(std::optional<QUrl> uri) {
+    QPointer<ControladorPlayer> self(this);
+    try {
+        const QStringList argumentos{texto(mpv::cmdMudarLista), texto("audio-files"), texto("clr"),
+                                     QString()};
+        co_await motor_->comando(argumentos);
+    } catch (const std::exception &) {
+    }
+    if (!self || !uri) {
+        co_return;
+    }
+    try {
+        const QStringList argumentos{texto(mpv::cmdMudarLista), texto("audio-files"), texto("append"),
+                                     uri->toString(QUrl::FullyEncoded)};
+        co_await motor_->comando(argumentos);
+    } catch (const std::exception &) {
+    }
+}
+
+QCoro::Task<> ControladorPlayer::reavaliarQualidade() {
+    QPointer<ControladorPlayer> self(this);
+    if (mestraHls_ && varianteAtual_) {
+        const VarianteHls v = escolherVariante(mestraHls_->variantes, alturaMaxima_);
+        if (!(v == *varianteAtual_)) {
+            std::optional<double> inicio;
+            if (!aoVivo_ && posicao_.count() != 0) {
+                inicio = emSegundos(posicao_);
+            }
+            co_await abrirVariante(v, inicio);
+        }
+        co_return;
+    }
+    if (faixasVideo_.size() >= 2) {
+        QList<FaixaVideo> ordenadas = faixasVideo_;
+        std::sort(ordenadas.begin(), ordenadas.end(),
+                  [](const FaixaVideo &a, const FaixaVideo &b) { return a.altura < b.altura; });
+        FaixaVideo escolhida = ordenadas.constLast();
+        if (alturaMaxima_ > 0) {
+            escolhida = ordenadas.constFirst();
+            for (const auto &f : ordenadas) {
+                if (f.altura <= alturaMaxima_) {
+                    escolhida = f;
+                }
+            }
+        }
+        co_await definirPropriedade(texto(mpv::faixaVideo), escolhida.id);
+    }
+}
+
+// ---- tracks and subtitles ------------------------------------------------------------------
+
+QCoro::Task<> ControladorPlayer::escolherAudio(std::optional<QString> id) {
+    if (mestraHls_ && varianteAtual_ && id && id->startsWith(prefixoAudioHls)) {
+        const auto lista = audiosDaVariante();
+        const auto n = indiceDeId(*id, prefixoAudioHls);
+        if (n && *n >= 0 && *n < lista.size()) {
+            indiceAudioHls_ = *n;
+            co_await anexarFaixaExterna(QStringLiteral("audio"), lista.at(*n));
+        }
+        co_return;
+    }
+    co_await motor_->definirPropriedade(texto(mpv::faixaAudio), id.value_or(QStringLiteral("auto")));
+}
+
+QCoro::Task<> ControladorPlayer::escolherLegenda(std::optional<QString> id) {
+    if (mestraHls_ && varianteAtual_ && id && id->startsWith(prefixoLegendaHls)) {
+        const auto lista = legendasDaVariante();
+        const auto n = indiceDeId(*id, prefixoLegendaHls);
+        if (n && *n >= 0 && *n < lista.size()) {
+            indiceLegendaHls_ = *n;
+            co_await anexarFaixaExterna(QStringLiteral("sub"), lista.at(*n));
+        }
+        co_return;
+    }
+    if (!id) {
+        indiceLegendaHls_.reset();
+        co_await motor_->definirPropriedade(texto(mpv::faixaLegenda), QStringLiteral("no"));
+        co_return;
+    }
+    co_await motor_->definirPropriedade(texto(mpv::faixaLegenda), *id);
+}
+
+QCoro::Task<> ControladorPlayer::anexarFaixaExterna(QString tipo, FaixaAlternativaHls faixa) {
+    QPointer<ControladorPlayer> self(this);
+    if (!enderecoPermitido(faixa.endereco)) {
+        co_return;
+    }
+    const QString uri = faixa.endereco.toString(QUrl::FullyEncoded);
+    bool ok = false;
+    const int contagem = (co_await lerPropriedade(texto(mpv::contagemFaixas))).value_or(QString()).toInt(&ok);
+    if (!self)
+        co_return;
+    std::optional<QString> encontrada;
+    for (int i = 0; ok && i < contagem && !encontrada; ++i) {
+        const QString prefixo = QStringLiteral("track-list/%1/").arg(i);
+        const auto t = co_await lerPropriedade(prefixo + texto(mpv::campoTipo));
+        if (!self)
+            co_return;
+        if (t != tipo) {
+            continue;
+        }
+        const auto externo = co_await lerPropriedade(prefixo + texto(mpv::campoFicheiroExterno));
+        if (!self)
+            co_return;
+        if (externo == uri) {
+            encontrada = co_await lerPropriedade(prefixo + texto(mpv::campoId));
+            if (!self)
+                co_return;
+        }
+    }
+    const bool audio = tipo == QStringLiteral("audio");
+    if (encontrada) {
+        co_await definirPropriedade(texto(audio ? mpv::faixaAudio : mpv::faixaLegenda), *encontrada);
+        co_return;
+    }
+    try {
+        const QStringList argumentos{texto(audio ? mpv::cmdAdicionarAudio : mpv::cmdAdicionarLegenda), uri,
+                                     texto("select"), faixa.nome.value_or(QString()),
+                                     faixa.lingua.value_or(QString())};
+        co_await motor_->comando(argumentos);
+    } catch (const std::exception &) {
+    }
+}
+
+QCoro::Task<> ControladorPlayer::aplicarEstiloLegendas(CorLegenda cor, FundoLegenda fundo, double posicao,
+                                                       double tamanho) {
+    QPointer<ControladorPlayer> self(this);
+    const bool caixa = fundo != FundoLegenda::nenhum;
+    quint32 corFundo = 0x00000000;
+    if (fundo == FundoLegenda::semitransparente) {
+        corFundo = 0x99000000;
+    } else if (fundo == FundoLegenda::preto) {
+        corFundo = 0xFF000000;
+    }
+    const QList<QPair<QString, QString>> escritas{
+        {texto(mpv::legendaAssOverride), texto("scale")},
+        {texto(mpv::legendaEscala), textoReal(std::clamp(tamanho, 0.3, 4.0))},
+        {texto(mpv::legendaPosicao),
+         QString::number(std::llround(100.0 - std::clamp(posicao, 0.0, 1.0) * 100.0))},
+        {texto(mpv::legendaCor), textoCorArgb(cor == CorLegenda::amarela ? 0xFFFFE600 : 0xFFFFFFFF)},
+        {texto(mpv::legendaEstiloBorda), caixa ? texto("background-box") : texto("outline-and-shadow")},
+        {texto(mpv::legendaCorFundo), textoCorArgb(corFundo)},
+        {texto(mpv::legendaCorBorda), caixa ? textoCorArgb(corFundo) : texto("#FF000000")},
+        {texto(mpv::legendaTamanhoBorda), texto("3")},
+        {texto(mpv::legendaSombra), caixa ? texto("0") : texto("1")},
+    };
+    for (const auto &[nome, valor] : escritas) {
+        co_await definirPropriedade(nome, valor);
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<std::optional<VarianteHls>> ControladorPlayer::varianteDescodificada() {
+    QPointer<ControladorPlayer> self(this);
+    bool ok = false;
+    const int altura = (co_await lerPropriedade(texto(mpv::alturaDemux))).value_or(QString()).toInt(&ok);
+    if (!self || !ok || !mestraHls_) {
+        co_return std::nullopt;
+    }
+    if (varianteAtual_ && varianteAtual_->altura == altura) {
+        co_return std::optional<VarianteHls>(*varianteAtual_);
+    }
+    for (const auto &v : mestraHls_->variantes) {
+        if (v.altura == altura) {
+            co_return std::optional<VarianteHls>(v);
+        }
+    }
+    co_return std::nullopt;
+}
+
+std::optional<QString> rotuloFaixaAudioAtual(const ControladorPlayer *player, const QString &textoEstereo,
+                                             const std::function<QString(const QString &)> &textoFaixa) {
+    if (!player || player->faixasAudio().isEmpty()) {
+        return std::nullopt;
+    }
+    const auto faixas = player->faixasAudio();
+    const auto predefinida =
+        std::find_if(faixas.cbegin(), faixas.cend(), [](const FaixaMedia &f) { return f.predefinida; });
+    return rotuloFaixa(predefinida != faixas.cend() ? *predefinida : faixas.constFirst(), textoEstereo,
+                       textoFaixa);
+}
+
+QCoro::Task<> aplicarDefinicoesReproducao(ControladorPlayer *player, DefinicoesReproducao definicoes,
+                                          double alturaControlos) {
+    QPointer<ControladorPlayer> vivo(player);
+    if (!vivo) {
+        co_return;
+    }
+    co_await player->aplicarEstiloLegendas(definicoes.corLegenda, definicoes.fundoLegenda,
+                                           definicoes.posicaoLegenda + alturaControlos,
+                                           definicoes.tamanhoLegenda);
+    if (!vivo) {
+        co_return;
+    }
+    co_await player->definirAlturaMaxima(alturaMaximaDe(definicoes.qualidade));
+    if (!vivo) {
+        co_return;
+    }
+    const QString perfil = nomePerfilBuffer(definicoes.perfilBuffer);
+    co_await player->definirPerfilBuffer(perfil);
+}
+
+} // namespace zuna

@@ -1,0 +1,95 @@
+#include "player/gestor_player.h"
+
+#include "core/relogio.h"
+#include "core/tarefas.h"
+
+namespace zuna {
+
+GestorPlayer::GestorPlayer(Fabrica fabrica, std::function<double()> velocidade, bool ativo,
+                           const Relogio *relogio, QObject *parent)
+    : QObject(parent), fabrica_(std::move(fabrica)), velocidade_(std::move(velocidade)), ativo_(ativo),
+      relogio_(relogio ? relogio : &Relogio::sistema()) {
+}
+
+ControladorPlayer *GestorPlayer::obterPlayer() {
+    if (!ativo_) {
+        return nullptr;
+    }
+    if (player_) {
+        return player_;
+    }
+    try {
+        ControladorPlayer *criado = fabrica_ ? fabrica_() : nullptr;
+        if (!criado) {
+            throw std::runtime_error("a fábrica não criou o leitor");
+        }
+        criado->setParent(this);
+        player_ = criado;
+        return criado;
+    } catch (...) {
+        erroCriacao_ = std::current_exception();
+        return nullptr;
+    }
+}
+
+QString GestorPlayer::textoErroCriacao() const {
+    return erroCriacao_ ? textoErro(erroCriacao_) : QString();
+}
+
+QCoro::Task<> GestorPlayer::preabrirStream(QUrl endereco, bool aoVivo) {
+    QPointer<GestorPlayer> self(this);
+    ControladorPlayer *player = obterPlayer();
+    if (!player) {
+        co_return;
+    }
+    QPointer<ControladorPlayer> vivo(player);
+    enderecoPreaberto_ = endereco;
+    momentoClique_ = relogio_->agoraMicros();
+    try {
+        co_await player->abrir(endereco, aoVivo, *momentoClique_, std::nullopt);
+        if (self && vivo) {
+            co_await aplicarAjustesSessao(player);
+        }
+    } catch (...) {
+        if (self) {
+            enderecoPreaberto_.reset();
+        }
+    }
+}
+
+QCoro::Task<> GestorPlayer::abrirDesdePosicao(QUrl endereco, bool aoVivo, std::optional<Duracao> inicio) {
+    QPointer<GestorPlayer> self(this);
+    ControladorPlayer *player = obterPlayer();
+    if (!player) {
+        co_return;
+    }
+    QPointer<ControladorPlayer> vivo(player);
+    enderecoPreaberto_ = endereco;
+    momentoClique_ = relogio_->agoraMicros();
+    co_await player->abrir(endereco, aoVivo, *momentoClique_, inicio);
+    if (self && vivo) {
+        co_await aplicarAjustesSessao(player);
+    }
+}
+
+QCoro::Task<> GestorPlayer::trocarFonte(QUrl endereco, bool aoVivo) {
+    co_await abrirDesdePosicao(endereco, aoVivo, std::nullopt);
+}
+
+QCoro::Task<> GestorPlayer::aplicarAjustesSessao(ControladorPlayer *player) {
+    QPointer<ControladorPlayer> vivo(player);
+    co_await player->definirVolume(1.0);
+    if (vivo) {
+        co_await player->definirVelocidade(velocidade_ ? velocidade_() : 1.0);
+    }
+}
+
+QCoro::Task<> GestorPlayer::libertar() {
+    enderecoPreaberto_.reset();
+    momentoClique_.reset();
+    if (player_) {
+        co_await player_->parar();
+    }
+}
+
+} // namespace zuna

@@ -1,0 +1,54 @@
+// Holds the process's single playback controller: creates it on first use,
+// remembers the last stream it started and when, and starts streams before the
+// player screen exists so a channel is already loading while the screen builds.
+#pragma once
+
+#include "player/controlador_player.h"
+
+#include <QObject>
+#include <QPointer>
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace zuna {
+
+class Relogio;
+
+class GestorPlayer : public QObject {
+    Q_OBJECT
+public:
+    using Fabrica = std::function<ControladorPlayer *()>;
+
+    // `velocidade` gives the session's speed factor (1.0 at start). The holder
+    // owns what `fabrica` creates.
+    GestorPlayer(Fabrica fabrica, std::function<double()> velocidade, bool ativo = true,
+                 const Relogio *relogio = nullptr, QObject *parent = nullptr);
+
+    // None when inactive or when creation fails (kept in erroCriacao; the next call retries).
+    ControladorPlayer *obterPlayer();
+    QCoro::Task<> preabrirStream(QUrl endereco, bool aoVivo);
+    QCoro::Task<> abrirDesdePosicao(QUrl endereco, bool aoVivo, std::optional<Duracao> inicio);
+    QCoro::Task<> trocarFonte(QUrl endereco, bool aoVivo);
+    QCoro::Task<> aplicarAjustesSessao(ControladorPlayer *player);
+    QCoro::Task<> libertar();
+    // Only a native player cares; nothing to do with the libmpv controller.
+    void avisarControlosVisiveis(bool) {}
+
+    std::optional<QUrl> enderecoPreaberto() const { return enderecoPreaberto_; }
+    std::optional<qint64> momentoClique() const { return momentoClique_; }
+    std::exception_ptr erroCriacao() const { return erroCriacao_; }
+    QString textoErroCriacao() const;
+
+private:
+    Fabrica fabrica_;
+    std::function<double()> velocidade_;
+    bool ativo_;
+    const Relogio *relogio_;
+    QPointer<ControladorPlayer> player_;
+    std::optional<QUrl> enderecoPreaberto_;
+    std::optional<qint64> momentoClique_;
+    std::exception_ptr erroCriacao_;
+};
+
+} // namespace zuna

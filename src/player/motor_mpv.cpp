@@ -1,0 +1,506 @@
+#include "player/motor_mpv.h"
+
+#include "player/propriedades_mpv.h"
+
+#include "core/tarefas.h"
+
+#include <QCoroSignal>
+#include <QMetaObject>
+#include <QUrl>
+#include <clocale>
+#include <mpv/client.h>
+#include <vector>
+
+namespace zuna {
+
+// One pending asynchronous request: completed by its reply event.
+class EsperaMpv : public QObject {
+    Q_OBJECT
+public:
+    bool pronta = false;
+    int erro = 0;
+    std::optional<QString> valor;
+Q_SIGNALS:
+    void concluida();
+};
+
+namespace {
+
+enum Observacao : quint64 {
+    obsPosicao = 1,
+    obsDuracao,
+    obsCache,
+    obsPausaCache,
+    obsPausa,
+    obsFim,
+    obsFaixas,
+    obsVideo,
+};
+
+const mpv_node *campo(const mpv_node &mapa, const char *nome) {
+    if (mapa.format != MPV_FORMAT_NODE_MAP || !mapa.u.list) {
+        return nullptr;
+    }
+    for (int i = 0; i < mapa.u.list->num; ++i) {
+        if (qstrcmp(mapa.u.list->keys[i], nome) == 0) {
+            return &mapa.u.list->values[i];
+        }
+    }
+    return nullptr;
+}
+
+std::optional<QString> campoTexto(const mpv_node &mapa, const char *nome) {
+    const mpv_node *n = campo(mapa, nome);
+    if (n && n->format == MPV_FORMAT_STRING && n->u.string) {
+        return QString::fromUtf8(n->u.string);
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> campoInteiro(const mpv_node &mapa, const char *nome) {
+    const mpv_node *n = campo(mapa, nome);
+    if (n && n->format == MPV_FORMAT_INT64) {
+        return n->u.int64;
+    }
+    if (n && n->format == MPV_FORMAT_DOUBLE) {
+        return static_cast<qint64>(n->u.double_);
+    }
+    return std::nullopt;
+}
+
+bool campoFlag(const mpv_node &mapa, const char *nome) {
+    const mpv_node *n = campo(mapa, nome);
+    return n && n->format == MPV_FORMAT_FLAG && n->u.flag;
+}
+
+std::optional<int> inteiroPositivo(std::optional<qint64> v) {
+    if (v && *v > 0 && *v < (1 << 20)) {
+        return static_cast<int>(*v);
+    }
+    return std::nullopt;
+}
+
+QList<FaixaMotor> lerFaixas(const mpv_node &lista) {
+    QList<FaixaMotor> faixas;
+    if (lista.format != MPV_FORMAT_NODE_ARRAY || !lista.u.list) {
+        return faixas;
+    }
+    for (int i = 0; i < lista.u.list->num; ++i) {
+        const mpv_node &f = lista.u.list->values[i];
+        FaixaMotor faixa;
+        faixa.tipo = campoTexto(f, "type").value_or(QString());
+        const auto id = campoInteiro(f, "id");
+        faixa.id = id ? QString::number(*id) : QString();
+        faixa.titulo = campoTexto(f, "title");
+        faixa.lingua = campoTexto(f, "lang");
+        faixa.codec = campoTexto(f, "codec");
+        faixa.canais = inteiroPositivo(campoInteiro(f, "demux-channel-count"));
+        if (!faixa.canais) {
+            faixa.canais = inteiroPositivo(campoInteiro(f, "audio-channels"));
+        }
+        faixa.predefinida = campoFlag(f, "default");
+        faixa.altura = inteiroPositivo(campoInteiro(f, "demux-h"));
+        faixa.ficheiroExterno = campoTexto(f, "external-filename");
+        faixas.append(faixa);
+    }
+    return faixas;
+}
+
+ParametrosVideo lerParametros(const mpv_node &mapa) {
+    ParametrosVideo p;
+    if (mapa.format != MPV_FORMAT_NODE_MAP) {
+        return p;
+    }
+    p.largura = inteiroPositivo(campoInteiro(mapa, "w"));
+    p.altura = inteiroPositivo(campoInteiro(mapa, "h"));
+    p.larguraVisivel = inteiroPositivo(campoInteiro(mapa, "dw"));
+    p.alturaVisivel = inteiroPositivo(campoInteiro(mapa, "dh"));
+    p.gama = campoTexto(mapa, "gamma").value_or(QString());
+    return p;
+}
+
+void definirOpcao(mpv_handle *h, const char *nome, const char *valor) {
+    const int r = mpv_set_option_string(h, nome, valor);
+    if (r < 0) {
+        qWarning("DiduZivo: mpv recusou a opção %s=%s: %s", nome, valor, mpv_error_string(r));
+    }
+}
+
+bool esquemaDeRede(const QString &endereco) {
+    static const QStringList esquemas{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("udp"),
+                                      QStringLiteral("rtp")};
+    const QUrl url(endereco);
+    return url.isValid() && !url.host().isEmpty() && esquemas.contains(url.scheme().toLower());
+}
+
+} // namespace
+
+MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes_(opcoes) {
+    // libmpv reads and writes numbers with the C locale's decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle *h = mpv_create();
+    if (!h) {
+        throw ErroMotor("não foi possível criar o libmpv");
+    }
+    handle_ = std::shared_ptr<mpv_handle>(h, [](mpv_handle *p) { mpv_terminate_destroy(p); });
+
+    // Nothing from the user's mpv set-up, and nothing that runs outside code.
+    definirOpcao(h, "config", "no");
+    definirOpcao(h, "load-scripts", "no");
+    definirOpcao(h, "ytdl", "no");
+    definirOpcao(h, "input-default-bindings", "no");
+    definirOpcao(h, "input-vo-keyboard", "no");
+    definirOpcao(h, "osc", "no");
+    definirOpcao(h, "load-stats-overlay", "no");
+    definirOpcao(h, "load-osd-console", "no");
+    definirOpcao(h, "load-auto-profiles", "no");
+    definirOpcao(h, "sub-auto", "no");
+    definirOpcao(h, "audio-file-auto", "no");
+    definirOpcao(h, "cover-art-auto", "no");
+    definirOpcao(h, "terminal", "no");
+
+    definirOpcao(h, "title", "Zuna");
+    definirOpcao(h, "idle", "yes");
+    definirOpcao(h, "keep-open", "yes");
+    definirOpcao(h, "cache", "yes");
+    definirOpcao(h, "vo", opcoes.saida == Saida::render ? "libmpv" : "null");
+    if (opcoes.audioNulo) {
+        definirOpcao(h, "ao", "null");
+    }
+    definirOpcao(h, mpv::demuxerMaxBytes, "33554432");
+    definirOpcao(h, mpv::demuxerMaxBackBytes, "33554432");
+    definirOpcao(h, "sub-ass", "yes");
+    definirOpcao(h, "sub-visibility", "yes");
+    definirOpcao(h, "secondary-sub-visibility", "yes");
+
+    // The demuxer opens what playlists name (segments, keys, renditions):
+    // network protocols only, never local files or inline data.
+    {
+        char chave[] = "protocol_whitelist";
+        char valor[] = "udp,rtp,tcp,tls,http,https,crypto";
+        char *chaves[] = {chave};
+        mpv_node valores[1];
+        valores[0].format = MPV_FORMAT_STRING;
+        valores[0].u.string = valor;
+        mpv_node_list lista{1, valores, chaves};
+        mpv_node no;
+        no.format = MPV_FORMAT_NODE_MAP;
+        no.u.list = &lista;
+        const int r = mpv_set_option(h, mpv::opcoesDemuxerLavf, MPV_FORMAT_NODE, &no);
+        if (r < 0) {
+            qWarning("DiduZivo: mpv recusou %s: %s", mpv::opcoesDemuxerLavf, mpv_error_string(r));
+        }
+    }
+
+    const int r = mpv_initialize(h);
+    if (r < 0) {
+        throw ErroMotor(std::string("não foi possível iniciar o libmpv: ") + mpv_error_string(r));
+    }
+    mpv_request_log_messages(h, "warn");
+
+    mpv_observe_property(h, obsPosicao, mpv::posicaoTempo, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(h, obsDuracao, mpv::duracao, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(h, obsCache, mpv::tempoCache, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(h, obsPausaCache, mpv::pausaPorCache, MPV_FORMAT_FLAG);
+    mpv_observe_property(h, obsPausa, mpv::pausa, MPV_FORMAT_FLAG);
+    mpv_observe_property(h, obsFim, mpv::fimAlcancado, MPV_FORMAT_FLAG);
+    mpv_observe_property(h, obsFaixas, mpv::listaFaixas, MPV_FORMAT_NODE);
+    mpv_observe_property(h, obsVideo, mpv::parametrosVideo, MPV_FORMAT_NODE);
+
+    ligacao_ = std::make_shared<LigacaoRender>();
+    ligacao_->handle_ = handle_;
+    ligacao_->motor_ = this;
+
+    mpv_set_wakeup_callback(
+        h,
+        [](void *dados) {
+            auto *motor = static_cast<MotorMpv *>(dados);
+            if (!motor->drenoPedido_.exchange(true)) {
+                QMetaObject::invokeMethod(motor, &MotorMpv::drenar, Qt::QueuedConnection);
+            }
+        },
+        this);
+}
+
+MotorMpv::~MotorMpv() {
+    mpv_set_wakeup_callback(handle_.get(), nullptr, nullptr);
+    {
+        // Notices already posted to this object are dropped with it.
+        const std::lock_guard<std::mutex> trinco(ligacao_->mutex_);
+        ligacao_->motor_ = nullptr;
+    }
+    // Requests still waiting for a reply are dropped, never resumed: their
+    // callers are being torn down with this engine.
+    esperas_.clear();
+    // A surface may keep the handle a little longer: nothing plays meanwhile.
+    mpv_command_string(handle_.get(), "stop");
+}
+
+bool MotorMpv::aTocar() const {
+    return ficheiroPronto_ && !pausa_ && !pausaCache_;
+}
+
+void MotorMpv::drenar() {
+    drenoPedido_ = false;
+    while (true) {
+        mpv_event *evento = mpv_wait_event(handle_.get(), 0);
+        if (!evento || evento->event_id == MPV_EVENT_NONE) {
+            break;
+        }
+        tratarEvento(*evento);
+    }
+}
+
+void MotorMpv::tratarEvento(const mpv_event &evento) {
+    switch (evento.event_id) {
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+    case MPV_EVENT_COMMAND_REPLY: concluirEspera(evento.reply_userdata, evento.error, std::nullopt); break;
+    case MPV_EVENT_GET_PROPERTY_REPLY: {
+        std::optional<QString> valor;
+        const auto *p = static_cast<const mpv_event_property *>(evento.data);
+        if (evento.error >= 0 && p && p->format == MPV_FORMAT_STRING && p->data) {
+            valor = QString::fromUtf8(*static_cast<char **>(p->data));
+        }
+        concluirEspera(evento.reply_userdata, evento.error, valor);
+        break;
+    }
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *p = static_cast<const mpv_event_property *>(evento.data);
+        if (!p) {
+            break;
+        }
+        const bool temValor = p->format != MPV_FORMAT_NONE && p->data;
+        switch (evento.reply_userdata) {
+        case obsPosicao:
+            if (temValor)
+                Q_EMIT posicaoMudou(*static_cast<double *>(p->data));
+            break;
+        case obsDuracao:
+            if (temValor)
+                Q_EMIT duracaoMudou(*static_cast<double *>(p->data));
+            break;
+        case obsCache:
+            if (temValor)
+                Q_EMIT bufferMudou(*static_cast<double *>(p->data));
+            break;
+        case obsPausaCache: {
+            const bool v = temValor && *static_cast<int *>(p->data);
+            if (v != pausaCache_) {
+                pausaCache_ = v;
+                if (ficheiroPronto_) {
+                    Q_EMIT aCarregarMudou(v);
+                }
+            }
+            break;
+        }
+        case obsPausa: {
+            const bool v = temValor && *static_cast<int *>(p->data);
+            const bool mudou = v != pausa_;
+            pausa_ = v;
+            if (mudou && ficheiroPronto_) {
+                Q_EMIT aReproduzirMudou(!v);
+            }
+            break;
+        }
+        case obsFim:
+            if (temValor && *static_cast<int *>(p->data) && ficheiroPronto_) {
+                Q_EMIT concluidoMudou(true);
+            }
+            break;
+        case obsFaixas:
+            Q_EMIT faixasMudaram(temValor ? lerFaixas(*static_cast<mpv_node *>(p->data))
+                                          : QList<FaixaMotor>());
+            break;
+        case obsVideo:
+            parametros_ = temValor ? lerParametros(*static_cast<mpv_node *>(p->data)) : ParametrosVideo{};
+            if (temValor) {
+                Q_EMIT parametrosVideoMudaram();
+            }
+            break;
+        default: break;
+        }
+        break;
+    }
+    case MPV_EVENT_START_FILE:
+        ficheiroPronto_ = false;
+        Q_EMIT aCarregarMudou(true);
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // The first frame after a load or a seek is ready.
+        if (!ficheiroPronto_) {
+            ficheiroPronto_ = true;
+            Q_EMIT aCarregarMudou(false);
+            Q_EMIT aReproduzirMudou(!pausa_);
+        } else if (!pausaCache_) {
+            Q_EMIT aCarregarMudou(false);
+        }
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *fim = static_cast<const mpv_event_end_file *>(evento.data);
+        const bool estavaPronto = ficheiroPronto_;
+        ficheiroPronto_ = false;
+        if (!fim) {
+            break;
+        }
+        if (fim->reason == MPV_END_FILE_REASON_ERROR) {
+            Q_EMIT erroOcorreu(QString::fromUtf8(mpv_error_string(fim->error)));
+        } else if (fim->reason == MPV_END_FILE_REASON_EOF && estavaPronto) {
+            Q_EMIT concluidoMudou(true);
+        }
+        break;
+    }
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *m = static_cast<const mpv_event_log_message *>(evento.data);
+        if (m) {
+            qWarning("DiduZivo: mpv [%s] %s: %s", m->prefix, m->level,
+                     QByteArray(m->text).trimmed().constData());
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+std::shared_ptr<EsperaMpv> MotorMpv::novaEspera(quint64 &id) {
+    id = proximoId_++;
+    auto espera = std::make_shared<EsperaMpv>();
+    esperas_.insert(id, espera);
+    return espera;
+}
+
+void MotorMpv::concluirEspera(quint64 id, int erro, std::optional<QString> valor) {
+    const auto espera = esperas_.take(id);
+    if (!espera) {
+        return;
+    }
+    espera->pronta = true;
+    espera->erro = erro;
+    espera->valor = std::move(valor);
+    Q_EMIT espera->concluida();
+}
+
+QCoro::Task<> MotorMpv::aguardarEspera(std::shared_ptr<EsperaMpv> espera) {
+    if (!espera->pronta) {
+        co_await qCoro(espera.get(), &EsperaMpv::concluida);
+    }
+}
+
+QCoro::Task<> MotorMpv::definirPropriedade(const QString &nome, const QString &valor) {
+    quint64 id = 0;
+    auto espera = novaEspera(id);
+    const QByteArray n = nome.toUtf8();
+    QByteArray v = valor.toUtf8();
+    char *dados = v.data();
+    const int r = mpv_set_property_async(handle_.get(), id, n.constData(), MPV_FORMAT_STRING, &dados);
+    if (r < 0) {
+        esperas_.remove(id);
+        throw ErroMotor(
+            QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(mpv_error_string(r))).toStdString());
+    }
+    co_await aguardarEspera(espera);
+    if (espera->erro < 0) {
+        throw ErroMotor(QStringLiteral("%1: %2")
+                            .arg(nome, QString::fromUtf8(mpv_error_string(espera->erro)))
+                            .toStdString());
+    }
+}
+
+QCoro::Task<std::optional<QString>> MotorMpv::lerPropriedade(const QString &nome) {
+    quint64 id = 0;
+    auto espera = novaEspera(id);
+    const QByteArray n = nome.toUtf8();
+    const int r = mpv_get_property_async(handle_.get(), id, n.constData(), MPV_FORMAT_STRING);
+    if (r < 0) {
+        esperas_.remove(id);
+        co_return std::nullopt;
+    }
+    co_await aguardarEspera(espera);
+    if (espera->erro < 0 || !espera->valor || espera->valor->isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return std::optional<QString>(*espera->valor);
+}
+
+QCoro::Task<> MotorMpv::comando(const QStringList &argumentos) {
+    quint64 id = 0;
+    auto espera = novaEspera(id);
+    std::vector<QByteArray> textos;
+    textos.reserve(static_cast<size_t>(argumentos.size()));
+    std::vector<const char *> args;
+    for (const QString &a : argumentos) {
+        textos.push_back(a.toUtf8());
+        args.push_back(textos.back().constData());
+    }
+    args.push_back(nullptr);
+    const int r = mpv_command_async(handle_.get(), id, args.data());
+    if (r < 0) {
+        esperas_.remove(id);
+        throw ErroMotor(QStringLiteral("%1: %2")
+                            .arg(argumentos.value(0), QString::fromUtf8(mpv_error_string(r)))
+                            .toStdString());
+    }
+    co_await aguardarEspera(espera);
+    if (espera->erro < 0) {
+        throw ErroMotor(QStringLiteral("%1: %2")
+                            .arg(argumentos.value(0), QString::fromUtf8(mpv_error_string(espera->erro)))
+                            .toStdString());
+    }
+}
+
+QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> inicioSegundos) {
+    if (!esquemaDeRede(endereco)) {
+        throw ErroMotor("endereço recusado: " + QUrl(endereco).scheme().toStdString());
+    }
+    QStringList args{QString::fromLatin1(mpv::cmdCarregar), endereco, QStringLiteral("replace")};
+    if (inicioSegundos) {
+        args.append(QStringLiteral("start=%1").arg(QString::number(*inicioSegundos, 'f', 3)));
+    }
+    if (opcoes_.saida == Saida::render && !contextoRender_) {
+        // libmpv refuses a load while no render context exists: it waits for the surface.
+        carregamentoPendente_ = args;
+        co_return;
+    }
+    carregamentoPendente_.reset();
+    co_await comando(args);
+}
+
+void LigacaoRender::definirContextoRender(bool existe) {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    if (MotorMpv *motor = motor_) {
+        QMetaObject::invokeMethod(
+            motor, [motor, existe] { motor->aplicarContextoRender(existe); }, Qt::QueuedConnection);
+    }
+}
+
+void LigacaoRender::avisarFrameNovo() {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    if (motor_) {
+        QMetaObject::invokeMethod(motor_, &MotorMpv::frameDisponivel, Qt::QueuedConnection);
+    }
+}
+
+void MotorMpv::aplicarContextoRender(bool existe) {
+    contextoRender_ = existe;
+    Q_EMIT contextoRenderMudou(existe);
+    if (existe && carregamentoPendente_) {
+        const QStringList args = *carregamentoPendente_;
+        carregamentoPendente_.reset();
+        QPointer<MotorMpv> self(this);
+        auto tarefa = [](QPointer<MotorMpv> motor, QStringList a) -> QCoro::Task<> {
+            try {
+                if (motor) {
+                    co_await motor->comando(a);
+                }
+            } catch (const std::exception &e) {
+                if (motor) {
+                    Q_EMIT motor->erroOcorreu(QString::fromUtf8(e.what()));
+                }
+            }
+        };
+        iniciarTarefa(tarefa(self, args));
+    }
+}
+
+} // namespace zuna
+
+#include "motor_mpv.moc"

@@ -1,0 +1,98 @@
+// The libmpv engine behind the playback controller. mpv's core runs on its own
+// threads; every call from here is asynchronous (the user-interface thread
+// never waits on mpv's lock), and mpv's event queue is drained from the
+// wake-up callback into Qt signals on the thread that owns this object.
+#pragma once
+
+#include "player/motor_player.h"
+
+#include <QHash>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+struct mpv_render_context;
+
+namespace zuna {
+
+class EsperaMpv;
+class MotorMpv;
+
+// What the video surface's render thread holds of an engine: the handle (kept
+// alive until the render context made from it is freed, even past the engine)
+// and a guarded way back to the engine object, which may go first.
+class LigacaoRender {
+public:
+    std::shared_ptr<mpv_handle> handle() const { return handle_; }
+    // Any thread: a render context now exists / no longer exists.
+    void definirContextoRender(bool existe);
+    // Any thread (libmpv's render update callback): a new frame can be drawn.
+    void avisarFrameNovo();
+
+private:
+    friend class MotorMpv;
+    std::shared_ptr<mpv_handle> handle_;
+    std::mutex mutex_;
+    MotorMpv *motor_ = nullptr;
+};
+
+class MotorMpv : public MotorPlayer {
+    Q_OBJECT
+public:
+    enum class Saida {
+        nula,   // decode without drawing (tests, benchmarks)
+        render, // drawn by the video surface through libmpv's render API
+    };
+    struct Opcoes {
+        Saida saida = Saida::render;
+        bool audioNulo = false; // headless runs have no sound device
+    };
+
+    // Throws ErroMotor when libmpv cannot be created or initialised.
+    explicit MotorMpv(Opcoes opcoes, QObject *parent = nullptr);
+    ~MotorMpv() override;
+
+    QCoro::Task<> definirPropriedade(const QString &nome, const QString &valor) override;
+    QCoro::Task<std::optional<QString>> lerPropriedade(const QString &nome) override;
+    QCoro::Task<> comando(const QStringList &argumentos) override;
+    QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos) override;
+    bool aTocar() const override;
+    ParametrosVideo parametrosVideo() const override { return parametros_; }
+
+    Saida saida() const { return opcoes_.saida; }
+    std::shared_ptr<LigacaoRender> ligacaoRender() const { return ligacao_; }
+
+Q_SIGNALS:
+    void frameDisponivel();
+    void contextoRenderMudou(bool existe);
+
+private:
+    friend class LigacaoRender;
+    void drenar();
+    void tratarEvento(const mpv_event &evento);
+    void concluirEspera(quint64 id, int erro, std::optional<QString> valor);
+    std::shared_ptr<EsperaMpv> novaEspera(quint64 &id);
+    QCoro::Task<> aguardarEspera(std::shared_ptr<EsperaMpv> espera);
+    void aplicarContextoRender(bool existe);
+
+    Opcoes opcoes_;
+    std::shared_ptr<mpv_handle> handle_;
+    std::shared_ptr<LigacaoRender> ligacao_;
+    std::atomic<bool> drenoPedido_{false};
+    quint64 proximoId_ = 100;
+    QHash<quint64, std::shared_ptr<EsperaMpv>> esperas_;
+
+    bool contextoRender_ = false;
+    std::optional<QStringList> carregamentoPendente_;
+
+    bool ficheiroPronto_ = false;
+    bool pausa_ = false;
+    bool pausaCache_ = false;
+    ParametrosVideo parametros_;
+};
+
+} // namespace zuna

@@ -1,0 +1,78 @@
+// What the playback controller needs of a media engine: string property
+// writes and reads, commands, loading an address, and the engine's reports as
+// signals delivered on the user-interface thread in arrival order. The libmpv
+// wrapper implements it; tests of the controller's decisions drive a stand-in.
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+namespace zuna {
+
+// A refused engine call (property, command or load).
+class ErroMotor : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One entry of the engine's track list.
+struct FaixaMotor {
+    QString tipo; // "audio", "sub" or "video"
+    QString id;
+    std::optional<QString> titulo;
+    std::optional<QString> lingua;
+    std::optional<QString> codec;
+    std::optional<int> canais;
+    bool predefinida = false;
+    std::optional<int> altura;
+    std::optional<QString> ficheiroExterno;
+};
+
+// The engine's current video parameters.
+struct ParametrosVideo {
+    std::optional<int> largura;
+    std::optional<int> altura;
+    std::optional<int> larguraVisivel;
+    std::optional<int> alturaVisivel;
+    QString gama;
+};
+
+class MotorPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Arguments are taken by reference: callers await each call at once, and
+    // GCC 12 mishandles string parameters copied into nested coroutine frames.
+
+    // Throws ErroMotor when the engine refuses.
+    virtual QCoro::Task<> definirPropriedade(const QString &nome, const QString &valor) = 0;
+    // None when the property is unavailable or empty.
+    virtual QCoro::Task<std::optional<QString>> lerPropriedade(const QString &nome) = 0;
+    // Throws ErroMotor when the engine refuses.
+    virtual QCoro::Task<> comando(const QStringList &argumentos) = 0;
+    // Replaces whatever plays with `endereco`, from `inicioSegundos` when given.
+    virtual QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos) = 0;
+
+    // Whether the engine is playing right now (a file loaded, not paused, not waiting for data).
+    virtual bool aTocar() const = 0;
+    virtual ParametrosVideo parametrosVideo() const = 0;
+
+Q_SIGNALS:
+    void posicaoMudou(double segundos);
+    void duracaoMudou(double segundos);
+    void bufferMudou(double segundos);
+    void aCarregarMudou(bool aCarregar);
+    void aReproduzirMudou(bool aReproduzir);
+    void concluidoMudou(bool concluido);
+    void faixasMudaram(const QList<zuna::FaixaMotor> &faixas);
+    void parametrosVideoMudaram();
+    void erroOcorreu(const QString &mensagem);
+};
+
+} // namespace zuna

@@ -1,0 +1,54 @@
+#include "player/tipos_player.h"
+
+namespace zuna {
+
+QString nomeEstadoPlayer(EstadoPlayer estado) {
+    switch (estado) {
+    case EstadoPlayer::aCarregar: return QStringLiteral("aCarregar");
+    case EstadoPlayer::aTocar: return QStringLiteral("aTocar");
+    case EstadoPlayer::emPausa: return QStringLiteral("emPausa");
+    case EstadoPlayer::erro: return QStringLiteral("erro");
+    case EstadoPlayer::parado: return QStringLiteral("parado");
+    case EstadoPlayer::terminado: return QStringLiteral("terminado");
+    }
+    return {};
+}
+
+QString nomePerfilBuffer(PerfilBuffer perfil) {
+    switch (perfil) {
+    case PerfilBuffer::automatico: return QStringLiteral("automatico");
+    case PerfilBuffer::rapido: return QStringLiteral("rapido");
+    case PerfilBuffer::estavel: return QStringLiteral("estavel");
+    }
+    return QStringLiteral("automatico");
+}
+
+QString nomeQualidadePreferida(QualidadePreferida qualidade) {
+    switch (qualidade) {
+    case QualidadePreferida::automatica: return QStringLiteral("automatica");
+    case QualidadePreferida::ate1080: return QStringLiteral("ate1080");
+    case QualidadePreferida::ate720: return QStringLiteral("ate720");
+    }
+    return QStringLiteral("automatica");
+}
+
+int alturaMaximaDe(QualidadePreferida qualidade) {
+    switch (qualidade) {
+    case QualidadePreferida::ate1080: return 1080;
+    case QualidadePreferida::ate720: return 720;
+    case QualidadePreferida::automatica: break;
+    }
+    return 0;
+}
+
+QString nomeAspeto(Aspeto aspeto) {
+    switch (aspeto) {
+    case Aspeto::automatico: return QStringLiteral("automatico");
+    case Aspeto::dezasseisPorNove: return QStringLiteral("dezasseisPorNove");
+    case Aspeto::quatroPorTres: return QStringLiteral("quatroPorTres");
+    case Aspeto::preencher: return QStringLiteral("preencher");
+    }
+    return {};
+}
+
+} // namespace zuna

@@ -1,0 +1,112 @@
+// The root state: what a profile switch, a profile deletion and a language
+// change do to the stores it owns and publishes.
+#include "account/lista_favoritos.h"
+#include "account/lista_perfis.h"
+#include "account/progresso_visualizacao.h"
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "core/definicoes.h"
+#include "core/estado_app_raiz.h"
+#include "core/relogio.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/idioma.h"
+#include "player/services/armazem_metricas_player.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::AmbienteTeste;
+using zuna::teste::aguardar;
+
+namespace {
+// The stores start-up hands to the root state, over the test's preference store.
+struct Arranque {
+    explicit Arranque(ArmazemPreferencias &a) : armazem(a) {
+        e.dono = new DonoProcesso;
+        e.preferencias = &armazem;
+        e.idioma = new ControladorIdioma(armazem, {{QStringLiteral("pt"), QStringLiteral("BR")}}, e.dono);
+        e.perfis = new ListaPerfis(armazem, QStringLiteral("Perfil"), e.dono);
+        e.favoritos = new ListaFavoritos(armazem, Relogio::sistema(), ListaFavoritos::nomeTitulos,
+                                         ListaFavoritos::chaveAntigaTitulos, e.dono);
+        e.progresso = new ProgressoVisualizacao(armazem, Relogio::sistema(), e.dono);
+        e.definicoes = new Definicoes(&armazem, e.dono);
+        e.metricas = new ArmazemMetricasPlayer(armazem, e.dono);
+        aguardar(e.idioma->carregarPreferencia(false));
+        aguardar(e.perfis->carregar());
+    }
+    ~Arranque() { delete e.dono; }
+    ArmazemPreferencias &armazem;
+    EstadoArranque e;
+};
+
+Perfil perfil(const QString &id) {
+    Perfil p = Perfil::predefinido(QStringLiteral("Outro"));
+    p.id = id;
+    return p;
+}
+} // namespace
+
+class TesteEstadoRaiz : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void mudarParaOutroPerfilRecarregaOsArmazens() {
+        AmbienteTeste ambiente;
+        ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p2.canais_favoritos"), QStringLiteral(R"(["c9"])"));
+        ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p2.favoritos"), QStringLiteral(R"(["t7"])"));
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        QCOMPARE(estado->perfilAtual(), QStringLiteral("p1"));
+        QSignalSpy carregado(estado, &EstadoAppRaiz::perfilCarregado);
+
+        // Choosing the profile that is already current does nothing.
+        arranque.e.perfis->escolher(QStringLiteral("p1"));
+        zuna::teste::rodarCiclo(50);
+        QCOMPARE(carregado.count(), 0);
+
+        QVERIFY(arranque.e.perfis->adicionar(perfil(QStringLiteral("p2"))));
+        arranque.e.perfis->escolher(QStringLiteral("p2"));
+        QVERIFY(carregado.wait(5000));
+        QCOMPARE(carregado.at(0).at(0).toString(), QStringLiteral("p2"));
+        QCOMPARE(estado->perfilAtual(), QStringLiteral("p2"));
+        QVERIFY(estado->canaisFavoritos()->contem(QStringLiteral("c9")));
+        QVERIFY(arranque.e.favoritos->contem(QStringLiteral("t7")));
+        QCOMPARE(EscopoApp::atual(), estado->escopo());
+        QCOMPARE(estado->escopo()->canaisFavoritos(), estado->canaisFavoritos());
+    }
+
+    void apagarPerfilRemoveAsSuasChaves() {
+        AmbienteTeste ambiente;
+        Arranque arranque(ambiente.armazem());
+        QVERIFY(arranque.e.perfis->adicionar(perfil(QStringLiteral("p3"))));
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p3.favoritos"), QStringLiteral("[]"));
+        ambiente.armazem().gravarInteiro(QStringLiteral("diduzivo.p3.favoritos.atualizado_em"), 5);
+        ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p30.favoritos"), QStringLiteral("[]"));
+
+        // The current profile stays p1; p3's keys go, p30's stay.
+        QVERIFY(arranque.e.perfis->remover(QStringLiteral("p3")));
+        QVERIFY(!ambiente.armazem().contem(QStringLiteral("diduzivo.p3.favoritos")));
+        QVERIFY(!ambiente.armazem().contem(QStringLiteral("diduzivo.p3.favoritos.atualizado_em")));
+        QVERIFY(ambiente.armazem().contem(QStringLiteral("diduzivo.p30.favoritos")));
+        QCOMPARE(estado->perfilAtual(), QStringLiteral("p1"));
+    }
+
+    void mudarIdiomaMudaAEtiquetaTmdb() {
+        AmbienteTeste ambiente;
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("pt-BR"));
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::ptPT));
+        QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("pt-PT"));
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::es419));
+        QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("es-MX"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteEstadoRaiz)
+#include "teste_estado_raiz.moc"

@@ -1,0 +1,315 @@
+// The cache tables at their limits: part sizes and counts, format stamps,
+// transactions that keep the old rows, the subtitle cache's 60 rows, the
+// 900-key detail lookups, and the paged readers.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "core/armazenamento.h"
+#include "core/tabelas_cache.h"
+#include "relogio_teste.h"
+
+#include <QTest>
+#include <sqlite3.h>
+#include <stdexcept>
+
+using namespace zuna;
+using zuna::teste::aguardar;
+using zuna::teste::AmbienteTeste;
+using zuna::teste::RelogioTeste;
+
+namespace {
+
+ObjetoJson itemDeTamanho(qsizetype caracteres) {
+    // {"t":"xxx"} is 8 characters around the text.
+    return ObjetoJson{{"t", std::string(static_cast<size_t>(caracteres - 8), 'x')}};
+}
+
+qint64 contar(std::shared_ptr<BaseDados> bd, const QString &sql, const QVariantList &valores = {}) {
+    return aguardar(
+        bd->executar([sql, valores](Ligacao &l) { return l.lerInteiro(sql, valores).value_or(-1); }));
+}
+
+void executar(std::shared_ptr<BaseDados> bd, const QString &sql, const QVariantList &valores = {}) {
+    aguardar(bd->executar([sql, valores](Ligacao &l) { l.executar(sql, valores); }));
+}
+
+int contarConsultasDetalhes(unsigned, void *contexto, void *, void *texto) {
+    if (qstrncmp(static_cast<const char *>(texto), "SELECT chave, json FROM detalhes", 32) == 0) {
+        ++*static_cast<int *>(contexto);
+    }
+    return 0;
+}
+
+} // namespace
+
+class TesteTabelasCache : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AmbienteTeste> ambiente_;
+    std::shared_ptr<BaseDados> bd_;
+
+private Q_SLOTS:
+    void init() {
+        ambiente_ = std::make_unique<AmbienteTeste>();
+        definirPastaBaseDados(ambiente_->raiz());
+        bd_ = aguardar(abrirBaseDados());
+    }
+    void cleanup() {
+        bd_.reset();
+        aguardar(fecharBaseDados());
+        definirPastaBaseDados(QString());
+        ambiente_.reset();
+    }
+
+    void homeRapidaCortaEmPartes_data() {
+        QTest::addColumn<QList<qsizetype>>("tamanhos");
+        QTest::addColumn<QList<int>>("itensPorParte");
+        QTest::newRow("200k+100k") << QList<qsizetype>{200'000, 100'000} << QList<int>{1, 1};
+        // Exactly at the limit: "[" + 131,070 + 131,071 + 2 = 262,144 still fits.
+        QTest::newRow("no limite") << QList<qsizetype>{131'070, 131'071} << QList<int>{2};
+        QTest::newRow("um acima") << QList<qsizetype>{131'070, 131'072} << QList<int>{1, 1};
+        QTest::newRow("item gigante sozinho") << QList<qsizetype>{10, 300'000, 10} << QList<int>{1, 1, 1};
+        QTest::newRow("25 gigantes dao 24") << QList<qsizetype>(25, 262'145) << QList<int>(24, 1);
+        QTest::newRow("vazio") << QList<qsizetype>{} << QList<int>{};
+    }
+    void homeRapidaCortaEmPartes() {
+        QFETCH(QList<qsizetype>, tamanhos);
+        QFETCH(QList<int>, itensPorParte);
+        std::vector<ObjetoJson> itens;
+        for (auto t : tamanhos) {
+            itens.push_back(itemDeTamanho(t));
+        }
+        const QStringList partes = partirHomeRapida(itens);
+        QCOMPARE(partes.size(), itensPorParte.size());
+        for (int i = 0; i < partes.size(); ++i) {
+            const auto lista = nlohmann::json::parse(partes[i].toStdString());
+            QCOMPARE(static_cast<int>(lista.size()), itensPorParte[i]);
+            if (itensPorParte[i] > 1) {
+                QVERIFY(partes[i].size() <= limitesCache::caracteresPorParte);
+            }
+        }
+    }
+
+    void homeRapidaGravaLeESubstitui() {
+        const auto conta = QStringLiteral("f1+f2");
+        aguardar(gravarHomeRapida(conta, {itemDeTamanho(200'000), itemDeTamanho(100'000)}));
+        auto partes = aguardar(lerHomeRapida(bd_, conta));
+        QCOMPARE(partes.size(), 2);
+        QCOMPARE(partes[1].size(), 100'002);
+        // An empty list keeps the old parts.
+        aguardar(gravarHomeRapida(conta, {}));
+        QCOMPARE(aguardar(lerHomeRapida(bd_, conta)).size(), 2);
+        aguardar(gravarHomeRapida(conta, {ObjetoJson{{"id", 1}}}));
+        QCOMPARE(aguardar(lerHomeRapida(bd_, conta)), QStringList{QStringLiteral("[{\"id\":1}]")});
+        // A gap ends the read; rows of another stamp do not count.
+        executar(bd_, QStringLiteral("INSERT INTO home_rapida_partes VALUES (?, 1, 9, '[2]')"), {conta});
+        executar(bd_, QStringLiteral("INSERT INTO home_rapida_partes VALUES (?, 3, 9, '[4]')"), {conta});
+        QCOMPARE(aguardar(lerHomeRapida(bd_, conta)).size(), 2);
+        executar(bd_, QStringLiteral("UPDATE home_rapida_partes SET meta_versao = 8 WHERE parte = 0"));
+        QVERIFY(aguardar(lerHomeRapida(bd_, conta)).isEmpty());
+    }
+
+    void snapshotSubstituiTodasAsPartes() {
+        const auto conta = QStringLiteral("a");
+        aguardar(bd_->transacao([conta](Ligacao &l) {
+            gravarPartesSnapshot(l, conta, QStringLiteral("f1"), {"p0", "p1", "p2", "p3", "p4"}, 10);
+        }));
+        aguardar(bd_->transacao([conta](Ligacao &l) {
+            gravarPartesSnapshot(l, conta, QStringLiteral("f2"), {"n0", "n1", "n2"}, 20);
+        }));
+        QCOMPARE(aguardar(contarPartesSnapshot(bd_, conta)), 3);
+        QCOMPARE(aguardar(lerParteSnapshot(bd_, conta, 2)), QStringLiteral("n2"));
+        QCOMPARE(aguardar(lerParteSnapshot(bd_, conta, 3)), std::nullopt);
+        QCOMPARE(contar(bd_, QStringLiteral(
+                                 "SELECT COUNT(*) FROM snapshots WHERE fingerprint = 'f2' AND saved_at = "
+                                 "20")),
+                 3);
+        // A row of an older format is neither read nor counted.
+        executar(bd_, QStringLiteral("UPDATE snapshots SET meta_versao = 8 WHERE parte = 1"));
+        QCOMPARE(aguardar(lerParteSnapshot(bd_, conta, 1)), std::nullopt);
+        QCOMPARE(aguardar(contarPartesSnapshot(bd_, conta)), 2);
+    }
+
+    void listagemFalhadaMantemAsPartesAntigas() {
+        const auto fonte = QStringLiteral("f");
+        aguardar(bd_->transacao([fonte](Ligacao &l) { gravarPartesListagem(l, fonte, {"a0", "a1"}, 1); }));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, aguardar(bd_->transacao([fonte](Ligacao &l) {
+                                     gravarPartesListagem(l, fonte, {"b0"}, 2);
+                                     throw std::runtime_error("a escrita parou a meio");
+                                 })));
+        QCOMPARE(aguardar(lerParteListagem(bd_, fonte, 0)), QStringLiteral("a0"));
+        QCOMPARE(aguardar(lerParteListagem(bd_, fonte, 1)), QStringLiteral("a1"));
+        executar(bd_, QStringLiteral("UPDATE listagens SET versao = 2 WHERE parte = 1"));
+        QCOMPARE(aguardar(lerParteListagem(bd_, fonte, 1)), std::nullopt);
+    }
+
+    void legendasNoLimiteDeTamanho() {
+        CacheLegendas cache;
+        aguardar(cache.guardar(QStringLiteral("cabe"), QString(limitesCache::caracteresPorLegenda, u'a')));
+        aguardar(
+            cache.guardar(QStringLiteral("grande"), QString(limitesCache::caracteresPorLegenda + 1, u'a')));
+        QVERIFY(aguardar(cache.existe(QStringLiteral("cabe"))));
+        QVERIFY(!aguardar(cache.existe(QStringLiteral("grande"))));
+        QCOMPARE(aguardar(cache.ler(QStringLiteral("cabe")))->size(), limitesCache::caracteresPorLegenda);
+        QCOMPARE(aguardar(cache.ler(QStringLiteral("nenhuma"))), std::nullopt);
+    }
+
+    void sexagesimaPrimeiraLegendaTiraAMenosUsada() {
+        RelogioTeste relogio;
+        CacheLegendas cache(relogio);
+        for (int i = 0; i < 60; ++i) {
+            relogio.avancarMs(1);
+            aguardar(cache.guardar(QStringLiteral("l%1").arg(i), QStringLiteral("texto %1").arg(i)));
+        }
+        // Reading l0 makes it the newest: l1 is now the least recently used.
+        relogio.avancarMs(1);
+        QCOMPARE(aguardar(cache.ler(QStringLiteral("l0"))), QStringLiteral("texto 0"));
+        relogio.avancarMs(1);
+        aguardar(cache.guardar(QStringLiteral("l60"), QStringLiteral("texto 60")));
+        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(*) FROM legendas")), 60);
+        QVERIFY(aguardar(cache.existe(QStringLiteral("l0"))));
+        QVERIFY(!aguardar(cache.existe(QStringLiteral("l1"))));
+        QVERIFY(aguardar(cache.existe(QStringLiteral("l60"))));
+    }
+
+    void detalhesEmBlocosDe900() {
+        QHash<QString, ObjetoJson> detalhes;
+        QStringList chaves;
+        for (int i = 0; i < 2000; ++i) {
+            const auto chave = QStringLiteral("movie:%1").arg(i);
+            chaves.append(chave);
+            if (i % 2 == 0) {
+                detalhes.insert(chave, ObjetoJson{{"id", i}, {"titulo", "t"}});
+            }
+        }
+        RelogioTeste relogio;
+        aguardar(gravarDetalhes(bd_, detalhes, relogio));
+        QCOMPARE(contar(bd_,
+                        QStringLiteral("SELECT COUNT(DISTINCT obtido_em) FROM detalhes WHERE obtido_em = ?"),
+                        {relogio.agoraMs()}),
+                 1);
+        // Rows that do not decode, or of another stamp, are skipped.
+        executar(bd_, QStringLiteral("UPDATE detalhes SET json = '{quebrado' WHERE chave = 'movie:0'"));
+        executar(bd_, QStringLiteral("UPDATE detalhes SET meta_versao = 3 WHERE chave = 'movie:2'"));
+
+        int consultas = 0;
+        aguardar(bd_->executar([&consultas](Ligacao &l) {
+            sqlite3_trace_v2(l.bruta(), SQLITE_TRACE_STMT, contarConsultasDetalhes, &consultas);
+        }));
+        const auto lidos = aguardar(lerDetalhes(bd_, chaves));
+        aguardar(bd_->executar([](Ligacao &l) { sqlite3_trace_v2(l.bruta(), 0, nullptr, nullptr); }));
+        QCOMPARE(consultas, 3);
+        QCOMPARE(lidos.size(), 998);
+        QVERIFY(lidos.value(QStringLiteral("movie:1998")) == (ObjetoJson{{"id", 1998}, {"titulo", "t"}}));
+        QVERIFY(!lidos.contains(QStringLiteral("movie:0")));
+        QVERIFY(!lidos.contains(QStringLiteral("movie:1")));
+
+        consultas = 0;
+        QVERIFY(aguardar(lerDetalhes(bd_, {})).isEmpty());
+    }
+
+    void resolucoesDaContaGanham() {
+        auto linha = [](qint64 tentativas, std::optional<qint64> ultima, const char *assinatura) {
+            return LinhaResolucao{QString::fromLatin1(assinatura), tentativas, 1, ultima};
+        };
+        aguardar(gravarResolucoes(bd_, QStringLiteral("B"),
+                                  {{"so-b", linha(3, 10, "b")},
+                                   {"a-e-b", linha(0, 10, "b")},
+                                   {"b-c-zero", linha(2, 50, "b")},
+                                   {"b-c-tarde", linha(2, 50, "b")},
+                                   {"b-c-igual", linha(2, 50, "b")}}));
+        aguardar(gravarResolucoes(bd_, QStringLiteral("C"),
+                                  {{"b-c-zero", linha(0, 10, "c")},
+                                   {"b-c-tarde", linha(1, 60, "c")},
+                                   {"b-c-igual", linha(1, 50, "c")}}));
+        aguardar(gravarResolucoes(bd_, QStringLiteral("A"), {{"a-e-b", linha(5, 1, "a")}}));
+        const auto r = aguardar(lerResolucoes(bd_, QStringLiteral("A")));
+        QCOMPARE(r.value("so-b").assinatura, QStringLiteral("b"));
+        QCOMPARE(r.value("a-e-b").assinatura, QStringLiteral("a"));
+        QCOMPARE(r.value("b-c-zero").assinatura, QStringLiteral("c"));
+        QCOMPARE(r.value("b-c-tarde").assinatura, QStringLiteral("c"));
+        QCOMPARE(r.value("b-c-igual").assinatura, QStringLiteral("b"));
+    }
+
+    void resolucoesLidasPorPaginas() {
+        // 3,100 rows: two full pages and one short one, all of them read once.
+        QHash<QString, LinhaResolucao> muitas;
+        for (int i = 0; i < 3100; ++i) {
+            muitas.insert(QStringLiteral("t%1").arg(i), LinhaResolucao{QStringLiteral("s"), i % 3, i, i});
+        }
+        aguardar(gravarResolucoes(bd_, QStringLiteral("A"), muitas));
+        QCOMPARE(aguardar(lerResolucoes(bd_, QStringLiteral("A"))), muitas);
+    }
+
+    void fichasAdiadasPorPaginasDe200() {
+        QList<EntradaFichaAdiada> entradas;
+        for (int i = 0; i < 450; ++i) {
+            entradas.append({QStringLiteral("id%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("semId"),
+                             QStringLiteral("base%1").arg(i)});
+        }
+        aguardar(gravarFichasAdiadas(bd_, QStringLiteral("A"), entradas));
+        aguardar(
+            gravarFichasAdiadas(bd_, QStringLiteral("B"), {{QStringLiteral("id0000"), "x", std::nullopt}}));
+        QCOMPARE(aguardar(contarFichasAdiadas(bd_, QStringLiteral("A"))), 450);
+
+        QList<EntradaFichaAdiada> lidas;
+        std::optional<QString> ultimo;
+        QList<qsizetype> tamanhos;
+        for (;;) {
+            const auto pagina = aguardar(lerFichasAdiadas(bd_, QStringLiteral("A"), ultimo));
+            tamanhos.append(pagina.size());
+            lidas.append(pagina);
+            if (pagina.size() < limitesCache::linhasPorPaginaFichas) {
+                break;
+            }
+            ultimo = pagina.constLast().id;
+        }
+        QCOMPARE(tamanhos, (QList<qsizetype>{200, 200, 50}));
+        QCOMPARE(lidas.size(), 450);
+        QCOMPARE(lidas[0],
+                 (EntradaFichaAdiada{QStringLiteral("id0000"), QStringLiteral("semId"), std::nullopt}));
+        QCOMPARE(lidas[449].id, QStringLiteral("id0449"));
+        QCOMPARE(aguardar(lerBaseFichaAdiada(bd_, QStringLiteral("A"), QStringLiteral("id0007"))),
+                 QStringLiteral("base7"));
+        QCOMPARE(aguardar(lerBaseFichaAdiada(bd_, QStringLiteral("B"), QStringLiteral("id0000"))),
+                 std::nullopt);
+
+        aguardar(apagarFichasAdiadas(bd_, QStringLiteral("A"),
+                                     {QStringLiteral("id0000"), QStringLiteral("id0001")}));
+        QCOMPARE(aguardar(contarFichasAdiadas(bd_, QStringLiteral("A"))), 448);
+        QCOMPARE(aguardar(contarFichasAdiadas(bd_, QStringLiteral("B"))), 1);
+    }
+
+    void trendingExpiraEm20Horas() {
+        RelogioTeste relogio;
+        QVERIFY(aguardar(trendingExpirou(bd_, QStringLiteral("movie"), relogio)));
+        QVERIFY(aguardar(lerTrending(bd_, QStringLiteral("movie"))).isEmpty());
+        executar(bd_, QStringLiteral("INSERT INTO trending VALUES ('movie', '[1, 2.7, 3]', ?)"),
+                 {relogio.agoraMs() - 19 * 3'600'000LL});
+        executar(bd_, QStringLiteral("INSERT INTO trending VALUES ('tv', '[1', ?)"),
+                 {relogio.agoraMs() - 21 * 3'600'000LL});
+        QVERIFY(!aguardar(trendingExpirou(bd_, QStringLiteral("movie"), relogio)));
+        QVERIFY(aguardar(trendingExpirou(bd_, QStringLiteral("tv"), relogio)));
+        QCOMPARE(aguardar(lerTrending(bd_, QStringLiteral("movie"))), (QSet<qint64>{1, 2, 3}));
+        QVERIFY(aguardar(lerTrending(bd_, QStringLiteral("tv"))).isEmpty());
+    }
+
+    void amostrasSubstituemPorFonteETipo() {
+        aguardar(gravarAmostrasFichas(bd_, {{"f", "movie", 10, 4, 100}, {"f", "tv", 3, 1, 100}}));
+        aguardar(gravarAmostrasFichas(bd_, {{"f", "movie", 20, 8, 200}}));
+        auto linhas = aguardar(lerAmostrasFichas(bd_));
+        std::sort(linhas.begin(), linhas.end(), [](const auto &a, const auto &b) { return a.tipo < b.tipo; });
+        QCOMPARE(linhas, (QList<LinhaAmostraFichas>{{"f", "movie", 20, 8, 200}, {"f", "tv", 3, 1, 100}}));
+    }
+
+    void valoresMaliciososSaoSoValores() {
+        const auto conta = QStringLiteral("x'); DROP TABLE snapshots; --");
+        aguardar(bd_->transacao([conta](Ligacao &l) {
+            gravarPartesSnapshot(l, conta, QStringLiteral("f"), {QStringLiteral("p")}, 1);
+        }));
+        QCOMPARE(aguardar(lerParteSnapshot(bd_, conta, 0)), QStringLiteral("p"));
+        QCOMPARE(aguardar(lerDetalhes(bd_, {QStringLiteral("' OR 1=1 --")})).size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteTabelasCache)
+#include "teste_tabelas_cache.moc"

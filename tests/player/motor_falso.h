@@ -1,0 +1,65 @@
+// A stand-in engine for the controller's decisions: records every call in
+// order, answers reads from a table, refuses what a test says, and lets the
+// test send the engine's reports by hand.
+#pragma once
+
+#include "player/motor_player.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace zuna::teste {
+
+class MotorFalso : public MotorPlayer {
+    Q_OBJECT
+public:
+    QStringList registo; // "set nome=valor", "cmd a|b|c", "load endereco@inicio"
+    QHash<QString, QString> valores;
+    QSet<QString> recusadas; // property or command names that fail
+    bool tocar = false;
+    ParametrosVideo parametros;
+
+    QCoro::Task<> definirPropriedade(const QString &nome, const QString &valor) override {
+        registo.append(QStringLiteral("set ") + nome + QLatin1Char('=') + valor);
+        if (recusadas.contains(nome)) {
+            throw ErroMotor("recusada");
+        }
+        valores.insert(nome, valor);
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> lerPropriedade(const QString &nome) override {
+        if (recusadas.contains(nome) || !valores.contains(nome)) {
+            co_return std::nullopt;
+        }
+        co_return std::optional<QString>(valores.value(nome));
+    }
+    QCoro::Task<> comando(const QStringList &argumentos) override {
+        registo.append(QStringLiteral("cmd ") + argumentos.join(QLatin1Char('|')));
+        if (recusadas.contains(argumentos.value(0))) {
+            throw ErroMotor("recusado");
+        }
+        co_return;
+    }
+    QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicio) override {
+        QString linha = QStringLiteral("load ") + endereco;
+        if (inicio) {
+            linha += QLatin1Char('@') + QString::number(*inicio);
+        }
+        registo.append(linha);
+        co_return;
+    }
+    bool aTocar() const override { return tocar; }
+    ParametrosVideo parametrosVideo() const override { return parametros; }
+
+    QStringList entradas(const QString &prefixo) const {
+        QStringList r;
+        for (const auto &l : registo) {
+            if (l.startsWith(prefixo)) {
+                r.append(l);
+            }
+        }
+        return r;
+    }
+};
+
+} // namespace zuna::teste

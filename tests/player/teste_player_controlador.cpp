@@ -1,0 +1,624 @@
+// The controller's decisions against a stand-in engine: the state machine and
+// its snapshots, engine set-up and buffer profiles, the open sequence, HLS
+// master fetch and variant choice, tracks, subtitle style, and the holder.
+#include "aguardar.h"
+#include "motor_falso.h"
+#include "platform/servicos_nativos.h"
+#include "player/controlador_player.h"
+#include "player/gestor_player.h"
+#include "player/motor_media.h"
+#include "relogio_teste.h"
+#include "servidor_teste.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <clocale>
+
+using namespace zuna;
+using namespace zuna::teste;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SaidaVideoFalsa : public ServicoSaidaVideo {
+    Q_OBJECT
+public:
+    bool gl = true;
+    bool openGl() const override { return gl; }
+};
+
+struct Banco {
+    MotorFalso *motor;
+    std::unique_ptr<ControladorPlayer> controlador;
+    Banco() {
+        auto m = std::make_unique<MotorFalso>();
+        motor = m.get();
+        controlador = std::make_unique<ControladorPlayer>(std::move(m));
+    }
+    InstantaneoPlayer ultimo(const QSignalSpy &spy) const {
+        return spy.constLast().at(0).value<InstantaneoPlayer>();
+    }
+};
+
+VarianteHls variante(std::optional<int> altura, qint64 debito, const QString &nome) {
+    VarianteHls v;
+    v.endereco = QUrl(QStringLiteral("http://x.test/") + nome);
+    v.altura = altura;
+    v.debito = debito;
+    return v;
+}
+
+QByteArray mestra(const QByteArray &audioDefault = "YES") {
+    return "#EXTM3U\n"
+           "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"PT\",LANGUAGE=\"por\",DEFAULT=" +
+           audioDefault +
+           ",URI=\"a/pt.m3u8\"\n"
+           "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"EN\",LANGUAGE=\"eng\",URI=\"a/en.m3u8\"\n"
+           "#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID=\"s\",NAME=\"Leg\",LANGUAGE=\"pt\",URI=\"s/pt.m3u8\"\n"
+           "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"Local\",URI=\"file:///etc/passwd\"\n"
+           "#EXT-X-STREAM-INF:BANDWIDTH=900000,RESOLUTION=1280x720,AUDIO=\"a\",SUBTITLES=\"s\"\n"
+           "720/index.m3u8\n"
+           "#EXT-X-STREAM-INF:BANDWIDTH=3000000,RESOLUTION=1920x1080,AUDIO=\"a\",SUBTITLES=\"s\"\n"
+           "1080/index.m3u8\n"
+           "#EXT-X-STREAM-INF:BANDWIDTH=1,RESOLUTION=320x180\n"
+           "data:application/x-mpegurl;base64,AAAA\n";
+}
+
+} // namespace
+
+class TestePlayerControlador : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void maquinaDeEstados() {
+        Banco b;
+        QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
+        QCOMPARE(b.controlador->estado(), EstadoPlayer::parado);
+        rodarCiclo(10);
+        QCOMPARE(spy.size(), 0); // a fresh controller publishes nothing
+
+        int registoNaPublicacao = -1;
+        const int registoAntes = static_cast<int>(b.motor->registo.size());
+        auto ligacao = connect(b.controlador.get(), &ControladorPlayer::estados, this, [&] {
+            if (registoNaPublicacao < 0)
+                registoNaPublicacao = static_cast<int>(b.motor->registo.size());
+        });
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/filme.mp4")), false));
+        disconnect(ligacao);
+        QCOMPARE(registoNaPublicacao, registoAntes); // published before any engine call
+        auto i = spy.at(0).at(0).value<InstantaneoPlayer>();
+        QCOMPARE(i.estado, EstadoPlayer::aCarregar);
+        QCOMPARE(i.posicao, Duracao{0});
+        QVERIFY(!i.aoVivo && !i.info && !i.erro);
+
+        Q_EMIT b.motor->duracaoMudou(60.0);
+        Q_EMIT b.motor->bufferMudou(12.5);
+        Q_EMIT b.motor->posicaoMudou(10.0);
+        QCOMPARE(b.ultimo(spy).posicao, 10s);
+        QCOMPARE(b.ultimo(spy).buffer, 12500ms);
+
+        Q_EMIT b.motor->erroOcorreu(QStringLiteral("loading failed"));
+        i = b.ultimo(spy);
+        QCOMPARE(i.estado, EstadoPlayer::erro);
+        QCOMPARE(i.buffer, Duracao{0});
+        QCOMPARE(i.duracao, 60s);
+        QVERIFY(i.erro);
+        QCOMPARE(i.erro->texto(), QStringLiteral("ErroReproducao(loading failed [libmpv])"));
+
+        Q_EMIT b.motor->posicaoMudou(11.0);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::erro);
+        QVERIFY(!b.ultimo(spy).erro); // only the error snapshot carries it
+        auto n = spy.size();
+        Q_EMIT b.motor->aCarregarMudou(true);
+        QCOMPARE(spy.size(), n); // buffering during an error changes nothing
+
+        Q_EMIT b.motor->aReproduzirMudou(true);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::aTocar);
+        Q_EMIT b.motor->aCarregarMudou(true);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::aCarregar);
+        n = spy.size();
+        Q_EMIT b.motor->aCarregarMudou(false); // the engine is not playing: state stays, still published
+        QCOMPARE(spy.size(), n + 1);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::aCarregar);
+        b.motor->tocar = true;
+        Q_EMIT b.motor->aCarregarMudou(false);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::aTocar);
+        Q_EMIT b.motor->aReproduzirMudou(false);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::emPausa);
+
+        n = spy.size();
+        Q_EMIT b.motor->concluidoMudou(false);
+        QCOMPARE(spy.size(), n);
+
+        // An end well short of the length is a dropped stream, not a finished film.
+        b.motor->valores.insert(QStringLiteral("time-pos"), QStringLiteral("30.0"));
+        b.motor->valores.insert(QStringLiteral("duration"), QStringLiteral("60.0"));
+        Q_EMIT b.motor->concluidoMudou(true);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::erro);
+        QVERIFY(b.ultimo(spy).erro);
+
+        Q_EMIT b.motor->aReproduzirMudou(true);
+        b.motor->valores.insert(QStringLiteral("time-pos"), QStringLiteral("59.2"));
+        Q_EMIT b.motor->concluidoMudou(true);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::terminado);
+        Q_EMIT b.motor->aReproduzirMudou(false);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::terminado); // kept, but published
+        n = spy.size();
+        Q_EMIT b.motor->aCarregarMudou(true);
+        QCOMPARE(spy.size(), n);
+
+        const auto antes = b.ultimo(spy);
+        aguardar(b.controlador->parar());
+        QCOMPARE(spy.size(), n); // stop publishes nothing itself
+        QCOMPARE(b.controlador->estado(), EstadoPlayer::parado);
+        QCOMPARE(b.controlador->ultimoInstantaneo().estado, antes.estado);
+        QVERIFY(b.motor->registo.constLast() == QStringLiteral("cmd stop"));
+
+        // A live stream has no end: its end of input is always a failure.
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/canal.ts")), true));
+        Q_EMIT b.motor->concluidoMudou(true);
+        QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::erro);
+        QVERIFY(b.ultimo(spy).aoVivo);
+    }
+
+    void configuracaoEPerfisDeBuffer() {
+        Banco b;
+        aguardar(b.controlador->definirPerfilBuffer(QStringLiteral("automatico")));
+        QCOMPARE(
+            b.motor->entradas(QStringLiteral("set ")).mid(0, 5),
+            QStringList({QStringLiteral("set network-timeout=8"),
+                         QStringLiteral("set user-agent=DiduZivo/1.0 (Windows)"),
+                         QStringLiteral("set cache-secs=50.0"), QStringLiteral("set cache-pause-wait=3.0"),
+                         QStringLiteral("set demuxer-max-bytes=64MiB")}));
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/live/1.ts")), true));
+        b.motor->registo.clear();
+        aguardar(b.controlador->definirPerfilBuffer(QStringLiteral("rapido")));
+        QCOMPARE(b.motor->registo, QStringList({QStringLiteral("set cache-secs=4.8"),
+                                                QStringLiteral("set cache-pause-wait=0.9"),
+                                                QStringLiteral("set demuxer-max-bytes=10MiB")}));
+        // A refused property is skipped; the others are still written.
+        b.motor->recusadas.insert(QStringLiteral("cache-secs"));
+        b.motor->registo.clear();
+        aguardar(b.controlador->definirPerfilBuffer(QStringLiteral("estavel")));
+        QCOMPARE(b.motor->registo.size(), 3);
+        QCOMPARE(b.motor->registo.at(2), QStringLiteral("set demuxer-max-bytes=32MiB"));
+    }
+
+    void valoresDeBuffer_data() {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<bool>("aoVivo");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("auto vivo") << "automatico" << true << QStringList{"8.0", "1.5", "16MiB"};
+        QTest::newRow("auto vod") << "automatico" << false << QStringList{"50.0", "3.0", "64MiB"};
+        QTest::newRow("rapido vivo") << "rapido" << true << QStringList{"4.8", "0.9", "10MiB"};
+        QTest::newRow("rapido vod") << "rapido" << false << QStringList{"30.0", "1.8", "38MiB"};
+        QTest::newRow("estavel vivo") << "estavel" << true << QStringList{"16.0", "3.0", "32MiB"};
+        QTest::newRow("estavel vod") << "estavel" << false << QStringList{"100.0", "6.0", "128MiB"};
+        QTest::newRow("desconhecido") << "turbo" << false << QStringList{"50.0", "3.0", "64MiB"};
+    }
+    void valoresDeBuffer() {
+        QFETCH(QString, perfil);
+        QFETCH(bool, aoVivo);
+        QFETCH(QStringList, esperado);
+        const auto v = valoresBuffer(perfil, aoVivo);
+        QCOMPARE(QStringList({v.cacheSegundos, v.esperaPausa, v.demuxerMaxBytes}), esperado);
+    }
+
+    void aberturaDireta() {
+        Banco b;
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/filme.mkv")), false, 0, 90s));
+        QCOMPARE(b.motor->entradas(QStringLiteral("set stream-lavf-o")),
+                 QStringList{QStringLiteral("set stream-lavf-o=") + QLatin1String(opcoesReligar)});
+        QCOMPARE(b.motor->entradas(QStringLiteral("cmd change-list")),
+                 QStringList{QStringLiteral("cmd change-list|audio-files|clr|")});
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load http://x.test/filme.mkv@90"));
+
+        // A live open starts at the live edge whatever position is given.
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/live/1.ts")), true, 0, 90s));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load http://x.test/live/1.ts"));
+
+        // Local files and the engine's pseudo-protocols never reach it.
+        for (const char *e : {"file:///etc/passwd", "data:video/mp4;base64,AAAA", "av://lavfi:testsrc",
+                              "/tmp/x.mp4", "edl://a;b", "ytdl://x"}) {
+            b.motor->registo.clear();
+            aguardar(b.controlador->abrir(QUrl(QString::fromLatin1(e)), false));
+            QCOMPARE(b.controlador->estado(), EstadoPlayer::erro);
+            QVERIFY2(b.motor->entradas(QStringLiteral("load")).isEmpty(), e);
+        }
+    }
+
+    void enderecosHls_data() {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<bool>("hls");
+        QTest::newRow("maiusculas e consulta") << "http://x.test/a/INDEX.M3U8?token=1" << true;
+        QTest::newRow("m3u") << "http://x.test/lista.m3u" << true;
+        QTest::newRow("so a consulta") << "http://x.test/play.php?f=a.m3u8" << false;
+        QTest::newRow("ts") << "http://x.test/live/1.ts" << false;
+    }
+    void enderecosHls() {
+        QFETCH(QString, endereco);
+        QFETCH(bool, hls);
+        QCOMPARE(eEnderecoHls(QUrl(endereco)), hls);
+    }
+
+    void escolhaDeVariante_data() {
+        QTest::addColumn<QList<VarianteHls>>("variantes");
+        QTest::addColumn<int>("limite");
+        QTest::addColumn<QString>("esperada");
+        const QList<VarianteHls> quatro{variante(1080, 5'000'000, "1080"), variante(720, 3'000'000, "720a"),
+                                        variante(720, 2'000'000, "720b"), variante(480, 1'000'000, "480")};
+        QTest::newRow("sem limite") << quatro << 0 << "1080";
+        QTest::newRow("720 empate por debito") << quatro << 720 << "720a";
+        QTest::newRow("1080") << quatro << 1080 << "1080";
+        QTest::newRow("nenhuma cabe") << quatro << 360 << "480";
+        const QList<VarianteHls> semAltura{variante(std::nullopt, 800'000, "b"),
+                                           variante(std::nullopt, 2'000'000, "a"),
+                                           variante(std::nullopt, 100, "c")};
+        QTest::newRow("sem altura sem limite") << semAltura << 0 << "a";
+        QTest::newRow("sem altura com limite") << semAltura << 720 << "a";
+    }
+    void escolhaDeVariante() {
+        QFETCH(QList<VarianteHls>, variantes);
+        QFETCH(int, limite);
+        QFETCH(QString, esperada);
+        QCOMPARE(escolherVariante(variantes, limite).endereco.path(), QLatin1Char('/') + esperada);
+    }
+
+    void mestraHlsFaixasEEscolhas() {
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/canal/index.m3u8"), [] {
+            RespostaTeste r = RespostaTeste::estadoVazio(302);
+            r.cabecalhos.append(qMakePair(QByteArray("Location"), QByteArray("/cdn/x/master.m3u8")));
+            return r;
+        }());
+        servidor.responder(QStringLiteral("/cdn/x/master.m3u8"),
+                           RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl"));
+        Banco b;
+        aguardar(b.controlador->definirAlturaMaxima(-5));
+        QCOMPARE(b.controlador->alturaMaxima(), 0);
+        const QUrl endereco = servidor.url(QStringLiteral("/canal/index.m3u8"));
+        aguardar(b.controlador->abrir(endereco, false, 0, 30s));
+        QCOMPARE(servidor.pedidosPara(QStringLiteral("/cdn/x/master.m3u8")).at(0).cabecalho("User-Agent"),
+                 QByteArray("DiduZivo/1.0 (Windows)"));
+        QVERIFY(b.controlador->mestraHls());
+        // Relative addresses resolve against the final address; outside schemes are dropped.
+        QCOMPARE(b.controlador->mestraHls()->variantes.size(), 2);
+        QCOMPARE(b.controlador->mestraHls()->audios.size(), 2);
+        QCOMPARE(b.controlador->varianteAtual()->endereco,
+                 servidor.url(QStringLiteral("/cdn/x/1080/index.m3u8")));
+        QCOMPARE(b.motor->entradas(QStringLiteral("set stream-lavf-o")),
+                 QStringList{QStringLiteral("set stream-lavf-o=")});
+        QCOMPARE(b.motor->entradas(QStringLiteral("cmd change-list")),
+                 QStringList({QStringLiteral("cmd change-list|audio-files|clr|"),
+                              QStringLiteral("cmd change-list|audio-files|append|") + servidor.base() +
+                                  QStringLiteral("/cdn/x/a/pt.m3u8")}));
+        QCOMPARE(b.motor->registo.constLast(),
+                 QStringLiteral("load ") + servidor.base() + QStringLiteral("/cdn/x/1080/index.m3u8@30"));
+        QCOMPARE(b.controlador->indiceAudioHls(), 0);
+
+        // The engine's tracks give way to the renditions of the playing variant.
+        int chamadas = 0;
+        b.controlador->aoMudarFaixas([&] { ++chamadas; });
+        FaixaMotor audio{QStringLiteral("audio"),
+                         QStringLiteral("1"),
+                         std::nullopt,
+                         QStringLiteral("und"),
+                         QStringLiteral("aac"),
+                         2,
+                         true};
+        FaixaMotor video{
+            QStringLiteral("video"), QStringLiteral("1"), {}, {}, QStringLiteral("h264"), {}, false, 1080};
+        FaixaMotor autoV{QStringLiteral("video"), QStringLiteral("auto"), {}, {}, {}, {}, false, 1080};
+        b.motor->registo.clear();
+        Q_EMIT b.motor->faixasMudaram({audio, video, autoV});
+        rodarCiclo(10);
+        QCOMPARE(chamadas, 1);
+        QCOMPARE(b.motor->entradas(QStringLiteral("load")).size(), 0); // same variant: nothing reopens
+        const auto audios = b.controlador->faixasAudio();
+        QCOMPARE(audios.size(), 2);
+        QCOMPARE(audios.at(0).texto(), QStringLiteral("FaixaMedia(hls-a:0, PT, por)"));
+        QVERIFY(audios.at(0).predefinida && !audios.at(0).codec);
+        QCOMPARE(b.controlador->faixasLegenda().at(0).id, QStringLiteral("hls-s:0"));
+        QCOMPARE(b.controlador->faixasVideo(), QList<FaixaVideo>{(FaixaVideo{QStringLiteral("1"), 1080})});
+        const auto nomear = [](const QString &id) { return id; };
+        QCOMPARE(rotuloFaixaAudioAtual(b.controlador.get(), QStringLiteral("Estéreo"), nomear),
+                 QStringLiteral("PT · POR"));
+        QVERIFY(!rotuloFaixaAudioAtual(nullptr, QStringLiteral("Estéreo"), nomear));
+
+        // A rendition already loaded is selected by id; a new one is added.
+        b.motor->valores.insert(QStringLiteral("track-list/count"), QStringLiteral("2"));
+        b.motor->valores.insert(QStringLiteral("track-list/1/type"), QStringLiteral("audio"));
+        b.motor->valores.insert(QStringLiteral("track-list/1/external-filename"),
+                                servidor.base() + QStringLiteral("/cdn/x/a/en.m3u8"));
+        b.motor->valores.insert(QStringLiteral("track-list/1/id"), QStringLiteral("7"));
+        aguardar(b.controlador->escolherAudio(QStringLiteral("hls-a:1")));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("set aid=7"));
+        QCOMPARE(b.controlador->indiceAudioHls(), 1);
+        aguardar(b.controlador->escolherLegenda(QStringLiteral("hls-s:0")));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("cmd sub-add|") + servidor.base() +
+                                                   QStringLiteral("/cdn/x/s/pt.m3u8|select|Leg|pt"));
+        QCOMPARE(b.controlador->indiceLegendaHls(), 0);
+        const auto antes = b.motor->registo.size();
+        aguardar(b.controlador->escolherAudio(QStringLiteral("hls-a:9")));
+        QCOMPARE(b.motor->registo.size(), antes);
+
+        // The cap moves to the 720 variant from the current position, keeping the audio choice.
+        Q_EMIT b.motor->posicaoMudou(42.0);
+        aguardar(b.controlador->definirAlturaMaxima(720));
+        QCOMPARE(b.controlador->varianteAtual()->altura, 720);
+        QVERIFY(b.motor->entradas(QStringLiteral("cmd change-list"))
+                    .constLast()
+                    .endsWith(QStringLiteral("/cdn/x/a/en.m3u8")));
+        QVERIFY(b.motor->entradas(QStringLiteral("load"))
+                    .constLast()
+                    .endsWith(QStringLiteral("/cdn/x/720/index.m3u8@42")));
+        QVERIFY(
+            b.motor->registo.constLast().startsWith(QStringLiteral("cmd sub-add|"))); // subtitle re-selected
+
+        // Turning subtitles off forgets the rendition for the next switch.
+        aguardar(b.controlador->escolherLegenda(std::nullopt));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("set sid=no"));
+        QVERIFY(!b.controlador->indiceLegendaHls());
+        aguardar(b.controlador->definirAlturaMaxima(0));
+        QVERIFY(b.motor->registo.constLast().startsWith(QStringLiteral("load ")));
+        QVERIFY(!b.controlador->eNaoMestra(endereco));
+    }
+
+    void mestraNoLimiteDeTamanho_data() {
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<bool>("lida");
+        QTest::newRow("2 MiB") << 0 << true;
+        QTest::newRow("2 MiB + 1") << 1 << false;
+    }
+    void mestraNoLimiteDeTamanho() {
+        QFETCH(int, extra);
+        QFETCH(bool, lida);
+        QByteArray corpo = mestra();
+        corpo += QByteArray(tamanhoMaximoMestra - corpo.size() + extra, '\n');
+        QCOMPARE(corpo.size(), tamanhoMaximoMestra + extra);
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/m.m3u8"),
+                           RespostaTeste::texto(corpo, "application/vnd.apple.mpegurl"));
+        Banco b;
+        const QUrl url = servidor.url(QStringLiteral("/m.m3u8"));
+        aguardar(b.controlador->abrir(url, false));
+        QCOMPARE(b.controlador->mestraHls().has_value(), lida);
+        QCOMPARE(b.controlador->eNaoMestra(url), !lida);
+        if (!lida) {
+            QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load ") + url.toString());
+            // Known not to be a master: the next open loads it without a fetch.
+            aguardar(b.controlador->abrir(url, false));
+            QCOMPARE(servidor.pedidosPara(QStringLiteral("/m.m3u8")).size(), 1);
+        }
+    }
+
+    void aberturaUltrapassadaDesiste() {
+        ServidorTeste servidor;
+        RespostaTeste lenta = RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl");
+        lenta.atrasoMs = 300;
+        servidor.responder(QStringLiteral("/lenta.m3u8"), lenta);
+        Banco b;
+        auto primeira = b.controlador->abrir(servidor.url(QStringLiteral("/lenta.m3u8")), false);
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/outro.mp4")), false));
+        aguardar(std::move(primeira));
+        QCOMPARE(b.motor->entradas(QStringLiteral("load")),
+                 QStringList{QStringLiteral("load http://x.test/outro.mp4")});
+        QVERIFY(!b.controlador->eNaoMestra(servidor.url(QStringLiteral("/lenta.m3u8"))));
+        QVERIFY(!b.controlador->mestraHls());
+    }
+
+    void operacoesSimplesEEstiloDeLegendas() {
+        Banco b;
+        b.motor->registo.clear();
+        aguardar(b.controlador->definirVolume(1.5));
+        aguardar(b.controlador->definirVelocidade(8));
+        aguardar(b.controlador->definirVelocidade(0.1));
+        aguardar(b.controlador->procurar(83500ms));
+        QCOMPARE(b.motor->registo,
+                 QStringList({QStringLiteral("set volume=100"), QStringLiteral("set speed=4.0"),
+                              QStringLiteral("set speed=0.25"), QStringLiteral("cmd seek|83.500|absolute")}));
+        b.motor->recusadas.insert(QStringLiteral("pause"));
+        QVERIFY_THROWS_EXCEPTION(ErroMotor, aguardar(b.controlador->pausar()));
+
+        b.motor->registo.clear();
+        aguardar(b.controlador->aplicarEstiloLegendas(CorLegenda::amarela, FundoLegenda::semitransparente,
+                                                      0.4, 1.0));
+        QCOMPARE(b.motor->registo,
+                 QStringList({"set sub-ass-override=scale", "set sub-scale=1.0", "set sub-pos=60",
+                              "set sub-color=#FFFFE600", "set sub-border-style=background-box",
+                              "set sub-back-color=#99000000", "set sub-border-color=#99000000",
+                              "set sub-border-size=3", "set sub-shadow-offset=0"}));
+        b.motor->registo.clear();
+        aguardar(b.controlador->aplicarEstiloLegendas(CorLegenda::branca, FundoLegenda::nenhum, -1.0, 9.0));
+        QCOMPARE(b.motor->registo,
+                 QStringList({"set sub-ass-override=scale", "set sub-scale=4.0", "set sub-pos=100",
+                              "set sub-color=#FFFFFFFF", "set sub-border-style=outline-and-shadow",
+                              "set sub-back-color=#00000000", "set sub-border-color=#FF000000",
+                              "set sub-border-size=3", "set sub-shadow-offset=1"}));
+    }
+
+    void definicoesDeReproducaoAplicadasPorOrdem() {
+        Banco b;
+        b.motor->registo.clear();
+        DefinicoesReproducao d;
+        d.perfilBuffer = PerfilBuffer::estavel;
+        d.qualidade = QualidadePreferida::ate720;
+        d.posicaoLegenda = 0.1;
+        aguardar(aplicarDefinicoesReproducao(b.controlador.get(), d, 0.15));
+        QCOMPARE(b.motor->registo.at(2), QStringLiteral("set sub-pos=75"));
+        QCOMPARE(b.controlador->alturaMaxima(), 720);
+        QCOMPARE(b.controlador->perfilBuffer(), QStringLiteral("estavel"));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("set demuxer-max-bytes=128MiB"));
+    }
+
+    void informacaoDeVideoDoMotor() {
+        Banco b;
+        QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
+        b.motor->valores.insert(QStringLiteral("container-fps"), QStringLiteral("25"));
+        Q_EMIT b.motor->parametrosVideoMudaram();
+        rodarCiclo(10);
+        QVERIFY(!b.controlador->info()); // a frame rate alone is no information
+        b.motor->parametros = ParametrosVideo{1920, 1088, 1920, 1080, QStringLiteral("pq")};
+        b.motor->valores.insert(QStringLiteral("video-format"), QStringLiteral("hevc"));
+        b.motor->valores.insert(QStringLiteral("audio-codec-name"), QStringLiteral("eac3"));
+        b.motor->valores.insert(QStringLiteral("container-fps"), QStringLiteral("n/a"));
+        b.motor->valores.insert(QStringLiteral("estimated-vf-fps"), QStringLiteral("50.0"));
+        b.motor->valores.insert(QStringLiteral("video-bitrate"), QStringLiteral("18000000.4"));
+        Q_EMIT b.motor->parametrosVideoMudaram();
+        rodarCiclo(10);
+        const auto info = b.ultimo(spy).info;
+        QVERIFY(info);
+        QCOMPARE(info->altura, 1080);
+        QCOMPARE(info->mimeAudio, QStringLiteral("audio/eac3"));
+        QCOMPARE(info->debitoVideo, 18'000'000);
+        QCOMPARE(info->texto(), QStringLiteral("InfoVideo(HDR · 1080p · H.265 · 50 fps · 18 Mbps)"));
+    }
+
+    void rotulos_data() {
+        QTest::addColumn<InfoVideo>("info");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("esperado");
+        auto com = [](auto f) {
+            InfoVideo i;
+            f(i);
+            return i;
+        };
+        QTest::newRow("1088") << com([](InfoVideo &i) { i.altura = 1088; }) << "resolucao"
+                              << "1080p";
+        QTest::newRow("2160") << com([](InfoVideo &i) { i.altura = 2160; }) << "resolucao"
+                              << "4K";
+        QTest::newRow("479") << com([](InfoVideo &i) { i.altura = 479; }) << "resolucao"
+                             << "479p";
+        QTest::newRow("500") << com([](InfoVideo &i) { i.altura = 500; }) << "resolucao"
+                             << "480p";
+        QTest::newRow("0") << com([](InfoVideo &i) { i.altura = 0; }) << "resolucao"
+                           << "<nada>";
+        QTest::newRow("999999") << com([](InfoVideo &i) { i.debitoVideo = 999'999; }) << "debito"
+                                << "1000 kbps";
+        QTest::newRow("1240000") << com([](InfoVideo &i) { i.debitoVideo = 1'240'000; }) << "debito"
+                                 << "1,2 Mbps";
+        QTest::newRow("12400000") << com([](InfoVideo &i) { i.debitoVideo = 12'400'000; }) << "debito"
+                                  << "12 Mbps";
+        QTest::newRow("23.976") << com([](InfoVideo &i) { i.fps = 23.976; }) << "fps"
+                                << "23,98 fps";
+        QTest::newRow("25") << com([](InfoVideo &i) { i.fps = 25.0; }) << "fps"
+                            << "25 fps";
+        QTest::newRow("29.995") << com([](InfoVideo &i) { i.fps = 29.995; }) << "fps"
+                                << "30 fps";
+        QTest::newRow("MPEG-L2") << com([](InfoVideo &i) { i.mimeAudio = QStringLiteral("audio/MPEG-L2"); })
+                                 << "audio"
+                                 << "MP2";
+        QTest::newRow("x-unknown") << com([](InfoVideo &i) {
+            i.mimeVideo = QStringLiteral("video/x-unknown");
+        }) << "video"
+                                   << "X-UNKNOWN";
+        QTest::newRow("sem barra") << com([](InfoVideo &i) { i.mimeVideo = QStringLiteral("estranho"); })
+                                   << "video"
+                                   << "estranho";
+        QTest::newRow("resumo vazio") << InfoVideo{} << "resumo"
+                                      << "";
+        QTest::newRow("resumo 4K") << com([](InfoVideo &i) {
+            i.hdr = true;
+            i.altura = 2160;
+            i.mimeVideo = mimeDeCodecVideo(QStringLiteral("hevc"));
+            i.fps = 50;
+            i.debitoVideo = 18'000'000;
+        }) << "resumo"
+                                   << "HDR · 4K · H.265 · 50 fps · 18 Mbps";
+    }
+    void rotulos() {
+        QFETCH(InfoVideo, info);
+        QFETCH(QString, rotulo);
+        QFETCH(QString, esperado);
+        const QString virgula = QStringLiteral(",");
+        std::optional<QString> obtido;
+        if (rotulo == QStringLiteral("resolucao"))
+            obtido = info.rotuloResolucao();
+        else if (rotulo == QStringLiteral("debito"))
+            obtido = info.rotuloDebito(virgula);
+        else if (rotulo == QStringLiteral("fps"))
+            obtido = info.rotuloFps(virgula);
+        else if (rotulo == QStringLiteral("audio"))
+            obtido = info.rotuloCodecAudio();
+        else if (rotulo == QStringLiteral("video"))
+            obtido = info.rotuloCodecVideo();
+        else
+            obtido = info.resumo();
+        QCOMPARE(obtido.value_or(QStringLiteral("<nada>")), esperado);
+    }
+
+    void rotulosDeFaixa() {
+        const auto formatador = [](const QString &id) { return QStringLiteral("Faixa %1").arg(id); };
+        QCOMPARE(
+            rotuloFaixa(FaixaMedia{QStringLiteral("1"), QStringLiteral("Main"), QStringLiteral("por"), 6},
+                        QStringLiteral("Estéreo"), formatador),
+            QStringLiteral("Main · POR · 5.1"));
+        QCOMPARE(rotuloFaixa(FaixaMedia{QStringLiteral("3"), QString(), QString(), 1},
+                             QStringLiteral("Estéreo"), formatador),
+                 QStringLiteral("Faixa 3"));
+        QCOMPARE(separadorDecimal(QStringLiteral("pt")), QStringLiteral(","));
+        QCOMPARE(separadorDecimal(QStringLiteral("en")), QStringLiteral("."));
+        QCOMPARE(juntarRotulos({std::nullopt, QString(), QStringLiteral("a")}, QStringLiteral("-")),
+                 QStringLiteral("a"));
+        QCOMPARE(juntarRotulos({std::nullopt}, QStringLiteral("-")), QStringLiteral("-"));
+    }
+
+    void saidaDeVideoVemDoAnfitriao() {
+        inicializarMotorMedia();
+        QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral("."));
+        ServicosNativos servicos;
+        QCOMPARE(saidaVideoDoAnfitriao(nullptr), MotorMpv::Saida::nula);
+        servicos.registar(QLatin1String(nomesServicos::saidaVideo), nullptr);
+        QCOMPARE(saidaVideoDoAnfitriao(&servicos), MotorMpv::Saida::nula);
+        SaidaVideoFalsa saida;
+        servicos.registar(QLatin1String(nomesServicos::saidaVideo), &saida);
+        QCOMPARE(saidaVideoDoAnfitriao(&servicos), MotorMpv::Saida::render);
+        saida.gl = false;
+        QCOMPARE(saidaVideoDoAnfitriao(&servicos), MotorMpv::Saida::nula);
+    }
+
+    void gestorCriaUmaVezEGuardaOEndereco() {
+        RelogioTeste relogio;
+        int criados = 0;
+        int falhas = 1;
+        MotorFalso *motor = nullptr;
+        GestorPlayer gestor(
+            [&]() -> ControladorPlayer * {
+                if (falhas-- > 0) {
+                    throw ErroMotor("sem libmpv");
+                }
+                ++criados;
+                auto m = std::make_unique<MotorFalso>();
+                motor = m.get();
+                return new ControladorPlayer(std::move(m));
+            },
+            [] { return 1.5; }, true, &relogio);
+        QVERIFY(!gestor.obterPlayer());
+        QCOMPARE(gestor.textoErroCriacao(), QStringLiteral("sem libmpv"));
+        aguardar(gestor.preabrirStream(QUrl(QStringLiteral("http://x.test/a.ts")), true));
+        relogio.avancarMs(250);
+        aguardar(gestor.preabrirStream(QUrl(QStringLiteral("http://x.test/b.ts")), true));
+        QCOMPARE(criados, 1);
+        QCOMPARE(gestor.textoErroCriacao(), QStringLiteral("sem libmpv"));
+        QCOMPARE(gestor.enderecoPreaberto(), QUrl(QStringLiteral("http://x.test/b.ts")));
+        QCOMPARE(gestor.momentoClique(), relogio.agoraMicros());
+        QCOMPARE(motor->registo.mid(motor->registo.size() - 2),
+                 QStringList({QStringLiteral("set volume=100"), QStringLiteral("set speed=1.5")}));
+
+        // A failing open is swallowed: the address is forgotten, the click time kept.
+        motor->recusadas.insert(QStringLiteral("volume"));
+        aguardar(gestor.preabrirStream(QUrl(QStringLiteral("http://x.test/c.ts")), true));
+        QVERIFY(!gestor.enderecoPreaberto());
+        QCOMPARE(gestor.momentoClique(), relogio.agoraMicros());
+
+        aguardar(gestor.libertar());
+        QVERIFY(!gestor.momentoClique());
+        QCOMPARE(motor->registo.constLast(), QStringLiteral("cmd stop"));
+
+        GestorPlayer inativo([] { return nullptr; }, {}, false);
+        QVERIFY(!inativo.obterPlayer());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestePlayerControlador)
+#include "teste_player_controlador.moc"

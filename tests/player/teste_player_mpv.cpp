@@ -1,0 +1,287 @@
+// The playback controller over the real libmpv (no picture, no sound device)
+// on media generated with ffmpeg and served from 127.0.0.1: states, position,
+// variant choice under the quality cap, tracks, labels and the failure states.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "midia_teste.h"
+#include "player/controlador_player.h"
+#include "player/motor_mpv.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zuna;
+using namespace zuna::teste;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs the event loop until `condicao` holds, for at most `limiteMs`.
+template <typename F> bool esperarQue(F condicao, int limiteMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > limiteMs) {
+            return false;
+        }
+        rodarCiclo(20);
+    }
+    return true;
+}
+
+struct Sessao {
+    std::unique_ptr<ControladorPlayer> controlador;
+    QStringList diario; // one line per published snapshot
+
+    Sessao() {
+        controlador = std::make_unique<ControladorPlayer>(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::nula, true}));
+        QObject::connect(controlador.get(), &ControladorPlayer::estados, controlador.get(),
+                         [this](const InstantaneoPlayer &i) {
+                             QString linha = textoEstadoPlayer(i.estado);
+                             if (i.erro) {
+                                 linha += QLatin1Char(' ') + i.erro->texto();
+                             }
+                             if (diario.isEmpty() || diario.constLast() != linha) {
+                                 diario.append(linha);
+                             }
+                         });
+    }
+    InstantaneoPlayer ultimo() const { return controlador->ultimoInstantaneo(); }
+    bool esperarEstado(EstadoPlayer e, int limiteMs = 15000) {
+        const bool ok = esperarQue([&] { return controlador->estado() == e; }, limiteMs);
+        if (!ok) {
+            qWarning() << "estados:" << diario;
+        }
+        return ok;
+    }
+};
+
+} // namespace
+
+class TestePlayerMpv : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir pasta_;
+    std::unique_ptr<ServidorTeste> servidor_;
+    std::shared_ptr<ServicoMidia> servico_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(pasta_.isValid());
+        gerarMidiaTeste(pasta_.path());
+    }
+
+    void init() {
+        servidor_ = std::make_unique<ServidorTeste>();
+        servico_ = std::make_shared<ServicoMidia>();
+        servico_->pasta = pasta_.path();
+        servirMidia(*servidor_, servico_);
+    }
+
+    void cleanup() { servidor_.reset(); }
+
+    void ficheiroMp4TocaProcuraETermina() {
+        Sessao s;
+        QSignalSpy publicados(s.controlador.get(), &ControladorPlayer::estados);
+        auto abertura = s.controlador->abrir(servidor_->url(QStringLiteral("/filme.mp4")), false);
+        // The loading snapshot goes out before any engine call.
+        QVERIFY(publicados.size() >= 1);
+        const auto primeiro = publicados.at(0).at(0).value<InstantaneoPlayer>();
+        QCOMPARE(primeiro.estado, EstadoPlayer::aCarregar);
+        QCOMPARE(primeiro.posicao, Duracao{0});
+        QVERIFY(!primeiro.info);
+        aguardar(std::move(abertura));
+
+        QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+        QVERIFY(esperarQue([&] { return s.ultimo().posicao > 300ms; }, 5000));
+        QVERIFY(esperarQue([&] { return s.ultimo().info.has_value(); }, 5000));
+        QVERIFY(qAbs(s.ultimo().duracao.count() - 6'000'000) < 200'000);
+        const InfoVideo info = *s.ultimo().info;
+        QCOMPARE(info.altura, 240);
+        QCOMPARE(info.largura, 320);
+        QCOMPARE(info.rotuloCodecVideo(), QStringLiteral("H.264"));
+        QCOMPARE(info.rotuloCodecAudio(), QStringLiteral("AAC"));
+        QVERIFY2(info.resumo().startsWith(QStringLiteral("240p · H.264 · 25 fps")),
+                 qPrintable(info.resumo()));
+
+        QVERIFY(esperarQue([&] { return !s.controlador->faixasAudio().isEmpty(); }, 5000));
+        QCOMPARE(s.controlador->faixasAudio().size(), 1);
+        QCOMPARE(s.controlador->faixasAudio().at(0).codec, QStringLiteral("aac"));
+        QCOMPARE(s.controlador->faixasAudio().at(0).canais, 1);
+        QVERIFY(s.controlador->faixasLegenda().isEmpty());
+
+        aguardar(s.controlador->pausar());
+        QVERIFY(s.esperarEstado(EstadoPlayer::emPausa));
+        aguardar(s.controlador->procurar(4500ms));
+        QVERIFY(esperarQue([&] { return s.ultimo().posicao >= 4400ms; }, 5000));
+        aguardar(s.controlador->reproduzir());
+        QVERIFY(s.esperarEstado(EstadoPlayer::terminado));
+        QVERIFY(!s.diario.join(QLatin1Char('\n')).contains(QStringLiteral("erro")));
+
+        const auto pedidos = servidor_->pedidosPara(QStringLiteral("/filme.mp4"));
+        QVERIFY(!pedidos.isEmpty());
+        QCOMPARE(pedidos.at(0).cabecalho("User-Agent"), QByteArray("DiduZivo/1.0 (Windows)"));
+    }
+
+    void hlsEscolheVariantePeloLimiteETrocaAoMudar() {
+        Sessao s;
+        aguardar(s.controlador->definirAlturaMaxima(720));
+        aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/hls/master.m3u8")), false));
+        QVERIFY(s.controlador->varianteAtual());
+        QCOMPARE(s.controlador->varianteAtual()->altura, 720);
+        QCOMPARE(s.controlador->varianteAtual()->endereco, servidor_->url(QStringLiteral("/hls/v720.m3u8")));
+        QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+        QCOMPARE(aguardar(s.controlador->varianteDescodificada())->altura, 720);
+        const auto mestras = servidor_->pedidosPara(QStringLiteral("/hls/master.m3u8"));
+        QCOMPARE(mestras.size(), 1);
+        QCOMPARE(mestras.at(0).cabecalho("User-Agent"), QByteArray("DiduZivo/1.0 (Windows)"));
+
+        // The default audio rendition plays beside the variant; the list shows the renditions.
+        QVERIFY(!servidor_->pedidosPara(QStringLiteral("/hls/audio/por.m3u8")).isEmpty());
+        QVERIFY(esperarQue([&] { return s.controlador->faixasAudio().size() == 2; }, 5000));
+        const auto audios = s.controlador->faixasAudio();
+        QCOMPARE(audios.at(0).id, QStringLiteral("hls-a:0"));
+        QCOMPARE(audios.at(0).titulo, QStringLiteral("Português"));
+        QVERIFY(audios.at(0).predefinida);
+        QCOMPARE(audios.at(1).id, QStringLiteral("hls-a:1"));
+        const auto nomeFaixa = [](const QString &id) { return QStringLiteral("Faixa ") + id; };
+        QCOMPARE(rotuloFaixa(audios.at(0), QStringLiteral("Estéreo"), nomeFaixa),
+                 QStringLiteral("Português · POR · Estéreo"));
+        QCOMPARE(rotuloFaixa(audios.at(1), QStringLiteral("Estéreo"), nomeFaixa),
+                 QStringLiteral("English · ENG · 5.1"));
+        QCOMPARE(s.controlador->indiceAudioHls(), 0);
+
+        aguardar(s.controlador->escolherAudio(QStringLiteral("hls-a:1")));
+        QCOMPARE(s.controlador->indiceAudioHls(), 1);
+        QVERIFY(esperarQue(
+            [&] { return !servidor_->pedidosPara(QStringLiteral("/hls/audio/eng.m3u8")).isEmpty(); }, 5000));
+
+        // Lifting the cap moves to the 1080 variant, keeping the chosen audio.
+        aguardar(s.controlador->definirAlturaMaxima(0));
+        QCOMPARE(s.controlador->varianteAtual()->altura, 1080);
+        QVERIFY(esperarQue(
+            [&] {
+                const auto v = aguardar(s.controlador->varianteDescodificada());
+                return v && v->altura == 1080;
+            },
+            15000));
+        QCOMPARE(s.controlador->indiceAudioHls(), 1);
+
+        // A cap no variant fits takes the lowest; a track report with the same variant reloads nothing.
+        const auto pedidos720 = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
+        aguardar(s.controlador->definirAlturaMaxima(480));
+        QCOMPARE(s.controlador->varianteAtual()->altura, 720);
+        QVERIFY(esperarQue(
+            [&] {
+                const auto v = aguardar(s.controlador->varianteDescodificada());
+                return v && v->altura == 720;
+            },
+            15000));
+        const auto depoisDaTroca = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
+        QVERIFY(depoisDaTroca > pedidos720);
+        aguardar(s.controlador->definirAlturaMaxima(720));
+        rodarCiclo(300);
+        QCOMPARE(servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size(), depoisDaTroca);
+        qInfo() << "estados HLS:" << s.diario;
+    }
+
+    void aoVivoTocaEFalhaQuandoOServidorPara() {
+        Sessao s;
+        aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/live/index.m3u8")), true, 0, 3s));
+        // A media playlist is no master: marked, then opened directly.
+        QVERIFY(s.controlador->eNaoMestra(servidor_->url(QStringLiteral("/live/index.m3u8"))));
+        QVERIFY(!s.controlador->mestraHls());
+        QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+        QVERIFY(s.ultimo().aoVivo);
+        const Duracao antes = s.ultimo().posicao;
+        QVERIFY(esperarQue([&] { return s.ultimo().posicao > antes + 500ms; }, 5000));
+        QVERIFY(servidor_->pedidosPara(QStringLiteral("/live/index.m3u8")).size() >= 1);
+
+        servico_->intercetar = [](const PedidoRecebido &) {
+            RespostaTeste r;
+            r.fecharSemResposta = true;
+            return std::optional<RespostaTeste>(r);
+        };
+        QVERIFY(s.esperarEstado(EstadoPlayer::erro, 40000));
+        QVERIFY(s.ultimo().erro);
+        QCOMPARE(s.ultimo().erro->origem, QStringLiteral("libmpv"));
+        QCOMPARE(s.ultimo().buffer, Duracao{0});
+        QVERIFY(!s.diario.contains(QStringLiteral("EstadoPlayer.terminado")));
+        qInfo() << "estados ao vivo:" << s.diario;
+    }
+
+    void servidorQueParaAMeioNaoContaComoFim() {
+        auto pedidos = std::make_shared<int>(0);
+        const QString ficheiro = pasta_.path() + QStringLiteral("/filme.mp4");
+        servico_->intercetar = [pedidos, ficheiro](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
+            if (p.caminho() != QStringLiteral("/filme.mp4")) {
+                return std::nullopt;
+            }
+            RespostaTeste r;
+            if ((*pedidos)++ == 0) {
+                QFile f(ficheiro);
+                f.open(QIODevice::ReadOnly);
+                r = RespostaTeste::texto(f.readAll(), "video/mp4");
+                r.cortarCorpoApos = r.corpo.size() * 45 / 100;
+            } else {
+                r.fecharSemResposta = true;
+            }
+            return r;
+        };
+        Sessao s;
+        aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        QVERIFY(s.esperarEstado(EstadoPlayer::erro, 40000));
+        QVERIFY(s.ultimo().erro);
+        QVERIFY(!s.diario.contains(QStringLiteral("EstadoPlayer.terminado")));
+        qInfo() << "estados corte:" << s.diario;
+    }
+
+    void enderecosQueFalham_data() {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<bool>("hls");
+        QTest::newRow("mp4 404") << QStringLiteral("/nada.mp4") << false;
+        QTest::newRow("hls 404") << QStringLiteral("/nada/index.m3u8") << true;
+    }
+    void enderecosQueFalham() {
+        QFETCH(QString, caminho);
+        QFETCH(bool, hls);
+        Sessao s;
+        const QUrl url = servidor_->url(caminho);
+        aguardar(s.controlador->abrir(url, false));
+        QVERIFY(s.esperarEstado(EstadoPlayer::erro));
+        QCOMPARE(s.ultimo().erro->tipo, TipoErroReproducao::motor);
+        QVERIFY(!s.ultimo().erro->mensagem.isEmpty());
+        QCOMPARE(s.controlador->eNaoMestra(url), hls);
+    }
+
+    void enderecosLocaisNuncaChegamAoMotor() {
+        Sessao s;
+        QFile local(pasta_.path() + QStringLiteral("/filme.mp4"));
+        aguardar(s.controlador->abrir(QUrl::fromLocalFile(local.fileName()), false));
+        QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
+        QVERIFY(s.ultimo().erro->mensagem.contains(QStringLiteral("file")));
+        rodarCiclo(300);
+        QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
+
+        // A playlist from the network naming local segments plays nothing of them.
+        const QByteArray lista =
+            "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" +
+            QUrl::fromLocalFile(pasta_.path() + QStringLiteral("/live/seg0.ts")).toEncoded() +
+            "\n#EXT-X-ENDLIST\n";
+        servico_->intercetar = [lista](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
+            if (p.caminho() == QStringLiteral("/local/index.m3u8")) {
+                return RespostaTeste::texto(lista, "application/vnd.apple.mpegurl");
+            }
+            return std::nullopt;
+        };
+        aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/local/index.m3u8")), false));
+        QVERIFY(s.esperarEstado(EstadoPlayer::erro));
+        QVERIFY(!s.diario.contains(QStringLiteral("EstadoPlayer.aTocar")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestePlayerMpv)
+#include "teste_player_mpv.moc"

@@ -1,0 +1,161 @@
+// Under a real X display: the generated HLS stream plays in a window through
+// the video surface (libmpv's OpenGL render API inside Qt Quick), and a
+// screenshot of the window shows the colour bars of the test picture.
+#include "aguardar.h"
+#include "midia_teste.h"
+#include "player/controlador_player.h"
+#include "player/motor_mpv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zuna;
+using namespace zuna::teste;
+
+namespace {
+
+template <typename F> bool esperarQue(F condicao, int limiteMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > limiteMs) {
+            return false;
+        }
+        rodarCiclo(20);
+    }
+    return true;
+}
+
+// Colour bars of the generated picture, left to right (75% levels).
+struct Barra {
+    const char *nome;
+    QColor cor;
+};
+const Barra barras[] = {
+    {"cinzento", QColor(191, 191, 191)}, {"amarelo", QColor(191, 191, 0)}, {"ciano", QColor(0, 191, 191)},
+    {"verde", QColor(0, 191, 0)},        {"magenta", QColor(191, 0, 191)}, {"vermelho", QColor(191, 0, 0)},
+    {"azul", QColor(0, 0, 191)},
+};
+
+bool parecida(const QColor &a, const QColor &b) {
+    return qAbs(a.red() - b.red()) < 45 && qAbs(a.green() - b.green()) < 45 && qAbs(a.blue() - b.blue()) < 45;
+}
+
+QString pastaArtefactos() {
+    const QString pasta =
+        qEnvironmentVariable("ZUNA_ARTEFACTOS", QDir::currentPath() + QStringLiteral("/artefactos"));
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+} // namespace
+
+class TestePlayerVideo : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir pasta_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(pasta_.isValid());
+        gerarMidiaTeste(pasta_.path());
+    }
+
+    void hlsTocaNaJanelaEAImagemApareceNaCaptura() {
+        ServidorTeste servidor;
+        auto servico = std::make_shared<ServicoMidia>();
+        servico->pasta = pasta_.path();
+        servirMidia(servidor, servico);
+
+        ControladorPlayer controlador(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        QStringList diario;
+        connect(&controlador, &ControladorPlayer::estados, this, [&](const InstantaneoPlayer &i) {
+            const QString linha = textoEstadoPlayer(i.estado);
+            if (diario.isEmpty() || diario.constLast() != linha) {
+                diario.append(linha);
+            }
+        });
+
+        QQuickView janela;
+        janela.setTitle(QStringLiteral("Zuna"));
+        janela.setColor(Qt::black);
+        janela.resize(640, 360);
+        janela.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent componente(janela.engine());
+        componente.setData("import QtQuick\nimport Zuna\nSuperficieVideo { width: 640; height: 360 }",
+                           QUrl());
+        std::unique_ptr<QObject> objeto(componente.create());
+        QVERIFY2(objeto, qPrintable(componente.errorString()));
+        auto *superficie = qobject_cast<QQuickItem *>(objeto.get());
+        QVERIFY(superficie);
+        superficie->setParentItem(janela.contentItem());
+        superficie->setProperty("saida", QVariant::fromValue(controlador.saidaVideo()));
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+
+        // Opened before the surface has drawn: the load waits for its render context.
+        aguardar(controlador.definirAlturaMaxima(720));
+        aguardar(controlador.abrir(servidor.url(QStringLiteral("/hls/master.m3u8")), false));
+        QVERIFY(controlador.varianteAtual());
+        QCOMPARE(controlador.varianteAtual()->altura, 720);
+        QVERIFY(esperarQue([&] { return controlador.estado() == EstadoPlayer::aTocar; }, 20000));
+        QVERIFY(esperarQue([&] { return superficie->property("comImagem").toBool(); }, 20000));
+        rodarCiclo(500);
+
+        const QImage captura = janela.grabWindow();
+        const QString ficheiro = pastaArtefactos() + QStringLiteral("/player_hls.png");
+        QVERIFY(captura.save(ficheiro));
+        qInfo("captura: %s", qPrintable(ficheiro));
+        const auto decodificada = aguardar(controlador.varianteDescodificada());
+        qInfo() << "estados:" << diario << "variante:" << controlador.varianteAtual()->endereco.toString()
+                << "descodificada:" << (decodificada ? *decodificada->altura : 0);
+        QVERIFY(decodificada);
+        QCOMPARE(decodificada->altura, 720);
+
+        // The bars fill the upper two thirds: a quarter down the picture shows them
+        // in order (a picture drawn upside down would show the lower strips there).
+        const int y = captura.height() / 4;
+        for (int i = 0; i < 7; ++i) {
+            const int x = captura.width() * (2 * i + 1) / 14;
+            const QColor cor = captura.pixelColor(x, y);
+            QVERIFY2(parecida(cor, barras[i].cor), qPrintable(QStringLiteral("%1 em (%2,%3) é %4")
+                                                                  .arg(QLatin1String(barras[i].nome))
+                                                                  .arg(x)
+                                                                  .arg(y)
+                                                                  .arg(cor.name())));
+        }
+        aguardar(controlador.parar());
+
+        // An engine that goes while its surface still draws leaves the surface
+        // showing nothing, without touching the engine again.
+        auto segundo = std::make_unique<ControladorPlayer>(
+            std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true}));
+        superficie->setProperty("saida", QVariant::fromValue(segundo->saidaVideo()));
+        aguardar(segundo->abrir(servidor.url(QStringLiteral("/hls/v720.m3u8")), false));
+        QVERIFY(esperarQue([&] { return segundo->estado() == EstadoPlayer::aTocar; }, 20000));
+        segundo.reset();
+        QVERIFY(!superficie->property("saida").value<QObject *>());
+        superficie->update();
+        rodarCiclo(300);
+        QVERIFY(janela.isExposed());
+    }
+};
+
+int main(int argc, char **argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestePlayerVideo teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "teste_player_video.moc"

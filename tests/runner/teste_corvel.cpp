@@ -1,0 +1,128 @@
+// The runner as a user starts it: window title, place and size on a 96-DPI
+// display, the installation-hook exit, and a missing program image.
+#include "ambiente_teste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using zuna::teste::AmbienteTeste;
+
+namespace {
+const QString corvel = QStringLiteral(ZUNA_CAMINHO_CORVEL);
+
+// corvel beside the stand-in image: what the test sees is the runner alone.
+QString corvelSo() {
+    const QString destino = QStringLiteral(ZUNA_PASTA_IMAGEM_TESTE) + QStringLiteral("/corvel");
+    QFile::remove(destino);
+    QFile::copy(corvel, destino);
+    return destino;
+}
+
+struct Geometria {
+    int x = -1, y = -1, largura = -1, altura = -1;
+    bool visivel = false;
+};
+
+// Asks the X server (xwininfo) where the window named "Zuna" is.
+std::optional<Geometria> geometriaJanelaZuna() {
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zuna")});
+    if (!xwininfo.waitForFinished(5000) || xwininfo.exitCode() != 0) {
+        return std::nullopt;
+    }
+    const QString saida = QString::fromUtf8(xwininfo.readAllStandardOutput());
+    auto valor = [&saida](const char *rotulo) {
+        const QRegularExpression re(QString::fromLatin1(rotulo) + QStringLiteral(":\\s+(-?\\d+)"));
+        const auto m = re.match(saida);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return Geometria{valor("Absolute upper-left X"), valor("Absolute upper-left Y"), valor("Width"),
+                     valor("Height"), saida.contains(QStringLiteral("Map State: IsViewable"))};
+}
+} // namespace
+
+class TesteCorvel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void abreJanelaZunaEm10x10Com1280x720() {
+        AmbienteTeste ambiente(true);
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::ForwardedChannels);
+        processo.start(corvelSo(), {});
+        QVERIFY(processo.waitForStarted());
+        std::optional<Geometria> g;
+        QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel, 20000);
+        QCOMPARE(g->x, 10);
+        QCOMPARE(g->y, 10);
+        QCOMPARE(g->largura, 1280);
+        QCOMPARE(g->altura, 720);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+        // The session ending closes the program as closing its window does: status 0.
+        QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processo.exitCode(), 0);
+    }
+
+    void imagemDoProgramaColocaAJanelaPeloEstadoGuardado() {
+        // First start on a 1920x1080 display: the program image sizes the window
+        // to 85% held at 1280x720 and centres it.
+        AmbienteTeste ambiente(true);
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("DiduZivo: arranque concluído"), 20000);
+        std::optional<Geometria> g;
+        QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel && g->x == 320, 20000);
+        QCOMPARE(g->y, 180);
+        QCOMPARE(g->largura, 1280);
+        QCOMPARE(g->altura, 720);
+        QCOMPARE(processo.state(), QProcess::Running);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+        QCOMPARE(processo.exitCode(), 0);
+    }
+
+    void argumentoDeInstalacaoSaiComZeroSemPastaDeDados_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::newRow("depois de instalar") << QStringList{QStringLiteral("--zuna-instalado")};
+        QTest::newRow("depois de atualizar, no meio") << QStringList{
+            QStringLiteral("-x"), QStringLiteral("--zuna-atualizado"), QStringLiteral("y")};
+        QTest::newRow("obsoleta") << QStringList{QStringLiteral("--zuna-obsoleto")};
+        QTest::newRow("antes de desinstalar") << QStringList{QStringLiteral("--zuna-desinstalar")};
+    }
+
+    void argumentoDeInstalacaoSaiComZeroSemPastaDeDados() {
+        QFETCH(QStringList, argumentos);
+        AmbienteTeste ambiente(true);
+        QProcess processo;
+        processo.start(corvel, argumentos);
+        QVERIFY(processo.waitForFinished(20000));
+        QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(processo.exitCode(), 0);
+        QVERIFY(!QDir(ambiente.raiz() + QStringLiteral("/local")).exists());
+        QVERIFY(!QFile::exists(ambiente.ficheiroPreferencias()));
+    }
+
+    void semImagemDoProgramaSaiComUm() {
+        QTemporaryDir pasta;
+        const QString copia = pasta.path() + QStringLiteral("/corvel");
+        QVERIFY(QFile::copy(corvel, copia));
+        QProcess processo;
+        processo.start(copia, {});
+        QVERIFY(processo.waitForFinished(20000));
+        QCOMPARE(processo.exitCode(), 1);
+        const QString erro = QString::fromUtf8(processo.readAllStandardError());
+        QVERIFY2(erro.contains(QStringLiteral("imagem do programa")), qPrintable(erro));
+        QVERIFY(erro.contains(QStringLiteral("data/app.so")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteCorvel)
+#include "teste_corvel.moc"
