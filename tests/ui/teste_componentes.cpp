@@ -127,6 +127,26 @@ Item {
         QCOMPARE(lista->property("indiceGuardado").toInt(), 40);
     }
 
+    void rotuloDoBotaoEmDuasLinhas() {
+        PalcoQml palco({400, 200});
+        QVERIFY(palco.carregar(R"(
+import QtQuick
+import Zuna
+Column {
+    Botao { objectName: "livre"; rotulo: "Continuar a ver" }
+    Botao { objectName: "estreito"; width: 110; rotulo: "Continuar a ver o episódio seguinte desta série" }
+}
+)"));
+        auto *livre = palco.item("livre");
+        auto *rotuloLivre = livre->findChild<QQuickItem *>(QStringLiteral("rotuloBotao"));
+        QCOMPARE(rotuloLivre->property("lineCount").toInt(), 1);
+        QCOMPARE(livre->width(), rotuloLivre->width() + 40);
+        auto *rotulo = palco.item("estreito")->findChild<QQuickItem *>(QStringLiteral("rotuloBotao"));
+        QCOMPARE(rotulo->property("lineCount").toInt(), 2);
+        QVERIFY(rotulo->property("truncated").toBool());
+        QCOMPARE(rotulo->width(), 110.0 - 40);
+    }
+
     void pulsacao() {
         PalcoQml palco({200, 100});
         QQuickItem *raiz = palco.carregar(R"(

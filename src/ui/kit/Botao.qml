@@ -25,7 +25,9 @@ AlvoFocavel {
                                                    : (pilula ? 7 : (botaoCompacto ? 8 : 12))
 
     raio: pilula ? 20 : 8
-    implicitWidth: linha.implicitWidth + 2 * margemH
+    // As wide as the content needs; given less, the label wraps to two lines and ends in an ellipsis.
+    readonly property real larguraIcone: iconeTexto.visible ? iconeTexto.implicitWidth + (mostrarRotulo ? 6 : 0) : 0
+    implicitWidth: larguraIcone + (mostrarRotulo ? medidor.implicitWidth : 0) + 2 * margemH
     implicitHeight: linha.implicitHeight + 2 * margemV
     Accessible.role: Accessible.Button
     Accessible.name: rotulo
@@ -54,6 +56,7 @@ AlvoFocavel {
         spacing: 6
 
         Text {
+            id: iconeTexto
             visible: raiz.icone.length > 0
             anchors.verticalCenter: parent.verticalCenter
             text: raiz.icone
@@ -66,13 +69,23 @@ AlvoFocavel {
             objectName: "rotuloBotao"
             visible: raiz.mostrarRotulo
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(medidor.implicitWidth, raiz.width - 2 * raiz.margemH - raiz.larguraIcone))
             text: raiz.rotulo
             color: raiz.corConteudo
-            font.family: Tema.fonteCorpo
-            font.pixelSize: raiz.botaoCompacto ? 13 : 14
-            font.weight: Font.DemiBold
+            font: medidor.font
+            wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
         }
+    }
+
+    // The label's natural one-line width.
+    Text {
+        id: medidor
+        visible: false
+        text: raiz.rotulo
+        font.family: Tema.fonteCorpo
+        font.pixelSize: raiz.botaoCompacto ? 13 : 14
+        font.weight: Font.DemiBold
     }
 }
