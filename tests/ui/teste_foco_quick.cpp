@@ -449,6 +449,13 @@ Item {
         QCOMPARE(rotuloFocado(palco), QStringLiteral("filtro-2"));
         palco.clicar(Qt::Key_Right);
         QCOMPARE(rotuloFocado(palco), QStringLiteral("filtro-3"));
+        // Lines start at the left, or centred on request.
+        auto *item3 = linha->registo()->no(3)->item();
+        QCOMPARE(item3->position(), QPointF(0, 50)); // (unscaled: the focused item grows about its centre)
+        QCOMPARE(linha->height(), 90.0);
+        linha->setProperty("alinhamento", int(Qt::AlignHCenter));
+        QTRY_COMPARE(item3->x(), 10.0);
+        QCOMPARE(linha->registo()->no(0)->item()->x(), 5.0);
     }
 
     void contentorPaginaAlta() {

@@ -2,7 +2,8 @@
 // wraps its items onto lines (true; then Up/Down move to the horizontally
 // nearest item of the next line). Right/Left move and swallow at the ends.
 //   contagem, modelo (optional), construirItem (gets `index`; binds `no: linha.no(index)`),
-//   espaco, altura (optional, < 0 for the items' height), margens, prefixo, quebrarLinhas.
+//   espaco, altura (optional, < 0 for the items' height), margens, prefixo, quebrarLinhas,
+//   alinhamento (of wrapped lines: Qt.AlignLeft, Qt.AlignHCenter or Qt.AlignRight).
 import QtQuick
 import Zuna
 
@@ -17,6 +18,7 @@ ColecaoFocavel {
     property real margemFundo: 0
     property real margemEsquerda: 0
     property real margemDireita: 0
+    property int alinhamento: Qt.AlignLeft
 
     tipo: ColecaoFocavel.Linha
     prefixo: "linha"
@@ -52,12 +54,13 @@ ColecaoFocavel {
         id: linhas
         Item {
             implicitHeight: fluxo.implicitHeight
-            Flow {
+            FluxoAlinhado {
                 id: fluxo
                 x: raiz.margemEsquerda
                 y: raiz.margemTopo
                 width: parent.width - raiz.margemEsquerda - raiz.margemDireita
-                spacing: raiz.espaco
+                espaco: raiz.espaco
+                alinhamento: raiz.alinhamento
                 Repeater {
                     model: raiz.modelo
                     delegate: raiz.construirItem
