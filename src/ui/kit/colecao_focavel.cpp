@@ -1,0 +1,265 @@
+#include "ui/kit/colecao_focavel.h"
+
+#include "ui/kit/estado_focavel.h"
+#include "ui/kit/regras_foco.h"
+
+#include <algorithm>
+
+namespace zuna {
+
+namespace {
+TipoColecao tipoRegras(ColecaoFocavel::Tipo tipo) {
+    switch (tipo) {
+    case ColecaoFocavel::Lista: return TipoColecao::lista;
+    case ColecaoFocavel::Grelha: return TipoColecao::grelha;
+    case ColecaoFocavel::Carril: return TipoColecao::carril;
+    case ColecaoFocavel::Linha: return TipoColecao::linha;
+    }
+    return TipoColecao::lista;
+}
+} // namespace
+
+ColecaoFocavel::ColecaoFocavel(QQuickItem *pai)
+    : QQuickItem(pai), registo_(new RegistoFocos(this)), temporizadorDireita_(new QTimer(this)) {
+    temporizadorDireita_->setSingleShot(true);
+    connect(temporizadorDireita_, &QTimer::timeout, this, [this] {
+        // The key-up of Arrow Right stops the timer, so a firing timer means it is still held.
+        if (registo_->algumTemFoco()) {
+            chamarAcao(aoManterDireita_);
+        }
+    });
+}
+
+ColecaoFocavel::~ColecaoFocavel() {
+    temporizadorDireita_->stop();
+    registo_->libertar();
+}
+
+void ColecaoFocavel::definirTipo(Tipo tipo) {
+    if (tipo_ == tipo) {
+        return;
+    }
+    tipo_ = tipo;
+    if (tipo_ == Carril) {
+        registo_->definirPrefixo(QStringLiteral("rail-item"));
+    }
+    Q_EMIT tipoMudou();
+}
+
+void ColecaoFocavel::definirPrefixo(const QString &prefixo) {
+    if (tipo_ == Carril) {
+        return; // every rail labels its nodes "rail-item"
+    }
+    registo_->definirPrefixo(prefixo);
+    Q_EMIT prefixoMudou();
+}
+
+int ColecaoFocavel::inicial() const {
+    // Fixed the first time it is needed with items present: a rail whose items
+    // arrive later still opens on its initial item.
+    if (inicial_) {
+        return *inicial_;
+    }
+    const int valor = std::clamp(indiceInicial_, 0, std::max(contagem() - 1, 0));
+    if (contagem() > 0) {
+        inicial_ = valor;
+    }
+    return valor;
+}
+
+void ColecaoFocavel::guardar(int indice) {
+    if (indiceGuardado_ != indice) {
+        indiceGuardado_ = indice;
+        Q_EMIT indiceGuardadoMudou();
+    }
+}
+
+void ColecaoFocavel::definirContagem(int n) {
+    n = std::max(0, n);
+    if (n == contagem()) {
+        return;
+    }
+    // A view may already have dropped the focused item's delegate, leaving the
+    // focus on the view itself: that still counts as focus held here.
+    const bool tinhaFoco = registo_->algumTemFoco() || contemFocoAtivo(this);
+    const bool perdeuFoco = registo_->definirContagem(n) || (tinhaFoco && !registo_->algumTemFoco());
+    Q_EMIT contagemMudou();
+    if (tinhaFoco && perdeuFoco) {
+        executarAposFrame(this, [this] {
+            if (!itemMostrado(this)) {
+                return;
+            }
+            switch (tipo_) {
+            case Lista:
+                if (contagem() > 0) {
+                    revelarEFocar(std::clamp(indiceGuardado_, 0, contagem() - 1));
+                }
+                break;
+            case Grelha: focarAtual(); break;
+            case Carril: focarInicial(); break;
+            case Linha: focarAtual(); break;
+            }
+        });
+    }
+    if (!tinhaFoco && (tipo_ == Lista || tipo_ == Grelha)) {
+        guardar(0);
+    }
+}
+
+bool ColecaoFocavel::podeFocar() const { return contagem() > 0; }
+
+bool ColecaoFocavel::temFoco() const { return registo_->algumTemFoco(); }
+
+void ColecaoFocavel::focar() {
+    if (tipo_ == Carril) {
+        focarInicial();
+    } else {
+        focarAtual();
+    }
+}
+
+void ColecaoFocavel::focarAtual() {
+    if (contagem() == 0) {
+        return;
+    }
+    guardar(std::clamp(indiceGuardado_, 0, contagem() - 1));
+    revelarEFocar(indiceGuardado_);
+}
+
+void ColecaoFocavel::focarInicial() {
+    if (contagem() == 0) {
+        return;
+    }
+    guardar(std::clamp(inicial(), 0, contagem() - 1));
+    revelarEFocar(indiceGuardado_);
+}
+
+void ColecaoFocavel::irParaIndice(int indice, bool rolar, const QJSValue &aoConcluir) {
+    guardar(indice);
+    if (contagem() == 0) {
+        return;
+    }
+    const int alvo = std::clamp(indice, 0, contagem() - 1);
+    if (rolar) {
+        revelarEFocar(alvo);
+        chamarAcao(aoConcluir);
+        return;
+    }
+    executarAposFrame(this, [this, alvo, aoConcluir] {
+        if (itemMostrado(this) && alvo < contagem()) {
+            revelarEFocar(alvo);
+            chamarAcao(aoConcluir);
+        }
+    });
+}
+
+void ColecaoFocavel::irParaInicio() {
+    if (contagem() == 0) {
+        return;
+    }
+    guardar(0);
+    if (!vista_ || !vista_->inherits("QQuickFlickable")) {
+        registo_->focar(0);
+        return;
+    }
+    const double x = vista_->property("contentX").toDouble() - vista_->property("originX").toDouble();
+    NoFoco *primeiro = registo_->noExistente(0);
+    const bool primeiroVisivel = x <= 0 && primeiro && primeiro->item()
+                                 && primeiro->item()->mapToItem(vista_, QPointF(0, 0)).x() >= 0
+                                 && primeiro->item()->mapToItem(vista_, QPointF(primeiro->item()->width(), 0)).x()
+                                        <= vista_->width();
+    if (primeiroVisivel) {
+        registo_->focar(0);
+        return;
+    }
+    pararRolagem(vista_);
+    QMetaObject::invokeMethod(vista_, "positionViewAtBeginning");
+    executarAposFrame(this, [this] {
+        if (itemMostrado(this)) {
+            revelarEFocar(inicial());
+        }
+    });
+}
+
+void ColecaoFocavel::revelarEFocar(int indice) {
+    NoFoco *alvo = registo_->no(indice);
+    if (!alvo->item() && vista_ && vista_->metaObject()->indexOfMethod("positionViewAtIndex(int,int)") >= 0) {
+        // Contain (1): the view builds the item and brings it on screen.
+        QMetaObject::invokeMethod(vista_, "positionViewAtIndex", Q_ARG(int, indice), Q_ARG(int, 1));
+    }
+    registo_->focar(indice);
+}
+
+void ColecaoFocavel::moverPara(int indice) {
+    guardar(indice);
+    revelarEFocar(indice);
+}
+
+std::optional<int> ColecaoFocavel::vizinhaNaLinha(int a, bool abaixo) {
+    std::vector<std::optional<QRectF>> caixas;
+    caixas.reserve(static_cast<size_t>(contagem()));
+    for (int i = 0; i < contagem(); ++i) {
+        QQuickItem *item = registo_->no(i)->item();
+        if (itemDisposto(item)) {
+            caixas.emplace_back(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        } else {
+            caixas.emplace_back(std::nullopt);
+        }
+    }
+    return linhaVizinha(caixas, a, abaixo);
+}
+
+void ColecaoFocavel::keyPressEvent(QKeyEvent *evento) {
+    evento->ignore();
+    if (evento->isAutoRepeat()) {
+        return;
+    }
+    const int a = registo_->indiceComFoco();
+    if (a < 0) {
+        return;
+    }
+    const Seta seta = setaDe(evento->key());
+    if (tipo_ == Carril && seta == Seta::direita && aoManterDireita_.isCallable()
+        && !temporizadorDireita_->isActive()) {
+        temporizadorDireita_->start(duracaoManterDireita_);
+    }
+    ContextoColecao contexto;
+    contexto.tipo = tipoRegras(tipo_);
+    contexto.contagem = contagem();
+    contexto.colunas = std::max(1, colunas_);
+    contexto.temAoEsquerda = aoEsquerda_.isCallable();
+    contexto.temAoDireita = aoDireita_.isCallable();
+    contexto.temAoSairEsquerda = aoSairEsquerda_.isCallable();
+    contexto.quebrarLinhas = quebrarLinhas_;
+    const DecisaoTecla decisao = decidirTeclaColecao(contexto, seta, a);
+    using Acao = DecisaoTecla::Acao;
+    switch (decisao.acao) {
+    case Acao::aoEsquerda: chamarAcao(aoEsquerda_); break;
+    case Acao::aoDireita: chamarAcao(aoDireita_); break;
+    case Acao::aoSairEsquerda: chamarAcao(aoSairEsquerda_); break;
+    case Acao::linhaVizinhaAbaixo:
+    case Acao::linhaVizinhaAcima: {
+        const auto vizinha = vizinhaNaLinha(a, decisao.acao == Acao::linhaVizinhaAbaixo);
+        if (!vizinha) {
+            return;
+        }
+        moverPara(*vizinha);
+        evento->accept();
+        return;
+    }
+    case Acao::nenhuma: break;
+    }
+    if (decisao.destino >= 0) {
+        moverPara(decisao.destino);
+    }
+    evento->setAccepted(decisao.tratada);
+}
+
+void ColecaoFocavel::keyReleaseEvent(QKeyEvent *evento) {
+    evento->ignore();
+    if (tipo_ == Carril && evento->key() == Qt::Key_Right && !evento->isAutoRepeat()) {
+        temporizadorDireita_->stop();
+    }
+}
+
+} // namespace zuna

@@ -1,0 +1,47 @@
+// Focus helpers for screens (QML singleton `Foco`): vertical movement through a
+// screen's own ordered list of stops, leaving at the top, running an action
+// after the next frame, scrolling into view, the device class and TV scale.
+//
+// A stop is any item: the kit's collections, page containers and focusable
+// controls answer for themselves; any other item (a text field, say) counts as
+// one focus node that can take focus while shown and enabled.
+//
+// Arrow keys never move focus by geometry here: Qt Quick has no such default,
+// so only the kit's components and the screens move focus with arrows; Tab and
+// Shift+Tab walk the controls, and AtalhosTeclado adds Ctrl+arrow line scrolling.
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QQuickItem>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace zuna {
+
+class Q_DECL_EXPORT Foco : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString classeAparelho READ classeAparelho CONSTANT)
+public:
+    explicit Foco(QObject *pai = nullptr);
+
+    // Arrow Up/Down key-downs move to the next stop of `lista` (FocavelPagina
+    // items or plain focusable items; null entries are absent stops) that can
+    // take focus; true when handled.
+    Q_INVOKABLE bool moverFocoVertical(int tecla, bool repeticao, const QVariantList &lista) const;
+    // As above; an unhandled Arrow Up on the first element runs `aoSairTopo`.
+    Q_INVOKABLE bool moverFocoVerticalOuSair(int tecla, bool repeticao, const QVariantList &lista,
+                                             const QJSValue &aoSairTopo) const;
+    // For a text field inside a page entry: move to the entry above or below.
+    Q_INVOKABLE bool moverAPartirDe(QQuickItem *item, bool abaixo) const;
+    Q_INVOKABLE void executarAposFrame(QQuickItem *contexto, const QJSValue &acao) const;
+    Q_INVOKABLE void rolarParaVista(QQuickItem *item) const;
+    // The offset that shows a rail's initial item second from the left.
+    Q_INVOKABLE double deslocamentoInicialCarril(int inicial, double larguraItem, double espaco) const;
+    Q_INVOKABLE double escalaTv(const QString &classe, double altura) const;
+    QString classeAparelho() const;
+};
+
+} // namespace zuna

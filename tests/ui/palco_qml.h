@@ -1,0 +1,100 @@
+// A window for kit tests: loads a QML snippet that imports Zuna, shows it and
+// makes any QML warning fail the test.
+#pragma once
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace zuna::teste {
+
+// Animations follow plain timers with the basic render loop, so a test that
+// waits for one does not depend on the display's refresh (set before the
+// application object exists).
+inline const bool lacoRenderBasico = qputenv("QSG_RENDER_LOOP", "basic");
+
+class PalcoQml {
+public:
+    explicit PalcoQml(QSize tamanho = {800, 600}) {
+        motor_.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&motor_, &QQmlEngine::warnings, [](const QList<QQmlError> &avisos) {
+            for (const auto &a : avisos) {
+                QTest::qFail(qPrintable(QStringLiteral("aviso de QML: ") + a.toString()), __FILE__, __LINE__);
+            }
+        });
+        janela_.resize(tamanho);
+    }
+
+    // Creates the snippet's root item inside the window and shows it.
+    QQuickItem *carregar(const QByteArray &qml) {
+        QQmlComponent componente(&motor_);
+        componente.setData(qml, QUrl(QStringLiteral("qrc:/teste/Palco.qml")));
+        if (componente.isError()) {
+            qWarning().noquote() << componente.errorString();
+            return nullptr;
+        }
+        QObject *objeto = componente.create();
+        raiz_.reset(qobject_cast<QQuickItem *>(objeto));
+        if (!raiz_) {
+            delete objeto;
+            return nullptr;
+        }
+        raiz_->setParentItem(janela_.contentItem());
+        if (raiz_->width() <= 0 || raiz_->height() <= 0) {
+            raiz_->setSize(janela_.size());
+        }
+        janela_.show();
+        janela_.requestActivate();
+        if (!QTest::qWaitForWindowActive(&janela_)) {
+            return nullptr;
+        }
+        esperarFrame();
+        return raiz_.get();
+    }
+
+    // Lets views lay out (they do so while a frame is prepared).
+    void esperarFrame() {
+        QSignalSpy frames(&janela_, &QQuickWindow::frameSwapped);
+        janela_.update();
+        frames.wait(1000);
+    }
+
+    QQuickWindow &janela() { return janela_; }
+    QQmlEngine &motor() { return motor_; }
+    template<typename T = QQuickItem>
+    T *item(const char *nome) const {
+        return raiz_ ? raiz_->findChild<T *>(QString::fromLatin1(nome)) : nullptr;
+    }
+    QQuickItem *focado() const { return janela_.activeFocusItem(); }
+
+    // Key events as a remote or keyboard sends them; `repeticao` marks auto-repeat.
+    void premir(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
+        QKeyEvent e(QEvent::KeyPress, tecla, mods, texto(tecla), repeticao);
+        QGuiApplication::sendEvent(&janela_, &e);
+    }
+    void soltar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
+        QKeyEvent e(QEvent::KeyRelease, tecla, mods, texto(tecla), repeticao);
+        QGuiApplication::sendEvent(&janela_, &e);
+    }
+    void clicar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        premir(tecla, mods);
+        soltar(tecla, mods);
+    }
+
+private:
+    static QString texto(int tecla) {
+        return tecla >= Qt::Key_A && tecla <= Qt::Key_Z ? QString(QChar(tecla).toLower()) : QString();
+    }
+
+    QQmlEngine motor_;
+    QQuickWindow janela_;
+    std::unique_ptr<QQuickItem> raiz_;
+};
+
+} // namespace zuna::teste

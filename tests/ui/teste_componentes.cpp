@@ -1,0 +1,216 @@
+// The shared components' measures and behaviours: page frame, page margins,
+// opacity pulse and drag-down-to-close.
+#include "palco_qml.h"
+
+#include "ui/kit/registo_focos.h"
+#include "ui/kit/tema.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using zuna::teste::PalcoQml;
+
+class TesteComponentes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".+"))); }
+
+    void margensDaPagina() {
+        using zuna::Tema;
+        QCOMPARE(Tema::margemHorizontalPagina(false), 32.0);
+        QCOMPARE(Tema::margemHorizontalPagina(true), 16.0);
+        QCOMPARE(Tema::calcularMargemTopo(false), 64.0);
+        QCOMPARE(Tema::calcularMargemTopo(true, false, 20), 84.0);
+        QCOMPARE(Tema::calcularMargemFundo(false, 30), 80.0);
+        QCOMPARE(Tema::calcularMargemFundo(true, 10), 110.0);
+        for (bool compacto : {false, true}) {
+            QCOMPARE(Tema::calcularMargensPagina(compacto, true, 20, 0).value(QStringLiteral("topo")).toDouble(), 0.0);
+        }
+        QCOMPARE(Tema::calcularMargensPagina(false, false).value(QStringLiteral("topo")).toDouble(), 64.0);
+        QCOMPARE(Tema::calcularMargensPagina(false, false).value(QStringLiteral("fundo")).toDouble(), 80.0);
+        QCOMPARE(Tema::escolherPorClasseEcra(true, 1, 2).toInt(), 1);
+        QCOMPARE(Tema::textoEstiloBotao(2), QStringLiteral("EstiloBotao.ativo"));
+    }
+
+    void molduraEcra_data() {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<bool>("dentroConcha");
+        QTest::addColumn<bool>("podeVoltar");
+        QTest::addColumn<double>("topoCorpo");
+        QTest::addColumn<bool>("voltarVisivel");
+        QTest::newRow("sem título nem voltar") << QString() << false << false << 8.0 << false;
+        QTest::newRow("na concha, sem voltar mesmo que possa") << QString() << true << true << 72.0 << false;
+        QTest::newRow("fora, só o voltar") << QString() << false << true << 60.0 << true;
+    }
+    void molduraEcra() {
+        QFETCH(QString, titulo);
+        QFETCH(bool, dentroConcha);
+        QFETCH(bool, podeVoltar);
+        QFETCH(double, topoCorpo);
+        QFETCH(bool, voltarVisivel);
+        PalcoQml palco({600, 400});
+        QQuickItem *raiz = palco.carregar(QStringLiteral(R"(
+import QtQuick
+import Zuna
+MolduraEcra { width: 600; height: 400; titulo: "%1"; dentroConcha: %2; podeVoltar: %3 }
+)")
+                                              .arg(titulo, dentroConcha ? "true" : "false", podeVoltar ? "true" : "false")
+                                              .toUtf8());
+        QVERIFY(raiz);
+        QCOMPARE(palco.item("corpoMoldura")->y(), topoCorpo);
+        bool algumVoltar = false;
+        for (auto *i : raiz->findChildren<QQuickItem *>()) {
+            if (QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("BotaoIcone"))) {
+                algumVoltar = algumVoltar || i->isVisible();
+            }
+        }
+        QCOMPARE(algumVoltar, voltarVisivel);
+    }
+
+    void tituloDaMoldura() {
+        PalcoQml palco({600, 400});
+        QVERIFY(palco.carregar(R"(
+import QtQuick
+import Zuna
+MolduraEcra { width: 600; height: 400; titulo: "Séries"; dentroConcha: true }
+)"));
+        auto *titulo = palco.item("tituloMoldura");
+        QCOMPARE(titulo->mapToScene(QPointF(0, 0)), QPointF(32, 64 + 20));
+        QCOMPARE(titulo->property("font").value<QFont>().pixelSize(), 26);
+    }
+
+    void grelhaVaziaEListaAteAoIndice() {
+        PalcoQml palco({400, 400});
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Item {
+    id: raiz
+    width: 400; height: 400
+    property int concluidos: 0
+    GrelhaConteudo {
+        id: grelha
+        objectName: "grelha"
+        width: 400; height: 100
+        colunas: 3
+        contagem: 0
+        construirItem: Item {}
+        vazio: MensagemVazia { objectName: "vazia"; mensagem: "Sem títulos" }
+    }
+    ListaFocavel {
+        id: lista
+        objectName: "lista"
+        y: 120; width: 400; height: 200
+        prefixo: "opcao"
+        contagem: 100
+        construirItem: AlvoFocavel {
+            required property int index
+            width: 400; height: 40
+            no: lista.no(index)
+        }
+    }
+    function irPara40() { lista.irParaIndice(40, false, () => raiz.concluidos++) }
+}
+)");
+        QVERIFY(raiz);
+        auto *grelha = palco.item("grelha");
+        QVERIFY(palco.item("vazia") && palco.item("vazia")->isVisible());
+        QVERIFY(!grelha->property("contagem").toInt());
+        auto *lista = palco.item("lista");
+        // Item 40 of 100 is not built yet: it is built, then focused, then the action runs.
+        QMetaObject::invokeMethod(raiz, "irPara40");
+        QTRY_COMPARE(raiz->property("concluidos").toInt(), 1);
+        auto *registo = lista->property("registo").value<zuna::RegistoFocos *>();
+        QVERIFY(registo);
+        QCOMPARE(registo->indiceComFoco(), 40);
+        QCOMPARE(registo->no(40)->rotulo(), QStringLiteral("opcao-40"));
+        QCOMPARE(lista->property("indiceGuardado").toInt(), 40);
+    }
+
+    void rotuloDoBotaoEmDuasLinhas() {
+        PalcoQml palco({400, 200});
+        QVERIFY(palco.carregar(R"(
+import QtQuick
+import Zuna
+Column {
+    Botao { objectName: "livre"; rotulo: "Continuar a ver" }
+    Botao { objectName: "estreito"; width: 110; rotulo: "Continuar a ver o episódio seguinte desta série" }
+}
+)"));
+        auto *livre = palco.item("livre");
+        auto *rotuloLivre = livre->findChild<QQuickItem *>(QStringLiteral("rotuloBotao"));
+        QCOMPARE(rotuloLivre->property("lineCount").toInt(), 1);
+        QCOMPARE(livre->width(), rotuloLivre->width() + 40);
+        auto *rotulo = palco.item("estreito")->findChild<QQuickItem *>(QStringLiteral("rotuloBotao"));
+        QCOMPARE(rotulo->property("lineCount").toInt(), 2);
+        QVERIFY(rotulo->property("truncated").toBool());
+        QCOMPARE(rotulo->width(), 110.0 - 40);
+    }
+
+    void pulsacao() {
+        PalcoQml palco({200, 100});
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Row {
+    Pulsacao { objectName: "viva"; Rectangle { width: 20; height: 20 } }
+    Pulsacao { objectName: "parada"; movimentoReduzido: true; Rectangle { width: 20; height: 20 } }
+}
+)");
+        QVERIFY(raiz);
+        QTest::qWait(400);
+        auto opacidade = [&](const char *nome) {
+            return palco.item(nome)->childItems().first()->opacity();
+        };
+        QVERIFY(opacidade("viva") < 0.95);
+        QVERIFY(opacidade("viva") >= 0.62);
+        QCOMPARE(opacidade("parada"), 1.0);
+    }
+
+    void fecharPorArrasto_data() {
+        QTest::addColumn<int>("distancia");
+        QTest::addColumn<int>("passos");
+        QTest::addColumn<bool>("fecha");
+        // Screen 500 high: a fifth is 100.
+        QTest::newRow("lento e curto volta atrás") << 60 << 12 << false;
+        QTest::newRow("lento e longo fecha") << 150 << 15 << true;
+        QTest::newRow("rápido e curto fecha") << 60 << 2 << true;
+    }
+    void fecharPorArrasto() {
+        QFETCH(int, distancia);
+        QFETCH(int, passos);
+        QFETCH(bool, fecha);
+        PalcoQml palco({300, 500});
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+FecharPorArrasto {
+    width: 300; height: 500
+    property int fechos: 0
+    aoFechar: () => fechos++
+    Rectangle { anchors.fill: parent; color: "navy" }
+}
+)");
+        QVERIFY(raiz);
+        QPoint p(150, 20);
+        QTest::mousePress(&palco.janela(), Qt::LeftButton, {}, p);
+        // Slow drags leave 40 ms between moves; fast ones 5 ms.
+        const int intervalo = passos > 3 ? 40 : 5;
+        for (int i = 1; i <= passos + 1; ++i) {
+            p.setY(20 + (distancia + 20) * i / (passos + 1));
+            QTest::mouseMove(&palco.janela(), p, intervalo);
+        }
+        QVERIFY(raiz->property("deslocamento").toDouble() >= distancia - 2);
+        QTest::mouseRelease(&palco.janela(), Qt::LeftButton, {}, p, intervalo);
+        if (fecha) {
+            QCOMPARE(raiz->property("fechos").toInt(), 1);
+            QVERIFY(raiz->property("deslocamento").toDouble() > 0);
+        } else {
+            QCOMPARE(raiz->property("fechos").toInt(), 0);
+            QTRY_COMPARE(raiz->property("deslocamento").toDouble(), 0.0);
+        }
+    }
+};
+
+QTEST_MAIN(TesteComponentes)
+#include "teste_componentes.moc"
