@@ -1,25 +1,33 @@
-// The root of the interface. The root state fills it as its screens arrive.
+// The root of the interface: global keys and TV scaling around the pages.
+// The root state fills it as its screens arrive.
 import QtQuick
 import Zuna
 
-Rectangle {
+AtalhosTeclado {
     id: raiz
-    color: "#0b0b0f"
 
-    Text {
-        anchors.centerIn: parent
-        text: "Zuna"
-        color: "#f5f5f7"
-        font.pixelSize: 48
-        font.bold: true
-    }
+    EscalaTv {
+        anchors.fill: parent
 
-    Text {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 32
-        text: Localizacoes.mensagens.texto("aCarregar")
-        color: "#a1a1aa"
-        font.pixelSize: 18
+        FundoEcra {
+            anchors.fill: parent
+        }
+
+        Column {
+            anchors.centerIn: parent
+            spacing: 16
+
+            LogotipoTexto {
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localizacoes.mensagens.texto("aCarregar")
+                color: Tema.textoSecundario
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 18
+            }
+        }
     }
 }

@@ -2,11 +2,13 @@
 // last step of start-up: the root view.
 #include "core/arranque.h"
 #include "core/estado_app_raiz.h"
+#include "core/gestor_janela.h"
 #include "core/registo_erros.h"
 #include "core/tarefas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "platform/anfitriao.h"
+#include "ui/kit/atalhos_teclado.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -25,6 +27,14 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
         return;
     }
     Localizacoes::definirInstancia(new Localizacoes(e.idioma, vista));
+    // Global keys: full screen through the window state; routes arrive with the router.
+    AcoesAtalhos acoes;
+    auto &janela = GestorJanela::instancia();
+    acoes.emEcraInteiro = [&janela] { return janela.ecraInteiro(); };
+    acoes.definirEcraInteiro = [&janela](bool ligado) { janela.definirEcraInteiro(ligado); };
+    acoes.alternarEcraInteiro = [&janela] { janela.alternarEcraInteiro(); };
+    AtalhosTeclado::definirAcoesPredefinidas(acoes);
+
     auto *estado = new EstadoAppRaiz(e, e.dono);
     estado->iniciar();
     // At the end the scene goes first, then every store in reverse order of creation.
