@@ -1,5 +1,8 @@
 #include "catalogue/fonte.h"
 
+#include "sources/m3u/cliente_m3u.h"
+#include "sources/xtream/cliente_xtream.h"
+
 namespace zuna {
 
 JsonCatalogo Fonte::paraJson() const {
@@ -51,6 +54,14 @@ QList<Fonte> converterFontesDaConta(const QList<FonteDaConta> &fontes) {
         r.push_back(Fonte{f.id, f.nome, f.servidor, f.utilizador, f.password, f.m3uUrl});
     }
     return r;
+}
+
+std::unique_ptr<ClienteFonte> criarClienteFonte(const std::optional<QString> &m3uUrl, const QString &servidor,
+                                                const QString &utilizador, const QString &password) {
+    if (m3uUrl) {
+        return std::make_unique<ClienteM3u>(*m3uUrl);
+    }
+    return std::make_unique<ClienteXtream>(servidor, utilizador, password);
 }
 
 } // namespace zuna

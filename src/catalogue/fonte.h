@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace zuna {
@@ -40,5 +41,12 @@ struct FonteDaConta {
 
 // Same order; the switched-on and provider flags are left behind (callers filter first).
 QList<Fonte> converterFontesDaConta(const QList<FonteDaConta> &fontes);
+
+class ClienteFonte;
+// The client of one source: an M3U client when a playlist address is given (any
+// text, also an empty one), else a panel client. Nothing is validated here: the
+// clients report their own failures.
+std::unique_ptr<ClienteFonte> criarClienteFonte(const std::optional<QString> &m3uUrl, const QString &servidor,
+                                                const QString &utilizador, const QString &password);
 
 } // namespace zuna

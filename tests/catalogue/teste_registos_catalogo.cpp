@@ -2,6 +2,8 @@
 #include "catalogue/canal.h"
 #include "catalogue/enumeracoes.h"
 #include "catalogue/fonte.h"
+#include "sources/m3u/cliente_m3u.h"
+#include "sources/xtream/cliente_xtream.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/titulo.h"
 
@@ -300,6 +302,15 @@ void TesteRegistosCatalogo::fontesEFontesDaConta() {
     QCOMPARE(convertidas[0].host, QStringLiteral("http://s"));
     QCOMPARE(convertidas[1].m3uUrl, m3u.m3uUrl);
     QCOMPARE(convertidas[1].nome, QStringLiteral("Lista"));
+
+    // A playlist address, even an empty one, makes an M3U client; otherwise a panel client.
+    QVERIFY(dynamic_cast<ClienteM3u *>(criarClienteFonte(QString(), QStringLiteral("http://p"), QStringLiteral("u"),
+                                                         QStringLiteral("s"))
+                                           .get()));
+    auto painel = criarClienteFonte(std::nullopt, QStringLiteral("http://painel.exemplo:8080"), QStringLiteral("ana"),
+                                    QStringLiteral("s3gredo"));
+    QVERIFY(dynamic_cast<ClienteXtream *>(painel.get()));
+    QVERIFY(painel->urlCanal(42).contains(QStringLiteral("/live/ana/s3gredo/42")));
 }
 
 void TesteRegistosCatalogo::identificadores_data() {
