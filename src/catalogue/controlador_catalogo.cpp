@@ -183,6 +183,8 @@ void ControladorCatalogo::reporDemo() {
     clientes_.limpar();
     guia_->limparJanela();
     cacheTemporadas_.clear();
+    tendenciasFilmes_.clear();
+    tendenciasSeries_.clear();
     ++revisao_;
     listaFundida_.reset();
     reindexarTitulos();
@@ -948,6 +950,25 @@ QCoro::Task<TituloPtr> ControladorCatalogo::completarComFichaPainel(TituloPtr ti
         }
     }
     co_return novo;
+}
+
+TituloPtr ListaTitulosFundidos::em(qsizetype indice) const {
+    const TituloPtr &base = (*base_)[static_cast<std::size_t>(indice)];
+    const TituloPtr fundido = controlador_->tituloPorId(base->id);
+    return fundido ? fundido : base;
+}
+
+QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes clientes) {
+    if (grupo.entradas.isEmpty()) {
+        throw std::invalid_argument("grupo de séries sem entradas");
+    }
+    const SerieListagem entrada = grupo.entradas.first();
+    const std::shared_ptr<ClienteFonte> cliente = clientes.valor(entrada.idFonte);
+    if (!cliente) {
+        throw std::runtime_error("sem cliente para a fonte " + entrada.idFonte.toStdString());
+    }
+    auto tarefa = cliente->fichaSerie(entrada.seriesId);
+    co_return co_await tarefa;
 }
 
 // --- QML ---------------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace zuna;
+using TipoCategoria = Definicoes::TipoCategoria;
 using zuna::teste::aguardar;
 using zuna::teste::AmbienteTeste;
 using Json = nlohmann::ordered_json;
