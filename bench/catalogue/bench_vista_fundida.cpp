@@ -131,6 +131,18 @@ int main(int argc, char **argv) {
         const ListaTitulos fundida = c.titulosFundidos();
         std::printf("fusão síncrona com a cache quente: %.2f ms, %zu títulos\n", double(t.nsecsElapsed()) / 1e6,
                     fundida->size());
+        {
+            QElapsedTimer p;
+            p.start();
+            std::vector<TituloPtr> agrupados = c.titulosAgrupados();
+            const double tAgrupar = double(p.nsecsElapsed()) / 1e6;
+            CacheFusao cache;
+            fundirDuplicados(agrupados, {}, cache);
+            p.restart();
+            const ResultadoFusao r = fundirDuplicados(agrupados, {}, cache);
+            std::printf("  partes: agrupar %.2f ms, fusão com cache %.2f ms (%zu saídas)\n", tAgrupar,
+                        double(p.nsecsElapsed()) / 1e6, r.titulos.size());
+        }
         Definicoes definicoes;
         t.restart();
         for (int i = 0; i < 1000; ++i) {

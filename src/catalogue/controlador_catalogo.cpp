@@ -507,6 +507,7 @@ ListaTitulos ControladorCatalogo::titulosFundidos() {
         return titulos_;
     }
     QSet<QString> principais;
+    principais.reserve(aliases_.size());
     for (const QString &p : std::as_const(aliases_)) {
         principais.insert(p);
     }
@@ -515,13 +516,27 @@ ListaTitulos ControladorCatalogo::titulosFundidos() {
             fundidos_.insert(t->id, t);
         }
     }
+    // Only titles that share a TMDB id can be fused away or stand for others:
+    // look those up by position, so the walk over the whole list does no lookups.
+    std::vector<TituloPtr> substituto(titulos_->size());
+    std::vector<char> fora(titulos_->size(), 0);
+    for (const QList<qsizetype> &posicoes : std::as_const(duplicadosTmdb_)) {
+        for (const qsizetype p : posicoes) {
+            const QString &id = (*titulos_)[static_cast<std::size_t>(p)]->id;
+            if (aliases_.contains(id)) {
+                fora[static_cast<std::size_t>(p)] = 1;
+            } else if (const auto f = fundidos_.constFind(id); f != fundidos_.constEnd()) {
+                substituto[static_cast<std::size_t>(p)] = *f;
+            }
+        }
+    }
     std::vector<TituloPtr> lista;
     lista.reserve(titulos_->size());
-    for (const TituloPtr &t : *titulos_) {
-        if (aliases_.contains(t->id)) {
+    for (std::size_t i = 0; i < titulos_->size(); ++i) {
+        if (fora[i]) {
             continue;
         }
-        lista.push_back(fundidos_.value(t->id, t));
+        lista.push_back(substituto[i] ? substituto[i] : (*titulos_)[i]);
     }
     return partilhar(std::move(lista));
 }
