@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 using namespace zuna;
-using TipoCategoria = Definicoes::TipoCategoria;
 using zuna::teste::aguardar;
 using zuna::teste::AmbienteTeste;
 using Json = nlohmann::ordered_json;
+using TipoCategoria = zuna::Definicoes::TipoCategoria;
 
 namespace {
 QString global(const Json &j) {
