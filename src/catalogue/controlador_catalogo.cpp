@@ -1009,6 +1009,26 @@ void ControladorCatalogo::atualizarModelos() {
     }
 }
 
+QVariantMap ControladorCatalogo::dadosTitulo(const QString &id) {
+    const TituloPtr t = tituloPorId(id);
+    if (!t) {
+        return {};
+    }
+    return {{QStringLiteral("id"), t->id},
+            {QStringLiteral("titulo"), t->title},
+            {QStringLiteral("tipo"), nomeValor(t->tipo)},
+            {QStringLiteral("ano"), t->year},
+            {QStringLiteral("generos"), t->genres},
+            {QStringLiteral("rating"), t->rating},
+            {QStringLiteral("duracao"), t->duration},
+            {QStringLiteral("cert"), t->cert},
+            {QStringLiteral("sinopse"), t->synopsis},
+            {QStringLiteral("poster"), t->poster},
+            {QStringLiteral("backdrop"), t->backdrop},
+            {QStringLiteral("fontes"), t->sources},
+            {QStringLiteral("elenco"), t->cast}};
+}
+
 QVariant ControladorCatalogo::progressoRestauroQml() const {
     return carga_.progressoRestauro ? QVariant(*carga_.progressoRestauro) : QVariant();
 }

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QVariantMap>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -292,6 +293,8 @@ public:
     void definirDefinicoes(Definicoes *definicoes);
     ModeloTitulos *modeloTitulos() const { return modeloTitulos_; }
     ModeloCanais *modeloCanais() const { return modeloCanais_; }
+    // The title standing for `id` as a map of its display fields; empty when unknown.
+    Q_INVOKABLE QVariantMap dadosTitulo(const QString &id);
     QString nomeFaseAtual() const { return carga_.fase ? nomeFase(*carga_.fase) : QString(); }
     QVariant progressoRestauroQml() const;
     QVariant progressoArranqueQml() const;
