@@ -69,7 +69,8 @@ std::vector<TituloPtr> catalogo(int total, int duplicados) {
         auto t = std::make_shared<Titulo>();
         const bool dup = i < duplicados;
         const int obra = dup ? i / 2 : i;
-        t->id = QStringLiteral("xm%1:%2").arg(dup && i % 2 ? QStringLiteral("b") : QStringLiteral("a")).arg(i);
+        t->id =
+            QStringLiteral("xm%1:%2").arg(dup && i % 2 ? QStringLiteral("b") : QStringLiteral("a")).arg(i);
         t->title = QStringLiteral("Obra número %1").arg(obra);
         t->chaveDedupe = t->title.toLower() + QStringLiteral("::2020");
         t->tmdbId = obra + 1;
@@ -129,8 +130,8 @@ int main(int argc, char **argv) {
                     double(t.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6);
         t.restart();
         const ListaTitulos fundida = c.titulosFundidos();
-        std::printf("fusão síncrona com a cache quente: %.2f ms, %zu títulos\n", double(t.nsecsElapsed()) / 1e6,
-                    fundida->size());
+        std::printf("fusão síncrona com a cache quente: %.2f ms, %zu títulos\n",
+                    double(t.nsecsElapsed()) / 1e6, fundida->size());
         {
             QElapsedTimer p;
             p.start();
@@ -148,7 +149,8 @@ int main(int argc, char **argv) {
         for (int i = 0; i < 1000; ++i) {
             c.titulosVisiveis(definicoes);
         }
-        std::printf("1000 leituras de títulos visíveis sem mudanças: %.3f ms\n", double(t.nsecsElapsed()) / 1e6);
+        std::printf("1000 leituras de títulos visíveis sem mudanças: %.3f ms\n",
+                    double(t.nsecsElapsed()) / 1e6);
     }
     return 0;
 }
