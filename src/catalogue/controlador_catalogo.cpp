@@ -337,7 +337,8 @@ QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo
                                                     std::shared_ptr<Conclusao> anterior,
                                                     std::shared_ptr<Conclusao> esta,
                                                     GravadorListagem gravador, ListagemFontePtr listagem) {
-    co_await Conclusao::aguardar(anterior);
+    auto esperaAnterior = Conclusao::aguardar(anterior);
+    co_await esperaAnterior;
     if (gravador && listagem) {
         try {
             auto tarefa = gravador(listagem);
@@ -366,7 +367,8 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
 
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
     auto cadeia = cadeiaGravacoes_;
-    co_await Conclusao::aguardar(cadeia);
+    auto esperaCadeia = Conclusao::aguardar(cadeia);
+    co_await esperaCadeia;
 }
 
 void ControladorCatalogo::agendarRevisaoListas(const QString &idAparelho) {

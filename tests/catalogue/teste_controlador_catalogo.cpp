@@ -46,14 +46,16 @@ QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr
     c->carga().aCarregar = true;
     c->carga().fase = FaseCatalogo::aLigar;
     c->notificar();
-    co_await Conclusao::aguardar(esperas[0]);
+    auto espera1 = Conclusao::aguardar(esperas[0]);
+    co_await espera1;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
     c->carga().fase = FaseCatalogo::aCarregarCanais;
     c->carga().chaveConta = marca;
     c->notificar();
-    co_await Conclusao::aguardar(esperas[1]);
+    auto espera2 = Conclusao::aguardar(esperas[1]);
+    co_await espera2;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
@@ -61,7 +63,8 @@ QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr
     c->aplicarCatalogo({filme(marca + QStringLiteral("-titulo"))}, {canal(marca + QStringLiteral("-canal"))},
                        {});
     c->notificar();
-    co_await Conclusao::aguardar(esperas[2]);
+    auto espera3 = Conclusao::aguardar(esperas[2]);
+    co_await espera3;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
@@ -402,7 +405,8 @@ private Q_SLOTS:
         auto soltar = std::make_shared<Conclusao>();
         auto passagem = [&corridas, soltar]() -> QCoro::Task<> {
             ++corridas;
-            co_await Conclusao::aguardar(soltar);
+            auto espera4 = Conclusao::aguardar(soltar);
+            co_await espera4;
         };
         const auto primeira = c.iniciarPassagemFichas(passagem);
         const auto segunda = c.iniciarPassagemFichas(passagem);
