@@ -9,6 +9,8 @@
 // makes, which is synchronous by design once the cache is warm.
 //
 //   build/bench/bench_vista_fundida
+//   ZUNA_BENCH_SO_FUSAO=1 build/bench/bench_vista_fundida   (the fusion job alone,
+//   40,000 grouped titles with every group cached: for profiling)
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/executar_em_fatias.h"
 #include "core/definicoes.h"
@@ -87,6 +89,18 @@ std::vector<TituloPtr> catalogo(int total, int duplicados) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ZUNA_BENCH_SO_FUSAO")) {
+        std::vector<TituloPtr> agrupados = catalogo(40'000, 40'000);
+        CacheFusao cache;
+        fundirDuplicados(agrupados, {}, cache);
+        QElapsedTimer p;
+        p.start();
+        for (int i = 0; i < 20; ++i) {
+            fundirDuplicados(agrupados, {}, cache);
+        }
+        std::printf("fusão com cache: %.2f ms por corrida\n", double(p.nsecsElapsed()) / 20e6);
+        return 0;
+    }
     Sonda sonda;
 
     // 1. The slicer alone.
