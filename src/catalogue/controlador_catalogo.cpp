@@ -508,31 +508,25 @@ ListaTitulos ControladorCatalogo::titulosFundidos() {
     ResultadoFusao r = fundirDuplicados(
         std::move(agrupados), [&emUso](const QString &id) { return emUso.contains(id); }, cacheFusao_);
     aliases_ = std::move(r.aliases);
-    fundidos_.clear();
+    fundidos_ = std::move(r.fundidos);
     if (aliases_.isEmpty()) {
         return titulos_;
     }
-    QSet<QString> principais;
-    principais.reserve(aliases_.size());
-    for (const QString &p : std::as_const(aliases_)) {
-        principais.insert(p);
-    }
-    for (const TituloPtr &t : r.titulos) {
-        if (principais.contains(t->id)) {
-            fundidos_.insert(t->id, t);
-        }
-    }
     // Only titles that share a TMDB id can be fused away or stand for others:
-    // look those up by position, so the walk over the whole list does no lookups.
+    // look those up by object, so the walk over the whole list does no lookups.
     std::vector<TituloPtr> substituto(titulos_->size());
     std::vector<char> fora(titulos_->size(), 0);
     for (const QList<qsizetype> &posicoes : std::as_const(duplicadosTmdb_)) {
         for (const qsizetype p : posicoes) {
-            const QString &id = (*titulos_)[static_cast<std::size_t>(p)]->id;
-            if (aliases_.contains(id)) {
-                fora[static_cast<std::size_t>(p)] = 1;
-            } else if (const auto f = fundidos_.constFind(id); f != fundidos_.constEnd()) {
-                substituto[static_cast<std::size_t>(p)] = *f;
+            const auto i = static_cast<std::size_t>(p);
+            const auto f = r.porObjeto.constFind((*titulos_)[i].get());
+            if (f == r.porObjeto.constEnd()) {
+                continue;
+            }
+            if (*f) {
+                substituto[i] = *f;
+            } else {
+                fora[i] = 1;
             }
         }
     }

@@ -563,7 +563,8 @@ FusaoDuplicados::FusaoDuplicados(std::vector<TituloPtr> titulos, TesteEmUso emUs
     porChave_.reserve(n / 2);
     vistas_.reserve(n / 2);
     resultado_.aliases.reserve(n / 2);
-    fundidoDoPrincipal_.reserve(n / 2);
+    resultado_.fundidos.reserve(n / 2);
+    resultado_.porObjeto.reserve(n);
     resultado_.titulos.reserve(titulos_.size());
 }
 
@@ -636,8 +637,10 @@ bool FusaoDuplicados::avancar() {
             for (const SubgrupoFundido &s : std::as_const(cacheado->subgrupos)) {
                 for (const TituloPtr &o : s.outros) {
                     resultado_.aliases.insert(o->id, s.principal->id);
+                    resultado_.porObjeto.insert(o.get(), nullptr);
                 }
-                fundidoDoPrincipal_.insert(s.principal->id, s.fundido);
+                resultado_.fundidos.insert(s.principal->id, s.fundido);
+                resultado_.porObjeto.insert(s.principal.get(), s.fundido);
             }
         }
         if (i_ >= static_cast<std::size_t>(chavesMultiplas_.size())) {
@@ -658,7 +661,7 @@ bool FusaoDuplicados::avancar() {
             if (resultado_.aliases.contains(t->id)) {
                 continue;
             }
-            resultado_.titulos.push_back(fundidoDoPrincipal_.value(t->id, t));
+            resultado_.titulos.push_back(resultado_.fundidos.value(t->id, t));
         }
         if (i_ >= titulos_.size()) {
             etapa_ = Etapa::fim;

@@ -75,6 +75,11 @@ TituloPtr fundirTitulos(const TituloPtr &principal, const QList<TituloPtr> &outr
 struct ResultadoFusao {
     std::vector<TituloPtr> titulos;
     QHash<QString, QString> aliases;
+    // Primary id → merged title.
+    QHash<QString, TituloPtr> fundidos;
+    // The same by title object, for callers that walk their own lists: fused-away
+    // members map to null, primaries to their merged title.
+    QHash<const Titulo *, TituloPtr> porObjeto;
 };
 
 // The fusion over `titulos`, resumable: each `avancar` does a small unit (256
@@ -99,7 +104,6 @@ private:
     QHash<qint64, TituloPtr> primeiroDaChave_;
     QList<qint64> chavesMultiplas_;
     QSet<qint64> vistas_;
-    QHash<QString, TituloPtr> fundidoDoPrincipal_;
     ResultadoFusao resultado_;
     int recalculados_ = 0;
 };
