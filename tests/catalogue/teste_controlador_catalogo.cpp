@@ -422,7 +422,10 @@ private Q_SLOTS:
     void fatiasCurtasNaoCedem() {
         int passos = 0;
         bool cedeu = false;
-        QTimer::singleShot(0, [&cedeu] { cedeu = true; });
+        QTimer volta; // dies with the test, so it never fires later
+        volta.setSingleShot(true);
+        QObject::connect(&volta, &QTimer::timeout, [&cedeu] { cedeu = true; });
+        volta.start(0);
         auto tarefa = executarEmFatias([&passos] { return ++passos < 1000; });
         QVERIFY(tarefa.isReady());
         QCOMPARE(passos, 1000);
