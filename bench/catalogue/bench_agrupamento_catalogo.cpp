@@ -1,0 +1,315 @@
+// Timed command: three sources of 80,000 films, 15,000 series and 60,000 live
+// streams each, grouped into titles and channels on one thread. Prints the time
+// of every phase and the CPU time; run under `/usr/bin/time -v` for the peak
+// memory. Goal: under 3 s and under 1 GB.
+//
+//   build/bench/bench_agrupamento_catalogo [--json]
+//
+// --json also times decoding the six panel replies of each source (the worker
+// side of a load), which is not part of the grouping goal.
+#include "catalogue/agrupar_canais.h"
+#include "catalogue/grupos_titulos.h"
+#include "catalogue/listagem_fonte.h"
+#include "sources/xtream/cliente_fonte.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+using namespace zuna;
+
+namespace {
+
+constexpr int kFontes = 3;
+constexpr int kFilmes = 80000;
+constexpr int kSeries = 15000;
+constexpr int kCanais = 60000;
+
+class ClienteEnderecos : public ClienteFonte {
+public:
+    explicit ClienteEnderecos(QString base) : base_(std::move(base)) {}
+    QCoro::Task<InfoContaPainel> obterConta() override { co_return InfoContaPainel{}; }
+    QCoro::Task<QList<CanalListagem>> canais() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasCanais() override { co_return {}; }
+    QCoro::Task<QList<FilmeListagem>> filmes() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasFilmes() override { co_return {}; }
+    QCoro::Task<QList<SerieListagem>> series() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasSeries() override { co_return {}; }
+    QCoro::Task<JsonPainel> fichaFilme(qint64) override { co_return JsonPainel::object(); }
+    QCoro::Task<JsonPainel> fichaSerie(qint64) override { co_return JsonPainel::object(); }
+    QCoro::Task<std::optional<QUrl>> urlGuia() override { co_return std::nullopt; }
+    QString urlCanal(qint64 id) const override { return base_ + QStringLiteral("/live/u/p/%1.ts").arg(id); }
+    QString urlFilme(qint64 id, const QString &ext) const override {
+        return base_ + QStringLiteral("/movie/u/p/%1.%2").arg(id).arg(ext);
+    }
+    QString urlEpisodio(qint64 id, const QString &ext) const override {
+        return base_ + QStringLiteral("/series/u/p/%1.%2").arg(id).arg(ext);
+    }
+    QString identidade() const override { return base_; }
+
+private:
+    QString base_;
+};
+
+const char *const kPalavras[] = {"Matrix", "Noite",    "Cidade", "Perdidos", "Amor",   "Guerra", "Estrelas",
+                                 "Rio",    "Sombra",   "Último", "Fogo",     "Mar",    "Tempo",  "Lobo",
+                                 "Reino",  "Silêncio", "Dark",   "Blade",    "Runner", "Heat",   "Coração",
+                                 "Ação",   "Vingança", "Ilha",   "Брат",     "Город",  "Ночь",   "Σκιά",
+                                 "Νύχτα",  "الليل",    "Tenet",  "Duna"};
+constexpr int kNPalavras = sizeof(kPalavras) / sizeof(kPalavras[0]);
+
+QString nomeObra(int n) {
+    QString s;
+    int x = n;
+    for (int i = 0; i < 3; ++i) {
+        if (i) {
+            s += QLatin1Char(' ');
+        }
+        s += QString::fromUtf8(kPalavras[x % kNPalavras]);
+        x /= kNPalavras;
+    }
+    return s + QLatin1Char(' ') + QString::number(n % 97);
+}
+
+QString lancamento(const QString &obra, int ano, int estilo) {
+    QString pontos = obra;
+    pontos.replace(QLatin1Char(' '), QLatin1Char('.'));
+    switch (estilo % 6) {
+    case 0: return pontos + QStringLiteral(".%1.1080p.WEB-DL.x264").arg(ano);
+    case 1: return obra + QStringLiteral(" (%1) [4K] Dublado").arg(ano);
+    case 2: return obra + QStringLiteral(" %1 720p Legendado").arg(ano);
+    case 3: return QStringLiteral("|EN| ") + obra + QStringLiteral(" (%1) [Multi-Sub]").arg(ano);
+    case 4: return pontos + QStringLiteral(".%1.2160p.UHD.BluRay.REMUX").arg(ano);
+    default: return obra + QStringLiteral(" (%1) HDCAM").arg(ano);
+    }
+}
+
+const char *const kCanaisBase[] = {"ESPN",          "BBC One",   "Globo SP", "SporTV", "CNN",
+                                   "Первый канал",  "Россия",    "الجزيرة",  "ΕΡΤ",    "TVI Ficção",
+                                   "Canal+ Séries", "Sky Sport", "Fox"};
+const char *const kSufixos[] = {" HD", " FHD", " HD²", " 4K", " SD", "", " HEVC", " (2)", " | HD", " H265"};
+
+QList<CategoriaListagem> categorias(const QString &fonte, int n, const char *prefixo) {
+    QList<CategoriaListagem> l;
+    for (int i = 0; i < n; ++i) {
+        l.push_back(
+            CategoriaListagem{QString::number(i), QStringLiteral("%1 %2").arg(QLatin1String(prefixo)).arg(i)}
+                .comFonte(fonte));
+    }
+    return l;
+}
+
+ListasFonte gerarFonte(int f) {
+    ListasFonte l;
+    l.idFonte = QStringLiteral("f%1").arg(f);
+    l.categoriasFilmes = categorias(l.idFonte, 120, "Filmes");
+    l.categoriasSeries = categorias(l.idFonte, 60, "Séries");
+    l.categoriasCanais = categorias(l.idFonte, 300, "Canais");
+    l.filmes.reserve(kFilmes);
+    for (int i = 0; i < kFilmes; ++i) {
+        // Most works are shared by every source; a tenth are each source's own;
+        // some works come twice in one source.
+        const int obra = (i % 10 == 9) ? 1000000 * (f + 1) + i : (i * 7 + f * 11) % (kFilmes * 9 / 10);
+        FilmeListagem e;
+        e.streamId = 100000 + i;
+        e.nome = lancamento(nomeObra(obra), 1960 + obra % 64, i + f);
+        e.idCategoria = QString::number(i % 120);
+        e.extensao = (i % 3) ? QStringLiteral("mkv") : QStringLiteral("mp4");
+        e.icone = QStringLiteral("http://img/f%1/%2.jpg").arg(f).arg(i);
+        e.rating = (i % 100) / 10.0;
+        if (i % 4 == 0) {
+            e.tmdbId = 1000 + obra;
+        }
+        e.adicionado = QDateTime::fromSecsSinceEpoch(1600000000 + i);
+        l.filmes.push_back(e.comFonte(l.idFonte));
+    }
+    l.series.reserve(kSeries);
+    for (int i = 0; i < kSeries; ++i) {
+        const int obra = (i % 10 == 9) ? 2000000 * (f + 1) + i : (i * 3 + f * 5) % (kSeries * 9 / 10);
+        SerieListagem s;
+        s.seriesId = 500000 + i;
+        s.nome = (i % 2) ? nomeObra(obra + 7) : nomeObra(obra + 7) + QStringLiteral(" FHD");
+        s.idCategoria = QString::number(i % 60);
+        s.ano = 1990 + obra % 35;
+        s.capa = QStringLiteral("http://img/s%1/%2.jpg").arg(f).arg(i);
+        s.sinopse = QStringLiteral("Sinopse da série %1").arg(obra);
+        s.generos = {QStringLiteral("Drama"), QStringLiteral("Mistério")};
+        s.ultimaModificacao = QDateTime::fromSecsSinceEpoch(1600000000 + i);
+        l.series.push_back(s.comFonte(l.idFonte));
+    }
+    l.canais.reserve(kCanais);
+    constexpr int nBase = sizeof(kCanaisBase) / sizeof(kCanaisBase[0]);
+    constexpr int nSufixos = sizeof(kSufixos) / sizeof(kSufixos[0]);
+    for (int i = 0; i < kCanais; ++i) {
+        const int canal = i / 3;
+        CanalListagem c;
+        c.streamId = i;
+        c.nome = QString::fromUtf8(kCanaisBase[canal % nBase]) + QLatin1Char(' ') +
+                 QString::number(canal / nBase) + QString::fromUtf8(kSufixos[(i + f) % nSufixos]);
+        c.idCategoria = QString::number(canal % 300);
+        if (i % 2) {
+            c.epgId = QStringLiteral("canal%1.pt").arg(canal);
+        }
+        c.icone = QStringLiteral("http://logo/%1.png").arg(canal);
+        l.canais.push_back(c.comFonte(l.idFonte));
+    }
+    return l;
+}
+
+// Panel replies as the worker receives them: six JSON bodies.
+RespostasListagem paraRespostas(const ListasFonte &l) {
+    auto categoriasJson = [](const QList<CategoriaListagem> &cs) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const CategoriaListagem &c : cs) {
+            a.push_back({{"category_id", c.id.section(QLatin1Char(':'), 1).toStdString()},
+                         {"category_name", c.nome.toStdString()}});
+        }
+        return a;
+    };
+    auto semFonte = [](const QString &id) { return id.section(QLatin1Char(':'), 1).toStdString(); };
+    nlohmann::json canais = nlohmann::json::array(), filmes = nlohmann::json::array(),
+                   series = nlohmann::json::array();
+    for (const CanalListagem &c : l.canais) {
+        canais.push_back(
+            {{"stream_id", c.streamId},
+             {"name", c.nome.toStdString()},
+             {"category_id", semFonte(c.idCategoria)},
+             {"stream_icon", c.icone.value_or(QString()).toStdString()},
+             {"epg_channel_id", c.epgId ? nlohmann::json(c.epgId->toStdString()) : nlohmann::json()}});
+    }
+    for (const FilmeListagem &e : l.filmes) {
+        filmes.push_back({{"stream_id", std::to_string(e.streamId)},
+                          {"name", e.nome.toStdString()},
+                          {"category_id", semFonte(e.idCategoria)},
+                          {"container_extension", e.extensao.toStdString()},
+                          {"stream_icon", e.icone.value_or(QString()).toStdString()},
+                          {"rating", std::to_string(e.rating.value_or(0))},
+                          {"tmdb_id", e.tmdbId ? std::to_string(*e.tmdbId) : std::string()},
+                          {"added", std::to_string(e.adicionado->toSecsSinceEpoch())}});
+    }
+    for (const SerieListagem &s : l.series) {
+        series.push_back({{"series_id", s.seriesId},
+                          {"name", s.nome.toStdString()},
+                          {"category_id", semFonte(s.idCategoria)},
+                          {"cover", s.capa.value_or(QString()).toStdString()},
+                          {"plot", s.sinopse.value_or(QString()).toStdString()},
+                          {"releaseDate", std::to_string(*s.ano) + "-01-01"},
+                          {"genre", "Drama, Mistério"},
+                          {"last_modified", std::to_string(s.ultimaModificacao->toSecsSinceEpoch())}});
+    }
+    auto corpo = [](const nlohmann::json &j) {
+        return RespostaBrutaPainel{QByteArray::fromStdString(j.dump()), QStringLiteral("utf-8")};
+    };
+    return {corpo(canais), corpo(categoriasJson(l.categoriasCanais)),
+            corpo(filmes), corpo(categoriasJson(l.categoriasFilmes)),
+            corpo(series), corpo(categoriasJson(l.categoriasSeries))};
+}
+
+// Resident memory now and at its peak, in MB, from the kernel's view of the process.
+QString memoria() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("?");
+    }
+    QString atual, pico;
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        const auto kb = [&] {
+            return QString::number(linha.simplified().split(' ').value(1).toLongLong() / 1024);
+        };
+        if (linha.startsWith("VmRSS:")) {
+            atual = kb();
+        } else if (linha.startsWith("VmHWM:")) {
+            pico = kb();
+        }
+    }
+    return QStringLiteral("RSS %1 MB, pico %2 MB").arg(atual, pico);
+}
+
+double cpuSegundos() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const bool comJson = app.arguments().contains(QStringLiteral("--json"));
+
+    std::vector<ListasFonte> fontes;
+    ClientesPorFonte clientes;
+    for (int f = 0; f < kFontes; ++f) {
+        fontes.push_back(gerarFonte(f));
+        clientes.insert(fontes.back().idFonte,
+                        std::make_shared<ClienteEnderecos>(QStringLiteral("http://p%1").arg(f)));
+    }
+    std::vector<RespostasListagem> respostas;
+    if (comJson) {
+        for (const ListasFonte &l : fontes) {
+            respostas.push_back(paraRespostas(l));
+        }
+    }
+
+    QElapsedTimer total;
+    total.start();
+    const double cpu0 = cpuSegundos();
+    QElapsedTimer fase;
+
+    if (comJson) {
+        fase.start();
+        qsizetype n = 0;
+        for (int f = 0; f < kFontes; ++f) {
+            n += converterRespostaListagem(respostas[std::size_t(f)], fontes[std::size_t(f)].idFonte)
+                     .totalEntradas();
+        }
+        std::printf("descodificar e agrupar 6 respostas x %d fontes: %lld ms (%lld entradas)\n", kFontes,
+                    static_cast<long long>(fase.elapsed()), static_cast<long long>(n));
+        respostas.clear();
+        total.restart();
+    }
+    const double cpuInicio = cpuSegundos();
+    std::printf("entradas geradas: %s\n", qPrintable(memoria()));
+
+    fase.start();
+    QList<ListagemFontePtr> listagens;
+    for (const ListasFonte &l : fontes) {
+        listagens.push_back(std::make_shared<const ListagemFonte>(l));
+    }
+    std::printf("listagens (limpeza de nomes e grupos): %lld ms\n", static_cast<long long>(fase.restart()));
+
+    GruposReunidos grupos = juntarGruposDasFontes(listagens);
+    std::printf("juntar grupos das fontes: %lld ms (%zu grupos de filmes, %zu de séries)\n",
+                static_cast<long long>(fase.restart()), grupos.filmes.size(), grupos.series.size());
+
+    std::vector<TituloPtr> titulos;
+    titulos.reserve(grupos.filmes.size() + grupos.series.size());
+    const QDateTime agora = QDateTime::currentDateTime();
+    for (const GrupoFilmes &g : grupos.filmes) {
+        if (TituloPtr t = Titulo::deGrupoFilmes(g, clientes, agora)) {
+            titulos.push_back(std::move(t));
+        }
+    }
+    for (const GrupoSeries &g : grupos.series) {
+        titulos.push_back(Titulo::deGrupoSeries(g, agora));
+    }
+    std::printf("grupos em títulos: %lld ms (%zu títulos)\n", static_cast<long long>(fase.restart()),
+                titulos.size());
+
+    manterIdsDosTitulos(grupos, titulos);
+    std::printf("manter ids dos títulos (recarga): %lld ms\n", static_cast<long long>(fase.restart()));
+
+    const EmissoesPreparadas emissoes = prepararEmissoes(listagens, clientes);
+    const std::vector<CanalPtr> canais = construirCanais(emissoes.emissoes);
+    std::printf("canais: %lld ms (%lld emissões em %zu canais)\n", static_cast<long long>(fase.restart()),
+                static_cast<long long>(emissoes.emissoes.size()), canais.size());
+
+    std::printf("TOTAL agrupamento: %lld ms de relógio, %.0f ms de CPU (um fio)\n",
+                static_cast<long long>(total.elapsed()), (cpuSegundos() - cpuInicio) * 1000);
+    std::printf("no fim: %s\n", qPrintable(memoria()));
+    (void)cpu0;
+    return titulos.empty() || canais.empty() ? 1 : 0;
+}

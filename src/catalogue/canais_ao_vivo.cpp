@@ -1,0 +1,331 @@
+#include "catalogue/canais_ao_vivo.h"
+
+#include "catalogue/nome_lancamento.h"
+
+#include "catalogue/palavras.h"
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace zuna {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Quality words of stream names, sorted for lookup; "full hd" is the one written
+// as two words.
+constexpr auto kQualidades = std::to_array<std::string_view>({
+    "4k"sv,
+    "alt"sv,
+    "backup"sv,
+    "bkp"sv,
+    "fhd"sv,
+    "h264"sv,
+    "h265"sv,
+    "hd"sv,
+    "hevc"sv,
+    "multi"sv,
+    "plus"sv,
+    "raw"sv,
+    "sd"sv,
+    "uhd"sv,
+    "vip"sv,
+    "x264"sv,
+    "x265"sv,
+});
+
+struct EtiquetaEncontrada {
+    qsizetype inicio = -1;
+    qsizetype fim = -1;
+    QString etiqueta;
+};
+
+// The first quality word of the name, as a whole word.
+EtiquetaEncontrada primeiraQualidade(const QString &s) {
+    thread_local std::vector<palavras::Palavra> ps;
+    palavras::palavrasDe(s, ps);
+    for (std::size_t k = 0; k < ps.size(); ++k) {
+        const palavras::Palavra &p = ps[k];
+        const palavras::Minusculas w(QStringView(s).mid(p.inicio, p.fim - p.inicio));
+        if (w.texto() == "full"sv && k + 1 < ps.size() &&
+            palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(' ')) &&
+            palavras::Minusculas(QStringView(s).mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio))
+                    .texto() == "hd"sv) {
+            return {p.inicio, ps[k + 1].fim, QStringLiteral("FULL HD")};
+        }
+        if (palavras::em(kQualidades, w.texto())) {
+            return {p.inicio, p.fim, s.mid(p.inicio, p.fim - p.inicio).toUpper()};
+        }
+    }
+    return {};
+}
+
+// A server number alone after the tag: "2", " (3)", " #4", "[12]".
+std::optional<int> servidorNoFim(QStringView cauda) {
+    qsizetype i = 0;
+    const qsizetype n = cauda.size();
+    auto saltarEspacos = [&] {
+        while (i < n && cauda[i].isSpace()) {
+            ++i;
+        }
+    };
+    saltarEspacos();
+    if (i < n &&
+        (cauda[i] == QLatin1Char('#') || cauda[i] == QLatin1Char('(') || cauda[i] == QLatin1Char('['))) {
+        ++i;
+    }
+    saltarEspacos();
+    const qsizetype inicio = i;
+    while (i < n && i - inicio < 3 && cauda[i].unicode() >= '0' && cauda[i].unicode() <= '9') {
+        ++i;
+    }
+    const qsizetype digitos = i - inicio;
+    if (digitos < 1 || digitos > 2) {
+        return std::nullopt;
+    }
+    const int numero = cauda.mid(inicio, digitos).toInt();
+    saltarEspacos();
+    if (i < n && (cauda[i] == QLatin1Char(')') || cauda[i] == QLatin1Char(']'))) {
+        ++i;
+    }
+    saltarEspacos();
+    if (i != n) {
+        return std::nullopt;
+    }
+    return numero;
+}
+
+int valorSobrescrito(QChar c) {
+    switch (c.unicode()) {
+    case 0x00B9: return 1;
+    case 0x00B2: return 2;
+    case 0x00B3: return 3;
+    case 0x2074: return 4;
+    case 0x2075: return 5;
+    case 0x2076: return 6;
+    case 0x2077: return 7;
+    case 0x2078: return 8;
+    case 0x2079: return 9;
+    default: return 0;
+    }
+}
+
+// Letters, digits and marks of a script other than Latin: a name written only in
+// Cyrillic, Arabic or Greek must keep them, or every such name would share one key.
+bool deOutraEscrita(char32_t cp) {
+    const auto cat = QChar::category(cp);
+    const bool letraOuNumero = QChar::isLetterOrNumber(cp) || cat == QChar::Mark_NonSpacing ||
+                               cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
+    if (!letraOuNumero) {
+        return false;
+    }
+    const auto escrita = QChar::script(cp);
+    return escrita != QChar::Script_Latin && escrita != QChar::Script_Common &&
+           escrita != QChar::Script_Inherited;
+}
+
+bool pontaDeNome(QChar c) {
+    return c.isSpace() || c == QLatin1Char('-') || c == QChar(0x2013) || c == QChar(0x2014) ||
+           c == QLatin1Char(':');
+}
+
+// Runs of two or more blanks become one space; blanks, dashes and colons leave
+// both ends.
+QString semEspacosRepetidosNemPontas(const QString &texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c.isSpace() && i + 1 < texto.size() && texto[i + 1].isSpace()) {
+            while (i + 1 < texto.size() && texto[i + 1].isSpace()) {
+                ++i;
+            }
+            r += QLatin1Char(' ');
+        } else {
+            r += c;
+        }
+    }
+    qsizetype inicio = 0;
+    qsizetype fim = r.size();
+    while (inicio < fim && pontaDeNome(r[inicio])) {
+        ++inicio;
+    }
+    while (fim > inicio && pontaDeNome(r[fim - 1])) {
+        --fim;
+    }
+    return r.mid(inicio, fim - inicio);
+}
+
+bool marcaHerdada(char32_t cp) {
+    return QChar::script(cp) == QChar::Script_Inherited;
+}
+
+} // namespace
+
+QString idVarianteCanal(const QString &fonte, qint64 idStream) {
+    if (fonte.isEmpty()) {
+        return QLatin1Char('x') + QString::number(idStream);
+    }
+    return QLatin1Char('x') + fonte + QLatin1Char(':') + QString::number(idStream);
+}
+
+NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
+    NomeCanalAnalisado r;
+    QString semSobrescritos = nome.trimmed();
+    const auto temSobrescrito = std::any_of(semSobrescritos.cbegin(), semSobrescritos.cend(),
+                                            [](QChar c) { return valorSobrescrito(c) != 0; });
+    if (temSobrescrito) {
+        for (QChar &c : semSobrescritos) {
+            if (const int v = valorSobrescrito(c)) {
+                r.servidor = v;
+                c = QLatin1Char(' ');
+            }
+        }
+    }
+
+    QString texto = semSobrescritos;
+    if (const EtiquetaEncontrada e = primeiraQualidade(semSobrescritos); e.inicio >= 0) {
+        const QStringView cauda = QStringView(semSobrescritos).mid(e.fim);
+        if (const auto servidor = servidorNoFim(cauda)) {
+            r.qualidade = e.etiqueta;
+            texto = semSobrescritos.left(e.inicio);
+            if (!r.servidor) {
+                r.servidor = *servidor;
+            }
+        } else if (cauda.trimmed().isEmpty()) {
+            r.qualidade = e.etiqueta;
+            texto = semSobrescritos.left(e.inicio);
+        }
+        // Other words after the tag: the tag is part of the name («HD ESPN»).
+    }
+
+    if (texto.contains(QLatin1Char('|'))) {
+        texto.replace(QLatin1Char('|'), QLatin1Char(' '));
+    }
+    texto = semEspacosRepetidosNemPontas(texto);
+    r.nomeLimpo = texto.isEmpty() ? nome.trimmed() : texto;
+    return r;
+}
+
+double pesoVariante(const NomeCanalAnalisado &analise) {
+    double peso = 20;
+    if (analise.qualidade) {
+        const QString &q = *analise.qualidade;
+        if (q == QLatin1String("UHD") || q == QLatin1String("4K")) {
+            peso = 60;
+        } else if (q == QLatin1String("HD")) {
+            peso = 55;
+        } else if (q == QLatin1String("FHD") || q == QLatin1String("FULL HD")) {
+            peso = 50;
+        } else if (q == QLatin1String("H265") || q == QLatin1String("HEVC")) {
+            peso = 45;
+        } else if (q == QLatin1String("H264") || q == QLatin1String("X264")) {
+            peso = 35;
+        } else if (q == QLatin1String("SD")) {
+            peso = 10;
+        }
+    }
+    if (analise.servidor) {
+        peso -= 0.1 * std::clamp(*analise.servidor, 0, 9);
+    }
+    return peso;
+}
+
+QString chaveCanal(const QString &nomeLimpo, const QString &categoria) {
+    const QString normal = normalizarTexto(nomeLimpo);
+    QString chave;
+    chave.reserve(normal.size() + categoria.size() + 1);
+    bool depoisDeOutraEscrita = false;
+    bool espacoPendente = false;
+    auto juntar = [&](QStringView pedaco) {
+        if (espacoPendente && !chave.isEmpty()) {
+            chave += QLatin1Char(' ');
+        }
+        espacoPendente = false;
+        chave += pedaco;
+    };
+    const qsizetype n = normal.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = normal.at(i);
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) {
+            juntar(QStringView(normal).mid(i, 1));
+            depoisDeOutraEscrita = false;
+            continue;
+        }
+        char32_t cp = u;
+        qsizetype largura = 1;
+        if (c.isHighSurrogate() && i + 1 < n && normal.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(c, normal.at(i + 1));
+            largura = 2;
+        }
+        if (u >= 0x80 && (deOutraEscrita(cp) || (depoisDeOutraEscrita && marcaHerdada(cp)))) {
+            juntar(QStringView(normal).mid(i, largura));
+            depoisDeOutraEscrita = true;
+        } else {
+            espacoPendente = true;
+            depoisDeOutraEscrita = false;
+        }
+        i += largura - 1;
+    }
+    chave += QLatin1Char('|');
+    chave += categoria.toLower();
+    return chave;
+}
+
+std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes) {
+    std::vector<CanalAgrupado> canais;
+    QHash<QString, std::size_t> porChave;
+    porChave.reserve(emissoes.size());
+    for (const EmissaoAoVivo &e : emissoes) {
+        const NomeCanalAnalisado analise = analisarNomeCanal(e.nome);
+        const QString chave = chaveCanal(analise.nomeLimpo, e.categoria);
+        auto it = porChave.constFind(chave);
+        CanalAgrupado *canal = nullptr;
+        if (it == porChave.constEnd()) {
+            porChave.insert(chave, canais.size());
+            canais.push_back(
+                CanalAgrupado{e.idVariante, analise.nomeLimpo, e.categoria, QString(), e.epgId, e.icone, {}});
+            canal = &canais.back();
+        } else {
+            canal = &canais[*it];
+            if (!canal->epgId && e.epgId) {
+                canal->epgId = e.epgId;
+            }
+            if (!canal->logo && e.icone) {
+                canal->logo = e.icone;
+            }
+        }
+        canal->variantes.push_back(VarianteCanal{e.idVariante, e.nome, e.url, analise.qualidade,
+                                                 analise.servidor, pesoVariante(analise)});
+    }
+    for (CanalAgrupado &c : canais) {
+        std::stable_sort(c.variantes.begin(), c.variantes.end(),
+                         [](const VarianteCanal &a, const VarianteCanal &b) { return a.peso > b.peso; });
+        c.url = c.variantes.front().url;
+    }
+    return canais;
+}
+
+std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes) {
+    std::vector<CanalAgrupado> agrupados = agruparEmissoes(emissoes);
+    std::vector<CanalPtr> canais;
+    canais.reserve(agrupados.size());
+    for (CanalAgrupado &a : agrupados) {
+        auto c = std::make_shared<Canal>();
+        c->id = std::move(a.id);
+        c->name = std::move(a.nome);
+        c->cat = std::move(a.categoria);
+        c->url = std::move(a.url);
+        c->epgId = std::move(a.epgId);
+        c->logo = std::move(a.logo);
+        c->variantes = std::move(a.variantes);
+        canais.push_back(std::move(c));
+    }
+    return canais;
+}
+
+} // namespace zuna

@@ -1,0 +1,77 @@
+#include "catalogue/canal.h"
+
+namespace zuna {
+
+JsonCatalogo VarianteCanal::paraJson() const {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["id"] = json::texto(id);
+    j["nome"] = json::texto(nome);
+    j["url"] = json::texto(url);
+    j["qualidade"] = json::textoOuNulo(qualidade);
+    j["servidor"] = servidor ? JsonCatalogo(*servidor) : JsonCatalogo(nullptr);
+    j["peso"] = peso;
+    return j;
+}
+
+VarianteCanal VarianteCanal::deJson(const JsonCatalogo &j) {
+    json::objeto(j, "variante");
+    VarianteCanal v;
+    v.id = json::lerTexto(j, "id");
+    v.nome = json::lerTexto(j, "nome");
+    v.url = json::lerTexto(j, "url");
+    v.qualidade = json::lerTextoOpcional(j, "qualidade");
+    if (const auto s = json::lerInteiroOpcional(j, "servidor")) {
+        v.servidor = static_cast<int>(*s);
+    }
+    v.peso = json::lerReal(j, "peso");
+    return v;
+}
+
+JsonCatalogo Canal::paraJson() const {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["id"] = json::texto(id);
+    j["name"] = json::texto(name);
+    j["cat"] = json::texto(cat);
+    j["now"] = json::texto(now);
+    j["next"] = json::texto(next);
+    j["progress"] = progress;
+    j["url"] = json::texto(url);
+    j["epgId"] = json::textoOuNulo(epgId);
+    j["logo"] = json::textoOuNulo(logo);
+    JsonCatalogo vs = JsonCatalogo::array();
+    for (const VarianteCanal &v : variantes) {
+        vs.push_back(v.paraJson());
+    }
+    j["variantes"] = std::move(vs);
+    j["inicioPrograma"] =
+        inicioPrograma ? json::texto(json::dataIso(*inicioPrograma)) : JsonCatalogo(nullptr);
+    j["fimPrograma"] = fimPrograma ? json::texto(json::dataIso(*fimPrograma)) : JsonCatalogo(nullptr);
+    return j;
+}
+
+Canal Canal::deJson(const JsonCatalogo &j) {
+    json::objeto(j, "canal");
+    Canal c;
+    c.id = json::lerTexto(j, "id");
+    c.name = json::lerTexto(j, "name");
+    c.cat = json::lerTexto(j, "cat");
+    c.now = json::lerTexto(j, "now");
+    c.next = json::lerTexto(j, "next");
+    c.progress = static_cast<int>(json::lerInteiro(j, "progress"));
+    c.url = json::lerTexto(j, "url");
+    c.epgId = json::lerTextoOpcional(j, "epgId");
+    c.logo = json::lerTextoOpcional(j, "logo");
+    if (const auto it = j.find("variantes"); it != j.end() && !it->is_null()) {
+        if (!it->is_array()) {
+            throw ErroFormatoCatalogo(QStringLiteral("chave 'variantes': esperada uma lista"));
+        }
+        for (const JsonCatalogo &e : *it) {
+            c.variantes.push_back(VarianteCanal::deJson(e));
+        }
+    }
+    c.inicioPrograma = json::lerDataTolerante(j, "inicioPrograma");
+    c.fimPrograma = json::lerDataTolerante(j, "fimPrograma");
+    return c;
+}
+
+} // namespace zuna

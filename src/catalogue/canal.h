@@ -1,0 +1,51 @@
+// A live channel of the catalogue and the source streams it can play from.
+#pragma once
+
+#include "catalogue/json_catalogo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zuna {
+
+// One source stream of a channel.
+struct VarianteCanal {
+    QString id;
+    QString nome;
+    QString url;
+    std::optional<QString> qualidade;
+    std::optional<int> servidor;
+    double peso = 0;
+
+    bool operator==(const VarianteCanal &) const = default;
+    JsonCatalogo paraJson() const;
+    static VarianteCanal deJson(const JsonCatalogo &j);
+};
+
+struct Canal {
+    QString id;
+    QString name;
+    QString cat;
+    QString now = QStringLiteral("—");
+    QString next = QStringLiteral("—");
+    int progress = 0;
+    QString url;
+    std::optional<QString> epgId;
+    std::optional<QString> logo;
+    QList<VarianteCanal> variantes;
+    std::optional<QDateTime> inicioPrograma;
+    std::optional<QDateTime> fimPrograma;
+
+    bool operator==(const Canal &) const = default;
+    JsonCatalogo paraJson() const;
+    static Canal deJson(const JsonCatalogo &j);
+};
+
+using CanalPtr = std::shared_ptr<const Canal>;
+using ListaCanais = std::shared_ptr<const std::vector<CanalPtr>>;
+
+} // namespace zuna

@@ -1,0 +1,44 @@
+// Sources as the device keeps them (`Fonte`) and as the account service lists
+// them (`FonteDaConta`).
+#pragma once
+
+#include "catalogue/json_catalogo.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace zuna {
+
+struct Fonte {
+    QString id;
+    QString nome = QStringLiteral("Fonte");
+    QString host;
+    QString username;
+    QString password;
+    // Present: the source is an M3U list.
+    std::optional<QString> m3uUrl;
+
+    bool operator==(const Fonte &) const = default;
+    JsonCatalogo paraJson() const;
+    static Fonte deJson(const JsonCatalogo &j);
+};
+
+struct FonteDaConta {
+    QString id;
+    QString nome = QStringLiteral("Fonte");
+    QString servidor;
+    QString utilizador;
+    QString password;
+    bool ligada = true;
+    bool doProvider = false;
+    std::optional<QString> m3uUrl;
+
+    bool operator==(const FonteDaConta &) const = default;
+    static FonteDaConta deJson(const JsonCatalogo &j);
+};
+
+// Same order; the switched-on and provider flags are left behind (callers filter first).
+QList<Fonte> converterFontesDaConta(const QList<FonteDaConta> &fontes);
+
+} // namespace zuna

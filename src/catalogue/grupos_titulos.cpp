@@ -1,0 +1,340 @@
+#include "catalogue/grupos_titulos.h"
+
+#include "catalogue/etiquetas_qualidade.h"
+#include "catalogue/identificadores.h"
+#include "core/tarefas.h"
+#include "sources/xtream/cliente_fonte.h"
+#include "sources/xtream/leitores_painel.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace zuna {
+
+// --- merging --------------------------------------------------------------------
+
+JuntarGruposDasFontes::JuntarGruposDasFontes(QList<ListagemFontePtr> listagens)
+    : listagens_(std::move(listagens)) {
+    listagens_.removeAll(nullptr);
+}
+
+namespace {
+template <typename Grupo>
+void juntarGrupo(const Grupo &g, std::vector<Grupo> &reunidos, QHash<QString, std::size_t> &indice) {
+    // Positions are kept one up, so the 0 of a new slot means "not there yet".
+    std::size_t &posicao = indice[g.chave];
+    if (posicao == 0) {
+        reunidos.push_back(g);
+        posicao = reunidos.size();
+    } else {
+        reunidos[posicao - 1].entradas.append(g.entradas);
+    }
+}
+} // namespace
+
+bool JuntarGruposDasFontes::avancar() {
+    int feitos = 0;
+    while (listagem_ < listagens_.size()) {
+        const ListagemFonte &l = *listagens_[listagem_];
+        if (nosFilmes_) {
+            const auto &grupos = l.gruposFilmes().grupos();
+            while (grupo_ < grupos.size() && feitos < kItensPorPasso) {
+                juntarGrupo(grupos[grupo_++], reunidos_.filmes, indiceFilmes_);
+                ++feitos;
+            }
+            if (grupo_ < grupos.size()) {
+                return true;
+            }
+        } else {
+            const auto &grupos = l.gruposSeries().grupos();
+            while (grupo_ < grupos.size() && feitos < kItensPorPasso) {
+                juntarGrupo(grupos[grupo_++], reunidos_.series, indiceSeries_);
+                ++feitos;
+            }
+            if (grupo_ < grupos.size()) {
+                return true;
+            }
+        }
+        grupo_ = 0;
+        ++listagem_;
+        if (listagem_ == listagens_.size() && nosFilmes_) {
+            // Films of every listing first, then series.
+            nosFilmes_ = false;
+            listagem_ = 0;
+        }
+        if (feitos >= kItensPorPasso) {
+            return listagem_ < listagens_.size();
+        }
+    }
+    return false;
+}
+
+GruposReunidos JuntarGruposDasFontes::resultado() && {
+    return std::move(reunidos_);
+}
+
+GruposReunidos juntarGruposDasFontes(const QList<ListagemFontePtr> &listagens) {
+    JuntarGruposDasFontes passo(listagens);
+    while (passo.avancar()) {
+    }
+    return std::move(passo).resultado();
+}
+
+QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes,
+                                               QHash<QString, ListagemFontePtr> frescas,
+                                               std::function<bool(const QString &)> aceitar,
+                                               LerListagemGuardada lerGuardada) {
+    ListagensReunidas r;
+    for (const QString &id : std::as_const(idsFontes)) {
+        if (aceitar && !aceitar(id)) {
+            continue;
+        }
+        ListagemFontePtr l = frescas.value(id);
+        if (!l && lerGuardada) {
+            try {
+                l = co_await lerGuardada(id);
+            } catch (const std::exception &e) {
+                r.falhas.push_back({id, QString::fromUtf8(e.what())});
+                qWarning().noquote() << QStringLiteral("DiduZivo: falha a LER a listagem de %1: %2")
+                                            .arg(id, QString::fromUtf8(e.what()));
+            }
+        }
+        if (l) {
+            r.listagens.push_back(std::move(l));
+        }
+    }
+    JuntarGruposDasFontes passo(r.listagens);
+    QElapsedTimer desdePausa;
+    desdePausa.start();
+    while (passo.avancar()) {
+        if (desdePausa.elapsed() >= 8) {
+            co_await proximaVolta();
+            desdePausa.restart();
+        }
+    }
+    r.grupos = std::move(passo).resultado();
+    co_return r;
+}
+
+// --- stable ids ------------------------------------------------------------------
+
+ManterIdsDosTitulos::ManterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &titulosAtuais)
+    : grupos_(grupos), titulos_(titulosAtuais) {
+}
+
+namespace {
+// A title id read back into the source id and number an entry composes it from
+// (prefix + source + ":" + number, or prefix + number), so entries are compared
+// without composing an id for each.
+struct IdTitulo {
+    QStringView fonte;
+    qint64 numero = 0;
+    bool valido = false;
+
+    IdTitulo(const QString &id, QLatin1String prefixo) {
+        if (!id.startsWith(prefixo)) {
+            return;
+        }
+        const QStringView resto = QStringView(id).mid(prefixo.size());
+        const qsizetype doisPontos = resto.lastIndexOf(QLatin1Char(':'));
+        const QStringView texto = doisPontos < 0 ? resto : resto.mid(doisPontos + 1);
+        fonte = doisPontos < 0 ? QStringView() : resto.left(doisPontos);
+        bool ok = false;
+        numero = texto.toLongLong(&ok);
+        // Only the plain decimal form is one an entry composes ("07" is not).
+        valido = ok && texto == QString::number(numero) && (doisPontos < 0 || !fonte.isEmpty());
+    }
+    bool de(const QString &idFonte, qint64 n) const { return valido && n == numero && idFonte == fonte; }
+};
+
+template <typename Grupo, typename NumeroDe>
+void trazerParaAFrente(Grupo &g, const QHash<QString, QString> &ids, QLatin1String prefixo,
+                       NumeroDe numeroDe) {
+    if (g.entradas.size() < 2) {
+        return;
+    }
+    const auto it = ids.constFind(g.chave);
+    if (it == ids.constEnd()) {
+        return;
+    }
+    const IdTitulo alvo(*it, prefixo);
+    for (qsizetype i = 0; i < g.entradas.size(); ++i) {
+        if (alvo.de(g.entradas[i].idFonte, numeroDe(g.entradas[i]))) {
+            if (i > 0) {
+                std::rotate(g.entradas.begin(), g.entradas.begin() + i, g.entradas.begin() + i + 1);
+            }
+            return;
+        }
+    }
+}
+} // namespace
+
+bool ManterIdsDosTitulos::avancar() {
+    int feitos = 0;
+    while (titulo_ < titulos_.size()) {
+        const TituloPtr &t = titulos_[titulo_++];
+        if (t && t->chaveDedupe) {
+            (t->tipo == TipoTitulo::serie ? idsSeries_ : idsFilmes_).insert(*t->chaveDedupe, t->id);
+        }
+        if (++feitos >= kItensPorPasso) {
+            return true;
+        }
+    }
+    if (idsFilmes_.isEmpty() && idsSeries_.isEmpty()) {
+        return false;
+    }
+    while (filme_ < grupos_.filmes.size()) {
+        trazerParaAFrente(grupos_.filmes[filme_++], idsFilmes_, QLatin1String("xm"),
+                          [](const FilmeListagem &e) { return e.streamId; });
+        if (++feitos >= kItensPorPasso) {
+            return true;
+        }
+    }
+    while (serie_ < grupos_.series.size()) {
+        trazerParaAFrente(grupos_.series[serie_++], idsSeries_, QLatin1String("xs"),
+                          [](const SerieListagem &e) { return e.seriesId; });
+        if (++feitos >= kItensPorPasso) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &titulosAtuais) {
+    ManterIdsDosTitulos passo(grupos, titulosAtuais);
+    while (passo.avancar()) {
+    }
+}
+
+// --- groups into titles ----------------------------------------------------------
+
+TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
+                                const QDateTime &agora) {
+    auto t = std::make_shared<Titulo>();
+    const FilmeListagem *primeira = nullptr;
+    const qsizetype n = grupo.entradas.size();
+    t->fontesRotulos.reserve(n);
+    t->fontesUrl.reserve(n);
+    t->fontesOrigem.reserve(n);
+    for (const FilmeListagem &e : grupo.entradas) {
+        const auto cliente = clientes.constFind(e.idFonte);
+        if (cliente == clientes.constEnd() || !*cliente) {
+            continue;
+        }
+        QString url;
+        try {
+            url = (*cliente)->urlFilme(e.streamId, e.extensao);
+        } catch (const std::exception &erro) {
+            qWarning().noquote() << QStringLiteral("DiduZivo: filme %1 de %2 sem endereço: %3")
+                                        .arg(e.streamId)
+                                        .arg(e.idFonte, QString::fromUtf8(erro.what()));
+            continue;
+        }
+        if (!primeira) {
+            primeira = &e;
+        }
+        if (!t->tmdbId) {
+            t->tmdbId = e.tmdbId;
+        }
+        t->fontesRotulos.push_back(e.nome);
+        t->fontesUrl.push_back(std::move(url));
+        t->fontesOrigem.push_back(e.idFonte);
+    }
+    if (!primeira) {
+        return nullptr;
+    }
+
+    const QList<qsizetype> ordem = ordemPorQualidade(t->fontesRotulos);
+    const bool jaPorOrdem = std::is_sorted(ordem.begin(), ordem.end());
+    if (!jaPorOrdem) {
+        QStringList rotulos, urls, origens;
+        rotulos.reserve(ordem.size());
+        urls.reserve(ordem.size());
+        origens.reserve(ordem.size());
+        for (qsizetype i : ordem) {
+            rotulos.push_back(t->fontesRotulos[i]);
+            urls.push_back(t->fontesUrl[i]);
+            origens.push_back(t->fontesOrigem[i]);
+        }
+        t->fontesRotulos = std::move(rotulos);
+        t->fontesUrl = std::move(urls);
+        t->fontesOrigem = std::move(origens);
+    }
+    t->id = comporChaveTitulo(QStringLiteral("xm"), primeira->idFonte, primeira->streamId);
+    t->tipo = TipoTitulo::filme;
+    t->title = grupo.titulo;
+    t->year = grupo.ano.value_or(0);
+    t->rating = primeira->rating.value_or(0);
+    t->poster = primeira->icone.value_or(QString());
+    t->sources = static_cast<int>(t->fontesUrl.size());
+    t->addedAt = primeira->adicionado.value_or(agora);
+    t->category = grupo.categoria;
+    t->chaveDedupe = grupo.chave;
+    return t;
+}
+
+TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora) {
+    if (grupo.entradas.isEmpty()) {
+        return nullptr;
+    }
+    const SerieListagem &primeira = grupo.entradas.front();
+    auto t = std::make_shared<Titulo>();
+    t->id = comporChaveTitulo(QStringLiteral("xs"), primeira.idFonte, primeira.seriesId);
+    t->tipo = TipoTitulo::serie;
+    t->title = grupo.titulo;
+    t->year = grupo.ano.value_or(0);
+    t->genres = primeira.generos;
+    t->rating = primeira.rating.value_or(0);
+    t->synopsis = primeira.sinopse.value_or(QString());
+    t->poster = primeira.capa.value_or(QString());
+    t->backdrop = primeira.backdrop.value_or(QString());
+    t->sources = static_cast<int>(grupo.entradas.size());
+    t->addedAt = primeira.ultimaModificacao.value_or(agora);
+    t->category = grupo.categoria;
+    t->chaveDedupe = grupo.chave;
+    for (const SerieListagem &e : grupo.entradas) {
+        if (!t->tmdbId) {
+            t->tmdbId = e.tmdbId;
+        }
+        t->seriesFontes.push_back(e.idFonte);
+        t->seriesIds.push_back(e.seriesId);
+        t->seriesRotulos.push_back(e.nome);
+    }
+    return t;
+}
+
+namespace {
+template <typename Grupo>
+QCoro::Task<std::vector<TituloPtr>> converter(std::vector<Grupo> grupos,
+                                              std::function<TituloPtr(const Grupo &)> conversao) {
+    std::vector<TituloPtr> titulos;
+    titulos.reserve(grupos.size());
+    QElapsedTimer desdePausa;
+    desdePausa.start();
+    for (const Grupo &g : grupos) {
+        if (TituloPtr t = conversao(g)) {
+            titulos.push_back(std::move(t));
+        }
+        if (desdePausa.elapsed() > 7) {
+            co_await proximaVolta();
+            desdePausa.restart();
+        }
+    }
+    co_return titulos;
+}
+} // namespace
+
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,
+                         std::function<TituloPtr(const GrupoFilmes &)> conversao) {
+    co_return co_await converter(std::move(grupos), std::move(conversao));
+}
+
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposEmTitulos(std::vector<GrupoSeries> grupos,
+                         std::function<TituloPtr(const GrupoSeries &)> conversao) {
+    co_return co_await converter(std::move(grupos), std::move(conversao));
+}
+
+} // namespace zuna

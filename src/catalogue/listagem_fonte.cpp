@@ -1,0 +1,159 @@
+#include "catalogue/listagem_fonte.h"
+
+#include "catalogue/nome_lancamento.h"
+#include "sources/xtream/conjunto_caracteres.h"
+#include "sources/xtream/leitores_painel.h"
+#include "sources/xtream/xtream_exception.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+
+namespace zuna {
+
+namespace {
+
+QHash<QString, QString> nomesCategorias(const QList<CategoriaListagem> &categorias) {
+    QHash<QString, QString> nomes;
+    nomes.reserve(categorias.size());
+    for (const CategoriaListagem &c : categorias) {
+        nomes.insert(c.id, c.nome);
+    }
+    return nomes;
+}
+
+template <typename Grupo, typename Entrada>
+MapaGrupos<Grupo> agrupar(const QList<Entrada> &entradas, const QList<CategoriaListagem> &categorias) {
+    const QHash<QString, QString> nomes = nomesCategorias(categorias);
+    MapaGrupos<Grupo> grupos;
+    grupos.reservar(entradas.size());
+    for (const Entrada &e : entradas) {
+        const NomeLimpo limpo = limparNomeLancamento(e.nome);
+        const std::optional<int> ano = limpo.ano ? limpo.ano : e.ano;
+        const QString chave = chaveListagem(limpo.nome, ano);
+        Grupo &g = grupos.obterOuCriar(chave, [&] {
+            Grupo novo;
+            novo.chave = chave;
+            novo.titulo = e.titulo ? *e.titulo : limpo.nome;
+            novo.ano = ano;
+            novo.categoria = nomes.value(e.idCategoria, semCategoria());
+            return novo;
+        });
+        g.entradas.push_back(e);
+    }
+    return grupos;
+}
+
+template <typename Grupo> qsizetype contarEntradas(const MapaGrupos<Grupo> &m) {
+    qsizetype n = 0;
+    for (const Grupo &g : m.grupos()) {
+        n += g.entradas.size();
+    }
+    return n;
+}
+
+// Results of the worker cross back as values; an error crosses as a pointer and is
+// raised again on the awaiting side.
+struct ResultadoFundo {
+    ListagemFontePtr listagem;
+    std::exception_ptr erro;
+};
+
+ListagemFontePtr esperarResultado(const ResultadoFundo &r) {
+    if (r.erro) {
+        std::rethrow_exception(r.erro);
+    }
+    return r.listagem;
+}
+
+} // namespace
+
+MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes,
+                                      const QList<CategoriaListagem> &categorias) {
+    return agrupar<GrupoFilmes>(filmes, categorias);
+}
+
+MapaGrupos<GrupoSeries> agruparSeries(const QList<SerieListagem> &series,
+                                      const QList<CategoriaListagem> &categorias) {
+    return agrupar<GrupoSeries>(series, categorias);
+}
+
+ListagemFonte::ListagemFonte(QString idFonte, QList<CanalListagem> canais,
+                             QList<CategoriaListagem> categoriasCanais, const QList<FilmeListagem> &filmes,
+                             const QList<CategoriaListagem> &categoriasFilmes,
+                             const QList<SerieListagem> &series,
+                             const QList<CategoriaListagem> &categoriasSeries)
+    : idFonte_(std::move(idFonte)), canais_(std::move(canais)),
+      categoriasCanais_(std::move(categoriasCanais)), filmes_(agruparFilmes(filmes, categoriasFilmes)),
+      series_(agruparSeries(series, categoriasSeries)) {
+    totalEntradas_ = canais_.size() + filmes.size() + series.size();
+}
+
+ListagemFonte::ListagemFonte(const ListasFonte &l)
+    : ListagemFonte(l.idFonte, l.canais, l.categoriasCanais, l.filmes, l.categoriasFilmes, l.series,
+                    l.categoriasSeries) {
+}
+
+ListagemFonte ListagemFonte::dosGrupos(QString idFonte, QList<CanalListagem> canais,
+                                       QList<CategoriaListagem> categoriasCanais,
+                                       MapaGrupos<GrupoFilmes> filmes, MapaGrupos<GrupoSeries> series) {
+    ListagemFonte l;
+    l.idFonte_ = std::move(idFonte);
+    l.canais_ = std::move(canais);
+    l.categoriasCanais_ = std::move(categoriasCanais);
+    l.filmes_ = std::move(filmes);
+    l.series_ = std::move(series);
+    l.totalEntradas_ = l.canais_.size() + contarEntradas(l.filmes_) + contarEntradas(l.series_);
+    return l;
+}
+
+ListagemFonte converterRespostaListagem(const RespostasListagem &respostas, const QString &idFonte) {
+    try {
+        return ListagemFonte(converterListasFonte(respostas, idFonte));
+    } catch (const ErroDescodificacao &) {
+    } catch (const nlohmann::json::exception &) {
+    } catch (const ErroFormatoNumero &) {
+    }
+    throw XtreamException(QStringLiteral("resposta não-JSON (host ou credenciais errados?)"),
+                          {.motivo = MotivoFalha::respostaInvalida});
+}
+
+namespace {
+// Started from plain functions: GCC 12 mishandles lambdas created inside a
+// coroutine's co_await expression.
+QFuture<ResultadoFundo> iniciarConversao(RespostasListagem respostas, QString idFonte) {
+    return QtConcurrent::run([respostas = std::move(respostas), idFonte = std::move(idFonte)]() {
+        try {
+            return ResultadoFundo{
+                std::make_shared<const ListagemFonte>(converterRespostaListagem(respostas, idFonte)),
+                nullptr};
+        } catch (...) {
+            return ResultadoFundo{nullptr, std::current_exception()};
+        }
+    });
+}
+
+QFuture<ResultadoFundo> iniciarConstrucao(ListasFonte listas) {
+    return QtConcurrent::run([listas = std::move(listas)]() {
+        try {
+            return ResultadoFundo{std::make_shared<const ListagemFonte>(listas), nullptr};
+        } catch (...) {
+            return ResultadoFundo{nullptr, std::current_exception()};
+        }
+    });
+}
+} // namespace
+
+QCoro::Task<ListagemFontePtr> converterRespostaListagemEmFundo(RespostasListagem respostas, QString idFonte) {
+    QFuture<ResultadoFundo> futuro = iniciarConversao(std::move(respostas), std::move(idFonte));
+    ResultadoFundo r = co_await futuro;
+    co_return esperarResultado(r);
+}
+
+QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas) {
+    QFuture<ResultadoFundo> futuro = iniciarConstrucao(std::move(listas));
+    ResultadoFundo r = co_await futuro;
+    co_return esperarResultado(r);
+}
+
+} // namespace zuna

@@ -1,0 +1,143 @@
+// A film or series of the catalogue. Titles are immutable: every change makes a
+// new record, and the catalogue holds them as shared const objects so caches and
+// patches can tell "the same title" by identity.
+#pragma once
+
+#include "catalogue/enumeracoes.h"
+#include "catalogue/json_catalogo.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zuna {
+
+// The collection (saga) a title belongs to.
+struct ColecaoTitulo {
+    qint64 id = 0;
+    QString name;
+    bool operator==(const ColecaoTitulo &) const = default;
+};
+
+// A streaming service that offers a title.
+struct PlataformaStreaming {
+    QString nome;
+    std::optional<QString> logo;
+    bool operator==(const PlataformaStreaming &) const = default;
+};
+
+class ClienteFonte;
+struct GrupoFilmes;
+struct GrupoSeries;
+// The client of every source id a conversion meets.
+using ClientesPorFonte = QHash<QString, std::shared_ptr<ClienteFonte>>;
+
+struct Titulo;
+using TituloPtr = std::shared_ptr<const Titulo>;
+// A list of titles shared as one immutable object.
+using ListaTitulos = std::shared_ptr<const std::vector<TituloPtr>>;
+
+// Fields `Titulo::copiarCom` may replace; a field left empty keeps its value.
+struct AlteracaoTitulo {
+    std::optional<QString> title;
+    std::optional<int> year;
+    std::optional<QStringList> genres;
+    std::optional<double> rating;
+    std::optional<double> popularity;
+    std::optional<QString> duration;
+    std::optional<QString> cert;
+    std::optional<QString> synopsis;
+    std::optional<QString> poster;
+    std::optional<QString> backdrop;
+    std::optional<QString> logo;
+    std::optional<QString> originalTitle;
+    std::optional<QStringList> cast;
+    std::optional<qint64> tmdbId;
+    std::optional<QString> releaseDate;
+    std::optional<ColecaoTitulo> collection;
+    std::optional<QString> trailer;
+    std::optional<QString> country;
+    std::optional<QList<PlataformaStreaming>> providers;
+    std::optional<QList<qint64>> recomendadosTmdbIds;
+    std::optional<QList<qint64>> semelhantesTmdbIds;
+    std::optional<QStringList> realizadores;
+    std::optional<QStringList> atores;
+};
+
+struct Titulo {
+    QString id;
+    TipoTitulo tipo = TipoTitulo::filme;
+    QString title;
+    int year = 0;
+    QStringList genres;
+    double rating = 0;
+    double popularity = 0;
+    QString duration;
+    QString cert;
+    QString synopsis;
+    QString poster;
+    QString backdrop;
+    std::optional<QString> logo;
+    std::optional<QString> originalTitle;
+    QStringList cast;
+    QStringList realizadores;
+    QStringList atores;
+    int sources = 0;
+    QDateTime addedAt;
+    std::optional<qint64> tmdbId;
+    std::optional<QString> releaseDate;
+    std::optional<ColecaoTitulo> collection;
+    std::optional<QString> trailer;
+    std::optional<QString> country;
+    QList<PlataformaStreaming> providers;
+    std::optional<QString> category;
+    QStringList fontesUrl;
+    QStringList fontesRotulos;
+    QStringList fontesOrigem;
+    QStringList seriesFontes;
+    QList<qint64> seriesIds;
+    QStringList seriesRotulos;
+    QList<qint64> recomendadosTmdbIds;
+    QList<qint64> semelhantesTmdbIds;
+    std::optional<QString> chaveDedupe;
+
+    bool operator==(const Titulo &) const = default;
+
+    JsonCatalogo paraJson() const;
+    static Titulo deJson(const JsonCatalogo &j);
+
+    TituloPtr copiarCom(const AlteracaoTitulo &alteracao) const;
+    // This title's details over the source fields of `outro`.
+    TituloPtr comFontesDe(const Titulo &outro) const;
+    QString urlFonte(qsizetype indice = 0) const;
+
+    // The base film of a listing group: identity from its first entry, one source
+    // per entry, best copy first. Entries whose source has no client or cannot
+    // give an address are left out; none when no entry is left.
+    static TituloPtr deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
+                                   const QDateTime &agora = QDateTime::currentDateTime());
+    static TituloPtr deGrupoSeries(const GrupoSeries &grupo,
+                                   const QDateTime &agora = QDateTime::currentDateTime());
+    std::optional<std::chrono::minutes> duracaoFilme() const;
+};
+
+// Host of the placeholder address of a title without sources; resolves nowhere.
+inline constexpr const char *kHostDemo = "demo.zuna.invalid";
+
+// The updated title's details over the current title's sources when both are the
+// same work; none when they are not.
+std::optional<TituloPtr> aplicarDetalhesSeMesmaObra(const TituloPtr &atual, const TituloPtr &atualizado);
+
+JsonCatalogo plataformaParaJson(const PlataformaStreaming &p);
+PlataformaStreaming plataformaDeJson(const JsonCatalogo &j);
+
+// What the panel said about a title before TMDB details replaced it.
+JsonCatalogo baseCompactaTitulo(const Titulo &t);
+
+} // namespace zuna

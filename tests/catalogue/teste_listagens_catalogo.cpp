@@ -1,0 +1,556 @@
+// Source listings from panel replies, groups merged across sources, titles and
+// channels built from them.
+#include "aguardar.h"
+#include "catalogue/agrupar_canais.h"
+#include "catalogue/grupos_titulos.h"
+#include "catalogue/listagem_fonte.h"
+#include "core/tarefas.h"
+#include "sources/xtream/cliente_fonte.h"
+#include "sources/xtream/xtream_exception.h"
+
+#include <QTest>
+
+using namespace zuna;
+
+namespace {
+
+// Stream addresses as a panel client forms them; the network operations are not
+// used by the catalogue's grouping.
+class ClienteEnderecos : public ClienteFonte {
+public:
+    explicit ClienteEnderecos(QString base, bool listaPorLer = false)
+        : base_(std::move(base)), listaPorLer_(listaPorLer) {}
+
+    QCoro::Task<InfoContaPainel> obterConta() override { co_return InfoContaPainel{}; }
+    QCoro::Task<QList<CanalListagem>> canais() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasCanais() override { co_return {}; }
+    QCoro::Task<QList<FilmeListagem>> filmes() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasFilmes() override { co_return {}; }
+    QCoro::Task<QList<SerieListagem>> series() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasSeries() override { co_return {}; }
+    QCoro::Task<JsonPainel> fichaFilme(qint64) override { co_return JsonPainel::object(); }
+    QCoro::Task<JsonPainel> fichaSerie(qint64) override { co_return JsonPainel::object(); }
+    QCoro::Task<std::optional<QUrl>> urlGuia() override { co_return std::nullopt; }
+
+    QString urlCanal(qint64 id) const override {
+        if (listaPorLer_) {
+            throw std::logic_error("lista M3U ainda não lida (teste)");
+        }
+        return base_ + QStringLiteral("/live/u/p/%1.ts").arg(id);
+    }
+    QString urlFilme(qint64 id, const QString &ext) const override {
+        if (listaPorLer_) {
+            throw std::logic_error("lista M3U ainda não lida (teste)");
+        }
+        return base_ + QStringLiteral("/movie/u/p/%1.%2").arg(id).arg(ext);
+    }
+    QString urlEpisodio(qint64 id, const QString &ext) const override {
+        return base_ + QStringLiteral("/series/u/p/%1.%2").arg(id).arg(ext);
+    }
+    QString identidade() const override { return base_; }
+
+private:
+    QString base_;
+    bool listaPorLer_;
+};
+
+RespostaBrutaPainel corpo(const char *json) {
+    return RespostaBrutaPainel{QByteArray(json), QStringLiteral("utf-8")};
+}
+
+// Two panels that share «Matrix» and «Dark».
+RespostasListagem respostasA() {
+    return {
+        corpo(
+            R"j([{"stream_id":"1","name":"ESPN HD","category_id":"10","stream_icon":"","epg_channel_id":"espn"},
+                  {"stream_id":2,"name":"Первый канал","category_id":"11","stream_icon":"http://i/1.png"},
+                  {"stream_id":3,"name":"Россия 1","category_id":"11"}])j"),
+        corpo(
+            R"j([{"category_id":"10","category_name":"Desporto"},{"category_id":"11","category_name":"Россия"}])j"),
+        corpo(R"j([{"stream_id":100,"name":"Matrix (1999) 720p","category_id":"5","container_extension":"mkv",
+                   "rating":"8.1","added":"1700000000"},
+                  {"stream_id":101,"name":"Matrix.1999.CAM","category_id":"6"},
+                  {"stream_id":102,"name":"1917 (2019)","category_id":"99","tmdb_id":"530915"},
+                  "não é um objeto"])j"),
+        corpo(
+            R"j([{"category_id":"5","category_name":"Ação"},{"category_id":"6","category_name":"Cinema"}])j"),
+        corpo(
+            R"j([{"series_id":7,"name":"Dark","category_id":"3","releaseDate":"2017-12-01","genre":"Drama / Mistério",
+                   "cover":"http://c/dark.jpg","plot":"Winden"}])j"),
+        corpo(R"j({"user_info":{"auth":0}})j"),
+    };
+}
+
+RespostasListagem respostasB() {
+    return {
+        corpo(
+            R"j([{"stream_id":8,"name":"ESPN FHD","category_id":"1","epg_channel_id":"espn.b","stream_icon":"http://i/e.png"}])j"),
+        corpo(R"j([{"category_id":"1","category_name":"desporto"}])j"),
+        corpo(
+            R"j([{"stream_id":55,"name":"Matrix.1999.2160p.UHD.BluRay.REMUX","category_id":"1","tmdb_id":603},
+                  {"stream_id":56,"name":"Tenet (2020) [4K]","category_id":"1"}])j"),
+        corpo(R"j([{"category_id":"1","category_name":"Filmes"}])j"),
+        corpo(R"j([{"series_id":70,"name":"Dark (2017) FHD","category_id":"2","tmdb_id":"70523"}])j"),
+        corpo(R"j([{"category_id":"2","category_name":"Séries"}])j"),
+    };
+}
+
+ClientesPorFonte clientesAB() {
+    return {{QStringLiteral("a1"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://a"))},
+            {QStringLiteral("b2"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://b"))}};
+}
+
+ListagemFontePtr listagem(const RespostasListagem &r, const char *fonte) {
+    return teste::aguardar(converterRespostaListagemEmFundo(r, QString::fromLatin1(fonte)));
+}
+
+FilmeListagem filme(const char *fonte, qint64 id, const char *nome, const char *categoria = "1") {
+    FilmeListagem f;
+    f.streamId = id;
+    f.nome = QString::fromUtf8(nome);
+    f.idCategoria = QString::fromLatin1(categoria);
+    return f.comFonte(QString::fromLatin1(fonte));
+}
+
+QStringList idsDe(const QList<FilmeListagem> &entradas) {
+    QStringList ids;
+    for (const FilmeListagem &e : entradas) {
+        ids << QStringLiteral("%1:%2").arg(e.idFonte).arg(e.streamId);
+    }
+    return ids;
+}
+
+} // namespace
+
+class TesteListagensCatalogo : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void listagemDasSeisRespostas();
+    void respostaNaoJsonFalhaAListagem();
+    void listagemDasListasJaLidas();
+    void duasFontesDaoUmTituloComAsCopiasPorQualidade();
+    void chaveSoNaTerceiraListagem();
+    void manterIdsPoeAEntradaQueNomeouOTituloAFrente();
+    void reunirListagensUsaFrescasDepoisGuardadas();
+    void juntarEmVariosPassos();
+    void tituloDeSerie();
+    void filmeSemClienteOuSemEnderecoFicaDeFora();
+    void canaisComVariantesOrdenadas();
+    void fonteSemEnderecosNaoDerrubaAsOutras();
+};
+
+void TesteListagensCatalogo::listagemDasSeisRespostas() {
+    const ListagemFontePtr a = listagem(respostasA(), "a1");
+    QCOMPARE(a->idFonte(), QStringLiteral("a1"));
+    QCOMPARE(a->canais().size(), 3);
+    QCOMPARE(a->canais()[0].idCategoria, QStringLiteral("a1:10"));
+    QCOMPARE(a->canais()[0].idFonte, QStringLiteral("a1"));
+    QCOMPARE(a->categoriasCanais()[1].id, QStringLiteral("a1:11"));
+    QCOMPARE(a->totalEntradas(), 3 + 3 + 1);
+
+    const auto &filmes = a->gruposFilmes();
+    QCOMPARE(filmes.tamanho(), std::size_t(2));
+    const GrupoFilmes *matrix = filmes.procurar(QStringLiteral("matrix::1999"));
+    QVERIFY(matrix);
+    QCOMPARE(matrix->titulo, QStringLiteral("Matrix"));
+    QCOMPARE(matrix->categoria, QStringLiteral("Ação"));
+    QCOMPARE(matrix->entradas.size(), 2);
+    const GrupoFilmes *f1917 = filmes.procurar(QStringLiteral("1917::2019"));
+    QVERIFY(f1917);
+    QCOMPARE(f1917->titulo, QStringLiteral("1917"));
+    QCOMPARE(f1917->ano, std::optional(2019));
+    QCOMPARE(f1917->categoria, QStringLiteral("Sem categoria"));
+    QCOMPARE(filmes.grupos()[0].chave, QStringLiteral("matrix::1999"));
+
+    const GrupoSeries *dark = a->gruposSeries().procurar(QStringLiteral("dark::2017"));
+    QVERIFY(dark);
+    // The series categories reply was not a list: no category names.
+    QCOMPARE(dark->categoria, QStringLiteral("Sem categoria"));
+
+    const ListagemFonte deNovo = ListagemFonte::dosGrupos(a->idFonte(), a->canais(), a->categoriasCanais(),
+                                                          a->gruposFilmes(), a->gruposSeries());
+    QCOMPARE(deNovo.totalEntradas(), a->totalEntradas());
+    QCOMPARE(deNovo.gruposFilmes().procurar(QStringLiteral("1917::2019"))->entradas[0].streamId, 102);
+}
+
+void TesteListagensCatalogo::respostaNaoJsonFalhaAListagem() {
+    RespostasListagem r = respostasA();
+    r[4] = corpo("<html>Forbidden</html>");
+    try {
+        listagem(r, "a1");
+        QFAIL("a listagem devia falhar");
+    } catch (const XtreamException &e) {
+        QCOMPARE(e.mensagem(), QStringLiteral("resposta não-JSON (host ou credenciais errados?)"));
+        QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
+        QCOMPARE(e.origem(), OrigemFalha::painel);
+    }
+    r = respostasA();
+    r[2] = corpo(R"j([{"stream_id":"12a","name":"X"}])j");
+    QVERIFY_THROWS_EXCEPTION(XtreamException, listagem(r, "a1"));
+    // A value of the wrong kind is the reader's own error, not an invalid reply.
+    r = respostasA();
+    r[0] = corpo(R"j([{"stream_id":1,"name":"X","stream_icon":5}])j");
+    QVERIFY_THROWS_EXCEPTION(ErroTipoValor, listagem(r, "a1"));
+    // Bytes that are not UTF-8 under a UTF-8 reply.
+    r = respostasA();
+    r[1] = RespostaBrutaPainel{QByteArray("[{\"category_id\":\"1\",\"category_name\":\"\xff\"}]"),
+                               QStringLiteral("utf-8")};
+    QVERIFY_THROWS_EXCEPTION(XtreamException, listagem(r, "a1"));
+}
+
+void TesteListagensCatalogo::listagemDasListasJaLidas() {
+    // The per-source load hands over the six lists already read and tagged.
+    FilmeListagem f = filme("m1", 9, "Heat.1995.720p", "4");
+    const ListasFonte listas = etiquetarListasFonte(
+        QStringLiteral("m1"), {}, {},
+        {FilmeListagem{
+            .streamId = 9, .nome = QStringLiteral("Heat.1995.720p"), .idCategoria = QStringLiteral("4")}},
+        {CategoriaListagem{QStringLiteral("4"), QStringLiteral("Policial")}}, {}, {});
+    const ListagemFontePtr l = teste::aguardar(construirListagemEmFundo(listas));
+    QCOMPARE(l->idFonte(), QStringLiteral("m1"));
+    QCOMPARE(l->totalEntradas(), 1);
+    const GrupoFilmes *heat = l->gruposFilmes().procurar(QStringLiteral("heat::1995"));
+    QVERIFY(heat);
+    QCOMPARE(heat->categoria, QStringLiteral("Policial"));
+    QCOMPARE(heat->entradas[0], f);
+}
+
+void TesteListagensCatalogo::duasFontesDaoUmTituloComAsCopiasPorQualidade() {
+    const QList<ListagemFontePtr> listagens = {listagem(respostasA(), "a1"), listagem(respostasB(), "b2")};
+    GruposReunidos g = juntarGruposDasFontes(listagens);
+    QCOMPARE(g.filmes.size(), std::size_t(3));
+    QCOMPARE(g.filmes[0].chave, QStringLiteral("matrix::1999"));
+    QCOMPARE(g.filmes[2].chave, QStringLiteral("tenet::2020"));
+    QCOMPARE(idsDe(g.filmes[0].entradas), (QStringList{"a1:100", "a1:101", "b2:55"}));
+    // The listings' own groups stay as they were.
+    QCOMPARE(listagens[0]->gruposFilmes().procurar(QStringLiteral("matrix::1999"))->entradas.size(), 2);
+
+    const ClientesPorFonte clientes = clientesAB();
+    const QDateTime agora(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+    const std::vector<TituloPtr> titulos = teste::aguardar(converterGruposEmTitulos(
+        g.filmes, [&](const GrupoFilmes &grupo) { return Titulo::deGrupoFilmes(grupo, clientes, agora); }));
+    QCOMPARE(titulos.size(), std::size_t(3));
+    const Titulo &matrix = *titulos[0];
+    QCOMPARE(matrix.id, QStringLiteral("xma1:100"));
+    QCOMPARE(matrix.title, QStringLiteral("Matrix"));
+    QCOMPARE(matrix.year, 1999);
+    QCOMPARE(matrix.sources, 3);
+    QCOMPARE(matrix.fontesOrigem, (QStringList{"b2", "a1", "a1"}));
+    QCOMPARE(matrix.fontesUrl, (QStringList{"http://b/movie/u/p/55.mp4", "http://a/movie/u/p/100.mkv",
+                                            "http://a/movie/u/p/101.mp4"}));
+    QCOMPARE(matrix.fontesRotulos,
+             (QStringList{"Matrix.1999.2160p.UHD.BluRay.REMUX", "Matrix (1999) 720p", "Matrix.1999.CAM"}));
+    QCOMPARE(matrix.tmdbId, std::optional<qint64>(603));
+    QCOMPARE(matrix.rating, 8.1);
+    QCOMPARE(matrix.addedAt, QDateTime::fromSecsSinceEpoch(1700000000));
+    QCOMPARE(matrix.category, std::optional<QString>(QStringLiteral("Ação")));
+    QCOMPARE(matrix.chaveDedupe, std::optional<QString>(QStringLiteral("matrix::1999")));
+    QVERIFY(matrix.seriesFontes.isEmpty() && matrix.seriesIds.isEmpty());
+
+    const Titulo &tenet = *titulos[2];
+    QCOMPARE(tenet.id, QStringLiteral("xmb2:56"));
+    QCOMPARE(tenet.addedAt, agora);
+    QVERIFY(!tenet.tmdbId);
+    QCOMPARE(tenet.rating, 0.0);
+
+    QCOMPARE(g.series.size(), std::size_t(1));
+    const TituloPtr dark = Titulo::deGrupoSeries(g.series[0], agora);
+    QCOMPARE(dark->seriesFontes, (QStringList{"a1", "b2"}));
+    QCOMPARE(dark->seriesIds, (QList<qint64>{7, 70}));
+    QCOMPARE(dark->tmdbId, std::optional<qint64>(70523));
+}
+
+void TesteListagensCatalogo::chaveSoNaTerceiraListagem() {
+    const auto l1 = std::make_shared<const ListagemFonte>(QStringLiteral("a"), QList<CanalListagem>{},
+                                                          QList<CategoriaListagem>{},
+                                                          QList<FilmeListagem>{filme("a", 1, "Matrix 1999")});
+    const auto l2 = std::make_shared<const ListagemFonte>(QStringLiteral("b"), QList<CanalListagem>{},
+                                                          QList<CategoriaListagem>{},
+                                                          QList<FilmeListagem>{filme("b", 2, "Matrix")});
+    FilmeListagem comTitulo = filme("c", 3, "Heat.1995.1080p", "9");
+    comTitulo.titulo = QStringLiteral("Heat - Cidade sob Pressão");
+    const auto l3 = std::make_shared<const ListagemFonte>(
+        QStringLiteral("c"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
+        QList<FilmeListagem>{filme("c", 4, "Matrix (1999)"), comTitulo},
+        QList<CategoriaListagem>{CategoriaListagem{QStringLiteral("c:9"), QStringLiteral("Policial")}});
+    JuntarGruposDasFontes passo({l1, l2, nullptr, l3});
+    while (passo.avancar()) {
+    }
+    const GruposReunidos g = std::move(passo).resultado();
+    QCOMPARE(g.filmes.size(), std::size_t(3));
+    QCOMPARE(g.filmes[0].chave, QStringLiteral("matrix::1999"));
+    QCOMPARE(idsDe(g.filmes[0].entradas), (QStringList{"a:1", "c:4"}));
+    // «Matrix» with no year is another work.
+    QCOMPARE(g.filmes[1].chave, QStringLiteral("matrix::"));
+    QCOMPARE(g.filmes[2].titulo, QStringLiteral("Heat - Cidade sob Pressão"));
+    QCOMPARE(g.filmes[2].ano, std::optional(1995));
+    QCOMPARE(g.filmes[2].categoria, QStringLiteral("Policial"));
+}
+
+void TesteListagensCatalogo::manterIdsPoeAEntradaQueNomeouOTituloAFrente() {
+    GruposReunidos g;
+    g.filmes.push_back(GrupoFilmes{QStringLiteral("matrix::1999"),
+                                   QStringLiteral("Matrix"),
+                                   1999,
+                                   QString(),
+                                   {filme("a", 1, "x"), filme("b", 2, "x"), filme("c", 3, "x")}});
+    g.filmes.push_back(GrupoFilmes{
+        QStringLiteral("heat::1995"), QStringLiteral("Heat"), 1995, QString(), {filme("a", 9, "x")}});
+    g.filmes.push_back(GrupoFilmes{QStringLiteral("tenet::2020"),
+                                   QStringLiteral("Tenet"),
+                                   2020,
+                                   QString(),
+                                   {filme("a", 5, "x"), filme("b", 6, "x")}});
+    SerieListagem s1;
+    s1.seriesId = 7;
+    s1 = s1.comFonte(QStringLiteral("a"));
+    SerieListagem s2 = s1;
+    s2.seriesId = 70;
+    s2 = s2.comFonte(QStringLiteral("b"));
+    g.series.push_back(
+        GrupoSeries{QStringLiteral("matrix::1999"), QStringLiteral("Dark"), 2017, QString(), {s1, s2}});
+
+    auto titulo = [](const char *id, TipoTitulo tipo, const char *chave) {
+        auto t = std::make_shared<Titulo>();
+        t->id = QString::fromLatin1(id);
+        t->tipo = tipo;
+        t->chaveDedupe = QString::fromLatin1(chave);
+        return TituloPtr(t);
+    };
+    // The series shares the film's key: the two kinds are looked up apart.
+    const std::vector<TituloPtr> atuais = {titulo("xmc:3", TipoTitulo::filme, "matrix::1999"),
+                                           titulo("xsb:70", TipoTitulo::serie, "matrix::1999"),
+                                           titulo("xma:5", TipoTitulo::filme, "tenet::2020"),
+                                           titulo("xmz:1", TipoTitulo::filme, "heat::1995")};
+    manterIdsDosTitulos(g, atuais);
+    QCOMPARE(idsDe(g.filmes[0].entradas), (QStringList{"c:3", "a:1", "b:2"}));
+    QCOMPARE(idsDe(g.filmes[1].entradas), (QStringList{"a:9"}));
+    QCOMPARE(idsDe(g.filmes[2].entradas), (QStringList{"a:5", "b:6"}));
+    QCOMPARE(g.series[0].entradas[0].seriesId, 70);
+    QCOMPARE(g.series[0].entradas[1].seriesId, 7);
+
+    // Entries without a source id, a source id holding ":", and an id no entry
+    // composes ("07").
+    GruposReunidos h;
+    FilmeListagem semFonte;
+    semFonte.streamId = 4;
+    h.filmes.push_back(GrupoFilmes{QStringLiteral("a::"),
+                                   QString(),
+                                   std::nullopt,
+                                   QString(),
+                                   {filme("a", 1, "x"), semFonte, filme("p:q", 4, "x")}});
+    h.filmes.push_back(GrupoFilmes{QStringLiteral("b::"),
+                                   QString(),
+                                   std::nullopt,
+                                   QString(),
+                                   {filme("a", 1, "x"), filme("p:q", 4, "x")}});
+    h.filmes.push_back(GrupoFilmes{
+        QStringLiteral("c::"), QString(), std::nullopt, QString(), {filme("a", 1, "x"), filme("a", 7, "x")}});
+    manterIdsDosTitulos(h,
+                        {titulo("xm4", TipoTitulo::filme, "a::"), titulo("xmp:q:4", TipoTitulo::filme, "b::"),
+                         titulo("xma:07", TipoTitulo::filme, "c::")});
+    QCOMPARE(idsDe(h.filmes[0].entradas), (QStringList{":4", "a:1", "p:q:4"}));
+    QCOMPARE(idsDe(h.filmes[1].entradas), (QStringList{"p:q:4", "a:1"}));
+    QCOMPARE(idsDe(h.filmes[2].entradas), (QStringList{"a:1", "a:7"}));
+}
+
+namespace {
+QCoro::Task<ListagemFontePtr> lerGuardadaTeste(QString id) {
+    co_await proximaVolta();
+    if (id == QLatin1String("estragada")) {
+        throw std::runtime_error("parte 0 ilegível");
+    }
+    if (id == QLatin1String("c")) {
+        co_return std::make_shared<const ListagemFonte>(
+            QStringLiteral("c"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
+            QList<FilmeListagem>{filme("c", 30, "Matrix (1999)")});
+    }
+    co_return ListagemFontePtr();
+}
+} // namespace
+
+void TesteListagensCatalogo::reunirListagensUsaFrescasDepoisGuardadas() {
+    QHash<QString, ListagemFontePtr> frescas;
+    frescas.insert(QStringLiteral("b"),
+                   std::make_shared<const ListagemFonte>(
+                       QStringLiteral("b"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
+                       QList<FilmeListagem>{filme("b", 20, "Matrix.1999.720p")}));
+    frescas.insert(QStringLiteral("x"), frescas.value(QStringLiteral("b")));
+    const QStringList fontes = {"c", "estragada", "b", "semnada", "x"};
+    auto semX = [](const QString &id) { return id != QLatin1String("x"); };
+
+    const ListagensReunidas r = teste::aguardar(
+        reunirListagens(fontes, frescas, semX, [](QString id) { return lerGuardadaTeste(id); }));
+    QCOMPARE(r.listagens.size(), 2);
+    QCOMPARE(r.listagens[0]->idFonte(), QStringLiteral("c"));
+    QCOMPARE(r.listagens[1]->idFonte(), QStringLiteral("b"));
+    QCOMPARE(r.falhas.size(), 1);
+    QCOMPARE(r.falhas[0].first, QStringLiteral("estragada"));
+    QCOMPARE(r.grupos.filmes.size(), std::size_t(1));
+    QCOMPARE(idsDe(r.grupos.filmes[0].entradas), (QStringList{"c:30", "b:20"}));
+
+    // Without the cache only fresh listings count.
+    const ListagensReunidas soFrescas = teste::aguardar(reunirListagens(fontes, frescas, semX));
+    QCOMPARE(soFrescas.listagens.size(), 1);
+    QCOMPARE(idsDe(soFrescas.grupos.filmes[0].entradas), QStringList{"b:20"});
+}
+
+void TesteListagensCatalogo::juntarEmVariosPassos() {
+    // Three listings of 300 works each, the second and third sharing half of the
+    // first's: more groups than one step handles.
+    QList<ListagemFontePtr> listagens;
+    for (int f = 0; f < 3; ++f) {
+        const QString fonte = QStringLiteral("f%1").arg(f);
+        QList<FilmeListagem> filmes;
+        QList<SerieListagem> series;
+        for (int i = 0; i < 300; ++i) {
+            const int obra = f == 0 ? i : (i % 2 ? i : 1000 * f + i);
+            FilmeListagem e;
+            e.streamId = i;
+            e.nome = QStringLiteral("Obra %1 (2001)").arg(obra);
+            filmes.push_back(e.comFonte(fonte));
+            SerieListagem s;
+            s.seriesId = i;
+            s.nome = QStringLiteral("Serie %1").arg(obra);
+            series.push_back(s.comFonte(fonte));
+        }
+        listagens.push_back(std::make_shared<const ListagemFonte>(fonte, QList<CanalListagem>{},
+                                                                  QList<CategoriaListagem>{}, filmes,
+                                                                  QList<CategoriaListagem>{}, series));
+    }
+    JuntarGruposDasFontes passo(listagens);
+    int passos = 1;
+    while (passo.avancar()) {
+        ++passos;
+    }
+    QCOMPARE(passos, (3 * 300 * 2 + kItensPorPasso - 1) / kItensPorPasso);
+    const GruposReunidos g = std::move(passo).resultado();
+    QCOMPARE(g.filmes.size(), std::size_t(300 + 150 + 150));
+    QCOMPARE(g.series.size(), std::size_t(600));
+    QCOMPARE(g.filmes[0].chave, QStringLiteral("obra 0::2001"));
+    QCOMPARE(g.filmes[300].chave, QStringLiteral("obra 1000::2001"));
+    QCOMPARE(g.filmes[450].chave, QStringLiteral("obra 2000::2001"));
+    QCOMPARE(idsDe(g.filmes[1].entradas), (QStringList{"f0:1", "f1:1", "f2:1"}));
+    QCOMPARE(g.series[599].chave, QStringLiteral("serie 2298::"));
+    QCOMPARE(g.series[1].entradas.size(), 3);
+}
+
+void TesteListagensCatalogo::tituloDeSerie() {
+    const ListagemFontePtr a = listagem(respostasA(), "a1");
+    const GrupoSeries &g = a->gruposSeries().grupos().front();
+    const TituloPtr t = Titulo::deGrupoSeries(g);
+    QCOMPARE(t->id, QStringLiteral("xsa1:7"));
+    QCOMPARE(t->tipo, TipoTitulo::serie);
+    QCOMPARE(t->genres, (QStringList{"Drama", "Mistério"}));
+    QCOMPARE(t->synopsis, QStringLiteral("Winden"));
+    QCOMPARE(t->poster, QStringLiteral("http://c/dark.jpg"));
+    QCOMPARE(t->year, 2017);
+    QCOMPARE(t->seriesRotulos, QStringList{"Dark"});
+    QVERIFY(t->fontesUrl.isEmpty() && t->fontesRotulos.isEmpty() && t->fontesOrigem.isEmpty());
+    QVERIFY(!t->tmdbId);
+}
+
+void TesteListagensCatalogo::filmeSemClienteOuSemEnderecoFicaDeFora() {
+    const GrupoFilmes g{QStringLiteral("matrix::1999"),
+                        QStringLiteral("Matrix"),
+                        1999,
+                        QStringLiteral("Ação"),
+                        {filme("m3u", 1, "Matrix 4K"), filme("semcliente", 2, "Matrix 1080p"),
+                         filme("a1", 3, "Matrix 720p")}};
+    ClientesPorFonte clientes = clientesAB();
+    clientes.insert(QStringLiteral("m3u"),
+                    std::make_shared<ClienteEnderecos>(QStringLiteral("http://m"), true));
+    const TituloPtr t = Titulo::deGrupoFilmes(g, clientes);
+    QVERIFY(t);
+    QCOMPARE(t->id, QStringLiteral("xma1:3"));
+    QCOMPARE(t->sources, 1);
+    QCOMPARE(t->fontesOrigem, QStringList{"a1"});
+
+    const GrupoFilmes soSemCliente{
+        QStringLiteral("x::"), QStringLiteral("X"), std::nullopt, QString(), {filme("semcliente", 2, "X")}};
+    QVERIFY(!Titulo::deGrupoFilmes(soSemCliente, clientes));
+    const std::vector<TituloPtr> convertidos = teste::aguardar(
+        converterGruposEmTitulos(std::vector<GrupoFilmes>{soSemCliente, g}, [&](const GrupoFilmes &grupo) {
+            return Titulo::deGrupoFilmes(grupo, clientes);
+        }));
+    QCOMPARE(convertidos.size(), std::size_t(1));
+    QCOMPARE(convertidos[0]->id, QStringLiteral("xma1:3"));
+}
+
+void TesteListagensCatalogo::canaisComVariantesOrdenadas() {
+    const QString cat = QStringLiteral("Desporto");
+    auto emissao = [&](const char *id, const char *nome, const char *categoria,
+                       std::optional<QString> epg = {}, std::optional<QString> icone = {}) {
+        return EmissaoAoVivo{QString::fromLatin1(id),
+                             QString::fromUtf8(nome),
+                             QString::fromUtf8(categoria),
+                             QStringLiteral("http://u/") + QString::fromLatin1(id),
+                             epg,
+                             icone};
+    };
+    const QList<EmissaoAoVivo> emissoes = {
+        emissao("xa:1", "ESPN HD 2", "Desporto"),
+        emissao("xa:2", "ESPN FHD", "desporto", QStringLiteral("espn.us")),
+        emissao("xa:3", "ESPN HD²", "Desporto", QStringLiteral("outro"), QStringLiteral("http://logo")),
+        emissao("xa:4", "ESPN", "Desporto"),
+        emissao("xa:5", "ESPN", "Esportes"),
+        emissao("xa:6", "Первый канал", "Россия"),
+        emissao("xa:7", "Россия 1 HD", "Россия"),
+        emissao("xa:8", "Россия 1", "Россия"),
+    };
+    const std::vector<CanalPtr> canais = construirCanais(emissoes);
+    QCOMPARE(canais.size(), std::size_t(4));
+    const Canal &espn = *canais[0];
+    QCOMPARE(espn.id, QStringLiteral("xa:1"));
+    QCOMPARE(espn.name, QStringLiteral("ESPN"));
+    QCOMPARE(espn.cat, cat);
+    QCOMPARE(espn.epgId, std::optional<QString>(QStringLiteral("espn.us")));
+    QCOMPARE(espn.logo, std::optional<QString>(QStringLiteral("http://logo")));
+    QStringList ordem;
+    QList<double> pesos;
+    for (const VarianteCanal &v : espn.variantes) {
+        ordem << v.nome;
+        pesos << v.peso;
+    }
+    QCOMPARE(ordem, (QStringList{"ESPN HD 2", "ESPN HD²", "ESPN FHD", "ESPN"}));
+    QVERIFY(qFuzzyCompare(pesos[0], 54.8) && qFuzzyCompare(pesos[1], 54.8));
+    QCOMPARE(pesos[2], 50.0);
+    QCOMPARE(espn.url, QStringLiteral("http://u/xa:1"));
+    QCOMPARE(espn.now, QStringLiteral("—"));
+    QCOMPARE(espn.progress, 0);
+
+    QCOMPARE(canais[1]->cat, QStringLiteral("Esportes"));
+    QCOMPARE(canais[2]->name, QStringLiteral("Первый канал"));
+    QCOMPARE(canais[2]->variantes.size(), 1);
+    QCOMPARE(canais[3]->name, QStringLiteral("Россия 1"));
+    QCOMPARE(canais[3]->id, QStringLiteral("xa:7"));
+    QCOMPARE(canais[3]->variantes.size(), 2);
+    QCOMPARE(canais[3]->url, QStringLiteral("http://u/xa:7"));
+}
+
+void TesteListagensCatalogo::fonteSemEnderecosNaoDerrubaAsOutras() {
+    const QList<ListagemFontePtr> listagens = {listagem(respostasA(), "a1"), listagem(respostasB(), "b2"),
+                                               listagem(respostasA(), "m3u"),
+                                               listagem(respostasB(), "perdida")};
+    ClientesPorFonte clientes = clientesAB();
+    clientes.insert(QStringLiteral("m3u"),
+                    std::make_shared<ClienteEnderecos>(QStringLiteral("http://m"), true));
+    const CanaisAgrupados r = teste::aguardar(agruparCanais(listagens, clientes));
+    QCOMPARE(r.falhas.size(), 2);
+    QCOMPARE(r.falhas[0].idFonte, QStringLiteral("m3u"));
+    QVERIFY(r.falhas[0].erro.contains(QStringLiteral("ainda não lida")));
+    QCOMPARE(r.falhas[1].idFonte, QStringLiteral("perdida"));
+    QCOMPARE(r.canais->size(), std::size_t(3));
+    const Canal &espn = *r.canais->at(0);
+    QCOMPARE(espn.id, QStringLiteral("xa1:1"));
+    QCOMPARE(espn.variantes.size(), 2);
+    QCOMPARE(espn.variantes[1].id, QStringLiteral("xb2:8"));
+    QCOMPARE(espn.variantes[1].url, QStringLiteral("http://b/live/u/p/8.ts"));
+    QCOMPARE(espn.epgId, std::optional<QString>(QStringLiteral("espn")));
+    QCOMPARE(espn.logo, std::optional<QString>(QStringLiteral("http://i/e.png")));
+    QCOMPARE(r.canais->at(1)->name, QStringLiteral("Первый канал"));
+    QCOMPARE(r.canais->at(2)->name, QStringLiteral("Россия 1"));
+}
+
+QTEST_GUILESS_MAIN(TesteListagensCatalogo)
+#include "teste_listagens_catalogo.moc"

@@ -1,0 +1,365 @@
+// Catalogue records: JSON forms, copies, identifiers and derived keys.
+#include "catalogue/canal.h"
+#include "catalogue/enumeracoes.h"
+#include "catalogue/fonte.h"
+#include "catalogue/identificadores.h"
+#include "catalogue/titulo.h"
+
+#include <QTest>
+
+using namespace zuna;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<std::chrono::minutes>)
+
+namespace {
+Titulo tituloCompleto() {
+    Titulo t;
+    t.id = QStringLiteral("xma1:42");
+    t.tipo = TipoTitulo::filme;
+    t.title = QStringLiteral("Matrix");
+    t.year = 1999;
+    t.genres = {QStringLiteral("Ação"), QStringLiteral("Ficção científica")};
+    t.rating = 8.7;
+    t.popularity = 12.5;
+    t.duration = QStringLiteral("2h 16m");
+    t.cert = QStringLiteral("M16");
+    t.synopsis = QStringLiteral("Um pirata informático…");
+    t.poster = QStringLiteral("https://img/p.jpg");
+    t.backdrop = QStringLiteral("https://img/b.jpg");
+    t.logo = QStringLiteral("https://img/l.png");
+    t.originalTitle = QStringLiteral("The Matrix");
+    t.cast = {QStringLiteral("keanu-reeves"), QStringLiteral("lana-wachowski")};
+    t.realizadores = {QStringLiteral("lana-wachowski")};
+    t.atores = {QStringLiteral("keanu-reeves")};
+    t.sources = 2;
+    t.addedAt = QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30, 400), Qt::UTC);
+    t.tmdbId = 603;
+    t.releaseDate = QStringLiteral("1999-03-31");
+    t.collection = ColecaoTitulo{2344, QStringLiteral("Matrix — Coleção")};
+    t.trailer = QStringLiteral("https://video/abc");
+    t.country = QStringLiteral("US");
+    t.providers = {PlataformaStreaming{QStringLiteral("Netflix"), QStringLiteral("https://img/n.png")},
+                   PlataformaStreaming{QStringLiteral("Max"), std::nullopt}};
+    t.category = QStringLiteral("Filmes | Ação");
+    t.fontesUrl = {QStringLiteral("http://a/movie/u/p/42.mkv"), QStringLiteral("http://b/movie/u/p/7.mp4")};
+    t.fontesRotulos = {QStringLiteral("Matrix 4K"), QStringLiteral("Matrix 720p")};
+    t.fontesOrigem = {QStringLiteral("a1"), QStringLiteral("b2")};
+    t.recomendadosTmdbIds = {604, 605};
+    t.semelhantesTmdbIds = {1};
+    t.chaveDedupe = QStringLiteral("matrix::1999");
+    return t;
+}
+} // namespace
+
+class TesteRegistosCatalogo : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tituloIdaEVolta();
+    void tituloEscreveAs35ChavesPorOrdem();
+    void tituloComChavesOpcionaisEmFalta();
+    void tituloRecusaFormaInvalida_data();
+    void tituloRecusaFormaInvalida();
+    void copiarComEComFontesDe();
+    void aplicarDetalhesSoNaMesmaObra();
+    void urlFonteLimitaOIndice();
+    void duracaoFilme_data();
+    void duracaoFilme();
+    void canalIdaEVoltaEHorasInvalidas();
+    void fontesEFontesDaConta();
+    void identificadores_data();
+    void identificadores();
+    void chavesDerivadas();
+    void enumeracoes();
+};
+
+void TesteRegistosCatalogo::tituloIdaEVolta() {
+    const Titulo t = tituloCompleto();
+    const JsonCatalogo j = t.paraJson();
+    QCOMPARE(Titulo::deJson(JsonCatalogo::parse(j.dump())), t);
+    QCOMPARE(QString::fromStdString(j["addedAt"].get<std::string>()),
+             QStringLiteral("2024-03-01T10:20:30.400Z"));
+    QCOMPARE(j["tipo"].get<std::string>(), std::string("filme"));
+    QVERIFY(!j["providers"][1].contains("logo"));
+
+    Titulo local = t;
+    local.addedAt = QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30), Qt::LocalTime);
+    const JsonCatalogo jl = local.paraJson();
+    QVERIFY(!QString::fromStdString(jl["addedAt"].get<std::string>()).endsWith(QLatin1Char('Z')));
+    QCOMPARE(Titulo::deJson(jl).addedAt, local.addedAt);
+}
+
+void TesteRegistosCatalogo::tituloEscreveAs35ChavesPorOrdem() {
+    Titulo vazio;
+    vazio.id = QStringLiteral("t1");
+    vazio.addedAt = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    const JsonCatalogo j = vazio.paraJson();
+    QStringList chaves;
+    for (const auto &[k, v] : j.items()) {
+        chaves << QString::fromStdString(k);
+    }
+    QCOMPARE(chaves.join(QLatin1Char(',')),
+             QStringLiteral(
+                 "id,tipo,title,year,genres,rating,popularity,duration,cert,synopsis,poster,backdrop,logo,"
+                 "originalTitle,cast,sources,addedAt,tmdbId,releaseDate,collection,trailer,country,"
+                 "providers,category,fontesUrl,fontesRotulos,fontesOrigem,seriesFontes,seriesIds,"
+                 "seriesRotulos,recomendadosTmdbIds,semelhantesTmdbIds,realizadores,atores,chaveDedupe"));
+    QVERIFY(j["logo"].is_null());
+    QVERIFY(j["chaveDedupe"].is_null());
+}
+
+void TesteRegistosCatalogo::tituloComChavesOpcionaisEmFalta() {
+    const JsonCatalogo j = JsonCatalogo::parse(
+        R"({"id":"xs1:9","tipo":"serie","title":"Dark","year":2017,"genres":["Drama"],"rating":8,"duration":"3 temporadas","cert":"","synopsis":"","poster":"","backdrop":"","cast":[],"sources":1,"addedAt":"2023-05-06T07:08:09.000","providers":["Netflix",{"logo":"x.png"}]})");
+    const Titulo t = Titulo::deJson(j);
+    QCOMPARE(t.tipo, TipoTitulo::serie);
+    QCOMPARE(t.popularity, 0.0);
+    QCOMPARE(t.rating, 8.0);
+    QVERIFY(t.realizadores.isEmpty() && t.atores.isEmpty() && t.fontesUrl.isEmpty() && t.seriesIds.isEmpty());
+    QCOMPARE(t.providers.size(), 2);
+    QCOMPARE(t.providers[0], (PlataformaStreaming{QStringLiteral("Netflix"), std::nullopt}));
+    QCOMPARE(t.providers[1], (PlataformaStreaming{QString(), QStringLiteral("x.png")}));
+    QVERIFY(!t.tmdbId && !t.chaveDedupe && !t.collection);
+}
+
+void TesteRegistosCatalogo::tituloRecusaFormaInvalida_data() {
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QByteArray>("valor"); // empty: key removed
+    QTest::newRow("sem addedAt") << "addedAt" << QByteArray();
+    QTest::newRow("addedAt ilegivel") << "addedAt" << QByteArray(R"("ontem")");
+    QTest::newRow("tipo desconhecido") << "tipo" << QByteArray(R"("documentario")");
+    QTest::newRow("sem title") << "title" << QByteArray();
+    QTest::newRow("year em texto") << "year" << QByteArray(R"("1999")");
+    QTest::newRow("genres com numero") << "genres" << QByteArray("[1]");
+    QTest::newRow("rating nulo") << "rating" << QByteArray("null");
+    QTest::newRow("collection sem name") << "collection" << QByteArray(R"({"id":1})");
+}
+
+void TesteRegistosCatalogo::tituloRecusaFormaInvalida() {
+    QFETCH(QString, chave);
+    QFETCH(QByteArray, valor);
+    JsonCatalogo j = tituloCompleto().paraJson();
+    if (valor.isEmpty()) {
+        j.erase(chave.toStdString());
+    } else {
+        j[chave.toStdString()] = JsonCatalogo::parse(valor.toStdString());
+    }
+    QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Titulo::deJson(j));
+}
+
+void TesteRegistosCatalogo::copiarComEComFontesDe() {
+    const auto original = std::make_shared<const Titulo>(tituloCompleto());
+    const TituloPtr copia = original->copiarCom({.synopsis = QStringLiteral("Nova sinopse")});
+    QVERIFY(copia != original);
+    QCOMPARE(copia->synopsis, QStringLiteral("Nova sinopse"));
+    Titulo esperado = *original;
+    esperado.synopsis = QStringLiteral("Nova sinopse");
+    QCOMPARE(*copia, esperado);
+
+    Titulo outro;
+    outro.id = QStringLiteral("xmb2:7");
+    outro.title = QStringLiteral("Outro nome");
+    outro.sources = 1;
+    outro.addedAt = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+    outro.fontesUrl = {QStringLiteral("u")};
+    outro.fontesRotulos = {QStringLiteral("r")};
+    outro.fontesOrigem = {QStringLiteral("b2")};
+    outro.category = QStringLiteral("Cat");
+    const TituloPtr junto = original->comFontesDe(outro);
+    QCOMPARE(junto->id, original->id);
+    QCOMPARE(junto->title, original->title);
+    QCOMPARE(junto->tmdbId, original->tmdbId);
+    QCOMPARE(junto->fontesUrl, outro.fontesUrl);
+    QCOMPARE(junto->sources, 1);
+    QCOMPARE(junto->addedAt, outro.addedAt);
+    QCOMPARE(junto->category, outro.category);
+    QCOMPARE(junto->chaveDedupe, std::optional<QString>());
+}
+
+void TesteRegistosCatalogo::aplicarDetalhesSoNaMesmaObra() {
+    const auto atual = std::make_shared<const Titulo>(tituloCompleto());
+    QCOMPARE(*aplicarDetalhesSeMesmaObra(atual, atual), atual);
+
+    Titulo novo = *atual;
+    novo.synopsis = QStringLiteral("Detalhes novos");
+    novo.fontesUrl = {};
+    const auto atualizado = std::make_shared<const Titulo>(novo);
+    const auto r = aplicarDetalhesSeMesmaObra(atual, atualizado);
+    QVERIFY(r);
+    QCOMPARE((*r)->synopsis, QStringLiteral("Detalhes novos"));
+    QCOMPARE((*r)->fontesUrl, atual->fontesUrl);
+
+    Titulo outraObra = novo;
+    outraObra.chaveDedupe = QStringLiteral("matrix::2003");
+    QVERIFY(!aplicarDetalhesSeMesmaObra(atual, std::make_shared<const Titulo>(outraObra)));
+    Titulo serie = novo;
+    serie.tipo = TipoTitulo::serie;
+    QVERIFY(!aplicarDetalhesSeMesmaObra(atual, std::make_shared<const Titulo>(serie)));
+
+    Titulo semChaveA = *atual;
+    semChaveA.chaveDedupe.reset();
+    Titulo semChaveB = semChaveA;
+    semChaveB.title = QStringLiteral("B");
+    QVERIFY(aplicarDetalhesSeMesmaObra(std::make_shared<const Titulo>(semChaveA),
+                                       std::make_shared<const Titulo>(semChaveB)));
+}
+
+void TesteRegistosCatalogo::urlFonteLimitaOIndice() {
+    const Titulo t = tituloCompleto();
+    QCOMPARE(t.urlFonte(5), t.fontesUrl[1]);
+    QCOMPARE(t.urlFonte(-3), t.fontesUrl[0]);
+    QCOMPARE(t.urlFonte(), t.fontesUrl[0]);
+    Titulo semFontes;
+    semFontes.id = QStringLiteral("f3");
+    QCOMPARE(semFontes.urlFonte(),
+             QStringLiteral("http://%1/movie/demo/demo/f3.mp4").arg(QLatin1String(kHostDemo)));
+}
+
+void TesteRegistosCatalogo::duracaoFilme_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<std::optional<std::chrono::minutes>>("duracao");
+    QTest::newRow("horas e minutos") << "2h 46m" << std::optional(166min);
+    QTest::newRow("minutos") << "118 min" << std::optional(118min);
+    QTest::newRow("so a hora conta") << "1h30" << std::optional(60min);
+    QTest::newRow("relogio") << "01:45:00" << std::optional<std::chrono::minutes>();
+    QTest::newRow("vazio") << "" << std::optional<std::chrono::minutes>();
+}
+
+void TesteRegistosCatalogo::duracaoFilme() {
+    QFETCH(QString, texto);
+    QFETCH(std::optional<std::chrono::minutes>, duracao);
+    Titulo t;
+    t.duration = texto;
+    QCOMPARE(t.duracaoFilme(), duracao);
+    t.tipo = TipoTitulo::serie;
+    QCOMPARE(t.duracaoFilme(), std::optional<std::chrono::minutes>());
+}
+
+void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
+    Canal c;
+    c.id = QStringLiteral("xa1:5");
+    c.name = QStringLiteral("ESPN");
+    c.cat = QStringLiteral("Desporto");
+    c.url = QStringLiteral("http://a/live/u/p/5.ts");
+    c.epgId = QStringLiteral("espn.us");
+    c.variantes = {VarianteCanal{QStringLiteral("xa1:5"), QStringLiteral("ESPN HD²"), c.url,
+                                 QStringLiteral("HD"), 2, 54.8},
+                   VarianteCanal{QStringLiteral("xa1:6"), QStringLiteral("ESPN"), QStringLiteral("u2"),
+                                 std::nullopt, std::nullopt, 20}};
+    c.inicioPrograma = QDateTime(QDate(2024, 1, 1), QTime(20, 0), Qt::UTC);
+    const JsonCatalogo j = c.paraJson();
+    QCOMPARE(Canal::deJson(j), c);
+    QCOMPARE(j["now"].get<std::string>(), std::string("—"));
+    QVERIFY(j["fimPrograma"].is_null());
+    QCOMPARE(j["variantes"][1].size(), std::size_t(6));
+    QVERIFY(j["variantes"][1]["servidor"].is_null());
+
+    JsonCatalogo estranho = j;
+    estranho["inicioPrograma"] = "";
+    estranho["fimPrograma"] = "amanhã";
+    estranho.erase("variantes");
+    const Canal lido = Canal::deJson(estranho);
+    QVERIFY(!lido.inicioPrograma && !lido.fimPrograma && lido.variantes.isEmpty());
+
+    JsonCatalogo varianteMa = j;
+    varianteMa["variantes"] = JsonCatalogo::array({"ESPN"});
+    QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Canal::deJson(varianteMa));
+    JsonCatalogo semPeso = j;
+    semPeso["variantes"][0].erase("peso");
+    QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Canal::deJson(semPeso));
+}
+
+void TesteRegistosCatalogo::fontesEFontesDaConta() {
+    const Fonte f{QStringLiteral("a1"), QStringLiteral("Casa"),    QStringLiteral("http://painel:8080"),
+                  QStringLiteral("eu"), QStringLiteral("segredo"), std::nullopt};
+    const JsonCatalogo jf = f.paraJson();
+    QVERIFY(!jf.contains("m3u_url"));
+    QCOMPARE(Fonte::deJson(jf), f);
+    const Fonte semNome = Fonte::deJson(JsonCatalogo::parse(
+        R"({"id":"b","host":"h","username":"u","password":"p","m3u_url":"http://lista.m3u"})"));
+    QCOMPARE(semNome.nome, QStringLiteral("Fonte"));
+    QCOMPARE(semNome.m3uUrl, std::optional<QString>(QStringLiteral("http://lista.m3u")));
+    QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo,
+                             Fonte::deJson(JsonCatalogo::parse(R"({"id":"b","host":"h"})")));
+
+    const FonteDaConta xtream = FonteDaConta::deJson(JsonCatalogo::parse(
+        R"({"id":"c1","tipo":"xtream","m3u_url":"http://x.m3u","xtream_servidor":"http://s","ligada":false})"));
+    QVERIFY(!xtream.m3uUrl);
+    QVERIFY(!xtream.ligada);
+    QVERIFY(!xtream.doProvider);
+    QCOMPARE(xtream.nome, QStringLiteral("Fonte"));
+    const FonteDaConta m3u = FonteDaConta::deJson(JsonCatalogo::parse(
+        R"({"id":"c2","nome":"Lista","tipo":"m3u","m3u_url":"http://x.m3u","do_provider":true})"));
+    QCOMPARE(m3u.m3uUrl, std::optional<QString>(QStringLiteral("http://x.m3u")));
+    QVERIFY(m3u.ligada && m3u.doProvider);
+    QVERIFY(m3u.servidor.isEmpty() && m3u.utilizador.isEmpty());
+
+    const QList<Fonte> convertidas = converterFontesDaConta({xtream, m3u});
+    QCOMPARE(convertidas.size(), 2);
+    QCOMPARE(convertidas[0].host, QStringLiteral("http://s"));
+    QCOMPARE(convertidas[1].m3uUrl, m3u.m3uUrl);
+    QCOMPARE(convertidas[1].nome, QStringLiteral("Lista"));
+}
+
+void TesteRegistosCatalogo::identificadores_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("fonte");
+    QTest::addColumn<std::optional<qint64>>("painel");
+    QTest::newRow("filme") << "xm12:345"
+                           << "12" << std::optional<qint64>(345);
+    QTest::newRow("episodio") << "xe7:1"
+                              << "7" << std::optional<qint64>(1);
+    QTest::newRow("serie") << "xs12:345"
+                           << "12" << std::optional<qint64>(345);
+    QTest::newRow("forma antiga com fonte") << "x12:345"
+                                            << "12" << std::optional<qint64>(345);
+    QTest::newRow("sem fonte") << "xm345"
+                               << "" << std::optional<qint64>(345);
+    QTest::newRow("serie sem fonte") << "xs345"
+                                     << "" << std::optional<qint64>(345);
+    QTest::newRow("antiga sem fonte") << "x345"
+                                      << "" << std::optional<qint64>(345);
+    QTest::newRow("demo") << "t1"
+                          << "" << std::optional<qint64>();
+    QTest::newRow("fonte com letras") << "xmabc:9"
+                                      << "abc" << std::optional<qint64>(9);
+}
+
+void TesteRegistosCatalogo::identificadores() {
+    QFETCH(QString, id);
+    QFETCH(QString, fonte);
+    QFETCH(std::optional<qint64>, painel);
+    QCOMPARE(fonteDoId(id), fonte);
+    QCOMPARE(idPainelDoId(id), painel);
+}
+
+void TesteRegistosCatalogo::chavesDerivadas() {
+    QCOMPARE(chaveFonteSerie(QStringLiteral("a1"), 77), QStringLiteral("a1#77"));
+    QCOMPARE(juntarOrdenadoComMais({QStringLiteral("b2"), QStringLiteral("a1"), QStringLiteral("B3")}),
+             QStringLiteral("B3+a1+b2"));
+    QCOMPARE(juntarOrdenadoComMais({}), QString());
+    QCOMPARE(chaveDetalhesTmdb(QStringLiteral("tv"), 1399, QStringLiteral("pt-PT")),
+             QStringLiteral("tv#1399"));
+    QCOMPARE(chaveDetalhesTmdb(QStringLiteral("tv"), 1399, QStringLiteral("en")),
+             QStringLiteral("tv#1399@en"));
+    QCOMPARE(chaveDetalhesTmdb(QStringLiteral("movie"), 603, QStringLiteral("pt-BR")),
+             QStringLiteral("movie#603@pt-BR"));
+    const JsonCatalogo base = baseCompactaTitulo(tituloCompleto());
+    QCOMPARE(QString::fromStdString(base.dump()),
+             QStringLiteral(
+                 "{\"t\":\"Matrix\",\"y\":1999,\"p\":\"https://img/p.jpg\",\"s\":\"Um pirata informático…\","
+                 "\"b\":\"https://img/b.jpg\",\"g\":[\"Ação\",\"Ficção científica\"],\"r\":8.7}"));
+}
+
+void TesteRegistosCatalogo::enumeracoes() {
+    QCOMPARE(textoValor(TipoTitulo::serie), QStringLiteral("TipoTitulo.serie"));
+    QCOMPARE(nomeValor(TipoIndice::serie), QStringLiteral("serie"));
+    QCOMPARE(valorDeNome<TipoCategoria>(QStringLiteral("canal")), std::optional(TipoCategoria::canal));
+    QCOMPARE(valorDeNome<OrigemIndice>(QStringLiteral("ficha")), std::optional(OrigemIndice::ficha));
+    QCOMPARE(valorDeNome<FimDaAfinacao>(QStringLiteral("Afinado")), std::optional<FimDaAfinacao>());
+    QCOMPARE(textoValor(OrdemFicha::nunca), QStringLiteral("OrdemFicha.nunca"));
+}
+
+QTEST_GUILESS_MAIN(TesteRegistosCatalogo)
+#include "teste_registos_catalogo.moc"
