@@ -17,6 +17,7 @@
 #include "l10n/idioma.h"
 #include "platform/armazem_preferencias.h"
 #include "player/services/armazem_metricas_player.h"
+#include "sources/conta/repositorio_fontes.h"
 
 #include <QLocale>
 
@@ -58,6 +59,7 @@ void EstadoAppRaiz::criarCampos() {
     auto &armazem = *arranque_.preferencias;
     const Relogio &relogio = Relogio::sistema();
     faixasSerie_ = new MemoriaFaixasSerie(armazem, relogio, this);
+    fontes_ = new RepositorioFontes(armazem, nullptr, this);
     ordemVod_ = new PreferenciasOrdemVod(armazem, relogio, this);
     sorteio_ = new HistoricoSorteio(this);
     sinais_ = new SinaisGosto(armazem, relogio, this);
@@ -180,6 +182,7 @@ QObject *EscopoApp::historicoCanais() const { return estado_.historicoCanais(); 
 QObject *EscopoApp::sinais() const { return estado_.sinais(); }
 QObject *EscopoApp::listaEspera() const { return estado_.listaEspera(); }
 QObject *EscopoApp::faixasSerie() const { return estado_.faixasSerie(); }
+QObject *EscopoApp::fontes() const { return estado_.fontes(); }
 QObject *EscopoApp::ordemVod() const { return estado_.ordemVod(); }
 QObject *EscopoApp::sorteio() const { return estado_.sorteio(); }
 QObject *EscopoApp::metricas() const { return arranque_.metricas; }
