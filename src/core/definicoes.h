@@ -242,6 +242,5 @@ using QualidadePreferida = Definicoes::QualidadePreferida;
 using CorLegenda = Definicoes::CorLegenda;
 using FundoLegenda = Definicoes::FundoLegenda;
 using IntervaloAtualizacao = Definicoes::IntervaloAtualizacao;
-using TipoCategoria = Definicoes::TipoCategoria;
 
 } // namespace zuna

@@ -9,6 +9,7 @@
 #include "account/preferencias_ordem_vod.h"
 #include "account/progresso_visualizacao.h"
 #include "account/sinais_gosto.h"
+#include "catalogue/controlador_catalogo.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
@@ -73,6 +74,11 @@ void EstadoAppRaiz::iniciar() {
         return;
     }
     iniciado_ = true;
+    if (!catalogo_) {
+        catalogo_ = new ControladorCatalogo({}, this);
+        catalogo_->definirIdsEmUso([this] { return idsPrioritarios(); });
+        catalogo_->definirDefinicoes(arranque_.definicoes);
+    }
     perfilAtual_ = arranque_.perfis && arranque_.perfis->perfilAtual() ? arranque_.perfis->perfilAtual()->id
                                                                        : QString::fromLatin1(perfilPredefinido);
     if (arranque_.perfis) {
@@ -94,6 +100,17 @@ void EstadoAppRaiz::iniciar() {
         etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
     }
     EscopoApp::definirAtual(escopo_);
+}
+
+QStringList EstadoAppRaiz::idsPrioritarios() const {
+    QStringList ids;
+    if (arranque_.progresso) {
+        ids = arranque_.progresso->idsTocados();
+    }
+    if (arranque_.favoritos) {
+        ids += arranque_.favoritos->ids();
+    }
+    return ids;
 }
 
 void EstadoAppRaiz::libertar() {
@@ -173,6 +190,7 @@ void EscopoApp::definirAtual(EscopoApp *escopo) {
     escopoAtual = escopo;
 }
 
+QObject *EscopoApp::catalogo() const { return estado_.catalogo(); }
 QObject *EscopoApp::perfis() const { return arranque_.perfis; }
 QObject *EscopoApp::progresso() const { return arranque_.progresso; }
 QObject *EscopoApp::definicoes() const { return arranque_.definicoes; }

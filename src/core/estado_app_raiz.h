@@ -12,6 +12,7 @@
 
 namespace zuna {
 
+class ControladorCatalogo;
 class HistoricoCanais;
 class HistoricoSorteio;
 class ListaEspera;
@@ -49,6 +50,10 @@ public:
     ListaEspera *listaEspera() const { return listaEspera_; }
     ListaFavoritos *canaisFavoritos() const { return canaisFavoritos_; }
     HistoricoCanais *historicoCanais() const { return historicoCanais_; }
+    // Created when the root state starts.
+    ControladorCatalogo *catalogo() const { return catalogo_; }
+    // Titles the catalogue treats first: those the current profile played, then its favourites.
+    QStringList idsPrioritarios() const;
 
 Q_SIGNALS:
     // The six loads of a profile switch have ended for `perfil` (still current).
@@ -70,6 +75,7 @@ private:
     ListaEspera *listaEspera_ = nullptr;
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
+    ControladorCatalogo *catalogo_ = nullptr;
     EscopoApp *escopo_ = nullptr;
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
@@ -81,6 +87,7 @@ private:
 // reports itself as changed: screens listen to the objects they read.
 class EscopoApp : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
     Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
     Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
@@ -102,6 +109,7 @@ public:
     static EscopoApp *atual();
     static void definirAtual(EscopoApp *escopo);
 
+    QObject *catalogo() const;
     QObject *perfis() const;
     QObject *progresso() const;
     QObject *definicoes() const;

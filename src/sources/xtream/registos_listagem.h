@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 namespace zuna {
@@ -78,6 +79,8 @@ struct Episodio {
     QString sinopse;
     std::optional<QString> imagem;
     std::optional<QDateTime> adicionado;
+    // Running time; only the generated demo episodes know it.
+    std::optional<std::chrono::minutes> duracao;
 
     bool operator==(const Episodio &) const = default;
 };

@@ -1,0 +1,984 @@
+#include "catalogue/controlador_catalogo.h"
+
+#include "account/progresso_visualizacao.h"
+#include "l10n/app_localizations.h"
+#include "catalogue/identificadores.h"
+#include "catalogue/modelos_catalogo.h"
+#include "core/definicoes.h"
+#include "core/relogio.h"
+#include "sources/m3u/cliente_m3u.h"
+#include "sources/xtream/cliente_fonte.h"
+#include "sources/xtream/cliente_xtream.h"
+#include "sources/xtream/leitores_painel.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace zuna {
+
+QString nomeFase(FaseCatalogo fase) {
+    switch (fase) {
+    case FaseCatalogo::aLigar: return QStringLiteral("aLigar");
+    case FaseCatalogo::aCarregarCanais: return QStringLiteral("aCarregarCanais");
+    case FaseCatalogo::aCarregarFilmesESeries: return QStringLiteral("aCarregarFilmesESeries");
+    case FaseCatalogo::aAfinar: return QStringLiteral("aAfinar");
+    }
+    return {};
+}
+
+namespace {
+
+ListaTitulos partilhar(std::vector<TituloPtr> titulos) {
+    return std::make_shared<const std::vector<TituloPtr>>(std::move(titulos));
+}
+
+ListaCanais partilharCanais(std::vector<CanalPtr> canais) {
+    return std::make_shared<const std::vector<CanalPtr>>(std::move(canais));
+}
+
+constexpr qsizetype kMaxPrioridade = 600;
+
+} // namespace
+
+ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *parent)
+    : QObject(parent), opcoes_(std::move(opcoes)),
+      relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()),
+      titulos_(partilhar(titulosDemo())), canais_(partilharCanais(canaisDemo())),
+      cadeiaGravacoes_(Conclusao::jaConcluida()), cargaAtual_(Conclusao::jaConcluida()) {
+    reindexarTitulos();
+    temporizadorFim_.setSingleShot(true);
+    connect(&temporizadorFim_, &QTimer::timeout, this, [this] {
+        fimDaAfinacao_.reset();
+        notificar();
+    });
+    connect(&revisaoListas_, &QTimer::timeout, this,
+            [this] { iniciarTarefa(reverListas(QPointer<ControladorCatalogo>(this), idAparelhoRevisao_)); });
+    OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
+    if (!opcoesGuia.relogio) {
+        opcoesGuia.relogio = relogio_;
+    }
+    guia_ = new EstadoGuia(*this, std::move(opcoesGuia), this);
+    modeloTitulos_ = new ModeloTitulos(this);
+    modeloCanais_ = new ModeloCanais(this);
+    connect(this, &ControladorCatalogo::mudou, this, &ControladorCatalogo::atualizarModelos);
+    atualizarModelos();
+}
+
+ControladorCatalogo::~ControladorCatalogo() = default;
+
+// --- catalogue -------------------------------------------------------------------------
+
+void ControladorCatalogo::aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
+                                          const PessoasPorChave &pessoas) {
+    carga_.homeRapidaVisivel = false;
+    titulos_ = partilhar(std::move(titulos));
+    ++revisao_;
+    listaFundida_.reset();
+    canais_ = partilharCanais(std::move(canais));
+    for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
+        pessoas_.insert(it.key(), it.value());
+    }
+    ligado_ = true;
+    reindexarTitulos();
+    invalidarCachesCanais();
+}
+
+void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
+    const auto it = indiceIds_.constFind(novo->id);
+    if (it == indiceIds_.constEnd()) {
+        return;
+    }
+    const qsizetype posicao = *it;
+    const TituloPtr &antigo = (*titulos_)[static_cast<std::size_t>(posicao)];
+    const bool tmdbMudou = antigo->tmdbId != novo->tmdbId;
+    std::vector<TituloPtr> copia = *titulos_;
+    copia[static_cast<std::size_t>(posicao)] = novo;
+    titulos_ = partilhar(std::move(copia));
+    listaFundida_.reset();
+    if (tmdbMudou) {
+        reconstruirIndicesTmdb();
+    }
+}
+
+void ControladorCatalogo::reindexarTitulos() {
+    indiceIds_.clear();
+    indiceIds_.reserve(static_cast<qsizetype>(titulos_->size()));
+    for (std::size_t i = 0; i < titulos_->size(); ++i) {
+        indiceIds_.insert((*titulos_)[i]->id, static_cast<qsizetype>(i));
+    }
+    reconstruirIndicesTmdb();
+    aquecido_ = false;
+}
+
+void ControladorCatalogo::reconstruirIndicesTmdb() {
+    indiceTmdb_.clear();
+    duplicadosTmdb_.clear();
+    ordemDuplicados_.clear();
+    QHash<qint64, qsizetype> primeira;
+    for (std::size_t i = 0; i < titulos_->size(); ++i) {
+        const Titulo &t = *(*titulos_)[i];
+        if (!t.tmdbId) {
+            continue;
+        }
+        const qint64 id = *t.tmdbId;
+        const auto p = static_cast<qsizetype>(i);
+        indiceTmdb_.insert(id, p);
+        auto dup = duplicadosTmdb_.find(id);
+        if (dup != duplicadosTmdb_.end()) {
+            dup->push_back(p);
+        } else if (const auto f = primeira.constFind(id); f != primeira.constEnd()) {
+            duplicadosTmdb_.insert(id, {*f, p});
+            ordemDuplicados_.push_back(id);
+        } else {
+            primeira.insert(id, p);
+        }
+    }
+}
+
+void ControladorCatalogo::invalidarCachesCanais() {
+    mapaCanais_.reset();
+    canaisVisiveis_ = {};
+}
+
+QList<FonteComCliente> ControladorCatalogo::fontesAtuais() const {
+    QList<FonteComCliente> fontes;
+    for (const QString &id : clientes_.ids()) {
+        fontes.push_back({clientes_.valor(id), id, nomesFontes_.valor(id, QStringLiteral("Fonte"))});
+    }
+    return fontes;
+}
+
+// --- disconnect, interrupt, demo ----------------------------------------------------------
+
+void ControladorCatalogo::desligar(bool repor) {
+    interromperCarregamento();
+    carga_.semListasUtilizaveis = false;
+    ligado_ = false;
+    carga_.ultimaInfoConta.reset();
+    if (repor) {
+        reporDemo();
+    }
+    revisaoListas_.stop();
+    notificar();
+}
+
+void ControladorCatalogo::interromperCarregamento() {
+    ++geracao_;
+    carga_.aRestaurar = false;
+    if (!afinacaoEmCurso_) {
+        return;
+    }
+    afinacaoEmCurso_ = false;
+    carga_.fase.reset();
+    terminarAfinacao(FimDaAfinacao::interrompida);
+}
+
+void ControladorCatalogo::reporDemo() {
+    titulos_ = partilhar(titulosDemo());
+    canais_ = partilharCanais(canaisDemo());
+    pessoas_.clear();
+    clientes_.limpar();
+    guia_->limparJanela();
+    cacheTemporadas_.clear();
+    ++revisao_;
+    listaFundida_.reset();
+    reindexarTitulos();
+    invalidarCachesCanais();
+}
+
+std::optional<QString> ControladorCatalogo::textoFaseCatalogo(const AppLocalizations &textos) const {
+    if (!carga_.fase) {
+        return std::nullopt;
+    }
+    switch (*carga_.fase) {
+    case FaseCatalogo::aLigar: return textos.aLigar();
+    case FaseCatalogo::aCarregarCanais: return textos.aCarregarCanais();
+    case FaseCatalogo::aCarregarFilmesESeries: return textos.aCarregarFilmesESeries();
+    case FaseCatalogo::aAfinar: {
+        const qint64 percentagem =
+            afinacaoTotal_ == 0 ? 0 : qRound64(double(afinacaoFeitos_) / double(afinacaoTotal_) * 100.0);
+        return textos.aAfinarCatalogo(afinacaoFeitos_, afinacaoTotal_, percentagem);
+    }
+    }
+    return std::nullopt;
+}
+
+// --- refinement state ------------------------------------------------------------------------
+
+void ControladorCatalogo::definirProgressoAfinacao(bool emCurso, int feitos, int total) {
+    afinacaoEmCurso_ = emCurso;
+    afinacaoFeitos_ = feitos;
+    afinacaoTotal_ = total;
+}
+
+void ControladorCatalogo::terminarAfinacao(FimDaAfinacao fim) {
+    fimDaAfinacao_ = fim;
+    temporizadorFim_.stop();
+    temporizadorFim_.start(opcoes_.duracaoFimAfinacao);
+    notificar();
+}
+
+void ControladorCatalogo::priorizarAfinacao(const QString &id) {
+    if (!idsPorAfinar_.contains(id)) {
+        return;
+    }
+    if (prioridade_.size() >= kMaxPrioridade) {
+        prioridade_.removeFirst();
+        prioridadeMudou_ = true;
+    }
+    if (!prioridade_.contains(id)) {
+        prioridade_.push_back(id);
+        prioridadeMudou_ = true;
+    }
+}
+
+std::shared_ptr<Conclusao> ControladorCatalogo::iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem) {
+    if (passagemEmCurso_ && passagemFichas_) {
+        return passagemFichas_;
+    }
+    passagemEmCurso_ = true;
+    passagemFichas_ = std::make_shared<Conclusao>();
+    iniciarTarefa(correrPassagem(QPointer<ControladorCatalogo>(this), passagemFichas_, std::move(passagem)));
+    return passagemFichas_;
+}
+
+QCoro::Task<> ControladorCatalogo::correrPassagem(QPointer<ControladorCatalogo> controlador,
+                                                  std::shared_ptr<Conclusao> fim,
+                                                  std::function<QCoro::Task<>()> passagem) {
+    std::exception_ptr erro;
+    try {
+        auto tarefa = passagem();
+        co_await tarefa;
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (controlador && controlador->passagemFichas_ == fim) {
+        controlador->passagemEmCurso_ = false;
+    }
+    fim->concluir();
+    if (erro) {
+        std::rethrow_exception(erro);
+    }
+}
+
+// --- small services ------------------------------------------------------------------------------
+
+ContagemFonte ControladorCatalogo::contagemDaFonte(const QString &idFonte) {
+    ContagemFonte c;
+    for (const CanalPtr &canal : *canais_) {
+        if (fonteDoId(canal->id) == idFonte) {
+            ++c.canais;
+        }
+    }
+    const ListaTitulos lista = titulosFundidosEmCache();
+    for (const TituloPtr &t : *lista) {
+        if (fonteDoId(t->id) != idFonte) {
+            continue;
+        }
+        if (t->tipo == TipoTitulo::serie) {
+            ++c.series;
+        } else {
+            ++c.filmes;
+        }
+    }
+    return c;
+}
+
+void ControladorCatalogo::marcarFonteACarregar(const QString &idFonte, bool aCarregar) {
+    const bool mudou = aCarregar ? !fontesACarregar_.contains(idFonte) : fontesACarregar_.contains(idFonte);
+    if (!mudou) {
+        return;
+    }
+    if (aCarregar) {
+        fontesACarregar_.insert(idFonte);
+    } else {
+        fontesACarregar_.remove(idFonte);
+    }
+    notificar();
+}
+
+bool ControladorCatalogo::fonteEhM3u(const QString &idFonte) const {
+    return dynamic_cast<const ClienteM3u *>(clientes_.valor(idFonte).get()) != nullptr;
+}
+
+std::optional<CredenciaisXtream> ControladorCatalogo::credenciaisXtream(const QString &idFonte) const {
+    const auto *x = dynamic_cast<const ClienteXtream *>(clientes_.valor(idFonte).get());
+    if (x == nullptr) {
+        return std::nullopt;
+    }
+    return CredenciaisXtream{x->base(), x->utilizador(), x->password()};
+}
+
+QStringList ControladorCatalogo::fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra) const {
+    QStringList ids;
+    for (const QString &id : clientes_.ids()) {
+        if (id == idExtra || definicoes.fonteVisivel(id)) {
+            ids << id;
+        }
+    }
+    return ids;
+}
+
+void ControladorCatalogo::agendarGravacaoListagem(ListagemFontePtr listagem) {
+    auto esta = std::make_shared<Conclusao>();
+    auto anterior = std::exchange(cadeiaGravacoes_, esta);
+    iniciarTarefa(encadearGravacao(QPointer<ControladorCatalogo>(this), std::move(anterior), std::move(esta),
+                                   gravador_, std::move(listagem)));
+}
+
+QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo>, std::shared_ptr<Conclusao> anterior,
+                                                    std::shared_ptr<Conclusao> esta, GravadorListagem gravador,
+                                                    ListagemFontePtr listagem) {
+    co_await Conclusao::aguardar(anterior);
+    if (gravador && listagem) {
+        try {
+            auto tarefa = gravador(listagem);
+            co_await tarefa;
+        } catch (...) {
+            // A failed save never stops the later ones; the saver reports its own failure.
+            qDebug().noquote() << QStringLiteral("DiduZivo: falha a GRAVAR listagem %1 (%2)")
+                                      .arg(listagem->idFonte(), textoErro(std::current_exception()));
+        }
+    }
+    esta->concluir();
+}
+
+void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
+                                           bool gravar) {
+    listagens_ = std::move(listagens);
+    if (!gravar) {
+        return;
+    }
+    for (const ListagemFontePtr &l : std::as_const(listagens_)) {
+        if (l && frescas.contains(l->idFonte())) {
+            agendarGravacaoListagem(l);
+        }
+    }
+}
+
+QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
+    auto cadeia = cadeiaGravacoes_;
+    co_await Conclusao::aguardar(cadeia);
+}
+
+void ControladorCatalogo::agendarRevisaoListas(const QString &idAparelho) {
+    revisaoListas_.stop();
+    idAparelhoRevisao_ = idAparelho;
+    revisaoListas_.start(opcoes_.periodoRevisaoListas);
+}
+
+QCoro::Task<> ControladorCatalogo::reverListas(QPointer<ControladorCatalogo> controlador, QString idAparelho) {
+    if (!controlador || !controlador->ligado_ || !controlador->verificadorListas_) {
+        co_return;
+    }
+    try {
+        auto tarefa = controlador->verificadorListas_(idAparelho);
+        co_await tarefa;
+    } catch (...) {
+        // The next period asks again.
+    }
+}
+
+QCoro::Task<> ControladorCatalogo::executarEmFatias(PassoFatia passo) const {
+    auto tarefa = zuna::executarEmFatias(std::move(passo));
+    co_await tarefa;
+}
+
+// --- notifications ---------------------------------------------------------------------------------
+
+void ControladorCatalogo::notificar() {
+    Q_EMIT mudou();
+}
+
+void ControladorCatalogo::notificarSeAtivo() {
+    if (pausasNotificacao_ == 0) {
+        notificar();
+    }
+}
+
+void ControladorCatalogo::pausarNotificacoes() {
+    if (pausasNotificacao_++ == 0) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (pausasNotificacao_ > 0) {
+                    notificar();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ControladorCatalogo::retomarNotificacoes() {
+    if (pausasNotificacao_ == 0) {
+        return;
+    }
+    if (--pausasNotificacao_ == 0) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (pausasNotificacao_ != 0) {
+                    return;
+                }
+                if (guia_->guiaPendente() && guia_->janela()) {
+                    guia_->aplicarGuia(*guia_->janela());
+                } else {
+                    notificar();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// --- guide host ----------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<QUrl>> ControladorCatalogo::urlGuiaDaFonte(QString idFonte) {
+    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(idFonte);
+    if (!cliente) {
+        co_return std::nullopt;
+    }
+    auto tarefa = cliente->urlGuia();
+    co_return co_await tarefa;
+}
+
+void ControladorCatalogo::aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) {
+    std::vector<CanalPtr> novos;
+    novos.reserve(canais_->size());
+    for (const CanalPtr &c : *canais_) {
+        const GuiaDoCanal g = guiaDoCanal(c->epgId, janela, agoraMs);
+        auto n = std::make_shared<Canal>(*c);
+        n->now = g.agora;
+        n->next = g.seguinte;
+        n->progress = g.progresso;
+        n->inicioPrograma = g.inicioPrograma;
+        n->fimPrograma = g.fimPrograma;
+        novos.push_back(std::move(n));
+    }
+    canais_ = partilharCanais(std::move(novos));
+    invalidarCachesCanais();
+    notificar();
+}
+
+// --- merged view ---------------------------------------------------------------------------------------
+
+std::vector<TituloPtr> ControladorCatalogo::titulosAgrupados() const {
+    std::vector<TituloPtr> agrupados;
+    for (const qint64 id : ordemDuplicados_) {
+        for (const qsizetype p : duplicadosTmdb_.value(id)) {
+            agrupados.push_back((*titulos_)[static_cast<std::size_t>(p)]);
+        }
+    }
+    return agrupados;
+}
+
+QSet<QString> ControladorCatalogo::conjuntoEmUso() const {
+    if (!idsEmUso_) {
+        return {};
+    }
+    const QStringList ids = idsEmUso_();
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+ListaTitulos ControladorCatalogo::titulosFundidos() {
+    if (duplicadosTmdb_.isEmpty()) {
+        aliases_.clear();
+        fundidos_.clear();
+        return titulos_;
+    }
+    std::vector<TituloPtr> agrupados = titulosAgrupados();
+    if (!aquecido_ && static_cast<qsizetype>(agrupados.size()) >= opcoes_.limiarFusaoSincrona) {
+        iniciarAquecimento();
+        aliases_.clear();
+        fundidos_.clear();
+        return titulos_;
+    }
+    aquecido_ = true;
+    const QSet<QString> emUso = conjuntoEmUso();
+    ResultadoFusao r =
+        fundirDuplicados(std::move(agrupados), [&emUso](const QString &id) { return emUso.contains(id); }, cacheFusao_);
+    aliases_ = std::move(r.aliases);
+    fundidos_.clear();
+    if (aliases_.isEmpty()) {
+        return titulos_;
+    }
+    QSet<QString> principais;
+    for (const QString &p : std::as_const(aliases_)) {
+        principais.insert(p);
+    }
+    for (const TituloPtr &t : r.titulos) {
+        if (principais.contains(t->id)) {
+            fundidos_.insert(t->id, t);
+        }
+    }
+    std::vector<TituloPtr> lista;
+    lista.reserve(titulos_->size());
+    for (const TituloPtr &t : *titulos_) {
+        if (aliases_.contains(t->id)) {
+            continue;
+        }
+        lista.push_back(fundidos_.value(t->id, t));
+    }
+    return partilhar(std::move(lista));
+}
+
+ListaTitulos ControladorCatalogo::titulosFundidosEmCache() {
+    if (!listaFundida_) {
+        listaFundida_ = titulosFundidos();
+    }
+    return listaFundida_;
+}
+
+void ControladorCatalogo::iniciarAquecimento() {
+    if (aquecimentoEmCurso_) {
+        return;
+    }
+    aquecimentoEmCurso_ = true;
+    const QSet<QString> emUso = conjuntoEmUso();
+    iniciarTarefa(aquecerFusao(QPointer<ControladorCatalogo>(this), titulosAgrupados(), revisao_,
+                               [emUso](const QString &id) { return emUso.contains(id); }));
+}
+
+QCoro::Task<> ControladorCatalogo::aquecerFusao(QPointer<ControladorCatalogo> controlador,
+                                                std::vector<TituloPtr> agrupados, int revisao, TesteEmUso emUso) {
+    auto job = std::make_shared<FusaoDuplicados>(std::move(agrupados), std::move(emUso), controlador->cacheFusao_);
+    std::exception_ptr erro;
+    try {
+        // The job writes into the controller's cache: it stops with the controller.
+        PassoFatia passo = [controlador, job] { return controlador && job->avancar(); };
+        auto tarefa = zuna::executarEmFatias(std::move(passo));
+        co_await tarefa;
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (!controlador) {
+        co_return;
+    }
+    controlador->aquecimentoEmCurso_ = false;
+    if (erro) {
+        std::rethrow_exception(erro);
+    }
+    if (controlador->revisao_ == revisao) {
+        controlador->aquecido_ = true;
+    }
+    controlador->listaFundida_.reset();
+    controlador->notificar();
+}
+
+TituloPtr ControladorCatalogo::tituloPorId(const QString &id) {
+    titulosFundidosEmCache();
+    const QString alvo = aliases_.value(id, id);
+    if (const auto f = fundidos_.constFind(alvo); f != fundidos_.constEnd()) {
+        return *f;
+    }
+    if (const auto p = indiceIds_.constFind(alvo); p != indiceIds_.constEnd()) {
+        return (*titulos_)[static_cast<std::size_t>(*p)];
+    }
+    return nullptr;
+}
+
+TituloPtr ControladorCatalogo::tituloFundidoDe(const TituloPtr &titulo) {
+    titulosFundidosEmCache();
+    const QString alvo = aliases_.value(titulo->id, titulo->id);
+    return fundidos_.value(alvo, titulo);
+}
+
+ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) {
+    const ListaTitulos lista = titulosFundidosEmCache();
+    if (visiveis_.entrada == lista && visiveis_.revisaoDefinicoes == definicoes.revisao()) {
+        return visiveis_.resultado;
+    }
+    ListaTitulos resultado;
+    if (!definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::filme) &&
+        !definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::serie) && !definicoes.temFontesEscondidas()) {
+        resultado = lista;
+    } else {
+        QHash<QString, bool> fonteVisivel;
+        QHash<QString, bool> categoriaVisivel;
+        std::vector<TituloPtr> filtrados;
+        for (const TituloPtr &t : *lista) {
+            const QString fonte = fonteDoId(t->id);
+            auto fv = fonteVisivel.constFind(fonte);
+            if (fv == fonteVisivel.constEnd()) {
+                fv = fonteVisivel.insert(fonte, definicoes.fonteVisivel(fonte));
+            }
+            if (!*fv) {
+                continue;
+            }
+            if (!t->category) {
+                filtrados.push_back(t);
+                continue;
+            }
+            const bool serie = t->tipo == TipoTitulo::serie;
+            const QString chave = (serie ? QStringLiteral("s|") : QStringLiteral("f|")) + fonte + QLatin1Char('|') +
+                                  *t->category;
+            auto cv = categoriaVisivel.constFind(chave);
+            if (cv == categoriaVisivel.constEnd()) {
+                cv = categoriaVisivel.insert(
+                    chave, definicoes.categoriaVisivel(
+                               serie ? Definicoes::TipoCategoria::serie : Definicoes::TipoCategoria::filme, fonte,
+                               *t->category));
+            }
+            if (*cv) {
+                filtrados.push_back(t);
+            }
+        }
+        resultado = partilhar(std::move(filtrados));
+    }
+    visiveis_ = {lista, definicoes.revisao(), resultado};
+    return resultado;
+}
+
+ListaCanais ControladorCatalogo::canaisVisiveis(const Definicoes &definicoes) {
+    if (canaisVisiveis_.entrada == canais_ && canaisVisiveis_.revisaoDefinicoes == definicoes.revisao()) {
+        return canaisVisiveis_.resultado;
+    }
+    ListaCanais resultado;
+    if (!definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::canal) && !definicoes.temFontesEscondidas()) {
+        resultado = canais_;
+    } else {
+        const QStringList escondidas = definicoes.categoriasEscondidas(Definicoes::TipoCategoria::canal);
+        const QSet<QString> chaves(escondidas.cbegin(), escondidas.cend());
+        std::vector<CanalPtr> filtrados;
+        for (const CanalPtr &c : *canais_) {
+            const QString fonte = fonteDoId(c->id);
+            if (definicoes.fonteVisivel(fonte) && !chaves.contains(chaveCategoriaFonte(fonte, c->cat))) {
+                filtrados.push_back(c);
+            }
+        }
+        resultado = partilharCanais(std::move(filtrados));
+    }
+    canaisVisiveis_ = {canais_, definicoes.revisao(), resultado};
+    return resultado;
+}
+
+CanalPtr ControladorCatalogo::canalPorId(const QString &id) {
+    if (!mapaCanais_) {
+        QHash<QString, CanalPtr> mapa;
+        mapa.reserve(static_cast<qsizetype>(canais_->size()));
+        for (const CanalPtr &c : *canais_) {
+            mapa.insert(c->id, c);
+        }
+        mapaCanais_ = std::move(mapa);
+    }
+    return mapaCanais_->value(id);
+}
+
+QList<std::pair<QString, QString>> ControladorCatalogo::fontesVisiveis(const Definicoes &definicoes) const {
+    QList<std::pair<QString, QString>> fontes;
+    const QStringList escondidas = definicoes.fontesEscondidas();
+    for (const QString &id : nomesFontes_.ids()) {
+        if (!escondidas.contains(id)) {
+            fontes.push_back({id, nomesFontes_.valor(id)});
+        }
+    }
+    return fontes;
+}
+
+TitulosRelacionados ControladorCatalogo::recomendadosESemelhantes(const TituloPtr &titulo,
+                                                                  const Definicoes &definicoes,
+                                                                  std::optional<int> limite) {
+    titulosFundidosEmCache();
+    auto pelosTmdb = [&](const QList<qint64> &ids) {
+        QList<TituloPtr> lista;
+        QSet<QString> vistos;
+        for (const qint64 tmdb : ids) {
+            const auto p = indiceTmdb_.constFind(tmdb);
+            if (p == indiceTmdb_.constEnd()) {
+                continue;
+            }
+            TituloPtr t = (*titulos_)[static_cast<std::size_t>(*p)];
+            const QString alvo = aliases_.value(t->id, t->id);
+            t = fundidos_.value(alvo, t);
+            if (vistos.contains(t->id)) {
+                continue;
+            }
+            vistos.insert(t->id);
+            if (definicoes.fonteVisivel(fonteDoId(t->id))) {
+                lista.push_back(t);
+            }
+        }
+        return lista;
+    };
+    TitulosRelacionados r{pelosTmdb(titulo->recomendadosTmdbIds), pelosTmdb(titulo->semelhantesTmdbIds)};
+    if (!r.recomendados.isEmpty() || !r.semelhantes.isEmpty() || titulo->genres.isEmpty()) {
+        return r;
+    }
+    const QSet<QString> generos(titulo->genres.cbegin(), titulo->genres.cend());
+    QList<TituloPtr> candidatos;
+    for (const TituloPtr &t : *titulosVisiveis(definicoes)) {
+        if (t->id == titulo->id) {
+            continue;
+        }
+        if (std::any_of(t->genres.cbegin(), t->genres.cend(), [&](const QString &g) { return generos.contains(g); })) {
+            candidatos.push_back(t);
+        }
+    }
+    auto ordenar = [&](auto antes) {
+        if (!limite) {
+            QList<TituloPtr> copia = candidatos;
+            std::stable_sort(copia.begin(), copia.end(), antes);
+            return copia;
+        }
+        QList<TituloPtr> melhores;
+        for (const TituloPtr &c : std::as_const(candidatos)) {
+            if (melhores.size() >= *limite && !antes(c, melhores.last())) {
+                continue;
+            }
+            // After every title it does not sort before: ties keep visible order.
+            const auto pos = std::upper_bound(melhores.begin(), melhores.end(), c, antes);
+            melhores.insert(pos, c);
+            if (melhores.size() > *limite) {
+                melhores.removeLast();
+            }
+        }
+        return melhores;
+    };
+    r.recomendados = ordenar([](const TituloPtr &a, const TituloPtr &b) { return a->rating > b->rating; });
+    r.semelhantes = ordenar([](const TituloPtr &a, const TituloPtr &b) { return a->year > b->year; });
+    return r;
+}
+
+const PessoasPorChave &ControladorCatalogo::pessoasPorChave() const {
+    return ligado_ ? pessoas_ : pessoasDemo();
+}
+
+// --- seasons and panel records -----------------------------------------------------------------------
+
+namespace {
+
+QCoro::Task<> renomearProgresso(QPointer<ProgressoVisualizacao> progresso, QHash<QString, QString> mapa) {
+    if (!progresso) {
+        co_return;
+    }
+    std::function<QString(const QString &)> renomear = [mapa](const QString &id) { return mapa.value(id, id); };
+    auto tarefa = progresso->renomearChaves(std::move(renomear));
+    co_await tarefa;
+}
+
+} // namespace
+
+QCoro::Task<TemporadasSerie> ControladorCatalogo::carregarTemporadas(TituloPtr titulo,
+                                                                     QPointer<ProgressoVisualizacao> progresso,
+                                                                     std::optional<QString> escolha) {
+    if (!ligado_) {
+        co_return episodiosDemo(*titulo);
+    }
+    if (titulo->tipo != TipoTitulo::serie) {
+        co_return TemporadasSerie{};
+    }
+    QString idFonte = fonteDoId(titulo->id);
+    std::optional<qint64> idSerie = idPainelDoId(titulo->id);
+    if (escolha) {
+        std::optional<qsizetype> indice;
+        const qsizetype n = std::min(titulo->seriesFontes.size(), titulo->seriesIds.size());
+        for (qsizetype i = 0; i < n && !indice; ++i) {
+            if (chaveFonteSerie(titulo->seriesFontes[i], titulo->seriesIds[i]) == *escolha) {
+                indice = i;
+            }
+        }
+        for (qsizetype i = 0; i < n && !indice; ++i) {
+            if (titulo->seriesFontes[i] == *escolha) {
+                indice = i;
+            }
+        }
+        if (indice) {
+            idFonte = titulo->seriesFontes[*indice];
+            idSerie = titulo->seriesIds[*indice];
+        }
+    }
+    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(idFonte);
+    if (!cliente) {
+        co_return episodiosDemo(*titulo);
+    }
+    const QString chave = titulo->id + QLatin1Char('#') + idFonte + QLatin1Char('#') +
+                          (idSerie ? QString::number(*idSerie) : QString());
+    const qint64 agora = relogio_->agoraMs();
+    const qint64 validade = std::chrono::duration_cast<std::chrono::milliseconds>(opcoes_.validadeTemporadas).count();
+    if (const auto c = cacheTemporadas_.constFind(chave);
+        c != cacheTemporadas_.constEnd() && agora - c->obtidasEmMs < validade) {
+        co_return c->temporadas;
+    }
+    if (!idSerie) {
+        co_return TemporadasSerie{};
+    }
+    QPointer<ControladorCatalogo> vivo(this);
+    std::optional<JsonPainel> ficha;
+    try {
+        auto tarefa = cliente->fichaSerie(*idSerie);
+        ficha = co_await tarefa;
+    } catch (...) {
+        ficha.reset();
+    }
+    if (!vivo) {
+        co_return TemporadasSerie{};
+    }
+    if (!ficha) {
+        const auto c = cacheTemporadas_.constFind(chave);
+        co_return c != cacheTemporadas_.constEnd() ? c->temporadas : TemporadasSerie{};
+    }
+    TemporadasSerie temporadas = temporadasDaFicha(*ficha, *cliente, idFonte);
+    cacheTemporadas_.insert(chave, {temporadas, relogio_->agoraMs()});
+    const QHash<QString, QString> antigas = mapaChavesEpisodiosAntigas(temporadas.todosEpisodios());
+    if (!antigas.isEmpty() && progresso) {
+        iniciarTarefa(renomearProgresso(progresso, antigas));
+    }
+    co_return temporadas;
+}
+
+QCoro::Task<std::optional<JsonPainel>> ControladorCatalogo::fichaPainelDoTitulo(TituloPtr titulo) {
+    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(fonteDoId(titulo->id));
+    if (!ligado_ || !cliente) {
+        co_return std::nullopt;
+    }
+    if (const auto c = cacheFichasPainel_.constFind(titulo->id); c != cacheFichasPainel_.constEnd()) {
+        co_return *c;
+    }
+    const std::optional<qint64> idPainel = idPainelDoId(titulo->id);
+    if (!idPainel) {
+        co_return std::nullopt;
+    }
+    QPointer<ControladorCatalogo> vivo(this);
+    std::optional<JsonPainel> ficha;
+    QString causa;
+    try {
+        auto tarefa = titulo->tipo == TipoTitulo::serie ? cliente->fichaSerie(*idPainel) : cliente->fichaFilme(*idPainel);
+        ficha = co_await tarefa;
+    } catch (...) {
+        causa = textoErro(std::current_exception());
+    }
+    if (!ficha) {
+        qDebug().noquote() << QStringLiteral("DiduZivo: o painel não deu ficha para %1. Causa: %2").arg(titulo->id, causa);
+        co_return std::nullopt;
+    }
+    if (vivo) {
+        cacheFichasPainel_.insert(titulo->id, *ficha);
+    }
+    co_return ficha;
+}
+
+QCoro::Task<TituloPtr> ControladorCatalogo::completarComFichaPainel(TituloPtr titulo) {
+    if (!titulo->synopsis.trimmed().isEmpty()) {
+        co_return titulo;
+    }
+    QPointer<ControladorCatalogo> vivo(this);
+    auto pedido = fichaPainelDoTitulo(titulo);
+    const std::optional<JsonPainel> ficha = co_await pedido;
+    if (!vivo || !ficha || !ficha->is_object()) {
+        co_return titulo;
+    }
+    const auto itInfo = ficha->find("info");
+    if (itInfo == ficha->end() || !itInfo->is_object()) {
+        co_return titulo;
+    }
+    const JsonPainel &info = *itInfo;
+    auto texto = [&info](const char *chave) {
+        const auto it = info.find(chave);
+        if (it == info.end() || it->is_null()) {
+            return QString();
+        }
+        return painel::comoTexto(&*it).trimmed();
+    };
+    AlteracaoTitulo a;
+    QString sinopse = texto("plot");
+    if (sinopse.isEmpty()) {
+        sinopse = texto("description");
+    }
+    if (!sinopse.isEmpty()) {
+        a.synopsis = sinopse;
+    }
+    if (titulo->genres.isEmpty()) {
+        const auto g = info.find("genre");
+        const QStringList generos = separarGeneros(g == info.end() ? nullptr : &*g);
+        if (!generos.isEmpty()) {
+            a.genres = generos;
+        }
+    }
+    if (titulo->backdrop.isEmpty()) {
+        const auto b = info.find("backdrop_path");
+        if (b != info.end() && b->is_array() && !b->empty()) {
+            const QString fundo = painel::comoTexto(&(*b)[0]);
+            if (!fundo.isEmpty() && !(*b)[0].is_null()) {
+                a.backdrop = fundo;
+            }
+        }
+    }
+    if (titulo->poster.isEmpty()) {
+        QString poster = texto("movie_image");
+        if (poster.isEmpty()) {
+            poster = texto("cover");
+        }
+        if (!poster.isEmpty()) {
+            a.poster = poster;
+        }
+    }
+    if (titulo->duration.isEmpty()) {
+        a.duration = texto("duration");
+    }
+    if (!titulo->trailer || titulo->trailer->isEmpty()) {
+        const QString trailer = texto("youtube_trailer");
+        if (!trailer.isEmpty()) {
+            a.trailer = trailer;
+        }
+    }
+    if (titulo->rating == 0) {
+        bool ok = false;
+        const double r = texto("rating").toDouble(&ok);
+        if (ok && r > 0) {
+            a.rating = r;
+        }
+    }
+    if (!titulo->releaseDate) {
+        const QString estreia = texto("releasedate");
+        if (!estreia.isEmpty()) {
+            a.releaseDate = estreia;
+        }
+    }
+    const TituloPtr novo = titulo->copiarCom(a);
+    if (const auto p = indiceIds_.constFind(titulo->id); p != indiceIds_.constEnd()) {
+        const TituloPtr guardado = (*titulos_)[static_cast<std::size_t>(*p)];
+        if (guardado != novo) {
+            if (const std::optional<TituloPtr> junto = aplicarDetalhesSeMesmaObra(guardado, novo)) {
+                substituirTitulo(*junto);
+                notificarSeAtivo();
+                co_return tituloFundidoDe(*junto);
+            }
+        }
+    }
+    co_return novo;
+}
+
+// --- QML ---------------------------------------------------------------------------------------------------
+
+void ControladorCatalogo::definirDefinicoes(Definicoes *definicoes) {
+    if (definicoes_) {
+        disconnect(definicoes_, nullptr, this, nullptr);
+    }
+    definicoes_ = definicoes;
+    if (definicoes_) {
+        connect(definicoes_, &Definicoes::mudou, this, &ControladorCatalogo::atualizarModelos);
+    }
+    atualizarModelos();
+}
+
+void ControladorCatalogo::atualizarModelos() {
+    if (definicoes_) {
+        modeloTitulos_->definirLista(titulosVisiveis(*definicoes_));
+        modeloCanais_->definirLista(canaisVisiveis(*definicoes_));
+    } else {
+        modeloTitulos_->definirLista(titulosFundidosEmCache());
+        modeloCanais_->definirLista(canais_);
+    }
+}
+
+QVariant ControladorCatalogo::progressoRestauroQml() const {
+    return carga_.progressoRestauro ? QVariant(*carga_.progressoRestauro) : QVariant();
+}
+
+QVariant ControladorCatalogo::progressoArranqueQml() const {
+    return carga_.progressoArranque ? QVariant(*carga_.progressoArranque) : QVariant();
+}
+
+} // namespace zuna

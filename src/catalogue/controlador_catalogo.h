@@ -1,0 +1,369 @@
+// The one catalogue object of the process: the titles, channels and people
+// every screen shows, the clients of the user's sources, the state of the
+// current load and refinement, and the queries screens read (the merged view,
+// visible titles and channels, related titles, seasons). A generation counter
+// lets a newer load silently supersede an older one: every load compares the
+// generation it took after each wait and stops without touching anything when
+// a newer one exists.
+#pragma once
+
+#include "catalogue/canal.h"
+#include "catalogue/demo_catalogo.h"
+#include "catalogue/estado_carregamento.h"
+#include "catalogue/executar_em_fatias.h"
+#include "catalogue/fusao_titulos.h"
+#include "catalogue/indice_pesquisa.h"
+#include "catalogue/listagem_fonte.h"
+#include "catalogue/modelos_catalogo.h"
+#include "catalogue/temporadas.h"
+#include "catalogue/titulo.h"
+#include "core/tarefas.h"
+#include "sources/guide/estado_guia.h"
+
+#include <QAbstractItemModel>
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+namespace zuna {
+
+class AppLocalizations;
+class ClienteFonte;
+class Definicoes;
+class ProgressoVisualizacao;
+class Relogio;
+
+// One source handed to a load or patch.
+struct FonteComCliente {
+    std::shared_ptr<ClienteFonte> cliente;
+    QString id;
+    QString nome = QStringLiteral("Fonte");
+};
+
+// Source id → value, in the order the sources were given.
+template <typename V> class MapaFontes {
+public:
+    void inserir(const QString &id, V valor) {
+        if (!valores_.contains(id)) {
+            ordem_.push_back(id);
+        }
+        valores_.insert(id, std::move(valor));
+    }
+    void limpar() {
+        ordem_.clear();
+        valores_.clear();
+    }
+    bool contem(const QString &id) const { return valores_.contains(id); }
+    V valor(const QString &id, const V &predefinido = V()) const { return valores_.value(id, predefinido); }
+    const QStringList &ids() const { return ordem_; }
+    qsizetype tamanho() const { return ordem_.size(); }
+    bool vazio() const { return ordem_.isEmpty(); }
+
+private:
+    QStringList ordem_;
+    QHash<QString, V> valores_;
+};
+
+using MapaClientes = MapaFontes<std::shared_ptr<ClienteFonte>>;
+using MapaNomesFontes = MapaFontes<QString>;
+
+struct CredenciaisXtream {
+    QString servidor;
+    QString utilizador;
+    QString password;
+};
+
+struct ContagemFonte {
+    int canais = 0;
+    int filmes = 0;
+    int series = 0;
+};
+
+struct TitulosRelacionados {
+    QList<TituloPtr> recomendados;
+    QList<TituloPtr> semelhantes;
+};
+
+struct OpcoesControlador {
+    const Relogio *relogio = nullptr; // none: the system clock
+    std::chrono::milliseconds duracaoFimAfinacao{4000};
+    std::chrono::milliseconds periodoRevisaoListas{10 * 60'000};
+    std::chrono::hours validadeTemporadas{6};
+    // Grouped titles from which the merged view is warmed up in slices first.
+    qsizetype limiarFusaoSincrona = 2000;
+    OpcoesEstadoGuia guia;
+};
+
+class ControladorCatalogo : public QObject, public AnfitriaoGuia {
+    Q_OBJECT
+    Q_PROPERTY(QString fase READ nomeFaseAtual NOTIFY mudou)
+    Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY mudou)
+    Q_PROPERTY(bool aRestaurar READ aRestaurar NOTIFY mudou)
+    Q_PROPERTY(bool ligado READ ligado NOTIFY mudou)
+    Q_PROPERTY(bool homeRapidaVisivel READ homeRapidaVisivel NOTIFY mudou)
+    Q_PROPERTY(QVariant progressoRestauro READ progressoRestauroQml NOTIFY mudou)
+    Q_PROPERTY(QVariant progressoArranque READ progressoArranqueQml NOTIFY mudou)
+    Q_PROPERTY(bool afinacaoEmCurso READ afinacaoEmCurso NOTIFY mudou)
+    Q_PROPERTY(int afinacaoFeitos READ afinacaoFeitos NOTIFY mudou)
+    Q_PROPERTY(int afinacaoTotal READ afinacaoTotal NOTIFY mudou)
+    Q_PROPERTY(QString fimDaAfinacao READ fimDaAfinacaoQml NOTIFY mudou)
+    Q_PROPERTY(int pausasNotificacao READ pausasNotificacao NOTIFY mudou)
+    Q_PROPERTY(bool semListasUtilizaveis READ semListasUtilizaveis NOTIFY mudou)
+    Q_PROPERTY(int revisao READ revisao NOTIFY mudou)
+    Q_PROPERTY(QAbstractItemModel *titulos READ modeloTitulos CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *canais READ modeloCanais CONSTANT)
+
+public:
+    explicit ControladorCatalogo(OpcoesControlador opcoes = {}, QObject *parent = nullptr);
+    ~ControladorCatalogo() override;
+
+    // --- the catalogue ---------------------------------------------------------
+    // The raw title list in catalogue order; screens read the merged view.
+    const ListaTitulos &titulosCatalogo() const { return titulos_; }
+    // The channel list, read-only.
+    const ListaCanais &listaCanais() const { return canais_; }
+    const PessoasPorChave &pessoas() const { return pessoas_; }
+    int revisao() const { return revisao_; }
+    bool ligado() const { return ligado_; }
+    // Installs titles, channels and people in one step (people join the current
+    // ones). Does not notify: every caller notifies after its own bookkeeping.
+    void aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
+                         const PessoasPorChave &pessoas);
+    // Puts `novo` in place of the title with its id (nothing when there is none).
+    void substituirTitulo(const TituloPtr &novo);
+    void reindexarTitulos();
+    void invalidarCachesCanais();
+
+    // --- generations and loads ---------------------------------------------------
+    int geracao() const { return geracao_; }
+    // Raises the generation and returns the new value (a load's first step).
+    int novaGeracao() { return ++geracao_; }
+    bool geracaoValida(int geracao) const { return geracao == geracao_; }
+    // The check after every wait of a load: the controller still exists and no
+    // newer load, interruption or patch started since `geracao` was taken.
+    static bool segueGeracao(const QPointer<ControladorCatalogo> &controlador, int geracao) {
+        return controlador && controlador->geracao_ == geracao;
+    }
+    // Completes when the newest load ends.
+    std::shared_ptr<Conclusao> cargaAtual() const { return cargaAtual_; }
+    void definirCargaAtual(std::shared_ptr<Conclusao> carga) { cargaAtual_ = std::move(carga); }
+    EstadoCarregamento &carga() { return carga_; }
+    const EstadoCarregamento &carga() const { return carga_; }
+    MapaClientes &clientes() { return clientes_; }
+    const MapaClientes &clientes() const { return clientes_; }
+    MapaNomesFontes &nomesFontes() { return nomesFontes_; }
+    const MapaNomesFontes &nomesFontes() const { return nomesFontes_; }
+    // The sources of the current clients, named from `nomesFontes` ("Fonte" when missing).
+    QList<FonteComCliente> fontesAtuais() const;
+
+    bool aCarregar() const { return carga_.aCarregar; }
+    bool aRestaurar() const { return carga_.aRestaurar; }
+    bool homeRapidaVisivel() const { return carga_.homeRapidaVisivel; }
+    bool semListasUtilizaveis() const { return carga_.semListasUtilizaveis; }
+    std::optional<FaseCatalogo> fase() const { return carga_.fase; }
+
+    void desligar(bool reporDemo = false);
+    Q_INVOKABLE void voltarAoDemo() { desligar(true); }
+    void interromperCarregamento();
+    void reporDemo();
+    std::optional<QString> textoFaseCatalogo(const AppLocalizations &textos) const;
+
+    // --- refinement state -----------------------------------------------------------
+    bool afinacaoEmCurso() const { return afinacaoEmCurso_; }
+    int afinacaoFeitos() const { return afinacaoFeitos_; }
+    int afinacaoTotal() const { return afinacaoTotal_; }
+    std::optional<FimDaAfinacao> fimDaAfinacao() const { return fimDaAfinacao_; }
+    void definirProgressoAfinacao(bool emCurso, int feitos, int total);
+    // Ends the pass with its outcome, shown for a while, then cleared.
+    void terminarAfinacao(FimDaAfinacao fim);
+    // Title ids the refinement still has to treat (the pass fills it).
+    QSet<QString> &idsPorAfinar() { return idsPorAfinar_; }
+    // Titles the user looks at, oldest first (at most 600).
+    QStringList idsPrioritariosAfinacao() const { return prioridade_; }
+    // Read and cleared by the refinement pass.
+    bool consumirPrioridadeMudou() { return std::exchange(prioridadeMudou_, false); }
+    Q_INVOKABLE void priorizarAfinacao(const QString &idTitulo);
+
+    // Single-flight start of the background record pass: a pass already running
+    // is returned instead of a new one.
+    std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem);
+    bool passagemFichasEmCurso() const { return passagemEmCurso_; }
+
+    // --- small services for screens and per-source work ----------------------------
+    ContagemFonte contagemDaFonte(const QString &idFonte);
+    void marcarFonteACarregar(const QString &idFonte, bool aCarregar);
+    Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const { return fontesACarregar_.contains(idFonte); }
+    Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const;
+    std::optional<CredenciaisXtream> credenciaisXtream(const QString &idFonte) const;
+    QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const;
+
+    // Listings the catalogue is built from, and their storing one after another.
+    using GravadorListagem = std::function<QCoro::Task<>(ListagemFontePtr)>;
+    void definirGravadorListagens(GravadorListagem gravador) { gravador_ = std::move(gravador); }
+    void agendarGravacaoListagem(ListagemFontePtr listagem);
+    void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas, bool gravar = true);
+    const QList<ListagemFontePtr> &listagens() const { return listagens_; }
+    // Completes once every listing save queued so far has ended.
+    QCoro::Task<> aguardarGravacoesListagens();
+
+    // The periodic re-check of the account's lists; `verificar` gets the device
+    // id and runs only while a real catalogue is installed.
+    using VerificadorListas = std::function<QCoro::Task<>(QString idAparelho)>;
+    void definirVerificadorListas(VerificadorListas verificar) { verificadorListas_ = std::move(verificar); }
+    void agendarRevisaoListas(const QString &idAparelho);
+    bool revisaoListasArmada() const { return revisaoListas_.isActive(); }
+
+    QCoro::Task<> executarEmFatias(PassoFatia passo) const;
+
+    // --- notifications --------------------------------------------------------------
+    void notificar();
+    void notificarSeAtivo();
+    Q_INVOKABLE void pausarNotificacoes();
+    Q_INVOKABLE void retomarNotificacoes();
+    int pausasNotificacao() const { return pausasNotificacao_; }
+
+    // --- the merged view and queries -----------------------------------------------
+    // The ids of titles the current profile played, then its favourite titles.
+    void definirIdsEmUso(std::function<QStringList()> idsEmUso) { idsEmUso_ = std::move(idsEmUso); }
+    std::vector<TituloPtr> titulosAgrupados() const;
+    ListaTitulos titulosFundidos();
+    ListaTitulos titulosFundidosEmCache();
+    TituloPtr tituloPorId(const QString &id);
+    TituloPtr tituloFundidoDe(const TituloPtr &titulo);
+    const QHash<QString, QString> &aliases() const { return aliases_; }
+    bool fusaoAquecida() const { return aquecido_; }
+    bool aquecimentoEmCurso() const { return aquecimentoEmCurso_; }
+    ListaTitulos titulosVisiveis(const Definicoes &definicoes);
+    ListaCanais canaisVisiveis(const Definicoes &definicoes);
+    CanalPtr canalPorId(const QString &id);
+    QList<std::pair<QString, QString>> fontesVisiveis(const Definicoes &definicoes) const;
+    TitulosRelacionados recomendadosESemelhantes(const TituloPtr &titulo, const Definicoes &definicoes,
+                                                 std::optional<int> limite = std::nullopt);
+    const PessoasPorChave &pessoasPorChave() const;
+
+    // --- seasons and panel records ---------------------------------------------------
+    QCoro::Task<TemporadasSerie> carregarTemporadas(TituloPtr titulo, QPointer<ProgressoVisualizacao> progresso,
+                                                    std::optional<QString> escolha = std::nullopt);
+    QCoro::Task<std::optional<JsonPainel>> fichaPainelDoTitulo(TituloPtr titulo);
+    QCoro::Task<TituloPtr> completarComFichaPainel(TituloPtr titulo);
+
+    // --- guide -------------------------------------------------------------------------
+    EstadoGuia &guia() { return *guia_; }
+    bool catalogoLigado() const override { return ligado_; }
+    QStringList fontesLigadas() const override { return clientes_.ids(); }
+    QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
+    bool catalogoACarregar() const override { return carga_.aCarregar; }
+    bool notificacoesPausadas() const override { return pausasNotificacao_ > 0; }
+    void aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) override;
+
+    // --- QML ---------------------------------------------------------------------------------
+    // The settings the title and channel models filter by (none: unfiltered).
+    void definirDefinicoes(Definicoes *definicoes);
+    ModeloTitulos *modeloTitulos() const { return modeloTitulos_; }
+    ModeloCanais *modeloCanais() const { return modeloCanais_; }
+    QString nomeFaseAtual() const { return carga_.fase ? nomeFase(*carga_.fase) : QString(); }
+    QVariant progressoRestauroQml() const;
+    QVariant progressoArranqueQml() const;
+    QString fimDaAfinacaoQml() const { return fimDaAfinacao_ ? nomeValor(*fimDaAfinacao_) : QString(); }
+
+Q_SIGNALS:
+    void mudou();
+
+private:
+    void reconstruirIndicesTmdb();
+    void atualizarModelos();
+    QSet<QString> conjuntoEmUso() const;
+    void iniciarAquecimento();
+    static QCoro::Task<> aquecerFusao(QPointer<ControladorCatalogo> controlador, std::vector<TituloPtr> agrupados,
+                                      int revisao, TesteEmUso emUso);
+    static QCoro::Task<> encadearGravacao(QPointer<ControladorCatalogo> controlador,
+                                          std::shared_ptr<Conclusao> anterior, std::shared_ptr<Conclusao> esta,
+                                          GravadorListagem gravador, ListagemFontePtr listagem);
+    static QCoro::Task<> correrPassagem(QPointer<ControladorCatalogo> controlador, std::shared_ptr<Conclusao> fim,
+                                        std::function<QCoro::Task<>()> passagem);
+    static QCoro::Task<> reverListas(QPointer<ControladorCatalogo> controlador, QString idAparelho);
+
+    OpcoesControlador opcoes_;
+    const Relogio *relogio_;
+
+    // Catalogue.
+    ListaTitulos titulos_;
+    int revisao_ = 0;
+    ListaCanais canais_;
+    PessoasPorChave pessoas_;
+    bool ligado_ = false;
+    QHash<QString, qsizetype> indiceIds_;
+    QHash<qint64, qsizetype> indiceTmdb_;
+    QHash<qint64, QList<qsizetype>> duplicadosTmdb_;
+    QList<qint64> ordemDuplicados_;
+
+    // Merged view.
+    QHash<QString, QString> aliases_;
+    QHash<QString, TituloPtr> fundidos_;
+    ListaTitulos listaFundida_;
+    bool aquecido_ = false;
+    bool aquecimentoEmCurso_ = false;
+    CacheFusao cacheFusao_;
+    std::function<QStringList()> idsEmUso_;
+    struct CacheVisiveis {
+        ListaTitulos entrada;
+        int revisaoDefinicoes = -1;
+        ListaTitulos resultado;
+    } visiveis_;
+    struct CacheCanaisVisiveis {
+        ListaCanais entrada;
+        int revisaoDefinicoes = -1;
+        ListaCanais resultado;
+    } canaisVisiveis_;
+    std::optional<QHash<QString, CanalPtr>> mapaCanais_;
+
+    // Sources and loads.
+    MapaClientes clientes_;
+    MapaNomesFontes nomesFontes_;
+    QSet<QString> fontesACarregar_;
+    QList<ListagemFontePtr> listagens_;
+    std::shared_ptr<Conclusao> cadeiaGravacoes_;
+    GravadorListagem gravador_;
+    EstadoCarregamento carga_;
+    int geracao_ = 0;
+    std::shared_ptr<Conclusao> cargaAtual_;
+    int pausasNotificacao_ = 0;
+    QTimer revisaoListas_;
+    QString idAparelhoRevisao_;
+    VerificadorListas verificadorListas_;
+
+    // Refinement.
+    bool afinacaoEmCurso_ = false;
+    int afinacaoFeitos_ = 0;
+    int afinacaoTotal_ = 0;
+    std::optional<FimDaAfinacao> fimDaAfinacao_;
+    QTimer temporizadorFim_;
+    QSet<QString> idsPorAfinar_;
+    QStringList prioridade_;
+    bool prioridadeMudou_ = false;
+    std::shared_ptr<Conclusao> passagemFichas_;
+    bool passagemEmCurso_ = false;
+
+    // Seasons and panel records.
+    struct TemporadasEmCache {
+        TemporadasSerie temporadas;
+        qint64 obtidasEmMs = 0;
+    };
+    QHash<QString, TemporadasEmCache> cacheTemporadas_;
+    QHash<QString, JsonPainel> cacheFichasPainel_;
+
+    EstadoGuia *guia_ = nullptr;
+    Definicoes *definicoes_ = nullptr;
+    ModeloTitulos *modeloTitulos_ = nullptr;
+    ModeloCanais *modeloCanais_ = nullptr;
+};
+
+} // namespace zuna

@@ -1,0 +1,44 @@
+// The catalogue the player shows without any source: demo titles, channels and
+// people, and generated seasons for demo series. The lists start as a small
+// Portuguese set; `construirTitulosDemo` replaces them with the richer set in
+// Portuguese or English for the rest of the process.
+#pragma once
+
+#include "account/info_pessoa.h"
+#include "catalogue/canal.h"
+#include "catalogue/temporadas.h"
+#include "catalogue/titulo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <vector>
+
+namespace zuna {
+
+// Where the built demo set keeps its artwork and videos.
+inline constexpr const char *kHostMediaDemo = "https://media.zuna.app";
+// The placeholder-image service of the initial set (`/seed/<seed>/<w>/<h>`).
+inline constexpr const char *kHostImagensDemo = "https://imagens.zuna.app";
+
+// Person slug → person, in slug order.
+using PessoasPorChave = QMap<QString, InfoPessoa>;
+
+// The current demo lists (the initial set until a build).
+const std::vector<TituloPtr> &titulosDemo();
+const std::vector<CanalPtr> &canaisDemo();
+const PessoasPorChave &pessoasDemo();
+
+// Rebuilds the demo titles, people and channels in English or Portuguese and
+// switches the episode builders. `agora` is the build's "now".
+void construirTitulosDemo(bool ingles, const QDateTime &agora = QDateTime::currentDateTime());
+
+// The generated seasons of a title (none for a film), cached by title id.
+TemporadasSerie episodiosDemo(const Titulo &titulo);
+
+// The string hash the generator spreads counts and titles with: 32-bit FNV-1a
+// over the UTF-8 bytes, the same in every process (unlike qHash).
+quint32 hashEstavel(const QString &texto);
+
+} // namespace zuna

@@ -1,0 +1,82 @@
+#include "catalogue/indice_pesquisa.h"
+
+#include "catalogue/nome_lancamento.h"
+#include "core/tarefas.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zuna {
+
+IndicePesquisa IndicePesquisa::iniciar(ListaTitulos titulos, PessoasPorChave pessoas) {
+    IndicePesquisa i;
+    i.titulos = std::move(titulos);
+    i.pessoas = std::move(pessoas);
+    return i;
+}
+
+void IndicePesquisa::adicionarTitulo(const TituloPtr &t) {
+    QStringList partes{t->title, t->originalTitle.value_or(QString()), t->genres.join(QLatin1Char(' ')),
+                       QString::number(t->year)};
+    textos << normalizarTexto(partes.join(QLatin1Char(' ')));
+    for (const QString &g : t->genres) {
+        porGenero[g].push_back(t);
+    }
+    for (const QString &p : t->cast) {
+        porPessoa[p].push_back(t);
+    }
+    for (const QString &r : t->realizadores) {
+        realizadores.insert(r);
+    }
+    for (const QString &a : t->atores) {
+        atores.insert(a);
+    }
+}
+
+void IndicePesquisa::prepararGeneros() {
+    if (generosPreparados) {
+        throw std::logic_error("géneros já preparados");
+    }
+    generosPreparados = true;
+    for (auto it = porGenero.cbegin(); it != porGenero.cend(); ++it) {
+        generos.push_back({normalizarTexto(it.key()), it.key()});
+    }
+}
+
+QCoro::Task<std::shared_ptr<const IndicePesquisa>> construirIndicePesquisa(ListaTitulos titulos,
+                                                                           PessoasPorChave pessoas) {
+    auto indice = std::make_shared<IndicePesquisa>(IndicePesquisa::iniciar(titulos, pessoas));
+    QElapsedTimer cronometro;
+    cronometro.start();
+    auto talvezCeder = [&cronometro]() { return cronometro.nsecsElapsed() >= 8'000'000; };
+    if (titulos) {
+        for (const TituloPtr &t : *titulos) {
+            indice->adicionarTitulo(t);
+            if (talvezCeder()) {
+                co_await proximaVolta();
+                cronometro.restart();
+            }
+        }
+    }
+    for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
+        indice->nomesPessoas.insert(it.key(), normalizarTexto(it.value().nome));
+        if (talvezCeder()) {
+            co_await proximaVolta();
+            cronometro.restart();
+        }
+    }
+    for (auto it = indice->porGenero.begin(); it != indice->porGenero.end(); ++it) {
+        std::stable_sort(it->begin(), it->end(),
+                         [](const TituloPtr &a, const TituloPtr &b) { return a->rating > b->rating; });
+        if (talvezCeder()) {
+            co_await proximaVolta();
+            cronometro.restart();
+        }
+    }
+    indice->prepararGeneros();
+    co_return std::shared_ptr<const IndicePesquisa>(std::move(indice));
+}
+
+} // namespace zuna

@@ -1,0 +1,458 @@
+// The catalogue controller: demo start, disconnect and interruption, the
+// generation rule at every wait of a load, notifications around playback,
+// source questions, refinement priority, the listing save chain, the account
+// list re-check and the time slicer.
+#include "catalogue/controlador_catalogo.h"
+#include "core/definicoes.h"
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "l10n/app_localizations.h"
+#include "l10n/catalogo_mensagens.h"
+#include "sources/m3u/cliente_m3u.h"
+#include "sources/xtream/cliente_xtream.h"
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace zuna;
+using namespace std::chrono_literals;
+
+namespace {
+
+TituloPtr filme(const QString &id, std::optional<qint64> tmdb = std::nullopt) {
+    auto t = std::make_shared<Titulo>();
+    t->id = id;
+    t->title = id;
+    t->tmdbId = tmdb;
+    return t;
+}
+
+CanalPtr canal(const QString &id, std::optional<QString> epg = std::nullopt) {
+    auto c = std::make_shared<Canal>();
+    c->id = id;
+    c->name = id;
+    c->epgId = std::move(epg);
+    return c;
+}
+
+// A load as the controller's loads are written: it takes a generation, and
+// after every wait stops without touching anything when a newer one exists.
+QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr<Conclusao>> esperas, QString marca) {
+    const int g = c->novaGeracao();
+    c->carga().aCarregar = true;
+    c->carga().fase = FaseCatalogo::aLigar;
+    c->notificar();
+    co_await Conclusao::aguardar(esperas[0]);
+    if (!ControladorCatalogo::segueGeracao(c, g)) {
+        co_return;
+    }
+    c->carga().fase = FaseCatalogo::aCarregarCanais;
+    c->carga().chaveConta = marca;
+    c->notificar();
+    co_await Conclusao::aguardar(esperas[1]);
+    if (!ControladorCatalogo::segueGeracao(c, g)) {
+        co_return;
+    }
+    c->carga().fase = FaseCatalogo::aCarregarFilmesESeries;
+    c->aplicarCatalogo({filme(marca + QStringLiteral("-titulo"))}, {canal(marca + QStringLiteral("-canal"))}, {});
+    c->notificar();
+    co_await Conclusao::aguardar(esperas[2]);
+    if (!ControladorCatalogo::segueGeracao(c, g)) {
+        co_return;
+    }
+    c->carga().aCarregar = false;
+    c->carga().fase.reset();
+    c->notificar();
+}
+
+QList<std::shared_ptr<Conclusao>> tresEsperas() {
+    return {std::make_shared<Conclusao>(), std::make_shared<Conclusao>(), std::make_shared<Conclusao>()};
+}
+
+} // namespace
+
+class TesteControladorCatalogo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void controladorNovoServeODemo() {
+        ControladorCatalogo c;
+        QAbstractItemModelTester testeTitulos(c.modeloTitulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester testeCanais(c.modeloCanais(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(!c.ligado());
+        QCOMPARE(c.titulosCatalogo()->size(), std::size_t(10));
+        QCOMPARE(c.listaCanais()->size(), std::size_t(8));
+        QCOMPARE(c.modeloTitulos()->rowCount(), 10);
+        QCOMPARE(c.modeloCanais()->rowCount(), 8);
+        QCOMPARE(c.modeloTitulos()->data(c.modeloTitulos()->index(2), ModeloTitulos::IdRole).toString(),
+                 QStringLiteral("t3"));
+        QCOMPARE(c.tituloPorId(QStringLiteral("t7"))->title, QStringLiteral("Duna: Parte Dois"));
+        QCOMPARE(c.canalPorId(QStringLiteral("c4"))->name, QStringLiteral("Zap Filmes"));
+        QCOMPARE(c.pessoasPorChave().size(), 6);
+        QCOMPARE(c.revisao(), 0);
+    }
+
+    void aplicarEDesligarComDemo() {
+        ControladorCatalogo c;
+        QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
+        PessoasPorChave pessoas;
+        pessoas.insert(QStringLiteral("ana"), InfoPessoa{QStringLiteral("Ana"), QStringLiteral("Elenco"), {}});
+        c.aplicarCatalogo({filme(QStringLiteral("xm1:5"), 10)}, {canal(QStringLiteral("c1:1"))}, pessoas);
+        QCOMPARE(avisos.count(), 0); // callers notify after their own bookkeeping
+        QVERIFY(c.ligado());
+        QCOMPARE(c.revisao(), 1);
+        QCOMPARE(c.pessoasPorChave().size(), 1);
+        QVERIFY(c.tituloPorId(QStringLiteral("t1")) == nullptr);
+        c.carga().semListasUtilizaveis = true;
+        const int g = c.geracao();
+        c.desligar(true);
+        QCOMPARE(c.geracao(), g + 1);
+        QVERIFY(!c.ligado());
+        QVERIFY(!c.semListasUtilizaveis());
+        QCOMPARE(c.revisao(), 2);
+        QCOMPARE(c.titulosCatalogo()->size(), std::size_t(10));
+        QCOMPARE(c.pessoasPorChave().size(), 6);
+        QCOMPARE(avisos.count(), 1);
+    }
+
+    void interromperSemAfinacaoNaoNotifica() {
+        ControladorCatalogo c;
+        QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
+        c.carga().aRestaurar = true;
+        c.interromperCarregamento();
+        QCOMPARE(c.geracao(), 1);
+        QVERIFY(!c.aRestaurar());
+        QVERIFY(!c.fimDaAfinacao());
+        QCOMPARE(avisos.count(), 0);
+    }
+
+    void interromperDuranteAfinacaoMostraInterrompida() {
+        OpcoesControlador o;
+        o.duracaoFimAfinacao = 60ms;
+        ControladorCatalogo c(o);
+        QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
+        c.definirProgressoAfinacao(true, 3, 10);
+        c.carga().fase = FaseCatalogo::aAfinar;
+        c.interromperCarregamento();
+        QVERIFY(!c.afinacaoEmCurso());
+        QVERIFY(!c.fase());
+        QCOMPARE(c.fimDaAfinacao(), std::optional(FimDaAfinacao::interrompida));
+        QCOMPARE(c.fimDaAfinacaoQml(), QStringLiteral("interrompida"));
+        QCOMPARE(avisos.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 1000);
+        QCOMPARE(avisos.count(), 2);
+    }
+
+    void textoDaFase() {
+        const auto textos = criarLocalizacoesGeradas(QStringLiteral("pt"));
+        QVERIFY(textos);
+        ControladorCatalogo c;
+        QVERIFY(!c.textoFaseCatalogo(*textos));
+        c.carga().fase = FaseCatalogo::aLigar;
+        QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("A ligar…"));
+        c.carga().fase = FaseCatalogo::aAfinar;
+        c.definirProgressoAfinacao(true, 0, 0);
+        QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("a afinar catálogo… 0/0 (0%)"));
+        c.definirProgressoAfinacao(true, 2, 3);
+        QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("a afinar catálogo… 2/3 (67%)"));
+    }
+
+    // A newer load, or an interruption, at any wait of an older load: the older
+    // one stops without changing anything the newer one set.
+    void geracaoNovaParaACargaAntiga_data() {
+        QTest::addColumn<int>("ponto");
+        QTest::addColumn<bool>("interromper");
+        for (int p = 0; p < 3; ++p) {
+            QTest::addRow("carga nova na espera %d", p) << p << false;
+            QTest::addRow("interrupção na espera %d", p) << p << true;
+        }
+    }
+    void geracaoNovaParaACargaAntiga() {
+        QFETCH(int, ponto);
+        QFETCH(bool, interromper);
+        ControladorCatalogo c;
+        QPointer<ControladorCatalogo> vivo(&c);
+        const auto antigas = tresEsperas();
+        iniciarTarefa(cargaModelo(vivo, antigas, QStringLiteral("antiga")));
+        for (int i = 0; i < ponto; ++i) {
+            antigas[i]->concluir();
+        }
+        QTest::qWait(1);
+        teste::rodarCiclo(5);
+
+        const auto novas = tresEsperas();
+        if (interromper) {
+            c.interromperCarregamento();
+        } else {
+            iniciarTarefa(cargaModelo(vivo, novas, QStringLiteral("nova")));
+        }
+        const auto fase = c.fase();
+        const auto chave = c.carga().chaveConta;
+        const ListaTitulos titulos = c.titulosCatalogo();
+        const int revisao = c.revisao();
+        QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
+        for (const auto &e : antigas) {
+            e->concluir();
+        }
+        teste::rodarCiclo(20);
+        QCOMPARE(avisos.count(), 0);
+        QCOMPARE(c.fase(), fase);
+        QCOMPARE(c.carga().chaveConta, chave);
+        QVERIFY(c.titulosCatalogo() == titulos);
+        QCOMPARE(c.revisao(), revisao);
+        if (!interromper) {
+            for (const auto &e : novas) {
+                e->concluir();
+            }
+            teste::rodarCiclo(20);
+            QCOMPARE(c.carga().chaveConta, std::optional(QStringLiteral("nova")));
+            QCOMPARE(c.titulosCatalogo()->front()->id, QStringLiteral("nova-titulo"));
+            QVERIFY(!c.aCarregar());
+        }
+    }
+
+    void pausaEmDoisNiveis() {
+        ControladorCatalogo c;
+        QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
+        c.pausarNotificacoes();
+        c.pausarNotificacoes();
+        QCOMPARE(avisos.count(), 0); // after the current event
+        teste::rodarCiclo(5);
+        QCOMPARE(avisos.count(), 1);
+        c.notificarSeAtivo();
+        c.retomarNotificacoes();
+        teste::rodarCiclo(5);
+        QCOMPARE(avisos.count(), 1);
+        c.retomarNotificacoes();
+        teste::rodarCiclo(5);
+        QCOMPARE(avisos.count(), 2);
+        QCOMPARE(c.pausasNotificacao(), 0);
+        c.retomarNotificacoes();
+        teste::rodarCiclo(5);
+        QCOMPARE(c.pausasNotificacao(), 0);
+        QCOMPARE(avisos.count(), 2);
+        c.notificarSeAtivo();
+        QCOMPARE(avisos.count(), 3);
+    }
+
+    void pausaRetomadaNoMesmoEventoEngoleOAviso() {
+        ControladorCatalogo c;
+        QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
+        c.pausarNotificacoes();
+        teste::rodarCiclo(5);
+        QCOMPARE(avisos.count(), 1);
+        c.retomarNotificacoes();
+        c.pausarNotificacoes();
+        teste::rodarCiclo(5);
+        // The resume's notification is swallowed; only the new pause is heard.
+        QCOMPARE(avisos.count(), 2);
+    }
+
+    void retomarAplicaGuiaRetido() {
+        ControladorCatalogo c;
+        c.aplicarCatalogo({}, {canal(QStringLiteral("c1:1"), QStringLiteral("epg.um")), canal(QStringLiteral("c1:2"))},
+                          {});
+        c.pausarNotificacoes();
+        teste::rodarCiclo(5);
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        JanelaGuia janela;
+        GuiaCanal g;
+        g.atual = ProgramaGuia{QStringLiteral("Noticiário"), agora - 30 * 60'000, agora + 30 * 60'000};
+        g.seguinte = ProgramaGuia{QStringLiteral("Desporto"), agora + 30 * 60'000, agora + 90 * 60'000};
+        g.programas = {*g.atual, *g.seguinte};
+        janela.insert(QStringLiteral("epg.um"), g);
+        c.guia().aplicarGuia(janela);
+        QVERIFY(c.guia().guiaPendente());
+        QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("—"));
+        QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
+        c.retomarNotificacoes();
+        teste::rodarCiclo(5);
+        QVERIFY(!c.guia().guiaPendente());
+        QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("Noticiário"));
+        QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->next, QStringLiteral("Desporto"));
+        QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->progress, 50);
+        QCOMPARE(c.canalPorId(QStringLiteral("c1:2"))->now, QStringLiteral("—"));
+        QCOMPARE(avisos.count(), 1);
+    }
+
+    void perguntasSobreFontes() {
+        ControladorCatalogo c;
+        c.clientes().inserir(QStringLiteral("a"), std::make_shared<ClienteXtream>(
+                                                        QStringLiteral("http://painel.test:8080"),
+                                                        QStringLiteral("eu"), QStringLiteral("segredo")));
+        c.clientes().inserir(QStringLiteral("b"),
+                             std::make_shared<ClienteM3u>(QStringLiteral("http://lista.test/l.m3u")));
+        const auto x = c.credenciaisXtream(QStringLiteral("a"));
+        QVERIFY(x);
+        QCOMPARE(x->servidor, QStringLiteral("http://painel.test:8080"));
+        QCOMPARE(x->utilizador, QStringLiteral("eu"));
+        QVERIFY(!c.credenciaisXtream(QStringLiteral("b")));
+        QVERIFY(!c.credenciaisXtream(QStringLiteral("nenhuma")));
+        QVERIFY(c.fonteEhM3u(QStringLiteral("b")));
+        QVERIFY(!c.fonteEhM3u(QStringLiteral("a")));
+
+        QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
+        c.marcarFonteACarregar(QStringLiteral("a"), true);
+        c.marcarFonteACarregar(QStringLiteral("a"), true);
+        QVERIFY(c.fonteACarregar(QStringLiteral("a")));
+        c.marcarFonteACarregar(QStringLiteral("a"), false);
+        c.marcarFonteACarregar(QStringLiteral("a"), false);
+        QCOMPARE(avisos.count(), 2);
+
+        teste::AmbienteTeste ambiente;
+        Definicoes definicoes(&ambiente.armazem());
+        definicoes.definirFonteVisivel(QStringLiteral("a"), false);
+        QCOMPARE(c.fontesVisiveisLigadas(definicoes), QStringList{QStringLiteral("b")});
+        QCOMPARE(c.fontesVisiveisLigadas(definicoes, QStringLiteral("a")),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        teste::rodarCiclo(50); // the settings' save ends before the store goes
+    }
+
+    void prioridadeDaAfinacao() {
+        ControladorCatalogo c;
+        c.priorizarAfinacao(QStringLiteral("fora"));
+        QVERIFY(c.idsPrioritariosAfinacao().isEmpty());
+        QVERIFY(!c.consumirPrioridadeMudou());
+        for (int i = 0; i <= 600; ++i) {
+            c.idsPorAfinar().insert(QString::number(i));
+        }
+        for (int i = 0; i < 600; ++i) {
+            c.priorizarAfinacao(QString::number(i));
+            if (i == 1) {
+                QVERIFY(c.consumirPrioridadeMudou());
+                c.priorizarAfinacao(QStringLiteral("0"));
+                QVERIFY(!c.consumirPrioridadeMudou());
+                QCOMPARE(c.idsPrioritariosAfinacao(), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+            }
+        }
+        c.priorizarAfinacao(QStringLiteral("0"));
+        QCOMPARE(c.idsPrioritariosAfinacao().size(), 600);
+        // A full set loses its oldest first, even for an id it holds.
+        QCOMPARE(c.idsPrioritariosAfinacao().first(), QStringLiteral("1"));
+        QCOMPARE(c.idsPrioritariosAfinacao().last(), QStringLiteral("0"));
+        QVERIFY(c.consumirPrioridadeMudou());
+        c.priorizarAfinacao(QStringLiteral("600"));
+        QVERIFY(c.consumirPrioridadeMudou());
+        QCOMPARE(c.idsPrioritariosAfinacao().size(), 600);
+        QCOMPARE(c.idsPrioritariosAfinacao().first(), QStringLiteral("2"));
+        QCOMPARE(c.idsPrioritariosAfinacao().last(), QStringLiteral("600"));
+    }
+
+    void cadeiaDeGravacoesSegueAposFalha() {
+        ControladorCatalogo c;
+        QStringList gravadas;
+        c.definirGravadorListagens([&gravadas](ListagemFontePtr l) -> QCoro::Task<> {
+            co_await proximaVolta();
+            if (l->idFonte() == QLatin1String("falha")) {
+                throw std::runtime_error("disco cheio");
+            }
+            gravadas << l->idFonte();
+        });
+        auto a = std::make_shared<const ListagemFonte>(QStringLiteral("a"));
+        auto falha = std::make_shared<const ListagemFonte>(QStringLiteral("falha"));
+        auto b = std::make_shared<const ListagemFonte>(QStringLiteral("b"));
+        auto velha = std::make_shared<const ListagemFonte>(QStringLiteral("velha"));
+        c.definirListagens({a, falha, velha, b},
+                           {QStringLiteral("a"), QStringLiteral("falha"), QStringLiteral("b")});
+        QCOMPARE(c.listagens().size(), 4);
+        teste::aguardar(c.aguardarGravacoesListagens());
+        QCOMPARE(gravadas, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        c.definirListagens({velha}, {QStringLiteral("velha")}, false);
+        teste::aguardar(c.aguardarGravacoesListagens());
+        QCOMPARE(gravadas.size(), 2);
+    }
+
+    void revisaoPeriodicaDasListas() {
+        OpcoesControlador o;
+        o.periodoRevisaoListas = 40ms;
+        ControladorCatalogo c(o);
+        QStringList pedidos;
+        c.definirVerificadorListas([&pedidos](QString id) -> QCoro::Task<> {
+            pedidos << id;
+            co_return;
+        });
+        c.agendarRevisaoListas(QStringLiteral("aparelho"));
+        teste::rodarCiclo(100);
+        QVERIFY(pedidos.isEmpty()); // nothing real installed
+        c.aplicarCatalogo({}, {}, {});
+        QTRY_VERIFY_WITH_TIMEOUT(pedidos.size() >= 2, 1000);
+        QCOMPARE(pedidos.first(), QStringLiteral("aparelho"));
+        c.desligar();
+        QVERIFY(!c.revisaoListasArmada());
+    }
+
+    void passagemDeFichasUmaDeCadaVez() {
+        ControladorCatalogo c;
+        int corridas = 0;
+        auto soltar = std::make_shared<Conclusao>();
+        auto passagem = [&corridas, soltar]() -> QCoro::Task<> {
+            ++corridas;
+            co_await Conclusao::aguardar(soltar);
+        };
+        const auto primeira = c.iniciarPassagemFichas(passagem);
+        const auto segunda = c.iniciarPassagemFichas(passagem);
+        QVERIFY(primeira == segunda);
+        QCOMPARE(corridas, 1);
+        soltar->concluir();
+        QTRY_VERIFY(primeira->feita());
+        QVERIFY(!c.passagemFichasEmCurso());
+        c.iniciarPassagemFichas(passagem);
+        QCOMPARE(corridas, 2);
+    }
+
+    void fatiasCurtasNaoCedem() {
+        int passos = 0;
+        bool cedeu = false;
+        QTimer::singleShot(0, [&cedeu] { cedeu = true; });
+        auto tarefa = executarEmFatias([&passos] { return ++passos < 1000; });
+        QVERIFY(tarefa.isReady());
+        QCOMPARE(passos, 1000);
+        QVERIFY(!cedeu);
+    }
+
+    // 200,000 items in lazy units of 256, with a probe event posted on every
+    // turn: the longest gap between probes is the longest hold of the loop.
+    void fatiasLongasDevolvemOCiclo() {
+        constexpr int total = 200'000;
+        int feitos = 0;
+        volatile double lixo = 0;
+        auto passo = [&]() {
+            const int fim = std::min(total, feitos + 256);
+            for (; feitos < fim; ++feitos) {
+                for (int k = 0; k < 200; ++k) {
+                    lixo = lixo + k * 0.5;
+                }
+            }
+            return feitos < total;
+        };
+        QElapsedTimer relogio;
+        relogio.start();
+        qint64 ultimo = 0;
+        qint64 maiorIntervalo = 0;
+        int sondas = 0;
+        QTimer sonda;
+        sonda.setInterval(0);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            const qint64 agora = relogio.nsecsElapsed();
+            maiorIntervalo = std::max(maiorIntervalo, agora - ultimo);
+            ultimo = agora;
+            ++sondas;
+        });
+        ultimo = relogio.nsecsElapsed();
+        sonda.start();
+        teste::aguardar(executarEmFatias(passo), 60'000);
+        sonda.stop();
+        QCOMPARE(feitos, total);
+        QVERIFY2(sondas > 1, "the pass never yielded");
+        // 8 ms per slice; 30 ms of tolerance for a loaded machine.
+        QVERIFY2(maiorIntervalo < 30'000'000, qPrintable(QStringLiteral("maior intervalo %1 ms")
+                                                             .arg(double(maiorIntervalo) / 1e6)));
+        qInfo("fatias: %d voltas, maior intervalo %.2f ms", sondas, double(maiorIntervalo) / 1e6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteControladorCatalogo)
+#include "teste_controlador_catalogo.moc"
