@@ -1,6 +1,11 @@
 #include "catalogue/carga_catalogo.h"
 
 #include "catalogue/agrupar_canais.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/estado_ligacao.h"
+#include "core/definicoes.h"
+#include "platform/armazem_preferencias.h"
+#include "sources/conta/estado_conta_painel.h"
 #include "core/tarefas.h"
 
 #include "sources/xtream/xtream_exception.h"
@@ -62,16 +67,6 @@ QCoro::Task<CatalogoBase> construirCatalogoBase(QStringList idsFontes, QHash<QSt
     co_return base;
 }
 
-QString nomeFaseCarga(FaseCarga fase) {
-    switch (fase) {
-    case FaseCarga::aLigar: return QStringLiteral("aLigar");
-    case FaseCarga::aCarregarCanais: return QStringLiteral("aCarregarCanais");
-    case FaseCarga::aCarregarFilmesESeries: return QStringLiteral("aCarregarFilmesESeries");
-    case FaseCarga::aAfinar: return QStringLiteral("aAfinar");
-    }
-    return {};
-}
-
 QString chaveContaDasFontes(const QList<FonteComCliente> &fontes) {
     QStringList ids;
     ids.reserve(fontes.size());
@@ -87,47 +82,55 @@ namespace {
 // A newer load took over (or the controller went): this one only ends.
 struct CargaSuperada {};
 
-void entrarNaFase(AlvoCarga &alvo, FaseCarga fase) {
-    alvo.definirFase(fase);
-    alvo.notificar();
-    qInfo("DiduZivo: catálogo: fase %s", qPrintable(nomeFaseCarga(fase)));
+void entrarNaFase(ControladorCatalogo &c, FaseCatalogo fase) {
+    c.carga().fase = fase;
+    c.notificar();
+    qInfo("DiduZivo: catálogo: fase %s", qPrintable(nomeFase(fase)));
 }
 
-void terminar(AlvoCarga &alvo) {
-    alvo.definirACarregar(false);
-    alvo.definirFase(std::nullopt);
-    alvo.definirARestaurar(false);
-    alvo.definirHomeRapidaVisivel(false);
-    alvo.notificar();
+void terminar(ControladorCatalogo &c) {
+    auto &carga = c.carga();
+    carga.aCarregar = false;
+    carga.fase.reset();
+    carga.aRestaurar = false;
+    carga.homeRapidaVisivel = false;
+    if (!carga.progressoRetido && carga.progressoArranque) {
+        carga.progressoArranque = 1.0;
+    }
+    c.notificar();
 }
 
-QCoro::Task<> carregarDasFontes(std::shared_ptr<AlvoCarga> alvo, quint64 geracao, QList<FonteComCliente> fontes,
+QCoro::Task<> carregarDasFontes(QPointer<ControladorCatalogo> catalogo, int geracao,
+                                QList<FonteComCliente> fontes, QPointer<Definicoes> definicoes,
                                 OpcoesCargaCatalogo opcoes) {
-    auto verificar = [&] {
-        if (!alvo->vivo() || alvo->geracao() != geracao) {
+    auto verificar = [&catalogo, geracao] {
+        if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
             throw CargaSuperada{};
         }
     };
+    auto agora = [&opcoes] { return opcoes.agora ? opcoes.agora() : QDateTime::currentDateTime(); };
 
-    ClientesPorFonte clientes;
-    QHash<QString, QString> nomes;
+    MapaClientes clientes;
+    MapaNomesFontes nomes;
+    ClientesPorFonte clientesPorFonte;
     QStringList ids;
     for (const FonteComCliente &f : std::as_const(fontes)) {
-        clientes.insert(f.id, f.cliente);
-        nomes.insert(f.id, f.nome);
+        clientes.inserir(f.id, f.cliente);
+        nomes.inserir(f.id, f.nome);
+        clientesPorFonte.insert(f.id, f.cliente);
         ids.push_back(f.id);
     }
     const QString chaveConta = chaveContaDasFontes(fontes);
+    catalogo->carga().chaveConta = chaveConta;
 
-    // Nothing cached is shown yet: the load screens follow the phases.
-    alvo->definirACarregar(true);
-    alvo->definirARestaurar(false);
+    // Nothing cached stands in yet: the load screens follow the phases.
+    catalogo->carga().aCarregar = true;
+    catalogo->carga().aRestaurar = false;
 
-    entrarNaFase(*alvo, FaseCarga::aCarregarCanais);
+    entrarNaFase(*catalogo, FaseCatalogo::aCarregarCanais);
     const std::optional<QString> forcada = opcoes.fonteForcada;
-    const auto visivel = opcoes.fonteVisivel;
-    const std::function<bool(const QString &)> filtro = [forcada, visivel](const QString &id) {
-        return (forcada && *forcada == id) || !visivel || visivel(id);
+    const std::function<bool(const QString &)> filtro = [forcada, definicoes](const QString &id) {
+        return (forcada && *forcada == id) || !definicoes || definicoes->fonteVisivel(id);
     };
     OpcoesLigacao ligacao = opcoes.ligacao;
     ligacao.filtro = filtro;
@@ -136,40 +139,48 @@ QCoro::Task<> carregarDasFontes(std::shared_ptr<AlvoCarga> alvo, quint64 geracao
     // A superseded load writes neither the lock nor the account record.
     verificar();
 
-    RecusasPorFonte recusas = resumo.recusas;
-    auto passoExpiracao = decidirExpiracao(resumo.infos, fontes, recusas, resumo.todasRecusaram,
-                                           alvo->expiracoes(), alvo->listasDoFornecedor(), opcoes.agora());
+    EstadoLigacao &ligacaoEstado = EstadoLigacao::de(*catalogo, opcoes.armazem);
+    QPointer<EstadoLigacao> estadoLigacao(&ligacaoEstado);
+    auto passoExpiracao =
+        decidirExpiracao(resumo.infos, fontes, resumo.recusas, resumo.todasRecusaram, ligacaoEstado.expiracoes(),
+                         &ligacaoEstado.listasDoFornecedor(), agora());
     const DecisaoExpiracao decisao = co_await passoExpiracao;
     verificar();
-    if (decisao.avaliada) {
-        alvo->aplicarExpiracao(decisao);
+    if (decisao.avaliada && estadoLigacao) {
+        estadoLigacao->aplicar(decisao);
         if (decisao.bloqueio) {
-            alvo->notificar();
+            catalogo->notificar();
         }
     }
     if (resumo.todasFalharam) {
         throw XtreamException::semLigacao(decisao.bloqueio.has_value(), resumo.todasRecusaram);
     }
 
-    alvo->definirContaLigada(resumo.primeiraInfo, opcoes.agora());
-    if (resumo.primeiraInfo && opcoes.guardarContaUltima) {
-        opcoes.guardarContaUltima(chaveConta, *resumo.primeiraInfo);
+    catalogo->carga().ultimaInfoConta = resumo.primeiraInfo;
+    if (resumo.primeiraInfo) {
+        ArmazemPreferencias *armazem = opcoes.armazem ? opcoes.armazem : ArmazemPreferencias::global();
+        if (armazem) {
+            guardarContaUltima(*armazem, chaveConta, *resumo.primeiraInfo);
+        }
     }
+    catalogo->carga().ligadoEm = agora();
 
-    entrarNaFase(*alvo, FaseCarga::aCarregarFilmesESeries);
-    auto construcao = construirCatalogoBase(ids, resumo.listagensFrescas, filtro, clientes, alvo->titulosAtuais(),
-                                            opcoes.lerListagemGuardada);
+    entrarNaFase(*catalogo, FaseCatalogo::aCarregarFilmesESeries);
+    std::vector<TituloPtr> atuais = catalogo->ligado() ? *catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
+    auto construcao = construirCatalogoBase(ids, resumo.listagensFrescas, filtro, clientesPorFonte,
+                                            std::move(atuais), opcoes.lerListagemGuardada);
     CatalogoBase base = co_await construcao;
     verificar();
 
     const qsizetype totalTitulos = static_cast<qsizetype>(base.titulos.size());
-    const qsizetype totalCanais = base.canais ? static_cast<qsizetype>(base.canais->size()) : 0;
-    alvo->aplicarCatalogo(std::move(base.titulos), base.canais);
-    alvo->definirFontes(clientes, nomes, chaveConta);
-    alvo->definirHomeRapidaVisivel(false);
+    std::vector<CanalPtr> canais = base.canais ? *base.canais : std::vector<CanalPtr>{};
+    const qsizetype totalCanais = static_cast<qsizetype>(canais.size());
+    catalogo->aplicarCatalogo(std::move(base.titulos), std::move(canais), {});
+    catalogo->clientes() = clientes;
+    catalogo->nomesFontes() = nomes;
     const QStringList frescas = resumo.listagensFrescas.keys();
-    alvo->definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
-    alvo->notificar();
+    catalogo->definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
+    catalogo->notificar();
     qInfo("DiduZivo: catálogo carregado: %lld títulos, %lld canais", static_cast<long long>(totalTitulos),
           static_cast<long long>(totalCanais));
     if (opcoes.aoFicarVisivel) {
@@ -182,26 +193,28 @@ QCoro::Task<> carregarDasFontes(std::shared_ptr<AlvoCarga> alvo, quint64 geracao
 
 } // namespace
 
-QCoro::Task<> executarCargaCatalogo(std::shared_ptr<AlvoCarga> alvo, QList<FonteComCliente> fontes,
-                                    OpcoesCargaCatalogo opcoes) {
-    const quint64 geracao = alvo->novaGeracao();
+QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente> fontes,
+                               QPointer<Definicoes> definicoes, OpcoesCargaCatalogo opcoes) {
+    if (!catalogo) {
+        co_return;
+    }
+    const int geracao = catalogo->novaGeracao();
     auto conclusao = std::make_shared<Conclusao>();
-    alvo->definirCargaAtual(conclusao);
-    alvo->definirACarregar(true);
-    entrarNaFase(*alvo, FaseCarga::aLigar);
+    catalogo->definirCargaAtual(conclusao);
+    catalogo->carga().aCarregar = true;
+    entrarNaFase(*catalogo, FaseCatalogo::aLigar);
 
-    auto aindaValida = [&] { return alvo->vivo() && alvo->geracao() == geracao; };
     std::exception_ptr falha;
     try {
-        auto carga = carregarDasFontes(alvo, geracao, std::move(fontes), std::move(opcoes));
+        auto carga = carregarDasFontes(catalogo, geracao, std::move(fontes), definicoes, std::move(opcoes));
         co_await carga;
     } catch (const CargaSuperada &) {
         // A newer load owns every field now.
     } catch (...) {
         falha = std::current_exception();
     }
-    if (aindaValida()) {
-        terminar(*alvo);
+    if (ControladorCatalogo::segueGeracao(catalogo, geracao)) {
+        terminar(*catalogo);
     }
     conclusao->concluir();
     if (falha) {

@@ -20,7 +20,7 @@ QList<FonteComCliente> fontesComClientes(const QList<Fonte> &fontes, const Opcoe
     QList<FonteComCliente> r;
     r.reserve(fontes.size());
     for (const Fonte &f : fontes) {
-        r.push_back(FonteComCliente{f.id, f.nome, criarClienteFonte(f, opcoes), f.passwordEmFalta});
+        r.push_back(FonteComCliente{criarClienteFonte(f, opcoes), f.id, f.nome, f.passwordEmFalta});
     }
     return r;
 }

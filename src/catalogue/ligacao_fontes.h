@@ -3,6 +3,7 @@
 // subscriptions have expired (the lock) or only some lists (warnings).
 #pragma once
 
+#include "catalogue/controlador_catalogo.h"
 #include "catalogue/fonte.h"
 #include "catalogue/listagem_fonte.h"
 #include "sources/conta/estado_conta_painel.h"
@@ -20,16 +21,6 @@
 #include <optional>
 
 namespace zuna {
-
-// A source of a load with the client that reaches it.
-struct FonteComCliente {
-    QString id;
-    QString nome;
-    std::shared_ptr<ClienteFonte> cliente;
-    // Its stored secret could not be opened: it is never contacted with an
-    // empty or sealed password, it counts as refused until the user types it again.
-    bool passwordEmFalta = false;
-};
 
 struct OpcoesClientesFonte {
     OpcoesClienteXtream xtream;

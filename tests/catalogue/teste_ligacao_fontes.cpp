@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(bool, terceiraSoRecusa);
         AmbienteTeste ambiente;
         ExpiracaoSubscricoes exp(ambiente.armazem());
-        const QList<FonteComCliente> fontes{{"a", "Lista A", nullptr}, {"b", "", nullptr}, {"c", "C", nullptr}};
+        const QList<FonteComCliente> fontes{{nullptr, "a", "Lista A"}, {nullptr, "b", ""}, {nullptr, "c", "C"}};
         RecusasPorFonte recusas{{"a", infoExpirada(1'700'000'000)}, {"b", infoExpirada(1'750'000'000)}};
         if (terceiraSoRecusa) {
             recusas.push_back({"c", std::nullopt});
@@ -140,7 +140,7 @@ private Q_SLOTS:
         ambiente.armazem().gravarTexto(QLatin1String(chaveExpiracoes),
                                        QStringLiteral("{\"passada\":1000,\"futura\":99999999999999}"));
         ExpiracaoSubscricoes exp(ambiente.armazem());
-        const QList<FonteComCliente> fontes{{"passada", "P", nullptr}, {"futura", "F", nullptr}};
+        const QList<FonteComCliente> fontes{{nullptr, "passada", "P"}, {nullptr, "futura", "F"}};
         const QDateTime agora = QDateTime::fromSecsSinceEpoch(1'800'000'000);
         const auto d = aguardar(decidirExpiracao({}, fontes, {{"passada", std::nullopt}, {"futura", std::nullopt}},
                                                  true, exp, nullptr, agora));
