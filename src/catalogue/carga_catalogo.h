@@ -9,6 +9,7 @@
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/titulo.h"
 
+#include "core/definicoes.h"
 #include "core/tarefas.h"
 
 #include <QCoroTask>
