@@ -61,6 +61,8 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
+    QCoro::Task<> iniciarCatalogo();
     void aoMudarPerfil();
     void aoMudarIdioma();
     void removerPerfisApagados();
