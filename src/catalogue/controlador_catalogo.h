@@ -7,6 +7,7 @@
 // a newer one exists.
 #pragma once
 
+#include "account/progresso_visualizacao.h"
 #include "catalogue/canal.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/estado_carregamento.h"
@@ -38,7 +39,6 @@ namespace zuna {
 class AppLocalizations;
 class ClienteFonte;
 class Definicoes;
-class ProgressoVisualizacao;
 class Relogio;
 
 // One source handed to a load or patch.

@@ -1,0 +1,229 @@
+// The demo catalogue: the initial set's titles and channels, the generated
+// episodes (the same in every process), and the built sets in both languages.
+#include "aguardar.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/demo_catalogo.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace zuna;
+
+namespace {
+
+// One line per season: title id, season, episode count, first title, first duration.
+QStringList resumoEpisodios() {
+    QStringList linhas;
+    for (const TituloPtr &t : titulosDemo()) {
+        const TemporadasSerie s = episodiosDemo(*t);
+        for (const Temporada &temp : s.temporadas) {
+            linhas << QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(t->id)
+                          .arg(temp.numero)
+                          .arg(temp.episodios.size())
+                          .arg(temp.episodios.first().titulo)
+                          .arg(temp.episodios.first().duracao->count());
+        }
+    }
+    return linhas;
+}
+
+TituloPtr porId(const QString &id) {
+    for (const TituloPtr &t : titulosDemo()) {
+        if (t->id == id) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+TituloPtr serieCom(const QString &id, const QString &duracao) {
+    auto t = std::make_shared<Titulo>();
+    t->id = id;
+    t->tipo = TipoTitulo::serie;
+    t->title = id;
+    t->duration = duracao;
+    return t;
+}
+
+} // namespace
+
+class TesteDemo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void conjuntoInicial() {
+        const auto &t = titulosDemo();
+        QCOMPARE(t.size(), std::size_t(10));
+        QStringList ids;
+        for (const TituloPtr &x : t) {
+            ids << x->id;
+            QVERIFY(x->fontesUrl.isEmpty());
+            QVERIFY(!x->chaveDedupe);
+            QVERIFY(!x->synopsis.isEmpty());
+            QCOMPARE(x->popularity, 0.0);
+        }
+        QCOMPARE(ids, (QStringList{"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9", "t10"}));
+        const TituloPtr t3 = porId(QStringLiteral("t3"));
+        QCOMPARE(t3->tipo, TipoTitulo::serie);
+        QCOMPARE(t3->title, QStringLiteral("Sinais do Norte"));
+        QCOMPARE(t3->tmdbId, std::optional<qint64>(1399));
+        QCOMPARE(t3->addedAt.toUTC(), QDateTime(QDate(2026, 8, 2), QTime(4, 36, 6, 696), Qt::UTC));
+        QCOMPARE(t3->trailer, std::optional(QStringLiteral("https://www.youtube.com/watch?v=KPLWWIOCOOQ")));
+        const TituloPtr t1 = porId(QStringLiteral("t1"));
+        QCOMPARE(t1->collection->id, 726871);
+        QCOMPARE(t1->providers.size(), 2);
+        QVERIFY(qAbs(t1->addedAt.secsTo(QDateTime::currentDateTime().addDays(-3))) < 600);
+        QVERIFY(t1->poster.endsWith(QStringLiteral("/seed/duna1/400/580")));
+        QCOMPARE(t1->cast.last(), t1->realizadores.first());
+        QVERIFY(porId(QStringLiteral("t8"))->cast.isEmpty());
+        QCOMPARE(porId(QStringLiteral("t9"))->year, 1949);
+
+        const auto &c = canaisDemo();
+        QCOMPARE(c.size(), std::size_t(8));
+        QCOMPARE(c[2]->name, QStringLiteral("ESPN Sul"));
+        QCOMPARE(c[0]->progress, 62);
+        QCOMPARE(c[7]->id, QStringLiteral("c8"));
+        QVERIFY(c[3]->url.endsWith(QStringLiteral("/live/demo/demo/c4.ts")));
+        QVERIFY(!c[0]->inicioPrograma);
+
+        int realizadores = 0;
+        for (const InfoPessoa &p : pessoasDemo()) {
+            realizadores += p.papel == QLatin1String("Realizador");
+        }
+        QCOMPARE(pessoasDemo().size(), 6);
+        QCOMPARE(realizadores, 2);
+    }
+
+    // Counts, titles and durations from the generator's definition with the
+    // 32-bit FNV-1a hash of the id ("t3" hashes to 105179568).
+    void episodiosGerados() {
+        QCOMPARE(hashEstavel(QStringLiteral("t3")), 105179568u);
+        const TemporadasSerie t3 = episodiosDemo(*porId(QStringLiteral("t3")));
+        QCOMPARE(t3.temporadas.size(), 3);
+        QList<int> contagens;
+        for (const Temporada &s : t3.temporadas) {
+            contagens << int(s.episodios.size());
+        }
+        QCOMPARE(contagens, (QList<int>{6, 8, 10}));
+        const Episodio &e = t3.temporadas[0].episodios[0];
+        QCOMPARE(e.chave, QStringLiteral("t3-s1e1"));
+        QCOMPARE(e.titulo, QStringLiteral("O regresso"));
+        QCOMPARE(t3.temporadas[0].episodios[1].titulo, QStringLiteral("Linhas de água"));
+        QCOMPARE(e.duracao->count(), 48);
+        QCOMPARE(t3.temporadas[0].episodios[1].duracao->count(), 53);
+        QCOMPARE(e.sinopse, QStringLiteral("Episódio 1 da temporada 1 de Sinais do Norte."));
+        QVERIFY(e.url.endsWith(QStringLiteral("/series/demo/demo/t3-s1e1.mp4")));
+        QVERIFY(!e.imagem);
+        QCOMPARE(episodiosDemo(*porId(QStringLiteral("t3"))), t3);
+
+        const TemporadasSerie t6 = episodiosDemo(*porId(QStringLiteral("t6")));
+        QCOMPARE(t6.temporadas.size(), 4);
+        QCOMPARE(t6.temporadas[3].episodios.size(), 7);
+        QCOMPARE(t6.temporadas[0].episodios[0].titulo, QStringLiteral("Casa vazia"));
+
+        QVERIFY(episodiosDemo(*porId(QStringLiteral("t1"))).vazia());
+        QVERIFY(episodiosDemo(*serieCom(QStringLiteral("zero"), QStringLiteral("0 temporadas"))).vazia());
+        QCOMPARE(episodiosDemo(*serieCom(QStringLiteral("sem"), QString())).temporadas.size(), 1);
+        QCOMPARE(episodiosDemo(*serieCom(QStringLiteral("en"), QStringLiteral("2 Seasons"))).temporadas.size(), 2);
+    }
+
+    // Another process generates the very same episodes.
+    void mesmosEpisodiosNoutroProcesso() {
+        QProcess outro;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZUNA_TESTE_DEMO_IMPRIMIR"), QStringLiteral("1"));
+        outro.setProcessEnvironment(env);
+        outro.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(outro.waitForFinished(30'000));
+        QCOMPARE(outro.exitCode(), 0);
+        const QStringList deles =
+            QString::fromUtf8(outro.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(deles, resumoEpisodios());
+        QCOMPARE(deles.size(), 3 + 4 + 2);
+    }
+
+    void controladorServeODemo() {
+        ControladorCatalogo c;
+        const TemporadasSerie t10 = teste::aguardar(c.carregarTemporadas(porId(QStringLiteral("t10")), nullptr));
+        QCOMPARE(t10.temporadas.size(), 2);
+        QCOMPARE(t10.temporadas[1].episodios.size(), 8);
+    }
+
+    void construcaoEmIngles() {
+        const QDateTime agora(QDate(2026, 9, 1), QTime(12, 0), Qt::UTC);
+        construirTitulosDemo(true, agora);
+        const auto &t = titulosDemo();
+        QCOMPARE(t.size(), std::size_t(20));
+        QCOMPARE(t.front()->id, QStringLiteral("f1"));
+        QCOMPARE(t.back()->id, QStringLiteral("f20"));
+        QCOMPARE(t.front()->popularity, 100.0);
+        QCOMPARE(t.back()->popularity, 81.0);
+        QCOMPARE(t.front()->addedAt, agora.addDays(-2));
+        QCOMPARE(t.back()->addedAt, agora.addDays(-59));
+        QCOMPARE(t.front()->genres, (QStringList{QStringLiteral("Thriller"), QStringLiteral("Crime")}));
+        QCOMPARE(t.front()->releaseDate, std::optional(QStringLiteral("2024-06-01")));
+        QCOMPARE(t[3]->collection->name, QStringLiteral("Iron Meridian"));
+        QCOMPARE(t.front()->fontesUrl, QStringList{QStringLiteral("%1/demo/1/v/demo.mp4").arg(kHostMediaDemo)});
+        QCOMPARE(t.front()->cast, (QStringList{"ilse-marren", "tavo-brandt", "mira-solenne"}));
+
+        const auto &c = canaisDemo();
+        QCOMPARE(c.size(), std::size_t(12));
+        QCOMPARE(c.back()->id, QStringLiteral("c8"));
+        QCOMPARE(c[3]->name, QStringLiteral("Zuna Cinema"));
+        QCOMPARE(c[3]->cat, QStringLiteral("Movies"));
+        QCOMPARE(c[3]->now, QStringLiteral("A Map of Salt"));
+        QCOMPARE(*c[0]->inicioPrograma, agora.addSecs(-37 * 60));
+        QCOMPARE(*c[0]->fimPrograma, agora.addSecs(23 * 60));
+        QCOMPARE(pessoasDemo().value(QStringLiteral("jonas-keld")).papel, QStringLiteral("Realizador"));
+
+        // Series generated from now on speak English and play the demo video.
+        const TituloPtr f6 = t[5];
+        QCOMPARE(f6->tipo, TipoTitulo::serie);
+        const TemporadasSerie s = episodiosDemo(*f6);
+        QCOMPARE(s.temporadas.size(), 3);
+        QCOMPARE(s.temporadas[0].episodios.size(), 9);
+        QCOMPARE(s.temporadas[0].episodios[0].titulo, QStringLiteral("High Tide"));
+        QCOMPARE(s.temporadas[0].episodios[0].sinopse, QStringLiteral("Episode 1 of season 1 of Lighthouse Keepers."));
+        QCOMPARE(s.temporadas[0].episodios[0].url, QStringLiteral("%1/demo/1/v/demo.mp4").arg(kHostMediaDemo));
+        // Cached seasons of the initial set stay as they were.
+        QCOMPARE(episodiosDemo(*serieCom(QStringLiteral("t3"), QStringLiteral("3 temporadas")))
+                     .temporadas[0]
+                     .episodios[0]
+                     .titulo,
+                 QStringLiteral("O regresso"));
+
+        ControladorCatalogo controlador;
+        controlador.aplicarCatalogo({}, {}, {});
+        controlador.voltarAoDemo();
+        QCOMPARE(controlador.titulosCatalogo()->size(), std::size_t(20));
+        QCOMPARE(controlador.listaCanais()->size(), std::size_t(12));
+    }
+
+    void construcaoEmPortuguesDepoisDoIngles() {
+        construirTitulosDemo(false, QDateTime::currentDateTime());
+        QCOMPARE(canaisDemo()[3]->cat, QStringLiteral("Filmes"));
+        QCOMPARE(titulosDemo().front()->genres.first(), QStringLiteral("Suspense"));
+        const TemporadasSerie s = episodiosDemo(*serieCom(QStringLiteral("nova"), QStringLiteral("1 temporada")));
+        QVERIFY(s.temporadas[0].episodios[0].sinopse.startsWith(QStringLiteral("Episode 1 of season 1")));
+    }
+};
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsSet("ZUNA_TESTE_DEMO_IMPRIMIR")) {
+        QCoreApplication app(argc, argv);
+        for (const QString &linha : resumoEpisodios()) {
+            std::printf("%s\n", linha.toUtf8().constData());
+        }
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TesteDemo teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "teste_demo.moc"
