@@ -13,6 +13,7 @@ using namespace zuna;
 using zuna::teste::aguardar;
 using zuna::teste::AmbienteTeste;
 using Json = nlohmann::ordered_json;
+using TipoCategoria = zuna::Definicoes::TipoCategoria;
 
 namespace {
 QString global(const Json &j) {
