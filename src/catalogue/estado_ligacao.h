@@ -32,6 +32,8 @@ public:
 
     // The expiry decision's outcome: the lock and the expired sources, or the warnings.
     void aplicar(const DecisaoExpiracao &decisao);
+    // A source authenticated again: no lock, no expired sources (the warnings stay).
+    void levantarBloqueio();
     // How provider-supplied lists are reported (the account client's operation).
     void definirReportarValidade(ReportarValidade reportar) { reportar_ = std::move(reportar); }
 
@@ -49,5 +51,39 @@ private:
     ReportarValidade reportar_;
     ListasDoFornecedor listasDoFornecedor_;
 };
+
+// The account's lists for a device id; none on any failure (8 s limit in the account client).
+using ObterFontesDaConta = std::function<QCoro::Task<std::optional<QList<FonteDaConta>>>(QString idAparelho)>;
+
+struct OpcoesReverificacao {
+    OpcoesClientesFonte clientes;
+    ObterFontesDaConta obterFontesDaConta;
+    ArmazemPreferencias *armazem = nullptr;
+};
+
+// The lock screen's re-check: the account's switched-on lists (when a device id
+// is given), then the expired sources not among them, one after the other; the
+// first whose account reads lifts the lock. Never fails.
+QCoro::Task<bool> reverificarExpiradas(QPointer<ControladorCatalogo> catalogo,
+                                       std::function<QCoro::Task<>(QList<FonteDaConta>)> aoLerListas,
+                                       std::optional<QString> idAparelho, OpcoesReverificacao opcoes = {});
+
+struct OpcoesReautenticacao {
+    EsperaAssincrona esperar = esperarTempoReal;
+    ArmazemPreferencias *armazem = nullptr;
+    std::function<QDateTime()> agora;
+};
+
+// After a start from the snapshot: every accepted source's account at once;
+// when the generation still holds, the expiry decision, the account record and,
+// when every source refused without an expired list, the no-usable-lists flag.
+// Every failure is swallowed.
+QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente> fontes,
+                                  FiltroFontes filtro, int geracao, OpcoesReautenticacao opcoes = {});
+
+// The provider-supplied lists among the account's lists.
+void definirListasDoFornecedor(ControladorCatalogo &catalogo, const QString &idAparelho,
+                               const QList<FonteDaConta> &listas);
+void marcarContaSemListas(ControladorCatalogo &catalogo);
 
 } // namespace zuna

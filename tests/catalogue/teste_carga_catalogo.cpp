@@ -53,10 +53,12 @@ struct Observador {
                 fases.push_back(fase);
             }
             aCarregar.push_back(c.aCarregar());
+            progresso.push_back(c.carga().progressoArranque.value_or(-1));
         });
     }
     QStringList fases;
     QList<bool> aCarregar;
+    QList<double> progresso;
 };
 
 MotivoFalha motivoDaFalha(QCoro::Task<> &&carga) {
@@ -101,6 +103,7 @@ private Q_SLOTS:
         QVERIFY(catalogo.cargaAtual()->feita() || (rodarCiclo(20), catalogo.cargaAtual()->feita()));
         // Nothing cached stood in: no start-up progress was shown.
         QVERIFY(!catalogo.carga().progressoArranque);
+        QVERIFY(std::all_of(obs.progresso.cbegin(), obs.progresso.cend(), [](double p) { return p < 0; }));
 
         const ConteudoFalso &c = a.conteudo();
         const auto &titulos = *catalogo.titulosCatalogo();
@@ -122,6 +125,21 @@ private Q_SLOTS:
         QVERIFY(ambiente.armazem().contem(QStringLiteral("conta_ultima:a+b+m")));
         QVERIFY(catalogo.carga().ligadoEm.has_value());
         QVERIFY(!EstadoLigacao::de(catalogo).bloqueado());
+    }
+
+    void progressoDoArranqueChegaAoFimComACarga() {
+        // A start that showed the start-up bar (from 0) sees it reach 1 when the load ends.
+        AmbienteTeste ambiente;
+        PainelFalso a(QStringLiteral("A"));
+        ControladorCatalogo catalogo;
+        catalogo.carga().progressoArranque = 0.0;
+        Observador obs(catalogo);
+        aguardar(carregarCatalogo(&catalogo, fontesComClientes({fontePainel("a", a)}, opcoesRapidas()), nullptr,
+                                  opcoesCarga(ambiente)),
+                 15000);
+        QCOMPARE(obs.progresso.first(), 0.0);
+        QCOMPARE(obs.progresso.last(), 1.0);
+        QCOMPARE(obs.fases.last(), QString());
     }
 
     void umPainelSemRespostaNaoImpedeOsOutros() {
@@ -151,6 +169,64 @@ private Q_SLOTS:
         QCOMPARE(estado.fontesExpiradas().size(), 1);
         QVERIFY(!catalogo.aCarregar());
         QVERIFY(!catalogo.ligado());
+
+        // The lock screen's re-check: still expired keeps the lock; renewed lifts it.
+        QVERIFY(!aguardar(reverificarExpiradas(&catalogo, {}, std::nullopt, OpcoesReverificacao{})));
+        QVERIFY(EstadoLigacao::de(catalogo).bloqueado());
+        a.definirConta(QStringLiteral("Active"), 1'900'000'000);
+        QSignalSpy mudou(&catalogo, &ControladorCatalogo::mudou);
+        QVERIFY(aguardar(reverificarExpiradas(&catalogo, {}, std::nullopt, OpcoesReverificacao{})));
+        QVERIFY(!EstadoLigacao::de(catalogo).bloqueado());
+        QVERIFY(EstadoLigacao::de(catalogo).fontesExpiradas().isEmpty());
+        QVERIFY(mudou.count() >= 1);
+        QCOMPARE(EstadoLigacao::de(catalogo).expiracoes().expiraEm(QStringLiteral("a"))->toSecsSinceEpoch(),
+                 1'900'000'000);
+    }
+
+    void reautenticacaoEmFundo() {
+        AmbienteTeste ambiente;
+        PainelFalso a(QStringLiteral("A")), b(QStringLiteral("B"));
+        a.recusarCredenciais();
+        b.recusarCredenciais();
+        ControladorCatalogo catalogo;
+        catalogo.carga().chaveConta = QStringLiteral("a+b");
+        const auto fontes = fontesComClientes({fontePainel("a", a), fontePainel("b", b)}, opcoesRapidas());
+        OpcoesReautenticacao o;
+        o.esperar = semEspera;
+        o.armazem = &ambiente.armazem();
+        // A newer load started meanwhile: nothing is written.
+        const int antiga = catalogo.novaGeracao();
+        catalogo.novaGeracao();
+        aguardar(reautenticarEmFundo(&catalogo, fontes, {}, antiga, o));
+        QVERIFY(!catalogo.semListasUtilizaveis());
+
+        // Every source refused, none expired: no usable lists.
+        aguardar(reautenticarEmFundo(&catalogo, fontes, {}, catalogo.geracao(), o));
+        QVERIFY(catalogo.semListasUtilizaveis());
+        QVERIFY(!EstadoLigacao::de(catalogo).bloqueado());
+
+        // One answers: it gives the account record, stored under the key.
+        b.definirConta(QStringLiteral("Active"), 1'900'000'000);
+        aguardar(reautenticarEmFundo(&catalogo, fontes, {}, catalogo.geracao(), o));
+        QCOMPARE(catalogo.carga().ultimaInfoConta->estado, QStringLiteral("Active"));
+        QVERIFY(ambiente.armazem().contem(QStringLiteral("conta_ultima:a+b")));
+    }
+
+    void listasDoFornecedorDaConta() {
+        AmbienteTeste ambiente;
+        ambiente.armazem();
+        ControladorCatalogo catalogo;
+        FonteDaConta propria, doFornecedor;
+        propria.id = QStringLiteral("p");
+        doFornecedor.id = QStringLiteral("f");
+        doFornecedor.doProvider = true;
+        definirListasDoFornecedor(catalogo, QStringLiteral("zna-windows-1"), {propria, doFornecedor});
+        QCOMPARE(catalogo.carga().idAparelho, QStringLiteral("zna-windows-1"));
+        QCOMPARE(EstadoLigacao::de(catalogo).listasDoFornecedor().ids(), QSet<QString>{"f"});
+        QSignalSpy mudou(&catalogo, &ControladorCatalogo::mudou);
+        marcarContaSemListas(catalogo);
+        QVERIFY(catalogo.semListasUtilizaveis());
+        QCOMPARE(mudou.count(), 1);
     }
 
     void passwordRecusadaDaCredenciaisRecusadas() {
