@@ -4,9 +4,9 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "core/definicoes.h"
+#include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
 #include "sources/conta/estado_conta_painel.h"
-#include "core/tarefas.h"
 
 #include "sources/xtream/xtream_exception.h"
 
@@ -16,12 +16,12 @@
 
 namespace zuna {
 
-QCoro::Task<CatalogoBase> construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
-                                                std::function<bool(const QString &)> aceitar,
-                                                ClientesPorFonte clientes, std::vector<TituloPtr> titulosAtuais,
-                                                LerListagemGuardada lerGuardada) {
-    auto reuniao = reunirListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar),
-                                   std::move(lerGuardada));
+QCoro::Task<CatalogoBase>
+construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
+                      std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
+                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada) {
+    auto reuniao =
+        reunirListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar), std::move(lerGuardada));
     ListagensReunidas reunidas = co_await reuniao;
     for (const auto &[id, erro] : std::as_const(reunidas.falhas)) {
         qWarning("DiduZivo: listagem da fonte %s ignorada: %s", qPrintable(id), qPrintable(erro));
@@ -142,8 +142,8 @@ QCoro::Task<> carregarDasFontes(QPointer<ControladorCatalogo> catalogo, int gera
     EstadoLigacao &ligacaoEstado = EstadoLigacao::de(*catalogo, opcoes.armazem);
     QPointer<EstadoLigacao> estadoLigacao(&ligacaoEstado);
     auto passoExpiracao =
-        decidirExpiracao(resumo.infos, fontes, resumo.recusas, resumo.todasRecusaram, ligacaoEstado.expiracoes(),
-                         &ligacaoEstado.listasDoFornecedor(), agora());
+        decidirExpiracao(resumo.infos, fontes, resumo.recusas, resumo.todasRecusaram,
+                         ligacaoEstado.expiracoes(), &ligacaoEstado.listasDoFornecedor(), agora());
     const DecisaoExpiracao decisao = co_await passoExpiracao;
     verificar();
     if (decisao.avaliada && estadoLigacao) {
@@ -166,7 +166,8 @@ QCoro::Task<> carregarDasFontes(QPointer<ControladorCatalogo> catalogo, int gera
     catalogo->carga().ligadoEm = agora();
 
     entrarNaFase(*catalogo, FaseCatalogo::aCarregarFilmesESeries);
-    std::vector<TituloPtr> atuais = catalogo->ligado() ? *catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
+    std::vector<TituloPtr> atuais =
+        catalogo->ligado() ? *catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
     auto construcao = construirCatalogoBase(ids, resumo.listagensFrescas, filtro, clientesPorFonte,
                                             std::move(atuais), opcoes.lerListagemGuardada);
     CatalogoBase base = co_await construcao;

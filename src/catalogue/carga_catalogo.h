@@ -4,8 +4,8 @@
 #pragma once
 
 #include "catalogue/canal.h"
-#include "catalogue/ligacao_fontes.h"
 #include "catalogue/grupos_titulos.h"
+#include "catalogue/ligacao_fontes.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/titulo.h"
 
@@ -13,8 +13,8 @@
 #include "core/tarefas.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -35,10 +35,10 @@ struct CatalogoBase {
 // `lerGuardada` when given), keeps existing titles on their ids, groups the
 // channels and converts the film and series groups into titles (films first).
 // Pauses for a turn of the event loop every few milliseconds.
-QCoro::Task<CatalogoBase> construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
-                                                std::function<bool(const QString &)> aceitar,
-                                                ClientesPorFonte clientes, std::vector<TituloPtr> titulosAtuais,
-                                                LerListagemGuardada lerGuardada = {});
+QCoro::Task<CatalogoBase>
+construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
+                      std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
+                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada = {});
 
 class ArmazemPreferencias;
 class ControladorCatalogo;

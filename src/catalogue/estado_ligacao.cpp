@@ -39,7 +39,8 @@ EstadoLigacao::EstadoLigacao(ControladorCatalogo &catalogo, ArmazemPreferencias 
               auto envio = reportar_(std::move(id), std::move(expiraEm), std::move(estado));
               co_await envio;
           },
-          Relogio::sistema()) {}
+          Relogio::sistema()) {
+}
 
 void EstadoLigacao::aplicar(const DecisaoExpiracao &decisao) {
     bloqueio_ = decisao.bloqueio;
@@ -154,7 +155,8 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
             estadoVivo->aplicar(decisao);
         }
         for (const FonteComCliente &f : std::as_const(aceites)) {
-            const auto com = std::find_if(infos.cbegin(), infos.cend(), [&f](const auto &i) { return i.first == f.id; });
+            const auto com =
+                std::find_if(infos.cbegin(), infos.cend(), [&f](const auto &i) { return i.first == f.id; });
             if (com != infos.cend()) {
                 catalogo->carga().ultimaInfoConta = com->second;
                 const auto &chave = catalogo->carga().chaveConta;

@@ -108,8 +108,8 @@ QCoro::Task<ResumoLigacao> ligarFontesEListar(QList<FonteComCliente> fontes, Opc
 
 QCoro::Task<DecisaoExpiracao> decidirExpiracao(InfosPorFonte infos, QList<FonteComCliente> fontes,
                                                RecusasPorFonte recusas, bool todasRecusaram,
-                                               ExpiracaoSubscricoes &expiracoes, ListasDoFornecedor *fornecedor,
-                                               QDateTime agora) {
+                                               ExpiracaoSubscricoes &expiracoes,
+                                               ListasDoFornecedor *fornecedor, QDateTime agora) {
     DecisaoExpiracao decisao;
     if (infos.isEmpty() && recusas.isEmpty()) {
         co_return decisao;

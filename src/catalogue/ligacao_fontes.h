@@ -80,7 +80,7 @@ struct DecisaoExpiracao {
 // every refusal is an expired list.
 QCoro::Task<DecisaoExpiracao> decidirExpiracao(InfosPorFonte infos, QList<FonteComCliente> fontes,
                                                RecusasPorFonte recusas, bool todasRecusaram,
-                                               ExpiracaoSubscricoes &expiracoes, ListasDoFornecedor *fornecedor,
-                                               QDateTime agora);
+                                               ExpiracaoSubscricoes &expiracoes,
+                                               ListasDoFornecedor *fornecedor, QDateTime agora);
 
 } // namespace zuna

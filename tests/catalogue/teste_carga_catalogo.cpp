@@ -40,8 +40,13 @@ OpcoesCargaCatalogo opcoesCarga(AmbienteTeste &ambiente) {
 }
 
 Fonte fontePainel(const QString &id, PainelFalso &p) {
-    return Fonte{id, QStringLiteral("Painel ") + id, p.base(), QStringLiteral("u"), QStringLiteral("p"),
-                 std::nullopt, false};
+    return Fonte{id,
+                 QStringLiteral("Painel ") + id,
+                 p.base(),
+                 QStringLiteral("u"),
+                 QStringLiteral("p"),
+                 std::nullopt,
+                 false};
 }
 
 // What the screens saw on every notification: the phase and the two flags.
@@ -82,13 +87,14 @@ private Q_SLOTS:
         ConteudoFalso conteudoM3u;
         conteudoM3u.etiqueta = QStringLiteral("M");
         ListaM3uFalsa m3u(conteudoM3u);
-        Fonte lista{QStringLiteral("m"), QStringLiteral("Lista"), QString(), QString(), QString(), m3u.endereco(),
-                    false};
+        Fonte lista{QStringLiteral("m"), QStringLiteral("Lista"), QString(), QString(),
+                    QString(),           m3u.endereco(),          false};
         ControladorCatalogo catalogo;
         QAbstractItemModelTester testerTitulos(catalogo.modeloTitulos());
         QAbstractItemModelTester testerCanais(catalogo.modeloCanais());
         Observador obs(catalogo);
-        const auto fontes = fontesComClientes({fontePainel("b", b), fontePainel("a", a), lista}, opcoesRapidas());
+        const auto fontes =
+            fontesComClientes({fontePainel("b", b), fontePainel("a", a), lista}, opcoesRapidas());
         int visivel = 0;
         OpcoesCargaCatalogo o = opcoesCarga(ambiente);
         o.aoFicarVisivel = [&visivel] { ++visivel; };
@@ -107,8 +113,8 @@ private Q_SLOTS:
 
         const ConteudoFalso &c = a.conteudo();
         const auto &titulos = *catalogo.titulosCatalogo();
-        QCOMPARE(qsizetype(titulos.size()), qsizetype(2 * c.comuns + 3 * (c.filmes - c.comuns) +
-                                                      3 * (c.series - c.comuns)));
+        QCOMPARE(qsizetype(titulos.size()),
+                 qsizetype(2 * c.comuns + 3 * (c.filmes - c.comuns) + 3 * (c.series - c.comuns)));
         int obraComum = 0;
         for (const TituloPtr &t : titulos) {
             if (t->title == QStringLiteral("Obra Comum 3")) {
@@ -134,8 +140,8 @@ private Q_SLOTS:
         ControladorCatalogo catalogo;
         catalogo.carga().progressoArranque = 0.0;
         Observador obs(catalogo);
-        aguardar(carregarCatalogo(&catalogo, fontesComClientes({fontePainel("a", a)}, opcoesRapidas()), nullptr,
-                                  opcoesCarga(ambiente)),
+        aguardar(carregarCatalogo(&catalogo, fontesComClientes({fontePainel("a", a)}, opcoesRapidas()),
+                                  nullptr, opcoesCarga(ambiente)),
                  15000);
         QCOMPARE(obs.progresso.first(), 0.0);
         QCOMPARE(obs.progresso.last(), 1.0);
@@ -147,7 +153,8 @@ private Q_SLOTS:
         PainelFalso a(QStringLiteral("A")), lento(QStringLiteral("L"));
         lento.silenciar();
         ControladorCatalogo catalogo;
-        const auto fontes = fontesComClientes({fontePainel("a", a), fontePainel("l", lento)}, opcoesRapidas());
+        const auto fontes =
+            fontesComClientes({fontePainel("a", a), fontePainel("l", lento)}, opcoesRapidas());
         aguardar(carregarCatalogo(&catalogo, fontes, nullptr, opcoesCarga(ambiente)), 20000);
         const ConteudoFalso &c = a.conteudo();
         QCOMPARE(qsizetype(catalogo.titulosCatalogo()->size()), qsizetype(c.filmes + c.series));
@@ -258,21 +265,23 @@ private Q_SLOTS:
         PainelFalso expirado(QStringLiteral("E")), bom(QStringLiteral("B"));
         expirado.definirConta(QStringLiteral("Expired"), 1'600'000'000);
         // The expired panel answers late, after the second load has started.
-        expirado.servidor().definirManipulador([&expirado](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
-            if (p.consulta().queryItemValue(QStringLiteral("action")).isEmpty()) {
-                RespostaTeste r = RespostaTeste::json(
-                    "{\"user_info\":{\"auth\":1,\"status\":\"Expired\",\"exp_date\":\"1600000000\"}}");
-                r.atrasoMs = 300;
-                return r;
-            }
-            return std::nullopt;
-        });
+        expirado.servidor().definirManipulador(
+            [&expirado](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
+                if (p.consulta().queryItemValue(QStringLiteral("action")).isEmpty()) {
+                    RespostaTeste r = RespostaTeste::json(
+                        "{\"user_info\":{\"auth\":1,\"status\":\"Expired\",\"exp_date\":\"1600000000\"}}");
+                    r.atrasoMs = 300;
+                    return r;
+                }
+                return std::nullopt;
+            });
         ControladorCatalogo catalogo;
-        auto primeira = carregarCatalogo(&catalogo, fontesComClientes({fontePainel("e", expirado)}, opcoesRapidas()),
-                                         nullptr, opcoesCarga(ambiente));
+        auto primeira =
+            carregarCatalogo(&catalogo, fontesComClientes({fontePainel("e", expirado)}, opcoesRapidas()),
+                             nullptr, opcoesCarga(ambiente));
         auto conclusaoPrimeira = catalogo.cargaAtual();
-        aguardar(carregarCatalogo(&catalogo, fontesComClientes({fontePainel("b", bom)}, opcoesRapidas()), nullptr,
-                                  opcoesCarga(ambiente)),
+        aguardar(carregarCatalogo(&catalogo, fontesComClientes({fontePainel("b", bom)}, opcoesRapidas()),
+                                  nullptr, opcoesCarga(ambiente)),
                  15000);
         // The first load ends quietly: no failure, no lock, no account record.
         aguardar(std::move(primeira), 15000);

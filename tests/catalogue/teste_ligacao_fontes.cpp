@@ -112,14 +112,14 @@ private Q_SLOTS:
         QFETCH(bool, terceiraSoRecusa);
         AmbienteTeste ambiente;
         ExpiracaoSubscricoes exp(ambiente.armazem());
-        const QList<FonteComCliente> fontes{{nullptr, "a", "Lista A"}, {nullptr, "b", ""}, {nullptr, "c", "C"}};
+        const QList<FonteComCliente> fontes{
+            {nullptr, "a", "Lista A"}, {nullptr, "b", ""}, {nullptr, "c", "C"}};
         RecusasPorFonte recusas{{"a", infoExpirada(1'700'000'000)}, {"b", infoExpirada(1'750'000'000)}};
         if (terceiraSoRecusa) {
             recusas.push_back({"c", std::nullopt});
         }
         const QDateTime agora = QDateTime::fromSecsSinceEpoch(1'800'000'000);
-        const DecisaoExpiracao d =
-            aguardar(decidirExpiracao({}, fontes, recusas, true, exp, nullptr, agora));
+        const DecisaoExpiracao d = aguardar(decidirExpiracao({}, fontes, recusas, true, exp, nullptr, agora));
         QVERIFY(d.avaliada);
         if (!terceiraSoRecusa) {
             QVERIFY(d.bloqueio.has_value());
@@ -142,8 +142,8 @@ private Q_SLOTS:
         ExpiracaoSubscricoes exp(ambiente.armazem());
         const QList<FonteComCliente> fontes{{nullptr, "passada", "P"}, {nullptr, "futura", "F"}};
         const QDateTime agora = QDateTime::fromSecsSinceEpoch(1'800'000'000);
-        const auto d = aguardar(decidirExpiracao({}, fontes, {{"passada", std::nullopt}, {"futura", std::nullopt}},
-                                                 true, exp, nullptr, agora));
+        const auto d = aguardar(decidirExpiracao(
+            {}, fontes, {{"passada", std::nullopt}, {"futura", std::nullopt}}, true, exp, nullptr, agora));
         QVERIFY(!d.bloqueio);
         QCOMPARE(d.avisosExpiracao.size(), 1);
         QCOMPARE(d.avisosExpiracao[0].first, QStringLiteral("P"));
@@ -158,15 +158,16 @@ private Q_SLOTS:
         ListaM3uFalsa m3u(m3uConteudo);
         Fonte fm = fontePainel("m", a);
         fm.m3uUrl = m3u.endereco();
-        const auto fontes = fontesComClientes({fontePainel("a", a), fontePainel("b", b), fm}, opcoesRapidas());
+        const auto fontes =
+            fontesComClientes({fontePainel("a", a), fontePainel("b", b), fm}, opcoesRapidas());
         const ResumoLigacao r = aguardar(ligarFontesEListar(fontes, ligacaoSemEspera()), 15000);
         QCOMPARE(r.idsCarregados, (QStringList{"a", "b", "m"}));
         ClientesPorFonte clientes;
         for (const auto &f : fontes) {
             clientes.insert(f.id, f.cliente);
         }
-        const CatalogoBase base = aguardar(construirCatalogoBase(r.idsCarregados, r.listagensFrescas, {},
-                                                                 clientes, {}));
+        const CatalogoBase base =
+            aguardar(construirCatalogoBase(r.idsCarregados, r.listagensFrescas, {}, clientes, {}));
         const ConteudoFalso &c = a.conteudo();
         // Shared works once each, the others once per source.
         QCOMPARE(qsizetype(base.gruposFilmes), qsizetype(c.comuns + 3 * (c.filmes - c.comuns)));

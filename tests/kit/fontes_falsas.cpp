@@ -19,15 +19,18 @@ QString proprio(const QString &etiqueta) {
 } // namespace
 
 QString nomeFilmeFalso(int i, const QString &etiqueta, int comuns) {
-    return i < comuns ? QStringLiteral("Obra Comum %1").arg(i) : QStringLiteral("Filme%1 %2").arg(proprio(etiqueta)).arg(i);
+    return i < comuns ? QStringLiteral("Obra Comum %1").arg(i)
+                      : QStringLiteral("Filme%1 %2").arg(proprio(etiqueta)).arg(i);
 }
 
 QString nomeSerieFalsa(int i, const QString &etiqueta, int comuns) {
-    return i < comuns ? QStringLiteral("Serie Comum %1").arg(i) : QStringLiteral("Serie%1 %2").arg(proprio(etiqueta)).arg(i);
+    return i < comuns ? QStringLiteral("Serie Comum %1").arg(i)
+                      : QStringLiteral("Serie%1 %2").arg(proprio(etiqueta)).arg(i);
 }
 
 QString nomeCanalFalso(int i, const QString &etiqueta, int comuns) {
-    return i < comuns ? QStringLiteral("Canal Comum %1").arg(i) : QStringLiteral("Canal%1 %2").arg(proprio(etiqueta)).arg(i);
+    return i < comuns ? QStringLiteral("Canal Comum %1").arg(i)
+                      : QStringLiteral("Canal%1 %2").arg(proprio(etiqueta)).arg(i);
 }
 
 PainelFalso::PainelFalso(QString etiqueta, ConteudoFalso conteudo)
@@ -47,12 +50,18 @@ PainelFalso::PainelFalso(QString etiqueta, ConteudoFalso conteudo)
         if (acao.isEmpty()) {
             return recusar_ ? RespostaTeste::estadoVazio(401) : RespostaTeste::json(conta_);
         }
-        if (acao == QLatin1String("get_live_streams")) return RespostaTeste::json(canais());
-        if (acao == QLatin1String("get_live_categories")) return RespostaTeste::json(categorias("ao vivo"));
-        if (acao == QLatin1String("get_vod_streams")) return RespostaTeste::json(filmes());
-        if (acao == QLatin1String("get_vod_categories")) return RespostaTeste::json(categorias("filmes"));
-        if (acao == QLatin1String("get_series")) return RespostaTeste::json(series());
-        if (acao == QLatin1String("get_series_categories")) return RespostaTeste::json(categorias("séries"));
+        if (acao == QLatin1String("get_live_streams"))
+            return RespostaTeste::json(canais());
+        if (acao == QLatin1String("get_live_categories"))
+            return RespostaTeste::json(categorias("ao vivo"));
+        if (acao == QLatin1String("get_vod_streams"))
+            return RespostaTeste::json(filmes());
+        if (acao == QLatin1String("get_vod_categories"))
+            return RespostaTeste::json(categorias("filmes"));
+        if (acao == QLatin1String("get_series"))
+            return RespostaTeste::json(series());
+        if (acao == QLatin1String("get_series_categories"))
+            return RespostaTeste::json(categorias("séries"));
         return RespostaTeste::json("[]");
     });
 }
@@ -79,9 +88,11 @@ void PainelFalso::silenciar() {
 QByteArray PainelFalso::categorias(const char *prefixo) const {
     QByteArray r = "[";
     for (int c = 1; c <= 3; ++c) {
-        if (c > 1) r += ',';
-        r += "{\"category_id\":\"" + QByteArray::number(c) + "\",\"category_name\":" +
-             aspas(QStringLiteral("%1 %2").arg(QString::fromUtf8(prefixo)).arg(c)) + '}';
+        if (c > 1)
+            r += ',';
+        r += "{\"category_id\":\"" + QByteArray::number(c) +
+             "\",\"category_name\":" + aspas(QStringLiteral("%1 %2").arg(QString::fromUtf8(prefixo)).arg(c)) +
+             '}';
     }
     return r + ']';
 }
@@ -89,10 +100,12 @@ QByteArray PainelFalso::categorias(const char *prefixo) const {
 QByteArray PainelFalso::canais() const {
     QByteArray r = "[";
     for (int i = 0; i < conteudo_.canais; ++i) {
-        if (i > 0) r += ',';
-        r += "{\"stream_id\":" + QByteArray::number(1000 + i) + ",\"name\":" +
-             aspas(nomeCanalFalso(i, conteudo_.etiqueta, conteudo_.comuns)) + ",\"category_id\":\"" +
-             QByteArray::number(1 + i % 3) + "\",\"stream_icon\":\"\",\"epg_channel_id\":null}";
+        if (i > 0)
+            r += ',';
+        r += "{\"stream_id\":" + QByteArray::number(1000 + i) +
+             ",\"name\":" + aspas(nomeCanalFalso(i, conteudo_.etiqueta, conteudo_.comuns)) +
+             ",\"category_id\":\"" + QByteArray::number(1 + i % 3) +
+             "\",\"stream_icon\":\"\",\"epg_channel_id\":null}";
     }
     return r + ']';
 }
@@ -100,11 +113,13 @@ QByteArray PainelFalso::canais() const {
 QByteArray PainelFalso::filmes() const {
     QByteArray r = "[";
     for (int i = 0; i < conteudo_.filmes; ++i) {
-        if (i > 0) r += ',';
-        r += "{\"stream_id\":" + QByteArray::number(5000 + i) + ",\"name\":" +
-             aspas(nomeFilmeFalso(i, conteudo_.etiqueta, conteudo_.comuns)) + ",\"category_id\":\"" +
-             QByteArray::number(1 + i % 3) + "\",\"container_extension\":\"mkv\",\"year\":\"" +
-             QByteArray::number(1990 + i % 30) + "\",\"added\":\"1700000000\"}";
+        if (i > 0)
+            r += ',';
+        r += "{\"stream_id\":" + QByteArray::number(5000 + i) +
+             ",\"name\":" + aspas(nomeFilmeFalso(i, conteudo_.etiqueta, conteudo_.comuns)) +
+             ",\"category_id\":\"" + QByteArray::number(1 + i % 3) +
+             "\",\"container_extension\":\"mkv\",\"year\":\"" + QByteArray::number(1990 + i % 30) +
+             "\",\"added\":\"1700000000\"}";
     }
     return r + ']';
 }
@@ -112,10 +127,11 @@ QByteArray PainelFalso::filmes() const {
 QByteArray PainelFalso::series() const {
     QByteArray r = "[";
     for (int i = 0; i < conteudo_.series; ++i) {
-        if (i > 0) r += ',';
-        r += "{\"series_id\":" + QByteArray::number(9000 + i) + ",\"name\":" +
-             aspas(nomeSerieFalsa(i, conteudo_.etiqueta, conteudo_.comuns)) + ",\"category_id\":\"" +
-             QByteArray::number(1 + i % 3) + "\",\"genre\":\"Drama\"}";
+        if (i > 0)
+            r += ',';
+        r += "{\"series_id\":" + QByteArray::number(9000 + i) +
+             ",\"name\":" + aspas(nomeSerieFalsa(i, conteudo_.etiqueta, conteudo_.comuns)) +
+             ",\"category_id\":\"" + QByteArray::number(1 + i % 3) + "\",\"genre\":\"Drama\"}";
     }
     return r + ']';
 }
@@ -135,13 +151,13 @@ QByteArray ListaM3uFalsa::lista() const {
     QByteArray r = "#EXTM3U\n";
     const QString &e = conteudo_.etiqueta;
     for (int i = 0; i < conteudo_.canais; ++i) {
-        r += "#EXTINF:-1 group-title=\"Canais\"," + nomeCanalFalso(i, e, conteudo_.comuns).toUtf8() + '\n' + h +
-             "/live/m3u/segredo/" + QByteArray::number(1000 + i) + ".ts\n";
+        r += "#EXTINF:-1 group-title=\"Canais\"," + nomeCanalFalso(i, e, conteudo_.comuns).toUtf8() + '\n' +
+             h + "/live/m3u/segredo/" + QByteArray::number(1000 + i) + ".ts\n";
     }
     for (int i = 0; i < conteudo_.filmes; ++i) {
         r += "#EXTINF:-1 group-title=\"Filmes\"," + nomeFilmeFalso(i, e, conteudo_.comuns).toUtf8() + " (" +
-             QByteArray::number(1990 + i % 30) + ")\n" + h + "/movie/m3u/segredo/" + QByteArray::number(5000 + i) +
-             ".mp4\n";
+             QByteArray::number(1990 + i % 30) + ")\n" + h + "/movie/m3u/segredo/" +
+             QByteArray::number(5000 + i) + ".mp4\n";
     }
     for (int i = 0; i < conteudo_.series; ++i) {
         r += "#EXTINF:-1 group-title=\"Séries\"," + nomeSerieFalsa(i, e, conteudo_.comuns).toUtf8() +

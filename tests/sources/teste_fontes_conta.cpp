@@ -95,7 +95,8 @@ private Q_SLOTS:
         ambiente.armazem().gravarTexto(
             QLatin1String(chavesFontes::listas),
             aspas("[{'id':'a','nome':null,'host':'h','username':'u','password':'claro1'},"
-                           "{'id':'b','host':'h','username':'u','password':'claro2','m3u_url':'http://l/x.m3u?password=p'}]"));
+                  "{'id':'b','host':'h','username':'u','password':'claro2','m3u_url':'http://l/"
+                  "x.m3u?password=p'}]"));
         RepositorioFontes repositorio(ambiente.armazem(), &protecao);
         const auto fontes = aguardar(repositorio.ler());
         QCOMPARE(fontes.size(), 2);
@@ -175,8 +176,8 @@ private Q_SLOTS:
         QCOMPARE(fontes[0].nome, QStringLiteral("Fonte"));
         QCOMPARE(fontes[0].host, QStringLiteral("http://velho:80"));
         QCOMPARE(fontes[0].password, QStringLiteral("velha"));
-        for (const char *chave : {chavesFontes::hostAntigo, chavesFontes::userAntigo, chavesFontes::passAntiga,
-                                  chavesFontes::afinarAntigo}) {
+        for (const char *chave : {chavesFontes::hostAntigo, chavesFontes::userAntigo,
+                                  chavesFontes::passAntiga, chavesFontes::afinarAntigo}) {
             QVERIFY2(!a.contem(QLatin1String(chave)), chave);
         }
         QVERIFY(!a.lerTexto(QLatin1String(chavesFontes::listas))->contains(QStringLiteral("velha")));
@@ -192,7 +193,7 @@ private Q_SLOTS:
         i.teste = true;
         const QString texto = contaUltimaParaTexto(i);
         QCOMPARE(texto, aspas("{'user_info':{'auth':1,'status':'Active','exp_date':1800000000,"
-                                       "'max_connections':2,'is_trial':1}}"));
+                              "'max_connections':2,'is_trial':1}}"));
         const auto lido = InfoContaPainel::deJson(JsonPainel::parse(texto.toStdString()));
         QCOMPARE(lido, i);
         QCOMPARE(chaveContaUltima(QStringLiteral("a+b")), QStringLiteral("conta_ultima:a+b"));

@@ -48,7 +48,8 @@ QString contaUltimaParaTexto(const InfoContaPainel &info) {
     return QString::fromStdString(r.dump());
 }
 
-void guardarContaUltima(ArmazemPreferencias &armazem, const QString &chaveConta, const InfoContaPainel &info) {
+void guardarContaUltima(ArmazemPreferencias &armazem, const QString &chaveConta,
+                        const InfoContaPainel &info) {
     try {
         armazem.gravarTexto(chaveContaUltima(chaveConta), contaUltimaParaTexto(info));
     } catch (const std::exception &e) {
@@ -56,7 +57,8 @@ void guardarContaUltima(ArmazemPreferencias &armazem, const QString &chaveConta,
     }
 }
 
-ExpiracaoSubscricoes::ExpiracaoSubscricoes(ArmazemPreferencias &armazem) : armazem_(armazem) {}
+ExpiracaoSubscricoes::ExpiracaoSubscricoes(ArmazemPreferencias &armazem) : armazem_(armazem) {
+}
 
 QCoro::Task<> ExpiracaoSubscricoes::carregar() {
     if (carregada_) {
@@ -98,7 +100,8 @@ QCoro::Task<> ExpiracaoSubscricoes::atualizar(InfosPorFonte infos) {
             continue;
         }
         const auto atual = expiracoes_.constFind(id);
-        if (atual == expiracoes_.constEnd() || atual->toMSecsSinceEpoch() != info.expiraEm->toMSecsSinceEpoch()) {
+        if (atual == expiracoes_.constEnd() ||
+            atual->toMSecsSinceEpoch() != info.expiraEm->toMSecsSinceEpoch()) {
             expiracoes_.insert(id, *info.expiraEm);
             mudou = true;
         }
@@ -130,7 +133,8 @@ void ExpiracaoSubscricoes::gravar() {
 }
 
 ListasDoFornecedor::ListasDoFornecedor(ReportarValidade reportar, const Relogio &relogio)
-    : estado_(std::make_shared<Estado>(Estado{std::move(reportar), &relogio, {}, {}})) {}
+    : estado_(std::make_shared<Estado>(Estado{std::move(reportar), &relogio, {}, {}})) {
+}
 
 void ListasDoFornecedor::definirIds(const QStringList &ids) {
     estado_->ids = QSet<QString>(ids.cbegin(), ids.cend());
@@ -160,7 +164,8 @@ QCoro::Task<int> ListasDoFornecedor::reportar(std::shared_ptr<Estado> estado, In
         const qint64 inicio = estado->relogio->agoraMicros();
         const auto anterior = estado->relatos.constFind(id);
         if (anterior != estado->relatos.constEnd() && anterior->estado == info.estado &&
-            mesmaData(anterior->expiraEm, info.expiraEm) && inicio - anterior->emMicros < intervaloRelatosMicros) {
+            mesmaData(anterior->expiraEm, info.expiraEm) &&
+            inicio - anterior->emMicros < intervaloRelatosMicros) {
             continue;
         }
         try {

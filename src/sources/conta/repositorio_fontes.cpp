@@ -85,7 +85,8 @@ std::optional<QList<Fonte>> lerLista(const QString &guardado, const ProtecaoDado
 } // namespace
 
 RepositorioFontes::RepositorioFontes(ArmazemPreferencias &armazem, ProtecaoDados *protecao, QObject *parent)
-    : QObject(parent), armazem_(armazem), protecao_(protecao ? *protecao : ProtecaoDados::global()) {}
+    : QObject(parent), armazem_(armazem), protecao_(protecao ? *protecao : ProtecaoDados::global()) {
+}
 
 QList<Fonte> RepositorioFontes::lerAgora() {
     std::optional<QString> guardado;
