@@ -183,6 +183,8 @@ void ControladorCatalogo::reporDemo() {
     clientes_.limpar();
     guia_->limparJanela();
     cacheTemporadas_.clear();
+    tendenciasFilmes_.clear();
+    tendenciasSeries_.clear();
     ++revisao_;
     listaFundida_.reset();
     reindexarTitulos();
@@ -505,6 +507,7 @@ ListaTitulos ControladorCatalogo::titulosFundidos() {
         return titulos_;
     }
     QSet<QString> principais;
+    principais.reserve(aliases_.size());
     for (const QString &p : std::as_const(aliases_)) {
         principais.insert(p);
     }
@@ -513,13 +516,27 @@ ListaTitulos ControladorCatalogo::titulosFundidos() {
             fundidos_.insert(t->id, t);
         }
     }
+    // Only titles that share a TMDB id can be fused away or stand for others:
+    // look those up by position, so the walk over the whole list does no lookups.
+    std::vector<TituloPtr> substituto(titulos_->size());
+    std::vector<char> fora(titulos_->size(), 0);
+    for (const QList<qsizetype> &posicoes : std::as_const(duplicadosTmdb_)) {
+        for (const qsizetype p : posicoes) {
+            const QString &id = (*titulos_)[static_cast<std::size_t>(p)]->id;
+            if (aliases_.contains(id)) {
+                fora[static_cast<std::size_t>(p)] = 1;
+            } else if (const auto f = fundidos_.constFind(id); f != fundidos_.constEnd()) {
+                substituto[static_cast<std::size_t>(p)] = *f;
+            }
+        }
+    }
     std::vector<TituloPtr> lista;
     lista.reserve(titulos_->size());
-    for (const TituloPtr &t : *titulos_) {
-        if (aliases_.contains(t->id)) {
+    for (std::size_t i = 0; i < titulos_->size(); ++i) {
+        if (fora[i]) {
             continue;
         }
-        lista.push_back(fundidos_.value(t->id, t));
+        lista.push_back(substituto[i] ? substituto[i] : (*titulos_)[i]);
     }
     return partilhar(std::move(lista));
 }
@@ -950,6 +967,25 @@ QCoro::Task<TituloPtr> ControladorCatalogo::completarComFichaPainel(TituloPtr ti
     co_return novo;
 }
 
+TituloPtr ListaTitulosFundidos::em(qsizetype indice) const {
+    const TituloPtr &base = (*base_)[static_cast<std::size_t>(indice)];
+    const TituloPtr fundido = controlador_->tituloPorId(base->id);
+    return fundido ? fundido : base;
+}
+
+QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes clientes) {
+    if (grupo.entradas.isEmpty()) {
+        throw std::invalid_argument("grupo de séries sem entradas");
+    }
+    const SerieListagem entrada = grupo.entradas.first();
+    const std::shared_ptr<ClienteFonte> cliente = clientes.valor(entrada.idFonte);
+    if (!cliente) {
+        throw std::runtime_error("sem cliente para a fonte " + entrada.idFonte.toStdString());
+    }
+    auto tarefa = cliente->fichaSerie(entrada.seriesId);
+    co_return co_await tarefa;
+}
+
 // --- QML ---------------------------------------------------------------------------------------------------
 
 void ControladorCatalogo::definirDefinicoes(Definicoes *definicoes) {
@@ -971,6 +1007,26 @@ void ControladorCatalogo::atualizarModelos() {
         modeloTitulos_->definirLista(titulosFundidosEmCache());
         modeloCanais_->definirLista(canais_);
     }
+}
+
+QVariantMap ControladorCatalogo::dadosTitulo(const QString &id) {
+    const TituloPtr t = tituloPorId(id);
+    if (!t) {
+        return {};
+    }
+    return {{QStringLiteral("id"), t->id},
+            {QStringLiteral("titulo"), t->title},
+            {QStringLiteral("tipo"), nomeValor(t->tipo)},
+            {QStringLiteral("ano"), t->year},
+            {QStringLiteral("generos"), t->genres},
+            {QStringLiteral("rating"), t->rating},
+            {QStringLiteral("duracao"), t->duration},
+            {QStringLiteral("cert"), t->cert},
+            {QStringLiteral("sinopse"), t->synopsis},
+            {QStringLiteral("poster"), t->poster},
+            {QStringLiteral("backdrop"), t->backdrop},
+            {QStringLiteral("fontes"), t->sources},
+            {QStringLiteral("elenco"), t->cast}};
 }
 
 QVariant ControladorCatalogo::progressoRestauroQml() const {

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QVariantMap>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@
 namespace zuna {
 
 class AppLocalizations;
+class ControladorCatalogo;
 class ClienteFonte;
 class Definicoes;
 class Relogio;
@@ -94,6 +96,25 @@ struct TitulosRelacionados {
     QList<TituloPtr> recomendados;
     QList<TituloPtr> semelhantes;
 };
+
+// A read-only list over a base list of titles whose elements are the merged
+// titles standing for them; the browsing screens wrap their filtered lists in it.
+class ListaTitulosFundidos {
+public:
+    ListaTitulosFundidos(ListaTitulos base, ControladorCatalogo &controlador)
+        : base_(std::move(base)), controlador_(&controlador) {}
+    qsizetype tamanho() const { return base_ ? static_cast<qsizetype>(base_->size()) : 0; }
+    // The merged title of the base element's id, else the base element.
+    TituloPtr em(qsizetype indice) const;
+
+private:
+    ListaTitulos base_;
+    ControladorCatalogo *controlador_;
+};
+
+// The series record of the group's first entry, asked of that entry's source.
+// Fails when the source has no client.
+QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes clientes);
 
 struct OpcoesControlador {
     const Relogio *relogio = nullptr; // none: the system clock
@@ -187,6 +208,9 @@ public:
     void definirProgressoAfinacao(bool emCurso, int feitos, int total);
     // Ends the pass with its outcome, shown for a while, then cleared.
     void terminarAfinacao(FimDaAfinacao fim);
+    // TMDB ids of the trending films and series (loaded at each load start).
+    QSet<qint64> &tendenciasFilmes() { return tendenciasFilmes_; }
+    QSet<qint64> &tendenciasSeries() { return tendenciasSeries_; }
     // Title ids the refinement still has to treat (the pass fills it).
     QSet<QString> &idsPorAfinar() { return idsPorAfinar_; }
     // Titles the user looks at, oldest first (at most 600).
@@ -272,6 +296,8 @@ public:
     void definirDefinicoes(Definicoes *definicoes);
     ModeloTitulos *modeloTitulos() const { return modeloTitulos_; }
     ModeloCanais *modeloCanais() const { return modeloCanais_; }
+    // The title standing for `id` as a map of its display fields; empty when unknown.
+    Q_INVOKABLE QVariantMap dadosTitulo(const QString &id);
     QString nomeFaseAtual() const { return carga_.fase ? nomeFase(*carga_.fase) : QString(); }
     QVariant progressoRestauroQml() const;
     QVariant progressoArranqueQml() const;
@@ -342,6 +368,9 @@ private:
     QTimer revisaoListas_;
     QString idAparelhoRevisao_;
     VerificadorListas verificadorListas_;
+
+    QSet<qint64> tendenciasFilmes_;
+    QSet<qint64> tendenciasSeries_;
 
     // Refinement.
     bool afinacaoEmCurso_ = false;

@@ -536,7 +536,15 @@ TituloPtr fundirTitulos(const TituloPtr &principal, const QList<TituloPtr> &outr
 }
 
 FusaoDuplicados::FusaoDuplicados(std::vector<TituloPtr> titulos, TesteEmUso emUso, CacheFusao &cache)
-    : titulos_(std::move(titulos)), emUso_(std::move(emUso)), cache_(cache) {}
+    : titulos_(std::move(titulos)), emUso_(std::move(emUso)), cache_(cache) {
+    const auto n = static_cast<qsizetype>(titulos_.size());
+    primeiroDaChave_.reserve(n);
+    porChave_.reserve(n / 2);
+    vistas_.reserve(n / 2);
+    resultado_.aliases.reserve(n / 2);
+    fundidoDoPrincipal_.reserve(n / 2);
+    resultado_.titulos.reserve(titulos_.size());
+}
 
 bool FusaoDuplicados::avancar() {
     switch (etapa_) {

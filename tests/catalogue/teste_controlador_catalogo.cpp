@@ -93,6 +93,12 @@ private Q_SLOTS:
         QCOMPARE(c.canalPorId(QStringLiteral("c4"))->name, QStringLiteral("Zap Filmes"));
         QCOMPARE(c.pessoasPorChave().size(), 6);
         QCOMPARE(c.revisao(), 0);
+        const QVariantMap t3 = c.dadosTitulo(QStringLiteral("t3"));
+        QCOMPARE(t3.value(QStringLiteral("titulo")).toString(), QStringLiteral("Sinais do Norte"));
+        QCOMPARE(t3.value(QStringLiteral("tipo")).toString(), QStringLiteral("serie"));
+        QVERIFY(c.dadosTitulo(QStringLiteral("nenhum")).isEmpty());
+        QCOMPARE(c.property("ligado").toBool(), false);
+        QCOMPARE(c.property("fase").toString(), QString());
     }
 
     void aplicarEDesligarComDemo() {

@@ -288,6 +288,20 @@ private Q_SLOTS:
         QVERIFY(!escolherEpisodioAContinuar(p, TemporadasSerie{}));
     }
 
+    void fichaDaSerieDoGrupo() {
+        Montagem m;
+        GrupoSeries grupo;
+        SerieListagem e;
+        e.seriesId = 70;
+        e.idFonte = QStringLiteral("b");
+        grupo.entradas = {e};
+        const JsonPainel ficha = teste::aguardar(pedirInfoSeriePainel(grupo, m.c->clientes()));
+        QVERIFY(ficha.contains("episodes"));
+        QCOMPARE(m.b->pedidos, QStringList{QStringLiteral("serie:70")});
+        grupo.entradas[0].idFonte = QStringLiteral("sem-cliente");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, teste::aguardar(pedirInfoSeriePainel(grupo, m.c->clientes())));
+    }
+
     void fichaDoPainel() {
         Montagem m;
         auto f = std::make_shared<Titulo>();

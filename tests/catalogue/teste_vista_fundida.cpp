@@ -266,6 +266,14 @@ private Q_SLOTS:
         QVERIFY(c.tituloPorId(QStringLiteral("xmz:9")) == nullptr);
         QVERIFY(c.tituloFundidoDe(v[4]) == fundido);
         QCOMPARE(c.contagemDaFonte(QStringLiteral("a")).filmes, 2);
+
+        // A screen's filtered list shows the merged titles in its own order.
+        const ListaTitulosFundidos filtrada(std::make_shared<const std::vector<TituloPtr>>(
+                                                std::vector<TituloPtr>{v[4], v[0]}),
+                                            c);
+        QCOMPARE(filtrada.tamanho(), 2);
+        QVERIFY(filtrada.em(0) == fundido);
+        QVERIFY(filtrada.em(1) == v[0]);
         QCOMPARE(c.contagemDaFonte(QStringLiteral("b")).filmes, 0);
     }
 

@@ -5,6 +5,7 @@
 #include "account/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "core/estado_app_raiz.h"
 #include "core/relogio.h"
@@ -105,6 +106,23 @@ private Q_SLOTS:
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("pt-PT"));
         aguardar(arranque.e.idioma->definirIdioma(Idioma::es419));
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("es-MX"));
+    }
+
+    void catalogoCriadoAoIniciarEPublicado() {
+        using namespace std::chrono_literals;
+        AmbienteTeste ambiente;
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        QVERIFY(!estado->catalogo());
+        estado->iniciar();
+        QVERIFY(estado->catalogo());
+        QCOMPARE(estado->escopo()->catalogo(), estado->catalogo());
+        QCOMPARE(estado->catalogo()->modeloTitulos()->rowCount(), 10);
+        // Played titles first, then favourites: the catalogue treats them first.
+        arranque.e.progresso->registarPosicao(QStringLiteral("t3-s1e1"), 600s, 0.5);
+        arranque.e.favoritos->alternar(QStringLiteral("t7"));
+        QCOMPARE(estado->idsPrioritarios(), (QStringList{QStringLiteral("t3-s1e1"), QStringLiteral("t7")}));
+        zuna::teste::rodarCiclo(50);
     }
 };
 
