@@ -7,6 +7,7 @@
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "core/definicoes.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QAbstractItemModelTester>
@@ -146,6 +147,29 @@ private Q_SLOTS:
         QCOMPARE(obs.progresso.first(), 0.0);
         QCOMPARE(obs.progresso.last(), 1.0);
         QCOMPARE(obs.fases.last(), QString());
+    }
+
+    void fonteEscondidaSoEContactadaQuandoForcada() {
+        AmbienteTeste ambiente;
+        PainelFalso a(QStringLiteral("A")), escondida(QStringLiteral("E"));
+        Definicoes definicoes(&ambiente.armazem());
+        definicoes.definirFonteVisivel(QStringLiteral("e"), false);
+        ControladorCatalogo catalogo;
+        const auto fontes =
+            fontesComClientes({fontePainel("a", a), fontePainel("e", escondida)}, opcoesRapidas());
+        aguardar(carregarCatalogo(&catalogo, fontes, &definicoes, opcoesCarga(ambiente)), 15000);
+        QVERIFY(escondida.servidor().pedidos().isEmpty());
+        QCOMPARE(catalogo.carga().chaveConta, QStringLiteral("a+e"));
+        const ConteudoFalso &c = a.conteudo();
+        QCOMPARE(qsizetype(catalogo.titulosCatalogo()->size()), qsizetype(c.filmes + c.series));
+
+        OpcoesCargaCatalogo forcada = opcoesCarga(ambiente);
+        forcada.fonteForcada = QStringLiteral("e");
+        aguardar(carregarCatalogo(&catalogo, fontes, &definicoes, forcada), 15000);
+        QVERIFY(!escondida.servidor().pedidos().isEmpty());
+        // The works only one source has appear once per source; the shared ones once.
+        QCOMPARE(qsizetype(catalogo.titulosCatalogo()->size()),
+                 qsizetype(2 * c.comuns + 2 * (c.filmes - c.comuns) + 2 * (c.series - c.comuns)));
     }
 
     void umPainelSemRespostaNaoImpedeOsOutros() {
