@@ -9,6 +9,8 @@
 // makes, which is synchronous by design once the cache is warm.
 //
 //   build/bench/bench_vista_fundida
+//   ZUNA_BENCH_SO_FUSAO=1 build/bench/bench_vista_fundida   (the fusion job alone,
+//   40,000 grouped titles with every group cached: for profiling)
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/executar_em_fatias.h"
 #include "core/definicoes.h"
@@ -69,7 +71,8 @@ std::vector<TituloPtr> catalogo(int total, int duplicados) {
         auto t = std::make_shared<Titulo>();
         const bool dup = i < duplicados;
         const int obra = dup ? i / 2 : i;
-        t->id = QStringLiteral("xm%1:%2").arg(dup && i % 2 ? QStringLiteral("b") : QStringLiteral("a")).arg(i);
+        t->id =
+            QStringLiteral("xm%1:%2").arg(dup && i % 2 ? QStringLiteral("b") : QStringLiteral("a")).arg(i);
         t->title = QStringLiteral("Obra número %1").arg(obra);
         t->chaveDedupe = t->title.toLower() + QStringLiteral("::2020");
         t->tmdbId = obra + 1;
@@ -86,6 +89,18 @@ std::vector<TituloPtr> catalogo(int total, int duplicados) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ZUNA_BENCH_SO_FUSAO")) {
+        std::vector<TituloPtr> agrupados = catalogo(40'000, 40'000);
+        CacheFusao cache;
+        fundirDuplicados(agrupados, {}, cache);
+        QElapsedTimer p;
+        p.start();
+        for (int i = 0; i < 20; ++i) {
+            fundirDuplicados(agrupados, {}, cache);
+        }
+        std::printf("fusão com cache: %.2f ms por corrida\n", double(p.nsecsElapsed()) / 20e6);
+        return 0;
+    }
     Sonda sonda;
 
     // 1. The slicer alone.
@@ -129,8 +144,8 @@ int main(int argc, char **argv) {
                     double(t.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6);
         t.restart();
         const ListaTitulos fundida = c.titulosFundidos();
-        std::printf("fusão síncrona com a cache quente: %.2f ms, %zu títulos\n", double(t.nsecsElapsed()) / 1e6,
-                    fundida->size());
+        std::printf("fusão síncrona com a cache quente: %.2f ms, %zu títulos\n",
+                    double(t.nsecsElapsed()) / 1e6, fundida->size());
         {
             QElapsedTimer p;
             p.start();
@@ -148,7 +163,8 @@ int main(int argc, char **argv) {
         for (int i = 0; i < 1000; ++i) {
             c.titulosVisiveis(definicoes);
         }
-        std::printf("1000 leituras de títulos visíveis sem mudanças: %.3f ms\n", double(t.nsecsElapsed()) / 1e6);
+        std::printf("1000 leituras de títulos visíveis sem mudanças: %.3f ms\n",
+                    double(t.nsecsElapsed()) / 1e6);
     }
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "catalogue/controlador_catalogo.h"
 
 #include "account/progresso_visualizacao.h"
-#include "l10n/app_localizations.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/modelos_catalogo.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
+#include "l10n/app_localizations.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/cliente_xtream.h"
@@ -45,9 +45,9 @@ constexpr qsizetype kMaxPrioridade = 600;
 
 ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *parent)
     : QObject(parent), opcoes_(std::move(opcoes)),
-      relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()),
-      titulos_(partilhar(titulosDemo())), canais_(partilharCanais(canaisDemo())),
-      cadeiaGravacoes_(Conclusao::jaConcluida()), cargaAtual_(Conclusao::jaConcluida()) {
+      relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), titulos_(partilhar(titulosDemo())),
+      canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
+      cargaAtual_(Conclusao::jaConcluida()) {
     reindexarTitulos();
     temporizadorFim_.setSingleShot(true);
     connect(&temporizadorFim_, &QTimer::timeout, this, [this] {
@@ -237,7 +237,8 @@ void ControladorCatalogo::priorizarAfinacao(const QString &id) {
     }
 }
 
-std::shared_ptr<Conclusao> ControladorCatalogo::iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem) {
+std::shared_ptr<Conclusao>
+ControladorCatalogo::iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem) {
     if (passagemEmCurso_ && passagemFichas_) {
         return passagemFichas_;
     }
@@ -314,7 +315,8 @@ std::optional<CredenciaisXtream> ControladorCatalogo::credenciaisXtream(const QS
     return CredenciaisXtream{x->base(), x->utilizador(), x->password()};
 }
 
-QStringList ControladorCatalogo::fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra) const {
+QStringList ControladorCatalogo::fontesVisiveisLigadas(const Definicoes &definicoes,
+                                                       const QString &idExtra) const {
     QStringList ids;
     for (const QString &id : clientes_.ids()) {
         if (id == idExtra || definicoes.fonteVisivel(id)) {
@@ -331,10 +333,12 @@ void ControladorCatalogo::agendarGravacaoListagem(ListagemFontePtr listagem) {
                                    gravador_, std::move(listagem)));
 }
 
-QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo>, std::shared_ptr<Conclusao> anterior,
-                                                    std::shared_ptr<Conclusao> esta, GravadorListagem gravador,
-                                                    ListagemFontePtr listagem) {
-    co_await Conclusao::aguardar(anterior);
+QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo>,
+                                                    std::shared_ptr<Conclusao> anterior,
+                                                    std::shared_ptr<Conclusao> esta,
+                                                    GravadorListagem gravador, ListagemFontePtr listagem) {
+    auto esperaAnterior = Conclusao::aguardar(anterior);
+    co_await esperaAnterior;
     if (gravador && listagem) {
         try {
             auto tarefa = gravador(listagem);
@@ -363,7 +367,8 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
 
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
     auto cadeia = cadeiaGravacoes_;
-    co_await Conclusao::aguardar(cadeia);
+    auto esperaCadeia = Conclusao::aguardar(cadeia);
+    co_await esperaCadeia;
 }
 
 void ControladorCatalogo::agendarRevisaoListas(const QString &idAparelho) {
@@ -372,7 +377,8 @@ void ControladorCatalogo::agendarRevisaoListas(const QString &idAparelho) {
     revisaoListas_.start(opcoes_.periodoRevisaoListas);
 }
 
-QCoro::Task<> ControladorCatalogo::reverListas(QPointer<ControladorCatalogo> controlador, QString idAparelho) {
+QCoro::Task<> ControladorCatalogo::reverListas(QPointer<ControladorCatalogo> controlador,
+                                               QString idAparelho) {
     if (!controlador || !controlador->ligado_ || !controlador->verificadorListas_) {
         co_return;
     }
@@ -499,8 +505,8 @@ ListaTitulos ControladorCatalogo::titulosFundidos() {
     }
     aquecido_ = true;
     const QSet<QString> emUso = conjuntoEmUso();
-    ResultadoFusao r =
-        fundirDuplicados(std::move(agrupados), [&emUso](const QString &id) { return emUso.contains(id); }, cacheFusao_);
+    ResultadoFusao r = fundirDuplicados(
+        std::move(agrupados), [&emUso](const QString &id) { return emUso.contains(id); }, cacheFusao_);
     aliases_ = std::move(r.aliases);
     fundidos_.clear();
     if (aliases_.isEmpty()) {
@@ -559,8 +565,10 @@ void ControladorCatalogo::iniciarAquecimento() {
 }
 
 QCoro::Task<> ControladorCatalogo::aquecerFusao(QPointer<ControladorCatalogo> controlador,
-                                                std::vector<TituloPtr> agrupados, int revisao, TesteEmUso emUso) {
-    auto job = std::make_shared<FusaoDuplicados>(std::move(agrupados), std::move(emUso), controlador->cacheFusao_);
+                                                std::vector<TituloPtr> agrupados, int revisao,
+                                                TesteEmUso emUso) {
+    auto job =
+        std::make_shared<FusaoDuplicados>(std::move(agrupados), std::move(emUso), controlador->cacheFusao_);
     std::exception_ptr erro;
     try {
         // The job writes into the controller's cache: it stops with the controller.
@@ -609,7 +617,8 @@ ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) 
     }
     ListaTitulos resultado;
     if (!definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::filme) &&
-        !definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::serie) && !definicoes.temFontesEscondidas()) {
+        !definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::serie) &&
+        !definicoes.temFontesEscondidas()) {
         resultado = lista;
     } else {
         QHash<QString, bool> fonteVisivel;
@@ -629,14 +638,14 @@ ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) 
                 continue;
             }
             const bool serie = t->tipo == TipoTitulo::serie;
-            const QString chave = (serie ? QStringLiteral("s|") : QStringLiteral("f|")) + fonte + QLatin1Char('|') +
-                                  *t->category;
+            const QString chave = (serie ? QStringLiteral("s|") : QStringLiteral("f|")) + fonte +
+                                  QLatin1Char('|') + *t->category;
             auto cv = categoriaVisivel.constFind(chave);
             if (cv == categoriaVisivel.constEnd()) {
                 cv = categoriaVisivel.insert(
-                    chave, definicoes.categoriaVisivel(
-                               serie ? Definicoes::TipoCategoria::serie : Definicoes::TipoCategoria::filme, fonte,
-                               *t->category));
+                    chave, definicoes.categoriaVisivel(serie ? Definicoes::TipoCategoria::serie
+                                                             : Definicoes::TipoCategoria::filme,
+                                                       fonte, *t->category));
             }
             if (*cv) {
                 filtrados.push_back(t);
@@ -653,7 +662,8 @@ ListaCanais ControladorCatalogo::canaisVisiveis(const Definicoes &definicoes) {
         return canaisVisiveis_.resultado;
     }
     ListaCanais resultado;
-    if (!definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::canal) && !definicoes.temFontesEscondidas()) {
+    if (!definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::canal) &&
+        !definicoes.temFontesEscondidas()) {
         resultado = canais_;
     } else {
         const QStringList escondidas = definicoes.categoriasEscondidas(Definicoes::TipoCategoria::canal);
@@ -729,7 +739,8 @@ TitulosRelacionados ControladorCatalogo::recomendadosESemelhantes(const TituloPt
         if (t->id == titulo->id) {
             continue;
         }
-        if (std::any_of(t->genres.cbegin(), t->genres.cend(), [&](const QString &g) { return generos.contains(g); })) {
+        if (std::any_of(t->genres.cbegin(), t->genres.cend(),
+                        [&](const QString &g) { return generos.contains(g); })) {
             candidatos.push_back(t);
         }
     }
@@ -770,16 +781,18 @@ QCoro::Task<> renomearProgresso(QPointer<ProgressoVisualizacao> progresso, QHash
     if (!progresso) {
         co_return;
     }
-    std::function<QString(const QString &)> renomear = [mapa](const QString &id) { return mapa.value(id, id); };
+    std::function<QString(const QString &)> renomear = [mapa](const QString &id) {
+        return mapa.value(id, id);
+    };
     auto tarefa = progresso->renomearChaves(std::move(renomear));
     co_await tarefa;
 }
 
 } // namespace
 
-QCoro::Task<TemporadasSerie> ControladorCatalogo::carregarTemporadas(TituloPtr titulo,
-                                                                     QPointer<ProgressoVisualizacao> progresso,
-                                                                     std::optional<QString> escolha) {
+QCoro::Task<TemporadasSerie>
+ControladorCatalogo::carregarTemporadas(TituloPtr titulo, QPointer<ProgressoVisualizacao> progresso,
+                                        std::optional<QString> escolha) {
     if (!ligado_) {
         co_return episodiosDemo(*titulo);
     }
@@ -813,7 +826,8 @@ QCoro::Task<TemporadasSerie> ControladorCatalogo::carregarTemporadas(TituloPtr t
     const QString chave = titulo->id + QLatin1Char('#') + idFonte + QLatin1Char('#') +
                           (idSerie ? QString::number(*idSerie) : QString());
     const qint64 agora = relogio_->agoraMs();
-    const qint64 validade = std::chrono::duration_cast<std::chrono::milliseconds>(opcoes_.validadeTemporadas).count();
+    const qint64 validade =
+        std::chrono::duration_cast<std::chrono::milliseconds>(opcoes_.validadeTemporadas).count();
     if (const auto c = cacheTemporadas_.constFind(chave);
         c != cacheTemporadas_.constEnd() && agora - c->obtidasEmMs < validade) {
         co_return c->temporadas;
@@ -861,13 +875,15 @@ QCoro::Task<std::optional<JsonPainel>> ControladorCatalogo::fichaPainelDoTitulo(
     std::optional<JsonPainel> ficha;
     QString causa;
     try {
-        auto tarefa = titulo->tipo == TipoTitulo::serie ? cliente->fichaSerie(*idPainel) : cliente->fichaFilme(*idPainel);
+        auto tarefa = titulo->tipo == TipoTitulo::serie ? cliente->fichaSerie(*idPainel)
+                                                        : cliente->fichaFilme(*idPainel);
         ficha = co_await tarefa;
     } catch (...) {
         causa = textoErro(std::current_exception());
     }
     if (!ficha) {
-        qDebug().noquote() << QStringLiteral("DiduZivo: o painel não deu ficha para %1. Causa: %2").arg(titulo->id, causa);
+        qDebug().noquote()
+            << QStringLiteral("DiduZivo: o painel não deu ficha para %1. Causa: %2").arg(titulo->id, causa);
         co_return std::nullopt;
     }
     if (vivo) {

@@ -227,7 +227,9 @@ public:
     // --- small services for screens and per-source work ----------------------------
     ContagemFonte contagemDaFonte(const QString &idFonte);
     void marcarFonteACarregar(const QString &idFonte, bool aCarregar);
-    Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const { return fontesACarregar_.contains(idFonte); }
+    Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const {
+        return fontesACarregar_.contains(idFonte);
+    }
     Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const;
     std::optional<CredenciaisXtream> credenciaisXtream(const QString &idFonte) const;
     QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const;
@@ -236,7 +238,8 @@ public:
     using GravadorListagem = std::function<QCoro::Task<>(ListagemFontePtr)>;
     void definirGravadorListagens(GravadorListagem gravador) { gravador_ = std::move(gravador); }
     void agendarGravacaoListagem(ListagemFontePtr listagem);
-    void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas, bool gravar = true);
+    void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
+                          bool gravar = true);
     const QList<ListagemFontePtr> &listagens() const { return listagens_; }
     // Completes once every listing save queued so far has ended.
     QCoro::Task<> aguardarGravacoesListagens();
@@ -277,7 +280,8 @@ public:
     const PessoasPorChave &pessoasPorChave() const;
 
     // --- seasons and panel records ---------------------------------------------------
-    QCoro::Task<TemporadasSerie> carregarTemporadas(TituloPtr titulo, QPointer<ProgressoVisualizacao> progresso,
+    QCoro::Task<TemporadasSerie> carregarTemporadas(TituloPtr titulo,
+                                                    QPointer<ProgressoVisualizacao> progresso,
                                                     std::optional<QString> escolha = std::nullopt);
     QCoro::Task<std::optional<JsonPainel>> fichaPainelDoTitulo(TituloPtr titulo);
     QCoro::Task<TituloPtr> completarComFichaPainel(TituloPtr titulo);
@@ -311,12 +315,14 @@ private:
     void atualizarModelos();
     QSet<QString> conjuntoEmUso() const;
     void iniciarAquecimento();
-    static QCoro::Task<> aquecerFusao(QPointer<ControladorCatalogo> controlador, std::vector<TituloPtr> agrupados,
-                                      int revisao, TesteEmUso emUso);
+    static QCoro::Task<> aquecerFusao(QPointer<ControladorCatalogo> controlador,
+                                      std::vector<TituloPtr> agrupados, int revisao, TesteEmUso emUso);
     static QCoro::Task<> encadearGravacao(QPointer<ControladorCatalogo> controlador,
-                                          std::shared_ptr<Conclusao> anterior, std::shared_ptr<Conclusao> esta,
-                                          GravadorListagem gravador, ListagemFontePtr listagem);
-    static QCoro::Task<> correrPassagem(QPointer<ControladorCatalogo> controlador, std::shared_ptr<Conclusao> fim,
+                                          std::shared_ptr<Conclusao> anterior,
+                                          std::shared_ptr<Conclusao> esta, GravadorListagem gravador,
+                                          ListagemFontePtr listagem);
+    static QCoro::Task<> correrPassagem(QPointer<ControladorCatalogo> controlador,
+                                        std::shared_ptr<Conclusao> fim,
                                         std::function<QCoro::Task<>()> passagem);
     static QCoro::Task<> reverListas(QPointer<ControladorCatalogo> controlador, QString idAparelho);
 

@@ -3,8 +3,8 @@
 // screens; the load writes them and then notifies.
 #pragma once
 
-#include "core/tarefas.h"
 #include "catalogue/json_catalogo.h"
+#include "core/tarefas.h"
 #include "sources/xtream/info_conta_painel.h"
 
 #include <QDateTime>

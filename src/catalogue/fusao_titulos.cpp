@@ -11,17 +11,20 @@ namespace zuna {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kRomanos{"i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix", "x"};
+constexpr std::array<std::string_view, 10> kRomanos{"i",  "ii",  "iii",  "iv", "v",
+                                                    "vi", "vii", "viii", "ix", "x"};
 constexpr std::array<std::string_view, 3> kRomanosL{"l", "ll", "lll"};
 
 // Sorted, for binary search.
 constexpr auto kPalavrasVazias = [] {
-    auto a = std::to_array<std::string_view>({
-        "t", "leg", "legendado", "legendada", "dub", "dublado", "dublada", "dual", "nac", "nacional", "cam",
-        "ts", "hd", "fhd", "uhd", "sd", "hdr", "4k", "1080p", "720p", "2160p", "480p", "h264", "h265",
-        "x264", "x265", "hevc", "web", "dl", "webrip", "bluray", "remux", "dc", "mcu", "vol", "versao", "a",
-        "o", "as", "os", "um", "uma", "de", "da", "do", "das", "dos", "e", "em", "na", "no", "nas", "nos",
-        "the", "of", "and"});
+    auto a = std::to_array<std::string_view>(
+        {"t",    "leg",      "legendado", "legendada", "dub",   "dublado", "dublada", "dual",
+         "nac",  "nacional", "cam",       "ts",        "hd",    "fhd",     "uhd",     "sd",
+         "hdr",  "4k",       "1080p",     "720p",      "2160p", "480p",    "h264",    "h265",
+         "x264", "x265",     "hevc",      "web",       "dl",    "webrip",  "bluray",  "remux",
+         "dc",   "mcu",      "vol",       "versao",    "a",     "o",       "as",      "os",
+         "um",   "uma",      "de",        "da",        "do",    "das",     "dos",     "e",
+         "em",   "na",       "no",        "nas",       "nos",   "the",     "of",      "and"});
     std::sort(a.begin(), a.end());
     return a;
 }();
@@ -50,11 +53,29 @@ bool soDigitos(std::string_view p) {
 
 char dobrarAcento(char32_t c) {
     switch (c) {
-    case 0xE1: case 0xE0: case 0xE2: case 0xE3: case 0xE4: case 0xE5: return 'a';
-    case 0xE9: case 0xE8: case 0xEA: case 0xEB: return 'e';
-    case 0xED: case 0xEC: case 0xEE: case 0xEF: return 'i';
-    case 0xF3: case 0xF2: case 0xF4: case 0xF5: case 0xF6: return 'o';
-    case 0xFA: case 0xF9: case 0xFB: case 0xFC: return 'u';
+    case 0xE1:
+    case 0xE0:
+    case 0xE2:
+    case 0xE3:
+    case 0xE4:
+    case 0xE5: return 'a';
+    case 0xE9:
+    case 0xE8:
+    case 0xEA:
+    case 0xEB: return 'e';
+    case 0xED:
+    case 0xEC:
+    case 0xEE:
+    case 0xEF: return 'i';
+    case 0xF3:
+    case 0xF2:
+    case 0xF4:
+    case 0xF5:
+    case 0xF6: return 'o';
+    case 0xFA:
+    case 0xF9:
+    case 0xFB:
+    case 0xFC: return 'u';
     case 0xE7: return 'c';
     case 0xF1: return 'n';
     default: return 0;
@@ -327,8 +348,8 @@ QList<QList<TituloPtr>> subdividirGrupo(const QList<TituloPtr> &membros, CacheNo
     QList<qsizetype> soltos;
     QList<QSet<QString>> semNumeros(n);
     for (qsizetype i = 0; i < n; ++i) {
-        if (fontes[i].isEmpty() ||
-            std::any_of(fontes[i].cbegin(), fontes[i].cend(), [&](const QString &f) { return contagem[f] > 1; })) {
+        if (fontes[i].isEmpty() || std::any_of(fontes[i].cbegin(), fontes[i].cend(),
+                                               [&](const QString &f) { return contagem[f] > 1; })) {
             continue;
         }
         soltos.push_back(i);
@@ -645,8 +666,7 @@ bool FusaoDuplicados::avancar() {
         }
         return true;
     }
-    case Etapa::fim:
-        return false;
+    case Etapa::fim: return false;
     }
     return false;
 }

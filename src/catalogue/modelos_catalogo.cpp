@@ -54,9 +54,9 @@ QVariant ModeloTitulos::data(const QModelIndex &indice, int papel) const {
 }
 
 QHash<int, QByteArray> ModeloTitulos::roleNames() const {
-    return {{IdRole, "id"},           {TituloRole, "titulo"},     {TipoRole, "tipo"},
-            {AnoRole, "ano"},         {GenerosRole, "generos"},   {RatingRole, "rating"},
-            {DuracaoRole, "duracao"}, {PosterRole, "poster"},     {BackdropRole, "backdrop"},
+    return {{IdRole, "id"},           {TituloRole, "titulo"},       {TipoRole, "tipo"},
+            {AnoRole, "ano"},         {GenerosRole, "generos"},     {RatingRole, "rating"},
+            {DuracaoRole, "duracao"}, {PosterRole, "poster"},       {BackdropRole, "backdrop"},
             {SinopseRole, "sinopse"}, {CategoriaRole, "categoria"}, {FontesRole, "fontes"}};
 }
 
@@ -100,8 +100,9 @@ QVariant ModeloCanais::data(const QModelIndex &indice, int papel) const {
 }
 
 QHash<int, QByteArray> ModeloCanais::roleNames() const {
-    return {{IdRole, "id"},       {NomeRole, "nome"},         {CategoriaRole, "categoria"}, {AgoraRole, "agora"},
-            {SeguinteRole, "seguinte"}, {ProgressoRole, "progresso"}, {LogoRole, "logo"}};
+    return {{IdRole, "id"},       {NomeRole, "nome"},         {CategoriaRole, "categoria"},
+            {AgoraRole, "agora"}, {SeguinteRole, "seguinte"}, {ProgressoRole, "progresso"},
+            {LogoRole, "logo"}};
 }
 
 void ModeloEpisodios::definirTemporadas(const TemporadasSerie &temporadas) {
@@ -137,8 +138,12 @@ QVariant ModeloEpisodios::data(const QModelIndex &indice, int papel) const {
 }
 
 QHash<int, QByteArray> ModeloEpisodios::roleNames() const {
-    return {{ChaveRole, "chave"},   {TemporadaRole, "temporada"}, {NumeroRole, "numero"},
-            {TituloRole, "titulo"}, {SinopseRole, "sinopse"},     {ImagemRole, "imagem"},
+    return {{ChaveRole, "chave"},
+            {TemporadaRole, "temporada"},
+            {NumeroRole, "numero"},
+            {TituloRole, "titulo"},
+            {SinopseRole, "sinopse"},
+            {ImagemRole, "imagem"},
             {DuracaoMinutosRole, "duracaoMinutos"}};
 }
 

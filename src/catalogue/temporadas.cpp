@@ -132,7 +132,8 @@ std::optional<Episodio> escolherEpisodioAContinuar(const ProgressoVisualizacao &
     return escolherEpisodioAContinuar(ProgressoEpisodios::de(progresso), temporadas);
 }
 
-TemporadasSerie temporadasDaFicha(const JsonPainel &ficha, const ClienteFonte &cliente, const QString &idFonte) {
+TemporadasSerie temporadasDaFicha(const JsonPainel &ficha, const ClienteFonte &cliente,
+                                  const QString &idFonte) {
     TemporadasSerie resultado;
     if (!ficha.is_object()) {
         throw ErroTipoValor("a ficha da série não é um objeto");

@@ -60,6 +60,7 @@ class ClienteFonte;
 // the panel-episode reader for `idFonte`: seasons and episodes sorted by number,
 // empty seasons dropped. Throws `ErroTipoValor` when `episodes` is neither
 // absent nor an object, a season is not a list or an episode not an object.
-TemporadasSerie temporadasDaFicha(const JsonPainel &ficha, const ClienteFonte &cliente, const QString &idFonte);
+TemporadasSerie temporadasDaFicha(const JsonPainel &ficha, const ClienteFonte &cliente,
+                                  const QString &idFonte);
 
 } // namespace zuna

@@ -2,10 +2,10 @@
 // generation rule at every wait of a load, notifications around playback,
 // source questions, refinement priority, the listing save chain, the account
 // list re-check and the time slicer.
-#include "catalogue/controlador_catalogo.h"
-#include "core/definicoes.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "core/definicoes.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
 #include "sources/m3u/cliente_m3u.h"
@@ -40,26 +40,31 @@ CanalPtr canal(const QString &id, std::optional<QString> epg = std::nullopt) {
 
 // A load as the controller's loads are written: it takes a generation, and
 // after every wait stops without touching anything when a newer one exists.
-QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr<Conclusao>> esperas, QString marca) {
+QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr<Conclusao>> esperas,
+                          QString marca) {
     const int g = c->novaGeracao();
     c->carga().aCarregar = true;
     c->carga().fase = FaseCatalogo::aLigar;
     c->notificar();
-    co_await Conclusao::aguardar(esperas[0]);
+    auto espera1 = Conclusao::aguardar(esperas[0]);
+    co_await espera1;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
     c->carga().fase = FaseCatalogo::aCarregarCanais;
     c->carga().chaveConta = marca;
     c->notificar();
-    co_await Conclusao::aguardar(esperas[1]);
+    auto espera2 = Conclusao::aguardar(esperas[1]);
+    co_await espera2;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
     c->carga().fase = FaseCatalogo::aCarregarFilmesESeries;
-    c->aplicarCatalogo({filme(marca + QStringLiteral("-titulo"))}, {canal(marca + QStringLiteral("-canal"))}, {});
+    c->aplicarCatalogo({filme(marca + QStringLiteral("-titulo"))}, {canal(marca + QStringLiteral("-canal"))},
+                       {});
     c->notificar();
-    co_await Conclusao::aguardar(esperas[2]);
+    auto espera3 = Conclusao::aguardar(esperas[2]);
+    co_await espera3;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
@@ -80,8 +85,10 @@ class TesteControladorCatalogo : public QObject {
 private Q_SLOTS:
     void controladorNovoServeODemo() {
         ControladorCatalogo c;
-        QAbstractItemModelTester testeTitulos(c.modeloTitulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester testeCanais(c.modeloCanais(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester testeTitulos(c.modeloTitulos(),
+                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester testeCanais(c.modeloCanais(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(!c.ligado());
         QCOMPARE(c.titulosCatalogo()->size(), std::size_t(10));
         QCOMPARE(c.listaCanais()->size(), std::size_t(8));
@@ -105,7 +112,8 @@ private Q_SLOTS:
         ControladorCatalogo c;
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
         PessoasPorChave pessoas;
-        pessoas.insert(QStringLiteral("ana"), InfoPessoa{QStringLiteral("Ana"), QStringLiteral("Elenco"), {}});
+        pessoas.insert(QStringLiteral("ana"),
+                       InfoPessoa{QStringLiteral("Ana"), QStringLiteral("Elenco"), {}});
         c.aplicarCatalogo({filme(QStringLiteral("xm1:5"), 10)}, {canal(QStringLiteral("c1:1"))}, pessoas);
         QCOMPARE(avisos.count(), 0); // callers notify after their own bookkeeping
         QVERIFY(c.ligado());
@@ -259,8 +267,8 @@ private Q_SLOTS:
 
     void retomarAplicaGuiaRetido() {
         ControladorCatalogo c;
-        c.aplicarCatalogo({}, {canal(QStringLiteral("c1:1"), QStringLiteral("epg.um")), canal(QStringLiteral("c1:2"))},
-                          {});
+        c.aplicarCatalogo(
+            {}, {canal(QStringLiteral("c1:1"), QStringLiteral("epg.um")), canal(QStringLiteral("c1:2"))}, {});
         c.pausarNotificacoes();
         teste::rodarCiclo(5);
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
@@ -287,8 +295,8 @@ private Q_SLOTS:
     void perguntasSobreFontes() {
         ControladorCatalogo c;
         c.clientes().inserir(QStringLiteral("a"), std::make_shared<ClienteXtream>(
-                                                        QStringLiteral("http://painel.test:8080"),
-                                                        QStringLiteral("eu"), QStringLiteral("segredo")));
+                                                      QStringLiteral("http://painel.test:8080"),
+                                                      QStringLiteral("eu"), QStringLiteral("segredo")));
         c.clientes().inserir(QStringLiteral("b"),
                              std::make_shared<ClienteM3u>(QStringLiteral("http://lista.test/l.m3u")));
         const auto x = c.credenciaisXtream(QStringLiteral("a"));
@@ -331,7 +339,8 @@ private Q_SLOTS:
                 QVERIFY(c.consumirPrioridadeMudou());
                 c.priorizarAfinacao(QStringLiteral("0"));
                 QVERIFY(!c.consumirPrioridadeMudou());
-                QCOMPARE(c.idsPrioritariosAfinacao(), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+                QCOMPARE(c.idsPrioritariosAfinacao(),
+                         (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
             }
         }
         c.priorizarAfinacao(QStringLiteral("0"));
@@ -396,7 +405,8 @@ private Q_SLOTS:
         auto soltar = std::make_shared<Conclusao>();
         auto passagem = [&corridas, soltar]() -> QCoro::Task<> {
             ++corridas;
-            co_await Conclusao::aguardar(soltar);
+            auto espera4 = Conclusao::aguardar(soltar);
+            co_await espera4;
         };
         const auto primeira = c.iniciarPassagemFichas(passagem);
         const auto segunda = c.iniciarPassagemFichas(passagem);
@@ -454,8 +464,8 @@ private Q_SLOTS:
         QCOMPARE(feitos, total);
         QVERIFY2(sondas > 1, "the pass never yielded");
         // 8 ms per slice; 30 ms of tolerance for a loaded machine.
-        QVERIFY2(maiorIntervalo < 30'000'000, qPrintable(QStringLiteral("maior intervalo %1 ms")
-                                                             .arg(double(maiorIntervalo) / 1e6)));
+        QVERIFY2(maiorIntervalo < 30'000'000,
+                 qPrintable(QStringLiteral("maior intervalo %1 ms").arg(double(maiorIntervalo) / 1e6)));
         qInfo("fatias: %d voltas, maior intervalo %.2f ms", sondas, double(maiorIntervalo) / 1e6);
     }
 };

@@ -129,7 +129,8 @@ private Q_SLOTS:
         QVERIFY(episodiosDemo(*porId(QStringLiteral("t1"))).vazia());
         QVERIFY(episodiosDemo(*serieCom(QStringLiteral("zero"), QStringLiteral("0 temporadas"))).vazia());
         QCOMPARE(episodiosDemo(*serieCom(QStringLiteral("sem"), QString())).temporadas.size(), 1);
-        QCOMPARE(episodiosDemo(*serieCom(QStringLiteral("en"), QStringLiteral("2 Seasons"))).temporadas.size(), 2);
+        QCOMPARE(
+            episodiosDemo(*serieCom(QStringLiteral("en"), QStringLiteral("2 Seasons"))).temporadas.size(), 2);
     }
 
     // Another process generates the very same episodes.
@@ -149,7 +150,8 @@ private Q_SLOTS:
 
     void controladorServeODemo() {
         ControladorCatalogo c;
-        const TemporadasSerie t10 = teste::aguardar(c.carregarTemporadas(porId(QStringLiteral("t10")), nullptr));
+        const TemporadasSerie t10 =
+            teste::aguardar(c.carregarTemporadas(porId(QStringLiteral("t10")), nullptr));
         QCOMPARE(t10.temporadas.size(), 2);
         QCOMPARE(t10.temporadas[1].episodios.size(), 8);
     }
@@ -168,7 +170,8 @@ private Q_SLOTS:
         QCOMPARE(t.front()->genres, (QStringList{QStringLiteral("Thriller"), QStringLiteral("Crime")}));
         QCOMPARE(t.front()->releaseDate, std::optional(QStringLiteral("2024-06-01")));
         QCOMPARE(t[3]->collection->name, QStringLiteral("Iron Meridian"));
-        QCOMPARE(t.front()->fontesUrl, QStringList{QStringLiteral("%1/demo/1/v/demo.mp4").arg(kHostMediaDemo)});
+        QCOMPARE(t.front()->fontesUrl,
+                 QStringList{QStringLiteral("%1/demo/1/v/demo.mp4").arg(kHostMediaDemo)});
         QCOMPARE(t.front()->cast, (QStringList{"ilse-marren", "tavo-brandt", "mira-solenne"}));
 
         const auto &c = canaisDemo();
@@ -188,8 +191,10 @@ private Q_SLOTS:
         QCOMPARE(s.temporadas.size(), 3);
         QCOMPARE(s.temporadas[0].episodios.size(), 9);
         QCOMPARE(s.temporadas[0].episodios[0].titulo, QStringLiteral("High Tide"));
-        QCOMPARE(s.temporadas[0].episodios[0].sinopse, QStringLiteral("Episode 1 of season 1 of Lighthouse Keepers."));
-        QCOMPARE(s.temporadas[0].episodios[0].url, QStringLiteral("%1/demo/1/v/demo.mp4").arg(kHostMediaDemo));
+        QCOMPARE(s.temporadas[0].episodios[0].sinopse,
+                 QStringLiteral("Episode 1 of season 1 of Lighthouse Keepers."));
+        QCOMPARE(s.temporadas[0].episodios[0].url,
+                 QStringLiteral("%1/demo/1/v/demo.mp4").arg(kHostMediaDemo));
         // Cached seasons of the initial set stay as they were.
         QCOMPARE(episodiosDemo(*serieCom(QStringLiteral("t3"), QStringLiteral("3 temporadas")))
                      .temporadas[0]
@@ -208,7 +213,8 @@ private Q_SLOTS:
         construirTitulosDemo(false, QDateTime::currentDateTime());
         QCOMPARE(canaisDemo()[3]->cat, QStringLiteral("Filmes"));
         QCOMPARE(titulosDemo().front()->genres.first(), QStringLiteral("Suspense"));
-        const TemporadasSerie s = episodiosDemo(*serieCom(QStringLiteral("nova"), QStringLiteral("1 temporada")));
+        const TemporadasSerie s =
+            episodiosDemo(*serieCom(QStringLiteral("nova"), QStringLiteral("1 temporada")));
         QVERIFY(s.temporadas[0].episodios[0].sinopse.startsWith(QStringLiteral("Episode 1 of season 1")));
     }
 };

@@ -1,11 +1,11 @@
 // Seasons and episodes of a series: the source and variant asked, the order of
 // seasons and episodes, the six-hour cache, the episode to continue, the
 // moving of bare episode keys in the progress, and panel records.
+#include "account/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "relogio_teste.h"
-#include "account/progresso_visualizacao.h"
 #include "catalogue/controlador_catalogo.h"
+#include "relogio_teste.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
@@ -51,7 +51,9 @@ public:
         }
         co_return *ficha;
     }
-    QString urlCanal(qint64 id) const override { return QStringLiteral("http://%1/live/%2.ts").arg(nome_).arg(id); }
+    QString urlCanal(qint64 id) const override {
+        return QStringLiteral("http://%1/live/%2.ts").arg(nome_).arg(id);
+    }
     QString urlFilme(qint64 id, const QString &ext) const override {
         return QStringLiteral("http://%1/movie/%2.%3").arg(nome_).arg(id).arg(ext);
     }
@@ -152,7 +154,8 @@ private Q_SLOTS:
         QAbstractItemModelTester testador(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
         modelo.definirTemporadas(t);
         QCOMPARE(modelo.rowCount(), 6);
-        QCOMPARE(modelo.data(modelo.index(1), ModeloEpisodios::ChaveRole).toString(), QStringLiteral("xea:101"));
+        QCOMPARE(modelo.data(modelo.index(1), ModeloEpisodios::ChaveRole).toString(),
+                 QStringLiteral("xea:101"));
     }
 
     void filmeNaoPedeNada() {
@@ -167,9 +170,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("escolha");
         QTest::addColumn<QString>("fonte");
         QTest::addColumn<QString>("pedido");
-        QTest::newRow("variante completa") << "b#70" << "b" << "serie:70";
-        QTest::newRow("só a fonte") << "b" << "b" << "serie:70";
-        QTest::newRow("nenhuma confere") << "c#1" << "a" << "serie:7";
+        QTest::newRow("variante completa") << "b#70"
+                                           << "b"
+                                           << "serie:70";
+        QTest::newRow("só a fonte") << "b"
+                                    << "b"
+                                    << "serie:70";
+        QTest::newRow("nenhuma confere") << "c#1"
+                                         << "a"
+                                         << "serie:7";
     }
     void escolhaDeVariante() {
         QFETCH(QString, escolha);
@@ -231,9 +240,9 @@ private Q_SLOTS:
         m.carregar(m.c->titulosCatalogo()->front(), std::nullopt, &progresso);
         QTRY_COMPARE(progresso.fracaoVista(QStringLiteral("xea:102")), 0.4);
         QCOMPARE(progresso.fracaoVista(QStringLiteral("102")), 0.0);
-        const QHash<QString, QString> mapa =
-            mapaChavesEpisodiosAntigas({Episodio{QStringLiteral("xea:0102")}, Episodio{QStringLiteral("xe55")},
-                                        Episodio{QStringLiteral("t3-s1e1")}, Episodio{QStringLiteral("77")}});
+        const QHash<QString, QString> mapa = mapaChavesEpisodiosAntigas(
+            {Episodio{QStringLiteral("xea:0102")}, Episodio{QStringLiteral("xe55")},
+             Episodio{QStringLiteral("t3-s1e1")}, Episodio{QStringLiteral("77")}});
         QCOMPARE(mapa.value(QStringLiteral("102")), QStringLiteral("xea:0102"));
         QCOMPARE(mapa.value(QStringLiteral("55")), QStringLiteral("xe55"));
         QCOMPARE(mapa.size(), 2);
@@ -246,20 +255,20 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("fracoes"); // of s1e1..s1e4
         QTest::addColumn<QStringList>("vistos");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("em curso mais recente") << QStringList{"s1e3", "s1e2"} << QList<double>{0, 0, 0.4, 0}
-                                               << QStringList{"s1e2"} << "s1e3";
-        QTest::newRow("acabou o segundo") << QStringList{"s1e2"} << QList<double>{0, 0.97, 0, 0} << QStringList{}
-                                          << "s1e3";
-        QTest::newRow("seguintes já vistos") << QStringList{"s1e2", "s1e3", "s1e4"} << QList<double>{0, 0.97, 0.99, 0.99}
-                                             << QStringList{} << "s1e3";
-        QTest::newRow("sem progresso") << QStringList{} << QList<double>{0, 0, 0, 0} << QStringList{} << "s1e1";
-        QTest::newRow("último visto") << QStringList{"s1e4"} << QList<double>{0.99, 0.99, 0.99, 0.99} << QStringList{}
-                                      << "s1e4";
-        QTest::newRow("tocado mais recente que o em curso") << QStringList{"s1e4", "s1e1"}
-                                                            << QList<double>{0.5, 0, 0, 0} << QStringList{"s1e4"}
-                                                            << "s1e4";
-        QTest::newRow("outra série ignorada") << QStringList{"outra", "s1e2"} << QList<double>{0, 0.3, 0, 0}
-                                              << QStringList{} << "s1e2";
+        QTest::newRow("em curso mais recente")
+            << QStringList{"s1e3", "s1e2"} << QList<double>{0, 0, 0.4, 0} << QStringList{"s1e2"} << "s1e3";
+        QTest::newRow("acabou o segundo")
+            << QStringList{"s1e2"} << QList<double>{0, 0.97, 0, 0} << QStringList{} << "s1e3";
+        QTest::newRow("seguintes já vistos") << QStringList{"s1e2", "s1e3", "s1e4"}
+                                             << QList<double>{0, 0.97, 0.99, 0.99} << QStringList{} << "s1e3";
+        QTest::newRow("sem progresso")
+            << QStringList{} << QList<double>{0, 0, 0, 0} << QStringList{} << "s1e1";
+        QTest::newRow("último visto")
+            << QStringList{"s1e4"} << QList<double>{0.99, 0.99, 0.99, 0.99} << QStringList{} << "s1e4";
+        QTest::newRow("tocado mais recente que o em curso")
+            << QStringList{"s1e4", "s1e1"} << QList<double>{0.5, 0, 0, 0} << QStringList{"s1e4"} << "s1e4";
+        QTest::newRow("outra série ignorada")
+            << QStringList{"outra", "s1e2"} << QList<double>{0, 0.3, 0, 0} << QStringList{} << "s1e2";
     }
     void episodioAContinuar() {
         QFETCH(QStringList, recentes);
@@ -299,7 +308,8 @@ private Q_SLOTS:
         QVERIFY(ficha.contains("episodes"));
         QCOMPARE(m.b->pedidos, QStringList{QStringLiteral("serie:70")});
         grupo.entradas[0].idFonte = QStringLiteral("sem-cliente");
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, teste::aguardar(pedirInfoSeriePainel(grupo, m.c->clientes())));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 teste::aguardar(pedirInfoSeriePainel(grupo, m.c->clientes())));
     }
 
     void fichaDoPainel() {
@@ -309,9 +319,11 @@ private Q_SLOTS:
         f->rating = 6.5;
         m.c->aplicarCatalogo({f}, {}, {});
         m.a->ficha.reset();
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
         QVERIFY(!teste::aguardar(m.c->fichaPainelDoTitulo(f)));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
         QVERIFY(!teste::aguardar(m.c->fichaPainelDoTitulo(f)));
         QCOMPARE(m.a->pedidos.size(), 2); // failures are asked again
 

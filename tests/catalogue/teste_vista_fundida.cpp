@@ -75,8 +75,10 @@ std::vector<TituloPtr> paresDuplicados(int n, int base = 0) {
     for (int i = 0; i < n; ++i) {
         const QString nome = QStringLiteral("Obra %1").arg(base + i);
         const QString chave = nome.toLower() + QStringLiteral("::2020");
-        v.push_back(titulo({QStringLiteral("xma:%1").arg(base + i), nome, base + i + 1, chave, QStringLiteral("a")}));
-        v.push_back(titulo({QStringLiteral("xmb:%1").arg(base + i), nome, base + i + 1, chave, QStringLiteral("b")}));
+        v.push_back(
+            titulo({QStringLiteral("xma:%1").arg(base + i), nome, base + i + 1, chave, QStringLiteral("a")}));
+        v.push_back(
+            titulo({QStringLiteral("xmb:%1").arg(base + i), nome, base + i + 1, chave, QStringLiteral("b")}));
     }
     return v;
 }
@@ -90,19 +92,32 @@ private Q_SLOTS:
     void normalizacao_data() {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("numeral romano") << "Rocky II (1979)" << "rocky 2";
-        QTest::newRow("sem número") << "Rocky" << "rocky";
-        QTest::newRow("um cai") << "Rocky I" << "rocky";
-        QTest::newRow("acentos e artigos") << "O Poderoso Chefão - Parte II" << "poderoso chefao parte 2";
-        QTest::newRow("parênteses e parêntesis retos") << "Matrix (1999) [4K]" << "matrix";
-        QTest::newRow("artigo inglês") << "The Matrix" << "matrix";
-        QTest::newRow("etiquetas de lançamento") << "Filme 1080p DUB x264" << "filme";
-        QTest::newRow("ano solto") << "Ano 2001 Odisseia" << "ano odisseia";
-        QTest::newRow("zeros à esquerda") << "Agente 007" << "agente 7";
-        QTest::newRow("fecho sem abertura") << "a) Casa" << "casa";
-        QTest::newRow("número enorme") << "Fita 123456789012345678901234" << "fita";
-        QTest::newRow("outra escrita") << "Αθήνα Roma" << "roma";
-        QTest::newRow("só etiquetas") << "[HD] (2020)" << "";
+        QTest::newRow("numeral romano") << "Rocky II (1979)"
+                                        << "rocky 2";
+        QTest::newRow("sem número") << "Rocky"
+                                    << "rocky";
+        QTest::newRow("um cai") << "Rocky I"
+                                << "rocky";
+        QTest::newRow("acentos e artigos") << "O Poderoso Chefão - Parte II"
+                                           << "poderoso chefao parte 2";
+        QTest::newRow("parênteses e parêntesis retos") << "Matrix (1999) [4K]"
+                                                       << "matrix";
+        QTest::newRow("artigo inglês") << "The Matrix"
+                                       << "matrix";
+        QTest::newRow("etiquetas de lançamento") << "Filme 1080p DUB x264"
+                                                 << "filme";
+        QTest::newRow("ano solto") << "Ano 2001 Odisseia"
+                                   << "ano odisseia";
+        QTest::newRow("zeros à esquerda") << "Agente 007"
+                                          << "agente 7";
+        QTest::newRow("fecho sem abertura") << "a) Casa"
+                                            << "casa";
+        QTest::newRow("número enorme") << "Fita 123456789012345678901234"
+                                       << "fita";
+        QTest::newRow("outra escrita") << "Αθήνα Roma"
+                                       << "roma";
+        QTest::newRow("só etiquetas") << "[HD] (2020)"
+                                      << "";
     }
     void normalizacao() {
         QFETCH(QString, nome);
@@ -112,7 +127,8 @@ private Q_SLOTS:
 
     void formaSemNumerosDeixaPalavras() {
         QCOMPARE(formaSemNumeros(QStringLiteral("rocky 2")), QStringLiteral("rocky"));
-        QCOMPARE(formaSemNumeros(QStringLiteral("velocidade furiosa 7")), QStringLiteral("velocidade furiosa"));
+        QCOMPARE(formaSemNumeros(QStringLiteral("velocidade furiosa 7")),
+                 QStringLiteral("velocidade furiosa"));
     }
 
     void casosDeFusao_data() {
@@ -182,8 +198,8 @@ private Q_SLOTS:
         a->fontesRotulos << QStringLiteral("Casa 720p");
         a->fontesOrigem << QStringLiteral("a");
         a->sources = 2;
-        auto b = std::make_shared<Titulo>(*titulo({"xmb:2", "Casa", 5, "casa::2000", "b", TipoTitulo::filme, {},
-                                                   QStringLiteral("Casa 2160p")}));
+        auto b = std::make_shared<Titulo>(*titulo(
+            {"xmb:2", "Casa", 5, "casa::2000", "b", TipoTitulo::filme, {}, QStringLiteral("Casa 2160p")}));
         b->fontesUrl.prepend(QStringLiteral("http://comum/1.mp4"));
         b->fontesRotulos.prepend(QStringLiteral("Casa 720p"));
         b->fontesOrigem.prepend(QStringLiteral("b"));
@@ -234,7 +250,8 @@ private Q_SLOTS:
         while (terceira.avancar()) {
         }
         QCOMPARE(terceira.gruposRecalculados(), 1);
-        QCOMPARE(std::move(terceira).resultado().aliases.value(QStringLiteral("xma:1")), QStringLiteral("xmb:1"));
+        QCOMPARE(std::move(terceira).resultado().aliases.value(QStringLiteral("xma:1")),
+                 QStringLiteral("xmb:1"));
 
         // Groups that vanished leave the cache.
         v.resize(2);
@@ -268,9 +285,8 @@ private Q_SLOTS:
         QCOMPARE(c.contagemDaFonte(QStringLiteral("a")).filmes, 2);
 
         // A screen's filtered list shows the merged titles in its own order.
-        const ListaTitulosFundidos filtrada(std::make_shared<const std::vector<TituloPtr>>(
-                                                std::vector<TituloPtr>{v[4], v[0]}),
-                                            c);
+        const ListaTitulosFundidos filtrada(
+            std::make_shared<const std::vector<TituloPtr>>(std::vector<TituloPtr>{v[4], v[0]}), c);
         QCOMPARE(filtrada.tamanho(), 2);
         QVERIFY(filtrada.em(0) == fundido);
         QVERIFY(filtrada.em(1) == v[0]);
@@ -321,15 +337,17 @@ private Q_SLOTS:
         semCategoria->category.reset();
         auto comCategoria = std::make_shared<Titulo>(*titulo({"xma:4", "Presa", std::nullopt, {}, "a"}));
         comCategoria->category = QStringLiteral("a:7");
-        auto serie = std::make_shared<Titulo>(*titulo({"xsa:5", "Série", std::nullopt, {}, "a", TipoTitulo::serie}));
+        auto serie =
+            std::make_shared<Titulo>(*titulo({"xsa:5", "Série", std::nullopt, {}, "a", TipoTitulo::serie}));
         serie->category = QStringLiteral("a:7");
-        c.aplicarCatalogo({semCategoria, comCategoria, serie, titulo({"xmb:6", "Outra", std::nullopt, {}, "b"})}, {},
-                          {});
+        c.aplicarCatalogo(
+            {semCategoria, comCategoria, serie, titulo({"xmb:6", "Outra", std::nullopt, {}, "b"})}, {}, {});
         const ListaTitulos primeira = c.titulosVisiveis(definicoes);
         QVERIFY(primeira == c.titulosFundidosEmCache()); // nothing hidden: the merged list itself
         QVERIFY(c.titulosVisiveis(definicoes) == primeira);
 
-        definicoes.alternarCategoria(Definicoes::TipoCategoria::filme, QStringLiteral("a"), QStringLiteral("a:7"));
+        definicoes.alternarCategoria(Definicoes::TipoCategoria::filme, QStringLiteral("a"),
+                                     QStringLiteral("a:7"));
         const ListaTitulos segunda = c.titulosVisiveis(definicoes);
         QVERIFY(segunda != primeira);
         QCOMPARE(ids(segunda), (QStringList{"xma:3", "xsa:5", "xmb:6"}));
@@ -358,7 +376,8 @@ private Q_SLOTS:
         QCOMPARE(c.canalPorId(QStringLiteral("ca:1"))->name, QStringLiteral("Repetido"));
         const ListaCanais todos = c.canaisVisiveis(definicoes);
         QVERIFY(todos == c.listaCanais());
-        definicoes.alternarCategoria(Definicoes::TipoCategoria::canal, QStringLiteral("a"), QStringLiteral("a:1"));
+        definicoes.alternarCategoria(Definicoes::TipoCategoria::canal, QStringLiteral("a"),
+                                     QStringLiteral("a:1"));
         const ListaCanais filtrados = c.canaisVisiveis(definicoes);
         QCOMPARE(filtrados->size(), std::size_t(1));
         QVERIFY(c.canaisVisiveis(definicoes) == filtrados);
@@ -374,8 +393,8 @@ private Q_SLOTS:
         alvo->genres = {QStringLiteral("Drama")};
         v.push_back(alvo);
         for (int i = 1; i <= 100; ++i) {
-            auto t = std::make_shared<Titulo>(*titulo({QStringLiteral("xma:%1").arg(i), QStringLiteral("T%1").arg(i),
-                                                       1000 + i, {}, "a"}));
+            auto t = std::make_shared<Titulo>(
+                *titulo({QStringLiteral("xma:%1").arg(i), QStringLiteral("T%1").arg(i), 1000 + i, {}, "a"}));
             t->genres = {i % 2 ? QStringLiteral("Drama") : QStringLiteral("Ação"), QStringLiteral("Drama")};
             t->rating = i <= 50 ? 7.0 : 5.0; // ties keep visible order
             t->year = 1950 + i;
@@ -410,7 +429,8 @@ private Q_SLOTS:
 
     void indiceDePesquisa() {
         ControladorCatalogo c;
-        const auto indice = teste::aguardar(construirIndicePesquisa(c.titulosFundidosEmCache(), c.pessoasPorChave()));
+        const auto indice =
+            teste::aguardar(construirIndicePesquisa(c.titulosFundidosEmCache(), c.pessoasPorChave()));
         QCOMPARE(indice->textos.size(), 10);
         QVERIFY(indice->textos.first().contains(QStringLiteral("areia eterna")));
         QVERIFY(indice->generosPreparados);
