@@ -48,6 +48,9 @@ struct FonteComCliente {
     std::shared_ptr<ClienteFonte> cliente;
     QString id;
     QString nome = QStringLiteral("Fonte");
+    // Its stored secret could not be opened: it is never contacted with an empty
+    // or sealed password and counts as refused until the user types it again.
+    bool passwordEmFalta = false;
 };
 
 // Source id → value, in the order the sources were given.

@@ -51,7 +51,7 @@ QList<Fonte> converterFontesDaConta(const QList<FonteDaConta> &fontes) {
     QList<Fonte> r;
     r.reserve(fontes.size());
     for (const FonteDaConta &f : fontes) {
-        r.push_back(Fonte{f.id, f.nome, f.servidor, f.utilizador, f.password, f.m3uUrl});
+        r.push_back(Fonte{f.id, f.nome, f.servidor, f.utilizador, f.password, f.m3uUrl, false});
     }
     return r;
 }

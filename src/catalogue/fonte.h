@@ -19,6 +19,9 @@ struct Fonte {
     QString password;
     // Present: the source is an M3U list.
     std::optional<QString> m3uUrl;
+    // The stored password (or M3U address) was sealed under a key this device
+    // no longer holds: the source cannot connect until the user types it again.
+    bool passwordEmFalta = false;
 
     bool operator==(const Fonte &) const = default;
     JsonCatalogo paraJson() const;

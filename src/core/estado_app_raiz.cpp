@@ -9,7 +9,9 @@
 #include "account/preferencias_ordem_vod.h"
 #include "account/progresso_visualizacao.h"
 #include "account/sinais_gosto.h"
+#include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/ligacao_fontes.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
@@ -18,6 +20,8 @@
 #include "l10n/idioma.h"
 #include "platform/armazem_preferencias.h"
 #include "player/services/armazem_metricas_player.h"
+#include "sources/conta/repositorio_fontes.h"
+#include "sources/xtream/xtream_exception.h"
 
 #include <QLocale>
 
@@ -59,6 +63,7 @@ void EstadoAppRaiz::criarCampos() {
     auto &armazem = *arranque_.preferencias;
     const Relogio &relogio = Relogio::sistema();
     faixasSerie_ = new MemoriaFaixasSerie(armazem, relogio, this);
+    fontes_ = new RepositorioFontes(armazem, nullptr, this);
     ordemVod_ = new PreferenciasOrdemVod(armazem, relogio, this);
     sorteio_ = new HistoricoSorteio(this);
     sinais_ = new SinaisGosto(armazem, relogio, this);
@@ -98,6 +103,35 @@ void EstadoAppRaiz::iniciar() {
         etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
     }
     EscopoApp::definirAtual(escopo_);
+    iniciarTarefa(iniciarCatalogo());
+}
+
+QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
+    QPointer<EstadoAppRaiz> vivo(this);
+    auto leitura = fontes_->ler();
+    const QList<Fonte> guardadas = co_await leitura;
+    if (!vivo || !vivo->catalogo_) {
+        co_return;
+    }
+    QPointer<ControladorCatalogo> catalogo(vivo->catalogo_);
+    if (guardadas.isEmpty()) {
+        // No source on this device yet: the demo catalogue is what the screens show.
+        qInfo("DiduZivo: catálogo de demonstração: %lld títulos, %lld canais",
+              static_cast<long long>(catalogo->titulosCatalogo()->size()),
+              static_cast<long long>(catalogo->listaCanais()->size()));
+        co_return;
+    }
+    for (const Fonte &f : guardadas) {
+        if (f.passwordEmFalta) {
+            qWarning("DiduZivo: a fonte %s precisa de voltar a receber a palavra-passe", qPrintable(f.id));
+        }
+    }
+    try {
+        auto carga = carregarCatalogo(catalogo, fontesComClientes(guardadas), vivo->arranque_.definicoes);
+        co_await carga;
+    } catch (const XtreamException &e) {
+        qWarning("DiduZivo: catálogo não carregado: %s", qPrintable(e.texto()));
+    }
 }
 
 QStringList EstadoAppRaiz::idsPrioritarios() const {
@@ -198,6 +232,7 @@ QObject *EscopoApp::historicoCanais() const { return estado_.historicoCanais(); 
 QObject *EscopoApp::sinais() const { return estado_.sinais(); }
 QObject *EscopoApp::listaEspera() const { return estado_.listaEspera(); }
 QObject *EscopoApp::faixasSerie() const { return estado_.faixasSerie(); }
+QObject *EscopoApp::fontes() const { return estado_.fontes(); }
 QObject *EscopoApp::ordemVod() const { return estado_.ordemVod(); }
 QObject *EscopoApp::sorteio() const { return estado_.sorteio(); }
 QObject *EscopoApp::metricas() const { return arranque_.metricas; }

@@ -18,6 +18,7 @@ class HistoricoSorteio;
 class ListaEspera;
 class MemoriaFaixasSerie;
 class PreferenciasOrdemVod;
+class RepositorioFontes;
 class SinaisGosto;
 class EscopoApp;
 enum class Idioma;
@@ -42,6 +43,7 @@ public:
     QString etiquetaTmdbAtual() const { return etiquetaTmdb_; }
 
     MemoriaFaixasSerie *faixasSerie() const { return faixasSerie_; }
+    RepositorioFontes *fontes() const { return fontes_; }
     PreferenciasOrdemVod *ordemVod() const { return ordemVod_; }
     HistoricoSorteio *sorteio() const { return sorteio_; }
     SinaisGosto *sinais() const { return sinais_; }
@@ -59,6 +61,8 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
+    QCoro::Task<> iniciarCatalogo();
     void aoMudarPerfil();
     void aoMudarIdioma();
     void removerPerfisApagados();
@@ -66,6 +70,7 @@ private:
 
     EstadoArranque arranque_;
     MemoriaFaixasSerie *faixasSerie_ = nullptr;
+    RepositorioFontes *fontes_ = nullptr;
     PreferenciasOrdemVod *ordemVod_ = nullptr;
     HistoricoSorteio *sorteio_ = nullptr;
     SinaisGosto *sinais_ = nullptr;
@@ -94,6 +99,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *sinais READ sinais CONSTANT)
     Q_PROPERTY(QObject *listaEspera READ listaEspera CONSTANT)
     Q_PROPERTY(QObject *faixasSerie READ faixasSerie CONSTANT)
+    Q_PROPERTY(QObject *fontes READ fontes CONSTANT)
     Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
     Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
@@ -115,6 +121,7 @@ public:
     QObject *sinais() const;
     QObject *listaEspera() const;
     QObject *faixasSerie() const;
+    QObject *fontes() const;
     QObject *ordemVod() const;
     QObject *sorteio() const;
     QObject *metricas() const;

@@ -1,6 +1,11 @@
 // The runner as a user starts it: window title, place and size on a 96-DPI
 // display, the installation-hook exit, and a missing program image.
 #include "ambiente_teste.h"
+#include "fontes_falsas.h"
+
+#include "platform/pastas_app.h"
+#include "platform/protecao_dados.h"
+#include "sources/conta/repositorio_fontes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +15,8 @@
 #include <QTest>
 
 using zuna::teste::AmbienteTeste;
+using zuna::teste::ListaM3uFalsa;
+using zuna::teste::PainelFalso;
 
 namespace {
 const QString corvel = QStringLiteral(ZUNA_CAMINHO_CORVEL);
@@ -87,6 +94,68 @@ private Q_SLOTS:
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
         QCOMPARE(processo.exitCode(), 0);
+    }
+
+    void semFontesGuardadasMostraOCatalogoDeDemonstracao() {
+        AmbienteTeste ambiente(true);
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("catálogo de demonstração"), 20000);
+        const QRegularExpression contagens(QStringLiteral("catálogo de demonstração: (\\d+) títulos, (\\d+) canais"));
+        const auto m = contagens.match(QString::fromUtf8(saida));
+        QVERIFY2(m.hasMatch(), saida.constData());
+        QVERIFY(m.captured(1).toInt() > 0);
+        QVERIFY(m.captured(2).toInt() > 0);
+        QVERIFY(!saida.contains("fase aLigar"));
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+    }
+
+    void carregaAsFontesGuardadasPorFases() {
+        AmbienteTeste ambiente(true);
+        PainelFalso a(QStringLiteral("A"));
+        PainelFalso b(QStringLiteral("B"));
+        zuna::teste::ConteudoFalso conteudoM3u;
+        conteudoM3u.etiqueta = QStringLiteral("M");
+        ListaM3uFalsa m3u(conteudoM3u);
+        {
+            // Sealed with the key file the program finds beside its preference store.
+            zuna::ProtecaoDados protecao(zuna::pastaPreferencias() + QStringLiteral("/chave-selagem.bin"));
+            zuna::RepositorioFontes repositorio(ambiente.armazem(), &protecao);
+            auto painel = [](const QString &id, PainelFalso &p) {
+                return zuna::Fonte{id, QStringLiteral("Painel ") + id, p.base(), QStringLiteral("u"),
+                                   QStringLiteral("p"), std::nullopt, false};
+            };
+            zuna::Fonte lista{QStringLiteral("m"), QStringLiteral("Lista"), QString(), QString(), QString(),
+                              m3u.endereco(), false};
+            repositorio.gravarAgora({painel(QStringLiteral("a"), a), painel(QStringLiteral("b"), b), lista});
+        }
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("catálogo carregado"), 30000);
+        const int ligar = saida.indexOf("fase aLigar");
+        const int canais = saida.indexOf("fase aCarregarCanais");
+        const int filmes = saida.indexOf("fase aCarregarFilmesESeries");
+        QVERIFY2(ligar >= 0 && ligar < canais && canais < filmes, saida.constData());
+        const QRegularExpression contagens(QStringLiteral("catálogo carregado: (\\d+) títulos, (\\d+) canais"));
+        const auto m = contagens.match(QString::fromUtf8(saida));
+        QVERIFY2(m.hasMatch(), saida.constData());
+        const auto &c = a.conteudo();
+        QCOMPARE(m.captured(1).toInt(), c.comuns * 2 + 3 * (c.filmes - c.comuns) + 3 * (c.series - c.comuns));
+        QVERIFY(m.captured(2).toInt() > 0);
+        QVERIFY(!saida.contains("catálogo de demonstração"));
+        // The panels were asked with the password the program unsealed.
+        QVERIFY(!a.servidor().pedidos().isEmpty());
+        QCOMPARE(a.servidor().pedidos().first().consulta().queryItemValue(QStringLiteral("password")),
+                 QStringLiteral("p"));
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
     }
 
     void argumentoDeInstalacaoSaiComZeroSemPastaDeDados_data() {

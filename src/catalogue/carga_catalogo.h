@@ -1,0 +1,75 @@
+// The catalogue load: its build from the sources (connect, gather, group,
+// convert) in the phases the screens show, under the controller's generation
+// rule, publishing its progress.
+#pragma once
+
+#include "catalogue/canal.h"
+#include "catalogue/grupos_titulos.h"
+#include "catalogue/ligacao_fontes.h"
+#include "catalogue/listagem_fonte.h"
+#include "catalogue/titulo.h"
+
+#include "core/definicoes.h"
+#include "core/tarefas.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace zuna {
+
+// What the base layer of a catalogue is made of, built from the listings of a
+// load's sources.
+struct CatalogoBase {
+    std::vector<TituloPtr> titulos;
+    ListaCanais canais;
+    QList<ListagemFontePtr> listagens;
+    qsizetype gruposFilmes = 0;
+    qsizetype gruposSeries = 0;
+};
+
+// Gathers the accepted sources' listings (fresh first, cached through
+// `lerGuardada` when given), keeps existing titles on their ids, groups the
+// channels and converts the film and series groups into titles (films first).
+// Pauses for a turn of the event loop every few milliseconds.
+QCoro::Task<CatalogoBase>
+construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
+                      std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
+                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada = {});
+
+class ArmazemPreferencias;
+class ControladorCatalogo;
+class Definicoes;
+
+struct OpcoesCargaCatalogo {
+    // Run once the catalogue can be shown (the base layer is installed).
+    std::function<void()> aoFicarVisivel;
+    // Later the fast home and the snapshot are skipped with it; today nothing cached is read.
+    bool ignorarCache = false;
+    std::optional<QString> fonteForcada;
+    OpcoesLigacao ligacao;
+    // Reads one source's cached listing for sources that gave no fresh one.
+    LerListagemGuardada lerListagemGuardada;
+    // The refinement pass, started without waiting once the base layer is in.
+    std::function<void(int geracao)> afinar;
+    // Where the account record of the key goes (none: the process's store).
+    ArmazemPreferencias *armazem = nullptr;
+    // The time of the expiry decision (none: now).
+    std::function<QDateTime()> agora;
+};
+
+// The account key: every given source's id (hidden ones included), sorted, joined by "+".
+QString chaveContaDasFontes(const QList<FonteComCliente> &fontes);
+
+// The load from the sources: connect (`aCarregarCanais`), expiry, account
+// record, gather and group (`aCarregarFilmesESeries`), install. Fails with the
+// no-source-usable `XtreamException` when every source that took part failed.
+// A load superseded by a newer one stops at its next check without writing
+// anything; its completion is signalled in every case.
+QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente> fontes,
+                               QPointer<Definicoes> definicoes, OpcoesCargaCatalogo opcoes = {});
+
+} // namespace zuna

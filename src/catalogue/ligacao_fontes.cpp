@@ -1,0 +1,185 @@
+#include "catalogue/ligacao_fontes.h"
+
+#include "core/tarefas.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+namespace zuna {
+
+std::shared_ptr<ClienteFonte> criarClienteFonte(const Fonte &fonte, const OpcoesClientesFonte &opcoes) {
+    if (fonte.m3uUrl) {
+        return std::make_shared<ClienteM3u>(fonte.m3uUrl->trimmed(), opcoes.m3u);
+    }
+    return std::make_shared<ClienteXtream>(fonte.host, fonte.username, fonte.password, opcoes.xtream);
+}
+
+QList<FonteComCliente> fontesComClientes(const QList<Fonte> &fontes, const OpcoesClientesFonte &opcoes) {
+    QList<FonteComCliente> r;
+    r.reserve(fontes.size());
+    for (const Fonte &f : fontes) {
+        r.push_back(FonteComCliente{criarClienteFonte(f, opcoes), f.id, f.nome, f.passwordEmFalta});
+    }
+    return r;
+}
+
+namespace {
+
+struct ResultadoLigacaoFonte {
+    ResultadoCargaFonte carga;
+    ListagemFontePtr listagem;
+};
+
+QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigacao opcoes) {
+    ResultadoLigacaoFonte r;
+    r.carga.idFonte = fonte.id;
+    if (opcoes.filtro && !opcoes.filtro(fonte.id)) {
+        r.carga.carregada = true;
+        r.carga.ignorada = true;
+        co_return r;
+    }
+    if (fonte.passwordEmFalta) {
+        r.carga.credenciaisRecusadas = true;
+        co_return r;
+    }
+    r.carga = co_await carregarListagemFonte(fonte.cliente, fonte.id, {}, opcoes.esperar);
+    if (r.carga.carregada && r.carga.listas) {
+        try {
+            auto construcao = construirListagemEmFundo(std::move(*r.carga.listas));
+            r.listagem = co_await construcao;
+        } catch (...) {
+            r.carga.carregada = false;
+            r.carga.infoConta.reset();
+        }
+        r.carga.listas.reset();
+    }
+    co_return r;
+}
+
+// Nobody waits for the provider reports; the count only matters to tests.
+QCoro::Task<> semContagem(QCoro::Task<int> tarefa) {
+    co_await tarefa;
+}
+
+} // namespace
+
+QCoro::Task<ResumoLigacao> ligarFontesEListar(QList<FonteComCliente> fontes, OpcoesLigacao opcoes) {
+    std::vector<QCoro::Task<ResultadoLigacaoFonte>> trabalhos;
+    trabalhos.reserve(static_cast<std::size_t>(fontes.size()));
+    for (const FonteComCliente &f : std::as_const(fontes)) {
+        trabalhos.push_back(ligarFonte(f, opcoes));
+    }
+    ResumoLigacao resumo;
+    bool algumaParticipou = false;
+    bool todasFalharam = true;
+    bool todasRecusaram = true;
+    for (auto &trabalho : trabalhos) {
+        const ResultadoLigacaoFonte r = co_await trabalho;
+        const ResultadoCargaFonte &c = r.carga;
+        if (c.carregada && c.infoConta) {
+            if (!resumo.primeiraInfo) {
+                resumo.primeiraInfo = c.infoConta;
+            }
+            resumo.infos.push_back({c.idFonte, *c.infoConta});
+        }
+        if (c.ignorada) {
+            continue;
+        }
+        algumaParticipou = true;
+        if (c.carregada) {
+            resumo.idsCarregados.push_back(c.idFonte);
+            if (r.listagem) {
+                resumo.listagensFrescas.insert(c.idFonte, r.listagem);
+            }
+            todasFalharam = false;
+        }
+        if (c.credenciaisRecusadas) {
+            resumo.recusas.push_back({c.idFonte, c.infoContaErro});
+        } else {
+            todasRecusaram = false;
+        }
+    }
+    resumo.todasFalharam = algumaParticipou && todasFalharam;
+    resumo.todasRecusaram = resumo.todasFalharam && todasRecusaram;
+    co_return resumo;
+}
+
+QCoro::Task<DecisaoExpiracao> decidirExpiracao(InfosPorFonte infos, QList<FonteComCliente> fontes,
+                                               RecusasPorFonte recusas, bool todasRecusaram,
+                                               ExpiracaoSubscricoes &expiracoes,
+                                               ListasDoFornecedor *fornecedor, QDateTime agora) {
+    DecisaoExpiracao decisao;
+    if (infos.isEmpty() && recusas.isEmpty()) {
+        co_return decisao;
+    }
+    decisao.avaliada = true;
+    auto carga = expiracoes.carregar();
+    co_await carga;
+
+    QList<QPair<QString, std::optional<QDateTime>>> expiradas;
+    for (const auto &[id, recusa] : std::as_const(recusas)) {
+        const std::optional<QDateTime> guardada = expiracoes.expiraEm(id);
+        const std::optional<QDateTime> data = recusa && recusa->expiraEm ? recusa->expiraEm : guardada;
+        if (recusa && recusa->expirada()) {
+            expiradas.push_back({id, data});
+        } else if (data && *data < agora) {
+            expiradas.push_back({id, data});
+        }
+    }
+
+    auto atualizacao = expiracoes.atualizar(infos);
+    co_await atualizacao;
+    if (fornecedor) {
+        iniciarTarefa(semContagem(fornecedor->reportarValidades(infos)));
+    }
+
+    QHash<QString, QString> nomes;
+    for (const FonteComCliente &f : std::as_const(fontes)) {
+        nomes.insert(f.id, f.nome);
+    }
+    auto nomeDe = [&nomes](const QString &id) {
+        const QString nome = nomes.value(id);
+        return nome.isEmpty() ? QStringLiteral("Lista") : nome;
+    };
+    QSet<QString> idsExpirados;
+    for (const auto &e : std::as_const(expiradas)) {
+        idsExpirados.insert(e.first);
+    }
+
+    if (todasRecusaram && !expiradas.isEmpty() && expiradas.size() == recusas.size()) {
+        QList<QDateTime> datas;
+        QStringList listas;
+        for (const auto &[id, data] : std::as_const(expiradas)) {
+            if (data && data->isValid()) {
+                datas.push_back(*data);
+            }
+            listas.push_back(nomeDe(id));
+        }
+        std::sort(datas.begin(), datas.end());
+        EstadoBloqueio bloqueio;
+        bloqueio.expiraEm = datas.isEmpty() ? std::nullopt : std::optional<QDateTime>(datas.last());
+        bloqueio.listas = listas;
+        decisao.bloqueio = bloqueio;
+        for (const FonteComCliente &f : std::as_const(fontes)) {
+            if (idsExpirados.contains(f.id)) {
+                decisao.fontesExpiradas.push_back(f);
+            }
+        }
+        co_return decisao;
+    }
+    for (const auto &[id, data] : std::as_const(expiradas)) {
+        const QString nome = nomeDe(id);
+        auto existente = std::find_if(decisao.avisosExpiracao.begin(), decisao.avisosExpiracao.end(),
+                                      [&nome](const auto &a) { return a.first == nome; });
+        if (existente != decisao.avisosExpiracao.end()) {
+            existente->second = data;
+        } else {
+            decisao.avisosExpiracao.push_back({nome, data});
+        }
+    }
+    co_return decisao;
+}
+
+} // namespace zuna

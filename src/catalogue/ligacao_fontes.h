@@ -1,0 +1,86 @@
+// The connect step of a catalogue load: every source's account and lists at
+// once, summarised across sources; then the decision whether the user's IPTV
+// subscriptions have expired (the lock) or only some lists (warnings).
+#pragma once
+
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/fonte.h"
+#include "catalogue/listagem_fonte.h"
+#include "sources/conta/estado_conta_painel.h"
+#include "sources/m3u/cliente_m3u.h"
+#include "sources/xtream/carga_fonte.h"
+#include "sources/xtream/cliente_xtream.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace zuna {
+
+struct OpcoesClientesFonte {
+    OpcoesClienteXtream xtream;
+    OpcoesClienteM3u m3u;
+};
+
+// An M3U client when the source has an M3U address, else a panel client.
+std::shared_ptr<ClienteFonte> criarClienteFonte(const Fonte &fonte, const OpcoesClientesFonte &opcoes = {});
+QList<FonteComCliente> fontesComClientes(const QList<Fonte> &fontes, const OpcoesClientesFonte &opcoes = {});
+
+// Refusal infos by source id (the info a refusal carried, when it carried one).
+using RecusasPorFonte = QList<QPair<QString, std::optional<InfoContaPainel>>>;
+
+struct ResumoLigacao {
+    std::optional<InfoContaPainel> primeiraInfo;
+    InfosPorFonte infos;
+    QStringList idsCarregados;
+    QHash<QString, ListagemFontePtr> listagensFrescas;
+    RecusasPorFonte recusas;
+    bool todasFalharam = false;
+    bool todasRecusaram = false;
+};
+
+struct OpcoesLigacao {
+    FiltroFontes filtro;
+    // The pause before a refused account is asked once more (8 s for real).
+    EsperaAssincrona esperar = esperarTempoReal;
+};
+
+// Starts every source's job at once and waits for all; failures come back as
+// results, so this never fails.
+QCoro::Task<ResumoLigacao> ligarFontesEListar(QList<FonteComCliente> fontes, OpcoesLigacao opcoes = {});
+
+enum class MotivoBloqueio { subscricaoExpirada };
+
+struct EstadoBloqueio {
+    MotivoBloqueio motivo = MotivoBloqueio::subscricaoExpirada;
+    std::optional<QDateTime> expiraEm;
+    QStringList listas;
+    bool operator==(const EstadoBloqueio &) const = default;
+};
+
+// List name to expiry (none when unknown), in the order the lists were met.
+using AvisosExpiracao = QList<QPair<QString, std::optional<QDateTime>>>;
+
+struct DecisaoExpiracao {
+    // False: nothing answered, nothing to decide; the caller changes nothing.
+    bool avaliada = false;
+    std::optional<EstadoBloqueio> bloqueio;
+    QList<FonteComCliente> fontesExpiradas;
+    AvisosExpiracao avisosExpiracao;
+};
+
+// Loads the stored expiry dates, decides which refused lists have expired,
+// stores the dates of the lists that answered and hands them to the provider
+// report (not awaited). The lock is set only when every source was refused and
+// every refusal is an expired list.
+QCoro::Task<DecisaoExpiracao> decidirExpiracao(InfosPorFonte infos, QList<FonteComCliente> fontes,
+                                               RecusasPorFonte recusas, bool todasRecusaram,
+                                               ExpiracaoSubscricoes &expiracoes,
+                                               ListasDoFornecedor *fornecedor, QDateTime agora);
+
+} // namespace zuna

@@ -1,0 +1,162 @@
+#include "sources/conta/repositorio_fontes.h"
+
+#include "platform/armazem_preferencias.h"
+#include "platform/protecao_dados.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zuna {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString texto(const Json &v) {
+    return QString::fromStdString(v.get<std::string>());
+}
+
+// A required text value, or a nullable optional one; anything else makes the list unreadable.
+bool textoObrigatorio(const Json &o, const char *chave) {
+    const auto it = o.find(chave);
+    return it != o.end() && it->is_string();
+}
+
+bool textoOpcional(const Json &o, const char *chave) {
+    const auto it = o.find(chave);
+    return it == o.end() || it->is_null() || it->is_string();
+}
+
+struct Segredo {
+    QString valor;
+    bool perdido = false;
+};
+
+// Sealed values open with the process's key; a value without the sealed prefix
+// was written before sealing existed and is taken as it stands.
+Segredo abrirSegredo(const ProtecaoDados &protecao, const QString &guardado) {
+    const QByteArray bytes = guardado.toUtf8();
+    if (!ProtecaoDados::pareceSelado(bytes)) {
+        return {guardado, false};
+    }
+    const auto aberto = protecao.abrir(bytes);
+    if (!aberto) {
+        return {QString(), true};
+    }
+    return {QString::fromUtf8(*aberto), false};
+}
+
+std::string selarSegredo(const ProtecaoDados &protecao, const QString &claro) {
+    return protecao.selar(claro.toUtf8()).toStdString();
+}
+
+std::optional<QList<Fonte>> lerLista(const QString &guardado, const ProtecaoDados &protecao) {
+    const Json lista = Json::parse(guardado.toStdString(), nullptr, false);
+    if (lista.is_discarded() || !lista.is_array()) {
+        return std::nullopt;
+    }
+    QList<Fonte> fontes;
+    fontes.reserve(static_cast<qsizetype>(lista.size()));
+    for (const Json &o : lista) {
+        if (!o.is_object() || !textoObrigatorio(o, "id") || !textoObrigatorio(o, "host") ||
+            !textoObrigatorio(o, "username") || !textoObrigatorio(o, "password") ||
+            !textoOpcional(o, "nome") || !textoOpcional(o, "m3u_url")) {
+            return std::nullopt;
+        }
+        Fonte f;
+        f.id = texto(o.at("id"));
+        if (const auto nome = o.find("nome"); nome != o.end() && nome->is_string()) {
+            f.nome = texto(*nome);
+        }
+        f.host = texto(o.at("host"));
+        f.username = texto(o.at("username"));
+        const Segredo password = abrirSegredo(protecao, texto(o.at("password")));
+        f.password = password.valor;
+        f.passwordEmFalta = password.perdido;
+        if (const auto m3u = o.find("m3u_url"); m3u != o.end() && m3u->is_string()) {
+            const Segredo endereco = abrirSegredo(protecao, texto(*m3u));
+            f.m3uUrl = endereco.valor;
+            f.passwordEmFalta = f.passwordEmFalta || endereco.perdido;
+        }
+        fontes.push_back(std::move(f));
+    }
+    return fontes;
+}
+
+} // namespace
+
+RepositorioFontes::RepositorioFontes(ArmazemPreferencias &armazem, ProtecaoDados *protecao, QObject *parent)
+    : QObject(parent), armazem_(armazem), protecao_(protecao ? *protecao : ProtecaoDados::global()) {
+}
+
+QList<Fonte> RepositorioFontes::lerAgora() {
+    std::optional<QString> guardado;
+    try {
+        guardado = armazem_.lerTexto(QLatin1String(chavesFontes::listas));
+    } catch (const ErroTipoPreferencia &) {
+        return {};
+    }
+    if (guardado) {
+        return lerLista(*guardado, protecao_).value_or(QList<Fonte>{});
+    }
+
+    std::optional<QString> host, user, pass;
+    try {
+        host = armazem_.lerTexto(QLatin1String(chavesFontes::hostAntigo));
+        user = armazem_.lerTexto(QLatin1String(chavesFontes::userAntigo));
+        pass = armazem_.lerTexto(QLatin1String(chavesFontes::passAntiga));
+    } catch (const ErroTipoPreferencia &) {
+        return {};
+    }
+    if (!host || !user || !pass) {
+        return {};
+    }
+    Fonte migrada;
+    migrada.id = QStringLiteral("migrada");
+    migrada.nome = QStringLiteral("Fonte");
+    migrada.host = *host;
+    migrada.username = *user;
+    migrada.password = *pass;
+    const QList<Fonte> resultado{migrada};
+    // The new list is in place before the old keys go, so a failure between the
+    // two leaves the source readable.
+    gravarAgora(resultado);
+    for (const char *chave : {chavesFontes::hostAntigo, chavesFontes::userAntigo, chavesFontes::passAntiga,
+                              chavesFontes::afinarAntigo}) {
+        armazem_.remover(QLatin1String(chave));
+    }
+    return resultado;
+}
+
+void RepositorioFontes::gravarAgora(const QList<Fonte> &fontes) {
+    Json lista = Json::array();
+    for (const Fonte &f : fontes) {
+        Json o = Json::object();
+        o["id"] = f.id.toStdString();
+        o["nome"] = f.nome.toStdString();
+        o["host"] = f.host.toStdString();
+        o["username"] = f.username.toStdString();
+        o["password"] = selarSegredo(protecao_, f.password);
+        if (f.m3uUrl) {
+            // The address of an M3U list usually carries the user name and password.
+            o["m3u_url"] = selarSegredo(protecao_, *f.m3uUrl);
+        }
+        lista.push_back(std::move(o));
+    }
+    armazem_.gravarTexto(QLatin1String(chavesFontes::listas), QString::fromStdString(lista.dump()));
+}
+
+QCoro::Task<QList<Fonte>> RepositorioFontes::ler() {
+    co_return lerAgora();
+}
+
+QCoro::Task<> RepositorioFontes::gravar(QList<Fonte> fontes) {
+    gravarAgora(fontes);
+    co_return;
+}
+
+QCoro::Task<> RepositorioFontes::apagar() {
+    armazem_.remover(QLatin1String(chavesFontes::listas));
+    co_return;
+}
+
+} // namespace zuna

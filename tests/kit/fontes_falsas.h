@@ -1,0 +1,71 @@
+// Fake IPTV sources on 127.0.0.1 for catalogue tests: a panel answering the
+// player API's account and six listing actions, and an M3U list server. Works
+// numbered below `comuns` carry the same names in every source, so a catalogue
+// merges them.
+#pragma once
+
+#include "servidor_teste.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace zuna::teste {
+
+struct ConteudoFalso {
+    int canais = 120;
+    int filmes = 150;
+    int series = 60;
+    // Works 0..comuns-1 (films, series and channels) share their names across sources.
+    int comuns = 40;
+    // Names of the works of this source only carry this tag.
+    QString etiqueta;
+};
+
+class PainelFalso {
+public:
+    PainelFalso(QString etiqueta, ConteudoFalso conteudo = {});
+
+    ServidorTeste &servidor() { return *servidor_; }
+    QString base() const { return servidor_->base(); }
+    const ConteudoFalso &conteudo() const { return conteudo_; }
+
+    // `user_info` of the account reply: "Active", "Expired"…; exp_date in seconds (none: absent).
+    void definirConta(const QString &estado, std::optional<qint64> expiraEm = std::nullopt, bool auth = true);
+    // 401 without a body for the account: the password is refused.
+    void recusarCredenciais();
+    // Never answers anything.
+    void silenciar();
+
+    QByteArray canais() const;
+    QByteArray categorias(const char *prefixo) const;
+    QByteArray filmes() const;
+    QByteArray series() const;
+
+private:
+    std::unique_ptr<ServidorTeste> servidor_;
+    ConteudoFalso conteudo_;
+    QByteArray conta_;
+    bool recusar_ = false;
+    bool silencio_ = false;
+};
+
+class ListaM3uFalsa {
+public:
+    explicit ListaM3uFalsa(ConteudoFalso conteudo = {});
+    ServidorTeste &servidor() { return *servidor_; }
+    // The list's address, with the user name and password in its query.
+    QString endereco() const;
+    QByteArray lista() const;
+
+private:
+    std::unique_ptr<ServidorTeste> servidor_;
+    ConteudoFalso conteudo_;
+};
+
+// The display names the fakes give their works.
+QString nomeFilmeFalso(int i, const QString &etiqueta, int comuns);
+QString nomeSerieFalsa(int i, const QString &etiqueta, int comuns);
+QString nomeCanalFalso(int i, const QString &etiqueta, int comuns);
+
+} // namespace zuna::teste
