@@ -484,9 +484,13 @@ QString Definicoes::jsonGlobal() const {
     return QString::fromStdString(o.dump());
 }
 
-QCoro::Task<> Definicoes::escreverTudo(QPointer<Definicoes> eu, ArmazemPreferencias *armazem,
+QCoro::Task<> Definicoes::escreverTudo(QPointer<Definicoes> eu, QPointer<ArmazemPreferencias> armazem,
                                        QString chavePerfil, QString textoPerfil) {
-    ArmazemPreferencias &a = armazem ? *armazem : eu->armazem();
+    // A save still queued when the store has gone (end of the process) writes nothing.
+    if (!armazem) {
+        co_return;
+    }
+    ArmazemPreferencias &a = *armazem;
     a.gravarTexto(chavePerfil, textoPerfil);
     // The device part carries the values current when the save runs.
     if (eu) {
@@ -497,7 +501,7 @@ QCoro::Task<> Definicoes::escreverTudo(QPointer<Definicoes> eu, ArmazemPreferenc
 
 QCoro::Task<> Definicoes::guardar() {
     QPointer<Definicoes> eu(this);
-    ArmazemPreferencias *a = &armazem();
+    QPointer<ArmazemPreferencias> a(&armazem());
     const QString chave = chavePreferencias(perfilAtual_);
     const QString textoPerfil = jsonPerfil();
     return fila_.enfileirar(

@@ -192,7 +192,7 @@ private:
     void marcarCategoriasAlteradas();
     QStringList &conjuntoCategorias(TipoCategoria tipo);
     void lerCampos(const nlohmann::json &objeto);
-    static QCoro::Task<> escreverTudo(QPointer<Definicoes> eu, ArmazemPreferencias *armazem,
+    static QCoro::Task<> escreverTudo(QPointer<Definicoes> eu, QPointer<ArmazemPreferencias> armazem,
                                       QString chavePerfil, QString textoPerfil);
 
     ArmazemPreferencias *armazem_;
