@@ -1,4 +1,5 @@
 #include "sources/m3u/cliente_m3u.h"
+#include "sources/xtream/resposta_rede.h"
 
 #include "core/tarefas.h"
 #include "sources/trabalhador.h"
@@ -31,20 +32,6 @@ struct RespostaM3u {
 struct FalhaTempoM3u {};
 struct FalhaRedeM3u {
     QString texto;
-};
-
-// The guard covers a manager deleted first, which takes its replies with it.
-struct ApagarResposta {
-    QPointer<QNetworkReply> guarda;
-    void operator()(QNetworkReply *) const {
-        if (QNetworkReply *r = guarda.data()) {
-            r->disconnect();
-            if (r->isRunning()) {
-                r->abort();
-            }
-            r->deleteLater();
-        }
-    }
 };
 
 XtreamException erroLista(const QString &mensagem, CamposXtreamException campos) {
@@ -117,7 +104,7 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     pedido.setDecompressedSafetyCheckThreshold(-1);
 
     QNetworkReply *nova = gestor->get(pedido);
-    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(nova, ApagarResposta{QPointer<QNetworkReply>(nova)});
+    RespostaRede resposta = possuirResposta(nova);
     QNetworkReply *r = resposta.get();
     const QPointer<QNetworkReply> viva(r);
     const qint64 limite = n->opcoes.limite;

@@ -1,4 +1,5 @@
 #include "sources/xtream/cliente_http_contador.h"
+#include "sources/xtream/resposta_rede.h"
 
 #include "core/relogio.h"
 
@@ -18,21 +19,6 @@ namespace {
 std::atomic<qint64> g_bytes{0};
 std::atomic<qint64> g_ultimaMs{-1};
 std::atomic<const Relogio *> g_relogio{nullptr};
-
-// Ends a reply the coroutine owns; the guard covers a manager deleted first,
-// which takes its replies with it.
-struct ApagarResposta {
-    QPointer<QNetworkReply> guarda;
-    void operator()(QNetworkReply *) const {
-        if (QNetworkReply *r = guarda.data()) {
-            r->disconnect();
-            if (r->isRunning()) {
-                r->abort();
-            }
-            r->deleteLater();
-        }
-    }
-};
 
 // Failures of the exchange itself. Every other error code that comes with an
 // HTTP status only restates that status (400 arrives as an "invalid
@@ -168,8 +154,7 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     QNetworkReply *nova = pedido.metodo == "GET"
                               ? gestor->get(pedidoQt)
                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
-    std::unique_ptr<QNetworkReply, ApagarResposta> resposta(nova,
-                                                            ApagarResposta{QPointer<QNetworkReply>(nova)});
+    RespostaRede resposta = possuirResposta(nova);
     estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
 
     QByteArray corpo;
