@@ -1,5 +1,6 @@
 // The catalogue load end to end: the real controller against two fake panels
 // and one M3U list on 127.0.0.1.
+#include "opcoes_rapidas.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
@@ -18,20 +19,6 @@ using namespace zuna;
 using namespace zuna::teste;
 
 namespace {
-
-QCoro::Task<> semEspera(std::chrono::milliseconds) {
-    co_return;
-}
-
-OpcoesClientesFonte opcoesRapidas() {
-    OpcoesClientesFonte o;
-    o.xtream.esperar = semEspera;
-    o.xtream.prazoConta = std::chrono::milliseconds(1500);
-    o.xtream.prazoListagens = std::chrono::milliseconds(1500);
-    o.m3u.esperar = semEspera;
-    o.m3u.prazo = std::chrono::milliseconds(1500);
-    return o;
-}
 
 OpcoesCargaCatalogo opcoesCarga(AmbienteTeste &ambiente) {
     OpcoesCargaCatalogo o;

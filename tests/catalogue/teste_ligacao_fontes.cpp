@@ -1,5 +1,6 @@
 // The connect step against fake panels and an M3U list on 127.0.0.1, the
 // expiry decision, and the base catalogue built from what the sources gave.
+#include "opcoes_rapidas.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
@@ -14,21 +15,6 @@ using namespace zuna;
 using namespace zuna::teste;
 
 namespace {
-
-// Tests never wait the 8 s before a refused account is asked again.
-QCoro::Task<> semEspera(std::chrono::milliseconds) {
-    co_return;
-}
-
-OpcoesClientesFonte opcoesRapidas() {
-    OpcoesClientesFonte o;
-    o.xtream.esperar = semEspera;
-    o.xtream.prazoConta = std::chrono::milliseconds(1500);
-    o.xtream.prazoListagens = std::chrono::milliseconds(1500);
-    o.m3u.esperar = semEspera;
-    o.m3u.prazo = std::chrono::milliseconds(1500);
-    return o;
-}
 
 Fonte fontePainel(const QString &id, PainelFalso &p) {
     Fonte f;
