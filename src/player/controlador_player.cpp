@@ -1,4 +1,5 @@
 #include "player/controlador_player.h"
+#include "core/credenciais.h"
 
 #include "core/tarefas.h"
 #include "player/propriedades_mpv.h"
@@ -178,7 +179,8 @@ void ControladorPlayer::publicarErro(const QString &mensagem) {
     i.duracao = duracao_;
     i.buffer = Duracao{0};
     i.aoVivo = aoVivo_;
-    i.erro = ErroReproducao{mensagem, TipoErroReproducao::motor, QStringLiteral("libmpv")};
+    // Failure texts reach the screen and the log: never with the stream's account in them.
+    i.erro = ErroReproducao{limparCredenciais(mensagem), TipoErroReproducao::motor, QStringLiteral("libmpv")};
     ultimo_ = i;
     Q_EMIT estados(i);
 }
@@ -597,8 +599,9 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
         indice.reset();
     }
     indiceAudioHls_ = indice;
+    // Only the playlist's file name: the rest of a panel's address carries the account.
     qInfo("DiduZivo: variante HLS %s (%s linhas, %lld bit/s, limite %d)",
-          qPrintable(variante.endereco.toString()),
+          qPrintable(variante.endereco.fileName()),
           qPrintable(variante.altura ? QString::number(*variante.altura) : QStringLiteral("?")),
           static_cast<long long>(variante.debito), alturaMaxima_);
     std::optional<QUrl> audioExterno;

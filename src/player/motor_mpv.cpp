@@ -1,4 +1,5 @@
 #include "player/motor_mpv.h"
+#include "core/credenciais.h"
 
 #include "player/propriedades_mpv.h"
 
@@ -352,8 +353,9 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *m = static_cast<const mpv_event_log_message *>(evento.data);
         if (m) {
+            // mpv quotes stream addresses, which carry the panel account.
             qWarning("DiduZivo: mpv [%s] %s: %s", m->prefix, m->level,
-                     QByteArray(m->text).trimmed().constData());
+                     qPrintable(limparCredenciais(QString::fromUtf8(m->text).trimmed())));
         }
         break;
     }

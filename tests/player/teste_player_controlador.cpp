@@ -105,6 +105,11 @@ private Q_SLOTS:
         QVERIFY(i.erro);
         QCOMPARE(i.erro->texto(), QStringLiteral("ErroReproducao(loading failed [libmpv])"));
 
+        // An engine message quoting the stream's address keeps the host only: the path holds the account.
+        Q_EMIT b.motor->erroOcorreu(QStringLiteral("Failed to open http://painel.test:8080/live/ana/s3gredo/7.ts."));
+        QVERIFY(!b.ultimo(spy).erro->texto().contains(QStringLiteral("s3gredo")));
+        QVERIFY(b.ultimo(spy).erro->texto().contains(QStringLiteral("http://painel.test:8080")));
+
         Q_EMIT b.motor->posicaoMudou(11.0);
         QCOMPARE(b.ultimo(spy).estado, EstadoPlayer::erro);
         QVERIFY(!b.ultimo(spy).erro); // only the error snapshot carries it

@@ -6,6 +6,8 @@
 // carry the request's address or secrets.
 #pragma once
 
+#include "core/credenciais.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
@@ -41,10 +43,6 @@ const Relogio *definirRelogioAtividade(const Relogio *relogio);
 // deleted with its thread (or with the application on the main thread).
 QNetworkAccessManager *gestorRedeDaThread();
 
-// The text with every address reduced to scheme, host and port (paths and
-// queries carry panel credentials and API keys), user information dropped, and
-// every given secret, plain or percent-encoded, replaced by "***".
-QString limparCredenciais(QString texto, const QStringList &segredos = {});
 
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
 
