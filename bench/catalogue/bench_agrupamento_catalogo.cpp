@@ -7,6 +7,7 @@
 //
 // --json also times decoding the six panel replies of each source (the worker
 // side of a load), which is not part of the grouping goal.
+#include "cliente_fonte_teste.h"
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
@@ -21,38 +22,14 @@
 
 using namespace zuna;
 
+using zuna::teste::ClienteEnderecos;
+
 namespace {
 
 constexpr int kFontes = 3;
 constexpr int kFilmes = 80000;
 constexpr int kSeries = 15000;
 constexpr int kCanais = 60000;
-
-class ClienteEnderecos : public ClienteFonte {
-public:
-    explicit ClienteEnderecos(QString base) : base_(std::move(base)) {}
-    QCoro::Task<InfoContaPainel> obterConta() override { co_return InfoContaPainel{}; }
-    QCoro::Task<QList<CanalListagem>> canais() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasCanais() override { co_return {}; }
-    QCoro::Task<QList<FilmeListagem>> filmes() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasFilmes() override { co_return {}; }
-    QCoro::Task<QList<SerieListagem>> series() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasSeries() override { co_return {}; }
-    QCoro::Task<JsonPainel> fichaFilme(qint64) override { co_return JsonPainel::object(); }
-    QCoro::Task<JsonPainel> fichaSerie(qint64) override { co_return JsonPainel::object(); }
-    QCoro::Task<std::optional<QUrl>> urlGuia() override { co_return std::nullopt; }
-    QString urlCanal(qint64 id) const override { return base_ + QStringLiteral("/live/u/p/%1.ts").arg(id); }
-    QString urlFilme(qint64 id, const QString &ext) const override {
-        return base_ + QStringLiteral("/movie/u/p/%1.%2").arg(id).arg(ext);
-    }
-    QString urlEpisodio(qint64 id, const QString &ext) const override {
-        return base_ + QStringLiteral("/series/u/p/%1.%2").arg(id).arg(ext);
-    }
-    QString identidade() const override { return base_; }
-
-private:
-    QString base_;
-};
 
 const char *const kPalavras[] = {"Matrix", "Noite",    "Cidade", "Perdidos", "Amor",   "Guerra", "Estrelas",
                                  "Rio",    "Sombra",   "Último", "Fogo",     "Mar",    "Tempo",  "Lobo",

@@ -1,5 +1,6 @@
 // Source listings from panel replies, groups merged across sources, titles and
 // channels built from them.
+#include "cliente_fonte_teste.h"
 #include "aguardar.h"
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/grupos_titulos.h"
@@ -12,48 +13,12 @@
 
 using namespace zuna;
 
+using zuna::teste::ClienteEnderecos;
+
 namespace {
 
 // Stream addresses as a panel client forms them; the network operations are not
 // used by the catalogue's grouping.
-class ClienteEnderecos : public ClienteFonte {
-public:
-    explicit ClienteEnderecos(QString base, bool listaPorLer = false)
-        : base_(std::move(base)), listaPorLer_(listaPorLer) {}
-
-    QCoro::Task<InfoContaPainel> obterConta() override { co_return InfoContaPainel{}; }
-    QCoro::Task<QList<CanalListagem>> canais() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasCanais() override { co_return {}; }
-    QCoro::Task<QList<FilmeListagem>> filmes() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasFilmes() override { co_return {}; }
-    QCoro::Task<QList<SerieListagem>> series() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasSeries() override { co_return {}; }
-    QCoro::Task<JsonPainel> fichaFilme(qint64) override { co_return JsonPainel::object(); }
-    QCoro::Task<JsonPainel> fichaSerie(qint64) override { co_return JsonPainel::object(); }
-    QCoro::Task<std::optional<QUrl>> urlGuia() override { co_return std::nullopt; }
-
-    QString urlCanal(qint64 id) const override {
-        if (listaPorLer_) {
-            throw std::logic_error("lista M3U ainda não lida (teste)");
-        }
-        return base_ + QStringLiteral("/live/u/p/%1.ts").arg(id);
-    }
-    QString urlFilme(qint64 id, const QString &ext) const override {
-        if (listaPorLer_) {
-            throw std::logic_error("lista M3U ainda não lida (teste)");
-        }
-        return base_ + QStringLiteral("/movie/u/p/%1.%2").arg(id).arg(ext);
-    }
-    QString urlEpisodio(qint64 id, const QString &ext) const override {
-        return base_ + QStringLiteral("/series/u/p/%1.%2").arg(id).arg(ext);
-    }
-    QString identidade() const override { return base_; }
-
-private:
-    QString base_;
-    bool listaPorLer_;
-};
-
 RespostaBrutaPainel corpo(const char *json) {
     return RespostaBrutaPainel{QByteArray(json), QStringLiteral("utf-8")};
 }

@@ -1,6 +1,7 @@
 // Seasons and episodes of a series: the source and variant asked, the order of
 // seasons and episodes, the six-hour cache, the episode to continue, the
 // moving of bare episode keys in the progress, and panel records.
+#include "cliente_fonte_teste.h"
 #include "account/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
@@ -24,17 +25,10 @@ CamposXtreamException recusa() {
     return c;
 }
 
-class ClienteFalso : public ClienteFonte {
+class ClienteFalso : public zuna::teste::ClienteFonteVazio {
 public:
     explicit ClienteFalso(QString nome) : nome_(std::move(nome)) {}
 
-    QCoro::Task<InfoContaPainel> obterConta() override { co_return InfoContaPainel{}; }
-    QCoro::Task<QList<CanalListagem>> canais() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasCanais() override { co_return {}; }
-    QCoro::Task<QList<FilmeListagem>> filmes() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasFilmes() override { co_return {}; }
-    QCoro::Task<QList<SerieListagem>> series() override { co_return {}; }
-    QCoro::Task<QList<CategoriaListagem>> categoriasSeries() override { co_return {}; }
     QCoro::Task<JsonPainel> fichaFilme(qint64 id) override {
         pedidos << QStringLiteral("filme:%1").arg(id);
         co_await proximaVolta();
@@ -60,7 +54,6 @@ public:
     QString urlEpisodio(qint64 id, const QString &ext) const override {
         return QStringLiteral("http://%1/series/%2.%3").arg(nome_).arg(id).arg(ext);
     }
-    QCoro::Task<std::optional<QUrl>> urlGuia() override { co_return std::nullopt; }
     QString identidade() const override { return nome_; }
 
     std::optional<JsonPainel> ficha;

@@ -1,0 +1,57 @@
+// Stand-in source clients for tests and benchmarks that need addresses but no
+// panel: every listing is empty, addresses are built from a base.
+#pragma once
+
+#include "sources/xtream/cliente_fonte.h"
+
+#include <stdexcept>
+
+namespace zuna::teste {
+
+// A source that answers nothing but empty listings; subclasses override what they need.
+class ClienteFonteVazio : public ClienteFonte {
+public:
+    QCoro::Task<InfoContaPainel> obterConta() override { co_return InfoContaPainel{}; }
+    QCoro::Task<QList<CanalListagem>> canais() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasCanais() override { co_return {}; }
+    QCoro::Task<QList<FilmeListagem>> filmes() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasFilmes() override { co_return {}; }
+    QCoro::Task<QList<SerieListagem>> series() override { co_return {}; }
+    QCoro::Task<QList<CategoriaListagem>> categoriasSeries() override { co_return {}; }
+    QCoro::Task<JsonPainel> fichaFilme(qint64) override { co_return JsonPainel::object(); }
+    QCoro::Task<JsonPainel> fichaSerie(qint64) override { co_return JsonPainel::object(); }
+    QCoro::Task<std::optional<QUrl>> urlGuia() override { co_return std::nullopt; }
+};
+
+// Panel-shaped addresses under `base`. With `listaPorLer` the live and film
+// addresses fail, as an M3U source's do before its list was read.
+class ClienteEnderecos : public ClienteFonteVazio {
+public:
+    explicit ClienteEnderecos(QString base, bool listaPorLer = false)
+        : base_(std::move(base)), listaPorLer_(listaPorLer) {}
+
+    QString urlCanal(qint64 id) const override {
+        exigirLista();
+        return base_ + QStringLiteral("/live/u/p/%1.ts").arg(id);
+    }
+    QString urlFilme(qint64 id, const QString &ext) const override {
+        exigirLista();
+        return base_ + QStringLiteral("/movie/u/p/%1.%2").arg(id).arg(ext);
+    }
+    QString urlEpisodio(qint64 id, const QString &ext) const override {
+        return base_ + QStringLiteral("/series/u/p/%1.%2").arg(id).arg(ext);
+    }
+    QString identidade() const override { return base_; }
+
+private:
+    void exigirLista() const {
+        if (listaPorLer_) {
+            throw std::logic_error("lista M3U ainda não lida (teste)");
+        }
+    }
+
+    QString base_;
+    bool listaPorLer_;
+};
+
+} // namespace zuna::teste
