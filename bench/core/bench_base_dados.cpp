@@ -2,7 +2,7 @@
 // parts of at most 262,144 characters in one transaction, then read back part by
 // part until the first missing one: the cost a large source's listing cache pays.
 #include "../../tests/kit/aguardar.h"
-#include "core/arranque.h"
+#include "core/armazenamento.h"
 #include "core/base_dados.h"
 #include "core/tabelas_cache.h"
 

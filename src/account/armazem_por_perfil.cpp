@@ -1,4 +1,5 @@
 #include "account/armazem_por_perfil.h"
+#include "platform/diagnostico.h"
 
 #include "core/chaves_preferencias.h"
 #include "core/relogio.h"
@@ -54,8 +55,8 @@ QCoro::Task<> ArmazemPorPerfil::carregarPerfil(QString perfil) {
             }
         }
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: falha a carregar %s do perfil %s. Causa: %s", qPrintable(configuracao_.nome),
-              qPrintable(perfil), e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a carregar %s do perfil %s. Causa: %s",
+               qPrintable(configuracao_.nome), qPrintable(perfil), e.what());
     }
     if (!guarda) {
         co_return;
@@ -90,7 +91,8 @@ QCoro::Task<> ArmazemPorPerfil::aplicarRemoto(QString texto, qint64 tempoMs) {
     try {
         lerDados(texto);
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: cópia remota de %s ignorada. Causa: %s", qPrintable(configuracao_.nome), e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: cópia remota de %s ignorada. Causa: %s",
+               qPrintable(configuracao_.nome), e.what());
         co_return;
     }
     aposCopiaRemota();

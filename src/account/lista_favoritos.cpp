@@ -1,4 +1,5 @@
 #include "account/lista_favoritos.h"
+#include "platform/diagnostico.h"
 
 #include "account/json_armazem.h"
 #include "account/modelos_perfil.h"
@@ -77,7 +78,8 @@ void migrarChavesFavoritos(ArmazemPreferencias &armazem, const QString &perfil, 
             armazem.gravarTexto(chavePorPerfil(perfil, nome), escreverJson(jsonListaTextos(ids)));
         }
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: falha a migrar os favoritos do perfil %s. Causa: %s", qPrintable(perfil), e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a migrar os favoritos do perfil %s. Causa: %s",
+               qPrintable(perfil), e.what());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "account/lista_perfis.h"
+#include "platform/diagnostico.h"
 
 #include "account/id_perfil.h"
 #include "account/modelos_perfil.h"
@@ -68,7 +69,7 @@ QCoro::Task<> ListaPerfis::carregar() {
         atualizadoEm_ = armazem_.lerInteiro(chaveAtualizadoEm);
         Q_EMIT mudou();
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: falha a carregar os perfis. Causa: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a carregar os perfis. Causa: %s", e.what());
     }
 }
 
@@ -194,7 +195,7 @@ QCoro::Task<> ListaPerfis::aplicarRemoto(QString texto, qint64 tempoMs) {
     try {
         lista = lerListaPerfis(texto);
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: cópia remota dos perfis ignorada. Causa: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: cópia remota dos perfis ignorada. Causa: %s", e.what());
         co_return;
     }
     if (lista.isEmpty()) {
@@ -211,7 +212,7 @@ QCoro::Task<> ListaPerfis::aplicarRemoto(QString texto, qint64 tempoMs) {
 
 int apagarPreferenciasPerfil(ArmazemPreferencias &armazem, const QString &id) {
     if (!idPerfilValido(id)) {
-        qInfo("DiduZivo: id de perfil recusado ao apagar preferências: %s", qPrintable(id));
+        qCInfo(zunaDiagnostico, "DiduZivo: id de perfil recusado ao apagar preferências: %s", qPrintable(id));
         return 0;
     }
     const QString prefixo = QStringLiteral("diduzivo.") + id + u'.';

@@ -1,4 +1,5 @@
 #include "account/progresso_visualizacao.h"
+#include "platform/diagnostico.h"
 
 #include "account/json_armazem.h"
 #include "core/chaves_preferencias.h"
@@ -331,7 +332,8 @@ void migrarChavesProgresso(ArmazemPreferencias &armazem, const QString &perfil, 
         }
         armazem.gravarTexto(chavePorPerfil(perfil, ProgressoVisualizacao::nome), dados.paraJsonTexto());
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: falha a migrar o progresso do perfil %s. Causa: %s", qPrintable(perfil), e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a migrar o progresso do perfil %s. Causa: %s",
+               qPrintable(perfil), e.what());
     }
 }
 

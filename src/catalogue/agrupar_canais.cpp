@@ -1,4 +1,5 @@
 #include "catalogue/agrupar_canais.h"
+#include "platform/diagnostico.h"
 
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/xtream_exception.h"
@@ -57,7 +58,7 @@ EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens,
         }
     }
     for (const FalhaFonteCanais &f : r.falhas) {
-        qWarning().noquote()
+        qCInfo(zunaDiagnostico).noquote()
             << QStringLiteral("DiduZivo: canais da fonte %1 deixados de fora: %2").arg(f.idFonte, f.erro);
     }
     return r;

@@ -1,4 +1,5 @@
 #include "catalogue/carga_catalogo.h"
+#include "platform/diagnostico.h"
 
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/controlador_catalogo.h"
@@ -24,7 +25,8 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
         reunirListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar), std::move(lerGuardada));
     ListagensReunidas reunidas = co_await reuniao;
     for (const auto &[id, erro] : std::as_const(reunidas.falhas)) {
-        qWarning("DiduZivo: listagem da fonte %s ignorada: %s", qPrintable(id), qPrintable(erro));
+        qCInfo(zunaDiagnostico, "DiduZivo: listagem da fonte %s ignorada: %s", qPrintable(id),
+               qPrintable(erro));
     }
 
     // Existing works keep their ids, in slices so the screens stay responsive.
@@ -45,7 +47,8 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     auto agrupamento = agruparCanais(reunidas.listagens, clientes);
     CanaisAgrupados canais = co_await agrupamento;
     for (const FalhaFonteCanais &f : std::as_const(canais.falhas)) {
-        qWarning("DiduZivo: canais da fonte %s ignorados: %s", qPrintable(f.idFonte), qPrintable(f.erro));
+        qCInfo(zunaDiagnostico, "DiduZivo: canais da fonte %s ignorados: %s", qPrintable(f.idFonte),
+               qPrintable(f.erro));
     }
     base.canais = canais.canais;
     base.gruposFilmes = static_cast<qsizetype>(reunidas.grupos.filmes.size());
@@ -85,7 +88,7 @@ struct CargaSuperada {};
 void entrarNaFase(ControladorCatalogo &c, FaseCatalogo fase) {
     c.carga().fase = fase;
     c.notificar();
-    qInfo("DiduZivo: catálogo: fase %s", qPrintable(nomeFase(fase)));
+    qCInfo(zunaDiagnostico, "DiduZivo: catálogo: fase %s", qPrintable(nomeFase(fase)));
 }
 
 void terminar(ControladorCatalogo &c) {
@@ -182,8 +185,8 @@ QCoro::Task<> carregarDasFontes(QPointer<ControladorCatalogo> catalogo, int gera
     const QStringList frescas = resumo.listagensFrescas.keys();
     catalogo->definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
     catalogo->notificar();
-    qInfo("DiduZivo: catálogo carregado: %lld títulos, %lld canais", static_cast<long long>(totalTitulos),
-          static_cast<long long>(totalCanais));
+    qCInfo(zunaDiagnostico, "DiduZivo: catálogo carregado: %lld títulos, %lld canais",
+           static_cast<long long>(totalTitulos), static_cast<long long>(totalCanais));
     if (opcoes.aoFicarVisivel) {
         opcoes.aoFicarVisivel();
     }

@@ -1,4 +1,5 @@
 #include "catalogue/controlador_catalogo.h"
+#include "platform/diagnostico.h"
 
 #include "account/progresso_visualizacao.h"
 #include "catalogue/identificadores.h"
@@ -345,8 +346,9 @@ QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo
             co_await tarefa;
         } catch (...) {
             // A failed save never stops the later ones; the saver reports its own failure.
-            qDebug().noquote() << QStringLiteral("DiduZivo: falha a GRAVAR listagem %1 (%2)")
-                                      .arg(listagem->idFonte(), textoErro(std::current_exception()));
+            qCInfo(zunaDiagnostico).noquote()
+                << QStringLiteral("DiduZivo: falha a GRAVAR listagem %1 (%2)")
+                       .arg(listagem->idFonte(), textoErro(std::current_exception()));
         }
     }
     esta->concluir();
@@ -876,7 +878,7 @@ QCoro::Task<std::optional<JsonPainel>> ControladorCatalogo::fichaPainelDoTitulo(
         causa = textoErro(std::current_exception());
     }
     if (!ficha) {
-        qDebug().noquote()
+        qCInfo(zunaDiagnostico).noquote()
             << QStringLiteral("DiduZivo: o painel não deu ficha para %1. Causa: %2").arg(titulo->id, causa);
         co_return std::nullopt;
     }

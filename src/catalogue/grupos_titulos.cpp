@@ -1,4 +1,5 @@
 #include "catalogue/grupos_titulos.h"
+#include "platform/diagnostico.h"
 
 #include "catalogue/etiquetas_qualidade.h"
 #include "catalogue/identificadores.h"
@@ -96,8 +97,9 @@ QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes,
                 l = co_await lerGuardada(id);
             } catch (const std::exception &e) {
                 r.falhas.push_back({id, QString::fromUtf8(e.what())});
-                qWarning().noquote() << QStringLiteral("DiduZivo: falha a LER a listagem de %1: %2")
-                                            .arg(id, QString::fromUtf8(e.what()));
+                qCInfo(zunaDiagnostico).noquote()
+                    << QStringLiteral("DiduZivo: falha a LER a listagem de %1: %2")
+                           .arg(id, QString::fromUtf8(e.what()));
             }
         }
         if (l) {
@@ -226,9 +228,9 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte
         try {
             url = (*cliente)->urlFilme(e.streamId, e.extensao);
         } catch (const std::exception &erro) {
-            qWarning().noquote() << QStringLiteral("DiduZivo: filme %1 de %2 sem endereço: %3")
-                                        .arg(e.streamId)
-                                        .arg(e.idFonte, QString::fromUtf8(erro.what()));
+            qCInfo(zunaDiagnostico).noquote() << QStringLiteral("DiduZivo: filme %1 de %2 sem endereço: %3")
+                                                     .arg(e.streamId)
+                                                     .arg(e.idFonte, QString::fromUtf8(erro.what()));
             continue;
         }
         if (!primeira) {

@@ -1,4 +1,5 @@
 #include "core/base_dados.h"
+#include "platform/diagnostico.h"
 
 #include "core/armazenamento.h"
 #include "core/tarefas.h"
@@ -381,8 +382,8 @@ QCoro::Task<> apagarCatalogoGuardado() {
         auto tarefa8 = apagarTudo(bd, QStringLiteral("amostras_fichas"), false);
         co_await tarefa8;
     } catch (...) {
-        qInfo("DiduZivo: falha a apagar o catálogo guardado ao sair da conta. Causa: %s",
-              qPrintable(textoErro(std::current_exception())));
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a apagar o catálogo guardado ao sair da conta. Causa: %s",
+               qPrintable(textoErro(std::current_exception())));
     }
 }
 
@@ -394,8 +395,8 @@ QCoro::Task<> limparResolucoes() {
         auto tarefa10 = apagarTudo(bd, QStringLiteral("fichas_adiadas"), false);
         co_await tarefa10;
     } catch (...) {
-        qInfo("DiduZivo: falha a limpar as resoluções desta conta. Causa: %s",
-              qPrintable(textoErro(std::current_exception())));
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a limpar as resoluções desta conta. Causa: %s",
+               qPrintable(textoErro(std::current_exception())));
     }
 }
 
@@ -412,8 +413,8 @@ QCoro::Task<> apagarSnapshotDaConta(QString conta) {
         });
         co_await tarefa12;
     } catch (...) {
-        qInfo("DiduZivo: falha a apagar o snapshot desta conta. Causa: %s",
-              qPrintable(textoErro(std::current_exception())));
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a apagar o snapshot desta conta. Causa: %s",
+               qPrintable(textoErro(std::current_exception())));
     }
 }
 

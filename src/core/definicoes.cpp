@@ -1,4 +1,5 @@
 #include "core/definicoes.h"
+#include "platform/diagnostico.h"
 
 #include "core/chaves_preferencias.h"
 #include "core/tarefas.h"
@@ -216,7 +217,7 @@ QCoro::Task<> Definicoes::lerGlobal() {
         }
         lerCampos(objeto);
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: falha a LER as definições. Causa: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a LER as definições. Causa: %s", e.what());
         co_return;
     }
     Q_EMIT mudou();
@@ -373,7 +374,8 @@ QCoro::Task<> Definicoes::migrarParaPerfis(QString perfilAtual, QStringList todo
             aplicarPreferenciasPerfil(a.lerTexto(chavePreferencias(perfilAtual)));
         }
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: falha a passar as preferências para os perfis. Causa: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a passar as preferências para os perfis. Causa: %s",
+               e.what());
     }
     if (eu && perfilAtual_ == perfilAtual) {
         Q_EMIT mudou();
@@ -418,7 +420,7 @@ QCoro::Task<> Definicoes::mudarPerfil(QString perfil) {
         }
         aplicarPreferenciasPerfil(armazem().lerTexto(chavePreferencias(perfil)));
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: falha a LER as preferências do perfil. Causa: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a LER as preferências do perfil. Causa: %s", e.what());
     }
     if (eu) {
         Q_EMIT mudou();

@@ -1,4 +1,5 @@
 #include "core/registo_erros.h"
+#include "platform/diagnostico.h"
 
 #include "core/tarefas.h"
 
@@ -26,7 +27,9 @@ QString cortar(const QString &texto, int limite) {
 }
 
 void manipularMensagem(QtMsgType tipo, const QMessageLogContext &contexto, const QString &mensagem) {
-    if (registoInstalado && (tipo == QtWarningMsg || tipo == QtCriticalMsg || tipo == QtFatalMsg)) {
+    const bool diagnostico = contexto.category && qstrcmp(contexto.category, categoriaDiagnostico) == 0;
+    if (registoInstalado && !diagnostico &&
+        (tipo == QtWarningMsg || tipo == QtCriticalMsg || tipo == QtFatalMsg)) {
         std::optional<QString> stack;
         if (contexto.file) {
             stack = QStringLiteral("%1:%2").arg(QString::fromUtf8(contexto.file)).arg(contexto.line);
@@ -45,8 +48,8 @@ void aoTerminar() {
     if (registoInstalado) {
         registoInstalado->registar(QLatin1String(RegistoErros::tipoPrincipal),
                                    QStringLiteral("terminado: ") + textoErro(std::current_exception()));
-        fprintf(stderr, "DiduZivo: %s\n", qPrintable(registoInstalado->linhas().value(
-                                               registoInstalado->linhas().size() - 1)));
+        fprintf(stderr, "DiduZivo: %s\n",
+                qPrintable(registoInstalado->linhas().value(registoInstalado->linhas().size() - 1)));
     }
     if (terminarAnterior) {
         terminarAnterior();
@@ -61,7 +64,8 @@ QString lerLinhaUtf8(const QByteArray &bytes) {
 } // namespace
 
 RegistoErros::RegistoErros(QString contexto, FornecedorPasta fornecedorPasta, const Relogio &relogio)
-    : contexto_(std::move(contexto)), fornecedorPasta_(std::move(fornecedorPasta)), relogio_(relogio) {}
+    : contexto_(std::move(contexto)), fornecedorPasta_(std::move(fornecedorPasta)), relogio_(relogio) {
+}
 
 RegistoErros::~RegistoErros() {
     if (ganchosInstalados_ && registoInstalado == this) {
@@ -203,7 +207,8 @@ QCoro::Task<std::optional<QString>> RegistoErros::abrirFicheiro() {
                     if (linha.trimmed().isEmpty()) {
                         continue;
                     }
-                    const auto json = nlohmann::json::parse(bruta.constBegin(), bruta.constEnd(), nullptr, false);
+                    const auto json =
+                        nlohmann::json::parse(bruta.constBegin(), bruta.constEnd(), nullptr, false);
                     if (!json.is_discarded() && json.is_object()) {
                         validas.append(linha);
                     }

@@ -1,4 +1,5 @@
 #include "core/tabelas_cache.h"
+#include "platform/diagnostico.h"
 
 #include "core/tarefas.h"
 
@@ -121,8 +122,8 @@ QCoro::Task<> gravarHomeRapida(QString conta, std::vector<ObjetoJson> itens) {
         });
         co_await tarefa4;
     } catch (...) {
-        qInfo("DiduZivo: falha a gravar a Home rápida. Causa: %s",
-              qPrintable(textoErro(std::current_exception())));
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a gravar a Home rápida. Causa: %s",
+               qPrintable(textoErro(std::current_exception())));
     }
 }
 

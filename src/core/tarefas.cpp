@@ -1,4 +1,5 @@
 #include "core/tarefas.h"
+#include "platform/diagnostico.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -51,7 +52,7 @@ void reportarErroAssincrono(std::exception_ptr erro) {
     if (auto &gancho = ganchoAtual()) {
         gancho(texto, QString());
     } else {
-        qInfo("DiduZivo: erro assíncrono não tratado: %s", qPrintable(texto));
+        qCInfo(zunaDiagnostico, "DiduZivo: erro assíncrono não tratado: %s", qPrintable(texto));
     }
 }
 

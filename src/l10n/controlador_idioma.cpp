@@ -1,4 +1,5 @@
 #include "l10n/controlador_idioma.h"
+#include "platform/diagnostico.h"
 
 #include "platform/armazem_preferencias.h"
 
@@ -93,7 +94,7 @@ void ControladorIdioma::gravar(const QString &codigo) {
         armazem_.gravarTexto(chavePreferenciaIdioma, codigo);
     } catch (const ErroGravacaoPreferencias &e) {
         // The choice stays in force in memory until the process ends.
-        qWarning("DiduZivo: idioma não gravado: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: idioma não gravado: %s", e.what());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/armazem_preferencias.h"
+#include "platform/diagnostico.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -52,13 +53,13 @@ void ArmazemPreferencias::carregar() {
     }
     if (!valido) {
         // Never write over what could not be read: keep it beside the new store.
-        const QString destino = ficheiro_ + QStringLiteral(".corrompido-")
-                                + QString::number(QDateTime::currentMSecsSinceEpoch());
+        const QString destino =
+            ficheiro_ + QStringLiteral(".corrompido-") + QString::number(QDateTime::currentMSecsSinceEpoch());
         if (QFile::rename(ficheiro_, destino)) {
             corrompido_ = destino;
         }
-        qInfo("DiduZivo: ficheiro de preferências ilegível, guardado à parte: %s",
-                 qPrintable(corrompido_.value_or(ficheiro_)));
+        qCInfo(zunaDiagnostico, "DiduZivo: ficheiro de preferências ilegível, guardado à parte: %s",
+               qPrintable(corrompido_.value_or(ficheiro_)));
         dados_ = nlohmann::json::object();
     }
 }

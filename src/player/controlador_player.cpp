@@ -1,5 +1,6 @@
 #include "player/controlador_player.h"
 #include "core/credenciais.h"
+#include "platform/diagnostico.h"
 
 #include "core/tarefas.h"
 #include "player/propriedades_mpv.h"
@@ -600,10 +601,10 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
     }
     indiceAudioHls_ = indice;
     // Only the playlist's file name: the rest of a panel's address carries the account.
-    qInfo("DiduZivo: variante HLS %s (%s linhas, %lld bit/s, limite %d)",
-          qPrintable(variante.endereco.fileName()),
-          qPrintable(variante.altura ? QString::number(*variante.altura) : QStringLiteral("?")),
-          static_cast<long long>(variante.debito), alturaMaxima_);
+    qCInfo(zunaDiagnostico, "DiduZivo: variante HLS %s (%s linhas, %lld bit/s, limite %d)",
+           qPrintable(variante.endereco.fileName()),
+           qPrintable(variante.altura ? QString::number(*variante.altura) : QStringLiteral("?")),
+           static_cast<long long>(variante.debito), alturaMaxima_);
     std::optional<QUrl> audioExterno;
     if (indice) {
         audioExterno = audios.at(*indice).endereco;

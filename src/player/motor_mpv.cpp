@@ -1,5 +1,6 @@
 #include "player/motor_mpv.h"
 #include "core/credenciais.h"
+#include "platform/diagnostico.h"
 
 #include "player/propriedades_mpv.h"
 
@@ -123,7 +124,7 @@ ParametrosVideo lerParametros(const mpv_node &mapa) {
 void definirOpcao(mpv_handle *h, const char *nome, const char *valor) {
     const int r = mpv_set_option_string(h, nome, valor);
     if (r < 0) {
-        qWarning("DiduZivo: mpv recusou a opção %s=%s: %s", nome, valor, mpv_error_string(r));
+        qCInfo(zunaDiagnostico, "DiduZivo: mpv recusou a opção %s=%s: %s", nome, valor, mpv_error_string(r));
     }
 }
 
@@ -189,7 +190,8 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
         no.u.list = &lista;
         const int r = mpv_set_option(h, mpv::opcoesDemuxerLavf, MPV_FORMAT_NODE, &no);
         if (r < 0) {
-            qWarning("DiduZivo: mpv recusou %s: %s", mpv::opcoesDemuxerLavf, mpv_error_string(r));
+            qCInfo(zunaDiagnostico, "DiduZivo: mpv recusou %s: %s", mpv::opcoesDemuxerLavf,
+                   mpv_error_string(r));
         }
     }
 
@@ -354,8 +356,8 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         const auto *m = static_cast<const mpv_event_log_message *>(evento.data);
         if (m) {
             // mpv quotes stream addresses, which carry the panel account.
-            qWarning("DiduZivo: mpv [%s] %s: %s", m->prefix, m->level,
-                     qPrintable(limparCredenciais(QString::fromUtf8(m->text).trimmed())));
+            qCInfo(zunaDiagnostico, "DiduZivo: mpv [%s] %s: %s", m->prefix, m->level,
+                   qPrintable(limparCredenciais(QString::fromUtf8(m->text).trimmed())));
         }
         break;
     }

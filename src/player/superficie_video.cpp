@@ -1,4 +1,5 @@
 #include "player/superficie_video.h"
+#include "platform/diagnostico.h"
 
 #include "player/motor_mpv.h"
 
@@ -91,7 +92,8 @@ private:
         };
         const int r = mpv_render_context_create(&contexto_, handle_.get(), parametros);
         if (r < 0) {
-            qWarning("DiduZivo: o libmpv não criou o contexto de desenho: %s", mpv_error_string(r));
+            qCInfo(zunaDiagnostico, "DiduZivo: o libmpv não criou o contexto de desenho: %s",
+                   mpv_error_string(r));
             contexto_ = nullptr;
             handle_.reset();
             return;

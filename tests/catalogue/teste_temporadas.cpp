@@ -1,11 +1,11 @@
 // Seasons and episodes of a series: the source and variant asked, the order of
 // seasons and episodes, the six-hour cache, the episode to continue, the
 // moving of bare episode keys in the progress, and panel records.
-#include "cliente_fonte_teste.h"
 #include "account/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
+#include "cliente_fonte_teste.h"
 #include "relogio_teste.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/leitores_painel.h"
@@ -313,10 +313,10 @@ private Q_SLOTS:
         m.c->aplicarCatalogo({f}, {}, {});
         m.a->ficha.reset();
         QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
+            QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
         QVERIFY(!teste::aguardar(m.c->fichaPainelDoTitulo(f)));
         QTest::ignoreMessage(
-            QtDebugMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
+            QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: o painel não deu ficha para xma:9")));
         QVERIFY(!teste::aguardar(m.c->fichaPainelDoTitulo(f)));
         QCOMPARE(m.a->pedidos.size(), 2); // failures are asked again
 

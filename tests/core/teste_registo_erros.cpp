@@ -3,6 +3,7 @@
 #include "aguardar.h"
 #include "core/registo_erros.h"
 #include "core/tarefas.h"
+#include "platform/diagnostico.h"
 #include "relogio_teste.h"
 
 #include <QDir>
@@ -13,8 +14,8 @@
 #include <stdexcept>
 
 using namespace zuna;
-using zuna::teste::RelogioTeste;
 using zuna::teste::aguardar;
+using zuna::teste::RelogioTeste;
 
 namespace {
 nlohmann::ordered_json json(const QString &linha) {
@@ -41,8 +42,10 @@ private Q_SLOTS:
         relogio.avancarMicros(5'000'456);
         registo.registar(QStringLiteral("assincrono"), QStringLiteral("outro"));
         const auto r0 = json(registo.linhas().at(0));
-        QCOMPARE(QString::fromStdString(r0.dump()),
-                 QStringLiteral(R"({"t":"2026-01-01T00:00:00.123Z","tipo":"motor","msg":"falhou","stack":"a.qml:3","ctx":"direto"})"));
+        QCOMPARE(
+            QString::fromStdString(r0.dump()),
+            QStringLiteral(
+                R"({"t":"2026-01-01T00:00:00.123Z","tipo":"motor","msg":"falhou","stack":"a.qml:3","ctx":"direto"})"));
         const auto r1 = json(registo.linhas().at(1));
         QCOMPARE(r1["t"].get<std::string>(), "2026-01-01T00:00:05.123456Z");
         QVERIFY(!r1.contains("stack"));
@@ -165,6 +168,9 @@ private Q_SLOTS:
 
     void ganchosRegistamAsTresFontes() {
         RegistoErros *registo = criarRegistoErros(QStringLiteral("direto"), semPasta());
+        // The program's own diagnostic lines are not engine failures, whatever their level.
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a LER a listagem de %s", "f1");
+        qCWarning(zunaDiagnostico, "DiduZivo: falha a GRAVAR o snapshot");
         qWarning("aviso do motor %d", 7);
         iniciarTarefa([]() -> QCoro::Task<> {
             co_await proximaVolta();

@@ -1,4 +1,5 @@
 #include "player/services/armazem_metricas_player.h"
+#include "platform/diagnostico.h"
 
 #include "core/relogio.h"
 #include "core/tarefas.h"
@@ -185,7 +186,7 @@ QCoro::Task<> ArmazemMetricasPlayer::carregar() {
         registos_.append(lidos);
         Q_EMIT mudou();
     } catch (const std::exception &e) {
-        qInfo("DiduZivo: falha a carregar as métricas do player. Causa: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a carregar as métricas do player. Causa: %s", e.what());
     }
 }
 

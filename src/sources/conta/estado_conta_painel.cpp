@@ -1,4 +1,5 @@
 #include "sources/conta/estado_conta_painel.h"
+#include "platform/diagnostico.h"
 
 #include "core/relogio.h"
 #include "platform/armazem_preferencias.h"
@@ -53,7 +54,7 @@ void guardarContaUltima(ArmazemPreferencias &armazem, const QString &chaveConta,
     try {
         armazem.gravarTexto(chaveContaUltima(chaveConta), contaUltimaParaTexto(info));
     } catch (const std::exception &e) {
-        qWarning("DiduZivo: conta_ultima não gravada: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: conta_ultima não gravada: %s", e.what());
     }
 }
 
@@ -128,7 +129,7 @@ void ExpiracaoSubscricoes::gravar() {
     try {
         armazem_.gravarTexto(QLatin1String(chaveExpiracoes), QString::fromStdString(mapa.dump()));
     } catch (const std::exception &e) {
-        qWarning("DiduZivo: datas de expiração não gravadas: %s", e.what());
+        qCInfo(zunaDiagnostico, "DiduZivo: datas de expiração não gravadas: %s", e.what());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "sources/guide/estado_guia.h"
 
-#include "core/arranque.h"
+#include "core/armazenamento.h"
 #include "core/relogio.h"
 #include "core/tarefas.h"
 #include "sources/guide/cache_guia.h"
@@ -181,7 +181,8 @@ QCoro::Task<bool> EstadoGuia::atualizarGuia() {
     std::optional<ResultadoTarefaGuia> resultado;
     try {
         const int horas = std::max(intervaloHoras_ + 24, 48);
-        resultado = co_await tarefaGuia(caminhoCacheGuia(), horas, *endereco, opcoes_.limites, opcoes_.relogio);
+        resultado =
+            co_await tarefaGuia(caminhoCacheGuia(), horas, *endereco, opcoes_.limites, opcoes_.relogio);
     } catch (...) {
         erro = std::current_exception();
     }
@@ -234,7 +235,8 @@ void EstadoGuia::aoTique() {
     if (!janela_) {
         return;
     }
-    if (horaJanela_ && agoraMs() - horaJanela_->toMSecsSinceEpoch() > opcoes_.tempos.reconstrucaoJanela.count()) {
+    if (horaJanela_ &&
+        agoraMs() - horaJanela_->toMSecsSinceEpoch() > opcoes_.tempos.reconstrucaoJanela.count()) {
         horaJanela_ = agoraLocal();
         if (const std::optional<QString> caminho = caminhoCacheGuia()) {
             iniciarTarefa(releituraDaCache(QPointer<EstadoGuia>(this), *caminho, agoraMs()));

@@ -5,9 +5,9 @@
 #include "account/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
-#include "core/estado_app_raiz.h"
 #include "core/relogio.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
@@ -17,8 +17,8 @@
 #include <QTest>
 
 using namespace zuna;
-using zuna::teste::AmbienteTeste;
 using zuna::teste::aguardar;
+using zuna::teste::AmbienteTeste;
 
 namespace {
 // The stores start-up hands to the root state, over the test's preference store.
@@ -54,7 +54,8 @@ class TesteEstadoRaiz : public QObject {
 private Q_SLOTS:
     void mudarParaOutroPerfilRecarregaOsArmazens() {
         AmbienteTeste ambiente;
-        ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p2.canais_favoritos"), QStringLiteral(R"(["c9"])"));
+        ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p2.canais_favoritos"),
+                                       QStringLiteral(R"(["c9"])"));
         ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p2.favoritos"), QStringLiteral(R"(["t7"])"));
         Arranque arranque(ambiente.armazem());
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);

@@ -1,4 +1,4 @@
-#include "core/escopo_app_qml.h"
+#include "app/escopo_app_qml.h"
 
 #include <QQmlEngine>
 

@@ -1,4 +1,5 @@
-#include "core/arranque.h"
+#include "app/arranque.h"
+#include "platform/diagnostico.h"
 
 #include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
@@ -55,8 +56,8 @@ const EstadoArranque &estadoArranque() {
 
 int prepararEntrada(Anfitriao &anfitriao) {
     // 2. The error log, ahead of every other step.
-    estado().registo = criarRegistoErros(nomeCanalDistribuicao(canalDistribuicao),
-                                         [] { return lerPastaRegistos(); });
+    estado().registo =
+        criarRegistoErros(nomeCanalDistribuicao(canalDistribuicao), [] { return lerPastaRegistos(); });
     InformacaoPacote::definirAtual(anfitriao.pacote);
 
     // 3. Installation hooks end the process before anything is created.
@@ -106,7 +107,8 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     e.favoritos = new ListaFavoritos(*e.preferencias, Relogio::sistema(), ListaFavoritos::nomeTitulos,
                                      ListaFavoritos::chaveAntigaTitulos, dono);
     e.progresso = new ProgressoVisualizacao(*e.preferencias, Relogio::sistema(), dono);
-    e.progresso->definirRemoverDosFavoritos([favoritos = e.favoritos](const QString &id) { favoritos->remover(id); });
+    e.progresso->definirRemoverDosFavoritos(
+        [favoritos = e.favoritos](const QString &id) { favoritos->remover(id); });
     e.definicoes = new Definicoes(e.preferencias, dono);
     e.metricas = new ArmazemMetricasPlayer(*e.preferencias, dono);
     auto cargaMetricas = e.metricas->carregar();
@@ -116,8 +118,8 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     co_await cargaPerfis;
 
     // 13. The start profile's loads (p1 when there is no current profile).
-    const QString perfilInicial = e.perfis->perfilAtual() ? e.perfis->perfilAtual()->id
-                                                          : QString::fromLatin1(perfilPredefinido);
+    const QString perfilInicial =
+        e.perfis->perfilAtual() ? e.perfis->perfilAtual()->id : QString::fromLatin1(perfilPredefinido);
     auto cargaFavoritos = e.favoritos->carregarPerfil(perfilInicial);
     auto cargaProgresso = e.progresso->carregarPerfil(perfilInicial);
     auto cargaDefinicoes = e.definicoes->carregar(perfilInicial, e.perfis->ids());
@@ -128,8 +130,9 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     co_await cargaDefinicoes;
     co_await cargaMetricas;
 
-    qInfo("DiduZivo: arranque concluído (%s, idioma %s)", qPrintable(nomeClasseAparelho(factosAparelho().classe)),
-          qPrintable(e.idioma->nomeLocaleEfetivo()));
+    qCInfo(zunaDiagnostico, "DiduZivo: arranque concluído (%s, idioma %s)",
+           qPrintable(nomeClasseAparelho(factosAparelho().classe)),
+           qPrintable(e.idioma->nomeLocaleEfetivo()));
 }
 
 } // namespace zuna

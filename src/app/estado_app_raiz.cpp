@@ -1,4 +1,5 @@
-#include "core/estado_app_raiz.h"
+#include "app/estado_app_raiz.h"
+#include "platform/diagnostico.h"
 
 #include "account/historico_canais.h"
 #include "account/historico_sorteio.h"
@@ -82,8 +83,9 @@ void EstadoAppRaiz::iniciar() {
         catalogo_->definirIdsEmUso([this] { return idsPrioritarios(); });
         catalogo_->definirDefinicoes(arranque_.definicoes);
     }
-    perfilAtual_ = arranque_.perfis && arranque_.perfis->perfilAtual() ? arranque_.perfis->perfilAtual()->id
-                                                                       : QString::fromLatin1(perfilPredefinido);
+    perfilAtual_ = arranque_.perfis && arranque_.perfis->perfilAtual()
+                       ? arranque_.perfis->perfilAtual()->id
+                       : QString::fromLatin1(perfilPredefinido);
     if (arranque_.perfis) {
         const QStringList ids = arranque_.perfis->ids();
         perfisConhecidos_ = QSet<QString>(ids.cbegin(), ids.cend());
@@ -116,21 +118,22 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
     QPointer<ControladorCatalogo> catalogo(vivo->catalogo_);
     if (guardadas.isEmpty()) {
         // No source on this device yet: the demo catalogue is what the screens show.
-        qInfo("DiduZivo: catálogo de demonstração: %lld títulos, %lld canais",
-              static_cast<long long>(catalogo->titulosCatalogo()->size()),
-              static_cast<long long>(catalogo->listaCanais()->size()));
+        qCInfo(zunaDiagnostico, "DiduZivo: catálogo de demonstração: %lld títulos, %lld canais",
+               static_cast<long long>(catalogo->titulosCatalogo()->size()),
+               static_cast<long long>(catalogo->listaCanais()->size()));
         co_return;
     }
     for (const Fonte &f : guardadas) {
         if (f.passwordEmFalta) {
-            qWarning("DiduZivo: a fonte %s precisa de voltar a receber a palavra-passe", qPrintable(f.id));
+            qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s precisa de voltar a receber a palavra-passe",
+                   qPrintable(f.id));
         }
     }
     try {
         auto carga = carregarCatalogo(catalogo, fontesComClientes(guardadas), vivo->arranque_.definicoes);
         co_await carga;
     } catch (const XtreamException &e) {
-        qWarning("DiduZivo: catálogo não carregado: %s", qPrintable(e.texto()));
+        qCInfo(zunaDiagnostico, "DiduZivo: catálogo não carregado: %s", qPrintable(e.texto()));
     }
 }
 
@@ -212,7 +215,8 @@ QCoro::Task<> EstadoAppRaiz::carregarPerfilNovo(QString perfil) {
 }
 
 EscopoApp::EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent)
-    : QObject(parent), arranque_(arranque), estado_(estado) {}
+    : QObject(parent), arranque_(arranque), estado_(estado) {
+}
 
 EscopoApp *EscopoApp::atual() {
     return escopoAtual;
@@ -222,20 +226,50 @@ void EscopoApp::definirAtual(EscopoApp *escopo) {
     escopoAtual = escopo;
 }
 
-QObject *EscopoApp::catalogo() const { return estado_.catalogo(); }
-QObject *EscopoApp::perfis() const { return arranque_.perfis; }
-QObject *EscopoApp::progresso() const { return arranque_.progresso; }
-QObject *EscopoApp::definicoes() const { return arranque_.definicoes; }
-QObject *EscopoApp::favoritos() const { return arranque_.favoritos; }
-QObject *EscopoApp::canaisFavoritos() const { return estado_.canaisFavoritos(); }
-QObject *EscopoApp::historicoCanais() const { return estado_.historicoCanais(); }
-QObject *EscopoApp::sinais() const { return estado_.sinais(); }
-QObject *EscopoApp::listaEspera() const { return estado_.listaEspera(); }
-QObject *EscopoApp::faixasSerie() const { return estado_.faixasSerie(); }
-QObject *EscopoApp::fontes() const { return estado_.fontes(); }
-QObject *EscopoApp::ordemVod() const { return estado_.ordemVod(); }
-QObject *EscopoApp::sorteio() const { return estado_.sorteio(); }
-QObject *EscopoApp::metricas() const { return arranque_.metricas; }
-QObject *EscopoApp::idioma() const { return arranque_.idioma; }
+QObject *EscopoApp::catalogo() const {
+    return estado_.catalogo();
+}
+QObject *EscopoApp::perfis() const {
+    return arranque_.perfis;
+}
+QObject *EscopoApp::progresso() const {
+    return arranque_.progresso;
+}
+QObject *EscopoApp::definicoes() const {
+    return arranque_.definicoes;
+}
+QObject *EscopoApp::favoritos() const {
+    return arranque_.favoritos;
+}
+QObject *EscopoApp::canaisFavoritos() const {
+    return estado_.canaisFavoritos();
+}
+QObject *EscopoApp::historicoCanais() const {
+    return estado_.historicoCanais();
+}
+QObject *EscopoApp::sinais() const {
+    return estado_.sinais();
+}
+QObject *EscopoApp::listaEspera() const {
+    return estado_.listaEspera();
+}
+QObject *EscopoApp::faixasSerie() const {
+    return estado_.faixasSerie();
+}
+QObject *EscopoApp::fontes() const {
+    return estado_.fontes();
+}
+QObject *EscopoApp::ordemVod() const {
+    return estado_.ordemVod();
+}
+QObject *EscopoApp::sorteio() const {
+    return estado_.sorteio();
+}
+QObject *EscopoApp::metricas() const {
+    return arranque_.metricas;
+}
+QObject *EscopoApp::idioma() const {
+    return arranque_.idioma;
+}
 
 } // namespace zuna

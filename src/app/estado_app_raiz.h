@@ -3,7 +3,7 @@
 // the screens through one scope record.
 #pragma once
 
-#include "core/arranque.h"
+#include "app/arranque.h"
 
 #include <QObject>
 #include <QPointer>

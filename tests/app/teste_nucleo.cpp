@@ -2,8 +2,8 @@
 // facts and the first steps of start-up.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "app/arranque.h"
 #include "core/aparelho.h"
-#include "core/arranque.h"
 #include "core/chaves_preferencias.h"
 #include "core/fila_gravacoes.h"
 #include "core/registo_erros.h"
@@ -14,8 +14,8 @@
 #include <stdexcept>
 
 using namespace zuna;
-using zuna::teste::AmbienteTeste;
 using zuna::teste::aguardar;
+using zuna::teste::AmbienteTeste;
 
 class TesteNucleo : public QObject {
     Q_OBJECT
@@ -47,9 +47,9 @@ private Q_SLOTS:
         auto c = fila.enfileirar(tarefa(QStringLiteral("C"), false));
 
         QCOMPARE(aguardar(std::move(c)), 6);
-        QCOMPARE(diario, QStringList({QStringLiteral("A:inicio"), QStringLiteral("A:fim"),
-                                      QStringLiteral("B:inicio"), QStringLiteral("B:fim"),
-                                      QStringLiteral("C:inicio"), QStringLiteral("C:fim")}));
+        QCOMPARE(diario,
+                 QStringList({QStringLiteral("A:inicio"), QStringLiteral("A:fim"), QStringLiteral("B:inicio"),
+                              QStringLiteral("B:fim"), QStringLiteral("C:inicio"), QStringLiteral("C:fim")}));
         QCOMPARE(aguardar(std::move(a)), 2);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, aguardar(std::move(b)));
     }
@@ -80,7 +80,8 @@ private Q_SLOTS:
         a.gravarTexto(antiga, QStringLiteral("velho"));
         QCOMPARE(lerPreferenciaDoPerfil(a, QStringLiteral("p1"), QStringLiteral("progresso"), antiga),
                  QStringLiteral("velho"));
-        QCOMPARE(lerPreferenciaDoPerfil(a, QStringLiteral("p2"), QStringLiteral("progresso"), antiga), std::nullopt);
+        QCOMPARE(lerPreferenciaDoPerfil(a, QStringLiteral("p2"), QStringLiteral("progresso"), antiga),
+                 std::nullopt);
         QCOMPARE(lerPreferenciaDoPerfil(a, QStringLiteral("p1"), QStringLiteral("progresso")), std::nullopt);
 
         a.gravarTexto(QStringLiteral("diduzivo.p1.progresso"), QStringLiteral("novo"));
@@ -107,10 +108,12 @@ private Q_SLOTS:
         for (const auto &chave : chavesDoAparelho()) {
             a.gravarTexto(chave, QStringLiteral("x"));
         }
-        const QStringList removidas{QStringLiteral("diduzivo.perfis"), QStringLiteral("diduzivo.xtream.listas"),
+        const QStringList removidas{QStringLiteral("diduzivo.perfis"),
+                                    QStringLiteral("diduzivo.xtream.listas"),
                                     QStringLiteral("diduzivo.p1.progresso"),
                                     QStringLiteral("diduzivo.p1.progresso.atualizado_em"),
-                                    QStringLiteral("diduzivo.idioma"), QStringLiteral("zuna.subscricao.expiraEm"),
+                                    QStringLiteral("diduzivo.idioma"),
+                                    QStringLiteral("zuna.subscricao.expiraEm"),
                                     QStringLiteral("zuna.provider.mensagensFechadas")};
         const QStringList ficam{QStringLiteral("conta_ultima:a+b"), QStringLiteral("home_layout:a+b:p1"),
                                 QStringLiteral("diduzivox"), QStringLiteral("outra")};
@@ -131,12 +134,18 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("esperado");
         const auto ok = std::optional<QString>(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
         QTest::newRow("normal") << QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e") << ok;
-        QTest::newRow("maiúsculas e espaços") << QStringLiteral("  0F8FAD5B-D9CB-469F-A165-70867728950E \n") << ok;
-        QTest::newRow("chavetas") << QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}") << std::optional<QString>();
-        QTest::newRow("curto") << QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950") << std::optional<QString>();
-        QTest::newRow("sem hífenes") << QStringLiteral("0f8fad5bd9cb469fa16570867728950e") << std::optional<QString>();
-        QTest::newRow("zeros") << QStringLiteral("00000000-0000-0000-0000-000000000000") << std::optional<QString>();
-        QTest::newRow("não hexadecimal") << QStringLiteral("0g8fad5b-d9cb-469f-a165-70867728950e") << std::optional<QString>();
+        QTest::newRow("maiúsculas e espaços")
+            << QStringLiteral("  0F8FAD5B-D9CB-469F-A165-70867728950E \n") << ok;
+        QTest::newRow("chavetas") << QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}")
+                                  << std::optional<QString>();
+        QTest::newRow("curto") << QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950")
+                               << std::optional<QString>();
+        QTest::newRow("sem hífenes") << QStringLiteral("0f8fad5bd9cb469fa16570867728950e")
+                                     << std::optional<QString>();
+        QTest::newRow("zeros") << QStringLiteral("00000000-0000-0000-0000-000000000000")
+                               << std::optional<QString>();
+        QTest::newRow("não hexadecimal")
+            << QStringLiteral("0g8fad5b-d9cb-469f-a165-70867728950e") << std::optional<QString>();
         QTest::newRow("vazio") << QString() << std::optional<QString>();
     }
 
@@ -147,11 +156,13 @@ private Q_SLOTS:
     }
 
     void identificarAparelhoPreencheFactos() {
-        aguardar(identificarAparelho([] { return std::optional<QString>(QStringLiteral(" ABCDEF01-2345-6789-abcd-ef0123456789")); },
-                                     [] { return QStringLiteral("  sala-tv  "); }));
+        aguardar(identificarAparelho(
+            [] { return std::optional<QString>(QStringLiteral(" ABCDEF01-2345-6789-abcd-ef0123456789")); },
+            [] { return QStringLiteral("  sala-tv  "); }));
         QCOMPARE(factosAparelho().classe, ClasseAparelho::desktop);
         QCOMPARE(factosAparelho().modelo, QStringLiteral("sala-tv"));
-        QCOMPARE(factosAparelho().identificadorMaquina, QStringLiteral("abcdef01-2345-6789-abcd-ef0123456789"));
+        QCOMPARE(factosAparelho().identificadorMaquina,
+                 QStringLiteral("abcdef01-2345-6789-abcd-ef0123456789"));
 
         // An unreadable identity or host name leaves the value absent and start-up goes on.
         aguardar(identificarAparelho([]() -> std::optional<QString> { throw std::runtime_error("registo"); },

@@ -1,0 +1,3 @@
+#include "platform/diagnostico.h"
+
+Q_LOGGING_CATEGORY(zunaDiagnostico, zuna::categoriaDiagnostico, QtInfoMsg)
