@@ -9,9 +9,11 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 namespace zuna {
 
+class ClienteConta;
 class ControladorCatalogo;
 class HistoricoCanais;
 class HistoricoSorteio;
@@ -19,6 +21,7 @@ class ListaEspera;
 class MemoriaFaixasSerie;
 class PreferenciasOrdemVod;
 class RepositorioFontes;
+class ServicoAparelho;
 class SinaisGosto;
 class EscopoApp;
 enum class Idioma;
@@ -52,6 +55,9 @@ public:
     HistoricoCanais *historicoCanais() const { return historicoCanais_; }
     // Created when the root state starts.
     ControladorCatalogo *catalogo() const { return catalogo_; }
+    // The device's identity and account; created when the root state starts,
+    // with no request until a screen prepares it.
+    ServicoAparelho *aparelho() const { return aparelho_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
 
@@ -61,6 +67,9 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    // The device service, and the catalogue's account calls (expiry reports,
+    // the account's lists) through a client of the catalogue's own.
+    void criarServicosConta();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
     void aoMudarPerfil();
@@ -78,6 +87,8 @@ private:
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
+    ServicoAparelho *aparelho_ = nullptr;
+    std::shared_ptr<ClienteConta> contaCatalogo_;
     EscopoApp *escopo_ = nullptr;
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
@@ -103,6 +114,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
     Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
+    Q_PROPERTY(QObject *aparelho READ aparelho CONSTANT)
     Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
@@ -125,6 +137,7 @@ public:
     QObject *ordemVod() const;
     QObject *sorteio() const;
     QObject *metricas() const;
+    QObject *aparelho() const;
     QObject *idioma() const;
 
 private:
