@@ -17,7 +17,11 @@ FocusScope {
         prefixo: "nav"
     }
 
-    function focar(entrada) { barra.registo.no(entrada).pedirFoco() }
+    // Only while the shell shows: a page above it keeps its own focus.
+    function focar(entrada) {
+        if (barra.visible)
+            barra.registo.no(entrada).pedirFoco()
+    }
 
     height: 64
     Component.onCompleted: {
