@@ -11,25 +11,24 @@ FalhaNativa::FalhaNativa(const QString &codigo, const QString &mensagem)
       mensagem_(mensagem) {
 }
 
-QCoro::Task<QVariant> CanalNativo::invocar(QString metodo, QVariant argumento) {
-    if (!anfitriao_) {
-        throw FaltaTratadorNativo(nome_, metodo);
+namespace {
+// The handler goes in as a copy: the side may replace it while the call waits.
+QCoro::Task<QVariant> chamar(TratadorCanal tratador, QString canal, QString metodo, QVariant argumento) {
+    if (!tratador) {
+        throw FaltaTratadorNativo(canal, metodo);
     }
-    // A copy: the handler may be replaced while the call waits.
-    const TratadorCanal tratador = anfitriao_;
     auto resposta = tratador(metodo, argumento);
     const QVariant valor = co_await resposta;
     co_return valor;
 }
+} // namespace
+
+QCoro::Task<QVariant> CanalNativo::invocar(QString metodo, QVariant argumento) {
+    return chamar(anfitriao_, nome_, std::move(metodo), std::move(argumento));
+}
 
 QCoro::Task<QVariant> CanalNativo::receber(QString metodo, QVariant argumento) {
-    if (!programa_) {
-        throw FaltaTratadorNativo(nome_, metodo);
-    }
-    const TratadorCanal tratador = programa_;
-    auto resposta = tratador(metodo, argumento);
-    const QVariant valor = co_await resposta;
-    co_return valor;
+    return chamar(programa_, nome_, std::move(metodo), std::move(argumento));
 }
 
 CanaisNativos &CanaisNativos::processo() {
