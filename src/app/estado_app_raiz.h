@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/arranque.h"
+#include "ui/navegacao/roteador.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,8 @@ namespace zuna {
 
 class ClienteConta;
 class ControladorCatalogo;
+class EstadoGuardaSessao;
+class GestorLigacoesProfundas;
 class HistoricoCanais;
 class HistoricoSorteio;
 class ListaEspera;
@@ -58,6 +61,9 @@ public:
     // The device's identity and account; created when the root state starts,
     // with no request until a screen prepares it.
     ServicoAparelho *aparelho() const { return aparelho_; }
+    // Created when the root state starts, with the deep links and the session guard.
+    Roteador *roteador() const { return roteador_; }
+    GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
 
@@ -70,6 +76,7 @@ private:
     // The device service, and the catalogue's account calls (expiry reports,
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
+    void criarNavegacao();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
     void aoMudarPerfil();
@@ -89,6 +96,9 @@ private:
     ControladorCatalogo *catalogo_ = nullptr;
     ServicoAparelho *aparelho_ = nullptr;
     std::shared_ptr<ClienteConta> contaCatalogo_;
+    Roteador *roteador_ = nullptr;
+    EstadoGuardaSessao *guarda_ = nullptr;
+    GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
     EscopoApp *escopo_ = nullptr;
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
@@ -101,6 +111,7 @@ private:
 class EscopoApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
     Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
     Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
@@ -124,6 +135,7 @@ public:
     static void definirAtual(EscopoApp *escopo);
 
     QObject *catalogo() const;
+    Roteador *roteador() const;
     QObject *perfis() const;
     QObject *progresso() const;
     QObject *definicoes() const;
