@@ -6,6 +6,26 @@
 namespace zuna {
 
 namespace {
+// The service's refusal codes whose sentence takes no value.
+struct LinhaCodigo {
+    const char *codigo;
+    QString (AppLocalizations::*texto)() const;
+};
+
+constexpr LinhaCodigo codigosConta[] = {
+    {"invalid_credentials", &AppLocalizations::codigoErradoOuJaMudouConfirmeOQue},
+    {"tv_desligada", &AppLocalizations::oAparelhoNovoNaoEstaAMostrarEste},
+    {"rate_limited", &AppLocalizations::demasiadasTentativasTenteDeNovo},
+    {"device_already_linked_elsewhere", &AppLocalizations::esseAparelhoEstaLigadoAOutraConta},
+    {"same_device", &AppLocalizations::esseEOCodigoDesteAparelhoEscrevaO},
+    {"preview_required", &AppLocalizations::oTempoAcabouEscrevaOCodigoQue},
+    {"cannot_remove_last_device", &AppLocalizations::eOUnicoAparelhoDestaContaEAConta},
+    {"sessao_expirada", &AppLocalizations::aSessaoExpirouVolteAAbriLaNoPortal},
+    {"device_unknown", &AppLocalizations::esteAparelhoNaoEConhecidoPelo},
+    {"account_not_found", &AppLocalizations::esteAparelhoNaoEConhecidoPelo},
+    {"conta_nao_encontrada", &AppLocalizations::esteAparelhoNaoEConhecidoPelo},
+};
+
 // The device limit of a "device_limit_reached" reply, as text; "?" without one.
 QString limiteDoCorpo(const AccountApiException &e) {
     if (!e.corpo() || !e.corpo()->is_object()) {
@@ -36,36 +56,13 @@ QString descreverErroConta(const AppLocalizations &l, const AccountApiException 
         return l.servidorZunaNaoConfigurado();
     }
     const QString &codigo = e.mensagem();
-    if (codigo == QLatin1String("invalid_credentials")) {
-        return l.codigoErradoOuJaMudouConfirmeOQue();
-    }
-    if (codigo == QLatin1String("tv_desligada")) {
-        return l.oAparelhoNovoNaoEstaAMostrarEste();
-    }
-    if (codigo == QLatin1String("rate_limited")) {
-        return l.demasiadasTentativasTenteDeNovo();
-    }
     if (codigo == QLatin1String("device_limit_reached")) {
         return l.estaContaJaTemLimiteDeAparelhos(limiteDoCorpo(e));
     }
-    if (codigo == QLatin1String("device_already_linked_elsewhere")) {
-        return l.esseAparelhoEstaLigadoAOutraConta();
-    }
-    if (codigo == QLatin1String("same_device")) {
-        return l.esseEOCodigoDesteAparelhoEscrevaO();
-    }
-    if (codigo == QLatin1String("preview_required")) {
-        return l.oTempoAcabouEscrevaOCodigoQue();
-    }
-    if (codigo == QLatin1String("cannot_remove_last_device")) {
-        return l.eOUnicoAparelhoDestaContaEAConta();
-    }
-    if (codigo == QLatin1String("sessao_expirada")) {
-        return l.aSessaoExpirouVolteAAbriLaNoPortal();
-    }
-    if (codigo == QLatin1String("device_unknown") || codigo == QLatin1String("account_not_found") ||
-        codigo == QLatin1String("conta_nao_encontrada")) {
-        return l.esteAparelhoNaoEConhecidoPelo();
+    for (const LinhaCodigo &linha : codigosConta) {
+        if (codigo == QLatin1String(linha.codigo)) {
+            return (l.*linha.texto)();
+        }
     }
     return l.oServidorZunaNaoConseguiuFazerIsto(codigo);
 }

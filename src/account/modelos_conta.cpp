@@ -5,21 +5,23 @@
 namespace zuna {
 
 namespace {
-// A text that may be absent or null; any other type is a format error.
-std::optional<QString> textoOuNada(const nlohmann::ordered_json &j, const char *chave) {
+// A value that may be absent or null; present, it must read with `ler` (else a format error).
+template <typename Leitor>
+auto seHouver(const nlohmann::ordered_json &j, const char *chave, Leitor ler)
+    -> std::optional<decltype(ler(j, chave))> {
     const auto it = j.find(chave);
     if (it == j.end() || it->is_null()) {
         return std::nullopt;
     }
-    return json::lerTexto(j, chave);
+    return ler(j, chave);
+}
+
+std::optional<QString> textoOuNada(const nlohmann::ordered_json &j, const char *chave) {
+    return seHouver(j, chave, json::lerTexto);
 }
 
 std::optional<QDateTime> dataOuNada(const nlohmann::ordered_json &j, const char *chave) {
-    const auto it = j.find(chave);
-    if (it == j.end() || it->is_null()) {
-        return std::nullopt;
-    }
-    return json::lerData(j, chave);
+    return seHouver(j, chave, json::lerData);
 }
 } // namespace
 

@@ -13,6 +13,14 @@ namespace zuna {
 namespace {
 const char *const semPreparacao = "preparar() tem de correr primeiro";
 
+// Runs a background request whose failure changes nothing.
+template <typename T> QCoro::Task<> semFalhas(QCoro::Task<T> tarefa) {
+    try {
+        co_await tarefa;
+    } catch (...) {
+    }
+}
+
 // Thrown to the callers of a preparation whose service went away meanwhile.
 std::runtime_error servicoTerminado() {
     return std::runtime_error("o serviço do aparelho terminou");
@@ -99,11 +107,12 @@ QCoro::Task<> ServicoAparelho::executarPreparacao(QPointer<ServicoAparelho> serv
             // Once a run, the stored key is announced again for this id; the
             // stored key stays whatever the answer.
             servico->reclamacaoConfirmada_ = true;
-            iniciarTarefa(reclamarEmFundo(servico));
+            iniciarTarefa(semFalhas(servico->reclamar()));
         }
         if (!servico->dispositivosPedidos_) {
             servico->dispositivosPedidos_ = true;
-            iniciarTarefa(carregarEmFundo(servico));
+            // The screens that need the list ask for it again.
+            iniciarTarefa(semFalhas(servico->carregarDispositivos()));
         }
         Q_EMIT servico->mudou();
     } catch (...) {
@@ -121,30 +130,6 @@ QCoro::Task<QString> ServicoAparelho::reclamar() {
                                                   factos.identificadorMaquina, factos.modelo,
                                                   QString::fromLatin1(plataformaAparelho));
     return pedido;
-}
-
-QCoro::Task<> ServicoAparelho::reclamarEmFundo(QPointer<ServicoAparelho> servico) {
-    if (!servico) {
-        co_return;
-    }
-    try {
-        auto reclamacao = servico->reclamar();
-        co_await reclamacao;
-    } catch (...) {
-        // The key stored on the device stays in use.
-    }
-}
-
-QCoro::Task<> ServicoAparelho::carregarEmFundo(QPointer<ServicoAparelho> servico) {
-    if (!servico) {
-        co_return;
-    }
-    try {
-        auto carga = servico->carregarDispositivos();
-        co_await carga;
-    } catch (...) {
-        // The screens that need the list ask for it again.
-    }
 }
 
 QString ServicoAparelho::exigirId() const {

@@ -72,8 +72,6 @@ private:
     struct Preparacao;
     static QCoro::Task<> executarPreparacao(QPointer<ServicoAparelho> servico,
                                             std::shared_ptr<Preparacao> op);
-    static QCoro::Task<> reclamarEmFundo(QPointer<ServicoAparelho> servico);
-    static QCoro::Task<> carregarEmFundo(QPointer<ServicoAparelho> servico);
     QCoro::Task<QString> reclamar();
     QString exigirId() const;
 

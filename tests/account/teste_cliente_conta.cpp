@@ -7,6 +7,7 @@
 #include "account/mensagens_falha.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "conta_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
 #include "servico_conta_falso.h"
@@ -19,28 +20,12 @@ using zuna::teste::PedidoConta;
 using zuna::teste::RespostaTeste;
 using zuna::teste::ServicoContaFalso;
 using Json = nlohmann::ordered_json;
-
-namespace {
-// JSON compared as its text: key order counts, and a failure shows both.
-QString js(const Json &valor) {
-    return QString::fromStdString(valor.dump());
-}
-} // namespace
+using zuna::teste::falhaConta;
+using zuna::teste::js;
 
 namespace {
 
 const QString kId = QStringLiteral("zna-windows-0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9");
-
-template <typename T> AccountApiException falhaConta(QCoro::Task<T> &&tarefa) {
-    try {
-        teste::aguardar(std::move(tarefa));
-    } catch (const AccountApiException &e) {
-        return e;
-    } catch (const std::exception &e) {
-        throw std::runtime_error(std::string("falhou com outro erro: ") + e.what());
-    }
-    throw std::runtime_error("a tarefa não falhou");
-}
 
 OpcoesClienteConta opcoesPara(const ServicoContaFalso &falso) {
     OpcoesClienteConta o;

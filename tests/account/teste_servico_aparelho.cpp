@@ -8,6 +8,7 @@
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "conta_teste.h"
 #include "platform/protecao_dados.h"
 #include "servico_conta_falso.h"
 #include "utilitarios_teste.h"
@@ -26,13 +27,8 @@ using zuna::teste::PedidoConta;
 using zuna::teste::RespostaTeste;
 using zuna::teste::ServicoContaFalso;
 using Json = nlohmann::ordered_json;
-
-namespace {
-// JSON compared as its text: key order counts, and a failure shows both.
-QString js(const Json &valor) {
-    return QString::fromStdString(valor.dump());
-}
-} // namespace
+using zuna::teste::falhaConta;
+using zuna::teste::js;
 
 namespace {
 
@@ -83,15 +79,6 @@ std::unique_ptr<ServicoAparelho> servico(const Pasta &pasta, const ServicoContaF
 // Waits until the fake got `n` requests for `funcao` (background work included).
 bool recebeu(const ServicoContaFalso &falso, const QString &funcao, int n) {
     return teste::esperarQue([&] { return falso.contagem(funcao) >= n; }, 5000);
-}
-
-template <typename T> AccountApiException falhaConta(QCoro::Task<T> &&tarefa) {
-    try {
-        teste::aguardar(std::move(tarefa));
-    } catch (const AccountApiException &e) {
-        return e;
-    }
-    throw std::runtime_error("a tarefa não falhou com AccountApiException");
 }
 
 const QString reclamar = QStringLiteral("device-claim-key");
