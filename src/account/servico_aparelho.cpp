@@ -76,6 +76,7 @@ QCoro::Task<> ServicoAparelho::executarPreparacao(QPointer<ServicoAparelho> serv
         if (!servico->idAparelho_) {
             servico->idAparelho_ = servico->identidade_->lerIdAparelho();
         }
+        bool idNovo = false;
         if (!servico->idAparelho_) {
             // Kept only once stored: a key must never be claimed for an id the
             // file does not hold, or the next start would pair a new id with it.
@@ -86,8 +87,10 @@ QCoro::Task<> ServicoAparelho::executarPreparacao(QPointer<ServicoAparelho> serv
                 throw servicoTerminado();
             }
             servico->idAparelho_ = novo;
+            idNovo = true;
         }
-        if (!servico->chave_) {
+        // A key stored without its id belongs to another id: a new id claims its own.
+        if (!servico->chave_ && !idNovo) {
             servico->chave_ = servico->identidade_->lerChaveAparelho();
         }
         if (!servico->chave_) {

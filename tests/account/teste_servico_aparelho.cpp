@@ -297,6 +297,16 @@ private Q_SLOTS:
         QCOMPARE(falso.pedidos(reclamar)[0].texto("device_id"), QStringLiteral("zna-windows-guardado"));
         QCOMPARE(pasta.chavesNoFicheiro(),
                  (QStringList{QStringLiteral("device_id"), QStringLiteral("device_key")}));
+
+        // A key without an id was issued for some other id: the new id gets its own.
+        Pasta soChave;
+        teste::aguardar(soChave.identidade().gravarChaveAparelho(QStringLiteral("chave-orfa")));
+        auto t = servico(soChave, falso);
+        teste::aguardar(t->preparar());
+        QCOMPARE(falso.contagem(reclamar), 2);
+        QCOMPARE(falso.pedidos(reclamar).last().texto("device_id"), *t->idAparelho());
+        QCOMPARE(t->chaveDoAparelho(), std::optional<QString>(QStringLiteral("chave-2")));
+        QCOMPARE(soChave.identidade().lerChaveAparelho(), t->chaveDoAparelho());
     }
 
     void idNaoGuardadoNaoFicaNemEReclamado() {
