@@ -28,7 +28,6 @@
 #include "platform/configuracao.h"
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
-#include "sources/xtream/xtream_exception.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/guarda_sessao.h"
 #include "ui/navegacao/roteador.h"
@@ -202,17 +201,12 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
                static_cast<long long>(catalogo->listaCanais()->size()));
         co_return;
     }
+    // The linking screen starts the catalogue from them.
     for (const Fonte &f : guardadas) {
         if (f.passwordEmFalta) {
             qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s precisa de voltar a receber a palavra-passe",
                    qPrintable(f.id));
         }
-    }
-    try {
-        auto carga = carregarCatalogo(catalogo, fontesComClientes(guardadas), vivo->arranque_.definicoes);
-        co_await carga;
-    } catch (const XtreamException &e) {
-        qCInfo(zunaDiagnostico, "DiduZivo: catálogo não carregado: %s", qPrintable(e.texto()));
     }
 }
 

@@ -38,9 +38,10 @@ PainelFalso::PainelFalso(QString etiqueta, ConteudoFalso conteudo)
     conteudo_.etiqueta = std::move(etiqueta);
     definirConta(QStringLiteral("Active"), 1'900'000'000);
     servidor_->definirManipulador([this](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
-        if (silencio_) {
+        if (silencio_ || emBaixo_) {
             RespostaTeste r;
-            r.nuncaResponder = true;
+            r.nuncaResponder = silencio_;
+            r.fecharSemResposta = emBaixo_;
             return r;
         }
         if (p.caminho() != QLatin1String("/player_api.php")) {

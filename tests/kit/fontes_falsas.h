@@ -36,6 +36,8 @@ public:
     void recusarCredenciais();
     // Never answers anything.
     void silenciar();
+    // Drops every connection without a reply, as an unreachable network does (until false again).
+    void definirEmBaixo(bool emBaixo) { emBaixo_ = emBaixo; }
 
     QByteArray canais() const;
     QByteArray categorias(const char *prefixo) const;
@@ -48,6 +50,7 @@ private:
     QByteArray conta_;
     bool recusar_ = false;
     bool silencio_ = false;
+    bool emBaixo_ = false;
 };
 
 class ListaM3uFalsa {

@@ -1,0 +1,97 @@
+// The welcome and linking screens in the program's root view under a real X
+// display, at 1280×720 and 1920×1080: the start button holds the focus and
+// leads to the linking screen, which shows the pairing code and its QR code
+// from the fake account service. Screenshots are kept as artefacts.
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "palco_qml.h"
+#include "servico_conta_falso.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+
+class TesteLigarVisual : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
+        QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
+    }
+    void init() {
+        QTest::failOnWarning(
+            QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+    }
+
+    void boasVindasELigarEmDoisTamanhos_data() {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void boasVindasELigarEmDoisTamanhos() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente;
+        teste::ServicoContaFalso conta;
+        conta.apontar(ambiente);
+        ambiente.definirVariavel("ZUNA_PORTAL_URL", "https://portal.zuna.test");
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        Roteador *r = estado->roteador();
+        QCOMPARE(r->localizacao(), QStringLiteral("/boas-vindas"));
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
+        QVERIFY(QDir().mkpath(pasta));
+
+        // Welcome: three cards in one row, the start button focused.
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoIniciar"));
+        auto *cartoes = palco.item("cartoesVantagem");
+        QVERIFY(cartoes);
+        QCOMPARE(cartoes->property("columns").toInt(), 3);
+        QTest::qWait(300);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(
+            QStringLiteral("%1/boas_vindas_%2x%3.png").arg(pasta).arg(tamanho.width()).arg(tamanho.height())));
+
+        palco.clicar(Qt::Key_Return);
+        QCOMPARE(r->localizacao(), QStringLiteral("/ligar"));
+        QVERIFY(arranque.e.definicoes->boasVindasVistas());
+
+        // Linking: a six-digit code in the box and as a QR code.
+        QQuickItem *caixa = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((caixa = palco.item("caixaCodigo")) &&
+                                     QRegularExpression(QStringLiteral("^\\d{6}$"))
+                                         .match(caixa->property("text").toString())
+                                         .hasMatch(),
+                                 15000);
+        auto *qr = palco.item("qr-emparelhar");
+        QVERIFY(qr && qr->isVisible());
+        QVERIFY(qr->property("modulos").toInt() > 21);
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoDemo"));
+        QTest::qWait(300);
+        palco.esperarFrame();
+        const QImage imagem = palco.janela().grabWindow();
+        QVERIFY(imagem.save(QStringLiteral("%1/ligar_%2x%3.png").arg(pasta).arg(tamanho.width()).arg(tamanho.height())));
+        // The QR square is drawn black on white.
+        const QRectF q = qr->mapRectToScene(QRectF(0, 0, qr->width(), qr->height()));
+        int escuros = 0;
+        for (int x = qRound(q.left()); x < qRound(q.right()); x += 2) {
+            escuros += imagem.pixelColor(x, qRound(q.center().y())).lightness() < 60 ? 1 : 0;
+        }
+        QVERIFY2(escuros > 10, qPrintable(QString::number(escuros)));
+        estado->libertar();
+    }
+};
+
+QTEST_MAIN(TesteLigarVisual)
+#include "teste_ligar_visual.moc"
