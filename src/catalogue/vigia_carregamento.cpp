@@ -35,9 +35,10 @@ std::shared_ptr<Desfecho> vigiarCarregamento(UltimaAtividade ultimaAtividade, st
                          }
                      });
     temporizador->start(opcoes.tique);
-    auto terminar = [resultado, temporizador](std::exception_ptr falha) {
+    r->manter(alvo);
+    auto terminar = [r, temporizador](std::exception_ptr falha) {
         temporizador->stop();
-        resultado->concluir(std::move(falha));
+        r->concluir(std::move(falha));
     };
     if (alvo->feito()) {
         terminar(alvo->falha());

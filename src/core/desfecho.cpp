@@ -46,8 +46,9 @@ QCoro::Task<> correr(QCoro::Task<> tarefa, std::shared_ptr<Desfecho> resultado) 
 }
 
 // Runs `acao(d)` once `d` is done (on a later turn when it already is), while
-// `contexto` exists. The pending connection does not keep `d` alive.
-template <typename F> void quandoFeito(const std::shared_ptr<Desfecho> &d, QObject *contexto, F acao) {
+// `contexto` exists; `contexto` keeps `d` alive.
+template <typename F> void quandoFeito(const std::shared_ptr<Desfecho> &d, Desfecho *contexto, F acao) {
+    contexto->manter(d);
     if (d->feito()) {
         QMetaObject::invokeMethod(contexto, [d, acao] { acao(d.get()); }, Qt::QueuedConnection);
         return;
@@ -75,10 +76,9 @@ std::shared_ptr<Desfecho> comLimite(std::shared_ptr<Desfecho> alvo, std::chrono:
         r->concluir(std::make_exception_ptr(TempoEsgotado(mensagem, limite)));
     });
     temporizador->start(limite);
-    // The target holds the result until it ends, so nobody needs to keep both.
-    quandoFeito(alvo, r, [resultado, temporizador](Desfecho *a) {
+    quandoFeito(alvo, r, [r, temporizador](Desfecho *a) {
         temporizador->stop();
-        resultado->concluir(a->falha());
+        r->concluir(a->falha());
     });
     return resultado;
 }
@@ -86,8 +86,8 @@ std::shared_ptr<Desfecho> comLimite(std::shared_ptr<Desfecho> alvo, std::chrono:
 std::shared_ptr<Desfecho> primeiroDe(std::shared_ptr<Desfecho> a, std::shared_ptr<Desfecho> b) {
     auto resultado = std::make_shared<Desfecho>();
     Desfecho *r = resultado.get();
-    quandoFeito(a, r, [resultado](Desfecho *) { resultado->concluir(); });
-    quandoFeito(b, r, [resultado](Desfecho *) { resultado->concluir(); });
+    quandoFeito(a, r, [r](Desfecho *) { r->concluir(); });
+    quandoFeito(b, r, [r](Desfecho *) { r->concluir(); });
     return resultado;
 }
 

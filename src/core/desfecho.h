@@ -9,6 +9,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace zuna {
 
@@ -42,6 +43,8 @@ public:
     bool concluir(std::exception_ptr falha = nullptr);
     // Completes once it is done; rethrows its failure.
     static QCoro::Task<> aguardar(std::shared_ptr<Desfecho> desfecho);
+    // Keeps `outro` alive as long as this one (the outcomes a race is made of).
+    void manter(std::shared_ptr<Desfecho> outro) { mantidos_.push_back(std::move(outro)); }
 
 Q_SIGNALS:
     void terminou();
@@ -50,10 +53,13 @@ private:
     bool feito_ = false;
     std::exception_ptr falha_;
     quint64 ordem_ = 0;
+    std::vector<std::shared_ptr<Desfecho>> mantidos_;
 };
 
 // Runs `tarefa` to its end; its success or failure completes the result.
 std::shared_ptr<Desfecho> acompanhar(QCoro::Task<> tarefa);
+
+// The races below keep their inputs alive as long as their result lives.
 
 // Ends as `alvo` ends, or fails with `TempoEsgotado(mensagem, limite)` once
 // `limite` has passed first. `alvo` itself goes on.

@@ -25,6 +25,7 @@
 #include "servico_conta_falso.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "sources/guide/descarga_guia.h"
+#include "sources/xtream/cliente_http_contador.h"
 #include "sources/xtream/xtream_exception.h"
 #include "ui/kit/codigo_qr.h"
 #include "ui/kit/mensagem_erro.h"
@@ -154,7 +155,7 @@ class TesteEcraLigar : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false")); }
+    void initTestCase() { if (!qEnvironmentVariableIsSet("DIAG")) QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false")); }
 
     // --- pairing code -------------------------------------------------------------------------------
 
@@ -263,8 +264,8 @@ private Q_SLOTS:
         QVERIFY(!ecra.verificacaoAtiva());
         QVERIFY(!ecra.temErroCarga());
         // The source counts as refreshed now, and the guide has been started.
-        QVERIFY(c.definicoes.ultimaAtualizacaoPorFonte().contains(QStringLiteral("a")));
-        QVERIFY(c.catalogo.guia().atrasoTemporizador().has_value());
+        QTRY_VERIFY(c.definicoes.ultimaAtualizacaoPorFonte().contains(QStringLiteral("a")));
+        QTRY_VERIFY(c.catalogo.guia().atrasoTemporizador().has_value());
         // Lists found by the check are not written to the device.
         QVERIFY(teste::aguardar(c.fontes.ler()).isEmpty());
     }
@@ -277,7 +278,6 @@ private Q_SLOTS:
         c.definicoes.definirFonteVisivel(QStringLiteral("g"), false);
         auto &ecra = c.abrir();
         QTRY_COMPARE(ecra.temListasGuardadas(), std::optional<bool>(true));
-        QCOMPARE(ecra.vista(), EstadoEcraLigar::Logotipo);
         QTRY_COMPARE_WITH_TIMEOUT(c.roteador.localizacao(), QStringLiteral("/perfis"), 30000);
         // Every stored source is made visible; no code was asked for.
         QVERIFY(c.definicoes.fonteVisivel(QStringLiteral("g")));
@@ -288,6 +288,42 @@ private Q_SLOTS:
         QTRY_COMPARE(c.conta.contagem(QStringLiteral("account-xtream-credentials")), 1);
         QTRY_VERIFY(c.catalogo.semListasUtilizaveis());
         QCOMPARE(teste::aguardar(c.fontes.ler()).size(), 1);
+    }
+
+    void vistaSegueAFaseDaCarga() {
+        Cena c;
+        PainelFalso painel(QStringLiteral("A"));
+        c.fontes.gravarAgora({Fonte{QStringLiteral("g"), QStringLiteral("Guardada"), painel.base(), QStringLiteral("u"),
+                                    QStringLiteral("p"), std::nullopt, false}});
+        auto seguir = std::make_shared<Desfecho>();
+        OpcoesEcraLigar o = c.opcoes();
+        // A load that stays in each phase until the test moves it on.
+        o.carregar = [seguir](QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente>, QPointer<Definicoes>,
+                              OpcoesCargaCatalogo) -> QCoro::Task<> {
+            catalogo->carga().aCarregar = true;
+            catalogo->carga().fase = FaseCatalogo::aLigar;
+            catalogo->notificar();
+            co_await Desfecho::aguardar(seguir);
+            catalogo->carga().aCarregar = false;
+            catalogo->carga().fase.reset();
+            catalogo->notificar();
+        };
+        auto &ecra = c.abrir(o);
+        // Stored lists: only the wordmark while connecting.
+        QTRY_COMPARE(ecra.temListasGuardadas(), std::optional<bool>(true));
+        QTRY_COMPARE(ecra.vista(), EstadoEcraLigar::Logotipo);
+        // The channels phase: the loading panel, with the megabytes from 1 MiB on (1.9 MiB reads 1).
+        c.catalogo.carga().fase = FaseCatalogo::aCarregarCanais;
+        c.catalogo.notificar();
+        QCOMPARE(ecra.vista(), EstadoEcraLigar::Carregamento);
+        QCOMPARE(ecra.textoCarregamento(), c.l().aCarregarCanais());
+        registarAtividade(1'992'294);
+        QTRY_COMPARE(ecra.textoCarregamento(), c.l().aCarregarCanaisMb(1));
+        c.catalogo.carga().fase = FaseCatalogo::aCarregarFilmesESeries;
+        c.catalogo.notificar();
+        QCOMPARE(ecra.textoCarregamento(), c.l().aCarregarFilmesESeries());
+        seguir->concluir();
+        QTRY_COMPARE(c.roteador.localizacao(), QStringLiteral("/perfis"));
     }
 
     void listasDaContaSaoGuardadasComOSeuEstado() {
