@@ -8,6 +8,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/identificadores.h"
 #include "core/definicoes.h"
 #include "core/desfecho.h"
 #include "core/relogio.h"
@@ -655,9 +656,9 @@ QCoro::Task<bool> EstadoEcraLigar::carregarCatalogo(QPointer<EstadoEcraLigar> eu
         ids.append(r.id);
     }
     // 5. One list: the stored title keys move to that source's form.
-    if (listas.size() == 1 && ganchos().migrarChave) {
+    if (listas.size() == 1) {
         const QString fonte = listas.first().id;
-        const MigradorChave migrar = ganchos().migrarChave;
+        const MigradorChave migrar = &migrarChaveTitulo;
         for (QPointer<ListaFavoritos> lista : {d.favoritos, d.canaisFavoritos}) {
             if (lista) {
                 auto migracao = lista->migrarChaves(fonte, migrar);

@@ -66,8 +66,6 @@ struct GanchosLigar {
     // The first connection of an account: the signed-in account and one cloud
     // sync (at most 8 s). None: nothing to do yet.
     std::function<QCoro::Task<>()> concluirSessaoConta;
-    // Moves a stored title id to the form of the single source; none: ids stay.
-    MigradorChave migrarChave;
 };
 
 // Times of the screen; tests shrink them with `escala` (every duration is
