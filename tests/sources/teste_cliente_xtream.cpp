@@ -2,6 +2,8 @@
 // refusals, time-outs, dropped connections, the retry schedule, the switch to
 // the plain client, charsets, and credentials kept out of every message.
 #include "aguardar.h"
+#include "utilitarios_teste.h"
+#include "servidor_sem_fim.h"
 #include "servidor_teste.h"
 #include "sources/xtream/carga_fonte.h"
 #include "sources/xtream/cliente_http_contador.h"
@@ -12,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -474,6 +477,29 @@ private Q_SLOTS:
         const RespostaHttp r = teste::aguardar(std::move(tarefa));
         QCOMPARE(r.corpo, QByteArray("[1,2,3,4,5,6,7]"));
         QCOMPARE(bytesDescarregados() - antes, 15);
+    }
+
+    // While this thread is busy the network stack holds at most its read
+    // buffer, so the body limit bounds memory.
+    void leitorOcupadoNaoAcumula() {
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: application/json",
+                                     QByteArray(64 * 1024, ' '), 256LL * 1024 * 1024);
+        ClienteHttpContador http;
+        PedidoHttp pedido;
+        pedido.url = semFim.url(QStringLiteral("/player_api.php"));
+        pedido.limiteCorpo = 200LL * 1024 * 1024;
+        auto tarefa = http.enviar(pedido);
+        QVERIFY(teste::esperarQue([&] { return semFim.enviados() > 4 * 1024 * 1024; }, 10'000));
+        const qint64 antes = semFim.enviados();
+        QThread::msleep(1500);
+        const qint64 duranteMb = (semFim.enviados() - antes) / (1024 * 1024);
+        semFim.parar();
+        try {
+            teste::aguardar(std::move(tarefa));
+        } catch (const std::exception &) {
+            // The cut connection ends the request either way.
+        }
+        QVERIFY2(duranteMb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(duranteMb)));
     }
 
     void corpoMaisCurtoQueODeclarado() {

@@ -3,12 +3,15 @@
 // and the panel-shaped records.
 #include "utilitarios_teste.h"
 #include "aguardar.h"
+#include "servidor_sem_fim.h"
 #include "servidor_teste.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_http_contador.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <zlib.h>
 
 using namespace zuna;
@@ -146,6 +149,48 @@ private Q_SLOTS:
         QCOMPARE(e.motivo(), MotivoFalha::semResposta);
         QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U não respondeu em 0s"));
         QCOMPARE(esperas.feitas.size(), 6);
+    }
+
+    // A redirect to a server that cannot be reached is a network failure, retried as one.
+    void redirecionamentoParaServidorInalcancavel() {
+        QTcpServer fechado;
+        QVERIFY(fechado.listen(QHostAddress::LocalHost));
+        const quint16 porta = fechado.serverPort();
+        fechado.close();
+        RespostaTeste redirecao = RespostaTeste::estadoVazio(302);
+        redirecao.cabecalhos.append(
+            qMakePair(QByteArray("Location"), QStringLiteral("http://127.0.0.1:%1/lista.m3u").arg(porta).toUtf8()));
+        servidor->responder("/r", redirecao);
+        const auto e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/r"), opcoes()).lista()); });
+        QCOMPARE(e.motivo(), MotivoFalha::semRede);
+        QVERIFY2(e.mensagem().startsWith(QStringLiteral("falha de rede: ")), qPrintable(e.mensagem()));
+        QCOMPARE(e.estadoHttp(), std::nullopt);
+        QCOMPARE(servidor->pedidosPara("/r").size(), 3);
+        QCOMPARE(esperas.feitas, (QList<qint64>{400, 800}));
+    }
+
+    // While this thread is busy the network stack holds at most its read
+    // buffer, so the size cap bounds memory: a fast endless body is not read
+    // into memory behind the client's back.
+    void leitorOcupadoNaoAcumula() {
+        QByteArray pedaco = "#EXTM3U\n";
+        while (pedaco.size() < 64 * 1024) {
+            pedaco += "#EXTINF:-1,Canal\nhttp://h/live/u/p/1.ts\n";
+        }
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl", pedaco, 256LL * 1024 * 1024);
+        ClienteM3u cliente(semFim.url("/lista.m3u").toString(), opcoes());
+        auto tarefa = cliente.descarregar();
+        QVERIFY(esperarQue([&] { return semFim.enviados() > 4 * 1024 * 1024; }, 10'000));
+        const qint64 antes = semFim.enviados();
+        QThread::msleep(1500);
+        const qint64 duranteMb = (semFim.enviados() - antes) / (1024 * 1024);
+        semFim.parar();
+        try {
+            aguardar(std::move(tarefa));
+        } catch (const std::exception &) {
+            // The cut connection ends the download either way.
+        }
+        QVERIFY2(duranteMb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(duranteMb)));
     }
 
     void pedidoCondicional() {
