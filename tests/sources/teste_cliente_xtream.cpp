@@ -223,6 +223,10 @@ private Q_SLOTS:
         QTest::newRow("auth em falta")
             << q("{'server_info':{}}") << "credenciais recusadas pelo painel" << true;
         QTest::newRow("lista") << q("[{'user_info':{'auth':1}}]") << "resposta inesperada do painel" << false;
+        // A user_info that is no record: an unreadable reply, never a refusal.
+        QTest::newRow("user_info lista vazia") << q("{'user_info':[]}") << "resposta inesperada do painel" << false;
+        QTest::newRow("user_info texto") << q("{'user_info':'1'}") << "resposta inesperada do painel" << false;
+        QTest::newRow("user_info número") << q("{'user_info':1}") << "resposta inesperada do painel" << false;
     }
     void contaRecusadaPeloConteudo() {
         QFETCH(QByteArray, corpo);
@@ -251,6 +255,9 @@ private Q_SLOTS:
                                                 << QByteArray("application/json; charset=utf-8");
         QTest::newRow("latin1 em json sem charset")
             << QByteArray("{\"user_info\":{\"status\":\"Ativ\xe1\"}}") << QByteArray("application/json");
+        QTest::newRow("70 000 níveis") << "{\"user_info\":{\"auth\":" + QByteArray(70'000, '[') +
+                                              QByteArray(70'000, ']') + "}}"
+                                       << QByteArray("application/json");
     }
     void respostasInvalidas() {
         QFETCH(QByteArray, corpo);
