@@ -48,7 +48,13 @@ QString chaveGrupoEpisodio(const ParsedItem &item) {
                                                   QRegularExpression::UseUnicodePropertiesOption);
     QString titulo = item.titulo.toLower().trimmed();
     titulo.replace(espacos, QStringLiteral(" "));
-    return item.entrada.groupTitle.value_or(QString()) + u'\n' + titulo;
+    QString chave = item.entrada.groupTitle.value_or(QString()) + u'\n' + titulo;
+    // Two series may share a name but not a year ("Doctor Who (1963)" and
+    // "Doctor Who (2005)"): the year keeps them apart.
+    if (item.ano) {
+        chave += u'\n' + QString::number(*item.ano);
+    }
+    return chave;
 }
 
 } // namespace

@@ -28,12 +28,14 @@ const QRegularExpression &reAoVivo() {
         padrao(QStringLiteral("\\b(ao vivo|live|24h|hd\\b|fhd\\b|sd\\b)\\b"), true);
     return r;
 }
+// A year only as a word of its own: "Tele2000" names no year.
 const QRegularExpression &reAno() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("(19|20)[0-9]{2}"));
+    thread_local const QRegularExpression r = padrao(QStringLiteral("\\b(19|20)[0-9]{2}\\b"));
     return r;
 }
+// "S03E12", and as panels' own exports write it, "S03 E12" and "S03.E12".
 const QRegularExpression &reSxxExx() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("[sS]([0-9]{1,2})[eE]([0-9]{1,3})"));
+    thread_local const QRegularExpression r = padrao(QStringLiteral("[sS]([0-9]{1,2})[\\s.]?[eE]([0-9]{1,3})"));
     return r;
 }
 const QRegularExpression &reNxNN() {
@@ -238,6 +240,12 @@ bool temAno(const QString &nome) {
     return temDigito(nome) && nome.contains(reAno());
 }
 
+// A panel's series path ("…/series/user/pass/123.mkv").
+bool caminhoDeSerie(QStringView endereco) {
+    const qsizetype consulta = endereco.indexOf(u'?');
+    return endereco.left(consulta < 0 ? endereco.size() : consulta).contains(u"/series/");
+}
+
 // The classification, handing back the season and episode it found on the way.
 bool classificar(const std::optional<QString> &grupo, const QString &nome, const QString &url,
                  std::optional<std::optional<TemporadaEpisodio>> &te) {
@@ -258,6 +266,11 @@ bool classificar(const std::optional<QString> &grupo, const QString &nome, const
         if (temAno(nome)) {
             return true;
         }
+    }
+    // A series address with a season and episode in the name is an episode,
+    // whatever the name's other words ("HD") or the address's extension.
+    if (caminhoDeSerie(endereco) && se()) {
+        return true;
     }
     if (terminaEmExtensao(endereco, {u".mp4", u".mkv", u".avi", u".mov", u".m4v"})) {
         return true;
