@@ -284,6 +284,52 @@ private Q_SLOTS:
         QCOMPARE(l.gruposSeries.value(l.series[1].seriesId).episodios.size(), 2);
     }
 
+    // What a list keeps is bounded by its distinct entries: duplicates go as
+    // they come and count for nothing; past the entry limit the list is too large.
+    void limiteDeEntradas() {
+        QByteArray repetida = "#EXTM3U\n";
+        for (int i = 0; i < 1000; ++i) {
+            repetida += "#EXTINF:-1,Canal\nhttp://h/live/u/p/1.ts\n";
+        }
+        QCOMPARE(converterListaM3u(gzip(repetida), limiteListaM3u, 10).canais.size(), 1);
+        QByteArray distintas = "#EXTM3U\n";
+        for (int i = 0; i < 11; ++i) {
+            distintas += "#EXTINF:-1 group-title=\"Séries\",Show S01E" + QByteArray::number(i + 1) +
+                         "\nhttp://h/series/u/p/" + QByteArray::number(i) + ".mp4\n";
+        }
+        QCOMPARE(converterListaM3u(distintas, limiteListaM3u, 11).series.size(), 1);
+        try {
+            converterListaM3u(distintas, limiteListaM3u, 10);
+            QFAIL("devia falhar");
+        } catch (const XtreamException &e) {
+            QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
+            QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U é grande demais (mais de 10 entradas)"));
+            QCOMPARE(e.origem(), OrigemFalha::listaM3u);
+        }
+    }
+
+    // Read in chunks, a line or a CRLF cut between two chunks reads the same.
+    void leituraEmPedacos() {
+        const QString texto = QString::fromUtf8(playlistReal);
+        const PlaylistM3u inteira = lerPlaylistM3u(texto);
+        for (qsizetype passo : {1, 2, 5, 64}) {
+            QStringList nomes;
+            LeitorPlaylistM3u leitor([&](ParsedItem &&item) { nomes.append(item.entrada.nome + u'|' + item.entrada.url); });
+            for (qsizetype i = 0; i < texto.size(); i += passo) {
+                leitor.alimentar(QStringView(texto).mid(i, passo));
+            }
+            leitor.concluir();
+            QStringList esperados;
+            for (const ParsedItem &item : inteira.aoVivo + inteira.aPedido) {
+                esperados.append(item.entrada.nome + u'|' + item.entrada.url);
+            }
+            std::sort(nomes.begin(), nomes.end());
+            std::sort(esperados.begin(), esperados.end());
+            QCOMPARE(nomes, esperados);
+            QCOMPARE(leitor.urlGuia(), inteira.urlGuia);
+        }
+    }
+
     void ids_estaveis_entre_descargas() {
         const ListaM3u a = converterListaM3u(playlistReal);
         // The same list with entries reordered and one added keeps every id.

@@ -222,7 +222,7 @@ private:
         if (inflacao_) {
             QByteArray inflado;
             for (qsizetype de = 0; de < bytes.size(); de += passoInflacao) {
-                inflado.clear();
+                inflado.resize(0);
                 try {
                     inflacao_->alimentar(bytes.constData() + de, std::min(passoInflacao, bytes.size() - de), inflado);
                 } catch (const ErroGzipLimite &) {
