@@ -476,7 +476,10 @@ void LeitorPlaylistM3u::alimentar(QStringView pedaco) {
     // between two chunks.
     qsizetype inicio = 0;
     const qsizetype n = pedaco.size();
-    if (depoisDeCr_ && n > 0 && pedaco[0] == u'\n') {
+    if (n == 0) {
+        return;
+    }
+    if (depoisDeCr_ && pedaco[0] == u'\n') {
         inicio = 1;
     }
     depoisDeCr_ = false;
