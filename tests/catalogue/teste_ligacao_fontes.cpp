@@ -10,7 +10,6 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace zuna;
@@ -76,14 +75,11 @@ private Q_SLOTS:
         ListaM3uFalsa m;
         m.servidor().definirManipulador(
             [](const PedidoRecebido &) -> std::optional<RespostaTeste> { return RespostaTeste::estadoVazio(404); });
-        QTcpServer fechado;
-        QVERIFY(fechado.listen(QHostAddress::LocalHost));
         Fonte morta;
         morta.id = QStringLiteral("k");
-        morta.host = QStringLiteral("http://127.0.0.1:%1").arg(fechado.serverPort());
+        morta.host = QStringLiteral("http://127.0.0.1:%1").arg(portaSemServidor());
         morta.username = QStringLiteral("joao.silva");
         morta.password = QStringLiteral("segredo123");
-        fechado.close();
         Fonte lista;
         lista.id = QStringLiteral("m");
         lista.m3uUrl = m.endereco();

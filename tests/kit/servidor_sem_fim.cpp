@@ -1,4 +1,7 @@
 #include "servidor_sem_fim.h"
+#include "utilitarios_teste.h"
+
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -40,6 +43,18 @@ void ServidorSemFim::parar() {
         ::close(escuta_);
         escuta_ = -1;
     }
+}
+
+qint64 ServidorSemFim::mbEnviadosDuranteSono(int ms) {
+    if (!esperarQue([this] { return enviados() > 4 * 1024 * 1024; }, 10'000)) {
+        parar();
+        return -1;
+    }
+    const qint64 antes = enviados();
+    QThread::msleep(static_cast<unsigned long>(ms));
+    const qint64 durante = enviados() - antes;
+    parar();
+    return durante / (1024 * 1024);
 }
 
 void ServidorSemFim::correr() {

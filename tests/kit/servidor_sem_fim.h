@@ -25,6 +25,10 @@ public:
     qint64 enviados() const { return enviados_.load(); }
     // Stops writing and closes the connection.
     void parar();
+    // Once more than 4 MiB went out, the MiB sent while this thread (the
+    // client's reader) sleeps `ms`; -1 when the transfer never got going.
+    // Stops the server afterwards.
+    qint64 mbEnviadosDuranteSono(int ms);
 
 private:
     void correr();

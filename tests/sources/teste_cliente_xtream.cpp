@@ -14,7 +14,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -496,11 +495,8 @@ private Q_SLOTS:
         pedido.url = semFim.url(QStringLiteral("/player_api.php"));
         pedido.limiteCorpo = 200LL * 1024 * 1024;
         auto tarefa = http.enviar(pedido);
-        QVERIFY(teste::esperarQue([&] { return semFim.enviados() > 4 * 1024 * 1024; }, 10'000));
-        const qint64 antes = semFim.enviados();
-        QThread::msleep(1500);
-        const qint64 duranteMb = (semFim.enviados() - antes) / (1024 * 1024);
-        semFim.parar();
+        const qint64 duranteMb = semFim.mbEnviadosDuranteSono(1500);
+        QVERIFY(duranteMb >= 0);
         try {
             teste::aguardar(std::move(tarefa));
         } catch (const std::exception &) {

@@ -12,7 +12,6 @@
 #include "sources/xtream/conjunto_caracteres.h"
 
 #include <QFile>
-#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -197,14 +196,8 @@ private Q_SLOTS:
     // A redirect to a server that cannot be reached is a network failure, not
     // the redirect's status as the server's refusal.
     void redirecionamentoParaServidorInalcancavel() {
-        QTcpServer fechado;
-        QVERIFY(fechado.listen(QHostAddress::LocalHost));
-        const quint16 porta = fechado.serverPort();
-        fechado.close();
-        RespostaTeste redirecao = RespostaTeste::estadoVazio(302);
-        redirecao.cabecalhos.append(
-            qMakePair(QByteArray("Location"), QStringLiteral("http://127.0.0.1:%1/xmltv.php").arg(porta).toUtf8()));
-        servidor->responder("/r", redirecao);
+        servidor->responder("/r", RespostaTeste::redirecao(QUrl(
+                                      QStringLiteral("http://127.0.0.1:%1/xmltv.php").arg(teste::portaSemServidor()))));
         const auto e = falhaDe<EpgException>([&] { descarregar("/r"); });
         QCOMPARE(e.motivo(), MotivoFalha::semRede);
         QVERIFY2(e.mensagem().startsWith("falha de rede: "), qPrintable(e.mensagem()));

@@ -9,9 +9,7 @@
 #include "sources/xtream/cliente_http_contador.h"
 #include "sources/xtream/xtream_exception.h"
 
-#include <QTcpServer>
 #include <QTest>
-#include <QThread>
 #include <zlib.h>
 
 using namespace zuna;
@@ -153,14 +151,8 @@ private Q_SLOTS:
 
     // A redirect to a server that cannot be reached is a network failure, retried as one.
     void redirecionamentoParaServidorInalcancavel() {
-        QTcpServer fechado;
-        QVERIFY(fechado.listen(QHostAddress::LocalHost));
-        const quint16 porta = fechado.serverPort();
-        fechado.close();
-        RespostaTeste redirecao = RespostaTeste::estadoVazio(302);
-        redirecao.cabecalhos.append(
-            qMakePair(QByteArray("Location"), QStringLiteral("http://127.0.0.1:%1/lista.m3u").arg(porta).toUtf8()));
-        servidor->responder("/r", redirecao);
+        servidor->responder("/r", RespostaTeste::redirecao(QUrl(
+                                      QStringLiteral("http://127.0.0.1:%1/lista.m3u").arg(teste::portaSemServidor()))));
         const auto e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/r"), opcoes()).lista()); });
         QCOMPARE(e.motivo(), MotivoFalha::semRede);
         QVERIFY2(e.mensagem().startsWith(QStringLiteral("falha de rede: ")), qPrintable(e.mensagem()));
@@ -180,11 +172,8 @@ private Q_SLOTS:
         teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl", pedaco, 256LL * 1024 * 1024);
         ClienteM3u cliente(semFim.url("/lista.m3u").toString(), opcoes());
         auto tarefa = cliente.descarregar();
-        QVERIFY(esperarQue([&] { return semFim.enviados() > 4 * 1024 * 1024; }, 10'000));
-        const qint64 antes = semFim.enviados();
-        QThread::msleep(1500);
-        const qint64 duranteMb = (semFim.enviados() - antes) / (1024 * 1024);
-        semFim.parar();
+        const qint64 duranteMb = semFim.mbEnviadosDuranteSono(1500);
+        QVERIFY(duranteMb >= 0);
         try {
             aguardar(std::move(tarefa));
         } catch (const std::exception &) {

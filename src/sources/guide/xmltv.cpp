@@ -294,7 +294,22 @@ struct Procura {
     qint64 em = -1;
     qint64 ate = -1;
 
-    void esquecer() { de = em = ate = -1; }
+    // The hit already known for a search from `pos`, or none: then `pos`
+    // moves past the stretch known to hold none, and the search that follows
+    // is remembered from there.
+    std::optional<qint64> lembrado(qint64 &pos) {
+        if (de >= 0 && pos >= de) {
+            if (em >= 0 && pos <= em) {
+                return em;
+            }
+            if (em < 0 && pos <= ate) {
+                pos = ate;
+                return std::nullopt;
+            }
+        }
+        de = pos;
+        return std::nullopt;
+    }
 };
 
 } // namespace
@@ -436,17 +451,8 @@ qint64 LeitorXmltv::Estado::procurarAbertura(bool fim) {
 }
 
 qint64 LeitorXmltv::Estado::procurarMaior(qint64 de) {
-    if (maior.de >= 0 && de >= maior.de) {
-        if (maior.em >= 0 && de <= maior.em) {
-            return maior.em;
-        }
-        if (maior.em < 0 && de <= maior.ate) {
-            de = maior.ate;
-        } else {
-            maior.de = de;
-        }
-    } else {
-        maior.de = de;
+    if (const auto lembrado = maior.lembrado(de)) {
+        return *lembrado;
     }
     const qsizetype p = QStringView(texto).indexOf(u'>', qsizetype(de - base));
     maior.em = p < 0 ? -1 : base + p;
@@ -458,17 +464,8 @@ qint64 LeitorXmltv::Estado::procurarMaior(qint64 de) {
 // its end in `fimFecho`.
 qint64 LeitorXmltv::Estado::procurarFecho(qint64 de) {
     static constexpr std::u16string_view nome = u"programme";
-    if (fecho.de >= 0 && de >= fecho.de) {
-        if (fecho.em >= 0 && de <= fecho.em) {
-            return fecho.em;
-        }
-        if (fecho.em < 0 && de <= fecho.ate) {
-            de = fecho.ate;
-        } else {
-            fecho.de = de;
-        }
-    } else {
-        fecho.de = de;
+    if (const auto lembrado = fecho.lembrado(de)) {
+        return *lembrado;
     }
     const QStringView t(texto);
     qsizetype i = qsizetype(de - base);
