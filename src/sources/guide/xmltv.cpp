@@ -406,6 +406,7 @@ struct LeitorXmltv::Estado {
     QStringView entre(qint64 de, qint64 ate) const { return QStringView(texto).mid(qsizetype(de - base), qsizetype(ate - de)); }
 
     void processar(bool fim);
+    bool semResultado(bool fim, qint64 limite);
     qint64 procurarAbertura(bool fim);
     qint64 procurarMaior(qint64 de);
     qint64 procurarFecho(qint64 de);
@@ -503,6 +504,23 @@ qint64 LeitorXmltv::Estado::procurarFecho(qint64 de) {
     }
 }
 
+// The opening's ">" or closing tag is not in the text so far. At the end of
+// the text no later programme can be complete either (its tags would come
+// later still); before it, the opening waits for more text, or is given up
+// once its element could no longer be short enough. True: read on.
+bool LeitorXmltv::Estado::semResultado(bool fim, qint64 limite) {
+    if (fim) {
+        abertura = -1;
+        pos = fimTexto();
+        return false;
+    }
+    if (fimTexto() >= limite) {
+        abandonar();
+        return true;
+    }
+    return false;
+}
+
 void LeitorXmltv::Estado::processar(bool fim) {
     while (true) {
         if (abertura < 0) {
@@ -515,14 +533,7 @@ void LeitorXmltv::Estado::processar(bool fim) {
         const qint64 limite = p + tamanhoMaximoElemento;
         const qint64 g = procurarMaior(p + 10);
         if (g < 0) {
-            if (fim) {
-                // No ">" anywhere after it: no later programme can be complete either.
-                abertura = -1;
-                pos = fimTexto();
-                return;
-            }
-            if (fimTexto() >= limite) {
-                abandonar();
+            if (semResultado(fim, limite)) {
                 continue;
             }
             return;
@@ -539,13 +550,7 @@ void LeitorXmltv::Estado::processar(bool fim) {
         }
         const qint64 c = procurarFecho(g + 1);
         if (c < 0) {
-            if (fim) {
-                abertura = -1;
-                pos = fimTexto();
-                return;
-            }
-            if (fimTexto() >= limite) {
-                abandonar();
+            if (semResultado(fim, limite)) {
                 continue;
             }
             return;
