@@ -165,11 +165,14 @@ private Q_SLOTS:
         const QByteArray original = ficheiro.readAll();
         ficheiro.close();
 
-        QVERIFY(QFile::setPermissions(ambiente.raiz(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                           QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        // The test keeps root's group while it acts as that user, so the group may pass too.
+        const auto passagem = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(ambiente.raiz(), passagem));
         QVERIFY(entregarAoUtilizadorSemPrivilegios(pasta));
         QVERIFY(entregarAoUtilizadorSemPrivilegios(chave));
-        QVERIFY(QFile::setPermissions(chave, QFileDevice::Permissions()));
+        // Writable but not readable: nothing stops a careless writer from replacing it.
+        QVERIFY(QFile::setPermissions(chave, QFileDevice::WriteOwner));
         QString erro;
         {
             IdentidadeSemPrivilegios identidade;
