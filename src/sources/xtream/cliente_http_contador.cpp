@@ -130,6 +130,10 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
                               ? gestor->get(pedidoQt)
                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
     RespostaRede resposta = possuirResposta(nova);
+    if (pedido.bufferLeitura > 0) {
+        nova->setReadBufferSize(pedido.bufferLeitura);
+    }
+    const bool contar = pedido.contarAtividade;
     estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
 
     QByteArray corpo;
@@ -137,11 +141,17 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     bool excessivo = false;
     QObject contexto;
     QNetworkReply *r = resposta.get();
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [] { registarAtividade(0); });
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [contar] {
+        if (contar) {
+            registarAtividade(0);
+        }
+    });
     QObject::connect(r, &QIODevice::readyRead, &contexto,
-                     [&corpo, &excessivo, r, limite = pedido.limiteCorpo] {
+                     [&corpo, &excessivo, r, contar, limite = pedido.limiteCorpo] {
                          const QByteArray pedaco = r->readAll();
-                         registarAtividade(pedaco.size());
+                         if (contar) {
+                             registarAtividade(pedaco.size());
+                         }
                          if (limite >= 0 && corpo.size() + pedaco.size() > limite) {
                              excessivo = true;
                              r->abort();
@@ -166,7 +176,9 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
     if (!excessivo && !esgotado && r->bytesAvailable() > 0) {
         const QByteArray resto = r->readAll();
-        registarAtividade(resto.size());
+        if (contar) {
+            registarAtividade(resto.size());
+        }
         if (pedido.limiteCorpo >= 0 && corpo.size() + resto.size() > pedido.limiteCorpo) {
             excessivo = true;
         } else {

@@ -57,6 +57,12 @@ struct PedidoHttp {
     qint64 limiteCorpo = -1;
     // Texts that must never appear in a failure message (user names, passwords, keys).
     QStringList segredos;
+    // Whether the body counts as source-download activity (the load watchdog
+    // and the linking screen read it); other services' traffic does not.
+    bool contarAtividade = true;
+    // Bytes the network stack may hold for the reply before it stops reading
+    // from the socket; zero: no bound. The body is drained as it arrives.
+    qint64 bufferLeitura = 0;
 };
 
 struct RespostaHttp {
