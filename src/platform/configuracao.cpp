@@ -21,6 +21,8 @@ Entrada entrada(Configuracao qual) {
     case Configuracao::legendasChave: return {"ZUNA_LEGENDAS_CHAVE", ZUNA_CFG_LEGENDAS_CHAVE};
     case Configuracao::atualizacaoUrl: return {"ZUNA_ATUALIZACAO_URL", ZUNA_CFG_ATUALIZACAO_URL};
     case Configuracao::testeVelocidadeUrl: return {"ZUNA_TESTE_VELOCIDADE_URL", ZUNA_CFG_TESTE_VELOCIDADE_URL};
+    case Configuracao::demoMediaUrl: return {"ZUNA_DEMO_MEDIA_URL", ZUNA_CFG_DEMO_MEDIA_URL};
+    case Configuracao::demoImagensUrl: return {"ZUNA_DEMO_IMAGENS_URL", ZUNA_CFG_DEMO_IMAGENS_URL};
     }
     return {"", ""};
 }
