@@ -9,9 +9,11 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 namespace zuna {
 
+class ClienteTmdb;
 class ControladorCatalogo;
 class HistoricoCanais;
 class HistoricoSorteio;
@@ -63,6 +65,10 @@ private:
     void criarCampos();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
+    // The catalogue's TMDB client for the current language; says once why it
+    // cannot send requests when TMDB is not configured.
+    std::shared_ptr<ClienteTmdb> criarClienteTmdb();
+    QCoro::Task<> mudarIdiomaDoCatalogo(QString etiqueta);
     void aoMudarPerfil();
     void aoMudarIdioma();
     void removerPerfisApagados();
@@ -82,6 +88,7 @@ private:
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
     QString etiquetaTmdb_;
+    bool avisouTmdbDesligado_ = false;
     bool iniciado_ = false;
 };
 

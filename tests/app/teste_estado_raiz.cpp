@@ -7,11 +7,16 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/fonte.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
+#include "fontes_falsas.h"
+#include "metadata/cliente_tmdb.h"
 #include "player/services/armazem_metricas_player.h"
+#include "sources/conta/repositorio_fontes.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -107,6 +112,30 @@ private Q_SLOTS:
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("pt-PT"));
         aguardar(arranque.e.idioma->definirIdioma(Idioma::es419));
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("es-MX"));
+    }
+
+    // The running program's catalogue gets a TMDB client in the interface's
+    // language with its first load, and a language change switches it and
+    // loads the catalogue again.
+    void clienteTmdbSegueOIdioma() {
+        AmbienteTeste ambiente;
+        zuna::teste::PainelFalso painel(QStringLiteral("A"));
+        RepositorioFontes guardadas(ambiente.armazem());
+        aguardar(guardadas.gravar({Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(),
+                                         QStringLiteral("u"), QStringLiteral("p"), std::nullopt, false}}));
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ControladorCatalogo *catalogo = estado->catalogo();
+        QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
+        QVERIFY(catalogo->clienteTmdb());
+        QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-BR"));
+
+        const int geracao = catalogo->geracao();
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::ptPT));
+        QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-PT"));
+        QVERIFY(catalogo->geracao() > geracao);
+        QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
     }
 
     void catalogoCriadoAoIniciarEPublicado() {

@@ -137,11 +137,18 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     bool excessivo = false;
     QObject contexto;
     QNetworkReply *r = resposta.get();
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [] { registarAtividade(0); });
+    const bool contar = pedido.contarAtividade;
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [contar] {
+        if (contar) {
+            registarAtividade(0);
+        }
+    });
     QObject::connect(r, &QIODevice::readyRead, &contexto,
-                     [&corpo, &excessivo, r, limite = pedido.limiteCorpo] {
+                     [&corpo, &excessivo, r, contar, limite = pedido.limiteCorpo] {
                          const QByteArray pedaco = r->readAll();
-                         registarAtividade(pedaco.size());
+                         if (contar) {
+                             registarAtividade(pedaco.size());
+                         }
                          if (limite >= 0 && corpo.size() + pedaco.size() > limite) {
                              excessivo = true;
                              r->abort();
@@ -166,7 +173,9 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
     if (!excessivo && !esgotado && r->bytesAvailable() > 0) {
         const QByteArray resto = r->readAll();
-        registarAtividade(resto.size());
+        if (contar) {
+            registarAtividade(resto.size());
+        }
         if (pedido.limiteCorpo >= 0 && corpo.size() + resto.size() > pedido.limiteCorpo) {
             excessivo = true;
         } else {

@@ -57,6 +57,9 @@ struct PedidoHttp {
     qint64 limiteCorpo = -1;
     // Texts that must never appear in a failure message (user names, passwords, keys).
     QStringList segredos;
+    // Whether the body counts as source-download activity. Requests to other
+    // services (TMDB) must not keep the load watchdog from seeing a stalled panel.
+    bool contarAtividade = true;
 };
 
 struct RespostaHttp {
