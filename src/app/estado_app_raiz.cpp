@@ -142,10 +142,12 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
 }
 
 std::shared_ptr<ClienteTmdb> EstadoAppRaiz::criarClienteTmdb() {
-    auto cliente = std::make_shared<ClienteTmdb>(etiquetaTmdb_.isEmpty() ? QStringLiteral("en-US") : etiquetaTmdb_);
+    auto cliente =
+        std::make_shared<ClienteTmdb>(etiquetaTmdb_.isEmpty() ? QStringLiteral("en-US") : etiquetaTmdb_);
     if (!cliente->configurado() && !avisouTmdbDesligado_) {
         avisouTmdbDesligado_ = true;
-        qCInfo(zunaDiagnostico, "DiduZivo: TMDB desligado, os títulos ficam com os dados dos painéis. Causa: %s",
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: TMDB desligado, os títulos ficam com os dados dos painéis. Causa: %s",
                qPrintable(cliente->problemaConfiguracao()));
     }
     return cliente;
@@ -157,7 +159,8 @@ QCoro::Task<> EstadoAppRaiz::mudarIdiomaDoCatalogo(QString etiqueta) {
         auto mudanca = mudarIdiomaTmdb(catalogo, etiqueta, arranque_.definicoes);
         co_await mudanca;
     } catch (const XtreamException &e) {
-        qCInfo(zunaDiagnostico, "DiduZivo: catálogo não recarregado no novo idioma. Causa: %s", qPrintable(e.texto()));
+        qCInfo(zunaDiagnostico, "DiduZivo: catálogo não recarregado no novo idioma. Causa: %s",
+               qPrintable(e.texto()));
     }
 }
 

@@ -50,7 +50,8 @@ TituloPtr Titulo::criarFilmeComFicha(const Titulo &existente, const GrupoFilmes 
     return t;
 }
 
-TituloPtr Titulo::criarSerieComFicha(const Titulo &existente, const GrupoSeries &grupo, const FichaTmdb &ficha) {
+TituloPtr Titulo::criarSerieComFicha(const Titulo &existente, const GrupoSeries &grupo,
+                                     const FichaTmdb &ficha) {
     auto t = std::make_shared<Titulo>();
     aplicarFicha(*t, ficha);
     t->id = existente.id;

@@ -74,7 +74,8 @@ ConfiguracaoTmdb ConfiguracaoTmdb::daConfiguracao() {
 
 QString ConfiguracaoTmdb::problema() const {
     if (chave.isEmpty()) {
-        return QStringLiteral("falta a chave (%1)").arg(QLatin1String(nomeConfiguracao(Configuracao::tmdbChave)));
+        return QStringLiteral("falta a chave (%1)")
+            .arg(QLatin1String(nomeConfiguracao(Configuracao::tmdbChave)));
     }
     const QString nomeUrl = QLatin1String(nomeConfiguracao(Configuracao::tmdbUrl));
     if (base.isEmpty()) {
@@ -218,11 +219,12 @@ QCoro::Task<JsonTmdb> completarSinopseCom(EstadoPtr estado, QStringList linguas,
 QCoro::Task<JsonTmdb> detalhesCom(EstadoPtr estado, TmdbKind tipo, qint64 tmdbId, QString base,
                                   QString incluidas) {
     const QString caminho = ClienteTmdb::caminhoDetalhes(tipo, tmdbId);
-    const QString anexos = tipo == TmdbKind::movie
-                               ? QStringLiteral("credits,watch/providers,release_dates,videos,recommendations,"
-                                                "similar,images")
-                               : QStringLiteral("credits,watch/providers,content_ratings,videos,recommendations,"
-                                                "similar,images");
+    const QString anexos =
+        tipo == TmdbKind::movie
+            ? QStringLiteral("credits,watch/providers,release_dates,videos,recommendations,"
+                             "similar,images")
+            : QStringLiteral("credits,watch/providers,content_ratings,videos,recommendations,"
+                             "similar,images");
     const ConsultaTmdb extra{{QStringLiteral("append_to_response"), anexos},
                              {QStringLiteral("include_video_language"), incluidas},
                              {QStringLiteral("include_image_language"), incluidas}};
@@ -236,10 +238,12 @@ QCoro::Task<JsonTmdb> detalhesCom(EstadoPtr estado, TmdbKind tipo, qint64 tmdbId
 
 QCoro::Task<QList<ResultadoPesquisaTmdb>> titulosCom(EstadoPtr estado, TmdbKind tipo, QString consulta,
                                                      std::optional<int> ano) {
-    ConsultaTmdb extra{{QStringLiteral("query"), consulta}, {QStringLiteral("include_adult"), QStringLiteral("false")}};
+    ConsultaTmdb extra{{QStringLiteral("query"), consulta},
+                       {QStringLiteral("include_adult"), QStringLiteral("false")}};
     if (ano) {
-        extra.push_back({tipo == TmdbKind::movie ? QStringLiteral("year") : QStringLiteral("first_air_date_year"),
-                         QString::number(*ano)});
+        extra.push_back(
+            {tipo == TmdbKind::movie ? QStringLiteral("year") : QStringLiteral("first_air_date_year"),
+             QString::number(*ano)});
     }
     auto pedido = pedirCom(estado, QStringLiteral("/search/") + nomeTmdbKind(tipo), extra, true);
     const JsonTmdb resposta = co_await pedido;
@@ -268,7 +272,8 @@ QCoro::Task<QSet<qint64>> tendenciasCom(EstadoPtr estado, TmdbKind tipo) {
 
 } // namespace
 
-ClienteTmdb::ClienteTmdb(QString idioma, OpcoesClienteTmdb opcoes) : estado_(std::make_shared<EstadoClienteTmdb>()) {
+ClienteTmdb::ClienteTmdb(QString idioma, OpcoesClienteTmdb opcoes)
+    : estado_(std::make_shared<EstadoClienteTmdb>()) {
     estado_->idioma = std::move(idioma);
     estado_->configuracao = opcoes.configuracao.value_or(ConfiguracaoTmdb::daConfiguracao());
     estado_->configuracao.base = semBarraFinal(estado_->configuracao.base);

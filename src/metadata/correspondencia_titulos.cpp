@@ -72,7 +72,8 @@ double pontuarNome(const QString &nomeConsulta, std::optional<int> anoConsulta,
     return anosConhecidos ? 0.7 : 0.55;
 }
 
-std::optional<CandidatoTmdb> escolherMelhorCandidato(const QString &nomeConsulta, std::optional<int> anoConsulta,
+std::optional<CandidatoTmdb> escolherMelhorCandidato(const QString &nomeConsulta,
+                                                     std::optional<int> anoConsulta,
                                                      const QList<ResultadoPesquisaTmdb> &resultados) {
     std::optional<CandidatoTmdb> melhor;
     for (const ResultadoPesquisaTmdb &r : resultados) {

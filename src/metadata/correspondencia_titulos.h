@@ -48,7 +48,8 @@ double pontuarNome(const QString &nomeConsulta, std::optional<int> anoConsulta,
 // The best-scoring result, its score the better of its title's and original
 // title's: results more than a year away from a known year are skipped, so are
 // scores of 0.3 or less, and a tie keeps the earlier result.
-std::optional<CandidatoTmdb> escolherMelhorCandidato(const QString &nomeConsulta, std::optional<int> anoConsulta,
+std::optional<CandidatoTmdb> escolherMelhorCandidato(const QString &nomeConsulta,
+                                                     std::optional<int> anoConsulta,
                                                      const QList<ResultadoPesquisaTmdb> &resultados);
 
 } // namespace zuna

@@ -94,7 +94,8 @@ std::optional<QString> lerLogo(const JsonTmdb &imagens) {
 QString lerDuracao(TmdbKind tipo, const JsonTmdb &r) {
     if (tipo == TmdbKind::tv) {
         const qint64 temporadas = static_cast<qint64>(numero(campo(r, "number_of_seasons")).value_or(0));
-        return temporadas == 1 ? QStringLiteral("1 temporada") : QStringLiteral("%1 temporadas").arg(temporadas);
+        return temporadas == 1 ? QStringLiteral("1 temporada")
+                               : QStringLiteral("%1 temporadas").arg(temporadas);
     }
     const qint64 minutos = static_cast<qint64>(numero(campo(r, "runtime")).value_or(0));
     if (minutos <= 0) {
@@ -183,9 +184,9 @@ QList<PlataformaStreaming> lerPlataformas(const JsonTmdb &r) {
     }
     for (const JsonTmdb &s : lista(*servicos)) {
         const JsonTmdb &logo = campo(s, "logo_path");
-        plataformas.push_back({textoOuVazio(campo(s, "provider_name")),
-                               logo.is_string() ? enderecoImagemTmdb(texto(logo), QStringLiteral("w92"))
-                                                : std::nullopt});
+        plataformas.push_back(
+            {textoOuVazio(campo(s, "provider_name")),
+             logo.is_string() ? enderecoImagemTmdb(texto(logo), QStringLiteral("w92")) : std::nullopt});
     }
     return plataformas;
 }

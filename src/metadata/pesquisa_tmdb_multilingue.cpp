@@ -152,10 +152,10 @@ std::shared_ptr<ClienteTmdb> criarClienteNoIdioma(PesquisaTmdbMultilingue &pesqu
     return clienteCom(*pesquisa.estado_, idioma);
 }
 
-QCoro::Task<std::optional<CandidatoTmdb>> procurarTituloTmdb(std::shared_ptr<PesquisaTmdbMultilingue> pesquisa,
-                                                             TmdbKind tipo, QString nome, std::optional<int> ano,
-                                                             QString chaveLista,
-                                                             std::shared_ptr<ContadoresIdiomaTmdb> contadores) {
+QCoro::Task<std::optional<CandidatoTmdb>>
+procurarTituloTmdb(std::shared_ptr<PesquisaTmdbMultilingue> pesquisa, TmdbKind tipo, QString nome,
+                   std::optional<int> ano, QString chaveLista,
+                   std::shared_ptr<ContadoresIdiomaTmdb> contadores) {
     std::function<void()> pesquisou;
     std::function<void()> acertou;
     if (contadores) {

@@ -84,9 +84,9 @@ struct ContadoresIdiomaTmdb {
 };
 
 // One title: `procurar`, adding to `contadores` (when given) as it goes.
-QCoro::Task<std::optional<CandidatoTmdb>> procurarTituloTmdb(std::shared_ptr<PesquisaTmdbMultilingue> pesquisa,
-                                                             TmdbKind tipo, QString nome, std::optional<int> ano,
-                                                             QString chaveLista,
-                                                             std::shared_ptr<ContadoresIdiomaTmdb> contadores);
+QCoro::Task<std::optional<CandidatoTmdb>>
+procurarTituloTmdb(std::shared_ptr<PesquisaTmdbMultilingue> pesquisa, TmdbKind tipo, QString nome,
+                   std::optional<int> ano, QString chaveLista,
+                   std::shared_ptr<ContadoresIdiomaTmdb> contadores);
 
 } // namespace zuna

@@ -9,8 +9,8 @@ TmdbException::TmdbException(QString mensagem, MotivoFalha motivo, std::optional
 }
 
 TmdbException TmdbException::semResposta(int segundos) {
-    return TmdbException(QStringLiteral("o TMDB não respondeu em %1s").arg(segundos), MotivoFalha::semResposta,
-                         segundos);
+    return TmdbException(QStringLiteral("o TMDB não respondeu em %1s").arg(segundos),
+                         MotivoFalha::semResposta, segundos);
 }
 
 TmdbException TmdbException::semRede(const QString &causa) {

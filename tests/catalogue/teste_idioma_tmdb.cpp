@@ -1,9 +1,9 @@
 // The catalogue's TMDB client: installed by a load, carried over by the full
 // reload, replaced by a language switch that loads the catalogue again.
-#include "opcoes_rapidas.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
+#include "opcoes_rapidas.h"
 
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
@@ -18,8 +18,13 @@ using namespace zuna::teste;
 namespace {
 
 Fonte fontePainel(const QString &id, PainelFalso &p) {
-    return Fonte{id, QStringLiteral("Painel ") + id, p.base(), QStringLiteral("u"), QStringLiteral("p"),
-                 std::nullopt, false};
+    return Fonte{id,
+                 QStringLiteral("Painel ") + id,
+                 p.base(),
+                 QStringLiteral("u"),
+                 QStringLiteral("p"),
+                 std::nullopt,
+                 false};
 }
 
 OpcoesCargaCatalogo opcoesCom(AmbienteTeste &ambiente, std::shared_ptr<ClienteTmdb> cliente) {
@@ -60,18 +65,21 @@ private Q_SLOTS:
 
         const auto fontes = fontesComClientes({fontePainel("a", a)}, opcoesRapidas());
         OpcoesClienteTmdb opcoesTmdb;
-        opcoesTmdb.configuracao = ConfiguracaoTmdb{QStringLiteral("k"), QStringLiteral("https://tmdb.exemplo.invalid/3")};
+        opcoesTmdb.configuracao =
+            ConfiguracaoTmdb{QStringLiteral("k"), QStringLiteral("https://tmdb.exemplo.invalid/3")};
         auto cliente = std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), opcoesTmdb);
         aguardar(carregarCatalogo(&catalogo, fontes, nullptr, opcoesCom(ambiente, cliente)), 15000);
         const qsizetype pedidos = a.servidor().pedidos().size();
         const int geracao = catalogo.geracao();
 
-        QVERIFY(!aguardar(mudarIdiomaTmdb(&catalogo, QStringLiteral("pt-PT"), nullptr, opcoesCom(ambiente, nullptr))));
+        QVERIFY(!aguardar(
+            mudarIdiomaTmdb(&catalogo, QStringLiteral("pt-PT"), nullptr, opcoesCom(ambiente, nullptr))));
         QCOMPARE(catalogo.clienteTmdb(), cliente);
         QCOMPARE(catalogo.geracao(), geracao);
 
-        QVERIFY(aguardar(mudarIdiomaTmdb(&catalogo, QStringLiteral("en-US"), nullptr, opcoesCom(ambiente, nullptr)),
-                         15000));
+        QVERIFY(aguardar(
+            mudarIdiomaTmdb(&catalogo, QStringLiteral("en-US"), nullptr, opcoesCom(ambiente, nullptr)),
+            15000));
         QCOMPARE(catalogo.clienteTmdb()->idioma(), QStringLiteral("en-US"));
         QVERIFY(catalogo.clienteTmdb()->configurado()); // a copy: same key and address
         QVERIFY(catalogo.geracao() > geracao);

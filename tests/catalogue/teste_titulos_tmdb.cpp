@@ -83,10 +83,14 @@ class TesteTitulosTmdb : public QObject {
 
 private Q_SLOTS:
     void filmeComFicha() {
-        GrupoFilmes g{QStringLiteral("matrix::1999"), QStringLiteral("Matrix"), 1999, QStringLiteral("Ficção"),
+        GrupoFilmes g{QStringLiteral("matrix::1999"),
+                      QStringLiteral("Matrix"),
+                      1999,
+                      QStringLiteral("Ficção"),
                       {filme("a", 1, "Matrix.1999.720p"), filme("b", 2, "Matrix.1999.2160p.REMUX")}};
-        ClientesPorFonte clientes{{"a", std::make_shared<teste::ClienteEnderecos>(QStringLiteral("http://a"))},
-                                  {"b", std::make_shared<teste::ClienteEnderecos>(QStringLiteral("http://b"))}};
+        ClientesPorFonte clientes{
+            {"a", std::make_shared<teste::ClienteEnderecos>(QStringLiteral("http://a"))},
+            {"b", std::make_shared<teste::ClienteEnderecos>(QStringLiteral("http://b"))}};
         Titulo existente;
         existente.id = QStringLiteral("id-antigo");
         existente.addedAt = kAgora;
@@ -128,7 +132,8 @@ private Q_SLOTS:
     }
 
     void serieComFicha() {
-        GrupoSeries g{QStringLiteral("dark::2017"), QStringLiteral("Dark"), 2017, QStringLiteral("Séries"), {}};
+        GrupoSeries g{
+            QStringLiteral("dark::2017"), QStringLiteral("Dark"), 2017, QStringLiteral("Séries"), {}};
         g.entradas.resize(3);
         Titulo existente;
         existente.id = QStringLiteral("xs:a:7");

@@ -7,10 +7,10 @@
 
 #include "metadata/ficha_tmdb.h"
 
-#include <QTest>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -42,7 +42,9 @@ std::optional<RespostaTeste> detalhesPorLingua(const teste::PedidoRecebido &p) {
     if (sinopse == QLatin1String("429")) {
         return RespostaTeste::estadoVazio(429);
     }
-    JsonTmdb r{{"id", 77}, {"original_language", g_linguaOriginal.toStdString()}, {"overview", sinopse.toStdString()}};
+    JsonTmdb r{{"id", 77},
+               {"original_language", g_linguaOriginal.toStdString()},
+               {"overview", sinopse.toStdString()}};
     return RespostaTeste::json(QByteArray::fromStdString(r.dump()));
 }
 
@@ -79,18 +81,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caminho");
         QTest::addColumn<QString>("anexos");
         QTest::addColumn<QString>("incluidas");
-        QTest::newRow("filme pt-PT") << "pt-PT" << int(TmdbKind::movie) << "/3/movie/603"
-                                     << "credits,watch/providers,release_dates,videos,recommendations,similar,images"
-                                     << "pt,en,null";
-        QTest::newRow("filme pt-BR") << "pt-BR" << int(TmdbKind::movie) << "/3/movie/603"
-                                     << "credits,watch/providers,release_dates,videos,recommendations,similar,images"
-                                     << "pt,en,null";
-        QTest::newRow("série en-US") << "en-US" << int(TmdbKind::tv) << "/3/tv/603"
-                                     << "credits,watch/providers,content_ratings,videos,recommendations,similar,images"
-                                     << "en,null";
-        QTest::newRow("sem traço") << "fr" << int(TmdbKind::movie) << "/3/movie/603"
-                                   << "credits,watch/providers,release_dates,videos,recommendations,similar,images"
-                                   << "fr,en,null";
+        QTest::newRow("filme pt-PT")
+            << "pt-PT" << int(TmdbKind::movie) << "/3/movie/603"
+            << "credits,watch/providers,release_dates,videos,recommendations,similar,images"
+            << "pt,en,null";
+        QTest::newRow("filme pt-BR")
+            << "pt-BR" << int(TmdbKind::movie) << "/3/movie/603"
+            << "credits,watch/providers,release_dates,videos,recommendations,similar,images"
+            << "pt,en,null";
+        QTest::newRow("série en-US")
+            << "en-US" << int(TmdbKind::tv) << "/3/tv/603"
+            << "credits,watch/providers,content_ratings,videos,recommendations,similar,images"
+            << "en,null";
+        QTest::newRow("sem traço")
+            << "fr" << int(TmdbKind::movie) << "/3/movie/603"
+            << "credits,watch/providers,release_dates,videos,recommendations,similar,images"
+            << "fr,en,null";
     }
     void pedidoDeDetalhes() {
         QFETCH(QString, idioma);
@@ -130,17 +136,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("sinopses"); // language=overview pairs
         QTest::addColumn<QStringList>("pedidas");
         QTest::addColumn<QString>("sinopse");
-        QTest::newRow("japonês por pt-PT") << "pt-PT" << "ja" << QStringList{"pt-PT=", "en-US= \t", "ja=東京の物語"}
+        QTest::newRow("japonês por pt-PT") << "pt-PT"
+                                           << "ja" << QStringList{"pt-PT=", "en-US= \t", "ja=東京の物語"}
                                            << QStringList{"pt-PT", "en-US", "ja"} << "東京の物語";
-        QTest::newRow("inglês responde") << "pt-PT" << "ja" << QStringList{"pt-PT=  ", "en-US=  A story.  ", "ja=x"}
+        QTest::newRow("inglês responde") << "pt-PT"
+                                         << "ja" << QStringList{"pt-PT=  ", "en-US=  A story.  ", "ja=x"}
                                          << QStringList{"pt-PT", "en-US"} << "A story.";
-        QTest::newRow("japonês por en-US") << "en-US" << "ja" << QStringList{"en-US=", "ja=東京"}
-                                           << QStringList{"en-US", "ja"} << "東京";
-        QTest::newRow("original pt") << "pt-PT" << "pt" << QStringList{"pt-PT=", "en-US="}
+        QTest::newRow("japonês por en-US")
+            << "en-US"
+            << "ja" << QStringList{"en-US=", "ja=東京"} << QStringList{"en-US", "ja"} << "東京";
+        QTest::newRow("original pt") << "pt-PT"
+                                     << "pt" << QStringList{"pt-PT=", "en-US="}
                                      << QStringList{"pt-PT", "en-US"} << "";
-        QTest::newRow("429 acaba") << "pt-PT" << "ja" << QStringList{"pt-PT=", "en-US=429", "ja=東京"}
+        QTest::newRow("429 acaba") << "pt-PT"
+                                   << "ja" << QStringList{"pt-PT=", "en-US=429", "ja=東京"}
                                    << QStringList{"pt-PT", "en-US"} << "";
-        QTest::newRow("já tem") << "pt-PT" << "ja" << QStringList{"pt-PT=Uma história."} << QStringList{"pt-PT"}
+        QTest::newRow("já tem") << "pt-PT"
+                                << "ja" << QStringList{"pt-PT=Uma história."} << QStringList{"pt-PT"}
                                 << "Uma história.";
     }
     void sinopseEmFalta() {
@@ -175,8 +187,8 @@ private Q_SLOTS:
     void sinopseDeSerie() {
         servidor->definirManipulador([](const teste::PedidoRecebido &p) -> std::optional<RespostaTeste> {
             const bool ingles = valor(p, QStringLiteral("language")) == QLatin1String("en-US");
-            return RespostaTeste::json(
-                teste::fixtureTmdb(ingles ? QStringLiteral("serie_70523_en.json") : QStringLiteral("serie_70523.json")));
+            return RespostaTeste::json(teste::fixtureTmdb(ingles ? QStringLiteral("serie_70523_en.json")
+                                                                 : QStringLiteral("serie_70523.json")));
         });
         const JsonTmdb r = teste::aguardar(cliente()->obterDetalhes(TmdbKind::tv, 70523));
         QCOMPARE(linguasPedidas(QStringLiteral("/3/tv/70523")), (QStringList{"pt-PT", "en-US"}));
@@ -216,10 +228,11 @@ private Q_SLOTS:
         QFETCH(int, motivo);
         QFETCH(int, numero);
         // TMDB's error body; a 204 has none.
-        servidor->responder(QStringLiteral("/3/search/movie"),
-                            estado == 204 ? RespostaTeste::estadoVazio(204)
-                                          : RespostaTeste::json(R"({"status_code": 7, "status_message": "Invalid API key"})",
-                                                                estado));
+        servidor->responder(
+            QStringLiteral("/3/search/movie"),
+            estado == 204
+                ? RespostaTeste::estadoVazio(204)
+                : RespostaTeste::json(R"({"status_code": 7, "status_message": "Invalid API key"})", estado));
         auto c = cliente();
         const TmdbException e = falhaTmdb(c->pedir(QStringLiteral("/search/movie"), {{"query", "x"}}));
         QCOMPARE(e.mensagem(), mensagem);
@@ -260,9 +273,10 @@ private Q_SLOTS:
 
         for (const bool pingos : {false, true}) {
             OpcoesClienteTmdb opcoes;
-            opcoes.configuracao = pingos ? ConfiguracaoTmdb{teste::kChaveTeste,
-                                                            QStringLiteral("http://127.0.0.1:%1/3").arg(gotejante.serverPort())}
-                                         : teste::configuracaoDe(*servidor);
+            opcoes.configuracao =
+                pingos ? ConfiguracaoTmdb{teste::kChaveTeste,
+                                          QStringLiteral("http://127.0.0.1:%1/3").arg(gotejante.serverPort())}
+                       : teste::configuracaoDe(*servidor);
             opcoes.prazo = 300ms;
             ClienteTmdb c(QStringLiteral("pt-PT"), opcoes);
             QElapsedTimer relogio;
@@ -282,8 +296,8 @@ private Q_SLOTS:
         cortada.fecharSemResposta = true;
         servidor->responder(QStringLiteral("/3/search/person"), cortada);
         auto c = cliente();
-        const TmdbException e =
-            teste::falhaDe<TmdbException>([&] { teste::aguardar(c->pesquisarPessoas(QStringLiteral("Keanu"))); });
+        const TmdbException e = teste::falhaDe<TmdbException>(
+            [&] { teste::aguardar(c->pesquisarPessoas(QStringLiteral("Keanu"))); });
         QCOMPARE(e.motivo(), MotivoFalha::semRede);
         QVERIFY(e.mensagem().startsWith(QLatin1String("falha de rede: ")));
         QVERIFY(!e.texto().contains(teste::kChaveTeste));
@@ -295,7 +309,8 @@ private Q_SLOTS:
         const quint16 porta = livre.serverPort();
         livre.close();
         OpcoesClienteTmdb opcoes;
-        opcoes.configuracao = ConfiguracaoTmdb{teste::kChaveTeste, QStringLiteral("http://127.0.0.1:%1/3").arg(porta)};
+        opcoes.configuracao =
+            ConfiguracaoTmdb{teste::kChaveTeste, QStringLiteral("http://127.0.0.1:%1/3").arg(porta)};
         ClienteTmdb fechado(QStringLiteral("pt-PT"), opcoes);
         const TmdbException recusa =
             teste::falhaDe<TmdbException>([&] { teste::aguardar(fechado.tendencias(TmdbKind::movie)); });
@@ -310,7 +325,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("tipo");
         QTest::newRow("html") << QByteArray("<html>502</html>") << QByteArray("text/html");
         QTest::newRow("lista") << QByteArray("[1, 2]") << QByteArray("application/json");
-        QTest::newRow("utf-8 inválido") << QByteArray("{\"title\": \"\xC3\x28\"}") << QByteArray("application/json");
+        QTest::newRow("utf-8 inválido")
+            << QByteArray("{\"title\": \"\xC3\x28\"}") << QByteArray("application/json");
         QTest::newRow("aninhado") << QByteArray(200, '[') << QByteArray("application/json");
     }
     void respostaIlegivel() {
@@ -323,15 +339,17 @@ private Q_SLOTS:
 
     // A Latin-1 body is read as what it names.
     void respostaLatin1() {
-        servidor->responder(QStringLiteral("/3/movie/1"),
-                            RespostaTeste::texto("{\"title\": \"Am\xE9lie\"}", "application/json; charset=ISO-8859-1"));
+        servidor->responder(
+            QStringLiteral("/3/movie/1"),
+            RespostaTeste::texto("{\"title\": \"Am\xE9lie\"}", "application/json; charset=ISO-8859-1"));
         const JsonTmdb r = teste::aguardar(cliente()->pedir(QStringLiteral("/movie/1")));
         QCOMPARE(QString::fromStdString(r["title"].get<std::string>()), QStringLiteral("Amélie"));
     }
 
     void linguaExtraSubstituiNoLugar() {
         servidor->responder(QStringLiteral("/3/movie/1"), RespostaTeste::json("{}"));
-        teste::aguardar(cliente()->pedir(QStringLiteral("/movie/1"), {{"language", "ja"}, {"page", "2"}}, false));
+        teste::aguardar(
+            cliente()->pedir(QStringLiteral("/movie/1"), {{"language", "ja"}, {"page", "2"}}, false));
         const auto itens = servidor->pedidos().front().consulta().queryItems(QUrl::FullyDecoded);
         QCOMPARE(itens, (QList<QPair<QString, QString>>{
                             {"api_key", teste::kChaveTeste}, {"language", "ja"}, {"page", "2"}}));
@@ -341,7 +359,8 @@ private Q_SLOTS:
         servidor->responder(QStringLiteral("/3/search/movie"),
                             RespostaTeste::json(teste::fixtureTmdb(QStringLiteral("pesquisa_filme.json"))));
         auto c = cliente();
-        const auto r = teste::aguardar(c->pesquisarTitulos(TmdbKind::movie, QStringLiteral("Fast & Furious + 7"), 1999));
+        const auto r =
+            teste::aguardar(c->pesquisarTitulos(TmdbKind::movie, QStringLiteral("Fast & Furious + 7"), 1999));
         const auto p = servidor->pedidosPara(QStringLiteral("/3/search/movie")).front();
         QCOMPARE(valor(p, "query"), QStringLiteral("Fast & Furious + 7"));
         QCOMPARE(valor(p, "include_adult"), QStringLiteral("false"));
@@ -355,7 +374,8 @@ private Q_SLOTS:
         QCOMPARE(r[1].poster, std::nullopt);
         QCOMPARE(r[2].ano, std::nullopt); // empty date
         QCOMPARE(r[3].ano, std::nullopt); // "199"
-        QCOMPARE(r[4], (ResultadoPesquisaTmdb{1178556, "Matrix Generation", std::nullopt, std::nullopt, std::nullopt}));
+        QCOMPARE(r[4], (ResultadoPesquisaTmdb{1178556, "Matrix Generation", std::nullopt, std::nullopt,
+                                              std::nullopt}));
     }
 
     void pesquisaDeSeries() {
@@ -375,8 +395,9 @@ private Q_SLOTS:
     }
 
     void resultadoSemId() {
-        servidor->responder(QStringLiteral("/3/search/movie"),
-                            RespostaTeste::json(R"({"results": [{"id": 1, "title": "A"}, {"id": 2.0, "title": "B"}]})"));
+        servidor->responder(
+            QStringLiteral("/3/search/movie"),
+            RespostaTeste::json(R"({"results": [{"id": 1, "title": "A"}, {"id": 2.0, "title": "B"}]})"));
         auto c = cliente();
         teste::falhaDe<ErroRespostaTmdb>(
             [&] { teste::aguardar(c->pesquisarTitulos(TmdbKind::movie, QStringLiteral("A"))); });
@@ -392,11 +413,14 @@ private Q_SLOTS:
                             RespostaTeste::json(teste::fixtureTmdb(QStringLiteral("pesquisa_pessoa.json"))));
         servidor->responder(QStringLiteral("/3/person/6384/combined_credits"),
                             RespostaTeste::json(teste::fixtureTmdb(QStringLiteral("creditos_6384.json"))));
-        servidor->responder(QStringLiteral("/3/trending/movie/week"),
-                            RespostaTeste::json(teste::fixtureTmdb(QStringLiteral("tendencias_filmes.json"))));
+        servidor->responder(
+            QStringLiteral("/3/trending/movie/week"),
+            RespostaTeste::json(teste::fixtureTmdb(QStringLiteral("tendencias_filmes.json"))));
         auto c = cliente();
         for (int vez = 0; vez < 2; ++vez) {
-            QCOMPARE(teste::aguardar(c->pesquisarTitulos(TmdbKind::movie, QStringLiteral("Matrix"), 1999)).size(), 5);
+            QCOMPARE(
+                teste::aguardar(c->pesquisarTitulos(TmdbKind::movie, QStringLiteral("Matrix"), 1999)).size(),
+                5);
             QCOMPARE(teste::aguardar(c->pesquisarPessoas(QStringLiteral("Keanu"))).size(), 3);
             QCOMPARE(teste::aguardar(c->creditosCombinados(6384)).size(), 4);
             QCOMPARE(teste::aguardar(c->tendencias(TmdbKind::movie)).size(), 2);
@@ -423,12 +447,12 @@ private Q_SLOTS:
         const auto p = servidor->pedidos().front();
         QCOMPARE(valor(p, "query"), QStringLiteral("Keanu Reeves"));
         QCOMPARE(valor(p, "include_adult"), QStringLiteral("false"));
-        QCOMPARE(r, (QList<ResultadoPessoaTmdb>{
-                        {6384, "Keanu Reeves",
-                         QString::fromLatin1(teste::kImagensTeste) + "/t/p/w185/4D0PpNI0kmP58hgrwGC3wCjxhnm.jpg",
-                         "Acting"},
-                        {9340, "Lana Wachowski", std::nullopt, "Directing"},
-                        {4493006, "1999", std::nullopt, ""}}));
+        QCOMPARE(r, (QList<ResultadoPessoaTmdb>{{6384, "Keanu Reeves",
+                                                 QString::fromLatin1(teste::kImagensTeste) +
+                                                     "/t/p/w185/4D0PpNI0kmP58hgrwGC3wCjxhnm.jpg",
+                                                 "Acting"},
+                                                {9340, "Lana Wachowski", std::nullopt, "Directing"},
+                                                {4493006, "1999", std::nullopt, ""}}));
     }
 
     void creditosCombinados() {
@@ -443,9 +467,11 @@ private Q_SLOTS:
     }
 
     void tendencias() {
-        servidor->responder(QStringLiteral("/3/trending/movie/week"),
-                            RespostaTeste::json(teste::fixtureTmdb(QStringLiteral("tendencias_filmes.json"))));
-        servidor->responder(QStringLiteral("/3/trending/tv/week"), RespostaTeste::json(R"({"page": 1, "results": []})"));
+        servidor->responder(
+            QStringLiteral("/3/trending/movie/week"),
+            RespostaTeste::json(teste::fixtureTmdb(QStringLiteral("tendencias_filmes.json"))));
+        servidor->responder(QStringLiteral("/3/trending/tv/week"),
+                            RespostaTeste::json(R"({"page": 1, "results": []})"));
         auto c = cliente();
         QCOMPARE(teste::aguardar(c->tendencias(TmdbKind::movie)), (QSet<qint64>{1011985, 693134}));
         QCOMPARE(teste::aguardar(c->tendencias(TmdbKind::tv)), QSet<qint64>{});
@@ -457,17 +483,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chave");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("diz");
-        QTest::newRow("sem chave") << "" << "LOCAL" << "ZUNA_TMDB_API_KEY";
-        QTest::newRow("sem endereço") << teste::kChaveTeste << "" << "ZUNA_TMDB_URL";
-        QTest::newRow("http remoto") << teste::kChaveTeste << "http://api.exemplo.invalid/3" << "https";
-        QTest::newRow("não é endereço") << teste::kChaveTeste << "api exemplo" << "ZUNA_TMDB_URL";
+        QTest::newRow("sem chave") << ""
+                                   << "LOCAL"
+                                   << "ZUNA_TMDB_API_KEY";
+        QTest::newRow("sem endereço") << teste::kChaveTeste << ""
+                                      << "ZUNA_TMDB_URL";
+        QTest::newRow("http remoto") << teste::kChaveTeste << "http://api.exemplo.invalid/3"
+                                     << "https";
+        QTest::newRow("não é endereço") << teste::kChaveTeste << "api exemplo"
+                                        << "ZUNA_TMDB_URL";
     }
     void semConfiguracao() {
         QFETCH(QString, chave);
         QFETCH(QString, base);
         QFETCH(QString, diz);
         OpcoesClienteTmdb opcoes;
-        opcoes.configuracao = ConfiguracaoTmdb{chave, base == QLatin1String("LOCAL") ? servidor->base() + "/3" : base};
+        opcoes.configuracao =
+            ConfiguracaoTmdb{chave, base == QLatin1String("LOCAL") ? servidor->base() + "/3" : base};
         auto c = std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), opcoes);
         QVERIFY(!c->configurado());
         QVERIFY(c->problemaConfiguracao().contains(diz));
@@ -479,7 +511,8 @@ private Q_SLOTS:
             QVERIFY(e.mensagem().contains(diz));
             QVERIFY(!e.texto().contains(teste::kChaveTeste));
         }
-        teste::falhaDe<TmdbException>([&] { teste::aguardar(c->comIdioma("en-US")->tendencias(TmdbKind::tv)); });
+        teste::falhaDe<TmdbException>(
+            [&] { teste::aguardar(c->comIdioma("en-US")->tendencias(TmdbKind::tv)); });
         QCOMPARE(servidor->pedidos().size(), 0);
     }
 
@@ -502,11 +535,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("incluidas");
         QTest::addColumn<QString>("original");
         QTest::addColumn<QStringList>("alternativas");
-        QTest::newRow("pt-PT ja") << "pt-PT" << "pt" << "pt,en,null" << "ja" << QStringList{"en-US", "ja"};
-        QTest::newRow("pt-PT pt") << "pt-PT" << "pt" << "pt,en,null" << "pt" << QStringList{"en-US"};
-        QTest::newRow("en-US ja") << "en-US" << "en" << "en,null" << "ja" << QStringList{"ja"};
-        QTest::newRow("en-GB en") << "en-GB" << "en" << "en,null" << "en" << QStringList{};
-        QTest::newRow("de-DE sem") << "de-DE" << "de" << "de,en,null" << "" << QStringList{"en-US"};
+        QTest::newRow("pt-PT ja") << "pt-PT"
+                                  << "pt"
+                                  << "pt,en,null"
+                                  << "ja" << QStringList{"en-US", "ja"};
+        QTest::newRow("pt-PT pt") << "pt-PT"
+                                  << "pt"
+                                  << "pt,en,null"
+                                  << "pt" << QStringList{"en-US"};
+        QTest::newRow("en-US ja") << "en-US"
+                                  << "en"
+                                  << "en,null"
+                                  << "ja" << QStringList{"ja"};
+        QTest::newRow("en-GB en") << "en-GB"
+                                  << "en"
+                                  << "en,null"
+                                  << "en" << QStringList{};
+        QTest::newRow("de-DE sem") << "de-DE"
+                                   << "de"
+                                   << "de,en,null"
+                                   << "" << QStringList{"en-US"};
     }
     void linguas() {
         QFETCH(QString, idioma);

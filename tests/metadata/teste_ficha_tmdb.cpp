@@ -20,7 +20,8 @@ JsonTmdb json(const char *texto) {
 }
 
 CreditoTmdb credito(const char *nome, const char *papel, const QString &imagem = {}) {
-    return {chavePessoa(QString::fromUtf8(nome)), InfoPessoa{QString::fromUtf8(nome), QString::fromUtf8(papel), imagem}};
+    return {chavePessoa(QString::fromUtf8(nome)),
+            InfoPessoa{QString::fromUtf8(nome), QString::fromUtf8(papel), imagem}};
 }
 
 } // namespace
@@ -32,7 +33,8 @@ private Q_SLOTS:
     void initTestCase() { qputenv("ZUNA_TMDB_IMAGENS_URL", teste::kImagensTeste + "/"); }
 
     void filme() {
-        const FichaTmdb f = lerFichaTmdb(TmdbKind::movie, teste::jsonFixtureTmdb(QStringLiteral("filme_603.json")));
+        const FichaTmdb f =
+            lerFichaTmdb(TmdbKind::movie, teste::jsonFixtureTmdb(QStringLiteral("filme_603.json")));
         QCOMPARE(f.id, 603);
         QCOMPARE(f.titulo, QStringLiteral("Matrix"));
         QCOMPARE(f.tituloOriginal, QStringLiteral("The Matrix"));
@@ -65,9 +67,9 @@ private Q_SLOTS:
         QCOMPARE(f.chavesRealizadores(), (QStringList{"lana-wachowski", "lilly-wachowski"}));
 
         QCOMPARE(f.pais, QStringLiteral("AU"));
-        QCOMPARE(f.plataformas, (QList<PlataformaStreaming>{
-                                    {"Netflix", img("w92", "/pbpMk2JmcoNnQwx5JGpXngfoWtp.jpg")},
-                                    {"Netflix basic with Ads", std::nullopt}}));
+        QCOMPARE(f.plataformas,
+                 (QList<PlataformaStreaming>{{"Netflix", img("w92", "/pbpMk2JmcoNnQwx5JGpXngfoWtp.jpg")},
+                                             {"Netflix basic with Ads", std::nullopt}}));
         QCOMPARE(f.colecao, (ColecaoTitulo{2344, "Matrix - Coleção"}));
         QCOMPARE(f.classificacao, QStringLiteral("M/16")); // PT's first non-empty certification
         QCOMPARE(f.trailer, QStringLiteral("https://www.youtube.com/watch?v=m8e-FF8MsqU"));
@@ -76,7 +78,8 @@ private Q_SLOTS:
     }
 
     void serie() {
-        const FichaTmdb f = lerFichaTmdb(TmdbKind::tv, teste::jsonFixtureTmdb(QStringLiteral("serie_70523.json")));
+        const FichaTmdb f =
+            lerFichaTmdb(TmdbKind::tv, teste::jsonFixtureTmdb(QStringLiteral("serie_70523.json")));
         QCOMPARE(f.id, 70523);
         QCOMPARE(f.titulo, QStringLiteral("Dark"));
         QCOMPARE(f.tituloOriginal, std::nullopt); // equal to the title
@@ -86,9 +89,10 @@ private Q_SLOTS:
         QCOMPARE(f.logo, img("w500", "/darkLogoFr.png")); // neither pt nor en: the first
         QCOMPARE(f.generos.size(), 3);
         QCOMPARE(f.duracao, QStringLiteral("3 temporadas"));
-        QCOMPARE(f.elenco, (QList<CreditoTmdb>{
-                               credito("Louis Hofmann", "Jonas Kahnwald", img("w185", "/lOw2DJaHaSTR2PKXYXvCU1Z1IS6.jpg")),
-                               credito("Lisa Vicari", "Martha Nielsen", img("w185", "/vHDi6sUuwLXYy6BbGJtVRaTJaRC.jpg"))}));
+        QCOMPARE(f.elenco, (QList<CreditoTmdb>{credito("Louis Hofmann", "Jonas Kahnwald",
+                                                       img("w185", "/lOw2DJaHaSTR2PKXYXvCU1Z1IS6.jpg")),
+                                               credito("Lisa Vicari", "Martha Nielsen",
+                                                       img("w185", "/vHDi6sUuwLXYy6BbGJtVRaTJaRC.jpg"))}));
         QVERIFY(f.realizadores.isEmpty());
         QCOMPARE(f.pessoas, f.elenco);
         QCOMPARE(f.pais, QStringLiteral("DE"));
@@ -107,7 +111,8 @@ private Q_SLOTS:
         FichaTmdb vazia;
         vazia.id = 5;
         QCOMPARE(f, vazia);
-        const FichaTmdb s = lerFichaTmdb(TmdbKind::tv, json("{'id': 5, 'credits': null, 'images': {'logos': []}}"));
+        const FichaTmdb s =
+            lerFichaTmdb(TmdbKind::tv, json("{'id': 5, 'credits': null, 'images': {'logos': []}}"));
         QCOMPARE(s.duracao, QStringLiteral("0 temporadas"));
         QCOMPARE(s.logo, std::nullopt);
     }
@@ -117,8 +122,10 @@ private Q_SLOTS:
         QTest::newRow("sem id") << QByteArray("{'title': 'X'}");
         QTest::newRow("id real") << QByteArray("{'id': 5.0}");
         QTest::newRow("id texto") << QByteArray("{'id': '5'}");
-        QTest::newRow("recomendação sem id") << QByteArray("{'id': 5, 'recommendations': {'results': [{'id': 1}, {}]}}");
-        QTest::newRow("semelhante sem id") << QByteArray("{'id': 5, 'similar': {'results': [{'title': 'Y'}]}}");
+        QTest::newRow("recomendação sem id")
+            << QByteArray("{'id': 5, 'recommendations': {'results': [{'id': 1}, {}]}}");
+        QTest::newRow("semelhante sem id")
+            << QByteArray("{'id': 5, 'similar': {'results': [{'title': 'Y'}]}}");
     }
     void semId() {
         QFETCH(QByteArray, resposta);
@@ -126,20 +133,23 @@ private Q_SLOTS:
     }
 
     void nomesEDatas() {
-        const FichaTmdb f =
-            lerFichaTmdb(TmdbKind::movie, json("{'id': 1, 'title': 'Dune', 'original_title': 'Dune', 'release_date': '2024'}"));
+        const FichaTmdb f = lerFichaTmdb(
+            TmdbKind::movie,
+            json("{'id': 1, 'title': 'Dune', 'original_title': 'Dune', 'release_date': '2024'}"));
         QCOMPARE(f.tituloOriginal, std::nullopt);
         QCOMPARE(f.ano, 2024);
         QCOMPARE(f.data, QStringLiteral("2024"));
-        const FichaTmdb g = lerFichaTmdb(TmdbKind::movie, json("{'id': 1, 'title': 1917, 'original_title': '', "
-                                                               "'release_date': '', 'overview': null}"));
+        const FichaTmdb g =
+            lerFichaTmdb(TmdbKind::movie, json("{'id': 1, 'title': 1917, 'original_title': '', "
+                                               "'release_date': '', 'overview': null}"));
         QCOMPARE(g.titulo, QStringLiteral("1917")); // a number read as text
         QCOMPARE(g.tituloOriginal, std::nullopt);
         QCOMPARE(g.data, std::nullopt);
         QCOMPARE(g.ano, std::nullopt);
-        const FichaTmdb s = lerFichaTmdb(TmdbKind::tv, json("{'id': 1, 'name': 'A Casa de Papel', "
-                                                            "'original_name': 'La casa de papel', 'first_air_date': '2017-05-02', "
-                                                            "'origin_country': []}"));
+        const FichaTmdb s = lerFichaTmdb(
+            TmdbKind::tv, json("{'id': 1, 'name': 'A Casa de Papel', "
+                               "'original_name': 'La casa de papel', 'first_air_date': '2017-05-02', "
+                               "'origin_country': []}"));
         QCOMPARE(s.tituloOriginal, QStringLiteral("La casa de papel"));
         QCOMPARE(s.ano, 2017);
         QCOMPARE(s.pais, std::nullopt);
@@ -154,8 +164,10 @@ private Q_SLOTS:
         QTest::newRow("120") << int(TmdbKind::movie) << QByteArray("{'id': 1, 'runtime': 120}") << "2h 00m";
         QTest::newRow("95") << int(TmdbKind::movie) << QByteArray("{'id': 1, 'runtime': 95}") << "1h 35m";
         QTest::newRow("45") << int(TmdbKind::movie) << QByteArray("{'id': 1, 'runtime': 45}") << "0h 45m";
-        QTest::newRow("1 temporada") << int(TmdbKind::tv) << QByteArray("{'id': 1, 'number_of_seasons': 1}") << "1 temporada";
-        QTest::newRow("2 temporadas") << int(TmdbKind::tv) << QByteArray("{'id': 1, 'number_of_seasons': 2}") << "2 temporadas";
+        QTest::newRow("1 temporada") << int(TmdbKind::tv) << QByteArray("{'id': 1, 'number_of_seasons': 1}")
+                                     << "1 temporada";
+        QTest::newRow("2 temporadas")
+            << int(TmdbKind::tv) << QByteArray("{'id': 1, 'number_of_seasons': 2}") << "2 temporadas";
         QTest::newRow("sem temporadas") << int(TmdbKind::tv) << QByteArray("{'id': 1}") << "0 temporadas";
     }
     void duracao() {
@@ -169,30 +181,39 @@ private Q_SLOTS:
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QByteArray>("resposta");
         QTest::addColumn<QString>("classificacao");
-        QTest::newRow("PT sem certificação") << int(TmdbKind::movie)
-            << QByteArray("{'id': 1, 'release_dates': {'results': ["
-                          "{'iso_3166_1': 'US', 'release_dates': [{'certification': 'PG-13'}]},"
-                          "{'iso_3166_1': 'PT', 'release_dates': [{'certification': ''}, {'certification': ''}]}]}}")
+        QTest::newRow("PT sem certificação")
+            << int(TmdbKind::movie)
+            << QByteArray(
+                   "{'id': 1, 'release_dates': {'results': ["
+                   "{'iso_3166_1': 'US', 'release_dates': [{'certification': 'PG-13'}]},"
+                   "{'iso_3166_1': 'PT', 'release_dates': [{'certification': ''}, {'certification': ''}]}]}}")
             << "";
         QTest::newRow("só FR") << int(TmdbKind::movie)
-            << QByteArray("{'id': 1, 'release_dates': {'results': [{'iso_3166_1': 'FR', 'release_dates': [{'certification': '12'}]}]}}")
-            << "12";
-        QTest::newRow("o último PT conta") << int(TmdbKind::movie)
+                               << QByteArray("{'id': 1, 'release_dates': {'results': [{'iso_3166_1': 'FR', "
+                                             "'release_dates': [{'certification': '12'}]}]}}")
+                               << "12";
+        QTest::newRow("o último PT conta")
+            << int(TmdbKind::movie)
             << QByteArray("{'id': 1, 'release_dates': {'results': ["
                           "{'iso_3166_1': 'PT', 'release_dates': [{'certification': 'M/12'}]},"
                           "{'iso_3166_1': 'PT', 'release_dates': [{'certification': 'M/14'}]}]}}")
             << "M/14";
-        QTest::newRow("série BR e PT sem") << int(TmdbKind::tv)
-            << QByteArray("{'id': 1, 'content_ratings': {'results': [{'iso_3166_1': 'BR', 'rating': '14'}, {'iso_3166_1': 'PT'}]}}")
+        QTest::newRow("série BR e PT sem")
+            << int(TmdbKind::tv)
+            << QByteArray("{'id': 1, 'content_ratings': {'results': [{'iso_3166_1': 'BR', 'rating': '14'}, "
+                          "{'iso_3166_1': 'PT'}]}}")
             << "14";
-        QTest::newRow("série só ES") << int(TmdbKind::tv)
+        QTest::newRow("série só ES")
+            << int(TmdbKind::tv)
             << QByteArray("{'id': 1, 'content_ratings': {'results': [{'iso_3166_1': 'ES', 'rating': '16'}]}}")
             << "16";
-        QTest::newRow("série primeiro BR sem") << int(TmdbKind::tv)
+        QTest::newRow("série primeiro BR sem")
+            << int(TmdbKind::tv)
             << QByteArray("{'id': 1, 'content_ratings': {'results': [{'iso_3166_1': 'BR', 'rating': null},"
                           "{'iso_3166_1': 'DE', 'rating': '12'}, {'iso_3166_1': 'FR', 'rating': '10'}]}}")
             << "";
-        QTest::newRow("sem países") << int(TmdbKind::tv) << QByteArray("{'id': 1, 'content_ratings': {'results': []}}") << "";
+        QTest::newRow("sem países") << int(TmdbKind::tv)
+                                    << QByteArray("{'id': 1, 'content_ratings': {'results': []}}") << "";
     }
     void classificacao() {
         QFETCH(int, tipo);
@@ -204,13 +225,18 @@ private Q_SLOTS:
     void plataformas_data() {
         QTest::addColumn<QByteArray>("resposta");
         QTest::addColumn<QStringList>("nomes");
-        QTest::newRow("flatrate vazio") << QByteArray("{'PT': {'flatrate': [], 'ads': [{'provider_name': 'A'}]}}") << QStringList{};
-        QTest::newRow("só ads") << QByteArray("{'PT': {'ads': [{'provider_name': 'A'}], 'rent': [{'provider_name': 'R'}]}}")
-                                << QStringList{"A"};
-        QTest::newRow("só aluguer") << QByteArray("{'PT': {'rent': [{'provider_name': 'R'}]}}") << QStringList{};
-        QTest::newRow("US antes de GB") << QByteArray("{'GB': {'flatrate': [{'provider_name': 'G'}]}, 'US': {'flatrate': [{'provider_name': 'U'}]}}")
+        QTest::newRow("flatrate vazio")
+            << QByteArray("{'PT': {'flatrate': [], 'ads': [{'provider_name': 'A'}]}}") << QStringList{};
+        QTest::newRow("só ads")
+            << QByteArray("{'PT': {'ads': [{'provider_name': 'A'}], 'rent': [{'provider_name': 'R'}]}}")
+            << QStringList{"A"};
+        QTest::newRow("só aluguer") << QByteArray("{'PT': {'rent': [{'provider_name': 'R'}]}}")
+                                    << QStringList{};
+        QTest::newRow("US antes de GB") << QByteArray("{'GB': {'flatrate': [{'provider_name': 'G'}]}, 'US': "
+                                                      "{'flatrate': [{'provider_name': 'U'}]}}")
                                         << QStringList{"U"};
-        QTest::newRow("primeiro país") << QByteArray("{'JP': {'flatrate': [{'provider_name': 'J'}]}, 'FR': {'flatrate': [{'provider_name': 'F'}]}}")
+        QTest::newRow("primeiro país") << QByteArray("{'JP': {'flatrate': [{'provider_name': 'J'}]}, 'FR': "
+                                                     "{'flatrate': [{'provider_name': 'F'}]}}")
                                        << QStringList{"J"};
         QTest::newRow("nenhum") << QByteArray("{}") << QStringList{};
     }
@@ -231,18 +257,28 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("resposta");
         QTest::addColumn<QString>("logo");
         QTest::addColumn<QString>("trailer");
-        QTest::newRow("en e fr") << QByteArray("{'id': 1, 'images': {'logos': [{'iso_639_1': 'fr', 'file_path': '/fr.png'}, {'iso_639_1': 'en', 'file_path': '/en.png'}]}}")
+        QTest::newRow("en e fr") << QByteArray(
+                                        "{'id': 1, 'images': {'logos': [{'iso_639_1': 'fr', 'file_path': "
+                                        "'/fr.png'}, {'iso_639_1': 'en', 'file_path': '/en.png'}]}}")
                                  << img("w500", "/en.png") << "";
-        QTest::newRow("fr e de") << QByteArray("{'id': 1, 'images': {'logos': [{'iso_639_1': 'fr', 'file_path': '/fr.png'}, {'iso_639_1': 'de', 'file_path': '/de.png'}]}}")
+        QTest::newRow("fr e de") << QByteArray(
+                                        "{'id': 1, 'images': {'logos': [{'iso_639_1': 'fr', 'file_path': "
+                                        "'/fr.png'}, {'iso_639_1': 'de', 'file_path': '/de.png'}]}}")
                                  << img("w500", "/fr.png") << "";
-        QTest::newRow("trailer pt depois de en") << QByteArray("{'id': 1, 'videos': {'results': ["
-                                                               "{'site': 'YouTube', 'type': 'Trailer', 'iso_639_1': 'en', 'key': 'en1'},"
-                                                               "{'site': 'YouTube', 'type': 'Trailer', 'iso_639_1': 'pt', 'key': 'pt1'}]}}")
-                                                 << "" << "https://www.youtube.com/watch?v=pt1";
-        QTest::newRow("só teaser") << QByteArray("{'id': 1, 'videos': {'results': [{'site': 'YouTube', 'type': 'Teaser', 'iso_639_1': 'pt', 'key': 't'}]}}")
-                                   << "" << "";
-        QTest::newRow("chave estranha") << QByteArray("{'id': 1, 'videos': {'results': [{'site': 'YouTube', 'type': 'Trailer', 'key': 'a&b c'}]}}")
-                                        << "" << "https://www.youtube.com/watch?v=a%26b%20c";
+        QTest::newRow("trailer pt depois de en")
+            << QByteArray("{'id': 1, 'videos': {'results': ["
+                          "{'site': 'YouTube', 'type': 'Trailer', 'iso_639_1': 'en', 'key': 'en1'},"
+                          "{'site': 'YouTube', 'type': 'Trailer', 'iso_639_1': 'pt', 'key': 'pt1'}]}}")
+            << ""
+            << "https://www.youtube.com/watch?v=pt1";
+        QTest::newRow("só teaser") << QByteArray("{'id': 1, 'videos': {'results': [{'site': 'YouTube', "
+                                                 "'type': 'Teaser', 'iso_639_1': 'pt', 'key': 't'}]}}")
+                                   << ""
+                                   << "";
+        QTest::newRow("chave estranha") << QByteArray("{'id': 1, 'videos': {'results': [{'site': 'YouTube', "
+                                                      "'type': 'Trailer', 'key': 'a&b c'}]}}")
+                                        << ""
+                                        << "https://www.youtube.com/watch?v=a%26b%20c";
     }
     void logoETrailer() {
         QFETCH(QByteArray, resposta);
@@ -256,10 +292,12 @@ private Q_SLOTS:
     // Someone who acts and directs is one person, with the acting role; the
     // directors' list keeps them.
     void atorERealizador() {
-        const FichaTmdb f = lerFichaTmdb(TmdbKind::movie, json(
-            "{'id': 1, 'credits': {'cast': [{'name': 'Clint Eastwood', 'character': 'William Munny'}, 'lixo'],"
-            "'crew': [{'name': 'Clint Eastwood', 'job': 'Director'}, {'name': 'A', 'job': 'Director'},"
-            "{'name': 'B', 'job': 'Director'}, {'name': 'C', 'job': 'Director'}]}}"));
+        const FichaTmdb f = lerFichaTmdb(
+            TmdbKind::movie,
+            json("{'id': 1, 'credits': {'cast': [{'name': 'Clint Eastwood', 'character': 'William Munny'}, "
+                 "'lixo'],"
+                 "'crew': [{'name': 'Clint Eastwood', 'job': 'Director'}, {'name': 'A', 'job': 'Director'},"
+                 "{'name': 'B', 'job': 'Director'}, {'name': 'C', 'job': 'Director'}]}}"));
         QCOMPARE(f.elenco.size(), 1);
         QCOMPARE(f.realizadores.size(), 3); // at most three
         QCOMPARE(f.pessoas.size(), 3);
@@ -270,14 +308,22 @@ private Q_SLOTS:
     void chavePessoa_data() {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("chave");
-        QTest::newRow("acentos") << "Zoë Saldaña" << "zoë-saldaña";
-        QTest::newRow("espaços") << "  Jean-Luc  Picard " << "jean-luc-picard";
-        QTest::newRow("apóstrofo") << "O'Brien" << "o-brien";
-        QTest::newRow("maiúsculas acentuadas") << "ÉDITH PIAF" << "édith-piaf";
-        QTest::newRow("pontos") << "Robert Downey Jr." << "robert-downey-jr";
-        QTest::newRow("números") << "50 Cent" << "50-cent";
-        QTest::newRow("fora do intervalo") << "Małgorzata Kożuchowska" << "ma-gorzata-ko-uchowska";
-        QTest::newRow("só outra escrita") << "李安" << "";
+        QTest::newRow("acentos") << "Zoë Saldaña"
+                                 << "zoë-saldaña";
+        QTest::newRow("espaços") << "  Jean-Luc  Picard "
+                                 << "jean-luc-picard";
+        QTest::newRow("apóstrofo") << "O'Brien"
+                                   << "o-brien";
+        QTest::newRow("maiúsculas acentuadas") << "ÉDITH PIAF"
+                                               << "édith-piaf";
+        QTest::newRow("pontos") << "Robert Downey Jr."
+                                << "robert-downey-jr";
+        QTest::newRow("números") << "50 Cent"
+                                 << "50-cent";
+        QTest::newRow("fora do intervalo") << "Małgorzata Kożuchowska"
+                                           << "ma-gorzata-ko-uchowska";
+        QTest::newRow("só outra escrita") << "李安"
+                                          << "";
     }
     void chavePessoa() {
         QFETCH(QString, nome);
@@ -286,7 +332,8 @@ private Q_SLOTS:
     }
 
     void pessoaSemNome() {
-        const FichaTmdb f = lerFichaTmdb(TmdbKind::movie, json("{'id': 1, 'credits': {'cast': [{'character': 'X'}]}}"));
+        const FichaTmdb f =
+            lerFichaTmdb(TmdbKind::movie, json("{'id': 1, 'credits': {'cast': [{'character': 'X'}]}}"));
         QCOMPARE(f.elenco[0].chave, QStringLiteral("null"));
         QCOMPARE(f.elenco[0].pessoa.nome, QString());
         QCOMPARE(zuna::chavePessoa(std::nullopt), QStringLiteral("null"));
@@ -300,10 +347,12 @@ private Q_SLOTS:
         QCOMPARE(escolherPaisTmdb({}, {}), std::nullopt);
         QCOMPARE(escolherPaisTmdb({"FR", "GB", "BR"}, {"GB", "BR"}), QStringLiteral("BR"));
 
-        QCOMPARE(PlataformaStreaming({"Netflix", std::nullopt}).paraJson().dump(), std::string(R"({"nome":"Netflix"})"));
+        QCOMPARE(PlataformaStreaming({"Netflix", std::nullopt}).paraJson().dump(),
+                 std::string(R"({"nome":"Netflix"})"));
         QCOMPARE(PlataformaStreaming({"Max", QString("/m.jpg")}).paraJson().dump(),
                  std::string(R"({"nome":"Max","logo":"/m.jpg"})"));
-        QCOMPARE(InfoPessoa({"Ana", "Elenco", ""}).paraJson().dump(), std::string(R"({"name":"Ana","role":"Elenco","img":""})"));
+        QCOMPARE(InfoPessoa({"Ana", "Elenco", ""}).paraJson().dump(),
+                 std::string(R"({"name":"Ana","role":"Elenco","img":""})"));
     }
 };
 
