@@ -6,6 +6,7 @@
 #include "utilitarios_teste.h"
 
 #include "metadata/ficha_tmdb.h"
+#include "sources/xtream/cliente_http_contador.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -359,8 +360,11 @@ private Q_SLOTS:
         servidor->responder(QStringLiteral("/3/search/movie"),
                             RespostaTeste::json(teste::fixtureTmdb(QStringLiteral("pesquisa_filme.json"))));
         auto c = cliente();
+        const qint64 bytesFontes = bytesDescarregados();
         const auto r =
             teste::aguardar(c->pesquisarTitulos(TmdbKind::movie, QStringLiteral("Fast & Furious + 7"), 1999));
+        // TMDB traffic is not source-download activity (the load watchdog reads that).
+        QCOMPARE(bytesDescarregados(), bytesFontes);
         const auto p = servidor->pedidosPara(QStringLiteral("/3/search/movie")).front();
         QCOMPARE(valor(p, "query"), QStringLiteral("Fast & Furious + 7"));
         QCOMPARE(valor(p, "include_adult"), QStringLiteral("false"));
