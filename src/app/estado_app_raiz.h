@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/arranque.h"
+#include "ui/navegacao/roteador.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,8 @@ namespace zuna {
 
 class ClienteTmdb;
 class ControladorCatalogo;
+class EstadoGuardaSessao;
+class GestorLigacoesProfundas;
 class HistoricoCanais;
 class HistoricoSorteio;
 class ListaEspera;
@@ -54,6 +57,9 @@ public:
     HistoricoCanais *historicoCanais() const { return historicoCanais_; }
     // Created when the root state starts.
     ControladorCatalogo *catalogo() const { return catalogo_; }
+    // Created when the root state starts, with the deep links and the session guard.
+    Roteador *roteador() const { return roteador_; }
+    GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
 
@@ -63,6 +69,7 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    void criarNavegacao();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
     // The catalogue's TMDB client for the current language; says once why it
@@ -84,6 +91,9 @@ private:
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
+    Roteador *roteador_ = nullptr;
+    EstadoGuardaSessao *guarda_ = nullptr;
+    GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
     EscopoApp *escopo_ = nullptr;
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
@@ -97,6 +107,7 @@ private:
 class EscopoApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
     Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
     Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
@@ -119,6 +130,7 @@ public:
     static void definirAtual(EscopoApp *escopo);
 
     QObject *catalogo() const;
+    Roteador *roteador() const;
     QObject *perfis() const;
     QObject *progresso() const;
     QObject *definicoes() const;
