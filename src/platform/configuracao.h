@@ -12,6 +12,7 @@ enum class Configuracao {
     tmdbImagensUrl,
     contaUrl,
     contaChave,
+    portalUrl,
     legendasUrl,
     legendasChave,
     atualizacaoUrl,
