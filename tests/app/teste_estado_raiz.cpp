@@ -17,6 +17,8 @@
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
 #include "metadata/cliente_tmdb.h"
+#include "platform/canais_nativos.h"
+#include "player/services/armazem_metricas_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
 #include "sources/conta/repositorio_fontes.h"
