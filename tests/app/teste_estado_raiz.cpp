@@ -19,7 +19,6 @@
 #include "metadata/cliente_tmdb.h"
 #include "platform/canais_nativos.h"
 #include "player/services/armazem_metricas_player.h"
-#include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
