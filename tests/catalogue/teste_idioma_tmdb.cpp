@@ -17,16 +17,6 @@ using namespace zuna::teste;
 
 namespace {
 
-Fonte fontePainel(const QString &id, PainelFalso &p) {
-    return Fonte{id,
-                 QStringLiteral("Painel ") + id,
-                 p.base(),
-                 QStringLiteral("u"),
-                 QStringLiteral("p"),
-                 std::nullopt,
-                 false};
-}
-
 OpcoesCargaCatalogo opcoesCom(AmbienteTeste &ambiente, std::shared_ptr<ClienteTmdb> cliente) {
     OpcoesCargaCatalogo o;
     o.armazem = &ambiente.armazem();
