@@ -14,6 +14,7 @@ Entrada entrada(Configuracao qual) {
     switch (qual) {
     case Configuracao::tmdbChave: return {"ZUNA_TMDB_API_KEY", ZUNA_CFG_TMDB_API_KEY};
     case Configuracao::tmdbUrl: return {"ZUNA_TMDB_URL", ZUNA_CFG_TMDB_URL};
+    case Configuracao::tmdbImagensUrl: return {"ZUNA_TMDB_IMAGENS_URL", ZUNA_CFG_TMDB_IMAGENS_URL};
     case Configuracao::contaUrl: return {"ZUNA_CONTA_URL", ZUNA_CFG_CONTA_URL};
     case Configuracao::contaChave: return {"ZUNA_CONTA_CHAVE", ZUNA_CFG_CONTA_CHAVE};
     case Configuracao::portalUrl: return {"ZUNA_PORTAL_URL", ZUNA_CFG_PORTAL_URL};

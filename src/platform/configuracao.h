@@ -9,6 +9,7 @@ namespace zuna {
 enum class Configuracao {
     tmdbChave,
     tmdbUrl,
+    tmdbImagensUrl,
     contaUrl,
     contaChave,
     portalUrl,
