@@ -242,6 +242,39 @@ Item {
         QCOMPARE(rotuloFocado(palco), QStringLiteral("categoria-4"));
     }
 
+    void listaLongaTrazOItemDistanteAAresta() {
+        // An item far outside the built ones is brought just on screen, at the
+        // edge it came from, not to the middle of the list.
+        PalcoQml palco;
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Item {
+    width: 300; height: 400
+    ListaFocavel {
+        id: lista
+        objectName: "lista"
+        anchors.fill: parent
+        prefixo: "linha"
+        contagem: 100
+        construirItem: AlvoFocavel {
+            required property int index
+            width: ListView.view.width; height: 30
+            no: lista.no(index)
+        }
+    }
+}
+)");
+        QVERIFY(raiz);
+        auto *lista = palco.item<zuna::ColecaoFocavel>("lista");
+        lista->irParaIndice(50, true);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("linha-50"));
+        auto *vista = lista->property("vista").value<QQuickItem *>();
+        QVERIFY(vista);
+        // Item 50 spans 1500–1530: its bottom meets the view's bottom edge (1530 − 400).
+        QTRY_COMPARE(vista->property("contentY").toDouble(), 1130.0);
+    }
+
     void grelhaNasArestas() {
         PalcoQml palco;
         QQuickItem *raiz = palco.carregar(R"(

@@ -239,8 +239,9 @@ void ColecaoFocavel::irParaInicio() {
 void ColecaoFocavel::revelarEFocar(int indice) {
     NoFoco *alvo = registo_->no(indice);
     if (!alvo->item() && vista_ && vista_->metaObject()->indexOfMethod("positionViewAtIndex(int,int)") >= 0) {
-        // Contain (1): the view builds the item and brings it on screen.
-        QMetaObject::invokeMethod(vista_, "positionViewAtIndex", Q_ARG(int, indice), Q_ARG(int, 1));
+        // The view builds the item and brings it just on screen, as a focus move would.
+        constexpr int conterNaVista = 4; // ListView.Contain
+        QMetaObject::invokeMethod(vista_, "positionViewAtIndex", Q_ARG(int, indice), Q_ARG(int, conterNaVista));
     }
     registo_->focar(indice);
 }
