@@ -23,11 +23,13 @@
 #include "core/tarefas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
+#include "metadata/cliente_tmdb.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/canais_nativos.h"
 #include "platform/configuracao.h"
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
+#include "sources/xtream/xtream_exception.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/guarda_sessao.h"
 #include "ui/navegacao/roteador.h"
@@ -140,6 +142,11 @@ void EstadoAppRaiz::iniciar() {
         connect(arranque_.idioma, &ControladorIdioma::mudou, this, &EstadoAppRaiz::aoMudarIdioma);
         etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
     }
+    // The catalogue holds the metadata client of the interface language from
+    // the start: the linking screen's loads take it, a change of language swaps it.
+    if (catalogo_ && !catalogo_->clienteTmdb()) {
+        catalogo_->definirClienteTmdb(criarClienteTmdb());
+    }
     criarNavegacao();
     EscopoApp::definirAtual(escopo_);
     iniciarTarefa(iniciarCatalogo());
@@ -210,6 +217,29 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
     }
 }
 
+std::shared_ptr<ClienteTmdb> EstadoAppRaiz::criarClienteTmdb() {
+    auto cliente =
+        std::make_shared<ClienteTmdb>(etiquetaTmdb_.isEmpty() ? QStringLiteral("en-US") : etiquetaTmdb_);
+    if (!cliente->configurado() && !avisouTmdbDesligado_) {
+        avisouTmdbDesligado_ = true;
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: TMDB desligado, os títulos ficam com os dados dos painéis. Causa: %s",
+               qPrintable(cliente->problemaConfiguracao()));
+    }
+    return cliente;
+}
+
+QCoro::Task<> EstadoAppRaiz::mudarIdiomaDoCatalogo(QString etiqueta) {
+    QPointer<ControladorCatalogo> catalogo(catalogo_);
+    try {
+        auto mudanca = mudarIdiomaTmdb(catalogo, etiqueta, arranque_.definicoes);
+        co_await mudanca;
+    } catch (const XtreamException &e) {
+        qCInfo(zunaDiagnostico, "DiduZivo: catálogo não recarregado no novo idioma. Causa: %s",
+               qPrintable(e.texto()));
+    }
+}
+
 QStringList EstadoAppRaiz::idsPrioritarios() const {
     QStringList ids;
     if (arranque_.progresso) {
@@ -241,6 +271,9 @@ void EstadoAppRaiz::aoMudarIdioma() {
     const Idioma idioma = arranque_.idioma->idiomaEfetivo();
     etiquetaTmdb_ = etiquetaTmdb(idioma);
     QLocale::setDefault(QLocale(arranque_.idioma->nomeLocaleEfetivo()));
+    if (catalogo_) {
+        iniciarTarefa(mudarIdiomaDoCatalogo(etiquetaTmdb_));
+    }
 }
 
 void EstadoAppRaiz::removerPerfisApagados() {

@@ -15,6 +15,7 @@
 namespace zuna {
 
 class ClienteConta;
+class ClienteTmdb;
 class ControladorCatalogo;
 class EstadoGuardaSessao;
 class GestorLigacoesProfundas;
@@ -80,6 +81,10 @@ private:
     // What the catalogue holds before the linking screen starts it: the demo
     // catalogue, or (said once) stored sources that need their password again.
     QCoro::Task<> iniciarCatalogo();
+    // The catalogue's TMDB client for the current language; says once why it
+    // cannot send requests when TMDB is not configured.
+    std::shared_ptr<ClienteTmdb> criarClienteTmdb();
+    QCoro::Task<> mudarIdiomaDoCatalogo(QString etiqueta);
     void aoMudarPerfil();
     void aoMudarIdioma();
     void removerPerfisApagados();
@@ -104,6 +109,7 @@ private:
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
     QString etiquetaTmdb_;
+    bool avisouTmdbDesligado_ = false;
     bool iniciado_ = false;
 };
 

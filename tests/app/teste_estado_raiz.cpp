@@ -8,17 +8,24 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/fonte.h"
+#include "catalogue/ligacao_fontes.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
+#include "fontes_falsas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
+#include "metadata/cliente_tmdb.h"
 #include "platform/canais_nativos.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
+#include "sources/conta/repositorio_fontes.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/roteador.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -123,6 +130,38 @@ private Q_SLOTS:
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("pt-PT"));
         aguardar(arranque.e.idioma->definirIdioma(Idioma::es419));
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("es-MX"));
+    }
+
+    // The running program's catalogue holds a TMDB client in the interface's
+    // language from the start (the linking screen's loads take it); a language
+    // change switches it, and once sources are loaded loads them again.
+    void clienteTmdbSegueOIdioma() {
+        AmbienteTeste ambiente;
+        zuna::teste::PainelFalso painel(QStringLiteral("A"));
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ControladorCatalogo *catalogo = estado->catalogo();
+        QVERIFY(catalogo->clienteTmdb());
+        QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-BR"));
+        // No source yet: only the client changes.
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::ptPT));
+        QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-PT"));
+
+        OpcoesCargaCatalogo opcoes;
+        opcoes.clienteTmdb = catalogo->clienteTmdb();
+        aguardar(carregarCatalogo(catalogo,
+                                  fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(),
+                                                           QStringLiteral("u"), QStringLiteral("p"), std::nullopt,
+                                                           false}}),
+                                  arranque.e.definicoes, std::move(opcoes)),
+                 15000);
+        QVERIFY(catalogo->ligado());
+        const int geracao = catalogo->geracao();
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::es419));
+        QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("es-MX"));
+        QVERIFY(catalogo->geracao() > geracao);
+        QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
     }
 
     void catalogoCriadoAoIniciarEPublicado() {

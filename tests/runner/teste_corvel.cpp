@@ -210,12 +210,15 @@ private Q_SLOTS:
         QByteArray saida;
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /boas-vindas"), 30000);
         // The start button holds the focus: Return leads to the linking screen.
-        QTRY_VERIFY_WITH_TIMEOUT(premirNaJanelaZuna(QStringLiteral("Return")) &&
-                                     (QTest::qWait(1000), disse(processo, saida, "DiduZivo: rota /ligar")),
-                                 30000);
+        // Pressed again only while the welcome still shows: a second press
+        // reaching the linking screen would choose its focused demo button.
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /ligar") ||
+                                     (premirNaJanelaZuna(QStringLiteral("Return")) &&
+                                      (QTest::qWait(5000), disse(processo, saida, "DiduZivo: rota /ligar"))),
+                                 60000);
         // No list yet: the screen shows a pairing code.
         QTRY_VERIFY_WITH_TIMEOUT(conta.contagem(QStringLiteral("device-pair-key")) >= 1, 20000);
-        QVERIFY(!saida.contains("DiduZivo: rota /perfis"));
+        QVERIFY2(!saida.contains("DiduZivo: rota /perfis"), saida.constData());
         // The account gets its list; the screen's check finds it and the catalogue loads.
         comListas = true;
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
@@ -225,7 +228,8 @@ private Q_SLOTS:
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
 
-        // Started again: straight from the stored list to the profile picker.
+        // Started again: the linking screen opens first; the account's list (now
+        // written to the device) leads straight to the profile picker.
         conta.limparPedidos();
         saida.clear();
         processo.start(corvel, {});
@@ -233,6 +237,19 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
         QVERIFY2(saida.contains("DiduZivo: rota /ligar"), saida.constData());
         QVERIFY(!saida.contains("DiduZivo: rota /boas-vindas"));
+        QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+
+        // A third start with the account service failing: the list stored on the
+        // device alone reaches the profile picker, with no pairing code.
+        conta.responderErro(QStringLiteral("account-xtream-credentials"), QStringLiteral("indisponivel"), 503);
+        conta.limparPedidos();
+        saida.clear();
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
+        QVERIFY2(saida.contains("catálogo carregado"), saida.constData());
         QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));

@@ -20,6 +20,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "metadata/tmdb_exception.h"
 #include "platform/protecao_dados.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
@@ -367,6 +368,44 @@ private Q_SLOTS:
         QVERIFY(!EstadoEcraLigar::falhaAposSaida());
     }
 
+    // A start that fails before anything is on show reads by the failure's kind.
+    void falhaDoArranqueSegundoOTipo_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("painel") << 0;
+        QTest::newRow("tmdb") << 1;
+        QTest::newRow("vigia") << 2;
+        QTest::newRow("outra") << 3;
+    }
+    void falhaDoArranqueSegundoOTipo() {
+        QFETCH(int, tipo);
+        Cena c;
+        PainelFalso painel(QStringLiteral("A"));
+        c.fontes.gravarAgora({Fonte{QStringLiteral("g"), QStringLiteral("Guardada"), painel.base(), QStringLiteral("u"),
+                                    QStringLiteral("p"), std::nullopt, false}});
+        const std::exception_ptr falhas[] = {
+            erro(XtreamException::semLigacao(false, false)), erro(TmdbException::doEstado(503)),
+            erro(TempoEsgotado(QStringLiteral("o painel deixou de enviar dados"), std::chrono::seconds(240))),
+            erro(std::runtime_error("socket fechado em http://painel.test/get.php?password=segredo"))};
+        const std::exception_ptr falha = falhas[tipo];
+        OpcoesEcraLigar o = c.opcoes();
+        o.carregar = [falha](QPointer<ControladorCatalogo>, QList<FonteComCliente>, QPointer<Definicoes>,
+                             OpcoesCargaCatalogo) -> QCoro::Task<> {
+            auto espera = aposDuracao(std::chrono::milliseconds(5));
+            co_await Desfecho::aguardar(espera);
+            std::rethrow_exception(falha);
+        };
+        auto &ecra = c.abrir(o);
+        QTRY_VERIFY(ecra.modoCodigo());
+        const AppLocalizations &l = c.l();
+        const QString esperados[] = {
+            l.naoFoiPossivelLigarANenhumaDas(),
+            l.ligadoAoPainelMasOTmdbFalhou(l.origemRespondeuComErro(QStringLiteral("tmdb"), 503)),
+            l.aLigacaoEstaADemorarDemasiado(), l.falhaInesperada(QStringLiteral("socket fechado em http://painel.test"))};
+        QCOMPARE(ecra.erroCarga(), esperados[tipo]);
+        QVERIFY(!ecra.erroCarga().contains(QStringLiteral("segredo")));
+        QCOMPARE(c.roteador.localizacao(), QStringLiteral("/ligar"));
+    }
+
     void falhaDepoisDeSairVoltaALigarEOArranqueSeguinteEsperaPelaCarga() {
         Cena c;
         PainelFalso painel(QStringLiteral("A"));
@@ -457,6 +496,10 @@ private Q_SLOTS:
         // The same reason reads by the service it came from.
         QCOMPARE(mensagemErro(l, erro(EpgException(QStringLiteral("x"), MotivoFalha::semResposta))),
                  l.origemNaoRespondeuATempo(QStringLiteral("guia")));
+        QCOMPARE(mensagemErro(l, erro(TmdbException(QStringLiteral("x"), MotivoFalha::semResposta))),
+                 l.origemNaoRespondeuATempo(QStringLiteral("tmdb")));
+        QCOMPARE(mensagemErro(l, erro(TmdbException::doEstado(503))),
+                 l.origemRespondeuComErro(QStringLiteral("tmdb"), 503));
         QCOMPARE(mensagemErro(l, erro(AccountApiException(QStringLiteral("rate_limited"), MotivoFalha::servidor))),
                  l.demasiadasTentativasTenteDeNovo());
         QCOMPARE(mensagemErro(l, std::make_exception_ptr(QStringLiteral("texto lançado"))),

@@ -6,6 +6,7 @@
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "palco_qml.h"
+#include "responder_modal.h"
 #include "servico_conta_falso.h"
 #include "ui/navegacao/roteador.h"
 
@@ -13,6 +14,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -89,6 +91,61 @@ private Q_SLOTS:
             escuros += imagem.pixelColor(x, qRound(q.center().y())).lightness() < 60 ? 1 : 0;
         }
         QVERIFY2(escuros > 10, qPrintable(QString::number(escuros)));
+        // And a phone's reader gets the portal's login address with the code on show from it.
+        const QString recorte = QStringLiteral("%1/ligar_qr_%2x%3.png").arg(pasta).arg(tamanho.width()).arg(tamanho.height());
+        QVERIFY(imagem.copy(q.toAlignedRect().adjusted(-16, -16, 16, 16)).save(recorte));
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), recorte});
+        QVERIFY2(zbar.waitForFinished(20000), "zbarimg (zbar-tools) em falta?");
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("https://portal.zuna.test/account/login?code=") + caixa->property("text").toString());
+
+        // The three modals over the linking screen, each dismissed by Back.
+        const auto guardar = [&](const char *nome) {
+            QVERIFY(palco.janela().grabWindow().save(
+                QStringLiteral("%1/%2_%3x%4.png").arg(pasta, QLatin1String(nome)).arg(tamanho.width()).arg(tamanho.height())));
+        };
+        const QList<OpcaoEscolha> opcoes = {
+            {QStringLiteral("auto"), QStringLiteral("Automática"), QStringLiteral("A melhor que a rede aguenta"),
+             QStringLiteral("auto_awesome"), QStringLiteral("Qualidade")},
+            {QStringLiteral("1080"), QStringLiteral("1080p"), std::nullopt, std::nullopt, QStringLiteral("Qualidade")},
+            {QStringLiteral("720"), QStringLiteral("720p"), std::nullopt, std::nullopt, QStringLiteral("Qualidade")},
+            {QStringLiteral("pt"), QStringLiteral("Português"), std::nullopt, QStringLiteral("language"),
+             QStringLiteral("Áudio")},
+            {QStringLiteral("en"), QStringLiteral("English"), std::nullopt, QStringLiteral("language"),
+             QStringLiteral("Áudio")}};
+        OpcoesFolha lateral;
+        lateral.subtitulo = QStringLiteral("Filme de teste");
+        lateral.selecionado = QStringLiteral("1080");
+        QVERIFY(!teste::responderModal(palco, mostrarFolhaOpcoes(opcoes, QStringLiteral("Qualidade e áudio"), lateral),
+                                       [&] {
+                                           guardar("folha_lateral");
+                                           palco.clicar(Qt::Key_Escape);
+                                       })
+                     .has_value());
+        OpcoesFolha centrada = lateral;
+        centrada.centrado = true;
+        QVERIFY(!teste::responderModal(palco, mostrarFolhaOpcoes(opcoes, QStringLiteral("Qualidade e áudio"), centrada),
+                                       [&] {
+                                           guardar("folha_centrada");
+                                           palco.clicar(Qt::Key_Escape);
+                                       })
+                     .has_value());
+        QVERIFY(!teste::responderModal(palco, mostrarMenuAncorado(palco.item("botaoDemo"), opcoes, QStringLiteral("720")),
+                                       [&] {
+                                           guardar("menu_ancorado");
+                                           palco.clicar(Qt::Key_Escape);
+                                       })
+                     .has_value());
+        QVERIFY(!teste::responderModal(palco,
+                                       confirmarEliminacao(QStringLiteral("Apagar o perfil?"),
+                                                           QStringLiteral("O progresso e os favoritos deste perfil "
+                                                                          "deixam de existir."),
+                                                           QStringLiteral("Apagar")),
+                                       [&] {
+                                           guardar("confirmacao");
+                                           palco.clicar(Qt::Key_Escape);
+                                       }));
         estado->libertar();
     }
 };

@@ -3,6 +3,7 @@
 // and each component opened for real, answered by keys or dismissed.
 #include "aguardar.h"
 #include "palco_qml.h"
+#include "responder_modal.h"
 #include "ui/kit/modais.h"
 
 #include <QTest>
@@ -31,16 +32,6 @@ QList<OpcaoEscolha> opcoes(int n) {
     return r;
 }
 
-// Runs `tarefa` while `agir` answers the modal once it is on show.
-template <typename T, typename F> T responder(PalcoQml &palco, QCoro::Task<T> &&tarefa, F agir) {
-    QTimer::singleShot(0, [&palco, agir] {
-        QTRY_VERIFY(Modais::processo().aberto());
-        QTest::qWait(250); // the opening transition and the first frame
-        palco.esperarFrame();
-        agir();
-    });
-    return teste::aguardar(std::move(tarefa), 10000);
-}
 } // namespace
 
 class TesteModais : public QObject {
@@ -106,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(palco.carregar(palcoModais));
         OpcoesFolha o;
         o.selecionado = QStringLiteral("v4");
-        const auto escolha = responder(palco, mostrarFolhaOpcoes(opcoes(6), QStringLiteral("Qualidade"), o), [&palco] {
+        const auto escolha = teste::responderModal(palco, mostrarFolhaOpcoes(opcoes(6), QStringLiteral("Qualidade"), o), [&palco] {
             // The fifth option holds the focus and the check mark.
             auto *focado = palco.focado();
             QVERIFY(focado);
@@ -131,7 +122,7 @@ private Q_SLOTS:
         OpcoesFolha o;
         o.centrado = true;
         o.selecionado = QStringLiteral("nenhum");
-        const auto escolha = responder(palco, mostrarFolhaOpcoes(opcoes(3), QStringLiteral("Idioma"), o), [&palco] {
+        const auto escolha = teste::responderModal(palco, mostrarFolhaOpcoes(opcoes(3), QStringLiteral("Idioma"), o), [&palco] {
             QCOMPARE(palco.focado()->objectName(), QStringLiteral("opcao-0"));
             palco.clicar(Qt::Key_Escape);
         });
@@ -142,7 +133,7 @@ private Q_SLOTS:
         PalcoQml palco({1000, 700});
         QVERIFY(palco.carregar(palcoModais));
         QPointer<QQuickItem> ancora = palco.item("ancora");
-        const auto escolha = responder(palco, mostrarMenuAncorado(ancora, opcoes(20), QStringLiteral("v2")), [&palco] {
+        const auto escolha = teste::responderModal(palco, mostrarMenuAncorado(ancora, opcoes(20), QStringLiteral("v2")), [&palco] {
             auto *focado = palco.focado();
             QCOMPARE(focado->objectName(), QStringLiteral("menu-ancorado-2"));
             // Anchored 8 below the corner at (900, 600) of a 1000×700 overlay:
@@ -165,7 +156,7 @@ private Q_SLOTS:
     void confirmacaoSoDizSimPeloBotaoDeConfirmar() {
         PalcoQml palco({1000, 700});
         QVERIFY(palco.carregar(palcoModais));
-        const bool sim = responder(
+        const bool sim = teste::responderModal(
             palco, confirmarEliminacao(QStringLiteral("Apagar?"), QStringLiteral("Vai-se."), QStringLiteral("Apagar")),
             [&palco] {
                 // Cancel holds the focus; Up and Down keep it; Right reaches confirm.
@@ -181,7 +172,7 @@ private Q_SLOTS:
                 palco.clicar(Qt::Key_Return);
             });
         QVERIFY(sim);
-        const bool nao = responder(
+        const bool nao = teste::responderModal(
             palco, pedirConfirmacao(QStringLiteral("logout"), QStringLiteral("Sair?"), QString(), QStringLiteral("Sair")),
             [&palco] { palco.clicar(Qt::Key_Escape); });
         QVERIFY(!nao);

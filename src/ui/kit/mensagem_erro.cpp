@@ -4,6 +4,7 @@
 #include "account/mensagens_falha.h"
 #include "core/credenciais.h"
 #include "l10n/app_localizations.h"
+#include "metadata/tmdb_exception.h"
 #include "sources/guide/descarga_guia.h"
 #include "sources/xtream/xtream_exception.h"
 
@@ -23,6 +24,8 @@ QString textoBruto(std::exception_ptr falha) {
     } catch (const AccountApiException &e) {
         return e.texto();
     } catch (const EpgException &e) {
+        return e.texto();
+    } catch (const TmdbException &e) {
         return e.texto();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
@@ -54,6 +57,10 @@ QString mensagemErro(const AppLocalizations &l, std::exception_ptr falha) {
                 return l.naoFoiPossivelLigarASuaLista();
             }
             return descreverFalha(l, x.motivo(), x.origem(), x.numero(), limparCredenciais(x.mensagem()));
+        }
+        if (tipo == typeid(TmdbException)) {
+            const auto &t = static_cast<const TmdbException &>(e);
+            return descreverFalha(l, t.motivo(), OrigemFalha::tmdb, t.numero(), limparCredenciais(t.mensagem()));
         }
         if (tipo == typeid(EpgException)) {
             const auto &g = static_cast<const EpgException &>(e);

@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "metadata/tmdb_exception.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/configuracao.h"
 #include "platform/diagnostico.h"
@@ -65,6 +66,8 @@ std::function<QString(const AppLocalizations &)> textoFalhaArranque(std::excepti
         std::rethrow_exception(falha);
     } catch (const TempoEsgotado &) {
         return [](const AppLocalizations &l) { return l.aLigacaoEstaADemorarDemasiado(); };
+    } catch (const TmdbException &) {
+        return [falha](const AppLocalizations &l) { return l.ligadoAoPainelMasOTmdbFalhou(mensagemErro(l, falha)); };
     } catch (...) {
     }
     return [falha](const AppLocalizations &l) { return mensagemErro(l, falha); };
@@ -703,6 +706,8 @@ QCoro::Task<bool> EstadoEcraLigar::carregarCatalogo(QPointer<EstadoEcraLigar> eu
         }
         auto visivel = std::make_shared<Desfecho>();
         OpcoesCargaCatalogo opcoes;
+        // 6. The metadata client of the interface language, which the catalogue keeps.
+        opcoes.clienteTmdb = d.catalogo->clienteTmdb();
         if (!falhaAposSaidaProcesso) {
             opcoes.aoFicarVisivel = [visivel] { visivel->concluir(); };
         }
@@ -821,7 +826,10 @@ QCoro::Task<> EstadoEcraLigar::reverListasDaConta(DependenciasLigar d, OpcoesEcr
         }
         if (listasMudaram(guardadas, novas) && d.catalogo) {
             // The changed lists are loaded in full.
-            auto carga = zuna::carregarCatalogo(d.catalogo, fontesComClientes(novas, o.clientes), d.definicoes);
+            OpcoesCargaCatalogo opcoes;
+            opcoes.clienteTmdb = d.catalogo->clienteTmdb();
+            auto carga = zuna::carregarCatalogo(d.catalogo, fontesComClientes(novas, o.clientes), d.definicoes,
+                                                std::move(opcoes));
             co_await carga;
         }
     } catch (...) {
