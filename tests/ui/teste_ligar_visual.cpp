@@ -102,6 +102,9 @@ private Q_SLOTS:
 
         // The three modals over the linking screen, each dismissed by Back.
         const auto guardar = [&](const char *nome) {
+            // The initial focus lands a frame after opening; its fill eases in over 140 ms.
+            QTest::qWait(400);
+            palco.esperarFrame();
             QVERIFY(palco.janela().grabWindow().save(
                 QStringLiteral("%1/%2_%3x%4.png").arg(pasta, QLatin1String(nome)).arg(tamanho.width()).arg(tamanho.height())));
         };

@@ -169,6 +169,9 @@ private Q_SLOTS:
                 auto *icone = palco.item("iconeConfirmacao");
                 QVERIFY(icone);
                 QCOMPARE(icone->property("nome").toString(), QStringLiteral("delete_outline"));
+                // The font has that icon: the badge draws a glyph, not an empty circle.
+                auto *glifo = icone->findChild<QQuickItem *>(QStringLiteral("glifoIcone"));
+                QVERIFY(glifo && !glifo->property("text").toString().isEmpty());
                 palco.clicar(Qt::Key_Return);
             });
         QVERIFY(sim);

@@ -35,6 +35,7 @@ const QHash<QString, char32_t> &codigos() {
         {QStringLiteral("cloud_sync"), 0xEB5A},
         {QStringLiteral("dashboard"), 0xE871},
         {QStringLiteral("delete"), 0xE872},
+        {QStringLiteral("delete_outline"), 0xE92E},
         {QStringLiteral("devices"), 0xE1B1},
         {QStringLiteral("done"), 0xE876},
         {QStringLiteral("download"), 0xF090},
