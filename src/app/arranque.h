@@ -22,6 +22,7 @@ class ListaFavoritos;
 class ListaPerfis;
 class ProgressoVisualizacao;
 class RegistoErros;
+class ServicosNativos;
 
 // Owns what start-up and the root state create, and lets it go in the reverse
 // order of creation, so no store outlives the preference store it writes to.
@@ -43,6 +44,8 @@ struct EstadoArranque {
     ProgressoVisualizacao *progresso = nullptr;
     Definicoes *definicoes = nullptr;
     ArmazemMetricasPlayer *metricas = nullptr;
+    // What the runner offers (the window's drawing, for the player's picture); may be null.
+    ServicosNativos *servicos = nullptr;
 };
 const EstadoArranque &estadoArranque();
 

@@ -13,6 +13,7 @@
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/ligacao_fontes.h"
+#include "core/ajustes_sessao_player.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
@@ -20,6 +21,8 @@
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
 #include "platform/armazem_preferencias.h"
+#include "player/gestor_player.h"
+#include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "sources/xtream/xtream_exception.h"
@@ -53,7 +56,7 @@ QString etiquetaTmdb(Idioma idioma) {
 EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
     : QObject(parent), arranque_(arranque) {
     criarCampos();
-    escopo_ = new EscopoApp(arranque_, *this, this);
+    construirEscopo();
 }
 
 EstadoAppRaiz::~EstadoAppRaiz() {
@@ -63,6 +66,7 @@ EstadoAppRaiz::~EstadoAppRaiz() {
 void EstadoAppRaiz::criarCampos() {
     auto &armazem = *arranque_.preferencias;
     const Relogio &relogio = Relogio::sistema();
+    ajustesSessao_ = new AjustesSessaoPlayer(this);
     faixasSerie_ = new MemoriaFaixasSerie(armazem, relogio, this);
     fontes_ = new RepositorioFontes(armazem, nullptr, this);
     ordemVod_ = new PreferenciasOrdemVod(armazem, relogio, this);
@@ -71,6 +75,16 @@ void EstadoAppRaiz::criarCampos() {
     listaEspera_ = new ListaEspera(armazem, relogio, this);
     canaisFavoritos_ = ListaFavoritos::criarCanais(armazem, relogio, this);
     historicoCanais_ = new HistoricoCanais(armazem, relogio, this);
+}
+
+void EstadoAppRaiz::construirEscopo() {
+    // The holder exists from here on; the engine under it only once a stream
+    // starts, so a run that never plays never starts libmpv.
+    const ServicosNativos *servicos = arranque_.servicos;
+    gestorPlayer_ = new GestorPlayer(
+        ajustesSessao_, [servicos] { return criarControladorPlayer(servicos, nullptr); }, true, nullptr,
+        this);
+    escopo_ = new EscopoApp(arranque_, *this, this);
 }
 
 void EstadoAppRaiz::iniciar() {
@@ -232,6 +246,9 @@ QObject *EscopoApp::catalogo() const {
 QObject *EscopoApp::perfis() const {
     return arranque_.perfis;
 }
+QObject *EscopoApp::ajustesSessaoPlayer() const {
+    return estado_.ajustesSessaoPlayer();
+}
 QObject *EscopoApp::progresso() const {
     return arranque_.progresso;
 }
@@ -267,6 +284,9 @@ QObject *EscopoApp::sorteio() const {
 }
 QObject *EscopoApp::metricas() const {
     return arranque_.metricas;
+}
+QObject *EscopoApp::gestorPlayer() const {
+    return estado_.gestorPlayer();
 }
 QObject *EscopoApp::idioma() const {
     return arranque_.idioma;

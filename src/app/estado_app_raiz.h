@@ -12,7 +12,9 @@
 
 namespace zuna {
 
+class AjustesSessaoPlayer;
 class ControladorCatalogo;
+class GestorPlayer;
 class HistoricoCanais;
 class HistoricoSorteio;
 class ListaEspera;
@@ -39,6 +41,9 @@ public:
     void libertar();
 
     EscopoApp *escopo() const { return escopo_; }
+    AjustesSessaoPlayer *ajustesSessaoPlayer() const { return ajustesSessao_; }
+    // Created with the scope; its controller only when a stream is first started.
+    GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
     QString perfilAtual() const { return perfilAtual_; }
     QString etiquetaTmdbAtual() const { return etiquetaTmdb_; }
 
@@ -61,6 +66,8 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    // The objects the scope publishes that come into being with it, then the scope.
+    void construirEscopo();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
     void aoMudarPerfil();
@@ -69,6 +76,7 @@ private:
     QCoro::Task<> carregarPerfilNovo(QString perfil);
 
     EstadoArranque arranque_;
+    AjustesSessaoPlayer *ajustesSessao_ = nullptr;
     MemoriaFaixasSerie *faixasSerie_ = nullptr;
     RepositorioFontes *fontes_ = nullptr;
     PreferenciasOrdemVod *ordemVod_ = nullptr;
@@ -78,6 +86,7 @@ private:
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
+    GestorPlayer *gestorPlayer_ = nullptr;
     EscopoApp *escopo_ = nullptr;
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
@@ -91,6 +100,7 @@ class EscopoApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
+    Q_PROPERTY(QObject *ajustesSessaoPlayer READ ajustesSessaoPlayer CONSTANT)
     Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
     Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
     Q_PROPERTY(QObject *favoritos READ favoritos CONSTANT)
@@ -103,6 +113,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
     Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
+    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayer CONSTANT)
     Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
@@ -113,6 +124,7 @@ public:
 
     QObject *catalogo() const;
     QObject *perfis() const;
+    QObject *ajustesSessaoPlayer() const;
     QObject *progresso() const;
     QObject *definicoes() const;
     QObject *favoritos() const;
@@ -125,6 +137,7 @@ public:
     QObject *ordemVod() const;
     QObject *sorteio() const;
     QObject *metricas() const;
+    QObject *gestorPlayer() const;
     QObject *idioma() const;
 
 private:
