@@ -1,5 +1,5 @@
-// The root of the interface: global keys and TV scaling around the pages.
-// The root state fills it as its screens arrive.
+// The root of the interface: global keys and TV scaling around the router's
+// pages, with the catalogue's refinement banner above every page.
 import QtQuick
 import Zuna
 
@@ -9,24 +9,23 @@ AtalhosTeclado {
     EscalaTv {
         anchors.fill: parent
 
-        FundoEcra {
+        Item {
             anchors.fill: parent
-        }
+            clip: true
 
-        Column {
-            anchors.centerIn: parent
-            spacing: 16
-
-            LogotipoTexto {
-                anchors.horizontalCenter: parent.horizontalCenter
+            FundoEcra {
+                anchors.fill: parent
             }
 
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: Localizacoes.mensagens.texto("aCarregar")
-                color: Tema.textoSecundario
-                font.family: Tema.fonteCorpo
-                font.pixelSize: 18
+            VistaRoteador {
+                objectName: "vistaRoteador"
+                anchors.fill: parent
+                focus: true
+            }
+
+            Loader {
+                anchors.fill: parent
+                source: EscopoApp.roteador.enderecoEcra("AvisoAfinacao")
             }
         }
     }

@@ -26,6 +26,10 @@
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "sources/xtream/xtream_exception.h"
+#include "platform/canais_nativos.h"
+#include "ui/navegacao/gestor_ligacoes_profundas.h"
+#include "ui/navegacao/guarda_sessao.h"
+#include "ui/navegacao/roteador.h"
 
 #include <QLocale>
 
@@ -118,8 +122,25 @@ void EstadoAppRaiz::iniciar() {
         connect(arranque_.idioma, &ControladorIdioma::mudou, this, &EstadoAppRaiz::aoMudarIdioma);
         etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
     }
+    criarNavegacao();
     EscopoApp::definirAtual(escopo_);
     iniciarTarefa(iniciarCatalogo());
+}
+
+void EstadoAppRaiz::criarNavegacao() {
+    if (!roteador_) {
+        // No update service speaks to this build yet, so no offer can open the update screen first.
+        const bool vistas = arranque_.definicoes && arranque_.definicoes->boasVindasVistas();
+        roteador_ = new Roteador(localizacaoInicial(vistas, std::nullopt), {continuacaoAtualizacao(vistas)}, this);
+        guarda_ = new EstadoGuardaSessao(roteador_, catalogo_, {}, this);
+        GestorLigacoesProfundas::Dependencias d;
+        d.roteador = roteador_;
+        d.perfis = arranque_.perfis;
+        d.catalogo = catalogo_;
+        d.canal = &CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
+        ligacoesProfundas_ = new GestorLigacoesProfundas(std::move(d), this);
+    }
+    iniciarTarefa(ligacoesProfundas_->iniciar());
 }
 
 QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
@@ -172,6 +193,9 @@ void EstadoAppRaiz::libertar() {
     }
     if (arranque_.idioma) {
         disconnect(arranque_.idioma, nullptr, this, nullptr);
+    }
+    if (ligacoesProfundas_) {
+        ligacoesProfundas_->terminar();
     }
 }
 
@@ -242,6 +266,9 @@ void EscopoApp::definirAtual(EscopoApp *escopo) {
 
 QObject *EscopoApp::catalogo() const {
     return estado_.catalogo();
+}
+Roteador *EscopoApp::roteador() const {
+    return estado_.roteador();
 }
 QObject *EscopoApp::perfis() const {
     return arranque_.perfis;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/arranque.h"
+#include "ui/navegacao/roteador.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,8 @@ namespace zuna {
 class AjustesSessaoPlayer;
 class ControladorCatalogo;
 class GestorPlayer;
+class EstadoGuardaSessao;
+class GestorLigacoesProfundas;
 class HistoricoCanais;
 class HistoricoSorteio;
 class ListaEspera;
@@ -57,6 +60,9 @@ public:
     HistoricoCanais *historicoCanais() const { return historicoCanais_; }
     // Created when the root state starts.
     ControladorCatalogo *catalogo() const { return catalogo_; }
+    // Created when the root state starts, with the deep links and the session guard.
+    Roteador *roteador() const { return roteador_; }
+    GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
 
@@ -68,6 +74,7 @@ private:
     void criarCampos();
     // The objects the scope publishes that come into being with it, then the scope.
     void construirEscopo();
+    void criarNavegacao();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
     void aoMudarPerfil();
@@ -87,6 +94,9 @@ private:
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
     GestorPlayer *gestorPlayer_ = nullptr;
+    Roteador *roteador_ = nullptr;
+    EstadoGuardaSessao *guarda_ = nullptr;
+    GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
     EscopoApp *escopo_ = nullptr;
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
@@ -99,6 +109,7 @@ private:
 class EscopoApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
     Q_PROPERTY(QObject *ajustesSessaoPlayer READ ajustesSessaoPlayer CONSTANT)
     Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
@@ -123,6 +134,7 @@ public:
     static void definirAtual(EscopoApp *escopo);
 
     QObject *catalogo() const;
+    Roteador *roteador() const;
     QObject *perfis() const;
     QObject *ajustesSessaoPlayer() const;
     QObject *progresso() const;

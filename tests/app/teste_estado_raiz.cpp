@@ -6,6 +6,7 @@
 #include "account/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "arranque_teste.h"
 #include "app/estado_app_raiz.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/ajustes_sessao_player.h"
@@ -16,6 +17,9 @@
 #include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servidor_teste.h"
+#include "platform/canais_nativos.h"
+#include "ui/navegacao/gestor_ligacoes_profundas.h"
+#include "ui/navegacao/roteador.h"
 
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -27,25 +31,7 @@ using zuna::teste::AmbienteTeste;
 using zuna::teste::ServidorTeste;
 
 namespace {
-// The stores start-up hands to the root state, over the test's preference store.
-struct Arranque {
-    explicit Arranque(ArmazemPreferencias &a) : armazem(a) {
-        e.dono = new DonoProcesso;
-        e.preferencias = &armazem;
-        e.idioma = new ControladorIdioma(armazem, {{QStringLiteral("pt"), QStringLiteral("BR")}}, e.dono);
-        e.perfis = new ListaPerfis(armazem, QStringLiteral("Perfil"), e.dono);
-        e.favoritos = new ListaFavoritos(armazem, Relogio::sistema(), ListaFavoritos::nomeTitulos,
-                                         ListaFavoritos::chaveAntigaTitulos, e.dono);
-        e.progresso = new ProgressoVisualizacao(armazem, Relogio::sistema(), e.dono);
-        e.definicoes = new Definicoes(&armazem, e.dono);
-        e.metricas = new ArmazemMetricasPlayer(armazem, e.dono);
-        aguardar(e.idioma->carregarPreferencia(false));
-        aguardar(e.perfis->carregar());
-    }
-    ~Arranque() { delete e.dono; }
-    ArmazemPreferencias &armazem;
-    EstadoArranque e;
-};
+using Arranque = zuna::teste::ArranqueTeste;
 
 Perfil perfil(const QString &id) {
     Perfil p = Perfil::predefinido(QStringLiteral("Outro"));
@@ -58,6 +44,33 @@ class TesteEstadoRaiz : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void criaORoteadorEAsLigacoesProfundas_data() {
+        QTest::addColumn<bool>("boasVindasVistas");
+        QTest::addColumn<QString>("primeiro");
+        QTest::newRow("primeira vez") << false << "/boas-vindas";
+        QTest::newRow("boas-vindas vistas") << true << "/ligar";
+    }
+    void criaORoteadorEAsLigacoesProfundas() {
+        QFETCH(bool, boasVindasVistas);
+        QFETCH(QString, primeiro);
+        AmbienteTeste ambiente;
+        Arranque arranque(ambiente.armazem());
+        arranque.e.definicoes->definirBoasVindasVistas(boasVindasVistas);
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        QVERIFY(estado->roteador());
+        QCOMPARE(estado->roteador()->localizacao(), primeiro);
+        QCOMPARE(estado->escopo()->roteador(), estado->roteador());
+        // The deep links listen on their channel until the root view ends.
+        auto &canal = CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
+        QVERIFY(canal.temTratador());
+        aguardar(canal.receber(QStringLiteral("abrir"),
+                               QStringLiteral("zunavista://abrir?tipo=titulo&id=t1&perfil=p1")));
+        QVERIFY(estado->ligacoesProfundas()->pendente());
+        estado->libertar();
+        QVERIFY(!canal.temTratador());
+    }
+
     void mudarParaOutroPerfilRecarregaOsArmazens() {
         AmbienteTeste ambiente;
         ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p2.canais_favoritos"),
