@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -62,6 +63,22 @@ void capturarDiagnostico(QtMsgType tipo, const QMessageLogContext &contexto, con
     if (anterior) {
         anterior(tipo, contexto, texto);
     }
+}
+
+// Whether something listens on 127.0.0.1:`porta` (the kernel's socket table).
+bool aEscutar(quint16 porta) {
+    QFile tabela(QStringLiteral("/proc/net/tcp"));
+    if (!tabela.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray local = "0100007F:" + QByteArray::number(porta, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &linha : tabela.readAll().split('\n')) {
+        const QList<QByteArray> campos = linha.simplified().split(' ');
+        if (campos.size() > 3 && campos.at(1) == local && campos.at(3) == "0A") {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A port nothing listens on right now.
@@ -274,9 +291,12 @@ private Q_SLOTS:
         }
         // The video surface comes up and makes its render context.
         ligacao->definirContextoRender(true);
+        // Waiting for what must not happen takes less time than for what must.
+        const bool esperado = depois == QStringLiteral("nada");
         const bool pedido =
-            esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty(); }, 1500);
-        QCOMPARE(pedido, depois == QStringLiteral("nada"));
+            esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty(); },
+                       esperado ? 15000 : 1500);
+        QCOMPARE(pedido, esperado);
         if (depois == QStringLiteral("parar")) {
             QCOMPARE(controlador.estado(), EstadoPlayer::parado);
         }
@@ -350,7 +370,8 @@ private Q_SLOTS:
 
     void rtmpTocaDoServidorLocal() {
         // ffmpeg itself serves the film over RTMP, as a channel's origin would.
-        const QString url = QStringLiteral("rtmp://127.0.0.1:%1/live/canal").arg(portaLivre());
+        const quint16 porta = portaLivre();
+        const QString url = QStringLiteral("rtmp://127.0.0.1:%1/live/canal").arg(porta);
         QProcess origem;
         origem.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         origem.start(QStringLiteral("ffmpeg"),
@@ -359,16 +380,19 @@ private Q_SLOTS:
                       pasta_.path() + QStringLiteral("/filme.mp4"), QStringLiteral("-c"),
                       QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("flv"),
                       QStringLiteral("-listen"), QStringLiteral("1"), url});
+        const auto parar = qScopeGuard([&origem] {
+            origem.kill();
+            origem.waitForFinished();
+        });
         QVERIFY(origem.waitForStarted());
-        rodarCiclo(500); // until it listens
+        // It serves one client only: watch for its socket instead of knocking on it.
+        QVERIFY(esperarQue([porta] { return aEscutar(porta); }, 20000));
         Sessao s;
         aguardar(s.controlador->abrir(QUrl(url), true));
         QVERIFY(s.esperarEstado(EstadoPlayer::aTocar, 20000));
         QVERIFY(esperarQue([&] { return s.ultimo().info.has_value(); }, 5000));
         QCOMPARE(s.ultimo().info->altura, 240);
         aguardar(s.controlador->parar());
-        origem.kill();
-        origem.waitForFinished();
     }
 
     // Stream addresses carry the panel account: the engine checks the server's
