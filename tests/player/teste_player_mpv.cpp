@@ -43,6 +43,15 @@ struct Sessao {
                              }
                          });
     }
+    ~Sessao() {
+        // The engine drops the requests it has not answered when it goes, and
+        // never resumes them: a stop first lets the controller's reads finish.
+        try {
+            aguardar(controlador->parar());
+        } catch (const std::exception &) {
+        }
+        rodarCiclo(200);
+    }
     InstantaneoPlayer ultimo() const { return controlador->ultimoInstantaneo(); }
     bool esperarEstado(EstadoPlayer e, int limiteMs = 15000) {
         const bool ok = esperarQue([&] { return controlador->estado() == e; }, limiteMs);
