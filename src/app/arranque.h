@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zuna {
 
@@ -46,6 +47,8 @@ struct EstadoArranque {
     ArmazemMetricasPlayer *metricas = nullptr;
     // What the runner offers (the window's drawing, for the player's picture); may be null.
     ServicosNativos *servicos = nullptr;
+    // The account this device is signed in to, as stored on it; none until read.
+    std::optional<QString> contaSessao;
 };
 const EstadoArranque &estadoArranque();
 

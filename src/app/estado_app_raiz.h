@@ -10,10 +10,12 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 namespace zuna {
 
 class AjustesSessaoPlayer;
+class ClienteConta;
 class ControladorCatalogo;
 class GestorPlayer;
 class EstadoGuardaSessao;
@@ -24,6 +26,7 @@ class ListaEspera;
 class MemoriaFaixasSerie;
 class PreferenciasOrdemVod;
 class RepositorioFontes;
+class ServicoAparelho;
 class SinaisGosto;
 class EscopoApp;
 enum class Idioma;
@@ -60,6 +63,9 @@ public:
     HistoricoCanais *historicoCanais() const { return historicoCanais_; }
     // Created when the root state starts.
     ControladorCatalogo *catalogo() const { return catalogo_; }
+    // The device's identity and account; created when the root state starts,
+    // with no request until a screen prepares it.
+    ServicoAparelho *aparelho() const { return aparelho_; }
     // Created when the root state starts, with the deep links and the session guard.
     Roteador *roteador() const { return roteador_; }
     GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
@@ -74,6 +80,9 @@ private:
     void criarCampos();
     // The objects the scope publishes that come into being with it, then the scope.
     void construirEscopo();
+    // The device service, and the catalogue's account calls (expiry reports,
+    // the account's lists) through a client of the catalogue's own.
+    void criarServicosConta();
     void criarNavegacao();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
@@ -94,6 +103,8 @@ private:
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
     GestorPlayer *gestorPlayer_ = nullptr;
+    ServicoAparelho *aparelho_ = nullptr;
+    std::shared_ptr<ClienteConta> contaCatalogo_;
     Roteador *roteador_ = nullptr;
     EstadoGuardaSessao *guarda_ = nullptr;
     GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
@@ -125,6 +136,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
     Q_PROPERTY(QObject *gestorPlayer READ gestorPlayer CONSTANT)
+    Q_PROPERTY(QObject *aparelho READ aparelho CONSTANT)
     Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
@@ -150,6 +162,7 @@ public:
     QObject *sorteio() const;
     QObject *metricas() const;
     QObject *gestorPlayer() const;
+    QObject *aparelho() const;
     QObject *idioma() const;
 
 private:

@@ -12,14 +12,14 @@
 #include "player/gestor_player.h"
 #include "player/motor_media.h"
 #include "relogio_teste.h"
+#include "servidor_sem_fim.h"
 #include "servidor_teste.h"
 #include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QSslConfiguration>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <clocale>
 
 using namespace zuna;
@@ -77,41 +77,6 @@ RespostaTeste redirecionar(const QString &destino) {
     r.cabecalhos.append(qMakePair(QByteArray("Location"), destino.toUtf8()));
     return r;
 }
-
-// A server whose reply never ends: the playlist's first line, then blank lines
-// for as long as the client reads. Counts what it managed to send.
-class ServidorSemFim : public QTcpServer {
-public:
-    qint64 enviados = 0;
-    ServidorSemFim() {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *s = nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                s->readAll();
-                if (s->property("respondido").toBool()) {
-                    return;
-                }
-                s->setProperty("respondido", true);
-                enviar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n"
-                          "Connection: close\r\n\r\n#EXTM3U\n");
-            });
-            connect(s, &QTcpSocket::bytesWritten, s, [this, s] {
-                if (s->bytesToWrite() < 256 * 1024) {
-                    enviar(s, QByteArray(256 * 1024, '\n'));
-                }
-            });
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/sem-fim.m3u8").arg(serverPort())); }
-
-private:
-    void enviar(QTcpSocket *s, const QByteArray &dados) {
-        enviados += dados.size();
-        s->write(dados);
-    }
-};
 
 } // namespace
 
@@ -843,16 +808,23 @@ private Q_SLOTS:
         }
     }
 
+    // While this thread is busy the network stack holds at most the master's
+    // limit: an endless body is not read into memory behind the player's back.
     void mestraComCorpoSemFim() {
-        ServidorSemFim servidor;
+        ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl",
+                              QByteArray(64 * 1024, '\n'), 256LL * 1024 * 1024);
+        const QUrl url = semFim.url(QStringLiteral("/sem-fim.m3u8"));
         Banco b;
-        aguardar(b.controlador->abrir(servidor.url(), false));
+        auto abertura = b.controlador->abrir(url, false);
+        QThread::msleep(1500);
+        const qint64 mb = semFim.enviados() / (1024 * 1024);
+        semFim.parar();
+        aguardar(std::move(abertura));
+        QVERIFY2(mb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(mb)));
+        // No master from it: the address itself is loaded.
         QVERIFY(!b.controlador->mestraHls());
-        QVERIFY(b.controlador->eNaoMestra(servidor.url()));
-        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load ") + servidor.url().toString());
-        // Reading stopped at the limit: what the server got out is the limit
-        // plus what the loopback's socket buffers hold, not an endless stream.
-        QVERIFY2(servidor.enviados < 64 * 1024 * 1024, qPrintable(QString::number(servidor.enviados)));
+        QVERIFY(b.controlador->eNaoMestra(url));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load ") + url.toString());
     }
 
     void paragemEAberturaEsquecemOCarregamentoRetido() {
