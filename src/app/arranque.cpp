@@ -90,6 +90,7 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
 
     // 5. The media engine.
     inicializarMotorMedia();
+    e.servicos = anfitriao.servicos;
 
     // 6. The facts this device gives the account service.
     co_await identificarAparelho();

@@ -17,6 +17,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/ligacao_fontes.h"
+#include "core/ajustes_sessao_player.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
@@ -27,6 +28,8 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/canais_nativos.h"
 #include "platform/configuracao.h"
+#include "player/gestor_player.h"
+#include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "sources/xtream/xtream_exception.h"
@@ -90,7 +93,7 @@ QString etiquetaTmdb(Idioma idioma) {
 EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
     : QObject(parent), arranque_(arranque) {
     criarCampos();
-    escopo_ = new EscopoApp(arranque_, *this, this);
+    construirEscopo();
 }
 
 EstadoAppRaiz::~EstadoAppRaiz() {
@@ -100,6 +103,7 @@ EstadoAppRaiz::~EstadoAppRaiz() {
 void EstadoAppRaiz::criarCampos() {
     auto &armazem = *arranque_.preferencias;
     const Relogio &relogio = Relogio::sistema();
+    ajustesSessao_ = new AjustesSessaoPlayer(this);
     faixasSerie_ = new MemoriaFaixasSerie(armazem, relogio, this);
     fontes_ = new RepositorioFontes(armazem, nullptr, this);
     ordemVod_ = new PreferenciasOrdemVod(armazem, relogio, this);
@@ -108,6 +112,16 @@ void EstadoAppRaiz::criarCampos() {
     listaEspera_ = new ListaEspera(armazem, relogio, this);
     canaisFavoritos_ = ListaFavoritos::criarCanais(armazem, relogio, this);
     historicoCanais_ = new HistoricoCanais(armazem, relogio, this);
+}
+
+void EstadoAppRaiz::construirEscopo() {
+    // The holder exists from here on; the engine under it only once a stream
+    // starts, so a run that never plays never starts libmpv.
+    const ServicosNativos *servicos = arranque_.servicos;
+    gestorPlayer_ = new GestorPlayer(
+        ajustesSessao_, [servicos] { return criarControladorPlayer(servicos, nullptr); }, true, nullptr,
+        this);
+    escopo_ = new EscopoApp(arranque_, *this, this);
 }
 
 void EstadoAppRaiz::iniciar() {
@@ -347,6 +361,9 @@ Roteador *EscopoApp::roteador() const {
 QObject *EscopoApp::perfis() const {
     return arranque_.perfis;
 }
+QObject *EscopoApp::ajustesSessaoPlayer() const {
+    return estado_.ajustesSessaoPlayer();
+}
 QObject *EscopoApp::progresso() const {
     return arranque_.progresso;
 }
@@ -382,6 +399,9 @@ QObject *EscopoApp::sorteio() const {
 }
 QObject *EscopoApp::metricas() const {
     return arranque_.metricas;
+}
+QObject *EscopoApp::gestorPlayer() const {
+    return estado_.gestorPlayer();
 }
 QObject *EscopoApp::aparelho() const {
     return estado_.aparelho();

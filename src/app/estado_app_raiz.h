@@ -14,9 +14,11 @@
 
 namespace zuna {
 
+class AjustesSessaoPlayer;
 class ClienteConta;
 class ClienteTmdb;
 class ControladorCatalogo;
+class GestorPlayer;
 class EstadoGuardaSessao;
 class GestorLigacoesProfundas;
 class HistoricoCanais;
@@ -46,6 +48,9 @@ public:
     void libertar();
 
     EscopoApp *escopo() const { return escopo_; }
+    AjustesSessaoPlayer *ajustesSessaoPlayer() const { return ajustesSessao_; }
+    // Created with the scope; its controller only when a stream is first started.
+    GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
     QString perfilAtual() const { return perfilAtual_; }
     QString etiquetaTmdbAtual() const { return etiquetaTmdb_; }
 
@@ -74,6 +79,8 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    // The objects the scope publishes that come into being with it, then the scope.
+    void construirEscopo();
     // The device service, and the catalogue's account calls (expiry reports,
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
@@ -90,6 +97,7 @@ private:
     QCoro::Task<> carregarPerfilNovo(QString perfil);
 
     EstadoArranque arranque_;
+    AjustesSessaoPlayer *ajustesSessao_ = nullptr;
     MemoriaFaixasSerie *faixasSerie_ = nullptr;
     RepositorioFontes *fontes_ = nullptr;
     PreferenciasOrdemVod *ordemVod_ = nullptr;
@@ -99,6 +107,7 @@ private:
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
+    GestorPlayer *gestorPlayer_ = nullptr;
     ServicoAparelho *aparelho_ = nullptr;
     std::shared_ptr<ClienteConta> contaCatalogo_;
     Roteador *roteador_ = nullptr;
@@ -119,6 +128,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
+    Q_PROPERTY(QObject *ajustesSessaoPlayer READ ajustesSessaoPlayer CONSTANT)
     Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
     Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
     Q_PROPERTY(QObject *favoritos READ favoritos CONSTANT)
@@ -131,6 +141,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
     Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
+    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayer CONSTANT)
     Q_PROPERTY(QObject *aparelho READ aparelho CONSTANT)
     Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
 public:
@@ -143,6 +154,7 @@ public:
     QObject *catalogo() const;
     Roteador *roteador() const;
     QObject *perfis() const;
+    QObject *ajustesSessaoPlayer() const;
     QObject *progresso() const;
     QObject *definicoes() const;
     QObject *favoritos() const;
@@ -155,6 +167,7 @@ public:
     QObject *ordemVod() const;
     QObject *sorteio() const;
     QObject *metricas() const;
+    QObject *gestorPlayer() const;
     QObject *aparelho() const;
     QObject *idioma() const;
 

@@ -1,5 +1,6 @@
 // The root state: what a profile switch, a profile deletion and a language
 // change do to the stores it owns and publishes.
+#include "account/historico_canais.h"
 #include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
 #include "account/progresso_visualizacao.h"
@@ -11,6 +12,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/fonte.h"
+#include "core/ajustes_sessao_player.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "fontes_falsas.h"
@@ -18,19 +20,23 @@
 #include "l10n/idioma.h"
 #include "metadata/cliente_tmdb.h"
 #include "platform/canais_nativos.h"
+#include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
+#include "servidor_teste.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/roteador.h"
 #include "utilitarios_teste.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace zuna;
 using zuna::teste::aguardar;
 using zuna::teste::AmbienteTeste;
+using zuna::teste::ServidorTeste;
 
 namespace {
 using Arranque = zuna::teste::ArranqueTeste;
@@ -152,6 +158,53 @@ private Q_SLOTS:
         QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-PT"));
         QVERIFY(catalogo->geracao() > geracao);
         QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
+    }
+
+    // The player's session factors come first of everything the root state
+    // creates; the holder comes with the scope, which publishes both where the
+    // screens look for them.
+    void playerECriadoEPublicado() {
+        AmbienteTeste ambiente;
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        AjustesSessaoPlayer *ajustes = estado->ajustesSessaoPlayer();
+        GestorPlayer *gestor = estado->gestorPlayer();
+        QVERIFY(ajustes && gestor);
+        const QObjectList filhos = estado->children();
+        QCOMPARE(filhos.constFirst(), ajustes);
+        QVERIFY(filhos.indexOf(gestor) > filhos.indexOf(static_cast<QObject *>(estado->historicoCanais())));
+        QVERIFY(filhos.indexOf(gestor) < filhos.indexOf(estado->escopo()));
+
+        EscopoApp *escopo = estado->escopo();
+        QCOMPARE(escopo->ajustesSessaoPlayer(), ajustes);
+        QCOMPARE(escopo->gestorPlayer(), gestor);
+        // In the scope's own order: after the profiles, and after the metrics store.
+        const QMetaObject *meta = escopo->metaObject();
+        const auto indice = [meta](const char *nome) { return meta->indexOfProperty(nome); };
+        QCOMPARE(indice("ajustesSessaoPlayer"), indice("perfis") + 1);
+        QCOMPARE(indice("gestorPlayer"), indice("metricas") + 1);
+
+        // Both factors start at 1.0, change for the run only, and never reach the store.
+        QCOMPARE(ajustes->primeiroFator(), 1.0);
+        QCOMPARE(ajustes->velocidade(), 1.0);
+        QSignalSpy mudou(ajustes, &AjustesSessaoPlayer::mudou);
+        const QStringList chavesAntes = ambiente.armazem().chaves();
+        ajustes->definirVelocidade(1.25);
+        ajustes->definirVelocidade(1.25);
+        QCOMPARE(mudou.size(), 1);
+        QCOMPARE(ambiente.armazem().chaves(), chavesAntes);
+
+        // The holder gives the real controller and applies the run's speed after a start.
+        ServidorTeste servidor;
+        aguardar(gestor->preabrirStream(servidor.url(QStringLiteral("/canal.ts")), true));
+        ControladorPlayer *player = gestor->obterPlayer();
+        QVERIFY(player);
+        QCOMPARE(player->nomeMotor(), QStringLiteral("libmpv"));
+        QCOMPARE(gestor->enderecoPreaberto(), servidor.url(QStringLiteral("/canal.ts")));
+        const auto velocidade = aguardar(player->lerPropriedade(QStringLiteral("speed")));
+        QVERIFY(velocidade);
+        QCOMPARE(velocidade->toDouble(), 1.25);
+        aguardar(gestor->libertar());
     }
 
     void catalogoCriadoAoIniciarEPublicado() {
