@@ -19,16 +19,13 @@ namespace {
 std::atomic<qint64> g_bytes{0};
 std::atomic<qint64> g_ultimaMs{-1};
 std::atomic<const Relogio *> g_relogio{nullptr};
+} // namespace
 
-// Failures of the exchange itself. Every other error code that comes with an
-// HTTP status only restates that status (400 arrives as an "invalid
-// operation", 404 as "content not found"), so the reply stands.
 bool erroDeTransporte(QNetworkReply::NetworkError erro) {
     const int codigo = static_cast<int>(erro);
     return (codigo >= 1 && codigo <= 99) || erro == QNetworkReply::ProtocolUnknownError ||
            erro == QNetworkReply::ProtocolFailure;
 }
-} // namespace
 
 void registarAtividade(qint64 bytes) {
     g_bytes.fetch_add(bytes, std::memory_order_relaxed);
@@ -129,6 +126,7 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     QNetworkReply *nova = pedido.metodo == "GET"
                               ? gestor->get(pedidoQt)
                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
+    nova->setReadBufferSize(tamanhoBufferLeitura);
     RespostaRede resposta = possuirResposta(nova);
     if (pedido.bufferLeitura > 0) {
         nova->setReadBufferSize(pedido.bufferLeitura);
