@@ -28,7 +28,9 @@ class MemoriaFaixasSerie;
 class PreferenciasOrdemVod;
 class RepositorioFontes;
 class ServicoAparelho;
+class SessaoConta;
 class SinaisGosto;
+class SincronizacaoNuvem;
 class EscopoApp;
 enum class Idioma;
 
@@ -67,11 +69,23 @@ public:
     // The device's identity and account; created when the root state starts,
     // with no request until a screen prepares it.
     ServicoAparelho *aparelho() const { return aparelho_; }
+    // Cloud sync and the way screens leave the account; created with the device service.
+    SincronizacaoNuvem *sincronizacao() const { return sincronizacao_; }
+    SessaoConta *sessao() const { return sessao_; }
     // Created when the root state starts, with the deep links and the session guard.
     Roteador *roteador() const { return roteador_; }
     GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
+
+    // Sign-out: the device keeps its identity and its device settings, and
+    // nothing of the account: one default profile, every store on the
+    // placeholder profile, no catalogue tables, no account keys. A failed step
+    // raises and the later ones do not run.
+    QCoro::Task<> terminarSessao();
+    // The device leaves its account: stored sources removed, catalogue back to
+    // the demo, sign-out, then the linking screen.
+    QCoro::Task<> sairDaConta();
 
 Q_SIGNALS:
     // The six loads of a profile switch have ended for `perfil` (still current).
@@ -95,6 +109,10 @@ private:
     void aoMudarIdioma();
     void removerPerfisApagados();
     QCoro::Task<> carregarPerfilNovo(QString perfil);
+    // Sign-out with cloud sync suspended throughout; `largarFontes` first
+    // removes the stored sources and takes the catalogue off them.
+    QCoro::Task<> executarSaida(bool largarFontes);
+    QCoro::Task<> passosSaida(bool largarFontes);
 
     EstadoArranque arranque_;
     AjustesSessaoPlayer *ajustesSessao_ = nullptr;
@@ -109,6 +127,8 @@ private:
     ControladorCatalogo *catalogo_ = nullptr;
     GestorPlayer *gestorPlayer_ = nullptr;
     ServicoAparelho *aparelho_ = nullptr;
+    SincronizacaoNuvem *sincronizacao_ = nullptr;
+    SessaoConta *sessao_ = nullptr;
     std::shared_ptr<ClienteConta> contaCatalogo_;
     Roteador *roteador_ = nullptr;
     EstadoGuardaSessao *guarda_ = nullptr;
@@ -143,6 +163,8 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
     Q_PROPERTY(QObject *gestorPlayer READ gestorPlayer CONSTANT)
     Q_PROPERTY(QObject *aparelho READ aparelho CONSTANT)
+    Q_PROPERTY(QObject *sincronizacao READ sincronizacao CONSTANT)
+    Q_PROPERTY(QObject *sessao READ sessao CONSTANT)
     Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
@@ -169,6 +191,8 @@ public:
     QObject *metricas() const;
     QObject *gestorPlayer() const;
     QObject *aparelho() const;
+    QObject *sincronizacao() const;
+    QObject *sessao() const;
     QObject *idioma() const;
 
 private:
