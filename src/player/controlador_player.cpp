@@ -83,6 +83,13 @@ struct RespostaMestra {
     std::optional<QUrl> destino; // a redirect's target, as the server wrote it
 };
 
+// Headers that carry who the viewer is to the server they were written for.
+bool cabecalhoDeIdentidade(const QString &nome) {
+    return nome.compare(QStringLiteral("Cookie"), Qt::CaseInsensitive) == 0 ||
+           nome.compare(QStringLiteral("Authorization"), Qt::CaseInsensitive) == 0 ||
+           nome.compare(QStringLiteral("Proxy-Authorization"), Qt::CaseInsensitive) == 0;
+}
+
 QCoro::Task<RespostaMestra> pedirMestra(QNetworkAccessManager *rede, QUrl endereco,
                                         CabecalhosPedido cabecalhos) {
     QNetworkRequest pedido(endereco);
@@ -613,10 +620,12 @@ QCoro::Task<> ControladorPlayer::carregarNoMotor(QUrl endereco, std::optional<do
 QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUrl endereco) {
     QPointer<ControladorPlayer> self(this);
     QPointer<QNetworkAccessManager> rede(rede_);
-    const CabecalhosPedido cabecalhos = cabecalhos_;
+    CabecalhosPedido cabecalhos = cabecalhos_;
     // Redirects are followed wherever they lead on the web, https to http
     // included (the engine would follow them too), up to the usual limit; the
-    // base for relative addresses is the address each one leads to.
+    // base for relative addresses is the address each one leads to. Once a hop
+    // leaves the list's own origin, the headers that prove who we are stay
+    // behind: a panel's cookie or token is no business of another server.
     QUrl atual = endereco;
     RespostaMestra resposta;
     for (int saltos = 0;; ++saltos) {
@@ -633,6 +642,10 @@ QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUr
         if (saltos >= limiteRedirecionamentosMestra || destino.host().isEmpty() ||
             (esquema != QStringLiteral("http") && esquema != QStringLiteral("https"))) {
             co_return std::nullopt;
+        }
+        if (destino.scheme().toLower() != atual.scheme().toLower() || destino.host() != atual.host() ||
+            destino.port(-1) != atual.port(-1)) {
+            cabecalhos.removeIf([](const auto &cabecalho) { return cabecalhoDeIdentidade(cabecalho.first); });
         }
         atual = destino;
     }

@@ -808,6 +808,30 @@ private Q_SLOTS:
         }
     }
 
+    // A hop within the list's origin keeps every header; once the redirects
+    // leave it, the cookie and the authorization stay behind and the rest go on.
+    void identidadeNaoSegueParaOutraOrigem() {
+        ServidorTeste origem;
+        ServidorTeste outra;
+        outra.responder(QStringLiteral("/cdn/master.m3u8"),
+                        RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl"));
+        origem.responder(QStringLiteral("/canal.m3u8"), redirecionar(QStringLiteral("/mesma.m3u8")));
+        origem.responder(QStringLiteral("/mesma.m3u8"),
+                         redirecionar(outra.url(QStringLiteral("/cdn/master.m3u8")).toString()));
+        Banco b;
+        const QString sufixo = QStringLiteral("|Cookie=s=1|Authorization=Bearer abc|X-Token=t");
+        aguardar(b.controlador->abrir(
+            QUrl(origem.url(QStringLiteral("/canal.m3u8")).toString() + sufixo), false));
+        QVERIFY(b.controlador->mestraHls());
+        const auto mesma = origem.pedidosPara(QStringLiteral("/mesma.m3u8")).at(0);
+        QCOMPARE(mesma.cabecalho("Cookie"), QByteArray("s=1"));
+        QCOMPARE(mesma.cabecalho("Authorization"), QByteArray("Bearer abc"));
+        const auto fora = outra.pedidosPara(QStringLiteral("/cdn/master.m3u8")).at(0);
+        QCOMPARE(fora.cabecalho("Cookie"), QByteArray());
+        QCOMPARE(fora.cabecalho("Authorization"), QByteArray());
+        QCOMPARE(fora.cabecalho("X-Token"), QByteArray("t"));
+    }
+
     // While this thread is busy the network stack holds at most the master's
     // limit: an endless body is not read into memory behind the player's back.
     void mestraComCorpoSemFim() {
