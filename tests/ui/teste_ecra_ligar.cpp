@@ -11,6 +11,7 @@
 #include "account/lista_perfis.h"
 #include "account/progresso_visualizacao.h"
 #include "account/servico_aparelho.h"
+#include "account/sincronizacao_nuvem.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
@@ -76,6 +77,7 @@ struct Cena {
     ControladorCatalogo catalogo;
     RepositorioFontes fontes{armazem, &protecao};
     std::unique_ptr<ServicoAparelho> aparelho;
+    std::unique_ptr<SincronizacaoNuvem> sincronizacao;
     Roteador roteador{QStringLiteral("/ligar"), ContextoRotas{QStringLiteral("/ligar")}};
     std::unique_ptr<MensagensQml> mensagens = mensagensPt();
     std::unique_ptr<EstadoEcraLigar> ecra;
@@ -94,10 +96,23 @@ struct Cena {
                 f.classe = ClasseAparelho::desktop;
                 return f;
             });
+        aparelho->definirArmazem(&armazem);
+        SincronizacaoNuvem::Dependencias ds;
+        ds.aparelho = aparelho.get();
+        ds.perfis = &perfis;
+        ds.definicoes = &definicoes;
+        ds.catalogo = &catalogo;
+        ds.favoritos = &favoritos;
+        ds.canaisFavoritos = canais;
+        ds.progresso = &progresso;
+        ds.cliente = std::make_unique<ClienteConta>(oc);
+        ds.ouvirAplicacao = false;
+        sincronizacao = std::make_unique<SincronizacaoNuvem>(std::move(ds));
         EstadoEcraLigar::reporFalhaAposSaida();
     }
     ~Cena() {
         ecra.reset();
+        sincronizacao.reset();
         delete canais;
     }
 
@@ -124,6 +139,7 @@ struct Cena {
         d.progresso = &progresso;
         d.perfis = &perfis;
         d.roteador = &roteador;
+        d.sincronizacao = sincronizacao.get();
         d.armazem = &armazem;
         ecra->definirDependencias(d);
         ecra->definirOpcoes(std::move(o));
@@ -262,6 +278,10 @@ private Q_SLOTS:
                               Json{{"listas", Json::array({listaDoPainel(QStringLiteral("a"), painel)})}});
         QTRY_COMPARE_WITH_TIMEOUT(c.roteador.localizacao(), QStringLiteral("/perfis"), 30000);
         QVERIFY(c.catalogo.ligado());
+        // The account's first connection: the device is signed in to it (not
+        // yet named) and one sync pass was asked for before the load.
+        QCOMPARE(c.aparelho->contaSessao(), std::optional<QString>(QStringLiteral("?")));
+        QVERIFY(c.conta.contagem(QStringLiteral("cloud-sync")) >= 1);
         QVERIFY(!ecra.verificacaoAtiva());
         QVERIFY(!ecra.temErroCarga());
         // The source counts as refreshed now, and the guide has been started.
@@ -312,7 +332,8 @@ private Q_SLOTS:
         auto &ecra = c.abrir(o);
         // Stored lists: only the wordmark while connecting.
         QTRY_COMPARE(ecra.temListasGuardadas(), std::optional<bool>(true));
-        QTRY_COMPARE(ecra.vista(), EstadoEcraLigar::Logotipo);
+        QTRY_VERIFY(c.catalogo.aCarregar());
+        QCOMPARE(ecra.vista(), EstadoEcraLigar::Logotipo);
         // The channels phase: the loading panel, with the megabytes from 1 MiB on (1.9 MiB reads 1).
         c.catalogo.carga().fase = FaseCatalogo::aCarregarCanais;
         c.catalogo.notificar();

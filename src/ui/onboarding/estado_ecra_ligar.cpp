@@ -4,6 +4,8 @@
 #include "account/lista_perfis.h"
 #include "account/progresso_visualizacao.h"
 #include "account/servico_aparelho.h"
+#include "account/sessao_conta.h"
+#include "account/sincronizacao_nuvem.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
@@ -36,11 +38,6 @@
 namespace zuna {
 
 namespace {
-GanchosLigar &ganchos() {
-    static GanchosLigar g;
-    return g;
-}
-
 bool falhaAposSaidaProcesso = false;
 
 // The pairing key's failure: no connection when the service could not be
@@ -132,6 +129,24 @@ void marcarFontesAtualizadas(QPointer<Definicoes> definicoes, QPointer<Controlad
     }
 }
 
+// A pairing key valid for 90 s, asked from the entry screen; the device is
+// prepared first when it has no key yet.
+QCoro::Task<ChaveEmparelhamento> pedirChave(QPointer<ServicoAparelho> aparelho) {
+    if (!aparelho) {
+        throw std::logic_error("sem serviço do aparelho");
+    }
+    if (!aparelho->temChave()) {
+        auto preparacao = aparelho->preparar();
+        co_await preparacao;
+    }
+    if (!aparelho) {
+        throw std::logic_error("sem serviço do aparelho");
+    }
+    auto pedido = aparelho->pedirChaveEmparelhamento(90, true);
+    const ChaveEmparelhamento chave = co_await pedido;
+    co_return chave;
+}
+
 void avisarFalhaAposSaida(std::exception_ptr falha, QPointer<Roteador> roteador) {
     qCInfo(zunaDiagnostico, "DiduZivo: a sincronização falhou depois de sair do ecrã de ligação: %s",
            qPrintable(textoFalha(falha)));
@@ -160,6 +175,7 @@ DependenciasLigar DependenciasLigar::doEscopo(const QObject *escopo) {
     d.perfis = qobject_cast<ListaPerfis *>(objeto("perfis"));
     d.roteador = qobject_cast<Roteador *>(objeto("roteador"));
     d.idioma = qobject_cast<ControladorIdioma *>(objeto("idioma"));
+    d.sincronizacao = qobject_cast<SincronizacaoNuvem *>(objeto("sincronizacao"));
     return d;
 }
 
@@ -183,10 +199,6 @@ EstadoEcraLigar::EstadoEcraLigar(QObject *parent)
 }
 
 EstadoEcraLigar::~EstadoEcraLigar() = default;
-
-void EstadoEcraLigar::definirGanchos(GanchosLigar novos) {
-    ganchos() = std::move(novos);
-}
 
 bool EstadoEcraLigar::falhaAposSaida() {
     return falhaAposSaidaProcesso;
@@ -442,17 +454,9 @@ QCoro::Task<> EstadoEcraLigar::pedirCodigoLigacao(QPointer<EstadoEcraLigar> eu) 
     eu->aPedirCodigo_ = true;
     eu->erroCodigo_ = nullptr;
     eu->notificar();
-    QPointer<ServicoAparelho> aparelho = eu->d_.aparelho;
     std::exception_ptr falha;
     try {
-        if (!aparelho) {
-            throw std::logic_error("sem serviço do aparelho");
-        }
-        if (!aparelho->temChave()) {
-            auto preparacao = aparelho->preparar();
-            co_await preparacao;
-        }
-        auto pedido = aparelho->pedirChaveEmparelhamento(90, true);
+        auto pedido = pedirChave(eu->d_.aparelho);
         const ChaveEmparelhamento chave = co_await pedido;
         if (!eu) {
             co_return;
@@ -477,17 +481,9 @@ QCoro::Task<> EstadoEcraLigar::renovarCodigoLigacao(QPointer<EstadoEcraLigar> eu
     if (!eu) {
         co_return;
     }
-    QPointer<ServicoAparelho> aparelho = eu->d_.aparelho;
     std::optional<ChaveEmparelhamento> chave;
     try {
-        if (!aparelho) {
-            throw std::logic_error("sem serviço do aparelho");
-        }
-        if (!aparelho->temChave()) {
-            auto preparacao = aparelho->preparar();
-            co_await preparacao;
-        }
-        auto pedido = aparelho->pedirChaveEmparelhamento(90, true);
+        auto pedido = pedirChave(eu->d_.aparelho);
         chave = co_await pedido;
     } catch (...) {
     }
@@ -632,12 +628,14 @@ QCoro::Task<bool> EstadoEcraLigar::carregarCatalogo(QPointer<EstadoEcraLigar> eu
     };
 
     // 1. The first connection of an account.
-    if (d.aparelho && !d.aparelho->temConta() && ganchos().concluirSessaoConta) {
+    if (d.aparelho && !d.aparelho->temConta() && d.sincronizacao) {
         try {
-            auto sessao = ganchos().concluirSessaoConta();
+            auto sessao = concluirSessaoConta(*d.aparelho, *d.sincronizacao);
             co_await sessao;
         } catch (...) {
             // The start goes on; the session is settled on a later connection.
+            qCInfo(zunaDiagnostico, "DiduZivo: a conta ligada não ficou guardada: %s",
+                   qPrintable(textoFalha(std::current_exception())));
         }
         if (!eu) {
             co_return false;

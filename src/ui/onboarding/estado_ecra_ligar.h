@@ -41,6 +41,7 @@ class Relogio;
 class RepositorioFontes;
 class Roteador;
 class ServicoAparelho;
+class SincronizacaoNuvem;
 
 // What the screen works with; all of it outlives the screen.
 struct DependenciasLigar {
@@ -54,18 +55,12 @@ struct DependenciasLigar {
     QPointer<ListaPerfis> perfis;
     QPointer<Roteador> roteador;
     QPointer<ControladorIdioma> idioma;
+    QPointer<SincronizacaoNuvem> sincronizacao;
     // Where the profiles that are not loaded keep their lists (none: the process's store).
     ArmazemPreferencias *armazem = nullptr;
 
     // Reads them from the application scope by its property names.
     static DependenciasLigar doEscopo(const QObject *escopo);
-};
-
-// Hooks the composition root gives the linking screens of the process.
-struct GanchosLigar {
-    // The first connection of an account: the signed-in account and one cloud
-    // sync (at most 8 s). None: nothing to do yet.
-    std::function<QCoro::Task<>()> concluirSessaoConta;
 };
 
 // Times of the screen; tests shrink them with `escala` (every duration is
@@ -120,7 +115,6 @@ public:
     explicit EstadoEcraLigar(QObject *parent = nullptr);
     ~EstadoEcraLigar() override;
 
-    static void definirGanchos(GanchosLigar ganchos);
     // Whether a load this screen left running has failed since the process
     // started; from then on every start waits for its full load.
     static bool falhaAposSaida();
