@@ -1,0 +1,169 @@
+// The profile screens in the program's root view under a real X display, at
+// 1280×720 and 1920×1080: the picker with four profiles (its grid's box, the
+// first tile focused, the pictures drawn), the editor of a kids profile with
+// its avatar dialog, and the profiles settings page. The screenshots are kept
+// as artefacts (tests/artefactos/ in the build folder).
+#include "account/lista_perfis.h"
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "palco_qml.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+
+namespace {
+QRectF caixa(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+Perfil perfil(const QString &id, const QString &nome, TipoPerfil tipo, const QString &avatar,
+              std::optional<int> idade = std::nullopt) {
+    Perfil p;
+    p.id = id;
+    p.nome = nome;
+    p.tipo = tipo;
+    p.avatar = avatar;
+    p.idadeMax = idade;
+    return p;
+}
+
+QString pastaArtefactos() {
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+// The share of pixels inside `area` whose colour is close to `cor`.
+double proporcaoCor(const QImage &imagem, const QRectF &area, const QColor &cor) {
+    int perto = 0;
+    int total = 0;
+    for (int x = qRound(area.left()); x < qRound(area.right()); x += 2) {
+        for (int y = qRound(area.top()); y < qRound(area.bottom()); y += 2) {
+            const QColor c = imagem.pixelColor(x, y);
+            perto += qAbs(c.red() - cor.red()) + qAbs(c.green() - cor.green()) + qAbs(c.blue() - cor.blue()) < 40;
+            ++total;
+        }
+    }
+    return total ? double(perto) / total : 0;
+}
+} // namespace
+
+class TestePerfisVisual : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
+        QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
+    }
+    void init() {
+        QTest::failOnWarning(
+            QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+    }
+
+    void ecrasEmDoisTamanhos_data() {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void ecrasEmDoisTamanhos() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente;
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        ListaPerfis &lista = *arranque.e.perfis;
+        lista.atualizar(perfil("p1", "Marta", TipoPerfil::adulto, QStringLiteral("pessoa_03")));
+        lista.adicionar(perfil("p2", "Tiago", TipoPerfil::adulto, QStringLiteral("pessoa_06")));
+        lista.adicionar(perfil("p3", "Leonor", TipoPerfil::kids, QStringLiteral("criatura_02"), 12));
+        lista.adicionar(perfil("p4", "Visita", TipoPerfil::convidado, QStringLiteral("p04")));
+        lista.escolher(QStringLiteral("p1"));
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        Roteador *r = estado->roteador();
+        r->ir(QStringLiteral("/perfis"));
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        const QString nome =
+            QStringLiteral("%1/perfis_%2x%3").arg(pastaArtefactos()).arg(tamanho.width()).arg(tamanho.height());
+
+        // The picker: five cells in four columns, the grid's box centred; the first tile takes the focus.
+        auto *grelha = palco.item("grelhaPerfis");
+        QVERIFY(grelha);
+        QCOMPARE(grelha->width(), 4 * 168.0 + 3 * 56);
+        QCOMPARE(grelha->height(), 2 * 190.0 + 56);
+        QVERIFY(qAbs(caixa(grelha).center().x() - tamanho.width() / 2.0) < 1);
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("mosaico0"));
+        QTest::qWait(250);
+        palco.esperarFrame();
+        QImage imagem = palco.janela().grabWindow();
+        // The 3D pictures sit on their lavender disc; the guest's illustration on its indigo gradient.
+        const auto foto = [&palco](const char *mosaico) {
+            return caixa(palco.item(mosaico)->findChild<QQuickItem *>(QStringLiteral("avatarMosaico")));
+        };
+        QVERIFY(proporcaoCor(imagem, foto("mosaico1"), QColor(0xDC, 0xCF, 0xF6)) > 0.15);
+        QVERIFY(proporcaoCor(imagem, foto("mosaico3"), QColor(0xDC, 0xCF, 0xF6)) < 0.01);
+        QVERIFY(proporcaoCor(imagem, foto("mosaico3").adjusted(0, 0, 0, -foto("mosaico3").height() / 2),
+                             QColor(0x3C, 0x42, 0x8B)) > 0.1);
+
+        QVERIFY(imagem.save(nome + QStringLiteral("_seletor.png")));
+
+        // Right to the kids profile, then Enter: it becomes current and /home opens.
+        palco.clicar(Qt::Key_Right);
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(palco.focado()->objectName(), QStringLiteral("mosaico2"));
+        palco.clicar(Qt::Key_Return);
+        QTRY_COMPARE(r->localizacao(), QStringLiteral("/home"));
+        QCOMPARE(lista.perfilAtualId(), QStringLiteral("p3"));
+
+        // The editor of that kids profile, with its age and unrated rows.
+        r->ir(QStringLiteral("/perfis"));
+        r->empurrar(QStringLiteral("/perfis/editar/p3"));
+        QTRY_VERIFY(palco.item("controloIdade") && palco.item("controloIdade")->isVisible());
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("avatarEditavel"));
+        QTest::qWait(300);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_editor.png")));
+
+        // Enter on the avatar opens the dialog on the creatures' tab, its current cell focused.
+        palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("celulaAvatar1"));
+        QTest::qWait(300);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_dialogo.png")));
+        // Up reaches the tabs; Left to the children's tab; Enter shows its avatars; Down to its first cell; Enter chooses it.
+        palco.clicar(Qt::Key_Up);
+        QTRY_COMPARE(palco.focado()->objectName(), QStringLiteral("separador-criaturas"));
+        palco.clicar(Qt::Key_Left);
+        QTRY_COMPARE(palco.focado()->objectName(), QStringLiteral("separador-criancas"));
+        palco.clicar(Qt::Key_Return);
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(palco.focado()->objectName(), QStringLiteral("celulaAvatar0"));
+        palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(palco.focado() && !palco.focado()->objectName().startsWith(QLatin1String("celulaAvatar")));
+        // Saved with the editor's primary button: the new avatar reaches the list.
+        auto *guardar = palco.item("botaoDefinicoes0");
+        QVERIFY(guardar);
+        guardar->forceActiveFocus();
+        palco.clicar(Qt::Key_Return);
+        QTRY_COMPARE(r->localizacao(), QStringLiteral("/perfis"));
+        QCOMPARE(lista.perfilPorId(QStringLiteral("p3"))->avatar, QStringLiteral("crianca_01"));
+
+        // The profiles page of the settings.
+        r->ir(QStringLiteral("/definicoes/perfis"));
+        QTRY_VERIFY(palco.item("grelhaPerfisDefinicoes"));
+        QTRY_VERIFY(palco.item("cartaoPerfil4"));
+        QTest::qWait(300);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_definicoes.png")));
+        estado->libertar();
+    }
+};
+
+QTEST_MAIN(TestePerfisVisual)
+#include "teste_perfis_visual.moc"
