@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 namespace zuna {
 
+class ClienteConta;
 class ControladorCatalogo;
 class EstadoGuardaSessao;
 class GestorLigacoesProfundas;
@@ -22,6 +24,7 @@ class ListaEspera;
 class MemoriaFaixasSerie;
 class PreferenciasOrdemVod;
 class RepositorioFontes;
+class ServicoAparelho;
 class SinaisGosto;
 class EscopoApp;
 enum class Idioma;
@@ -55,6 +58,9 @@ public:
     HistoricoCanais *historicoCanais() const { return historicoCanais_; }
     // Created when the root state starts.
     ControladorCatalogo *catalogo() const { return catalogo_; }
+    // The device's identity and account; created when the root state starts,
+    // with no request until a screen prepares it.
+    ServicoAparelho *aparelho() const { return aparelho_; }
     // Created when the root state starts, with the deep links and the session guard.
     Roteador *roteador() const { return roteador_; }
     GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
@@ -67,6 +73,9 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    // The device service, and the catalogue's account calls (expiry reports,
+    // the account's lists) through a client of the catalogue's own.
+    void criarServicosConta();
     void criarNavegacao();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
@@ -85,6 +94,8 @@ private:
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
+    ServicoAparelho *aparelho_ = nullptr;
+    std::shared_ptr<ClienteConta> contaCatalogo_;
     Roteador *roteador_ = nullptr;
     EstadoGuardaSessao *guarda_ = nullptr;
     GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
@@ -114,6 +125,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
     Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
+    Q_PROPERTY(QObject *aparelho READ aparelho CONSTANT)
     Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
@@ -137,6 +149,7 @@ public:
     QObject *ordemVod() const;
     QObject *sorteio() const;
     QObject *metricas() const;
+    QObject *aparelho() const;
     QObject *idioma() const;
 
 private:

@@ -3,17 +3,20 @@
 #include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
 #include "account/progresso_visualizacao.h"
+#include "account/servico_aparelho.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "arranque_teste.h"
 #include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/estado_ligacao.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
-#include "player/services/armazem_metricas_player.h"
 #include "platform/canais_nativos.h"
+#include "player/services/armazem_metricas_player.h"
+#include "servico_conta_falso.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/roteador.h"
 
@@ -137,6 +140,37 @@ private Q_SLOTS:
         arranque.e.favoritos->alternar(QStringLiteral("t7"));
         QCOMPARE(estado->idsPrioritarios(), (QStringList{QStringLiteral("t3-s1e1"), QStringLiteral("t7")}));
         zuna::teste::rodarCiclo(50);
+    }
+
+    void servicoDoAparelhoPublicadoSemPedidosAoArrancar() {
+        AmbienteTeste ambiente(true);
+        zuna::teste::ServicoContaFalso falso;
+        falso.apontar(ambiente);
+        Arranque arranque(ambiente.armazem());
+        arranque.e.contaSessao = QStringLiteral("conta-7");
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        QVERIFY(estado->aparelho());
+        QCOMPARE(estado->escopo()->aparelho(), estado->aparelho());
+        QCOMPARE(estado->aparelho()->contaSessao(), std::optional<QString>(QStringLiteral("conta-7")));
+        zuna::teste::rodarCiclo(200);
+        QVERIFY(falso.pedidos().isEmpty());
+
+        // The catalogue's expiry reports for provider lists go out through the account client.
+        FonteDaConta doFornecedor;
+        doFornecedor.id = QStringLiteral("l9");
+        doFornecedor.doProvider = true;
+        definirListasDoFornecedor(*estado->catalogo(), QStringLiteral("zna-windows-r"), {doFornecedor});
+        InfoContaPainel info;
+        info.estado = QStringLiteral("Active");
+        const int enviados = aguardar(EstadoLigacao::de(*estado->catalogo())
+                                          .listasDoFornecedor()
+                                          .reportarValidades({{QStringLiteral("l9"), info}}));
+        QCOMPARE(enviados, 1);
+        const auto relatos = falso.pedidos(QStringLiteral("account-xtream-expiry"));
+        QCOMPARE(relatos.size(), qsizetype(1));
+        QCOMPARE(relatos[0].texto("device_id"), QStringLiteral("zna-windows-r"));
+        QCOMPARE(relatos[0].texto("lista_id"), QStringLiteral("l9"));
     }
 };
 

@@ -16,7 +16,13 @@ FocusScope {
         perfis: EscopoApp.perfis
         catalogo: EscopoApp.catalogo
         roteador: ecra.roteador
+        conta: contaAparelho
         compacto: Tema.compacto
+    }
+
+    ContaSeletorAparelho {
+        id: contaAparelho
+        aparelho: EscopoApp.aparelho
     }
 
     FundoEcra {
