@@ -10,6 +10,21 @@ def _fundo(s):
     s.sombra_suave(256, 500, 190, 40, 0.18, 14)
 
 
+def _ombros(s, fill, largura=176, altura=390):
+    """The rounded shoulders at the bottom of the picture, `largura` either side of the centre."""
+    s.caminho("M{l} 540 C{l} {a1} 150 {a0} 256 {a} C362 {a0} {r} {a1} {r} 540 Z".format(
+        l=256 - largura, r=256 + largura, a=altura, a0=altura + 2, a1=altura + 40), fill)
+
+
+def _focinho(s, nariz, linha, largura=12, fundo=16, boca=10):
+    """A small nose over a mouth drawn as two curves."""
+    s.caminho("M%d 282 Q256 %d %d 282 Q256 %d %d 282 Z" % (256 - largura, 282 - largura // 2, 256 + largura,
+                                                          282 + fundo, 256 - largura), s.esfera(nariz, 0.35, 0.2))
+    y = 292 + boca
+    s.caminho("M256 292 L256 %d M256 %d Q244 %d %d %d M256 %d Q268 %d %d %d" % (
+        y, y, y + 14, 232, y + 4, y, y + 14, 280, y + 4), stroke=linha, largura=4)
+
+
 def _olhos(s, cx, y, dx, grandes=False, modo="abertos"):
     p = {"olhosGrandes": grandes, "olhos": modo, "corOlhos": "escuros"}
     for lado in (-1, 1):
@@ -55,7 +70,7 @@ def raposa():
     s = Svg()
     _fundo(s)
     laranja = "#F07A2A"
-    s.caminho("M70 540 C70 430 150 392 256 390 C362 392 442 430 442 540 Z", s.esfera(laranja, 0.2, 0.3, cy=0.1))
+    _ombros(s, s.esfera(laranja, 0.2, 0.3, cy=0.1), largura=186)
     s.caminho("M196 540 C196 440 226 420 256 420 C286 420 316 440 316 540 Z", s.esfera("#FFF4E6", 0.2, 0.2))
     for lado in (-1, 1):
         s.caminho("M%.1f 190 L%.1f 50 L%.1f 150 Z" % (256 + lado * 60, 256 + lado * 140, 256 + lado * 160),
@@ -105,7 +120,7 @@ def dragao():
         s.caminho("M%.1f 420 C%.1f 330 %.1f 300 %.1f 290 C%.1f 340 %.1f 380 %.1f 430 Z" % (
             256 + lado * 120, 256 + lado * 160, 256 + lado * 230, 256 + lado * 236, 256 + lado * 220,
             256 + lado * 210, 256 + lado * 180), s.esfera("#F25F5C", 0.25, 0.3))
-    s.caminho("M80 540 C80 430 150 392 256 390 C362 392 432 430 432 540 Z", s.esfera(laranja, 0.2, 0.3, cy=0.1))
+    _ombros(s, s.esfera(laranja, 0.2, 0.3, cy=0.1))
     s.caminho("M200 540 C200 450 226 420 256 420 C286 420 312 450 312 540 Z", s.esfera("#FFE0A3", 0.2, 0.2))
     for lado in (-1, 1):
         s.caminho("M%.1f 140 Q%.1f 70 %.1f 60 Q%.1f 100 %.1f 150 Z" % (256 + lado * 70, 256 + lado * 90,
@@ -171,7 +186,7 @@ def coelho():
     s = Svg()
     _fundo(s)
     cinza = "#D8D4E3"
-    s.caminho("M80 540 C80 430 150 392 256 390 C362 392 432 430 432 540 Z", s.esfera("#B7B0C9", 0.2, 0.3, cy=0.1))
+    _ombros(s, s.esfera("#B7B0C9", 0.2, 0.3, cy=0.1))
     s.elipse(256, 240, 140, 132, s.esfera(cinza, 0.3, 0.22))
     for lado in (-1, 1):
         s.caminho("M%.1f 150 C%.1f 120 %.1f 140 %.1f 220 C%.1f 300 %.1f 330 %.1f 330 C%.1f 330 %.1f 250 %.1f 170 Z" % (
@@ -182,8 +197,7 @@ def coelho():
             256 + lado * 130), s.esfera("#F7B6C8", 0.2, 0.2))
     s.elipse(256, 300, 70, 50, s.esfera("#F4F2F8", 0.2, 0.1))
     _olhos(s, 256, 232, 54)
-    s.caminho("M244 282 Q256 276 268 282 Q256 298 244 282 Z", s.esfera("#FF8FAB", 0.35, 0.2))
-    s.caminho("M256 292 L256 306 M256 306 Q244 318 234 310 M256 306 Q268 318 278 310", stroke="#6B5B7B", largura=4)
+    _focinho(s, "#FF8FAB", "#6B5B7B", fundo=16, boca=14)
     s.add('<rect x="246" y="306" width="20" height="16" rx="3" fill="#FFFFFF" stroke="#D0CAE0" stroke-width="2"/>')
     _bochechas(s, 256, 286, 86)
     return s.texto()
@@ -193,7 +207,7 @@ def gato():
     s = Svg()
     _fundo(s)
     laranja = "#F29B38"
-    s.caminho("M80 540 C80 430 150 392 256 390 C362 392 432 430 432 540 Z", s.esfera(laranja, 0.2, 0.3, cy=0.1))
+    _ombros(s, s.esfera(laranja, 0.2, 0.3, cy=0.1))
     for lado in (-1, 1):
         s.caminho("M%.1f 160 L%.1f 60 L%.1f 130 Z" % (256 + lado * 60, 256 + lado * 128, 256 + lado * 150),
                   s.esfera(laranja, 0.3, 0.3))
@@ -207,8 +221,7 @@ def gato():
                       stroke="#C9641C", largura=8)
     s.elipse(256, 304, 76, 52, s.esfera("#FFF1DE", 0.2, 0.1))
     _olhos(s, 256, 234, 58)
-    s.caminho("M244 282 Q256 276 268 282 Q256 296 244 282 Z", s.esfera("#FF8FAB", 0.35, 0.2))
-    s.caminho("M256 292 L256 302 M256 302 Q244 316 232 306 M256 302 Q268 316 280 306", stroke="#7A3E1A", largura=4)
+    _focinho(s, "#FF8FAB", "#7A3E1A", fundo=14, boca=10)
     for lado in (-1, 1):
         for k in (-1, 1):
             s.caminho("M%.1f %.1f L%.1f %.1f" % (256 + lado * 60, 300 + k * 8, 256 + lado * 130, 292 + k * 20),
@@ -221,7 +234,7 @@ def leao():
     s = Svg()
     _fundo(s)
     juba = "#D2691E"
-    s.caminho("M80 540 C80 430 150 392 256 390 C362 392 432 430 432 540 Z", s.esfera("#E8B04B", 0.2, 0.3, cy=0.1))
+    _ombros(s, s.esfera("#E8B04B", 0.2, 0.3, cy=0.1))
     for i in range(16):
         a = math.radians(i * 22.5)
         s.circulo(256 + 150 * math.cos(a), 240 + 146 * math.sin(a), 52, s.esfera(juba if i % 2 else "#E07B2C", 0.25, 0.3))
@@ -232,8 +245,7 @@ def leao():
     s.elipse(256, 250, 122, 118, s.esfera("#F4C95D", 0.3, 0.2))
     s.elipse(256, 306, 66, 48, s.esfera("#FFF1D0", 0.2, 0.1))
     _olhos(s, 256, 236, 50)
-    s.caminho("M236 282 Q256 272 276 282 Q256 304 236 282 Z", s.esfera("#7A3E1A", 0.35, 0.2))
-    s.caminho("M256 296 L256 306 M256 306 Q244 320 232 310 M256 306 Q268 320 280 310", stroke="#7A3E1A", largura=4)
+    _focinho(s, "#7A3E1A", "#7A3E1A", largura=20, fundo=22, boca=14)
     _bochechas(s, 256, 288, 80)
     return s.texto()
 

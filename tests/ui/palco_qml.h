@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -18,6 +19,20 @@ namespace zuna::teste {
 // waits for one does not depend on the display's refresh (set before the
 // application object exists).
 inline const bool lacoRenderBasico = qputenv("QSG_RENDER_LOOP", "basic");
+
+// Tests that draw real windows fail on any warning but the note the animation
+// driver prints when it stops between frames; call it from each test's init().
+inline void falharComAvisosVisuais() {
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+}
+
+// The two window sizes every screen is drawn and kept at: a `tamanho` column.
+inline void linhasDeTamanhos() {
+    QTest::addColumn<QSize>("tamanho");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
 
 class PalcoQml {
 public:

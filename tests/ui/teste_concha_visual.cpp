@@ -30,13 +30,11 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
     }
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+        teste::falharComAvisosVisuais();
     }
 
     void conchaEmDoisTamanhos_data() {
-        QTest::addColumn<QSize>("tamanho");
-        QTest::newRow("1280x720") << QSize(1280, 720);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        teste::linhasDeTamanhos();
     }
     void conchaEmDoisTamanhos() {
         QFETCH(QSize, tamanho);

@@ -9,6 +9,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "perfis_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
@@ -31,21 +32,10 @@
 #include <QTest>
 
 using namespace zuna;
+using zuna::teste::perfil;
 
-Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
-
-Perfil perfil(const QString &id, const QString &nome, TipoPerfil tipo = TipoPerfil::adulto,
-              const QString &avatar = QStringLiteral("pessoa_01"), std::optional<int> idade = std::nullopt) {
-    Perfil p;
-    p.id = id;
-    p.nome = nome;
-    p.tipo = tipo;
-    p.avatar = avatar;
-    p.idadeMax = idade;
-    return p;
-}
 
 // The account as a test scripts it: what it holds and every call it receives.
 class ContaFalsa : public ContaSeletorPerfis {

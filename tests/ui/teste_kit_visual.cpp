@@ -108,13 +108,11 @@ private Q_SLOTS:
     // Every warning fails but one that Qt's animation timer prints by itself under
     // X at times; QML warnings fail through PalcoQml as well.
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+        teste::falharComAvisosVisuais();
     }
 
     void paginaEmDoisTamanhos_data() {
-        QTest::addColumn<QSize>("tamanho");
-        QTest::newRow("1280x720") << QSize(1280, 720);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        teste::linhasDeTamanhos();
     }
     void paginaEmDoisTamanhos() {
         QFETCH(QSize, tamanho);

@@ -8,6 +8,7 @@
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "palco_qml.h"
+#include "perfis_teste.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QDir>
@@ -18,21 +19,11 @@
 #include <QTest>
 
 using namespace zuna;
+using zuna::teste::perfil;
 using zuna::teste::PalcoQml;
 
 namespace {
 QRectF caixa(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
-
-Perfil perfil(const QString &id, const QString &nome, TipoPerfil tipo, const QString &avatar,
-              std::optional<int> idade = std::nullopt) {
-    Perfil p;
-    p.id = id;
-    p.nome = nome;
-    p.tipo = tipo;
-    p.avatar = avatar;
-    p.idadeMax = idade;
-    return p;
-}
 
 QString pastaArtefactos() {
     const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
@@ -63,14 +54,11 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
     }
     void init() {
-        QTest::failOnWarning(
-            QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+        teste::falharComAvisosVisuais();
     }
 
     void ecrasEmDoisTamanhos_data() {
-        QTest::addColumn<QSize>("tamanho");
-        QTest::newRow("1280x720") << QSize(1280, 720);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        teste::linhasDeTamanhos();
     }
     void ecrasEmDoisTamanhos() {
         QFETCH(QSize, tamanho);

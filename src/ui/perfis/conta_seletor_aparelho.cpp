@@ -1,6 +1,7 @@
 #include "ui/perfis/conta_seletor_aparelho.h"
 
 #include "account/servico_aparelho.h"
+#include "ui/perfis/perfil_qml.h"
 
 namespace zuna {
 
@@ -9,12 +10,9 @@ ContaSeletorAparelho::ContaSeletorAparelho(QObject *parent) : ContaSeletorPerfis
 QObject *ContaSeletorAparelho::aparelhoQml() const { return aparelho_; }
 
 void ContaSeletorAparelho::definirAparelho(QObject *aparelho) {
-    auto *a = qobject_cast<ServicoAparelho *>(aparelho);
-    if (a == aparelho_) {
-        return;
+    if (apontarPara(aparelho_, aparelho, this)) {
+        Q_EMIT aparelhoMudou();
     }
-    aparelho_ = a;
-    Q_EMIT aparelhoMudou();
 }
 
 bool ContaSeletorAparelho::temChaveAparelho() const { return aparelho_ && aparelho_->temChave(); }

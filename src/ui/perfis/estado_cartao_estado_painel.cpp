@@ -16,27 +16,18 @@ EstadoCartaoEstadoPainel::~EstadoCartaoEstadoPainel() = default;
 QObject *EstadoCartaoEstadoPainel::catalogoQml() const { return catalogo_; }
 
 void EstadoCartaoEstadoPainel::definirCatalogo(QObject *catalogo) {
-    auto *c = qobject_cast<ControladorCatalogo *>(catalogo);
-    if (c == catalogo_) {
+    if (!apontarPara(catalogo_, catalogo, this, &ControladorCatalogo::mudou, &EstadoCartaoEstadoPainel::mudou)) {
         return;
     }
+    EstadoLigacao *ligacao = nullptr;
     if (catalogo_) {
-        disconnect(catalogo_, nullptr, this, nullptr);
-    }
-    if (ligacao_) {
-        disconnect(ligacao_, nullptr, this, nullptr);
-    }
-    catalogo_ = c;
-    ligacao_ = nullptr;
-    if (c) {
-        connect(c, &ControladorCatalogo::mudou, this, &EstadoCartaoEstadoPainel::mudou);
         try {
-            ligacao_ = &EstadoLigacao::de(*c);
-            connect(ligacao_, &EstadoLigacao::mudou, this, &EstadoCartaoEstadoPainel::mudou);
+            ligacao = &EstadoLigacao::de(*catalogo_);
         } catch (const std::exception &) {
             // No preference store in this process: there are no expiry records to show.
         }
     }
+    apontarPara(ligacao_, ligacao, this, &EstadoLigacao::mudou, &EstadoCartaoEstadoPainel::mudou);
     Q_EMIT mudou();
 }
 

@@ -18,21 +18,15 @@ QObject *EstadoEcraEditarPerfil::perfisQml() const { return perfis_; }
 QObject *EstadoEcraEditarPerfil::roteadorQml() const { return roteador_; }
 
 void EstadoEcraEditarPerfil::definirPerfis(QObject *perfis) {
-    auto *lista = qobject_cast<ListaPerfis *>(perfis);
-    if (lista == perfis_) {
-        return;
+    if (apontarPara(perfis_, perfis, this)) {
+        Q_EMIT dependenciasMudaram();
     }
-    perfis_ = lista;
-    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraEditarPerfil::definirRoteador(QObject *roteador) {
-    auto *r = qobject_cast<Roteador *>(roteador);
-    if (r == roteador_) {
-        return;
+    if (apontarPara(roteador_, roteador, this)) {
+        Q_EMIT dependenciasMudaram();
     }
-    roteador_ = r;
-    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraEditarPerfil::definirMensagens(QObject *mensagens) {

@@ -40,53 +40,29 @@ QObject *EstadoEcraPerfis::roteadorQml() const { return roteador_; }
 QObject *EstadoEcraPerfis::contaQml() const { return conta_; }
 
 void EstadoEcraPerfis::definirPerfis(QObject *perfis) {
-    auto *lista = qobject_cast<ListaPerfis *>(perfis);
-    if (lista == perfis_) {
-        return;
+    if (apontarPara(perfis_, perfis, this, &ListaPerfis::mudou, &EstadoEcraPerfis::reconstruir)) {
+        reconstruir();
+        Q_EMIT dependenciasMudaram();
     }
-    if (perfis_) {
-        disconnect(perfis_, nullptr, this, nullptr);
-    }
-    perfis_ = lista;
-    if (lista) {
-        connect(lista, &ListaPerfis::mudou, this, &EstadoEcraPerfis::reconstruir);
-    }
-    reconstruir();
-    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraPerfis::definirCatalogo(QObject *catalogo) {
-    auto *c = qobject_cast<ControladorCatalogo *>(catalogo);
-    if (c == catalogo_) {
-        return;
+    if (apontarPara(catalogo_, catalogo, this)) {
+        Q_EMIT dependenciasMudaram();
     }
-    catalogo_ = c;
-    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraPerfis::definirRoteador(QObject *roteador) {
-    auto *r = qobject_cast<Roteador *>(roteador);
-    if (r == roteador_) {
-        return;
+    if (apontarPara(roteador_, roteador, this)) {
+        Q_EMIT dependenciasMudaram();
     }
-    roteador_ = r;
-    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraPerfis::definirConta(QObject *conta) {
-    auto *c = qobject_cast<ContaSeletorPerfis *>(conta);
-    if (c == conta_) {
-        return;
+    if (apontarPara(conta_, conta, this, &ContaSeletorPerfis::mudou, &EstadoEcraPerfis::reconstruir)) {
+        reconstruir();
+        Q_EMIT dependenciasMudaram();
     }
-    if (conta_) {
-        disconnect(conta_, nullptr, this, nullptr);
-    }
-    conta_ = c;
-    if (c) {
-        connect(c, &ContaSeletorPerfis::mudou, this, &EstadoEcraPerfis::reconstruir);
-    }
-    reconstruir();
-    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraPerfis::definirCompacto(bool valor) {

@@ -15,28 +15,16 @@ QObject *EstadoSeccaoPerfis::perfisQml() const { return perfis_; }
 QObject *EstadoSeccaoPerfis::roteadorQml() const { return roteador_; }
 
 void EstadoSeccaoPerfis::definirPerfis(QObject *perfis) {
-    auto *lista = qobject_cast<ListaPerfis *>(perfis);
-    if (lista == perfis_) {
-        return;
+    if (apontarPara(perfis_, perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou)) {
+        Q_EMIT dependenciasMudaram();
+        Q_EMIT mudou();
     }
-    if (perfis_) {
-        disconnect(perfis_, nullptr, this, nullptr);
-    }
-    perfis_ = lista;
-    if (lista) {
-        connect(lista, &ListaPerfis::mudou, this, &EstadoSeccaoPerfis::mudou);
-    }
-    Q_EMIT dependenciasMudaram();
-    Q_EMIT mudou();
 }
 
 void EstadoSeccaoPerfis::definirRoteador(QObject *roteador) {
-    auto *r = qobject_cast<Roteador *>(roteador);
-    if (r == roteador_) {
-        return;
+    if (apontarPara(roteador_, roteador, this)) {
+        Q_EMIT dependenciasMudaram();
     }
-    roteador_ = r;
-    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoSeccaoPerfis::definirMensagens(QObject *mensagens) {

@@ -6,9 +6,11 @@
 #include "account/perfil.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+#include <type_traits>
 
 class QQmlEngine;
 class QJSEngine;
@@ -28,6 +30,27 @@ Q_DECL_EXPORT QString rotuloTipoPerfil(const AppLocalizations &m, TipoPerfil tip
 // The messages of the view model's `mensagens` property (Localizacoes.mensagens in
 // QML); the Portuguese (Portugal) ones while none is set.
 Q_DECL_EXPORT const AppLocalizations &mensagensDe(const QObject *mensagens);
+
+// Points a view model's `campo` at `novo` when it is a T (else at nothing),
+// following `sinal` of the new object with `reacao` of `dono`; false when it
+// was already there.
+template <typename T, typename Sinal = std::nullptr_t, typename Reacao = std::nullptr_t>
+bool apontarPara(QPointer<T> &campo, QObject *novo, QObject *dono, Sinal sinal = nullptr, Reacao reacao = nullptr) {
+    T *t = qobject_cast<T *>(novo);
+    if (t == campo) {
+        return false;
+    }
+    if (campo) {
+        QObject::disconnect(campo, nullptr, dono, nullptr);
+    }
+    campo = t;
+    if constexpr (!std::is_same_v<Sinal, std::nullptr_t>) {
+        if (t) {
+            QObject::connect(t, sinal, dono, reacao);
+        }
+    }
+    return true;
+}
 
 // How an avatar is drawn.
 struct AparenciaAvatar {
