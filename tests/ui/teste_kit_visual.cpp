@@ -108,11 +108,11 @@ private Q_SLOTS:
     // Every warning fails but one that Qt's animation timer prints by itself under
     // X at times; QML warnings fail through PalcoQml as well.
     void init() {
-        teste::falharComAvisosVisuais();
+        zuna::teste::falharComAvisosVisuais();
     }
 
     void paginaEmDoisTamanhos_data() {
-        teste::linhasDeTamanhos();
+        zuna::teste::linhasDeTamanhos();
     }
     void paginaEmDoisTamanhos() {
         QFETCH(QSize, tamanho);

@@ -34,8 +34,8 @@ Q_DECL_EXPORT const AppLocalizations &mensagensDe(const QObject *mensagens);
 // Points a view model's `campo` at `novo` when it is a T (else at nothing),
 // following `sinal` of the new object with `reacao` of `dono`; false when it
 // was already there.
-template <typename T, typename Sinal = std::nullptr_t, typename Reacao = std::nullptr_t>
-bool apontarPara(QPointer<T> &campo, QObject *novo, QObject *dono, Sinal sinal = nullptr, Reacao reacao = nullptr) {
+template <typename T, typename Dono, typename Sinal = std::nullptr_t, typename Reacao = std::nullptr_t>
+bool apontarPara(QPointer<T> &campo, QObject *novo, Dono *dono, Sinal sinal = nullptr, Reacao reacao = nullptr) {
     T *t = qobject_cast<T *>(novo);
     if (t == campo) {
         return false;
