@@ -7,6 +7,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "catalogue/controlador_catalogo.h"
 #include "palco_qml.h"
 #include "perfis_teste.h"
 #include "ui/navegacao/roteador.h"
@@ -73,6 +74,16 @@ private Q_SLOTS:
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
         Roteador *r = estado->roteador();
+        // A trial panel account that expires in five days, one of two connections in use: the status card speaks.
+        InfoContaPainel conta;
+        conta.autorizada = true;
+        conta.estado = QStringLiteral("Active");
+        conta.expiraEm = QDateTime::currentDateTime().addDays(5);
+        conta.teste = true;
+        conta.maxLigacoes = 2;
+        conta.ligacoesAtivas = 1;
+        estado->catalogo()->carga().ultimaInfoConta = conta;
+        estado->catalogo()->aplicarCatalogo({}, {}, {});
         r->ir(QStringLiteral("/perfis"));
 
         PalcoQml palco(tamanho);
@@ -99,6 +110,13 @@ private Q_SLOTS:
         QVERIFY(proporcaoCor(imagem, foto("mosaico3").adjusted(0, 0, 0, -foto("mosaico3").height() / 2),
                              QColor(0x3C, 0x42, 0x8B)) > 0.1);
 
+        // The status card along the bottom, under the grid: its warning (expiry in five days) in amber.
+        auto *cartao = palco.item("cartaoEstadoPainel");
+        QVERIFY(cartao && cartao->isVisible() && cartao->height() >= 56);
+        QVERIFY(caixa(cartao).top() >= caixa(grelha).bottom());
+        QVERIFY(caixa(cartao).bottom() <= tamanho.height());
+        QVERIFY(proporcaoCor(imagem, caixa(cartao), QColor(0xF5, 0xB3, 0x01)) > 0);
+
         QVERIFY(imagem.save(nome + QStringLiteral("_seletor.png")));
 
         // Right to the kids profile, then Enter: it becomes current and /home opens.
@@ -123,7 +141,14 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("celulaAvatar1"));
         QTest::qWait(300);
         palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_dialogo.png")));
+        const QImage dialogo = palco.janela().grabWindow();
+        // The current tab is filled in its dark cyan; the others are not. The dialog lives in the window's overlay.
+        const auto separador = [&palco](const char *nome) {
+            return caixa(PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome)));
+        };
+        QVERIFY(proporcaoCor(dialogo, separador("separador-criaturas"), QColor(0x0C, 0x3A, 0x47)) > 0.3);
+        QVERIFY(proporcaoCor(dialogo, separador("separador-criancas"), QColor(0x0C, 0x3A, 0x47)) < 0.05);
+        QVERIFY(dialogo.save(nome + QStringLiteral("_dialogo.png")));
         // Up reaches the tabs; Left to the children's tab; Enter shows its avatars; Down to its first cell; Enter chooses it.
         palco.clicar(Qt::Key_Up);
         QTRY_COMPARE(palco.focado()->objectName(), QStringLiteral("separador-criaturas"));
@@ -134,6 +159,8 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.focado()->objectName(), QStringLiteral("celulaAvatar0"));
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(palco.focado() && !palco.focado()->objectName().startsWith(QLatin1String("celulaAvatar")));
+        QPointer<QObject> janelaDialogo = palco.item<QObject>("dialogoAvatar");
+        QVERIFY(janelaDialogo);
         // Saved with the editor's primary button: the new avatar reaches the list.
         auto *guardar = palco.item("botaoDefinicoes0");
         QVERIFY(guardar);
@@ -146,6 +173,8 @@ private Q_SLOTS:
         r->ir(QStringLiteral("/definicoes/perfis"));
         QTRY_VERIFY(palco.item("grelhaPerfisDefinicoes"));
         QTRY_VERIFY(palco.item("cartaoPerfil4"));
+        // The editor, its dialog with it, is gone once the transitions end.
+        QTRY_VERIFY(!janelaDialogo);
         QTest::qWait(300);
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_definicoes.png")));

@@ -141,6 +141,7 @@ Popup {
                     id: repetidorSeparadores
                     model: estado.separadores
                     delegate: AlvoFocavel {
+                        id: separador
                         required property var modelData
                         required property int index
                         readonly property bool atual: index === estado.separadorAtual
@@ -155,14 +156,14 @@ Popup {
                             implicitWidth: rotuloSeparador.implicitWidth + 32
                             implicitHeight: rotuloSeparador.implicitHeight + 16
                             radius: 20
-                            color: parent.atual ? "#0C3A47" : "transparent"
+                            color: separador.atual ? "#0C3A47" : "transparent"
                             border.width: 1
-                            border.color: parent.atual ? Tema.destaque : "#626E9C"
+                            border.color: separador.atual ? Tema.destaque : "#626E9C"
                             Text {
                                 id: rotuloSeparador
                                 anchors.centerIn: parent
                                 text: modelData.rotulo
-                                color: parent.parent.atual ? Tema.destaque : Tema.textoPrincipal
+                                color: separador.atual ? Tema.destaque : Tema.textoPrincipal
                                 font.family: Tema.fonteCorpo
                                 font.pixelSize: Tema.compacto ? 13 : 15
                                 font.weight: Font.DemiBold
