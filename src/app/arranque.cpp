@@ -4,6 +4,7 @@
 #include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
 #include "account/progresso_visualizacao.h"
+#include "account/sessao_conta.h"
 #include "core/aparelho.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
@@ -19,6 +20,7 @@
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
 
+#include <QCoreApplication>
 #include <QQuickView>
 #include <algorithm>
 
@@ -89,6 +91,7 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
 
     // 5. The media engine.
     inicializarMotorMedia();
+    e.servicos = anfitriao.servicos;
 
     // 6. The facts this device gives the account service.
     co_await identificarAparelho();
@@ -99,7 +102,8 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     const bool instalacaoExistente = std::any_of(chaves.cbegin(), chaves.cend(), filtrarChaveIdioma);
     auto carregarIdioma = e.idioma->carregarPreferencia(instalacaoExistente);
     co_await carregarIdioma;
-    e.idioma->observarLocaisDoSistema(dono);
+    // The platform's locale-change notices reach the application object.
+    e.idioma->observarLocaisDoSistema(QCoreApplication::instance());
 
     // 10. The app-wide stores; the metrics load starts at once.
     const auto mensagens = carregarLocalizacoes(e.idioma->localeEfetivo());
@@ -116,6 +120,9 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     // 11. The profile list.
     auto cargaPerfis = e.perfis->carregar();
     co_await cargaPerfis;
+
+    // 12. The signed-in account; sources kept by an older installation count as an account still unnamed.
+    e.contaSessao = lerSessaoConta(*e.preferencias, temFontesGuardadas(*e.preferencias));
 
     // 13. The start profile's loads (p1 when there is no current profile).
     const QString perfilInicial =

@@ -6,6 +6,7 @@
 #include "catalogue/estado_ligacao.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
+#include "metadata/cliente_tmdb.h"
 #include "platform/armazem_preferencias.h"
 #include "sources/conta/estado_conta_painel.h"
 
@@ -182,6 +183,9 @@ QCoro::Task<> carregarDasFontes(QPointer<ControladorCatalogo> catalogo, int gera
     catalogo->aplicarCatalogo(std::move(base.titulos), std::move(canais), {});
     catalogo->clientes() = clientes;
     catalogo->nomesFontes() = nomes;
+    if (opcoes.clienteTmdb) {
+        catalogo->definirClienteTmdb(opcoes.clienteTmdb);
+    }
     const QStringList frescas = resumo.listagensFrescas.keys();
     catalogo->definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
     catalogo->notificar();
@@ -224,6 +228,36 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
     if (falha) {
         std::rethrow_exception(falha);
     }
+}
+
+QCoro::Task<bool> recarregarTudo(QPointer<ControladorCatalogo> catalogo, QPointer<Definicoes> definicoes,
+                                 std::optional<QString> fonteForcada) {
+    if (!catalogo || catalogo->clientes().vazio() || !catalogo->clienteTmdb()) {
+        co_return false;
+    }
+    OpcoesCargaCatalogo opcoes;
+    opcoes.ignorarCache = true;
+    opcoes.fonteForcada = std::move(fonteForcada);
+    opcoes.clienteTmdb = catalogo->clienteTmdb();
+    auto carga = carregarCatalogo(catalogo, catalogo->fontesAtuais(), definicoes, std::move(opcoes));
+    co_await carga;
+    co_return true;
+}
+
+QCoro::Task<bool> mudarIdiomaTmdb(QPointer<ControladorCatalogo> catalogo, QString idioma,
+                                  QPointer<Definicoes> definicoes, OpcoesCargaCatalogo opcoes) {
+    if (!catalogo || !catalogo->clienteTmdb() || catalogo->clienteTmdb()->idioma() == idioma) {
+        co_return false;
+    }
+    std::shared_ptr<ClienteTmdb> novo = catalogo->clienteTmdb()->comIdioma(idioma);
+    catalogo->definirClienteTmdb(novo);
+    if (catalogo->clientes().vazio()) {
+        co_return false;
+    }
+    opcoes.clienteTmdb = std::move(novo);
+    auto carga = carregarCatalogo(catalogo, catalogo->fontesAtuais(), definicoes, std::move(opcoes));
+    co_await carga;
+    co_return true;
 }
 
 } // namespace zuna

@@ -10,22 +10,33 @@ namespace zuna {
 
 class ProtecaoDados {
 public:
-    // `ficheiroChave` holds the 32-byte key; created (mode 0600) on first sealing.
+    // `ficheiroChave` holds the 32-byte key; created (mode 0600) on first sealing
+    // when no file of that name exists. An existing one is never replaced.
     explicit ProtecaoDados(QString ficheiroChave);
 
     // The process's instance, with its key beside the preference store.
     static ProtecaoDados &global();
 
-    // "z1:" + base64(nonce | ciphertext | tag). Throws std::runtime_error when no key can be made.
+    // "z1:" + base64(nonce | ciphertext | tag). Throws std::runtime_error when the
+    // key file is there but cannot be read or is damaged, or no key can be made.
     QByteArray selar(const QByteArray &claro) const;
     // None for anything that is not a value sealed under this key: a sealed value
     // that fails to open is never handed back as plain text.
     std::optional<QByteArray> abrir(const QByteArray &selado) const;
     // Whether `valor` carries the sealed-value prefix (sealed, whether or not it opens).
     static bool pareceSelado(const QByteArray &valor);
+    // A value that looks sealed and never opens under any key: stands for a
+    // secret that was lost, so a reader sees it as missing rather than empty.
+    static QByteArray seloPerdido();
 
 private:
-    std::optional<QByteArray> lerChave(bool criar) const;
+    // No key and no error: there is no key file yet.
+    struct LeituraChave {
+        std::optional<QByteArray> chave;
+        QString erro;
+    };
+    LeituraChave lerChave() const;
+    QByteArray criarChave() const;
     QString ficheiroChave_;
 };
 
