@@ -2,8 +2,11 @@
 // makes any QML warning fail the test.
 #pragma once
 
+#include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -25,6 +28,24 @@ inline const bool lacoRenderBasico = qputenv("QSG_RENDER_LOOP", "basic");
 inline void falharComAvisosVisuais() {
     QTest::failOnWarning(
         QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+}
+
+// For a test's initTestCase(): the interface font, and no diagnostic lines in the log.
+inline void prepararTesteVisual() {
+    QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
+    QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
+}
+
+// Where screenshots are kept as artefacts: tests/artefactos/ in the build folder.
+inline QString pastaArtefactos() {
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+// An item's box in window coordinates.
+inline QRectF caixa(const QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 // The two window sizes every screen is drawn and kept at: a `tamanho` column.

@@ -204,8 +204,7 @@ private Q_SLOTS:
         const QColor canto = imagem.pixelColor(2, imagem.height() - 2);
         QVERIFY2(canto.blue() > canto.red() && canto.lightness() < 40, qPrintable(canto.name()));
 
-        const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
-        QVERIFY(QDir().mkpath(pasta));
+        const QString pasta = zuna::teste::pastaArtefactos();
         const QString nome = QStringLiteral("%1/kit_%2x%3").arg(pasta).arg(tamanho.width()).arg(tamanho.height());
         QVERIFY(imagem.save(nome + QStringLiteral(".png")));
         QVERIFY(soCartao.save(nome + QStringLiteral("_cartao.png")));
@@ -237,8 +236,7 @@ FundoEcra {
         QVERIFY2(azul.blue() > 150 && azul.blue() > azul.red(), qPrintable(azul.name()));
         const QColor fundo = imagem.pixelColor(qRound(origem.x() + 2), qRound(origem.y() + 2));
         QVERIFY2(fundo.lightness() < 40, qPrintable(fundo.name()));
-        const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
-        QVERIFY(QDir().mkpath(pasta));
+        const QString pasta = zuna::teste::pastaArtefactos();
         QVERIFY(imagem.save(pasta + QStringLiteral("/marca.png")));
     }
 };

@@ -24,13 +24,8 @@ using zuna::teste::perfil;
 using zuna::teste::PalcoQml;
 
 namespace {
-QRectF caixa(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
-
-QString pastaArtefactos() {
-    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
-    QDir().mkpath(pasta);
-    return pasta;
-}
+using teste::pastaArtefactos;
+using teste::caixa;
 
 // The share of pixels inside `area` whose colour is close to `cor`.
 double proporcaoCor(const QImage &imagem, const QRectF &area, const QColor &cor) {
@@ -50,10 +45,7 @@ double proporcaoCor(const QImage &imagem, const QRectF &area, const QColor &cor)
 class TestePerfisVisual : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
-        QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
-    }
+    void initTestCase() { teste::prepararTesteVisual(); }
     void init() {
         teste::falharComAvisosVisuais();
     }
