@@ -13,6 +13,9 @@ QStringList ecrasConstruidos() {
     return {
         QStringLiteral("ConchaPrincipal"),
         QStringLiteral("PaginaErroRota"),
+        QStringLiteral("EcraPerfis"),
+        QStringLiteral("EcraEditarPerfil"),
+        QStringLiteral("PaginaGrupoDefinicoes"),
     };
 }
 
