@@ -1,5 +1,8 @@
 // The root of the interface: global keys and TV scaling around the pages.
-// The root state fills it as its screens arrive.
+// The root state fills it as its screens arrive. Until the browsing shell
+// exists, the catalogue's load views stand here: the loading splash while a
+// load has nothing to show, the demo chip while the demo catalogue is on
+// screen, the start-up bar along the bottom and the refinement banner above all.
 import QtQuick
 import Zuna
 
@@ -11,23 +14,37 @@ AtalhosTeclado {
 
         FundoEcra {
             anchors.fill: parent
+            barraProgresso: Component {
+                BarraProgressoCatalogo {
+                    valor: EscopoApp.catalogo ? EscopoApp.catalogo.progressoArranque : undefined
+                }
+            }
         }
 
-        Column {
+        LogotipoTexto {
             anchors.centerIn: parent
-            spacing: 16
+            visible: !ecraCarregamento.visible
+        }
 
-            LogotipoTexto {
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
+        EcraCarregamentoCatalogo {
+            id: ecraCarregamento
+            objectName: "ecraCarregamento"
+            anchors.fill: parent
+            catalogo: EscopoApp.catalogo
+            visible: vista.substituiSeparador
+        }
 
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: Localizacoes.mensagens.texto("aCarregar")
-                color: Tema.textoSecundario
-                font.family: Tema.fonteCorpo
-                font.pixelSize: 18
-            }
+        ChipModoDemo {
+            objectName: "chipModoDemo"
+            catalogo: EscopoApp.catalogo
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: margemFundo
+        }
+
+        AvisoAfinacao {
+            anchors.fill: parent
+            catalogo: EscopoApp.catalogo
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QSaveFile>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -100,6 +101,17 @@ QByteArray ProtecaoDados::selar(const QByteArray &claro) const {
         throw std::runtime_error("falha a selar");
     }
     return prefixo + (nonce + cifrado + etiqueta).toBase64();
+}
+
+std::optional<QByteArray> ProtecaoDados::resumir(const QByteArray &dados) const {
+    const auto chave = lerChave(true);
+    if (!chave) {
+        return std::nullopt;
+    }
+    // A key of its own for digests: the sealing key itself never keys another primitive.
+    const QByteArray chaveResumos = QMessageAuthenticationCode::hash(QByteArrayLiteral("zuna:resumos:v1"), *chave,
+                                                                     QCryptographicHash::Sha256);
+    return QMessageAuthenticationCode::hash(dados, chaveResumos, QCryptographicHash::Sha256);
 }
 
 std::optional<QByteArray> ProtecaoDados::abrir(const QByteArray &selado) const {

@@ -1,0 +1,65 @@
+// BarraProgressoCatalogo: the thin start-up progress bar that `FundoEcra` lays
+// along its bottom edge, full width, while a catalogue exists.
+//   valor: the progress, 0..1 or undefined (nothing is drawn); `FundoEcra`
+//   binds the catalogue's `progressoArranque`. retencao: the hold value (0.95)
+//   that the fill creeps towards over 30 s while the sources are checked.
+import QtQuick
+import Zuna
+
+Item {
+    id: raiz
+
+    property var valor
+    property real retencao: 0.95
+
+    implicitHeight: 3
+    visible: estado.desenhada && opacity > 0
+    opacity: estado.visivel ? 1 : 0
+    Behavior on opacity {
+        NumberAnimation { duration: 700 }
+    }
+
+    EstadoBarraProgressoCatalogo {
+        id: estado
+        objectName: "estadoBarra"
+        valor: raiz.valor
+        retencao: raiz.retencao
+    }
+
+    Rectangle {
+        id: preenchimento
+        objectName: "preenchimentoBarra"
+        height: 3
+        width: raiz.width * estado.fracao
+        Behavior on width {
+            NumberAnimation {
+                duration: estado.duracaoMs
+                easing.type: Easing.Bezier
+                easing.bezierCurve: estado.lenta ? [0.215, 0.61, 0.355, 1.0, 1.0, 1.0] : [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
+            }
+        }
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.rgba(Tema.destaque.r, Tema.destaque.g, Tema.destaque.b, 0.35) }
+            GradientStop { position: 1; color: Tema.destaque }
+        }
+    }
+
+    // The glowing dot at the leading end of the fill.
+    Rectangle {
+        x: preenchimento.width - width / 2
+        anchors.verticalCenter: preenchimento.verticalCenter
+        width: 14
+        height: 14
+        radius: 7
+        color: Qt.rgba(Tema.destaque.r, Tema.destaque.g, Tema.destaque.b, 0.35)
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: 6
+            height: 6
+            radius: 3
+            color: "white"
+        }
+    }
+}

@@ -1,0 +1,26 @@
+// EcraCarregamentoCatalogo: the loading splash that stands in for catalogue
+// content while nothing usable is installed. The browsing shell shows it in
+// place of a tab's content while `vista.substituiSeparador` (home tab:
+// `vista.substituiHome`) holds; the home screen shows it, 70% of the screen
+// high, while it has no rows.
+//   catalogo: the catalogue controller (`EscopoApp.catalogo`).
+import QtQuick
+import Zuna
+
+Item {
+    id: raiz
+
+    required property QtObject catalogo
+    readonly property alias vista: vista
+
+    VistaCarregamentoCatalogo {
+        id: vista
+        catalogo: raiz.catalogo
+    }
+
+    ConteudoCarregamentoCatalogo {
+        anchors.fill: parent
+        texto: Localizacoes.mensagens.texto("aCarregarOCatalogo")
+        progresso: vista.progresso
+    }
+}
