@@ -10,6 +10,7 @@
 
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/json_rapido.h"
 #include "catalogue/ligacao_fontes.h"
 #include "catalogue/snapshot_catalogo.h"
 #include "core/armazenamento.h"
@@ -19,7 +20,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <sys/resource.h>
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <vector>
 
@@ -92,6 +96,13 @@ CanalPtr canal(int n) {
     return c;
 }
 
+// CPU time of the whole process (every thread), in ms.
+qint64 cpuMs() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000LL + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+}
+
 QList<FonteComCliente> fontes() {
     // Port 1 refuses at once: the background check fails without waiting.
     const QString morto = QStringLiteral("http://127.0.0.1:1");
@@ -105,6 +116,7 @@ QList<FonteComCliente> fontes() {
 
 int main(int argc, char **argv) {
     QTemporaryDir pasta;
+    pasta.setAutoRemove(qEnvironmentVariableIsEmpty("ZUNA_BENCH_MANTER"));
     qputenv("XDG_CONFIG_HOME", (pasta.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (pasta.path() + QStringLiteral("/dados")).toUtf8());
     qunsetenv("LOCALAPPDATA");
@@ -129,12 +141,55 @@ int main(int argc, char **argv) {
     relogio.start();
     teste::aguardar(guardarSnapshot(QStringLiteral("a+b"), snapshot, credenciais), 600'000);
     const qint64 gravacao = relogio.elapsed();
+    if (!pasta.autoRemove()) {
+        std::printf("base de dados em %s\n", qPrintable(pasta.path()));
+    }
     auto bd = teste::aguardar(abrirBaseDados());
     const qint64 partes = teste::aguardar(contarPartesSnapshot(bd, QStringLiteral("a+b")));
     snapshot.reset();
 
+    // Where the time goes, on one thread: the database, the titles read in place, the install.
+    {
+        QElapsedTimer r;
+        r.start();
+        const QList<QByteArray> textos =
+            teste::aguardar(lerPartesSnapshotUtf8(bd, QStringLiteral("a+b"), 0, std::numeric_limits<int>::max() / 2));
+        const qint64 base = r.restart();
+        simdjson::dom::parser leitor;
+        std::vector<TituloPtr> lidos;
+        for (const QByteArray &t : std::as_const(textos)) {
+            if (!t.startsWith(R"({"tipo":"catalogo")")) {
+                continue;
+            }
+            const simdjson::padded_string copia(t.constData(), static_cast<std::size_t>(t.size()));
+            const ValorRapido parte(leitor.parse(copia).value());
+            const auto itens = json::procurarCampo(parte, "itens");
+            for (const ValorRapido item : *itens) {
+                lidos.push_back(std::make_shared<const Titulo>(Titulo::deJsonRapido(item)));
+            }
+        }
+        const qint64 registos = r.restart();
+        ControladorCatalogo c;
+        c.aplicarCatalogo(lidos, {}, {});
+        const qint64 instalar = r.restart();
+        std::printf("numa só thread: base %lld ms, títulos %lld ms, instalar %lld ms\n",
+                    static_cast<long long>(base), static_cast<long long>(registos), static_cast<long long>(instalar));
+    }
+
+    // The read alone (database, decoding, credentials put back), without installing.
+    {
+        LeituraSnapshot leitura;
+        leitura.credenciais = credenciais;
+        QElapsedTimer soLeitura;
+        soLeitura.start();
+        SnapshotPtr lido = teste::aguardar(lerSnapshot(QStringLiteral("a+b"), leitura), 600'000);
+        std::printf("leitura do snapshot sozinha: %lld ms (%zu títulos)\n", static_cast<long long>(soLeitura.elapsed()),
+                    lido ? lido->titulos.size() : std::size_t(0));
+    }
+
     std::vector<qint64> cabecalhos;
     std::vector<qint64> instalados;
+    std::vector<qint64> cpus;
     std::size_t titulos = 0;
     for (int volta = 0; volta < 3; ++volta) {
         ControladorCatalogo catalogo;
@@ -147,15 +202,18 @@ int main(int argc, char **argv) {
                 cabecalho = arranque.elapsed();
             }
         };
+        const qint64 cpuAntes = cpuMs();
         arranque.start();
         teste::aguardar(carregarCatalogo(&catalogo, fontes(), nullptr, opcoes), 600'000);
         instalados.push_back(arranque.elapsed());
+        cpus.push_back(cpuMs() - cpuAntes);
         cabecalhos.push_back(cabecalho);
         titulos = catalogo.titulosCatalogo()->size();
         teste::rodarCiclo(200);
     }
     std::sort(instalados.begin(), instalados.end());
     std::sort(cabecalhos.begin(), cabecalhos.end());
+    std::sort(cpus.begin(), cpus.end());
     std::printf("snapshot de %d títulos e 20000 canais: %lld partes, gravado em %lld ms\n", total,
                 static_cast<long long>(partes), static_cast<long long>(gravacao));
     std::printf("arranque até ao cabeçalho: mediana %lld ms\n", static_cast<long long>(cabecalhos[1]));
@@ -163,5 +221,7 @@ int main(int argc, char **argv) {
                 "(objetivo: ≤ 1000 ms)\n",
                 titulos, static_cast<long long>(instalados[0]), static_cast<long long>(instalados[1]),
                 static_cast<long long>(instalados[2]));
+    std::printf("tempo de CPU de todas as threads até ao catálogo instalado: mediana %lld ms (%d núcleos)\n",
+                static_cast<long long>(cpus[1]), QThread::idealThreadCount());
     return titulos == static_cast<std::size_t>(total) ? 0 : 1;
 }

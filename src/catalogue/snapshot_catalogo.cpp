@@ -1,5 +1,6 @@
 #include "catalogue/snapshot_catalogo.h"
 
+#include "catalogue/json_rapido.h"
 #include "catalogue/partes_json.h"
 #include "core/base_dados.h"
 #include "core/tabelas_cache.h"
@@ -103,10 +104,50 @@ struct ParteLida {
     std::exception_ptr erro;
 };
 
-ParteLida descodificarParte(const QString &texto, const CredenciaisFontes &credenciais) {
+// The titles of a "catalogo" part, read in place: this is most of a snapshot,
+// and building a JSON tree of it first would cost several times the read.
+void lerTitulosRapido(const QByteArray &texto, const CredenciaisFontes &credenciais, ParteLida &r) {
+    thread_local simdjson::dom::parser leitor;
+    simdjson::dom::element documento;
+    // Read in place when the bytes came with simdjson's padding after them.
+    std::optional<simdjson::padded_string> copia;
+    simdjson::padded_string_view vista;
+    if (texto.capacity() - texto.size() >= qsizetype(simdjson::SIMDJSON_PADDING)) {
+        vista = simdjson::padded_string_view(texto.constData(), std::size_t(texto.size()), std::size_t(texto.capacity()));
+    } else {
+        copia.emplace(texto.constData(), static_cast<std::size_t>(texto.size()));
+        vista = *copia;
+    }
+    if (const auto erro = leitor.parse(vista).get(documento); erro != simdjson::SUCCESS) {
+        throw ErroFormatoCatalogo(QStringLiteral("parte do snapshot não é JSON: %1")
+                                      .arg(QString::fromUtf8(simdjson::error_message(erro))));
+    }
+    const ValorRapido parte(documento);
+    json::objeto(parte, "parte do snapshot");
+    const auto itens = json::procurarCampo(parte, "itens");
+    if (!itens || !itens->is_array()) {
+        throw ErroFormatoCatalogo(QStringLiteral("chave 'itens': esperada uma lista"));
+    }
+    r.titulos.reserve(itens->size());
+    for (const ValorRapido item : *itens) {
+        if (!item.is_object()) {
+            continue;
+        }
+        Titulo t = Titulo::deJsonRapido(item);
+        credenciais.repor(t);
+        r.titulos.push_back(std::make_shared<const Titulo>(std::move(t)));
+    }
+}
+
+ParteLida descodificarParte(const QByteArray &texto, const CredenciaisFontes &credenciais) {
     ParteLida r;
     try {
-        const JsonCatalogo j = JsonCatalogo::parse(texto.toStdString());
+        // The kind opens every part the writer makes; the rest are read whole below.
+        if (texto.startsWith(R"({"tipo":"catalogo",)")) {
+            lerTitulosRapido(texto, credenciais, r);
+            return r;
+        }
+        const JsonCatalogo j = JsonCatalogo::parse(texto.constData(), texto.constData() + texto.size());
         json::objeto(j, "parte do snapshot");
         const QString tipo = json::lerTexto(j, "tipo");
         if (tipo == tipoCabecalho) {
@@ -193,27 +234,35 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
     const std::size_t emVoo = static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
     std::deque<QFuture<ParteLida>> pendentes;
     const CredenciaisFontes credenciais = leitura.credenciais;
-    for (int parte = 0;; ++parte) {
-        auto leituraParte = lerParteSnapshot(bd, conta, parte);
-        const std::optional<QString> texto = co_await leituraParte;
-        if (!texto) {
-            break;
+    // Parts come from the database a batch at a time, the next batch read while
+    // this one is decoded.
+    constexpr int partesPorLote = 16;
+    int proximaParte = 0;
+    auto proximoLote = lerPartesSnapshotUtf8(bd, conta, proximaParte, partesPorLote, simdjson::SIMDJSON_PADDING);
+    bool fim = false;
+    while (!fim) {
+        const QList<QByteArray> lote = co_await proximoLote;
+        proximaParte += static_cast<int>(lote.size());
+        fim = lote.size() < partesPorLote;
+        if (!fim) {
+            proximoLote = lerPartesSnapshotUtf8(bd, conta, proximaParte, partesPorLote, simdjson::SIMDJSON_PADDING);
         }
-        if (pendentes.empty() && texto->startsWith(QLatin1String(inicioCabecalho.data(),
-                                                                 static_cast<qsizetype>(inicioCabecalho.size())))) {
-            juntar(descodificarParte(*texto, credenciais));
-        } else {
-            pendentes.push_back(QtConcurrent::run(descodificarParte, *texto, credenciais));
-        }
-        while (pendentes.size() >= emVoo || (!pendentes.empty() && pendentes.front().isFinished())) {
-            QFuture<ParteLida> proxima = std::move(pendentes.front());
-            pendentes.pop_front();
-            ParteLida lida = co_await proxima;
-            juntar(std::move(lida));
-        }
-        const std::chrono::milliseconds pausa = leitura.pausa ? leitura.pausa() : std::chrono::milliseconds(0);
-        if (pausa.count() > 0) {
-            co_await QCoro::sleepFor(pausa);
+        for (const QByteArray &texto : lote) {
+            if (pendentes.empty() && texto.startsWith(inicioCabecalho)) {
+                juntar(descodificarParte(texto, credenciais));
+            } else {
+                pendentes.push_back(QtConcurrent::run(descodificarParte, texto, credenciais));
+            }
+            while (pendentes.size() >= emVoo || (!pendentes.empty() && pendentes.front().isFinished())) {
+                QFuture<ParteLida> proxima = std::move(pendentes.front());
+                pendentes.pop_front();
+                ParteLida lida = co_await proxima;
+                juntar(std::move(lida));
+            }
+            const std::chrono::milliseconds pausa = leitura.pausa ? leitura.pausa() : std::chrono::milliseconds(0);
+            if (pausa.count() > 0) {
+                co_await QCoro::sleepFor(pausa);
+            }
         }
     }
     while (!pendentes.empty()) {

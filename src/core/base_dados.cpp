@@ -148,6 +148,17 @@ QString Instrucao::texto(int coluna) const {
     return dados ? QString::fromUtf8(dados, bytes) : QString();
 }
 
+QByteArray Instrucao::utf8(int coluna, qsizetype folga) const {
+    const auto *dados = reinterpret_cast<const char *>(sqlite3_column_text(st_, coluna));
+    const int bytes = sqlite3_column_bytes(st_, coluna);
+    QByteArray r;
+    if (dados) {
+        r.reserve(bytes + folga);
+        r.append(dados, bytes);
+    }
+    return r;
+}
+
 std::optional<QString> Instrucao::textoOuNulo(int coluna) const {
     if (nula(coluna)) {
         return std::nullopt;
