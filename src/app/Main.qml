@@ -31,7 +31,7 @@ AtalhosTeclado {
             objectName: "ecraCarregamento"
             anchors.fill: parent
             catalogo: EscopoApp.catalogo
-            visible: vista.substituiSeparador
+            visible: ecraCarregamento.vista.substituiSeparador
         }
 
         ChipModoDemo {

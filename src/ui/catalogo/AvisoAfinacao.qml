@@ -12,10 +12,7 @@ Item {
 
     required property QtObject catalogo
     property real insetFundo: 0
-    readonly property alias vista: vista
-
-    VistaAvisoAfinacao {
-        id: vista
+    readonly property VistaAvisoAfinacao vista: VistaAvisoAfinacao {
         catalogo: raiz.catalogo
         mensagens: Localizacoes.mensagens
     }
@@ -25,9 +22,9 @@ Item {
         objectName: "avisoAfinacao"
         x: 16
         y: raiz.height - height - (Tema.compacto ? raiz.insetFundo + 90 : 16)
-        width: vista.soPonto ? pontoSo.width : cartao.width
-        height: vista.soPonto ? pontoSo.height : cartao.height
-        opacity: vista.visivel ? 1 : 0
+        width: raiz.vista.soPonto ? pontoSo.width : cartao.width
+        height: raiz.vista.soPonto ? pontoSo.height : cartao.height
+        opacity: raiz.vista.visivel ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
             NumberAnimation { duration: 300 }
@@ -35,13 +32,13 @@ Item {
 
         PontoPulsante {
             id: pontoSo
-            visible: vista.soPonto
+            visible: raiz.vista.soPonto
         }
 
         Rectangle {
             id: cartao
             objectName: "cartaoAfinacao"
-            visible: !vista.soPonto
+            visible: !raiz.vista.soPonto
             width: linha.implicitWidth + 28
             height: linha.implicitHeight + 16
             radius: height / 2
@@ -66,13 +63,13 @@ Item {
 
                 PontoPulsante {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: vista.comPonto
+                    visible: raiz.vista.comPonto
                 }
 
                 Text {
                     objectName: "textoAfinacao"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: vista.texto
+                    text: raiz.vista.texto
                     color: Tema.textoSecundario
                     font.family: Tema.fonteCorpo
                     font.pointSize: 12.5 * 0.75

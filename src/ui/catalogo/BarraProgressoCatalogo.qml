@@ -13,15 +13,13 @@ Item {
     property real retencao: 0.95
 
     implicitHeight: 3
-    visible: estado.desenhada && opacity > 0
-    opacity: estado.visivel ? 1 : 0
+    visible: raiz.estado.desenhada && opacity > 0
+    opacity: raiz.estado.visivel ? 1 : 0
     Behavior on opacity {
         NumberAnimation { duration: 700 }
     }
 
-    EstadoBarraProgressoCatalogo {
-        id: estado
-        objectName: "estadoBarra"
+    readonly property EstadoBarraProgressoCatalogo estado: EstadoBarraProgressoCatalogo {
         valor: raiz.valor
         retencao: raiz.retencao
     }
@@ -30,12 +28,12 @@ Item {
         id: preenchimento
         objectName: "preenchimentoBarra"
         height: 3
-        width: raiz.width * estado.fracao
+        width: raiz.width * raiz.estado.fracao
         Behavior on width {
             NumberAnimation {
-                duration: estado.duracaoMs
+                duration: raiz.estado.duracaoMs
                 easing.type: Easing.Bezier
-                easing.bezierCurve: estado.lenta ? [0.215, 0.61, 0.355, 1.0, 1.0, 1.0] : [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
+                easing.bezierCurve: raiz.estado.lenta ? [0.215, 0.61, 0.355, 1.0, 1.0, 1.0] : [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
             }
         }
         gradient: Gradient {

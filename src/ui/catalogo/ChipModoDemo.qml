@@ -11,17 +11,14 @@ Item {
     required property QtObject catalogo
     signal abrir(string rota)
     readonly property real margemFundo: Tema.compacto ? 96 : 18
-    readonly property alias vista: vista
-
-    visible: vista.visivel
-    implicitWidth: Tema.compacto ? chip.implicitWidth : barra.implicitWidth
-    implicitHeight: Tema.compacto ? chip.implicitHeight : barra.implicitHeight
-
-    VistaChipModoDemo {
-        id: vista
+    readonly property VistaChipModoDemo vista: VistaChipModoDemo {
         catalogo: raiz.catalogo
         onAbrirRota: rota => raiz.abrir(rota)
     }
+
+    visible: raiz.vista.visivel
+    implicitWidth: Tema.compacto ? chip.implicitWidth : barra.implicitWidth
+    implicitHeight: Tema.compacto ? chip.implicitHeight : barra.implicitHeight
 
     // Compact layout: one tappable chip, two lines.
     AlvoFocavel {
@@ -29,7 +26,7 @@ Item {
         objectName: "chipDemo"
         visible: Tema.compacto
         raio: 18
-        aoAtivar: () => vista.ativar()
+        aoAtivar: () => raiz.vista.ativar()
 
         Rectangle {
             implicitWidth: textos.implicitWidth + 32
@@ -107,7 +104,7 @@ Item {
                 estilo: Tema.secundario
                 botaoCompacto: true
                 rotulo: Localizacoes.mensagens.texto("ligarAMinhaLista")
-                aoAtivar: () => vista.ativar()
+                aoAtivar: () => raiz.vista.ativar()
             }
         }
     }

@@ -38,16 +38,27 @@ Item {
             clip: true
             color: Qt.rgba(Tema.destaque.r, Tema.destaque.g, Tema.destaque.b, 0.16)
 
+            // The value, filled from the left edge.
             Rectangle {
                 objectName: "preenchimentoCarregamento"
+                visible: raiz.determinado
                 height: parent.height
                 radius: 3
                 color: Tema.destaque
-                width: raiz.determinado ? calha.width * Math.max(0, Math.min(1, raiz.progresso)) : calha.width * 0.35
+                width: raiz.determinado ? calha.width * Math.max(0, Math.min(1, raiz.progresso)) : 0
                 Behavior on width {
-                    enabled: raiz.determinado
-                    NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: 250 }
                 }
+            }
+
+            // No value: a segment that runs across without end.
+            Rectangle {
+                objectName: "corridaCarregamento"
+                visible: !raiz.determinado
+                height: parent.height
+                width: calha.width * 0.35
+                radius: 3
+                color: Tema.destaque
 
                 NumberAnimation on x {
                     running: !raiz.determinado && raiz.visible
@@ -55,13 +66,6 @@ Item {
                     from: -calha.width * 0.35
                     to: calha.width
                     duration: 1300
-                    easing.type: Easing.InOutQuad
-                }
-                // A determinate bar fills from the left edge.
-                Binding on x {
-                    when: raiz.determinado
-                    value: 0
-                    restoreMode: Binding.RestoreNone
                 }
             }
         }

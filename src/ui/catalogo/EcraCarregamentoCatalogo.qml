@@ -11,16 +11,13 @@ Item {
     id: raiz
 
     required property QtObject catalogo
-    readonly property alias vista: vista
-
-    VistaCarregamentoCatalogo {
-        id: vista
+    readonly property VistaCarregamentoCatalogo vista: VistaCarregamentoCatalogo {
         catalogo: raiz.catalogo
     }
 
     ConteudoCarregamentoCatalogo {
         anchors.fill: parent
         texto: Localizacoes.mensagens.texto("aCarregarOCatalogo")
-        progresso: vista.progresso
+        progresso: raiz.vista.progresso
     }
 }
