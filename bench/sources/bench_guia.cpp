@@ -132,6 +132,29 @@ void lerGuiaGzip(benchmark::State &estado) {
 BENCHMARK(lerGuia)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(lerGuiaGzip)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Hostile guides of 1.5 MiB: programme openings that never close, with and
+// without the end of their start tag. A reader that rescans the rest of the
+// text for each opening takes minutes here; ours reads them in one pass.
+void lerAberturasSemFecho(benchmark::State &estado) {
+    const QString abertura = estado.range(0) == 0 ? QStringLiteral("<programme start=\"20260101000000\" channel=\"c\"><title>x")
+                                                  : QStringLiteral("<programme ");
+    QString texto;
+    while (texto.size() < 3 * 512 * 1024) {
+        texto += abertura;
+    }
+    qsizetype canais = 0;
+    for (auto _ : estado) {
+        zuna::LeitorXmltv leitor(inicioGuia, 48, 144);
+        for (qsizetype i = 0; i < texto.size(); i += 65536) {
+            leitor.alimentar(QStringView(texto).mid(i, 65536));
+        }
+        canais = leitor.concluir().tamanho();
+    }
+    estado.SetBytesProcessed(estado.iterations() * texto.size());
+    estado.SetLabel(std::to_string(texto.size() / 1024) + " Ki caracteres, " + std::to_string(canais) + " canais");
+}
+BENCHMARK(lerAberturasSemFecho)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <sys/resource.h>
+#include <zlib.h>
 
 namespace {
 
@@ -50,6 +52,64 @@ void converterLista(benchmark::State &estado) {
                     std::to_string(filmes) + " filmes, " + std::to_string(series) + " séries");
 }
 BENCHMARK(converterLista)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A hostile list at the size cap: a few hundred kilobytes of gzip that inflate
+// to 150 MB of one two-line entry repeated. The label gives the conversion's
+// peak memory above what the process held before it (run this benchmark in a
+// process of its own: the peak is the process's).
+QByteArray gzipRepetido(const QByteArray &cabeca, const QByteArray &entrada, qint64 total) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray saida;
+    QByteArray bloco;
+    while (bloco.size() < 1024 * 1024) {
+        bloco += entrada;
+    }
+    auto comprimir = [&](const QByteArray &dados, int modo) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+        z.avail_in = static_cast<uInt>(dados.size());
+        char buffer[65536];
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, modo);
+            saida.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    comprimir(cabeca, Z_NO_FLUSH);
+    qint64 escritos = cabeca.size();
+    while (escritos + bloco.size() <= total) {
+        comprimir(bloco, Z_NO_FLUSH);
+        escritos += bloco.size();
+    }
+    comprimir(QByteArray(), Z_FINISH);
+    deflateEnd(&z);
+    return saida;
+}
+
+long picoKb() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+void converterListaNoLimite(benchmark::State &estado) {
+    const QByteArray corpo =
+        gzipRepetido("#EXTM3U\n", "#EXTINF:-1,Canal\nhttp://srv.tv/u/p/1\n", zuna::limiteListaM3u - 1024 * 1024);
+    const long antes = picoKb();
+    std::string resultado;
+    for (auto _ : estado) {
+        try {
+            const zuna::ListaM3u l = zuna::converterListaM3u(corpo);
+            resultado = std::to_string(l.canais.size()) + " canais";
+        } catch (const std::exception &e) {
+            resultado = std::string("recusada: ") + e.what();
+        }
+    }
+    estado.SetLabel(std::to_string(corpo.size() / 1024) + " KiB de gzip, " + resultado + ", pico " +
+                    std::to_string((picoKb() - antes) / 1024) + " MiB acima do inicial");
+}
+BENCHMARK(converterListaNoLimite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

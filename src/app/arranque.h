@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zuna {
 
@@ -43,6 +44,8 @@ struct EstadoArranque {
     ProgressoVisualizacao *progresso = nullptr;
     Definicoes *definicoes = nullptr;
     ArmazemMetricasPlayer *metricas = nullptr;
+    // The account this device is signed in to, as stored on it; none until read.
+    std::optional<QString> contaSessao;
 };
 const EstadoArranque &estadoArranque();
 

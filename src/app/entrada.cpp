@@ -9,6 +9,7 @@
 #include "l10n/localizacoes_qml.h"
 #include "platform/anfitriao.h"
 #include "ui/kit/atalhos_teclado.h"
+#include "ui/navegacao/atalhos_roteador.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -27,16 +28,17 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
         return;
     }
     Localizacoes::definirInstancia(new Localizacoes(e.idioma, vista));
-    // Global keys: full screen through the window state; routes arrive with the router.
+    auto *estado = new EstadoAppRaiz(e, e.dono);
+    estado->iniciar();
+
+    // Global keys: full screen through the window state, back and search through the router.
     AcoesAtalhos acoes;
     auto &janela = GestorJanela::instancia();
     acoes.emEcraInteiro = [&janela] { return janela.ecraInteiro(); };
     acoes.definirEcraInteiro = [&janela](bool ligado) { janela.definirEcraInteiro(ligado); };
     acoes.alternarEcraInteiro = [&janela] { janela.alternarEcraInteiro(); };
+    ligarRoteador(acoes, estado->roteador());
     AtalhosTeclado::definirAcoesPredefinidas(acoes);
-
-    auto *estado = new EstadoAppRaiz(e, e.dono);
-    estado->iniciar();
     // At the end the scene goes first, then every store in reverse order of creation.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, vista, [vista, dono = e.dono] {
         vista->setSource(QUrl());

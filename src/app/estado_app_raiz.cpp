@@ -1,17 +1,21 @@
 #include "app/estado_app_raiz.h"
 #include "platform/diagnostico.h"
 
+#include "account/cliente_conta.h"
 #include "account/historico_canais.h"
 #include "account/historico_sorteio.h"
+#include "account/identidade_aparelho.h"
 #include "account/lista_espera.h"
 #include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
 #include "account/memoria_faixas_serie.h"
 #include "account/preferencias_ordem_vod.h"
 #include "account/progresso_visualizacao.h"
+#include "account/servico_aparelho.h"
 #include "account/sinais_gosto.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/estado_ligacao.h"
 #include "catalogue/ligacao_fontes.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
@@ -20,9 +24,14 @@
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
 #include "platform/armazem_preferencias.h"
+#include "platform/canais_nativos.h"
+#include "platform/configuracao.h"
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "sources/xtream/xtream_exception.h"
+#include "ui/navegacao/gestor_ligacoes_profundas.h"
+#include "ui/navegacao/guarda_sessao.h"
+#include "ui/navegacao/roteador.h"
 
 #include <QLocale>
 
@@ -30,6 +39,33 @@ namespace zuna {
 
 namespace {
 QPointer<EscopoApp> escopoAtual;
+
+// The periodic re-check of the account's lists: the provider lists it names,
+// or the account marked as having none. Failures wait for the next period.
+QCoro::Task<> reverListasDoFornecedor(std::shared_ptr<ClienteConta> cliente,
+                                      QPointer<ControladorCatalogo> catalogo, QString idAparelho) {
+    auto leitura = cliente->fontesDaConta(idAparelho);
+    const QList<FonteDaConta> listas = co_await leitura;
+    if (!catalogo) {
+        co_return;
+    }
+    definirListasDoFornecedor(*catalogo, idAparelho, listas);
+    if (listas.isEmpty()) {
+        marcarContaSemListas(*catalogo);
+    }
+}
+
+// One provider list's expiry, reported under the device id the catalogue knows.
+QCoro::Task<> reportarValidadeLista(std::shared_ptr<ClienteConta> cliente,
+                                    QPointer<ControladorCatalogo> catalogo, QString idLista,
+                                    std::optional<QDateTime> expiraEm, QString estado) {
+    if (!catalogo || !catalogo->carga().idAparelho) {
+        throw std::logic_error("sem device_id");
+    }
+    auto envio = cliente->reportarValidadeLista(*catalogo->carga().idAparelho, std::move(idLista),
+                                                std::move(expiraEm), std::move(estado));
+    co_await envio;
+}
 } // namespace
 
 QString etiquetaTmdb(Idioma idioma) {
@@ -83,6 +119,7 @@ void EstadoAppRaiz::iniciar() {
         catalogo_->definirIdsEmUso([this] { return idsPrioritarios(); });
         catalogo_->definirDefinicoes(arranque_.definicoes);
     }
+    criarServicosConta();
     perfilAtual_ = arranque_.perfis && arranque_.perfis->perfilAtual()
                        ? arranque_.perfis->perfilAtual()->id
                        : QString::fromLatin1(perfilPredefinido);
@@ -104,8 +141,50 @@ void EstadoAppRaiz::iniciar() {
         connect(arranque_.idioma, &ControladorIdioma::mudou, this, &EstadoAppRaiz::aoMudarIdioma);
         etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
     }
+    criarNavegacao();
     EscopoApp::definirAtual(escopo_);
     iniciarTarefa(iniciarCatalogo());
+}
+
+void EstadoAppRaiz::criarServicosConta() {
+    if (aparelho_) {
+        return;
+    }
+    aparelho_ = new ServicoAparelho(arranque_.contaSessao, std::make_unique<ClienteConta>(),
+                                    std::make_unique<IdentidadeAparelho>(), {}, this);
+    if (!aparelho_->cliente().configurado()) {
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: serviço de conta desligado (%s vazio); o aparelho usa as fontes guardadas",
+               nomeConfiguracao(Configuracao::contaUrl));
+    }
+    contaCatalogo_ = std::make_shared<ClienteConta>();
+    QPointer<ControladorCatalogo> catalogo(catalogo_);
+    const std::shared_ptr<ClienteConta> cliente = contaCatalogo_;
+    catalogo_->definirVerificadorListas([cliente, catalogo](QString id) {
+        return reverListasDoFornecedor(cliente, catalogo, std::move(id));
+    });
+    EstadoLigacao::de(*catalogo_, arranque_.preferencias)
+        .definirReportarValidade(
+            [cliente, catalogo](QString idLista, std::optional<QDateTime> expiraEm, QString estado) {
+                return reportarValidadeLista(cliente, catalogo, std::move(idLista), std::move(expiraEm),
+                                             std::move(estado));
+            });
+}
+
+void EstadoAppRaiz::criarNavegacao() {
+    if (!roteador_) {
+        // No update service speaks to this build yet, so no offer can open the update screen first.
+        const bool vistas = arranque_.definicoes && arranque_.definicoes->boasVindasVistas();
+        roteador_ = new Roteador(localizacaoInicial(vistas, std::nullopt), {continuacaoAtualizacao(vistas)}, this);
+        guarda_ = new EstadoGuardaSessao(roteador_, catalogo_, {}, this);
+        GestorLigacoesProfundas::Dependencias d;
+        d.roteador = roteador_;
+        d.perfis = arranque_.perfis;
+        d.catalogo = catalogo_;
+        d.canal = &CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
+        ligacoesProfundas_ = new GestorLigacoesProfundas(std::move(d), this);
+    }
+    iniciarTarefa(ligacoesProfundas_->iniciar());
 }
 
 QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
@@ -158,6 +237,9 @@ void EstadoAppRaiz::libertar() {
     }
     if (arranque_.idioma) {
         disconnect(arranque_.idioma, nullptr, this, nullptr);
+    }
+    if (ligacoesProfundas_) {
+        ligacoesProfundas_->terminar();
     }
 }
 
@@ -229,6 +311,9 @@ void EscopoApp::definirAtual(EscopoApp *escopo) {
 QObject *EscopoApp::catalogo() const {
     return estado_.catalogo();
 }
+Roteador *EscopoApp::roteador() const {
+    return estado_.roteador();
+}
 QObject *EscopoApp::perfis() const {
     return arranque_.perfis;
 }
@@ -267,6 +352,9 @@ QObject *EscopoApp::sorteio() const {
 }
 QObject *EscopoApp::metricas() const {
     return arranque_.metricas;
+}
+QObject *EscopoApp::aparelho() const {
+    return estado_.aparelho();
 }
 QObject *EscopoApp::idioma() const {
     return arranque_.idioma;

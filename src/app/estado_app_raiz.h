@@ -4,21 +4,27 @@
 #pragma once
 
 #include "app/arranque.h"
+#include "ui/navegacao/roteador.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 namespace zuna {
 
+class ClienteConta;
 class ControladorCatalogo;
+class EstadoGuardaSessao;
+class GestorLigacoesProfundas;
 class HistoricoCanais;
 class HistoricoSorteio;
 class ListaEspera;
 class MemoriaFaixasSerie;
 class PreferenciasOrdemVod;
 class RepositorioFontes;
+class ServicoAparelho;
 class SinaisGosto;
 class EscopoApp;
 enum class Idioma;
@@ -52,6 +58,12 @@ public:
     HistoricoCanais *historicoCanais() const { return historicoCanais_; }
     // Created when the root state starts.
     ControladorCatalogo *catalogo() const { return catalogo_; }
+    // The device's identity and account; created when the root state starts,
+    // with no request until a screen prepares it.
+    ServicoAparelho *aparelho() const { return aparelho_; }
+    // Created when the root state starts, with the deep links and the session guard.
+    Roteador *roteador() const { return roteador_; }
+    GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
 
@@ -61,6 +73,10 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    // The device service, and the catalogue's account calls (expiry reports,
+    // the account's lists) through a client of the catalogue's own.
+    void criarServicosConta();
+    void criarNavegacao();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
     void aoMudarPerfil();
@@ -78,6 +94,11 @@ private:
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
+    ServicoAparelho *aparelho_ = nullptr;
+    std::shared_ptr<ClienteConta> contaCatalogo_;
+    Roteador *roteador_ = nullptr;
+    EstadoGuardaSessao *guarda_ = nullptr;
+    GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
     EscopoApp *escopo_ = nullptr;
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
@@ -90,6 +111,7 @@ private:
 class EscopoApp : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
     Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
     Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
@@ -103,6 +125,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
     Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
+    Q_PROPERTY(QObject *aparelho READ aparelho CONSTANT)
     Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
@@ -112,6 +135,7 @@ public:
     static void definirAtual(EscopoApp *escopo);
 
     QObject *catalogo() const;
+    Roteador *roteador() const;
     QObject *perfis() const;
     QObject *progresso() const;
     QObject *definicoes() const;
@@ -125,6 +149,7 @@ public:
     QObject *ordemVod() const;
     QObject *sorteio() const;
     QObject *metricas() const;
+    QObject *aparelho() const;
     QObject *idioma() const;
 
 private:

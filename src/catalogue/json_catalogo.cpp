@@ -61,7 +61,7 @@ const JsonCatalogo &obrigatorio(const JsonCatalogo &objeto, const char *chave) {
     return *detalhe::exigir(objeto, chave);
 }
 
-ZUNA_INSTANCIAR_LEITORES_JSON(JsonCatalogo)
+ZUNA_DEFINIR_LEITORES_JSON(JsonCatalogo)
 
 } // namespace json
 } // namespace zuna

@@ -40,24 +40,21 @@ const JsonCatalogo &objeto(const JsonCatalogo &valor, const char *oQue);
 // The value under `chave` of an object; none when absent.
 const JsonCatalogo *procurarCampo(const JsonCatalogo &objeto, const char *chave);
 
-// The readers below take a value of the catalogue's JSON (JsonCatalogo) or one
-// read in place from a large stored text (ValorRapido, whose own primitives are
-// in json_rapido.h).
-template <typename J> QString lerTexto(const J &objeto, const char *chave);
-template <typename J> QString lerTextoOu(const J &objeto, const char *chave, const QString &predefinido);
-template <typename J> std::optional<QString> lerTextoOpcional(const J &objeto, const char *chave);
-template <typename J> qint64 lerInteiro(const J &objeto, const char *chave);
-template <typename J> std::optional<qint64> lerInteiroOpcional(const J &objeto, const char *chave);
-template <typename J> double lerReal(const J &objeto, const char *chave);
-template <typename J> double lerRealOu(const J &objeto, const char *chave, double predefinido);
-template <typename J> bool lerBooleanoOu(const J &objeto, const char *chave, bool predefinido);
-template <typename J> QStringList lerListaTextos(const J &objeto, const char *chave);
-template <typename J> QStringList lerListaTextosOu(const J &objeto, const char *chave);
-template <typename J> QList<qint64> lerListaInteirosOu(const J &objeto, const char *chave);
+QString lerTexto(const JsonCatalogo &objeto, const char *chave);
+QString lerTextoOu(const JsonCatalogo &objeto, const char *chave, const QString &predefinido);
+std::optional<QString> lerTextoOpcional(const JsonCatalogo &objeto, const char *chave);
+qint64 lerInteiro(const JsonCatalogo &objeto, const char *chave);
+std::optional<qint64> lerInteiroOpcional(const JsonCatalogo &objeto, const char *chave);
+double lerReal(const JsonCatalogo &objeto, const char *chave);
+double lerRealOu(const JsonCatalogo &objeto, const char *chave, double predefinido);
+bool lerBooleanoOu(const JsonCatalogo &objeto, const char *chave, bool predefinido);
+QStringList lerListaTextos(const JsonCatalogo &objeto, const char *chave);
+QStringList lerListaTextosOu(const JsonCatalogo &objeto, const char *chave);
+QList<qint64> lerListaInteirosOu(const JsonCatalogo &objeto, const char *chave);
 // A required date-time that must parse.
-template <typename J> QDateTime lerData(const J &objeto, const char *chave);
+QDateTime lerData(const JsonCatalogo &objeto, const char *chave);
 // Absent, null, empty or unparsable: none.
-template <typename J> std::optional<QDateTime> lerDataTolerante(const J &objeto, const char *chave);
+std::optional<QDateTime> lerDataTolerante(const JsonCatalogo &objeto, const char *chave);
 
 QString paraQString(const JsonCatalogo &valorTexto);
 

@@ -60,6 +60,8 @@ template <typename J> QStringList textosDe(const J &v, const char *chave) {
 
 } // namespace detalhe
 
+namespace modelo {
+
 template <typename J> QString lerTexto(const J &objeto, const char *chave) {
     const auto v = detalhe::exigir(objeto, chave);
     if (!v->is_string()) {
@@ -170,7 +172,7 @@ template <typename J> QList<qint64> lerListaInteirosOu(const J &objeto, const ch
 }
 
 template <typename J> QDateTime lerData(const J &objeto, const char *chave) {
-    const QString s = lerTexto(objeto, chave);
+    const QString s = modelo::lerTexto(objeto, chave);
     const QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!t.isValid()) {
         detalhe::falhar(chave, "data ISO-8601");
@@ -190,20 +192,25 @@ template <typename J> std::optional<QDateTime> lerDataTolerante(const J &objeto,
     return t;
 }
 
-// Every reader for one kind of value, instantiated where that kind is defined.
-#define ZUNA_INSTANCIAR_LEITORES_JSON(J)                                                                           \
-    template QString lerTexto<J>(const J &, const char *);                                                       \
-    template QString lerTextoOu<J>(const J &, const char *, const QString &);                                    \
-    template std::optional<QString> lerTextoOpcional<J>(const J &, const char *);                                \
-    template qint64 lerInteiro<J>(const J &, const char *);                                                      \
-    template std::optional<qint64> lerInteiroOpcional<J>(const J &, const char *);                               \
-    template double lerReal<J>(const J &, const char *);                                                         \
-    template double lerRealOu<J>(const J &, const char *, double);                                               \
-    template bool lerBooleanoOu<J>(const J &, const char *, bool);                                               \
-    template QStringList lerListaTextos<J>(const J &, const char *);                                             \
-    template QStringList lerListaTextosOu<J>(const J &, const char *);                                           \
-    template QList<qint64> lerListaInteirosOu<J>(const J &, const char *);                                       \
-    template QDateTime lerData<J>(const J &, const char *);                                                      \
-    template std::optional<QDateTime> lerDataTolerante<J>(const J &, const char *);
+} // namespace modelo
+
+// Every reader for one kind of value, defined where that kind is (plain
+// functions, so a reader can still be handed on by name).
+#define ZUNA_DEFINIR_LEITORES_JSON(J)                                                                              \
+    QString lerTexto(const J &o, const char *c) { return modelo::lerTexto(o, c); }                               \
+    QString lerTextoOu(const J &o, const char *c, const QString &p) { return modelo::lerTextoOu(o, c, p); }      \
+    std::optional<QString> lerTextoOpcional(const J &o, const char *c) { return modelo::lerTextoOpcional(o, c); } \
+    qint64 lerInteiro(const J &o, const char *c) { return modelo::lerInteiro(o, c); }                            \
+    std::optional<qint64> lerInteiroOpcional(const J &o, const char *c) {                                        \
+        return modelo::lerInteiroOpcional(o, c);                                                                 \
+    }                                                                                                            \
+    double lerReal(const J &o, const char *c) { return modelo::lerReal(o, c); }                                  \
+    double lerRealOu(const J &o, const char *c, double p) { return modelo::lerRealOu(o, c, p); }                 \
+    bool lerBooleanoOu(const J &o, const char *c, bool p) { return modelo::lerBooleanoOu(o, c, p); }             \
+    QStringList lerListaTextos(const J &o, const char *c) { return modelo::lerListaTextos(o, c); }               \
+    QStringList lerListaTextosOu(const J &o, const char *c) { return modelo::lerListaTextosOu(o, c); }           \
+    QList<qint64> lerListaInteirosOu(const J &o, const char *c) { return modelo::lerListaInteirosOu(o, c); }     \
+    QDateTime lerData(const J &o, const char *c) { return modelo::lerData(o, c); }                               \
+    std::optional<QDateTime> lerDataTolerante(const J &o, const char *c) { return modelo::lerDataTolerante(o, c); }
 
 } // namespace zuna::json

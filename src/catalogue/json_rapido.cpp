@@ -77,7 +77,7 @@ const ValorRapido &objeto(const ValorRapido &valor, const char *oQue) {
     return valor;
 }
 
-ZUNA_INSTANCIAR_LEITORES_JSON(ValorRapido)
+ZUNA_DEFINIR_LEITORES_JSON(ValorRapido)
 
 } // namespace json
 } // namespace zuna

@@ -60,10 +60,24 @@ template <> quint64 ValorRapido::get<quint64>() const;
 template <> bool ValorRapido::get<bool>() const;
 
 namespace json {
-// The primitives the catalogue's readers need of a value read in place.
+// The catalogue's readers (json_catalogo.h) for a value read in place: the same
+// rules and failures.
 const ValorRapido &objeto(const ValorRapido &valor, const char *oQue);
 std::optional<ValorRapido> procurarCampo(const ValorRapido &objeto, const char *chave);
 QString paraQString(const ValorRapido &valorTexto);
+QString lerTexto(const ValorRapido &objeto, const char *chave);
+QString lerTextoOu(const ValorRapido &objeto, const char *chave, const QString &predefinido);
+std::optional<QString> lerTextoOpcional(const ValorRapido &objeto, const char *chave);
+qint64 lerInteiro(const ValorRapido &objeto, const char *chave);
+std::optional<qint64> lerInteiroOpcional(const ValorRapido &objeto, const char *chave);
+double lerReal(const ValorRapido &objeto, const char *chave);
+double lerRealOu(const ValorRapido &objeto, const char *chave, double predefinido);
+bool lerBooleanoOu(const ValorRapido &objeto, const char *chave, bool predefinido);
+QStringList lerListaTextos(const ValorRapido &objeto, const char *chave);
+QStringList lerListaTextosOu(const ValorRapido &objeto, const char *chave);
+QList<qint64> lerListaInteirosOu(const ValorRapido &objeto, const char *chave);
+QDateTime lerData(const ValorRapido &objeto, const char *chave);
+std::optional<QDateTime> lerDataTolerante(const ValorRapido &objeto, const char *chave);
 } // namespace json
 
 } // namespace zuna

@@ -1,6 +1,8 @@
 #include "catalogue/ligacao_fontes.h"
 
+#include "core/credenciais.h"
 #include "core/tarefas.h"
+#include "platform/diagnostico.h"
 
 #include <QSet>
 
@@ -42,6 +44,8 @@ QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigac
     }
     if (fonte.passwordEmFalta) {
         r.carga.credenciaisRecusadas = true;
+        r.carga.motivoFalha = MotivoFalha::credenciaisRecusadas;
+        r.carga.textoFalha = QStringLiteral("a password guardada não pôde ser lida");
         co_return r;
     }
     r.carga = co_await carregarListagemFonte(fonte.cliente, fonte.id, {}, opcoes.esperar);
@@ -49,9 +53,16 @@ QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigac
         try {
             auto construcao = construirListagemEmFundo(std::move(*r.carga.listas));
             r.listagem = co_await construcao;
+        } catch (const std::exception &e) {
+            r.carga.carregada = false;
+            r.carga.infoConta.reset();
+            r.carga.motivoFalha = MotivoFalha::outro;
+            r.carga.textoFalha = limparCredenciais(QString::fromUtf8(e.what()), segredosDaFonte(*fonte.cliente));
         } catch (...) {
             r.carga.carregada = false;
             r.carga.infoConta.reset();
+            r.carga.motivoFalha = MotivoFalha::outro;
+            r.carga.textoFalha = QStringLiteral("falha desconhecida");
         }
         r.carga.listas.reset();
     }
@@ -88,6 +99,12 @@ QCoro::Task<ResumoLigacao> ligarFontesEListar(QList<FonteComCliente> fontes, Opc
             continue;
         }
         algumaParticipou = true;
+        if (!c.carregada) {
+            // Every failed source is named with its cause, also when others
+            // worked and the load goes on without it.
+            qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s não ligou (%s): %s", qPrintable(c.idFonte),
+                   qPrintable(nomeMotivo(c.motivoFalha.value_or(MotivoFalha::outro))), qPrintable(c.textoFalha));
+        }
         if (c.carregada) {
             resumo.idsCarregados.push_back(c.idFonte);
             if (r.listagem) {

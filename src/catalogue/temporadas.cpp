@@ -142,40 +142,58 @@ TemporadasSerie temporadasDaFicha(const JsonPainel &ficha, const ClienteFonte &c
     if (it == ficha.end() || it->is_null()) {
         return resultado;
     }
-    // Panels written in PHP send an empty object as [].
-    if (it->is_array() && it->empty()) {
-        return resultado;
-    }
-    if (!it->is_object()) {
+    // Seasons as the reply gives them: number and episode list. PHP panels
+    // encode a map whose keys run 0 … n as a list (an empty map as []), so
+    // `episodes` may be a list of season lists; its seasons are then numbered
+    // by each episode's `season`, else by the list's position.
+    QList<QPair<int, const JsonPainel *>> listas;
+    if (it->is_object()) {
+        for (auto t = it->begin(); t != it->end(); ++t) {
+            bool ok = false;
+            const int numero = QString::fromStdString(t.key()).trimmed().toInt(&ok, 10);
+            listas.append({ok ? numero : 0, &t.value()});
+        }
+    } else if (it->is_array()) {
+        int posicao = 0;
+        for (const JsonPainel &lista : *it) {
+            listas.append({posicao++, &lista});
+        }
+    } else {
         throw ErroTipoValor("episodes da série não é um objeto");
     }
-    for (auto t = it->begin(); t != it->end(); ++t) {
-        const QString chave = QString::fromStdString(t.key());
-        bool ok = false;
-        int numero = chave.trimmed().toInt(&ok, 10);
-        if (!ok) {
-            numero = 0;
-        }
-        const JsonPainel &lista = t.value();
-        if (lista.is_null()) {
+    const bool emLista = it->is_array();
+    for (const auto &[numeroLista, lista] : std::as_const(listas)) {
+        if (lista->is_null()) {
             continue;
         }
-        if (!lista.is_array()) {
+        if (!lista->is_array()) {
             throw ErroTipoValor("uma temporada da série não é uma lista");
         }
-        Temporada temporada;
-        temporada.numero = numero;
-        for (const JsonPainel &e : lista) {
+        Temporada daChave{numeroLista, {}};
+        for (const JsonPainel &e : *lista) {
             if (!e.is_object()) {
                 throw ErroTipoValor("um episódio da série não é um objeto");
             }
-            temporada.episodios.push_back(lerEpisodioXtream(e, cliente, idFonte, numero));
+            if (!emLista) {
+                daChave.episodios.push_back(lerEpisodioXtream(e, cliente, idFonte, numeroLista));
+                continue;
+            }
+            const int numero = static_cast<int>(painel::inteiroOpcional(e, "season").value_or(numeroLista));
+            auto temporada = std::find_if(resultado.temporadas.begin(), resultado.temporadas.end(),
+                                          [&](const Temporada &t) { return t.numero == numero; });
+            if (temporada == resultado.temporadas.end()) {
+                resultado.temporadas.push_back(Temporada{numero, {}});
+                temporada = resultado.temporadas.end() - 1;
+            }
+            temporada->episodios.push_back(lerEpisodioXtream(e, cliente, idFonte, numero));
         }
-        if (temporada.episodios.isEmpty()) {
-            continue;
+        // A season whose list is empty is dropped.
+        if (!daChave.episodios.isEmpty()) {
+            resultado.temporadas.push_back(std::move(daChave));
         }
+    }
+    for (Temporada &temporada : resultado.temporadas) {
         std::stable_sort(temporada.episodios.begin(), temporada.episodios.end(), compararEpisodios);
-        resultado.temporadas.push_back(std::move(temporada));
     }
     std::stable_sort(resultado.temporadas.begin(), resultado.temporadas.end(),
                      [](const Temporada &a, const Temporada &b) { return a.numero < b.numero; });

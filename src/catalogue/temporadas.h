@@ -58,8 +58,11 @@ std::optional<Episodio> escolherEpisodioAContinuar(const ProgressoVisualizacao &
 class ClienteFonte;
 // The seasons of a panel's series record (`episodes` by season key) read with
 // the panel-episode reader for `idFonte`: seasons and episodes sorted by number,
-// empty seasons dropped. Throws `ErroTipoValor` when `episodes` is neither
-// absent nor an object, a season is not a list or an episode not an object.
+// empty seasons dropped. `episodes` is a map from season to episode list, or
+// the list of season lists that PHP panels send for seasons numbered 0 … n
+// (seasons then numbered by each episode's `season`, else by position).
+// Throws `ErroTipoValor` when `episodes` is neither absent, an object nor a
+// list, a season is not a list or an episode not an object.
 TemporadasSerie temporadasDaFicha(const JsonPainel &ficha, const ClienteFonte &cliente,
                                   const QString &idFonte);
 

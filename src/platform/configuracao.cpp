@@ -16,6 +16,7 @@ Entrada entrada(Configuracao qual) {
     case Configuracao::tmdbUrl: return {"ZUNA_TMDB_URL", ZUNA_CFG_TMDB_URL};
     case Configuracao::contaUrl: return {"ZUNA_CONTA_URL", ZUNA_CFG_CONTA_URL};
     case Configuracao::contaChave: return {"ZUNA_CONTA_CHAVE", ZUNA_CFG_CONTA_CHAVE};
+    case Configuracao::portalUrl: return {"ZUNA_PORTAL_URL", ZUNA_CFG_PORTAL_URL};
     case Configuracao::legendasUrl: return {"ZUNA_LEGENDAS_URL", ZUNA_CFG_LEGENDAS_URL};
     case Configuracao::legendasChave: return {"ZUNA_LEGENDAS_CHAVE", ZUNA_CFG_LEGENDAS_CHAVE};
     case Configuracao::atualizacaoUrl: return {"ZUNA_ATUALIZACAO_URL", ZUNA_CFG_ATUALIZACAO_URL};

@@ -11,6 +11,7 @@ enum class Configuracao {
     tmdbUrl,
     contaUrl,
     contaChave,
+    portalUrl,
     legendasUrl,
     legendasChave,
     atualizacaoUrl,

@@ -56,6 +56,11 @@ void InflacaoGzip::alimentar(const char *dados, qsizetype tamanho, QByteArray &s
         int rc = Z_OK;
         while (z.avail_in > 0 && rc != Z_STREAM_END) {
             const qsizetype antes = saida.size();
+            // Grown geometrically: one exact reallocation per block would copy
+            // what was inflated so far again and again.
+            if (saida.capacity() < antes + bloco) {
+                saida.reserve(std::max(2 * saida.capacity(), antes + bloco));
+            }
             saida.resize(antes + bloco);
             z.next_out = reinterpret_cast<Bytef *>(saida.data() + antes);
             z.avail_out = static_cast<uInt>(bloco);

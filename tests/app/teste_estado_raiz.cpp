@@ -3,15 +3,22 @@
 #include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
 #include "account/progresso_visualizacao.h"
+#include "account/servico_aparelho.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/estado_ligacao.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
+#include "platform/canais_nativos.h"
 #include "player/services/armazem_metricas_player.h"
+#include "servico_conta_falso.h"
+#include "ui/navegacao/gestor_ligacoes_profundas.h"
+#include "ui/navegacao/roteador.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,25 +28,7 @@ using zuna::teste::aguardar;
 using zuna::teste::AmbienteTeste;
 
 namespace {
-// The stores start-up hands to the root state, over the test's preference store.
-struct Arranque {
-    explicit Arranque(ArmazemPreferencias &a) : armazem(a) {
-        e.dono = new DonoProcesso;
-        e.preferencias = &armazem;
-        e.idioma = new ControladorIdioma(armazem, {{QStringLiteral("pt"), QStringLiteral("BR")}}, e.dono);
-        e.perfis = new ListaPerfis(armazem, QStringLiteral("Perfil"), e.dono);
-        e.favoritos = new ListaFavoritos(armazem, Relogio::sistema(), ListaFavoritos::nomeTitulos,
-                                         ListaFavoritos::chaveAntigaTitulos, e.dono);
-        e.progresso = new ProgressoVisualizacao(armazem, Relogio::sistema(), e.dono);
-        e.definicoes = new Definicoes(&armazem, e.dono);
-        e.metricas = new ArmazemMetricasPlayer(armazem, e.dono);
-        aguardar(e.idioma->carregarPreferencia(false));
-        aguardar(e.perfis->carregar());
-    }
-    ~Arranque() { delete e.dono; }
-    ArmazemPreferencias &armazem;
-    EstadoArranque e;
-};
+using Arranque = zuna::teste::ArranqueTeste;
 
 Perfil perfil(const QString &id) {
     Perfil p = Perfil::predefinido(QStringLiteral("Outro"));
@@ -52,6 +41,33 @@ class TesteEstadoRaiz : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void criaORoteadorEAsLigacoesProfundas_data() {
+        QTest::addColumn<bool>("boasVindasVistas");
+        QTest::addColumn<QString>("primeiro");
+        QTest::newRow("primeira vez") << false << "/boas-vindas";
+        QTest::newRow("boas-vindas vistas") << true << "/ligar";
+    }
+    void criaORoteadorEAsLigacoesProfundas() {
+        QFETCH(bool, boasVindasVistas);
+        QFETCH(QString, primeiro);
+        AmbienteTeste ambiente;
+        Arranque arranque(ambiente.armazem());
+        arranque.e.definicoes->definirBoasVindasVistas(boasVindasVistas);
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        QVERIFY(estado->roteador());
+        QCOMPARE(estado->roteador()->localizacao(), primeiro);
+        QCOMPARE(estado->escopo()->roteador(), estado->roteador());
+        // The deep links listen on their channel until the root view ends.
+        auto &canal = CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
+        QVERIFY(canal.temTratador());
+        aguardar(canal.receber(QStringLiteral("abrir"),
+                               QStringLiteral("zunavista://abrir?tipo=titulo&id=t1&perfil=p1")));
+        QVERIFY(estado->ligacoesProfundas()->pendente());
+        estado->libertar();
+        QVERIFY(!canal.temTratador());
+    }
+
     void mudarParaOutroPerfilRecarregaOsArmazens() {
         AmbienteTeste ambiente;
         ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p2.canais_favoritos"),
@@ -124,6 +140,37 @@ private Q_SLOTS:
         arranque.e.favoritos->alternar(QStringLiteral("t7"));
         QCOMPARE(estado->idsPrioritarios(), (QStringList{QStringLiteral("t3-s1e1"), QStringLiteral("t7")}));
         zuna::teste::rodarCiclo(50);
+    }
+
+    void servicoDoAparelhoPublicadoSemPedidosAoArrancar() {
+        AmbienteTeste ambiente(true);
+        zuna::teste::ServicoContaFalso falso;
+        falso.apontar(ambiente);
+        Arranque arranque(ambiente.armazem());
+        arranque.e.contaSessao = QStringLiteral("conta-7");
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        QVERIFY(estado->aparelho());
+        QCOMPARE(estado->escopo()->aparelho(), estado->aparelho());
+        QCOMPARE(estado->aparelho()->contaSessao(), std::optional<QString>(QStringLiteral("conta-7")));
+        zuna::teste::rodarCiclo(200);
+        QVERIFY(falso.pedidos().isEmpty());
+
+        // The catalogue's expiry reports for provider lists go out through the account client.
+        FonteDaConta doFornecedor;
+        doFornecedor.id = QStringLiteral("l9");
+        doFornecedor.doProvider = true;
+        definirListasDoFornecedor(*estado->catalogo(), QStringLiteral("zna-windows-r"), {doFornecedor});
+        InfoContaPainel info;
+        info.estado = QStringLiteral("Active");
+        const int enviados = aguardar(EstadoLigacao::de(*estado->catalogo())
+                                          .listasDoFornecedor()
+                                          .reportarValidades({{QStringLiteral("l9"), info}}));
+        QCOMPARE(enviados, 1);
+        const auto relatos = falso.pedidos(QStringLiteral("account-xtream-expiry"));
+        QCOMPARE(relatos.size(), qsizetype(1));
+        QCOMPARE(relatos[0].texto("device_id"), QStringLiteral("zna-windows-r"));
+        QCOMPARE(relatos[0].texto("lista_id"), QStringLiteral("l9"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/ligacao_fontes.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -64,6 +65,37 @@ private Q_SLOTS:
         QVERIFY(!r.todasRecusaram);
         QCOMPARE(r.primeiraInfo->estado, QStringLiteral("Active"));
         QCOMPARE(r.infos.size(), 1);
+    }
+
+    // Each source that fails beside others is named in the log with its
+    // reason and its failure, and never with its credentials.
+    void cadaFonteFalhadaNoDiagnostico() {
+        PainelFalso a(QStringLiteral("A")), b(QStringLiteral("B"));
+        b.recusarCredenciais();
+        ListaM3uFalsa m;
+        m.servidor().definirManipulador(
+            [](const PedidoRecebido &) -> std::optional<RespostaTeste> { return RespostaTeste::estadoVazio(404); });
+        Fonte morta;
+        morta.id = QStringLiteral("k");
+        morta.host = QStringLiteral("http://127.0.0.1:%1").arg(portaSemServidor());
+        morta.username = QStringLiteral("joao.silva");
+        morta.password = QStringLiteral("segredo123");
+        Fonte lista;
+        lista.id = QStringLiteral("m");
+        lista.m3uUrl = m.endereco();
+        const auto linha = [](const char *id, const char *motivo, const QString &texto) {
+            return QRegularExpression(QStringLiteral("^DiduZivo: a fonte %1 não ligou \\(%2\\): %3$")
+                                          .arg(QLatin1String(id), QLatin1String(motivo), texto));
+        };
+        QTest::ignoreMessage(QtInfoMsg, linha("b", "credenciaisRecusadas",
+                                              QRegularExpression::escape(
+                                                  "credenciais recusadas pelo painel (HTTP 401 sem corpo)")));
+        QTest::ignoreMessage(QtInfoMsg, linha("k", "semRede", QStringLiteral("falha de rede: (?!.*(segredo123|joao)).*")));
+        QTest::ignoreMessage(QtInfoMsg, linha("m", "recusaHttp", QStringLiteral("a lista M3U respondeu 404")));
+        const auto fontes =
+            fontesComClientes({fontePainel("a", a), fontePainel("b", b), morta, lista}, opcoesRapidas());
+        const ResumoLigacao r = aguardar(ligarFontesEListar(fontes, ligacaoSemEspera()), 15000);
+        QCOMPARE(r.idsCarregados, QStringList{"a"});
     }
 
     void todasFiltradasNaoFalham() {

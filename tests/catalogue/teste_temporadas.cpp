@@ -151,6 +151,34 @@ private Q_SLOTS:
                  QStringLiteral("xea:101"));
     }
 
+    // PHP panels send the seasons of a series numbered 0 … n as a list of
+    // season lists: each episode's `season` numbers it, else its list's place.
+    void episodiosEmLista() {
+        auto comTemporada = [](int id, int numero, const char *temporada) {
+            JsonPainel e = episodio(id, numero);
+            e["season"] = temporada;
+            return e;
+        };
+        const JsonPainel ficha{
+            {"info", {{"name", "Serie"}}},
+            {"episodes",
+             JsonPainel::array({JsonPainel::array({episodio(10, 1)}),
+                                JsonPainel::array({comTemporada(22, 2, "2"), comTemporada(21, 1, "2")}),
+                                JsonPainel::array({comTemporada(31, 1, "3")}), JsonPainel::array(), nullptr})}};
+        const ClienteFalso cliente(QStringLiteral("a"));
+        const TemporadasSerie t = temporadasDaFicha(ficha, cliente, QStringLiteral("a"));
+        QCOMPARE(numeros(t), (QList<int>{0, 2, 3}));
+        QCOMPARE(t.temporadas[1].episodios.size(), 2);
+        QCOMPARE(t.temporadas[1].episodios[0].chave, QStringLiteral("xea:21"));
+        QCOMPARE(t.temporadas[1].episodios[0].temporada, 2);
+        QCOMPARE(t.temporadas[2].episodios[0].url, QStringLiteral("http://a/series/31.mkv"));
+        QCOMPARE(t.todosEpisodios().size(), 4);
+        // An empty list is no seasons; a list of something else is no reply.
+        QVERIFY(temporadasDaFicha(JsonPainel{{"episodes", JsonPainel::array()}}, cliente, {}).vazia());
+        QVERIFY_THROWS_EXCEPTION(ErroTipoValor,
+                                 temporadasDaFicha(JsonPainel{{"episodes", JsonPainel::array({1})}}, cliente, {}));
+    }
+
     void filmeNaoPedeNada() {
         Montagem m;
         auto f = std::make_shared<Titulo>();

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <stdexcept>
@@ -60,6 +61,20 @@ RespostaTeste RespostaTeste::estadoVazio(int estado) {
     RespostaTeste r;
     r.estado = estado;
     return r;
+}
+
+RespostaTeste RespostaTeste::redirecao(const QUrl &destino) {
+    RespostaTeste r = estadoVazio(302);
+    r.cabecalhos.append(qMakePair(QByteArray("Location"), destino.toEncoded()));
+    return r;
+}
+
+quint16 portaSemServidor() {
+    QTcpServer servidor;
+    if (!servidor.listen(QHostAddress::LocalHost)) {
+        throw std::runtime_error("sem porta livre em 127.0.0.1");
+    }
+    return servidor.serverPort(); // free again once the server goes
 }
 
 QByteArray PedidoRecebido::cabecalho(const QByteArray &nome) const {

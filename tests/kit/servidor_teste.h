@@ -31,7 +31,12 @@ struct RespostaTeste {
     static RespostaTeste texto(const QByteArray &corpo, const QByteArray &tipo = "text/plain; charset=utf-8",
                                int estado = 200);
     static RespostaTeste estadoVazio(int estado);
+    // 302 to `destino`.
+    static RespostaTeste redirecao(const QUrl &destino);
 };
+
+// A port of 127.0.0.1 where nothing listens: connections to it are refused.
+quint16 portaSemServidor();
 
 struct PedidoRecebido {
     QByteArray metodo;

@@ -139,6 +139,8 @@ private Q_SLOTS:
         QVERIFY(m.captured(1).toInt() > 0);
         QVERIFY(m.captured(2).toInt() > 0);
         QVERIFY(!saida.contains("fase aLigar"));
+        // A first start: the root view leaves its placeholder for the router's first screen.
+        QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("DiduZivo: rota /boas-vindas"), 20000);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
     }

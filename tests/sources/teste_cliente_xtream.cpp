@@ -2,6 +2,8 @@
 // refusals, time-outs, dropped connections, the retry schedule, the switch to
 // the plain client, charsets, and credentials kept out of every message.
 #include "aguardar.h"
+#include "utilitarios_teste.h"
+#include "servidor_sem_fim.h"
 #include "servidor_teste.h"
 #include "sources/xtream/carga_fonte.h"
 #include "sources/xtream/cliente_http_contador.h"
@@ -220,6 +222,10 @@ private Q_SLOTS:
         QTest::newRow("auth em falta")
             << q("{'server_info':{}}") << "credenciais recusadas pelo painel" << true;
         QTest::newRow("lista") << q("[{'user_info':{'auth':1}}]") << "resposta inesperada do painel" << false;
+        // A user_info that is no record: an unreadable reply, never a refusal.
+        QTest::newRow("user_info lista vazia") << q("{'user_info':[]}") << "resposta inesperada do painel" << false;
+        QTest::newRow("user_info texto") << q("{'user_info':'1'}") << "resposta inesperada do painel" << false;
+        QTest::newRow("user_info número") << q("{'user_info':1}") << "resposta inesperada do painel" << false;
     }
     void contaRecusadaPeloConteudo() {
         QFETCH(QByteArray, corpo);
@@ -248,6 +254,9 @@ private Q_SLOTS:
                                                 << QByteArray("application/json; charset=utf-8");
         QTest::newRow("latin1 em json sem charset")
             << QByteArray("{\"user_info\":{\"status\":\"Ativ\xe1\"}}") << QByteArray("application/json");
+        QTest::newRow("70 000 níveis") << "{\"user_info\":{\"auth\":" + QByteArray(70'000, '[') +
+                                              QByteArray(70'000, ']') + "}}"
+                                       << QByteArray("application/json");
     }
     void respostasInvalidas() {
         QFETCH(QByteArray, corpo);
@@ -474,6 +483,26 @@ private Q_SLOTS:
         const RespostaHttp r = teste::aguardar(std::move(tarefa));
         QCOMPARE(r.corpo, QByteArray("[1,2,3,4,5,6,7]"));
         QCOMPARE(bytesDescarregados() - antes, 15);
+    }
+
+    // While this thread is busy the network stack holds at most its read
+    // buffer, so the body limit bounds memory.
+    void leitorOcupadoNaoAcumula() {
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: application/json",
+                                     QByteArray(64 * 1024, ' '), 256LL * 1024 * 1024);
+        ClienteHttpContador http;
+        PedidoHttp pedido;
+        pedido.url = semFim.url(QStringLiteral("/player_api.php"));
+        pedido.limiteCorpo = 200LL * 1024 * 1024;
+        auto tarefa = http.enviar(pedido);
+        const qint64 duranteMb = semFim.mbEnviadosDuranteSono(1500);
+        QVERIFY(duranteMb >= 0);
+        try {
+            teste::aguardar(std::move(tarefa));
+        } catch (const std::exception &) {
+            // The cut connection ends the request either way.
+        }
+        QVERIFY2(duranteMb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(duranteMb)));
     }
 
     void corpoMaisCurtoQueODeclarado() {

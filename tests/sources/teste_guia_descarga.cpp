@@ -4,6 +4,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
+#include "servidor_sem_fim.h"
 #include "servidor_teste.h"
 #include "sources/gzip_limitado.h"
 #include "sources/guide/cache_guia.h"
@@ -12,6 +13,8 @@
 
 #include <QFile>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <zlib.h>
 
 using namespace zuna;
@@ -37,6 +40,32 @@ const QByteArray guia = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
                         "<programme start=\"20251230000000 +0000\" stop=\"20251230010000 +0000\" channel=\"velho\">"
                         "<title>Antigo</title></programme>\n"
                         "</tv>\n";
+
+// A clock the download's worker thread reads while the test moves it; a read
+// can also be made slow once, which keeps that thread busy as a long reading would.
+class RelogioPartilhado : public Relogio {
+public:
+    explicit RelogioPartilhado(qint64 micros) : agora_(micros) {}
+    qint64 agoraMicros() const override {
+        if (const int pausa = pausaMs.exchange(0); pausa > 0) {
+            emPausa = true;
+            QThread::msleep(static_cast<unsigned long>(pausa));
+            emPausa = false;
+        }
+        return agora_.load();
+    }
+    void avancarMs(qint64 ms) { agora_ += ms * 1000; }
+
+    mutable std::atomic<int> pausaMs{0};
+    mutable std::atomic<bool> emPausa{false};
+
+private:
+    std::atomic<qint64> agora_;
+};
+
+QString tituloUnico(const GuiaDescarregada &g) {
+    return g.guia.programas.value("rtp1.pt").last().titulo;
+}
 
 } // namespace
 
@@ -78,23 +107,129 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(caminho + ".tmp"));
     }
 
+    // A charset named by the transport holds (a byte-order mark excepted); with
+    // none, the XML declaration or byte-order mark says, and UTF-8 otherwise,
+    // as XML defines: a UTF-8 guide served without a charset is not Latin-1.
+    void conjuntoDeCaracteres_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArray>("tipo");
+        QTest::addColumn<QString>("titulo");
+        const QByteArray corpoUtf8 = QByteArray(guia).replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "");
+        QByteArray latin1 = corpoUtf8;
+        latin1.replace("Café", "Caf\xE9");
+        const QByteArray declLatin1 = "<?xml version=\"1.0\" encoding='ISO-8859-1' ?>" + latin1;
+        QTest::newRow("sem charset, declaração UTF-8") << guia << QByteArray("text/xml") << "Café";
+        QTest::newRow("sem charset nem declaração") << corpoUtf8 << QByteArray("text/xml") << "Café";
+        QTest::newRow("sem charset, £ em UTF-8")
+            << QByteArray(corpoUtf8).replace("Café", "\xC2\xA3 5") << QByteArray("text/xml") << "£ 5";
+        QTest::newRow("declaração Latin-1") << declLatin1 << QByteArray("text/xml") << "Café";
+        QTest::newRow("declaração windows-1252")
+            << QByteArray(declLatin1).replace("ISO-8859-1", "windows-1252") << QByteArray("application/xml")
+            << "Café";
+        QTest::newRow("declaração Latin-1 comprimida") << gzip(declLatin1) << QByteArray("application/gzip") << "Café";
+        QTest::newRow("marca UTF-8 com charset Latin-1")
+            << "\xEF\xBB\xBF" + corpoUtf8 << QByteArray("text/xml; charset=ISO-8859-1") << "Café";
+        const QString texto = QString::fromUtf8(corpoUtf8);
+        QByteArray utf16(reinterpret_cast<const char *>(texto.utf16()), texto.size() * 2);
+        QTest::newRow("marca UTF-16") << "\xFF\xFE" + utf16 << QByteArray("text/xml") << "Café";
+        QTest::newRow("charset UTF-8") << guia << QByteArray("text/xml; charset=\"UTF-8\"") << "Café";
+        QTest::newRow("charset Latin-1 vence a declaração")
+            << QByteArray(guia).replace("Café", "Caf\xE9") << QByteArray("text/xml; charset=ISO-8859-1") << "Café";
+        QTest::newRow("charset Latin-1 num corpo UTF-8")
+            << guia << QByteArray("text/xml; charset=ISO-8859-1") << QString::fromUtf8("CafÃ©");
+    }
     void conjuntoDeCaracteres() {
-        // No charset: ISO-8859-1, even when the text is UTF-8.
-        servidor->responder("/sem", RespostaTeste::texto(guia, "text/xml"));
-        QCOMPARE(descarregar("/sem").guia.programas.value("rtp1.pt").last().titulo, QString::fromUtf8("CafÃ©"));
-        servidor->responder("/utf8", RespostaTeste::texto(guia, "text/xml; charset=\"UTF-8\""));
-        QCOMPARE(descarregar("/utf8").guia.programas.value("rtp1.pt").last().titulo, QStringLiteral("Café"));
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, tipo);
+        QFETCH(QString, titulo);
+        servidor->responder("/g", RespostaTeste::texto(corpo, tipo));
+        QCOMPARE(tituloUnico(descarregar("/g")), titulo);
+    }
+
+    void conjuntoDeclaradoInvalidoETransporte() {
         QByteArray mau = guia;
         mau.replace("Café", "Caf\xE9");
         servidor->responder("/mau", RespostaTeste::texto(mau, "text/xml; charset=utf-8"));
         falhaDe<ErroDescodificacao>([&] { descarregar("/mau"); });
-        servidor->responder("/latin1", RespostaTeste::texto(mau, "text/xml; charset=ISO-8859-1"));
-        QCOMPARE(descarregar("/latin1").guia.programas.value("rtp1.pt").last().titulo, QStringLiteral("Café"));
         // Compressed by the transport.
         RespostaTeste transporte = RespostaTeste::texto(gzip(guia), "text/xml; charset=utf-8");
         transporte.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
         servidor->responder("/transporte", transporte);
         QCOMPARE(descarregar("/transporte").guia.tamanho(), 1);
+    }
+
+    // The refresh's "now" is taken once the guide has arrived: the fetch time,
+    // the reading window and the 24-hour window all count from it.
+    void agoraDepoisDaDescarga() {
+        RelogioPartilhado partilhado(agoraMs * 1000);
+        servidor->definirManipulador([&](const teste::PedidoRecebido &) -> std::optional<RespostaTeste> {
+            partilhado.avancarMs(45 * 60'000); // the download took 45 minutes
+            return RespostaTeste::texto(guia, "text/xml");
+        });
+        LimitesGuia limites;
+        limites.prazoTotal = std::chrono::hours(1);
+        const ResultadoTarefaGuia r =
+            aguardar(tarefaGuia(std::nullopt, 24, servidor->url("/xmltv.php"), limites, &partilhado));
+        QCOMPARE(r.obtidoEmMs, agoraMs + 45 * 60'000);
+        // At 00:45 the New Year's programme (until 00:30) is over; "Café" (00:30–01:00) runs.
+        const GuiaCanal g = r.janela.value("rtp1.pt");
+        QVERIFY(g.atual);
+        QCOMPARE(g.atual->titulo, QStringLiteral("Café"));
+        QCOMPARE(g.programas.size(), 1);
+    }
+
+    // The deadline holds while the worker thread reads, where its timer cannot fire.
+    void prazoDuranteALeitura() {
+        RelogioPartilhado partilhado(agoraMs * 1000);
+        servidor->definirManipulador([&](const teste::PedidoRecebido &) -> std::optional<RespostaTeste> {
+            partilhado.avancarMs(10 * 60'000);
+            return RespostaTeste::texto(guia, "text/xml");
+        });
+        LimitesGuia limites;
+        limites.prazoTotal = std::chrono::minutes(5);
+        const auto e = falhaDe<EpgException>(
+            [&] { aguardar(descarregarGuia(servidor->url("/g"), 48, 144, limites, &partilhado)); });
+        QCOMPARE(e.motivo(), MotivoFalha::semResposta);
+        QCOMPARE(e.mensagem(), QStringLiteral("o servidor do guia não respondeu em 300s"));
+    }
+
+    // A redirect to a server that cannot be reached is a network failure, not
+    // the redirect's status as the server's refusal.
+    void redirecionamentoParaServidorInalcancavel() {
+        servidor->responder("/r", RespostaTeste::redirecao(QUrl(
+                                      QStringLiteral("http://127.0.0.1:%1/xmltv.php").arg(teste::portaSemServidor()))));
+        const auto e = falhaDe<EpgException>([&] { descarregar("/r"); });
+        QCOMPARE(e.motivo(), MotivoFalha::semRede);
+        QVERIFY2(e.mensagem().startsWith("falha de rede: "), qPrintable(e.mensagem()));
+        QCOMPARE(e.estadoHttp(), std::nullopt);
+    }
+
+    // While the reading thread is busy the network stack holds at most its
+    // read buffer: the server cannot push an unbounded body into memory.
+    void leituraOcupadaNaoAcumula() {
+        const QByteArray programa = "<programme start=\"20260101000000\" channel=\"c\"><title>T</title></programme>\n";
+        QByteArray pedaco;
+        while (pedaco.size() < 64 * 1024) {
+            pedaco += programa;
+        }
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: text/xml", pedaco, 256LL * 1024 * 1024);
+        RelogioPartilhado partilhado(agoraMs * 1000);
+        LimitesGuia limites;
+        limites.prazoTotal = std::chrono::minutes(5);
+        auto tarefa = descarregarGuia(semFim.url("/g"), 48, 144, limites, &partilhado);
+        QVERIFY(esperarQue([&] { return semFim.enviados() > 4 * 1024 * 1024; }, 10'000));
+        partilhado.pausaMs = 1500;
+        QVERIFY(esperarQue([&] { return partilhado.emPausa.load(); }, 10'000));
+        const qint64 antes = semFim.enviados();
+        QVERIFY(esperarQue([&] { return !partilhado.emPausa.load(); }, 10'000));
+        const qint64 duranteMb = (semFim.enviados() - antes) / (1024 * 1024);
+        semFim.parar();
+        try {
+            aguardar(std::move(tarefa));
+        } catch (const std::exception &) {
+            // The cut connection ends the download either way.
+        }
+        QVERIFY2(duranteMb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(duranteMb)));
     }
 
     void falhas() {

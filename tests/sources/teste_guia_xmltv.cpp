@@ -155,6 +155,115 @@ private Q_SLOTS:
                                        "Depois do enorme"}));
     }
 
+    // Real guides are rarely well-formed XML; a programme counts when its
+    // channel, start and title can be read, whatever else its body holds.
+    void programasDesarrumados_data() {
+        QTest::addColumn<QString>("programa");
+        QTest::addColumn<QString>("titulo");
+        const QString abre = QStringLiteral("<programme start=\"20240301120000 +0000\" channel=\"c\">");
+        const QString fecha = QStringLiteral("</programme>");
+        QTest::newRow("html na descrição")
+            << abre + "<title>Notícias</title><desc>Linha1<br>Linha2</desc>" + fecha << "Notícias";
+        QTest::newRow("etiqueta aberta no título") << abre + "<title>Big <b>Show</title>" + fecha << "Big Show";
+        QTest::newRow("atributo sem aspas") << abre + "<title>T</title><icon src=http://x/a.png />" + fecha << "T";
+        QTest::newRow("fecho noutra caixa") << abre + "<title>Ok</TITLE>" + fecha << "Ok";
+        QTest::newRow("menor solto") << abre + "<title>X < Y</title>" + fecha << "X < Y";
+        QTest::newRow("prefixo não declarado") << abre + "<title>T</title><ns:extra>x</ns:extra>" + fecha << "T";
+        QTest::newRow("etiquetas trocadas")
+            << abre + "<credits><actor>A</credits></actor><title>T</title>" + fecha << "T";
+        QTest::newRow("atributo sem valor") << abre + "<title lang>T</title>" + fecha << "T";
+        QTest::newRow("atributo repetido") << abre + "<title lang=\"a\" lang=\"b\">T</title>" + fecha << "T";
+        QTest::newRow("título vazio auto-fechado")
+            << abre + "<title/><title lang=\"en\">Second</title>" + fecha << "Second";
+        QTest::newRow("fecho com espaço") << abre + "<title>T</title></programme >" << "T";
+        QTest::newRow("fecho com mudança de linha") << abre + "<title>T</title></PROGRAMME\n\t>" << "T";
+        QTest::newRow("canal entre plicas")
+            << "<programme start='20240301120000' channel='c'><title>T</title>" + fecha << "T";
+        QTest::newRow("canal com entidade")
+            << "<programme start=\"20240301120000\" channel=\"c&amp;d\"><title>T</title>" + fecha << "";
+        QTest::newRow("fecho de título trocado") << abre + "<title>Partido</titel>" + fecha << "";
+        QTest::newRow("programa vazio") << "<programme start=\"20240301120000\" channel=\"c\"/>" << "";
+        QTest::newRow("fecho inválido") << abre + "<title>T</title></programme x>" << "";
+    }
+    void programasDesarrumados() {
+        QFETCH(QString, programa);
+        QFETCH(QString, titulo);
+        const QString xml = QStringLiteral("<?xml version=\"1.0\"?><tv>") + programa + QStringLiteral("</tv>");
+        const MapaGuia m = lerXmltv(xml, ms("2024-03-01T12:00:00Z"), 48, 10);
+        if (titulo.isEmpty()) {
+            QCOMPARE(m.programas.value("c").size(), 0);
+        } else {
+            QCOMPARE(m.canais, QStringList{"c"});
+            QCOMPARE(m.programas.value("c").first().titulo, titulo);
+        }
+        if (QByteArray(QTest::currentDataTag()) == "canal com entidade") {
+            QCOMPARE(m.canais, QStringList{"c&d"});
+        }
+    }
+
+    // Where the download's chunks fall never changes what is read, broken
+    // programmes included: one that never closes runs to the next closing tag,
+    // as its pattern reads it; one longer than any sane programme is skipped
+    // and reading resumes inside it.
+    void mesmoResultadoQualquerCorte() {
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        QString xml = QStringLiteral("<tv>");
+        xml += prog("a", "20240301120000", "", "Antes");
+        xml += QStringLiteral("<programme start=\"20240301130000\" channel=\"a\"><title>Sem fecho</title>\n");
+        xml += prog("a", "20240301140000", "", "Engolido");
+        xml += QStringLiteral("<programme start=\"20240301150000\" channel=\"a\"><title>Enorme</title><desc>");
+        xml += QString(LeitorXmltv::tamanhoMaximoElemento + 1000, u'x');
+        xml += QStringLiteral("</desc>\n");
+        xml += prog("a", "20240301160000", "", "Dentro do enorme");
+        xml += QStringLiteral("</desc></programme><programme start=\"20240301170000\" channel=\"b\"><title>Fim");
+        xml += QStringLiteral("</title></programme   >\n<programme start=\"20240301180000\" channel=\"b\"><title>Cortado");
+        const MapaGuia inteiro = lerXmltv(xml, agora, 48, 100);
+        QStringList titulos;
+        for (const QString &canal : inteiro.canais) {
+            for (const auto &p : inteiro.programas.value(canal)) {
+                titulos.append(canal + u':' + p.titulo);
+            }
+        }
+        QCOMPARE(titulos, (QStringList{"a:Antes", "a:Sem fecho", "a:Dentro do enorme", "b:Fim"}));
+        for (qsizetype passo : {1, 7, 4096, 65536, 1 << 20}) {
+            LeitorXmltv leitor(agora, 48, 100);
+            for (qsizetype i = 0; i < xml.size(); i += passo) {
+                leitor.alimentar(QStringView(xml).mid(i, passo));
+            }
+            QVERIFY2(leitor.concluir() == inteiro, qPrintable(QString::number(passo)));
+        }
+    }
+
+    // With now known only at the end (within a margin after the start), the
+    // result is what a reading with that now would give: the window's edges,
+    // the cap and duplicates all follow the final now.
+    void agoraConhecidoNoFim_data() {
+        QTest::addColumn<qint64>("depoisMs");
+        for (qint64 m : {0, 1, 29, 30, 31, 59, 60}) {
+            QTest::newRow(qPrintable(QStringLiteral("+%1 min").arg(m))) << m * 60'000;
+        }
+    }
+    void agoraConhecidoNoFim() {
+        QFETCH(qint64, depoisMs);
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        QString xml = QStringLiteral("<tv>");
+        xml += prog("a", "20240301110000", "20240301121500", "Acaba às 12:15");
+        xml += prog("a", "20240301110000", "20240301123000", "Acaba às 12:15"); // same start and title
+        xml += prog("a", "20240301123000", "20240301130000", "Meio");
+        xml += prog("a", "20240301113000", "20240301124500", "Acaba às 12:45");
+        xml += prog("a", "20240303122000", "", "Perto do limite");
+        xml += prog("a", "20240303120000", "", "No limite inicial");
+        xml += prog("a", "20240301140000", "20240301150000", "Depois");
+        xml += prog("b", "20240301100000", "20240301120500", "Só b");
+        xml += prog("c", "20240301130000", "20240301140000", "Certo em c");
+        xml += QStringLiteral("</tv>");
+        for (int cap : {2, 3, 100}) {
+            LeitorXmltv leitor(agora, 48, cap, 60 * 60'000);
+            leitor.alimentar(xml);
+            QCOMPARE(leitor.concluir(agora + depoisMs), lerXmltv(xml, agora + depoisMs, 48, cap));
+        }
+    }
+
     void semProgramas() {
         LeitorXmltv leitor(0, 48, 10);
         leitor.alimentar(u"<tv><channel id=\"a\"/><progr");

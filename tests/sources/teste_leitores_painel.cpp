@@ -4,6 +4,7 @@
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include "core/json_externo.h"
 #include "relogio_teste.h"
 
 #include <QTest>
@@ -198,11 +199,64 @@ private Q_SLOTS:
         const auto semInfo = InfoContaPainel::deJson(j(q("{'server_info':{}}")));
         QCOMPARE(semInfo.estado, QStringLiteral("desconhecido"));
         QVERIFY(!semInfo.autorizada);
-        // PHP writes an empty map as [].
-        QCOMPARE(InfoContaPainel::deJson(j(q("{'user_info':[]}"))).estado, QStringLiteral("desconhecido"));
+        // A user_info of any other kind is no record, an empty list included.
+        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, InfoContaPainel::deJson(j(q("{'user_info':[]}"))));
         QVERIFY_THROWS_EXCEPTION(ErroTipoValor, InfoContaPainel::deJson(j(q("{'user_info':'x'}"))));
         QVERIFY_THROWS_EXCEPTION(std::range_error,
                                  InfoContaPainel::deJson(j(q("{'user_info':{'exp_date':'9000000000000'}}"))));
+    }
+
+    // Nesting is bounded before anything is built, in the fast reading and in
+    // the general one alike: a row nested thousands of levels deep would
+    // overflow the stack of whatever walks it.
+    void listagemAninhadaEmDemasia_data() {
+        QTest::addColumn<int>("niveis");
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<bool>("aceite");
+        // The listing's array and its row are two of the levels.
+        QTest::newRow("no limite") << profundidadeMaximaJson - 2 << "utf-8" << true;
+        QTest::newRow("um acima") << profundidadeMaximaJson - 1 << "utf-8" << false;
+        QTest::newRow("latin-1 no limite") << profundidadeMaximaJson - 2 << "iso-8859-1" << true;
+        QTest::newRow("latin-1 um acima") << profundidadeMaximaJson - 1 << "iso-8859-1" << false;
+        QTest::newRow("70 000 níveis") << 70'000 << "utf-8" << false;
+        QTest::newRow("70 000 níveis e texto aberto") << -70'000 << "utf-8" << false;
+    }
+    void listagemAninhadaEmDemasia() {
+        QFETCH(int, niveis);
+        QFETCH(QString, charset);
+        QFETCH(bool, aceite);
+        // A negative count leaves a string open at the end: the fast reader
+        // refuses the text for that, and the general one reads it.
+        const int n = std::abs(niveis);
+        QByteArray corpo = "[{\"stream_id\":1,\"name\":" + QByteArray(n, '[') + QByteArray(n, ']') + "}]";
+        if (niveis < 0) {
+            corpo += "\"";
+        }
+        const RespostasListagem respostas{RespostaBrutaPainel{corpo, charset},     RespostaBrutaPainel{"[]", {}},
+                                          RespostaBrutaPainel{"[]", {}}, RespostaBrutaPainel{"[]", {}},
+                                          RespostaBrutaPainel{"[]", {}}, RespostaBrutaPainel{"[]", {}}};
+        if (aceite) {
+            const ListasFonte listas = converterListasFonte(respostas, QStringLiteral("f"));
+            QCOMPARE(listas.canais.size(), 1);
+            QCOMPARE(listas.canais.first().nome, QString(n, u'[') + QString(n, u']'));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(ErroJsonExterno, converterListasFonte(respostas, QStringLiteral("f")));
+        }
+    }
+
+    // Turning a list or record into text never recurses once per level.
+    void textoDeValorAninhado() {
+        const JsonPainel misto = j(q("{'a':[1,2.5,'x',null,true,{}],'b':{'c':[],'d':'\\u00e9'}}"));
+        QCOMPARE(painel::comoTexto(&misto), QString::fromStdString(misto.dump()));
+        JsonPainel fundo = JsonPainel::array();
+        for (int i = 0; i < 300'000; ++i) {
+            JsonPainel acima = JsonPainel::array();
+            acima.push_back(std::move(fundo));
+            fundo = std::move(acima);
+        }
+        const QString texto = painel::comoTexto(&fundo);
+        QCOMPARE(texto.size(), 2 * 300'001);
+        QVERIFY(texto.startsWith(u"[[[") && texto.endsWith(u"]]]"));
     }
 
     void fichaAceite_data() {

@@ -3,6 +3,7 @@
 // and the panel-shaped records.
 #include "utilitarios_teste.h"
 #include "aguardar.h"
+#include "servidor_sem_fim.h"
 #include "servidor_teste.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_http_contador.h"
@@ -146,6 +147,39 @@ private Q_SLOTS:
         QCOMPARE(e.motivo(), MotivoFalha::semResposta);
         QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U não respondeu em 0s"));
         QCOMPARE(esperas.feitas.size(), 6);
+    }
+
+    // A redirect to a server that cannot be reached is a network failure, retried as one.
+    void redirecionamentoParaServidorInalcancavel() {
+        servidor->responder("/r", RespostaTeste::redirecao(QUrl(
+                                      QStringLiteral("http://127.0.0.1:%1/lista.m3u").arg(teste::portaSemServidor()))));
+        const auto e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(url("/r"), opcoes()).lista()); });
+        QCOMPARE(e.motivo(), MotivoFalha::semRede);
+        QVERIFY2(e.mensagem().startsWith(QStringLiteral("falha de rede: ")), qPrintable(e.mensagem()));
+        QCOMPARE(e.estadoHttp(), std::nullopt);
+        QVERIFY(servidor->pedidosPara("/r").size() >= 3); // the network stack may resend once itself
+        QCOMPARE(esperas.feitas, (QList<qint64>{400, 800}));
+    }
+
+    // While this thread is busy the network stack holds at most its read
+    // buffer, so the size cap bounds memory: a fast endless body is not read
+    // into memory behind the client's back.
+    void leitorOcupadoNaoAcumula() {
+        QByteArray pedaco = "#EXTM3U\n";
+        while (pedaco.size() < 64 * 1024) {
+            pedaco += "#EXTINF:-1,Canal\nhttp://h/live/u/p/1.ts\n";
+        }
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl", pedaco, 256LL * 1024 * 1024);
+        ClienteM3u cliente(semFim.url("/lista.m3u").toString(), opcoes());
+        auto tarefa = cliente.descarregar();
+        const qint64 duranteMb = semFim.mbEnviadosDuranteSono(1500);
+        QVERIFY(duranteMb >= 0);
+        try {
+            aguardar(std::move(tarefa));
+        } catch (const std::exception &) {
+            // The cut connection ends the download either way.
+        }
+        QVERIFY2(duranteMb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(duranteMb)));
     }
 
     void pedidoCondicional() {

@@ -179,6 +179,19 @@ private Q_SLOTS:
         QTest::newRow("grego colado") << "" << "Σειρά1x03" << "http://h/l/1.ts" << L << "Σειρά1x03" << -1 << -1;
         QTest::newRow("árabe") << "مسلسلات" << "مسلسل S02E05" << "http://h/s/1.mp4" << E << "مسلسل" << 2 << 5;
         QTest::newRow("espaço duro") << "" << "Série\u00A0-\u00A0S01E04" << "http://h/s/1.mp4" << E << "Série" << 1 << 4;
+        // A year counts only as a word of its own.
+        QTest::newRow("ano colado") << "Canais" << "Tele2000 [Not 24/7]" << "http://h/live/u/p/1.ts" << L
+                                    << "Tele2000 [Not 24/7]" << -1 << -1;
+        QTest::newRow("ano colado em Filmes") << "Filmes" << "Canal2000" << "http://h/a.m3u8" << L << "Canal2000" << -1 << -1;
+        QTest::newRow("ano solto") << "" << "Tele 2000" << "http://h/l/1.ts" << F << "Tele" << -1 << -1;
+        // Panels' own exports: a space or a dot between season and episode.
+        QTest::newRow("S03 E12") << "Séries" << "Title S03 E12" << "http://h/series/u/p/9.mkv" << E << "Title" << 3 << 12;
+        QTest::newRow("S03.E12") << "" << "Title.S03.E12" << "http://h/s/9.mp4" << E << "Title" << 3 << 12;
+        // A series address marks an episode, HD in the name or not.
+        QTest::newRow("endereço de série") << "Drama" << "Show HD S01 E02" << "http://h/series/u/p/9.ts" << E << "Show"
+                                           << 1 << 2;
+        QTest::newRow("endereço de série sem episódio") << "Drama" << "Show HD" << "http://h/series/u/p/9.ts" << L
+                                                        << "Show HD" << -1 << -1;
     }
     void classificacao() {
         QFETCH(QString, grupo);
@@ -256,6 +269,65 @@ private Q_SLOTS:
         QCOMPARE(l.series[1].idCategoria, QStringLiteral("Séries Antigas"));
         QCOMPARE(l.urlPorEpisodio.value(dark.episodios[0].id), dark.episodios[0].item.entrada.url);
         QCOMPARE(l.series[0].seriesId, idDeChave(QStringLiteral("serie:Séries\ndark")));
+    }
+
+    // Episodes of two series that share a name but not a year stay apart.
+    void seriesComOMesmoNomeEAnosDiferentes() {
+        const ListaM3u l = converterListaM3u("#EXTM3U\n"
+                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01\nhttp://h/series/u/p/1.mp4\n"
+                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E01\nhttp://h/series/u/p/2.mp4\n"
+                                             "#EXTINF:-1 group-title=\"Séries\",Doctor Who (2005) S01E02\nhttp://h/series/u/p/3.mp4\n");
+        QCOMPARE(l.series.size(), 2);
+        QCOMPARE(l.series[0].nome, QStringLiteral("Doctor Who (1963)"));
+        QCOMPARE(l.series[1].nome, QStringLiteral("Doctor Who (2005)"));
+        QCOMPARE(l.gruposSeries.value(l.series[0].seriesId).episodios.size(), 1);
+        QCOMPARE(l.gruposSeries.value(l.series[1].seriesId).episodios.size(), 2);
+    }
+
+    // What a list keeps is bounded by its distinct entries: duplicates go as
+    // they come and count for nothing; past the entry limit the list is too large.
+    void limiteDeEntradas() {
+        QByteArray repetida = "#EXTM3U\n";
+        for (int i = 0; i < 1000; ++i) {
+            repetida += "#EXTINF:-1,Canal\nhttp://h/live/u/p/1.ts\n";
+        }
+        QCOMPARE(converterListaM3u(gzip(repetida), limiteListaM3u, 10).canais.size(), 1);
+        QByteArray distintas = "#EXTM3U\n";
+        for (int i = 0; i < 11; ++i) {
+            distintas += "#EXTINF:-1 group-title=\"Séries\",Show S01E" + QByteArray::number(i + 1) +
+                         "\nhttp://h/series/u/p/" + QByteArray::number(i) + ".mp4\n";
+        }
+        QCOMPARE(converterListaM3u(distintas, limiteListaM3u, 11).series.size(), 1);
+        try {
+            converterListaM3u(distintas, limiteListaM3u, 10);
+            QFAIL("devia falhar");
+        } catch (const XtreamException &e) {
+            QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
+            QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U é grande demais (mais de 10 entradas)"));
+            QCOMPARE(e.origem(), OrigemFalha::listaM3u);
+        }
+    }
+
+    // Read in chunks, a line or a CRLF cut between two chunks reads the same.
+    void leituraEmPedacos() {
+        const QString texto = QString::fromUtf8(playlistReal);
+        const PlaylistM3u inteira = lerPlaylistM3u(texto);
+        for (qsizetype passo : {1, 2, 5, 64}) {
+            QStringList nomes;
+            LeitorPlaylistM3u leitor([&](ParsedItem &&item) { nomes.append(item.entrada.nome + u'|' + item.entrada.url); });
+            for (qsizetype i = 0; i < texto.size(); i += passo) {
+                leitor.alimentar(QStringView(texto).mid(i, passo));
+            }
+            leitor.concluir();
+            QStringList esperados;
+            for (const ParsedItem &item : inteira.aoVivo + inteira.aPedido) {
+                esperados.append(item.entrada.nome + u'|' + item.entrada.url);
+            }
+            std::sort(nomes.begin(), nomes.end());
+            std::sort(esperados.begin(), esperados.end());
+            QCOMPARE(nomes, esperados);
+            QCOMPARE(leitor.urlGuia(), inteira.urlGuia);
+        }
     }
 
     void ids_estaveis_entre_descargas() {

@@ -68,9 +68,28 @@ public:
 
     QQuickWindow &janela() { return janela_; }
     QQmlEngine &motor() { return motor_; }
+    // By object name; items made by a Repeater or a view have no object parent,
+    // so the visual tree is searched as well.
     template<typename T = QQuickItem>
     T *item(const char *nome) const {
-        return raiz_ ? raiz_->findChild<T *>(QString::fromLatin1(nome)) : nullptr;
+        if (!raiz_) {
+            return nullptr;
+        }
+        if (T *achado = raiz_->findChild<T *>(QString::fromLatin1(nome))) {
+            return achado;
+        }
+        return qobject_cast<T *>(itemVisual(raiz_.get(), QString::fromLatin1(nome)));
+    }
+    static QQuickItem *itemVisual(QQuickItem *de, const QString &nome) {
+        for (QQuickItem *filho : de->childItems()) {
+            if (filho->objectName() == nome) {
+                return filho;
+            }
+            if (QQuickItem *achado = itemVisual(filho, nome)) {
+                return achado;
+            }
+        }
+        return nullptr;
     }
     QQuickItem *focado() const { return janela_.activeFocusItem(); }
 

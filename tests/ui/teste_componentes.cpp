@@ -2,9 +2,12 @@
 // opacity pulse and drag-down-to-close.
 #include "palco_qml.h"
 
+#include "ui/kit/icones.h"
 #include "ui/kit/registo_focos.h"
 #include "ui/kit/tema.h"
 
+#include <QFontInfo>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -14,6 +17,30 @@ class TesteComponentes : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".+"))); }
+
+    // Every icon the kit names is a glyph of the installed Material Icons font.
+    void iconesNaFonte() {
+        using zuna::Icones;
+        QFont fonte(Icones::familia());
+        fonte.setPixelSize(24);
+        QCOMPARE(QFontInfo(fonte).family(), Icones::familia());
+        const QRawFont bruta = QRawFont::fromFont(fonte);
+        QVERIFY(bruta.isValid());
+        QVERIFY(Icones::nomes().size() > 100);
+        for (const QString &nome : Icones::nomes()) {
+            const QString glifo = Icones::glifo(nome);
+            QCOMPARE(glifo.toUcs4().size(), 1);
+            QVERIFY2(bruta.supportsCharacter(glifo.toUcs4().first()), qPrintable(nome));
+        }
+        QCOMPARE(Icones::glifo(QStringLiteral("nao_existe")), QString());
+
+        PalcoQml palco({200, 100});
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nRow { Icone { objectName: \"i\"; nome: \"search\"; tamanho: 24 } }"));
+        auto *glifo = palco.item("i")->findChild<QQuickItem *>(QStringLiteral("glifoIcone"));
+        QVERIFY(glifo);
+        QCOMPARE(glifo->property("text").toString(), QString(QChar(0xE8B6)));
+        QVERIFY(glifo->implicitWidth() > 20);
+    }
 
     void margensDaPagina() {
         using zuna::Tema;

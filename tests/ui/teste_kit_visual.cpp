@@ -63,13 +63,13 @@ FundoEcra {
             EntradaPagina {
                 Row {
                     spacing: 12
-                    Botao { objectName: "primario"; rotulo: "Ver agora"; icone: "\u25B6" }
+                    Botao { objectName: "primario"; rotulo: "Ver agora"; icone: "play_arrow" }
                     Botao { objectName: "progresso"; rotulo: "Continuar"; progresso: 0.4 }
                     Botao { objectName: "secundario"; rotulo: "Trailer"; estilo: Tema.secundario }
                     Botao { objectName: "pilula"; rotulo: "Filtro"; estilo: Tema.secundario; pilula: true; botaoCompacto: true }
                     Botao { objectName: "ativo"; rotulo: "Na lista"; estilo: Tema.ativo }
-                    BotaoIcone { objectName: "icone"; icone: "\u2605" }
-                    BotaoIcone { objectName: "redondo"; icone: "\u2715"; redondo: true }
+                    BotaoIcone { objectName: "icone"; icone: "star" }
+                    BotaoIcone { objectName: "redondo"; icone: "close"; redondo: true }
                 }
             }
             EntradaPagina {

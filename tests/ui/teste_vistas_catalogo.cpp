@@ -1,6 +1,5 @@
 // What the catalogue load views decide, driven through their view models over a
-// real catalogue controller put in each load state: when the splash stands in
-// for content and what bar it shows, how the start-up bar moves, what the
+// real catalogue controller put in each load state: what bar the splash shows, how the start-up bar moves, what the
 // refinement banner says (and hides while a video plays), when the demo chip shows.
 #include "aguardar.h"
 
@@ -25,43 +24,6 @@ class TesteVistasCatalogo : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void ecraDeCarregamentoSubstituiOConteudo_data() {
-        QTest::addColumn<bool>("aRestaurar");
-        QTest::addColumn<bool>("aCarregar");
-        QTest::addColumn<bool>("ligado");
-        QTest::addColumn<bool>("homeRapida");
-        QTest::addColumn<bool>("separador");
-        QTest::addColumn<bool>("home");
-        QTest::newRow("demo parado") << false << false << false << false << false << false;
-        QTest::newRow("primeira carga") << false << true << false << false << true << true;
-        QTest::newRow("recarga com catálogo") << false << true << true << false << false << false;
-        QTest::newRow("a restaurar") << true << false << true << false << true << true;
-        QTest::newRow("Home rápida") << true << false << true << true << true << true;
-        QTest::newRow("Home rápida sem restauro") << false << false << true << true << true << false;
-    }
-    void ecraDeCarregamentoSubstituiOConteudo() {
-        QFETCH(bool, aRestaurar);
-        QFETCH(bool, aCarregar);
-        QFETCH(bool, ligado);
-        QFETCH(bool, homeRapida);
-        QFETCH(bool, separador);
-        QFETCH(bool, home);
-        ControladorCatalogo c;
-        VistaCarregamentoCatalogo vista;
-        vista.definirCatalogo(&c);
-        if (ligado) {
-            instalarUmTitulo(c);
-        }
-        c.carga().aRestaurar = aRestaurar;
-        c.carga().aCarregar = aCarregar;
-        c.carga().homeRapidaVisivel = homeRapida;
-        QSignalSpy mudou(&vista, &ObservadorCatalogo::mudou);
-        c.notificar();
-        QVERIFY(mudou.count() >= 1);
-        QCOMPARE(vista.substituiSeparador(), separador);
-        QCOMPARE(vista.substituiHome(), home);
-    }
-
     void ecraDeCarregamentoSegueALeituraDoSnapshot() {
         ControladorCatalogo c;
         VistaCarregamentoCatalogo vista;

@@ -53,6 +53,7 @@ FundoEcra {
     ChipModoDemo {
         objectName: "chip"
         catalogo: raiz.catalogo
+        roteador: null
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: margemFundo

@@ -8,6 +8,8 @@
 #include "sources/xtream/conjunto_caracteres.h"
 
 #include <QCoroFuture>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -39,7 +41,9 @@ struct PedidoGuia {
     int horas = 48;
     int limitePorCanal = 144;
     LimitesGuia limites;
-    qint64 agoraMs = 0;
+    // Read on the worker thread: the start of the download, the deadline, and
+    // "now" once the guide has arrived.
+    const Relogio *relogio = nullptr;
     std::optional<QString> caminhoCache;
     bool comJanela = false;
 };
@@ -56,12 +60,72 @@ qint64 emMb(qint64 bytes) {
     return bytes / (1024 * 1024);
 }
 
+// How much of the text's start is looked at for a byte-order mark and the
+// encoding of the XML declaration.
+constexpr qsizetype inicioDeclaracao = 1024;
+// Compressed bytes inflated at a time, so what one step inflates to stays small.
+constexpr qsizetype passoInflacao = 4096;
+// Characters read between two looks at the deadline.
+constexpr qsizetype passoLeitura = 1 << 20;
+
+// The text's encoding as XML defines it when the transport names none: a
+// byte-order mark, else the XML declaration's `encoding`, else UTF-8. Known
+// only once enough of the text's start is there.
+struct EscolhaCodificacao {
+    QStringDecoder::Encoding codificacao = QStringDecoder::Utf8;
+    // Whether the body's bytes should decide (false: more bytes are needed).
+    bool decidida = false;
+    bool porBom = false;
+};
+
+EscolhaCodificacao codificacaoDoTexto(const QByteArray &inicio, bool fim) {
+    EscolhaCodificacao e;
+    e.decidida = true;
+    if (inicio.startsWith("\xEF\xBB\xBF")) {
+        e.porBom = true;
+        return e;
+    }
+    if (inicio.startsWith("\xFF\xFE")) {
+        e.codificacao = QStringDecoder::Utf16LE;
+        e.porBom = true;
+        return e;
+    }
+    if (inicio.startsWith("\xFE\xFF")) {
+        e.codificacao = QStringDecoder::Utf16BE;
+        e.porBom = true;
+        return e;
+    }
+    static const QByteArray xml = "<?xml";
+    const qsizetype comparar = std::min(inicio.size(), xml.size());
+    if (inicio.left(comparar) != xml.left(comparar)) {
+        return e; // no declaration: UTF-8
+    }
+    const qsizetype fimDeclaracao = inicio.indexOf("?>");
+    if (fimDeclaracao < 0) {
+        e.decidida = fim || inicio.size() >= inicioDeclaracao;
+        return e;
+    }
+    thread_local const QRegularExpression encoding(QStringLiteral("\\sencoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+    const auto m = encoding.match(QString::fromLatin1(inicio.left(fimDeclaracao)));
+    if (m.hasMatch()) {
+        const auto conjunto = conjuntoPorNome(m.captured(1));
+        // A single-byte charset outside the table (windows-1252, iso-8859-15)
+        // is nearest to Latin-1.
+        if (!conjunto || *conjunto != ConjuntoCaracteres::utf8) {
+            e.codificacao = QStringDecoder::Latin1;
+        }
+    }
+    return e;
+}
+
 // Lives on the worker thread: one GET, read as it arrives.
 class TrabalhoGuia : public QObject {
 public:
     TrabalhoGuia(PedidoGuia pedido, std::shared_ptr<Promessa> promessa)
-        : pedido_(std::move(pedido)), promessa_(std::move(promessa)),
-          leitor_(pedido_.agoraMs, pedido_.horas, pedido_.limitePorCanal) {}
+        : pedido_(std::move(pedido)), promessa_(std::move(promessa)), inicioMs_(pedido_.relogio->agoraMs()),
+          prazoMonotono_(pedido_.limites.prazoTotal),
+          // "Now" is taken once the guide has arrived, at most the deadline later.
+          leitor_(inicioMs_, pedido_.horas, pedido_.limitePorCanal, pedido_.limites.prazoTotal.count()) {}
 
     void iniciar() {
         gestor_ = new QNetworkAccessManager(this);
@@ -70,17 +134,13 @@ public:
         // Inflation by the transport is bounded below, by the text cap.
         pedido.setDecompressedSafetyCheckThreshold(-1);
         resposta_ = gestor_->get(pedido);
+        resposta_->setReadBufferSize(tamanhoBufferLeitura);
         resposta_->setParent(this);
         connect(resposta_, &QIODevice::readyRead, this, [this] { lerDisponivel(); });
         connect(resposta_, &QNetworkReply::finished, this, [this] { terminar(); });
         prazo_ = new QTimer(this);
         prazo_->setSingleShot(true);
-        connect(prazo_, &QTimer::timeout, this, [this] {
-            falhar(std::make_exception_ptr(EpgException(
-                QStringLiteral("o servidor do guia não respondeu em ") +
-                    QString::number(pedido_.limites.prazoTotal.count() / 1000) + QStringLiteral("s"),
-                MotivoFalha::semResposta, std::nullopt, pedido_.limites.prazoTotal.count() / 1000)));
-        });
+        connect(prazo_, &QTimer::timeout, this, [this] { falhar(std::make_exception_ptr(erroPrazo())); });
         prazo_->start(pedido_.limites.prazoTotal);
         // The owner may ask the thread to stop (shutting down).
         auto *vigia = new QTimer(this);
@@ -94,6 +154,22 @@ public:
     }
 
 private:
+    EpgException erroPrazo() const {
+        const qint64 segundos = pedido_.limites.prazoTotal.count() / 1000;
+        return EpgException(QStringLiteral("o servidor do guia não respondeu em ") + QString::number(segundos) +
+                                QStringLiteral("s"),
+                            MotivoFalha::semResposta, std::nullopt, segundos);
+    }
+
+    // The timer cannot fire while this thread reads, so the reading itself
+    // looks at the deadline, on the monotonic clock and on the program's.
+    void verificarPrazo() const {
+        if (prazoMonotono_.hasExpired() ||
+            pedido_.relogio->agoraMs() - inicioMs_ > pedido_.limites.prazoTotal.count()) {
+            throw erroPrazo();
+        }
+    }
+
     bool estadoAceite() const {
         const QVariant estado = resposta_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         return !estado.isValid() || estado.toInt() == 200;
@@ -131,37 +207,38 @@ private:
             decidido_ = true;
             if (pareceGzip(inicio_)) {
                 inflacao_ = std::make_unique<InflacaoGzip>(pedido_.limites.maximoTexto);
-                descodificador_ = QStringDecoder(QStringDecoder::Utf8);
-                estrito_ = false;
             } else {
-                const auto conjunto = conjuntoPorNomeOuLatin1(
-                    parametroCharset(resposta_->header(QNetworkRequest::ContentTypeHeader).toByteArray()));
-                estrito_ = conjunto == ConjuntoCaracteres::utf8;
-                descodificador_ = QStringDecoder(conjunto == ConjuntoCaracteres::utf8 ? QStringDecoder::Utf8
-                                                                                       : QStringDecoder::Latin1);
+                // A charset the transport names holds, unless a byte-order mark says otherwise.
+                charsetHttp_ = parametroCharset(resposta_->header(QNetworkRequest::ContentTypeHeader).toByteArray());
             }
             const QByteArray tudo = std::exchange(inicio_, QByteArray());
-            texto(tudo);
+            texto(tudo, fim);
             return;
         }
-        texto(pedaco);
+        texto(pedaco, fim);
     }
 
-    void texto(const QByteArray &bytes) {
+    void texto(const QByteArray &bytes, bool fim) {
         if (inflacao_) {
             QByteArray inflado;
-            try {
-                inflacao_->alimentar(bytes.constData(), bytes.size(), inflado);
-            } catch (const ErroGzipLimite &) {
-                throw erroTextoGrande();
+            for (qsizetype de = 0; de < bytes.size(); de += passoInflacao) {
+                inflado.resize(0);
+                try {
+                    inflacao_->alimentar(bytes.constData() + de, std::min(passoInflacao, bytes.size() - de), inflado);
+                } catch (const ErroGzipLimite &) {
+                    throw erroTextoGrande();
+                }
+                textoDescomprimido(inflado, false);
             }
-            ler(inflado);
+            if (fim) {
+                textoDescomprimido(QByteArray(), true);
+            }
         } else {
             textoLido_ += bytes.size();
             if (textoLido_ > pedido_.limites.maximoTexto) {
                 throw erroTextoGrande();
             }
-            ler(bytes);
+            textoDescomprimido(bytes, fim);
         }
     }
 
@@ -171,12 +248,39 @@ private:
                             MotivoFalha::listaGrande, std::nullopt, emMb(pedido_.limites.maximoTexto));
     }
 
+    // The decoder is chosen from the text's first bytes: a byte-order mark,
+    // the charset the transport names (not for a gzip file, whose header
+    // speaks of the file), the XML declaration, UTF-8.
+    void textoDescomprimido(const QByteArray &bytes, bool fim) {
+        if (codificacaoEscolhida_) {
+            ler(bytes);
+            return;
+        }
+        cabeca_ += bytes;
+        const EscolhaCodificacao escolha = codificacaoDoTexto(cabeca_, fim);
+        if (!escolha.decidida && !fim) {
+            return;
+        }
+        codificacaoEscolhida_ = true;
+        QStringDecoder::Encoding codificacao = escolha.codificacao;
+        if (!escolha.porBom && charsetHttp_) {
+            const ConjuntoCaracteres conjunto = conjuntoPorNomeOuLatin1(charsetHttp_);
+            estrito_ = conjunto == ConjuntoCaracteres::utf8;
+            codificacao = estrito_ ? QStringDecoder::Utf8 : QStringDecoder::Latin1;
+        }
+        descodificador_ = QStringDecoder(codificacao);
+        ler(std::exchange(cabeca_, QByteArray()));
+    }
+
     void ler(const QByteArray &bytes) {
         const QString t = descodificador_.decode(bytes);
         if (estrito_ && descodificador_.hasError()) {
             throw ErroDescodificacao("o guia declara UTF-8 mas não é UTF-8 válido");
         }
-        leitor_.alimentar(t);
+        for (qsizetype de = 0; de < t.size(); de += passoLeitura) {
+            verificarPrazo();
+            leitor_.alimentar(QStringView(t).mid(de, passoLeitura));
+        }
     }
 
     void terminar() {
@@ -185,9 +289,10 @@ private:
         }
         try {
             const QVariant estado = resposta_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!estado.isValid() || resposta_->error() == QNetworkReply::UnknownContentError ||
-                resposta_->error() == QNetworkReply::RemoteHostClosedError ||
-                resposta_->error() == QNetworkReply::ProtocolFailure) {
+            // A redirect to a server that cannot be reached leaves the redirect's
+            // status on the reply: the failure is the network's, not a refusal.
+            if (!estado.isValid() || erroDeTransporte(resposta_->error()) ||
+                resposta_->error() == QNetworkReply::UnknownContentError) {
                 throw EpgException(QStringLiteral("falha de rede: ") + limparCredenciais(resposta_->errorString()),
                                    MotivoFalha::semRede);
             }
@@ -199,18 +304,18 @@ private:
             if (acabou_) {
                 return;
             }
-            if (!decidido_) {
-                consumir(QByteArray(), true);
-            }
+            consumir(QByteArray(), true);
             if (inflacao_) {
                 inflacao_->concluir();
             }
             if (!leitor_.temProgramas()) {
                 throw EpgException(QStringLiteral("o painel não devolveu um XMLTV com programas"), MotivoFalha::guiaVazio);
             }
+            verificarPrazo();
             SaidaGuia saida;
-            saida.obtidoEmMs = pedido_.agoraMs;
-            saida.guia = leitor_.concluir();
+            // Now is when the guide has arrived: the window and the next refresh count from it.
+            saida.obtidoEmMs = pedido_.relogio->agoraMs();
+            saida.guia = leitor_.concluir(saida.obtidoEmMs);
             if (pedido_.caminhoCache) {
                 escreverCacheGuia(*pedido_.caminhoCache, jsonCacheGuia(saida.guia, saida.obtidoEmMs));
             }
@@ -244,6 +349,8 @@ private:
 
     PedidoGuia pedido_;
     std::shared_ptr<Promessa> promessa_;
+    qint64 inicioMs_;
+    QDeadlineTimer prazoMonotono_;
     LeitorXmltv leitor_;
     QNetworkAccessManager *gestor_ = nullptr;
     QNetworkReply *resposta_ = nullptr;
@@ -251,6 +358,9 @@ private:
     bool acabou_ = false;
     bool decidido_ = false;
     bool estrito_ = false;
+    bool codificacaoEscolhida_ = false;
+    std::optional<QString> charsetHttp_;
+    QByteArray cabeca_;
     QByteArray inicio_;
     std::unique_ptr<InflacaoGzip> inflacao_;
     QStringDecoder descodificador_;
@@ -299,7 +409,7 @@ QCoro::Task<GuiaDescarregada> descarregarGuia(QUrl endereco, int horas, int limi
     pedido.horas = horas;
     pedido.limitePorCanal = limitePorCanal;
     pedido.limites = limites;
-    pedido.agoraMs = (relogio ? relogio : &Relogio::sistema())->agoraMs();
+    pedido.relogio = relogio ? relogio : &Relogio::sistema();
     SaidaGuia saida = co_await correrTrabalho(std::move(pedido));
     co_return GuiaDescarregada{saida.obtidoEmMs, std::move(saida.guia)};
 }
@@ -311,7 +421,7 @@ QCoro::Task<ResultadoTarefaGuia> tarefaGuia(std::optional<QString> caminho, int 
     pedido.horas = horas;
     pedido.limitePorCanal = limiteProgramas(horas);
     pedido.limites = limites;
-    pedido.agoraMs = (relogio ? relogio : &Relogio::sistema())->agoraMs();
+    pedido.relogio = relogio ? relogio : &Relogio::sistema();
     pedido.caminhoCache = std::move(caminho);
     pedido.comJanela = true;
     SaidaGuia saida = co_await correrTrabalho(std::move(pedido));

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -11,9 +10,6 @@ namespace zuna {
 namespace {
 
 constexpr qint64 msPorDia = 86'400'000;
-// A programme element (title, descriptions, credits) is a few kilobytes; one
-// that stays open past this is broken, and holding it would hold the document.
-constexpr qsizetype tamanhoMaximoElemento = 1 << 20;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
 qint64 diasDesdeEpoca(qint64 a, qint64 m, qint64 d) {
@@ -74,89 +70,247 @@ std::optional<qint64> lerData(QStringView t) {
     return ms - desvioMin * 60'000;
 }
 
-QString decodificarEntidadesCdata(QString t) {
-    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    t.replace(QStringLiteral("&#039;"), QStringLiteral("'"));
-    t.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    t.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return t;
-}
-
-QString colapsarEspacos(const QString &t) {
-    return t.simplified();
-}
-
 bool ehCarXml(uint c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Guides in the wild hold bare ampersands, HTML entities and control bytes,
-// each of which stops an XML reader. Such text is made literal: "&nbsp;" stays
-// the text "&nbsp;" and a bare "&" stays "&".
-QString tornarXmlLegivel(QStringView t) {
+// Control characters, which guides in the wild hold and no text can show,
+// count as white space.
+bool ehControlo(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+}
+
+QString semControlo(QString t) {
+    if (std::none_of(t.cbegin(), t.cend(), ehControlo)) {
+        return t;
+    }
+    for (QChar &c : t) {
+        if (ehControlo(c)) {
+            c = u' ';
+        }
+    }
+    return t;
+}
+
+// The character a numeric reference's body ("#233", "#x41") stands for; none
+// when it names no XML character.
+std::optional<char32_t> referenciaNumerica(QStringView corpo) {
+    if (corpo.size() < 2 || corpo[0] != u'#' || corpo.size() > 9) {
+        return std::nullopt;
+    }
+    const bool hexa = corpo[1] == u'x' || corpo[1] == u'X';
+    const QStringView digitos = corpo.mid(hexa ? 2 : 1);
+    if (digitos.isEmpty()) {
+        return std::nullopt;
+    }
+    uint v = 0;
+    for (const QChar c : digitos) {
+        const char16_t u = c.unicode();
+        uint d = 0;
+        if (u >= u'0' && u <= u'9') {
+            d = u - u'0';
+        } else if (hexa && (u | 0x20) >= u'a' && (u | 0x20) <= u'f') {
+            d = (u | 0x20) - u'a' + 10;
+        } else {
+            return std::nullopt;
+        }
+        v = v * (hexa ? 16 : 10) + d;
+    }
+    if (!ehCarXml(v)) {
+        return std::nullopt;
+    }
+    return static_cast<char32_t>(v);
+}
+
+// The five XML entities and numeric references, in one pass (so "&amp;lt;"
+// stays the text "&lt;"); anything else after "&" stays as written.
+QString decodificarEntidades(QStringView t) {
+    if (!t.contains(u'&')) {
+        return t.toString();
+    }
     QString s;
-    s.reserve(t.size() + 16);
-    const qsizetype n = t.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = t[i];
-        if (c == u'&') {
-            const qsizetype fim = t.indexOf(u';', i + 1);
-            bool valida = false;
-            if (fim > i + 1 && fim - i <= 12) {
-                const QStringView nome = t.mid(i + 1, fim - i - 1);
-                if (nome == u"lt" || nome == u"gt" || nome == u"amp" || nome == u"quot" || nome == u"apos") {
-                    valida = true;
-                } else if (nome.startsWith(u'#')) {
-                    bool ok = false;
-                    uint v = 0;
-                    if (nome.size() > 1 && (nome[1] == u'x' || nome[1] == u'X')) {
-                        v = nome.mid(2).toUInt(&ok, 16);
-                        ok = ok && nome.size() > 2 && !nome.mid(2).startsWith(u'+');
-                    } else {
-                        v = nome.mid(1).toUInt(&ok, 10);
-                        ok = ok && !nome.mid(1).startsWith(u'+');
-                    }
-                    valida = ok && ehCarXml(v);
-                }
-            }
-            s += valida ? QStringView(u"&") : QStringView(u"&amp;");
+    s.reserve(t.size());
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const qsizetype amp = t.indexOf(u'&', i);
+        if (amp < 0) {
+            s += t.mid(i);
+            break;
+        }
+        s += t.mid(i, amp - i);
+        const qsizetype fim = t.indexOf(u';', amp + 1);
+        const QStringView nome = fim > amp && fim - amp <= 10 ? t.mid(amp + 1, fim - amp - 1) : QStringView();
+        if (nome == u"lt") {
+            s += u'<';
+        } else if (nome == u"gt") {
+            s += u'>';
+        } else if (nome == u"amp") {
+            s += u'&';
+        } else if (nome == u"quot") {
+            s += u'"';
+        } else if (nome == u"apos") {
+            s += u'\'';
+        } else if (const auto c = referenciaNumerica(nome)) {
+            const char32_t cp = *c;
+            s += QString::fromUcs4(&cp, 1);
+        } else {
+            s += u'&';
+            i = amp + 1;
             continue;
         }
-        const ushort u = c.unicode();
-        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF) {
-            s += u' ';
-            continue;
-        }
-        s += c;
+        i = fim + 1;
     }
     return s;
 }
 
-bool iguaisSemCaixa(QStringView a, QLatin1StringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+constexpr char16_t minuscula(char16_t c) {
+    // Only ASCII letters are compared, for which this is exact.
+    return c | 0x20;
 }
 
-bool carPalavra(QChar c) {
-    return c.isLetterOrNumber() || c == u'_';
+// `t` holds `palavra` (lower-case ASCII letters) at `i`, in any letter case.
+bool temPalavra(QStringView t, qsizetype i, std::u16string_view palavra) {
+    if (i + qsizetype(palavra.size()) > t.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < palavra.size(); ++k) {
+        if (minuscula(t[i + qsizetype(k)].unicode()) != palavra[k]) {
+            return false;
+        }
+    }
+    return true;
 }
 
-// Value of the first `nome="…"` in a start tag, as written.
-std::optional<QStringView> atributoBruto(QStringView etiqueta, QStringView nomeIgual) {
-    const qsizetype p = etiqueta.indexOf(nomeIgual);
-    if (p < 0) {
-        return std::nullopt;
-    }
-    const qsizetype de = p + nomeIgual.size();
-    const qsizetype fim = etiqueta.indexOf(u'"', de);
-    if (fim < 0) {
-        return std::nullopt;
-    }
-    return etiqueta.mid(de, fim - de);
+// An ASCII word character: what ends a tag name for "\b".
+bool carPalavra(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
+
+bool espacoXml(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// The value of the attribute `nome` in a start tag's attribute text: the name
+// standing as a name of its own (any white space before it), "=" with optional
+// white space, and a value in double or single quotes, or unquoted up to white
+// space. Entities in the value are decoded.
+std::optional<QString> atributo(QStringView atributos, std::u16string_view nome) {
+    const QStringView alvo(nome.data(), qsizetype(nome.size()));
+    qsizetype de = 0;
+    while (true) {
+        const qsizetype p = atributos.indexOf(alvo, de);
+        if (p < 0) {
+            return std::nullopt;
+        }
+        de = p + 1;
+        if (p > 0 && !espacoXml(atributos[p - 1].unicode())) {
+            continue;
+        }
+        qsizetype i = p + alvo.size();
+        while (i < atributos.size() && espacoXml(atributos[i].unicode())) {
+            ++i;
+        }
+        if (i >= atributos.size() || atributos[i] != u'=') {
+            continue;
+        }
+        ++i;
+        while (i < atributos.size() && espacoXml(atributos[i].unicode())) {
+            ++i;
+        }
+        if (i >= atributos.size()) {
+            return std::nullopt;
+        }
+        const QChar aspa = atributos[i];
+        if (aspa == u'"' || aspa == u'\'') {
+            const qsizetype fim = atributos.indexOf(aspa, i + 1);
+            if (fim < 0) {
+                continue;
+            }
+            return decodificarEntidades(atributos.mid(i + 1, fim - i - 1));
+        }
+        qsizetype fim = i;
+        while (fim < atributos.size() && !espacoXml(atributos[fim].unicode())) {
+            ++fim;
+        }
+        // An unquoted value ends a self-closing tag too: "channel=a/>".
+        if (fim == atributos.size() && fim > i && atributos[fim - 1] == u'/') {
+            --fim;
+        }
+        return decodificarEntidades(atributos.mid(i, fim - i));
+    }
+}
+
+// The raw content of the first title element of a programme body: the first
+// "<title" tag that is not self-closing, up to the first "</title>" after it
+// (white space allowed before ">", any letter case). None without one.
+std::optional<QStringView> tituloBruto(QStringView corpo) {
+    static constexpr std::u16string_view nome = u"title";
+    qsizetype de = 0;
+    qsizetype conteudo = -1;
+    while (conteudo < 0) {
+        const qsizetype p = corpo.indexOf(u'<', de);
+        if (p < 0) {
+            return std::nullopt;
+        }
+        de = p + 1;
+        if (!temPalavra(corpo, p + 1, nome) ||
+            (p + 6 < corpo.size() && carPalavra(corpo[p + 6].unicode()))) {
+            continue;
+        }
+        const qsizetype maior = corpo.indexOf(u'>', p + 6);
+        if (maior < 0) {
+            return std::nullopt;
+        }
+        de = maior + 1;
+        if (corpo[maior - 1] != u'/') {
+            conteudo = maior + 1;
+        }
+    }
+    qsizetype p = conteudo;
+    while (true) {
+        p = corpo.indexOf(u"</", p);
+        if (p < 0) {
+            return std::nullopt;
+        }
+        if (temPalavra(corpo, p + 2, nome)) {
+            qsizetype i = p + 7;
+            while (i < corpo.size() && espacoXml(corpo[i].unicode())) {
+                ++i;
+            }
+            if (i < corpo.size() && corpo[i] == u'>') {
+                return corpo.mid(conteudo, p - conteudo);
+            }
+        }
+        p += 2;
+    }
+}
+
+// Memory of one forward search: the first hit at or after `de` is `em`, or
+// there is none in [de, ate).
+struct Procura {
+    qint64 de = -1;
+    qint64 em = -1;
+    qint64 ate = -1;
+
+    // The hit already known for a search from `pos`, or none: then `pos`
+    // moves past the stretch known to hold none, and the search that follows
+    // is remembered from there.
+    std::optional<qint64> lembrado(qint64 &pos) {
+        if (de >= 0 && pos >= de) {
+            if (em >= 0 && pos <= em) {
+                return em;
+            }
+            if (em < 0 && pos <= ate) {
+                pos = ate;
+                return std::nullopt;
+            }
+        }
+        de = pos;
+        return std::nullopt;
+    }
+};
 
 } // namespace
 
@@ -170,6 +324,9 @@ std::optional<qint64> lerDataXmltv(const std::optional<QString> &texto) {
 QString textoXmltv(const std::optional<QString> &bruto) {
     if (!bruto) {
         return QString();
+    }
+    if (!bruto->contains(u'<') && !bruto->contains(u'&')) {
+        return semControlo(*bruto).simplified();
     }
     thread_local const QRegularExpression cdata(QStringLiteral("<!\\[CDATA\\[([\\s\\S]*?)\\]\\]>"));
     thread_local const QRegularExpression etiqueta(QStringLiteral("<[^>]+>"));
@@ -188,12 +345,10 @@ QString textoXmltv(const std::optional<QString> &bruto) {
     auto it = numerica.globalMatch(t);
     while (it.hasNext()) {
         const auto m = it.next();
-        const QStringView corpo = m.capturedView(1);
-        bool ok = false;
-        const uint v = corpo.startsWith(u'x') ? corpo.mid(1).toUInt(&ok, 16) : corpo.toUInt(&ok, 10);
         saida += QStringView(t).mid(ultimo, m.capturedStart(0) - ultimo);
-        if (ok && ehCarXml(v)) {
-            saida += QString::fromUcs4(reinterpret_cast<const char32_t *>(&v), 1);
+        if (const auto c = referenciaNumerica(m.capturedView(0).mid(1, m.capturedLength(0) - 2))) {
+            const char32_t cp = *c;
+            saida += QString::fromUcs4(&cp, 1);
         } else {
             saida += m.capturedView(0);
         }
@@ -201,36 +356,290 @@ QString textoXmltv(const std::optional<QString> &bruto) {
     }
     saida += QStringView(t).mid(ultimo);
     saida.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return colapsarEspacos(saida);
+    return semControlo(std::move(saida)).simplified();
 }
 
-struct LeitorXmltv::Estado {
-    qint64 agoraMs;
-    qint64 limiteMs;
-    int limitePorCanal;
-    QString resto;      // text after the last complete programme element
-    bool viuProgramas = false;
-    QString cauda;      // last characters, for "<programme" split across chunks
-    QXmlStreamReader xml;
-    MapaGuia mapa;
-    QHash<QString, QSet<QPair<qint64, QString>>> vistos;
+namespace {
 
-    void reiniciarXml() {
-        xml.clear();
-        xml.addData(QStringLiteral("<tv>"));
-        xml.readNext(); // StartDocument
-        xml.readNext(); // <tv>
-    }
-
-    void processarPedaco(QStringView pedaco);
-    void processarElemento(QStringView elemento, qsizetype fimEtiqueta);
+// A programme read whose place in the result waits for the final "now".
+struct Candidato {
+    ProgramaGuia programa;
+    qint64 ordem = 0;
+    // Retained whatever now turns out to be.
+    bool certo = true;
 };
 
-LeitorXmltv::LeitorXmltv(qint64 agoraMs, int horas, int limitePorCanal) : e_(std::make_unique<Estado>()) {
+struct CanalLido {
+    QList<Candidato> candidatos;
+    // Distinct (start, title) pairs with a certain programme: each stands for
+    // one retained programme, so once there are as many as the cap nothing
+    // later can be retained.
+    int certos = 0;
+    bool temIncertos = false;
+    // Every (start, title) pair read, and whether a certain programme has it.
+    QHash<QPair<qint64, QString>, bool> vistos;
+};
+
+} // namespace
+
+struct LeitorXmltv::Estado {
+    qint64 agoraMs = 0;
+    qint64 folgaMs = 0;
+    qint64 horasMs = 0;
+    int limitePorCanal = 0;
+
+    QString texto;  // the text from `base` on
+    qint64 base = 0;
+    qint64 pos = 0;           // where the next "<programme" is looked for
+    qint64 abertura = -1;     // the "<programme" being read, or none
+    Procura maior;            // ">" after an opening
+    Procura fecho;            // "</programme>" (start of the tag)
+    qint64 fimFecho = -1;     // end of the closing tag found by `fecho`
+
+    bool viuProgramas = false;
+    QString cauda;      // last characters, for "<programme" split across chunks
+    qint64 ordem = 0;
+    QHash<QString, CanalLido> canais;
+
+    qint64 fimTexto() const { return base + texto.size(); }
+    QChar em(qint64 i) const { return texto[qsizetype(i - base)]; }
+    QStringView entre(qint64 de, qint64 ate) const { return QStringView(texto).mid(qsizetype(de - base), qsizetype(ate - de)); }
+
+    void processar(bool fim);
+    bool semResultado(bool fim, qint64 limite);
+    qint64 procurarAbertura(bool fim);
+    qint64 procurarMaior(qint64 de);
+    qint64 procurarFecho(qint64 de);
+    void abandonar() {
+        pos = abertura + 1;
+        abertura = -1;
+    }
+    void lerElemento(qint64 inicio, qint64 maiorEm, qint64 fechoEm);
+    void compactar();
+};
+
+// The next "<programme" (any letter case, not followed by a word character)
+// at or after `pos`. With no complete one, `pos` stays on a possible start cut
+// by the end of the text so far.
+qint64 LeitorXmltv::Estado::procurarAbertura(bool fim) {
+    static constexpr std::u16string_view nome = u"programme";
+    const QStringView t(texto);
+    qsizetype i = qsizetype(pos - base);
+    while (true) {
+        const qsizetype p = t.indexOf(u'<', i);
+        if (p < 0) {
+            pos = fimTexto();
+            return -1;
+        }
+        const qsizetype depois = t.size() - p - 1;
+        if (depois < 10) {
+            // Too short to tell yet. Nothing this near the end can be complete:
+            // at the very end it is no programme, else it waits for more text.
+            const qsizetype letras = std::min<qsizetype>(depois, 9);
+            if (!temPalavra(t, p + 1, nome.substr(0, std::size_t(letras)))) {
+                i = p + 1;
+                continue;
+            }
+            pos = fim ? fimTexto() : base + p;
+            return -1;
+        }
+        if (temPalavra(t, p + 1, nome) && !carPalavra(t[p + 10].unicode())) {
+            pos = base + p;
+            return base + p;
+        }
+        i = p + 1;
+    }
+}
+
+qint64 LeitorXmltv::Estado::procurarMaior(qint64 de) {
+    if (const auto lembrado = maior.lembrado(de)) {
+        return *lembrado;
+    }
+    const qsizetype p = QStringView(texto).indexOf(u'>', qsizetype(de - base));
+    maior.em = p < 0 ? -1 : base + p;
+    maior.ate = fimTexto();
+    return maior.em;
+}
+
+// The start of the first "</programme" + white space + ">" at or after `de`;
+// its end in `fimFecho`.
+qint64 LeitorXmltv::Estado::procurarFecho(qint64 de) {
+    static constexpr std::u16string_view nome = u"programme";
+    if (const auto lembrado = fecho.lembrado(de)) {
+        return *lembrado;
+    }
+    const QStringView t(texto);
+    qsizetype i = qsizetype(de - base);
+    while (true) {
+        const qsizetype p = t.indexOf(u"</", i);
+        if (p < 0) {
+            // A "<" at the very end may begin the closing tag.
+            fecho.em = -1;
+            fecho.ate = t.endsWith(u'<') ? fimTexto() - 1 : fimTexto();
+            return -1;
+        }
+        qsizetype k = p + 2;
+        const qsizetype letras = std::min<qsizetype>(qsizetype(nome.size()), t.size() - k);
+        if (!temPalavra(t, k, nome.substr(0, std::size_t(letras)))) {
+            i = p + 2;
+            continue;
+        }
+        k += letras;
+        while (k < t.size() && espacoXml(t[k].unicode())) {
+            ++k;
+        }
+        if (k >= t.size()) {
+            // Cut by the end of the text so far: decided when more arrives.
+            fecho.em = -1;
+            fecho.ate = base + p;
+            return -1;
+        }
+        if (letras == qsizetype(nome.size()) && t[k] == u'>') {
+            fecho.em = base + p;
+            fecho.ate = fimTexto();
+            fimFecho = base + k + 1;
+            return fecho.em;
+        }
+        i = p + 2;
+    }
+}
+
+// The opening's ">" or closing tag is not in the text so far. At the end of
+// the text no later programme can be complete either (its tags would come
+// later still); before it, the opening waits for more text, or is given up
+// once its element could no longer be short enough. True: read on.
+bool LeitorXmltv::Estado::semResultado(bool fim, qint64 limite) {
+    if (fim) {
+        abertura = -1;
+        pos = fimTexto();
+        return false;
+    }
+    if (fimTexto() >= limite) {
+        abandonar();
+        return true;
+    }
+    return false;
+}
+
+void LeitorXmltv::Estado::processar(bool fim) {
+    while (true) {
+        if (abertura < 0) {
+            abertura = procurarAbertura(fim);
+            if (abertura < 0) {
+                return;
+            }
+        }
+        const qint64 p = abertura;
+        const qint64 limite = p + tamanhoMaximoElemento;
+        const qint64 g = procurarMaior(p + 10);
+        if (g < 0) {
+            if (semResultado(fim, limite)) {
+                continue;
+            }
+            return;
+        }
+        if (g + 1 > limite) {
+            abandonar();
+            continue;
+        }
+        if (em(g - 1) == u'/') {
+            // An empty programme: nothing to read.
+            abertura = -1;
+            pos = g + 1;
+            continue;
+        }
+        const qint64 c = procurarFecho(g + 1);
+        if (c < 0) {
+            if (semResultado(fim, limite)) {
+                continue;
+            }
+            return;
+        }
+        if (fimFecho > limite) {
+            abandonar();
+            continue;
+        }
+        lerElemento(p, g, c);
+        abertura = -1;
+        pos = fimFecho;
+    }
+}
+
+void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fechoEm) {
+    const QStringView atributos = entre(inicio + 10, maiorEm);
+    const auto canal = atributo(atributos, u"channel");
+    if (!canal || canal->isEmpty()) {
+        return;
+    }
+    const auto textoInicio = atributo(atributos, u"start");
+    if (!textoInicio) {
+        return;
+    }
+    const auto inicioMs = lerData(*textoInicio);
+    if (!inicioMs) {
+        return;
+    }
+    std::optional<qint64> fimMs;
+    if (const auto textoFim = atributo(atributos, u"stop")) {
+        fimMs = lerData(*textoFim);
+    }
+    // Retained for no now in [agora, agora + folga]: dropped at once.
+    if ((fimMs && *fimMs < agoraMs) || *inicioMs > agoraMs + folgaMs + horasMs) {
+        return;
+    }
+    const bool certo = (!fimMs || *fimMs >= agoraMs + folgaMs) && *inicioMs <= agoraMs + horasMs;
+
+    auto it = canais.find(*canal);
+    if (it != canais.end() && it->certos >= limitePorCanal) {
+        return; // the cap is reached whatever now turns out to be
+    }
+    const auto bruto = tituloBruto(entre(maiorEm + 1, fechoEm));
+    if (!bruto) {
+        return;
+    }
+    QString titulo = textoXmltv(bruto->toString());
+    if (titulo.isEmpty()) {
+        return;
+    }
+    if (it == canais.end()) {
+        it = canais.insert(*canal, CanalLido());
+    }
+    QPair<qint64, QString> par(*inicioMs, std::move(titulo));
+    auto visto = it->vistos.find(par);
+    // A copy of a certain one is a duplicate whatever now is; a copy of an
+    // uncertain one stays a candidate in case the first is not retained.
+    if (visto != it->vistos.end() && *visto) {
+        return;
+    }
+    if (certo) {
+        ++it->certos;
+        it->vistos.insert(par, true);
+    } else {
+        it->temIncertos = true;
+        if (visto == it->vistos.end()) {
+            it->vistos.insert(par, false);
+        }
+    }
+    it->candidatos.append(Candidato{ProgramaGuia{std::move(par.second), *inicioMs, fimMs}, ordem++, certo});
+}
+
+// Drops the text no search needs again, once it is at least half of what is
+// held, so each character is moved at most once on average.
+void LeitorXmltv::Estado::compactar() {
+    const qint64 manter = abertura >= 0 ? abertura : pos;
+    const qsizetype descartar = qsizetype(manter - base);
+    if (descartar > 0 && descartar * 2 >= texto.size()) {
+        texto.remove(0, descartar);
+        base = manter;
+    }
+}
+
+LeitorXmltv::LeitorXmltv(qint64 agoraMs, int horas, int limitePorCanal, qint64 folgaMs)
+    : e_(std::make_unique<Estado>()) {
     e_->agoraMs = agoraMs;
-    e_->limiteMs = agoraMs + qint64(horas) * 3'600'000;
+    e_->folgaMs = std::max<qint64>(folgaMs, 0);
+    e_->horasMs = qint64(horas) * 3'600'000;
     e_->limitePorCanal = limitePorCanal;
-    e_->reiniciarXml();
 }
 
 LeitorXmltv::~LeitorXmltv() = default;
@@ -240,180 +649,68 @@ bool LeitorXmltv::temProgramas() const {
 }
 
 void LeitorXmltv::alimentar(QStringView pedaco) {
+    if (pedaco.isEmpty()) {
+        return;
+    }
     if (!e_->viuProgramas) {
         const QString junto = e_->cauda + pedaco.left(16).toString();
         e_->viuProgramas = junto.contains(u"<programme") || pedaco.contains(u"<programme");
         e_->cauda = (e_->cauda + pedaco.right(9).toString()).right(9);
     }
-    if (e_->resto.isEmpty()) {
-        e_->processarPedaco(pedaco);
-    } else {
-        e_->resto += pedaco;
-        const QString junto = std::move(e_->resto);
-        e_->resto.clear();
-        e_->processarPedaco(junto);
-    }
-}
-
-// Finds each `<programme …>…</programme>` (element names in any letter case,
-// the first closing tag ends it) and keeps the unfinished tail for later.
-void LeitorXmltv::Estado::processarPedaco(QStringView t) {
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    static constexpr QLatin1StringView abre("<programme");
-    static constexpr QLatin1StringView fecha("</programme>");
-    while (true) {
-        qsizetype inicio = -1;
-        qsizetype p = i;
-        while (true) {
-            p = t.indexOf(u'<', p);
-            if (p < 0 || p + abre.size() >= n) {
-                break;
-            }
-            if (iguaisSemCaixa(t.mid(p, abre.size()), abre) && !carPalavra(t[p + abre.size()])) {
-                inicio = p;
-                break;
-            }
-            ++p;
-        }
-        if (inicio < 0) {
-            // Keep a possible "<programme" cut at the end of the chunk.
-            const qsizetype guardar = std::min<qsizetype>(n - i, abre.size());
-            const qsizetype ultimoMenor = t.lastIndexOf(u'<');
-            if (ultimoMenor >= i && ultimoMenor >= n - guardar) {
-                resto = t.mid(ultimoMenor).toString();
-            }
-            return;
-        }
-        const qsizetype fimEtiqueta = t.indexOf(u'>', inicio);
-        if (fimEtiqueta > 0 && t[fimEtiqueta - 1] == u'/') {
-            i = fimEtiqueta + 1; // an empty programme: nothing to read
-            continue;
-        }
-        qsizetype fim = -1;
-        p = inicio + abre.size();
-        while (true) {
-            p = t.indexOf(u"</", p);
-            if (p < 0 || p + fecha.size() > n) {
-                break;
-            }
-            if (iguaisSemCaixa(t.mid(p, fecha.size()), fecha)) {
-                fim = p + fecha.size();
-                break;
-            }
-            p += 2;
-        }
-        if (fim < 0) {
-            if (n - inicio > tamanhoMaximoElemento) {
-                // Never closed within any sane size: give up on this one.
-                i = inicio + 1;
-                continue;
-            }
-            resto = t.mid(inicio).toString();
-            return;
-        }
-        processarElemento(t.mid(inicio, fim - inicio), fimEtiqueta - inicio);
-        i = fim;
-    }
-}
-
-void LeitorXmltv::Estado::processarElemento(QStringView elemento, qsizetype fimEtiqueta) {
-    // The window is judged on the raw start tag, before any XML work.
-    const QStringView etiqueta = elemento.left(fimEtiqueta + 1);
-    const auto inicioTexto = atributoBruto(etiqueta, u"start=\"");
-    if (!inicioTexto) {
-        return;
-    }
-    const auto inicio = lerData(*inicioTexto);
-    if (!inicio || *inicio > limiteMs) {
-        return;
-    }
-    std::optional<qint64> fim;
-    if (const auto fimTexto = atributoBruto(etiqueta, u"stop=\"")) {
-        fim = lerData(*fimTexto);
-    }
-    if (fim && *fim < agoraMs) {
-        return;
-    }
-
-    // Element names in any letter case: the XML reader gets them in lower case.
-    QString xmlElemento = tornarXmlLegivel(elemento);
-    xmlElemento.replace(1, 9, QStringLiteral("programme"));
-    xmlElemento.replace(xmlElemento.size() - 10, 9, QStringLiteral("programme"));
-    xml.addData(xmlElemento);
-
-    QString canal;
-    QString titulo;
-    bool temTitulo = false;
-    bool dentroTitulo = false;
-    int profundidade = 0;
-    int profundidadeTitulo = 0;
-    bool terminou = false;
-    while (!terminou) {
-        const auto tok = xml.readNext();
-        switch (tok) {
-        case QXmlStreamReader::StartElement:
-            ++profundidade;
-            if (profundidade == 1) {
-                canal = xml.attributes().value(QLatin1StringView("channel")).toString();
-            } else if (!temTitulo && !dentroTitulo && iguaisSemCaixa(xml.name(), QLatin1StringView("title"))) {
-                dentroTitulo = true;
-                profundidadeTitulo = profundidade;
-            }
-            break;
-        case QXmlStreamReader::Characters:
-            if (dentroTitulo) {
-                titulo += xml.isCDATA() ? decodificarEntidadesCdata(xml.text().toString()) : xml.text().toString();
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (dentroTitulo && profundidade == profundidadeTitulo) {
-                dentroTitulo = false;
-                temTitulo = true;
-            }
-            --profundidade;
-            if (profundidade == 0) {
-                terminou = true;
-            }
-            break;
-        case QXmlStreamReader::Invalid:
-            // A broken programme is dropped; the next one starts on a fresh reader.
-            reiniciarXml();
-            return;
-        default:
-            break;
-        }
-    }
-
-    if (canal.isEmpty()) {
-        return;
-    }
-    titulo = colapsarEspacos(titulo);
-    if (titulo.isEmpty()) {
-        return;
-    }
-    auto &vistosCanal = vistos[canal];
-    const QPair<qint64, QString> par(*inicio, titulo);
-    if (vistosCanal.contains(par)) {
-        return;
-    }
-    vistosCanal.insert(par);
-    auto it = mapa.programas.find(canal);
-    if (it == mapa.programas.end()) {
-        mapa.canais.append(canal);
-        it = mapa.programas.insert(canal, {});
-    }
-    if (it->size() < limitePorCanal) {
-        it->append(ProgramaGuia{titulo, *inicio, fim});
-    }
+    e_->texto += pedaco;
+    e_->processar(false);
+    e_->compactar();
 }
 
 MapaGuia LeitorXmltv::concluir() {
-    MapaGuia mapa = std::move(e_->mapa);
-    e_->mapa = MapaGuia();
-    for (auto it = mapa.programas.begin(); it != mapa.programas.end(); ++it) {
-        std::stable_sort(it->begin(), it->end(),
+    return concluir(e_->agoraMs);
+}
+
+MapaGuia LeitorXmltv::concluir(qint64 agoraFinalMs) {
+    e_->processar(true);
+    e_->texto.clear();
+    const qint64 agora = std::clamp(agoraFinalMs, e_->agoraMs, e_->agoraMs + e_->folgaMs);
+    const qint64 limite = agora + e_->horasMs;
+    // Each channel's first retained programme places it among the others.
+    QList<QPair<qint64, QString>> ordemCanais;
+    MapaGuia mapa;
+    for (auto it = e_->canais.begin(); it != e_->canais.end(); ++it) {
+        QList<ProgramaGuia> programas;
+        qint64 primeiro = -1;
+        QSet<QPair<qint64, QString>> vistos;
+        for (Candidato &c : it->candidatos) {
+            if (programas.size() >= e_->limitePorCanal) {
+                break;
+            }
+            if (!c.certo) {
+                if ((c.programa.fimMs && *c.programa.fimMs < agora) || c.programa.inicioMs > limite) {
+                    continue;
+                }
+            }
+            if (it->temIncertos) {
+                QPair<qint64, QString> par(c.programa.inicioMs, c.programa.titulo);
+                if (vistos.contains(par)) {
+                    continue;
+                }
+                vistos.insert(std::move(par));
+            }
+            if (primeiro < 0) {
+                primeiro = c.ordem;
+            }
+            programas.append(std::move(c.programa));
+        }
+        if (programas.isEmpty()) {
+            continue;
+        }
+        std::stable_sort(programas.begin(), programas.end(),
                          [](const ProgramaGuia &a, const ProgramaGuia &b) { return a.inicioMs < b.inicioMs; });
+        ordemCanais.append({primeiro, it.key()});
+        mapa.programas.insert(it.key(), std::move(programas));
+    }
+    e_->canais.clear();
+    std::sort(ordemCanais.begin(), ordemCanais.end());
+    for (const auto &[ordem, canal] : std::as_const(ordemCanais)) {
+        mapa.canais.append(canal);
     }
     return mapa;
 }

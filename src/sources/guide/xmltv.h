@@ -1,6 +1,6 @@
 // Reading the programmes of an XMLTV guide within a time window: channel id,
-// start, stop and title. The document is read as a stream, chunk by chunk;
-// only the retained programmes are kept, never the document itself.
+// start, stop and title. The document is read as a stream, chunk by chunk, in
+// one forward pass; only the retained programmes are kept, never the document.
 #pragma once
 
 #include <QDateTime>
@@ -26,8 +26,8 @@ struct ProgramaGuia {
     bool operator==(const ProgramaGuia &) const = default;
 };
 
-// Channel id (as written in the document) → its programmes sorted by start;
-// channels in the order of their first retained programme.
+// Channel id → its programmes sorted by start; channels in the order of their
+// first retained programme.
 struct MapaGuia {
     QStringList canais;
     QHash<QString, QList<ProgramaGuia>> programas;
@@ -47,18 +47,34 @@ std::optional<qint64> lerDataXmltv(const std::optional<QString> &texto);
 QString textoXmltv(const std::optional<QString> &bruto);
 
 // Incremental reader: feed decoded text in chunks of any size, then `concluir`.
+// Guides in the wild are rarely well-formed XML (HTML in descriptions, stray
+// "<" and "&", tags closed in another letter case), so programmes are found by
+// their tags alone, as a forgiving reader would: a programme is read when its
+// channel, start and title can be. The result never depends on where the
+// chunks fall, and the work is linear in the text.
+//
 // Programmes outside [now, now + hours], duplicates (same channel, start and
-// title) and those beyond the per-channel cap are dropped while reading. A
-// broken programme is skipped and reading resumes at the next one.
+// title) and those beyond the per-channel cap are dropped. "Now" may be known
+// only once the text has all arrived (a download that lasts): the reader then
+// keeps, besides the certain ones, the few programmes whose fate depends on
+// when within [agoraMs, agoraMs + folgaMs] now turns out to be, and settles
+// them in `concluir`.
 class LeitorXmltv {
 public:
-    LeitorXmltv(qint64 agoraMs, int horas, int limitePorCanal);
+    // A programme element longer than this is broken: holding it would hold
+    // the document. It is skipped and reading resumes inside it.
+    static constexpr qsizetype tamanhoMaximoElemento = 1 << 20;
+
+    LeitorXmltv(qint64 agoraMs, int horas, int limitePorCanal, qint64 folgaMs = 0);
     ~LeitorXmltv();
     LeitorXmltv(const LeitorXmltv &) = delete;
     LeitorXmltv &operator=(const LeitorXmltv &) = delete;
 
     void alimentar(QStringView pedaco);
+    // The guide with now = `agoraMs`.
     MapaGuia concluir();
+    // The guide with now = `agoraFinalMs`, kept within [agoraMs, agoraMs + folgaMs].
+    MapaGuia concluir(qint64 agoraFinalMs);
     // Whether the text so far holds "<programme".
     bool temProgramas() const;
 

@@ -104,6 +104,7 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     pedido.setDecompressedSafetyCheckThreshold(-1);
 
     QNetworkReply *nova = gestor->get(pedido);
+    nova->setReadBufferSize(tamanhoBufferLeitura);
     RespostaRede resposta = possuirResposta(nova);
     QNetworkReply *r = resposta.get();
     const QPointer<QNetworkReply> viva(r);
@@ -178,10 +179,11 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     }
     const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto erro = r->error();
-    // A body broken in transfer (a damaged compressed body included) is a
-    // network failure even when a status arrived.
-    const bool corpoPartido = erro == QNetworkReply::UnknownContentError || erro == QNetworkReply::ProtocolFailure ||
-                              erro == QNetworkReply::RemoteHostClosedError || erro == QNetworkReply::OperationCanceledError;
+    // A body broken in transfer (a damaged compressed body included), or a
+    // redirect to a server that cannot be reached, is a network failure even
+    // when a status arrived.
+    const bool corpoPartido = erroDeTransporte(erro) || erro == QNetworkReply::UnknownContentError ||
+                              erro == QNetworkReply::OperationCanceledError;
     if (!estado.isValid() || corpoPartido) {
         throw FalhaRedeM3u{limparCredenciais(r->errorString(), n->segredos())};
     }

@@ -2,6 +2,7 @@
 
 #include "sources/gzip_limitado.h"
 #include "sources/m3u/erros_lista_m3u.h"
+#include "sources/xtream/xtream_exception.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -48,7 +49,13 @@ QString chaveGrupoEpisodio(const ParsedItem &item) {
                                                   QRegularExpression::UseUnicodePropertiesOption);
     QString titulo = item.titulo.toLower().trimmed();
     titulo.replace(espacos, QStringLiteral(" "));
-    return item.entrada.groupTitle.value_or(QString()) + u'\n' + titulo;
+    QString chave = item.entrada.groupTitle.value_or(QString()) + u'\n' + titulo;
+    // Two series may share a name but not a year ("Doctor Who (1963)" and
+    // "Doctor Who (2005)"): the year keeps them apart.
+    if (item.ano) {
+        chave += u'\n' + QString::number(*item.ano);
+    }
+    return chave;
 }
 
 } // namespace
@@ -70,125 +77,145 @@ QString descodificarTextoLista(const QByteArray &bytes) {
     return texto;
 }
 
-ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite) {
-    PlaylistM3u playlist;
-    {
-        QString texto;
-        if (pareceGzip(bytes)) {
-            QByteArray inflado;
-            try {
-                inflado = inflarGzip(bytes, limite);
-            } catch (const ErroGzipLimite &) {
-                lancarListaGrandeDemais(limite);
-            }
-            texto = descodificarTextoLista(inflado);
-        } else {
-            texto = descodificarTextoLista(bytes);
-        }
-        try {
-            playlist = lerPlaylistM3u(texto, false);
-        } catch (const M3UFormatException &) {
-            lancarNaoEhM3u();
+namespace {
+
+// Builds the list entry by entry as the reader hands them over, dropping
+// duplicates as they come, so what is kept is bounded by the distinct entries.
+class ConstrutorListaM3u {
+public:
+    ConstrutorListaM3u(qint64 limiteEntradas, qint64 &textoLido)
+        : limiteEntradas_(limiteEntradas), textoLido_(textoLido) {}
+
+    void receber(ParsedItem &&item) {
+        switch (item.tipo) {
+        case M3UKind::live: canal(std::move(item)); break;
+        case M3UKind::movie: filme(std::move(item)); break;
+        case M3UKind::episode: episodio(std::move(item)); break;
         }
     }
 
-    ListaM3u lista;
-    lista.urlGuia = playlist.urlGuia;
-    RegistoCategorias catCanais, catFilmes, catSeries;
-    TabelaIds idsCanais, idsFilmes, idsSeries, idsEpisodios;
+    ListaM3u concluir(const std::optional<QString> &urlGuia);
 
-    lista.canais.reserve(playlist.aoVivo.size());
-    for (const ParsedItem &item : std::as_const(playlist.aoVivo)) {
-        const auto id = idsCanais.registar(chaveStream(item.entrada.url));
-        if (!id) {
-            continue;
+private:
+    void contar() {
+        if (++entradas_ > limiteEntradas_) {
+            const qint64 mb = (textoLido_ + 1'048'575) / 1'048'576;
+            throw XtreamException(QStringLiteral("a lista M3U é grande demais (mais de ") +
+                                      QString::number(limiteEntradas_) + QStringLiteral(" entradas)"),
+                                  {.origem = OrigemFalha::listaM3u, .numero = mb, .motivo = MotivoFalha::listaGrande});
         }
-        lista.urlPorCanal.insert(*id, item.entrada.url);
+    }
+
+    void canal(ParsedItem &&item) {
+        const auto id = idsCanais_.registar(chaveStream(item.entrada.url));
+        if (!id) {
+            return;
+        }
+        contar();
+        lista_.urlPorCanal.insert(*id, item.entrada.url);
         CanalListagem c;
         c.streamId = *id;
         c.nome = item.entrada.nome;
-        c.idCategoria = catCanais.categoria(item.entrada.groupTitle);
+        c.idCategoria = catCanais_.categoria(item.entrada.groupTitle);
         c.icone = aparadoOuNada(item.entrada.tvgLogo);
         c.epgId = aparadoOuNada(item.entrada.tvgId);
-        lista.canais.append(std::move(c));
+        lista_.canais.append(std::move(c));
     }
 
-    // Episodes gather by group title and normalised title, in order of first appearance.
-    QHash<QString, qsizetype> indiceGrupo;
-    QList<QList<const ParsedItem *>> grupos;
-    QList<QString> chavesGrupos;
-    for (const ParsedItem &item : std::as_const(playlist.aPedido)) {
-        if (item.tipo == M3UKind::episode) {
-            const QString chave = chaveGrupoEpisodio(item);
-            auto it = indiceGrupo.constFind(chave);
-            if (it == indiceGrupo.constEnd()) {
-                it = indiceGrupo.insert(chave, grupos.size());
-                grupos.append(QList<const ParsedItem *>());
-                chavesGrupos.append(chave);
-            }
-            grupos[*it].append(&item);
-            continue;
-        }
-        const auto id = idsFilmes.registar(chaveStream(item.entrada.url));
+    void filme(ParsedItem &&item) {
+        const auto id = idsFilmes_.registar(chaveStream(item.entrada.url));
         if (!id) {
-            continue;
+            return;
         }
-        lista.entradasFilmes.insert(*id, item.entrada);
-        lista.urlPorFilme.insert(*id, item.entrada.url);
+        contar();
+        lista_.urlPorFilme.insert(*id, item.entrada.url);
         FilmeListagem f;
         f.streamId = *id;
         f.nome = item.entrada.nome;
-        f.idCategoria = catFilmes.categoria(item.entrada.groupTitle);
+        f.idCategoria = catFilmes_.categoria(item.entrada.groupTitle);
         f.extensao = extensaoDoLink(item.entrada.url).value_or(QStringLiteral("mp4"));
         f.icone = aparadoOuNada(item.entrada.tvgLogo);
-        lista.filmes.append(std::move(f));
+        lista_.filmes.append(std::move(f));
+        lista_.entradasFilmes.insert(*id, std::move(item.entrada));
     }
 
-    for (qsizetype g = 0; g < grupos.size(); ++g) {
-        QList<const ParsedItem *> itens = grupos[g];
-        std::stable_sort(itens.begin(), itens.end(), [](const ParsedItem *a, const ParsedItem *b) {
-            const int ta = a->temporada.value_or(0), tb = b->temporada.value_or(0);
+    // Episodes gather by group title, normalised title and year, in order of
+    // first appearance. Within a group the first item of each season and
+    // episode is the one a stable sort would keep; later ones go at once.
+    void episodio(ParsedItem &&item) {
+        const QString chave = chaveGrupoEpisodio(item);
+        auto it = indiceGrupo_.constFind(chave);
+        if (it == indiceGrupo_.constEnd()) {
+            it = indiceGrupo_.insert(chave, grupos_.size());
+            grupos_.append(Grupo{chave, {}, {}});
+        }
+        Grupo &g = grupos_[*it];
+        const QPair<int, int> se(item.temporada.value_or(0), item.episodio.value_or(0));
+        if (g.tomados.contains(se)) {
+            return;
+        }
+        contar();
+        g.tomados.insert(se);
+        g.itens.append(std::move(item));
+    }
+
+    struct Grupo {
+        QString chave;
+        QList<ParsedItem> itens;
+        QSet<QPair<int, int>> tomados;
+    };
+
+    qint64 limiteEntradas_;
+    const qint64 &textoLido_;
+    qint64 entradas_ = 0;
+    ListaM3u lista_;
+    RegistoCategorias catCanais_, catFilmes_, catSeries_;
+    TabelaIds idsCanais_, idsFilmes_;
+    QHash<QString, qsizetype> indiceGrupo_;
+    QList<Grupo> grupos_;
+};
+
+ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
+    lista_.urlGuia = urlGuia;
+    TabelaIds idsSeries, idsEpisodios;
+    for (Grupo &g : grupos_) {
+        QList<ParsedItem> &itens = g.itens;
+        std::stable_sort(itens.begin(), itens.end(), [](const ParsedItem &a, const ParsedItem &b) {
+            const int ta = a.temporada.value_or(0), tb = b.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
             }
-            return a->episodio.value_or(0) < b->episodio.value_or(0);
+            return a.episodio.value_or(0) < b.episodio.value_or(0);
         });
-        const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + chavesGrupos[g]);
+        const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave);
         if (!idSerie) {
             continue;
         }
         SerieM3u serie;
-        QSet<QString> tomados;
-        for (const ParsedItem *item : std::as_const(itens)) {
-            const QString se = QString::number(item->temporada.value_or(0)) + u'x' +
-                               QString::number(item->episodio.value_or(0));
-            if (tomados.contains(se)) {
-                continue;
-            }
-            tomados.insert(se);
-            const auto idEp = idsEpisodios.registar(chaveStream(item->entrada.url));
+        for (const ParsedItem &item : std::as_const(itens)) {
+            const auto idEp = idsEpisodios.registar(chaveStream(item.entrada.url));
             if (!idEp) {
                 continue;
             }
-            lista.urlPorEpisodio.insert(*idEp, item->entrada.url);
-            serie.episodios.append(EpisodioM3u{*idEp, *item});
+            lista_.urlPorEpisodio.insert(*idEp, item.entrada.url);
+            serie.episodios.append(EpisodioM3u{*idEp, item});
         }
         if (serie.episodios.isEmpty()) {
             continue;
         }
         std::optional<int> ano;
-        for (const ParsedItem *item : std::as_const(itens)) {
-            if (item->ano) {
-                ano = item->ano;
+        for (const ParsedItem &item : std::as_const(itens)) {
+            if (item.ano) {
+                ano = item.ano;
                 break;
             }
         }
-        serie.nome = itens.first()->titulo;
+        serie.nome = itens.first().titulo;
         if (ano) {
             serie.nome += QStringLiteral(" (") + QString::number(*ano) + u')';
         }
-        for (const ParsedItem *item : std::as_const(itens)) {
-            if (auto capa = aparadoOuNada(item->entrada.tvgLogo)) {
+        for (const ParsedItem &item : std::as_const(itens)) {
+            if (auto capa = aparadoOuNada(item.entrada.tvgLogo)) {
                 serie.capa = capa;
                 break;
             }
@@ -196,17 +223,88 @@ ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite) {
         SerieListagem s;
         s.seriesId = *idSerie;
         s.nome = serie.nome;
-        s.idCategoria = catSeries.categoria(itens.first()->entrada.groupTitle);
+        s.idCategoria = catSeries_.categoria(itens.first().entrada.groupTitle);
         s.capa = serie.capa;
         s.ano = ano;
-        lista.gruposSeries.insert(*idSerie, std::move(serie));
-        lista.series.append(std::move(s));
+        lista_.gruposSeries.insert(*idSerie, std::move(serie));
+        lista_.series.append(std::move(s));
     }
+    grupos_.clear();
+    lista_.categoriasCanais = std::move(catCanais_.lista);
+    lista_.categoriasFilmes = std::move(catFilmes_.lista);
+    lista_.categoriasSeries = std::move(catSeries_.lista);
+    return std::move(lista_);
+}
 
-    lista.categoriasCanais = std::move(catCanais.lista);
-    lista.categoriasFilmes = std::move(catFilmes.lista);
-    lista.categoriasSeries = std::move(catSeries.lista);
-    return lista;
+// Malformed UTF-8 in a list with no valid UTF-8 beyond ASCII: a Latin-1 list,
+// known only at its end, and read once more as such.
+struct ListaEmLatin1 {};
+
+constexpr qsizetype passoTexto = 1 << 20;
+constexpr qsizetype passoInflacao = 16 * 1024;
+
+ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas, bool latin1) {
+    qint64 textoLido = 0;
+    ConstrutorListaM3u construtor(limiteEntradas, textoLido);
+    LeitorPlaylistM3u leitor([&](ParsedItem &&item) { construtor.receber(std::move(item)); }, false);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    bool utf8Valido = false;
+    bool inicio = true;
+    auto texto = [&](QByteArrayView pedaco) {
+        textoLido += pedaco.size();
+        if (latin1) {
+            if (inicio && pedaco.startsWith("\xEF\xBB\xBF")) {
+                pedaco = pedaco.sliced(3);
+            }
+            inicio = false;
+            leitor.alimentar(QString::fromLatin1(pedaco));
+            return;
+        }
+        const QString t = utf8.decode(pedaco);
+        if (!utf8Valido) {
+            utf8Valido = std::any_of(t.cbegin(), t.cend(), [](QChar c) {
+                return c.unicode() >= 0x80 && c.unicode() != 0xFFFD && c.unicode() != 0xFEFF;
+            });
+        }
+        leitor.alimentar(t);
+    };
+    try {
+        if (pareceGzip(bytes)) {
+            InflacaoGzip inflacao(limite);
+            QByteArray inflado;
+            for (qsizetype de = 0; de < bytes.size(); de += passoInflacao) {
+                inflado.resize(0);
+                try {
+                    inflacao.alimentar(bytes.constData() + de, std::min(passoInflacao, bytes.size() - de), inflado);
+                } catch (const ErroGzipLimite &) {
+                    lancarListaGrandeDemais(limite);
+                }
+                texto(inflado);
+            }
+            inflacao.concluir();
+        } else {
+            for (qsizetype de = 0; de < bytes.size(); de += passoTexto) {
+                texto(QByteArrayView(bytes).sliced(de, std::min(passoTexto, bytes.size() - de)));
+            }
+        }
+        leitor.concluir();
+    } catch (const M3UFormatException &) {
+        lancarNaoEhM3u();
+    }
+    if (!latin1 && utf8.hasError() && !utf8Valido) {
+        throw ListaEmLatin1{};
+    }
+    return construtor.concluir(leitor.urlGuia());
+}
+
+} // namespace
+
+ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas) {
+    try {
+        return converter(bytes, limite, limiteEntradas, false);
+    } catch (const ListaEmLatin1 &) {
+        return converter(bytes, limite, limiteEntradas, true);
+    }
 }
 
 } // namespace zuna

@@ -41,10 +41,18 @@ struct ListaM3u {
 
 // The inflated size a gzip-compressed list may reach: the download limit.
 inline constexpr qint64 limiteListaM3u = 157'286'400;
+// Distinct entries a list may hold. Well above any real list within the size
+// limit, and what bounds the memory of a hostile one made of tiny entries: the
+// records kept per entry outweigh its text many times.
+inline constexpr qint64 limiteEntradasM3u = 1'000'000;
 
-// Bytes in, list out; pure, meant for a worker thread. Raises XtreamException
-// (naoEhM3u, listaGrande) or ErroGzip for a damaged gzip body.
-ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite = limiteListaM3u);
+// Bytes in, list out; pure, meant for a worker thread. The text is inflated,
+// decoded and read in one streamed pass, duplicates dropped as they come, so
+// memory is bounded by the distinct entries, never by the text. Raises
+// XtreamException (naoEhM3u; listaGrande past the size limit or past the
+// entry limit) or ErroGzip for a damaged gzip body.
+ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite = limiteListaM3u,
+                           qint64 limiteEntradas = limiteEntradasM3u);
 
 // UTF-8 with U+FFFD for malformed sequences; a body that holds no valid UTF-8
 // beyond ASCII and does hold malformed bytes is a Latin-1 list and read as such.

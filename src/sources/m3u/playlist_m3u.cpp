@@ -28,12 +28,14 @@ const QRegularExpression &reAoVivo() {
         padrao(QStringLiteral("\\b(ao vivo|live|24h|hd\\b|fhd\\b|sd\\b)\\b"), true);
     return r;
 }
+// A year only as a word of its own: "Tele2000" names no year.
 const QRegularExpression &reAno() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("(19|20)[0-9]{2}"));
+    thread_local const QRegularExpression r = padrao(QStringLiteral("\\b(19|20)[0-9]{2}\\b"));
     return r;
 }
+// "S03E12", and as panels' own exports write it, "S03 E12" and "S03.E12".
 const QRegularExpression &reSxxExx() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("[sS]([0-9]{1,2})[eE]([0-9]{1,3})"));
+    thread_local const QRegularExpression r = padrao(QStringLiteral("[sS]([0-9]{1,2})[\\s.]?[eE]([0-9]{1,3})"));
     return r;
 }
 const QRegularExpression &reNxNN() {
@@ -238,6 +240,12 @@ bool temAno(const QString &nome) {
     return temDigito(nome) && nome.contains(reAno());
 }
 
+// A panel's series path ("…/series/user/pass/123.mkv").
+bool caminhoDeSerie(QStringView endereco) {
+    const qsizetype consulta = endereco.indexOf(u'?');
+    return endereco.left(consulta < 0 ? endereco.size() : consulta).contains(u"/series/");
+}
+
 // The classification, handing back the season and episode it found on the way.
 bool classificar(const std::optional<QString> &grupo, const QString &nome, const QString &url,
                  std::optional<std::optional<TemporadaEpisodio>> &te) {
@@ -258,6 +266,11 @@ bool classificar(const std::optional<QString> &grupo, const QString &nome, const
         if (temAno(nome)) {
             return true;
         }
+    }
+    // A series address with a season and episode in the name is an episode,
+    // whatever the name's other words ("HD") or the address's extension.
+    if (caminhoDeSerie(endereco) && se()) {
+        return true;
     }
     if (terminaEmExtensao(endereco, {u".mp4", u".mkv", u".avi", u".mov", u".m4v"})) {
         return true;
@@ -448,97 +461,145 @@ PlaylistM3u lerPlaylistM3u(const QString &texto) {
     return lerPlaylistM3u(texto, true);
 }
 
-PlaylistM3u lerPlaylistM3u(const QString &texto, bool titulosDeFilmes) {
-    // Lines end in LF, CRLF or a lone CR (old Mac files).
-    QList<QStringView> linhas;
-    {
-        const QStringView v(texto);
-        qsizetype inicio = 0;
-        const qsizetype n = v.size();
-        for (qsizetype i = 0; i <= n; ++i) {
-            if (i == n || v[i] == u'\n' || v[i] == u'\r') {
-                const QStringView linha = v.mid(inicio, i - inicio).trimmed();
-                if (!linha.isEmpty()) {
-                    linhas.append(linha);
-                }
-                if (i < n && v[i] == u'\r' && i + 1 < n && v[i + 1] == u'\n') {
-                    ++i;
-                }
-                inicio = i + 1;
-            }
-        }
-    }
-    if (linhas.isEmpty() || !linhas.first().startsWith(u"#EXTM3U")) {
-        throw M3UFormatException(
-            QStringLiteral("Ficheiro não começa com #EXTM3U — não parece ser uma playlist M3U válida."));
-    }
+namespace {
+[[noreturn]] void naoEhPlaylist() {
+    throw M3UFormatException(
+        QStringLiteral("Ficheiro não começa com #EXTM3U — não parece ser uma playlist M3U válida."));
+}
+} // namespace
 
-    PlaylistM3u resultado;
-    {
-        const auto m = reGuiaCabecalho().match(linhas.first());
-        if (m.hasMatch()) {
-            resultado.urlGuia = m.captured(1);
-        }
-    }
+LeitorPlaylistM3u::LeitorPlaylistM3u(Entrega entregar, bool titulosDeFilmes)
+    : entregar_(std::move(entregar)), titulosDeFilmes_(titulosDeFilmes) {}
 
-    // Each entry is classified as soon as its address line completes it.
-    resultado.aoVivo.reserve(linhas.size() / 2);
-    resultado.aPedido.reserve(linhas.size() / 4);
-    auto classificarEntrada = [&](M3UEntry &&e) {
-        ParsedItem item;
-        std::optional<std::optional<TemporadaEpisodio>> achado;
-        if (!classificar(e.groupTitle, e.nome, e.url, achado)) {
-            item.tipo = M3UKind::live;
-            item.titulo = (e.tvgName && !e.tvgName->isEmpty()) ? *e.tvgName : e.nome;
-            item.entrada = std::move(e);
-            resultado.aoVivo.append(std::move(item));
-            return;
+void LeitorPlaylistM3u::alimentar(QStringView pedaco) {
+    // Lines end in LF, CRLF or a lone CR (old Mac files); a CRLF may be cut
+    // between two chunks.
+    qsizetype inicio = 0;
+    const qsizetype n = pedaco.size();
+    if (n == 0) {
+        return;
+    }
+    if (depoisDeCr_ && pedaco[0] == u'\n') {
+        inicio = 1;
+    }
+    depoisDeCr_ = false;
+    for (qsizetype i = inicio; i < n; ++i) {
+        const QChar c = pedaco[i];
+        if (c != u'\n' && c != u'\r') {
+            continue;
         }
-        const std::optional<TemporadaEpisodio> te = achado ? *achado : temporadaEpisodio(e.nome);
-        if (!te) {
-            item.tipo = M3UKind::movie;
-            if (titulosDeFilmes) {
-                const NomeLimpo limpo = limparNomeLancamento(e.nome);
-                item.titulo = limpo.nome;
-                item.ano = limpo.ano;
-            }
+        if (resto_.isEmpty()) {
+            linha(pedaco.mid(inicio, i - inicio));
         } else {
-            const NomeLimpo limpo = limparNomeLancamento(te->titulo);
-            item.tipo = M3UKind::episode;
+            juntarAoResto(pedaco.mid(inicio, i - inicio));
+            const QString junta = std::exchange(resto_, QString());
+            linha(junta);
+        }
+        if (c == u'\r') {
+            if (i + 1 < n && pedaco[i + 1] == u'\n') {
+                ++i;
+            } else if (i + 1 == n) {
+                depoisDeCr_ = true;
+            }
+        }
+        inicio = i + 1;
+    }
+    juntarAoResto(pedaco.mid(inicio));
+}
+
+void LeitorPlaylistM3u::juntarAoResto(QStringView parte) {
+    // Grown geometrically: a line that spans many chunks is copied once on average.
+    if (resto_.capacity() < resto_.size() + parte.size()) {
+        resto_.reserve(std::max(2 * resto_.capacity(), resto_.size() + parte.size()));
+    }
+    resto_ += parte;
+}
+
+void LeitorPlaylistM3u::concluir() {
+    const QString ultima = std::exchange(resto_, QString());
+    linha(ultima);
+    if (!cabecalhoLido_) {
+        naoEhPlaylist();
+    }
+}
+
+void LeitorPlaylistM3u::linha(QStringView bruta) {
+    const QStringView linha = bruta.trimmed();
+    if (linha.isEmpty()) {
+        return;
+    }
+    if (!cabecalhoLido_) {
+        if (!linha.startsWith(u"#EXTM3U")) {
+            naoEhPlaylist();
+        }
+        cabecalhoLido_ = true;
+        const auto m = reGuiaCabecalho().match(linha);
+        if (m.hasMatch()) {
+            urlGuia_ = m.captured(1);
+        }
+        return;
+    }
+    if (linha.startsWith(u"#EXTINF")) {
+        const qsizetype doisPontos = linha.indexOf(u':');
+        const qsizetype virgula = linha.lastIndexOf(u',');
+        if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
+            pendenteEntrada_ = M3UEntry();
+            lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_);
+            pendenteEntrada_.nome = linha.mid(virgula + 1).trimmed().toString();
+            pendente_ = true;
+        }
+        return;
+    }
+    if (linha.startsWith(u'#')) {
+        return;
+    }
+    if (pendente_) {
+        pendenteEntrada_.url = linha.toString();
+        classificar(std::exchange(pendenteEntrada_, M3UEntry()));
+    }
+    pendente_ = false;
+}
+
+void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
+    ParsedItem item;
+    std::optional<std::optional<TemporadaEpisodio>> achado;
+    if (!zuna::classificar(e.groupTitle, e.nome, e.url, achado)) {
+        item.tipo = M3UKind::live;
+        item.titulo = (e.tvgName && !e.tvgName->isEmpty()) ? *e.tvgName : e.nome;
+        item.entrada = std::move(e);
+        entregar_(std::move(item));
+        return;
+    }
+    const std::optional<TemporadaEpisodio> te = achado ? *achado : temporadaEpisodio(e.nome);
+    if (!te) {
+        item.tipo = M3UKind::movie;
+        if (titulosDeFilmes_) {
+            const NomeLimpo limpo = limparNomeLancamento(e.nome);
             item.titulo = limpo.nome;
             item.ano = limpo.ano;
-            item.temporada = te->temporada;
-            item.episodio = te->episodio;
         }
-        item.entrada = std::move(e);
-        resultado.aPedido.append(std::move(item));
-    };
-    bool pendente = false;
-    M3UEntry pendenteEntrada;
-    for (qsizetype i = 1; i < linhas.size(); ++i) {
-        const QStringView linha = linhas[i];
-        if (linha.startsWith(u"#EXTINF")) {
-            const qsizetype doisPontos = linha.indexOf(u':');
-            const qsizetype virgula = linha.lastIndexOf(u',');
-            if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
-                pendenteEntrada = M3UEntry();
-                lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada);
-                pendenteEntrada.nome = linha.mid(virgula + 1).trimmed().toString();
-                pendente = true;
-            }
-            continue;
-        }
-        if (linha.startsWith(u'#')) {
-            continue;
-        }
-        if (pendente) {
-            pendenteEntrada.url = linha.toString();
-            classificarEntrada(std::move(pendenteEntrada));
-            pendenteEntrada = M3UEntry();
-        }
-        pendente = false;
+    } else {
+        const NomeLimpo limpo = limparNomeLancamento(te->titulo);
+        item.tipo = M3UKind::episode;
+        item.titulo = limpo.nome;
+        item.ano = limpo.ano;
+        item.temporada = te->temporada;
+        item.episodio = te->episodio;
     }
+    item.entrada = std::move(e);
+    entregar_(std::move(item));
+}
 
+PlaylistM3u lerPlaylistM3u(const QString &texto, bool titulosDeFilmes) {
+    PlaylistM3u resultado;
+    LeitorPlaylistM3u leitor(
+        [&](ParsedItem &&item) {
+            (item.tipo == M3UKind::live ? resultado.aoVivo : resultado.aPedido).append(std::move(item));
+        },
+        titulosDeFilmes);
+    leitor.alimentar(texto);
+    leitor.concluir();
+    resultado.urlGuia = leitor.urlGuia();
     return resultado;
 }
 

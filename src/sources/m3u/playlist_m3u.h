@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -60,6 +62,37 @@ struct TemporadaEpisodio {
     QString titulo;
     int temporada = 0;
     int episodio = 0;
+};
+
+// Reads a playlist as its text arrives, in chunks of any size, handing over
+// each entry as soon as its address line completes it: neither the text nor
+// its lines are ever held whole. Throws M3UFormatException as soon as the first
+// non-empty line shows the text is no playlist (or at `concluir` for a text
+// without one).
+class LeitorPlaylistM3u {
+public:
+    using Entrega = std::function<void(ParsedItem &&)>;
+    // Without `titulosDeFilmes` film items keep an empty title and no year.
+    LeitorPlaylistM3u(Entrega entregar, bool titulosDeFilmes = true);
+
+    void alimentar(QStringView pedaco);
+    void concluir();
+    // The header's guide address text, once the first line was read.
+    const std::optional<QString> &urlGuia() const { return urlGuia_; }
+
+private:
+    void linha(QStringView linha);
+    void classificar(M3UEntry &&entrada);
+    void juntarAoResto(QStringView parte);
+
+    Entrega entregar_;
+    bool titulosDeFilmes_;
+    QString resto_;       // an unfinished line
+    bool depoisDeCr_ = false;
+    bool cabecalhoLido_ = false;
+    std::optional<QString> urlGuia_;
+    bool pendente_ = false;
+    M3UEntry pendenteEntrada_;
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);

@@ -1,5 +1,7 @@
 #include "sources/xtream/carga_fonte.h"
 
+#include "core/credenciais.h"
+#include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/xtream_exception.h"
 
 namespace zuna {
@@ -55,10 +57,35 @@ QCoro::Task<ResultadoCargaFonte> carregarListagemFonte(std::shared_ptr<ClienteFo
     } catch (const XtreamException &e) {
         resultado.infoContaErro = e.infoConta();
         resultado.credenciaisRecusadas = e.credenciaisRecusadas();
-    } catch (...) {
+        resultado.motivoFalha = e.motivo();
+        resultado.textoFalha = e.mensagem();
+    } catch (const std::exception &e) {
         // Any other failure only marks the source as not loaded.
+        resultado.motivoFalha = MotivoFalha::outro;
+        resultado.textoFalha = QString::fromUtf8(e.what());
+    } catch (...) {
+        resultado.motivoFalha = MotivoFalha::outro;
+        resultado.textoFalha = QStringLiteral("falha desconhecida");
+    }
+    if (resultado.motivoFalha) {
+        resultado.textoFalha = limparCredenciais(resultado.textoFalha, segredosDaFonte(*cliente));
     }
     co_return resultado;
+}
+
+QStringList segredosDaFonte(const ClienteFonte &cliente) {
+    QStringList segredos;
+    if (const auto *xtream = dynamic_cast<const ClienteXtream *>(&cliente)) {
+        segredos << xtream->utilizador() << xtream->password();
+    } else if (const auto *m3u = dynamic_cast<const ClienteM3u *>(&cliente)) {
+        if (const auto credenciais = m3u->credenciaisDoLink()) {
+            segredos << credenciais->first << credenciais->second;
+        }
+    }
+    // One or two characters cannot be told from ordinary words of a text, and
+    // replacing them everywhere would leave the text unreadable.
+    segredos.removeIf([](const QString &s) { return s.size() < 3; });
+    return segredos;
 }
 
 bool cargaFonteFalhou(const ResultadoCargaFonte &resultado) {

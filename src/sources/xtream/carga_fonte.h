@@ -6,6 +6,7 @@
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/cliente_xtream.h"
 #include "sources/xtream/info_conta_painel.h"
+#include "sources/xtream/motivo_falha.h"
 #include "sources/xtream/registos_listagem.h"
 
 #include <QCoroTask>
@@ -26,7 +27,15 @@ struct ResultadoCargaFonte {
     bool carregada = false;
     bool ignorada = false;
     bool credenciaisRecusadas = false;
+    // Why a failed load failed: the error's reason (`outro` for an error that
+    // carries none) and its text, free of the source's credentials.
+    std::optional<MotivoFalha> motivoFalha;
+    QString textoFalha;
 };
+
+// The source's user name and password (of a panel, or in an M3U address's
+// query) of at least three characters, for keeping them out of texts.
+QStringList segredosDaFonte(const ClienteFonte &cliente);
 
 using FiltroFontes = std::function<bool(const QString &idFonte)>;
 

@@ -19,16 +19,13 @@ namespace {
 std::atomic<qint64> g_bytes{0};
 std::atomic<qint64> g_ultimaMs{-1};
 std::atomic<const Relogio *> g_relogio{nullptr};
+} // namespace
 
-// Failures of the exchange itself. Every other error code that comes with an
-// HTTP status only restates that status (400 arrives as an "invalid
-// operation", 404 as "content not found"), so the reply stands.
 bool erroDeTransporte(QNetworkReply::NetworkError erro) {
     const int codigo = static_cast<int>(erro);
     return (codigo >= 1 && codigo <= 99) || erro == QNetworkReply::ProtocolUnknownError ||
            erro == QNetworkReply::ProtocolFailure;
 }
-} // namespace
 
 void registarAtividade(qint64 bytes) {
     g_bytes.fetch_add(bytes, std::memory_order_relaxed);
@@ -129,7 +126,12 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     QNetworkReply *nova = pedido.metodo == "GET"
                               ? gestor->get(pedidoQt)
                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
+    nova->setReadBufferSize(tamanhoBufferLeitura);
     RespostaRede resposta = possuirResposta(nova);
+    if (pedido.bufferLeitura > 0) {
+        nova->setReadBufferSize(pedido.bufferLeitura);
+    }
+    const bool contar = pedido.contarAtividade;
     estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
 
     QByteArray corpo;
@@ -137,11 +139,17 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     bool excessivo = false;
     QObject contexto;
     QNetworkReply *r = resposta.get();
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [] { registarAtividade(0); });
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [contar] {
+        if (contar) {
+            registarAtividade(0);
+        }
+    });
     QObject::connect(r, &QIODevice::readyRead, &contexto,
-                     [&corpo, &excessivo, r, limite = pedido.limiteCorpo] {
+                     [&corpo, &excessivo, r, contar, limite = pedido.limiteCorpo] {
                          const QByteArray pedaco = r->readAll();
-                         registarAtividade(pedaco.size());
+                         if (contar) {
+                             registarAtividade(pedaco.size());
+                         }
                          if (limite >= 0 && corpo.size() + pedaco.size() > limite) {
                              excessivo = true;
                              r->abort();
@@ -166,7 +174,9 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
     if (!excessivo && !esgotado && r->bytesAvailable() > 0) {
         const QByteArray resto = r->readAll();
-        registarAtividade(resto.size());
+        if (contar) {
+            registarAtividade(resto.size());
+        }
         if (pedido.limiteCorpo >= 0 && corpo.size() + resto.size() > pedido.limiteCorpo) {
             excessivo = true;
         } else {

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QNetworkReply>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,19 @@ const Relogio *definirRelogioAtividade(const Relogio *relogio);
 // deleted with its thread (or with the application on the main thread).
 QNetworkAccessManager *gestorRedeDaThread();
 
+// What the network stack may hold of a reply that its reader has not taken
+// yet. Without a bound it reads on while the reader's thread is busy, and a
+// fast endless body grows in memory before any size cap is checked; with it,
+// the transfer waits for the reader, and each cap bounds memory.
+inline constexpr qint64 tamanhoBufferLeitura = 1 << 20;
+
+// A failure of the exchange itself (connection, name resolution, TLS, a broken
+// transfer), also when it came after a redirect whose status is still on the
+// reply. Every other error code that comes with an HTTP status only restates
+// that status (400 arrives as an "invalid operation", 404 as "content not
+// found"), so the reply stands.
+bool erroDeTransporte(QNetworkReply::NetworkError erro);
+
 
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
 
@@ -57,6 +71,12 @@ struct PedidoHttp {
     qint64 limiteCorpo = -1;
     // Texts that must never appear in a failure message (user names, passwords, keys).
     QStringList segredos;
+    // Whether the body counts as source-download activity (the load watchdog
+    // and the linking screen read it); other services' traffic does not.
+    bool contarAtividade = true;
+    // Bytes the network stack may hold for the reply before it stops reading
+    // from the socket; zero: no bound. The body is drained as it arrives.
+    qint64 bufferLeitura = 0;
 };
 
 struct RespostaHttp {

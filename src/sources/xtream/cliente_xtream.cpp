@@ -1,5 +1,6 @@
 #include "sources/xtream/cliente_xtream.h"
 
+#include "core/json_externo.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QCoroFuture>
@@ -80,6 +81,8 @@ template <typename T, typename F> QCoro::Task<T> emSegundoPlano(F trabalho) {
         } catch (const ErroFormatoNumero &) {
             r.erro = std::make_exception_ptr(respostaNaoJson());
         } catch (const nlohmann::json::parse_error &) {
+            r.erro = std::make_exception_ptr(respostaNaoJson());
+        } catch (const ErroJsonExterno &) {
             r.erro = std::make_exception_ptr(respostaNaoJson());
         } catch (...) {
             r.erro = std::current_exception();
@@ -223,9 +226,11 @@ struct ClienteXtream::Nucleo {
         try {
             const std::string texto =
                 paraUtf8Estrito(resposta.corpo, conjuntoDoTipoConteudo(resposta.tipoConteudo()));
-            co_return JsonPainel::parse(texto);
+            // Nesting is bounded before anything is built (a hostile reply
+            // would otherwise overflow the stack of whatever walks it).
+            co_return lerJsonExterno(texto);
         } catch (const ErroDescodificacao &) {
-        } catch (const nlohmann::json::parse_error &) {
+        } catch (const ErroJsonExterno &) {
         }
         throw respostaNaoJson();
     }
@@ -296,7 +301,17 @@ struct ClienteXtream::Nucleo {
             throw XtreamException(QString::fromUtf8("resposta inesperada do painel"),
                                   {.motivo = MotivoFalha::respostaInvalida});
         }
-        InfoContaPainel info = InfoContaPainel::deJson(*json);
+        std::optional<InfoContaPainel> lida;
+        try {
+            lida = InfoContaPainel::deJson(*json);
+        } catch (const ErroTipoValor &) {
+            // A `user_info` that is no record: the reply cannot be read.
+        }
+        if (!lida) {
+            throw XtreamException(QString::fromUtf8("resposta inesperada do painel"),
+                                  {.motivo = MotivoFalha::respostaInvalida});
+        }
+        const InfoContaPainel info = *lida;
         if (info.autorizada && !info.expirada()) {
             co_return info;
         }

@@ -1,5 +1,6 @@
 #include "sources/xtream/leitores_painel.h"
 
+#include "core/json_externo.h"
 #include "sources/xtream/cliente_fonte.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <initializer_list>
 #include <simdjson.h>
 #include <stdexcept>
+#include <vector>
 
 namespace zuna {
 
@@ -141,6 +143,48 @@ bool objetoOuVazio(const JsonPainel &v) {
     return v.is_object() || (v.is_array() && v.empty());
 }
 
+// The compact JSON text of a value, as `dump` writes it, with an explicit stack
+// instead of one level of recursion per level of nesting: a value built from
+// outside input must never be able to exhaust the stack.
+std::string textoJsonSemRecursao(const JsonPainel &raiz) {
+    struct Nivel {
+        const JsonPainel *valor;
+        JsonPainel::const_iterator proximo;
+        bool primeiro;
+    };
+    std::string saida;
+    std::vector<Nivel> pilha;
+    auto abrir = [&](const JsonPainel &v) {
+        if ((!v.is_object() && !v.is_array()) || v.empty()) {
+            saida += v.dump();
+            return;
+        }
+        saida += v.is_object() ? '{' : '[';
+        pilha.push_back(Nivel{&v, v.cbegin(), true});
+    };
+    abrir(raiz);
+    while (!pilha.empty()) {
+        Nivel &n = pilha.back();
+        if (n.proximo == n.valor->cend()) {
+            saida += n.valor->is_object() ? '}' : ']';
+            pilha.pop_back();
+            continue;
+        }
+        if (!n.primeiro) {
+            saida += ',';
+        }
+        n.primeiro = false;
+        if (n.valor->is_object()) {
+            saida += JsonPainel(n.proximo.key()).dump();
+            saida += ':';
+        }
+        const JsonPainel &filho = *n.proximo;
+        ++n.proximo;
+        abrir(filho); // may grow the stack: `n` is not used after this
+    }
+    return saida;
+}
+
 } // namespace
 
 namespace painel {
@@ -156,7 +200,7 @@ QString comoTexto(const JsonPainel *v) {
     case JsonPainel::value_t::number_unsigned: return QString::number(v->get<quint64>());
     case JsonPainel::value_t::boolean:
         return v->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    default: return deUtf8(v->dump());
+    default: return deUtf8(textoJsonSemRecursao(*v));
     }
 }
 
@@ -332,7 +376,10 @@ InfoContaPainel InfoContaPainel::deJson(const JsonPainel &resposta) {
     const JsonPainel *u = valorDe(resposta, "user_info");
     if (u == nullptr || u->is_null()) {
         u = &vazio;
-    } else if (!objetoOuVazio(*u)) {
+    } else if (!u->is_object()) {
+        // An empty list too: read as an empty record it would refuse the
+        // credentials, and the user would be asked for a password the panel
+        // never refused.
         throw ErroTipoValor("user_info não é um objeto");
     }
     InfoContaPainel info;
@@ -510,14 +557,27 @@ JsonPainel paraJsonPainel(simdjson::dom::element e) {
     return JsonPainel(nullptr);
 }
 
+[[noreturn]] void recusarProfundidade() {
+    throw ErroJsonExterno("JSON aninhado em demasia (mais de " + std::to_string(profundidadeMaximaJson) + " níveis)");
+}
+
 // The fast reading; false when simdjson refuses the text, which then goes
-// through the general parser for the same result or the exact error.
+// through the general parser for the same result or the exact error. Nesting
+// deeper than outside JSON may have is refused here as it is there.
 bool percorrerRapido(const char *dados, std::size_t tamanho,
                      const std::function<void(const JsonPainel &)> &visitar, const ChavesLidas *chaves) {
     simdjson::dom::parser leitor;
+    if (leitor.allocate(std::max<std::size_t>(tamanho, 64), std::size_t(profundidadeMaximaJson)) !=
+        simdjson::SUCCESS) {
+        return false;
+    }
     const simdjson::padded_string copia(dados, tamanho);
     simdjson::dom::element documento;
-    if (leitor.parse(copia).get(documento) != simdjson::SUCCESS) {
+    const simdjson::error_code erro = leitor.parse(copia).get(documento);
+    if (erro == simdjson::DEPTH_ERROR) {
+        recusarProfundidade();
+    }
+    if (erro != simdjson::SUCCESS) {
         return false;
     }
     if (!documento.is_array()) {
@@ -550,6 +610,9 @@ void percorrerListaJsonChaves(const QByteArray &corpo, const std::optional<QStri
     if (conjunto != ConjuntoCaracteres::utf8 &&
         percorrerRapido(texto.data(), texto.size(), visitar, chaves)) {
         return;
+    }
+    if (!profundidadeJsonAceitavel(texto)) {
+        recusarProfundidade();
     }
     bool topoLista = false;
     bool inicio = true;

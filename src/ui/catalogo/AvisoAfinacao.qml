@@ -2,7 +2,7 @@
 // refinement in the background and then shows its outcome. The root view's
 // overlay lays it over every screen (fill the overlay with it); it keeps to
 // the bottom-left corner.
-//   catalogo: the catalogue controller. insetFundo: the bottom system inset
+//   catalogo: the catalogue controller (the scope's unless given). insetFundo: the bottom system inset
 //   (compact layout).
 import QtQuick
 import Zuna
@@ -10,7 +10,7 @@ import Zuna
 Item {
     id: raiz
 
-    required property QtObject catalogo
+    property QtObject catalogo: EscopoApp.catalogo
     property real insetFundo: 0
     readonly property VistaAvisoAfinacao vista: VistaAvisoAfinacao {
         catalogo: raiz.catalogo

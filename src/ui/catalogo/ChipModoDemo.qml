@@ -1,19 +1,26 @@
 // ChipModoDemo: says the demo catalogue is on screen and leads to the connect
 // screen. The browsing shell places it centred at the bottom, `margemFundo`
 // from the bottom edge (above the bottom navigation in the compact layout).
-//   catalogo: the catalogue controller. abrir(rota): the route to open ("/ligar").
+//   catalogo: the catalogue controller (the scope's unless given). roteador: where "/ligar" is
+//   pushed. abrir(rota): told of the route as it opens.
 import QtQuick
 import Zuna
 
 Item {
     id: raiz
 
-    required property QtObject catalogo
+    property QtObject catalogo: EscopoApp.catalogo
+    // Where the connect screen is opened (the scope's router unless given; none: only `abrir` is told).
+    property QtObject roteador: EscopoApp.roteador
     signal abrir(string rota)
     readonly property real margemFundo: Tema.compacto ? 96 : 18
     readonly property VistaChipModoDemo vista: VistaChipModoDemo {
         catalogo: raiz.catalogo
-        onAbrirRota: rota => raiz.abrir(rota)
+        onAbrirRota: rota => {
+            raiz.abrir(rota)
+            if (raiz.roteador)
+                raiz.roteador.empurrar(rota)
+        }
     }
 
     visible: raiz.vista.visivel

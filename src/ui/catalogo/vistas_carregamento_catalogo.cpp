@@ -49,14 +49,6 @@ QVariant VistaCarregamentoCatalogo::progresso() const {
     return std::clamp(*c->carga().progressoRestauro, 0.0, 1.0);
 }
 
-bool VistaCarregamentoCatalogo::substituiConteudo(bool separadorHome) const {
-    const ControladorCatalogo *c = controlador();
-    if (!c) {
-        return false;
-    }
-    return c->aRestaurar() || (c->aCarregar() && !c->ligado()) || (c->homeRapidaVisivel() && !separadorHome);
-}
-
 // --- progress bar ------------------------------------------------------------------------
 
 QVariant EstadoBarraProgressoCatalogo::valor() const {

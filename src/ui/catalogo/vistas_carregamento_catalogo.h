@@ -44,26 +44,18 @@ private:
 };
 
 // The loading splash that stands in for catalogue content while nothing usable
-// is installed: the catalogue-loading text over a bar that follows the
-// snapshot read while a cached catalogue is being restored, indeterminate otherwise.
+// is installed (the browsing shell decides when): the catalogue-loading text
+// over a bar that follows the snapshot read while a cached catalogue is being
+// restored, indeterminate otherwise.
 class Q_DECL_EXPORT VistaCarregamentoCatalogo : public ObservadorCatalogo {
     Q_OBJECT
     QML_ELEMENT
     // 0..1, or undefined for an indeterminate bar.
     Q_PROPERTY(QVariant progresso READ progresso NOTIFY mudou)
-    // Whether the browsing shell puts the splash in place of a tab's content.
-    Q_PROPERTY(bool substituiSeparador READ substituiSeparador NOTIFY mudou)
-    // The same for the home tab, which shows the fast home itself.
-    Q_PROPERTY(bool substituiHome READ substituiHome NOTIFY mudou)
 public:
     using ObservadorCatalogo::ObservadorCatalogo;
 
     QVariant progresso() const;
-    bool substituiSeparador() const { return substituiConteudo(false); }
-    bool substituiHome() const { return substituiConteudo(true); }
-    // While a cached catalogue is restored, or a load runs with nothing of the
-    // user's sources installed, or (except on the home tab) the fast home stands in.
-    Q_INVOKABLE bool substituiConteudo(bool separadorHome) const;
 
 protected:
     bool seguirProgresso() const override { return true; }

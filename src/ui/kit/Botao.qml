@@ -1,7 +1,7 @@
 // Botao: the standard button, an AlvoFocavel (grows to 1.06 when focused, acts
 // on the activation keys).
 //   rotulo: the label (also the accessible name when only the icon shows).
-//   aoAtivar: the action. icone: optional glyph text drawn in the content colour.
+//   aoAtivar: the action. icone: optional icon name (Icone) drawn in the content colour.
 //   estilo: Tema.primario (brand gradient, or the progress fill), Tema.secundario
 //   (translucent; pill: surface fill) or Tema.ativo (accent). botaoCompacto,
 //   mostrarRotulo (false: icon only), pilula (round ends), progresso (0..1; ≤ 0: none),
@@ -55,14 +55,13 @@ AlvoFocavel {
         anchors.centerIn: parent
         spacing: 6
 
-        Text {
+        Icone {
             id: iconeTexto
             visible: raiz.icone.length > 0
             anchors.verticalCenter: parent.verticalCenter
-            text: raiz.icone
-            color: raiz.corConteudo
-            font.family: Tema.fonteCorpo
-            font.pixelSize: raiz.mostrarRotulo ? (raiz.botaoCompacto ? 16 : 18) : (raiz.botaoCompacto ? 18 : 20)
+            nome: raiz.icone
+            cor: raiz.corConteudo
+            tamanho: raiz.mostrarRotulo ? (raiz.botaoCompacto ? 16 : 18) : (raiz.botaoCompacto ? 18 : 20)
         }
 
         Text {

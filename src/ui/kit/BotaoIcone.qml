@@ -1,6 +1,6 @@
 // BotaoIcone: the compact icon button. Square: 44 × 44, card fill, outline
 // border; redondo: a 30 × 30 circle, dark translucent fill, no border.
-//   icone (glyph text), texto (optional; shown instead of the icon), aoAtivar, no, redondo.
+//   icone (icon name, see Icone), texto (optional; shown instead of the icon), aoAtivar, no, redondo.
 import QtQuick
 import Zuna
 
@@ -23,9 +23,18 @@ AlvoFocavel {
         border.width: raiz.redondo ? 0 : 1
         border.color: Tema.contorno
 
+        Icone {
+            anchors.centerIn: parent
+            visible: raiz.texto.length === 0
+            nome: raiz.icone
+            cor: raiz.redondo ? "white" : Tema.textoPrincipal
+            tamanho: raiz.redondo ? 18 : 22
+        }
+
         Text {
             anchors.centerIn: parent
-            text: raiz.texto.length > 0 ? raiz.texto : raiz.icone
+            visible: raiz.texto.length > 0
+            text: raiz.texto
             color: raiz.redondo ? "white" : Tema.textoPrincipal
             font.family: Tema.fonteCorpo
             font.pixelSize: 18

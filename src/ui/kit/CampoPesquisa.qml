@@ -2,8 +2,8 @@
 // page entry above or below when it sits in a ContentorPagina.
 //   texto (read/write), pista (hint), no (optional NoFoco), autoFoco,
 //   aoMudar(texto), aoSubmeter(texto) (functions; on submit the field first
-//   gives up its focus), aoPedirTeclado (optional: the platform's on-screen
-//   keyboard picker; nothing here offers one), dicaTeclado (the button's tooltip text).
+//   gives up its focus), aoPedirTeclado (optional; by default the platform's
+//   on-screen keyboard picker, which this desktop build does not have), dicaTeclado (the button's tooltip text).
 import QtQuick
 import Zuna
 
@@ -32,30 +32,13 @@ FocusScope {
         border.width: 1
         border.color: entrada.activeFocus ? Tema.destaque : Tema.contorno
 
-        // The leading search glyph: a ring and its handle.
-        Item {
+        Icone {
             id: lupa
             x: 14
             anchors.verticalCenter: parent.verticalCenter
-            width: 16
-            height: 16
-            Rectangle {
-                width: 11
-                height: 11
-                radius: 5.5
-                color: "transparent"
-                border.width: 2
-                border.color: Tema.textoSecundario
-            }
-            Rectangle {
-                x: 9
-                y: 11
-                width: 6
-                height: 2
-                radius: 1
-                rotation: 45
-                color: Tema.textoSecundario
-            }
+            nome: "search"
+            tamanho: 18
+            cor: Tema.textoSecundario
         }
 
         TextInput {
@@ -112,13 +95,13 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             escalaFoco: 1
             raio: 6
-            aoAtivar: () => { if (typeof raiz.aoPedirTeclado === "function") raiz.aoPedirTeclado() }
+            aoAtivar: () => { if (typeof raiz.aoPedirTeclado === "function") raiz.aoPedirTeclado(); else Nativo.mostrarSeletorTeclado() }
             Accessible.name: raiz.dicaTeclado
 
-            Text {
-                text: "\u2328"
-                color: Tema.textoSecundario
-                font.pixelSize: 18
+            Icone {
+                nome: "keyboard"
+                tamanho: 18
+                cor: Tema.textoSecundario
             }
         }
     }

@@ -44,7 +44,7 @@ Rectangle {
                 id: voltarComTitulo
                 visible: raiz.mostraVoltar
                 anchors.verticalCenter: parent.verticalCenter
-                icone: "\u2190"
+                icone: "arrow_back"
                 aoAtivar: () => { if (typeof raiz.aoVoltar === "function") raiz.aoVoltar() }
             }
 
@@ -86,7 +86,7 @@ Rectangle {
             visible: raiz.titulo.length === 0 && raiz.mostraVoltar
             x: raiz.margem
             y: raiz.deslocamentoTopo + 12
-            icone: "\u2190"
+            icone: "arrow_back"
             aoAtivar: () => { if (typeof raiz.aoVoltar === "function") raiz.aoVoltar() }
         }
     }

@@ -1,0 +1,24 @@
+// The sentences a user reads for a failure: of the account service (by the
+// service's code, or by kind when no code came) and of any source or service
+// by its reason and origin. Pure functions of their arguments and the language.
+#pragma once
+
+#include "sources/xtream/motivo_falha.h"
+
+#include <QString>
+#include <optional>
+
+namespace zuna {
+
+class AccountApiException;
+class AppLocalizations;
+
+QString descreverErroConta(const AppLocalizations &l, const AccountApiException &e);
+
+// `contagem`: the HTTP status for `recusaHttp`, the seconds waited for
+// `semResposta`, the megabytes for `listaGrande`. `detalhe`: the failure's own
+// text, shown by the generic texts.
+QString descreverFalha(const AppLocalizations &l, MotivoFalha motivo, OrigemFalha origem,
+                       std::optional<qint64> contagem, const QString &detalhe);
+
+} // namespace zuna

@@ -1,0 +1,66 @@
+#include "account/modelos_conta.h"
+
+#include "catalogue/json_catalogo.h"
+
+namespace zuna {
+
+namespace {
+// A value that may be absent or null; present, it must read with `ler` (else a format error).
+template <typename Leitor>
+auto seHouver(const nlohmann::ordered_json &j, const char *chave, Leitor ler)
+    -> std::optional<decltype(ler(j, chave))> {
+    const auto it = j.find(chave);
+    if (it == j.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    return ler(j, chave);
+}
+
+std::optional<QString> textoOuNada(const nlohmann::ordered_json &j, const char *chave) {
+    return seHouver(j, chave, json::lerTexto);
+}
+
+std::optional<QDateTime> dataOuNada(const nlohmann::ordered_json &j, const char *chave) {
+    return seHouver(j, chave, json::lerData);
+}
+} // namespace
+
+ChaveEmparelhamento ChaveEmparelhamento::deJson(const nlohmann::ordered_json &j) {
+    json::objeto(j, "chave de emparelhamento");
+    ChaveEmparelhamento c;
+    c.pairKey = json::lerTexto(j, "pair_key");
+    c.expiraEm = json::lerData(j, "expires_at");
+    c.providerAte = dataOuNada(j, "provider_ate");
+    c.longo = json::lerBooleanoOu(j, "longo", false);
+    return c;
+}
+
+Dispositivo Dispositivo::deJson(const nlohmann::ordered_json &j) {
+    json::objeto(j, "aparelho da conta");
+    Dispositivo d;
+    d.deviceKey = json::lerTexto(j, "device_key");
+    d.nome = textoOuNada(j, "nome");
+    d.plataforma = textoOuNada(j, "platform");
+    d.vistoEm = dataOuNada(j, "last_seen");
+    d.classe = textoOuNada(j, "classe");
+    d.modelo = textoOuNada(j, "modelo");
+    d.este = json::lerBooleanoOu(j, "este", false);
+    return d;
+}
+
+DispositivosConta DispositivosConta::deJson(const nlohmann::ordered_json &j) {
+    json::objeto(j, "aparelhos da conta");
+    DispositivosConta d;
+    d.plano = json::lerTexto(j, "plano");
+    d.limite = json::lerInteiro(j, "device_limit");
+    const auto &lista = json::obrigatorio(j, "devices");
+    if (!lista.is_array()) {
+        throw ErroFormatoCatalogo(QStringLiteral("devices: esperava-se uma lista"));
+    }
+    for (const auto &item : lista) {
+        d.dispositivos.push_back(Dispositivo::deJson(item));
+    }
+    return d;
+}
+
+} // namespace zuna

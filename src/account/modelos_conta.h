@@ -1,0 +1,49 @@
+// Records the device service reads from the account service: a pairing code,
+// the account's devices. A reply without a required field, or with a value of
+// another type, is a format error (`ErroFormatoCatalogo`) for the caller.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace zuna {
+
+struct ChaveEmparelhamento {
+    QString pairKey;
+    QDateTime expiraEm;
+    // Read but not used by the device service.
+    std::optional<QDateTime> providerAte;
+    bool longo = false;
+
+    static ChaveEmparelhamento deJson(const nlohmann::ordered_json &j);
+};
+
+// One device of the account.
+struct Dispositivo {
+    QString deviceKey;
+    std::optional<QString> nome;
+    std::optional<QString> plataforma;
+    std::optional<QDateTime> vistoEm;
+    // A `ClasseAparelho` value name.
+    std::optional<QString> classe;
+    std::optional<QString> modelo;
+    // The device that asks.
+    bool este = false;
+
+    bool operator==(const Dispositivo &) const = default;
+    static Dispositivo deJson(const nlohmann::ordered_json &j);
+};
+
+struct DispositivosConta {
+    QString plano;
+    qint64 limite = 0;
+    QList<Dispositivo> dispositivos;
+
+    bool operator==(const DispositivosConta &) const = default;
+    static DispositivosConta deJson(const nlohmann::ordered_json &j);
+};
+
+} // namespace zuna

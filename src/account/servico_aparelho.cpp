@@ -1,0 +1,191 @@
+#include "account/servico_aparelho.h"
+
+#include "account/cliente_conta.h"
+#include "account/identidade_aparelho.h"
+#include "core/tarefas.h"
+#include "platform/configuracao.h"
+
+#include <QUrl>
+#include <stdexcept>
+
+namespace zuna {
+
+namespace {
+const char *const semPreparacao = "preparar() tem de correr primeiro";
+
+// Runs a background request whose failure changes nothing.
+template <typename T> QCoro::Task<> semFalhas(QCoro::Task<T> tarefa) {
+    try {
+        co_await tarefa;
+    } catch (...) {
+    }
+}
+
+// Thrown to the callers of a preparation whose service went away meanwhile.
+std::runtime_error servicoTerminado() {
+    return std::runtime_error("o serviço do aparelho terminou");
+}
+} // namespace
+
+// One preparation in flight: every caller waits for the same completion.
+struct ServicoAparelho::Preparacao {
+    std::shared_ptr<Conclusao> conclusao = std::make_shared<Conclusao>();
+    std::exception_ptr erro;
+};
+
+ServicoAparelho::ServicoAparelho(std::optional<QString> contaSessao, std::unique_ptr<ClienteConta> cliente,
+                                 std::unique_ptr<IdentidadeAparelho> identidade, FornecedorFactos factos,
+                                 QObject *parent)
+    : QObject(parent), contaSessao_(std::move(contaSessao)), identidade_(std::move(identidade)),
+      cliente_(std::move(cliente)), factos_(std::move(factos)) {
+    if (!cliente_) {
+        cliente_ = std::make_unique<ClienteConta>();
+    }
+    if (!identidade_) {
+        identidade_ = std::make_unique<IdentidadeAparelho>();
+    }
+    if (!factos_) {
+        factos_ = [] { return factosAparelho(); };
+    }
+}
+
+ServicoAparelho::~ServicoAparelho() = default;
+
+QCoro::Task<> ServicoAparelho::preparar() {
+    std::shared_ptr<Preparacao> op = preparacao_;
+    if (!op) {
+        op = std::make_shared<Preparacao>();
+        preparacao_ = op;
+        // Runs on its own, so a caller that goes away does not end the work the
+        // others wait for.
+        iniciarTarefa(executarPreparacao(QPointer<ServicoAparelho>(this), op));
+    }
+    auto espera = Conclusao::aguardar(op->conclusao);
+    co_await espera;
+    if (op->erro) {
+        std::rethrow_exception(op->erro);
+    }
+}
+
+QCoro::Task<> ServicoAparelho::executarPreparacao(QPointer<ServicoAparelho> servico,
+                                                  std::shared_ptr<Preparacao> op) {
+    try {
+        if (!servico) {
+            throw servicoTerminado();
+        }
+        if (!servico->idAparelho_) {
+            servico->idAparelho_ = servico->identidade_->lerIdAparelho();
+        }
+        bool idNovo = false;
+        if (!servico->idAparelho_) {
+            // Kept only once stored: a key must never be claimed for an id the
+            // file does not hold, or the next start would pair a new id with it.
+            const QString novo = gerarIdAparelho(QString::fromLatin1(plataformaAparelho));
+            auto gravacao = servico->identidade_->gravarIdAparelho(novo);
+            co_await gravacao;
+            if (!servico) {
+                throw servicoTerminado();
+            }
+            servico->idAparelho_ = novo;
+            idNovo = true;
+        }
+        // A key stored without its id belongs to another id: a new id claims its own.
+        if (!servico->chave_ && !idNovo) {
+            servico->chave_ = servico->identidade_->lerChaveAparelho();
+        }
+        if (!servico->chave_) {
+            auto reclamacao = servico->reclamar();
+            const QString chave = co_await reclamacao;
+            if (!servico) {
+                throw servicoTerminado();
+            }
+            servico->chave_ = chave;
+            auto gravacao = servico->identidade_->gravarChaveAparelho(chave);
+            co_await gravacao;
+            if (!servico) {
+                throw servicoTerminado();
+            }
+            servico->reclamacaoConfirmada_ = true;
+        } else if (!servico->reclamacaoConfirmada_) {
+            // Once a run, the stored key is announced again for this id; the
+            // stored key stays whatever the answer.
+            servico->reclamacaoConfirmada_ = true;
+            iniciarTarefa(semFalhas(servico->reclamar()));
+        }
+        if (!servico->dispositivosPedidos_) {
+            servico->dispositivosPedidos_ = true;
+            // The screens that need the list ask for it again.
+            iniciarTarefa(semFalhas(servico->carregarDispositivos()));
+        }
+        Q_EMIT servico->mudou();
+    } catch (...) {
+        op->erro = std::current_exception();
+    }
+    if (servico && servico->preparacao_ == op) {
+        servico->preparacao_.reset();
+    }
+    op->conclusao->concluir();
+}
+
+QCoro::Task<QString> ServicoAparelho::reclamar() {
+    const FactosAparelho factos = factos_();
+    auto pedido = cliente_->reclamarChaveAparelho(nomeClasseAparelho(factos.classe), *idAparelho_,
+                                                  factos.identificadorMaquina, factos.modelo,
+                                                  QString::fromLatin1(plataformaAparelho));
+    return pedido;
+}
+
+QString ServicoAparelho::exigirId() const {
+    if (!idAparelho_) {
+        throw std::logic_error(semPreparacao);
+    }
+    return *idAparelho_;
+}
+
+QCoro::Task<ChaveEmparelhamento>
+ServicoAparelho::pedirChaveEmparelhamento(std::optional<int> validadeSegundos, bool telaEntrada) {
+    const QString id = exigirId();
+    auto pedido = cliente_->pedirChaveEmparelhamento(id, telaEntrada, validadeSegundos);
+    const ChaveEmparelhamento chave = co_await pedido;
+    co_return chave;
+}
+
+QCoro::Task<std::optional<DispositivosConta>> ServicoAparelho::carregarDispositivos() {
+    const QString id = exigirId();
+    QPointer<ServicoAparelho> vivo(this);
+    auto pedido = cliente_->dispositivos(id);
+    const std::optional<DispositivosConta> resposta = co_await pedido;
+    if (vivo) {
+        vivo->dispositivos_ = resposta;
+        vivo->dispositivosCarregados_ = true;
+        Q_EMIT vivo->mudou();
+    }
+    co_return resposta;
+}
+
+void ServicoAparelho::esquecerConta() {
+    contaSessao_.reset();
+    dispositivos_.reset();
+    dispositivosCarregados_ = false;
+    dispositivosPedidos_ = false;
+    Q_EMIT mudou();
+}
+
+std::optional<QString> ligacaoLoginConta(const QString &codigo, std::optional<QString> portal) {
+    QString base = portal.value_or(valorConfiguracao(Configuracao::portalUrl)).trimmed();
+    while (base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    const QUrl url(base, QUrl::StrictMode);
+    const QString esquema = url.scheme().toLower();
+    if (base.isEmpty() || !url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment() ||
+        (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) {
+        return std::nullopt;
+    }
+    // The code is typed by people and read back from a QR code: whatever it
+    // holds must stay one query value.
+    return base + QStringLiteral("/account/login?code=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(codigo));
+}
+
+} // namespace zuna

@@ -1,0 +1,63 @@
+#include "ui/navegacao/guarda_sessao.h"
+
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/estado_ligacao.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QTimer>
+
+namespace zuna {
+
+EstadoGuardaSessao::EstadoGuardaSessao(Roteador *roteador, ControladorCatalogo *catalogo, AposFrame aposFrame,
+                                       QObject *parent)
+    : QObject(parent), roteador_(roteador), catalogo_(catalogo), aposFrame_(std::move(aposFrame)) {
+    if (!aposFrame_) {
+        aposFrame_ = [this](std::function<void()> acao) { QTimer::singleShot(0, this, std::move(acao)); };
+    }
+    if (catalogo_) {
+        connect(catalogo_, &ControladorCatalogo::mudou, this, &EstadoGuardaSessao::verificar);
+    }
+}
+
+void EstadoGuardaSessao::verificar() {
+    if (agendada_ || !roteador_ || !catalogo_) {
+        return;
+    }
+    const QString local = caminhoDe(roteador_->localizacao());
+    // The connection state exists once a load has looked at the sources; before that nothing is locked.
+    const auto *ligacao = catalogo_->findChild<EstadoLigacao *>(QString(), Qt::FindDirectChildrenOnly);
+    const bool bloqueado = ligacao && ligacao->bloqueado();
+    if (bloqueado) {
+        if (local != QLatin1String("/bloqueio") && local != QLatin1String("/atualizar")) {
+            agendar("/bloqueio");
+        }
+        return;
+    }
+    // Only when the account loses its last usable list: the flag stays set until
+    // the catalogue disconnects, and the linking screen that handles it must be
+    // free to move on while it is still set.
+    const bool semListas = catalogo_->semListasUtilizaveis();
+    const bool acabouDeFicarSemListas = semListas && !semListasVisto_;
+    semListasVisto_ = semListas;
+    if (acabouDeFicarSemListas && local != QLatin1String("/ligar") && local != QLatin1String("/boas-vindas") &&
+        local != QLatin1String("/atualizar") && local != QLatin1String("/bloqueio")) {
+        agendar("/ligar");
+    }
+}
+
+void EstadoGuardaSessao::agendar(const char *destino) {
+    agendada_ = true;
+    QPointer<EstadoGuardaSessao> vivo(this);
+    const QString para = QString::fromLatin1(destino);
+    aposFrame_([vivo, para] {
+        if (!vivo) {
+            return;
+        }
+        vivo->agendada_ = false;
+        if (vivo->roteador_) {
+            vivo->roteador_->ir(para);
+        }
+    });
+}
+
+} // namespace zuna

@@ -1,0 +1,23 @@
+// What the account tests share: JSON compared as text and the account failure
+// a call must raise.
+#pragma once
+
+#include "account/account_api_exception.h"
+#include "aguardar.h"
+#include "utilitarios_teste.h"
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+namespace zuna::teste {
+
+// Key order counts, and a failed comparison shows both texts.
+inline QString js(const nlohmann::ordered_json &valor) {
+    return QString::fromStdString(valor.dump());
+}
+
+template <typename T> AccountApiException falhaConta(QCoro::Task<T> &&tarefa) {
+    return falhaDe<AccountApiException>([&tarefa] { aguardar(std::move(tarefa)); });
+}
+
+} // namespace zuna::teste
