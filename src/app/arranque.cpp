@@ -19,6 +19,7 @@
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
 
+#include <QCoreApplication>
 #include <QQuickView>
 #include <algorithm>
 
@@ -99,7 +100,8 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     const bool instalacaoExistente = std::any_of(chaves.cbegin(), chaves.cend(), filtrarChaveIdioma);
     auto carregarIdioma = e.idioma->carregarPreferencia(instalacaoExistente);
     co_await carregarIdioma;
-    e.idioma->observarLocaisDoSistema(dono);
+    // The platform's locale-change notices reach the application object.
+    e.idioma->observarLocaisDoSistema(QCoreApplication::instance());
 
     // 10. The app-wide stores; the metrics load starts at once.
     const auto mensagens = carregarLocalizacoes(e.idioma->localeEfetivo());

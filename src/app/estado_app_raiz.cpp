@@ -23,6 +23,7 @@
 #include "core/tarefas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
+#include "metadata/cliente_tmdb.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/canais_nativos.h"
 #include "platform/configuracao.h"
@@ -209,10 +210,36 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
         }
     }
     try {
-        auto carga = carregarCatalogo(catalogo, fontesComClientes(guardadas), vivo->arranque_.definicoes);
+        OpcoesCargaCatalogo opcoes;
+        opcoes.clienteTmdb = vivo->criarClienteTmdb();
+        auto carga = carregarCatalogo(catalogo, fontesComClientes(guardadas), vivo->arranque_.definicoes,
+                                      std::move(opcoes));
         co_await carga;
     } catch (const XtreamException &e) {
         qCInfo(zunaDiagnostico, "DiduZivo: catálogo não carregado: %s", qPrintable(e.texto()));
+    }
+}
+
+std::shared_ptr<ClienteTmdb> EstadoAppRaiz::criarClienteTmdb() {
+    auto cliente =
+        std::make_shared<ClienteTmdb>(etiquetaTmdb_.isEmpty() ? QStringLiteral("en-US") : etiquetaTmdb_);
+    if (!cliente->configurado() && !avisouTmdbDesligado_) {
+        avisouTmdbDesligado_ = true;
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: TMDB desligado, os títulos ficam com os dados dos painéis. Causa: %s",
+               qPrintable(cliente->problemaConfiguracao()));
+    }
+    return cliente;
+}
+
+QCoro::Task<> EstadoAppRaiz::mudarIdiomaDoCatalogo(QString etiqueta) {
+    QPointer<ControladorCatalogo> catalogo(catalogo_);
+    try {
+        auto mudanca = mudarIdiomaTmdb(catalogo, etiqueta, arranque_.definicoes);
+        co_await mudanca;
+    } catch (const XtreamException &e) {
+        qCInfo(zunaDiagnostico, "DiduZivo: catálogo não recarregado no novo idioma. Causa: %s",
+               qPrintable(e.texto()));
     }
 }
 
@@ -247,6 +274,9 @@ void EstadoAppRaiz::aoMudarIdioma() {
     const Idioma idioma = arranque_.idioma->idiomaEfetivo();
     etiquetaTmdb_ = etiquetaTmdb(idioma);
     QLocale::setDefault(QLocale(arranque_.idioma->nomeLocaleEfetivo()));
+    if (catalogo_) {
+        iniciarTarefa(mudarIdiomaDoCatalogo(etiquetaTmdb_));
+    }
 }
 
 void EstadoAppRaiz::removerPerfisApagados() {

@@ -15,6 +15,7 @@
 namespace zuna {
 
 class ClienteConta;
+class ClienteTmdb;
 class ControladorCatalogo;
 class EstadoGuardaSessao;
 class GestorLigacoesProfundas;
@@ -79,6 +80,10 @@ private:
     void criarNavegacao();
     // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
     QCoro::Task<> iniciarCatalogo();
+    // The catalogue's TMDB client for the current language; says once why it
+    // cannot send requests when TMDB is not configured.
+    std::shared_ptr<ClienteTmdb> criarClienteTmdb();
+    QCoro::Task<> mudarIdiomaDoCatalogo(QString etiqueta);
     void aoMudarPerfil();
     void aoMudarIdioma();
     void removerPerfisApagados();
@@ -103,6 +108,7 @@ private:
     QString perfilAtual_;
     QSet<QString> perfisConhecidos_;
     QString etiquetaTmdb_;
+    bool avisouTmdbDesligado_ = false;
     bool iniciado_ = false;
 };
 

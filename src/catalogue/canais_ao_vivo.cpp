@@ -3,6 +3,7 @@
 #include "catalogue/nome_lancamento.h"
 
 #include "catalogue/palavras.h"
+#include "metadata/texto_pesquisa.h"
 #include <QHash>
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "catalogue/home_rapida.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
+#include "metadata/cliente_tmdb.h"
 #include "platform/armazem_preferencias.h"
 #include "sources/conta/estado_conta_painel.h"
 
@@ -129,7 +130,9 @@ struct ContextoCarga {
     void entregarFontes() const {
         catalogo->clientes() = clientes;
         catalogo->nomesFontes() = nomes;
-        catalogo->carga().idiomaTmdb = opcoes.idiomaTmdb;
+        if (opcoes.clienteTmdb) {
+            catalogo->definirClienteTmdb(opcoes.clienteTmdb);
+        }
     }
 };
 
@@ -166,7 +169,7 @@ std::shared_ptr<ContextoCarga> criarContexto(QPointer<ControladorCatalogo> catal
     ctx->filtro = [forcada, definicoes](const QString &id) {
         return (forcada && *forcada == id) || !definicoes || definicoes->fonteVisivel(id);
     };
-    ctx->idioma = opcoes.idiomaTmdb.value_or(idiomaSnapshotPredefinido());
+    ctx->idioma = opcoes.clienteTmdb ? opcoes.clienteTmdb->idioma() : idiomaSnapshotPredefinido();
     if (!opcoes.lerListagemGuardada) {
         opcoes.lerListagemGuardada = [catalogo](QString id) { return lerListagemDoControlador(catalogo, id); };
     }
@@ -502,6 +505,36 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
     if (falha) {
         std::rethrow_exception(falha);
     }
+}
+
+QCoro::Task<bool> recarregarTudo(QPointer<ControladorCatalogo> catalogo, QPointer<Definicoes> definicoes,
+                                 std::optional<QString> fonteForcada) {
+    if (!catalogo || catalogo->clientes().vazio() || !catalogo->clienteTmdb()) {
+        co_return false;
+    }
+    OpcoesCargaCatalogo opcoes;
+    opcoes.ignorarCache = true;
+    opcoes.fonteForcada = std::move(fonteForcada);
+    opcoes.clienteTmdb = catalogo->clienteTmdb();
+    auto carga = carregarCatalogo(catalogo, catalogo->fontesAtuais(), definicoes, std::move(opcoes));
+    co_await carga;
+    co_return true;
+}
+
+QCoro::Task<bool> mudarIdiomaTmdb(QPointer<ControladorCatalogo> catalogo, QString idioma,
+                                  QPointer<Definicoes> definicoes, OpcoesCargaCatalogo opcoes) {
+    if (!catalogo || !catalogo->clienteTmdb() || catalogo->clienteTmdb()->idioma() == idioma) {
+        co_return false;
+    }
+    std::shared_ptr<ClienteTmdb> novo = catalogo->clienteTmdb()->comIdioma(idioma);
+    catalogo->definirClienteTmdb(novo);
+    if (catalogo->clientes().vazio()) {
+        co_return false;
+    }
+    opcoes.clienteTmdb = std::move(novo);
+    auto carga = carregarCatalogo(catalogo, catalogo->fontesAtuais(), definicoes, std::move(opcoes));
+    co_await carga;
+    co_return true;
 }
 
 } // namespace zuna

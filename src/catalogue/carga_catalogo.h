@@ -42,6 +42,7 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
                       std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada = {});
 
 class ArmazemPreferencias;
+class ClienteTmdb;
 class ControladorCatalogo;
 class Definicoes;
 
@@ -62,8 +63,6 @@ struct OpcoesCargaCatalogo {
     // The refinement pass, started without waiting once the base layer is in;
     // it saves the snapshot. Without one the load saves the finished catalogue itself.
     std::function<void(int geracao)> afinar;
-    // The language tag of the load's TMDB client; none while there is none.
-    std::optional<QString> idiomaTmdb;
     // The fingerprint pair of the listings the catalogue is built from (none:
     // an empty pair, which never matches a stored one).
     std::function<ParFingerprint(const QList<ListagemFontePtr> &, const ClientesPorFonte &)> calcularFingerprint;
@@ -72,6 +71,9 @@ struct OpcoesCargaCatalogo {
     ArmazemPreferencias *armazem = nullptr;
     // The time of the expiry decision (none: now).
     std::function<QDateTime()> agora;
+    // The TMDB client of the content language, installed with the catalogue
+    // (none: the controller keeps the one it has).
+    std::shared_ptr<ClienteTmdb> clienteTmdb;
 };
 
 // The account key: every given source's id (hidden ones included), sorted, joined by "+".
@@ -88,5 +90,20 @@ QString chaveContaDasFontes(const QList<FonteComCliente> &fontes);
 // check without writing anything; its completion is signalled in every case.
 QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente> fontes,
                                QPointer<Definicoes> definicoes, OpcoesCargaCatalogo opcoes = {});
+
+// The full reload: while the controller has sources and a TMDB client, loads
+// again from all of them without the caches (`fonteForcada` takes part even
+// when hidden) and completes true once that load ends; false at once
+// otherwise. A load failure is passed on.
+QCoro::Task<bool> recarregarTudo(QPointer<ControladorCatalogo> catalogo, QPointer<Definicoes> definicoes,
+                                 std::optional<QString> fonteForcada = std::nullopt);
+
+// The switch to another TMDB language: when the controller has a client of
+// another language, it is replaced by a copy for `idioma`, and when sources
+// are connected the catalogue is loaded again from all of them (true once that
+// load ends). False without a client, with the same language, or without
+// sources (the client is still replaced then). A load failure is passed on.
+QCoro::Task<bool> mudarIdiomaTmdb(QPointer<ControladorCatalogo> catalogo, QString idioma,
+                                  QPointer<Definicoes> definicoes, OpcoesCargaCatalogo opcoes = {});
 
 } // namespace zuna

@@ -8,6 +8,7 @@
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/app_localizations.h"
+#include "metadata/cliente_tmdb.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/cliente_xtream.h"
@@ -405,7 +406,7 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     snapshot->comMatchFiavel = comMatchFiavel;
     snapshot->semMatch = semMatch;
     snapshot->completo = completo;
-    snapshot->idioma = carga_.idiomaTmdb.value_or(idiomaSnapshotPredefinido());
+    snapshot->idioma = clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido();
     const CredenciaisFontes credenciais = credenciaisAtuais();
     // Saves run one after another, so an older catalogue never lands over a newer one.
     auto esta = std::make_shared<Conclusao>();

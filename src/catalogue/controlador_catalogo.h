@@ -42,6 +42,7 @@ namespace zuna {
 class AppLocalizations;
 class ControladorCatalogo;
 class ClienteFonte;
+class ClienteTmdb;
 class Definicoes;
 class Relogio;
 
@@ -189,6 +190,10 @@ public:
     const MapaNomesFontes &nomesFontes() const { return nomesFontes_; }
     // The sources of the current clients, named from `nomesFontes` ("Fonte" when missing).
     QList<FonteComCliente> fontesAtuais() const;
+    // The TMDB client of the content language; none until a load sets one up.
+    // Enrichment runs only while `ligado`.
+    const std::shared_ptr<ClienteTmdb> &clienteTmdb() const { return clienteTmdb_; }
+    void definirClienteTmdb(std::shared_ptr<ClienteTmdb> cliente) { clienteTmdb_ = std::move(cliente); }
 
     bool aCarregar() const { return carga_.aCarregar; }
     bool aRestaurar() const { return carga_.aRestaurar; }
@@ -384,6 +389,7 @@ private:
     // Sources and loads.
     MapaClientes clientes_;
     MapaNomesFontes nomesFontes_;
+    std::shared_ptr<ClienteTmdb> clienteTmdb_;
     QSet<QString> fontesACarregar_;
     QList<ListagemFontePtr> listagens_;
     std::shared_ptr<Conclusao> cadeiaGravacoes_;

@@ -1,5 +1,7 @@
 #include "catalogue/demo_catalogo.h"
 
+#include "platform/configuracao.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -10,15 +12,43 @@ namespace zuna {
 
 namespace {
 
-QString media(const QString &caminho) {
-    return QLatin1String(kHostMediaDemo) + caminho;
+// A configured base address without its trailing slashes; empty when not set.
+QString baseConfigurada(Configuracao qual) {
+    QString base = valorConfiguracao(qual).trimmed();
+    while (base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    return base;
+}
+
+// An address on the demo media host. Without a host there is none: the screens
+// draw their own placeholder for the picture instead of asking anyone for it.
+QString noAnfitriaoMedia(const QString &caminho) {
+    const QString base = baseConfigurada(Configuracao::demoMediaUrl);
+    return base.isEmpty() ? QString() : base + caminho;
+}
+
+// A video on the demo media host; without a host, `semAnfitriao`, an address
+// on the demo host, which resolves nowhere.
+QString videoMedia(const QString &caminho, const QString &semAnfitriao) {
+    const QString base = baseConfigurada(Configuracao::demoMediaUrl);
+    return base.isEmpty() ? semAnfitriao : base + caminho;
 }
 
 QString imagemSemente(const QString &semente, int largura, int altura) {
-    return QStringLiteral("%1/seed/%2/%3/%4")
-        .arg(QLatin1String(kHostImagensDemo), semente)
-        .arg(largura)
-        .arg(altura);
+    const QString base = baseConfigurada(Configuracao::demoImagensUrl);
+    if (base.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("%1/seed/%2/%3/%4").arg(base, semente).arg(largura).arg(altura);
+}
+
+QString enderecoCanalDemo(const QString &id) {
+    return QStringLiteral("http://%1/live/demo/demo/%2.ts").arg(QLatin1String(kHostDemo), id);
+}
+
+QString enderecoEpisodioDemo(const QString &chave) {
+    return QStringLiteral("http://%1/series/demo/demo/%2.mp4").arg(QLatin1String(kHostDemo), chave);
 }
 
 QString youtube(const char *video) {
@@ -433,8 +463,7 @@ void construirInicial(EstadoDemo &e, const QDateTime &agora) {
         canal->now = QString::fromUtf8(c.agora);
         canal->next = QString::fromUtf8(c.seguinte);
         canal->progress = c.progresso;
-        canal->url =
-            QStringLiteral("http://%1/live/demo/demo/%2.ts").arg(QLatin1String(kHostDemo), canal->id);
+        canal->url = enderecoCanalDemo(canal->id);
         e.canais.push_back(std::move(canal));
     }
 }
@@ -797,8 +826,8 @@ void construirConstruido(EstadoDemo &e, bool ingles, const QDateTime &agora) {
         t->rating = r.rating;
         t->popularity = 100 - j;
         t->cert = QString::fromUtf8(r.cert);
-        t->poster = media(QStringLiteral("/demo/1/p/%1.webp").arg(t->id));
-        t->backdrop = media(QStringLiteral("/demo/1/b/%1.webp").arg(t->id));
+        t->poster = noAnfitriaoMedia(QStringLiteral("/demo/1/p/%1.webp").arg(t->id));
+        t->backdrop = noAnfitriaoMedia(QStringLiteral("/demo/1/b/%1.webp").arg(t->id));
         t->atores = lista({r.atores[0], r.atores[1]});
         t->realizadores = lista({r.realizador});
         t->cast = t->atores + t->realizadores;
@@ -809,7 +838,11 @@ void construirConstruido(EstadoDemo &e, bool ingles, const QDateTime &agora) {
             t->collection = ColecaoTitulo{r.colecaoId, QString::fromUtf8(r.colecaoNome)};
         }
         t->country = QStringLiteral("US");
-        t->fontesUrl = QStringList{media(QStringLiteral("/demo/1/v/demo.mp4"))};
+        // Without a media host the list stays empty, and the title plays the demo
+        // host's placeholder address (Titulo::urlFonte), as the initial set does.
+        if (const QString video = noAnfitriaoMedia(QStringLiteral("/demo/1/v/demo.mp4")); !video.isEmpty()) {
+            t->fontesUrl = QStringList{video};
+        }
         e.titulos.push_back(std::move(t));
         ++j;
     }
@@ -829,7 +862,7 @@ void construirConstruido(EstadoDemo &e, bool ingles, const QDateTime &agora) {
     for (const PessoaConstruida &p : pessoas) {
         const QString chave = QString::fromUtf8(p.chave);
         e.pessoas.insert(chave, InfoPessoa{QString::fromUtf8(p.nome), QString::fromUtf8(p.papel),
-                                           media(QStringLiteral("/demo/1/a/%1.webp").arg(chave))});
+                                           noAnfitriaoMedia(QStringLiteral("/demo/1/a/%1.webp").arg(chave))});
     }
 
     e.canais.clear();
@@ -921,8 +954,11 @@ void construirConstruido(EstadoDemo &e, bool ingles, const QDateTime &agora) {
         canal->now = lingua(c.agora, ingles);
         canal->next = lingua(c.seguinte, ingles);
         canal->progress = c.progresso;
-        canal->url = media(QStringLiteral("/demo/1/v/canal.mp4"));
-        canal->logo = media(QStringLiteral("/demo/1/l/%1.webp").arg(canal->id));
+        canal->url = videoMedia(QStringLiteral("/demo/1/v/canal.mp4"), enderecoCanalDemo(canal->id));
+        const QString logo = noAnfitriaoMedia(QStringLiteral("/demo/1/l/%1.webp").arg(canal->id));
+        if (!logo.isEmpty()) {
+            canal->logo = logo;
+        }
         const int m = 60 * c.progresso / 100;
         canal->inicioPrograma = agoraUtc.addSecs(-60LL * m);
         canal->fimPrograma = agoraUtc.addSecs(60LL * (60 - m));
@@ -1004,9 +1040,9 @@ TemporadasSerie episodiosDemo(const Titulo &titulo) {
                 e.episodiosIngles
                     ? QStringLiteral("Episode %1 of season %2 of %3.").arg(l).arg(j).arg(titulo.title)
                     : QStringLiteral("Episódio %1 da temporada %2 de %3.").arg(l).arg(j).arg(titulo.title);
-            ep.url = e.enderecoMedia ? media(QStringLiteral("/demo/1/v/demo.mp4"))
-                                     : QStringLiteral("http://%1/series/demo/demo/%2.mp4")
-                                           .arg(QLatin1String(kHostDemo), ep.chave);
+            ep.url = e.enderecoMedia
+                         ? videoMedia(QStringLiteral("/demo/1/v/demo.mp4"), enderecoEpisodioDemo(ep.chave))
+                         : enderecoEpisodioDemo(ep.chave);
             temporada.episodios.push_back(std::move(ep));
         }
         resultado.temporadas.push_back(std::move(temporada));

@@ -1,7 +1,9 @@
 // The catalogue the player shows without any source: demo titles, channels and
 // people, and generated seasons for demo series. The lists start as a small
 // Portuguese set; `construirTitulosDemo` replaces them with the richer set in
-// Portuguese or English for the rest of the process.
+// Portuguese or English for the rest of the process. Artwork and videos come
+// from the configured demo hosts (Configuracao::demoMediaUrl, demoImagensUrl),
+// read when a set is built; with none, the lists ask no one for anything.
 #pragma once
 
 #include "account/info_pessoa.h"
@@ -16,11 +18,6 @@
 #include <vector>
 
 namespace zuna {
-
-// Where the built demo set keeps its artwork and videos.
-inline constexpr const char *kHostMediaDemo = "https://media.zuna.app";
-// The placeholder-image service of the initial set (`/seed/<seed>/<w>/<h>`).
-inline constexpr const char *kHostImagensDemo = "https://imagens.zuna.app";
 
 // Person slug → person, in slug order.
 using PessoasPorChave = QMap<QString, InfoPessoa>;

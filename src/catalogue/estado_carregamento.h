@@ -37,8 +37,6 @@ struct EstadoCarregamento {
     std::optional<QDateTime> ligadoEm;
     // The current sources' ids sorted and joined by "+".
     std::optional<QString> chaveConta;
-    // Language tag of the current load's TMDB client; none while there is no client.
-    std::optional<QString> idiomaTmdb;
     // Profile id → home layout record, read with the fast home.
     QHash<QString, JsonCatalogo> layoutsHome;
     std::optional<QStringList> ultimaAssinaturaLayout;

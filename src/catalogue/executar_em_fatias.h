@@ -16,8 +16,12 @@ using PassoFatia = std::function<bool()>;
 
 inline constexpr std::chrono::microseconds kOrcamentoFatia{8000};
 
+// A monotonic stopwatch in nanoseconds; empty means the process's own.
+using CronometroFatias = std::function<qint64()>;
+
 // Runs `passo` until it says the sequence ended, waiting for a zero-delay timer
 // whenever `orcamento` has passed since the last wait. Failures of a step pass on.
-QCoro::Task<> executarEmFatias(PassoFatia passo, std::chrono::microseconds orcamento = kOrcamentoFatia);
+QCoro::Task<> executarEmFatias(PassoFatia passo, std::chrono::microseconds orcamento = kOrcamentoFatia,
+                               CronometroFatias cronometro = {});
 
 } // namespace zuna

@@ -21,6 +21,7 @@ struct Fonte {
     std::optional<QString> m3uUrl;
     // The stored password (or M3U address) was sealed under a key this device
     // no longer holds: the source cannot connect until the user types it again.
+    // Written back while flagged, the stored sealed value is kept.
     bool passwordEmFalta = false;
 
     bool operator==(const Fonte &) const = default;

@@ -2,6 +2,7 @@
 
 #include "catalogue/nome_lancamento.h"
 #include "core/tarefas.h"
+#include "metadata/texto_pesquisa.h"
 
 #include <QElapsedTimer>
 

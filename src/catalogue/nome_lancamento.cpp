@@ -200,24 +200,4 @@ std::optional<int> anoDaChaveDedupe(const QString &chave) {
     return ok ? std::optional<int>(ano) : std::nullopt;
 }
 
-QString normalizarTexto(const QString &texto) {
-    static const QString com = QStringLiteral("áàãâäåéèêëíìîïóòõôöúùûüçñýÿ");
-    static const QString sem = QStringLiteral("aaaaaaeeeeiiiiooooouuuucnyy");
-    QString s = texto.toLower();
-    const bool temAcentos =
-        std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 0xC0 && com.contains(c); });
-    if (temAcentos) {
-        for (QChar &c : s) {
-            if (c.unicode() < 0xC0) {
-                continue;
-            }
-            const qsizetype i = com.indexOf(c);
-            if (i >= 0) {
-                c = sem.at(i);
-            }
-        }
-    }
-    return s.simplified();
-}
-
 } // namespace zuna

@@ -23,8 +23,4 @@ QString chaveListagem(const QString &nomeLimpo, std::optional<int> ano);
 QString nomeDaChaveDedupe(const QString &chave);
 std::optional<int> anoDaChaveDedupe(const QString &chave);
 
-// Lower case, 27 accented Latin letters folded to their base letter, white space
-// runs to one space, trimmed.
-QString normalizarTexto(const QString &texto);
-
 } // namespace zuna

@@ -9,12 +9,7 @@
 namespace zuna {
 
 JsonCatalogo plataformaParaJson(const PlataformaStreaming &p) {
-    JsonCatalogo j = JsonCatalogo::object();
-    j["nome"] = json::texto(p.nome);
-    if (p.logo) {
-        j["logo"] = json::texto(*p.logo);
-    }
-    return j;
+    return p.paraJson();
 }
 
 namespace {

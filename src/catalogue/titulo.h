@@ -5,6 +5,7 @@
 
 #include "catalogue/enumeracoes.h"
 #include "catalogue/json_catalogo.h"
+#include "metadata/ficha_tmdb.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,20 +18,6 @@
 #include <vector>
 
 namespace zuna {
-
-// The collection (saga) a title belongs to.
-struct ColecaoTitulo {
-    qint64 id = 0;
-    QString name;
-    bool operator==(const ColecaoTitulo &) const = default;
-};
-
-// A streaming service that offers a title.
-struct PlataformaStreaming {
-    QString nome;
-    std::optional<QString> logo;
-    bool operator==(const PlataformaStreaming &) const = default;
-};
 
 class ClienteFonte;
 struct GrupoFilmes;
@@ -126,6 +113,18 @@ struct Titulo {
                                    const QDateTime &agora = QDateTime::currentDateTime());
     static TituloPtr deGrupoSeries(const GrupoSeries &grupo,
                                    const QDateTime &agora = QDateTime::currentDateTime());
+    // The group's film enriched with its TMDB record: the sources of
+    // `deGrupoFilmes`, the record's fields, the poster of `existente` when the
+    // record has none; `existente` keeps its id and added date. None when no
+    // entry of the group can give an address (as `deGrupoFilmes`). The caller
+    // adds the record's people to the people map.
+    static TituloPtr criarFilmeComFicha(const Titulo &existente, const GrupoFilmes &grupo,
+                                        const ClientesPorFonte &clientes, const FichaTmdb &ficha);
+    // The series counterpart: the record's fields over `existente`'s id, added
+    // date and per-source series lists; the synopsis and poster of `existente`
+    // stand in when the record's are empty.
+    static TituloPtr criarSerieComFicha(const Titulo &existente, const GrupoSeries &grupo,
+                                        const FichaTmdb &ficha);
     std::optional<std::chrono::minutes> duracaoFilme() const;
 };
 

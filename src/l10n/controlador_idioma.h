@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -60,7 +61,7 @@ protected:
 private:
     void gravar(const QString &codigo);
 
-    QObject *observado_ = nullptr;
+    QPointer<QObject> observado_;
     std::function<QList<LocaleIdioma>()> fonteLocais_;
 
     ArmazemPreferencias &armazem_;

@@ -14,6 +14,7 @@ Entrada entrada(Configuracao qual) {
     switch (qual) {
     case Configuracao::tmdbChave: return {"ZUNA_TMDB_API_KEY", ZUNA_CFG_TMDB_API_KEY};
     case Configuracao::tmdbUrl: return {"ZUNA_TMDB_URL", ZUNA_CFG_TMDB_URL};
+    case Configuracao::tmdbImagensUrl: return {"ZUNA_TMDB_IMAGENS_URL", ZUNA_CFG_TMDB_IMAGENS_URL};
     case Configuracao::contaUrl: return {"ZUNA_CONTA_URL", ZUNA_CFG_CONTA_URL};
     case Configuracao::contaChave: return {"ZUNA_CONTA_CHAVE", ZUNA_CFG_CONTA_CHAVE};
     case Configuracao::portalUrl: return {"ZUNA_PORTAL_URL", ZUNA_CFG_PORTAL_URL};
@@ -21,6 +22,8 @@ Entrada entrada(Configuracao qual) {
     case Configuracao::legendasChave: return {"ZUNA_LEGENDAS_CHAVE", ZUNA_CFG_LEGENDAS_CHAVE};
     case Configuracao::atualizacaoUrl: return {"ZUNA_ATUALIZACAO_URL", ZUNA_CFG_ATUALIZACAO_URL};
     case Configuracao::testeVelocidadeUrl: return {"ZUNA_TESTE_VELOCIDADE_URL", ZUNA_CFG_TESTE_VELOCIDADE_URL};
+    case Configuracao::demoMediaUrl: return {"ZUNA_DEMO_MEDIA_URL", ZUNA_CFG_DEMO_MEDIA_URL};
+    case Configuracao::demoImagensUrl: return {"ZUNA_DEMO_IMAGENS_URL", ZUNA_CFG_DEMO_IMAGENS_URL};
     }
     return {"", ""};
 }

@@ -9,6 +9,7 @@ namespace zuna {
 enum class Configuracao {
     tmdbChave,
     tmdbUrl,
+    tmdbImagensUrl,
     contaUrl,
     contaChave,
     portalUrl,
@@ -16,6 +17,10 @@ enum class Configuracao {
     legendasChave,
     atualizacaoUrl,
     testeVelocidadeUrl,
+    // The demo content's artwork and videos (`/demo/1/...`), and the initial
+    // set's placeholder images (`/seed/<seed>/<w>/<h>`).
+    demoMediaUrl,
+    demoImagensUrl,
 };
 
 QString valorConfiguracao(Configuracao qual);

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace zuna {
 
@@ -48,40 +51,73 @@ bool ProtecaoDados::pareceSelado(const QByteArray &valor) {
     return valor.startsWith(prefixo);
 }
 
-std::optional<QByteArray> ProtecaoDados::lerChave(bool criar) const {
+QByteArray ProtecaoDados::seloPerdido() {
+    return prefixo; // no nonce and no tag: too short to open
+}
+
+ProtecaoDados::LeituraChave ProtecaoDados::lerChave() const {
     QFile f(ficheiroChave_);
-    if (f.open(QIODevice::ReadOnly)) {
-        QByteArray chave = f.read(tamanhoChave + 1);
-        if (chave.size() == tamanhoChave) {
-            return chave;
+    if (!f.open(QIODevice::ReadOnly)) {
+        // Only a missing file means there is no key yet. One that is there but
+        // cannot be opened (its permissions, a folder in its place) may hold the
+        // key every stored secret was sealed with, so it is never replaced.
+        const QFileInfo info(ficheiroChave_);
+        if (!info.exists() && !info.isSymLink()) {
+            return {};
         }
-        return std::nullopt; // a damaged key opens nothing and is never replaced silently
+        return {std::nullopt, QStringLiteral("a chave de selagem %1 existe mas não pode ser lida: %2")
+                                  .arg(ficheiroChave_, f.errorString())};
     }
-    if (!criar) {
-        return std::nullopt;
+    QByteArray chave = f.read(tamanhoChave + 1);
+    if (chave.size() != tamanhoChave) {
+        // A damaged key opens nothing and is never replaced silently either.
+        return {
+            std::nullopt,
+            QStringLiteral("a chave de selagem %1 não tem %2 bytes").arg(ficheiroChave_).arg(tamanhoChave)};
     }
+    return {std::move(chave), {}};
+}
+
+QByteArray ProtecaoDados::criarChave() const {
     QByteArray chave(tamanhoChave, '\0');
     if (RAND_bytes(u(chave), tamanhoChave) != 1) {
-        return std::nullopt;
+        throw std::runtime_error("sem aleatoriedade para criar a chave de selagem");
     }
-    QDir().mkpath(QFileInfo(ficheiroChave_).absolutePath());
-    QSaveFile saida(ficheiroChave_);
-    if (!saida.open(QIODevice::WriteOnly)) {
-        return std::nullopt;
+    const QString pasta = QFileInfo(ficheiroChave_).absolutePath();
+    QDir().mkpath(pasta);
+    QTemporaryFile temporario(pasta + QStringLiteral("/.chave-selagem-XXXXXX"));
+    if (!temporario.open() || temporario.write(chave) != tamanhoChave || !temporario.flush() ||
+        ::fsync(temporario.handle()) != 0 ||
+        !temporario.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        throw std::runtime_error(
+            QStringLiteral("não foi possível criar a chave de selagem em %1").arg(pasta).toStdString());
     }
-    saida.write(chave);
-    saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!saida.commit()) {
-        return std::nullopt;
+    // A link appears whole and never replaces a file of that name: when another
+    // process made its key first, that key is the one to use.
+    const QByteArray origem = QFile::encodeName(temporario.fileName());
+    const QByteArray destino = QFile::encodeName(ficheiroChave_);
+    if (::link(origem.constData(), destino.constData()) != 0) {
+        const int erro = errno;
+        if (erro == EEXIST) {
+            auto existente = lerChave();
+            if (existente.chave) {
+                return *existente.chave;
+            }
+            throw std::runtime_error(existente.erro.toStdString());
+        }
+        throw std::runtime_error(QStringLiteral("não foi possível criar a chave de selagem %1: %2")
+                                     .arg(ficheiroChave_, QString::fromLocal8Bit(std::strerror(erro)))
+                                     .toStdString());
     }
     return chave;
 }
 
 QByteArray ProtecaoDados::selar(const QByteArray &claro) const {
-    const auto chave = lerChave(true);
-    if (!chave) {
-        throw std::runtime_error("sem chave de selagem utilizável");
+    auto leitura = lerChave();
+    if (!leitura.chave && !leitura.erro.isEmpty()) {
+        throw std::runtime_error(leitura.erro.toStdString());
     }
+    const QByteArray chave = leitura.chave ? *leitura.chave : criarChave();
     QByteArray nonce(tamanhoNonce, '\0');
     if (RAND_bytes(u(nonce), tamanhoNonce) != 1) {
         throw std::runtime_error("sem aleatoriedade para selar");
@@ -93,7 +129,7 @@ QByteArray ProtecaoDados::selar(const QByteArray &claro) const {
     int total = 0;
     const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
                     && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, tamanhoNonce, nullptr) == 1
-                    && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, u(*chave), u(nonce)) == 1
+                    && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, u(chave), u(nonce)) == 1
                     && EVP_EncryptUpdate(ctx.get(), u(cifrado), &n, u(claro), static_cast<int>(claro.size())) == 1
                     && ((total = n), EVP_EncryptFinal_ex(ctx.get(), u(cifrado) + total, &n) == 1)
                     && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tamanhoEtiqueta, u(etiqueta)) == 1;
@@ -104,8 +140,14 @@ QByteArray ProtecaoDados::selar(const QByteArray &claro) const {
 }
 
 std::optional<QByteArray> ProtecaoDados::resumir(const QByteArray &dados) const {
-    const auto chave = lerChave(true);
-    if (!chave) {
+    std::optional<QByteArray> chave;
+    try {
+        auto leitura = lerChave();
+        if (!leitura.chave && !leitura.erro.isEmpty()) {
+            return std::nullopt;
+        }
+        chave = leitura.chave ? *leitura.chave : criarChave();
+    } catch (const std::exception &) {
         return std::nullopt;
     }
     // A key of its own for digests: the sealing key itself never keys another primitive.
@@ -124,7 +166,7 @@ std::optional<QByteArray> ProtecaoDados::abrir(const QByteArray &selado) const {
     if (!descodificado || bytes->size() < tamanhoNonce + tamanhoEtiqueta) {
         return std::nullopt;
     }
-    const auto chave = lerChave(false);
+    const auto chave = lerChave().chave;
     if (!chave) {
         return std::nullopt;
     }

@@ -10,13 +10,15 @@ namespace zuna {
 
 class ProtecaoDados {
 public:
-    // `ficheiroChave` holds the 32-byte key; created (mode 0600) on first sealing.
+    // `ficheiroChave` holds the 32-byte key; created (mode 0600) on first sealing
+    // when no file of that name exists. An existing one is never replaced.
     explicit ProtecaoDados(QString ficheiroChave);
 
     // The process's instance, with its key beside the preference store.
     static ProtecaoDados &global();
 
-    // "z1:" + base64(nonce | ciphertext | tag). Throws std::runtime_error when no key can be made.
+    // "z1:" + base64(nonce | ciphertext | tag). Throws std::runtime_error when the
+    // key file is there but cannot be read or is damaged, or no key can be made.
     QByteArray selar(const QByteArray &claro) const;
     // None for anything that is not a value sealed under this key: a sealed value
     // that fails to open is never handed back as plain text.
@@ -27,9 +29,18 @@ public:
     // first use): a digest that tells whether a secret changed without letting
     // anyone who lacks the key file try guesses against it. None when no key can be made.
     std::optional<QByteArray> resumir(const QByteArray &dados) const;
+    // A value that looks sealed and never opens under any key: stands for a
+    // secret that was lost, so a reader sees it as missing rather than empty.
+    static QByteArray seloPerdido();
 
 private:
-    std::optional<QByteArray> lerChave(bool criar) const;
+    // No key and no error: there is no key file yet.
+    struct LeituraChave {
+        std::optional<QByteArray> chave;
+        QString erro;
+    };
+    LeituraChave lerChave() const;
+    QByteArray criarChave() const;
     QString ficheiroChave_;
 };
 

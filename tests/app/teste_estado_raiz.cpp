@@ -10,15 +10,20 @@
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/fonte.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
+#include "fontes_falsas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
+#include "metadata/cliente_tmdb.h"
 #include "platform/canais_nativos.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
+#include "sources/conta/repositorio_fontes.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/roteador.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -123,6 +128,30 @@ private Q_SLOTS:
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("pt-PT"));
         aguardar(arranque.e.idioma->definirIdioma(Idioma::es419));
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("es-MX"));
+    }
+
+    // The running program's catalogue gets a TMDB client in the interface's
+    // language with its first load, and a language change switches it and
+    // loads the catalogue again.
+    void clienteTmdbSegueOIdioma() {
+        AmbienteTeste ambiente;
+        zuna::teste::PainelFalso painel(QStringLiteral("A"));
+        RepositorioFontes guardadas(ambiente.armazem());
+        aguardar(guardadas.gravar({Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(),
+                                         QStringLiteral("u"), QStringLiteral("p"), std::nullopt, false}}));
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ControladorCatalogo *catalogo = estado->catalogo();
+        QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
+        QVERIFY(catalogo->clienteTmdb());
+        QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-BR"));
+
+        const int geracao = catalogo->geracao();
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::ptPT));
+        QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-PT"));
+        QVERIFY(catalogo->geracao() > geracao);
+        QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
     }
 
     void catalogoCriadoAoIniciarEPublicado() {

@@ -1,5 +1,5 @@
 // Application core: write queue, preference keys, sign-out key set, device
-// facts and the first steps of start-up.
+// facts, the first steps of start-up and what start-up leaves listening.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/arranque.h"
@@ -7,9 +7,13 @@
 #include "core/chaves_preferencias.h"
 #include "core/fila_gravacoes.h"
 #include "core/registo_erros.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/idioma.h"
 #include "platform/anfitriao.h"
+#include "platform/armazem_preferencias.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <stdexcept>
 
@@ -210,6 +214,30 @@ private Q_SLOTS:
         QVERIFY(estadoArranque().registo);
         QCOMPARE(estadoArranque().registo->contexto(), QStringLiteral("direto"));
         delete estadoArranque().registo;
+    }
+
+    // The platform tells of a new system locale list with an event to the
+    // application object; start-up leaves the language controller following it.
+    void arranqueSegueAsMudancasDeLocalDoSistema() {
+        AmbienteTeste ambiente(true);
+        Anfitriao anfitriao;
+        QCOMPARE(prepararEntrada(anfitriao), continuarEmExecucao);
+        aguardar(executarArranque(anfitriao));
+        const EstadoArranque &e = estadoArranque();
+        QVERIFY(e.idioma);
+        const Idioma doSistema = resolverIdiomaDoSistema(locaisDoSistema());
+        const bool turco = doSistema == Idioma::tr;
+        e.idioma->definirLocaisDoSistema({{turco ? QStringLiteral("ru") : QStringLiteral("tr"), QString()}});
+        QCOMPARE(e.idioma->idiomaEfetivo(), turco ? Idioma::ru : Idioma::tr);
+
+        QSignalSpy aviso(e.idioma, &ControladorIdioma::mudou);
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LocaleChange));
+        QTRY_COMPARE(aviso.count(), 1);
+        QCOMPARE(e.idioma->idiomaEfetivo(), doSistema);
+
+        ArmazemPreferencias::definirGlobal(nullptr);
+        delete e.dono;
+        delete e.registo;
     }
 };
 

@@ -1,7 +1,10 @@
-// Source clients for tests: no waits between attempts, short deadlines.
+// Sources for the catalogue tests: fake panels as stored sources, and source
+// clients with no waits between attempts and short deadlines.
 #pragma once
 
+#include "catalogue/fonte.h"
 #include "catalogue/ligacao_fontes.h"
+#include "fontes_falsas.h"
 
 #include <QCoroTask>
 #include <chrono>
@@ -21,6 +24,17 @@ inline OpcoesClientesFonte opcoesRapidas() {
     o.m3u.esperar = semEspera;
     o.m3u.prazo = std::chrono::milliseconds(1500);
     return o;
+}
+
+// A fake panel as the stored source `id` ("Painel <id>", user "u", password "p").
+inline Fonte fontePainel(const QString &id, PainelFalso &painel) {
+    Fonte f;
+    f.id = id;
+    f.nome = QStringLiteral("Painel ") + id;
+    f.host = painel.base();
+    f.username = QStringLiteral("u");
+    f.password = QStringLiteral("p");
+    return f;
 }
 
 } // namespace zuna::teste

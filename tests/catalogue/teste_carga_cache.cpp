@@ -13,6 +13,7 @@
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
 #include "core/tabelas_cache.h"
+#include "metadata/cliente_tmdb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -212,7 +213,7 @@ private Q_SLOTS:
         painel.servidor().limparPedidos();
         ControladorCatalogo catalogo;
         OpcoesCargaCatalogo o = opcoesCarga(*ambiente_);
-        o.idiomaTmdb = idioma;
+        o.clienteTmdb = std::make_shared<ClienteTmdb>(idioma);
         o.verificar = verificar;
         aguardar(carregarCatalogo(&catalogo, fontesDe(painel), nullptr, o), 9000);
         QVERIFY(catalogo.ligado() && !catalogo.aCarregar());
@@ -222,7 +223,8 @@ private Q_SLOTS:
             listagens = listagens || p.consulta().queryItemValue(QStringLiteral("action")) == QLatin1String("get_vod_streams");
         }
         QCOMPARE(listagens, pedeListagens);
-        QCOMPARE(catalogo.carga().idiomaTmdb.value_or(QStringLiteral("pt-PT")), idioma);
+        QVERIFY(catalogo.clienteTmdb());
+        QCOMPARE(catalogo.clienteTmdb()->idioma(), idioma);
     }
 
     void ignorarCacheVaiAsFontes() {

@@ -27,16 +27,6 @@ OpcoesCargaCatalogo opcoesCarga(AmbienteTeste &ambiente) {
     return o;
 }
 
-Fonte fontePainel(const QString &id, PainelFalso &p) {
-    return Fonte{id,
-                 QStringLiteral("Painel ") + id,
-                 p.base(),
-                 QStringLiteral("u"),
-                 QStringLiteral("p"),
-                 std::nullopt,
-                 false};
-}
-
 // What the screens saw on every notification: the phase and the two flags.
 struct Observador {
     explicit Observador(ControladorCatalogo &c) {

@@ -435,41 +435,33 @@ private Q_SLOTS:
     // 200,000 items in lazy units of 256, with a probe event posted on every
     // turn: the longest gap between probes is the longest hold of the loop.
     void fatiasLongasDevolvemOCiclo() {
-        constexpr int total = 200'000;
+        // Each step "costs" 1 ms on a stopwatch of the test's own, so the pass
+        // must hand the loop back after every 8 steps whatever the machine's load.
+        constexpr int total = 200;
         int feitos = 0;
-        volatile double lixo = 0;
+        qint64 agoraNs = 0;
         auto passo = [&]() {
-            const int fim = std::min(total, feitos + 256);
-            for (; feitos < fim; ++feitos) {
-                for (int k = 0; k < 200; ++k) {
-                    lixo = lixo + k * 0.5;
-                }
-            }
+            ++feitos;
+            agoraNs += 1'000'000;
             return feitos < total;
         };
-        QElapsedTimer relogio;
-        relogio.start();
-        qint64 ultimo = 0;
-        qint64 maiorIntervalo = 0;
+        int ultimo = 0;
+        int maiorFatia = 0;
         int sondas = 0;
         QTimer sonda;
         sonda.setInterval(0);
         QObject::connect(&sonda, &QTimer::timeout, [&] {
-            const qint64 agora = relogio.nsecsElapsed();
-            maiorIntervalo = std::max(maiorIntervalo, agora - ultimo);
-            ultimo = agora;
+            maiorFatia = std::max(maiorFatia, feitos - ultimo);
+            ultimo = feitos;
             ++sondas;
         });
-        ultimo = relogio.nsecsElapsed();
         sonda.start();
-        teste::aguardar(executarEmFatias(passo), 60'000);
+        auto tarefa = executarEmFatias(passo, kOrcamentoFatia, [&] { return agoraNs; });
+        teste::aguardar(std::move(tarefa), 60'000);
         sonda.stop();
         QCOMPARE(feitos, total);
-        QVERIFY2(sondas > 1, "the pass never yielded");
-        // 8 ms per slice; 30 ms of tolerance for a loaded machine.
-        QVERIFY2(maiorIntervalo < 30'000'000,
-                 qPrintable(QStringLiteral("maior intervalo %1 ms").arg(double(maiorIntervalo) / 1e6)));
-        qInfo("fatias: %d voltas, maior intervalo %.2f ms", sondas, double(maiorIntervalo) / 1e6);
+        QVERIFY2(sondas >= total / 8 - 1, qPrintable(QStringLiteral("só %1 voltas").arg(sondas)));
+        QVERIFY2(maiorFatia <= 8, qPrintable(QStringLiteral("fatia de %1 passos").arg(maiorFatia)));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,55 @@ TituloPtr porId(const QString &id) {
     return nullptr;
 }
 
+// Every address the demo lists would make a request to, trailers aside (those
+// open only when the user asks for one).
+QStringList enderecosDemo() {
+    QStringList enderecos;
+    for (const TituloPtr &t : titulosDemo()) {
+        enderecos << t->poster << t->backdrop << t->fontesUrl << t->urlFonte(0);
+        for (const Temporada &s : episodiosDemo(*t).temporadas) {
+            for (const Episodio &ep : s.episodios) {
+                enderecos << ep.url;
+            }
+        }
+    }
+    for (const CanalPtr &c : canaisDemo()) {
+        enderecos << c->url << c->logo.value_or(QString());
+    }
+    for (const InfoPessoa &p : pessoasDemo()) {
+        enderecos << p.imagem;
+    }
+    enderecos.removeAll(QString());
+    return enderecos;
+}
+
+// The addresses that point anywhere but the demo host, which resolves nowhere.
+QStringList enderecosParaFora() {
+    QStringList fora;
+    for (const QString &e : enderecosDemo()) {
+        if (QUrl(e).host() != QLatin1String(kHostDemo)) {
+            fora << e;
+        }
+    }
+    return fora;
+}
+
+// This test program run again in `modo` (with `extra` in its environment): the lines it prints.
+QStringList linhasNoutroProcesso(const QString &modo, const QList<QPair<QString, QString>> &extra = {}) {
+    QProcess outro;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZUNA_TESTE_DEMO_IMPRIMIR"), modo);
+    for (const auto &[nome, valor] : extra) {
+        env.insert(nome, valor);
+    }
+    outro.setProcessEnvironment(env);
+    outro.start(QCoreApplication::applicationFilePath(), {});
+    if (!outro.waitForFinished(30'000) || outro.exitCode() != 0) {
+        return {QStringLiteral("(o outro processo falhou)")};
+    }
+    return QString::fromUtf8(outro.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 TituloPtr serieCom(const QString &id, const QString &duracao) {
     auto t = std::make_shared<Titulo>();
     t->id = id;
@@ -56,6 +106,12 @@ class TesteDemo : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Whatever the build was configured with, these tests start with no demo host.
+    void initTestCase() {
+        qputenv("ZUNA_DEMO_MEDIA_URL", QByteArray());
+        qputenv("ZUNA_DEMO_IMAGENS_URL", QByteArray());
+    }
+
     void conjuntoInicial() {
         const auto &t = titulosDemo();
         QCOMPARE(t.size(), std::size_t(10));
@@ -78,7 +134,10 @@ private Q_SLOTS:
         QCOMPARE(t1->collection->id, 726871);
         QCOMPARE(t1->providers.size(), 2);
         QVERIFY(qAbs(t1->addedAt.secsTo(QDateTime::currentDateTime().addDays(-3))) < 600);
-        QVERIFY(t1->poster.endsWith(QStringLiteral("/seed/duna1/400/580")));
+        // No image host: the screens draw their own placeholders, and nothing leaves the machine.
+        QVERIFY(t1->poster.isEmpty() && t1->backdrop.isEmpty());
+        QCOMPARE(enderecosParaFora(), QStringList());
+        QVERIFY(enderecosDemo().size() >= 8 + 10);
         QCOMPARE(t1->cast.last(), t1->realizadores.first());
         QVERIFY(porId(QStringLiteral("t8"))->cast.isEmpty());
         QCOMPARE(porId(QStringLiteral("t9"))->year, 1949);
@@ -135,15 +194,7 @@ private Q_SLOTS:
 
     // Another process generates the very same episodes.
     void mesmosEpisodiosNoutroProcesso() {
-        QProcess outro;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZUNA_TESTE_DEMO_IMPRIMIR"), QStringLiteral("1"));
-        outro.setProcessEnvironment(env);
-        outro.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(outro.waitForFinished(30'000));
-        QCOMPARE(outro.exitCode(), 0);
-        const QStringList deles =
-            QString::fromUtf8(outro.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList deles = linhasNoutroProcesso(QStringLiteral("1"));
         QCOMPARE(deles, resumoEpisodios());
         QCOMPARE(deles.size(), 3 + 4 + 2);
     }
@@ -158,6 +209,7 @@ private Q_SLOTS:
 
     void construcaoEmIngles() {
         const QDateTime agora(QDate(2026, 9, 1), QTime(12, 0), Qt::UTC);
+        qputenv("ZUNA_DEMO_MEDIA_URL", "http://127.0.0.1:9/midia/");
         construirTitulosDemo(true, agora);
         const auto &t = titulosDemo();
         QCOMPARE(t.size(), std::size_t(20));
@@ -171,7 +223,8 @@ private Q_SLOTS:
         QCOMPARE(t.front()->releaseDate, std::optional(QStringLiteral("2024-06-01")));
         QCOMPARE(t[3]->collection->name, QStringLiteral("Iron Meridian"));
         QCOMPARE(t.front()->fontesUrl,
-                 QStringList{QStringLiteral("%1/demo/1/v/demo.mp4").arg(kHostMediaDemo)});
+                 QStringList{QStringLiteral("http://127.0.0.1:9/midia/demo/1/v/demo.mp4")});
+        QCOMPARE(t.front()->poster, QStringLiteral("http://127.0.0.1:9/midia/demo/1/p/f1.webp"));
         QCOMPARE(t.front()->cast, (QStringList{"ilse-marren", "tavo-brandt", "mira-solenne"}));
 
         const auto &c = canaisDemo();
@@ -194,7 +247,8 @@ private Q_SLOTS:
         QCOMPARE(s.temporadas[0].episodios[0].sinopse,
                  QStringLiteral("Episode 1 of season 1 of Lighthouse Keepers."));
         QCOMPARE(s.temporadas[0].episodios[0].url,
-                 QStringLiteral("%1/demo/1/v/demo.mp4").arg(kHostMediaDemo));
+                 QStringLiteral("http://127.0.0.1:9/midia/demo/1/v/demo.mp4"));
+        QCOMPARE(c[3]->logo, std::optional(QStringLiteral("http://127.0.0.1:9/midia/demo/1/l/c4.webp")));
         // Cached seasons of the initial set stay as they were.
         QCOMPARE(episodiosDemo(*serieCom(QStringLiteral("t3"), QStringLiteral("3 temporadas")))
                      .temporadas[0]
@@ -210,16 +264,57 @@ private Q_SLOTS:
     }
 
     void construcaoEmPortuguesDepoisDoIngles() {
+        qputenv("ZUNA_DEMO_MEDIA_URL", QByteArray());
         construirTitulosDemo(false, QDateTime::currentDateTime());
         QCOMPARE(canaisDemo()[3]->cat, QStringLiteral("Filmes"));
         QCOMPARE(titulosDemo().front()->genres.first(), QStringLiteral("Suspense"));
         const TemporadasSerie s =
             episodiosDemo(*serieCom(QStringLiteral("nova"), QStringLiteral("1 temporada")));
         QVERIFY(s.temporadas[0].episodios[0].sinopse.startsWith(QStringLiteral("Episode 1 of season 1")));
+
+        // Built with no media host: no artwork, and videos on the demo host.
+        QVERIFY(titulosDemo().front()->poster.isEmpty());
+        QVERIFY(!canaisDemo().front()->logo);
+        QVERIFY(pessoasDemo().first().imagem.isEmpty());
+        QCOMPARE(canaisDemo()[3]->url, QStringLiteral("http://%1/live/demo/demo/c4.ts").arg(kHostDemo));
+    }
+
+    // A process with no demo host that builds the richer set asks no one for
+    // anything either (this process's cached seasons carry the host set above).
+    void construcaoSemAnfitriaoNaoSaiDaMaquina() {
+        const QStringList linhas = linhasNoutroProcesso(
+            QStringLiteral("construido"), {{QStringLiteral("ZUNA_DEMO_MEDIA_URL"), QString()},
+                                           {QStringLiteral("ZUNA_DEMO_IMAGENS_URL"), QString()}});
+        QCOMPARE(linhas.size(), 1);
+        QVERIFY2(linhas.first().toInt() > 20 + 12 + 6, qPrintable(linhas.first()));
+    }
+
+    // The initial set's pictures come from the configured image host, read when
+    // the set is first made (so in a process of its own).
+    void conjuntoInicialComAnfitriaoDeImagens() {
+        const QStringList linhas = linhasNoutroProcesso(
+            QStringLiteral("imagens"),
+            {{QStringLiteral("ZUNA_DEMO_IMAGENS_URL"), QStringLiteral("http://127.0.0.1:9/img")}});
+        QCOMPARE(linhas, (QStringList{QStringLiteral("http://127.0.0.1:9/img/seed/duna1/400/580"),
+                                      QStringLiteral("http://127.0.0.1:9/img/seed/duna1bd/1200/500")}));
     }
 };
 
 int main(int argc, char **argv) {
+    if (qEnvironmentVariable("ZUNA_TESTE_DEMO_IMPRIMIR") == QLatin1String("construido")) {
+        // The outgoing addresses, then how many addresses there are in all.
+        construirTitulosDemo(false);
+        for (const QString &e : enderecosParaFora()) {
+            std::printf("%s\n", e.toUtf8().constData());
+        }
+        std::printf("%lld\n", static_cast<long long>(enderecosDemo().size()));
+        return 0;
+    }
+    if (qEnvironmentVariable("ZUNA_TESTE_DEMO_IMPRIMIR") == QLatin1String("imagens")) {
+        const TituloPtr t1 = porId(QStringLiteral("t1"));
+        std::printf("%s\n%s\n", t1->poster.toUtf8().constData(), t1->backdrop.toUtf8().constData());
+        return 0;
+    }
     if (qEnvironmentVariableIsSet("ZUNA_TESTE_DEMO_IMPRIMIR")) {
         QCoreApplication app(argc, argv);
         for (const QString &linha : resumoEpisodios()) {

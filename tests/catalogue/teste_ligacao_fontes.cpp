@@ -17,16 +17,6 @@ using namespace zuna::teste;
 
 namespace {
 
-Fonte fontePainel(const QString &id, PainelFalso &p) {
-    Fonte f;
-    f.id = id;
-    f.nome = QStringLiteral("Painel ") + id;
-    f.host = p.base();
-    f.username = QStringLiteral("u");
-    f.password = QStringLiteral("p");
-    return f;
-}
-
 InfoContaPainel infoExpirada(std::optional<qint64> segundos) {
     InfoContaPainel i;
     i.autorizada = true;

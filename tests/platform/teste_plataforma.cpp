@@ -13,9 +13,37 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <stdexcept>
+#include <unistd.h>
 
 using namespace zuna;
 using zuna::teste::AmbienteTeste;
+
+namespace {
+// Root reads any file whatever its mode; for the length of one call the test
+// then takes the identity of an unprivileged owner of the key's folder.
+constexpr uid_t utilizadorSemPrivilegios = 65534;
+
+class IdentidadeSemPrivilegios {
+public:
+    IdentidadeSemPrivilegios() : trocada_(geteuid() == 0 && seteuid(utilizadorSemPrivilegios) == 0) {}
+    ~IdentidadeSemPrivilegios() {
+        if (trocada_) {
+            [[maybe_unused]] const int r = seteuid(0);
+        }
+    }
+    IdentidadeSemPrivilegios(const IdentidadeSemPrivilegios &) = delete;
+    IdentidadeSemPrivilegios &operator=(const IdentidadeSemPrivilegios &) = delete;
+
+private:
+    bool trocada_;
+};
+
+bool entregarAoUtilizadorSemPrivilegios(const QString &caminho) {
+    return geteuid() != 0 || chown(QFile::encodeName(caminho).constData(), utilizadorSemPrivilegios,
+                                   utilizadorSemPrivilegios) == 0;
+}
+} // namespace
 
 class TestePlataforma : public QObject {
     Q_OBJECT
@@ -122,6 +150,45 @@ private Q_SLOTS:
         QCOMPARE(protecao.abrir(segredo), std::nullopt);
         QCOMPARE(protecao.abrir("z1:!!!"), std::nullopt);
         QCOMPARE(protecao.abrir(protecao.selar(QByteArray())), QByteArray());
+    }
+
+    // A key file that is there but cannot be read may be the key every stored
+    // secret was sealed with: sealing fails and the file stays as it was.
+    void chaveIlegivelNuncaESubstituida() {
+        AmbienteTeste ambiente;
+        const QString pasta = ambiente.raiz() + QStringLiteral("/config");
+        const QString chave = pasta + QStringLiteral("/chave.bin");
+        ProtecaoDados protecao(chave);
+        const QByteArray selado = protecao.selar("segredo");
+        QFile ficheiro(chave);
+        QVERIFY(ficheiro.open(QIODevice::ReadOnly));
+        const QByteArray original = ficheiro.readAll();
+        ficheiro.close();
+
+        // The test keeps root's group while it acts as that user, so the group may pass too.
+        const auto passagem = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(ambiente.raiz(), passagem));
+        QVERIFY(entregarAoUtilizadorSemPrivilegios(pasta));
+        QVERIFY(entregarAoUtilizadorSemPrivilegios(chave));
+        // Writable but not readable: nothing stops a careless writer from replacing it.
+        QVERIFY(QFile::setPermissions(chave, QFileDevice::WriteOwner));
+        QString erro;
+        {
+            IdentidadeSemPrivilegios identidade;
+            try {
+                protecao.selar("outro");
+            } catch (const std::runtime_error &e) {
+                erro = QString::fromUtf8(e.what());
+            }
+            QCOMPARE(protecao.abrir(selado), std::nullopt);
+        }
+        QVERIFY2(erro.contains(chave), qPrintable(erro));
+        QVERIFY(QFile::setPermissions(chave, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(ficheiro.open(QIODevice::ReadOnly));
+        QCOMPARE(ficheiro.readAll(), original);
+        QCOMPARE(protecao.abrir(selado), QByteArray("segredo"));
+        QCOMPARE(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("chave.bin")});
     }
 
     void identidadeMaquinaDoFicheiro_data() {

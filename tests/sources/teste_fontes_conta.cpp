@@ -132,6 +132,55 @@ private Q_SLOTS:
         QVERIFY(fontes[1].m3uUrl->isEmpty());
     }
 
+    // A source whose sealed secrets cannot be opened is written back as it was
+    // stored, never with an empty password, until the user types a new one.
+    void fonteEmFaltaReescritaGuardaOSelo() {
+        AmbienteTeste ambiente;
+        ProtecaoDados outraChave(ambiente.raiz() + QStringLiteral("/outra.bin"));
+        ProtecaoDados protecao(ambiente.raiz() + QStringLiteral("/chave.bin"));
+        Fonte m3u = fontePainel(QStringLiteral("b"), QString());
+        m3u.m3uUrl = QStringLiteral("http://l/get.php?username=u&password=p");
+        const QList<Fonte> originais{fontePainel(QStringLiteral("a"), QStringLiteral("segredo")), m3u};
+        RepositorioFontes comOutra(ambiente.armazem(), &outraChave);
+        aguardar(comOutra.gravar(originais));
+        const auto antes = guardado(ambiente.armazem());
+
+        RepositorioFontes repositorio(ambiente.armazem(), &protecao);
+        QList<Fonte> fontes = aguardar(repositorio.ler());
+        QVERIFY(fontes[0].passwordEmFalta && fontes[1].passwordEmFalta);
+        fontes[0].nome = QStringLiteral("Renomeada");
+        // Moved to another device list: nothing stored under its new id to keep.
+        Fonte semGuardado = fontes[0];
+        semGuardado.id = QStringLiteral("c");
+        fontes.push_back(semGuardado);
+        aguardar(repositorio.gravar(fontes));
+
+        const auto depois = guardado(ambiente.armazem());
+        QVERIFY(depois[0]["password"] == antes[0]["password"]);
+        QVERIFY(depois[1]["password"] == antes[1]["password"]);
+        QVERIFY(depois[1]["m3u_url"] == antes[1]["m3u_url"]);
+        QVERIFY(depois[0]["nome"] == "Renomeada");
+        const auto relidas = aguardar(repositorio.ler());
+        QCOMPARE(relidas.size(), 3);
+        for (const Fonte &f : relidas) {
+            QVERIFY2(f.passwordEmFalta, qPrintable(f.id));
+        }
+        // The old key comes back: the secrets were never lost.
+        auto comChaveDeVolta = aguardar(comOutra.ler());
+        QCOMPARE(comChaveDeVolta[0].password, QStringLiteral("segredo"));
+        QCOMPARE(comChaveDeVolta[1].m3uUrl, m3u.m3uUrl);
+
+        // The user types the password again: sealed under this device's key.
+        QList<Fonte> corrigidas = relidas;
+        corrigidas[0].password = QStringLiteral("nova");
+        corrigidas[0].passwordEmFalta = false;
+        aguardar(repositorio.gravar(corrigidas));
+        const auto finais = aguardar(repositorio.ler());
+        QCOMPARE(finais[0].password, QStringLiteral("nova"));
+        QVERIFY(!finais[0].passwordEmFalta);
+        QVERIFY(finais[1].passwordEmFalta);
+    }
+
     void valorIlegivelDaListaVaziaSemMigrarNemApagar_data() {
         QTest::addColumn<QString>("valor");
         QTest::newRow("vazia") << QStringLiteral("[]");

@@ -242,6 +242,39 @@ Item {
         QCOMPARE(rotuloFocado(palco), QStringLiteral("categoria-4"));
     }
 
+    void listaLongaTrazOItemDistanteAAresta() {
+        // An item far outside the built ones is brought just on screen, at the
+        // edge it came from, not to the middle of the list.
+        PalcoQml palco;
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Item {
+    width: 300; height: 400
+    ListaFocavel {
+        id: lista
+        objectName: "lista"
+        anchors.fill: parent
+        prefixo: "linha"
+        contagem: 100
+        construirItem: AlvoFocavel {
+            required property int index
+            width: ListView.view.width; height: 30
+            no: lista.no(index)
+        }
+    }
+}
+)");
+        QVERIFY(raiz);
+        auto *lista = palco.item<zuna::ColecaoFocavel>("lista");
+        lista->irParaIndice(50, true);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("linha-50"));
+        auto *vista = lista->property("vista").value<QQuickItem *>();
+        QVERIFY(vista);
+        // Item 50 spans 1500–1530: its bottom meets the view's bottom edge (1530 − 400).
+        QTRY_COMPARE(vista->property("contentY").toDouble(), 1130.0);
+    }
+
     void grelhaNasArestas() {
         PalcoQml palco;
         QQuickItem *raiz = palco.carregar(R"(
@@ -414,6 +447,63 @@ Item {
         // Rebuilt with fewer items while focused: back to the initial item after the next frame.
         raiz->setProperty("n", 2);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-1"));
+    }
+
+    // Items that arrive after the rail exists (a load that ends later) still open
+    // it scrolled to its initial item, whether the count or the model comes first.
+    void carrilAbreNoInicialQuandoOsItensChegam_data() {
+        QTest::addColumn<QByteArray>("ligacao");
+        QTest::newRow("contagem") << QByteArray("contagem: raiz.itens.length");
+        QTest::newRow("modelo") << QByteArray("modelo: raiz.itens; contagem: raiz.itens.length");
+    }
+
+    void carrilAbreNoInicialQuandoOsItensChegam() {
+        QFETCH(QByteArray, ligacao);
+        PalcoQml palco({1000, 300});
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Item {
+    id: raiz
+    width: 1000; height: 300
+    property var itens: []
+    CarrilHorizontal {
+        id: carril
+        objectName: "carril"
+        width: parent.width
+        )" + ligacao + R"(
+        larguraItem: 100; altura: 100; espaco: 10
+        indiceInicial: 7
+        construirItem: CartaoFocavel {
+            required property int index
+            width: 100; alturaConteudo: 100; no: carril.no(index)
+        }
+    }
+}
+)");
+        QVERIFY(raiz);
+        auto *carril = palco.item<zuna::ColecaoFocavel>("carril");
+        auto *vista = carril->property("vista").value<QQuickItem *>();
+        const auto deslocamento = [vista] {
+            return vista->property("contentX").toDouble() - vista->property("originX").toDouble();
+        };
+        QTest::qWait(50);
+        QCOMPARE(deslocamento(), 0.0);
+        QVariantList itens;
+        for (int i = 0; i < 20; ++i) {
+            itens << i;
+        }
+        raiz->setProperty("itens", itens);
+        QTRY_COMPARE_WITH_TIMEOUT(deslocamento(), 660.0, 1000);
+        carril->focar();
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-7"));
+        // Emptied and filled again (a reload) while focus is elsewhere: it opens
+        // on its initial item again.
+        raiz->forceActiveFocus();
+        raiz->setProperty("itens", QVariantList());
+        QTRY_COMPARE(deslocamento(), 0.0);
+        raiz->setProperty("itens", itens);
+        QTRY_COMPARE_WITH_TIMEOUT(deslocamento(), 660.0, 1000);
     }
 
     void linhaQuebradaVaiAoVizinhoMaisProximo() {

@@ -3,6 +3,8 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/protecao_dados.h"
 
+#include <QHash>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace zuna {
@@ -45,8 +47,41 @@ Segredo abrirSegredo(const ProtecaoDados &protecao, const QString &guardado) {
     return {QString::fromUtf8(*aberto), false};
 }
 
-std::string selarSegredo(const ProtecaoDados &protecao, const QString &claro) {
-    return protecao.selar(claro.toUtf8()).toStdString();
+// The stored objects of the current list by source id (none when it is unreadable).
+QHash<QString, Json> guardadosPorId(const std::optional<QString> &guardado) {
+    QHash<QString, Json> porId;
+    if (!guardado) {
+        return porId;
+    }
+    const Json lista = Json::parse(guardado->toStdString(), nullptr, false);
+    if (lista.is_discarded() || !lista.is_array()) {
+        return porId;
+    }
+    for (const Json &o : lista) {
+        if (o.is_object() && textoObrigatorio(o, "id")) {
+            porId.insert(texto(o.at("id")), o);
+        }
+    }
+    return porId;
+}
+
+// A source whose sealed secret could not be opened carries it empty: writing it
+// back keeps the stored sealed value (the key may come back), or, with none to
+// keep, a sealed value that never opens, so the source stays flagged and is
+// never sent with an empty password. A typed secret is sealed as usual.
+std::string segredoAGravar(const ProtecaoDados &protecao, bool emFalta, const QString &claro,
+                           const Json *anterior, const char *chave) {
+    if (!emFalta || !claro.isEmpty()) {
+        return protecao.selar(claro.toUtf8()).toStdString();
+    }
+    if (anterior) {
+        const auto it = anterior->find(chave);
+        if (it != anterior->end() && it->is_string() &&
+            ProtecaoDados::pareceSelado(QByteArray::fromStdString(it->get<std::string>()))) {
+            return it->get<std::string>();
+        }
+    }
+    return ProtecaoDados::seloPerdido().toStdString();
 }
 
 std::optional<QList<Fonte>> lerLista(const QString &guardado, const ProtecaoDados &protecao) {
@@ -128,17 +163,27 @@ QList<Fonte> RepositorioFontes::lerAgora() {
 }
 
 void RepositorioFontes::gravarAgora(const QList<Fonte> &fontes) {
+    QHash<QString, Json> anteriores;
+    if (std::any_of(fontes.cbegin(), fontes.cend(), [](const Fonte &f) { return f.passwordEmFalta; })) {
+        try {
+            anteriores = guardadosPorId(armazem_.lerTexto(QLatin1String(chavesFontes::listas)));
+        } catch (const ErroTipoPreferencia &) {
+            // Nothing readable to keep: flagged sources are written flagged.
+        }
+    }
     Json lista = Json::array();
     for (const Fonte &f : fontes) {
+        const auto anterior = anteriores.constFind(f.id);
+        const Json *guardado = anterior != anteriores.cend() ? &anterior.value() : nullptr;
         Json o = Json::object();
         o["id"] = f.id.toStdString();
         o["nome"] = f.nome.toStdString();
         o["host"] = f.host.toStdString();
         o["username"] = f.username.toStdString();
-        o["password"] = selarSegredo(protecao_, f.password);
+        o["password"] = segredoAGravar(protecao_, f.passwordEmFalta, f.password, guardado, "password");
         if (f.m3uUrl) {
             // The address of an M3U list usually carries the user name and password.
-            o["m3u_url"] = selarSegredo(protecao_, *f.m3uUrl);
+            o["m3u_url"] = segredoAGravar(protecao_, f.passwordEmFalta, *f.m3uUrl, guardado, "m3u_url");
         }
         lista.push_back(std::move(o));
     }

@@ -34,7 +34,9 @@ public:
     // a key this process does not hold reads as missing (`passwordEmFalta`),
     // never as the sealed text itself.
     QCoro::Task<QList<Fonte>> ler();
-    // Replaces the stored list; a store failure passes to the caller.
+    // Replaces the stored list; a store failure passes to the caller. A source
+    // flagged `passwordEmFalta` keeps its stored sealed secrets (or stays
+    // flagged) until it is written with the newly typed password or address.
     QCoro::Task<> gravar(QList<Fonte> fontes);
     QCoro::Task<> apagar();
 

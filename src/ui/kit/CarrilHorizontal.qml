@@ -2,7 +2,8 @@
 // labelled "rail-item-<i>". Right/Left move; Left on the first item runs
 // aoSairEsquerda (and is swallowed either way); Right on the last passes on.
 // Taking focus as a whole lands on the initial item (indiceInicial), which it
-// opens showing second from the left. Holding Arrow Right 500 ms runs aoManterDireita.
+// opens showing second from the left, also when its items arrive later.
+// Holding Arrow Right 500 ms runs aoManterDireita.
 //   contagem, modelo (optional), construirItem (gets `index`; binds `no: carril.no(index)`,
 //   width larguraItem), larguraItem, altura, espaco, indiceInicial,
 //   aoSairEsquerda, aoManterDireita (optional functions).
@@ -31,10 +32,5 @@ ColecaoFocavel {
         spacing: raiz.espaco
         keyNavigationEnabled: false
         boundsBehavior: Flickable.StopAtBounds
-        Component.onCompleted: {
-            const deslocamento = Foco.deslocamentoInicialCarril(raiz.inicial, raiz.larguraItem, raiz.espaco)
-            if (deslocamento > 0)
-                carril.positionViewAtIndex(raiz.inicial - 1, ListView.Beginning)
-        }
     }
 }

@@ -28,6 +28,57 @@ ColecaoFocavel::ColecaoFocavel(QQuickItem *pai)
             chamarAcao(aoManterDireita_);
         }
     });
+    connect(this, &ColecaoFocavel::vistaMudou, this, &ColecaoFocavel::seguirVista);
+}
+
+void ColecaoFocavel::componentComplete() {
+    QQuickItem::componentComplete();
+    pedirPosicaoInicial();
+}
+
+void ColecaoFocavel::seguirVista() {
+    // A separate model may fill the view after the count is known.
+    if (!vista_) {
+        return;
+    }
+    const int sinal = vista_->metaObject()->indexOfSignal("countChanged()");
+    const int slot = metaObject()->indexOfSlot("pedirPosicaoInicial()");
+    if (sinal >= 0) {
+        connect(vista_, vista_->metaObject()->method(sinal), this, metaObject()->method(slot),
+                Qt::UniqueConnection);
+    }
+}
+
+void ColecaoFocavel::pedirPosicaoInicial() {
+    // The view announces its count in the middle of taking a new model, and
+    // resets its position after that: the rail places itself in the polish
+    // phase that comes next, still before the frame is drawn.
+    if (tipo_ == Carril && !inicialPosicionado_ && contagem() > 0) {
+        polish();
+    }
+}
+
+void ColecaoFocavel::updatePolish() {
+    QQuickItem::updatePolish();
+    if (tipo_ != Carril || inicialPosicionado_ || !vista_ || contagem() == 0) {
+        return;
+    }
+    const QVariant itensNaVista = vista_->property("count");
+    if (itensNaVista.isValid() && itensNaVista.toInt() == 0) {
+        return;
+    }
+    inicialPosicionado_ = true;
+    const int indice = inicial();
+    const double largura = property("larguraItem").toDouble();
+    if (deslocamentoInicialCarril(indice, largura, property("espaco").toDouble()) > 0) {
+        // Equal-width items: the item before the initial one at the beginning
+        // is exactly that offset.
+        // A scroll still animating towards an item of the old contents must not carry on.
+        constexpr int inicioDaVista = 0; // ListView.Beginning
+        pararRolagem(vista_);
+        QMetaObject::invokeMethod(vista_, "positionViewAtIndex", Q_ARG(int, indice - 1),
+                                  Q_ARG(int, inicioDaVista));
+    }
 }
 
 ColecaoFocavel::~ColecaoFocavel() {
@@ -84,6 +135,10 @@ void ColecaoFocavel::definirContagem(int n) {
     const bool tinhaFoco = registo_->algumTemFoco() || contemFocoAtivo(this);
     const bool perdeuFoco = registo_->definirContagem(n) || (tinhaFoco && !registo_->algumTemFoco());
     Q_EMIT contagemMudou();
+    if (n == 0) {
+        inicialPosicionado_ = false; // an emptied rail opens afresh when items come back
+    }
+    pedirPosicaoInicial();
     if (tinhaFoco && perdeuFoco) {
         executarAposFrame(this, [this] {
             if (!itemMostrado(this)) {
@@ -184,8 +239,9 @@ void ColecaoFocavel::irParaInicio() {
 void ColecaoFocavel::revelarEFocar(int indice) {
     NoFoco *alvo = registo_->no(indice);
     if (!alvo->item() && vista_ && vista_->metaObject()->indexOfMethod("positionViewAtIndex(int,int)") >= 0) {
-        // Contain (1): the view builds the item and brings it on screen.
-        QMetaObject::invokeMethod(vista_, "positionViewAtIndex", Q_ARG(int, indice), Q_ARG(int, 1));
+        // The view builds the item and brings it just on screen, as a focus move would.
+        constexpr int conterNaVista = 4; // ListView.Contain
+        QMetaObject::invokeMethod(vista_, "positionViewAtIndex", Q_ARG(int, indice), Q_ARG(int, conterNaVista));
     }
     registo_->focar(indice);
 }

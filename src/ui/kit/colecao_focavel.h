@@ -85,10 +85,19 @@ Q_SIGNALS:
     void indiceGuardadoMudou();
 
 protected:
+    void componentComplete() override;
+    void updatePolish() override;
     void keyPressEvent(QKeyEvent *evento) override;
     void keyReleaseEvent(QKeyEvent *evento) override;
 
+private Q_SLOTS:
+    // A rail opens with the item before its initial one at the left edge when
+    // it and its view first have items (at creation or later, and again after
+    // it was emptied), never on later changes of a filled rail.
+    void pedirPosicaoInicial();
+
 private:
+    void seguirVista();
     void moverPara(int indice);
     // Builds the item when needed, then focuses it.
     void revelarEFocar(int indice);
@@ -102,6 +111,7 @@ private:
     bool quebrarLinhas_ = false;
     int indiceInicial_ = 0;
     mutable std::optional<int> inicial_;
+    bool inicialPosicionado_ = false;
     QPointer<QQuickItem> vista_;
     QJSValue aoEsquerda_;
     QJSValue aoDireita_;

@@ -62,10 +62,6 @@ void Foco::executarAposFrame(QQuickItem *contexto, const QJSValue &acao) const {
 
 void Foco::rolarParaVista(QQuickItem *item) const { zuna::rolarParaVista(item); }
 
-double Foco::deslocamentoInicialCarril(int inicial, double larguraItem, double espaco) const {
-    return zuna::deslocamentoInicialCarril(inicial, larguraItem, espaco);
-}
-
 double Foco::escalaTv(const QString &classe, double altura) const {
     return zuna::escalaTv(classeAparelhoDeNome(classe), altura);
 }

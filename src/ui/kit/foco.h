@@ -38,8 +38,6 @@ public:
     Q_INVOKABLE bool moverAPartirDe(QQuickItem *item, bool abaixo) const;
     Q_INVOKABLE void executarAposFrame(QQuickItem *contexto, const QJSValue &acao) const;
     Q_INVOKABLE void rolarParaVista(QQuickItem *item) const;
-    // The offset that shows a rail's initial item second from the left.
-    Q_INVOKABLE double deslocamentoInicialCarril(int inicial, double larguraItem, double espaco) const;
     Q_INVOKABLE double escalaTv(const QString &classe, double altura) const;
     QString classeAparelho() const;
 };
