@@ -6,6 +6,7 @@
 // or less. Run under `/usr/bin/time -v` for the peak memory.
 //
 //   build/bench/bench_snapshot_catalogo [títulos]
+#include "nomes_obras.h"
 #include "aguardar.h"
 
 #include "catalogue/carga_catalogo.h"
@@ -31,27 +32,11 @@ using namespace zuna;
 
 namespace {
 
+using zuna::bench::nomeObra;
+
 const QString kBase = QStringLiteral("http://painel.exemplo:8080");
 const QString kUtilizador = QStringLiteral("cliente123");
 const QString kPassword = QStringLiteral("Xk29fPq");
-
-const char *const kPalavras[] = {"Matrix", "Noite", "Cidade", "Perdidos", "Amor", "Guerra", "Estrelas", "Rio",
-                                 "Sombra", "Último", "Fogo", "Mar", "Tempo", "Lobo", "Reino", "Silêncio",
-                                 "Coração", "Ação", "Vingança", "Ilha", "Город", "Ночь", "Duna", "Tenet"};
-constexpr int kNPalavras = sizeof(kPalavras) / sizeof(kPalavras[0]);
-
-QString nomeObra(int n) {
-    QString s;
-    int x = n;
-    for (int i = 0; i < 3; ++i) {
-        if (i) {
-            s += QLatin1Char(' ');
-        }
-        s += QString::fromUtf8(kPalavras[x % kNPalavras]);
-        x /= kNPalavras;
-    }
-    return s + QLatin1Char(' ') + QString::number(n % 97);
-}
 
 // A base title as a load from a panel makes it: no TMDB details yet, one or
 // two copies with their stream addresses.

@@ -4,6 +4,7 @@
 // with a source's password in them.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "utilitarios_teste.h"
 
 #include "catalogue/cache_listagens.h"
 #include "catalogue/credenciais_fonte.h"
@@ -22,6 +23,8 @@
 using namespace zuna;
 using zuna::teste::aguardar;
 using zuna::teste::AmbienteTeste;
+
+using zuna::teste::conteudoDosFicheiros;
 
 namespace {
 
@@ -169,18 +172,6 @@ SnapshotPtr ler(const QString &conta, const CredenciaisFontes &credenciais, QLis
         }
     };
     return aguardar(lerSnapshot(conta, leitura), 60000);
-}
-
-QByteArray conteudoDaPasta(const QString &pasta) {
-    QByteArray tudo;
-    QDir dir(pasta);
-    for (const QFileInfo &f : dir.entryInfoList(QDir::Files)) {
-        QFile ficheiro(f.absoluteFilePath());
-        if (ficheiro.open(QIODevice::ReadOnly)) {
-            tudo += ficheiro.readAll();
-        }
-    }
-    return tudo;
 }
 
 } // namespace
@@ -576,7 +567,7 @@ private Q_SLOTS:
         aguardar(guardarHomeRapida(QStringLiteral("a"), snapshotDe(10)->titulos, credenciaisPainel()));
         aguardar(gravarListagemFonte(listagemCompleta(QStringLiteral("a"))));
         aguardar(fecharBaseDados());
-        const QByteArray tudo = conteudoDaPasta(pastaBaseDados());
+        const QByteArray tudo = conteudoDosFicheiros(pastaBaseDados());
         QVERIFY(tudo.contains("painel.test:8080/movie/"));
         QVERIFY(!tudo.contains(senha.toUtf8()));
     }

@@ -4,6 +4,7 @@
 // start must not use (another password, another language).
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "utilitarios_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 
@@ -74,17 +75,6 @@ struct Observador {
     QList<Visto> vistos;
 };
 
-QByteArray ficheirosDe(const QString &pasta) {
-    QByteArray tudo;
-    for (const QFileInfo &f : QDir(pasta).entryInfoList(QDir::Files)) {
-        QFile ficheiro(f.absoluteFilePath());
-        if (ficheiro.open(QIODevice::ReadOnly)) {
-            tudo += ficheiro.readAll();
-        }
-    }
-    return tudo;
-}
-
 } // namespace
 
 class TesteCargaCache : public QObject {
@@ -111,7 +101,7 @@ private Q_SLOTS:
 
         // Nothing stored holds the panel's password.
         aguardar(fecharBaseDados());
-        QVERIFY(!ficheirosDe(pastaBaseDados()).contains(senha.toUtf8()));
+        QVERIFY(!conteudoDosFicheiros(pastaBaseDados()).contains(senha.toUtf8()));
         QFile preferencias(ambiente_->ficheiroPreferencias());
         QVERIFY(preferencias.open(QIODevice::ReadOnly));
         const QByteArray textoPreferencias = preferencias.readAll();

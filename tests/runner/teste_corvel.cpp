@@ -1,6 +1,7 @@
 // The runner as a user starts it: window title, place and size on a 96-DPI
 // display, the installation-hook exit, and a missing program image.
 #include "ambiente_teste.h"
+#include "utilitarios_teste.h"
 #include "fontes_falsas.h"
 
 #include "platform/pastas_app.h"
@@ -19,6 +20,8 @@
 using zuna::teste::AmbienteTeste;
 using zuna::teste::ListaM3uFalsa;
 using zuna::teste::PainelFalso;
+
+using zuna::teste::conteudoDosFicheiros;
 
 namespace {
 const QString corvel = QStringLiteral(ZUNA_CAMINHO_CORVEL);
@@ -69,16 +72,6 @@ qint64 linhas(const QString &ficheiro, const char *tabela) {
     return n;
 }
 
-QByteArray ficheirosDe(const QString &pasta) {
-    QByteArray tudo;
-    for (const QFileInfo &f : QDir(pasta).entryInfoList(QDir::Files)) {
-        QFile ficheiro(f.absoluteFilePath());
-        if (ficheiro.open(QIODevice::ReadOnly)) {
-            tudo += ficheiro.readAll();
-        }
-    }
-    return tudo;
-}
 } // namespace
 
 class TesteCorvel : public QObject {
@@ -215,7 +208,7 @@ private Q_SLOTS:
             QVERIFY(processo.waitForFinished(10000));
         }
         // Nothing the program stored holds the panel's password.
-        QVERIFY(!ficheirosDe(pastaDados).contains(senha.toUtf8()));
+        QVERIFY(!conteudoDosFicheiros(pastaDados).contains(senha.toUtf8()));
         QFile preferencias(ambiente.ficheiroPreferencias());
         QVERIFY(preferencias.open(QIODevice::ReadOnly));
         QVERIFY(!preferencias.readAll().contains(senha.toUtf8()));
