@@ -217,6 +217,35 @@ private Q_SLOTS:
         QCOMPARE(catalogo.clienteTmdb()->idioma(), idioma);
     }
 
+    // A source that does not answer at the next start is served from the
+    // listing the first start stored: its works stay in the catalogue.
+    void listagemGuardadaServeAFonteQueFalhou() {
+        PainelFalso a(QStringLiteral("A"));
+        PainelFalso b(QStringLiteral("B"));
+        const QList<FonteComCliente> fontes =
+            fontesComClientes({fontePainel(QStringLiteral("a"), a), fontePainel(QStringLiteral("b"), b)}, opcoesRapidas());
+        const auto daFonteB = [](const TituloPtr &t) {
+            return t->fontesOrigem.contains(QStringLiteral("b")) || t->seriesFontes.contains(QStringLiteral("b"));
+        };
+        std::size_t titulos = 0;
+        {
+            ControladorCatalogo catalogo;
+            aguardar(carregarCatalogo(&catalogo, fontes, nullptr, opcoesCarga(*ambiente_)), 20000);
+            aguardar(catalogo.aguardarGravacoesListagens());
+            titulos = catalogo.titulosCatalogo()->size();
+            QVERIFY(std::any_of(catalogo.titulosCatalogo()->cbegin(), catalogo.titulosCatalogo()->cend(), daFonteB));
+        }
+        QVERIFY(contar(QStringLiteral("SELECT COUNT(*) FROM listagens WHERE fonte = 'b'")) > 0);
+
+        b.silenciar();
+        ControladorCatalogo catalogo;
+        OpcoesCargaCatalogo o = opcoesCarga(*ambiente_);
+        o.ignorarCache = true;
+        aguardar(carregarCatalogo(&catalogo, fontes, nullptr, o), 20000);
+        QCOMPARE(catalogo.titulosCatalogo()->size(), titulos);
+        QVERIFY(std::any_of(catalogo.titulosCatalogo()->cbegin(), catalogo.titulosCatalogo()->cend(), daFonteB));
+    }
+
     void ignorarCacheVaiAsFontes() {
         PainelFalso painel(QStringLiteral("A"));
         primeiraCarga(*ambiente_, painel);
