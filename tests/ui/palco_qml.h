@@ -67,15 +67,16 @@ public:
         janela_.resize(tamanho);
     }
 
-    // Creates the snippet's root item inside the window and shows it.
-    QQuickItem *carregar(const QByteArray &qml) {
+    // Creates the snippet's root item inside the window and shows it; `propriedades`
+    // fill the root's required properties.
+    QQuickItem *carregar(const QByteArray &qml, const QVariantMap &propriedades = {}) {
         QQmlComponent componente(&motor_);
         componente.setData(qml, QUrl(QStringLiteral("qrc:/teste/Palco.qml")));
         if (componente.isError()) {
             qWarning().noquote() << componente.errorString();
             return nullptr;
         }
-        QObject *objeto = componente.create();
+        QObject *objeto = componente.createWithInitialProperties(propriedades);
         raiz_.reset(qobject_cast<QQuickItem *>(objeto));
         if (!raiz_) {
             delete objeto;

@@ -16,6 +16,9 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraPerfis"),
         QStringLiteral("EcraEditarPerfil"),
         QStringLiteral("PaginaGrupoDefinicoes"),
+        QStringLiteral("EcraCarregamentoCatalogo"),
+        QStringLiteral("AvisoAfinacao"),
+        QStringLiteral("ChipModoDemo"),
     };
 }
 
