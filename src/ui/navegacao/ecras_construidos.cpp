@@ -13,6 +13,12 @@ QStringList ecrasConstruidos() {
     return {
         QStringLiteral("ConchaPrincipal"),
         QStringLiteral("PaginaErroRota"),
+        QStringLiteral("EcraPerfis"),
+        QStringLiteral("EcraEditarPerfil"),
+        QStringLiteral("PaginaGrupoDefinicoes"),
+        QStringLiteral("EcraCarregamentoCatalogo"),
+        QStringLiteral("AvisoAfinacao"),
+        QStringLiteral("ChipModoDemo"),
     };
 }
 
