@@ -201,6 +201,47 @@ private Q_SLOTS:
         QCOMPARE(relatos[0].texto("device_id"), QStringLiteral("zna-windows-r"));
         QCOMPARE(relatos[0].texto("lista_id"), QStringLiteral("l9"));
     }
+
+    // The account's lists are re-read every period once the device knows its
+    // id: only while a real catalogue is installed; the provider's lists are
+    // recorded, an account without lists is marked, a failure changes nothing.
+    void revisaoDasListasDoFornecedor() {
+        using Json = nlohmann::ordered_json;
+        AmbienteTeste ambiente(true);
+        zuna::teste::ServicoContaFalso falso;
+        falso.apontar(ambiente);
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ControladorCatalogo &c = *estado->catalogo();
+        QVERIFY(!c.revisaoListasArmada());
+        aguardar(estado->aparelho()->preparar());
+        QVERIFY(c.revisaoListasArmada());
+        const QString id = *estado->aparelho()->idAparelho();
+        const QString funcao = QStringLiteral("account-xtream-credentials");
+
+        aguardar(c.reverListasDoFornecedor(id));
+        QCOMPARE(falso.contagem(funcao), 0);
+
+        c.aplicarCatalogo({}, {}, {});
+        falso.responderJson(funcao, Json{{"listas", Json::array({Json{{"id", "p1"}, {"do_provider", true}},
+                                                                 Json{{"id", "m1"}}})}});
+        aguardar(c.reverListasDoFornecedor(id));
+        QCOMPARE(falso.pedidos(funcao).first().valorConsulta(QStringLiteral("device_id")), id);
+        QCOMPARE(EstadoLigacao::de(c).listasDoFornecedor().ids(), QSet<QString>{QStringLiteral("p1")});
+        QVERIFY(!c.semListasUtilizaveis());
+
+        falso.responderErro(funcao, QStringLiteral("erro_interno"), 500);
+        aguardar(c.reverListasDoFornecedor(id));
+        QCOMPARE(EstadoLigacao::de(c).listasDoFornecedor().ids(), QSet<QString>{QStringLiteral("p1")});
+        QVERIFY(!c.semListasUtilizaveis());
+
+        falso.responderJson(funcao, Json{{"listas", Json::array()}});
+        aguardar(c.reverListasDoFornecedor(id));
+        QVERIFY(c.semListasUtilizaveis());
+        QVERIFY(EstadoLigacao::de(c).listasDoFornecedor().ids().isEmpty());
+        estado->libertar();
+    }
 };
 
 QTEST_GUILESS_MAIN(TesteEstadoRaiz)
