@@ -179,6 +179,55 @@ private Q_SLOTS:
             imagem = palco.janela().grabWindow();
             QVERIFY(imagem.save(QStringLiteral("%1/avisos_cartao_%2.png").arg(pastaArtefactos(), nomeTamanho(tamanho))));
         }
+
+        // The profile picker's banner: the first notice, three lines at most, no control.
+        PalcoQml palco(QSize(1280, 720));
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nItem {\n"
+                               "  FaixaAvisosFornecedor { id: f; anchors.right: parent.right; anchors.top: parent.top;"
+                               "    anchors.rightMargin: f.margemDireita; anchors.topMargin: f.margemTopo }\n}"));
+        QTRY_VERIFY(palco.item("cartaoFaixa"));
+        auto *faixa = palco.item("cartaoFaixa");
+        QCOMPARE(faixa->width(), 360.0);
+        QCOMPARE(caixa(faixa).top(), 20.0);
+        QCOMPARE(caixa(faixa).right(), 1280.0 - 32.0);
+        QCOMPARE(palco.item("textoAviso")->property("maximumLineCount").toInt(), 3);
+        QVERIFY(!palco.item("dicaFecharAviso") && !palco.item("fecharAviso"));
+        QTest::qWait(300);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(QStringLiteral("%1/avisos_faixa_1280x720.png").arg(pastaArtefactos())));
+        estado->libertar();
+    }
+
+    // The compact arrangement (phones and tablets): one column of at most 440,
+    // the contacts as buttons below the texts, then the check button.
+    void bloqueioCompacto() {
+        teste::AmbienteTeste ambiente(true);
+        falso_.apontar(ambiente);
+        falso_.responderJson(QStringLiteral("account-reseller-card"),
+                             Json{{"nome", "Nova TV Max"}, {"whatsapp", "+351 912 345 678"}, {"email", "suporte@novatv.pt"}});
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        DecisaoExpiracao d;
+        d.avaliada = true;
+        d.bloqueio = EstadoBloqueio{MotivoBloqueio::subscricaoExpirada, std::nullopt,
+                                    {QStringLiteral("Ouro"), QStringLiteral("Prata")}};
+        EstadoLigacao::de(*estado->catalogo(), &ambiente.armazem()).aplicar(d);
+
+        PalcoQml palco(QSize(480, 900));
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nEcraBloqueio { compacto: true }"));
+        QTRY_VERIFY(palco.item("contactosBloqueio"));
+        auto *conteudo = palco.item("conteudoBloqueio");
+        QCOMPARE(conteudo->width(), 480.0 - 2 * 16);
+        QVERIFY(!palco.item("divisorBloqueio")->isVisible());
+        QVERIFY(palco.item("subtituloBloqueio")->property("text").toString().contains(QStringLiteral("«Ouro»")));
+        auto *contacto = palco.item("contacto0");
+        QVERIFY(contacto && contacto->isVisible());
+        QVERIFY(caixa(palco.item("botaoVerificar")).top() > caixa(contacto).bottom());
+        QVERIFY(!palco.item("botaoPortal"));
+        QTest::qWait(300);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(QStringLiteral("%1/bloqueio_compacto_480x900.png").arg(pastaArtefactos())));
         estado->libertar();
     }
 };
