@@ -36,6 +36,7 @@
 #include "servico_conta_falso.h"
 #include "servidor_teste.h"
 #include "sources/conta/repositorio_fontes.h"
+#include "sources/fornecedor/mensagens_fornecedor.h"
 #include "utilitarios_teste.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/roteador.h"
@@ -420,7 +421,6 @@ private Q_SLOTS:
     // id: only while a real catalogue is installed; the provider's lists are
     // recorded, an account without lists is marked, a failure changes nothing.
     void revisaoDasListasDoFornecedor() {
-        using Json = nlohmann::ordered_json;
         AmbienteTeste ambiente(true);
         zuna::teste::ServicoContaFalso falso;
         falso.apontar(ambiente);
@@ -482,9 +482,16 @@ private Q_SLOTS:
         c.arranque->e.definicoes->alternarCategoria(Definicoes::TipoCategoria::filme, QStringLiteral("f1"),
                                                     QStringLiteral("Drama"));
         c.estado->sorteio()->registar(QStringLiteral("t1"));
+        // The reseller card cached for the account.
+        c.falso.responderJson(QStringLiteral("account-reseller-card"), Json{{"nome", "Nova"}});
+        ClienteConta cliente;
+        aguardar(pedirCartaoFornecedor(cliente, id, QStringLiteral("conta-1")));
 
         aguardar(c.estado->terminarSessao());
         rodarCiclo(200);
+        // Gone with the account: the same question is asked again.
+        aguardar(obterCartaoFornecedor(cliente, id, QStringLiteral("conta-1")));
+        QCOMPARE(c.falso.contagem(QStringLiteral("account-reseller-card")), 2);
         c.verificarSaida();
         QCOMPARE(c.estado->sorteio()->ultimo(), std::nullopt);
         QCOMPARE(*c.estado->aparelho()->idAparelho(), id);

@@ -8,6 +8,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "catalogue/json_catalogo.h"
+#include "conta_teste.h"
 #include "platform/armazem_preferencias.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
@@ -20,6 +21,7 @@
 
 using namespace zuna;
 using Json = nlohmann::ordered_json;
+using zuna::teste::opcoesPara;
 using zuna::teste::ServicoContaFalso;
 
 namespace {
@@ -27,13 +29,6 @@ namespace {
 const QString kCartao = QStringLiteral("account-reseller-card");
 const QString kMensagens = QStringLiteral("account-messages");
 const QString kId = QStringLiteral("zna-windows-aaaa");
-
-OpcoesClienteConta opcoesPara(const ServicoContaFalso &falso) {
-    OpcoesClienteConta o;
-    o.endereco = falso.endereco();
-    o.chavePublica = QString();
-    return o;
-}
 
 Json cartaoNova() {
     return Json{{"nome", "Nova TV"}, {"email", "suporte@nova.tv"}, {"whatsapp", "+55 11 98765-4321"},

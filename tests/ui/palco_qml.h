@@ -19,6 +19,11 @@ namespace zuna::teste {
 // application object exists).
 inline const bool lacoRenderBasico = qputenv("QSG_RENDER_LOOP", "basic");
 
+// An item's rectangle in the window's coordinates.
+inline QRectF caixa(QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 class PalcoQml {
 public:
     explicit PalcoQml(QSize tamanho = {800, 600}) {

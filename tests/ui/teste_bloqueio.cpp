@@ -9,6 +9,7 @@
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "conta_teste.h"
 #include "core/definicoes.h"
 #include "fontes_falsas.h"
 #include "l10n/catalogo_mensagens.h"
@@ -279,10 +280,7 @@ private Q_SLOTS:
                                                                          mensagem("c", "Três")})}});
         falso.responderErro(kCartao, QStringLiteral("sem_revendedor"), 404);
         OpcoesMensagensFornecedor o;
-        OpcoesClienteConta oc;
-        oc.endereco = falso.endereco();
-        oc.chavePublica = QString();
-        o.cliente = std::make_unique<ClienteConta>(oc);
+        o.cliente = std::make_unique<ClienteConta>(teste::opcoesPara(falso));
         o.armazem = &ambiente.armazem();
         MensagensFornecedor controlador(std::move(o));
         MensagensQml textos(criarLocalizacoesGeradas(QStringLiteral("en")));

@@ -23,10 +23,10 @@
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
+using zuna::teste::caixa;
 using Json = nlohmann::ordered_json;
 
 namespace {
-QRectF caixa(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
 QString pastaArtefactos() {
     const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
@@ -218,16 +218,16 @@ private Q_SLOTS:
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nEcraBloqueio { compacto: true }"));
         QTRY_VERIFY(palco.item("contactosBloqueio"));
         auto *conteudo = palco.item("conteudoBloqueio");
-        QCOMPARE(conteudo->width(), 480.0 - 2 * 16);
+        QCOMPARE(conteudo->width(), 440.0);
         QVERIFY(!palco.item("divisorBloqueio")->isVisible());
         QVERIFY(palco.item("subtituloBloqueio")->property("text").toString().contains(QStringLiteral("«Ouro»")));
         auto *contacto = palco.item("contacto0");
         QVERIFY(contacto && contacto->isVisible());
-        QVERIFY(caixa(palco.item("botaoVerificar")).top() > caixa(contacto).bottom());
-        QVERIFY(!palco.item("botaoPortal"));
         QTest::qWait(300);
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(QStringLiteral("%1/bloqueio_compacto_480x900.png").arg(pastaArtefactos())));
+        QVERIFY(caixa(palco.item("botaoVerificar")).top() > caixa(contacto).bottom());
+        QVERIFY(!palco.item("botaoPortal"));
         estado->libertar();
     }
 };

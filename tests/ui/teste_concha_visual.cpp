@@ -17,10 +17,7 @@
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
-
-namespace {
-QRectF caixa(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
-} // namespace
+using zuna::teste::caixa;
 
 class TesteConchaVisual : public QObject {
     Q_OBJECT

@@ -54,10 +54,23 @@ MensagensFornecedor::MensagensFornecedor(OpcoesMensagensFornecedor opcoes, QObje
 
 MensagensFornecedor::~MensagensFornecedor() = default;
 
+namespace {
+MensagensFornecedor *&unico() {
+    static MensagensFornecedor *controlador = nullptr;
+    return controlador;
+}
+} // namespace
+
 MensagensFornecedor *MensagensFornecedor::obter() {
     // Never destroyed: views of any screen may still hold it while the process ends.
-    static MensagensFornecedor *unico = new MensagensFornecedor();
-    return unico;
+    if (!unico()) {
+        unico() = new MensagensFornecedor();
+    }
+    return unico();
+}
+
+MensagensFornecedor *MensagensFornecedor::seExistir() {
+    return unico();
 }
 
 ArmazemPreferencias *MensagensFornecedor::armazem() const {
@@ -221,8 +234,9 @@ void esquecerFornecedorAoMudarConta(ServicoAparelho *aparelho, MensagensForneced
         return;
     }
     auto conta = std::make_shared<std::optional<QString>>(aparelho->contaSessao());
-    QPointer<MensagensFornecedor> alvo(mensagens ? mensagens : MensagensFornecedor::obter());
-    QObject::connect(aparelho, &ServicoAparelho::mudou, aparelho, [aparelho, conta, alvo] {
+    QPointer<MensagensFornecedor> dado(mensagens);
+    const bool doProcesso = mensagens == nullptr;
+    QObject::connect(aparelho, &ServicoAparelho::mudou, aparelho, [aparelho, conta, dado, doProcesso] {
         if (aparelho->contaSessao() == *conta) {
             return;
         }
@@ -233,6 +247,8 @@ void esquecerFornecedorAoMudarConta(ServicoAparelho *aparelho, MensagensForneced
             return;
         }
         esquecerCartaoFornecedor();
+        // The process's controller is forgotten only when a view has made it.
+        MensagensFornecedor *alvo = doProcesso ? MensagensFornecedor::seExistir() : dado.data();
         if (alvo) {
             alvo->esquecer();
         }

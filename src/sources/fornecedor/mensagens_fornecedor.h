@@ -67,6 +67,8 @@ public:
 
     // The process's controller, made on first use and kept for the run.
     static MensagensFornecedor *obter();
+    // The process's controller when a view has made it; null before.
+    static MensagensFornecedor *seExistir();
 
     // One more user. The first start keeps its sources, arms the periodic
     // fetch and fetches unless the last fetch is at most 60 s old.

@@ -61,9 +61,13 @@ FocusScope {
                     width: (parent.width - 1) * 0.6
                     spacing: 18
 
-                    Loader { anchors.horizontalCenter: parent.horizontalCenter; sourceComponent: chip }
-                    Loader { width: parent.width; sourceComponent: textos }
-                    Loader { anchors.horizontalCenter: parent.horizontalCenter; sourceComponent: botaoVerificar; focus: !ecra.compacto }
+                    Loader { anchors.horizontalCenter: parent.horizontalCenter; sourceComponent: ecra.compacto ? null : chip }
+                    Loader { width: parent.width; sourceComponent: ecra.compacto ? null : textos }
+                    Loader {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        sourceComponent: ecra.compacto ? null : botaoVerificar
+                        focus: !ecra.compacto
+                    }
                 }
 
                 Rectangle {
@@ -102,6 +106,7 @@ FocusScope {
                     Loader { width: parent.width; sourceComponent: ecra.compacto ? botaoVerificar : null; focus: ecra.compacto }
                     Loader {
                         width: parent.width
+                        visible: item !== null
                         sourceComponent: ecra.compacto && estadoBloqueio.mostrarBotaoPortal ? botaoPortal : null
                     }
                 }

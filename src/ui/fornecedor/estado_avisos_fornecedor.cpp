@@ -2,8 +2,6 @@
 
 #include "account/servico_aparelho.h"
 #include "l10n/app_localizations.h"
-#include "l10n/catalogo_mensagens.h"
-#include "l10n/localizacoes_qml.h"
 #include "sources/fornecedor/mensagens_fornecedor.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 
@@ -57,11 +55,7 @@ void EstadoAvisosFornecedor::ligarControlador() {
 }
 
 const AppLocalizations *EstadoAvisosFornecedor::textos() const {
-    if (const auto *m = qobject_cast<const MensagensQml *>(mensagens_.data())) {
-        return &m->localizacoes();
-    }
-    static const std::unique_ptr<AppLocalizations> portugues = criarLocalizacoesGeradas(QStringLiteral("pt"));
-    return portugues.get();
+    return &localizacoesDe(mensagens_.data());
 }
 
 void EstadoAvisosFornecedor::iniciar() {

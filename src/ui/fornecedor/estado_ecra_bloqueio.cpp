@@ -8,8 +8,6 @@
 #include "core/relogio.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
-#include "l10n/catalogo_mensagens.h"
-#include "l10n/localizacoes_qml.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/navegacao/roteador.h"
@@ -131,11 +129,7 @@ ClienteConta &EstadoEcraBloqueio::cliente() {
 }
 
 const AppLocalizations *EstadoEcraBloqueio::textos() const {
-    if (const auto *m = qobject_cast<const MensagensQml *>(mensagens_.data())) {
-        return &m->localizacoes();
-    }
-    static const std::unique_ptr<AppLocalizations> portugues = criarLocalizacoesGeradas(QStringLiteral("pt"));
-    return portugues.get();
+    return &localizacoesDe(mensagens_.data());
 }
 
 qint64 EstadoEcraBloqueio::agoraMs() const {

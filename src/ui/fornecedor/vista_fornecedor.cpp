@@ -1,5 +1,9 @@
 #include "ui/fornecedor/vista_fornecedor.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/catalogo_mensagens.h"
+#include "l10n/localizacoes_qml.h"
+
 #include <QDesktopServices>
 #include <QVariantList>
 #include <QtMath>
@@ -20,6 +24,14 @@ QVariantMap contacto(const char *icone, const char *rotulo, const QString &valor
             {QStringLiteral("url"), url ? url->toString(QUrl::FullyEncoded) : QString()}};
 }
 } // namespace
+
+const AppLocalizations &localizacoesDe(const QObject *mensagens) {
+    if (const auto *m = qobject_cast<const MensagensQml *>(mensagens)) {
+        return m->localizacoes();
+    }
+    static const std::unique_ptr<AppLocalizations> portugues = criarLocalizacoesGeradas(QStringLiteral("pt"));
+    return *portugues;
+}
 
 QVariantMap mapaCartaoFornecedor(const std::optional<CartaoFornecedor> &cartao) {
     if (!cartao) {

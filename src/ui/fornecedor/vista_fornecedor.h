@@ -13,6 +13,12 @@
 
 namespace zuna {
 
+class AppLocalizations;
+
+// The messages a view was given (Localizacoes.mensagens), or the Portuguese
+// ones while it has none.
+Q_DECL_EXPORT const AppLocalizations &localizacoesDe(const QObject *mensagens);
+
 // {nome, iniciais, mensagem, logo, capa, contactos: [{icone, rotulo, valor, url}]};
 // an empty map for no card. `logo`/`capa` are "" unless they are http(s) addresses.
 Q_DECL_EXPORT QVariantMap mapaCartaoFornecedor(const std::optional<CartaoFornecedor> &cartao);
