@@ -2,11 +2,13 @@
 #include "platform/diagnostico.h"
 
 #include "account/progresso_visualizacao.h"
+#include "catalogue/cache_listagens.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/modelos_catalogo.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/app_localizations.h"
+#include "metadata/cliente_tmdb.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/cliente_xtream.h"
@@ -48,6 +50,7 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
     : QObject(parent), opcoes_(std::move(opcoes)),
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), titulos_(partilhar(titulosDemo())),
       canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
+      gravador_(gravarListagemFonte), cadeiaSnapshots_(Conclusao::jaConcluida()),
       cargaAtual_(Conclusao::jaConcluida()) {
     reindexarTitulos();
     temporizadorFim_.setSingleShot(true);
@@ -200,13 +203,15 @@ std::optional<QString> ControladorCatalogo::textoFaseCatalogo(const AppLocalizat
     case FaseCatalogo::aLigar: return textos.aLigar();
     case FaseCatalogo::aCarregarCanais: return textos.aCarregarCanais();
     case FaseCatalogo::aCarregarFilmesESeries: return textos.aCarregarFilmesESeries();
-    case FaseCatalogo::aAfinar: {
-        const qint64 percentagem =
-            afinacaoTotal_ == 0 ? 0 : qRound64(double(afinacaoFeitos_) / double(afinacaoTotal_) * 100.0);
-        return textos.aAfinarCatalogo(afinacaoFeitos_, afinacaoTotal_, percentagem);
-    }
+    case FaseCatalogo::aAfinar: return textoAfinacao(textos);
     }
     return std::nullopt;
+}
+
+QString ControladorCatalogo::textoAfinacao(const AppLocalizations &textos) const {
+    const qint64 percentagem =
+        afinacaoTotal_ == 0 ? 0 : qRound64(double(afinacaoFeitos_) / double(afinacaoTotal_) * 100.0);
+    return textos.aAfinarCatalogo(afinacaoFeitos_, afinacaoTotal_, percentagem);
 }
 
 // --- refinement state ------------------------------------------------------------------------
@@ -367,6 +372,60 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
     }
 }
 
+QCoro::Task<ListagemFontePtr> ControladorCatalogo::lerListagemGuardada(QString idFonte) {
+    auto cadeia = cadeiaGravacoes_;
+    auto esperaCadeia = Conclusao::aguardar(cadeia);
+    co_await esperaCadeia;
+    auto leitura = lerListagemFonte(idFonte);
+    ListagemFontePtr listagem = co_await leitura;
+    co_return listagem;
+}
+
+CredenciaisFontes ControladorCatalogo::credenciaisAtuais() const {
+    QList<CredenciaisFonte> lista;
+    for (const QString &id : clientes_.ids()) {
+        const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(id);
+        if (auto c = credenciaisDoCliente(id, cliente.get())) {
+            lista.push_back(*c);
+        }
+    }
+    return CredenciaisFontes(lista);
+}
+
+QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint fingerprints,
+                                                  PessoasPorChave pessoas, qint64 comMatchFiavel, qint64 semMatch,
+                                                  bool completo) {
+    // Everything is copied before the first wait: the lists may change while the save runs.
+    auto snapshot = std::make_shared<SnapshotCatalogo>();
+    snapshot->titulos = *titulos_;
+    snapshot->canais = *canais_;
+    snapshot->pessoas = std::move(pessoas);
+    snapshot->fingerprint = fingerprints.fingerprint;
+    snapshot->fingerprintsPorFonte = fingerprints.fingerprintsPorFonte;
+    snapshot->savedAt = relogio_->agora();
+    snapshot->comMatchFiavel = comMatchFiavel;
+    snapshot->semMatch = semMatch;
+    snapshot->completo = completo;
+    snapshot->idioma = clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido();
+    const CredenciaisFontes credenciais = credenciaisAtuais();
+    // Saves run one after another, so an older catalogue never lands over a newer one.
+    auto esta = std::make_shared<Conclusao>();
+    auto anterior = std::exchange(cadeiaSnapshots_, esta);
+    auto esperaAnterior = Conclusao::aguardar(anterior);
+    co_await esperaAnterior;
+    auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
+    co_await gravacao;
+    esta->concluir();
+}
+
+QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerprint fingerprints) {
+    const qint64 total = static_cast<qint64>(titulos_->size());
+    const qint64 comSinopse = std::count_if(titulos_->cbegin(), titulos_->cend(),
+                                            [](const TituloPtr &t) { return !t->synopsis.isEmpty(); });
+    auto gravacao = gravarSnapshot(conta, std::move(fingerprints), pessoas_, comSinopse, total - comSinopse, true);
+    co_await gravacao;
+}
+
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
     auto cadeia = cadeiaGravacoes_;
     auto esperaCadeia = Conclusao::aguardar(cadeia);
@@ -406,6 +465,7 @@ QCoro::Task<> ControladorCatalogo::executarEmFatias(PassoFatia passo) const {
 
 void ControladorCatalogo::notificar() {
     Q_EMIT mudou();
+    Q_EMIT progressoMudou();
 }
 
 void ControladorCatalogo::notificarSeAtivo() {

@@ -9,6 +9,7 @@
 
 #include "account/progresso_visualizacao.h"
 #include "catalogue/canal.h"
+#include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
@@ -16,6 +17,7 @@
 #include "catalogue/indice_pesquisa.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/modelos_catalogo.h"
+#include "catalogue/snapshot_catalogo.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
 #include "core/tarefas.h"
@@ -134,8 +136,8 @@ class ControladorCatalogo : public QObject, public AnfitriaoGuia {
     Q_PROPERTY(bool aRestaurar READ aRestaurar NOTIFY mudou)
     Q_PROPERTY(bool ligado READ ligado NOTIFY mudou)
     Q_PROPERTY(bool homeRapidaVisivel READ homeRapidaVisivel NOTIFY mudou)
-    Q_PROPERTY(QVariant progressoRestauro READ progressoRestauroQml NOTIFY mudou)
-    Q_PROPERTY(QVariant progressoArranque READ progressoArranqueQml NOTIFY mudou)
+    Q_PROPERTY(QVariant progressoRestauro READ progressoRestauroQml NOTIFY progressoMudou)
+    Q_PROPERTY(QVariant progressoArranque READ progressoArranqueQml NOTIFY progressoMudou)
     Q_PROPERTY(bool afinacaoEmCurso READ afinacaoEmCurso NOTIFY mudou)
     Q_PROPERTY(int afinacaoFeitos READ afinacaoFeitos NOTIFY mudou)
     Q_PROPERTY(int afinacaoTotal READ afinacaoTotal NOTIFY mudou)
@@ -204,6 +206,8 @@ public:
     void interromperCarregamento();
     void reporDemo();
     std::optional<QString> textoFaseCatalogo(const AppLocalizations &textos) const;
+    // "a afinar catálogo… done/total (percent%)" of the refinement's progress (percent 0 when total is 0).
+    QString textoAfinacao(const AppLocalizations &textos) const;
 
     // --- refinement state -----------------------------------------------------------
     bool afinacaoEmCurso() const { return afinacaoEmCurso_; }
@@ -248,6 +252,19 @@ public:
     const QList<ListagemFontePtr> &listagens() const { return listagens_; }
     // Completes once every listing save queued so far has ended.
     QCoro::Task<> aguardarGravacoesListagens();
+    // The source's cached listing, read once every listing save queued before has ended.
+    QCoro::Task<ListagemFontePtr> lerListagemGuardada(QString idFonte);
+
+    // --- the stored catalogue ----------------------------------------------------------
+    // The credentials of the current sources, which stored addresses are kept without.
+    CredenciaisFontes credenciaisAtuais() const;
+    // Saves the current titles and channels (copies taken at once) with `pessoas`
+    // as the snapshot of `conta`; completes when the save has ended, never fails.
+    QCoro::Task<> gravarSnapshot(QString conta, ParFingerprint fingerprints, PessoasPorChave pessoas,
+                                 qint64 comMatchFiavel, qint64 semMatch, bool completo);
+    // The current catalogue as a complete snapshot; titles with a synopsis count
+    // as reliably matched.
+    QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints);
 
     // The periodic re-check of the account's lists; `verificar` gets the device
     // id and runs only while a real catalogue is installed.
@@ -263,6 +280,8 @@ public:
 
     // --- notifications --------------------------------------------------------------
     void notificar();
+    // Only the two progress values changed: the catalogue's listeners are not woken.
+    void notificarProgresso() { Q_EMIT progressoMudou(); }
     void notificarSeAtivo();
     Q_INVOKABLE void pausarNotificacoes();
     Q_INVOKABLE void retomarNotificacoes();
@@ -317,6 +336,8 @@ public:
 
 Q_SIGNALS:
     void mudou();
+    // `progressoRestauro` or `progressoArranque` changed (also with every `mudou`).
+    void progressoMudou();
 
 private:
     void reconstruirIndicesTmdb();
@@ -376,6 +397,7 @@ private:
     QList<ListagemFontePtr> listagens_;
     std::shared_ptr<Conclusao> cadeiaGravacoes_;
     GravadorListagem gravador_;
+    std::shared_ptr<Conclusao> cadeiaSnapshots_;
     EstadoCarregamento carga_;
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;

@@ -98,6 +98,8 @@ struct Titulo {
 
     JsonCatalogo paraJson() const;
     static Titulo deJson(const JsonCatalogo &j);
+    // The same from a value read in place (a large stored text).
+    static Titulo deJsonRapido(const ValorRapido &j);
 
     TituloPtr copiarCom(const AlteracaoTitulo &alteracao) const;
     // This title's details over the source fields of `outro`.

@@ -36,6 +36,8 @@ public:
     void recusarCredenciais();
     // Never answers anything.
     void silenciar();
+    // Every reply waits this long before it is sent (0: none).
+    void atrasar(int ms);
 
     QByteArray canais() const;
     QByteArray categorias(const char *prefixo) const;
@@ -43,9 +45,12 @@ public:
     QByteArray series() const;
 
 private:
+    std::optional<RespostaTeste> responder(const PedidoRecebido &pedido) const;
+
     std::unique_ptr<ServidorTeste> servidor_;
     ConteudoFalso conteudo_;
     QByteArray conta_;
+    int atrasoMs_ = 0;
     bool recusar_ = false;
     bool silencio_ = false;
 };

@@ -24,15 +24,10 @@
 using namespace zuna;
 using zuna::teste::PalcoQml;
 using zuna::teste::caixa;
+using zuna::teste::pastaArtefactos;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-QString pastaArtefactos() {
-    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
-    QDir().mkpath(pasta);
-    return pasta;
-}
 
 QString nomeTamanho(QSize t) { return QStringLiteral("%1x%2").arg(t.width()).arg(t.height()); }
 
@@ -48,12 +43,9 @@ class TesteBloqueioVisual : public QObject {
     teste::ServicoContaFalso falso_;
 
 private Q_SLOTS:
-    void initTestCase() {
-        QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
-        QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
-    }
+    void initTestCase() { teste::prepararTesteVisual(); }
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+        teste::falharComAvisosVisuais();
         falso_.reporTudo();
     }
 

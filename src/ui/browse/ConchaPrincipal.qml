@@ -33,6 +33,11 @@ FocusScope {
 
     FundoEcra {
         anchors.fill: parent
+        barraProgresso: Component {
+            BarraProgressoCatalogo {
+                valor: EscopoApp.catalogo ? EscopoApp.catalogo.progressoArranque : undefined
+            }
+        }
     }
 
     ConteudoConcha {

@@ -15,6 +15,12 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraAvisosFornecedor"),
         QStringLiteral("EcraBloqueio"),
         QStringLiteral("PaginaErroRota"),
+        QStringLiteral("EcraPerfis"),
+        QStringLiteral("EcraEditarPerfil"),
+        QStringLiteral("PaginaGrupoDefinicoes"),
+        QStringLiteral("EcraCarregamentoCatalogo"),
+        QStringLiteral("AvisoAfinacao"),
+        QStringLiteral("ChipModoDemo"),
     };
 }
 
