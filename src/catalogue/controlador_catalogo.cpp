@@ -59,7 +59,7 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
         notificar();
     });
     connect(&revisaoListas_, &QTimer::timeout, this,
-            [this] { iniciarTarefa(reverListas(QPointer<ControladorCatalogo>(this), idAparelhoRevisao_)); });
+            [this] { iniciarTarefa(reverListasDoFornecedor(idAparelhoRevisao_)); });
     OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
     if (!opcoesGuia.relogio) {
         opcoesGuia.relogio = relogio_;
@@ -436,6 +436,11 @@ void ControladorCatalogo::agendarRevisaoListas(const QString &idAparelho) {
     revisaoListas_.stop();
     idAparelhoRevisao_ = idAparelho;
     revisaoListas_.start(opcoes_.periodoRevisaoListas);
+}
+
+QCoro::Task<> ControladorCatalogo::reverListasDoFornecedor(QString idAparelho) {
+    auto tarefa = reverListas(QPointer<ControladorCatalogo>(this), std::move(idAparelho));
+    co_await tarefa;
 }
 
 QCoro::Task<> ControladorCatalogo::reverListas(QPointer<ControladorCatalogo> controlador,

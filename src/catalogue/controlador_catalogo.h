@@ -272,6 +272,9 @@ public:
     void definirVerificadorListas(VerificadorListas verificar) { verificadorListas_ = std::move(verificar); }
     void agendarRevisaoListas(const QString &idAparelho);
     bool revisaoListasArmada() const { return revisaoListas_.isActive(); }
+    // What each period runs: only while connected, the verifier for the device
+    // id; any failure is swallowed (the next period asks again).
+    QCoro::Task<> reverListasDoFornecedor(QString idAparelho);
 
     QCoro::Task<> executarEmFatias(PassoFatia passo) const;
 

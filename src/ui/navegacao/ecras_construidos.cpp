@@ -12,6 +12,8 @@ namespace zuna {
 QStringList ecrasConstruidos() {
     return {
         QStringLiteral("ConchaPrincipal"),
+        QStringLiteral("EcraAvisosFornecedor"),
+        QStringLiteral("EcraBloqueio"),
         QStringLiteral("PaginaErroRota"),
         QStringLiteral("EcraPerfis"),
         QStringLiteral("EcraEditarPerfil"),
