@@ -1,9 +1,9 @@
 #include "catalogue/fichas_painel.h"
 
 #include "metadata/ficha_tmdb.h"
+#include "sources/xtream/leitores_painel.h"
 
 #include <QCoroTimer>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace zuna {
@@ -186,47 +186,6 @@ QList<LinhaAmostraFichas> AmostragemFichas::linhas() {
 }
 
 // ---- reading records ---------------------------------------------------------------
-
-std::optional<qint64> lerTmdbIdDeCampos(const JsonPainel &mapa) {
-    if (!mapa.is_object()) {
-        return std::nullopt;
-    }
-    for (const char *chave : {"tmdb_id", "tmdb", "tmdbid", "tmdbId", "tmdb_ID"}) {
-        const auto it = mapa.find(chave);
-        if (it == mapa.end()) {
-            continue;
-        }
-        bool ok = false;
-        const qint64 id = textoDoValor(*it).trimmed().toLongLong(&ok, 10);
-        if (ok && id > 0) {
-            return id;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &mapa) {
-    static const QRegularExpression padrao(QStringLiteral("themoviedb\\.org/(?:movie|tv)/([0-9]+)"));
-    if (!mapa.is_object()) {
-        return std::nullopt;
-    }
-    for (const char *chave : {"tmdb_url", "tmdbUrl"}) {
-        const auto it = mapa.find(chave);
-        if (it == mapa.end()) {
-            continue;
-        }
-        const auto m = padrao.match(textoDoValor(*it));
-        if (!m.hasMatch()) {
-            continue;
-        }
-        bool ok = false;
-        const qint64 id = m.captured(1).toLongLong(&ok);
-        if (ok && id > 0) {
-            return id;
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<qint64> lerTmdbIdDaFicha(const JsonPainel &ficha) {
     const auto mapas = mapasDaFicha(ficha);

@@ -88,9 +88,8 @@ private:
     QSet<QString> alteradas_;
 };
 
-std::optional<qint64> lerTmdbIdDeCampos(const JsonPainel &mapa);
-std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &mapa);
-// The record itself, then its "info", "movie_data" and "movie_properties" maps.
+// The record itself, then its "info", "movie_data" and "movie_properties" maps:
+// the listing readers' id fields first in every map, then their TMDB addresses.
 std::optional<qint64> lerTmdbIdDaFicha(const JsonPainel &ficha);
 // The trimmed "plot" of the record's "info" map, else of the record.
 QString sinopseDaFicha(const JsonPainel &ficha);
