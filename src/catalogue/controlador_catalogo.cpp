@@ -123,6 +123,11 @@ void ControladorCatalogo::juntarPessoas(const PessoasPorChave &novas) {
     pessoas_ = std::move(copia);
 }
 
+TituloPtr ControladorCatalogo::tituloPorTmdbId(qint64 tmdbId) const {
+    const auto it = indiceTmdb_.constFind(tmdbId);
+    return it == indiceTmdb_.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
+}
+
 void ControladorCatalogo::reindexarTitulos() {
     indiceIds_.clear();
     indiceIds_.reserve(static_cast<qsizetype>(titulos_->size()));

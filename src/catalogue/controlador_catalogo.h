@@ -170,6 +170,12 @@ public:
     TituloPtr tituloDoCatalogo(const QString &id) const;
     // The people map becomes a copy that also holds `novas` (screens keep the old one).
     void juntarPessoas(const PessoasPorChave &novas);
+    // The title holding a TMDB id in the catalogue's index; none when no title does.
+    TituloPtr tituloPorTmdbId(qint64 tmdbId) const;
+    // Person key → the catalogue title ids of the person's filmography, and the
+    // keys whose filmography was loaded.
+    QHash<QString, QStringList> &filmografias() { return filmografias_; }
+    QSet<QString> &filmografiasCarregadas() { return filmografiasCarregadas_; }
     void reindexarTitulos();
     void invalidarCachesCanais();
 
@@ -404,6 +410,8 @@ private:
     VerificadorListas verificadorListas_;
 
     std::shared_ptr<ClienteConta> clienteConta_;
+    QHash<QString, QStringList> filmografias_;
+    QSet<QString> filmografiasCarregadas_;
     OpcoesIndiceTmdb opcoesIndice_;
     std::shared_ptr<IndiceTmdbPartilhado> indice_;
 

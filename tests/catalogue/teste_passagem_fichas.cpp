@@ -3,6 +3,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/passagem_fichas.h"
+#include "catalogue/pessoas_tmdb.h"
 #include "catalogue/tmdb_guardado.h"
 #include "core/base_dados.h"
 #include "metadata/cliente_tmdb.h"
@@ -298,6 +299,27 @@ private Q_SLOTS:
         ControladorCatalogo c;
         QTest::failOnWarning(QRegularExpression(".*"));
         aguardar(passarFichasEmFundo(&c, nullptr, conta, {}, c.geracao()));
+    }
+
+    void pessoasDoTmdb() {
+        ServidorTeste tmdb;
+        tmdb.responder("/3/search/person", RespostaTeste::json(
+                                               R"({"results":[{"id":6384,"name":"Keanu Reeves","known_for_department":"Acting"}]})"));
+        tmdb.responder("/3/person/6384/combined_credits",
+                       RespostaTeste::json(R"({"cast":[{"id":1399,"media_type":"tv"},{"id":603,"media_type":"movie"}],"crew":[]})"));
+        ControladorCatalogo c;
+        // The catalogue holds a film with TMDB id 1399: a "tv" credit with that id is not it.
+        c.aplicarCatalogo({filme(1, "Matrix", 603), filme(2, "Outro", 1399)}, {}, {});
+        c.definirClienteTmdb(tmdbDe(tmdb));
+        QVERIFY(aguardar(pesquisarPessoasTmdb(&c, " k   ")).isEmpty());
+        QCOMPARE(tmdb.pedidosPara("/3/search/person").size(), 0);
+        const auto resultados = aguardar(pesquisarPessoasTmdb(&c, "keanu"));
+        QCOMPARE(resultados.size(), 1);
+        const auto [chave, pessoa] = aguardar(adicionarPessoaTmdb(&c, "Acting", std::nullopt, "Keanu Reeves", 6384));
+        QCOMPARE(pessoa.papel, QStringLiteral("Elenco"));
+        QCOMPARE(c.pessoas().value(chave).nome, QStringLiteral("Keanu Reeves"));
+        QCOMPARE(c.filmografias().value(chave), QStringList{"xmf1:1"});
+        QVERIFY(c.filmografiasCarregadas().contains(chave));
     }
 
     void novaCargaParaAPassagem() {
