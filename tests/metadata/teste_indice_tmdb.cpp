@@ -10,32 +10,18 @@
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "servidor_teste.h"
+#include "utilitarios_teste.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <zlib.h>
 
 using namespace zuna;
 using namespace zuna::teste;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-QByteArray gzip(const QByteArray &dados) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = static_cast<uInt>(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = static_cast<uInt>(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    return saida;
-}
 
 LinhaIndicePtr linha(const QString &chave, OrigemIndice origem, std::optional<qint64> id, qint64 dia,
                      qint64 contagem = 1, TipoIndice tipo = TipoIndice::filme) {
