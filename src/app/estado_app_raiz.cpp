@@ -17,6 +17,7 @@
 #include "account/sincronizacao_nuvem.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/passagem_fichas.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/ligacao_fontes.h"
 #include "core/ajustes_sessao_player.h"
@@ -202,6 +203,7 @@ void EstadoAppRaiz::criarServicosConta() {
     contaCatalogo_ = std::make_shared<ClienteConta>();
     QPointer<ControladorCatalogo> catalogo(catalogo_);
     const std::shared_ptr<ClienteConta> cliente = contaCatalogo_;
+    catalogo_->definirClienteConta(cliente);
     catalogo_->definirVerificadorListas([cliente, catalogo](QString id) {
         return reverListasDoFornecedor(cliente, catalogo, std::move(id));
     });
@@ -272,6 +274,8 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
     try {
         OpcoesCargaCatalogo opcoes;
         opcoes.clienteTmdb = vivo->criarClienteTmdb();
+        // Once the catalogue is visible: the trending refresh and the background record pass.
+        opcoes.afinar = [catalogo](int geracao) { iniciarTrabalhoTmdbEmFundo(catalogo, geracao); };
         auto carga = carregarCatalogo(catalogo, fontesComClientes(guardadas), vivo->arranque_.definicoes,
                                       std::move(opcoes));
         co_await carga;

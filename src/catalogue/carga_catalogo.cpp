@@ -1,4 +1,5 @@
 #include "catalogue/carga_catalogo.h"
+#include "catalogue/tmdb_guardado.h"
 #include "platform/diagnostico.h"
 
 #include "catalogue/agrupar_canais.h"
@@ -487,6 +488,7 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
     catalogo->definirCargaAtual(conclusao);
     catalogo->carga().aCarregar = true;
     entrarNaFase(*catalogo, FaseCatalogo::aLigar);
+    iniciarTarefa(carregarTendenciasGuardadas(catalogo));
 
     std::exception_ptr falha;
     try {

@@ -1,10 +1,13 @@
 #include "catalogue/controlador_catalogo.h"
 #include "platform/diagnostico.h"
 
+#include "account/account_api_exception.h"
+#include "account/cliente_conta.h"
 #include "account/progresso_visualizacao.h"
 #include "catalogue/cache_listagens.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/modelos_catalogo.h"
+#include "core/armazenamento.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/app_localizations.h"
@@ -105,6 +108,27 @@ void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
     if (tmdbMudou) {
         reconstruirIndicesTmdb();
     }
+}
+
+TituloPtr ControladorCatalogo::tituloDoCatalogo(const QString &id) const {
+    const auto it = indiceIds_.constFind(id);
+    return it == indiceIds_.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
+}
+
+void ControladorCatalogo::juntarPessoas(const PessoasPorChave &novas) {
+    if (novas.isEmpty()) {
+        return;
+    }
+    PessoasPorChave copia = pessoas_;
+    for (auto it = novas.cbegin(); it != novas.cend(); ++it) {
+        copia.insert(it.key(), it.value());
+    }
+    pessoas_ = std::move(copia);
+}
+
+TituloPtr ControladorCatalogo::tituloPorTmdbId(qint64 tmdbId) const {
+    const auto it = indiceTmdb_.constFind(tmdbId);
+    return it == indiceTmdb_.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
 }
 
 void ControladorCatalogo::reindexarTitulos() {
@@ -1048,6 +1072,89 @@ TituloPtr ListaTitulosFundidos::em(qsizetype indice) const {
     const TituloPtr &base = (*base_)[static_cast<std::size_t>(indice)];
     const TituloPtr fundido = controlador_->tituloPorId(base->id);
     return fundido ? fundido : base;
+}
+
+namespace {
+
+QCoro::Task<qint64> enviarLinhasPelaConta(std::shared_ptr<ClienteConta> conta, QString idAparelho,
+                                          QString idLista, std::vector<LinhaIndicePtr> linhas) {
+    if (!conta) {
+        throw AccountApiException::naoConfigurado();
+    }
+    auto envio = enviarLinhasIndice(*conta, idAparelho, std::move(linhas), idLista);
+    const qint64 aceites = co_await envio;
+    co_return aceites;
+}
+
+} // namespace
+
+std::shared_ptr<IndiceTmdbPartilhado> ControladorCatalogo::indiceTmdbPartilhado() {
+    if (indice_) {
+        return indice_;
+    }
+    if (!carga_.idAparelho) {
+        return nullptr;
+    }
+    const QString idAparelho = *carga_.idAparelho;
+    const std::shared_ptr<ClienteConta> conta = clienteConta_;
+    QPointer<ControladorCatalogo> eu(this);
+    OpcoesIndiceTmdb opcoes = opcoesIndice_;
+    if (opcoes.pasta.isEmpty()) {
+        opcoes.pasta = pastaBaseDados();
+    }
+    if (!opcoes.relogio) {
+        opcoes.relogio = relogio_;
+    }
+    indice_ = std::make_shared<IndiceTmdbPartilhado>(
+        [conta, idAparelho](QString idLista, std::vector<LinhaIndicePtr> linhas) {
+            return enviarLinhasPelaConta(conta, idAparelho, std::move(idLista), std::move(linhas));
+        },
+        [eu] { return eu && eu->pausasNotificacao_ > 0; }, std::move(opcoes));
+    return indice_;
+}
+
+void ControladorCatalogo::registarFichaNoIndice(const Titulo &titulo, qint64 tmdbId) {
+    if (!titulo.chaveDedupe || titulo.chaveDedupe->isEmpty()) {
+        return;
+    }
+    const QString lista = fonteDoId(titulo.id);
+    if (!carga_.listasDoFornecedor.contains(lista)) {
+        return;
+    }
+    const auto indice = indiceTmdbPartilhado();
+    if (!indice) {
+        return;
+    }
+    const TipoIndice tipo = titulo.tipo == TipoTitulo::filme ? TipoIndice::filme : TipoIndice::serie;
+    const auto linha =
+        criarLinhaIndice(*titulo.chaveDedupe, OrigemIndice::ficha, relogio_->agoraMs(), tipo, tmdbId, std::nullopt);
+    if (linha) {
+        indice->adicionarLinhas(lista, {std::make_shared<const LinhaIndice>(*linha)});
+    }
+}
+
+QStringList ControladorCatalogo::fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes,
+                                                            const GrupoSeries *series) const {
+    QStringList r;
+    if (carga_.listasDoFornecedor.isEmpty()) {
+        return r;
+    }
+    auto juntar = [this, &r](const QString &fonte) {
+        if (!r.contains(fonte) && carga_.listasDoFornecedor.contains(fonte)) {
+            r.push_back(fonte);
+        }
+    };
+    if (filmes) {
+        for (const FilmeListagem &e : filmes->entradas) {
+            juntar(e.idFonte);
+        }
+    }
+    if (series) {
+        for (const SerieListagem &e : series->entradas) {
+            juntar(e.idFonte);
+        }
+    }
+    return r;
 }
 
 QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes clientes) {

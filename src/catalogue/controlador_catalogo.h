@@ -21,6 +21,7 @@
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
 #include "core/tarefas.h"
+#include "metadata/indice_tmdb_partilhado.h"
 #include "sources/guide/estado_guia.h"
 
 #include <QAbstractItemModel>
@@ -41,6 +42,7 @@ namespace zuna {
 
 class AppLocalizations;
 class ControladorCatalogo;
+class ClienteConta;
 class ClienteFonte;
 class ClienteTmdb;
 class Definicoes;
@@ -166,6 +168,16 @@ public:
                          const PessoasPorChave &pessoas);
     // Puts `novo` in place of the title with its id (nothing when there is none).
     void substituirTitulo(const TituloPtr &novo);
+    // The catalogue's own title of `id` (not the merged view's); none when absent.
+    TituloPtr tituloDoCatalogo(const QString &id) const;
+    // The people map becomes a copy that also holds `novas` (screens keep the old one).
+    void juntarPessoas(const PessoasPorChave &novas);
+    // The title holding a TMDB id in the catalogue's index; none when no title does.
+    TituloPtr tituloPorTmdbId(qint64 tmdbId) const;
+    // Person key → the catalogue title ids of the person's filmography, and the
+    // keys whose filmography was loaded.
+    QHash<QString, QStringList> &filmografias() { return filmografias_; }
+    QSet<QString> &filmografiasCarregadas() { return filmografiasCarregadas_; }
     void reindexarTitulos();
     void invalidarCachesCanais();
 
@@ -232,6 +244,22 @@ public:
     // is returned instead of a new one.
     std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem);
     bool passagemFichasEmCurso() const { return passagemEmCurso_; }
+
+    // --- shared title index ---------------------------------------------------------
+    // The account client the shared index talks through (the root state's).
+    void definirClienteConta(std::shared_ptr<ClienteConta> conta) { clienteConta_ = std::move(conta); }
+    const std::shared_ptr<ClienteConta> &clienteConta() const { return clienteConta_; }
+    // Folder, clock and waits of the manager made later (tests; none: the database folder).
+    void definirOpcoesIndice(OpcoesIndiceTmdb opcoes) { opcoesIndice_ = std::move(opcoes); }
+    const OpcoesIndiceTmdb &opcoesIndice() const { return opcoesIndice_; }
+    // The manager, made on first need once the device id is known; none before.
+    std::shared_ptr<IndiceTmdbPartilhado> indiceTmdbPartilhado();
+    // A panel record confirmed the title's TMDB id: one `ficha` row for the
+    // title's provider list, when it is one.
+    void registarFichaNoIndice(const Titulo &titulo, qint64 tmdbId);
+    // The provider lists among the sources of the groups' entries (films first),
+    // in first-seen order.
+    QStringList fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes, const GrupoSeries *series) const;
 
     // --- small services for screens and per-source work ----------------------------
     ContagemFonte contagemDaFonte(const QString &idFonte);
@@ -405,6 +433,12 @@ private:
     QTimer revisaoListas_;
     QString idAparelhoRevisao_;
     VerificadorListas verificadorListas_;
+
+    std::shared_ptr<ClienteConta> clienteConta_;
+    QHash<QString, QStringList> filmografias_;
+    QSet<QString> filmografiasCarregadas_;
+    OpcoesIndiceTmdb opcoesIndice_;
+    std::shared_ptr<IndiceTmdbPartilhado> indice_;
 
     QSet<qint64> tendenciasFilmes_;
     QSet<qint64> tendenciasSeries_;

@@ -214,6 +214,13 @@ class TesteEstadoRaiz : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A catalogue load reads the stored trending lists, which opens the
+    // process's database in this test's folder: close it before the folder goes.
+    void cleanup() {
+        rodarCiclo(20);
+        aguardar(fecharBaseDados());
+    }
+
     void criaORoteadorEAsLigacoesProfundas_data() {
         QTest::addColumn<bool>("boasVindasVistas");
         QTest::addColumn<QString>("primeiro");
