@@ -322,6 +322,9 @@ QByteArray nomeJson(Sorteio &s) {
     if (s.chance(5)) {
         n += " \\ud83c\\udfac";
     }
+    if (s.chance(5)) {
+        n += " [{a,b}] \\\\\\\\ \\\\\\\"],{";
+    }
     return n + " " + QByteArray::number(s.ate(100000));
 }
 
@@ -594,8 +597,8 @@ private Q_SLOTS:
     void listasPainel_data() {
         QTest::addColumn<int>("semente");
         QTest::addColumn<QByteArray>("esperado");
-        QTest::newRow("semente 1") << 1 << QByteArray("09af919d8789d8cf2d95fef46223be135cbabfaf3a68f6641df3eac5feff3885");
-        QTest::newRow("semente 2") << 2 << QByteArray("e9ee42e7ba8580bffae7d2665cc9b132a7bbd3115d9e7b226636b331595fb3bd");
+        QTest::newRow("semente 1") << 1 << QByteArray("c07b3ff90cda10dd3a6c2e86c85e33a6e3d690aef2eb38e2f516d31326daed59");
+        QTest::newRow("semente 2") << 2 << QByteArray("22e2795d6f5263b169aacbb9178b0b66cc882c528b9d36071238eeb3362ebd0b");
     }
 
     void listasPainel() {
@@ -627,6 +630,12 @@ private Q_SLOTS:
         QTest::newRow("plot é objeto") << 4 << QByteArray("[{\"series_id\":1,\"plot\":{}}]") << QByteArray("ErroTipoValor: plot não é texto");
         QTest::newRow("JSON cortado") << 2 << QByteArray("[{\"stream_id\":1,") << QByteArray("outro: [json.exception.parse_error.101] parse error at line 1, column 17: syntax error while parsing object key - unexpected end of input; expected string literal");
         QTest::newRow("fundo aninhado a fundo") << 4 << "[{\"series_id\":1,\"backdrop_path\":" + QByteArray(70, '[') + QByteArray(70, ']') + "}]" << QByteArray("outro: JSON aninhado em demasia (mais de 64 níveis)");
+        Sorteio s(3);
+        QByteArray filmes = filmesJson(s, 20'000);
+        QTest::newRow("lista grande com vírgula final") << 2 << filmes.chopped(1) + ",]" << QByteArray("outro: [json.exception.parse_error.101] parse error at line 20000, column 199: syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal");
+        QTest::newRow("lista grande cortada no fim") << 2 << filmes.chopped(40) << QByteArray("outro: [json.exception.parse_error.101] parse error at line 20000, column 159: syntax error while parsing object key - invalid string: missing closing quote; last read: '\"ye'; expected string literal");
+        QTest::newRow("lista grande com lixo depois") << 2 << filmes + " x" << QByteArray("outro: [json.exception.parse_error.101] parse error at line 20000, column 200: syntax error while parsing value - invalid literal; last read: '\"mkv\"}] x'; expected end of input");
+        QTest::newRow("lista grande, elemento vazio") << 2 << filmes.chopped(1) + ",,{}]" << QByteArray("outro: [json.exception.parse_error.101] parse error at line 20000, column 199: syntax error while parsing value - unexpected ','; expected '[', '{', or a literal");
         QTest::newRow("UTF-8 inválido") << 0 << QByteArray("[{\"stream_id\":1,\"name\":\"\xC3\x28\"}]") << QByteArray("outro: sequência UTF-8 inválida");
     }
 

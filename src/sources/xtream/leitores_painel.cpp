@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <unordered_map>
@@ -614,20 +615,128 @@ bool percorrerRapido(const char *dados, std::size_t tamanho,
     return true;
 }
 
+bool espacoJson(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool soEspacos(const char *de, const char *ate) {
+    return std::all_of(de, ate, espacoJson);
+}
+
+// The fast reading of a large top-level array in runs of whole elements of
+// about `passo` bytes, each read as an array of its own by one parser whose
+// buffers are reused: a listing of tens of megabytes is never laid out as one
+// document, which costs more in fresh memory than in parsing. False when the
+// text is not an array cut cleanly this way or a run is refused (the caller
+// then reads the whole text as before, for the same result or error).
+bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t passo,
+                        const std::function<void(simdjson::dom::array)> &lista) {
+    const char *p = dados;
+    const char *const fim = dados + tamanho;
+    while (p < fim && espacoJson(*p)) {
+        ++p;
+    }
+    if (p == fim || *p != '[') {
+        return false;
+    }
+    simdjson::dom::parser leitor(std::numeric_limits<std::uint32_t>::max());
+    if (leitor.allocate(passo + 4096, std::size_t(profundidadeMaximaJson)) != simdjson::SUCCESS) {
+        return false;
+    }
+    std::vector<char> pedaco;
+    const char *inicioRun = ++p;
+    bool primeiroRun = true;
+    auto ler = [&](const char *ate) {
+        // A run with no element is an empty array only when it is the whole of it.
+        if (soEspacos(inicioRun, ate) && !(primeiroRun && ate < fim && *ate == ']')) {
+            return false;
+        }
+        const std::size_t n = std::size_t(ate - inicioRun) + 2;
+        pedaco.resize(n + simdjson::SIMDJSON_PADDING);
+        pedaco[0] = '[';
+        std::memcpy(pedaco.data() + 1, inicioRun, n - 2);
+        pedaco[n - 1] = ']';
+        simdjson::dom::element documento;
+        if (leitor.parse(pedaco.data(), n, true).get(documento) != simdjson::SUCCESS) {
+            return false;
+        }
+        simdjson::dom::array elementos;
+        if (documento.get_array().get(elementos) != simdjson::SUCCESS) {
+            return false;
+        }
+        lista(elementos);
+        primeiroRun = false;
+        return true;
+    };
+    int profundidade = 1;
+    while (p < fim) {
+        const char c = *p;
+        if (c == '"') {
+            // To the closing quote: one not preceded by an odd run of backslashes.
+            const char *q = p + 1;
+            while (true) {
+                q = static_cast<const char *>(std::memchr(q, '"', std::size_t(fim - q)));
+                if (q == nullptr) {
+                    return false;
+                }
+                const char *b = q;
+                while (b > p + 1 && b[-1] == '\\') {
+                    --b;
+                }
+                if ((q - b) % 2 == 0) {
+                    break;
+                }
+                ++q;
+            }
+            p = q + 1;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            ++profundidade;
+        } else if (c == ']' || c == '}') {
+            if (--profundidade == 0) {
+                // The array's own end: only white space may follow it.
+                return soEspacos(p + 1, fim) && ler(p);
+            }
+        } else if (c == ',' && profundidade == 1 && std::size_t(p - inicioRun) >= passo) {
+            if (!ler(p)) {
+                return false;
+            }
+            inicioRun = p + 1;
+        }
+        ++p;
+    }
+    return false;
+}
+
 // Every object element of a listing's top-level array: as simdjson's object to
 // `rapido` when simdjson reads the text, else as a value of the general parser
 // to `geral`.
+//
+// With `recomecar`, a large array is read in runs (`percorrerEmPedacos`), and
+// `recomecar` drops what the runs handed over before the text is read whole.
 void percorrerListaJsonDupla(const QByteArray &corpo, const std::optional<QString> &charset,
                              const std::function<void(simdjson::dom::array)> &rapido,
-                             const std::function<void(const JsonPainel &)> &geral) {
+                             const std::function<void(const JsonPainel &)> &geral,
+                             const std::function<void()> &recomecar = {}) {
+    constexpr std::size_t passo = 256 * 1024;
+    auto rapidoInteiro = [&](const char *dados, std::size_t tamanho) {
+        if (recomecar && tamanho > 2 * passo) {
+            if (percorrerEmPedacos(dados, tamanho, passo, rapido)) {
+                return true;
+            }
+            recomecar();
+        }
+        return percorrerRapido(dados, tamanho, rapido);
+    };
     const ConjuntoCaracteres conjunto = conjuntoPorNomeOuLatin1(charset);
     // UTF-8 goes straight to simdjson, which checks it as strictly as we do.
     if (conjunto == ConjuntoCaracteres::utf8 &&
-        percorrerRapido(corpo.constData(), static_cast<std::size_t>(corpo.size()), rapido)) {
+        rapidoInteiro(corpo.constData(), static_cast<std::size_t>(corpo.size()))) {
         return;
     }
     const std::string texto = paraUtf8Estrito(corpo, conjunto);
-    if (conjunto != ConjuntoCaracteres::utf8 && percorrerRapido(texto.data(), texto.size(), rapido)) {
+    if (conjunto != ConjuntoCaracteres::utf8 && rapidoInteiro(texto.data(), texto.size())) {
         return;
     }
     if (!profundidadeJsonAceitavel(texto)) {
@@ -995,7 +1104,6 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
     percorrerListaJsonDupla(
         resposta.corpo, resposta.charset,
         [&](simdjson::dom::array elementos) {
-            registos.reserve(static_cast<qsizetype>(elementos.size()));
             porObjeto(elementos, [&](simdjson::dom::object campos) {
                 try {
                     registos.append(direto(campos, ctx));
@@ -1004,7 +1112,8 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
                 }
             });
         },
-        [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); });
+        [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); },
+        [&] { registos.clear(); });
     return registos;
 }
 
