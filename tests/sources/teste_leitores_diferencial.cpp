@@ -10,6 +10,7 @@
 #include "sources/xtream/leitores_painel.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
@@ -566,6 +567,58 @@ MapaGuia lerGuiaEmPedacos(const QByteArray &guia, std::uint64_t semente, qint64 
     return leitor.concluir(agoraFinal);
 }
 
+
+// ---- the name rules as regular expressions, as they were written first ----
+
+QRegularExpression expressao(const QString &p, bool semCaixa = false) {
+    QRegularExpression::PatternOptions opcoes = QRegularExpression::UseUnicodePropertiesOption;
+    if (semCaixa) {
+        opcoes |= QRegularExpression::CaseInsensitiveOption;
+    }
+    return QRegularExpression(p, opcoes);
+}
+
+std::optional<TemporadaEpisodio> temporadaEpisodioPorExpressoes(const QString &nome) {
+    static const QRegularExpression sxxexx = expressao(QStringLiteral("[sS]([0-9]{1,2})[\\s.]?[eE]([0-9]{1,3})"));
+    static const QRegularExpression nxnn = expressao(QStringLiteral("\\b(?!24x7\\b)([0-9]{1,2})x([0-9]{1,3})\\b"));
+    static const QRegularExpression fim = expressao(QStringLiteral("[\\s._-]+$"));
+    if (!std::any_of(nome.cbegin(), nome.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return std::nullopt;
+    }
+    for (const QRegularExpression *re : {&sxxexx, &nxnn}) {
+        const auto m = re->match(nome);
+        if (!m.hasMatch()) {
+            continue;
+        }
+        QString titulo = nome.left(m.capturedStart(0)).trimmed();
+        titulo.remove(fim);
+        if (titulo.isEmpty()) {
+            continue;
+        }
+        return TemporadaEpisodio{titulo, m.capturedView(1).toInt(), m.capturedView(2).toInt()};
+    }
+    return std::nullopt;
+}
+
+// What a name alone decides for an entry with no group and a plain address.
+bool pedidoPorExpressoes(const QString &nome) {
+    static const QRegularExpression aoVivo =
+        expressao(QStringLiteral("\\b(ao vivo|live|24h|hd\\b|fhd\\b|sd\\b)\\b"), true);
+    static const QRegularExpression ano = expressao(QStringLiteral("\\b(19|20)[0-9]{2}\\b"));
+    if (nome.contains(aoVivo)) {
+        return false;
+    }
+    return temporadaEpisodioPorExpressoes(nome).has_value() || nome.contains(ano);
+}
+
+const char16_t *const kPecasNome[] = {
+    u"S01E02", u"s1.e3", u"S01 E02", u"S1\u00A0E2", u"S1\u180EE2", u"S123E4", u"S01E1234", u"SE01", u"3x07",
+    u"24x7", u"24x70", u"1x1234", u"123x4", u"2x3_", u"x", u"Tele2000", u"(1999)", u"2024", u"19999", u"HD",
+    u"\u017Fd", u"\uFF28d", u"Live", u"LIVE", u"ao vivo", u"AO VIVO", u"ao  vivo", u"24h", u"_hd", u"hd_", u"fhd",
+    u"SD", u"Кино", u"الجزيرة", u"\U0001D400", u"\U0001D400hd", u"\u0663x\u0664", u"\u0663", u"-", u".", u"_",
+    u" ", u"  ", u"\u2003", u"\t", u"é", u"1", u"07", u"e", u"E", u"s", u"x", u"|", u"(", u")", u"2001:",
+    u"\xD800", u"\xDC00", u"ﬀ", u"ǅ", u"İ", u"ı"};
+
 } // namespace
 
 class TesteLeitoresDiferencial : public QObject {
@@ -592,6 +645,34 @@ private Q_SLOTS:
         QVERIFY(l.filmes.size() > 100);
         QVERIFY(l.series.size() > 10);
         QCOMPARE(resumoListaM3u(l), esperado);
+    }
+
+    // The name rules matched by hand agree with the expressions they replaced,
+    // over names built from the pieces that decide them.
+    void regrasDeNomes() {
+        Sorteio s(17);
+        int episodios = 0, pedidos = 0;
+        for (int i = 0; i < 200'000; ++i) {
+            QString nome;
+            for (int k = 0, n = 1 + s.ate(6); k < n; ++k) {
+                nome += QString::fromUtf16(s.de(kPecasNome));
+            }
+            const auto esperado = temporadaEpisodioPorExpressoes(nome);
+            const auto obtido = temporadaEpisodio(nome);
+            QVERIFY2(esperado.has_value() == obtido.has_value(), qPrintable(nome));
+            if (esperado) {
+                ++episodios;
+                QCOMPARE(obtido->titulo, esperado->titulo);
+                QCOMPARE(obtido->temporada, esperado->temporada);
+                QCOMPARE(obtido->episodio, esperado->episodio);
+            }
+            const bool pedido = pedidoPorExpressoes(nome);
+            pedidos += pedido ? 1 : 0;
+            QVERIFY2(eConteudoPedido(std::nullopt, nome, QStringLiteral("http://srv.tv/canal")) == pedido,
+                     qPrintable(nome));
+        }
+        QVERIFY(episodios > 10'000);
+        QVERIFY(pedidos > 10'000);
     }
 
     void listasPainel_data() {

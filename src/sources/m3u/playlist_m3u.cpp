@@ -23,29 +23,173 @@ QRegularExpression padrao(const QString &p, bool semCaixa = false) {
     return r;
 }
 
-const QRegularExpression &reAoVivo() {
-    thread_local const QRegularExpression r =
-        padrao(QStringLiteral("\\b(ao vivo|live|24h|hd\\b|fhd\\b|sd\\b)\\b"), true);
-    return r;
+// Every entry's name goes through the rules below, so they are matched by
+// hand rather than by regular expressions, with the same Unicode rules the
+// expressions had: a word character is a letter, a number or "_" (whole code
+// points, surrogate pairs included), white space is Unicode's, digits are ASCII,
+// and a text that is not valid UTF-16 matches nothing.
+
+char32_t pontoEm(QStringView t, qsizetype i) {
+    const QChar c = t[i];
+    if (c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+        return QChar::surrogateToUcs4(c, t[i + 1]);
+    }
+    return c.unicode();
 }
-// A year only as a word of its own: "Tele2000" names no year.
-const QRegularExpression &reAno() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("\\b(19|20)[0-9]{2}\\b"));
-    return r;
+
+char32_t pontoAntes(QStringView t, qsizetype i) {
+    const QChar c = t[i - 1];
+    if (c.isLowSurrogate() && i >= 2 && t[i - 2].isHighSurrogate()) {
+        return QChar::surrogateToUcs4(t[i - 2], c);
+    }
+    return c.unicode();
 }
-// "S03E12", and as panels' own exports write it, "S03 E12" and "S03.E12".
-const QRegularExpression &reSxxExx() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("[sS]([0-9]{1,2})[\\s.]?[eE]([0-9]{1,3})"));
-    return r;
+
+bool carPalavra(char32_t c) {
+    return c == U'_' || QChar::isLetterOrNumber(c);
 }
-const QRegularExpression &reNxNN() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("\\b(?!24x7\\b)([0-9]{1,2})x([0-9]{1,3})\\b"));
-    return r;
+
+// "\s": Unicode white space, and U+180E, which the expressions still counted.
+bool espacoPadrao(char32_t c) {
+    return c == 0x180E || QChar::isSpace(c);
 }
-const QRegularExpression &reFimTitulo() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("[\\s._-]+$"));
-    return r;
+
+// "\b" before a word character at `i` and after one ending at `j`.
+bool limiteAntes(QStringView t, qsizetype i) {
+    return i == 0 || !carPalavra(pontoAntes(t, i));
 }
+bool limiteDepois(QStringView t, qsizetype j) {
+    return j >= t.size() || !carPalavra(pontoEm(t, j));
+}
+
+bool digitoAscii(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+qsizetype digitosEm(QStringView t, qsizetype i, qsizetype maximo) {
+    qsizetype n = 0;
+    while (n < maximo && i + n < t.size() && digitoAscii(t[i + n])) {
+        ++n;
+    }
+    return n;
+}
+
+// Case-insensitive comparison with lower-case ASCII, as Unicode case folding
+// does it (U+017F LATIN SMALL LETTER LONG S is an "s").
+bool temSemCaixa(QStringView t, qsizetype i, std::u16string_view palavra) {
+    if (i + qsizetype(palavra.size()) > t.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < palavra.size(); ++k) {
+        char16_t c = t[i + qsizetype(k)].unicode();
+        if (c >= u'A' && c <= u'Z') {
+            c += 32;
+        } else if (c == 0x017F) {
+            c = u's';
+        }
+        if (c != palavra[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// \b(ao vivo|live|24h|hd|fhd|sd)\b, case-insensitive.
+bool temPalavraAoVivo(QStringView t) {
+    static constexpr std::u16string_view palavras[] = {u"ao vivo", u"live", u"24h", u"hd", u"fhd", u"sd"};
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        for (std::u16string_view p : palavras) {
+            if (temSemCaixa(t, i, p) && limiteAntes(t, i) && limiteDepois(t, i + qsizetype(p.size()))) {
+                return t.isValidUtf16();
+            }
+        }
+    }
+    return false;
+}
+
+// \b(19|20)[0-9]{2}\b: a year only as a word of its own ("Tele2000" names no year).
+bool temAnoPalavra(QStringView t) {
+    for (qsizetype i = 0; i + 4 <= t.size(); ++i) {
+        const bool seculo = (t[i] == u'1' && t[i + 1] == u'9') || (t[i] == u'2' && t[i + 1] == u'0');
+        if (seculo && digitoAscii(t[i + 2]) && digitoAscii(t[i + 3]) && limiteAntes(t, i) && limiteDepois(t, i + 4)) {
+            return t.isValidUtf16();
+        }
+    }
+    return false;
+}
+
+struct MarcaEpisodio {
+    qsizetype inicio = -1;
+    QStringView temporada;
+    QStringView episodio;
+};
+
+// [sS]([0-9]{1,2})[\s.]?[eE]([0-9]{1,3}): "S03E12", and as panels' own exports
+// write it, "S03 E12" and "S03.E12". The first one in the name.
+MarcaEpisodio marcaSxxExx(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] != u's' && t[i] != u'S') {
+            continue;
+        }
+        const qsizetype d1 = digitosEm(t, i + 1, 2);
+        if (d1 == 0) {
+            continue;
+        }
+        qsizetype k = i + 1 + d1;
+        if (k + 1 < t.size() && (espacoPadrao(t[k].unicode()) || t[k] == u'.') &&
+            (t[k + 1] == u'e' || t[k + 1] == u'E')) {
+            k += 2;
+        } else if (k < t.size() && (t[k] == u'e' || t[k] == u'E')) {
+            k += 1;
+        } else {
+            continue;
+        }
+        const qsizetype d2 = digitosEm(t, k, 3);
+        if (d2 == 0) {
+            continue;
+        }
+        return {i, t.mid(i + 1, d1), t.mid(k, d2)};
+    }
+    return {};
+}
+
+// \b(?!24x7\b)([0-9]{1,2})x([0-9]{1,3})\b: "3x07", but never "24x7".
+MarcaEpisodio marcaNxNN(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (!digitoAscii(t[i]) || !limiteAntes(t, i)) {
+            continue;
+        }
+        if (t.mid(i).startsWith(u"24x7") && limiteDepois(t, i + 4)) {
+            continue;
+        }
+        const qsizetype d1 = digitosEm(t, i, 2);
+        const qsizetype x = i + d1;
+        if (x >= t.size() || t[x] != u'x') {
+            continue;
+        }
+        const qsizetype d2 = digitosEm(t, x + 1, 3);
+        if (d2 == 0 || !limiteDepois(t, x + 1 + d2)) {
+            continue;
+        }
+        return {i, t.mid(i, d1), t.mid(x + 1, d2)};
+    }
+    return {};
+}
+
+// [\s._-]+$ removed.
+void semFimTitulo(QString &titulo) {
+    qsizetype fim = titulo.size();
+    while (fim > 0) {
+        const QChar c = titulo[fim - 1];
+        if (c == u'.' || c == u'_' || c == u'-' || espacoPadrao(c.unicode())) {
+            --fim;
+        } else {
+            break;
+        }
+    }
+    titulo.truncate(fim);
+}
+
 const QRegularExpression &reGuiaCabecalho() {
     thread_local const QRegularExpression r = padrao(QStringLiteral("(?:x-tvg-url|url-tvg)=\"([^\"]*)\""), true);
     return r;
@@ -163,17 +307,20 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
     if (!temDigito(nome)) {
         return std::nullopt;
     }
-    for (const QRegularExpression *re : {&reSxxExx(), &reNxNN()}) {
-        const auto m = re->match(nome);
-        if (!m.hasMatch()) {
+    for (auto marca : {marcaSxxExx, marcaNxNN}) {
+        const MarcaEpisodio m = marca(nome);
+        if (m.inicio < 0) {
             continue;
         }
-        QString titulo = nome.left(m.capturedStart(0)).trimmed();
-        titulo.remove(reFimTitulo());
+        if (!QStringView(nome).isValidUtf16()) {
+            return std::nullopt;
+        }
+        QString titulo = nome.left(m.inicio).trimmed();
+        semFimTitulo(titulo);
         if (titulo.isEmpty()) {
             continue;
         }
-        return TemporadaEpisodio{titulo, m.capturedView(1).toInt(), m.capturedView(2).toInt()};
+        return TemporadaEpisodio{titulo, m.temporada.toInt(), m.episodio.toInt()};
     }
     return std::nullopt;
 }
@@ -237,7 +384,7 @@ bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> exten
 }
 
 bool temAno(const QString &nome) {
-    return temDigito(nome) && nome.contains(reAno());
+    return temDigito(nome) && temAnoPalavra(nome);
 }
 
 // A panel's series path ("…/series/user/pass/123.mkv").
@@ -275,7 +422,7 @@ bool classificar(const std::optional<QString> &grupo, const QString &nome, const
     if (terminaEmExtensao(endereco, {u".mp4", u".mkv", u".avi", u".mov", u".m4v"})) {
         return true;
     }
-    if (nome.contains(reAoVivo())) {
+    if (temPalavraAoVivo(nome)) {
         return false;
     }
     return se().has_value() || temAno(nome);
