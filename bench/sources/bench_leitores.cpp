@@ -10,7 +10,8 @@
 // benchmark writes inputs of the same shape and size into a temporary folder.
 // The JS playlist parser runs only when that folder has its node_modules.
 //
-// Counters: ms = median wall time of our reading; pico_MB = the process's peak
+// Counters: ms = median wall time of our reading (ms_min the fastest, cpu_ms
+// the median of this thread's processor time); pico_MB = the process's peak
 // resident memory during a reading (input held in memory included, as a
 // download holds it; the peak is reset before each one); par_ms = the peer's
 // median; razao = ms / par_ms. Run on a quiet machine:
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <time.h>
 
 using namespace zuna;
 
@@ -44,6 +46,24 @@ double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// Wall and this thread's processor time of one reading. On a loaded machine
+// the processor time moves less from run to run than the wall time.
+class Cronometro {
+public:
+    Cronometro() { relogio_.start(); cpu_ = cpuMs(); }
+    double parede() const { return double(relogio_.nsecsElapsed()) / 1e6; }
+    double cpu() const { return cpuMs() - cpu_; }
+
+private:
+    static double cpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    QElapsedTimer relogio_;
+    double cpu_ = 0;
+};
 
 // The peak resident size starts again from the present one.
 void reiniciarPico() {
@@ -73,13 +93,12 @@ std::optional<double> medirPar(const QString &programa, const QStringList &argum
     for (int i = 0; i < vezes; ++i) {
         QProcess p;
         p.setWorkingDirectory(pasta);
-        QElapsedTimer relogio;
-        relogio.start();
+        const Cronometro relogio;
         p.start(programa, argumentos);
         if (!p.waitForFinished(600'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             return std::nullopt;
         }
-        double ms = double(relogio.nsecsElapsed()) / 1e6;
+        double ms = relogio.parede();
         const QByteArray saida = p.readAllStandardOutput();
         const qsizetype k = saida.lastIndexOf("ms=");
         if (k >= 0) {
@@ -90,10 +109,12 @@ std::optional<double> medirPar(const QString &programa, const QStringList &argum
     return mediana(tempos);
 }
 
-void relatar(benchmark::State &estado, const std::vector<double> &tempos, double pico,
-             std::optional<double> par, const char *nomePar) {
+void relatar(benchmark::State &estado, const std::vector<double> &tempos, const std::vector<double> &cpu,
+             double pico, std::optional<double> par, const char *nomePar) {
     const double ms = mediana(tempos);
     estado.counters["ms"] = ms;
+    estado.counters["ms_min"] = *std::min_element(tempos.begin(), tempos.end());
+    estado.counters["cpu_ms"] = mediana(cpu);
     estado.counters["pico_MB"] = pico;
     std::string rotulo;
     if (par) {
@@ -337,15 +358,15 @@ void m3u(benchmark::State &estado) {
                         caminho},
                        pastaPares());
     }
-    std::vector<double> tempos;
+    std::vector<double> tempos, cpu;
     double pico = 0;
     qsizetype registos = 0;
     for (auto _ : estado) {
         reiniciarPico();
-        QElapsedTimer relogio;
-        relogio.start();
+        const Cronometro relogio;
         std::optional<ListaM3u> l(converterListaM3u(lista));
-        tempos.push_back(double(relogio.nsecsElapsed()) / 1e6);
+        tempos.push_back(relogio.parede());
+        cpu.push_back(relogio.cpu());
         pico = std::max(pico, picoMb());
         registos = l->canais.size() + l->filmes.size() + l->series.size();
         estado.PauseTiming();
@@ -354,7 +375,7 @@ void m3u(benchmark::State &estado) {
     }
     estado.counters["registos"] = double(registos);
     estado.counters["MB_entrada"] = double(lista.size()) / 1e6;
-    relatar(estado, tempos, pico, par, "JS playlist parser");
+    relatar(estado, tempos, cpu, pico, par, "JS playlist parser");
 }
 BENCHMARK(m3u)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 
@@ -385,15 +406,15 @@ void painel(benchmark::State &estado) {
                         "print(f'n={n} ms={(time.perf_counter()-t)*1000}')"),
          pasta},
         pasta);
-    std::vector<double> tempos;
+    std::vector<double> tempos, cpu;
     double pico = 0;
     qsizetype registos = 0;
     for (auto _ : estado) {
         reiniciarPico();
-        QElapsedTimer relogio;
-        relogio.start();
+        const Cronometro relogio;
         std::optional<ListasFonte> l(converterListasFonte(respostas, QStringLiteral("fonte1")));
-        tempos.push_back(double(relogio.nsecsElapsed()) / 1e6);
+        tempos.push_back(relogio.parede());
+        cpu.push_back(relogio.cpu());
         pico = std::max(pico, picoMb());
         registos = l->canais.size() + l->filmes.size() + l->series.size() + l->categoriasCanais.size() +
                    l->categoriasFilmes.size() + l->categoriasSeries.size();
@@ -407,7 +428,7 @@ void painel(benchmark::State &estado) {
         estado.counters["python_ms"] = *python;
         estado.counters["razao_python"] = mediana(tempos) / *python;
     }
-    relatar(estado, tempos, pico, par, "node JSON.parse (parse only)");
+    relatar(estado, tempos, cpu, pico, par, "node JSON.parse (parse only)");
 }
 BENCHMARK(painel)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 
@@ -419,13 +440,12 @@ void guia(benchmark::State &estado) {
                  QDir::tempPath());
     // Two days into the guide, as a refresh in mid-week sees it.
     const qint64 agora = inicioGuia + 2 * 86'400'000LL + 3 * 3'600'000LL;
-    std::vector<double> tempos;
+    std::vector<double> tempos, cpu;
     double pico = 0;
     qsizetype retidos = 0;
     for (auto _ : estado) {
         reiniciarPico();
-        QElapsedTimer relogio;
-        relogio.start();
+        const Cronometro relogio;
         QFile f(caminho);
         if (!f.open(QIODevice::ReadOnly)) {
             estado.SkipWithError("sem guia");
@@ -441,7 +461,8 @@ void guia(benchmark::State &estado) {
         }
         const MapaGuia mapa = leitor.concluir();
         const JanelaGuia janela = janelaGuia(mapa, agora);
-        tempos.push_back(double(relogio.nsecsElapsed()) / 1e6);
+        tempos.push_back(relogio.parede());
+        cpu.push_back(relogio.cpu());
         pico = std::max(pico, picoMb());
         retidos = 0;
         for (const auto &programas : mapa.programas) {
@@ -451,7 +472,7 @@ void guia(benchmark::State &estado) {
     }
     estado.counters["retidos"] = double(retidos);
     estado.counters["MB_entrada"] = double(QFileInfo(caminho).size()) / 1e6;
-    relatar(estado, tempos, pico, par, "xmllint --stream --noout");
+    relatar(estado, tempos, cpu, pico, par, "xmllint --stream --noout");
 }
 BENCHMARK(guia)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -209,8 +209,9 @@ bool charChave(QChar c) {
 }
 
 // The four attributes an entry keeps, from every key="value" pair of the
-// attribute text (keys in any letter case, a later repeat replacing an earlier one).
-void lerAtributos(QStringView texto, M3UEntry &e) {
+// attribute text (keys in any letter case, a later repeat replacing an earlier
+// one). `texto` makes each value's text, so the reader can share equal ones.
+template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Texto &&textoDe) {
     qsizetype de = 0;
     while (true) {
         const qsizetype igual = texto.indexOf(u"=\"", de);
@@ -233,6 +234,7 @@ void lerAtributos(QStringView texto, M3UEntry &e) {
         }
         const QStringView chave = texto.mid(inicio, igual - inicio);
         std::optional<QString> *campo = nullptr;
+        bool grupo = false;
         if (chave.compare(u"tvg-id", Qt::CaseInsensitive) == 0) {
             campo = &e.tvgId;
         } else if (chave.compare(u"tvg-name", Qt::CaseInsensitive) == 0) {
@@ -241,9 +243,10 @@ void lerAtributos(QStringView texto, M3UEntry &e) {
             campo = &e.tvgLogo;
         } else if (chave.compare(u"group-title", Qt::CaseInsensitive) == 0) {
             campo = &e.groupTitle;
+            grupo = true;
         }
         if (campo) {
-            *campo = texto.mid(abre, fecha - abre).toString();
+            *campo = textoDe(texto.mid(abre, fecha - abre), grupo);
         }
         de = fecha + 1;
     }
@@ -615,6 +618,19 @@ namespace {
 }
 } // namespace
 
+QString TextosPartilhadosM3u::texto(QStringView valor) {
+    if (const auto it = textos_.find(std::u16string_view(valor.utf16(), std::size_t(valor.size())));
+        it != textos_.end()) {
+        return it->second;
+    }
+    QString t = valor.toString();
+    if (textos_.size() < limite && !t.isEmpty()) {
+        // The key views the kept copy's characters, which never move or change.
+        textos_.emplace(std::u16string_view(QStringView(t).utf16(), std::size_t(t.size())), t);
+    }
+    return t;
+}
+
 LeitorPlaylistM3u::LeitorPlaylistM3u(Entrega entregar, bool titulosDeFilmes)
     : entregar_(std::move(entregar)), titulosDeFilmes_(titulosDeFilmes) {}
 
@@ -691,8 +707,19 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         const qsizetype virgula = linha.lastIndexOf(u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
-            lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_);
             pendenteEntrada_.nome = linha.mid(virgula + 1).trimmed().toString();
+            // Lists repeat the name as "tvg-name" and a few group titles over
+            // every entry: those share one text instead of a copy each.
+            lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_,
+                         [this](QStringView valor, bool grupo) {
+                             if (grupo) {
+                                 return grupos_.texto(valor);
+                             }
+                             if (valor == pendenteEntrada_.nome && !valor.isEmpty()) {
+                                 return pendenteEntrada_.nome;
+                             }
+                             return valor.toString();
+                         });
             pendente_ = true;
         }
         return;
@@ -726,7 +753,11 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
             item.ano = limpo.ano;
         }
     } else {
-        const NomeLimpo limpo = limparNomeLancamento(te->titulo);
+        // Every episode of a series carries the same title: cleaned once.
+        if (!ultimoLimpo_ || ultimoLimpo_->first != te->titulo) {
+            ultimoLimpo_.emplace(te->titulo, limparNomeLancamento(te->titulo));
+        }
+        const NomeLimpo &limpo = ultimoLimpo_->second;
         item.tipo = M3UKind::episode;
         item.titulo = limpo.nome;
         item.ano = limpo.ano;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace zuna {
 
@@ -69,6 +71,18 @@ struct TemporadaEpisodio {
 // its lines are ever held whole. Throws M3UFormatException as soon as the first
 // non-empty line shows the text is no playlist (or at `concluir` for a text
 // without one).
+// Equal texts handed out as one shared copy, found by their characters without
+// building a text first (a list's few group titles over every entry). Bounded:
+// past `limite` distinct texts, new ones are plain copies.
+class TextosPartilhadosM3u {
+public:
+    QString texto(QStringView valor);
+
+private:
+    static constexpr std::size_t limite = 65'536;
+    std::unordered_map<std::u16string_view, QString> textos_;
+};
+
 class LeitorPlaylistM3u {
 public:
     using Entrega = std::function<void(ParsedItem &&)>;
@@ -93,6 +107,8 @@ private:
     std::optional<QString> urlGuia_;
     bool pendente_ = false;
     M3UEntry pendenteEntrada_;
+    TextosPartilhadosM3u grupos_;
+    std::optional<std::pair<QString, NomeLimpo>> ultimoLimpo_;
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);
