@@ -442,8 +442,10 @@ namespace {
 
 struct PartesEndereco {
     bool valido = false;
-    QString caminho;
+    // A view into the address, or into `guarda` when the URI parser made it.
+    QStringView caminho;
     bool temConsulta = false;
+    QString guarda;
 };
 
 // Path and query of an address. Plain ASCII http(s) addresses, nearly every
@@ -471,7 +473,7 @@ PartesEndereco partesEndereco(const QString &endereco) {
             p.valido = true;
             const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
             if (barra >= 0 && barra < fimCaminho) {
-                p.caminho = v.mid(barra, fimCaminho - barra).toString();
+                p.caminho = v.mid(barra, fimCaminho - barra);
             }
             p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
             return p;
@@ -481,7 +483,8 @@ PartesEndereco partesEndereco(const QString &endereco) {
     PartesEndereco p;
     p.valido = uri.isValid();
     if (p.valido) {
-        p.caminho = uri.path();
+        p.guarda = uri.path();
+        p.caminho = p.guarda;
         p.temConsulta = !uri.query().isEmpty();
     }
     return p;
@@ -498,7 +501,12 @@ bool alfanumericoAscii(QChar c) {
 
 // ^/(?:(live|movie|series)/)?[^/]+/[^/]+/(\d+)(?:\.[A-Za-z0-9]+)?$ by hand: it
 // runs for every entry of lists of hundreds of thousands.
-std::optional<QString> chavePainel(QStringView caminho) {
+struct PartesChave {
+    QStringView tipo;
+    QStringView numero;
+};
+
+std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     if (!caminho.startsWith(u'/')) {
         return std::nullopt;
     }
@@ -544,20 +552,56 @@ std::optional<QString> chavePainel(QStringView caminho) {
             }
         }
     }
-    return tipo.toString() + u':' + ultimo.left(digitos).toString();
+    return PartesChave{tipo, ultimo.left(digitos)};
+}
+
+// The panel key's parts of an address, when it has them.
+template <typename F> auto comChave(const QString &url, F &&usar) {
+    const QString aparado = url.trimmed();
+    const QString endereco = semSufixoCabecalhos(aparado);
+    const PartesEndereco uri = partesEndereco(endereco);
+    std::optional<PartesChave> partes;
+    if (uri.valido && !uri.temConsulta) {
+        partes = partesChavePainel(uri.caminho);
+    }
+    return usar(aparado, partes);
 }
 
 } // namespace
 
 QString chaveStream(const QString &url) {
-    const QString aparado = url.trimmed();
-    const PartesEndereco uri = partesEndereco(semSufixoCabecalhos(aparado));
-    if (uri.valido && !uri.temConsulta) {
-        if (auto chave = chavePainel(uri.caminho)) {
-            return *chave;
+    return comChave(url, [](const QString &aparado, const std::optional<PartesChave> &partes) {
+        if (partes) {
+            QString chave;
+            chave.reserve(partes->tipo.size() + 1 + partes->numero.size());
+            chave += partes->tipo;
+            chave += u':';
+            chave += partes->numero;
+            return chave;
         }
-    }
-    return aparado;
+        return aparado;
+    });
+}
+
+qint64 idDeStream(const QString &url) {
+    return comChave(url, [](const QString &aparado, const std::optional<PartesChave> &partes) {
+        if (!partes) {
+            return idDeChave(aparado);
+        }
+        // The key "type:number" is ASCII: its UTF-8 bytes are its characters.
+        quint64 h = 0xcbf29ce484222325ULL;
+        auto juntar = [&](QStringView t) {
+            for (QChar c : t) {
+                h ^= c.unicode();
+                h *= 0x100000001b3ULL;
+            }
+        };
+        juntar(partes->tipo);
+        juntar(u":");
+        juntar(partes->numero);
+        const qint64 id = static_cast<qint64>(h & static_cast<quint64>(mascara52));
+        return id == 0 ? qint64(1) : id;
+    });
 }
 
 qint64 fnv1a52(const QByteArray &dados) {
@@ -570,15 +614,24 @@ qint64 fnv1a52(const QByteArray &dados) {
 }
 
 qint64 idDeChave(const QString &chave) {
-    const qint64 id = fnv1a52(chave.toUtf8());
+    // Keys are nearly always ASCII, whose UTF-8 bytes are the characters themselves.
+    bool ascii = true;
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (QChar c : chave) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        h ^= c.unicode();
+        h *= 0x100000001b3ULL;
+    }
+    const qint64 id = ascii ? static_cast<qint64>(h & static_cast<quint64>(mascara52)) : fnv1a52(chave.toUtf8());
     return id == 0 ? 1 : id;
 }
 
-std::optional<QString> extensaoDoLink(const QString &url) {
-    const QString endereco = semSufixoCabecalhos(url);
-    const PartesEndereco uri = partesEndereco(endereco);
-    const QString caminho = uri.valido ? uri.caminho : endereco;
-    // \.([A-Za-z0-9]{2,4})$
+namespace {
+// \.([A-Za-z0-9]{2,4})$ on the address's path, not yet in lower case.
+std::optional<QStringView> extensaoEm(QStringView caminho) {
     const qsizetype ponto = caminho.lastIndexOf(u'.');
     const qsizetype tamanho = caminho.size() - ponto - 1;
     if (ponto < 0 || tamanho < 2 || tamanho > 4) {
@@ -589,7 +642,37 @@ std::optional<QString> extensaoDoLink(const QString &url) {
             return std::nullopt;
         }
     }
-    return caminho.mid(ponto + 1).toLower();
+    return caminho.mid(ponto + 1);
+}
+
+template <typename F> auto comExtensao(const QString &url, F &&usar) {
+    const QString endereco = semSufixoCabecalhos(url);
+    const PartesEndereco uri = partesEndereco(endereco);
+    return usar(extensaoEm(uri.valido ? uri.caminho : QStringView(endereco)));
+}
+} // namespace
+
+std::optional<QString> extensaoDoLink(const QString &url) {
+    return comExtensao(url, [](std::optional<QStringView> ext) -> std::optional<QString> {
+        if (!ext) {
+            return std::nullopt;
+        }
+        return ext->toString().toLower();
+    });
+}
+
+std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados) {
+    return comExtensao(url, [&](std::optional<QStringView> ext) -> std::optional<QString> {
+        if (!ext) {
+            return std::nullopt;
+        }
+        char16_t minusculas[4];
+        for (qsizetype i = 0; i < ext->size(); ++i) {
+            const char16_t c = (*ext)[i].unicode();
+            minusculas[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+        return partilhados.texto(QStringView(minusculas, ext->size()));
+    });
 }
 
 std::optional<qint64> TabelaIds::registar(const QString &chave) {

@@ -119,8 +119,12 @@ bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, c
 std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome);
 QString chaveStream(const QString &url);
 qint64 idDeChave(const QString &chave);
+// idDeChave(chaveStream(url)), without building the key for a panel address.
+qint64 idDeStream(const QString &url);
 qint64 fnv1a52(const QByteArray &dados);
 std::optional<QString> extensaoDoLink(const QString &url);
+// The same, each distinct extension one shared text.
+std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados);
 
 // The address without a player-header suffix ("…/1.ts|Referer=…"): what the
 // server serves, used for keys, extensions and classification.
