@@ -585,11 +585,11 @@ JsonPainel paraJsonPainel(simdjson::dom::element e) {
 }
 
 // The fast reading: the top-level array, if the text is one, handed to
-// `lista`; false when simdjson refuses the text, which then goes through the
+// `lista` (with the share of the text read so far: all of it); false when simdjson refuses the text, which then goes through the
 // general parser for the same result or the exact error. Nesting deeper than
 // outside JSON may have is refused here as it is there.
 bool percorrerRapido(const char *dados, std::size_t tamanho,
-                     const std::function<void(simdjson::dom::array)> &lista) {
+                     const std::function<void(simdjson::dom::array, double)> &lista) {
     simdjson::dom::parser leitor;
     if (leitor.allocate(std::max<std::size_t>(tamanho, 64), std::size_t(profundidadeMaximaJson)) !=
         simdjson::SUCCESS) {
@@ -611,7 +611,7 @@ bool percorrerRapido(const char *dados, std::size_t tamanho,
     if (documento.get_array().get(elementos) != simdjson::SUCCESS) {
         return false;
     }
-    lista(elementos);
+    lista(elementos, 1.0);
     return true;
 }
 
@@ -624,13 +624,14 @@ bool soEspacos(const char *de, const char *ate) {
 }
 
 // The fast reading of a large top-level array in runs of whole elements of
-// about `passo` bytes, each read as an array of its own by one parser whose
+// about `passo` bytes (each handed to `lista` with the share of the text read
+// up to its end), each read as an array of its own by one parser whose
 // buffers are reused: a listing of tens of megabytes is never laid out as one
 // document, which costs more in fresh memory than in parsing. False when the
 // text is not an array cut cleanly this way or a run is refused (the caller
 // then reads the whole text as before, for the same result or error).
 bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t passo,
-                        const std::function<void(simdjson::dom::array)> &lista) {
+                        const std::function<void(simdjson::dom::array, double)> &lista) {
     const char *p = dados;
     const char *const fim = dados + tamanho;
     while (p < fim && espacoJson(*p)) {
@@ -664,7 +665,7 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
         if (documento.get_array().get(elementos) != simdjson::SUCCESS) {
             return false;
         }
-        lista(elementos);
+        lista(elementos, double(ate - dados) / double(tamanho));
         primeiroRun = false;
         return true;
     };
@@ -716,7 +717,7 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
 // With `recomecar`, a large array is read in runs (`percorrerEmPedacos`), and
 // `recomecar` drops what the runs handed over before the text is read whole.
 void percorrerListaJsonDupla(const QByteArray &corpo, const std::optional<QString> &charset,
-                             const std::function<void(simdjson::dom::array)> &rapido,
+                             const std::function<void(simdjson::dom::array, double)> &rapido,
                              const std::function<void(const JsonPainel &)> &geral,
                              const std::function<void()> &recomecar = {}) {
     constexpr std::size_t passo = 256 * 1024;
@@ -783,7 +784,7 @@ void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &c
                         const std::function<void(const JsonPainel &)> &visitar) {
     percorrerListaJsonDupla(
         corpo, charset,
-        [&](simdjson::dom::array elementos) {
+        [&](simdjson::dom::array elementos, double) {
             for (simdjson::dom::element elemento : elementos) {
                 if (elemento.is_object()) {
                     visitar(paraJsonPainel(elemento));
@@ -1103,7 +1104,12 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
     const ChavesLidas lista(chaves);
     percorrerListaJsonDupla(
         resposta.corpo, resposta.charset,
-        [&](simdjson::dom::array elementos) {
+        [&](simdjson::dom::array elementos, double lido) {
+            // Room for the whole listing from what the first run holds: the
+            // list then never moves its records while it grows.
+            if (registos.isEmpty() && lido > 0) {
+                registos.reserve(qsizetype(double(elementos.size()) / lido * 1.05) + 16);
+            }
             porObjeto(elementos, [&](simdjson::dom::object campos) {
                 try {
                     registos.append(direto(campos, ctx));
