@@ -633,6 +633,20 @@ private Q_SLOTS:
         QTest::newRow("a mesma em gzip") << gzip(a) << QByteArray("906ea69ec9cefcbf42665f706270575a0ee7711b0ff393db212cd7b8ed55df6e");
         QByteArray bom = "\xEF\xBB\xBF" + gerarM3u(2, 5'000);
         QTest::newRow("com BOM") << bom << QByteArray("71e7c580a25e4504d53f9cb13ad88637461ad92d766d8cbf56c2df4e3c9cb221");
+        // Letters Unicode folds to ASCII ones (KELVIN SIGN, LONG S) in keys,
+        // schemes and extensions, and an entry's text in odd places.
+        QByteArray dobradas = "#EXTM3U\n";
+        const char *enderecos[] = {"http://a.tv/movie/u/p/#.m\u212Av", "httP\u017F://a.tv/u/p/#", "HTTPS://a.tv/u/p/#.MKV",
+                                   "http\u017F://a.tv/series/u/p/#.mp4", "http://a.tv/u/p/#.m3u8?x=1", "http://a.tv/u/p/#|Referer=a",
+                                   "http://a.tv/%41/u/p/#.ts", "http://a.tv/live/u/p/#.avi?t", "http://a.tv/movie/u/p/#.\u212A"};
+        const char *nomes[] = {"Filme (2001)", "Canal HD", "Série S01E02", "Notícias 24h", "Show 1x02", "Tele2000"};
+        const char *chaves[] = {"tvg-id", "TVG-ID", "Tvg-Logo", "GROUP-TITLE", "group-title", "tvg-name"};
+        for (int i = 0; i < 400; ++i) {
+            dobradas += QByteArray("#EXTINF:-1 ") + chaves[i % 6] + "=\"v" + QByteArray::number(i % 7) + "\" " +
+                        chaves[(i / 6) % 6] + "=\"Filmes\"," + nomes[i % 6] + " " + QByteArray::number(i) + "\n" +
+                        QByteArray(enderecos[i % 9]).replace('#', QByteArray::number(i)) + "\n";
+        }
+        QTest::newRow("letras dobradas") << dobradas << QByteArray("a995421105e2a7016450e3efa6a4de6ef463ec8532c7568ef553acea03f363fa");
         QByteArray latin1 = QString::fromUtf8(gerarM3u(3, 5'000)).toLatin1();
         QTest::newRow("em Latin-1") << latin1 << QByteArray("d7fe2252a6ad22b558e460b94ccef5c9b8653ab3b17cc39953d76b8976b11e70");
     }
@@ -641,9 +655,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, lista);
         QFETCH(QByteArray, esperado);
         const ListaM3u l = converterListaM3u(lista);
-        QVERIFY(l.canais.size() > 100);
-        QVERIFY(l.filmes.size() > 100);
-        QVERIFY(l.series.size() > 10);
+        QVERIFY(l.canais.size() > 50);
+        QVERIFY(l.filmes.size() > 50);
+        QVERIFY(!l.series.isEmpty());
         QCOMPARE(resumoListaM3u(l), esperado);
     }
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <array>
 #include <string_view>
 
 namespace zuna {
@@ -75,9 +76,9 @@ qsizetype digitosEm(QStringView t, qsizetype i, qsizetype maximo) {
 }
 
 // Case-insensitive comparison with lower-case ASCII, as Unicode case folding
-// does it (U+017F LATIN SMALL LETTER LONG S is an "s").
+// does it (U+017F LATIN SMALL LETTER LONG S is an "s", U+212A KELVIN SIGN a "k").
 bool temSemCaixa(QStringView t, qsizetype i, std::u16string_view palavra) {
-    if (i + qsizetype(palavra.size()) > t.size()) {
+    if (i < 0 || i + qsizetype(palavra.size()) > t.size()) {
         return false;
     }
     for (std::size_t k = 0; k < palavra.size(); ++k) {
@@ -86,12 +87,18 @@ bool temSemCaixa(QStringView t, qsizetype i, std::u16string_view palavra) {
             c += 32;
         } else if (c == 0x017F) {
             c = u's';
+        } else if (c == 0x212A) {
+            c = u'k';
         }
         if (c != palavra[k]) {
             return false;
         }
     }
     return true;
+}
+
+bool igualSemCaixa(QStringView t, std::u16string_view palavra) {
+    return t.size() == qsizetype(palavra.size()) && temSemCaixa(t, 0, palavra);
 }
 
 // \b(ao vivo|live|24h|hd|fhd|sd)\b, case-insensitive.
@@ -214,7 +221,10 @@ bool charChave(QChar c) {
 template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Texto &&textoDe) {
     qsizetype de = 0;
     while (true) {
-        const qsizetype igual = texto.indexOf(u"=\"", de);
+        qsizetype igual = texto.indexOf(u'=', de);
+        while (igual >= 0 && (igual + 1 >= texto.size() || texto[igual + 1] != u'"')) {
+            igual = texto.indexOf(u'=', igual + 1);
+        }
         if (igual < 0) {
             break;
         }
@@ -235,13 +245,13 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         const QStringView chave = texto.mid(inicio, igual - inicio);
         std::optional<QString> *campo = nullptr;
         bool grupo = false;
-        if (chave.compare(u"tvg-id", Qt::CaseInsensitive) == 0) {
+        if (igualSemCaixa(chave, u"tvg-id")) {
             campo = &e.tvgId;
-        } else if (chave.compare(u"tvg-name", Qt::CaseInsensitive) == 0) {
+        } else if (igualSemCaixa(chave, u"tvg-name")) {
             campo = &e.tvgName;
-        } else if (chave.compare(u"tvg-logo", Qt::CaseInsensitive) == 0) {
+        } else if (igualSemCaixa(chave, u"tvg-logo")) {
             campo = &e.tvgLogo;
-        } else if (chave.compare(u"group-title", Qt::CaseInsensitive) == 0) {
+        } else if (igualSemCaixa(chave, u"group-title")) {
             campo = &e.groupTitle;
             grupo = true;
         }
@@ -369,7 +379,7 @@ bool grupoPedido(QStringView g) {
 bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> extensoes) {
     auto antesDe = [&](qsizetype fim) {
         for (QStringView ext : extensoes) {
-            if (fim >= ext.size() && url.mid(fim - ext.size(), ext.size()).compare(ext, Qt::CaseInsensitive) == 0) {
+            if (temSemCaixa(url, fim - ext.size(), std::u16string_view(ext.utf16(), std::size_t(ext.size())))) {
                 return true;
             }
         }
@@ -452,15 +462,21 @@ struct PartesEndereco {
 // list entry, are split by hand; anything else goes through the URI parser.
 PartesEndereco partesEndereco(const QString &endereco) {
     const QStringView v(endereco);
-    const qsizetype esquema = v.startsWith(u"http://", Qt::CaseInsensitive)    ? 7
-                              : v.startsWith(u"https://", Qt::CaseInsensitive) ? 8
+    const qsizetype esquema = temSemCaixa(v, 0, u"http://")    ? 7
+                              : temSemCaixa(v, 0, u"https://") ? 8
                                                                                : -1;
+    static constexpr auto permitido = [] {
+        std::array<bool, 128> t{};
+        for (char16_t c = 0x21; c < 0x7F; ++c) {
+            t[c] = c != u'%' && c != u'#' && c != u'\\' && c != u'[' && c != u'@' && c != u'"' && c != u'<' &&
+                   c != u'>' && c != u'{' && c != u'}' && c != u'^' && c != u'`' && c != u'|';
+        }
+        return t;
+    }();
     bool simples = esquema > 0;
     for (qsizetype i = 0; simples && i < v.size(); ++i) {
         const char16_t c = v[i].unicode();
-        simples = c > 0x20 && c < 0x7F && c != u'%' && c != u'#' && c != u'\\' && c != u'[' && c != u'@' &&
-                  c != u'"' && c != u'<' && c != u'>' && c != u'{' && c != u'}' && c != u'^' && c != u'`' &&
-                  c != u'|';
+        simples = c < 0x80 && permitido[c];
     }
     if (simples) {
         const qsizetype barra = v.indexOf(u'/', esquema);
@@ -785,7 +801,7 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         }
         return;
     }
-    if (linha.startsWith(u"#EXTINF")) {
+    if (linha.size() >= 7 && linha.first(7) == u"#EXTINF") {
         const qsizetype doisPontos = linha.indexOf(u':');
         const qsizetype virgula = linha.lastIndexOf(u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
