@@ -44,23 +44,27 @@ std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
     return t;
 }
 
-// Episodes of one series come one after another with the same title: its
-// normalised form is made once for the run.
+// Every episode of a series carries the same title: its normalised form is
+// made once (a bounded memory of recent titles).
 class TitulosNormalizados {
 public:
-    const QString &de(const QString &titulo) {
-        if (!ultimo_ || ultimo_->first != titulo) {
+    QString de(const QString &titulo) {
+        auto it = normais_.constFind(titulo);
+        if (it == normais_.constEnd()) {
             thread_local const QRegularExpression espacos(QStringLiteral("\\s+"),
                                                           QRegularExpression::UseUnicodePropertiesOption);
             QString normal = titulo.toLower().trimmed();
             normal.replace(espacos, QStringLiteral(" "));
-            ultimo_.emplace(titulo, std::move(normal));
+            if (normais_.size() >= 8192) {
+                normais_.clear();
+            }
+            it = normais_.insert(titulo, normal);
         }
-        return ultimo_->second;
+        return *it;
     }
 
 private:
-    std::optional<std::pair<QString, QString>> ultimo_;
+    QHash<QString, QString> normais_;
 };
 
 QString chaveGrupoEpisodio(const ParsedItem &item, TitulosNormalizados &titulos) {
@@ -135,6 +139,26 @@ public:
 
     ListaM3u concluir(const std::optional<QString> &urlGuia);
 
+    // Room for the whole list from what the first `lido` share of the text
+    // held, so the records never move while the lists grow. A list whose start
+    // promises more than any real one gets no room ahead.
+    void prever(double lido) {
+        if (previsto_ || lido <= 0) {
+            return;
+        }
+        previsto_ = true;
+        const auto total = [&](qsizetype n) { return qsizetype(double(n) / std::min(lido, 1.0) * 1.1) + 16; };
+        const qsizetype canais = total(lista_.canais.size()), filmes = total(lista_.filmes.size());
+        if (canais + filmes > std::min<qint64>(limiteEntradas_, 400'000)) {
+            return;
+        }
+        lista_.canais.reserve(canais);
+        lista_.urlPorCanal.reserve(canais);
+        lista_.filmes.reserve(filmes);
+        lista_.urlPorFilme.reserve(filmes);
+        lista_.entradasFilmes.reserve(filmes);
+    }
+
 private:
     void contar() {
         if (++entradas_ > limiteEntradas_) {
@@ -205,6 +229,7 @@ private:
     qint64 limiteEntradas_;
     const qint64 &textoLido_;
     qint64 entradas_ = 0;
+    bool previsto_ = false;
     ListaM3u lista_;
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
     TextosPartilhadosM3u extensoes_;
@@ -279,6 +304,8 @@ struct ListaEmLatin1 {};
 
 constexpr qsizetype passoTexto = 64 * 1024;
 constexpr qsizetype passoInflacao = 16 * 1024;
+// How much of the list is read before room is made for the rest.
+constexpr qsizetype passoPrevisao = 512 * 1024;
 
 ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas, bool latin1) {
     qint64 textoLido = 0;
@@ -324,11 +351,17 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
                     lancarListaGrandeDemais(limite);
                 }
                 texto(inflado);
+                if (de + passoInflacao >= passoPrevisao) {
+                    construtor.prever(double(de + passoInflacao) / double(bytes.size()));
+                }
             }
             inflacao.concluir();
         } else {
             for (qsizetype de = 0; de < bytes.size(); de += passoTexto) {
                 texto(QByteArrayView(bytes).sliced(de, std::min(passoTexto, bytes.size() - de)));
+                if (de + passoTexto >= passoPrevisao) {
+                    construtor.prever(double(de + passoTexto) / double(bytes.size()));
+                }
             }
         }
         leitor.concluir();

@@ -853,10 +853,14 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
         }
     } else {
         // Every episode of a series carries the same title: cleaned once.
-        if (!ultimoLimpo_ || ultimoLimpo_->first != te->titulo) {
-            ultimoLimpo_.emplace(te->titulo, limparNomeLancamento(te->titulo));
+        auto it = limpos_.constFind(te->titulo);
+        if (it == limpos_.constEnd()) {
+            if (limpos_.size() >= 8192) {
+                limpos_.clear();
+            }
+            it = limpos_.insert(te->titulo, limparNomeLancamento(te->titulo));
         }
-        const NomeLimpo &limpo = ultimoLimpo_->second;
+        const NomeLimpo limpo = *it;
         item.tipo = M3UKind::episode;
         item.titulo = limpo.nome;
         item.ano = limpo.ano;

@@ -108,7 +108,7 @@ private:
     bool pendente_ = false;
     M3UEntry pendenteEntrada_;
     TextosPartilhadosM3u grupos_;
-    std::optional<std::pair<QString, NomeLimpo>> ultimoLimpo_;
+    QHash<QString, NomeLimpo> limpos_;
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);
