@@ -103,12 +103,20 @@ bool igualSemCaixa(QStringView t, std::u16string_view palavra) {
 
 // \b(ao vivo|live|24h|hd|fhd|sd)\b, case-insensitive.
 bool temPalavraAoVivo(QStringView t) {
-    static constexpr std::u16string_view palavras[] = {u"ao vivo", u"live", u"24h", u"hd", u"fhd", u"sd"};
     for (qsizetype i = 0; i < t.size(); ++i) {
-        for (std::u16string_view p : palavras) {
-            if (temSemCaixa(t, i, p) && limiteAntes(t, i) && limiteDepois(t, i + qsizetype(p.size()))) {
-                return t.isValidUtf16();
-            }
+        // Only the word a character can begin is tried there.
+        std::u16string_view p;
+        switch (t[i].unicode()) {
+        case u'a': case u'A': p = u"ao vivo"; break;
+        case u'l': case u'L': p = u"live"; break;
+        case u'2': p = u"24h"; break;
+        case u'h': case u'H': p = u"hd"; break;
+        case u'f': case u'F': p = u"fhd"; break;
+        case u's': case u'S': case 0x017F: p = u"sd"; break;
+        default: continue;
+        }
+        if (temSemCaixa(t, i, p) && limiteAntes(t, i) && limiteDepois(t, i + qsizetype(p.size()))) {
+            return t.isValidUtf16();
         }
     }
     return false;
