@@ -298,6 +298,38 @@ QCoro::Task<> ClienteConta::reportarValidadeLista(QString idAparelho, QString id
     co_await envio;
 }
 
+namespace {
+Json perfilOuNulo(const std::optional<QString> &perfil) {
+    return perfil ? Json(perfil->toStdString()) : Json(nullptr);
+}
+} // namespace
+
+QCoro::Task<RespostaSincronizacao> ClienteConta::sincronizar(QString idAparelho, QList<ItemSincronizacao> itens,
+                                                             std::optional<QString> perfilEmUso) {
+    Json corpo = Json::object();
+    corpo["device_id"] = idAparelho.toStdString();
+    Json lista = Json::array();
+    for (const ItemSincronizacao &item : std::as_const(itens)) {
+        lista.push_back(item.paraJson());
+    }
+    corpo["itens"] = std::move(lista);
+    corpo["perfil_em_uso"] = perfilOuNulo(perfilEmUso);
+    auto envio = publicar(QStringLiteral("cloud-sync"), std::move(corpo));
+    const Json resposta = co_await envio;
+    co_return RespostaSincronizacao::deJson(resposta);
+}
+
+QCoro::Task<QList<PerfilEmUso>> ClienteConta::enviarPresenca(QString idAparelho,
+                                                            std::optional<QString> perfilEmUso) {
+    Json corpo = Json::object();
+    corpo["device_id"] = idAparelho.toStdString();
+    corpo["so_presenca"] = true;
+    corpo["perfil_em_uso"] = perfilOuNulo(perfilEmUso);
+    auto envio = publicar(QStringLiteral("cloud-sync"), std::move(corpo));
+    const Json resposta = co_await envio;
+    co_return lerPerfisEmUso(resposta);
+}
+
 QCoro::Task<std::optional<QList<FonteDaConta>>> obterFontesDaConta(ClienteConta &cliente,
                                                                    QString idAparelho) {
     std::optional<QList<FonteDaConta>> fontes;

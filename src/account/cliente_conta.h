@@ -7,6 +7,7 @@
 #pragma once
 
 #include "account/modelos_conta.h"
+#include "account/modelos_sincronizacao.h"
 #include "catalogue/fonte.h"
 
 #include <QCoroTask>
@@ -87,6 +88,11 @@ public:
     // One list's expiry (whole seconds since the epoch, or null) and status.
     QCoro::Task<> reportarValidadeLista(QString idAparelho, QString idLista,
                                         std::optional<QDateTime> expiraEm, QString estado);
+    // One cloud-sync pass: the sections, in order, and the profile shown here (none: null).
+    QCoro::Task<RespostaSincronizacao> sincronizar(QString idAparelho, QList<ItemSincronizacao> itens,
+                                                   std::optional<QString> perfilEmUso);
+    // Only says which profile is shown here; answers with those shown elsewhere.
+    QCoro::Task<QList<PerfilEmUso>> enviarPresenca(QString idAparelho, std::optional<QString> perfilEmUso);
 
 private:
     QCoro::Task<nlohmann::ordered_json> pedir(QByteArray metodo, QString caminho,

@@ -121,13 +121,16 @@ bool ListaPerfis::remover(const QString &id) {
     if (perfis_.size() < 2) {
         return false;
     }
-    perfis_.removeIf([&id](const Perfil &p) { return p.id == id; });
+    if (perfis_.removeIf([&id](const Perfil &p) { return p.id == id; }) == 0) {
+        return false;
+    }
     if (perfilAtual_ && perfilAtual_->id == id) {
         perfilAtual_.reset();
     }
     carimbar();
     Q_EMIT mudou();
     guardarSemEsperar();
+    Q_EMIT perfilApagado(id);
     return true;
 }
 

@@ -68,6 +68,9 @@ public:
 
 Q_SIGNALS:
     void mudou();
+    // The user deleted this profile (after `mudou`). A profile that only
+    // disappears with a copy from the account, or with a reset, is not reported.
+    void perfilApagado(const QString &id);
 
 private:
     void carimbar();

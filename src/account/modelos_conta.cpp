@@ -51,6 +51,7 @@ Dispositivo Dispositivo::deJson(const nlohmann::ordered_json &j) {
 DispositivosConta DispositivosConta::deJson(const nlohmann::ordered_json &j) {
     json::objeto(j, "aparelhos da conta");
     DispositivosConta d;
+    d.contaId = textoOuNada(j, "account_id");
     d.plano = json::lerTexto(j, "plano");
     d.limite = json::lerInteiro(j, "device_limit");
     const auto &lista = json::obrigatorio(j, "devices");

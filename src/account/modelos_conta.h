@@ -38,6 +38,8 @@ struct Dispositivo {
 };
 
 struct DispositivosConta {
+    // The account the service places this device in, when its reply names it.
+    std::optional<QString> contaId;
     QString plano;
     qint64 limite = 0;
     QList<Dispositivo> dispositivos;

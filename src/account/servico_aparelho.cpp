@@ -3,6 +3,7 @@
 #include "account/cliente_conta.h"
 #include "account/identidade_aparelho.h"
 #include "core/tarefas.h"
+#include "platform/armazem_preferencias.h"
 #include "platform/configuracao.h"
 
 #include <QUrl>
@@ -169,6 +170,35 @@ void ServicoAparelho::esquecerConta() {
     dispositivosCarregados_ = false;
     dispositivosPedidos_ = false;
     Q_EMIT mudou();
+}
+
+void ServicoAparelho::definirArmazem(ArmazemPreferencias *armazem) {
+    armazem_ = armazem;
+}
+
+std::optional<QString> ServicoAparelho::contaReportada() const {
+    return dispositivos_ ? dispositivos_->contaId : std::nullopt;
+}
+
+QCoro::Task<> ServicoAparelho::definirContaSessao(QString conta) {
+    contaSessao_ = conta;
+    // Written before anyone hears of it: a listener that names the account in
+    // turn must not have its write overtaken by this one.
+    std::exception_ptr falha;
+    try {
+        ArmazemPreferencias *armazem = armazem_ ? armazem_.data() : ArmazemPreferencias::global();
+        if (!armazem) {
+            throw std::logic_error("sem armazém de preferências");
+        }
+        armazem->gravarTexto(chaveContaSessao, conta);
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    Q_EMIT mudou();
+    if (falha) {
+        std::rethrow_exception(falha);
+    }
+    co_return;
 }
 
 std::optional<QString> ligacaoLoginConta(const QString &codigo, std::optional<QString> portal) {

@@ -16,6 +16,7 @@
 
 namespace zuna {
 
+class ArmazemPreferencias;
 class ClienteConta;
 class IdentidadeAparelho;
 
@@ -53,11 +54,22 @@ public:
     // the next preparation. The id and key stay.
     void esquecerConta();
 
+    // The key the signed-in account is kept under.
+    static inline const QString chaveContaSessao = QStringLiteral("diduzivo.sessao.conta");
+    // Where the signed-in account is written (null: the process's store).
+    void definirArmazem(ArmazemPreferencias *armazem);
+    // Keeps `conta` as the signed-in account: the field, then the stored key,
+    // then the listeners; a failed write leaves the field set and is raised.
+    QCoro::Task<> definirContaSessao(QString conta);
+
     const std::optional<QString> &idAparelho() const { return idAparelho_; }
     const std::optional<QString> &chaveDoAparelho() const { return chave_; }
     // "?" while the account's id is not yet known.
     const std::optional<QString> &contaSessao() const { return contaSessao_; }
     const std::optional<DispositivosConta> &dispositivos() const { return dispositivos_; }
+    // The account the service last said this device is in; none until a device
+    // list that names it has arrived.
+    std::optional<QString> contaReportada() const;
     bool dispositivosCarregados() const { return dispositivosCarregados_; }
     bool temChave() const { return chave_.has_value(); }
     bool temConta() const { return contaSessao_.has_value(); }
@@ -86,6 +98,7 @@ private:
     std::optional<DispositivosConta> dispositivos_;
     bool dispositivosCarregados_ = false;
     std::shared_ptr<Preparacao> preparacao_;
+    QPointer<ArmazemPreferencias> armazem_;
 };
 
 // The portal's login page carrying a pairing code ("…/account/login?code=…",

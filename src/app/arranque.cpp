@@ -4,6 +4,7 @@
 #include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
 #include "account/progresso_visualizacao.h"
+#include "account/sessao_conta.h"
 #include "core/aparelho.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
@@ -90,6 +91,7 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
 
     // 5. The media engine.
     inicializarMotorMedia();
+    e.servicos = anfitriao.servicos;
 
     // 6. The facts this device gives the account service.
     co_await identificarAparelho();
@@ -118,6 +120,9 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     // 11. The profile list.
     auto cargaPerfis = e.perfis->carregar();
     co_await cargaPerfis;
+
+    // 12. The signed-in account; sources kept by an older installation count as an account still unnamed.
+    e.contaSessao = lerSessaoConta(*e.preferencias, temFontesGuardadas(*e.preferencias));
 
     // 13. The start profile's loads (p1 when there is no current profile).
     const QString perfilInicial =

@@ -23,6 +23,7 @@ class ListaFavoritos;
 class ListaPerfis;
 class ProgressoVisualizacao;
 class RegistoErros;
+class ServicosNativos;
 
 // Owns what start-up and the root state create, and lets it go in the reverse
 // order of creation, so no store outlives the preference store it writes to.
@@ -44,6 +45,8 @@ struct EstadoArranque {
     ProgressoVisualizacao *progresso = nullptr;
     Definicoes *definicoes = nullptr;
     ArmazemMetricasPlayer *metricas = nullptr;
+    // What the runner offers (the window's drawing, for the player's picture); may be null.
+    ServicosNativos *servicos = nullptr;
     // The account this device is signed in to, as stored on it; none until read.
     std::optional<QString> contaSessao;
 };

@@ -12,11 +12,15 @@
 #include "account/preferencias_ordem_vod.h"
 #include "account/progresso_visualizacao.h"
 #include "account/servico_aparelho.h"
+#include "account/sessao_conta.h"
 #include "account/sinais_gosto.h"
+#include "account/sincronizacao_nuvem.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/ligacao_fontes.h"
+#include "core/ajustes_sessao_player.h"
+#include "core/base_dados.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
@@ -27,6 +31,8 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/canais_nativos.h"
 #include "platform/configuracao.h"
+#include "player/gestor_player.h"
+#include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "sources/xtream/xtream_exception.h"
@@ -35,6 +41,8 @@
 #include "ui/navegacao/roteador.h"
 
 #include <QLocale>
+#include <array>
+#include <vector>
 
 namespace zuna {
 
@@ -90,7 +98,7 @@ QString etiquetaTmdb(Idioma idioma) {
 EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
     : QObject(parent), arranque_(arranque) {
     criarCampos();
-    escopo_ = new EscopoApp(arranque_, *this, this);
+    construirEscopo();
 }
 
 EstadoAppRaiz::~EstadoAppRaiz() {
@@ -100,6 +108,7 @@ EstadoAppRaiz::~EstadoAppRaiz() {
 void EstadoAppRaiz::criarCampos() {
     auto &armazem = *arranque_.preferencias;
     const Relogio &relogio = Relogio::sistema();
+    ajustesSessao_ = new AjustesSessaoPlayer(this);
     faixasSerie_ = new MemoriaFaixasSerie(armazem, relogio, this);
     fontes_ = new RepositorioFontes(armazem, nullptr, this);
     ordemVod_ = new PreferenciasOrdemVod(armazem, relogio, this);
@@ -108,6 +117,16 @@ void EstadoAppRaiz::criarCampos() {
     listaEspera_ = new ListaEspera(armazem, relogio, this);
     canaisFavoritos_ = ListaFavoritos::criarCanais(armazem, relogio, this);
     historicoCanais_ = new HistoricoCanais(armazem, relogio, this);
+}
+
+void EstadoAppRaiz::construirEscopo() {
+    // The holder exists from here on; the engine under it only once a stream
+    // starts, so a run that never plays never starts libmpv.
+    const ServicosNativos *servicos = arranque_.servicos;
+    gestorPlayer_ = new GestorPlayer(
+        ajustesSessao_, [servicos] { return criarControladorPlayer(servicos, nullptr); }, true, nullptr,
+        this);
+    escopo_ = new EscopoApp(arranque_, *this, this);
 }
 
 void EstadoAppRaiz::iniciar() {
@@ -137,7 +156,14 @@ void EstadoAppRaiz::iniciar() {
     iniciarTarefa(historicoCanais_->carregarPerfil(perfilAtual_));
     if (arranque_.perfis) {
         connect(arranque_.perfis, &ListaPerfis::mudou, this, &EstadoAppRaiz::aoMudarPerfil);
+        // Only a profile the user deleted is cleared in the account; one that
+        // vanished with the account's own copy is already gone there.
+        connect(arranque_.perfis, &ListaPerfis::perfilApagado, this, [this](const QString &id) {
+            iniciarTarefa(sincronizacao_->limparPerfilRemoto(id));
+        });
     }
+    connect(this, &EstadoAppRaiz::perfilCarregado, sincronizacao_,
+            [this] { iniciarTarefa(sincronizacao_->sincronizar()); });
     if (arranque_.idioma) {
         connect(arranque_.idioma, &ControladorIdioma::mudou, this, &EstadoAppRaiz::aoMudarIdioma);
         etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
@@ -153,6 +179,20 @@ void EstadoAppRaiz::criarServicosConta() {
     }
     aparelho_ = new ServicoAparelho(arranque_.contaSessao, std::make_unique<ClienteConta>(),
                                     std::make_unique<IdentidadeAparelho>(), {}, this);
+    aparelho_->definirArmazem(arranque_.preferencias);
+    SincronizacaoNuvem::Dependencias d;
+    d.aparelho = aparelho_;
+    d.perfis = arranque_.perfis;
+    d.definicoes = arranque_.definicoes;
+    d.catalogo = catalogo_;
+    d.favoritos = arranque_.favoritos;
+    d.canaisFavoritos = canaisFavoritos_;
+    d.progresso = arranque_.progresso;
+    d.sinais = sinais_;
+    d.listaEspera = listaEspera_;
+    d.historicoCanais = historicoCanais_;
+    sincronizacao_ = new SincronizacaoNuvem(std::move(d), this);
+    sessao_ = new SessaoConta([this] { return terminarSessao(); }, [this] { return sairDaConta(); }, this);
     if (!aparelho_->cliente().configurado()) {
         qCInfo(zunaDiagnostico,
                "DiduZivo: serviço de conta desligado (%s vazio); o aparelho usa as fontes guardadas",
@@ -178,10 +218,17 @@ void EstadoAppRaiz::criarNavegacao() {
         const bool vistas = arranque_.definicoes && arranque_.definicoes->boasVindasVistas();
         roteador_ = new Roteador(localizacaoInicial(vistas, std::nullopt), {continuacaoAtualizacao(vistas)}, this);
         guarda_ = new EstadoGuardaSessao(roteador_, catalogo_, {}, this);
+        guarda_->definirConta(aparelho_, sessao_);
         GestorLigacoesProfundas::Dependencias d;
         d.roteador = roteador_;
         d.perfis = arranque_.perfis;
         d.catalogo = catalogo_;
+        QPointer<SincronizacaoNuvem> sincronizacao(sincronizacao_);
+        d.definirPerfilEmUso = [sincronizacao](const QString &perfil) {
+            if (sincronizacao) {
+                sincronizacao->indicarPerfilEmUso(perfil);
+            }
+        };
         d.canal = &CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
         ligacoesProfundas_ = new GestorLigacoesProfundas(std::move(d), this);
     }
@@ -326,6 +373,106 @@ QCoro::Task<> EstadoAppRaiz::carregarPerfilNovo(QString perfil) {
     }
 }
 
+QCoro::Task<> EstadoAppRaiz::terminarSessao() {
+    return executarSaida(false);
+}
+
+QCoro::Task<> EstadoAppRaiz::sairDaConta() {
+    QPointer<EstadoAppRaiz> vivo(this);
+    auto saida = executarSaida(true);
+    co_await saida;
+    if (vivo && vivo->roteador_) {
+        vivo->roteador_->ir(QStringLiteral("/ligar"));
+    }
+}
+
+QCoro::Task<> EstadoAppRaiz::executarSaida(bool largarFontes) {
+    // Suspended before anything notifies: a pass started by the profile list's
+    // reset, or one whose reply is still out, would write the account's
+    // profiles back after their keys were removed.
+    QPointer<SincronizacaoNuvem> sincronizacao(sincronizacao_);
+    if (sincronizacao) {
+        sincronizacao->suspender();
+    }
+    std::exception_ptr falha;
+    try {
+        auto passos = passosSaida(largarFontes);
+        co_await passos;
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (sincronizacao) {
+        sincronizacao->retomar();
+    }
+    if (falha) {
+        std::rethrow_exception(falha);
+    }
+}
+
+QCoro::Task<> EstadoAppRaiz::passosSaida(bool largarFontes) {
+    QPointer<EstadoAppRaiz> vivo(this);
+    const QString semConta = QString::fromLatin1(perfilSemConta);
+    if (largarFontes) {
+        auto apagar = fontes_->apagar();
+        co_await apagar;
+        if (!vivo) {
+            co_return;
+        }
+        if (catalogo_) {
+            // A fresh installation shows the demo catalogue.
+            catalogo_->desligar(true);
+        }
+    }
+    // With these the reset finds no deleted profile, and the next profile chosen is a change.
+    perfisConhecidos_ = {QString::fromLatin1(perfilPredefinido)};
+    perfilAtual_ = semConta;
+    auto reposicao = arranque_.perfis->repor();
+    co_await reposicao;
+    if (!vivo) {
+        co_return;
+    }
+
+    Definicoes *definicoes = arranque_.definicoes;
+    std::vector<QCoro::Task<>> cargas;
+    if (definicoes) {
+        cargas.push_back(definicoes->mudarPerfil(semConta));
+        definicoes->esquecerFontes();
+    }
+    const std::array<ArmazemPorPerfil *, 8> armazens{faixasSerie_,  ordemVod_, arranque_.favoritos,
+                                                     arranque_.progresso, canaisFavoritos_, sinais_,
+                                                     listaEspera_, historicoCanais_};
+    for (ArmazemPorPerfil *armazem : armazens) {
+        if (armazem) {
+            cargas.push_back(armazem->carregarPerfil(semConta));
+        }
+    }
+    for (auto &carga : cargas) {
+        co_await carga;
+    }
+    if (!vivo) {
+        co_return;
+    }
+    sorteio_->limpar();
+    if (sincronizacao_) {
+        sincronizacao_->repor();
+    }
+    if (aparelho_) {
+        aparelho_->esquecerConta();
+    }
+    // No watch-next rows are published by this build, so only the database remains.
+    auto catalogoGuardado = apagarCatalogoGuardado();
+    co_await catalogoGuardado;
+    // Behind the settings' own saves, so none of them writes a removed key back.
+    if (definicoes) {
+        auto gravacoes = definicoes->aguardarGravacoes();
+        co_await gravacoes;
+    }
+    if (!vivo) {
+        co_return;
+    }
+    removerChavesNaSaida(*arranque_.preferencias);
+}
+
 EscopoApp::EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent)
     : QObject(parent), arranque_(arranque), estado_(estado) {
 }
@@ -346,6 +493,9 @@ Roteador *EscopoApp::roteador() const {
 }
 QObject *EscopoApp::perfis() const {
     return arranque_.perfis;
+}
+QObject *EscopoApp::ajustesSessaoPlayer() const {
+    return estado_.ajustesSessaoPlayer();
 }
 QObject *EscopoApp::progresso() const {
     return arranque_.progresso;
@@ -383,8 +533,17 @@ QObject *EscopoApp::sorteio() const {
 QObject *EscopoApp::metricas() const {
     return arranque_.metricas;
 }
+QObject *EscopoApp::gestorPlayer() const {
+    return estado_.gestorPlayer();
+}
 QObject *EscopoApp::aparelho() const {
     return estado_.aparelho();
+}
+QObject *EscopoApp::sincronizacao() const {
+    return estado_.sincronizacao();
+}
+QObject *EscopoApp::sessao() const {
+    return estado_.sessao();
 }
 QObject *EscopoApp::idioma() const {
     return arranque_.idioma;

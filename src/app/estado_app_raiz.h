@@ -14,9 +14,11 @@
 
 namespace zuna {
 
+class AjustesSessaoPlayer;
 class ClienteConta;
 class ClienteTmdb;
 class ControladorCatalogo;
+class GestorPlayer;
 class EstadoGuardaSessao;
 class GestorLigacoesProfundas;
 class HistoricoCanais;
@@ -26,7 +28,9 @@ class MemoriaFaixasSerie;
 class PreferenciasOrdemVod;
 class RepositorioFontes;
 class ServicoAparelho;
+class SessaoConta;
 class SinaisGosto;
+class SincronizacaoNuvem;
 class EscopoApp;
 enum class Idioma;
 
@@ -46,6 +50,9 @@ public:
     void libertar();
 
     EscopoApp *escopo() const { return escopo_; }
+    AjustesSessaoPlayer *ajustesSessaoPlayer() const { return ajustesSessao_; }
+    // Created with the scope; its controller only when a stream is first started.
+    GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
     QString perfilAtual() const { return perfilAtual_; }
     QString etiquetaTmdbAtual() const { return etiquetaTmdb_; }
 
@@ -62,11 +69,23 @@ public:
     // The device's identity and account; created when the root state starts,
     // with no request until a screen prepares it.
     ServicoAparelho *aparelho() const { return aparelho_; }
+    // Cloud sync and the way screens leave the account; created with the device service.
+    SincronizacaoNuvem *sincronizacao() const { return sincronizacao_; }
+    SessaoConta *sessao() const { return sessao_; }
     // Created when the root state starts, with the deep links and the session guard.
     Roteador *roteador() const { return roteador_; }
     GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
+
+    // Sign-out: the device keeps its identity and its device settings, and
+    // nothing of the account: one default profile, every store on the
+    // placeholder profile, no catalogue tables, no account keys. A failed step
+    // raises and the later ones do not run.
+    QCoro::Task<> terminarSessao();
+    // The device leaves its account: stored sources removed, catalogue back to
+    // the demo, sign-out, then the linking screen.
+    QCoro::Task<> sairDaConta();
 
 Q_SIGNALS:
     // The six loads of a profile switch have ended for `perfil` (still current).
@@ -74,6 +93,8 @@ Q_SIGNALS:
 
 private:
     void criarCampos();
+    // The objects the scope publishes that come into being with it, then the scope.
+    void construirEscopo();
     // The device service, and the catalogue's account calls (expiry reports,
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
@@ -88,8 +109,13 @@ private:
     void aoMudarIdioma();
     void removerPerfisApagados();
     QCoro::Task<> carregarPerfilNovo(QString perfil);
+    // Sign-out with cloud sync suspended throughout; `largarFontes` first
+    // removes the stored sources and takes the catalogue off them.
+    QCoro::Task<> executarSaida(bool largarFontes);
+    QCoro::Task<> passosSaida(bool largarFontes);
 
     EstadoArranque arranque_;
+    AjustesSessaoPlayer *ajustesSessao_ = nullptr;
     MemoriaFaixasSerie *faixasSerie_ = nullptr;
     RepositorioFontes *fontes_ = nullptr;
     PreferenciasOrdemVod *ordemVod_ = nullptr;
@@ -99,7 +125,10 @@ private:
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
+    GestorPlayer *gestorPlayer_ = nullptr;
     ServicoAparelho *aparelho_ = nullptr;
+    SincronizacaoNuvem *sincronizacao_ = nullptr;
+    SessaoConta *sessao_ = nullptr;
     std::shared_ptr<ClienteConta> contaCatalogo_;
     Roteador *roteador_ = nullptr;
     EstadoGuardaSessao *guarda_ = nullptr;
@@ -119,6 +148,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
+    Q_PROPERTY(QObject *ajustesSessaoPlayer READ ajustesSessaoPlayer CONSTANT)
     Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
     Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
     Q_PROPERTY(QObject *favoritos READ favoritos CONSTANT)
@@ -131,7 +161,10 @@ class EscopoApp : public QObject {
     Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
     Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
     Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
+    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayer CONSTANT)
     Q_PROPERTY(QObject *aparelho READ aparelho CONSTANT)
+    Q_PROPERTY(QObject *sincronizacao READ sincronizacao CONSTANT)
+    Q_PROPERTY(QObject *sessao READ sessao CONSTANT)
     Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
@@ -143,6 +176,7 @@ public:
     QObject *catalogo() const;
     Roteador *roteador() const;
     QObject *perfis() const;
+    QObject *ajustesSessaoPlayer() const;
     QObject *progresso() const;
     QObject *definicoes() const;
     QObject *favoritos() const;
@@ -155,7 +189,10 @@ public:
     QObject *ordemVod() const;
     QObject *sorteio() const;
     QObject *metricas() const;
+    QObject *gestorPlayer() const;
     QObject *aparelho() const;
+    QObject *sincronizacao() const;
+    QObject *sessao() const;
     QObject *idioma() const;
 
 private:

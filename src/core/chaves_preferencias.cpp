@@ -45,12 +45,16 @@ const QStringList &chavesDoAparelho() {
     return chaves;
 }
 
+bool ePreferenciaDeConta(const QString &chave) {
+    const bool prefixada =
+        chave.startsWith(QLatin1String("diduzivo.")) || chave.startsWith(QLatin1String("zuna."));
+    return prefixada && !chavesDoAparelho().contains(chave);
+}
+
 QStringList chavesARemoverNaSaida(const QStringList &chaves) {
     QStringList remover;
     for (const auto &chave : chaves) {
-        const bool prefixada =
-            chave.startsWith(QLatin1String("diduzivo.")) || chave.startsWith(QLatin1String("zuna."));
-        if (prefixada && !chavesDoAparelho().contains(chave)) {
+        if (ePreferenciaDeConta(chave)) {
             remover.append(chave);
         }
     }

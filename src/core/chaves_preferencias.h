@@ -29,6 +29,8 @@ void marcarPreferenciasPorPerfil(ArmazemPreferencias &armazem);
 
 // The eight device-level keys kept at sign-out.
 const QStringList &chavesDoAparelho();
+// True for a key a sign-out removes: under "diduzivo." or "zuna." and not a device key.
+bool ePreferenciaDeConta(const QString &chave);
 // Every key a sign-out removes: those under "diduzivo." or "zuna." that are not
 // device keys. Unprefixed keys ("conta_ultima:", "home_layout:") stay.
 QStringList chavesARemoverNaSaida(const QStringList &chaves);

@@ -1,9 +1,28 @@
 #include "core/credenciais.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace zuna {
+
+namespace {
+
+// Shorter texts are ordinary words and numbers as often as they are secrets:
+// replacing them would blank out the rest of every log line.
+constexpr int tamanhoMinimoSegredo = 3;
+
+bool pareceSegredo(const QString &texto) {
+    static const QSet<QString> palavrasDeCaminho{
+        QStringLiteral("live"),    QStringLiteral("movie"),     QStringLiteral("movies"),
+        QStringLiteral("series"),  QStringLiteral("timeshift"), QStringLiteral("hls"),
+        QStringLiteral("vod"),     QStringLiteral("play"),      QStringLiteral("stream"),
+        QStringLiteral("streams"), QStringLiteral("video"),     QStringLiteral("media")};
+    return texto.size() >= tamanhoMinimoSegredo && !palavrasDeCaminho.contains(texto.toLower());
+}
+
+} // namespace
 
 QString limparCredenciais(QString texto, const QStringList &segredos) {
     // Secrets first: an address quoted with a decoded space in its query would
@@ -24,10 +43,33 @@ QString limparCredenciais(QString texto, const QStringList &segredos) {
             texto.replace(formulario, marca, Qt::CaseInsensitive);
         }
     }
+    // Everything after the host goes, up to the next blank: a password may hold
+    // quotes, brackets or commas, so no other character may end the address.
     static const QRegularExpression endereco(
-        QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)(?:[^/\\s?#@]*@)?([^/\\s?#]*)[^\\s\"'<>]*"));
+        QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*://)(?:[^/\\s?#@]*@)?([^/\\s?#]*)\\S*"));
     texto.replace(endereco, QStringLiteral("\\1\\2"));
     return texto;
+}
+
+QStringList segredosDoEndereco(const QUrl &endereco) {
+    QStringList segredos;
+    auto juntar = [&segredos](const QString &texto) {
+        if (pareceSegredo(texto) && !segredos.contains(texto)) {
+            segredos.append(texto);
+        }
+    };
+    juntar(endereco.userName(QUrl::FullyDecoded));
+    juntar(endereco.password(QUrl::FullyDecoded));
+    const QStringList segmentos =
+        endereco.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < segmentos.size(); ++i) {
+        juntar(segmentos.at(i));
+    }
+    const auto itens = QUrlQuery(endereco).queryItems(QUrl::FullyDecoded);
+    for (const auto &item : itens) {
+        juntar(item.second);
+    }
+    return segredos;
 }
 
 } // namespace zuna

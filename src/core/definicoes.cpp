@@ -6,6 +6,7 @@
 #include "platform/armazem_preferencias.h"
 
 #include <QMetaEnum>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -737,11 +738,13 @@ QCoro::Task<> Definicoes::aplicarCategoriasRemotas(QString json, QDateTime quand
     if (!o.is_object()) {
         co_return;
     }
-    for (auto [chave, tipo] :
-         {std::pair{"canal", TipoCategoria::canal}, std::pair{"filme", TipoCategoria::filme},
-          std::pair{"serie", TipoCategoria::serie}}) {
-        QStringList &conjunto = conjuntoCategorias(tipo);
-        conjunto.clear();
+    // Read whole before anything changes: a copy refused halfway must not leave
+    // one kind replaced and the next one emptied.
+    std::array<QStringList, 3> lidas;
+    const std::array<std::pair<const char *, TipoCategoria>, 3> tipos{
+        {{"canal", TipoCategoria::canal}, {"filme", TipoCategoria::filme}, {"serie", TipoCategoria::serie}}};
+    for (std::size_t i = 0; i < tipos.size(); ++i) {
+        const char *chave = tipos[i].first;
         const Json *v = campo(o, chave);
         if (!v) {
             continue;
@@ -754,10 +757,11 @@ QCoro::Task<> Definicoes::aplicarCategoriasRemotas(QString json, QDateTime quand
                 throw std::invalid_argument(std::string("categorias remotas: '") + chave +
                                             "' tem um valor que não é texto");
             }
+            adicionarUnico(lidas[i], texto(item));
         }
-        for (const auto &item : *v) {
-            adicionarUnico(conjunto, texto(item));
-        }
+    }
+    for (std::size_t i = 0; i < tipos.size(); ++i) {
+        conjuntoCategorias(tipos[i].second) = std::move(lidas[i]);
     }
     categoriasAtualizadoEm_ = quando;
     ++revisao_;

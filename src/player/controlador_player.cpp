@@ -76,16 +76,78 @@ std::optional<int> indiceDeId(const QString &id, const QString &prefixo) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-} // namespace
+// One request of the master playlist fetch, its redirects left to the caller.
+struct RespostaMestra {
+    int estado = 0; // 0 when the request failed or the body was too large
+    QByteArray corpo;
+    std::optional<QUrl> destino; // a redirect's target, as the server wrote it
+};
 
-bool enderecoPermitido(const QUrl &endereco) {
-    if (!endereco.isValid() || endereco.host().isEmpty()) {
-        return false;
-    }
-    static const QStringList esquemas{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("udp"),
-                                      QStringLiteral("rtp")};
-    return esquemas.contains(endereco.scheme().toLower());
+// Headers that carry who the viewer is to the server they were written for.
+bool cabecalhoDeIdentidade(const QString &nome) {
+    return nome.compare(QStringLiteral("Cookie"), Qt::CaseInsensitive) == 0 ||
+           nome.compare(QStringLiteral("Authorization"), Qt::CaseInsensitive) == 0 ||
+           nome.compare(QStringLiteral("Proxy-Authorization"), Qt::CaseInsensitive) == 0;
 }
+
+QCoro::Task<RespostaMestra> pedirMestra(QNetworkAccessManager *rede, QUrl endereco,
+                                        CabecalhosPedido cabecalhos) {
+    QNetworkRequest pedido(endereco);
+    pedido.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(agenteUtilizadorPlayer));
+    // The list's headers of this load go with the fetch too (a panel that
+    // checks them refuses the playlist otherwise); its User-Agent wins.
+    for (const auto &[nome, valor] : std::as_const(cabecalhos)) {
+        const QByteArray n = nome.compare(QStringLiteral("Referrer"), Qt::CaseInsensitive) == 0
+                                 ? QByteArray("Referer")
+                                 : nome.toLatin1();
+        pedido.setRawHeader(n, valor.toUtf8());
+    }
+    pedido.setTransferTimeout(5000);
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *resposta = rede->get(pedido);
+    // The reply goes away whatever happens, without waiting for the server.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> fecho(resposta, [](QNetworkReply *r) {
+        r->disconnect();
+        r->abort();
+        r->deleteLater();
+    });
+    // The body is taken as it arrives, and the reply never holds more than the
+    // limit: an endless body stops at 2 MiB, not when memory runs out.
+    resposta->setReadBufferSize(tamanhoMaximoMestra + 1);
+    auto corpo = std::make_shared<QByteArray>();
+    auto excedeu = std::make_shared<bool>(false);
+    auto ler = [resposta, corpo, excedeu] {
+        if (*excedeu) {
+            return;
+        }
+        corpo->append(resposta->readAll());
+        if (corpo->size() > tamanhoMaximoMestra) {
+            *excedeu = true;
+            corpo->clear();
+            resposta->abort();
+        }
+    };
+    QObject::connect(resposta, &QIODevice::readyRead, resposta, ler);
+    co_await qCoro(resposta).waitForFinished();
+    RespostaMestra r;
+    if (*excedeu || resposta->error() != QNetworkReply::NoError) {
+        co_return r;
+    }
+    ler();
+    if (*excedeu) {
+        co_return r;
+    }
+    r.estado = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant alvo = resposta->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (r.estado >= 300 && r.estado < 400 && alvo.isValid()) {
+        r.destino = alvo.toUrl();
+    } else {
+        r.corpo = *corpo;
+    }
+    co_return r;
+}
+
+} // namespace
 
 bool eEnderecoHls(const QUrl &endereco) {
     const QString caminho = endereco.path().toLower();
@@ -172,7 +234,7 @@ void ControladorPlayer::publicar() {
     Q_EMIT estados(i);
 }
 
-void ControladorPlayer::publicarErro(const QString &mensagem) {
+void ControladorPlayer::publicarErro(TipoErroReproducao tipo, const QString &mensagem) {
     estado_ = EstadoPlayer::erro;
     InstantaneoPlayer i;
     i.estado = EstadoPlayer::erro;
@@ -181,7 +243,7 @@ void ControladorPlayer::publicarErro(const QString &mensagem) {
     i.buffer = Duracao{0};
     i.aoVivo = aoVivo_;
     // Failure texts reach the screen and the log: never with the stream's account in them.
-    i.erro = ErroReproducao{limparCredenciais(mensagem), TipoErroReproducao::motor, QStringLiteral("libmpv")};
+    i.erro = ErroReproducao{limparCredenciais(mensagem, segredos_), tipo, QStringLiteral("libmpv")};
     ultimo_ = i;
     Q_EMIT estados(i);
 }
@@ -215,9 +277,10 @@ void ControladorPlayer::aoConcluido(bool concluido) {
 }
 
 // The engine reports the end of its input the same way whether the file ended
-// or the connection dropped; only an end at the media's length is a finished
-// stream (a finished film is marked as seen). Anything short of it, and any
-// end of a live stream, is a failure of the stream.
+// or the connection dropped, so the end is a finished stream (a finished film
+// is marked as seen) only when the engine's input never failed and, where the
+// media's length is known, playback reached it. Any end of a live stream is a
+// failure of the stream.
 QCoro::Task<> ControladorPlayer::confirmarFim() {
     QPointer<ControladorPlayer> self(this);
     const quint64 geracao = geracaoFim_;
@@ -231,12 +294,13 @@ QCoro::Task<> ControladorPlayer::confirmarFim() {
     }
     const double posicao = pos.value_or(emSegundos(posicao_));
     const double duracao = dur.value_or(emSegundos(duracao_));
-    if (!aoVivo_ && duracao > 0 && posicao >= duracao - folgaFimSegundos) {
+    const std::optional<QString> falha = motor_->falhaEntrada();
+    const bool antesDoFim = duracao > 0 && posicao < duracao - folgaFimSegundos;
+    if (!aoVivo_ && !falha && !antesDoFim) {
         estado_ = EstadoPlayer::terminado;
         publicar();
     } else {
-        aoErro(QStringLiteral("A transmissão parou antes do fim (%1 de %2 s)")
-                   .arg(QString::number(posicao, 'f', 1), QString::number(duracao, 'f', 1)));
+        publicarErro(TipoErroReproducao::interrompida, falha.value_or(QString()));
     }
 }
 
@@ -253,7 +317,7 @@ void ControladorPlayer::aoCarregar(bool aCarregar) {
 }
 
 void ControladorPlayer::aoErro(const QString &mensagem) {
-    publicarErro(mensagem);
+    publicarErro(TipoErroReproducao::motor, mensagem);
 }
 
 QList<FaixaAlternativaHls> ControladorPlayer::audiosDaVariante() const {
@@ -448,6 +512,7 @@ QCoro::Task<> ControladorPlayer::definirAlturaMaxima(int linhas) {
 }
 
 QCoro::Task<> ControladorPlayer::parar() {
+    motor_->esquecerCarregamento();
     pedidoAtual_.reset();
     ++geracaoPedido_;
     ++geracaoFim_;
@@ -464,8 +529,11 @@ QCoro::Task<> ControladorPlayer::parar() {
 
 // ---- opening ------------------------------------------------------------------------------
 
-QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::optional<Duracao> inicio) {
+QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64,
+                                       std::optional<Duracao> inicio) {
     QPointer<ControladorPlayer> self(this);
+    // Whatever an earlier open left waiting in the engine is not this stream.
+    motor_->esquecerCarregamento();
     estado_ = EstadoPlayer::aCarregar;
     aoVivo_ = aoVivo;
     faixasAudio_.clear();
@@ -474,6 +542,19 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::
     info_.reset();
     posicao_ = duracao_ = buffer_ = Duracao{0};
     publicar();
+
+    // A list's "|Referer=…|User-Agent=…" goes with this load's requests, never
+    // into the address the engine opens.
+    const EnderecoStream separado = separarCabecalhos(enderecoPedido);
+    const QUrl endereco = separado.endereco;
+    cabecalhos_ = separado.cabecalhos;
+    segredos_ = segredosDoEndereco(endereco);
+    for (const auto &[nome, valor] : std::as_const(cabecalhos_)) {
+        if (nome.compare(QStringLiteral("User-Agent"), Qt::CaseInsensitive) != 0 && valor.size() >= 3) {
+            segredos_.append(valor);
+        }
+    }
+    motor_->definirSegredos(segredos_);
 
     const quint64 geracao = ++geracaoPedido_;
     ++geracaoFim_;
@@ -487,8 +568,7 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::
     };
 
     if (!enderecoPermitido(endereco)) {
-        aoErro(QStringLiteral("Endereço recusado: só são reproduzidos endereços de rede (%1)")
-                   .arg(endereco.scheme().isEmpty() ? QStringLiteral("sem esquema") : endereco.scheme()));
+        publicarErro(TipoErroReproducao::enderecoRecusado, endereco.scheme());
         co_return;
     }
     if (!configurado_->feita()) {
@@ -530,45 +610,49 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl endereco, bool aoVivo, qint64, std::
 
 QCoro::Task<> ControladorPlayer::carregarNoMotor(QUrl endereco, std::optional<double> inicio) {
     if (!enderecoPermitido(endereco)) {
-        aoErro(QStringLiteral("Endereço recusado: só são reproduzidos endereços de rede (%1)")
-                   .arg(endereco.scheme()));
+        publicarErro(TipoErroReproducao::enderecoRecusado, endereco.scheme());
         co_return;
     }
-    co_await motor_->carregar(endereco.toString(QUrl::FullyEncoded), inicio);
+    const QString texto = endereco.toString(QUrl::FullyEncoded);
+    co_await motor_->carregar(texto, inicio, cabecalhos_);
 }
 
 QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUrl endereco) {
     QPointer<ControladorPlayer> self(this);
-    QNetworkRequest pedido(endereco);
-    pedido.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(agenteUtilizadorPlayer));
-    pedido.setTransferTimeout(5000);
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *resposta = rede_->get(pedido);
-    // The reply goes away whatever happens, without waiting for the server.
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> fecho(resposta, [](QNetworkReply *r) {
-        r->disconnect();
-        r->abort();
-        r->deleteLater();
-    });
-    auto excedeu = std::make_shared<bool>(false);
-    connect(resposta, &QNetworkReply::downloadProgress, resposta,
-            [resposta, excedeu](qint64 recebidos, qint64) {
-                if (recebidos > tamanhoMaximoMestra && !*excedeu) {
-                    *excedeu = true;
-                    resposta->abort();
-                }
-            });
-    co_await qCoro(resposta).waitForFinished();
-    if (!self || *excedeu || resposta->error() != QNetworkReply::NoError ||
-        resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+    QPointer<QNetworkAccessManager> rede(rede_);
+    CabecalhosPedido cabecalhos = cabecalhos_;
+    // Redirects are followed wherever they lead on the web, https to http
+    // included (the engine would follow them too), up to the usual limit; the
+    // base for relative addresses is the address each one leads to. Once a hop
+    // leaves the list's own origin, the headers that prove who we are stay
+    // behind: a panel's cookie or token is no business of another server.
+    QUrl atual = endereco;
+    RespostaMestra resposta;
+    for (int saltos = 0;; ++saltos) {
+        if (!rede) {
+            co_return std::nullopt;
+        }
+        auto pedido = pedirMestra(rede, atual, cabecalhos);
+        resposta = co_await pedido;
+        if (!self || !resposta.destino) {
+            break;
+        }
+        const QUrl destino = atual.resolved(*resposta.destino);
+        const QString esquema = destino.scheme().toLower();
+        if (saltos >= limiteRedirecionamentosMestra || destino.host().isEmpty() ||
+            (esquema != QStringLiteral("http") && esquema != QStringLiteral("https"))) {
+            co_return std::nullopt;
+        }
+        if (destino.scheme().toLower() != atual.scheme().toLower() || destino.host() != atual.host() ||
+            destino.port(-1) != atual.port(-1)) {
+            cabecalhos.removeIf([](const auto &cabecalho) { return cabecalhoDeIdentidade(cabecalho.first); });
+        }
+        atual = destino;
+    }
+    if (!self || resposta.estado != 200) {
         co_return std::nullopt;
     }
-    const QByteArray corpo = resposta->readAll();
-    if (corpo.size() > tamanhoMaximoMestra) {
-        co_return std::nullopt;
-    }
-    // The reply's address is the final one, after every redirect.
-    auto mestra = lerListaMestraHls(QString::fromUtf8(corpo), resposta->url());
+    auto mestra = lerListaMestraHls(QString::fromUtf8(resposta.corpo), atual);
     if (!mestra) {
         co_return std::nullopt;
     }

@@ -5,6 +5,7 @@
 // the engine behind `MotorPlayer` only executes.
 #pragma once
 
+#include "player/enderecos_player.h"
 #include "player/leitor_hls_master.h"
 #include "player/motor_player.h"
 #include "player/tipos_player.h"
@@ -27,11 +28,9 @@ inline constexpr auto agenteUtilizadorPlayer = "DiduZivo/1.0 (Windows)";
 inline constexpr auto opcoesReligar =
     "reconnect=1,reconnect_streamed=1,reconnect_on_network_error=1,reconnect_delay_max=5";
 inline constexpr qint64 tamanhoMaximoMestra = 2 * 1024 * 1024;
+// Redirects the master playlist fetch follows, as web clients do by default.
+inline constexpr int limiteRedirecionamentosMestra = 5;
 
-// Only network addresses reach the engine: panels, lists and playlists are
-// outside input, and the engine would otherwise open local files or its own
-// pseudo-protocols.
-bool enderecoPermitido(const QUrl &endereco);
 // The path (without query), lower-cased, ends with ".m3u8" or ".m3u".
 bool eEnderecoHls(const QUrl &endereco);
 // Lowest variant when none fits the cap; otherwise the highest allowed (ties by bandwidth).
@@ -59,6 +58,8 @@ public:
                                QObject *parent = nullptr);
     ~ControladorPlayer() override;
 
+    // `endereco` as the list gave it: a "|Referer=…|User-Agent=…" after it
+    // becomes the headers of this load's requests.
     QCoro::Task<> abrir(QUrl endereco, bool aoVivo, qint64 momentoCliqueMicros = 0,
                         std::optional<Duracao> inicio = std::nullopt);
     QCoro::Task<> reproduzir();
@@ -110,7 +111,7 @@ Q_SIGNALS:
 
 private:
     void publicar();
-    void publicarErro(const QString &mensagem);
+    void publicarErro(TipoErroReproducao tipo, const QString &mensagem);
     void aoPosicao(double s);
     void aoDuracao(double s);
     void aoBuffer(double s);
@@ -152,6 +153,8 @@ private:
     std::function<void()> aoMudarFaixas_;
 
     std::optional<QUrl> pedidoAtual_;
+    CabecalhosPedido cabecalhos_;
+    QStringList segredos_;
     quint64 geracaoPedido_ = 0;
     std::optional<ListaMestraHls> mestraHls_;
     std::optional<VarianteHls> varianteAtual_;

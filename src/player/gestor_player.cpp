@@ -1,13 +1,14 @@
 #include "player/gestor_player.h"
 
+#include "core/ajustes_sessao_player.h"
 #include "core/relogio.h"
 #include "core/tarefas.h"
 
 namespace zuna {
 
-GestorPlayer::GestorPlayer(Fabrica fabrica, std::function<double()> velocidade, bool ativo,
-                           const Relogio *relogio, QObject *parent)
-    : QObject(parent), fabrica_(std::move(fabrica)), velocidade_(std::move(velocidade)), ativo_(ativo),
+GestorPlayer::GestorPlayer(AjustesSessaoPlayer *ajustes, Fabrica fabrica, bool ativo, const Relogio *relogio,
+                           QObject *parent)
+    : QObject(parent), ajustes_(ajustes), fabrica_(std::move(fabrica)), ativo_(ativo),
       relogio_(relogio ? relogio : &Relogio::sistema()) {
 }
 
@@ -80,7 +81,8 @@ QCoro::Task<> GestorPlayer::aplicarAjustesSessao(ControladorPlayer *player) {
     QPointer<ControladorPlayer> vivo(player);
     co_await player->definirVolume(1.0);
     if (vivo) {
-        co_await player->definirVelocidade(velocidade_ ? velocidade_() : 1.0);
+        const double velocidade = ajustes_ ? ajustes_->velocidade() : 1.0;
+        co_await player->definirVelocidade(velocidade);
     }
 }
 

@@ -13,6 +13,7 @@
 
 namespace zuna {
 
+class AjustesSessaoPlayer;
 class Relogio;
 
 class GestorPlayer : public QObject {
@@ -20,9 +21,9 @@ class GestorPlayer : public QObject {
 public:
     using Fabrica = std::function<ControladorPlayer *()>;
 
-    // `velocidade` gives the session's speed factor (1.0 at start). The holder
-    // owns what `fabrica` creates.
-    GestorPlayer(Fabrica fabrica, std::function<double()> velocidade, bool ativo = true,
+    // `ajustes` gives the run's speed factor (1.0 without it). The holder owns
+    // what `fabrica` creates.
+    GestorPlayer(AjustesSessaoPlayer *ajustes, Fabrica fabrica, bool ativo = true,
                  const Relogio *relogio = nullptr, QObject *parent = nullptr);
 
     // None when inactive or when creation fails (kept in erroCriacao; the next call retries).
@@ -41,8 +42,8 @@ public:
     QString textoErroCriacao() const;
 
 private:
+    QPointer<AjustesSessaoPlayer> ajustes_;
     Fabrica fabrica_;
-    std::function<double()> velocidade_;
     bool ativo_;
     const Relogio *relogio_;
     QPointer<ControladorPlayer> player_;

@@ -7,6 +7,7 @@
 #include "core/tarefas.h"
 
 #include <QCoroSignal>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QUrl>
 #include <clocale>
@@ -128,11 +129,45 @@ void definirOpcao(mpv_handle *h, const char *nome, const char *valor) {
     }
 }
 
-bool esquemaDeRede(const QString &endereco) {
-    static const QStringList esquemas{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("udp"),
-                                      QStringLiteral("rtp")};
-    const QUrl url(endereco);
-    return url.isValid() && !url.host().isEmpty() && esquemas.contains(url.scheme().toLower());
+// The system's certificate store as one file, for the TLS library under the
+// engine; none found leaves that library to its own idea of the system store.
+QByteArray ficheiroCertificadosSistema() {
+    for (const char *caminho :
+         {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/cert.pem"}) {
+        if (QFileInfo(QString::fromLatin1(caminho)).isReadable()) {
+            return QByteArray(caminho);
+        }
+    }
+    return {};
+}
+
+// A per-load option value quoted by its length, so commas, quotes and "="
+// inside it stay part of it.
+QString valorOpcao(const QString &valor) {
+    return QStringLiteral("%%1%").arg(valor.toUtf8().size()) + valor;
+}
+
+// The per-load options that send a list's headers with this load's requests.
+QString opcoesCabecalhos(const CabecalhosPedido &cabecalhos) {
+    QStringList opcoes;
+    for (const auto &[nome, valor] : cabecalhos) {
+        const QString n = nome.toLower();
+        if (n == QStringLiteral("user-agent")) {
+            opcoes.append(QLatin1String(mpv::agenteUtilizador) + QLatin1Char('=') + valorOpcao(valor));
+        } else if (n == QStringLiteral("referer") || n == QStringLiteral("referrer")) {
+            opcoes.append(QLatin1String(mpv::referenciador) + QLatin1Char('=') + valorOpcao(valor));
+        } else {
+            opcoes.append(QLatin1String(mpv::cabecalhosAcrescentar) + QLatin1Char('=') +
+                          valorOpcao(nome + QStringLiteral(": ") + valor));
+        }
+    }
+    return opcoes.join(QLatin1Char(','));
+}
+
+// Layers that read the stream's bytes: their failures are failures of the input
+// (a dropped connection, a refused reconnect), not of a decoder.
+bool prefixoDeEntrada(const char *prefixo) {
+    return qstrcmp(prefixo, "ffmpeg") == 0 || qstrncmp(prefixo, "stream", 6) == 0;
 }
 
 } // namespace
@@ -175,15 +210,22 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     definirOpcao(h, "sub-visibility", "yes");
     definirOpcao(h, "secondary-sub-visibility", "yes");
 
+    // Stream addresses carry the panel account: an https stream opens only
+    // through a certificate the system trusts, as the program's own requests do.
+    definirOpcao(h, mpv::verificarTls, "yes");
+    if (const QByteArray certificados = ficheiroCertificadosSistema(); !certificados.isEmpty()) {
+        definirOpcao(h, mpv::certificadosTls, certificados.constData());
+    }
+
     // The demuxer opens what playlists name (segments, keys, renditions):
     // network protocols only, never local files or inline data.
     {
         char chave[] = "protocol_whitelist";
-        char valor[] = "udp,rtp,tcp,tls,http,https,crypto";
+        QByteArray valor = protocolosDemuxer().toLatin1();
         char *chaves[] = {chave};
         mpv_node valores[1];
         valores[0].format = MPV_FORMAT_STRING;
-        valores[0].u.string = valor;
+        valores[0].u.string = valor.data();
         mpv_node_list lista{1, valores, chaves};
         mpv_node no;
         no.format = MPV_FORMAT_NODE_MAP;
@@ -326,6 +368,8 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
     }
     case MPV_EVENT_START_FILE:
         ficheiroPronto_ = false;
+        ultimaFalha_.reset();
+        falhaEntrada_.reset();
         Q_EMIT aCarregarMudou(true);
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
@@ -346,7 +390,13 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
             break;
         }
         if (fim->reason == MPV_END_FILE_REASON_ERROR) {
-            Q_EMIT erroOcorreu(QString::fromUtf8(mpv_error_string(fim->error)));
+            // The end's code says little ("loading failed"); the line that
+            // reported the failure says what failed.
+            QString texto = QString::fromUtf8(mpv_error_string(fim->error));
+            if (ultimaFalha_) {
+                texto += QStringLiteral(": ") + *ultimaFalha_;
+            }
+            Q_EMIT erroOcorreu(texto);
         } else if (fim->reason == MPV_END_FILE_REASON_EOF && estavaPronto) {
             Q_EMIT concluidoMudou(true);
         }
@@ -355,13 +405,25 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *m = static_cast<const mpv_event_log_message *>(evento.data);
         if (m) {
-            // mpv quotes stream addresses, which carry the panel account.
-            qCInfo(zunaDiagnostico, "DiduZivo: mpv [%s] %s: %s", m->prefix, m->level,
-                   qPrintable(limparCredenciais(QString::fromUtf8(m->text).trimmed())));
+            registarLinha(m->prefix, m->level, m->text);
         }
         break;
     }
     default: break;
+    }
+}
+
+void MotorMpv::registarLinha(const char *prefixo, const char *nivel, const char *texto) {
+    // mpv quotes stream addresses, and servers' own texts reach its lines: both
+    // may carry the panel account.
+    const QString limpo = limparCredenciais(QString::fromUtf8(texto).trimmed(), segredos_);
+    qCInfo(zunaDiagnostico, "DiduZivo: mpv [%s] %s: %s", prefixo, nivel, qPrintable(limpo));
+    if (qstrcmp(nivel, "error") != 0 && qstrcmp(nivel, "fatal") != 0) {
+        return;
+    }
+    ultimaFalha_ = limpo;
+    if (prefixoDeEntrada(prefixo)) {
+        falhaEntrada_ = limpo;
     }
 }
 
@@ -451,13 +513,21 @@ QCoro::Task<> MotorMpv::comando(const QStringList &argumentos) {
     }
 }
 
-QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> inicioSegundos) {
-    if (!esquemaDeRede(endereco)) {
+QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> inicioSegundos,
+                                 const CabecalhosPedido &cabecalhos) {
+    if (!enderecoPermitido(QUrl(endereco))) {
         throw ErroMotor("endereço recusado: " + QUrl(endereco).scheme().toStdString());
     }
-    QStringList args{QString::fromLatin1(mpv::cmdCarregar), endereco, QStringLiteral("replace")};
+    QStringList opcoes;
     if (inicioSegundos) {
-        args.append(QStringLiteral("start=%1").arg(QString::number(*inicioSegundos, 'f', 3)));
+        opcoes.append(QStringLiteral("start=%1").arg(QString::number(*inicioSegundos, 'f', 3)));
+    }
+    if (!cabecalhos.isEmpty()) {
+        opcoes.append(opcoesCabecalhos(cabecalhos));
+    }
+    QStringList args{QString::fromLatin1(mpv::cmdCarregar), endereco, QStringLiteral("replace")};
+    if (!opcoes.isEmpty()) {
+        args.append(opcoes.join(QLatin1Char(',')));
     }
     if (opcoes_.saida == Saida::render && !contextoRender_) {
         // libmpv refuses a load while no render context exists: it waits for the surface.

@@ -59,7 +59,11 @@ public:
     QCoro::Task<> definirPropriedade(const QString &nome, const QString &valor) override;
     QCoro::Task<std::optional<QString>> lerPropriedade(const QString &nome) override;
     QCoro::Task<> comando(const QStringList &argumentos) override;
-    QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos) override;
+    QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos,
+                           const CabecalhosPedido &cabecalhos) override;
+    void esquecerCarregamento() override { carregamentoPendente_.reset(); }
+    void definirSegredos(const QStringList &segredos) override { segredos_ = segredos; }
+    std::optional<QString> falhaEntrada() const override { return falhaEntrada_; }
     bool aTocar() const override;
     ParametrosVideo parametrosVideo() const override { return parametros_; }
 
@@ -78,6 +82,7 @@ private:
     std::shared_ptr<EsperaMpv> novaEspera(quint64 &id);
     QCoro::Task<> aguardarEspera(std::shared_ptr<EsperaMpv> espera);
     void aplicarContextoRender(bool existe);
+    void registarLinha(const char *prefixo, const char *nivel, const char *texto);
 
     Opcoes opcoes_;
     std::shared_ptr<mpv_handle> handle_;
@@ -88,6 +93,11 @@ private:
 
     bool contextoRender_ = false;
     std::optional<QStringList> carregamentoPendente_;
+
+    QStringList segredos_;
+    // The current file's last failure lines: any layer, and its input alone.
+    std::optional<QString> ultimaFalha_;
+    std::optional<QString> falhaEntrada_;
 
     bool ficheiroPronto_ = false;
     bool pausa_ = false;

@@ -4,6 +4,8 @@
 // wrapper implements it; tests of the controller's decisions drive a stand-in.
 #pragma once
 
+#include "player/enderecos_player.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -56,8 +58,20 @@ public:
     virtual QCoro::Task<std::optional<QString>> lerPropriedade(const QString &nome) = 0;
     // Throws ErroMotor when the engine refuses.
     virtual QCoro::Task<> comando(const QStringList &argumentos) = 0;
-    // Replaces whatever plays with `endereco`, from `inicioSegundos` when given.
-    virtual QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos) = 0;
+    // Replaces whatever plays with `endereco`, from `inicioSegundos` when given,
+    // sending `cabecalhos` with the requests of this load only.
+    virtual QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos,
+                                   const CabecalhosPedido &cabecalhos) = 0;
+    // A load the engine still holds back (it waits for something before
+    // starting) is dropped: the stream was stopped or another one was asked for.
+    virtual void esquecerCarregamento() = 0;
+    // Texts of the current stream (account, password, tokens) that its report
+    // lines must never carry, whether inside an address or not.
+    virtual void definirSegredos(const QStringList &segredos) = 0;
+    // Why the input of the current file failed (the connection dropped, the
+    // server went away), when it did; none while it has only ever read cleanly.
+    // The engine reports a cut stream and a finished one with the same end.
+    virtual std::optional<QString> falhaEntrada() const = 0;
 
     // Whether the engine is playing right now (a file loaded, not paused, not waiting for data).
     virtual bool aTocar() const = 0;

@@ -6,6 +6,10 @@ namespace zuna::mpv {
 // Properties written or read as strings.
 inline constexpr auto tempoLimiteRede = "network-timeout";
 inline constexpr auto agenteUtilizador = "user-agent";
+inline constexpr auto referenciador = "referrer";
+inline constexpr auto cabecalhosAcrescentar = "http-header-fields-append";
+inline constexpr auto verificarTls = "tls-verify";
+inline constexpr auto certificadosTls = "tls-ca-file";
 inline constexpr auto cacheSegundos = "cache-secs";
 inline constexpr auto cacheEsperaPausa = "cache-pause-wait";
 inline constexpr auto demuxerMaxBytes = "demuxer-max-bytes";

@@ -1,5 +1,7 @@
 #include "player/tipos_player.h"
 
+#include "l10n/app_localizations.h"
+
 namespace zuna {
 
 QString nomeEstadoPlayer(EstadoPlayer estado) {
@@ -12,6 +14,27 @@ QString nomeEstadoPlayer(EstadoPlayer estado) {
     case EstadoPlayer::terminado: return QStringLiteral("terminado");
     }
     return {};
+}
+
+QString nomeTipoErroReproducao(TipoErroReproducao tipo) {
+    switch (tipo) {
+    case TipoErroReproducao::motor: return QStringLiteral("motor");
+    case TipoErroReproducao::interrompida: return QStringLiteral("interrompida");
+    case TipoErroReproducao::enderecoRecusado: return QStringLiteral("enderecoRecusado");
+    }
+    return {};
+}
+
+QString textoErroReproducao(const ErroReproducao &erro, const AppLocalizations &mensagens) {
+    switch (erro.tipo) {
+    case TipoErroReproducao::interrompida: return mensagens.aTransmissaoFoiInterrompida();
+    case TipoErroReproducao::enderecoRecusado: return mensagens.estaFonteNaoAbreAquiExperimenteUma();
+    case TipoErroReproducao::motor: break;
+    }
+    // The engine's text says what failed ("HTTP error 404 Not Found"); without one
+    // there is nothing to add to the plain sentence.
+    return erro.mensagem.isEmpty() ? mensagens.naoFoiPossivelReproduzirTenteMaisTarde()
+                                   : mensagens.naoFoiPossivelReproduzirEsteVideo(erro.mensagem);
 }
 
 QString nomePerfilBuffer(PerfilBuffer perfil) {

@@ -20,11 +20,17 @@ inline QString textoEstadoPlayer(EstadoPlayer estado) {
     return QStringLiteral("EstadoPlayer.") + nomeEstadoPlayer(estado);
 }
 
-enum class TipoErroReproducao { motor };
-inline QString textoTipoErroReproducao(TipoErroReproducao) {
-    return QStringLiteral("TipoErroReproducao.motor");
+// What went wrong: the engine failed (to open, to read, to decode); the stream
+// stopped before its end; the address is of a kind the player does not open.
+enum class TipoErroReproducao { motor, interrompida, enderecoRecusado };
+QString nomeTipoErroReproducao(TipoErroReproducao tipo);
+inline QString textoTipoErroReproducao(TipoErroReproducao tipo) {
+    return QStringLiteral("TipoErroReproducao.") + nomeTipoErroReproducao(tipo);
 }
 
+// A failure as the engine reported it: `mensagem` is the engine's own text
+// (credentials stripped; a refused address's scheme), never a sentence for the
+// user; screens show `textoErroReproducao` in the interface language.
 struct ErroReproducao {
     QString mensagem;
     TipoErroReproducao tipo = TipoErroReproducao::motor;
@@ -35,6 +41,10 @@ struct ErroReproducao {
     }
     friend bool operator==(const ErroReproducao &, const ErroReproducao &) = default;
 };
+
+class AppLocalizations;
+// The user's text of a failure, in the language of `mensagens`, at display time.
+QString textoErroReproducao(const ErroReproducao &erro, const AppLocalizations &mensagens);
 
 struct InstantaneoPlayer {
     EstadoPlayer estado = EstadoPlayer::parado;
@@ -73,7 +83,6 @@ QString nomePerfilBuffer(PerfilBuffer perfil);
 QString nomeQualidadePreferida(QualidadePreferida qualidade);
 // The quality cap in lines: 0 (no cap), 1080 or 720.
 int alturaMaximaDe(QualidadePreferida qualidade);
-
 
 enum class Aspeto { automatico, dezasseisPorNove, quatroPorTres, preencher };
 QString nomeAspeto(Aspeto aspeto);

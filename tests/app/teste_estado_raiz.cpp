@@ -1,9 +1,19 @@
 // The root state: what a profile switch, a profile deletion and a language
-// change do to the stores it owns and publishes.
+// change do to the stores it owns and publishes; sign-out, and the session guard
+// that names the account or leaves it.
 #include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
 #include "account/progresso_visualizacao.h"
+#include "account/historico_canais.h"
+#include "account/historico_sorteio.h"
+#include "account/identidade_aparelho.h"
+#include "account/lista_espera.h"
+#include "account/memoria_faixas_serie.h"
+#include "account/preferencias_ordem_vod.h"
 #include "account/servico_aparelho.h"
+#include "account/sessao_conta.h"
+#include "account/sinais_gosto.h"
+#include "account/sincronizacao_nuvem.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -11,6 +21,9 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/fonte.h"
+#include "core/ajustes_sessao_player.h"
+#include "core/base_dados.h"
+#include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "fontes_falsas.h"
@@ -18,19 +31,25 @@
 #include "l10n/idioma.h"
 #include "metadata/cliente_tmdb.h"
 #include "platform/canais_nativos.h"
+#include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
+#include "servidor_teste.h"
 #include "sources/conta/repositorio_fontes.h"
+#include "utilitarios_teste.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/roteador.h"
 #include "utilitarios_teste.h"
 
+#include <QFile>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace zuna;
 using zuna::teste::aguardar;
 using zuna::teste::AmbienteTeste;
+using zuna::teste::ServidorTeste;
 
 namespace {
 using Arranque = zuna::teste::ArranqueTeste;
@@ -40,6 +59,154 @@ Perfil perfil(const QString &id) {
     p.id = id;
     return p;
 }
+
+using Json = nlohmann::ordered_json;
+using zuna::teste::esperarQue;
+using zuna::teste::rodarCiclo;
+
+const QString nuvem = QStringLiteral("cloud-sync");
+
+// The keys a sign-out keeps, and some of each kind it removes.
+const QStringList chavesQueFicam{
+    "diduzivo.device.id",      "diduzivo.device.key", "diduzivo.definicoes", "diduzivo.preferenciasPorPerfil",
+    "diduzivo.janela",         "diduzivo.rede",       "diduzivo.player.metricas",
+    "diduzivo.diagnostico.historico", "conta_ultima:f1", "home_layout:p2"};
+const QStringList chavesDaConta{"diduzivo.sessao.conta",  "diduzivo.xtream.listas", "diduzivo.idioma",
+                                "diduzivo.p2.favoritos",  "diduzivo.p2.favoritos.atualizado_em",
+                                "diduzivo.legendasQuota", "diduzivo.watchnext.publicados",
+                                "zuna.provider.mensagensFechadas", "zuna.subscricao.expiraEm"};
+
+qint64 linhas(const std::shared_ptr<BaseDados> &bd, const char *tabela) {
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela);
+    return aguardar(bd->executar([sql](Ligacao &l) { return l.lerInteiro(sql).value_or(-1); }));
+}
+
+// A device signed in to "conta-1" with two profiles (p2 current), an account's
+// keys, catalogue and cache rows in the database, and a device id from the fake.
+struct Conta {
+    AmbienteTeste ambiente{true};
+    zuna::teste::ServicoContaFalso falso;
+    std::unique_ptr<Arranque> arranque;
+    EstadoAppRaiz *estado = nullptr;
+
+    Conta() {
+        falso.apontar(ambiente);
+        falso.responderJson(nuvem, Json{{"itens", Json::array()}});
+        auto &a = ambiente.armazem();
+        auto bd = aguardar(abrirBaseDados());
+        aguardar(bd->executar([](Ligacao &l) {
+            garantirTabelaHomeRapida(l);
+            for (const char *sql : {
+                     "INSERT INTO detalhes VALUES ('k', '{}', 4, 1)",
+                     "INSERT INTO trending VALUES ('movie', '[1]', 1)",
+                     "INSERT INTO legendas VALUES ('l', 't', 1)",
+                     "INSERT INTO resolucoes VALUES ('a', 't', 's', 1, 0, NULL)",
+                     "INSERT INTO snapshots VALUES ('a', 0, 'f', 9, 1, '{}')",
+                     "INSERT INTO listagens VALUES ('f', 0, 1, 1, '{}')",
+                     "INSERT INTO fichas_adiadas VALUES ('a', 'i', 'm', NULL)",
+                     "INSERT INTO amostras_fichas VALUES ('f', 'movie', 1, 1, 1)",
+                     "INSERT INTO home_rapida_partes VALUES ('a', 0, 9, '[]')",
+                 }) {
+                l.executar(QString::fromLatin1(sql));
+            }
+        }));
+        arranque = std::make_unique<Arranque>(a);
+        // Written once the start-up stores have read theirs: only the keys' presence matters here.
+        for (const QString &chave : chavesQueFicam + chavesDaConta) {
+            a.gravarTexto(chave, QStringLiteral("1"));
+        }
+        a.gravarTexto(QStringLiteral("diduzivo.xtream.listas"), QStringLiteral("[]"));
+        a.gravarTexto(QStringLiteral("diduzivo.p2.favoritos"), QStringLiteral(R"(["xm1:1"])"));
+        a.gravarInteiro(QStringLiteral("diduzivo.p2.favoritos.atualizado_em"), 5);
+        QVERIFY(arranque->e.perfis->adicionar(perfil(QStringLiteral("p2"))));
+        arranque->e.perfis->escolher(QStringLiteral("p2"));
+        arranque->e.contaSessao = QStringLiteral("conta-1");
+        estado = new EstadoAppRaiz(arranque->e, arranque->e.dono);
+        estado->iniciar();
+        aguardar(estado->aparelho()->preparar());
+        QVERIFY(esperarQue([this] { return falso.contagem(QStringLiteral("account-devices")) == 1; }, 5000));
+        QVERIFY(esperarQue([this] { return estado->canaisFavoritos()->perfilCarregado().has_value(); }, 5000));
+        rodarCiclo(50);
+        falso.limparPedidos();
+    }
+    ~Conta() {
+        arranque.reset();
+        aguardar(fecharBaseDados());
+    }
+    ArmazemPreferencias &armazem() { return ambiente.armazem(); }
+    QList<zuna::teste::PedidoConta> passagens() const {
+        QList<zuna::teste::PedidoConta> l;
+        for (const auto &p : falso.pedidos(nuvem)) {
+            if (p.tem("itens")) {
+                l << p;
+            }
+        }
+        return l;
+    }
+    // Every section sent for `perfil`, in every request.
+    int seccoesDe(const char *perfil) const {
+        int n = 0;
+        for (const auto &p : passagens()) {
+            for (const auto &i : p.corpo["itens"]) {
+                n += i["perfil_id"] == perfil ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // The requests that clear `perfil` in the account: its sections alone, all empty.
+    int limpezasDe(const char *perfil) const {
+        int n = 0;
+        for (const auto &p : passagens()) {
+            bool soVazias = !p.corpo["itens"].empty();
+            for (const auto &i : p.corpo["itens"]) {
+                const std::string conteudo = i["conteudo"].get<std::string>();
+                soVazias = soVazias && i["perfil_id"] == perfil &&
+                           (conteudo == "[]" || conteudo == "{}" || conteudo.find("\"vistos\":[]") != std::string::npos);
+            }
+            n += soVazias ? 1 : 0;
+        }
+        return n;
+    }
+    std::vector<ArmazemPorPerfil *> armazens() const {
+        return {estado->faixasSerie(),      estado->ordemVod(),  arranque->e.favoritos, arranque->e.progresso,
+                estado->canaisFavoritos(), estado->sinais(),    estado->listaEspera(), estado->historicoCanais()};
+    }
+    // What a sign-out must leave behind.
+    void verificarSaida() {
+        QStringList chaves = armazem().chaves();
+        chaves.sort();
+        QStringList esperadas = chavesQueFicam;
+        esperadas.sort();
+        QCOMPARE(chaves, esperadas);
+        QCOMPARE(arranque->e.perfis->ids(), QStringList{QStringLiteral("p1")});
+        QVERIFY(!arranque->e.perfis->perfilAtual());
+        QCOMPARE(arranque->e.perfis->atualizadoEm(), std::nullopt);
+        for (ArmazemPorPerfil *a : armazens()) {
+            QCOMPARE(a->perfil(), std::optional<QString>(QString::fromLatin1(perfilSemConta)));
+            QCOMPARE(a->perfilCarregado(), std::optional<QString>(QString::fromLatin1(perfilSemConta)));
+        }
+        QVERIFY(arranque->e.favoritos->ids().isEmpty());
+        QCOMPARE(arranque->e.definicoes->perfilAtual(), QString::fromLatin1(perfilSemConta));
+        QVERIFY(arranque->e.definicoes->categoriasEscondidas(Definicoes::TipoCategoria::filme).isEmpty());
+        QCOMPARE(estado->perfilAtual(), QString::fromLatin1(perfilSemConta));
+        QCOMPARE(estado->aparelho()->contaSessao(), std::nullopt);
+        QVERIFY(estado->aparelho()->idAparelho());
+        QVERIFY(estado->sincronizacao()->perfisEmUso().isEmpty());
+        QCOMPARE(estado->sincronizacao()->ultimaPassagem(), std::nullopt);
+        QVERIFY(!estado->sincronizacao()->suspensa());
+        auto bd = aguardar(abrirBaseDados());
+        for (const char *t : {"snapshots", "home_rapida_partes", "resolucoes", "listagens", "fichas_adiadas",
+                              "amostras_fichas"}) {
+            QCOMPARE(linhas(bd, t), 0);
+        }
+        for (const char *t : {"detalhes", "trending", "legendas"}) {
+            QCOMPARE(linhas(bd, t), 1);
+        }
+        // The account's profiles are never cleared in the account by a sign-out.
+        QCOMPARE(limpezasDe("p2"), 0);
+        QCOMPARE(limpezasDe("p1"), 0);
+    }
+};
 } // namespace
 
 class TesteEstadoRaiz : public QObject {
@@ -154,6 +321,53 @@ private Q_SLOTS:
         QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
     }
 
+    // The player's session factors come first of everything the root state
+    // creates; the holder comes with the scope, which publishes both where the
+    // screens look for them.
+    void playerECriadoEPublicado() {
+        AmbienteTeste ambiente;
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        AjustesSessaoPlayer *ajustes = estado->ajustesSessaoPlayer();
+        GestorPlayer *gestor = estado->gestorPlayer();
+        QVERIFY(ajustes && gestor);
+        const QObjectList filhos = estado->children();
+        QCOMPARE(filhos.constFirst(), ajustes);
+        QVERIFY(filhos.indexOf(gestor) > filhos.indexOf(static_cast<QObject *>(estado->historicoCanais())));
+        QVERIFY(filhos.indexOf(gestor) < filhos.indexOf(estado->escopo()));
+
+        EscopoApp *escopo = estado->escopo();
+        QCOMPARE(escopo->ajustesSessaoPlayer(), ajustes);
+        QCOMPARE(escopo->gestorPlayer(), gestor);
+        // In the scope's own order: after the profiles, and after the metrics store.
+        const QMetaObject *meta = escopo->metaObject();
+        const auto indice = [meta](const char *nome) { return meta->indexOfProperty(nome); };
+        QCOMPARE(indice("ajustesSessaoPlayer"), indice("perfis") + 1);
+        QCOMPARE(indice("gestorPlayer"), indice("metricas") + 1);
+
+        // Both factors start at 1.0, change for the run only, and never reach the store.
+        QCOMPARE(ajustes->primeiroFator(), 1.0);
+        QCOMPARE(ajustes->velocidade(), 1.0);
+        QSignalSpy mudou(ajustes, &AjustesSessaoPlayer::mudou);
+        const QStringList chavesAntes = ambiente.armazem().chaves();
+        ajustes->definirVelocidade(1.25);
+        ajustes->definirVelocidade(1.25);
+        QCOMPARE(mudou.size(), 1);
+        QCOMPARE(ambiente.armazem().chaves(), chavesAntes);
+
+        // The holder gives the real controller and applies the run's speed after a start.
+        ServidorTeste servidor;
+        aguardar(gestor->preabrirStream(servidor.url(QStringLiteral("/canal.ts")), true));
+        ControladorPlayer *player = gestor->obterPlayer();
+        QVERIFY(player);
+        QCOMPARE(player->nomeMotor(), QStringLiteral("libmpv"));
+        QCOMPARE(gestor->enderecoPreaberto(), servidor.url(QStringLiteral("/canal.ts")));
+        const auto velocidade = aguardar(player->lerPropriedade(QStringLiteral("speed")));
+        QVERIFY(velocidade);
+        QCOMPARE(velocidade->toDouble(), 1.25);
+        aguardar(gestor->libertar());
+    }
+
     void catalogoCriadoAoIniciarEPublicado() {
         using namespace std::chrono_literals;
         AmbienteTeste ambiente;
@@ -200,6 +414,137 @@ private Q_SLOTS:
         QCOMPARE(relatos.size(), qsizetype(1));
         QCOMPARE(relatos[0].texto("device_id"), QStringLiteral("zna-windows-r"));
         QCOMPARE(relatos[0].texto("lista_id"), QStringLiteral("l9"));
+    }
+
+    void trocaDePerfilCorreUmaPassagemComOsSeusArmazens() {
+        Conta c;
+        Perfil p3 = perfil(QStringLiteral("p3"));
+        QVERIFY(c.arranque->e.perfis->adicionar(p3));
+        QVERIFY(esperarQue([&] { return !c.estado->sincronizacao()->ocupada() && c.passagens().size() == 1; },
+                           5000));
+        QSignalSpy carregado(c.estado, &EstadoAppRaiz::perfilCarregado);
+        c.arranque->e.perfis->escolher(QStringLiteral("p3"));
+        QVERIFY(carregado.wait(5000));
+        // The list's own notification, then the pass once the six stores hold p3.
+        QVERIFY(esperarQue([&] { return !c.estado->sincronizacao()->ocupada() && c.passagens().size() == 3; },
+                           5000));
+        QCOMPARE(c.seccoesDe("p3"), 6);
+    }
+
+    void saidaDaContaDeixaOAparelhoComoNovo() {
+        Conta c;
+        const QString id = *c.estado->aparelho()->idAparelho();
+        QFile ficheiro(IdentidadeAparelho().caminho());
+        QVERIFY(ficheiro.open(QIODevice::ReadOnly));
+        const QByteArray identidade = ficheiro.readAll();
+        ficheiro.close();
+        c.arranque->e.definicoes->alternarCategoria(Definicoes::TipoCategoria::filme, QStringLiteral("f1"),
+                                                    QStringLiteral("Drama"));
+        c.estado->sorteio()->registar(QStringLiteral("t1"));
+
+        aguardar(c.estado->terminarSessao());
+        rodarCiclo(200);
+        c.verificarSaida();
+        QCOMPARE(c.estado->sorteio()->ultimo(), std::nullopt);
+        QCOMPARE(*c.estado->aparelho()->idAparelho(), id);
+        QVERIFY(ficheiro.open(QIODevice::ReadOnly));
+        QCOMPARE(ficheiro.readAll(), identidade);
+
+        // The identity stays: preparing again makes no id and claims no key.
+        aguardar(c.estado->aparelho()->preparar());
+        QCOMPARE(c.falso.contagem(QStringLiteral("device-claim-key")), 0);
+        QCOMPARE(*c.estado->aparelho()->idAparelho(), id);
+
+        // The next profile chosen is a change: the stores leave the placeholder.
+        c.arranque->e.perfis->escolher(QStringLiteral("p1"));
+        QVERIFY(esperarQue([&] { return c.arranque->e.favoritos->perfilCarregado() == QStringLiteral("p1"); },
+                           5000));
+    }
+
+    void respostaDaNuvemDuranteASaidaNaoMudaNada() {
+        Conta c;
+        const QString tarde = QStringLiteral("2030-01-01T00:00:00.000Z");
+        const Json itens = Json::array({
+            Json{{"perfil_id", "_conta"},
+                 {"sufixo", "perfis"},
+                 {"conteudo", R"([{"id":"p1","name":"A","type":"adulto","avatar":"a"},)"
+                              R"({"id":"p5","name":"B","type":"adulto","avatar":"a"}])"},
+                 {"atualizado_em", tarde.toStdString()}},
+            Json{{"perfil_id", "_conta"},
+                 {"sufixo", "categorias"},
+                 {"conteudo", R"({"filme":["f1|Drama"]})"},
+                 {"atualizado_em", tarde.toStdString()}},
+            Json{{"perfil_id", "p2"}, {"sufixo", "favoritos"}, {"conteudo", R"(["xm9:9"])"},
+                 {"atualizado_em", tarde.toStdString()}},
+        });
+        c.falso.responderJson(nuvem, Json{{"itens", itens}, {"perfis_em_uso", Json::array({Json{{"perfil_id", "p5"}}})}},
+                              200, 400);
+        auto *sinc = c.estado->sincronizacao();
+        iniciarTarefa(sinc->sincronizar());
+        QVERIFY(esperarQue([&] { return c.passagens().size() == 1; }, 5000));
+
+        aguardar(c.estado->terminarSessao());
+        QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 5000));
+        rodarCiclo(300);
+        c.verificarSaida();
+        // The reset of the list started no pass of its own either.
+        QCOMPARE(c.passagens().size(), qsizetype(1));
+    }
+
+    void perfilQueSoDesapareceNaoEApagadoNaConta() {
+        Conta c;
+        QVERIFY(c.arranque->e.perfis->adicionar(perfil(QStringLiteral("p3"))));
+        c.armazem().gravarTexto(QStringLiteral("diduzivo.p3.favoritos"), QStringLiteral("[]"));
+        auto *sinc = c.estado->sincronizacao();
+        QVERIFY(esperarQue([&] { return !sinc->ocupada() && c.passagens().size() == 1; }, 5000));
+        // Another device deleted p3 and already cleared it in the account.
+        c.falso.responderJson(
+            nuvem, Json{{"itens", Json::array({Json{{"perfil_id", "_conta"},
+                                                    {"sufixo", "perfis"},
+                                                    {"conteudo", R"([{"id":"p1","name":"A","type":"adulto","avatar":"a"},)"
+                                                                 R"({"id":"p2","name":"B","type":"adulto","avatar":"a"}])"},
+                                                    {"atualizado_em", "2030-01-01T00:00:00.000Z"}}})}});
+        aguardar(sinc->sincronizar());
+        QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 5000));
+        rodarCiclo(200);
+        QCOMPARE(c.arranque->e.perfis->ids(), (QStringList{"p1", "p2"}));
+        QVERIFY(!c.armazem().contem(QStringLiteral("diduzivo.p3.favoritos")));
+        QCOMPARE(c.limpezasDe("p3"), 0);
+
+        // The user deleting a profile clears it in the account: six empty sections.
+        c.falso.responderJson(nuvem, Json{{"itens", Json::array()}});
+        QVERIFY(c.arranque->e.perfis->adicionar(perfil(QStringLiteral("p4"))));
+        QVERIFY(c.arranque->e.perfis->remover(QStringLiteral("p4")));
+        QVERIFY(esperarQue([&] { return c.limpezasDe("p4") == 1; }, 5000));
+        QCOMPARE(c.seccoesDe("p4"), 6);
+        QVERIFY(!c.arranque->e.perfis->remover(QStringLiteral("p4"))); // gone already: nothing to do
+    }
+
+    void guardaDaSessaoNomeiaOuSaiDaConta() {
+        Conta c;
+        auto *aparelho = c.estado->aparelho();
+        auto contaReportada = [&](const char *conta) {
+            c.falso.responderJson(QStringLiteral("account-devices"),
+                                  Json{{"account_id", conta}, {"plano", "base"}, {"device_limit", 3},
+                                       {"devices", Json::array()}});
+            aguardar(aparelho->carregarDispositivos());
+            rodarCiclo(50);
+        };
+        // The same account: nothing. An unnamed one takes the reported id.
+        contaReportada("conta-1");
+        QCOMPARE(aparelho->contaSessao(), std::optional<QString>(QStringLiteral("conta-1")));
+        aguardar(aparelho->definirContaSessao(QString::fromLatin1(contaDesconhecida)));
+        rodarCiclo(50);
+        QCOMPARE(aparelho->contaSessao(), std::optional<QString>(QStringLiteral("conta-1")));
+        QCOMPARE(c.armazem().lerTexto(ServicoAparelho::chaveContaSessao),
+                 std::optional<QString>(QStringLiteral("conta-1")));
+
+        // Moved to another account: the device leaves this one.
+        contaReportada("conta-2");
+        QVERIFY(esperarQue([&] { return c.estado->roteador()->localizacao() == QLatin1String("/ligar"); }, 5000));
+        QVERIFY(!c.estado->sessao()->aSair());
+        c.verificarSaida();
+        QVERIFY(!c.estado->catalogo()->ligado());
     }
 };
 

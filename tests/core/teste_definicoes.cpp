@@ -392,7 +392,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  aguardar(d.aplicarCategoriasRemotas(
                                      QStringLiteral("{\"canal\":[\"a\"],\"filme\":[1]}"), quando)));
-        QCOMPARE(d.categoriasEscondidas(TipoCategoria::canal), QStringList{QStringLiteral("a")});
+        // A copy refused halfway changes nothing: no kind is left replaced or emptied.
+        QCOMPARE(d.categoriasEscondidas(TipoCategoria::canal), QStringList{QStringLiteral("f2|9")});
         QVERIFY(!d.temCategoriasEscondidas(TipoCategoria::filme));
         QCOMPARE(d.categoriasEscondidas(TipoCategoria::serie), QStringList{QStringLiteral("f1|3")});
 

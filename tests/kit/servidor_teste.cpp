@@ -96,6 +96,16 @@ bool PedidoRecebido::temCabecalho(const QByteArray &nome) const {
 }
 
 ServidorTeste::ServidorTeste(QObject *parent) : QAbstractHttpServer(parent) {
+    escutar();
+}
+
+ServidorTeste::ServidorTeste(const QSslConfiguration &tls, QObject *parent) : QAbstractHttpServer(parent) {
+    sslSetup(tls);
+    tls_ = true;
+    escutar();
+}
+
+void ServidorTeste::escutar() {
     porta_ = listen(QHostAddress::LocalHost, 0);
     if (porta_ == 0) {
         throw std::runtime_error("servidor de teste: sem porta livre em 127.0.0.1");
@@ -107,7 +117,9 @@ QUrl ServidorTeste::url(const QString &caminho) const {
 }
 
 QString ServidorTeste::base() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(porta_);
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(porta_);
 }
 
 void ServidorTeste::responder(const QString &caminho, const RespostaTeste &resposta) {
@@ -179,18 +191,34 @@ void ServidorTeste::enviar(QTcpSocket *socket, const RespostaTeste &r) {
     for (const auto &[chave, valor] : r.cabecalhos) {
         saida += chave + ": " + valor + "\r\n";
     }
-    if (!r.semTamanho) {
+    if (r.emPedacos) {
+        saida += "Transfer-Encoding: chunked\r\n";
+    } else if (!r.semTamanho) {
         saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
     }
     const bool fechar = r.semTamanho || r.cortarCorpoApos >= 0;
-    if (fechar) {
+    if (fechar && !r.emPedacos) {
         saida += "Connection: close\r\n";
     }
     saida += "\r\n";
-    if (r.cortarCorpoApos >= 0) {
-        saida += r.corpo.left(r.cortarCorpoApos);
+    const QByteArray corpo = r.cortarCorpoApos >= 0 ? r.corpo.left(r.cortarCorpoApos) : r.corpo;
+    if (r.emPedacos) {
+        constexpr qsizetype pedaco = 16 * 1024;
+        for (qsizetype i = 0; i < r.corpo.size(); i += pedaco) {
+            const QByteArray parte = r.corpo.mid(i, pedaco);
+            saida += QByteArray::number(parte.size(), 16) + "\r\n";
+            if (r.cortarCorpoApos >= 0 && i + parte.size() > r.cortarCorpoApos) {
+                // The cut falls inside this chunk: its bytes up to the cut, and nothing after.
+                saida += parte.left(r.cortarCorpoApos - i);
+                break;
+            }
+            saida += parte + "\r\n";
+        }
+        if (r.cortarCorpoApos < 0) {
+            saida += "0\r\n\r\n";
+        }
     } else {
-        saida += r.corpo;
+        saida += corpo;
     }
     socket->write(saida);
     if (r.cortarCorpoApos >= 0) {

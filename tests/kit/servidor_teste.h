@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
@@ -21,11 +22,13 @@ struct RespostaTeste {
     int estado = 200;
     QByteArray corpo;
     Cabecalhos cabecalhos;
-    int atrasoMs = 0;            // wait before answering
+    int atrasoMs = 0;               // wait before answering
     bool fecharSemResposta = false; // drop the connection without a reply
-    bool nuncaResponder = false; // keep the connection open and silent
-    qint64 cortarCorpoApos = -1; // send this many body bytes, then drop
-    bool semTamanho = false;     // no Content-Length: the body ends when the connection closes
+    bool nuncaResponder = false;    // keep the connection open and silent
+    qint64 cortarCorpoApos = -1;    // send this many body bytes, then drop
+    bool semTamanho = false;        // no Content-Length: the body ends when the connection closes
+    bool emPedacos = false;         // chunked transfer: no length, the end told by an empty chunk
+                                    // (a cut leaves the last chunk unfinished and no end)
 
     static RespostaTeste json(const QByteArray &corpo, int estado = 200);
     static RespostaTeste texto(const QByteArray &corpo, const QByteArray &tipo = "text/plain; charset=utf-8",
@@ -57,6 +60,8 @@ public:
     using Manipulador = std::function<std::optional<RespostaTeste>(const PedidoRecebido &)>;
 
     explicit ServidorTeste(QObject *parent = nullptr);
+    // Speaks https with this certificate and key (base() and url() say https).
+    explicit ServidorTeste(const QSslConfiguration &tls, QObject *parent = nullptr);
 
     quint16 porta() const { return porta_; }
     // http://127.0.0.1:<porta><caminho>
@@ -86,7 +91,10 @@ protected:
 private:
     void enviar(QTcpSocket *socket, const RespostaTeste &resposta);
 
+    void escutar();
+
     quint16 porta_ = 0;
+    bool tls_ = false;
     QHash<QString, QList<RespostaTeste>> respostas_;
     QHash<QString, int> usadas_;
     Manipulador manipulador_;

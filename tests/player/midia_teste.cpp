@@ -65,6 +65,9 @@ void gerarMidiaTeste(const QString &pasta) {
            video(QStringLiteral("sine=frequency=440:duration=6")) + x264() +
            QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-movflags"),
                        QStringLiteral("+faststart"), pasta + QStringLiteral("/filme.mp4")});
+    ffmpeg({QStringLiteral("-i"), pasta + QStringLiteral("/filme.mp4"), QStringLiteral("-c"),
+            QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("mpegts"),
+            pasta + QStringLiteral("/filme.ts")});
     for (const auto &[tamanho, nome] : {std::pair{QStringLiteral("1920x1080"), QStringLiteral("v1080")},
                                         std::pair{QStringLiteral("1280x720"), QStringLiteral("v720")}}) {
         ffmpeg(video(QStringLiteral("smptebars=size=%1:rate=10:duration=8").arg(tamanho)) + x264() +

@@ -11,7 +11,8 @@
 
 namespace zuna::teste {
 
-// Generates into `pasta`: filme.mp4 (320x240, 25 fps, 6 s, H.264 + AAC);
+// Generates into `pasta`: filme.mp4 (320x240, 25 fps, 6 s, H.264 + AAC) and
+// filme.ts (the same in MPEG-TS, a container that carries no length);
 // hls/v1080.m3u8 and hls/v720.m3u8 (colour bars, video only, 2 s segments);
 // hls/audio/por.m3u8 and hls/audio/eng.m3u8 (AAC renditions); live/seg<n>.ts
 // (1 s segments of 320x180 with sound). Throws when ffmpeg fails.

@@ -13,11 +13,14 @@ namespace zuna::teste {
 class MotorFalso : public MotorPlayer {
     Q_OBJECT
 public:
-    QStringList registo; // "set nome=valor", "cmd a|b|c", "load endereco@inicio"
+    QStringList registo; // "set nome=valor", "cmd a|b|c", "load endereco@inicio [Nome: valor|…]"
     QHash<QString, QString> valores;
     QSet<QString> recusadas; // property or command names that fail
     bool tocar = false;
     ParametrosVideo parametros;
+    int esquecimentos = 0;        // held-back loads dropped
+    QStringList segredos;         // of the current stream
+    std::optional<QString> falha; // the input's failure, as the engine would tell it
 
     QCoro::Task<> definirPropriedade(const QString &nome, const QString &valor) override {
         registo.append(QStringLiteral("set ") + nome + QLatin1Char('=') + valor);
@@ -40,14 +43,25 @@ public:
         }
         co_return;
     }
-    QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicio) override {
+    QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicio,
+                           const CabecalhosPedido &cabecalhos) override {
         QString linha = QStringLiteral("load ") + endereco;
         if (inicio) {
             linha += QLatin1Char('@') + QString::number(*inicio);
         }
+        if (!cabecalhos.isEmpty()) {
+            QStringList pares;
+            for (const auto &[nome, valor] : cabecalhos) {
+                pares.append(nome + QStringLiteral(": ") + valor);
+            }
+            linha += QStringLiteral(" [") + pares.join(QLatin1Char('|')) + QLatin1Char(']');
+        }
         registo.append(linha);
         co_return;
     }
+    void esquecerCarregamento() override { ++esquecimentos; }
+    void definirSegredos(const QStringList &s) override { segredos = s; }
+    std::optional<QString> falhaEntrada() const override { return falha; }
     bool aTocar() const override { return tocar; }
     ParametrosVideo parametrosVideo() const override { return parametros; }
 

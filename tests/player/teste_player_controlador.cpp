@@ -2,16 +2,24 @@
 // its snapshots, engine set-up and buffer profiles, the open sequence, HLS
 // master fetch and variant choice, tracks, subtitle style, and the holder.
 #include "aguardar.h"
+#include "certificado_teste.h"
+#include "core/ajustes_sessao_player.h"
+#include "l10n/app_localizations.h"
+#include "l10n/catalogo_mensagens.h"
 #include "motor_falso.h"
 #include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
 #include "player/motor_media.h"
 #include "relogio_teste.h"
+#include "servidor_sem_fim.h"
 #include "servidor_teste.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTest>
+#include <QThread>
 #include <clocale>
 
 using namespace zuna;
@@ -64,6 +72,12 @@ QByteArray mestra(const QByteArray &audioDefault = "YES") {
            "data:application/x-mpegurl;base64,AAAA\n";
 }
 
+RespostaTeste redirecionar(const QString &destino) {
+    RespostaTeste r = RespostaTeste::estadoVazio(302);
+    r.cabecalhos.append(qMakePair(QByteArray("Location"), destino.toUtf8()));
+    return r;
+}
+
 } // namespace
 
 class TestePlayerControlador : public QObject {
@@ -106,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(i.erro->texto(), QStringLiteral("ErroReproducao(loading failed [libmpv])"));
 
         // An engine message quoting the stream's address keeps the host only: the path holds the account.
-        Q_EMIT b.motor->erroOcorreu(QStringLiteral("Failed to open http://painel.test:8080/live/ana/s3gredo/7.ts."));
+        Q_EMIT b.motor->erroOcorreu(
+            QStringLiteral("Failed to open http://painel.test:8080/live/ana/s3gredo/7.ts."));
         QVERIFY(!b.ultimo(spy).erro->texto().contains(QStringLiteral("s3gredo")));
         QVERIFY(b.ultimo(spy).erro->texto().contains(QStringLiteral("http://painel.test:8080")));
 
@@ -582,12 +597,277 @@ private Q_SLOTS:
         QCOMPARE(saidaVideoDoAnfitriao(&servicos), MotorMpv::Saida::nula);
     }
 
+    // The engine's report of an end is the same for a finished file and a cut
+    // one: what the engine says of its input decides, and the length only when
+    // one is known.
+    void fimDoStream_data() {
+        QTest::addColumn<bool>("aoVivo");
+        QTest::addColumn<QString>("duracao");
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<bool>("terminado");
+        QTest::newRow("sem duração, fim limpo") << false << QString() << QString() << true;
+        QTest::newRow("sem duração, entrada falhou")
+            << false << QString() << QStringLiteral("http: Stream ends prematurely at 5, should be 9")
+            << false;
+        QTest::newRow("no fim da duração, entrada falhou")
+            << false << QStringLiteral("100.0") << QStringLiteral("tcp: Connection refused") << false;
+        QTest::newRow("no fim da duração") << false << QStringLiteral("100.0") << QString() << true;
+        QTest::newRow("ao vivo sem falha") << true << QString() << QString() << false;
+    }
+    void fimDoStream() {
+        QFETCH(bool, aoVivo);
+        QFETCH(QString, duracao);
+        QFETCH(QString, falha);
+        QFETCH(bool, terminado);
+        Banco b;
+        QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/filme.ts")), aoVivo));
+        b.motor->valores.insert(QStringLiteral("time-pos"), QStringLiteral("100.0"));
+        if (!duracao.isEmpty()) {
+            b.motor->valores.insert(QStringLiteral("duration"), duracao);
+        }
+        if (!falha.isEmpty()) {
+            b.motor->falha = falha;
+        }
+        Q_EMIT b.motor->concluidoMudou(true);
+        QVERIFY(esperarQue([&] { return b.controlador->estado() != EstadoPlayer::aCarregar; }, 1000));
+        const InstantaneoPlayer i = b.ultimo(spy);
+        QCOMPARE(i.estado, terminado ? EstadoPlayer::terminado : EstadoPlayer::erro);
+        QCOMPARE(i.erro.has_value(), !terminado);
+        if (!terminado) {
+            QCOMPARE(i.erro->tipo, TipoErroReproducao::interrompida);
+            QCOMPARE(i.erro->mensagem, falha);
+        }
+    }
+
+    void esquemasDeRede_data() {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<bool>("aceite");
+        for (const char *e :
+             {"rtmp://cdn.test/live/canal", "rtmps://cdn.test/live/canal", "rtsp://cam.test:554/s",
+              "rtsps://cam.test/s", "mms://radio.test/fm", "mmsh://radio.test/fm", "udp://@239.0.0.1:1234",
+              "rtp://239.0.0.2:5004", "srt://cdn.test:9000", "HTTPS://cdn.test/a.ts"}) {
+            QTest::newRow(e) << QString::fromLatin1(e) << true;
+        }
+        for (const char *e :
+             {"lavf://http://x.test/a", "memory://abc", "fd://3", "smb://nas/f.mkv", "ftp://x.test/a.ts",
+              "concat:a|b", "mf://x.test/*.jpg", "null://", "tcp://x.test:1"}) {
+            QTest::newRow(e) << QString::fromLatin1(e) << false;
+        }
+    }
+    void esquemasDeRede() {
+        QFETCH(QString, endereco);
+        QFETCH(bool, aceite);
+        Banco b;
+        QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
+        aguardar(b.controlador->abrir(QUrl(endereco), true));
+        QCOMPARE(b.motor->entradas(QStringLiteral("load")).size(), aceite ? 1 : 0);
+        if (!aceite) {
+            QCOMPARE(b.ultimo(spy).erro->tipo, TipoErroReproducao::enderecoRecusado);
+            QCOMPARE(b.ultimo(spy).erro->mensagem, QUrl(endereco).scheme());
+        }
+    }
+
+    void separarCabecalhos_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<QStringList>("cabecalhos");
+        QTest::newRow("sem sufixo") << QStringLiteral("http://x.test/a.ts?token=1")
+                                    << QStringLiteral("http://x.test/a.ts?token=1") << QStringList();
+        QTest::newRow("barras")
+            << QStringLiteral(
+                   "http://x.test/live/a.ts|Referer=http://r.test/p?a=1&b=2|User-Agent=VLC/3.0 (Linux)")
+            << QStringLiteral("http://x.test/live/a.ts")
+            << QStringList{QStringLiteral("Referer: http://r.test/p?a=1&b=2"),
+                           QStringLiteral("User-Agent: VLC/3.0 (Linux)")};
+        QTest::newRow("e comercial, codificado")
+            << QStringLiteral("http://x.test/"
+                              "a.m3u8?t=9|User-Agent=Mozilla%2F5.0%20X&Referer=http%3A%2F%2Fr.test%2F&X-"
+                              "Forwarded-For=1.2.3.4")
+            << QStringLiteral("http://x.test/a.m3u8?t=9")
+            << QStringList{QStringLiteral("User-Agent: Mozilla/5.0 X"),
+                           QStringLiteral("Referer: http://r.test/"),
+                           QStringLiteral("X-Forwarded-For: 1.2.3.4")};
+        QTest::newRow("nome inválido e quebra de linha")
+            << QStringLiteral("http://x.test/a.ts|Má=1|Origin=http://o.test%0D%0AX: y|Cookie=s=1")
+            << QStringLiteral("http://x.test/a.ts") << QStringList{QStringLiteral("Cookie: s=1")};
+    }
+    void separarCabecalhos() {
+        QFETCH(QString, lista);
+        QFETCH(QString, endereco);
+        QFETCH(QStringList, cabecalhos);
+        const EnderecoStream r = zuna::separarCabecalhos(QUrl(lista));
+        QCOMPARE(r.endereco, QUrl(endereco));
+        QStringList obtidos;
+        for (const auto &[nome, valor] : r.cabecalhos) {
+            obtidos.append(nome + QStringLiteral(": ") + valor);
+        }
+        QCOMPARE(obtidos, cabecalhos);
+    }
+
+    void cabecalhosDaListaSoNesteCarregamento() {
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/canal/master.m3u8"),
+                           RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl"));
+        Banco b;
+        const QString sufixo = QStringLiteral("|Referer=http://r.test/|User-Agent=VLC/3.0|X-Token=abc123");
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/live/a.ts") + sufixo), true));
+        QCOMPARE(b.motor->registo.constLast(),
+                 QStringLiteral("load http://x.test/live/a.ts [Referer: http://r.test/|User-Agent: "
+                                "VLC/3.0|X-Token: abc123]"));
+        QVERIFY(b.motor->segredos.contains(QStringLiteral("abc123")));
+
+        // The master fetch of that load sends them too; the variant's load carries them on.
+        aguardar(b.controlador->abrir(
+            QUrl(servidor.url(QStringLiteral("/canal/master.m3u8")).toString() + sufixo), false));
+        const auto pedido = servidor.pedidosPara(QStringLiteral("/canal/master.m3u8")).at(0);
+        QCOMPARE(pedido.cabecalho("User-Agent"), QByteArray("VLC/3.0"));
+        QCOMPARE(pedido.cabecalho("Referer"), QByteArray("http://r.test/"));
+        QCOMPARE(pedido.cabecalho("X-Token"), QByteArray("abc123"));
+        QVERIFY(b.controlador->mestraHls());
+        QVERIFY(b.motor->registo.constLast().endsWith(QStringLiteral(
+            "/canal/1080/index.m3u8 [Referer: http://r.test/|User-Agent: VLC/3.0|X-Token: abc123]")));
+
+        // The next open without a suffix sends none.
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/b.ts")), true));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load http://x.test/b.ts"));
+    }
+
+    void errosLevamOTextoDoMotorEOTipo() {
+        Banco b;
+        QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
+        aguardar(b.controlador->abrir(
+            QUrl(QStringLiteral("http://painel.test:8080/live/joao.silva/pa'ssWORD9/7.ts")), true));
+        Q_EMIT b.motor->erroOcorreu(QStringLiteral("loading failed: HTTP error 403 joao.silva"));
+        ErroReproducao erro = *b.ultimo(spy).erro;
+        QCOMPARE(erro.tipo, TipoErroReproducao::motor);
+        QCOMPARE(erro.mensagem, QStringLiteral("loading failed: HTTP error 403 ***"));
+        QCOMPARE(textoTipoErroReproducao(erro.tipo), QStringLiteral("TipoErroReproducao.motor"));
+
+        // The screens put it in the interface language when they show it.
+        const auto pt = criarLocalizacoesGeradas(QStringLiteral("pt"));
+        const auto en = criarLocalizacoesGeradas(QStringLiteral("en"));
+        QCOMPARE(
+            textoErroReproducao(erro, *pt),
+            QStringLiteral("Não foi possível reproduzir este vídeo (loading failed: HTTP error 403 ***)."));
+        QCOMPARE(textoErroReproducao(erro, *en),
+                 QStringLiteral("Couldn't play this video (loading failed: HTTP error 403 ***)."));
+        erro.mensagem.clear();
+        QCOMPARE(textoErroReproducao(erro, *en), en->naoFoiPossivelReproduzirTenteMaisTarde());
+        erro.tipo = TipoErroReproducao::interrompida;
+        QCOMPARE(textoErroReproducao(erro, *pt), QStringLiteral("A transmissão foi interrompida."));
+        erro.tipo = TipoErroReproducao::enderecoRecusado;
+        QCOMPARE(textoErroReproducao(erro, *en), en->estaFonteNaoAbreAquiExperimenteUma());
+
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("file:///etc/passwd")), false));
+        QCOMPARE(b.ultimo(spy).erro->tipo, TipoErroReproducao::enderecoRecusado);
+        QCOMPARE(b.ultimo(spy).erro->texto(), QStringLiteral("ErroReproducao(file [libmpv])"));
+    }
+
+    // Redirects of the master fetch are followed wherever they lead on the web,
+    // https to http included, up to five of them.
+    void mestraSegueRedirecionamentos_data() {
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<int>("saltos");
+        QTest::addColumn<bool>("lida");
+        QTest::newRow("https para http") << true << 1 << true;
+        QTest::newRow("cinco saltos") << false << 5 << true;
+        QTest::newRow("seis saltos") << false << 6 << false;
+    }
+    void mestraSegueRedirecionamentos() {
+        QFETCH(bool, https);
+        QFETCH(int, saltos);
+        QFETCH(bool, lida);
+        const CertificadoTeste certificado = gerarCertificadoTeste();
+        QSslConfiguration confianca = QSslConfiguration::defaultConfiguration();
+        const QSslConfiguration original = confianca;
+        confianca.addCaCertificate(certificado.certificado);
+        QSslConfiguration::setDefaultConfiguration(confianca);
+        ServidorTeste simples;
+        ServidorTeste seguro(certificado.configuracaoServidor());
+        simples.responder(QStringLiteral("/cdn/master.m3u8"),
+                          RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl"));
+        // The origin's redirect is the first hop; each /salto/k after it one more.
+        const auto salto = [&](int k) {
+            return k > saltos ? simples.url(QStringLiteral("/cdn/master.m3u8"))
+                              : simples.url(QStringLiteral("/salto/%1").arg(k));
+        };
+        for (int k = 2; k <= saltos; ++k) {
+            simples.responder(QStringLiteral("/salto/%1").arg(k), redirecionar(salto(k + 1).toString()));
+        }
+        ServidorTeste &origem = https ? seguro : simples;
+        origem.responder(QStringLiteral("/canal.m3u8"), redirecionar(salto(2).toString()));
+        Banco b;
+        aguardar(b.controlador->abrir(origem.url(QStringLiteral("/canal.m3u8")), false));
+        QSslConfiguration::setDefaultConfiguration(original);
+        QCOMPARE(b.controlador->mestraHls().has_value(), lida);
+        if (lida) {
+            // Relative variant addresses resolve against where the redirects ended.
+            QCOMPARE(b.controlador->varianteAtual()->endereco,
+                     simples.url(QStringLiteral("/cdn/1080/index.m3u8")));
+        }
+    }
+
+    // A hop within the list's origin keeps every header; once the redirects
+    // leave it, the cookie and the authorization stay behind and the rest go on.
+    void identidadeNaoSegueParaOutraOrigem() {
+        ServidorTeste origem;
+        ServidorTeste outra;
+        outra.responder(QStringLiteral("/cdn/master.m3u8"),
+                        RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl"));
+        origem.responder(QStringLiteral("/canal.m3u8"), redirecionar(QStringLiteral("/mesma.m3u8")));
+        origem.responder(QStringLiteral("/mesma.m3u8"),
+                         redirecionar(outra.url(QStringLiteral("/cdn/master.m3u8")).toString()));
+        Banco b;
+        const QString sufixo = QStringLiteral("|Cookie=s=1|Authorization=Bearer abc|X-Token=t");
+        aguardar(b.controlador->abrir(
+            QUrl(origem.url(QStringLiteral("/canal.m3u8")).toString() + sufixo), false));
+        QVERIFY(b.controlador->mestraHls());
+        const auto mesma = origem.pedidosPara(QStringLiteral("/mesma.m3u8")).at(0);
+        QCOMPARE(mesma.cabecalho("Cookie"), QByteArray("s=1"));
+        QCOMPARE(mesma.cabecalho("Authorization"), QByteArray("Bearer abc"));
+        const auto fora = outra.pedidosPara(QStringLiteral("/cdn/master.m3u8")).at(0);
+        QCOMPARE(fora.cabecalho("Cookie"), QByteArray());
+        QCOMPARE(fora.cabecalho("Authorization"), QByteArray());
+        QCOMPARE(fora.cabecalho("X-Token"), QByteArray("t"));
+    }
+
+    // While this thread is busy the network stack holds at most the master's
+    // limit: an endless body is not read into memory behind the player's back.
+    void mestraComCorpoSemFim() {
+        ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl",
+                              QByteArray(64 * 1024, '\n'), 256LL * 1024 * 1024);
+        const QUrl url = semFim.url(QStringLiteral("/sem-fim.m3u8"));
+        Banco b;
+        auto abertura = b.controlador->abrir(url, false);
+        QThread::msleep(1500);
+        const qint64 mb = semFim.enviados() / (1024 * 1024);
+        semFim.parar();
+        aguardar(std::move(abertura));
+        QVERIFY2(mb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(mb)));
+        // No master from it: the address itself is loaded.
+        QVERIFY(!b.controlador->mestraHls());
+        QVERIFY(b.controlador->eNaoMestra(url));
+        QCOMPARE(b.motor->registo.constLast(), QStringLiteral("load ") + url.toString());
+    }
+
+    void paragemEAberturaEsquecemOCarregamentoRetido() {
+        Banco b;
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/a.ts")), true));
+        QCOMPARE(b.motor->esquecimentos, 1);
+        aguardar(b.controlador->parar());
+        QCOMPARE(b.motor->esquecimentos, 2);
+    }
+
     void gestorCriaUmaVezEGuardaOEndereco() {
         RelogioTeste relogio;
         int criados = 0;
         int falhas = 1;
         MotorFalso *motor = nullptr;
+        AjustesSessaoPlayer ajustes;
+        ajustes.definirVelocidade(1.5);
         GestorPlayer gestor(
+            &ajustes,
             [&]() -> ControladorPlayer * {
                 if (falhas-- > 0) {
                     throw ErroMotor("sem libmpv");
@@ -597,7 +877,7 @@ private Q_SLOTS:
                 motor = m.get();
                 return new ControladorPlayer(std::move(m));
             },
-            [] { return 1.5; }, true, &relogio);
+            true, &relogio);
         QVERIFY(!gestor.obterPlayer());
         QCOMPARE(gestor.textoErroCriacao(), QStringLiteral("sem libmpv"));
         aguardar(gestor.preabrirStream(QUrl(QStringLiteral("http://x.test/a.ts")), true));
@@ -620,7 +900,8 @@ private Q_SLOTS:
         QVERIFY(!gestor.momentoClique());
         QCOMPARE(motor->registo.constLast(), QStringLiteral("cmd stop"));
 
-        GestorPlayer inativo([] { return nullptr; }, {}, false);
+        GestorPlayer inativo(
+            nullptr, [] { return nullptr; }, false);
         QVERIFY(!inativo.obterPlayer());
     }
 };

@@ -1,16 +1,22 @@
 // The playback controller over the real libmpv (no picture, no sound device)
 // on media generated with ffmpeg and served from 127.0.0.1: states, position,
 // variant choice under the quality cap, tracks, labels and the failure states.
-#include "utilitarios_teste.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "certificado_teste.h"
 #include "midia_teste.h"
 #include "player/controlador_player.h"
 #include "player/motor_mpv.h"
+#include "utilitarios_teste.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace zuna;
@@ -37,6 +43,15 @@ struct Sessao {
                              }
                          });
     }
+    ~Sessao() {
+        // The engine drops the requests it has not answered when it goes, and
+        // never resumes them: a stop first lets the controller's reads finish.
+        try {
+            aguardar(controlador->parar());
+        } catch (const std::exception &) {
+        }
+        rodarCiclo(200);
+    }
     InstantaneoPlayer ultimo() const { return controlador->ultimoInstantaneo(); }
     bool esperarEstado(EstadoPlayer e, int limiteMs = 15000) {
         const bool ok = esperarQue([&] { return controlador->estado() == e; }, limiteMs);
@@ -46,6 +61,41 @@ struct Sessao {
         return ok;
     }
 };
+
+// The program's diagnostic lines while a test runs, each also passed on.
+QStringList linhasDiagnostico;
+QtMessageHandler anterior = nullptr;
+void capturarDiagnostico(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto) {
+    if (qstrcmp(contexto.category, "zuna.diagnostico") == 0) {
+        linhasDiagnostico.append(texto);
+    }
+    if (anterior) {
+        anterior(tipo, contexto, texto);
+    }
+}
+
+// Whether something listens on 127.0.0.1:`porta` (the kernel's socket table).
+bool aEscutar(quint16 porta) {
+    QFile tabela(QStringLiteral("/proc/net/tcp"));
+    if (!tabela.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray local = "0100007F:" + QByteArray::number(porta, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &linha : tabela.readAll().split('\n')) {
+        const QList<QByteArray> campos = linha.simplified().split(' ');
+        if (campos.size() > 3 && campos.at(1) == local && campos.at(3) == "0A") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A port nothing listens on right now.
+quint16 portaLivre() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
 
 } // namespace
 
@@ -225,6 +275,187 @@ private Q_SLOTS:
         QVERIFY(s.ultimo().erro);
         QVERIFY(!s.diario.contains(QStringLiteral("EstadoPlayer.terminado")));
         qInfo() << "estados corte:" << s.diario;
+    }
+
+    // A load held back until the engine's picture exists belongs to the stream
+    // that asked for it: a stop, or any newer open, drops it.
+    void carregamentoRetidoSoParaOPedidoAtual_data() {
+        QTest::addColumn<QString>("depois");
+        QTest::newRow("nada") << QStringLiteral("nada");
+        QTest::newRow("parar") << QStringLiteral("parar");
+        QTest::newRow("abertura recusada") << QStringLiteral("recusada");
+    }
+    void carregamentoRetidoSoParaOPedidoAtual() {
+        QFETCH(QString, depois);
+        auto motor = std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true});
+        const std::shared_ptr<LigacaoRender> ligacao = motor->ligacaoRender();
+        ControladorPlayer controlador(std::move(motor));
+        aguardar(controlador.abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        rodarCiclo(300);
+        QVERIFY(servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty()); // no surface yet
+        if (depois == QStringLiteral("parar")) {
+            aguardar(controlador.parar());
+        } else if (depois == QStringLiteral("recusada")) {
+            aguardar(controlador.abrir(QUrl(QStringLiteral("file:///tmp/outro.mp4")), false));
+        }
+        // The video surface comes up and makes its render context.
+        ligacao->definirContextoRender(true);
+        // Waiting for what must not happen takes less time than for what must.
+        const bool esperado = depois == QStringLiteral("nada");
+        const bool pedido =
+            esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty(); },
+                       esperado ? 15000 : 1500);
+        QCOMPARE(pedido, esperado);
+        if (depois == QStringLiteral("parar")) {
+            QCOMPARE(controlador.estado(), EstadoPlayer::parado);
+        }
+    }
+
+    // An on-demand MPEG-TS sent in chunks carries no length: only the engine
+    // can tell its real end from a dropped connection.
+    void fimDeStreamDeTamanhoDesconhecido_data() {
+        QTest::addColumn<bool>("cortado");
+        QTest::newRow("até ao fim") << false;
+        QTest::newRow("cortado a meio") << true;
+    }
+    void fimDeStreamDeTamanhoDesconhecido() {
+        QFETCH(bool, cortado);
+        QFile ficheiro(pasta_.path() + QStringLiteral("/filme.ts"));
+        QVERIFY(ficheiro.open(QIODevice::ReadOnly));
+        const QByteArray ts = ficheiro.readAll();
+        auto pedidos = std::make_shared<int>(0);
+        servico_->intercetar = [ts, cortado,
+                                pedidos](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
+            if (p.caminho() != QStringLiteral("/vod/filme.ts")) {
+                return std::nullopt;
+            }
+            RespostaTeste r;
+            if ((*pedidos)++ > 0 && cortado) {
+                r.fecharSemResposta = true; // the server is gone for the reconnects too
+                return r;
+            }
+            r = RespostaTeste::texto(ts, "video/mp2t");
+            r.emPedacos = true;
+            if (cortado) {
+                r.cortarCorpoApos = ts.size() * 45 / 100;
+            }
+            return r;
+        };
+        Sessao s;
+        aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/vod/filme.ts")), false));
+        QVERIFY(s.esperarEstado(cortado ? EstadoPlayer::erro : EstadoPlayer::terminado, 40000));
+        if (cortado) {
+            QCOMPARE(s.ultimo().erro->tipo, TipoErroReproducao::interrompida);
+            QVERIFY(!s.ultimo().erro->mensagem.isEmpty()); // what the engine said of its input
+            QVERIFY(!s.diario.contains(QStringLiteral("EstadoPlayer.terminado")));
+        } else {
+            QVERIFY2(!s.diario.join(QLatin1Char('\n')).contains(QStringLiteral("erro")),
+                     qPrintable(s.diario.join(QLatin1Char('\n'))));
+        }
+        qInfo() << "estados:" << s.diario;
+    }
+
+    void cabecalhosDaListaChegamAoServidor() {
+        Sessao s;
+        const QUrl comSufixo(
+            servidor_->url(QStringLiteral("/filme.mp4")).toString() +
+            QStringLiteral("|Referer=http://portal.test/?a=1&b=2|User-Agent=Teste/2.0 (Zuna)"));
+        aguardar(s.controlador->abrir(comSufixo, false));
+        QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+        const auto pedidos = servidor_->pedidosPara(QStringLiteral("/filme.mp4"));
+        QVERIFY(!pedidos.isEmpty());
+        QCOMPARE(pedidos.at(0).cabecalho("User-Agent"), QByteArray("Teste/2.0 (Zuna)"));
+        QCOMPARE(pedidos.at(0).cabecalho("Referer"), QByteArray("http://portal.test/?a=1&b=2"));
+
+        // They belong to that load alone: the next one goes with the player's own agent.
+        servidor_->limparPedidos();
+        aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        QVERIFY(esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty(); },
+                           10000));
+        const auto seguinte = servidor_->pedidosPara(QStringLiteral("/filme.mp4")).at(0);
+        QCOMPARE(seguinte.cabecalho("User-Agent"), QByteArray("DiduZivo/1.0 (Windows)"));
+        QVERIFY(!seguinte.temCabecalho("Referer"));
+    }
+
+    void rtmpTocaDoServidorLocal() {
+        // ffmpeg itself serves the film over RTMP, as a channel's origin would.
+        const quint16 porta = portaLivre();
+        const QString url = QStringLiteral("rtmp://127.0.0.1:%1/live/canal").arg(porta);
+        QProcess origem;
+        origem.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        origem.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                      QStringLiteral("-re"), QStringLiteral("-i"),
+                      pasta_.path() + QStringLiteral("/filme.mp4"), QStringLiteral("-c"),
+                      QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("flv"),
+                      QStringLiteral("-listen"), QStringLiteral("1"), url});
+        const auto parar = qScopeGuard([&origem] {
+            origem.kill();
+            origem.waitForFinished();
+        });
+        QVERIFY(origem.waitForStarted());
+        // It serves one client only: watch for its socket instead of knocking on it.
+        QVERIFY(esperarQue([porta] { return aEscutar(porta); }, 20000));
+        Sessao s;
+        aguardar(s.controlador->abrir(QUrl(url), true));
+        QVERIFY(s.esperarEstado(EstadoPlayer::aTocar, 20000));
+        QVERIFY(esperarQue([&] { return s.ultimo().info.has_value(); }, 5000));
+        QCOMPARE(s.ultimo().info->altura, 240);
+        aguardar(s.controlador->parar());
+    }
+
+    // Stream addresses carry the panel account: the engine checks the server's
+    // certificate against the system's store, as the program's own requests do.
+    void certificadoQueOSistemaNaoConheceERecusado() {
+        const CertificadoTeste certificado = gerarCertificadoTeste();
+        ServidorTeste seguro(certificado.configuracaoServidor());
+        servirMidia(seguro, servico_);
+        Sessao s;
+        aguardar(s.controlador->abrir(seguro.url(QStringLiteral("/filme.mp4")), false));
+        QVERIFY(s.esperarEstado(EstadoPlayer::erro));
+        QVERIFY(seguro.pedidosPara(QStringLiteral("/filme.mp4")).isEmpty()); // no request went over it
+        QVERIFY(!s.diario.contains(QStringLiteral("EstadoPlayer.aTocar")));
+
+        // The same server once its certificate is trusted: the check was all that stood in the way.
+        QTemporaryFile confianca;
+        QVERIFY(confianca.open());
+        confianca.write(certificado.pem);
+        confianca.flush();
+        aguardar(
+            s.controlador->motor()->definirPropriedade(QStringLiteral("tls-ca-file"), confianca.fileName()));
+        aguardar(s.controlador->abrir(seguro.url(QStringLiteral("/filme.mp4")), false));
+        QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+    }
+
+    void linhasDoMotorSemCredenciais() {
+        // A panel that names the account in its refusal, as some do in their status line.
+        QTcpServer painel;
+        QVERIFY(painel.listen(QHostAddress::LocalHost, 0));
+        connect(&painel, &QTcpServer::newConnection, &painel, [&painel] {
+            QTcpSocket *s = painel.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("HTTP/1.1 403 Conta joao.silva pa'ssWORD9 suspensa\r\nContent-Length: 0\r\n"
+                         "Connection: close\r\n\r\n");
+                s->disconnectFromHost();
+            });
+        });
+        linhasDiagnostico.clear();
+        anterior = qInstallMessageHandler(capturarDiagnostico);
+        Sessao s;
+        aguardar(
+            s.controlador->abrir(QUrl(QStringLiteral("http://127.0.0.1:%1/live/joao.silva/pa'ssWORD9/7.ts")
+                                          .arg(painel.serverPort())),
+                                 true));
+        const bool erro = s.esperarEstado(EstadoPlayer::erro);
+        qInstallMessageHandler(anterior);
+        QVERIFY(erro);
+        const QString linhas = linhasDiagnostico.join(QLatin1Char('\n'));
+        QVERIFY2(linhas.contains(QStringLiteral("403")), qPrintable(linhas)); // the engine did report it
+        QVERIFY2(!linhas.contains(QStringLiteral("joao.silva")) &&
+                     !linhas.contains(QStringLiteral("ssWORD9")),
+                 qPrintable(linhas));
+        QVERIFY(!s.ultimo().erro->mensagem.contains(QStringLiteral("ssWORD9")));
     }
 
     void enderecosQueFalham_data() {

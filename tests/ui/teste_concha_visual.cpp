@@ -61,7 +61,9 @@ private Q_SLOTS:
             QVERIFY(pilulas.last() && pilulas.last()->isVisible());
         }
         QVERIFY(caixa(pilulas[0]).left() > 20 + 34 + 24);
-        QCOMPARE(caixa(pilulas[1]).left() - caixa(pilulas[0]).right(), 4.0);
+        // Spacing read from the row's layout: the focused pill grows by its scale,
+        // which overlaps the gap on screen without moving its neighbours.
+        QCOMPARE(pilulas[1]->x() - (pilulas[0]->x() + pilulas[0]->width()), 4.0);
         QCOMPARE(pilulas[4]->property("Accessible.name").toString().isEmpty(), true); // named by its text below
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("separador0"));
         QVERIFY(!palco.item("entradaOrdenar")->isVisible());

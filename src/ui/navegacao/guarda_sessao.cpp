@@ -1,7 +1,10 @@
 #include "ui/navegacao/guarda_sessao.h"
 
+#include "account/servico_aparelho.h"
+#include "account/sessao_conta.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "core/tarefas.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QTimer>
@@ -19,7 +22,38 @@ EstadoGuardaSessao::EstadoGuardaSessao(Roteador *roteador, ControladorCatalogo *
     }
 }
 
+void EstadoGuardaSessao::definirConta(ServicoAparelho *aparelho, SessaoConta *sessao) {
+    if (aparelho_) {
+        disconnect(aparelho_, nullptr, this, nullptr);
+    }
+    aparelho_ = aparelho;
+    sessao_ = sessao;
+    if (aparelho_) {
+        connect(aparelho_, &ServicoAparelho::mudou, this, &EstadoGuardaSessao::verificarConta);
+    }
+    verificarConta();
+}
+
+void EstadoGuardaSessao::verificarConta() {
+    if (!aparelho_ || !sessao_ || sessao_->aSair()) {
+        return;
+    }
+    const auto reportada = aparelho_->contaReportada();
+    switch (decidirSessao(reportada, aparelho_->contaSessao())) {
+    case DecisaoSessao::manter:
+        return;
+    case DecisaoSessao::adotar:
+        iniciarTarefa(aparelho_->definirContaSessao(*reportada));
+        return;
+    case DecisaoSessao::trocou:
+        // The leave itself takes the user to the linking screen.
+        iniciarTarefa(sessao_->sairDaConta());
+        return;
+    }
+}
+
 void EstadoGuardaSessao::verificar() {
+    verificarConta();
     if (agendada_ || !roteador_ || !catalogo_) {
         return;
     }
