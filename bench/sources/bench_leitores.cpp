@@ -341,6 +341,31 @@ QString entrada(const QString &nome, const std::function<void(const QString &)> 
     return gerado;
 }
 
+struct Medicao {
+    std::vector<double> tempos, cpu;
+    double pico = 0;
+    qsizetype registos = 0;
+};
+
+// Times `ler` once per iteration; the result is freed outside the timing,
+// as its owner frees it later.
+template <typename Ler, typename Contar> Medicao medir(benchmark::State &estado, Ler &&ler, Contar &&contar) {
+    Medicao m;
+    for (auto _ : estado) {
+        reiniciarPico();
+        const Cronometro relogio;
+        std::optional<std::invoke_result_t<Ler>> r(ler());
+        m.tempos.push_back(relogio.parede());
+        m.cpu.push_back(relogio.cpu());
+        m.pico = std::max(m.pico, picoMb());
+        m.registos = contar(*r);
+        estado.PauseTiming();
+        r.reset();
+        estado.ResumeTiming();
+    }
+    return m;
+}
+
 // ---- the rows ----
 
 void m3u(benchmark::State &estado) {
@@ -358,22 +383,12 @@ void m3u(benchmark::State &estado) {
                         caminho},
                        pastaPares());
     }
-    std::vector<double> tempos, cpu;
-    double pico = 0;
-    qsizetype registos = 0;
-    for (auto _ : estado) {
-        reiniciarPico();
-        const Cronometro relogio;
-        std::optional<ListaM3u> l(converterListaM3u(lista));
-        tempos.push_back(relogio.parede());
-        cpu.push_back(relogio.cpu());
-        pico = std::max(pico, picoMb());
-        registos = l->canais.size() + l->filmes.size() + l->series.size();
-        estado.PauseTiming();
-        l.reset(); // freeing is the next list's cost, later
-        estado.ResumeTiming();
-    }
-    estado.counters["registos"] = double(registos);
+    const Medicao m = medir(estado, [&] { return converterListaM3u(lista); }, [](const ListaM3u &l) {
+        return l.canais.size() + l.filmes.size() + l.series.size();
+    });
+    const std::vector<double> &tempos = m.tempos, &cpu = m.cpu;
+    const double pico = m.pico;
+    estado.counters["registos"] = double(m.registos);
     estado.counters["MB_entrada"] = double(lista.size()) / 1e6;
     relatar(estado, tempos, cpu, pico, par, "JS playlist parser");
 }
@@ -406,23 +421,15 @@ void painel(benchmark::State &estado) {
                         "print(f'n={n} ms={(time.perf_counter()-t)*1000}')"),
          pasta},
         pasta);
-    std::vector<double> tempos, cpu;
-    double pico = 0;
-    qsizetype registos = 0;
-    for (auto _ : estado) {
-        reiniciarPico();
-        const Cronometro relogio;
-        std::optional<ListasFonte> l(converterListasFonte(respostas, QStringLiteral("fonte1")));
-        tempos.push_back(relogio.parede());
-        cpu.push_back(relogio.cpu());
-        pico = std::max(pico, picoMb());
-        registos = l->canais.size() + l->filmes.size() + l->series.size() + l->categoriasCanais.size() +
-                   l->categoriasFilmes.size() + l->categoriasSeries.size();
-        estado.PauseTiming();
-        l.reset();
-        estado.ResumeTiming();
-    }
-    estado.counters["registos"] = double(registos);
+    const Medicao m = medir(
+        estado, [&] { return converterListasFonte(respostas, QStringLiteral("fonte1")); },
+        [](const ListasFonte &l) {
+            return l.canais.size() + l.filmes.size() + l.series.size() + l.categoriasCanais.size() +
+                   l.categoriasFilmes.size() + l.categoriasSeries.size();
+        });
+    const std::vector<double> &tempos = m.tempos, &cpu = m.cpu;
+    const double pico = m.pico;
+    estado.counters["registos"] = double(m.registos);
     estado.counters["MB_entrada"] = double(bytes) / 1e6;
     if (python) {
         estado.counters["python_ms"] = *python;

@@ -6,6 +6,7 @@
 // A failing row prints its digest: only a deliberate change of a reading rule
 // may replace a stored one.
 #include "sources/guide/xmltv.h"
+#include "utilitarios_teste.h"
 #include "sources/m3u/lista_m3u.h"
 #include "sources/xtream/leitores_painel.h"
 
@@ -14,7 +15,6 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
-#include <zlib.h>
 
 using namespace zuna;
 
@@ -256,20 +256,6 @@ QByteArray gerarM3u(std::uint64_t semente, int entradas) {
         t += entrada;
     }
     return t;
-}
-
-QByteArray gzip(const QByteArray &dados) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = static_cast<uInt>(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = static_cast<uInt>(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    return saida;
 }
 
 // ---- panel lists ----
@@ -630,7 +616,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("esperado");
         const QByteArray a = gerarM3u(1, 30'000);
         QTest::newRow("30 mil entradas") << a << QByteArray("906ea69ec9cefcbf42665f706270575a0ee7711b0ff393db212cd7b8ed55df6e");
-        QTest::newRow("a mesma em gzip") << gzip(a) << QByteArray("906ea69ec9cefcbf42665f706270575a0ee7711b0ff393db212cd7b8ed55df6e");
+        QTest::newRow("a mesma em gzip") << teste::gzip(a) << QByteArray("906ea69ec9cefcbf42665f706270575a0ee7711b0ff393db212cd7b8ed55df6e");
         QByteArray bom = "\xEF\xBB\xBF" + gerarM3u(2, 5'000);
         QTest::newRow("com BOM") << bom << QByteArray("71e7c580a25e4504d53f9cb13ad88637461ad92d766d8cbf56c2df4e3c9cb221");
         // Letters Unicode folds to ASCII ones (KELVIN SIGN, LONG S) in keys,
