@@ -14,7 +14,9 @@
 // the median of this thread's processor time); pico_MB = the process's peak
 // resident memory during a reading (input held in memory included, as a
 // download holds it; the peak is reset before each one); par_ms = the peer's
-// median; razao = ms / par_ms. Run on a quiet machine:
+// median; razao = ms / par_ms. The peak starts from what the process holds,
+// which after an earlier row includes the heap that row left: for memory, run
+// each row in a process of its own (--benchmark_filter=m3u). Run on a quiet machine:
 //   build/bench/bench_leitores [--benchmark_filter=guia]
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
