@@ -7,6 +7,7 @@
 //
 // --json also times decoding the six panel replies of each source (the worker
 // side of a load), which is not part of the grouping goal.
+#include "nomes_obras.h"
 #include "cliente_fonte_teste.h"
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/grupos_titulos.h"
@@ -26,30 +27,12 @@ using zuna::teste::ClienteEnderecos;
 
 namespace {
 
+using zuna::bench::nomeObra;
+
 constexpr int kFontes = 3;
 constexpr int kFilmes = 80000;
 constexpr int kSeries = 15000;
 constexpr int kCanais = 60000;
-
-const char *const kPalavras[] = {"Matrix", "Noite",    "Cidade", "Perdidos", "Amor",   "Guerra", "Estrelas",
-                                 "Rio",    "Sombra",   "Último", "Fogo",     "Mar",    "Tempo",  "Lobo",
-                                 "Reino",  "Silêncio", "Dark",   "Blade",    "Runner", "Heat",   "Coração",
-                                 "Ação",   "Vingança", "Ilha",   "Брат",     "Город",  "Ночь",   "Σκιά",
-                                 "Νύχτα",  "الليل",    "Tenet",  "Duna"};
-constexpr int kNPalavras = sizeof(kPalavras) / sizeof(kPalavras[0]);
-
-QString nomeObra(int n) {
-    QString s;
-    int x = n;
-    for (int i = 0; i < 3; ++i) {
-        if (i) {
-            s += QLatin1Char(' ');
-        }
-        s += QString::fromUtf8(kPalavras[x % kNPalavras]);
-        x /= kNPalavras;
-    }
-    return s + QLatin1Char(' ') + QString::number(n % 97);
-}
 
 QString lancamento(const QString &obra, int ano, int estilo) {
     QString pontos = obra;

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 
@@ -429,6 +430,28 @@ void SincronizacaoNuvem::aoMudarVisibilidade(bool visivel) {
     if (perfilEmUso_) {
         iniciarTarefa(enviarPresenca());
     }
+}
+
+void SincronizacaoNuvem::seguirJanela(QWindow *janela) {
+    if (!janela) {
+        return;
+    }
+    connect(janela, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibilidade) {
+        switch (visibilidade) {
+        case QWindow::Minimized:
+            aoMudarVisibilidade(false);
+            return;
+        case QWindow::Hidden:
+            // Closing: the process is ending, and a request now would outlive it.
+            return;
+        case QWindow::Windowed:
+        case QWindow::Maximized:
+        case QWindow::FullScreen:
+        case QWindow::AutomaticVisibility:
+            aoMudarVisibilidade(true);
+            return;
+        }
+    });
 }
 
 void SincronizacaoNuvem::suspender() {

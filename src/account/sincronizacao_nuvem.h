@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+class QWindow;
+
 namespace zuna {
 
 class ArmazemPorPerfil;
@@ -91,6 +93,10 @@ public:
     QCoro::Task<> limparPerfilRemoto(QString perfil);
     // The application was shown (true) or hidden (false).
     void aoMudarVisibilidade(bool visivel);
+    // Follows the main window: minimised is hidden, brought back is shown. On a
+    // desktop the application's own state only tells of focus, never of being
+    // hidden. A window hidden for good (closing) changes nothing.
+    void seguirJanela(QWindow *janela);
 
     // Sign-out, first step: no new pass or presence update starts, and the
     // replies of those already sent are dropped, so nothing of the account left

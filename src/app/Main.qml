@@ -16,6 +16,11 @@ AtalhosTeclado {
 
             FundoEcra {
                 anchors.fill: parent
+                barraProgresso: Component {
+                    BarraProgressoCatalogo {
+                        valor: EscopoApp.catalogo ? EscopoApp.catalogo.progressoArranque : undefined
+                    }
+                }
             }
 
             VistaRoteador {

@@ -1,6 +1,7 @@
 // The program image's exported entry points, looked up by the runner, and the
 // last step of start-up: the root view.
 #include "app/arranque.h"
+#include "account/sincronizacao_nuvem.h"
 #include "app/estado_app_raiz.h"
 #include "core/gestor_janela.h"
 #include "core/registo_erros.h"
@@ -31,6 +32,10 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
     Localizacoes::definirInstancia(new Localizacoes(e.idioma, vista));
     auto *estado = new EstadoAppRaiz(e, e.dono);
     estado->iniciar();
+    // Minimising the window is what hides the application on a desktop.
+    if (SincronizacaoNuvem *sincronizacao = estado->sincronizacao()) {
+        sincronizacao->seguirJanela(vista);
+    }
 
     // Global keys: full screen through the window state, back and search through the router.
     AcoesAtalhos acoes;

@@ -17,6 +17,7 @@
 #include "account/sincronizacao_nuvem.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/passagem_fichas.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/ligacao_fontes.h"
 #include "core/ajustes_sessao_player.h"
@@ -35,6 +36,7 @@
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
+#include "sources/fornecedor/mensagens_fornecedor.h"
 #include "sources/xtream/xtream_exception.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/guarda_sessao.h"
@@ -206,6 +208,7 @@ void EstadoAppRaiz::criarServicosConta() {
     contaCatalogo_ = std::make_shared<ClienteConta>();
     QPointer<ControladorCatalogo> catalogo(catalogo_);
     const std::shared_ptr<ClienteConta> cliente = contaCatalogo_;
+    catalogo_->definirClienteConta(cliente);
     catalogo_->definirVerificadorListas([cliente, catalogo](QString id) {
         return reverListasDoFornecedor(cliente, catalogo, std::move(id));
     });
@@ -215,6 +218,18 @@ void EstadoAppRaiz::criarServicosConta() {
                 return reportarValidadeLista(cliente, catalogo, std::move(idLista), std::move(expiraEm),
                                              std::move(estado));
             });
+    // The provider's notices and reseller card belong to the account they came for.
+    esquecerFornecedorAoMudarConta(aparelho_);
+    // Until a screen arms it when it opens, the account's lists are re-read
+    // every period from the moment the device knows its id.
+    QPointer<ServicoAparelho> aparelho(aparelho_);
+    connect(aparelho_, &ServicoAparelho::mudou, catalogo_, [aparelho, catalogo, armado = QString()]() mutable {
+        if (!aparelho || !catalogo || !aparelho->idAparelho() || *aparelho->idAparelho() == armado) {
+            return;
+        }
+        armado = *aparelho->idAparelho();
+        catalogo->agendarRevisaoListas(armado);
+    });
 }
 
 void EstadoAppRaiz::criarNavegacao() {

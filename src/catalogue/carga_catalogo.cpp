@@ -1,9 +1,11 @@
 #include "catalogue/carga_catalogo.h"
+#include "catalogue/tmdb_guardado.h"
 #include "platform/diagnostico.h"
 
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/home_rapida.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
 #include "metadata/cliente_tmdb.h"
@@ -104,99 +106,374 @@ void terminar(ControladorCatalogo &c) {
     c.notificar();
 }
 
-QCoro::Task<> carregarDasFontes(QPointer<ControladorCatalogo> catalogo, int geracao,
-                                QList<FonteComCliente> fontes, QPointer<Definicoes> definicoes,
-                                OpcoesCargaCatalogo opcoes) {
-    auto verificar = [&catalogo, geracao] {
-        if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
-            throw CargaSuperada{};
-        }
-    };
-    auto agora = [&opcoes] { return opcoes.agora ? opcoes.agora() : QDateTime::currentDateTime(); };
-
+// What one load works with, built once from its sources and options.
+struct ContextoCarga {
+    QPointer<ControladorCatalogo> catalogo;
+    int geracao = 0;
+    QList<FonteComCliente> fontes;
     MapaClientes clientes;
     MapaNomesFontes nomes;
     ClientesPorFonte clientesPorFonte;
     QStringList ids;
-    for (const FonteComCliente &f : std::as_const(fontes)) {
-        clientes.inserir(f.id, f.cliente);
-        nomes.inserir(f.id, f.nome);
-        clientesPorFonte.insert(f.id, f.cliente);
-        ids.push_back(f.id);
+    QString chaveConta;
+    std::function<bool(const QString &)> filtro;
+    CredenciaisFontes credenciais;
+    QString idioma;
+    OpcoesCargaCatalogo opcoes;
+
+    void verificar() const {
+        if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
+            throw CargaSuperada{};
+        }
     }
-    const QString chaveConta = chaveContaDasFontes(fontes);
-    catalogo->carga().chaveConta = chaveConta;
+    QDateTime agora() const { return opcoes.agora ? opcoes.agora() : QDateTime::currentDateTime(); }
+    // The load's sources, names and TMDB language become the controller's.
+    void entregarFontes() const {
+        catalogo->clientes() = clientes;
+        catalogo->nomesFontes() = nomes;
+        if (opcoes.clienteTmdb) {
+            catalogo->definirClienteTmdb(opcoes.clienteTmdb);
+        }
+    }
+};
 
-    // Nothing cached stands in yet: the load screens follow the phases.
-    catalogo->carga().aCarregar = true;
-    catalogo->carga().aRestaurar = false;
+// The controller's listing cache, read after its pending saves.
+QCoro::Task<ListagemFontePtr> lerListagemDoControlador(QPointer<ControladorCatalogo> catalogo, QString id) {
+    if (!catalogo) {
+        co_return ListagemFontePtr();
+    }
+    auto leitura = catalogo->lerListagemGuardada(id);
+    ListagemFontePtr l = co_await leitura;
+    co_return l;
+}
 
-    entrarNaFase(*catalogo, FaseCatalogo::aCarregarCanais);
+std::shared_ptr<ContextoCarga> criarContexto(QPointer<ControladorCatalogo> catalogo, int geracao,
+                                             QList<FonteComCliente> fontes, QPointer<Definicoes> definicoes,
+                                             OpcoesCargaCatalogo opcoes) {
+    auto ctx = std::make_shared<ContextoCarga>();
+    ctx->catalogo = catalogo;
+    ctx->geracao = geracao;
+    QList<CredenciaisFonte> credenciais;
+    for (const FonteComCliente &f : std::as_const(fontes)) {
+        ctx->clientes.inserir(f.id, f.cliente);
+        ctx->nomes.inserir(f.id, f.nome);
+        ctx->clientesPorFonte.insert(f.id, f.cliente);
+        ctx->ids.push_back(f.id);
+        if (auto c = credenciaisDoCliente(f.id, f.cliente.get())) {
+            credenciais.push_back(*c);
+        }
+    }
+    ctx->credenciais = CredenciaisFontes(credenciais);
+    ctx->chaveConta = chaveContaDasFontes(fontes);
+    ctx->fontes = std::move(fontes);
     const std::optional<QString> forcada = opcoes.fonteForcada;
-    const std::function<bool(const QString &)> filtro = [forcada, definicoes](const QString &id) {
+    ctx->filtro = [forcada, definicoes](const QString &id) {
         return (forcada && *forcada == id) || !definicoes || definicoes->fonteVisivel(id);
     };
-    OpcoesLigacao ligacao = opcoes.ligacao;
-    ligacao.filtro = filtro;
-    auto passoLigar = ligarFontesEListar(fontes, ligacao);
+    ctx->idioma = opcoes.clienteTmdb ? opcoes.clienteTmdb->idioma() : idiomaSnapshotPredefinido();
+    if (!opcoes.lerListagemGuardada) {
+        opcoes.lerListagemGuardada = [catalogo](QString id) { return lerListagemDoControlador(catalogo, id); };
+    }
+    ctx->opcoes = std::move(opcoes);
+    return ctx;
+}
+
+// Step 4: the fast home, installed before anything else when nothing of the
+// user's sources is on screen yet.
+QCoro::Task<> instalarHomeRapida(std::shared_ptr<ContextoCarga> ctx) {
+    auto leitura = carregarHomeRapida(ctx->chaveConta, ctx->credenciais);
+    std::optional<std::vector<TituloPtr>> titulos = co_await leitura;
+    ctx->verificar();
+    if (!titulos || titulos->empty()) {
+        co_return;
+    }
+    ControladorCatalogo &c = *ctx->catalogo;
+    const auto total = static_cast<long long>(titulos->size());
+    c.aplicarCatalogo(std::move(*titulos), {}, {});
+    auto &carga = c.carga();
+    carga.homeRapidaVisivel = true;
+    carga.progressoRetido = false;
+    carga.progressoArranque = 0.0;
+    carga.aRestaurar = true;
+    ctx->entregarFontes();
+    carga.aCarregar = false;
+    carga.fase.reset();
+    if (!carga.ultimaInfoConta) {
+        carga.ultimaInfoConta = lerContaUltima(ctx->chaveConta, ctx->opcoes.armazem);
+    }
+    carga.layoutsHome = lerLayoutsHome(ctx->chaveConta, ctx->opcoes.armazem);
+    ctx->verificar();
+    c.notificar();
+    qCInfo(zunaDiagnostico, "DiduZivo: Home rápida instalada: %lld títulos", total);
+    if (ctx->opcoes.aoFicarVisivel) {
+        ctx->opcoes.aoFicarVisivel();
+    }
+}
+
+// Step 5: the stored snapshot, with the progress of its read published and the
+// catalogue shown as restoring once its header is in.
+QCoro::Task<SnapshotPtr> lerSnapshotDaCarga(std::shared_ptr<ContextoCarga> ctx) {
+    const QPointer<ControladorCatalogo> catalogo = ctx->catalogo;
+    const int geracao = ctx->geracao;
+    LeituraSnapshot leitura;
+    leitura.credenciais = ctx->credenciais;
+    leitura.progresso = [catalogo, geracao](double v) {
+        if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
+            return;
+        }
+        auto &carga = catalogo->carga();
+        if (v < carga.progressoRestauro.value_or(0.0) + 0.02 && v < 1.0) {
+            return;
+        }
+        carga.progressoRestauro = v;
+        if (carga.progressoArranque) {
+            carga.progressoArranque = v * 0.7;
+        }
+        catalogo->notificarProgresso();
+    };
+    std::weak_ptr<ContextoCarga> fraco = ctx;
+    leitura.aoLerCabecalho = [fraco] {
+        const auto c = fraco.lock();
+        if (!c || !ControladorCatalogo::segueGeracao(c->catalogo, c->geracao)) {
+            return;
+        }
+        auto &carga = c->catalogo->carga();
+        carga.aRestaurar = true;
+        c->entregarFontes();
+        carga.aCarregar = false;
+        carga.fase.reset();
+        c->catalogo->notificar();
+        if (c->opcoes.aoFicarVisivel) {
+            c->opcoes.aoFicarVisivel();
+        }
+    };
+    leitura.pausa = [catalogo] {
+        return catalogo && catalogo->homeRapidaVisivel() ? std::chrono::milliseconds(40)
+                                                         : std::chrono::milliseconds(0);
+    };
+    auto tarefa = lerSnapshot(ctx->chaveConta, std::move(leitura));
+    SnapshotPtr snapshot = co_await tarefa;
+    ctx->verificar();
+    if (snapshot && snapshotTemCredenciaisAlheias(*snapshot, ctx->credenciais)) {
+        qCInfo(zunaDiagnostico, "DiduZivo: cache do catálogo ignorada: foi guardada com credenciais de outra conta");
+        snapshot.reset();
+    }
+    if (snapshot && snapshot->idioma != ctx->idioma) {
+        snapshot = std::make_shared<const SnapshotCatalogo>(snapshot->comoIncompleto());
+    }
+    co_return snapshot;
+}
+
+// Connect step, expiry decision and account record. Fails with the
+// no-source-usable error when every source that took part failed.
+QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx) {
+    OpcoesLigacao ligacao = ctx->opcoes.ligacao;
+    ligacao.filtro = ctx->filtro;
+    auto passoLigar = ligarFontesEListar(ctx->fontes, ligacao);
     const ResumoLigacao resumo = co_await passoLigar;
     // A superseded load writes neither the lock nor the account record.
-    verificar();
+    ctx->verificar();
 
-    EstadoLigacao &ligacaoEstado = EstadoLigacao::de(*catalogo, opcoes.armazem);
+    EstadoLigacao &ligacaoEstado = EstadoLigacao::de(*ctx->catalogo, ctx->opcoes.armazem);
     QPointer<EstadoLigacao> estadoLigacao(&ligacaoEstado);
     auto passoExpiracao =
-        decidirExpiracao(resumo.infos, fontes, resumo.recusas, resumo.todasRecusaram,
-                         ligacaoEstado.expiracoes(), &ligacaoEstado.listasDoFornecedor(), agora());
+        decidirExpiracao(resumo.infos, ctx->fontes, resumo.recusas, resumo.todasRecusaram,
+                         ligacaoEstado.expiracoes(), &ligacaoEstado.listasDoFornecedor(), ctx->agora());
     const DecisaoExpiracao decisao = co_await passoExpiracao;
-    verificar();
+    ctx->verificar();
     if (decisao.avaliada && estadoLigacao) {
         estadoLigacao->aplicar(decisao);
         if (decisao.bloqueio) {
-            catalogo->notificar();
+            ctx->catalogo->notificar();
         }
     }
     if (resumo.todasFalharam) {
         throw XtreamException::semLigacao(decisao.bloqueio.has_value(), resumo.todasRecusaram);
     }
 
-    catalogo->carga().ultimaInfoConta = resumo.primeiraInfo;
+    ctx->catalogo->carga().ultimaInfoConta = resumo.primeiraInfo;
     if (resumo.primeiraInfo) {
-        ArmazemPreferencias *armazem = opcoes.armazem ? opcoes.armazem : ArmazemPreferencias::global();
+        ArmazemPreferencias *armazem = ctx->opcoes.armazem ? ctx->opcoes.armazem : ArmazemPreferencias::global();
         if (armazem) {
-            guardarContaUltima(*armazem, chaveConta, *resumo.primeiraInfo);
+            guardarContaUltima(*armazem, ctx->chaveConta, *resumo.primeiraInfo);
         }
     }
-    catalogo->carga().ligadoEm = agora();
+    ctx->catalogo->carga().ligadoEm = ctx->agora();
+    co_return resumo;
+}
 
-    entrarNaFase(*catalogo, FaseCatalogo::aCarregarFilmesESeries);
+ParFingerprint fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigacao &resumo) {
+    if (!ctx.opcoes.calcularFingerprint) {
+        return {};
+    }
+    QList<ListagemFontePtr> frescas;
+    for (const QString &id : resumo.idsCarregados) {
+        if (ListagemFontePtr l = resumo.listagensFrescas.value(id)) {
+            frescas.push_back(std::move(l));
+        }
+    }
+    return ctx.opcoes.calcularFingerprint(frescas, ctx.clientesPorFonte);
+}
+
+// Saves the finished catalogue when no refinement pass will (the pass saves
+// its own), without holding up the load.
+void guardarCatalogoTerminado(const ContextoCarga &ctx, const ParFingerprint &fingerprint) {
+    if (ctx.opcoes.afinar) {
+        ctx.opcoes.afinar(ctx.geracao);
+        return;
+    }
+    iniciarTarefa(ctx.catalogo->gravarSnapshotAtual(ctx.chaveConta, fingerprint));
+}
+
+// Gathers the listings (fresh, else cached), groups and converts them, and
+// installs the base layer with `pessoas`; the fresh listings go to the cache.
+QCoro::Task<> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigacao resumo,
+                                 PessoasPorChave pessoas) {
     std::vector<TituloPtr> atuais =
-        catalogo->ligado() ? *catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
-    auto construcao = construirCatalogoBase(ids, resumo.listagensFrescas, filtro, clientesPorFonte,
-                                            std::move(atuais), opcoes.lerListagemGuardada);
+        ctx->catalogo->ligado() ? *ctx->catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
+    auto construcao = construirCatalogoBase(ctx->ids, resumo.listagensFrescas, ctx->filtro, ctx->clientesPorFonte,
+                                            std::move(atuais), ctx->opcoes.lerListagemGuardada);
     CatalogoBase base = co_await construcao;
-    verificar();
+    ctx->verificar();
 
-    const qsizetype totalTitulos = static_cast<qsizetype>(base.titulos.size());
+    ControladorCatalogo &c = *ctx->catalogo;
+    const auto totalTitulos = static_cast<long long>(base.titulos.size());
     std::vector<CanalPtr> canais = base.canais ? *base.canais : std::vector<CanalPtr>{};
-    const qsizetype totalCanais = static_cast<qsizetype>(canais.size());
-    catalogo->aplicarCatalogo(std::move(base.titulos), std::move(canais), {});
-    catalogo->clientes() = clientes;
-    catalogo->nomesFontes() = nomes;
-    if (opcoes.clienteTmdb) {
-        catalogo->definirClienteTmdb(opcoes.clienteTmdb);
-    }
+    const auto totalCanais = static_cast<long long>(canais.size());
+    c.aplicarCatalogo(std::move(base.titulos), std::move(canais), pessoas);
+    ctx->entregarFontes();
     const QStringList frescas = resumo.listagensFrescas.keys();
-    catalogo->definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
-    catalogo->notificar();
-    qCInfo(zunaDiagnostico, "DiduZivo: catálogo carregado: %lld títulos, %lld canais",
-           static_cast<long long>(totalTitulos), static_cast<long long>(totalCanais));
-    if (opcoes.aoFicarVisivel) {
-        opcoes.aoFicarVisivel();
+    c.definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
+    c.notificar();
+    qCInfo(zunaDiagnostico, "DiduZivo: catálogo carregado: %lld títulos, %lld canais", totalTitulos, totalCanais);
+}
+
+// The background check after a start from the snapshot: the sources are asked
+// again and, unless their fingerprint shows nothing changed, the catalogue is
+// built again from them. A failure leaves the catalogue on screen as it is.
+QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot) {
+    try {
+        auto ligacao = ligarEAvaliar(ctx);
+        const ResumoLigacao resumo = co_await ligacao;
+        ctx->catalogo->notificar();
+        const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
+        if (snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
+            fingerprint.fingerprint == snapshot->fingerprint) {
+            co_return;
+        }
+        auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas);
+        co_await construcao;
+        guardarCatalogoTerminado(*ctx, fingerprint);
+    } catch (const CargaSuperada &) {
+    } catch (...) {
+        if (!ControladorCatalogo::segueGeracao(ctx->catalogo, ctx->geracao)) {
+            co_return;
+        }
+        try {
+            std::rethrow_exception(std::current_exception());
+        } catch (const XtreamException &e) {
+            if (e.credenciaisRecusadas()) {
+                ctx->catalogo->carga().semListasUtilizaveis = true;
+            }
+        } catch (...) {
+        }
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: verificação com o painel falhou (o catálogo em cache continua a ser mostrado). Causa: %s",
+               qPrintable(textoErro(std::current_exception())));
+        ctx->catalogo->notificar();
     }
-    if (opcoes.afinar) {
-        opcoes.afinar(geracao);
+}
+
+// S4: the start-up progress stays held at 0.95 until the background check has
+// ended, whether it succeeded or not.
+QCoro::Task<> libertarProgressoNoFim(std::shared_ptr<ContextoCarga> ctx, QCoro::Task<> verificacao,
+                                     std::shared_ptr<Conclusao> fim) {
+    co_await verificacao;
+    if (ControladorCatalogo::segueGeracao(ctx->catalogo, ctx->geracao)) {
+        auto &carga = ctx->catalogo->carga();
+        carga.progressoRetido = false;
+        if (carga.progressoArranque) {
+            carga.progressoArranque = 1.0;
+            ctx->catalogo->notificar();
+        }
     }
+    fim->concluir();
+}
+
+QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
+    ctx->catalogo->carga().chaveConta = ctx->chaveConta;
+
+    if (!ctx->catalogo->ligado() && !ctx->opcoes.ignorarCache) {
+        auto homeRapida = instalarHomeRapida(ctx);
+        co_await homeRapida;
+    }
+    SnapshotPtr snapshot;
+    if (!ctx->opcoes.ignorarCache) {
+        auto leitura = lerSnapshotDaCarga(ctx);
+        snapshot = co_await leitura;
+    }
+    ControladorCatalogo &c = *ctx->catalogo;
+    const bool utilizavel = snapshot && !snapshot->titulos.empty();
+    if (!utilizavel) {
+        // Nothing cached stands in: the load screens follow the phases.
+        c.carga().aCarregar = true;
+        c.carga().aRestaurar = false;
+    }
+
+    if (utilizavel) {
+        // S1: the stored catalogue, on screen before any source answers.
+        c.aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+        ctx->entregarFontes();
+        auto &carga = c.carga();
+        carga.aCarregar = false;
+        carga.aRestaurar = false;
+        carga.fase.reset();
+        c.notificar();
+        qCInfo(zunaDiagnostico, "DiduZivo: catálogo instalado da cache: %lld títulos, %lld canais",
+               static_cast<long long>(snapshot->titulos.size()), static_cast<long long>(snapshot->canais.size()));
+        // S3, S4: the sources are checked in the background.
+        if (carga.progressoArranque) {
+            carga.progressoArranque = 0.7;
+            carga.progressoArranque = 0.95;
+            carga.progressoRetido = true;
+        }
+        auto fim = std::make_shared<Conclusao>();
+        carga.verificacaoPosArranque = fim;
+        if (ctx->opcoes.verificar || !snapshot->completo) {
+            iniciarTarefa(libertarProgressoNoFim(ctx, verificarEmFundo(ctx, snapshot), fim));
+        } else {
+            OpcoesReautenticacao reautenticacao;
+            reautenticacao.esperar = ctx->opcoes.ligacao.esperar;
+            reautenticacao.armazem = ctx->opcoes.armazem;
+            reautenticacao.agora = ctx->opcoes.agora;
+            iniciarTarefa(libertarProgressoNoFim(
+                ctx, reautenticarEmFundo(ctx->catalogo, ctx->fontes, ctx->filtro, ctx->geracao, reautenticacao),
+                fim));
+        }
+        co_return;
+    }
+
+    entrarNaFase(c, FaseCatalogo::aCarregarCanais);
+    auto ligacao = ligarEAvaliar(ctx);
+    const ResumoLigacao resumo = co_await ligacao;
+    entrarNaFase(*ctx->catalogo, FaseCatalogo::aCarregarFilmesESeries);
+
+    const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
+    if (snapshot && snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
+        fingerprint.fingerprint == snapshot->fingerprint) {
+        // A live-only catalogue that did not change is put back as it was.
+        ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+        ctx->entregarFontes();
+        ctx->catalogo->notificar();
+        co_return;
+    }
+
+    auto construcao = construirEInstalar(ctx, resumo, snapshot ? snapshot->pessoas : PessoasPorChave{});
+    co_await construcao;
+    if (ctx->opcoes.aoFicarVisivel) {
+        ctx->opcoes.aoFicarVisivel();
+    }
+    guardarCatalogoTerminado(*ctx, fingerprint);
 }
 
 } // namespace
@@ -211,10 +488,12 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
     catalogo->definirCargaAtual(conclusao);
     catalogo->carga().aCarregar = true;
     entrarNaFase(*catalogo, FaseCatalogo::aLigar);
+    iniciarTarefa(carregarTendenciasGuardadas(catalogo));
 
     std::exception_ptr falha;
     try {
-        auto carga = carregarDasFontes(catalogo, geracao, std::move(fontes), definicoes, std::move(opcoes));
+        auto ctx = criarContexto(catalogo, geracao, std::move(fontes), definicoes, std::move(opcoes));
+        auto carga = executarCarga(ctx);
         co_await carga;
     } catch (const CargaSuperada &) {
         // A newer load owns every field now.

@@ -7,6 +7,7 @@
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/ligacao_fontes.h"
 #include "catalogue/listagem_fonte.h"
+#include "catalogue/snapshot_catalogo.h"
 #include "catalogue/titulo.h"
 
 #include "core/definicoes.h"
@@ -46,17 +47,27 @@ class ControladorCatalogo;
 class Definicoes;
 
 struct OpcoesCargaCatalogo {
-    // Run once the catalogue can be shown (the base layer is installed).
+    // Run whenever something can be shown: the fast home, the snapshot's header,
+    // the base layer built from the sources.
     std::function<void()> aoFicarVisivel;
-    // Later the fast home and the snapshot are skipped with it; today nothing cached is read.
+    // Neither the fast home nor the snapshot is read: every source is asked again.
     bool ignorarCache = false;
     std::optional<QString> fonteForcada;
+    // After a start from the snapshot, the sources are checked in the
+    // background (always when the snapshot is not complete).
+    bool verificar = true;
     OpcoesLigacao ligacao;
-    // Reads one source's cached listing for sources that gave no fresh one.
+    // Reads one source's cached listing for sources that gave no fresh one
+    // (none: the controller's listing cache).
     LerListagemGuardada lerListagemGuardada;
-    // The refinement pass, started without waiting once the base layer is in.
+    // The refinement pass, started without waiting once the base layer is in;
+    // it saves the snapshot. Without one the load saves the finished catalogue itself.
     std::function<void(int geracao)> afinar;
-    // Where the account record of the key goes (none: the process's store).
+    // The fingerprint pair of the listings the catalogue is built from (none:
+    // an empty pair, which never matches a stored one).
+    std::function<ParFingerprint(const QList<ListagemFontePtr> &, const ClientesPorFonte &)> calcularFingerprint;
+    // Where the account record of the key goes and the home layouts come from
+    // (none: the process's store).
     ArmazemPreferencias *armazem = nullptr;
     // The time of the expiry decision (none: now).
     std::function<QDateTime()> agora;
@@ -68,11 +79,15 @@ struct OpcoesCargaCatalogo {
 // The account key: every given source's id (hidden ones included), sorted, joined by "+".
 QString chaveContaDasFontes(const QList<FonteComCliente> &fontes);
 
-// The load from the sources: connect (`aCarregarCanais`), expiry, account
-// record, gather and group (`aCarregarFilmesESeries`), install. Fails with the
-// no-source-usable `XtreamException` when every source that took part failed.
-// A load superseded by a newer one stops at its next check without writing
-// anything; its completion is signalled in every case.
+// The main load. On the first load of the process (and the first after a
+// disconnect) the stored fast home is installed, then the stored snapshot
+// replaces it, both before any source is asked. With a usable snapshot the
+// sources are checked in the background; without one the catalogue is built
+// from them: connect (`aCarregarCanais`), expiry, account record, gather and
+// group (`aCarregarFilmesESeries`), install, then store the listings and the
+// snapshot. Fails with the no-source-usable `XtreamException` when every source
+// that took part failed. A load superseded by a newer one stops at its next
+// check without writing anything; its completion is signalled in every case.
 QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente> fontes,
                                QPointer<Definicoes> definicoes, OpcoesCargaCatalogo opcoes = {});
 

@@ -1,12 +1,17 @@
 #include "catalogue/controlador_catalogo.h"
 #include "platform/diagnostico.h"
 
+#include "account/account_api_exception.h"
+#include "account/cliente_conta.h"
 #include "account/progresso_visualizacao.h"
+#include "catalogue/cache_listagens.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/modelos_catalogo.h"
+#include "core/armazenamento.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/app_localizations.h"
+#include "metadata/cliente_tmdb.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/cliente_xtream.h"
@@ -48,6 +53,7 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
     : QObject(parent), opcoes_(std::move(opcoes)),
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), titulos_(partilhar(titulosDemo())),
       canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
+      gravador_(gravarListagemFonte), cadeiaSnapshots_(Conclusao::jaConcluida()),
       cargaAtual_(Conclusao::jaConcluida()) {
     reindexarTitulos();
     temporizadorFim_.setSingleShot(true);
@@ -56,7 +62,7 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
         notificar();
     });
     connect(&revisaoListas_, &QTimer::timeout, this,
-            [this] { iniciarTarefa(reverListas(QPointer<ControladorCatalogo>(this), idAparelhoRevisao_)); });
+            [this] { iniciarTarefa(reverListasDoFornecedor(idAparelhoRevisao_)); });
     OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
     if (!opcoesGuia.relogio) {
         opcoesGuia.relogio = relogio_;
@@ -102,6 +108,27 @@ void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
     if (tmdbMudou) {
         reconstruirIndicesTmdb();
     }
+}
+
+TituloPtr ControladorCatalogo::tituloDoCatalogo(const QString &id) const {
+    const auto it = indiceIds_.constFind(id);
+    return it == indiceIds_.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
+}
+
+void ControladorCatalogo::juntarPessoas(const PessoasPorChave &novas) {
+    if (novas.isEmpty()) {
+        return;
+    }
+    PessoasPorChave copia = pessoas_;
+    for (auto it = novas.cbegin(); it != novas.cend(); ++it) {
+        copia.insert(it.key(), it.value());
+    }
+    pessoas_ = std::move(copia);
+}
+
+TituloPtr ControladorCatalogo::tituloPorTmdbId(qint64 tmdbId) const {
+    const auto it = indiceTmdb_.constFind(tmdbId);
+    return it == indiceTmdb_.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
 }
 
 void ControladorCatalogo::reindexarTitulos() {
@@ -200,13 +227,15 @@ std::optional<QString> ControladorCatalogo::textoFaseCatalogo(const AppLocalizat
     case FaseCatalogo::aLigar: return textos.aLigar();
     case FaseCatalogo::aCarregarCanais: return textos.aCarregarCanais();
     case FaseCatalogo::aCarregarFilmesESeries: return textos.aCarregarFilmesESeries();
-    case FaseCatalogo::aAfinar: {
-        const qint64 percentagem =
-            afinacaoTotal_ == 0 ? 0 : qRound64(double(afinacaoFeitos_) / double(afinacaoTotal_) * 100.0);
-        return textos.aAfinarCatalogo(afinacaoFeitos_, afinacaoTotal_, percentagem);
-    }
+    case FaseCatalogo::aAfinar: return textoAfinacao(textos);
     }
     return std::nullopt;
+}
+
+QString ControladorCatalogo::textoAfinacao(const AppLocalizations &textos) const {
+    const qint64 percentagem =
+        afinacaoTotal_ == 0 ? 0 : qRound64(double(afinacaoFeitos_) / double(afinacaoTotal_) * 100.0);
+    return textos.aAfinarCatalogo(afinacaoFeitos_, afinacaoTotal_, percentagem);
 }
 
 // --- refinement state ------------------------------------------------------------------------
@@ -367,6 +396,60 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
     }
 }
 
+QCoro::Task<ListagemFontePtr> ControladorCatalogo::lerListagemGuardada(QString idFonte) {
+    auto cadeia = cadeiaGravacoes_;
+    auto esperaCadeia = Conclusao::aguardar(cadeia);
+    co_await esperaCadeia;
+    auto leitura = lerListagemFonte(idFonte);
+    ListagemFontePtr listagem = co_await leitura;
+    co_return listagem;
+}
+
+CredenciaisFontes ControladorCatalogo::credenciaisAtuais() const {
+    QList<CredenciaisFonte> lista;
+    for (const QString &id : clientes_.ids()) {
+        const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(id);
+        if (auto c = credenciaisDoCliente(id, cliente.get())) {
+            lista.push_back(*c);
+        }
+    }
+    return CredenciaisFontes(lista);
+}
+
+QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint fingerprints,
+                                                  PessoasPorChave pessoas, qint64 comMatchFiavel, qint64 semMatch,
+                                                  bool completo) {
+    // Everything is copied before the first wait: the lists may change while the save runs.
+    auto snapshot = std::make_shared<SnapshotCatalogo>();
+    snapshot->titulos = *titulos_;
+    snapshot->canais = *canais_;
+    snapshot->pessoas = std::move(pessoas);
+    snapshot->fingerprint = fingerprints.fingerprint;
+    snapshot->fingerprintsPorFonte = fingerprints.fingerprintsPorFonte;
+    snapshot->savedAt = relogio_->agora();
+    snapshot->comMatchFiavel = comMatchFiavel;
+    snapshot->semMatch = semMatch;
+    snapshot->completo = completo;
+    snapshot->idioma = clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido();
+    const CredenciaisFontes credenciais = credenciaisAtuais();
+    // Saves run one after another, so an older catalogue never lands over a newer one.
+    auto esta = std::make_shared<Conclusao>();
+    auto anterior = std::exchange(cadeiaSnapshots_, esta);
+    auto esperaAnterior = Conclusao::aguardar(anterior);
+    co_await esperaAnterior;
+    auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
+    co_await gravacao;
+    esta->concluir();
+}
+
+QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerprint fingerprints) {
+    const qint64 total = static_cast<qint64>(titulos_->size());
+    const qint64 comSinopse = std::count_if(titulos_->cbegin(), titulos_->cend(),
+                                            [](const TituloPtr &t) { return !t->synopsis.isEmpty(); });
+    auto gravacao = gravarSnapshot(conta, std::move(fingerprints), pessoas_, comSinopse, total - comSinopse, true);
+    co_await gravacao;
+}
+
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
     auto cadeia = cadeiaGravacoes_;
     auto esperaCadeia = Conclusao::aguardar(cadeia);
@@ -377,6 +460,11 @@ void ControladorCatalogo::agendarRevisaoListas(const QString &idAparelho) {
     revisaoListas_.stop();
     idAparelhoRevisao_ = idAparelho;
     revisaoListas_.start(opcoes_.periodoRevisaoListas);
+}
+
+QCoro::Task<> ControladorCatalogo::reverListasDoFornecedor(QString idAparelho) {
+    auto tarefa = reverListas(QPointer<ControladorCatalogo>(this), std::move(idAparelho));
+    co_await tarefa;
 }
 
 QCoro::Task<> ControladorCatalogo::reverListas(QPointer<ControladorCatalogo> controlador,
@@ -401,6 +489,7 @@ QCoro::Task<> ControladorCatalogo::executarEmFatias(PassoFatia passo) const {
 
 void ControladorCatalogo::notificar() {
     Q_EMIT mudou();
+    Q_EMIT progressoMudou();
 }
 
 void ControladorCatalogo::notificarSeAtivo() {
@@ -983,6 +1072,89 @@ TituloPtr ListaTitulosFundidos::em(qsizetype indice) const {
     const TituloPtr &base = (*base_)[static_cast<std::size_t>(indice)];
     const TituloPtr fundido = controlador_->tituloPorId(base->id);
     return fundido ? fundido : base;
+}
+
+namespace {
+
+QCoro::Task<qint64> enviarLinhasPelaConta(std::shared_ptr<ClienteConta> conta, QString idAparelho,
+                                          QString idLista, std::vector<LinhaIndicePtr> linhas) {
+    if (!conta) {
+        throw AccountApiException::naoConfigurado();
+    }
+    auto envio = enviarLinhasIndice(*conta, idAparelho, std::move(linhas), idLista);
+    const qint64 aceites = co_await envio;
+    co_return aceites;
+}
+
+} // namespace
+
+std::shared_ptr<IndiceTmdbPartilhado> ControladorCatalogo::indiceTmdbPartilhado() {
+    if (indice_) {
+        return indice_;
+    }
+    if (!carga_.idAparelho) {
+        return nullptr;
+    }
+    const QString idAparelho = *carga_.idAparelho;
+    const std::shared_ptr<ClienteConta> conta = clienteConta_;
+    QPointer<ControladorCatalogo> eu(this);
+    OpcoesIndiceTmdb opcoes = opcoesIndice_;
+    if (opcoes.pasta.isEmpty()) {
+        opcoes.pasta = pastaBaseDados();
+    }
+    if (!opcoes.relogio) {
+        opcoes.relogio = relogio_;
+    }
+    indice_ = std::make_shared<IndiceTmdbPartilhado>(
+        [conta, idAparelho](QString idLista, std::vector<LinhaIndicePtr> linhas) {
+            return enviarLinhasPelaConta(conta, idAparelho, std::move(idLista), std::move(linhas));
+        },
+        [eu] { return eu && eu->pausasNotificacao_ > 0; }, std::move(opcoes));
+    return indice_;
+}
+
+void ControladorCatalogo::registarFichaNoIndice(const Titulo &titulo, qint64 tmdbId) {
+    if (!titulo.chaveDedupe || titulo.chaveDedupe->isEmpty()) {
+        return;
+    }
+    const QString lista = fonteDoId(titulo.id);
+    if (!carga_.listasDoFornecedor.contains(lista)) {
+        return;
+    }
+    const auto indice = indiceTmdbPartilhado();
+    if (!indice) {
+        return;
+    }
+    const TipoIndice tipo = titulo.tipo == TipoTitulo::filme ? TipoIndice::filme : TipoIndice::serie;
+    const auto linha =
+        criarLinhaIndice(*titulo.chaveDedupe, OrigemIndice::ficha, relogio_->agoraMs(), tipo, tmdbId, std::nullopt);
+    if (linha) {
+        indice->adicionarLinhas(lista, {std::make_shared<const LinhaIndice>(*linha)});
+    }
+}
+
+QStringList ControladorCatalogo::fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes,
+                                                            const GrupoSeries *series) const {
+    QStringList r;
+    if (carga_.listasDoFornecedor.isEmpty()) {
+        return r;
+    }
+    auto juntar = [this, &r](const QString &fonte) {
+        if (!r.contains(fonte) && carga_.listasDoFornecedor.contains(fonte)) {
+            r.push_back(fonte);
+        }
+    };
+    if (filmes) {
+        for (const FilmeListagem &e : filmes->entradas) {
+            juntar(e.idFonte);
+        }
+    }
+    if (series) {
+        for (const SerieListagem &e : series->entradas) {
+            juntar(e.idFonte);
+        }
+    }
+    return r;
 }
 
 QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes clientes) {

@@ -9,6 +9,7 @@
 
 #include "account/progresso_visualizacao.h"
 #include "catalogue/canal.h"
+#include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
@@ -16,9 +17,11 @@
 #include "catalogue/indice_pesquisa.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/modelos_catalogo.h"
+#include "catalogue/snapshot_catalogo.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
 #include "core/tarefas.h"
+#include "metadata/indice_tmdb_partilhado.h"
 #include "sources/guide/estado_guia.h"
 
 #include <QAbstractItemModel>
@@ -39,6 +42,7 @@ namespace zuna {
 
 class AppLocalizations;
 class ControladorCatalogo;
+class ClienteConta;
 class ClienteFonte;
 class ClienteTmdb;
 class Definicoes;
@@ -134,8 +138,8 @@ class ControladorCatalogo : public QObject, public AnfitriaoGuia {
     Q_PROPERTY(bool aRestaurar READ aRestaurar NOTIFY mudou)
     Q_PROPERTY(bool ligado READ ligado NOTIFY mudou)
     Q_PROPERTY(bool homeRapidaVisivel READ homeRapidaVisivel NOTIFY mudou)
-    Q_PROPERTY(QVariant progressoRestauro READ progressoRestauroQml NOTIFY mudou)
-    Q_PROPERTY(QVariant progressoArranque READ progressoArranqueQml NOTIFY mudou)
+    Q_PROPERTY(QVariant progressoRestauro READ progressoRestauroQml NOTIFY progressoMudou)
+    Q_PROPERTY(QVariant progressoArranque READ progressoArranqueQml NOTIFY progressoMudou)
     Q_PROPERTY(bool afinacaoEmCurso READ afinacaoEmCurso NOTIFY mudou)
     Q_PROPERTY(int afinacaoFeitos READ afinacaoFeitos NOTIFY mudou)
     Q_PROPERTY(int afinacaoTotal READ afinacaoTotal NOTIFY mudou)
@@ -164,6 +168,16 @@ public:
                          const PessoasPorChave &pessoas);
     // Puts `novo` in place of the title with its id (nothing when there is none).
     void substituirTitulo(const TituloPtr &novo);
+    // The catalogue's own title of `id` (not the merged view's); none when absent.
+    TituloPtr tituloDoCatalogo(const QString &id) const;
+    // The people map becomes a copy that also holds `novas` (screens keep the old one).
+    void juntarPessoas(const PessoasPorChave &novas);
+    // The title holding a TMDB id in the catalogue's index; none when no title does.
+    TituloPtr tituloPorTmdbId(qint64 tmdbId) const;
+    // Person key → the catalogue title ids of the person's filmography, and the
+    // keys whose filmography was loaded.
+    QHash<QString, QStringList> &filmografias() { return filmografias_; }
+    QSet<QString> &filmografiasCarregadas() { return filmografiasCarregadas_; }
     void reindexarTitulos();
     void invalidarCachesCanais();
 
@@ -204,6 +218,8 @@ public:
     void interromperCarregamento();
     void reporDemo();
     std::optional<QString> textoFaseCatalogo(const AppLocalizations &textos) const;
+    // "a afinar catálogo… done/total (percent%)" of the refinement's progress (percent 0 when total is 0).
+    QString textoAfinacao(const AppLocalizations &textos) const;
 
     // --- refinement state -----------------------------------------------------------
     bool afinacaoEmCurso() const { return afinacaoEmCurso_; }
@@ -229,6 +245,22 @@ public:
     std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem);
     bool passagemFichasEmCurso() const { return passagemEmCurso_; }
 
+    // --- shared title index ---------------------------------------------------------
+    // The account client the shared index talks through (the root state's).
+    void definirClienteConta(std::shared_ptr<ClienteConta> conta) { clienteConta_ = std::move(conta); }
+    const std::shared_ptr<ClienteConta> &clienteConta() const { return clienteConta_; }
+    // Folder, clock and waits of the manager made later (tests; none: the database folder).
+    void definirOpcoesIndice(OpcoesIndiceTmdb opcoes) { opcoesIndice_ = std::move(opcoes); }
+    const OpcoesIndiceTmdb &opcoesIndice() const { return opcoesIndice_; }
+    // The manager, made on first need once the device id is known; none before.
+    std::shared_ptr<IndiceTmdbPartilhado> indiceTmdbPartilhado();
+    // A panel record confirmed the title's TMDB id: one `ficha` row for the
+    // title's provider list, when it is one.
+    void registarFichaNoIndice(const Titulo &titulo, qint64 tmdbId);
+    // The provider lists among the sources of the groups' entries (films first),
+    // in first-seen order.
+    QStringList fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes, const GrupoSeries *series) const;
+
     // --- small services for screens and per-source work ----------------------------
     ContagemFonte contagemDaFonte(const QString &idFonte);
     void marcarFonteACarregar(const QString &idFonte, bool aCarregar);
@@ -248,6 +280,19 @@ public:
     const QList<ListagemFontePtr> &listagens() const { return listagens_; }
     // Completes once every listing save queued so far has ended.
     QCoro::Task<> aguardarGravacoesListagens();
+    // The source's cached listing, read once every listing save queued before has ended.
+    QCoro::Task<ListagemFontePtr> lerListagemGuardada(QString idFonte);
+
+    // --- the stored catalogue ----------------------------------------------------------
+    // The credentials of the current sources, which stored addresses are kept without.
+    CredenciaisFontes credenciaisAtuais() const;
+    // Saves the current titles and channels (copies taken at once) with `pessoas`
+    // as the snapshot of `conta`; completes when the save has ended, never fails.
+    QCoro::Task<> gravarSnapshot(QString conta, ParFingerprint fingerprints, PessoasPorChave pessoas,
+                                 qint64 comMatchFiavel, qint64 semMatch, bool completo);
+    // The current catalogue as a complete snapshot; titles with a synopsis count
+    // as reliably matched.
+    QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints);
 
     // The periodic re-check of the account's lists; `verificar` gets the device
     // id and runs only while a real catalogue is installed.
@@ -255,11 +300,16 @@ public:
     void definirVerificadorListas(VerificadorListas verificar) { verificadorListas_ = std::move(verificar); }
     void agendarRevisaoListas(const QString &idAparelho);
     bool revisaoListasArmada() const { return revisaoListas_.isActive(); }
+    // What each period runs: only while connected, the verifier for the device
+    // id; any failure is swallowed (the next period asks again).
+    QCoro::Task<> reverListasDoFornecedor(QString idAparelho);
 
     QCoro::Task<> executarEmFatias(PassoFatia passo) const;
 
     // --- notifications --------------------------------------------------------------
     void notificar();
+    // Only the two progress values changed: the catalogue's listeners are not woken.
+    void notificarProgresso() { Q_EMIT progressoMudou(); }
     void notificarSeAtivo();
     Q_INVOKABLE void pausarNotificacoes();
     Q_INVOKABLE void retomarNotificacoes();
@@ -314,6 +364,8 @@ public:
 
 Q_SIGNALS:
     void mudou();
+    // `progressoRestauro` or `progressoArranque` changed (also with every `mudou`).
+    void progressoMudou();
 
 private:
     void reconstruirIndicesTmdb();
@@ -373,6 +425,7 @@ private:
     QList<ListagemFontePtr> listagens_;
     std::shared_ptr<Conclusao> cadeiaGravacoes_;
     GravadorListagem gravador_;
+    std::shared_ptr<Conclusao> cadeiaSnapshots_;
     EstadoCarregamento carga_;
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;
@@ -380,6 +433,12 @@ private:
     QTimer revisaoListas_;
     QString idAparelhoRevisao_;
     VerificadorListas verificadorListas_;
+
+    std::shared_ptr<ClienteConta> clienteConta_;
+    QHash<QString, QStringList> filmografias_;
+    QSet<QString> filmografiasCarregadas_;
+    OpcoesIndiceTmdb opcoesIndice_;
+    std::shared_ptr<IndiceTmdbPartilhado> indice_;
 
     QSet<qint64> tendenciasFilmes_;
     QSet<qint64> tendenciasSeries_;

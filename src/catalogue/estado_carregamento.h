@@ -52,6 +52,8 @@ struct EstadoCarregamento {
     std::shared_ptr<Conclusao> verificacaoPosArranque;
     // Device id used for the account's lists.
     std::optional<QString> idAparelho;
+    // The provider-supplied list ids among the account's lists, in list order.
+    QStringList listasDoFornecedor;
 };
 
 } // namespace zuna

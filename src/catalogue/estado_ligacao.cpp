@@ -106,7 +106,32 @@ void definirListasDoFornecedor(ControladorCatalogo &catalogo, const QString &idA
             ids.push_back(l.id);
         }
     }
-    EstadoLigacao::de(catalogo).listasDoFornecedor().definirIds(ids);
+    catalogo.carga().listasDoFornecedor = ids;
+    ListasDoFornecedor &fornecedor = EstadoLigacao::de(catalogo).listasDoFornecedor();
+    fornecedor.definirIds(ids);
+    if (fornecedor.temListas()) {
+        iniciarTarefa(sincronizarIndiceDoFornecedor(&catalogo));
+    }
+}
+
+QCoro::Task<> sincronizarIndiceDoFornecedor(QPointer<ControladorCatalogo> catalogo) {
+    try {
+        if (!catalogo) {
+            co_return;
+        }
+        const std::shared_ptr<IndiceTmdbPartilhado> indice = catalogo->indiceTmdbPartilhado();
+        if (!indice) {
+            co_return;
+        }
+        const QStringList listas = catalogo->carga().listasDoFornecedor;
+        for (const QString &lista : listas) {
+            auto leitura = indice->carregarPendentes(lista);
+            co_await leitura;
+        }
+        indice->sincronizar(true);
+    } catch (const std::exception &) {
+        // The next list re-check or refinement end synchronises again.
+    }
 }
 
 QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente> fontes,

@@ -85,5 +85,8 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
 void definirListasDoFornecedor(ControladorCatalogo &catalogo, const QString &idAparelho,
                                const QList<FonteDaConta> &listas);
 void marcarContaSemListas(ControladorCatalogo &catalogo);
+// Loads every provider list's pending index rows, then forces an upload run.
+// Never fails; nothing without a device id.
+QCoro::Task<> sincronizarIndiceDoFornecedor(QPointer<ControladorCatalogo> catalogo);
 
 } // namespace zuna

@@ -13,6 +13,7 @@
 namespace zuna {
 
 using JsonCatalogo = nlohmann::ordered_json;
+class ValorRapido;
 
 // A catalogue payload that does not have the shape of its record: a required key
 // missing or of another type, or an unknown enumeration name.
@@ -35,6 +36,9 @@ QString dataIso(const QDateTime &t);
 const JsonCatalogo &obrigatorio(const JsonCatalogo &objeto, const char *chave);
 // The object itself, or a format error naming what was read.
 const JsonCatalogo &objeto(const JsonCatalogo &valor, const char *oQue);
+
+// The value under `chave` of an object; none when absent.
+const JsonCatalogo *procurarCampo(const JsonCatalogo &objeto, const char *chave);
 
 QString lerTexto(const JsonCatalogo &objeto, const char *chave);
 QString lerTextoOu(const JsonCatalogo &objeto, const char *chave, const QString &predefinido);

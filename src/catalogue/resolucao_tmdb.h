@@ -27,4 +27,16 @@ struct ResolucaoTmdb {
     }
 };
 
+// The group's display name lower-cased and trimmed, "::", the year (or
+// nothing), "::", the extra part (the listing's TMDB id, or nothing).
+inline QString assinaturaResolucao(const QString &nome, std::optional<int> ano, const QString &extra = {}) {
+    return nome.trimmed().toLower() + QStringLiteral("::") + (ano ? QString::number(*ano) : QString()) +
+           QStringLiteral("::") + extra;
+}
+
+// Three failed attempts or more, the last less than 24 hours ago.
+inline bool resolucaoEmPausa(int tentativas, std::optional<qint64> ultimaTentativa, qint64 agoraMs) {
+    return tentativas >= 3 && ultimaTentativa && agoraMs - *ultimaTentativa < 86'400'000;
+}
+
 } // namespace zuna

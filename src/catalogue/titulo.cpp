@@ -1,5 +1,7 @@
 #include "catalogue/titulo.h"
 
+#include "catalogue/json_rapido.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,12 +12,77 @@ JsonCatalogo plataformaParaJson(const PlataformaStreaming &p) {
     return p.paraJson();
 }
 
-PlataformaStreaming plataformaDeJson(const JsonCatalogo &j) {
+namespace {
+
+template <typename J> PlataformaStreaming lerPlataforma(const J &j) {
     if (j.is_string()) {
         return {json::paraQString(j), std::nullopt};
     }
     json::objeto(j, "providers");
     return {json::lerTextoOu(j, "nome", QString()), json::lerTextoOpcional(j, "logo")};
+}
+
+// One definition for both kinds of JSON value a title is read from.
+template <typename J> Titulo lerTitulo(const J &j) {
+    json::objeto(j, "título");
+    Titulo t;
+    t.id = json::lerTexto(j, "id");
+    const auto tipo = valorDeNome<TipoTitulo>(json::lerTexto(j, "tipo"));
+    if (!tipo) {
+        throw ErroFormatoCatalogo(
+            QStringLiteral("tipo de título desconhecido: %1").arg(json::lerTexto(j, "tipo")));
+    }
+    t.tipo = *tipo;
+    t.title = json::lerTexto(j, "title");
+    t.year = static_cast<int>(json::lerInteiro(j, "year"));
+    t.genres = json::lerListaTextos(j, "genres");
+    t.rating = json::lerReal(j, "rating");
+    t.popularity = json::lerRealOu(j, "popularity", 0);
+    t.duration = json::lerTexto(j, "duration");
+    t.cert = json::lerTexto(j, "cert");
+    t.synopsis = json::lerTexto(j, "synopsis");
+    t.poster = json::lerTexto(j, "poster");
+    t.backdrop = json::lerTexto(j, "backdrop");
+    t.logo = json::lerTextoOpcional(j, "logo");
+    t.originalTitle = json::lerTextoOpcional(j, "originalTitle");
+    t.cast = json::lerListaTextos(j, "cast");
+    t.realizadores = json::lerListaTextosOu(j, "realizadores");
+    t.atores = json::lerListaTextosOu(j, "atores");
+    t.sources = static_cast<int>(json::lerInteiro(j, "sources"));
+    t.addedAt = json::lerData(j, "addedAt");
+    t.tmdbId = json::lerInteiroOpcional(j, "tmdbId");
+    t.releaseDate = json::lerTextoOpcional(j, "releaseDate");
+    if (const auto c = json::procurarCampo(j, "collection"); c && !c->is_null()) {
+        json::objeto(*c, "collection");
+        t.collection = ColecaoTitulo{json::lerInteiro(*c, "id"), json::lerTexto(*c, "name")};
+    }
+    t.trailer = json::lerTextoOpcional(j, "trailer");
+    t.country = json::lerTextoOpcional(j, "country");
+    if (const auto p = json::procurarCampo(j, "providers"); p && !p->is_null()) {
+        if (!p->is_array()) {
+            throw ErroFormatoCatalogo(QStringLiteral("chave 'providers': esperada uma lista"));
+        }
+        for (const auto &e : *p) {
+            t.providers.push_back(lerPlataforma(e));
+        }
+    }
+    t.category = json::lerTextoOpcional(j, "category");
+    t.fontesUrl = json::lerListaTextosOu(j, "fontesUrl");
+    t.fontesRotulos = json::lerListaTextosOu(j, "fontesRotulos");
+    t.fontesOrigem = json::lerListaTextosOu(j, "fontesOrigem");
+    t.seriesFontes = json::lerListaTextosOu(j, "seriesFontes");
+    t.seriesIds = json::lerListaInteirosOu(j, "seriesIds");
+    t.seriesRotulos = json::lerListaTextosOu(j, "seriesRotulos");
+    t.recomendadosTmdbIds = json::lerListaInteirosOu(j, "recomendadosTmdbIds");
+    t.semelhantesTmdbIds = json::lerListaInteirosOu(j, "semelhantesTmdbIds");
+    t.chaveDedupe = json::lerTextoOpcional(j, "chaveDedupe");
+    return t;
+}
+
+} // namespace
+
+PlataformaStreaming plataformaDeJson(const JsonCatalogo &j) {
+    return lerPlataforma(j);
 }
 
 JsonCatalogo Titulo::paraJson() const {
@@ -67,59 +134,11 @@ JsonCatalogo Titulo::paraJson() const {
 }
 
 Titulo Titulo::deJson(const JsonCatalogo &j) {
-    json::objeto(j, "título");
-    Titulo t;
-    t.id = json::lerTexto(j, "id");
-    const auto tipo = valorDeNome<TipoTitulo>(json::lerTexto(j, "tipo"));
-    if (!tipo) {
-        throw ErroFormatoCatalogo(
-            QStringLiteral("tipo de título desconhecido: %1").arg(json::lerTexto(j, "tipo")));
-    }
-    t.tipo = *tipo;
-    t.title = json::lerTexto(j, "title");
-    t.year = static_cast<int>(json::lerInteiro(j, "year"));
-    t.genres = json::lerListaTextos(j, "genres");
-    t.rating = json::lerReal(j, "rating");
-    t.popularity = json::lerRealOu(j, "popularity", 0);
-    t.duration = json::lerTexto(j, "duration");
-    t.cert = json::lerTexto(j, "cert");
-    t.synopsis = json::lerTexto(j, "synopsis");
-    t.poster = json::lerTexto(j, "poster");
-    t.backdrop = json::lerTexto(j, "backdrop");
-    t.logo = json::lerTextoOpcional(j, "logo");
-    t.originalTitle = json::lerTextoOpcional(j, "originalTitle");
-    t.cast = json::lerListaTextos(j, "cast");
-    t.realizadores = json::lerListaTextosOu(j, "realizadores");
-    t.atores = json::lerListaTextosOu(j, "atores");
-    t.sources = static_cast<int>(json::lerInteiro(j, "sources"));
-    t.addedAt = json::lerData(j, "addedAt");
-    t.tmdbId = json::lerInteiroOpcional(j, "tmdbId");
-    t.releaseDate = json::lerTextoOpcional(j, "releaseDate");
-    if (const auto it = j.find("collection"); it != j.end() && !it->is_null()) {
-        json::objeto(*it, "collection");
-        t.collection = ColecaoTitulo{json::lerInteiro(*it, "id"), json::lerTexto(*it, "name")};
-    }
-    t.trailer = json::lerTextoOpcional(j, "trailer");
-    t.country = json::lerTextoOpcional(j, "country");
-    if (const auto it = j.find("providers"); it != j.end() && !it->is_null()) {
-        if (!it->is_array()) {
-            throw ErroFormatoCatalogo(QStringLiteral("chave 'providers': esperada uma lista"));
-        }
-        for (const JsonCatalogo &e : *it) {
-            t.providers.push_back(plataformaDeJson(e));
-        }
-    }
-    t.category = json::lerTextoOpcional(j, "category");
-    t.fontesUrl = json::lerListaTextosOu(j, "fontesUrl");
-    t.fontesRotulos = json::lerListaTextosOu(j, "fontesRotulos");
-    t.fontesOrigem = json::lerListaTextosOu(j, "fontesOrigem");
-    t.seriesFontes = json::lerListaTextosOu(j, "seriesFontes");
-    t.seriesIds = json::lerListaInteirosOu(j, "seriesIds");
-    t.seriesRotulos = json::lerListaTextosOu(j, "seriesRotulos");
-    t.recomendadosTmdbIds = json::lerListaInteirosOu(j, "recomendadosTmdbIds");
-    t.semelhantesTmdbIds = json::lerListaInteirosOu(j, "semelhantesTmdbIds");
-    t.chaveDedupe = json::lerTextoOpcional(j, "chaveDedupe");
-    return t;
+    return lerTitulo(j);
+}
+
+Titulo Titulo::deJsonRapido(const ValorRapido &j) {
+    return lerTitulo(j);
 }
 
 TituloPtr Titulo::copiarCom(const AlteracaoTitulo &a) const {

@@ -98,6 +98,8 @@ struct Titulo {
 
     JsonCatalogo paraJson() const;
     static Titulo deJson(const JsonCatalogo &j);
+    // The same from a value read in place (a large stored text).
+    static Titulo deJsonRapido(const ValorRapido &j);
 
     TituloPtr copiarCom(const AlteracaoTitulo &alteracao) const;
     // This title's details over the source fields of `outro`.
@@ -124,6 +126,12 @@ struct Titulo {
     static TituloPtr criarSerieComFicha(const Titulo &existente, const GrupoSeries &grupo,
                                         const FichaTmdb &ficha);
     std::optional<std::chrono::minutes> duracaoFilme() const;
+    // With the panel record's plot as synopsis; unchanged without a record or plot.
+    static TituloPtr comSinopseDaFicha(const TituloPtr &titulo, const std::optional<JsonCatalogo> &ficha);
+    // Rebuilt from its compact base (keys t, y, p, s, b, g, r) over its own sources.
+    static TituloPtr daBaseCompacta(const Titulo &titulo, const JsonCatalogo &base);
+    // The title's identity and sources with the TMDB record's fields.
+    static TituloPtr comFichaTmdb(const Titulo &titulo, const FichaTmdb &ficha);
 };
 
 // Host of the placeholder address of a title without sources; resolves nowhere.

@@ -148,6 +148,17 @@ QString Instrucao::texto(int coluna) const {
     return dados ? QString::fromUtf8(dados, bytes) : QString();
 }
 
+QByteArray Instrucao::utf8(int coluna, qsizetype folga) const {
+    const auto *dados = reinterpret_cast<const char *>(sqlite3_column_text(st_, coluna));
+    const int bytes = sqlite3_column_bytes(st_, coluna);
+    QByteArray r;
+    if (dados) {
+        r.reserve(bytes + folga);
+        r.append(dados, bytes);
+    }
+    return r;
+}
+
 std::optional<QString> Instrucao::textoOuNulo(int coluna) const {
     if (nula(coluna)) {
         return std::nullopt;
@@ -327,13 +338,16 @@ void garantirTabelaHomeRapida(Ligacao &ligacao) {
 
 QCoro::Task<std::shared_ptr<BaseDados>> abrirBaseDados() {
     auto &cache = ligacaoDoProcesso();
-    if (!cache || !cache->utilizavel()) {
+    const QString pasta = pastaBaseDados();
+    const QString caminho = pasta + u'/' + QLatin1String(nomeFicheiroBaseDados);
+    // A connection to another folder's file is left to whoever still holds it:
+    // the data folder only moves under tests, and then each must see its own file.
+    if (!cache || !cache->utilizavel() || cache->caminho() != caminho) {
         // The layer's own folder may not exist yet (start-up only creates the
         // $LOCALAPPDATA one); a failure here shows up as the open's failure.
-        const QString pasta = pastaBaseDados();
         QDir().mkpath(pasta);
         // Concurrent first callers find this object cached and share its open.
-        cache = BaseDados::criar(pasta + u'/' + QLatin1String(nomeFicheiroBaseDados));
+        cache = BaseDados::criar(caminho);
     }
     std::shared_ptr<BaseDados> bd = cache;
     co_await bd->aberta();

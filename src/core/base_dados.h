@@ -57,6 +57,9 @@ public:
     std::optional<qint64> inteiroOuNulo(int coluna) const;
     double real(int coluna) const;
     QString texto(int coluna) const;
+    // The text's own UTF-8 bytes, without converting them, with room for
+    // `folga` more bytes after them (a parser that reads past the end wants it).
+    QByteArray utf8(int coluna, qsizetype folga = 0) const;
     std::optional<QString> textoOuNulo(int coluna) const;
 
 private:

@@ -23,14 +23,35 @@ void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QStrin
     }
 }
 
+namespace {
+const QString sqlParteSnapshot =
+    QStringLiteral("SELECT json FROM snapshots WHERE conta = ? AND meta_versao = ? AND parte = ? LIMIT 1");
+} // namespace
+
 QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> bd, QString conta,
                                                      int parte) {
     auto tarefa1 = bd->executar([conta, parte](Ligacao &l) {
-        return l.lerTexto(QStringLiteral("SELECT json FROM snapshots WHERE conta = ? AND meta_versao = ? AND "
-                                         "parte = ? LIMIT 1"),
-                          {conta, versaoSnapshot, parte});
+        return l.lerTexto(sqlParteSnapshot, {conta, versaoSnapshot, parte});
     });
     co_return co_await tarefa1;
+}
+
+QCoro::Task<QList<QByteArray>> lerPartesSnapshotUtf8(std::shared_ptr<BaseDados> bd, QString conta, int primeira,
+                                                     int maximo, qsizetype folga) {
+    auto tarefa = bd->executar([conta, primeira, maximo, folga](Ligacao &l) {
+        QList<QByteArray> partes;
+        Instrucao ler(l.bruta(), sqlParteSnapshot);
+        for (int parte = primeira; parte < primeira + maximo; ++parte) {
+            ler.ligarTodos({conta, versaoSnapshot, parte});
+            if (!ler.avancar() || ler.nula(0)) {
+                break;
+            }
+            partes.append(ler.utf8(0, folga));
+            ler.reiniciar();
+        }
+        return partes;
+    });
+    co_return co_await tarefa;
 }
 
 QCoro::Task<qint64> contarPartesSnapshot(std::shared_ptr<BaseDados> bd, QString conta) {

@@ -64,6 +64,12 @@ using ObjetoJson = nlohmann::ordered_json;
 void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
                           const QStringList &partes, qint64 guardadoEm);
 QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> bd, QString conta, int parte);
+// Up to `maximo` consecutive parts from `primeira` as their stored UTF-8 bytes,
+// ending before the first missing one: a large read makes few trips to the
+// database thread and skips two text conversions. Each holds room for
+// `folga` more bytes, so a parser can read it in place.
+QCoro::Task<QList<QByteArray>> lerPartesSnapshotUtf8(std::shared_ptr<BaseDados> bd, QString conta, int primeira,
+                                                     int maximo, qsizetype folga = 0);
 QCoro::Task<qint64> contarPartesSnapshot(std::shared_ptr<BaseDados> bd, QString conta);
 
 // Per-source listings. The writer runs inside the caller's transaction.

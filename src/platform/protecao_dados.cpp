@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QTemporaryFile>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -136,6 +137,23 @@ QByteArray ProtecaoDados::selar(const QByteArray &claro) const {
         throw std::runtime_error("falha a selar");
     }
     return prefixo + (nonce + cifrado + etiqueta).toBase64();
+}
+
+std::optional<QByteArray> ProtecaoDados::resumir(const QByteArray &dados) const {
+    std::optional<QByteArray> chave;
+    try {
+        auto leitura = lerChave();
+        if (!leitura.chave && !leitura.erro.isEmpty()) {
+            return std::nullopt;
+        }
+        chave = leitura.chave ? *leitura.chave : criarChave();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    // A key of its own for digests: the sealing key itself never keys another primitive.
+    const QByteArray chaveResumos = QMessageAuthenticationCode::hash(QByteArrayLiteral("zuna:resumos:v1"), *chave,
+                                                                     QCryptographicHash::Sha256);
+    return QMessageAuthenticationCode::hash(dados, chaveResumos, QCryptographicHash::Sha256);
 }
 
 std::optional<QByteArray> ProtecaoDados::abrir(const QByteArray &selado) const {

@@ -25,6 +25,10 @@ public:
     std::optional<QByteArray> abrir(const QByteArray &selado) const;
     // Whether `valor` carries the sealed-value prefix (sealed, whether or not it opens).
     static bool pareceSelado(const QByteArray &valor);
+    // HMAC-SHA-256 of `dados` under a key derived from the sealing key (made on
+    // first use): a digest that tells whether a secret changed without letting
+    // anyone who lacks the key file try guesses against it. None when no key can be made.
+    std::optional<QByteArray> resumir(const QByteArray &dados) const;
     // A value that looks sealed and never opens under any key: stands for a
     // secret that was lost, so a reader sees it as missing rather than empty.
     static QByteArray seloPerdido();

@@ -22,17 +22,11 @@ using zuna::teste::ServicoContaFalso;
 using Json = nlohmann::ordered_json;
 using zuna::teste::falhaConta;
 using zuna::teste::js;
+using zuna::teste::opcoesPara;
 
 namespace {
 
 const QString kId = QStringLiteral("zna-windows-0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9");
-
-OpcoesClienteConta opcoesPara(const ServicoContaFalso &falso) {
-    OpcoesClienteConta o;
-    o.endereco = falso.endereco();
-    o.chavePublica = QString();
-    return o;
-}
 
 } // namespace
 

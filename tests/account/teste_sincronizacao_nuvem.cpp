@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace zuna;
 using zuna::teste::aguardar;
@@ -437,6 +438,37 @@ private Q_SLOTS:
         QCOMPARE(m.presencas().size(), qsizetype(3));
     }
 
+    // On a desktop nothing but the window says the application was hidden:
+    // minimising it is hiding, bringing it back is showing, closing it says nothing.
+    void janelaMinimizadaEscondeAAplicacao() {
+        Mundo m;
+        QWindow janela;
+        janela.resize(320, 200);
+        m.sinc->seguirJanela(&janela);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        aguardar(m.sinc->sincronizar());
+        aguardar(m.sinc->definirPerfilEmUso(QStringLiteral("p1")));
+        m.falso.limparPedidos();
+
+        janela.showMinimized();
+        QTRY_VERIFY(!m.sinc->visivel());
+        QVERIFY(esperarQue([&] { return m.presencas().size() == 1; }, 5000));
+        QVERIFY(m.presencas()[0].corpo["perfil_em_uso"].is_null());
+
+        m.relogio.avancarMs(120'000);
+        janela.showNormal();
+        QTRY_VERIFY(m.sinc->visivel());
+        QVERIFY(m.passagensAssentes(1));
+        QCOMPARE(m.passagens()[0].texto("perfil_em_uso"), QStringLiteral("p1"));
+
+        janela.close();
+        rodarCiclo(100);
+        QVERIFY(m.sinc->visivel());
+        QCOMPARE(m.presencas().size(), qsizetype(1));
+        QCOMPARE(m.passagens().size(), qsizetype(1));
+    }
+
     void categoriasConhecidasSoQuandoMudam() {
         Mundo m;
         aguardar(m.sinc->sincronizar());
@@ -639,5 +671,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteSincronizacaoNuvem)
+QTEST_MAIN(TesteSincronizacaoNuvem)
 #include "teste_sincronizacao_nuvem.moc"

@@ -38,6 +38,7 @@
 #include "servico_conta_falso.h"
 #include "servidor_teste.h"
 #include "sources/conta/repositorio_fontes.h"
+#include "sources/fornecedor/mensagens_fornecedor.h"
 #include "utilitarios_teste.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/roteador.h"
@@ -215,6 +216,13 @@ class TesteEstadoRaiz : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A catalogue load reads the stored trending lists, which opens the
+    // process's database in this test's folder: close it before the folder goes.
+    void cleanup() {
+        rodarCiclo(20);
+        aguardar(fecharBaseDados());
+    }
+
     void criaORoteadorEAsLigacoesProfundas_data() {
         QTest::addColumn<bool>("boasVindasVistas");
         QTest::addColumn<QString>("primeiro");
@@ -426,6 +434,46 @@ private Q_SLOTS:
         QCOMPARE(relatos[0].texto("lista_id"), QStringLiteral("l9"));
     }
 
+    // The account's lists are re-read every period once the device knows its
+    // id: only while a real catalogue is installed; the provider's lists are
+    // recorded, an account without lists is marked, a failure changes nothing.
+    void revisaoDasListasDoFornecedor() {
+        AmbienteTeste ambiente(true);
+        zuna::teste::ServicoContaFalso falso;
+        falso.apontar(ambiente);
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ControladorCatalogo &c = *estado->catalogo();
+        QVERIFY(!c.revisaoListasArmada());
+        aguardar(estado->aparelho()->preparar());
+        QVERIFY(c.revisaoListasArmada());
+        const QString id = *estado->aparelho()->idAparelho();
+        const QString funcao = QStringLiteral("account-xtream-credentials");
+
+        aguardar(c.reverListasDoFornecedor(id));
+        QCOMPARE(falso.contagem(funcao), 0);
+
+        c.aplicarCatalogo({}, {}, {});
+        falso.responderJson(funcao, Json{{"listas", Json::array({Json{{"id", "p1"}, {"do_provider", true}},
+                                                                 Json{{"id", "m1"}}})}});
+        aguardar(c.reverListasDoFornecedor(id));
+        QCOMPARE(falso.pedidos(funcao).first().valorConsulta(QStringLiteral("device_id")), id);
+        QCOMPARE(EstadoLigacao::de(c).listasDoFornecedor().ids(), QSet<QString>{QStringLiteral("p1")});
+        QVERIFY(!c.semListasUtilizaveis());
+
+        falso.responderErro(funcao, QStringLiteral("erro_interno"), 500);
+        aguardar(c.reverListasDoFornecedor(id));
+        QCOMPARE(EstadoLigacao::de(c).listasDoFornecedor().ids(), QSet<QString>{QStringLiteral("p1")});
+        QVERIFY(!c.semListasUtilizaveis());
+
+        falso.responderJson(funcao, Json{{"listas", Json::array()}});
+        aguardar(c.reverListasDoFornecedor(id));
+        QVERIFY(c.semListasUtilizaveis());
+        QVERIFY(EstadoLigacao::de(c).listasDoFornecedor().ids().isEmpty());
+        estado->libertar();
+    }
+
     void trocaDePerfilCorreUmaPassagemComOsSeusArmazens() {
         Conta c;
         Perfil p3 = perfil(QStringLiteral("p3"));
@@ -451,9 +499,16 @@ private Q_SLOTS:
         c.arranque->e.definicoes->alternarCategoria(Definicoes::TipoCategoria::filme, QStringLiteral("f1"),
                                                     QStringLiteral("Drama"));
         c.estado->sorteio()->registar(QStringLiteral("t1"));
+        // The reseller card cached for the account.
+        c.falso.responderJson(QStringLiteral("account-reseller-card"), Json{{"nome", "Nova"}});
+        ClienteConta cliente;
+        aguardar(pedirCartaoFornecedor(cliente, id, QStringLiteral("conta-1")));
 
         aguardar(c.estado->terminarSessao());
         rodarCiclo(200);
+        // Gone with the account: the same question is asked again.
+        aguardar(obterCartaoFornecedor(cliente, id, QStringLiteral("conta-1")));
+        QCOMPARE(c.falso.contagem(QStringLiteral("account-reseller-card")), 2);
         c.verificarSaida();
         QCOMPARE(c.estado->sorteio()->ultimo(), std::nullopt);
         QCOMPARE(*c.estado->aparelho()->idAparelho(), id);

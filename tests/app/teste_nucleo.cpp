@@ -216,6 +216,33 @@ private Q_SLOTS:
         delete estadoArranque().registo;
     }
 
+    // Start-up names the signed-in account before the root view takes it:
+    // sources kept by an older installation without one count as an account
+    // still to be named, and a new installation is signed in to none.
+    void arranqueLeAContaDaSessao_data() {
+        QTest::addColumn<bool>("comFontes");
+        QTest::newRow("instalação antiga com fontes") << true;
+        QTest::newRow("instalação nova") << false;
+    }
+    void arranqueLeAContaDaSessao() {
+        QFETCH(bool, comFontes);
+        AmbienteTeste ambiente(true);
+        Anfitriao anfitriao;
+        QCOMPARE(prepararEntrada(anfitriao), continuarEmExecucao);
+        const EstadoArranque &e = estadoArranque();
+        if (comFontes) {
+            e.preferencias->gravarTexto(QStringLiteral("diduzivo.xtream.listas"), QStringLiteral("[]"));
+        }
+        aguardar(executarArranque(anfitriao));
+        const auto esperada = comFontes ? std::optional<QString>(QStringLiteral("?")) : std::nullopt;
+        QCOMPARE(e.contaSessao, esperada);
+        QCOMPARE(e.preferencias->lerTexto(QStringLiteral("diduzivo.sessao.conta")), esperada);
+
+        ArmazemPreferencias::definirGlobal(nullptr);
+        delete e.dono;
+        delete e.registo;
+    }
+
     // The platform tells of a new system locale list with an event to the
     // application object; start-up leaves the language controller following it.
     void arranqueSegueAsMudancasDeLocalDoSistema() {

@@ -140,8 +140,10 @@ private Q_SLOTS:
         const ConteudoFalso &c = a.conteudo();
         QCOMPARE(qsizetype(catalogo.titulosCatalogo()->size()), qsizetype(c.filmes + c.series));
 
+        // As a refresh of the hidden source asks: from the sources, not the stored catalogue.
         OpcoesCargaCatalogo forcada = opcoesCarga(ambiente);
         forcada.fonteForcada = QStringLiteral("e");
+        forcada.ignorarCache = true;
         aguardar(carregarCatalogo(&catalogo, fontes, &definicoes, forcada), 15000);
         QVERIFY(!escondida.servidor().pedidos().isEmpty());
         // The works only one source has appear once per source; the shared ones once.

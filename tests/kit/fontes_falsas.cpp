@@ -38,33 +38,49 @@ PainelFalso::PainelFalso(QString etiqueta, ConteudoFalso conteudo)
     conteudo_.etiqueta = std::move(etiqueta);
     definirConta(QStringLiteral("Active"), 1'900'000'000);
     servidor_->definirManipulador([this](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
-        if (silencio_ || emBaixo_) {
+        if (emBaixo_) {
             RespostaTeste r;
-            r.nuncaResponder = silencio_;
-            r.fecharSemResposta = emBaixo_;
+            r.fecharSemResposta = true;
             return r;
         }
-        if (p.caminho() != QLatin1String("/player_api.php")) {
-            return std::nullopt;
+        std::optional<RespostaTeste> r = responder(p);
+        if (r && atrasoMs_ > 0) {
+            r->atrasoMs = atrasoMs_;
         }
-        const QString acao = p.consulta().queryItemValue(QStringLiteral("action"));
-        if (acao.isEmpty()) {
-            return recusar_ ? RespostaTeste::estadoVazio(401) : RespostaTeste::json(conta_);
-        }
-        if (acao == QLatin1String("get_live_streams"))
-            return RespostaTeste::json(canais());
-        if (acao == QLatin1String("get_live_categories"))
-            return RespostaTeste::json(categorias("ao vivo"));
-        if (acao == QLatin1String("get_vod_streams"))
-            return RespostaTeste::json(filmes());
-        if (acao == QLatin1String("get_vod_categories"))
-            return RespostaTeste::json(categorias("filmes"));
-        if (acao == QLatin1String("get_series"))
-            return RespostaTeste::json(series());
-        if (acao == QLatin1String("get_series_categories"))
-            return RespostaTeste::json(categorias("séries"));
-        return RespostaTeste::json("[]");
+        return r;
     });
+}
+
+std::optional<RespostaTeste> PainelFalso::responder(const PedidoRecebido &p) const {
+    if (silencio_) {
+        RespostaTeste r;
+        r.nuncaResponder = true;
+        return r;
+    }
+    if (p.caminho() != QLatin1String("/player_api.php")) {
+        return std::nullopt;
+    }
+    const QString acao = p.consulta().queryItemValue(QStringLiteral("action"));
+    if (acao.isEmpty()) {
+        return recusar_ ? RespostaTeste::estadoVazio(401) : RespostaTeste::json(conta_);
+    }
+    if (acao == QLatin1String("get_live_streams"))
+        return RespostaTeste::json(canais());
+    if (acao == QLatin1String("get_live_categories"))
+        return RespostaTeste::json(categorias("ao vivo"));
+    if (acao == QLatin1String("get_vod_streams"))
+        return RespostaTeste::json(filmes());
+    if (acao == QLatin1String("get_vod_categories"))
+        return RespostaTeste::json(categorias("filmes"));
+    if (acao == QLatin1String("get_series"))
+        return RespostaTeste::json(series());
+    if (acao == QLatin1String("get_series_categories"))
+        return RespostaTeste::json(categorias("séries"));
+    return RespostaTeste::json("[]");
+}
+
+void PainelFalso::atrasar(int ms) {
+    atrasoMs_ = ms;
 }
 
 void PainelFalso::definirConta(const QString &estado, std::optional<qint64> expiraEm, bool auth) {

@@ -38,6 +38,8 @@ public:
     void silenciar();
     // Drops every connection without a reply, as an unreachable network does (until false again).
     void definirEmBaixo(bool emBaixo) { emBaixo_ = emBaixo; }
+    // Every reply waits this long before it is sent (0: none).
+    void atrasar(int ms);
 
     QByteArray canais() const;
     QByteArray categorias(const char *prefixo) const;
@@ -45,9 +47,12 @@ public:
     QByteArray series() const;
 
 private:
+    std::optional<RespostaTeste> responder(const PedidoRecebido &pedido) const;
+
     std::unique_ptr<ServidorTeste> servidor_;
     ConteudoFalso conteudo_;
     QByteArray conta_;
+    int atrasoMs_ = 0;
     bool recusar_ = false;
     bool silencio_ = false;
     bool emBaixo_ = false;

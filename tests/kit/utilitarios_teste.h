@@ -1,11 +1,13 @@
 // Small helpers several tests share: gzip bodies, waiting on a condition,
-// catching the failure a call must raise.
+// catching the failure a call must raise, the bytes a folder holds.
 #pragma once
 
 #include "aguardar.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -49,6 +51,19 @@ E falhaDe(F &&f) {
         return e;
     }
     throw std::runtime_error("esperava-se outra falha");
+}
+
+// Every file directly in `pasta`, read whole and joined: what a test searches
+// for a secret that must never reach the disk.
+inline QByteArray conteudoDosFicheiros(const QString &pasta) {
+    QByteArray tudo;
+    for (const QFileInfo &f : QDir(pasta).entryInfoList(QDir::Files)) {
+        QFile ficheiro(f.absoluteFilePath());
+        if (ficheiro.open(QIODevice::ReadOnly)) {
+            tudo += ficheiro.readAll();
+        }
+    }
+    return tudo;
 }
 
 } // namespace zuna::teste

@@ -3,6 +3,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "core/definicoes.h"
+#include "utilitarios_teste.h"
 #include "fontes_falsas.h"
 #include "servico_conta_falso.h"
 
@@ -14,14 +15,18 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 using zuna::teste::AmbienteTeste;
 using zuna::teste::ListaM3uFalsa;
 using zuna::teste::PainelFalso;
 using zuna::teste::PedidoConta;
 using zuna::teste::ServicoContaFalso;
+
+using zuna::teste::conteudoDosFicheiros;
 
 namespace {
 const QString corvel = QStringLiteral(ZUNA_CAMINHO_CORVEL);
@@ -70,6 +75,23 @@ bool disse(QProcess &processo, QByteArray &saida, const char *texto) {
     saida += processo.readAll();
     return saida.contains(texto);
 }
+
+// Rows of a table of the program's database, read beside the running program; -1 when unreadable.
+qint64 linhas(const QString &ficheiro, const char *tabela) {
+    sqlite3 *bd = nullptr;
+    qint64 n = -1;
+    if (sqlite3_open_v2(ficheiro.toUtf8().constData(), &bd, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + tabela;
+        if (sqlite3_prepare_v2(bd, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            n = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(bd);
+    return n;
+}
+
 } // namespace
 
 class TesteCorvel : public QObject {
@@ -251,6 +273,65 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
         QVERIFY2(saida.contains("catálogo carregado"), saida.constData());
         QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+    }
+
+    void segundoArranqueMostraOCatalogoGuardadoAntesDoPainel() {
+        AmbienteTeste ambiente(true);
+        const QString senha = QStringLiteral("Senha-Do-Painel-77");
+        PainelFalso painel(QStringLiteral("A"));
+        {
+            zuna::ProtecaoDados protecao(zuna::pastaPreferencias() + QStringLiteral("/chave-selagem.bin"));
+            zuna::RepositorioFontes repositorio(ambiente.armazem(), &protecao);
+            repositorio.gravarAgora({zuna::Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(),
+                                                 QStringLiteral("ana"), senha, std::nullopt, false}});
+            // The welcome was seen: the linking screen opens first and starts the stored source.
+            zuna::Definicoes definicoes(&ambiente.armazem());
+            zuna::teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
+            definicoes.definirBoasVindasVistas(true);
+            zuna::teste::aguardar(definicoes.aguardarGravacoes());
+        }
+        const QString pastaDados = ambiente.raiz() + QStringLiteral("/local/Zuna");
+        const QString bd = pastaDados + QStringLiteral("/diduzivo_sync.db");
+
+        // First start: the catalogue comes from the panel; its listing and snapshot are stored.
+        {
+            QProcess processo;
+            processo.setProcessChannelMode(QProcess::MergedChannels);
+            processo.start(corvel, {});
+            QVERIFY(processo.waitForStarted());
+            QByteArray saida;
+            QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("catálogo carregado"), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(linhas(bd, "listagens") >= 4 && linhas(bd, "snapshots") >= 2, 30000);
+            processo.terminate();
+            QVERIFY(processo.waitForFinished(10000));
+        }
+        // Nothing the program stored holds the panel's password.
+        QVERIFY(!conteudoDosFicheiros(pastaDados).contains(senha.toUtf8()));
+        QFile preferencias(ambiente.ficheiroPreferencias());
+        QVERIFY(preferencias.open(QIODevice::ReadOnly));
+        QVERIFY(!preferencias.readAll().contains(senha.toUtf8()));
+
+        // Second start: the panel now takes 10 s to answer; the stored catalogue is on screen first.
+        painel.atrasar(10'000);
+        painel.servidor().limparPedidos();
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer relogio;
+        relogio.start();
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("catálogo instalado da cache"), 9000);
+        QVERIFY2(relogio.elapsed() < 10'000, qPrintable(QString::number(relogio.elapsed())));
+        const QRegularExpression contagens(QStringLiteral("catálogo instalado da cache: (\\d+) títulos"));
+        const auto m = contagens.match(QString::fromUtf8(saida));
+        QVERIFY2(m.hasMatch() && m.captured(1).toInt() > 0, saida.constData());
+        QVERIFY(!saida.contains("fase aCarregarCanais"));
+        QVERIFY(!saida.contains("catálogo carregado"));
+        // The panel was asked in the background and has not answered yet.
+        QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidos().isEmpty(), 5000);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
     }

@@ -2,12 +2,16 @@
 // makes any QML warning fail the test.
 #pragma once
 
+#include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -18,6 +22,38 @@ namespace zuna::teste {
 // waits for one does not depend on the display's refresh (set before the
 // application object exists).
 inline const bool lacoRenderBasico = qputenv("QSG_RENDER_LOOP", "basic");
+
+// Tests that draw real windows fail on any warning but the note the animation
+// driver prints when it stops between frames; call it from each test's init().
+inline void falharComAvisosVisuais() {
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+}
+
+// For a test's initTestCase(): the interface font, and no diagnostic lines in the log.
+inline void prepararTesteVisual() {
+    QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
+    QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
+}
+
+// Where screenshots are kept as artefacts: tests/artefactos/ in the build folder.
+inline QString pastaArtefactos() {
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+// An item's box in window coordinates.
+inline QRectF caixa(const QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The two window sizes every screen is drawn and kept at: a `tamanho` column.
+inline void linhasDeTamanhos() {
+    QTest::addColumn<QSize>("tamanho");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
 
 class PalcoQml {
 public:
@@ -31,15 +67,16 @@ public:
         janela_.resize(tamanho);
     }
 
-    // Creates the snippet's root item inside the window and shows it.
-    QQuickItem *carregar(const QByteArray &qml) {
+    // Creates the snippet's root item inside the window and shows it; `propriedades`
+    // fill the root's required properties.
+    QQuickItem *carregar(const QByteArray &qml, const QVariantMap &propriedades = {}) {
         QQmlComponent componente(&motor_);
         componente.setData(qml, QUrl(QStringLiteral("qrc:/teste/Palco.qml")));
         if (componente.isError()) {
             qWarning().noquote() << componente.errorString();
             return nullptr;
         }
-        QObject *objeto = componente.create();
+        QObject *objeto = componente.createWithInitialProperties(propriedades);
         raiz_.reset(qobject_cast<QQuickItem *>(objeto));
         if (!raiz_) {
             delete objeto;

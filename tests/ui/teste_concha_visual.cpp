@@ -19,24 +19,19 @@ using namespace zuna;
 using zuna::teste::PalcoQml;
 
 namespace {
-QRectF caixa(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+using teste::caixa;
 } // namespace
 
 class TesteConchaVisual : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
-        QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
-    }
+    void initTestCase() { teste::prepararTesteVisual(); }
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+        teste::falharComAvisosVisuais();
     }
 
     void conchaEmDoisTamanhos_data() {
-        QTest::addColumn<QSize>("tamanho");
-        QTest::newRow("1280x720") << QSize(1280, 720);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        teste::linhasDeTamanhos();
     }
     void conchaEmDoisTamanhos() {
         QFETCH(QSize, tamanho);
@@ -91,8 +86,7 @@ private Q_SLOTS:
         }
         QVERIFY2(claros > 20, qPrintable(QString::number(claros)));
 
-        const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
-        QVERIFY(QDir().mkpath(pasta));
+        const QString pasta = teste::pastaArtefactos();
         const QString nome = QStringLiteral("%1/concha_%2x%3").arg(pasta).arg(tamanho.width()).arg(tamanho.height());
         QVERIFY(imagem.save(nome + QStringLiteral("_inicio.png")));
 

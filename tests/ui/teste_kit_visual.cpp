@@ -108,13 +108,11 @@ private Q_SLOTS:
     // Every warning fails but one that Qt's animation timer prints by itself under
     // X at times; QML warnings fail through PalcoQml as well.
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!QUnifiedTimer::stopAnimationDriver: driver is not running).+")));
+        zuna::teste::falharComAvisosVisuais();
     }
 
     void paginaEmDoisTamanhos_data() {
-        QTest::addColumn<QSize>("tamanho");
-        QTest::newRow("1280x720") << QSize(1280, 720);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        zuna::teste::linhasDeTamanhos();
     }
     void paginaEmDoisTamanhos() {
         QFETCH(QSize, tamanho);
@@ -206,8 +204,7 @@ private Q_SLOTS:
         const QColor canto = imagem.pixelColor(2, imagem.height() - 2);
         QVERIFY2(canto.blue() > canto.red() && canto.lightness() < 40, qPrintable(canto.name()));
 
-        const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
-        QVERIFY(QDir().mkpath(pasta));
+        const QString pasta = zuna::teste::pastaArtefactos();
         const QString nome = QStringLiteral("%1/kit_%2x%3").arg(pasta).arg(tamanho.width()).arg(tamanho.height());
         QVERIFY(imagem.save(nome + QStringLiteral(".png")));
         QVERIFY(soCartao.save(nome + QStringLiteral("_cartao.png")));
@@ -239,8 +236,7 @@ FundoEcra {
         QVERIFY2(azul.blue() > 150 && azul.blue() > azul.red(), qPrintable(azul.name()));
         const QColor fundo = imagem.pixelColor(qRound(origem.x() + 2), qRound(origem.y() + 2));
         QVERIFY2(fundo.lightness() < 40, qPrintable(fundo.name()));
-        const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
-        QVERIFY(QDir().mkpath(pasta));
+        const QString pasta = zuna::teste::pastaArtefactos();
         QVERIFY(imagem.save(pasta + QStringLiteral("/marca.png")));
     }
 };

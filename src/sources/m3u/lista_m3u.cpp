@@ -44,12 +44,31 @@ std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
     return t;
 }
 
-QString chaveGrupoEpisodio(const ParsedItem &item) {
-    thread_local const QRegularExpression espacos(QStringLiteral("\\s+"),
-                                                  QRegularExpression::UseUnicodePropertiesOption);
-    QString titulo = item.titulo.toLower().trimmed();
-    titulo.replace(espacos, QStringLiteral(" "));
-    QString chave = item.entrada.groupTitle.value_or(QString()) + u'\n' + titulo;
+// Every episode of a series carries the same title: its normalised form is
+// made once (a bounded memory of recent titles).
+class TitulosNormalizados {
+public:
+    QString de(const QString &titulo) {
+        auto it = normais_.constFind(titulo);
+        if (it == normais_.constEnd()) {
+            thread_local const QRegularExpression espacos(QStringLiteral("\\s+"),
+                                                          QRegularExpression::UseUnicodePropertiesOption);
+            QString normal = titulo.toLower().trimmed();
+            normal.replace(espacos, QStringLiteral(" "));
+            if (normais_.size() >= 8192) {
+                normais_.clear();
+            }
+            it = normais_.insert(titulo, normal);
+        }
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> normais_;
+};
+
+QString chaveGrupoEpisodio(const ParsedItem &item, TitulosNormalizados &titulos) {
+    QString chave = item.entrada.groupTitle.value_or(QString()) + u'\n' + titulos.de(item.titulo);
     // Two series may share a name but not a year ("Doctor Who (1963)" and
     // "Doctor Who (2005)"): the year keeps them apart.
     if (item.ano) {
@@ -79,6 +98,30 @@ QString descodificarTextoLista(const QByteArray &bytes) {
 
 namespace {
 
+// A kind's id table kept in its address table: the id of a stream is the one
+// `TabelaIds` gives its key, and the key of an id already taken is made again
+// from that id's address only when another address lands on the id. No key
+// text is built for the common entry.
+std::optional<qint64> registarEndereco(QHash<qint64, QString> &enderecos, const QString &url) {
+    constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
+    qint64 id = idDeStream(url);
+    std::optional<QString> chave;
+    while (true) {
+        const auto it = enderecos.constFind(id);
+        if (it == enderecos.constEnd()) {
+            enderecos.insert(id, url);
+            return id;
+        }
+        if (!chave) {
+            chave = chaveStream(url);
+        }
+        if (chaveStream(*it) == *chave) {
+            return std::nullopt;
+        }
+        id = (id + 1) & mascara52;
+    }
+}
+
 // Builds the list entry by entry as the reader hands them over, dropping
 // duplicates as they come, so what is kept is bounded by the distinct entries.
 class ConstrutorListaM3u {
@@ -96,6 +139,26 @@ public:
 
     ListaM3u concluir(const std::optional<QString> &urlGuia);
 
+    // Room for the whole list from what the first `lido` share of the text
+    // held, so the records never move while the lists grow. A list whose start
+    // promises more than any real one gets no room ahead.
+    void prever(double lido) {
+        if (previsto_ || lido <= 0) {
+            return;
+        }
+        previsto_ = true;
+        const auto total = [&](qsizetype n) { return qsizetype(double(n) / std::min(lido, 1.0) * 1.1) + 16; };
+        const qsizetype canais = total(lista_.canais.size()), filmes = total(lista_.filmes.size());
+        if (canais + filmes > std::min<qint64>(limiteEntradas_, 400'000)) {
+            return;
+        }
+        lista_.canais.reserve(canais);
+        lista_.urlPorCanal.reserve(canais);
+        lista_.filmes.reserve(filmes);
+        lista_.urlPorFilme.reserve(filmes);
+        lista_.entradasFilmes.reserve(filmes);
+    }
+
 private:
     void contar() {
         if (++entradas_ > limiteEntradas_) {
@@ -107,12 +170,11 @@ private:
     }
 
     void canal(ParsedItem &&item) {
-        const auto id = idsCanais_.registar(chaveStream(item.entrada.url));
+        const auto id = registarEndereco(lista_.urlPorCanal, item.entrada.url);
         if (!id) {
             return;
         }
         contar();
-        lista_.urlPorCanal.insert(*id, item.entrada.url);
         CanalListagem c;
         c.streamId = *id;
         c.nome = item.entrada.nome;
@@ -123,17 +185,16 @@ private:
     }
 
     void filme(ParsedItem &&item) {
-        const auto id = idsFilmes_.registar(chaveStream(item.entrada.url));
+        const auto id = registarEndereco(lista_.urlPorFilme, item.entrada.url);
         if (!id) {
             return;
         }
         contar();
-        lista_.urlPorFilme.insert(*id, item.entrada.url);
         FilmeListagem f;
         f.streamId = *id;
         f.nome = item.entrada.nome;
         f.idCategoria = catFilmes_.categoria(item.entrada.groupTitle);
-        f.extensao = extensaoDoLink(item.entrada.url).value_or(QStringLiteral("mp4"));
+        f.extensao = extensaoDoLink(item.entrada.url, extensoes_).value_or(QStringLiteral("mp4"));
         f.icone = aparadoOuNada(item.entrada.tvgLogo);
         lista_.filmes.append(std::move(f));
         lista_.entradasFilmes.insert(*id, std::move(item.entrada));
@@ -143,7 +204,7 @@ private:
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
     void episodio(ParsedItem &&item) {
-        const QString chave = chaveGrupoEpisodio(item);
+        const QString chave = chaveGrupoEpisodio(item, titulos_);
         auto it = indiceGrupo_.constFind(chave);
         if (it == indiceGrupo_.constEnd()) {
             it = indiceGrupo_.insert(chave, grupos_.size());
@@ -168,16 +229,18 @@ private:
     qint64 limiteEntradas_;
     const qint64 &textoLido_;
     qint64 entradas_ = 0;
+    bool previsto_ = false;
     ListaM3u lista_;
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
-    TabelaIds idsCanais_, idsFilmes_;
+    TextosPartilhadosM3u extensoes_;
+    TitulosNormalizados titulos_;
     QHash<QString, qsizetype> indiceGrupo_;
     QList<Grupo> grupos_;
 };
 
 ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     lista_.urlGuia = urlGuia;
-    TabelaIds idsSeries, idsEpisodios;
+    TabelaIds idsSeries;
     for (Grupo &g : grupos_) {
         QList<ParsedItem> &itens = g.itens;
         std::stable_sort(itens.begin(), itens.end(), [](const ParsedItem &a, const ParsedItem &b) {
@@ -193,11 +256,10 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         }
         SerieM3u serie;
         for (const ParsedItem &item : std::as_const(itens)) {
-            const auto idEp = idsEpisodios.registar(chaveStream(item.entrada.url));
+            const auto idEp = registarEndereco(lista_.urlPorEpisodio, item.entrada.url);
             if (!idEp) {
                 continue;
             }
-            lista_.urlPorEpisodio.insert(*idEp, item.entrada.url);
             serie.episodios.append(EpisodioM3u{*idEp, item});
         }
         if (serie.episodios.isEmpty()) {
@@ -240,14 +302,17 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
 // known only at its end, and read once more as such.
 struct ListaEmLatin1 {};
 
-constexpr qsizetype passoTexto = 1 << 20;
+constexpr qsizetype passoTexto = 64 * 1024;
 constexpr qsizetype passoInflacao = 16 * 1024;
+// How much of the list is read before room is made for the rest.
+constexpr qsizetype passoPrevisao = 512 * 1024;
 
 ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas, bool latin1) {
     qint64 textoLido = 0;
     ConstrutorListaM3u construtor(limiteEntradas, textoLido);
     LeitorPlaylistM3u leitor([&](ParsedItem &&item) { construtor.receber(std::move(item)); }, false);
     QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decodificado;
     bool utf8Valido = false;
     bool inicio = true;
     auto texto = [&](QByteArrayView pedaco) {
@@ -260,7 +325,13 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
             leitor.alimentar(QString::fromLatin1(pedaco));
             return;
         }
-        const QString t = utf8.decode(pedaco);
+        // One buffer for every piece: a fresh one each time costs fresh pages.
+        const qsizetype preciso = utf8.requiredSpace(pedaco.size());
+        if (decodificado.size() < preciso) {
+            decodificado.resize(preciso);
+        }
+        QChar *const inicioTexto = decodificado.data();
+        const QStringView t(inicioTexto, utf8.appendToBuffer(inicioTexto, pedaco) - inicioTexto);
         if (!utf8Valido) {
             utf8Valido = std::any_of(t.cbegin(), t.cend(), [](QChar c) {
                 return c.unicode() >= 0x80 && c.unicode() != 0xFFFD && c.unicode() != 0xFEFF;
@@ -280,11 +351,17 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
                     lancarListaGrandeDemais(limite);
                 }
                 texto(inflado);
+                if (de + passoInflacao >= passoPrevisao) {
+                    construtor.prever(double(de + passoInflacao) / double(bytes.size()));
+                }
             }
             inflacao.concluir();
         } else {
             for (qsizetype de = 0; de < bytes.size(); de += passoTexto) {
                 texto(QByteArrayView(bytes).sliced(de, std::min(passoTexto, bytes.size() - de)));
+                if (de + passoTexto >= passoPrevisao) {
+                    construtor.prever(double(de + passoTexto) / double(bytes.size()));
+                }
             }
         }
         leitor.concluir();

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <array>
 #include <string_view>
 
 namespace zuna {
@@ -23,29 +24,187 @@ QRegularExpression padrao(const QString &p, bool semCaixa = false) {
     return r;
 }
 
-const QRegularExpression &reAoVivo() {
-    thread_local const QRegularExpression r =
-        padrao(QStringLiteral("\\b(ao vivo|live|24h|hd\\b|fhd\\b|sd\\b)\\b"), true);
-    return r;
+// Every entry's name goes through the rules below, so they are matched by
+// hand rather than by regular expressions, with the same Unicode rules the
+// expressions had: a word character is a letter, a number or "_" (whole code
+// points, surrogate pairs included), white space is Unicode's, digits are ASCII,
+// and a text that is not valid UTF-16 matches nothing.
+
+char32_t pontoEm(QStringView t, qsizetype i) {
+    const QChar c = t[i];
+    if (c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+        return QChar::surrogateToUcs4(c, t[i + 1]);
+    }
+    return c.unicode();
 }
-// A year only as a word of its own: "Tele2000" names no year.
-const QRegularExpression &reAno() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("\\b(19|20)[0-9]{2}\\b"));
-    return r;
+
+char32_t pontoAntes(QStringView t, qsizetype i) {
+    const QChar c = t[i - 1];
+    if (c.isLowSurrogate() && i >= 2 && t[i - 2].isHighSurrogate()) {
+        return QChar::surrogateToUcs4(t[i - 2], c);
+    }
+    return c.unicode();
 }
-// "S03E12", and as panels' own exports write it, "S03 E12" and "S03.E12".
-const QRegularExpression &reSxxExx() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("[sS]([0-9]{1,2})[\\s.]?[eE]([0-9]{1,3})"));
-    return r;
+
+bool carPalavra(char32_t c) {
+    return c == U'_' || QChar::isLetterOrNumber(c);
 }
-const QRegularExpression &reNxNN() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("\\b(?!24x7\\b)([0-9]{1,2})x([0-9]{1,3})\\b"));
-    return r;
+
+// "\s": Unicode white space, and U+180E, which the expressions still counted.
+bool espacoPadrao(char32_t c) {
+    return c == 0x180E || QChar::isSpace(c);
 }
-const QRegularExpression &reFimTitulo() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("[\\s._-]+$"));
-    return r;
+
+// "\b" before a word character at `i` and after one ending at `j`.
+bool limiteAntes(QStringView t, qsizetype i) {
+    return i == 0 || !carPalavra(pontoAntes(t, i));
 }
+bool limiteDepois(QStringView t, qsizetype j) {
+    return j >= t.size() || !carPalavra(pontoEm(t, j));
+}
+
+bool digitoAscii(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+qsizetype digitosEm(QStringView t, qsizetype i, qsizetype maximo) {
+    qsizetype n = 0;
+    while (n < maximo && i + n < t.size() && digitoAscii(t[i + n])) {
+        ++n;
+    }
+    return n;
+}
+
+// Case-insensitive comparison with lower-case ASCII, as Unicode case folding
+// does it (U+017F LATIN SMALL LETTER LONG S is an "s", U+212A KELVIN SIGN a "k").
+bool temSemCaixa(QStringView t, qsizetype i, std::u16string_view palavra) {
+    if (i < 0 || i + qsizetype(palavra.size()) > t.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < palavra.size(); ++k) {
+        char16_t c = t[i + qsizetype(k)].unicode();
+        if (c >= u'A' && c <= u'Z') {
+            c += 32;
+        } else if (c == 0x017F) {
+            c = u's';
+        } else if (c == 0x212A) {
+            c = u'k';
+        }
+        if (c != palavra[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool igualSemCaixa(QStringView t, std::u16string_view palavra) {
+    return t.size() == qsizetype(palavra.size()) && temSemCaixa(t, 0, palavra);
+}
+
+// \b(ao vivo|live|24h|hd|fhd|sd)\b, case-insensitive.
+bool temPalavraAoVivo(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        // Only the word a character can begin is tried there.
+        std::u16string_view p;
+        switch (t[i].unicode()) {
+        case u'a': case u'A': p = u"ao vivo"; break;
+        case u'l': case u'L': p = u"live"; break;
+        case u'2': p = u"24h"; break;
+        case u'h': case u'H': p = u"hd"; break;
+        case u'f': case u'F': p = u"fhd"; break;
+        case u's': case u'S': case 0x017F: p = u"sd"; break;
+        default: continue;
+        }
+        if (temSemCaixa(t, i, p) && limiteAntes(t, i) && limiteDepois(t, i + qsizetype(p.size()))) {
+            return t.isValidUtf16();
+        }
+    }
+    return false;
+}
+
+// \b(19|20)[0-9]{2}\b: a year only as a word of its own ("Tele2000" names no year).
+bool temAnoPalavra(QStringView t) {
+    for (qsizetype i = 0; i + 4 <= t.size(); ++i) {
+        const bool seculo = (t[i] == u'1' && t[i + 1] == u'9') || (t[i] == u'2' && t[i + 1] == u'0');
+        if (seculo && digitoAscii(t[i + 2]) && digitoAscii(t[i + 3]) && limiteAntes(t, i) && limiteDepois(t, i + 4)) {
+            return t.isValidUtf16();
+        }
+    }
+    return false;
+}
+
+struct MarcaEpisodio {
+    qsizetype inicio = -1;
+    QStringView temporada;
+    QStringView episodio;
+};
+
+// [sS]([0-9]{1,2})[\s.]?[eE]([0-9]{1,3}): "S03E12", and as panels' own exports
+// write it, "S03 E12" and "S03.E12". The first one in the name.
+MarcaEpisodio marcaSxxExx(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] != u's' && t[i] != u'S') {
+            continue;
+        }
+        const qsizetype d1 = digitosEm(t, i + 1, 2);
+        if (d1 == 0) {
+            continue;
+        }
+        qsizetype k = i + 1 + d1;
+        if (k + 1 < t.size() && (espacoPadrao(t[k].unicode()) || t[k] == u'.') &&
+            (t[k + 1] == u'e' || t[k + 1] == u'E')) {
+            k += 2;
+        } else if (k < t.size() && (t[k] == u'e' || t[k] == u'E')) {
+            k += 1;
+        } else {
+            continue;
+        }
+        const qsizetype d2 = digitosEm(t, k, 3);
+        if (d2 == 0) {
+            continue;
+        }
+        return {i, t.mid(i + 1, d1), t.mid(k, d2)};
+    }
+    return {};
+}
+
+// \b(?!24x7\b)([0-9]{1,2})x([0-9]{1,3})\b: "3x07", but never "24x7".
+MarcaEpisodio marcaNxNN(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (!digitoAscii(t[i]) || !limiteAntes(t, i)) {
+            continue;
+        }
+        if (t.mid(i).startsWith(u"24x7") && limiteDepois(t, i + 4)) {
+            continue;
+        }
+        const qsizetype d1 = digitosEm(t, i, 2);
+        const qsizetype x = i + d1;
+        if (x >= t.size() || t[x] != u'x') {
+            continue;
+        }
+        const qsizetype d2 = digitosEm(t, x + 1, 3);
+        if (d2 == 0 || !limiteDepois(t, x + 1 + d2)) {
+            continue;
+        }
+        return {i, t.mid(i, d1), t.mid(x + 1, d2)};
+    }
+    return {};
+}
+
+// [\s._-]+$ removed.
+void semFimTitulo(QString &titulo) {
+    qsizetype fim = titulo.size();
+    while (fim > 0) {
+        const QChar c = titulo[fim - 1];
+        if (c == u'.' || c == u'_' || c == u'-' || espacoPadrao(c.unicode())) {
+            --fim;
+        } else {
+            break;
+        }
+    }
+    titulo.truncate(fim);
+}
+
 const QRegularExpression &reGuiaCabecalho() {
     thread_local const QRegularExpression r = padrao(QStringLiteral("(?:x-tvg-url|url-tvg)=\"([^\"]*)\""), true);
     return r;
@@ -65,11 +224,15 @@ bool charChave(QChar c) {
 }
 
 // The four attributes an entry keeps, from every key="value" pair of the
-// attribute text (keys in any letter case, a later repeat replacing an earlier one).
-void lerAtributos(QStringView texto, M3UEntry &e) {
+// attribute text (keys in any letter case, a later repeat replacing an earlier
+// one). `texto` makes each value's text, so the reader can share equal ones.
+template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Texto &&textoDe) {
     qsizetype de = 0;
     while (true) {
-        const qsizetype igual = texto.indexOf(u"=\"", de);
+        qsizetype igual = texto.indexOf(u'=', de);
+        while (igual >= 0 && (igual + 1 >= texto.size() || texto[igual + 1] != u'"')) {
+            igual = texto.indexOf(u'=', igual + 1);
+        }
         if (igual < 0) {
             break;
         }
@@ -89,17 +252,19 @@ void lerAtributos(QStringView texto, M3UEntry &e) {
         }
         const QStringView chave = texto.mid(inicio, igual - inicio);
         std::optional<QString> *campo = nullptr;
-        if (chave.compare(u"tvg-id", Qt::CaseInsensitive) == 0) {
+        bool grupo = false;
+        if (igualSemCaixa(chave, u"tvg-id")) {
             campo = &e.tvgId;
-        } else if (chave.compare(u"tvg-name", Qt::CaseInsensitive) == 0) {
+        } else if (igualSemCaixa(chave, u"tvg-name")) {
             campo = &e.tvgName;
-        } else if (chave.compare(u"tvg-logo", Qt::CaseInsensitive) == 0) {
+        } else if (igualSemCaixa(chave, u"tvg-logo")) {
             campo = &e.tvgLogo;
-        } else if (chave.compare(u"group-title", Qt::CaseInsensitive) == 0) {
+        } else if (igualSemCaixa(chave, u"group-title")) {
             campo = &e.groupTitle;
+            grupo = true;
         }
         if (campo) {
-            *campo = texto.mid(abre, fecha - abre).toString();
+            *campo = textoDe(texto.mid(abre, fecha - abre), grupo);
         }
         de = fecha + 1;
     }
@@ -163,17 +328,20 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
     if (!temDigito(nome)) {
         return std::nullopt;
     }
-    for (const QRegularExpression *re : {&reSxxExx(), &reNxNN()}) {
-        const auto m = re->match(nome);
-        if (!m.hasMatch()) {
+    for (auto marca : {marcaSxxExx, marcaNxNN}) {
+        const MarcaEpisodio m = marca(nome);
+        if (m.inicio < 0) {
             continue;
         }
-        QString titulo = nome.left(m.capturedStart(0)).trimmed();
-        titulo.remove(reFimTitulo());
+        if (!QStringView(nome).isValidUtf16()) {
+            return std::nullopt;
+        }
+        QString titulo = nome.left(m.inicio).trimmed();
+        semFimTitulo(titulo);
         if (titulo.isEmpty()) {
             continue;
         }
-        return TemporadaEpisodio{titulo, m.capturedView(1).toInt(), m.capturedView(2).toInt()};
+        return TemporadaEpisodio{titulo, m.temporada.toInt(), m.episodio.toInt()};
     }
     return std::nullopt;
 }
@@ -219,7 +387,7 @@ bool grupoPedido(QStringView g) {
 bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> extensoes) {
     auto antesDe = [&](qsizetype fim) {
         for (QStringView ext : extensoes) {
-            if (fim >= ext.size() && url.mid(fim - ext.size(), ext.size()).compare(ext, Qt::CaseInsensitive) == 0) {
+            if (temSemCaixa(url, fim - ext.size(), std::u16string_view(ext.utf16(), std::size_t(ext.size())))) {
                 return true;
             }
         }
@@ -237,7 +405,7 @@ bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> exten
 }
 
 bool temAno(const QString &nome) {
-    return temDigito(nome) && nome.contains(reAno());
+    return temDigito(nome) && temAnoPalavra(nome);
 }
 
 // A panel's series path ("…/series/user/pass/123.mkv").
@@ -275,7 +443,7 @@ bool classificar(const std::optional<QString> &grupo, const QString &nome, const
     if (terminaEmExtensao(endereco, {u".mp4", u".mkv", u".avi", u".mov", u".m4v"})) {
         return true;
     }
-    if (nome.contains(reAoVivo())) {
+    if (temPalavraAoVivo(nome)) {
         return false;
     }
     return se().has_value() || temAno(nome);
@@ -292,23 +460,31 @@ namespace {
 
 struct PartesEndereco {
     bool valido = false;
-    QString caminho;
+    // A view into the address, or into `guarda` when the URI parser made it.
+    QStringView caminho;
     bool temConsulta = false;
+    QString guarda;
 };
 
 // Path and query of an address. Plain ASCII http(s) addresses, nearly every
 // list entry, are split by hand; anything else goes through the URI parser.
 PartesEndereco partesEndereco(const QString &endereco) {
     const QStringView v(endereco);
-    const qsizetype esquema = v.startsWith(u"http://", Qt::CaseInsensitive)    ? 7
-                              : v.startsWith(u"https://", Qt::CaseInsensitive) ? 8
+    const qsizetype esquema = temSemCaixa(v, 0, u"http://")    ? 7
+                              : temSemCaixa(v, 0, u"https://") ? 8
                                                                                : -1;
+    static constexpr auto permitido = [] {
+        std::array<bool, 128> t{};
+        for (char16_t c = 0x21; c < 0x7F; ++c) {
+            t[c] = c != u'%' && c != u'#' && c != u'\\' && c != u'[' && c != u'@' && c != u'"' && c != u'<' &&
+                   c != u'>' && c != u'{' && c != u'}' && c != u'^' && c != u'`' && c != u'|';
+        }
+        return t;
+    }();
     bool simples = esquema > 0;
     for (qsizetype i = 0; simples && i < v.size(); ++i) {
         const char16_t c = v[i].unicode();
-        simples = c > 0x20 && c < 0x7F && c != u'%' && c != u'#' && c != u'\\' && c != u'[' && c != u'@' &&
-                  c != u'"' && c != u'<' && c != u'>' && c != u'{' && c != u'}' && c != u'^' && c != u'`' &&
-                  c != u'|';
+        simples = c < 0x80 && permitido[c];
     }
     if (simples) {
         const qsizetype barra = v.indexOf(u'/', esquema);
@@ -321,7 +497,7 @@ PartesEndereco partesEndereco(const QString &endereco) {
             p.valido = true;
             const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
             if (barra >= 0 && barra < fimCaminho) {
-                p.caminho = v.mid(barra, fimCaminho - barra).toString();
+                p.caminho = v.mid(barra, fimCaminho - barra);
             }
             p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
             return p;
@@ -331,7 +507,8 @@ PartesEndereco partesEndereco(const QString &endereco) {
     PartesEndereco p;
     p.valido = uri.isValid();
     if (p.valido) {
-        p.caminho = uri.path();
+        p.guarda = uri.path();
+        p.caminho = p.guarda;
         p.temConsulta = !uri.query().isEmpty();
     }
     return p;
@@ -348,7 +525,12 @@ bool alfanumericoAscii(QChar c) {
 
 // ^/(?:(live|movie|series)/)?[^/]+/[^/]+/(\d+)(?:\.[A-Za-z0-9]+)?$ by hand: it
 // runs for every entry of lists of hundreds of thousands.
-std::optional<QString> chavePainel(QStringView caminho) {
+struct PartesChave {
+    QStringView tipo;
+    QStringView numero;
+};
+
+std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     if (!caminho.startsWith(u'/')) {
         return std::nullopt;
     }
@@ -394,20 +576,56 @@ std::optional<QString> chavePainel(QStringView caminho) {
             }
         }
     }
-    return tipo.toString() + u':' + ultimo.left(digitos).toString();
+    return PartesChave{tipo, ultimo.left(digitos)};
+}
+
+// The panel key's parts of an address, when it has them.
+template <typename F> auto comChave(const QString &url, F &&usar) {
+    const QString aparado = url.trimmed();
+    const QString endereco = semSufixoCabecalhos(aparado);
+    const PartesEndereco uri = partesEndereco(endereco);
+    std::optional<PartesChave> partes;
+    if (uri.valido && !uri.temConsulta) {
+        partes = partesChavePainel(uri.caminho);
+    }
+    return usar(aparado, partes);
 }
 
 } // namespace
 
 QString chaveStream(const QString &url) {
-    const QString aparado = url.trimmed();
-    const PartesEndereco uri = partesEndereco(semSufixoCabecalhos(aparado));
-    if (uri.valido && !uri.temConsulta) {
-        if (auto chave = chavePainel(uri.caminho)) {
-            return *chave;
+    return comChave(url, [](const QString &aparado, const std::optional<PartesChave> &partes) {
+        if (partes) {
+            QString chave;
+            chave.reserve(partes->tipo.size() + 1 + partes->numero.size());
+            chave += partes->tipo;
+            chave += u':';
+            chave += partes->numero;
+            return chave;
         }
-    }
-    return aparado;
+        return aparado;
+    });
+}
+
+qint64 idDeStream(const QString &url) {
+    return comChave(url, [](const QString &aparado, const std::optional<PartesChave> &partes) {
+        if (!partes) {
+            return idDeChave(aparado);
+        }
+        // The key "type:number" is ASCII: its UTF-8 bytes are its characters.
+        quint64 h = 0xcbf29ce484222325ULL;
+        auto juntar = [&](QStringView t) {
+            for (QChar c : t) {
+                h ^= c.unicode();
+                h *= 0x100000001b3ULL;
+            }
+        };
+        juntar(partes->tipo);
+        juntar(u":");
+        juntar(partes->numero);
+        const qint64 id = static_cast<qint64>(h & static_cast<quint64>(mascara52));
+        return id == 0 ? qint64(1) : id;
+    });
 }
 
 qint64 fnv1a52(const QByteArray &dados) {
@@ -420,15 +638,24 @@ qint64 fnv1a52(const QByteArray &dados) {
 }
 
 qint64 idDeChave(const QString &chave) {
-    const qint64 id = fnv1a52(chave.toUtf8());
+    // Keys are nearly always ASCII, whose UTF-8 bytes are the characters themselves.
+    bool ascii = true;
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (QChar c : chave) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        h ^= c.unicode();
+        h *= 0x100000001b3ULL;
+    }
+    const qint64 id = ascii ? static_cast<qint64>(h & static_cast<quint64>(mascara52)) : fnv1a52(chave.toUtf8());
     return id == 0 ? 1 : id;
 }
 
-std::optional<QString> extensaoDoLink(const QString &url) {
-    const QString endereco = semSufixoCabecalhos(url);
-    const PartesEndereco uri = partesEndereco(endereco);
-    const QString caminho = uri.valido ? uri.caminho : endereco;
-    // \.([A-Za-z0-9]{2,4})$
+namespace {
+// \.([A-Za-z0-9]{2,4})$ on the address's path, not yet in lower case.
+std::optional<QStringView> extensaoEm(QStringView caminho) {
     const qsizetype ponto = caminho.lastIndexOf(u'.');
     const qsizetype tamanho = caminho.size() - ponto - 1;
     if (ponto < 0 || tamanho < 2 || tamanho > 4) {
@@ -439,7 +666,37 @@ std::optional<QString> extensaoDoLink(const QString &url) {
             return std::nullopt;
         }
     }
-    return caminho.mid(ponto + 1).toLower();
+    return caminho.mid(ponto + 1);
+}
+
+template <typename F> auto comExtensao(const QString &url, F &&usar) {
+    const QString endereco = semSufixoCabecalhos(url);
+    const PartesEndereco uri = partesEndereco(endereco);
+    return usar(extensaoEm(uri.valido ? uri.caminho : QStringView(endereco)));
+}
+} // namespace
+
+std::optional<QString> extensaoDoLink(const QString &url) {
+    return comExtensao(url, [](std::optional<QStringView> ext) -> std::optional<QString> {
+        if (!ext) {
+            return std::nullopt;
+        }
+        return ext->toString().toLower();
+    });
+}
+
+std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados) {
+    return comExtensao(url, [&](std::optional<QStringView> ext) -> std::optional<QString> {
+        if (!ext) {
+            return std::nullopt;
+        }
+        char16_t minusculas[4];
+        for (qsizetype i = 0; i < ext->size(); ++i) {
+            const char16_t c = (*ext)[i].unicode();
+            minusculas[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+        return partilhados.texto(QStringView(minusculas, ext->size()));
+    });
 }
 
 std::optional<qint64> TabelaIds::registar(const QString &chave) {
@@ -467,6 +724,19 @@ namespace {
         QStringLiteral("Ficheiro não começa com #EXTM3U — não parece ser uma playlist M3U válida."));
 }
 } // namespace
+
+QString TextosPartilhadosM3u::texto(QStringView valor) {
+    if (const auto it = textos_.find(std::u16string_view(valor.utf16(), std::size_t(valor.size())));
+        it != textos_.end()) {
+        return it->second;
+    }
+    QString t = valor.toString();
+    if (textos_.size() < limite && !t.isEmpty()) {
+        // The key views the kept copy's characters, which never move or change.
+        textos_.emplace(std::u16string_view(QStringView(t).utf16(), std::size_t(t.size())), t);
+    }
+    return t;
+}
 
 LeitorPlaylistM3u::LeitorPlaylistM3u(Entrega entregar, bool titulosDeFilmes)
     : entregar_(std::move(entregar)), titulosDeFilmes_(titulosDeFilmes) {}
@@ -539,13 +809,24 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         }
         return;
     }
-    if (linha.startsWith(u"#EXTINF")) {
+    if (linha.size() >= 7 && linha.first(7) == u"#EXTINF") {
         const qsizetype doisPontos = linha.indexOf(u':');
         const qsizetype virgula = linha.lastIndexOf(u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
-            lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_);
             pendenteEntrada_.nome = linha.mid(virgula + 1).trimmed().toString();
+            // Lists repeat the name as "tvg-name" and a few group titles over
+            // every entry: those share one text instead of a copy each.
+            lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_,
+                         [this](QStringView valor, bool grupo) {
+                             if (grupo) {
+                                 return grupos_.texto(valor);
+                             }
+                             if (valor == pendenteEntrada_.nome && !valor.isEmpty()) {
+                                 return pendenteEntrada_.nome;
+                             }
+                             return valor.toString();
+                         });
             pendente_ = true;
         }
         return;
@@ -579,7 +860,15 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
             item.ano = limpo.ano;
         }
     } else {
-        const NomeLimpo limpo = limparNomeLancamento(te->titulo);
+        // Every episode of a series carries the same title: cleaned once.
+        auto it = limpos_.constFind(te->titulo);
+        if (it == limpos_.constEnd()) {
+            if (limpos_.size() >= 8192) {
+                limpos_.clear();
+            }
+            it = limpos_.insert(te->titulo, limparNomeLancamento(te->titulo));
+        }
+        const NomeLimpo limpo = *it;
         item.tipo = M3UKind::episode;
         item.titulo = limpo.nome;
         item.ano = limpo.ano;

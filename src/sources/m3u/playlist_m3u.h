@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace zuna {
 
@@ -69,6 +71,18 @@ struct TemporadaEpisodio {
 // its lines are ever held whole. Throws M3UFormatException as soon as the first
 // non-empty line shows the text is no playlist (or at `concluir` for a text
 // without one).
+// Equal texts handed out as one shared copy, found by their characters without
+// building a text first (a list's few group titles over every entry). Bounded:
+// past `limite` distinct texts, new ones are plain copies.
+class TextosPartilhadosM3u {
+public:
+    QString texto(QStringView valor);
+
+private:
+    static constexpr std::size_t limite = 65'536;
+    std::unordered_map<std::u16string_view, QString> textos_;
+};
+
 class LeitorPlaylistM3u {
 public:
     using Entrega = std::function<void(ParsedItem &&)>;
@@ -93,6 +107,8 @@ private:
     std::optional<QString> urlGuia_;
     bool pendente_ = false;
     M3UEntry pendenteEntrada_;
+    TextosPartilhadosM3u grupos_;
+    QHash<QString, NomeLimpo> limpos_;
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);
@@ -103,8 +119,12 @@ bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, c
 std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome);
 QString chaveStream(const QString &url);
 qint64 idDeChave(const QString &chave);
+// idDeChave(chaveStream(url)), without building the key for a panel address.
+qint64 idDeStream(const QString &url);
 qint64 fnv1a52(const QByteArray &dados);
 std::optional<QString> extensaoDoLink(const QString &url);
+// The same, each distinct extension one shared text.
+std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados);
 
 // The address without a player-header suffix ("…/1.ts|Referer=…"): what the
 // server serves, used for keys, extensions and classification.

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <span>
+#include <unordered_map>
 #include <simdjson.h>
 #include <stdexcept>
 #include <vector>
@@ -87,6 +90,31 @@ std::optional<qint64> inteiroDeValor(const JsonPainel *v) {
         // Floats always print with a point or an exponent, booleans and null as words.
         return std::nullopt;
     }
+}
+
+std::optional<double> decimalFinito(double valor) {
+    if (!std::isfinite(valor)) {
+        return std::nullopt;
+    }
+    return valor;
+}
+
+// A decimal number with an optional leading "+" (surrounding white space allowed).
+std::optional<double> decimalDeTexto(std::string_view texto) {
+    const std::string_view s = aparar(texto);
+    if (s.empty()) {
+        return std::nullopt;
+    }
+    const char *inicio = s.data();
+    if (*inicio == '+') {
+        ++inicio;
+    }
+    double valor = 0;
+    const auto [fim, erro] = std::from_chars(inicio, s.data() + s.size(), valor);
+    if (erro != std::errc() || fim != s.data() + s.size()) {
+        return std::nullopt;
+    }
+    return decimalFinito(valor);
 }
 
 constexpr qint64 kLimiteSegundosData = 8'640'000'000'000;
@@ -224,29 +252,13 @@ std::optional<double> decimalOpcional(const JsonPainel &objeto, std::string_view
     if (v == nullptr) {
         return std::nullopt;
     }
-    double valor = 0;
     if (v->is_number()) {
-        valor = v->get<double>();
-    } else if (v->is_string()) {
-        const std::string_view s = aparar(v->get_ref<const std::string &>());
-        if (s.empty()) {
-            return std::nullopt;
-        }
-        const char *inicio = s.data();
-        if (*inicio == '+') {
-            ++inicio;
-        }
-        const auto [fim, erro] = std::from_chars(inicio, s.data() + s.size(), valor);
-        if (erro != std::errc() || fim != s.data() + s.size()) {
-            return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
+        return decimalFinito(v->get<double>());
     }
-    if (!std::isfinite(valor)) {
-        return std::nullopt;
+    if (v->is_string()) {
+        return decimalDeTexto(v->get_ref<const std::string &>());
     }
-    return valor;
+    return std::nullopt;
 }
 
 std::optional<QString> textoOpcional(const JsonPainel &objeto, std::string_view chave) {
@@ -443,7 +455,8 @@ std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &o) {
     if (v == nullptr || v->is_null()) {
         return std::nullopt;
     }
-    static const QRegularExpression padrao(QStringLiteral("/(?:movie|tv)/(\\d+)"));
+    // One per thread: the listings are read on several at once.
+    thread_local const QRegularExpression padrao(QStringLiteral("/(?:movie|tv)/(\\d+)"));
     const auto m = padrao.match(comoTexto(v));
     if (!m.hasMatch()) {
         return std::nullopt;
@@ -456,11 +469,20 @@ std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &o) {
     return id;
 }
 
+namespace {
+QStringList separarGenerosDeTexto(const QString &bruto);
+} // namespace
+
 QStringList separarGeneros(const JsonPainel *valor) {
     if (valor == nullptr || !valor->is_string()) {
         return {};
     }
-    const QString texto = deUtf8(valor->get_ref<const std::string &>()).trimmed();
+    return separarGenerosDeTexto(deUtf8(valor->get_ref<const std::string &>()));
+}
+
+namespace {
+QStringList separarGenerosDeTexto(const QString &bruto) {
+    const QString texto = bruto.trimmed();
     if (texto.isEmpty()) {
         return {};
     }
@@ -488,6 +510,7 @@ QStringList separarGeneros(const JsonPainel *valor) {
     }
     return generos;
 }
+} // namespace
 
 QString comporChaveTitulo(const QString &prefixo, const QString &idFonte, qint64 id) {
     if (idFonte.isEmpty()) {
@@ -506,7 +529,7 @@ bool compararEpisodios(const Episodio &a, const Episodio &b) {
 
 namespace {
 
-using ChavesLidas = std::initializer_list<std::string_view>;
+using ChavesLidas = std::span<const std::string_view>;
 
 JsonPainel paraJsonPainel(simdjson::dom::element e);
 
@@ -561,11 +584,12 @@ JsonPainel paraJsonPainel(simdjson::dom::element e) {
     throw ErroJsonExterno("JSON aninhado em demasia (mais de " + std::to_string(profundidadeMaximaJson) + " níveis)");
 }
 
-// The fast reading; false when simdjson refuses the text, which then goes
-// through the general parser for the same result or the exact error. Nesting
-// deeper than outside JSON may have is refused here as it is there.
+// The fast reading: the top-level array, if the text is one, handed to
+// `lista` (with the share of the text read so far: all of it); false when simdjson refuses the text, which then goes through the
+// general parser for the same result or the exact error. Nesting deeper than
+// outside JSON may have is refused here as it is there.
 bool percorrerRapido(const char *dados, std::size_t tamanho,
-                     const std::function<void(const JsonPainel &)> &visitar, const ChavesLidas *chaves) {
+                     const std::function<void(simdjson::dom::array, double)> &lista) {
     simdjson::dom::parser leitor;
     if (leitor.allocate(std::max<std::size_t>(tamanho, 64), std::size_t(profundidadeMaximaJson)) !=
         simdjson::SUCCESS) {
@@ -587,28 +611,133 @@ bool percorrerRapido(const char *dados, std::size_t tamanho,
     if (documento.get_array().get(elementos) != simdjson::SUCCESS) {
         return false;
     }
-    for (simdjson::dom::element elemento : elementos) {
-        simdjson::dom::object campos;
-        if (elemento.get_object().get(campos) != simdjson::SUCCESS) {
-            continue;
-        }
-        visitar(chaves != nullptr ? paraJsonPainelFiltrado(campos, *chaves) : paraJsonPainel(elemento));
-    }
+    lista(elementos, 1.0);
     return true;
 }
 
-void percorrerListaJsonChaves(const QByteArray &corpo, const std::optional<QString> &charset,
-                              const std::function<void(const JsonPainel &)> &visitar,
-                              const ChavesLidas *chaves) {
+bool espacoJson(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool soEspacos(const char *de, const char *ate) {
+    return std::all_of(de, ate, espacoJson);
+}
+
+// The fast reading of a large top-level array in runs of whole elements of
+// about `passo` bytes (each handed to `lista` with the share of the text read
+// up to its end), each read as an array of its own by one parser whose
+// buffers are reused: a listing of tens of megabytes is never laid out as one
+// document, which costs more in fresh memory than in parsing. False when the
+// text is not an array cut cleanly this way or a run is refused (the caller
+// then reads the whole text as before, for the same result or error).
+bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t passo,
+                        const std::function<void(simdjson::dom::array, double)> &lista) {
+    const char *p = dados;
+    const char *const fim = dados + tamanho;
+    while (p < fim && espacoJson(*p)) {
+        ++p;
+    }
+    if (p == fim || *p != '[') {
+        return false;
+    }
+    simdjson::dom::parser leitor(std::numeric_limits<std::uint32_t>::max());
+    if (leitor.allocate(passo + 4096, std::size_t(profundidadeMaximaJson)) != simdjson::SUCCESS) {
+        return false;
+    }
+    std::vector<char> pedaco;
+    const char *inicioRun = ++p;
+    bool primeiroRun = true;
+    auto ler = [&](const char *ate) {
+        // A run with no element is an empty array only when it is the whole of it.
+        if (soEspacos(inicioRun, ate) && !(primeiroRun && ate < fim && *ate == ']')) {
+            return false;
+        }
+        const std::size_t n = std::size_t(ate - inicioRun) + 2;
+        pedaco.resize(n + simdjson::SIMDJSON_PADDING);
+        pedaco[0] = '[';
+        std::memcpy(pedaco.data() + 1, inicioRun, n - 2);
+        pedaco[n - 1] = ']';
+        simdjson::dom::element documento;
+        if (leitor.parse(pedaco.data(), n, true).get(documento) != simdjson::SUCCESS) {
+            return false;
+        }
+        simdjson::dom::array elementos;
+        if (documento.get_array().get(elementos) != simdjson::SUCCESS) {
+            return false;
+        }
+        lista(elementos, double(ate - dados) / double(tamanho));
+        primeiroRun = false;
+        return true;
+    };
+    int profundidade = 1;
+    while (p < fim) {
+        const char c = *p;
+        if (c == '"') {
+            // To the closing quote: one not preceded by an odd run of backslashes.
+            const char *q = p + 1;
+            while (true) {
+                q = static_cast<const char *>(std::memchr(q, '"', std::size_t(fim - q)));
+                if (q == nullptr) {
+                    return false;
+                }
+                const char *b = q;
+                while (b > p + 1 && b[-1] == '\\') {
+                    --b;
+                }
+                if ((q - b) % 2 == 0) {
+                    break;
+                }
+                ++q;
+            }
+            p = q + 1;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            ++profundidade;
+        } else if (c == ']' || c == '}') {
+            if (--profundidade == 0) {
+                // The array's own end: only white space may follow it.
+                return soEspacos(p + 1, fim) && ler(p);
+            }
+        } else if (c == ',' && profundidade == 1 && std::size_t(p - inicioRun) >= passo) {
+            if (!ler(p)) {
+                return false;
+            }
+            inicioRun = p + 1;
+        }
+        ++p;
+    }
+    return false;
+}
+
+// Every object element of a listing's top-level array: as simdjson's object to
+// `rapido` when simdjson reads the text, else as a value of the general parser
+// to `geral`.
+//
+// With `recomecar`, a large array is read in runs (`percorrerEmPedacos`), and
+// `recomecar` drops what the runs handed over before the text is read whole.
+void percorrerListaJsonDupla(const QByteArray &corpo, const std::optional<QString> &charset,
+                             const std::function<void(simdjson::dom::array, double)> &rapido,
+                             const std::function<void(const JsonPainel &)> &geral,
+                             const std::function<void()> &recomecar = {}) {
+    constexpr std::size_t passo = 256 * 1024;
+    auto rapidoInteiro = [&](const char *dados, std::size_t tamanho) {
+        if (recomecar && tamanho > 2 * passo) {
+            if (percorrerEmPedacos(dados, tamanho, passo, rapido)) {
+                return true;
+            }
+            recomecar();
+        }
+        return percorrerRapido(dados, tamanho, rapido);
+    };
     const ConjuntoCaracteres conjunto = conjuntoPorNomeOuLatin1(charset);
     // UTF-8 goes straight to simdjson, which checks it as strictly as we do.
     if (conjunto == ConjuntoCaracteres::utf8 &&
-        percorrerRapido(corpo.constData(), static_cast<std::size_t>(corpo.size()), visitar, chaves)) {
+        rapidoInteiro(corpo.constData(), static_cast<std::size_t>(corpo.size()))) {
         return;
     }
     const std::string texto = paraUtf8Estrito(corpo, conjunto);
-    if (conjunto != ConjuntoCaracteres::utf8 &&
-        percorrerRapido(texto.data(), texto.size(), visitar, chaves)) {
+    if (conjunto != ConjuntoCaracteres::utf8 && rapidoInteiro(texto.data(), texto.size())) {
         return;
     }
     if (!profundidadeJsonAceitavel(texto)) {
@@ -629,7 +758,7 @@ void percorrerListaJsonChaves(const QByteArray &corpo, const std::optional<QStri
             return true;
         }
         switch (evento) {
-        case JsonPainel::parse_event_t::object_end: visitar(valor); return false;
+        case JsonPainel::parse_event_t::object_end: geral(valor); return false;
         case JsonPainel::parse_event_t::value:
         case JsonPainel::parse_event_t::array_end: return false;
         default: return true;
@@ -639,11 +768,30 @@ void percorrerListaJsonChaves(const QByteArray &corpo, const std::optional<QStri
     (void)resto;
 }
 
+// The object elements of an array, in order; the others are skipped.
+template <typename F> void porObjeto(simdjson::dom::array elementos, F &&visitar) {
+    for (simdjson::dom::element elemento : elementos) {
+        simdjson::dom::object campos;
+        if (elemento.get_object().get(campos) == simdjson::SUCCESS) {
+            visitar(campos);
+        }
+    }
+}
+
 } // namespace
 
 void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
                         const std::function<void(const JsonPainel &)> &visitar) {
-    percorrerListaJsonChaves(corpo, charset, visitar, nullptr);
+    percorrerListaJsonDupla(
+        corpo, charset,
+        [&](simdjson::dom::array elementos, double) {
+            for (simdjson::dom::element elemento : elementos) {
+                if (elemento.is_object()) {
+                    visitar(paraJsonPainel(elemento));
+                }
+            }
+        },
+        visitar);
 }
 
 namespace {
@@ -654,27 +802,327 @@ template <typename Registo> QList<Registo> etiquetar(QList<Registo> lista, const
     return lista;
 }
 
-template <typename Registo>
+// ---- Listing records read straight from simdjson's values ----
+//
+// The large listings skip the general JSON value: each record is read from
+// simdjson's element with the same coercions as the readers above. A value
+// whose reading only those readers know (a float where text is wanted, a wrong
+// kind that makes an error, a TMDB address) sends the element through them,
+// so every record and every error stays what it was.
+
+struct LeituraGeral {};
+
+using Elemento = simdjson::dom::element;
+using TipoElemento = simdjson::dom::element_type;
+
+// The values of the keys a reader looks at; a repeated key keeps its last value.
+template <std::size_t N> class Campos {
+public:
+    Campos(simdjson::dom::object objeto, const std::array<std::string_view, N> &chaves) {
+        for (simdjson::dom::key_value_pair par : objeto) {
+            for (std::size_t i = 0; i < N; ++i) {
+                if (par.key == chaves[i]) {
+                    valores_[i] = par.value;
+                    presente_[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+    const Elemento *operator[](std::size_t i) const { return presente_[i] ? &valores_[i] : nullptr; }
+
+private:
+    std::array<Elemento, N> valores_{};
+    std::array<bool, N> presente_{};
+};
+
+bool nuloOuAusente(const Elemento *e) {
+    return e == nullptr || e->is_null();
+}
+
+std::string_view textoBruto(const Elemento &e) {
+    return e.get_string().value_unsafe();
+}
+
+QString deUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// comoTexto
+QString textoDe(const Elemento *e) {
+    if (e == nullptr) {
+        return textoNull();
+    }
+    switch (e->type()) {
+    case TipoElemento::NULL_VALUE: return textoNull();
+    case TipoElemento::STRING: return deUtf8(textoBruto(*e));
+    case TipoElemento::INT64: return QString::number(e->get_int64().value_unsafe());
+    case TipoElemento::UINT64: return QString::number(e->get_uint64().value_unsafe());
+    case TipoElemento::BOOL: return e->get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
+    default: throw LeituraGeral{};
+    }
+}
+
+// inteiroDeValor
+std::optional<qint64> inteiroDe(const Elemento *e) {
+    if (e == nullptr) {
+        return std::nullopt;
+    }
+    switch (e->type()) {
+    case TipoElemento::INT64: return e->get_int64().value_unsafe();
+    case TipoElemento::UINT64: {
+        const auto u = e->get_uint64().value_unsafe();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(u);
+    }
+    case TipoElemento::STRING: return inteiroDeTexto(textoBruto(*e));
+    default: return std::nullopt;
+    }
+}
+
+qint64 inteiroObrigatorioDe(const Elemento *e) {
+    if (auto v = inteiroDe(e)) {
+        return *v;
+    }
+    throw LeituraGeral{};
+}
+
+// decimalOpcional
+std::optional<double> decimalDe(const Elemento *e) {
+    if (e == nullptr) {
+        return std::nullopt;
+    }
+    switch (e->type()) {
+    case TipoElemento::INT64: return decimalFinito(static_cast<double>(e->get_int64().value_unsafe()));
+    case TipoElemento::UINT64: return decimalFinito(static_cast<double>(e->get_uint64().value_unsafe()));
+    case TipoElemento::DOUBLE: return decimalFinito(e->get_double().value_unsafe());
+    case TipoElemento::STRING: return decimalDeTexto(textoBruto(*e));
+    default: return std::nullopt;
+    }
+}
+
+// textoOpcional
+std::optional<QString> textoOpcionalDe(const Elemento *e) {
+    if (nuloOuAusente(e)) {
+        return std::nullopt;
+    }
+    if (!e->is_string()) {
+        throw LeituraGeral{};
+    }
+    return deUtf8(textoBruto(*e));
+}
+
+// textoNaoVazio
+std::optional<QString> textoNaoVazioDe(const Elemento *e) {
+    if (!nuloOuAusente(e) && e->is_string() && textoBruto(*e).empty()) {
+        return std::nullopt;
+    }
+    return textoOpcionalDe(e);
+}
+
+// tempoEpoch
+std::optional<QDateTime> tempoDe(const Elemento *e) {
+    const auto segundos = inteiroDe(e);
+    if (!segundos || *segundos <= 0 || *segundos > kLimiteSegundosData) {
+        return std::nullopt;
+    }
+    return localDeSegundosEmLote(*segundos);
+}
+
+// tituloAparado
+std::optional<QString> tituloDe(const Elemento *e) {
+    if (e == nullptr || !e->is_string()) {
+        return std::nullopt;
+    }
+    QString t = deUtf8(textoBruto(*e)).trimmed();
+    if (t.isEmpty()) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+// tmdbDoPainel: the id fields in their order, then the address fields.
+std::optional<qint64> tmdbDe(const std::array<const Elemento *, 5> &ids, const Elemento *url,
+                             const Elemento *urlAlternativo) {
+    for (const Elemento *v : ids) {
+        if (v == nullptr) {
+            continue;
+        }
+        const std::optional<qint64> id = inteiroDe(v);
+        if (id && *id > 0) {
+            return id;
+        }
+    }
+    if (nuloOuAusente(url) && nuloOuAusente(urlAlternativo)) {
+        return std::nullopt;
+    }
+    JsonPainel enderecos = JsonPainel::object();
+    if (url != nullptr) {
+        enderecos["tmdb_url"] = paraJsonPainel(*url);
+    }
+    if (urlAlternativo != nullptr) {
+        enderecos["tmdbUrl"] = paraJsonPainel(*urlAlternativo);
+    }
+    return lerTmdbIdDeUrl(enderecos);
+}
+
+// Texts many records share (a category's tagged id, a file extension): one
+// copy each, found by the value's bytes without building a text first.
+class TextosPartilhados {
+public:
+    explicit TextosPartilhados(QString prefixo = QString()) : prefixo_(std::move(prefixo)) {}
+
+    QString de(const Elemento *e) {
+        char numero[24];
+        std::string_view chave;
+        if (e != nullptr && e->is_string()) {
+            chave = textoBruto(*e);
+        } else if (e != nullptr && e->type() == TipoElemento::INT64) {
+            const auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, e->get_int64().value_unsafe());
+            (void)erro;
+            chave = std::string_view(numero, std::size_t(fim - numero));
+        } else {
+            return prefixo_ + textoDe(e);
+        }
+        if (auto it = textos_.find(chave); it != textos_.end()) {
+            return it->second;
+        }
+        return textos_.emplace(std::string(chave), prefixo_ + deUtf8(chave)).first->second;
+    }
+
+private:
+    struct Dispersao {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    QString prefixo_;
+    std::unordered_map<std::string, QString, Dispersao, std::equal_to<>> textos_;
+};
+
+struct ContextoLeitura {
+    QString idFonte;
+    TextosPartilhados categorias;
+    TextosPartilhados extensoes;
+
+    explicit ContextoLeitura(const QString &fonte) : idFonte(fonte), categorias(fonte + u':') {}
+};
+
+// Every key each reader looks at, in the general readers' order; the rest of a
+// panel entry is never copied.
+constexpr std::array<std::string_view, 5> kChavesCanal{"stream_id", "name", "stream_icon", "category_id",
+                                                       "epg_channel_id"};
+constexpr std::array<std::string_view, 2> kChavesCategoria{"category_id", "category_name"};
+constexpr std::array<std::string_view, 16> kChavesFilme{
+    "stream_id", "name",   "stream_icon", "category_id", "container_extension", "rating", "tmdb_id",  "tmdb",
+    "tmdbid",    "tmdbId", "tmdb_ID",     "tmdb_url",    "tmdbUrl",             "title",  "year",     "added"};
+constexpr std::array<std::string_view, 18> kChavesSerie{
+    "series_id", "name",   "cover",   "plot",     "category_id", "releaseDate",   "rating", "tmdb_id",
+    "tmdb",      "tmdbid", "tmdbId",  "tmdb_ID",  "tmdb_url",    "tmdbUrl",       "title",  "last_modified",
+    "genre",     "backdrop_path"};
+
+CanalListagem canalDireto(simdjson::dom::object objeto, ContextoLeitura &ctx) {
+    const Campos<5> c(objeto, kChavesCanal);
+    CanalListagem r;
+    r.streamId = inteiroObrigatorioDe(c[0]);
+    r.nome = textoDe(c[1]);
+    r.icone = textoNaoVazioDe(c[2]);
+    r.idCategoria = ctx.categorias.de(c[3]);
+    r.epgId = textoOpcionalDe(c[4]);
+    r.idFonte = ctx.idFonte;
+    return r;
+}
+
+CategoriaListagem categoriaDireta(simdjson::dom::object objeto, ContextoLeitura &ctx) {
+    const Campos<2> c(objeto, kChavesCategoria);
+    CategoriaListagem r;
+    r.id = ctx.categorias.de(c[0]);
+    r.nome = nuloOuAusente(c[1]) ? QStringLiteral("Sem categoria") : textoDe(c[1]);
+    return r;
+}
+
+FilmeListagem filmeDireto(simdjson::dom::object objeto, ContextoLeitura &ctx) {
+    const Campos<16> c(objeto, kChavesFilme);
+    FilmeListagem r;
+    r.streamId = inteiroObrigatorioDe(c[0]);
+    r.nome = textoDe(c[1]);
+    r.icone = textoNaoVazioDe(c[2]);
+    r.idCategoria = ctx.categorias.de(c[3]);
+    r.extensao = nuloOuAusente(c[4]) ? QStringLiteral("mp4") : ctx.extensoes.de(c[4]);
+    r.rating = decimalDe(c[5]);
+    r.tmdbId = tmdbDe({c[6], c[7], c[8], c[9], c[10]}, c[11], c[12]);
+    r.titulo = tituloDe(c[13]);
+    if (const auto ano = inteiroDe(c[14])) {
+        r.ano = static_cast<int>(*ano);
+    }
+    r.adicionado = tempoDe(c[15]);
+    r.idFonte = ctx.idFonte;
+    return r;
+}
+
+SerieListagem serieDireta(simdjson::dom::object objeto, ContextoLeitura &ctx) {
+    const Campos<18> c(objeto, kChavesSerie);
+    SerieListagem r;
+    r.seriesId = inteiroObrigatorioDe(c[0]);
+    r.nome = textoDe(c[1]);
+    r.capa = textoNaoVazioDe(c[2]);
+    r.sinopse = textoOpcionalDe(c[3]);
+    r.idCategoria = ctx.categorias.de(c[4]);
+    const QString data = nuloOuAusente(c[5]) ? QString() : textoDe(c[5]);
+    if (data.size() >= 4) {
+        if (const auto ano = inteiroDeTexto(data.left(4).toStdString())) {
+            r.ano = static_cast<int>(*ano);
+        }
+    }
+    r.rating = decimalDe(c[6]);
+    r.tmdbId = tmdbDe({c[7], c[8], c[9], c[10], c[11]}, c[12], c[13]);
+    r.titulo = tituloDe(c[14]);
+    r.ultimaModificacao = tempoDe(c[15]);
+    if (c[16] != nullptr && c[16]->is_string()) {
+        r.generos = separarGenerosDeTexto(deUtf8(textoBruto(*c[16])));
+    }
+    if (const Elemento *fundo = c[17]; fundo != nullptr && fundo->is_array()) {
+        simdjson::dom::array itens = fundo->get_array().value_unsafe();
+        if (itens.begin() != itens.end()) {
+            const Elemento primeiro = *itens.begin();
+            r.backdrop = textoDe(&primeiro);
+        }
+    }
+    r.idFonte = ctx.idFonte;
+    return r;
+}
+
+// One listing reply into tagged records: straight from simdjson where it reads
+// the text, else through the general readers.
+template <typename Registo, std::size_t N>
 QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leitor)(const JsonPainel &),
-                             const ChavesLidas &chaves, const QString &idFonte) {
+                             Registo (*direto)(simdjson::dom::object, ContextoLeitura &),
+                             const std::array<std::string_view, N> &chaves, const QString &idFonte) {
     QList<Registo> registos;
-    percorrerListaJsonChaves(
+    ContextoLeitura ctx(idFonte);
+    const ChavesLidas lista(chaves);
+    percorrerListaJsonDupla(
         resposta.corpo, resposta.charset,
-        [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); }, &chaves);
+        [&](simdjson::dom::array elementos, double lido) {
+            // Room for the whole listing from what the first run holds: the
+            // list then never moves its records while it grows.
+            if (registos.isEmpty() && lido > 0) {
+                registos.reserve(qsizetype(double(elementos.size()) / lido * 1.05) + 16);
+            }
+            porObjeto(elementos, [&](simdjson::dom::object campos) {
+                try {
+                    registos.append(direto(campos, ctx));
+                } catch (const LeituraGeral &) {
+                    registos.append(leitor(paraJsonPainelFiltrado(campos, lista)).comFonte(idFonte));
+                }
+            });
+        },
+        [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); },
+        [&] { registos.clear(); });
     return registos;
 }
 
-// Every key each reader looks at; the rest of a panel entry is never copied.
-const ChavesLidas kChavesCanal{"stream_id", "name", "stream_icon", "category_id", "epg_channel_id"};
-const ChavesLidas kChavesCategoria{"category_id", "category_name"};
-const ChavesLidas kChavesFilme{"stream_id", "name",     "stream_icon", "category_id", "container_extension",
-                               "rating",    "tmdb_id",  "tmdb",        "tmdbid",      "tmdbId",
-                               "tmdb_ID",   "tmdb_url", "tmdbUrl",     "title",       "year",
-                               "added"};
-const ChavesLidas kChavesSerie{"series_id",     "name",    "cover",        "plot",    "category_id",
-                               "releaseDate",   "rating",  "tmdb_id",      "tmdb",    "tmdbid",
-                               "tmdbId",        "tmdb_ID", "tmdb_url",     "tmdbUrl", "title",
-                               "last_modified", "genre",   "backdrop_path"};
 } // namespace
 
 ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte) {
@@ -683,12 +1131,15 @@ ListasFonte converterListasFonte(const RespostasListagem &respostas, const QStri
     }
     ListasFonte listas;
     listas.idFonte = idFonte;
-    listas.canais = lerEtiquetado(respostas[0], lerCanalListagem, kChavesCanal, idFonte);
-    listas.categoriasCanais = lerEtiquetado(respostas[1], lerCategoriaListagem, kChavesCategoria, idFonte);
-    listas.filmes = lerEtiquetado(respostas[2], lerFilmeListagem, kChavesFilme, idFonte);
-    listas.categoriasFilmes = lerEtiquetado(respostas[3], lerCategoriaListagem, kChavesCategoria, idFonte);
-    listas.series = lerEtiquetado(respostas[4], lerSerieListagem, kChavesSerie, idFonte);
-    listas.categoriasSeries = lerEtiquetado(respostas[5], lerCategoriaListagem, kChavesCategoria, idFonte);
+    listas.canais = lerEtiquetado(respostas[0], lerCanalListagem, canalDireto, kChavesCanal, idFonte);
+    listas.categoriasCanais =
+        lerEtiquetado(respostas[1], lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
+    listas.filmes = lerEtiquetado(respostas[2], lerFilmeListagem, filmeDireto, kChavesFilme, idFonte);
+    listas.categoriasFilmes =
+        lerEtiquetado(respostas[3], lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
+    listas.series = lerEtiquetado(respostas[4], lerSerieListagem, serieDireta, kChavesSerie, idFonte);
+    listas.categoriasSeries =
+        lerEtiquetado(respostas[5], lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
     return listas;
 }
 

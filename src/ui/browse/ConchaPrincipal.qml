@@ -33,6 +33,11 @@ FocusScope {
 
     FundoEcra {
         anchors.fill: parent
+        barraProgresso: Component {
+            BarraProgressoCatalogo {
+                valor: EscopoApp.catalogo ? EscopoApp.catalogo.progressoArranque : undefined
+            }
+        }
     }
 
     ConteudoConcha {
@@ -80,6 +85,20 @@ FocusScope {
             active: !estadoConcha.conteudoVisivel
             source: active ? concha.roteador.enderecoEcra("EcraCarregamentoCatalogo") : ""
         }
+    }
+
+    // The provider's notices in the Home tab's top-right corner (until the home
+    // screen itself places them).
+    Loader {
+        id: avisosProvider
+        objectName: "avisosFornecedorConcha"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: item ? item.margemTopo : 0
+        anchors.rightMargin: item ? item.margemDireita : 0
+        active: estadoConcha.conteudoVisivel
+        visible: estadoConcha.separadorAtual === 0
+        source: concha.roteador.enderecoEcra("EcraAvisosFornecedor")
     }
 
     // The catalogue's status notice and the demo chip, centred above the bottom edge.

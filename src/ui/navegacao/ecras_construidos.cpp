@@ -14,7 +14,15 @@ QStringList ecrasConstruidos() {
         QStringLiteral("ConchaPrincipal"),
         QStringLiteral("EcraBoasVindas"),
         QStringLiteral("EcraLigar"),
+        QStringLiteral("EcraAvisosFornecedor"),
+        QStringLiteral("EcraBloqueio"),
         QStringLiteral("PaginaErroRota"),
+        QStringLiteral("EcraPerfis"),
+        QStringLiteral("EcraEditarPerfil"),
+        QStringLiteral("PaginaGrupoDefinicoes"),
+        QStringLiteral("EcraCarregamentoCatalogo"),
+        QStringLiteral("AvisoAfinacao"),
+        QStringLiteral("ChipModoDemo"),
     };
 }
 

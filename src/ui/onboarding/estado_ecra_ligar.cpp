@@ -11,6 +11,7 @@
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/identificadores.h"
+#include "catalogue/passagem_fichas.h"
 #include "core/definicoes.h"
 #include "core/desfecho.h"
 #include "core/relogio.h"
@@ -155,6 +156,18 @@ void avisarFalhaAposSaida(std::exception_ptr falha, QPointer<Roteador> roteador)
         roteador->ir(QStringLiteral("/ligar"));
     }
 }
+// A load this screen starts: the metadata client of the interface language,
+// which the catalogue keeps, and once the catalogue is in, the trending refresh
+// and the background record pass (which saves the snapshot).
+OpcoesCargaCatalogo opcoesCargaDoEcra(QPointer<ControladorCatalogo> catalogo) {
+    OpcoesCargaCatalogo opcoes;
+    if (catalogo) {
+        opcoes.clienteTmdb = catalogo->clienteTmdb();
+    }
+    opcoes.afinar = [catalogo](int geracao) { iniciarTrabalhoTmdbEmFundo(catalogo, geracao); };
+    return opcoes;
+}
+
 } // namespace
 
 // --- dependencies -------------------------------------------------------------------------------
@@ -703,9 +716,8 @@ QCoro::Task<bool> EstadoEcraLigar::carregarCatalogo(QPointer<EstadoEcraLigar> eu
             throw std::logic_error("sem catálogo");
         }
         auto visivel = std::make_shared<Desfecho>();
-        OpcoesCargaCatalogo opcoes;
         // 6. The metadata client of the interface language, which the catalogue keeps.
-        opcoes.clienteTmdb = d.catalogo->clienteTmdb();
+        OpcoesCargaCatalogo opcoes = opcoesCargaDoEcra(d.catalogo);
         if (!falhaAposSaidaProcesso) {
             opcoes.aoFicarVisivel = [visivel] { visivel->concluir(); };
         }
@@ -824,8 +836,7 @@ QCoro::Task<> EstadoEcraLigar::reverListasDaConta(DependenciasLigar d, OpcoesEcr
         }
         if (listasMudaram(guardadas, novas) && d.catalogo) {
             // The changed lists are loaded in full.
-            OpcoesCargaCatalogo opcoes;
-            opcoes.clienteTmdb = d.catalogo->clienteTmdb();
+            OpcoesCargaCatalogo opcoes = opcoesCargaDoEcra(d.catalogo);
             auto carga = zuna::carregarCatalogo(d.catalogo, fontesComClientes(novas, o.clientes), d.definicoes,
                                                 std::move(opcoes));
             co_await carga;

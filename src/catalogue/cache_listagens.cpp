@@ -1,0 +1,403 @@
+#include "catalogue/cache_listagens.h"
+
+#include "catalogue/executar_em_fatias.h"
+#include "catalogue/partes_json.h"
+#include "core/base_dados.h"
+#include "core/tabelas_cache.h"
+#include "core/tarefas.h"
+#include "platform/diagnostico.h"
+
+#include <QDateTime>
+#include <vector>
+
+namespace zuna {
+
+namespace {
+
+const QString tipoCanais = QStringLiteral("live");
+const QString tipoCategorias = QStringLiteral("liveCats");
+const QString tipoFilmes = QStringLiteral("vod");
+const QString tipoSeries = QStringLiteral("series");
+const QString tipoVazia = QStringLiteral("vazia");
+
+void porTextoSeHouver(JsonCatalogo &j, const char *chave, const std::optional<QString> &valor) {
+    if (valor) {
+        j[chave] = json::texto(*valor);
+    }
+}
+
+// Milliseconds rounded down, and whether the time was given in UTC.
+void porTempo(JsonCatalogo &j, const std::optional<QDateTime> &tempo) {
+    if (!tempo) {
+        return;
+    }
+    j["ad"] = tempo->toMSecsSinceEpoch();
+    if (tempo->timeSpec() == Qt::UTC) {
+        j["au"] = 1;
+    }
+}
+
+std::optional<QDateTime> lerTempo(const JsonCatalogo &j) {
+    const std::optional<qint64> ms = json::lerInteiroOpcional(j, "ad");
+    if (!ms) {
+        return std::nullopt;
+    }
+    const std::optional<qint64> utc = json::lerInteiroOpcional(j, "au");
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms, utc == 1 ? Qt::UTC : Qt::LocalTime);
+    if (!t.isValid()) {
+        throw ErroFormatoCatalogo(QStringLiteral("chave 'ad': tempo fora do intervalo representável"));
+    }
+    return t;
+}
+
+std::optional<int> lerAno(const JsonCatalogo &j, const char *chave) {
+    const auto v = json::lerInteiroOpcional(j, chave);
+    return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+}
+
+std::optional<double> lerNota(const JsonCatalogo &j) {
+    const auto it = j.find("r");
+    if (it == j.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    return json::lerReal(j, "r");
+}
+
+template <typename J> J &listaObrigatoria(J &j, const char *chave) {
+    const auto it = j.find(chave);
+    if (it == j.end() || !it->is_array()) {
+        throw ErroFormatoCatalogo(QStringLiteral("chave '%1': esperada uma lista").arg(QString::fromUtf8(chave)));
+    }
+    return *it;
+}
+
+JsonCatalogo filmeParaCompacto(const FilmeListagem &f) {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["i"] = f.streamId;
+    j["n"] = json::texto(f.nome);
+    j["c"] = json::texto(f.idCategoria);
+    j["x"] = json::texto(f.extensao);
+    porTextoSeHouver(j, "ic", f.icone);
+    if (f.rating) {
+        j["r"] = *f.rating;
+    }
+    if (f.tmdbId) {
+        j["tm"] = *f.tmdbId;
+    }
+    porTextoSeHouver(j, "tt", f.titulo);
+    if (f.ano) {
+        j["y"] = *f.ano;
+    }
+    porTempo(j, f.adicionado);
+    return j;
+}
+
+FilmeListagem filmeDoCompacto(const JsonCatalogo &j, const QString &idFonte) {
+    json::objeto(j, "filme da listagem");
+    FilmeListagem f;
+    f.streamId = json::lerInteiro(j, "i");
+    f.nome = json::lerTexto(j, "n");
+    f.idCategoria = json::lerTexto(j, "c");
+    f.extensao = json::lerTexto(j, "x");
+    f.icone = json::lerTextoOpcional(j, "ic");
+    f.rating = lerNota(j);
+    f.tmdbId = json::lerInteiroOpcional(j, "tm");
+    f.titulo = json::lerTextoOpcional(j, "tt");
+    f.ano = lerAno(j, "y");
+    f.adicionado = lerTempo(j);
+    f.idFonte = idFonte;
+    return f;
+}
+
+JsonCatalogo serieParaCompacto(const SerieListagem &s) {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["i"] = s.seriesId;
+    j["n"] = json::texto(s.nome);
+    j["c"] = json::texto(s.idCategoria);
+    porTextoSeHouver(j, "cv", s.capa);
+    porTextoSeHouver(j, "p", s.sinopse);
+    if (s.ano) {
+        j["y"] = *s.ano;
+    }
+    if (s.rating) {
+        j["r"] = *s.rating;
+    }
+    if (s.tmdbId) {
+        j["tm"] = *s.tmdbId;
+    }
+    porTextoSeHouver(j, "tt", s.titulo);
+    porTempo(j, s.ultimaModificacao);
+    if (!s.generos.isEmpty()) {
+        j["gn"] = json::listaTextos(s.generos);
+    }
+    porTextoSeHouver(j, "bd", s.backdrop);
+    return j;
+}
+
+SerieListagem serieDoCompacto(const JsonCatalogo &j, const QString &idFonte) {
+    json::objeto(j, "série da listagem");
+    SerieListagem s;
+    s.seriesId = json::lerInteiro(j, "i");
+    s.nome = json::lerTexto(j, "n");
+    s.idCategoria = json::lerTexto(j, "c");
+    s.capa = json::lerTextoOpcional(j, "cv");
+    s.sinopse = json::lerTextoOpcional(j, "p");
+    s.ano = lerAno(j, "y");
+    s.rating = lerNota(j);
+    s.tmdbId = json::lerInteiroOpcional(j, "tm");
+    s.titulo = json::lerTextoOpcional(j, "tt");
+    s.ultimaModificacao = lerTempo(j);
+    s.generos = json::lerListaTextosOu(j, "gn");
+    s.backdrop = json::lerTextoOpcional(j, "bd");
+    s.idFonte = idFonte;
+    return s;
+}
+
+template <typename Grupo, typename Entrada>
+JsonCatalogo grupoParaCompacto(const Grupo &g, JsonCatalogo (*entrada)(const Entrada &)) {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["k"] = json::texto(g.chave);
+    j["t"] = json::texto(g.titulo);
+    if (g.ano) {
+        j["a"] = *g.ano;
+    }
+    j["g"] = json::texto(g.categoria);
+    JsonCatalogo s = JsonCatalogo::array();
+    for (const Entrada &e : g.entradas) {
+        s.push_back(entrada(e));
+    }
+    j["s"] = std::move(s);
+    return j;
+}
+
+template <typename Grupo, typename Entrada>
+Grupo grupoDoCompacto(const JsonCatalogo &j, const QString &idFonte,
+                      Entrada (*entrada)(const JsonCatalogo &, const QString &)) {
+    json::objeto(j, "grupo da listagem");
+    Grupo g;
+    g.chave = json::lerTexto(j, "k");
+    g.titulo = json::lerTexto(j, "t");
+    g.ano = lerAno(j, "a");
+    g.categoria = json::lerTexto(j, "g");
+    const JsonCatalogo &s = listaObrigatoria(j, "s");
+    g.entradas.reserve(static_cast<qsizetype>(s.size()));
+    for (const JsonCatalogo &e : s) {
+        g.entradas.push_back(entrada(e, idFonte));
+    }
+    return g;
+}
+
+} // namespace
+
+JsonCatalogo paraCompacto(const CanalListagem &c) {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["i"] = c.streamId;
+    j["n"] = json::texto(c.nome);
+    j["c"] = json::texto(c.idCategoria);
+    porTextoSeHouver(j, "ic", c.icone);
+    porTextoSeHouver(j, "e", c.epgId);
+    return j;
+}
+
+JsonCatalogo paraCompacto(const CategoriaListagem &c) {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["i"] = json::texto(c.id);
+    j["n"] = json::texto(c.nome);
+    return j;
+}
+
+JsonCatalogo paraCompacto(const GrupoFilmes &g) {
+    return grupoParaCompacto<GrupoFilmes, FilmeListagem>(g, filmeParaCompacto);
+}
+
+JsonCatalogo paraCompacto(const GrupoSeries &g) {
+    return grupoParaCompacto<GrupoSeries, SerieListagem>(g, serieParaCompacto);
+}
+
+template <> CanalListagem doCompacto<CanalListagem>(const JsonCatalogo &j, const QString &idFonte) {
+    json::objeto(j, "canal da listagem");
+    CanalListagem c;
+    c.streamId = json::lerInteiro(j, "i");
+    c.nome = json::lerTexto(j, "n");
+    c.idCategoria = json::lerTexto(j, "c");
+    c.icone = json::lerTextoOpcional(j, "ic");
+    c.epgId = json::lerTextoOpcional(j, "e");
+    c.idFonte = idFonte;
+    return c;
+}
+
+template <> CategoriaListagem doCompacto<CategoriaListagem>(const JsonCatalogo &j, const QString &) {
+    json::objeto(j, "categoria da listagem");
+    return CategoriaListagem{json::lerTexto(j, "i"), json::lerTexto(j, "n")};
+}
+
+template <> GrupoFilmes doCompacto<GrupoFilmes>(const JsonCatalogo &j, const QString &idFonte) {
+    return grupoDoCompacto<GrupoFilmes, FilmeListagem>(j, idFonte, filmeDoCompacto);
+}
+
+template <> GrupoSeries doCompacto<GrupoSeries>(const JsonCatalogo &j, const QString &idFonte) {
+    return grupoDoCompacto<GrupoSeries, SerieListagem>(j, idFonte, serieDoCompacto);
+}
+
+QCoro::Task<QStringList> partesListagem(ListagemFontePtr listagem) {
+    QStringList partes;
+    const ListagemFonte &l = *listagem;
+    auto canais = escreverPartes(
+        partes, [&l](qsizetype i) { return paraCompacto(l.canais().at(i)); }, l.canais().size(), tipoCanais);
+    co_await canais;
+    auto categorias = escreverPartes(
+        partes, [&l](qsizetype i) { return paraCompacto(l.categoriasCanais().at(i)); },
+        l.categoriasCanais().size(), tipoCategorias);
+    co_await categorias;
+    const auto &filmes = l.gruposFilmes().grupos();
+    auto vod = escreverPartes(
+        partes, [&filmes](qsizetype i) { return paraCompacto(filmes[static_cast<std::size_t>(i)]); },
+        static_cast<qsizetype>(filmes.size()), tipoFilmes);
+    co_await vod;
+    const auto &series = l.gruposSeries().grupos();
+    auto tv = escreverPartes(
+        partes, [&series](qsizetype i) { return paraCompacto(series[static_cast<std::size_t>(i)]); },
+        static_cast<qsizetype>(series.size()), tipoSeries);
+    co_await tv;
+    if (partes.isEmpty()) {
+        partes.append(parteVazia(tipoVazia));
+    }
+    co_return std::as_const(partes);
+}
+
+QCoro::Task<> gravarPartesListagemNaBase(std::shared_ptr<BaseDados> bd, QString idFonte, QStringList partes) {
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    auto tarefa = bd->transacao(
+        [idFonte, partes, agora](Ligacao &l) { gravarPartesListagem(l, idFonte, partes, agora); });
+    co_await tarefa;
+}
+
+QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem) {
+    if (!listagem) {
+        co_return;
+    }
+    const QString idFonte = listagem->idFonte();
+    try {
+        auto construcao = partesListagem(listagem);
+        const QStringList partes = co_await construcao;
+        auto abertura = abrirBaseDados();
+        std::shared_ptr<BaseDados> bd = co_await abertura;
+        auto gravacao = gravarPartesListagemNaBase(bd, idFonte, partes);
+        co_await gravacao;
+    } catch (...) {
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a GRAVAR a listagem da fonte %s. Causa: %s", qPrintable(idFonte),
+               qPrintable(textoErro(std::current_exception())));
+    }
+}
+
+namespace {
+
+// Film or series groups as stored, by listing key in order of first
+// appearance; a later item with the same key replaces the earlier one.
+struct GruposGuardados {
+    std::vector<JsonCatalogo> itens;
+    QHash<QString, std::size_t> porChave;
+
+    void juntar(JsonCatalogo &&item) {
+        json::objeto(item, "grupo da listagem");
+        const QString chave = json::lerTexto(item, "k");
+        const auto it = porChave.constFind(chave);
+        if (it != porChave.constEnd()) {
+            itens[*it] = std::move(item);
+            return;
+        }
+        porChave.insert(chave, itens.size());
+        itens.push_back(std::move(item));
+    }
+};
+
+QCoro::Task<ListagemFontePtr> lerListagem(QString idFonte) {
+    auto abertura = abrirBaseDados();
+    std::shared_ptr<BaseDados> bd = co_await abertura;
+    std::vector<JsonCatalogo> canais;
+    std::vector<JsonCatalogo> categorias;
+    GruposGuardados filmes;
+    GruposGuardados series;
+    int lidas = 0;
+    for (int parte = 0;; ++parte) {
+        auto leitura = lerParteListagem(bd, idFonte, parte);
+        const std::optional<QString> texto = co_await leitura;
+        if (!texto) {
+            break;
+        }
+        ++lidas;
+        JsonCatalogo j = JsonCatalogo::parse(texto->toStdString());
+        json::objeto(j, "parte da listagem");
+        const QString tipo = json::lerTexto(j, "tipo");
+        JsonCatalogo &itens = listaObrigatoria(j, "itens");
+        for (JsonCatalogo &item : itens) {
+            json::objeto(item, "item da listagem");
+        }
+        if (tipo == tipoCanais || tipo == tipoCategorias) {
+            auto &destino = tipo == tipoCanais ? canais : categorias;
+            for (JsonCatalogo &item : itens) {
+                destino.push_back(std::move(item));
+            }
+        } else if (tipo == tipoFilmes || tipo == tipoSeries) {
+            auto &destino = tipo == tipoFilmes ? filmes : series;
+            for (JsonCatalogo &item : itens) {
+                destino.juntar(std::move(item));
+            }
+        }
+        // Any other kind ("vazia" among them) adds nothing.
+        co_await proximaVolta();
+    }
+    if (lidas == 0) {
+        co_return ListagemFontePtr();
+    }
+
+    // Groups rebuilt in slices: 256 groups per step, films then series.
+    MapaGrupos<GrupoFilmes> gruposFilmes;
+    MapaGrupos<GrupoSeries> gruposSeries;
+    gruposFilmes.reservar(static_cast<qsizetype>(filmes.itens.size()));
+    gruposSeries.reservar(static_cast<qsizetype>(series.itens.size()));
+    std::size_t proximo = 0;
+    const std::size_t total = filmes.itens.size() + series.itens.size();
+    auto passo = [&]() {
+        for (int n = 0; n < 256 && proximo < total; ++n, ++proximo) {
+            if (proximo < filmes.itens.size()) {
+                gruposFilmes.inserir(doCompacto<GrupoFilmes>(filmes.itens[proximo], idFonte));
+            } else {
+                gruposSeries.inserir(doCompacto<GrupoSeries>(series.itens[proximo - filmes.itens.size()], idFonte));
+            }
+        }
+        return proximo < total;
+    };
+    auto fatias = executarEmFatias(passo);
+    co_await fatias;
+
+    QList<CanalListagem> listaCanais;
+    listaCanais.reserve(static_cast<qsizetype>(canais.size()));
+    for (const JsonCatalogo &c : canais) {
+        listaCanais.push_back(doCompacto<CanalListagem>(c, idFonte));
+    }
+    QList<CategoriaListagem> listaCategorias;
+    listaCategorias.reserve(static_cast<qsizetype>(categorias.size()));
+    for (const JsonCatalogo &c : categorias) {
+        listaCategorias.push_back(doCompacto<CategoriaListagem>(c, idFonte));
+    }
+    co_return std::make_shared<const ListagemFonte>(ListagemFonte::dosGrupos(
+        idFonte, std::move(listaCanais), std::move(listaCategorias), std::move(gruposFilmes),
+        std::move(gruposSeries)));
+}
+
+} // namespace
+
+QCoro::Task<ListagemFontePtr> lerListagemFonte(QString idFonte) {
+    try {
+        auto leitura = lerListagem(idFonte);
+        ListagemFontePtr l = co_await leitura;
+        co_return l;
+    } catch (...) {
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a LER a listagem da fonte %s. Causa: %s", qPrintable(idFonte),
+               qPrintable(textoErro(std::current_exception())));
+    }
+    co_return ListagemFontePtr();
+}
+
+} // namespace zuna

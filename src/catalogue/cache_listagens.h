@@ -1,0 +1,48 @@
+// The listing cache: every source's listing kept in the local database, so a
+// later load, a source switched back on or a source whose download failed is
+// served without asking the source again. One listing per source, cut into
+// capped JSON parts of compact records (one- and two-letter keys, nulls left
+// out); the source id is the row's, never repeated inside the items.
+#pragma once
+
+#include "catalogue/json_catalogo.h"
+#include "catalogue/listagem_fonte.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zuna {
+
+class BaseDados;
+
+// Compact forms. Writers leave out absent values; readers take the source id
+// as given and fail (`ErroFormatoCatalogo`) on a required key that is absent
+// or of the wrong type, or on a time outside the representable range.
+JsonCatalogo paraCompacto(const CanalListagem &canal);
+JsonCatalogo paraCompacto(const CategoriaListagem &categoria);
+JsonCatalogo paraCompacto(const GrupoFilmes &grupo);
+JsonCatalogo paraCompacto(const GrupoSeries &grupo);
+template <typename T> T doCompacto(const JsonCatalogo &j, const QString &idFonte);
+template <> CanalListagem doCompacto<CanalListagem>(const JsonCatalogo &j, const QString &idFonte);
+template <> CategoriaListagem doCompacto<CategoriaListagem>(const JsonCatalogo &j, const QString &idFonte);
+template <> GrupoFilmes doCompacto<GrupoFilmes>(const JsonCatalogo &j, const QString &idFonte);
+template <> GrupoSeries doCompacto<GrupoSeries>(const JsonCatalogo &j, const QString &idFonte);
+
+// The part texts of a listing: "live", "liveCats", "vod", "series" parts in
+// that order, or the single empty part when the listing holds nothing.
+QCoro::Task<QStringList> partesListagem(ListagemFontePtr listagem);
+
+// Replaces every stored part of the source, in one transaction.
+QCoro::Task<> gravarPartesListagemNaBase(std::shared_ptr<BaseDados> bd, QString idFonte, QStringList partes);
+
+// Stores the listing; never fails: a failure prints its diagnostic line and the
+// previous listing of the source stays whole.
+QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem);
+
+// The source's cached listing; null when it has none or it cannot be read (a
+// diagnostic line says why). Reads from part 0 up to the first missing one.
+QCoro::Task<ListagemFontePtr> lerListagemFonte(QString idFonte);
+
+} // namespace zuna

@@ -1,0 +1,201 @@
+#include "catalogue/credenciais_fonte.h"
+
+#include "platform/protecao_dados.h"
+#include "sources/m3u/cliente_m3u.h"
+#include "sources/xtream/cliente_xtream.h"
+
+#include <QUrl>
+
+namespace zuna {
+
+namespace {
+
+// A mark: "{z" + kind + ":" + percent-encoded source id + "}". Kinds: u and p
+// for the plain user name and password, U and P for their percent-encoded
+// forms. Braces never appear unencoded in a well-formed address.
+constexpr QStringView inicioMarca = u"{z";
+
+QString marca(QChar tipo, const QString &idFonte) {
+    QString m = inicioMarca.toString();
+    m += tipo;
+    m += u':';
+    m += QString::fromLatin1(QUrl::toPercentEncoding(idFonte));
+    m += u'}';
+    return m;
+}
+
+QString codificado(const QString &s) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(s));
+}
+
+// Replaces `chave` + `valor` where it is a whole query value.
+void substituirValorConsulta(QString &texto, const QString &chave, const QString &valor, const QString &marcaValor) {
+    if (valor.isEmpty()) {
+        return;
+    }
+    const QString procurado = chave + valor;
+    qsizetype desde = 0;
+    while ((desde = texto.indexOf(procurado, desde)) >= 0) {
+        const qsizetype fim = desde + procurado.size();
+        const bool inicioValido = desde > 0 && (texto[desde - 1] == u'?' || texto[desde - 1] == u'&');
+        const bool fimValido = fim == texto.size() || texto[fim] == u'&' || texto[fim] == u'#';
+        if (inicioValido && fimValido) {
+            texto.replace(desde + chave.size(), valor.size(), marcaValor);
+            desde += chave.size() + marcaValor.size();
+        } else {
+            desde = fim;
+        }
+    }
+}
+
+void retirarForma(QString &texto, const QString &utilizador, const QString &password, const QString &marcaU,
+                  const QString &marcaP) {
+    if (utilizador.isEmpty() || !texto.contains(utilizador)) {
+        return;
+    }
+    const QString barra = QStringLiteral("/");
+    texto.replace(barra + utilizador + barra + password + barra, barra + marcaU + barra + marcaP + barra);
+    texto.replace(QStringLiteral("//") + utilizador + QStringLiteral(":") + password + QStringLiteral("@"),
+                  QStringLiteral("//") + marcaU + QStringLiteral(":") + marcaP + QStringLiteral("@"));
+    substituirValorConsulta(texto, QStringLiteral("username="), utilizador, marcaU);
+    substituirValorConsulta(texto, QStringLiteral("password="), password, marcaP);
+}
+
+} // namespace
+
+std::optional<CredenciaisFonte> credenciaisDoCliente(const QString &idFonte, const ClienteFonte *cliente) {
+    if (const auto *x = dynamic_cast<const ClienteXtream *>(cliente)) {
+        return CredenciaisFonte{idFonte, x->utilizador(), x->password()};
+    }
+    if (const auto *m = dynamic_cast<const ClienteM3u *>(cliente)) {
+        if (const auto par = m->credenciaisDoLink()) {
+            return CredenciaisFonte{idFonte, par->first, par->second};
+        }
+    }
+    return std::nullopt;
+}
+
+CredenciaisFontes::CredenciaisFontes(const QList<CredenciaisFonte> &lista) {
+    for (const CredenciaisFonte &c : lista) {
+        if (c.utilizador.isEmpty() || porFonte_.contains(c.idFonte)) {
+            continue;
+        }
+        porFonte_.insert(c.idFonte, lista_.size());
+        lista_.push_back(c);
+    }
+}
+
+const CredenciaisFonte *CredenciaisFontes::daFonte(const QString &idFonte) const {
+    const auto it = porFonte_.constFind(idFonte);
+    return it == porFonte_.constEnd() ? nullptr : &lista_[*it];
+}
+
+QString CredenciaisFontes::retirar(const QString &endereco) const {
+    QString r = endereco;
+    for (const CredenciaisFonte &c : lista_) {
+        retirarForma(r, c.utilizador, c.password, marca(u'u', c.idFonte), marca(u'p', c.idFonte));
+        const QString utilizador = codificado(c.utilizador);
+        const QString password = codificado(c.password);
+        if (utilizador != c.utilizador || password != c.password) {
+            retirarForma(r, utilizador, password, marca(u'U', c.idFonte), marca(u'P', c.idFonte));
+        }
+    }
+    return r;
+}
+
+QString CredenciaisFontes::repor(const QString &endereco) const {
+    qsizetype inicio = endereco.indexOf(inicioMarca);
+    if (inicio < 0) {
+        return endereco;
+    }
+    QString r;
+    r.reserve(endereco.size() + 32);
+    qsizetype copiado = 0;
+    while (inicio >= 0) {
+        const qsizetype fim = endereco.indexOf(u'}', inicio);
+        if (fim < 0 || inicio + 4 > fim || endereco[inicio + 3] != u':') {
+            break;
+        }
+        const QChar tipo = endereco[inicio + 2];
+        const QString id = QUrl::fromPercentEncoding(endereco.mid(inicio + 4, fim - inicio - 4).toLatin1());
+        const CredenciaisFonte *c = daFonte(id);
+        std::optional<QString> valor;
+        if (c) {
+            if (tipo == u'u') {
+                valor = c->utilizador;
+            } else if (tipo == u'p') {
+                valor = c->password;
+            } else if (tipo == u'U') {
+                valor = codificado(c->utilizador);
+            } else if (tipo == u'P') {
+                valor = codificado(c->password);
+            }
+        }
+        if (valor) {
+            r.append(QStringView(endereco).mid(copiado, inicio - copiado));
+            r.append(*valor);
+            copiado = fim + 1;
+        }
+        inicio = endereco.indexOf(inicioMarca, fim + 1);
+    }
+    r.append(QStringView(endereco).mid(copiado));
+    return r;
+}
+
+TituloPtr CredenciaisFontes::retirar(const TituloPtr &titulo) const {
+    if (lista_.isEmpty() || !titulo || titulo->fontesUrl.isEmpty()) {
+        return titulo;
+    }
+    QStringList urls;
+    urls.reserve(titulo->fontesUrl.size());
+    bool mudou = false;
+    for (const QString &url : titulo->fontesUrl) {
+        urls.push_back(retirar(url));
+        mudou = mudou || urls.back() != url;
+    }
+    if (!mudou) {
+        return titulo;
+    }
+    auto copia = std::make_shared<Titulo>(*titulo);
+    copia->fontesUrl = std::move(urls);
+    return copia;
+}
+
+CanalPtr CredenciaisFontes::retirar(const CanalPtr &canal) const {
+    if (lista_.isEmpty() || !canal) {
+        return canal;
+    }
+    auto copia = std::make_shared<Canal>(*canal);
+    copia->url = retirar(canal->url);
+    for (VarianteCanal &v : copia->variantes) {
+        v.url = retirar(v.url);
+    }
+    return copia;
+}
+
+void CredenciaisFontes::repor(Titulo &titulo) const {
+    for (QString &url : titulo.fontesUrl) {
+        url = repor(url);
+    }
+}
+
+void CredenciaisFontes::repor(Canal &canal) const {
+    canal.url = repor(canal.url);
+    for (VarianteCanal &v : canal.variantes) {
+        v.url = repor(v.url);
+    }
+}
+
+bool temMarcaCredenciais(const QString &endereco) {
+    return endereco.contains(inicioMarca);
+}
+
+std::optional<QString> resumoCredenciais(const CredenciaisFonte &c) {
+    const auto resumo = ProtecaoDados::global().resumir((c.utilizador + u'\n' + c.password).toUtf8());
+    if (!resumo) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(resumo->toHex());
+}
+
+} // namespace zuna

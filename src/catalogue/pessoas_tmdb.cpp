@@ -1,0 +1,74 @@
+#include "catalogue/pessoas_tmdb.h"
+
+#include "catalogue/controlador_catalogo.h"
+#include "metadata/ficha_tmdb.h"
+#include "platform/diagnostico.h"
+
+namespace zuna {
+
+QCoro::Task<QList<ResultadoPessoaTmdb>> pesquisarPessoasTmdb(QPointer<ControladorCatalogo> catalogo,
+                                                              QString consulta) {
+    const QString limpa = consulta.trimmed();
+    if (!catalogo || !catalogo->ligado() || !catalogo->clienteTmdb() || limpa.size() < 2) {
+        co_return QList<ResultadoPessoaTmdb>();
+    }
+    const std::shared_ptr<ClienteTmdb> tmdb = catalogo->clienteTmdb();
+    try {
+        auto pesquisa = tmdb->pesquisarPessoas(limpa);
+        const QList<ResultadoPessoaTmdb> r = co_await pesquisa;
+        co_return r;
+    } catch (const std::exception &e) {
+        qCInfo(zunaDiagnostico, "DiduZivo: pesquisa de pessoas no TMDB falhou (\"%s\"). Causa: %s",
+               qUtf8Printable(limpa), e.what());
+    }
+    co_return QList<ResultadoPessoaTmdb>();
+}
+
+QCoro::Task<std::pair<QString, InfoPessoa>> adicionarPessoaTmdb(QPointer<ControladorCatalogo> catalogo,
+                                                                QString departamento, std::optional<QString> imagem,
+                                                                QString nome, qint64 idPessoa) {
+    const QString chave = chavePessoa(nome);
+    InfoPessoa pessoa;
+    pessoa.nome = nome;
+    pessoa.papel = departamento == QLatin1String("Directing") ? QStringLiteral("Realizador") : QStringLiteral("Elenco");
+    if (!catalogo) {
+        co_return std::make_pair(chave, pessoa);
+    }
+    const auto conhecida = catalogo->pessoas().constFind(chave);
+    if (conhecida != catalogo->pessoas().cend() && !conhecida->imagem.isEmpty()) {
+        pessoa.imagem = conhecida->imagem;
+    } else {
+        pessoa.imagem = imagem.value_or(QString());
+    }
+    catalogo->juntarPessoas({{chave, pessoa}});
+    if (const std::shared_ptr<ClienteTmdb> tmdb = catalogo->clienteTmdb()) {
+        try {
+            auto pedido = tmdb->creditosCombinados(idPessoa);
+            const QList<EntradaFilmografia> creditos = co_await pedido;
+            if (catalogo) {
+                QStringList ids;
+                for (const EntradaFilmografia &e : creditos) {
+                    const TituloPtr t = catalogo->tituloPorTmdbId(e.tmdbId);
+                    const bool mesmoTipo = t && ((e.tipo == TmdbKind::tv) == (t->tipo == TipoTitulo::serie));
+                    if (mesmoTipo && !ids.contains(t->id)) {
+                        ids.push_back(t->id);
+                    }
+                }
+                catalogo->filmografias().insert(chave, ids);
+                catalogo->filmografiasCarregadas().insert(chave);
+            }
+        } catch (const std::exception &e) {
+            qCInfo(zunaDiagnostico, "DiduZivo: filmografia de \"%s\" no TMDB falhou. Causa: %s",
+                   qUtf8Printable(nome), e.what());
+            if (catalogo) {
+                catalogo->filmografiasCarregadas().remove(chave);
+            }
+        }
+    }
+    if (catalogo) {
+        catalogo->notificarSeAtivo();
+    }
+    co_return std::make_pair(chave, pessoa);
+}
+
+} // namespace zuna

@@ -1,0 +1,436 @@
+#include "catalogue/snapshot_catalogo.h"
+
+#include "catalogue/json_rapido.h"
+#include "catalogue/partes_json.h"
+#include "core/base_dados.h"
+#include "core/tabelas_cache.h"
+#include "core/tarefas.h"
+#include "platform/diagnostico.h"
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <deque>
+
+namespace zuna {
+
+namespace {
+
+const QString tipoCabecalho = QStringLiteral("cabecalho");
+const QString tipoCanais = QStringLiteral("canais");
+const QString tipoPessoas = QStringLiteral("pessoas");
+const QString tipoCatalogo = QStringLiteral("catalogo");
+
+// What the writer puts first; a part that starts so is the header and is read
+// at once, before any later part.
+constexpr std::string_view inicioCabecalho = R"({"tipo":"cabecalho")";
+
+QString textoSavedAt(const QDateTime &t) {
+    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+JsonCatalogo objetoDePares(const QList<QPair<QString, QString>> &pares) {
+    JsonCatalogo o = JsonCatalogo::object();
+    for (const auto &[chave, valor] : pares) {
+        o[chave.toStdString()] = json::texto(valor);
+    }
+    return o;
+}
+
+QList<QPair<QString, QString>> paresDeObjeto(const JsonCatalogo &j, const char *chave) {
+    QList<QPair<QString, QString>> pares;
+    const auto it = j.find(chave);
+    if (it == j.end() || it->is_null()) {
+        return pares;
+    }
+    if (!it->is_object()) {
+        throw ErroFormatoCatalogo(QStringLiteral("chave '%1': esperado um objeto de textos").arg(QString::fromUtf8(chave)));
+    }
+    for (auto e = it->begin(); e != it->end(); ++e) {
+        if (!e.value().is_string()) {
+            throw ErroFormatoCatalogo(
+                QStringLiteral("chave '%1': esperado um objeto de textos").arg(QString::fromUtf8(chave)));
+        }
+        pares.push_back({QString::fromStdString(e.key()), json::paraQString(e.value())});
+    }
+    return pares;
+}
+
+JsonCatalogo cabecalhoParaJson(const SnapshotCatalogo &s, const QList<QPair<QString, QString>> &credenciais) {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["tipo"] = json::texto(tipoCabecalho);
+    j["fingerprint"] = json::texto(s.fingerprint);
+    j["fingerprintsPorFonte"] = objetoDePares(s.fingerprintsPorFonte);
+    j["savedAt"] = json::texto(textoSavedAt(s.savedAt));
+    j["comMatchFiavel"] = s.comMatchFiavel;
+    j["semMatch"] = s.semMatch;
+    j["completo"] = s.completo;
+    j["idioma"] = json::texto(s.idioma);
+    j["credenciaisPorFonte"] = objetoDePares(credenciais);
+    return j;
+}
+
+// The header's values, read into `s`.
+void lerCabecalho(const JsonCatalogo &j, SnapshotCatalogo &s) {
+    s.fingerprint = json::lerTexto(j, "fingerprint");
+    s.fingerprintsPorFonte = paresDeObjeto(j, "fingerprintsPorFonte");
+    s.savedAt = json::lerData(j, "savedAt");
+    s.comMatchFiavel = json::lerInteiro(j, "comMatchFiavel");
+    s.semMatch = json::lerInteiro(j, "semMatch");
+    s.completo = json::lerBooleanoOu(j, "completo", true);
+    s.idioma = json::lerTextoOu(j, "idioma", idiomaSnapshotPredefinido());
+    s.credenciaisPorFonte = paresDeObjeto(j, "credenciaisPorFonte");
+}
+
+JsonCatalogo pessoaParaJson(const QString &chave, const InfoPessoa &p) {
+    JsonCatalogo j = JsonCatalogo::object();
+    j["k"] = json::texto(chave);
+    j["v"] = p.paraJson();
+    return j;
+}
+
+// One stored part, decoded (on a worker thread for everything but the header).
+struct ParteLida {
+    bool cabecalho = false;
+    SnapshotCatalogo valoresCabecalho;
+    std::vector<CanalPtr> canais;
+    std::vector<std::pair<QString, InfoPessoa>> pessoas;
+    std::vector<TituloPtr> titulos;
+    std::exception_ptr erro;
+};
+
+// The titles of a "catalogo" part, read in place: this is most of a snapshot,
+// and building a JSON tree of it first would cost several times the read.
+void lerTitulosRapido(const QByteArray &texto, const CredenciaisFontes &credenciais, ParteLida &r) {
+    thread_local simdjson::dom::parser leitor;
+    simdjson::dom::element documento;
+    // Read in place when the bytes came with simdjson's padding after them.
+    std::optional<simdjson::padded_string> copia;
+    simdjson::padded_string_view vista;
+    if (texto.capacity() - texto.size() >= qsizetype(simdjson::SIMDJSON_PADDING)) {
+        vista = simdjson::padded_string_view(texto.constData(), std::size_t(texto.size()), std::size_t(texto.capacity()));
+    } else {
+        copia.emplace(texto.constData(), static_cast<std::size_t>(texto.size()));
+        vista = *copia;
+    }
+    if (const auto erro = leitor.parse(vista).get(documento); erro != simdjson::SUCCESS) {
+        throw ErroFormatoCatalogo(QStringLiteral("parte do snapshot não é JSON: %1")
+                                      .arg(QString::fromUtf8(simdjson::error_message(erro))));
+    }
+    const ValorRapido parte(documento);
+    json::objeto(parte, "parte do snapshot");
+    const auto itens = json::procurarCampo(parte, "itens");
+    if (!itens || !itens->is_array()) {
+        throw ErroFormatoCatalogo(QStringLiteral("chave 'itens': esperada uma lista"));
+    }
+    r.titulos.reserve(itens->size());
+    for (const ValorRapido item : *itens) {
+        if (!item.is_object()) {
+            continue;
+        }
+        Titulo t = Titulo::deJsonRapido(item);
+        credenciais.repor(t);
+        r.titulos.push_back(std::make_shared<const Titulo>(std::move(t)));
+    }
+}
+
+ParteLida descodificarParte(const QByteArray &texto, const CredenciaisFontes &credenciais) {
+    ParteLida r;
+    try {
+        // The kind opens every part the writer makes; the rest are read whole below.
+        if (texto.startsWith(R"({"tipo":"catalogo",)")) {
+            lerTitulosRapido(texto, credenciais, r);
+            return r;
+        }
+        const JsonCatalogo j = JsonCatalogo::parse(texto.constData(), texto.constData() + texto.size());
+        json::objeto(j, "parte do snapshot");
+        const QString tipo = json::lerTexto(j, "tipo");
+        if (tipo == tipoCabecalho) {
+            r.cabecalho = true;
+            lerCabecalho(j, r.valoresCabecalho);
+            return r;
+        }
+        if (tipo != tipoCanais && tipo != tipoPessoas && tipo != tipoCatalogo) {
+            return r; // an unknown kind is skipped
+        }
+        const auto itens = j.find("itens");
+        if (itens == j.end() || !itens->is_array()) {
+            throw ErroFormatoCatalogo(QStringLiteral("chave 'itens': esperada uma lista"));
+        }
+        for (const JsonCatalogo &item : *itens) {
+            if (!item.is_object()) {
+                continue;
+            }
+            if (tipo == tipoCanais) {
+                Canal c = Canal::deJson(item);
+                credenciais.repor(c);
+                r.canais.push_back(std::make_shared<const Canal>(std::move(c)));
+            } else if (tipo == tipoPessoas) {
+                const QString chave = json::lerTexto(item, "k");
+                const auto v = item.find("v");
+                const auto pessoa = v == item.end() ? std::nullopt : InfoPessoa::deJson(*v);
+                if (!pessoa) {
+                    throw ErroFormatoCatalogo(QStringLiteral("pessoa '%1' sem name, role e img").arg(chave));
+                }
+                r.pessoas.emplace_back(chave, *pessoa);
+            } else {
+                Titulo t = Titulo::deJson(item);
+                credenciais.repor(t);
+                r.titulos.push_back(std::make_shared<const Titulo>(std::move(t)));
+            }
+        }
+    } catch (...) {
+        r.erro = std::current_exception();
+    }
+    return r;
+}
+
+QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leitura) {
+    auto abertura = abrirBaseDados();
+    std::shared_ptr<BaseDados> bd = co_await abertura;
+    auto contagem = contarPartesSnapshot(bd, conta);
+    const qint64 total = co_await contagem;
+
+    auto resultado = std::make_shared<SnapshotCatalogo>();
+    bool temCabecalho = false;
+    qint64 feitas = 0;
+    auto juntar = [&](ParteLida &&p) {
+        if (p.erro) {
+            std::rethrow_exception(p.erro);
+        }
+        if (p.cabecalho) {
+            SnapshotCatalogo &v = p.valoresCabecalho;
+            resultado->fingerprint = std::move(v.fingerprint);
+            resultado->fingerprintsPorFonte = std::move(v.fingerprintsPorFonte);
+            resultado->savedAt = v.savedAt;
+            resultado->comMatchFiavel = v.comMatchFiavel;
+            resultado->semMatch = v.semMatch;
+            resultado->completo = v.completo;
+            resultado->idioma = std::move(v.idioma);
+            resultado->credenciaisPorFonte = std::move(v.credenciaisPorFonte);
+            temCabecalho = true;
+            if (leitura.aoLerCabecalho) {
+                leitura.aoLerCabecalho();
+            }
+        }
+        std::move(p.canais.begin(), p.canais.end(), std::back_inserter(resultado->canais));
+        for (auto &[chave, pessoa] : p.pessoas) {
+            resultado->pessoas.insert(chave, pessoa);
+        }
+        std::move(p.titulos.begin(), p.titulos.end(), std::back_inserter(resultado->titulos));
+        ++feitas;
+        if (total > 0 && leitura.progresso) {
+            leitura.progresso(std::clamp(double(feitas) / double(total), 0.0, 1.0));
+        }
+    };
+
+    // Parts are read in order and decoded on worker threads a few at a time;
+    // their results join in part order.
+    const std::size_t emVoo = static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
+    std::deque<QFuture<ParteLida>> pendentes;
+    const CredenciaisFontes credenciais = leitura.credenciais;
+    // Parts come from the database a batch at a time, the next batch read while
+    // this one is decoded.
+    constexpr int partesPorLote = 16;
+    int proximaParte = 0;
+    auto proximoLote = lerPartesSnapshotUtf8(bd, conta, proximaParte, partesPorLote, simdjson::SIMDJSON_PADDING);
+    bool fim = false;
+    while (!fim) {
+        const QList<QByteArray> lote = co_await proximoLote;
+        proximaParte += static_cast<int>(lote.size());
+        fim = lote.size() < partesPorLote;
+        if (!fim) {
+            proximoLote = lerPartesSnapshotUtf8(bd, conta, proximaParte, partesPorLote, simdjson::SIMDJSON_PADDING);
+        }
+        for (const QByteArray &texto : lote) {
+            if (pendentes.empty() && texto.startsWith(inicioCabecalho)) {
+                juntar(descodificarParte(texto, credenciais));
+            } else {
+                pendentes.push_back(QtConcurrent::run(descodificarParte, texto, credenciais));
+            }
+            while (pendentes.size() >= emVoo || (!pendentes.empty() && pendentes.front().isFinished())) {
+                QFuture<ParteLida> proxima = std::move(pendentes.front());
+                pendentes.pop_front();
+                ParteLida lida = co_await proxima;
+                juntar(std::move(lida));
+            }
+            const std::chrono::milliseconds pausa = leitura.pausa ? leitura.pausa() : std::chrono::milliseconds(0);
+            if (pausa.count() > 0) {
+                co_await QCoro::sleepFor(pausa);
+            }
+        }
+    }
+    while (!pendentes.empty()) {
+        QFuture<ParteLida> proxima = std::move(pendentes.front());
+        pendentes.pop_front();
+        ParteLida lida = co_await proxima;
+        juntar(std::move(lida));
+    }
+    if (!temCabecalho) {
+        co_return SnapshotPtr();
+    }
+    co_return SnapshotPtr(resultado);
+}
+
+} // namespace
+
+SnapshotCatalogo SnapshotCatalogo::comoIncompleto() const {
+    SnapshotCatalogo copia = *this;
+    copia.completo = false;
+    return copia;
+}
+
+JsonCatalogo SnapshotCatalogo::paraJson() const {
+    JsonCatalogo j = JsonCatalogo::object();
+    JsonCatalogo catalogo = JsonCatalogo::array();
+    for (const TituloPtr &t : titulos) {
+        catalogo.push_back(t->paraJson());
+    }
+    j["catalogo"] = std::move(catalogo);
+    JsonCatalogo listaCanais = JsonCatalogo::array();
+    for (const CanalPtr &c : canais) {
+        listaCanais.push_back(c->paraJson());
+    }
+    j["canais"] = std::move(listaCanais);
+    JsonCatalogo listaPessoas = JsonCatalogo::object();
+    for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
+        listaPessoas[it.key().toStdString()] = it.value().paraJson();
+    }
+    j["pessoas"] = std::move(listaPessoas);
+    j["fingerprint"] = json::texto(fingerprint);
+    j["fingerprintsPorFonte"] = objetoDePares(fingerprintsPorFonte);
+    j["savedAt"] = json::texto(textoSavedAt(savedAt));
+    j["comMatchFiavel"] = comMatchFiavel;
+    j["semMatch"] = semMatch;
+    j["completo"] = completo;
+    j["idioma"] = json::texto(idioma);
+    return j;
+}
+
+QCoro::Task<QStringList> SnapshotCatalogo::paraPartes(CredenciaisFontes credenciais) const {
+    QList<QPair<QString, QString>> resumos;
+    for (const CredenciaisFonte &c : credenciais.lista()) {
+        const std::optional<QString> resumo = resumoCredenciais(c);
+        if (!resumo) {
+            throw std::runtime_error("sem chave para o resumo das credenciais");
+        }
+        resumos.push_back({c.idFonte, *resumo});
+    }
+    QStringList partes{QString::fromStdString(cabecalhoParaJson(*this, resumos).dump())};
+    const auto &listaCanais = canais;
+    auto escritaCanais = escreverPartes(
+        partes, [&](qsizetype i) { return credenciais.retirar(listaCanais[std::size_t(i)])->paraJson(); },
+        qsizetype(listaCanais.size()), tipoCanais);
+    co_await escritaCanais;
+    const QList<QString> chaves = pessoas.keys();
+    const PessoasPorChave &mapa = pessoas;
+    auto escritaPessoas = escreverPartes(
+        partes, [&](qsizetype i) { return pessoaParaJson(chaves.at(i), mapa.value(chaves.at(i))); },
+        chaves.size(), tipoPessoas);
+    co_await escritaPessoas;
+    const auto &listaTitulos = titulos;
+    auto escritaTitulos = escreverPartes(
+        partes, [&](qsizetype i) { return credenciais.retirar(listaTitulos[std::size_t(i)])->paraJson(); },
+        qsizetype(listaTitulos.size()), tipoCatalogo);
+    co_await escritaTitulos;
+    co_return std::as_const(partes);
+}
+
+QCoro::Task<> gravarPartesSnapshotNaBase(std::shared_ptr<BaseDados> bd, QString conta, QString fingerprint,
+                                         QStringList partes) {
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    auto tarefa = bd->transacao([conta, fingerprint, partes, agora](Ligacao &l) {
+        gravarPartesSnapshot(l, conta, fingerprint, partes, agora);
+    });
+    co_await tarefa;
+}
+
+QCoro::Task<> guardarSnapshot(QString conta, SnapshotPtr snapshot, CredenciaisFontes credenciais) {
+    try {
+        auto construcao = snapshot->paraPartes(credenciais);
+        const QStringList partes = co_await construcao;
+        auto abertura = abrirBaseDados();
+        std::shared_ptr<BaseDados> bd = co_await abertura;
+        auto gravacao = gravarPartesSnapshotNaBase(bd, conta, snapshot->fingerprint, partes);
+        co_await gravacao;
+    } catch (...) {
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: falha a GRAVAR a cache do catálogo — a próxima abertura vai reafinar. Causa: %s",
+               qPrintable(textoErro(std::current_exception())));
+    }
+}
+
+QCoro::Task<SnapshotPtr> lerSnapshot(QString conta, LeituraSnapshot leitura) {
+    try {
+        auto tarefa = lerSnapshotOuFalhar(conta, std::move(leitura));
+        SnapshotPtr s = co_await tarefa;
+        co_return s;
+    } catch (...) {
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a LER a cache do catálogo — a app vai ressincronizar do zero. Causa: %s",
+               qPrintable(textoErro(std::current_exception())));
+    }
+    co_return SnapshotPtr();
+}
+
+void enderecosDoSnapshot(const SnapshotCatalogo &snapshot, const std::function<bool(const QString &)> &visitar) {
+    for (const CanalPtr &c : snapshot.canais) {
+        if (!visitar(c->url)) {
+            return;
+        }
+    }
+    for (const TituloPtr &t : snapshot.titulos) {
+        for (const QString &url : t->fontesUrl) {
+            if (!visitar(url)) {
+                return;
+            }
+        }
+    }
+}
+
+bool snapshotTemCredenciaisAlheias(const SnapshotCatalogo &snapshot, const CredenciaisFontes &atuais) {
+    // Addresses stored without credentials: the digests say whether each
+    // source still has the credentials they were taken from.
+    for (const auto &[idFonte, resumo] : snapshot.credenciaisPorFonte) {
+        const CredenciaisFonte *c = atuais.daFonte(idFonte);
+        if (!c || resumoCredenciais(*c) != resumo) {
+            return true;
+        }
+    }
+
+    // Addresses stored with credentials in them: the pairs must be current ones.
+    QSet<QString> pares;
+    for (const CredenciaisFonte &c : atuais.lista()) {
+        pares.insert(c.utilizador + u'\n' + c.password);
+        pares.insert(QString::fromLatin1(QUrl::toPercentEncoding(c.utilizador)) + u'\n' +
+                     QString::fromLatin1(QUrl::toPercentEncoding(c.password)));
+    }
+    static const QRegularExpression credenciaisNoCaminho(QStringLiteral("/(?:live|movie|series|timeshift)/([^/]+)/([^/]+)/"));
+    bool alheias = false;
+    int vistos = 0;
+    enderecosDoSnapshot(snapshot, [&](const QString &url) {
+        if (temMarcaCredenciais(url)) {
+            alheias = true;
+            return false;
+        }
+        if (pares.isEmpty()) {
+            return true;
+        }
+        const QRegularExpressionMatch m = credenciaisNoCaminho.match(url);
+        if (!m.hasMatch()) {
+            return true;
+        }
+        if (!pares.contains(m.captured(1) + u'\n' + m.captured(2))) {
+            alheias = true;
+            return false;
+        }
+        return ++vistos < 200;
+    });
+    return alheias;
+}
+
+} // namespace zuna

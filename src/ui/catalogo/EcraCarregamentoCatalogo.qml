@@ -1,0 +1,22 @@
+// EcraCarregamentoCatalogo: the loading splash that stands in for catalogue
+// content while nothing usable is installed. The browsing shell shows it in
+// place of a tab's content (its own rule says when); the home screen shows it,
+// 70% of the screen high, while it has no rows.
+//   catalogo: the catalogue controller (the scope's, `EscopoApp.catalogo`, unless given).
+import QtQuick
+import Zuna
+
+Item {
+    id: raiz
+
+    property QtObject catalogo: EscopoApp.catalogo
+    readonly property VistaCarregamentoCatalogo vista: VistaCarregamentoCatalogo {
+        catalogo: raiz.catalogo
+    }
+
+    ConteudoCarregamentoCatalogo {
+        anchors.fill: parent
+        texto: Localizacoes.mensagens.texto("aCarregarOCatalogo")
+        progresso: raiz.vista.progresso
+    }
+}

@@ -1,0 +1,110 @@
+#include "ui/perfis/estado_cartao_estado_painel.h"
+
+#include "catalogue/cartao_estado_painel.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/estado_ligacao.h"
+#include "core/relogio.h"
+#include "ui/perfis/perfil_qml.h"
+
+namespace zuna {
+
+EstadoCartaoEstadoPainel::EstadoCartaoEstadoPainel(QObject *parent)
+    : QObject(parent), relogio_(&Relogio::sistema()) {}
+
+EstadoCartaoEstadoPainel::~EstadoCartaoEstadoPainel() = default;
+
+QObject *EstadoCartaoEstadoPainel::catalogoQml() const { return catalogo_; }
+
+void EstadoCartaoEstadoPainel::definirCatalogo(QObject *catalogo) {
+    if (!apontarPara(catalogo_, catalogo, this, &ControladorCatalogo::mudou, &EstadoCartaoEstadoPainel::mudou)) {
+        return;
+    }
+    EstadoLigacao *ligacao = nullptr;
+    if (catalogo_) {
+        try {
+            ligacao = &EstadoLigacao::de(*catalogo_);
+        } catch (const std::exception &) {
+            // No preference store in this process: there are no expiry records to show.
+        }
+    }
+    apontarPara(ligacao_, ligacao, this, &EstadoLigacao::mudou, &EstadoCartaoEstadoPainel::mudou);
+    Q_EMIT mudou();
+}
+
+void EstadoCartaoEstadoPainel::definirMensagens(QObject *mensagens) {
+    if (mensagens == mensagens_) {
+        return;
+    }
+    mensagens_ = mensagens;
+    Q_EMIT mudou();
+}
+
+void EstadoCartaoEstadoPainel::definirCartaoFornecedor(const QVariant &cartao) {
+    if (cartao == cartao_) {
+        return;
+    }
+    cartao_ = cartao;
+    Q_EMIT mudou();
+}
+
+EntradaCartaoEstado EstadoCartaoEstadoPainel::entrada() const {
+    EntradaCartaoEstado e;
+    if (!catalogo_) {
+        return e;
+    }
+    e.catalogoPublicado = catalogo_->ligado();
+    e.conta = catalogo_->carga().ultimaInfoConta;
+    e.ligadoEm = catalogo_->carga().ligadoEm;
+    if (ligacao_) {
+        for (const FonteComCliente &f : ligacao_->fontesExpiradas()) {
+            e.fontesExpiradas.push_back({f.nome.isEmpty() ? QStringLiteral("Lista") : f.nome,
+                                         ligacao_->expiracoes().expiraEm(f.id)});
+        }
+    }
+    return e;
+}
+
+QVariantList EstadoCartaoEstadoPainel::itens() const {
+    const QDateTime agora = relogio_->agora().toLocalTime();
+    QVariantList r;
+    for (const ItemEstadoPainel &item : itensCartaoEstadoPainel(entrada(), agora, mensagensDe(mensagens_))) {
+        r.push_back(QVariantMap{{QStringLiteral("texto"), item.texto},
+                                {QStringLiteral("cor"), corGravidade(item.gravidade)},
+                                {QStringLiteral("forte"), item.gravidade == GravidadeEstado::erro}});
+    }
+    return r;
+}
+
+QString EstadoCartaoEstadoPainel::nomeFornecedor() const {
+    return cartao_.toMap().value(QStringLiteral("nome")).toString();
+}
+
+QString EstadoCartaoEstadoPainel::logoFornecedor() const {
+    return cartao_.toMap().value(QStringLiteral("logo")).toString();
+}
+
+QString EstadoCartaoEstadoPainel::separador() const { return separadorCartaoEstado; }
+
+QString EstadoCartaoEstadoPainel::textoFormatado() const {
+    const QVariantList lista = itens();
+    if (lista.isEmpty()) {
+        return QString();
+    }
+    QStringList partes;
+    if (const QString nome = nomeFornecedor(); !nome.isEmpty()) {
+        partes.push_back(QStringLiteral("<font color=\"#F2F5FA\"><b>%1</b></font>").arg(nome.toHtmlEscaped()));
+    }
+    for (const QVariant &v : lista) {
+        const QVariantMap item = v.toMap();
+        // Panel texts are outside input: escaped before they join the markup.
+        QString texto = item.value(QStringLiteral("texto")).toString().toHtmlEscaped();
+        if (item.value(QStringLiteral("forte")).toBool()) {
+            texto = QStringLiteral("<b>%1</b>").arg(texto);
+        }
+        partes.push_back(QStringLiteral("<font color=\"%1\">%2</font>").arg(item.value(QStringLiteral("cor")).toString(), texto));
+    }
+    // Two spaces each side of the dot, and the line may still wrap after either pair.
+    return partes.join(QStringLiteral("&nbsp; \u00B7&nbsp; "));
+}
+
+} // namespace zuna

@@ -1,0 +1,113 @@
+#include "ui/perfis/estado_seccao_perfis.h"
+
+#include "account/lista_perfis.h"
+#include "l10n/app_localizations.h"
+#include "ui/navegacao/roteador.h"
+#include "ui/perfis/perfil_qml.h"
+
+#include <QUrl>
+
+namespace zuna {
+
+EstadoSeccaoPerfis::EstadoSeccaoPerfis(QObject *parent) : QObject(parent) {}
+
+QObject *EstadoSeccaoPerfis::perfisQml() const { return perfis_; }
+QObject *EstadoSeccaoPerfis::roteadorQml() const { return roteador_; }
+
+void EstadoSeccaoPerfis::definirPerfis(QObject *perfis) {
+    if (apontarPara(perfis_, perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou)) {
+        Q_EMIT dependenciasMudaram();
+        Q_EMIT mudou();
+    }
+}
+
+void EstadoSeccaoPerfis::definirRoteador(QObject *roteador) {
+    if (apontarPara(roteador_, roteador, this)) {
+        Q_EMIT dependenciasMudaram();
+    }
+}
+
+void EstadoSeccaoPerfis::definirMensagens(QObject *mensagens) {
+    if (mensagens == mensagens_) {
+        return;
+    }
+    mensagens_ = mensagens;
+    Q_EMIT mudou();
+}
+
+void EstadoSeccaoPerfis::definirCompacto(bool valor) {
+    if (valor == compacto_) {
+        return;
+    }
+    compacto_ = valor;
+    Q_EMIT mudou();
+}
+
+QVariantList EstadoSeccaoPerfis::cartoes() const {
+    const AppLocalizations &m = mensagensDe(mensagens_);
+    QVariantList r;
+    const QString atual = perfis_ ? perfis_->perfilAtualId() : QString();
+    if (perfis_) {
+        for (const Perfil &p : perfis_->perfisOrdenados()) {
+            const bool eAtual = !atual.isEmpty() && p.id == atual;
+            // The current profile's tile says so in place of its type.
+            r.push_back(QVariantMap{{QStringLiteral("id"), p.id},
+                                    {QStringLiteral("nome"), p.nome},
+                                    {QStringLiteral("subtitulo"),
+                                     eAtual ? m.aVerAgora() : rotuloTipoPerfil(m, p.tipo, p.idadeMax)},
+                                    {QStringLiteral("atual"), eAtual},
+                                    {QStringLiteral("perfil"), perfilParaMapa(p)},
+                                    {QStringLiteral("novo"), false}});
+        }
+    }
+    // A subtitle line that is empty still keeps its height.
+    r.push_back(QVariantMap{{QStringLiteral("id"), QString()},
+                            {QStringLiteral("nome"), m.novoPerfil()},
+                            {QStringLiteral("subtitulo"), QStringLiteral(" ")},
+                            {QStringLiteral("atual"), false},
+                            {QStringLiteral("perfil"), QVariant()},
+                            {QStringLiteral("novo"), true}});
+    return r;
+}
+
+QString EstadoSeccaoPerfis::detalheTrocar() const {
+    const auto atual = perfis_ ? perfis_->perfilAtual() : std::nullopt;
+    return atual ? mensagensDe(mensagens_).agoraValor(atual->nome) : QString();
+}
+
+void EstadoSeccaoPerfis::ativarCartao(int indice) {
+    if (!roteador_ || !perfis_ || indice < 0) {
+        return;
+    }
+    const QList<Perfil> lista = perfis_->perfisOrdenados();
+    if (indice < lista.size()) {
+        roteador_->empurrar(QStringLiteral("/perfis/editar/") + QString::fromLatin1(QUrl::toPercentEncoding(lista[indice].id)));
+    } else if (indice == lista.size()) {
+        roteador_->empurrar(QStringLiteral("/perfis/novo"));
+    }
+}
+
+void EstadoSeccaoPerfis::trocarPerfil() {
+    if (roteador_) {
+        roteador_->ir(QStringLiteral("/perfis"));
+    }
+}
+
+void EstadoSeccaoPerfis::reiniciar() {
+    const AppLocalizations &m = mensagensDe(mensagens_);
+    aConfirmar_ = true;
+    Q_EMIT pedirConfirmacao(m.apagarTodosOsPerfis(), m.ficaSoUmPerfilPrincipalOProgressoE(), m.apagarTodos());
+}
+
+void EstadoSeccaoPerfis::responderConfirmacao(bool confirmado) {
+    if (!aConfirmar_) {
+        return;
+    }
+    aConfirmar_ = false;
+    // The dropped profiles' own data goes with them: the root state follows the list.
+    if (confirmado && perfis_) {
+        perfis_->reiniciar();
+    }
+}
+
+} // namespace zuna

@@ -1,0 +1,65 @@
+// The profiles page of the settings ("who watches"): a tile per profile with its
+// type, a tile that adds one, going back to the picker, and resetting the
+// device to its single default profile after a confirmation. It keeps no state
+// of its own: everything is rebuilt from the profile list when it notifies.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace zuna {
+
+class ListaPerfis;
+class Roteador;
+
+class Q_DECL_EXPORT EstadoSeccaoPerfis : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
+    Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
+    // {id ("" for the add tile), nome, subtitulo, atual, perfil (null for the add tile), novo}
+    Q_PROPERTY(QVariantList cartoes READ cartoes NOTIFY mudou)
+    Q_PROPERTY(int colunas READ colunas NOTIFY mudou)
+    // "Now: <name>" under the switch-profile row; "" without a current profile.
+    Q_PROPERTY(QString detalheTrocar READ detalheTrocar NOTIFY mudou)
+public:
+    explicit EstadoSeccaoPerfis(QObject *parent = nullptr);
+
+    QObject *perfisQml() const;
+    void definirPerfis(QObject *perfis);
+    QObject *roteadorQml() const;
+    void definirRoteador(QObject *roteador);
+    QObject *mensagens() const { return mensagens_; }
+    void definirMensagens(QObject *mensagens);
+    bool compacto() const { return compacto_; }
+    void definirCompacto(bool valor);
+
+    QVariantList cartoes() const;
+    int colunas() const { return compacto_ ? 2 : 4; }
+    QString detalheTrocar() const;
+
+    // Opens the tile's profile in the editor, or the editor of a new profile.
+    Q_INVOKABLE void ativarCartao(int indice);
+    Q_INVOKABLE void trocarPerfil();
+    // Asks to confirm (pedirConfirmacao); the answer comes to responderConfirmacao.
+    Q_INVOKABLE void reiniciar();
+    Q_INVOKABLE void responderConfirmacao(bool confirmado);
+
+Q_SIGNALS:
+    void dependenciasMudaram();
+    void mudou();
+    void pedirConfirmacao(const QString &titulo, const QString &mensagem, const QString &rotuloConfirmar);
+
+private:
+    QPointer<ListaPerfis> perfis_;
+    QPointer<Roteador> roteador_;
+    QPointer<QObject> mensagens_;
+    bool compacto_ = false;
+    bool aConfirmar_ = false;
+};
+
+} // namespace zuna
