@@ -77,6 +77,15 @@ QCoro::Task<> reportarValidadeLista(std::shared_ptr<ClienteConta> cliente,
                                                 std::move(expiraEm), std::move(estado));
     co_await envio;
 }
+// The record pass saves the catalogue again when it has changed titles.
+QCoro::Task<> gravarSnapshotDoCatalogo(QPointer<ControladorCatalogo> catalogo) {
+    if (!catalogo || !catalogo->carga().chaveConta) {
+        co_return;
+    }
+    auto gravacao = catalogo->gravarSnapshotAtual(*catalogo->carga().chaveConta, {});
+    co_await gravacao;
+}
+
 } // namespace
 
 QString etiquetaTmdb(Idioma idioma) {
@@ -275,7 +284,11 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
         OpcoesCargaCatalogo opcoes;
         opcoes.clienteTmdb = vivo->criarClienteTmdb();
         // Once the catalogue is visible: the trending refresh and the background record pass.
-        opcoes.afinar = [catalogo](int geracao) { iniciarTrabalhoTmdbEmFundo(catalogo, geracao); };
+        opcoes.afinar = [catalogo](int geracao) {
+            ContextoPassagemFichas contexto;
+            contexto.guardarSnapshot = [catalogo] { return gravarSnapshotDoCatalogo(catalogo); };
+            iniciarTrabalhoTmdbEmFundo(catalogo, geracao, std::move(contexto));
+        };
         auto carga = carregarCatalogo(catalogo, fontesComClientes(guardadas), vivo->arranque_.definicoes,
                                       std::move(opcoes));
         co_await carga;
