@@ -77,6 +77,7 @@ QCoro::Task<> reportarValidadeLista(std::shared_ptr<ClienteConta> cliente,
                                                 std::move(expiraEm), std::move(estado));
     co_await envio;
 }
+
 } // namespace
 
 QString etiquetaTmdb(Idioma idioma) {

@@ -315,14 +315,13 @@ ParFingerprint fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigac
     return ctx.opcoes.calcularFingerprint(frescas, ctx.clientesPorFonte);
 }
 
-// Saves the finished catalogue when no refinement pass will (the pass saves
-// its own), without holding up the load.
+// Saves the finished catalogue without holding up the load, then starts the
+// background work after it, which saves again when it changes titles.
 void guardarCatalogoTerminado(const ContextoCarga &ctx, const ParFingerprint &fingerprint) {
+    iniciarTarefa(ctx.catalogo->gravarSnapshotAtual(ctx.chaveConta, fingerprint));
     if (ctx.opcoes.afinar) {
         ctx.opcoes.afinar(ctx.geracao);
-        return;
     }
-    iniciarTarefa(ctx.catalogo->gravarSnapshotAtual(ctx.chaveConta, fingerprint));
 }
 
 // Gathers the listings (fresh, else cached), groups and converts them, and

@@ -271,7 +271,8 @@ private Q_SLOTS:
         processo.start(corvel, {});
         QVERIFY(processo.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
-        QVERIFY2(saida.contains("catálogo carregado"), saida.constData());
+        // The stored catalogue may be shown first; the panel's load still ends.
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "catálogo carregado"), 60000);
         QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));

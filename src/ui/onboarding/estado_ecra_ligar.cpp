@@ -156,6 +156,15 @@ void avisarFalhaAposSaida(std::exception_ptr falha, QPointer<Roteador> roteador)
         roteador->ir(QStringLiteral("/ligar"));
     }
 }
+// The record pass saves the catalogue again when it has changed titles.
+QCoro::Task<> gravarSnapshotDoCatalogo(QPointer<ControladorCatalogo> catalogo) {
+    if (!catalogo || !catalogo->carga().chaveConta) {
+        co_return;
+    }
+    auto gravacao = catalogo->gravarSnapshotAtual(*catalogo->carga().chaveConta, {});
+    co_await gravacao;
+}
+
 // A load this screen starts: the metadata client of the interface language,
 // which the catalogue keeps, and once the catalogue is in, the trending refresh
 // and the background record pass (which saves the snapshot).
@@ -164,7 +173,11 @@ OpcoesCargaCatalogo opcoesCargaDoEcra(QPointer<ControladorCatalogo> catalogo) {
     if (catalogo) {
         opcoes.clienteTmdb = catalogo->clienteTmdb();
     }
-    opcoes.afinar = [catalogo](int geracao) { iniciarTrabalhoTmdbEmFundo(catalogo, geracao); };
+    opcoes.afinar = [catalogo](int geracao) {
+        ContextoPassagemFichas contexto;
+        contexto.guardarSnapshot = [catalogo] { return gravarSnapshotDoCatalogo(catalogo); };
+        iniciarTrabalhoTmdbEmFundo(catalogo, geracao, std::move(contexto));
+    };
     return opcoes;
 }
 

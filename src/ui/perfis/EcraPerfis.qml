@@ -23,6 +23,7 @@ FocusScope {
     ContaSeletorAparelho {
         id: contaAparelho
         aparelho: EscopoApp.aparelho
+        sincronizacao: EscopoApp.sincronizacao
     }
 
     FundoEcra {
@@ -128,4 +129,13 @@ FocusScope {
         grelha.focarAtual()
         estadoPerfis.abrir()
     })
+
+    // The provider's first notice, read-only, in the top-right corner.
+    FaixaAvisosFornecedor {
+        objectName: "faixaAvisosSeletor"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: margemTopo
+        anchors.rightMargin: margemDireita
+    }
 }

@@ -1,6 +1,10 @@
 #include "ui/perfis/conta_seletor_aparelho.h"
 
 #include "account/servico_aparelho.h"
+#include "account/sincronizacao_nuvem.h"
+#include "core/tarefas.h"
+#include "sources/fornecedor/cartao_fornecedor.h"
+#include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/perfis/perfil_qml.h"
 
 namespace zuna {
@@ -12,6 +16,16 @@ QObject *ContaSeletorAparelho::aparelhoQml() const { return aparelho_; }
 void ContaSeletorAparelho::definirAparelho(QObject *aparelho) {
     if (apontarPara(aparelho_, aparelho, this)) {
         Q_EMIT aparelhoMudou();
+    }
+}
+
+QObject *ContaSeletorAparelho::sincronizacaoQml() const { return sincronizacao_; }
+
+void ContaSeletorAparelho::definirSincronizacao(QObject *sincronizacao) {
+    // Presence changes redraw the picker through the account's own signal.
+    if (apontarPara(sincronizacao_, sincronizacao, this, &SincronizacaoNuvem::mudou, &ContaSeletorPerfis::mudou)) {
+        Q_EMIT sincronizacaoMudou();
+        Q_EMIT mudou();
     }
 }
 
@@ -36,12 +50,28 @@ std::optional<QString> ContaSeletorAparelho::idAparelho() const {
     return aparelho_ ? aparelho_->idAparelho() : std::nullopt;
 }
 
-QCoro::Task<std::optional<QVariantMap>> ContaSeletorAparelho::obterCartaoFornecedor(QString) {
-    co_return std::nullopt;
+QCoro::Task<std::optional<QVariantMap>> ContaSeletorAparelho::obterCartaoFornecedor(QString idAparelho) {
+    QPointer<ServicoAparelho> aparelho = aparelho_;
+    if (!aparelho) {
+        co_return std::nullopt;
+    }
+    const QString conta = aparelho->contaSessao().value_or(QString());
+    auto pedido = zuna::obterCartaoFornecedor(aparelho->cliente(), idAparelho, conta);
+    const std::optional<CartaoFornecedor> cartao = co_await pedido;
+    if (!cartao) {
+        co_return std::nullopt;
+    }
+    co_return mapaCartaoFornecedor(cartao);
 }
 
-void ContaSeletorAparelho::definirPerfilEmUso(const std::optional<QString> &) {}
+void ContaSeletorAparelho::definirPerfilEmUso(const std::optional<QString> &idPerfil) {
+    if (sincronizacao_) {
+        iniciarTarefa(sincronizacao_->definirPerfilEmUso(idPerfil));
+    }
+}
 
-QStringList ContaSeletorAparelho::perfisEmUsoNoutrosAparelhos() const { return {}; }
+QStringList ContaSeletorAparelho::perfisEmUsoNoutrosAparelhos() const {
+    return sincronizacao_ ? sincronizacao_->idsPerfisEmUso() : QStringList();
+}
 
 } // namespace zuna

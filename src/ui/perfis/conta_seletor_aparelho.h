@@ -1,7 +1,6 @@
 // The picker's account over this device's service: the device key and id, and
-// preparing them. The provider's reseller card and the presence of profiles
-// come with the account services that provide them; until then the picker asks
-// for no card and reports no presence.
+// preparing them; the provider's reseller card for this device; and, through
+// cloud sync, the profile shown here and the profiles in use elsewhere.
 #pragma once
 
 #include "ui/perfis/conta_seletor_perfis.h"
@@ -12,16 +11,20 @@
 namespace zuna {
 
 class ServicoAparelho;
+class SincronizacaoNuvem;
 
 class Q_DECL_EXPORT ContaSeletorAparelho : public ContaSeletorPerfis {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY aparelhoMudou)
+    Q_PROPERTY(QObject *sincronizacao READ sincronizacaoQml WRITE definirSincronizacao NOTIFY sincronizacaoMudou)
 public:
     explicit ContaSeletorAparelho(QObject *parent = nullptr);
 
     QObject *aparelhoQml() const;
     void definirAparelho(QObject *aparelho);
+    QObject *sincronizacaoQml() const;
+    void definirSincronizacao(QObject *sincronizacao);
 
     bool temChaveAparelho() const override;
     QCoro::Task<bool> prepararAparelho() override;
@@ -32,9 +35,11 @@ public:
 
 Q_SIGNALS:
     void aparelhoMudou();
+    void sincronizacaoMudou();
 
 private:
     QPointer<ServicoAparelho> aparelho_;
+    QPointer<SincronizacaoNuvem> sincronizacao_;
 };
 
 } // namespace zuna
