@@ -1,5 +1,6 @@
 // The root of the interface: global keys and TV scaling around the router's
-// pages, with the catalogue's refinement banner above every page.
+// pages, with the catalogue's refinement banner above every page and the
+// option sheets, menus and dialogs above everything.
 import QtQuick
 import Zuna
 
@@ -31,6 +32,10 @@ AtalhosTeclado {
             Loader {
                 anchors.fill: parent
                 source: EscopoApp.roteador.enderecoEcra("AvisoAfinacao")
+            }
+
+            CamadaModais {
+                anchors.fill: parent
             }
         }
     }

@@ -96,6 +96,8 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     // 6. The facts this device gives the account service.
     co_await identificarAparelho();
 
+    // 8. The picture cache's limits are set by the program image's entry, which owns that cache.
+
     // 9. The interface language: a stored choice, or the system's locales.
     e.idioma = new ControladorIdioma(*e.preferencias, locaisDoSistema(), dono);
     const QStringList chaves = e.preferencias->chaves();

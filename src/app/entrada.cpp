@@ -10,6 +10,7 @@
 #include "l10n/localizacoes_qml.h"
 #include "platform/anfitriao.h"
 #include "ui/kit/atalhos_teclado.h"
+#include "ui/kit/imagens_rede.h"
 #include "ui/navegacao/atalhos_roteador.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,8 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
 }
 
 QCoro::Task<> arrancar(Anfitriao *anfitriao) {
+    // 8. The cache of network pictures: 32 MiB and 200 pictures for the process.
+    CacheImagens::processo().definirLimites(CacheImagens::bytesPredefinidos, CacheImagens::imagensPredefinidas);
     co_await executarArranque(*anfitriao);
     mostrarVistaRaiz(*anfitriao);
 }

@@ -77,14 +77,6 @@ QCoro::Task<> reportarValidadeLista(std::shared_ptr<ClienteConta> cliente,
                                                 std::move(expiraEm), std::move(estado));
     co_await envio;
 }
-// The record pass saves the catalogue again when it has changed titles.
-QCoro::Task<> gravarSnapshotDoCatalogo(QPointer<ControladorCatalogo> catalogo) {
-    if (!catalogo || !catalogo->carga().chaveConta) {
-        co_return;
-    }
-    auto gravacao = catalogo->gravarSnapshotAtual(*catalogo->carga().chaveConta, {});
-    co_await gravacao;
-}
 
 } // namespace
 
@@ -178,6 +170,11 @@ void EstadoAppRaiz::iniciar() {
     if (arranque_.idioma) {
         connect(arranque_.idioma, &ControladorIdioma::mudou, this, &EstadoAppRaiz::aoMudarIdioma);
         etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
+    }
+    // The catalogue holds the metadata client of the interface language from
+    // the start: the linking screen's loads take it, a change of language swaps it.
+    if (catalogo_ && !catalogo_->clienteTmdb()) {
+        catalogo_->definirClienteTmdb(criarClienteTmdb());
     }
     criarNavegacao();
     EscopoApp::definirAtual(escopo_);
@@ -274,26 +271,12 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
                static_cast<long long>(catalogo->listaCanais()->size()));
         co_return;
     }
+    // The linking screen starts the catalogue from them.
     for (const Fonte &f : guardadas) {
         if (f.passwordEmFalta) {
             qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s precisa de voltar a receber a palavra-passe",
                    qPrintable(f.id));
         }
-    }
-    try {
-        OpcoesCargaCatalogo opcoes;
-        opcoes.clienteTmdb = vivo->criarClienteTmdb();
-        // Once the catalogue is visible: the trending refresh and the background record pass.
-        opcoes.afinar = [catalogo](int geracao) {
-            ContextoPassagemFichas contexto;
-            contexto.guardarSnapshot = [catalogo] { return gravarSnapshotDoCatalogo(catalogo); };
-            iniciarTrabalhoTmdbEmFundo(catalogo, geracao, std::move(contexto));
-        };
-        auto carga = carregarCatalogo(catalogo, fontesComClientes(guardadas), vivo->arranque_.definicoes,
-                                      std::move(opcoes));
-        co_await carga;
-    } catch (const XtreamException &e) {
-        qCInfo(zunaDiagnostico, "DiduZivo: catálogo não carregado: %s", qPrintable(e.texto()));
     }
 }
 

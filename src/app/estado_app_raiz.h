@@ -99,7 +99,8 @@ private:
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
     void criarNavegacao();
-    // Until the linking screen starts it: the stored sources' load, or the demo catalogue.
+    // What the catalogue holds before the linking screen starts it: the demo
+    // catalogue, or (said once) stored sources that need their password again.
     QCoro::Task<> iniciarCatalogo();
     // The catalogue's TMDB client for the current language; says once why it
     // cannot send requests when TMDB is not configured.

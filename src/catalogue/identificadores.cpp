@@ -18,6 +18,29 @@ QString fonteDoId(const QString &id) {
     return id.mid(inicio, doisPontos - inicio);
 }
 
+std::optional<QString> migrarChaveTitulo(const QString &id, const QString &fonte) {
+    if (id.contains(QLatin1Char(':'))) {
+        return std::nullopt;
+    }
+    // "xm" and "xs" are tried before the bare "x".
+    for (const char *prefixo : {"xm", "xs", "x"}) {
+        if (!id.startsWith(QLatin1String(prefixo))) {
+            continue;
+        }
+        const QStringView resto = QStringView(id).mid(qsizetype(qstrlen(prefixo)));
+        const bool soAlgarismos = !resto.isEmpty() && std::all_of(resto.begin(), resto.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        bool ok = false;
+        const qint64 numero = soAlgarismos ? resto.toLongLong(&ok, 10) : 0;
+        if (!ok) {
+            return std::nullopt;
+        }
+        return QLatin1String(prefixo) + fonte + QLatin1Char(':') + QString::number(numero);
+    }
+    return std::nullopt;
+}
+
 std::optional<qint64> idPainelDoId(const QString &id) {
     const qsizetype doisPontos = id.indexOf(QLatin1Char(':'));
     QStringView numero;

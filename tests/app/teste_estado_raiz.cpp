@@ -18,9 +18,11 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/fonte.h"
+#include "catalogue/ligacao_fontes.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/base_dados.h"
 #include "core/chaves_preferencias.h"
@@ -305,26 +307,34 @@ private Q_SLOTS:
         QCOMPARE(estado->etiquetaTmdbAtual(), QStringLiteral("es-MX"));
     }
 
-    // The running program's catalogue gets a TMDB client in the interface's
-    // language with its first load, and a language change switches it and
-    // loads the catalogue again.
+    // The running program's catalogue holds a TMDB client in the interface's
+    // language from the start (the linking screen's loads take it); a language
+    // change switches it, and once sources are loaded loads them again.
     void clienteTmdbSegueOIdioma() {
         AmbienteTeste ambiente;
         zuna::teste::PainelFalso painel(QStringLiteral("A"));
-        RepositorioFontes guardadas(ambiente.armazem());
-        aguardar(guardadas.gravar({Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(),
-                                         QStringLiteral("u"), QStringLiteral("p"), std::nullopt, false}}));
         Arranque arranque(ambiente.armazem());
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
         ControladorCatalogo *catalogo = estado->catalogo();
-        QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
         QVERIFY(catalogo->clienteTmdb());
         QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-BR"));
-
-        const int geracao = catalogo->geracao();
+        // No source yet: only the client changes.
         aguardar(arranque.e.idioma->definirIdioma(Idioma::ptPT));
         QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("pt-PT"));
+
+        OpcoesCargaCatalogo opcoes;
+        opcoes.clienteTmdb = catalogo->clienteTmdb();
+        aguardar(carregarCatalogo(catalogo,
+                                  fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(),
+                                                           QStringLiteral("u"), QStringLiteral("p"), std::nullopt,
+                                                           false}}),
+                                  arranque.e.definicoes, std::move(opcoes)),
+                 15000);
+        QVERIFY(catalogo->ligado());
+        const int geracao = catalogo->geracao();
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::es419));
+        QCOMPARE(catalogo->clienteTmdb()->idioma(), QStringLiteral("es-MX"));
         QVERIFY(catalogo->geracao() > geracao);
         QVERIFY(zuna::teste::esperarQue([&] { return catalogo->ligado() && !catalogo->aCarregar(); }, 15000));
     }

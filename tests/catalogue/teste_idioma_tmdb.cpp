@@ -73,7 +73,9 @@ private Q_SLOTS:
         QCOMPARE(catalogo.clienteTmdb()->idioma(), QStringLiteral("en-US"));
         QVERIFY(catalogo.clienteTmdb()->configurado()); // a copy: same key and address
         QVERIFY(catalogo.geracao() > geracao);
-        QVERIFY(a.servidor().pedidos().size() > pedidos); // loaded again from the panel
+        // Loaded again from the panel: the stored catalogue of the other language
+        // is shown first and the panel is asked behind it.
+        QTRY_VERIFY_WITH_TIMEOUT(a.servidor().pedidos().size() > pedidos, 15000);
         QVERIFY(catalogo.ligado());
 
         // Without sources the client is still replaced, and nothing loads.

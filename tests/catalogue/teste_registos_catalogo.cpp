@@ -73,6 +73,8 @@ private Q_SLOTS:
     void identificadores_data();
     void identificadores();
     void chavesDerivadas();
+    void chaveTituloAntigaGanhaAFonte_data();
+    void chaveTituloAntigaGanhaAFonte();
     void enumeracoes();
 };
 
@@ -361,6 +363,30 @@ void TesteRegistosCatalogo::chavesDerivadas() {
              QStringLiteral(
                  "{\"t\":\"Matrix\",\"y\":1999,\"p\":\"https://img/p.jpg\",\"s\":\"Um pirata informático…\","
                  "\"b\":\"https://img/b.jpg\",\"g\":[\"Ação\",\"Ficção científica\"],\"r\":8.7}"));
+}
+
+void TesteRegistosCatalogo::chaveTituloAntigaGanhaAFonte_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("esperado"); // "" = no migrated form
+    QTest::newRow("filme") << "xm123" << "xmL7:123";
+    QTest::newRow("serie") << "xs45" << "xsL7:45";
+    QTest::newRow("canal") << "x9" << "xL7:9";
+    QTest::newRow("zeros à esquerda") << "xm007" << "xmL7:7";
+    QTest::newRow("já na forma nova") << "xmL7:123" << "";
+    QTest::newRow("outro prefixo") << "abc" << "";
+    QTest::newRow("vazio") << "" << "";
+    QTest::newRow("episódio antigo fica") << "xe77" << "";
+    QTest::newRow("só o prefixo") << "xm" << "";
+    QTest::newRow("sinal") << "x-5" << "";
+    QTest::newRow("espaço") << "xm 12" << "";
+}
+
+void TesteRegistosCatalogo::chaveTituloAntigaGanhaAFonte() {
+    QFETCH(QString, id);
+    QFETCH(QString, esperado);
+    const std::optional<QString> nova = migrarChaveTitulo(id, QStringLiteral("L7"));
+    QCOMPARE(nova.value_or(QString()), esperado);
+    QCOMPARE(nova.has_value(), !esperado.isEmpty());
 }
 
 void TesteRegistosCatalogo::enumeracoes() {

@@ -38,6 +38,11 @@ PainelFalso::PainelFalso(QString etiqueta, ConteudoFalso conteudo)
     conteudo_.etiqueta = std::move(etiqueta);
     definirConta(QStringLiteral("Active"), 1'900'000'000);
     servidor_->definirManipulador([this](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
+        if (emBaixo_) {
+            RespostaTeste r;
+            r.fecharSemResposta = true;
+            return r;
+        }
         std::optional<RespostaTeste> r = responder(p);
         if (r && atrasoMs_ > 0) {
             r->atrasoMs = atrasoMs_;

@@ -36,6 +36,8 @@ public:
     void recusarCredenciais();
     // Never answers anything.
     void silenciar();
+    // Drops every connection without a reply, as an unreachable network does (until false again).
+    void definirEmBaixo(bool emBaixo) { emBaixo_ = emBaixo; }
     // Every reply waits this long before it is sent (0: none).
     void atrasar(int ms);
 
@@ -53,6 +55,7 @@ private:
     int atrasoMs_ = 0;
     bool recusar_ = false;
     bool silencio_ = false;
+    bool emBaixo_ = false;
 };
 
 class ListaM3uFalsa {

@@ -1,8 +1,11 @@
 // The runner as a user starts it: window title, place and size on a 96-DPI
 // display, the installation-hook exit, and a missing program image.
+#include "aguardar.h"
 #include "ambiente_teste.h"
+#include "core/definicoes.h"
 #include "utilitarios_teste.h"
 #include "fontes_falsas.h"
+#include "servico_conta_falso.h"
 
 #include "platform/pastas_app.h"
 #include "platform/protecao_dados.h"
@@ -20,6 +23,8 @@
 using zuna::teste::AmbienteTeste;
 using zuna::teste::ListaM3uFalsa;
 using zuna::teste::PainelFalso;
+using zuna::teste::PedidoConta;
+using zuna::teste::ServicoContaFalso;
 
 using zuna::teste::conteudoDosFicheiros;
 
@@ -54,6 +59,21 @@ std::optional<Geometria> geometriaJanelaZuna() {
     };
     return Geometria{valor("Absolute upper-left X"), valor("Absolute upper-left Y"), valor("Width"),
                      valor("Height"), saida.contains(QStringLiteral("Map State: IsViewable"))};
+}
+
+// A key pressed on the window "Zuna", as a user at its keyboard would.
+bool premirNaJanelaZuna(const QString &tecla) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Zuna$"),
+                                              QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                              QStringLiteral("key"), tecla});
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+// Reads what the program printed so far into `saida` and says whether `texto` is in it.
+bool disse(QProcess &processo, QByteArray &saida, const char *texto) {
+    saida += processo.readAll();
+    return saida.contains(texto);
 }
 
 // Rows of a table of the program's database, read beside the running program; -1 when unreadable.
@@ -156,6 +176,11 @@ private Q_SLOTS:
             zuna::Fonte lista{QStringLiteral("m"), QStringLiteral("Lista"), QString(), QString(), QString(),
                               m3u.endereco(), false};
             repositorio.gravarAgora({painel(QStringLiteral("a"), a), painel(QStringLiteral("b"), b), lista});
+            // The welcome was seen: the linking screen opens first and starts the stored sources.
+            zuna::Definicoes definicoes(&ambiente.armazem());
+            zuna::teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
+            definicoes.definirBoasVindasVistas(true);
+            zuna::teste::aguardar(definicoes.aguardarGravacoes());
         }
         QProcess processo;
         processo.setProcessChannelMode(QProcess::MergedChannels);
@@ -182,6 +207,77 @@ private Q_SLOTS:
         QVERIFY(processo.waitForFinished(10000));
     }
 
+    void primeiroArranqueLigaAContaEDepoisArrancaDasListasGuardadas() {
+        AmbienteTeste ambiente(true);
+        ServicoContaFalso conta;
+        conta.apontar(ambiente);
+        PainelFalso painel(QStringLiteral("A"));
+        // The account gets its list only once the device has shown a pairing code.
+        bool comListas = false;
+        const nlohmann::ordered_json lista = {{"id", "a"},
+                                              {"nome", "Lista A"},
+                                              {"xtream_servidor", painel.base().toStdString()},
+                                              {"xtream_utilizador", "u"},
+                                              {"xtream_password", "p"},
+                                              {"ligada", true}};
+        conta.manipular(QStringLiteral("account-xtream-credentials"), [&](const PedidoConta &pedido) {
+            return comListas ? ServicoContaFalso::json({{"listas", nlohmann::ordered_json::array({lista})}})
+                             : conta.respostaPredefinida(pedido);
+        });
+
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /boas-vindas"), 30000);
+        // The start button holds the focus: Return leads to the linking screen.
+        // Pressed again only while the welcome still shows: a second press
+        // reaching the linking screen would choose its focused demo button.
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /ligar") ||
+                                     (premirNaJanelaZuna(QStringLiteral("Return")) &&
+                                      (QTest::qWait(5000), disse(processo, saida, "DiduZivo: rota /ligar"))),
+                                 60000);
+        // No list yet: the screen shows a pairing code.
+        QTRY_VERIFY_WITH_TIMEOUT(conta.contagem(QStringLiteral("device-pair-key")) >= 1, 20000);
+        QVERIFY2(!saida.contains("DiduZivo: rota /perfis"), saida.constData());
+        // The account gets its list; the screen's check finds it and the catalogue loads.
+        comListas = true;
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
+        QVERIFY2(saida.contains("catálogo carregado"), saida.constData());
+        // The programme guide was started with the catalogue: the panel is asked for it.
+        QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidosPara(QStringLiteral("/xmltv.php")).isEmpty(), 90000);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+
+        // Started again: the linking screen opens first; the account's list (now
+        // written to the device) leads straight to the profile picker.
+        conta.limparPedidos();
+        saida.clear();
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
+        QVERIFY2(saida.contains("DiduZivo: rota /ligar"), saida.constData());
+        QVERIFY(!saida.contains("DiduZivo: rota /boas-vindas"));
+        QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+
+        // A third start with the account service failing: the list stored on the
+        // device alone reaches the profile picker, with no pairing code.
+        conta.responderErro(QStringLiteral("account-xtream-credentials"), QStringLiteral("indisponivel"), 503);
+        conta.limparPedidos();
+        saida.clear();
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
+        // The stored catalogue may be shown first; the panel's load still ends.
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "catálogo carregado"), 60000);
+        QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+    }
+
     void segundoArranqueMostraOCatalogoGuardadoAntesDoPainel() {
         AmbienteTeste ambiente(true);
         const QString senha = QStringLiteral("Senha-Do-Painel-77");
@@ -191,6 +287,11 @@ private Q_SLOTS:
             zuna::RepositorioFontes repositorio(ambiente.armazem(), &protecao);
             repositorio.gravarAgora({zuna::Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(),
                                                  QStringLiteral("ana"), senha, std::nullopt, false}});
+            // The welcome was seen: the linking screen opens first and starts the stored source.
+            zuna::Definicoes definicoes(&ambiente.armazem());
+            zuna::teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
+            definicoes.definirBoasVindasVistas(true);
+            zuna::teste::aguardar(definicoes.aguardarGravacoes());
         }
         const QString pastaDados = ambiente.raiz() + QStringLiteral("/local/Zuna");
         const QString bd = pastaDados + QStringLiteral("/diduzivo_sync.db");

@@ -12,6 +12,8 @@ namespace zuna {
 QStringList ecrasConstruidos() {
     return {
         QStringLiteral("ConchaPrincipal"),
+        QStringLiteral("EcraBoasVindas"),
+        QStringLiteral("EcraLigar"),
         QStringLiteral("EcraAvisosFornecedor"),
         QStringLiteral("EcraBloqueio"),
         QStringLiteral("PaginaErroRota"),

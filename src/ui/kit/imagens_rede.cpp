@@ -1,0 +1,332 @@
+#include "ui/kit/imagens_rede.h"
+
+#include "core/credenciais.h"
+#include "core/desfecho.h"
+#include "core/tarefas.h"
+#include "platform/configuracao.h"
+#include "sources/trabalhador.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QHostInfo>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+#include <stdexcept>
+
+namespace zuna {
+
+namespace {
+// A picture body larger than this is refused before it is read whole.
+constexpr qint64 maximoCorpoImagem = 24LL * 1024 * 1024;
+
+struct CargaEmCurso {
+    std::shared_ptr<Desfecho> fim = std::make_shared<Desfecho>();
+    QImage imagem;
+};
+
+QHash<ImagemDeRede, std::shared_ptr<CargaEmCurso>> &cargasEmCurso() {
+    static QHash<ImagemDeRede, std::shared_ptr<CargaEmCurso>> cargas;
+    return cargas;
+}
+
+QImage descodificar(const QByteArray &dados, std::optional<int> largura) {
+    QBuffer buffer;
+    buffer.setData(dados);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buffer);
+    leitor.setAutoTransform(true);
+    const QSize natural = leitor.size();
+    // Decoded at the width it will be shown at, never wider than it is.
+    if (largura && *largura > 0 && natural.isValid() && natural.width() > *largura) {
+        const int altura = std::max(1, qRound(double(natural.height()) * *largura / natural.width()));
+        leitor.setScaledSize(QSize(*largura, altura));
+    }
+    QImage imagem = leitor.read();
+    if (imagem.isNull()) {
+        throw std::runtime_error("imagem ilegível: " + leitor.errorString().toStdString());
+    }
+    return imagem;
+}
+} // namespace
+
+QString ImagemDeRede::texto() const {
+    return QStringLiteral("ImagemDeRede(\"%1\", larguraCache: %2, tentativa: %3)")
+        .arg(url, larguraCache ? QString::number(*larguraCache) : QStringLiteral("null"))
+        .arg(tentativa);
+}
+
+size_t qHash(const ImagemDeRede &fonte, size_t semente) {
+    return qHashMulti(semente, fonte.url, fonte.larguraCache.value_or(-1), fonte.tentativa);
+}
+
+ImagemIndisponivel::ImagemIndisponivel(int estado, const QString &url)
+    : mensagem_(QStringLiteral("Imagem indisponível (%1): %2").arg(estado).arg(limparCredenciais(url))),
+      utf8_(mensagem_.toUtf8()) {
+}
+
+// --- cache ------------------------------------------------------------------------------
+
+CacheImagens &CacheImagens::processo() {
+    static CacheImagens cache;
+    return cache;
+}
+
+void CacheImagens::definirLimites(qint64 maximoBytes, int maximoImagens) {
+    maximoBytes_ = maximoBytes;
+    maximoImagens_ = maximoImagens;
+    aparar();
+}
+
+std::optional<QImage> CacheImagens::obter(const ImagemDeRede &fonte) {
+    auto it = entradas_.find(fonte);
+    if (it == entradas_.end()) {
+        return std::nullopt;
+    }
+    ordem_.splice(ordem_.end(), ordem_, it->posicao);
+    return it->imagem;
+}
+
+void CacheImagens::guardar(const ImagemDeRede &fonte, const QImage &imagem) {
+    remover(fonte);
+    if (imagem.isNull() || imagem.sizeInBytes() > maximoBytes_ || maximoImagens_ <= 0) {
+        return;
+    }
+    ordem_.push_back(fonte);
+    entradas_.insert(fonte, Entrada{imagem, std::prev(ordem_.end())});
+    bytes_ += imagem.sizeInBytes();
+    aparar();
+}
+
+void CacheImagens::remover(const ImagemDeRede &fonte) {
+    auto it = entradas_.find(fonte);
+    if (it == entradas_.end()) {
+        return;
+    }
+    bytes_ -= it->imagem.sizeInBytes();
+    ordem_.erase(it->posicao);
+    entradas_.erase(it);
+}
+
+void CacheImagens::limpar() {
+    entradas_.clear();
+    ordem_.clear();
+    bytes_ = 0;
+}
+
+void CacheImagens::aparar() {
+    while (!ordem_.empty() && (bytes_ > maximoBytes_ || contagem() > maximoImagens_)) {
+        const ImagemDeRede maisAntiga = ordem_.front();
+        remover(maisAntiga);
+    }
+}
+
+// --- download -----------------------------------------------------------------------------
+
+QNetworkAccessManager &clienteHttpImagens() {
+    static QNetworkAccessManager *gestor = [] {
+        auto *g = new QNetworkAccessManager(QCoreApplication::instance());
+        g->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        return g;
+    }();
+    return *gestor;
+}
+
+QCoro::Task<QImage> carregarImagemDeRede(ImagemDeRede fonte) {
+    QNetworkRequest pedido{QUrl(fonte.url)};
+    pedido.setTransferTimeout(static_cast<int>(fonte.tempoLimite.count()));
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> resposta(
+        clienteHttpImagens().get(pedido), [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *r = resposta.get();
+    QObject::connect(r, &QNetworkReply::downloadProgress, r, [r](qint64 recebidos, qint64 total) {
+        if (recebidos > maximoCorpoImagem || total > maximoCorpoImagem) {
+            r->abort();
+        }
+    });
+    co_await qCoro(r).waitForFinished();
+    const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    QByteArray corpo;
+    if (r->error() == QNetworkReply::NoError || estado.isValid()) {
+        corpo = r->readAll();
+    }
+    if (estado.isValid() && estado.toInt() == 200 && !corpo.isEmpty() &&
+        r->error() == QNetworkReply::NoError) {
+        auto trabalho = [dados = std::move(corpo), largura = fonte.larguraCache] {
+            return descodificar(dados, largura);
+        };
+        auto descodificacao = emTrabalhador(std::move(trabalho));
+        QImage imagem;
+        try {
+            imagem = co_await descodificacao;
+        } catch (...) {
+            QTimer::singleShot(0, [fonte] { CacheImagens::processo().remover(fonte); });
+            throw;
+        }
+        co_return std::as_const(imagem);
+    }
+    if (estado.isValid()) {
+        // Whatever was kept for this source goes, once the failing request is over.
+        QTimer::singleShot(0, [fonte] { CacheImagens::processo().remover(fonte); });
+        throw ImagemIndisponivel(estado.toInt(), fonte.url);
+    }
+    throw std::runtime_error(limparCredenciais(r->errorString()).toStdString());
+}
+
+QCoro::Task<QImage> obterImagemDeRede(ImagemDeRede fonte) {
+    if (std::optional<QImage> guardada = CacheImagens::processo().obter(fonte)) {
+        co_return *guardada;
+    }
+    auto &cargas = cargasEmCurso();
+    if (std::shared_ptr<CargaEmCurso> partilhada = cargas.value(fonte)) {
+        co_await Desfecho::aguardar(partilhada->fim);
+        // A copy: every waiter of the shared download gets the picture.
+        co_return QImage(partilhada->imagem);
+    }
+    auto carga = std::make_shared<CargaEmCurso>();
+    cargas.insert(fonte, carga);
+    std::exception_ptr falha;
+    try {
+        auto tarefa = carregarImagemDeRede(fonte);
+        carga->imagem = co_await tarefa;
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    cargasEmCurso().remove(fonte);
+    if (!falha) {
+        CacheImagens::processo().guardar(fonte, carga->imagem);
+    }
+    carga->fim->concluir(falha);
+    if (falha) {
+        std::rethrow_exception(falha);
+    }
+    co_return QImage(carga->imagem);
+}
+
+namespace {
+QCoro::Task<> preCarregar(ImagemDeRede fonte) {
+    try {
+        auto tarefa = obterImagemDeRede(std::move(fonte));
+        co_await tarefa;
+    } catch (...) {
+        // A picture fetched ahead of time fails silently; its showing tries again.
+    }
+}
+} // namespace
+
+void preCarregarImagem(const QString &url, std::optional<int> larguraCache) {
+    if (url.isEmpty()) {
+        return;
+    }
+    iniciarTarefa(preCarregar(ImagemDeRede{url, std::chrono::milliseconds(6000), larguraCache, 0}));
+}
+
+// --- reachability ---------------------------------------------------------------------------
+
+QCoro::Task<bool> verificarAlcanceServidor(std::optional<QString> host, std::chrono::milliseconds limite) {
+    const QString nome = host ? *host : QUrl(valorConfiguracao(Configuracao::contaUrl).trimmed()).host();
+    if (nome.isEmpty()) {
+        co_return true;
+    }
+    auto pronto = std::make_shared<Desfecho>();
+    auto alcancado = std::make_shared<bool>(false);
+    const int id = QHostInfo::lookupHost(nome, pronto.get(), [pronto, alcancado](const QHostInfo &info) {
+        if (info.error() == QHostInfo::NoError) {
+            for (const QHostAddress &a : info.addresses()) {
+                *alcancado = *alcancado || !a.isNull();
+            }
+        }
+        pronto->concluir();
+    });
+    auto limitado = comLimite(pronto, limite, QStringLiteral("a procura do servidor passou do limite"));
+    try {
+        co_await Desfecho::aguardar(limitado);
+    } catch (const TempoEsgotado &) {
+        QHostInfo::abortHostLookup(id);
+        co_return false;
+    }
+    co_return *alcancado;
+}
+
+bool emModoTeste() {
+    return qEnvironmentVariableIsSet("ZUNA_TESTE_INTERFACE");
+}
+
+// --- monitor ----------------------------------------------------------------------------------
+
+MonitorLigacaoImagens::MonitorLigacaoImagens() = default;
+
+MonitorLigacaoImagens &MonitorLigacaoImagens::processo() {
+    static MonitorLigacaoImagens *monitor = new MonitorLigacaoImagens;
+    return *monitor;
+}
+
+void MonitorLigacaoImagens::repor() {
+    aguardam_.clear();
+    pararSeVazio();
+    ultimoResultado_.reset();
+    aVerificar_ = false;
+    ultimaVerificacao_.reset();
+    sonda_ = {};
+    tempos_ = {};
+    sondagens_ = 0;
+}
+
+bool MonitorLigacaoImagens::temporizadorAtivo() const {
+    return temporizador_ && temporizador_->isActive();
+}
+
+void MonitorLigacaoImagens::aguardar(const QObject *imagem) {
+    aguardam_.insert(imagem);
+    if (!temporizador_) {
+        temporizador_ = new QTimer(this);
+        connect(temporizador_, &QTimer::timeout, this, [this] { iniciarTarefa(verificar()); });
+        temporizador_->start(tempos_.intervalo);
+    }
+}
+
+void MonitorLigacaoImagens::libertar(const QObject *imagem) {
+    aguardam_.remove(imagem);
+    pararSeVazio();
+}
+
+void MonitorLigacaoImagens::pararSeVazio() {
+    if (aguardam_.isEmpty() && temporizador_) {
+        temporizador_->stop();
+        temporizador_->deleteLater();
+        temporizador_ = nullptr;
+    }
+}
+
+QCoro::Task<> MonitorLigacaoImagens::verificar() {
+    if (aVerificar_) {
+        co_return;
+    }
+    const auto agora = std::chrono::steady_clock::now();
+    if (ultimaVerificacao_ && agora - *ultimaVerificacao_ < tempos_.espacamentoMinimo) {
+        co_return;
+    }
+    aVerificar_ = true;
+    ultimaVerificacao_ = agora;
+    const std::optional<bool> anterior = ultimoResultado_;
+    ++sondagens_;
+    bool ok = false;
+    try {
+        auto sonda = sonda_ ? sonda_() : verificarAlcanceServidor();
+        ok = co_await sonda;
+    } catch (...) {
+        aVerificar_ = false;
+        throw;
+    }
+    aVerificar_ = false;
+    ultimoResultado_ = ok;
+    // Only an outage that came and went counts: a missing picture stays waiting.
+    if (anterior.has_value() && !*anterior && ok) {
+        Q_EMIT redeVoltou();
+    }
+    pararSeVazio();
+}
+
+} // namespace zuna

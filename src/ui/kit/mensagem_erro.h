@@ -1,0 +1,21 @@
+// The one mapping from any failure to the sentence a user reads, so a given
+// failure reads the same on every screen; and the failure's own text for
+// diagnostics. Neither ever carries credentials, keys or an address's path.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace zuna {
+
+class AppLocalizations;
+
+// Never fails: an unknown kind of failure (a time-out, a socket error, a plain
+// text thrown) reads as the generic failure text with its own description.
+QString mensagemErro(const AppLocalizations &l, std::exception_ptr falha);
+
+// The failure's text form ("XtreamException: …", what() of other errors, the
+// text of a thrown text), with addresses reduced to their host and secrets masked.
+QString textoFalha(std::exception_ptr falha);
+
+} // namespace zuna

@@ -1,0 +1,219 @@
+// The linking screen's state (/ligar): the road from nothing to a loaded
+// catalogue. At boot it starts the catalogue from the lists stored on the
+// device, else from the account's lists; with neither it shows a pairing
+// code (renewed before it expires) and asks the account for lists every 5 s.
+// Once it has lists it prepares the settings and stored data for them, starts
+// the load and moves to the profile picker as soon as a catalogue can be
+// shown; the load goes on after the screen has gone, and a later failure of it
+// brings the user back here.
+#pragma once
+
+#include "account/lista_favoritos.h"
+#include "account/modelos_conta.h"
+#include "account/cliente_conta.h"
+#include "catalogue/carga_catalogo.h"
+#include "catalogue/fonte.h"
+#include "catalogue/ligacao_fontes.h"
+#include "catalogue/vigia_carregamento.h"
+#include "l10n/localizacoes_qml.h"
+#include "ui/kit/no_foco.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zuna {
+
+class AppLocalizations;
+class ArmazemPreferencias;
+class ControladorCatalogo;
+class ControladorIdioma;
+class Definicoes;
+class ListaPerfis;
+class ProgressoVisualizacao;
+class Relogio;
+class RepositorioFontes;
+class Roteador;
+class ServicoAparelho;
+class SincronizacaoNuvem;
+
+// What the screen works with; all of it outlives the screen.
+struct DependenciasLigar {
+    QPointer<ControladorCatalogo> catalogo;
+    QPointer<ServicoAparelho> aparelho;
+    QPointer<Definicoes> definicoes;
+    QPointer<RepositorioFontes> fontes;
+    QPointer<ListaFavoritos> favoritos;
+    QPointer<ListaFavoritos> canaisFavoritos;
+    QPointer<ProgressoVisualizacao> progresso;
+    QPointer<ListaPerfis> perfis;
+    QPointer<Roteador> roteador;
+    QPointer<ControladorIdioma> idioma;
+    QPointer<SincronizacaoNuvem> sincronizacao;
+    // Where the profiles that are not loaded keep their lists (none: the process's store).
+    ArmazemPreferencias *armazem = nullptr;
+
+    // Reads them from the application scope by its property names.
+    static DependenciasLigar doEscopo(const QObject *escopo);
+};
+
+// Times of the screen; tests shrink them with `escala` (every duration is
+// multiplied by it), and give their own clock.
+struct OpcoesEcraLigar {
+    const Relogio *relogio = nullptr; // none: the system clock
+    double escala = 1.0;
+    std::chrono::milliseconds validadeMaximaCodigo{60'000};
+    std::chrono::milliseconds repeticaoCodigo{10'000};
+    std::chrono::milliseconds verificacaoListas{5'000};
+    std::chrono::milliseconds limiteListas{6'000};
+    std::chrono::milliseconds janelaSaida{8'000};
+    std::chrono::milliseconds limiteFundo{360'000};
+    std::chrono::milliseconds contadorBytes{1'000};
+    OpcoesVigia vigia;
+    OpcoesClienteConta conta;
+    OpcoesClientesFonte clientes;
+    // The catalogue load the start runs; none: the catalogue's own.
+    std::function<QCoro::Task<>(QPointer<ControladorCatalogo>, QList<FonteComCliente>, QPointer<Definicoes>,
+                                OpcoesCargaCatalogo)>
+        carregar;
+};
+
+class Q_DECL_EXPORT EstadoEcraLigar : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The application scope (EscopoApp) the screen reads its dependencies from.
+    Q_PROPERTY(QObject *escopo READ escopo WRITE definirEscopo NOTIFY dependenciasMudaram)
+    // The messages of the current language (Localizacoes.mensagens).
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY textosMudaram)
+    Q_PROPERTY(Vista vista READ vista NOTIFY mudou)
+    Q_PROPERTY(QString textoCarregamento READ textoCarregamento NOTIFY textosMudaram)
+    Q_PROPERTY(bool modoCodigo READ modoCodigo NOTIFY mudou)
+    Q_PROPERTY(bool aPedirCodigo READ aPedirCodigo NOTIFY mudou)
+    // The pairing code on show ("" without one).
+    Q_PROPERTY(QString codigo READ codigo NOTIFY mudou)
+    // What the code box reads: the requesting text, the code, the failure or the no-code text.
+    Q_PROPERTY(QString textoCodigo READ textoCodigo NOTIFY textosMudaram)
+    // The account portal's login address with the code ("" without one).
+    Q_PROPERTY(QString enderecoQr READ enderecoQr NOTIFY mudou)
+    Q_PROPERTY(QString erroCarga READ erroCarga NOTIFY textosMudaram)
+    // The portal's host, as the instructions name it.
+    Q_PROPERTY(QString site READ site CONSTANT)
+    Q_PROPERTY(qint64 bytesRecebidos READ bytesRecebidos NOTIFY mudou)
+    Q_PROPERTY(zuna::NoFoco *noDemo READ noDemo CONSTANT)
+
+public:
+    // What the body shows: the wordmark alone, the loading panel, the code view.
+    enum Vista { Logotipo, Carregamento, Codigo };
+    Q_ENUM(Vista)
+
+    explicit EstadoEcraLigar(QObject *parent = nullptr);
+    ~EstadoEcraLigar() override;
+
+    // Whether a load this screen left running has failed since the process
+    // started; from then on every start waits for its full load.
+    static bool falhaAposSaida();
+    static void reporFalhaAposSaida(); // tests
+
+    QObject *escopo() const { return escopo_; }
+    void definirEscopo(QObject *escopo);
+    void definirDependencias(DependenciasLigar dependencias);
+    void definirOpcoes(OpcoesEcraLigar opcoes);
+    MensagensQml *mensagens() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
+
+    Vista vista() const;
+    QString textoCarregamento() const;
+    bool modoCodigo() const { return modoCodigo_; }
+    bool aPedirCodigo() const { return aPedirCodigo_; }
+    QString codigo() const { return chaveAtual_ ? chaveAtual_->pairKey : QString(); }
+    QString textoCodigo() const;
+    QString enderecoQr() const;
+    QString erroCarga() const;
+    QString site() const;
+    qint64 bytesRecebidos() const { return bytesRecebidos_; }
+    NoFoco *noDemo() const { return noDemo_; }
+
+    // For tests and diagnostics.
+    const std::optional<ChaveEmparelhamento> &chaveAtual() const { return chaveAtual_; }
+    std::optional<bool> temListasGuardadas() const { return temListasGuardadas_; }
+    // The delay the pairing-key timer was last armed with (unscaled), none when not armed.
+    std::optional<std::chrono::milliseconds> atrasoCodigo() const;
+    bool verificacaoAtiva() const { return temporizadorVerificacao_.isActive(); }
+    bool temErroCarga() const { return erroCarga_ != nullptr; }
+    bool temErroCodigo() const { return erroCodigo_ != nullptr; }
+
+    // The boot decision; scheduled once after the first frame.
+    Q_INVOKABLE void arrancar();
+    // The demo button: the demo catalogue in the screen's language, then /perfis.
+    Q_INVOKABLE void entrarDemo();
+
+    // Whether a source (by id) is due for a refresh from its panel by the settings.
+    static bool fonteDeveAtualizar(const Definicoes &definicoes, const QString &id, const QDateTime &agora);
+    // Stored sources as account lists: every one switched on and not the provider's.
+    static QList<FonteDaConta> copiarListasLigadas(const QList<Fonte> &guardadas);
+
+Q_SIGNALS:
+    void dependenciasMudaram();
+    void mudou();
+    void textosMudaram();
+    // The pairing-key timer was armed for `atrasoMs` (unscaled).
+    void codigoAgendado(qint64 atrasoMs);
+
+private:
+    using Texto = std::function<QString(const AppLocalizations &)>;
+
+    static QCoro::Task<> executarArranque(QPointer<EstadoEcraLigar> eu);
+    static QCoro::Task<std::optional<QList<FonteDaConta>>> obterListasDaConta(QPointer<EstadoEcraLigar> eu);
+    void entrarModoCodigo();
+    static QCoro::Task<> pedirCodigoLigacao(QPointer<EstadoEcraLigar> eu);
+    static QCoro::Task<> renovarCodigoLigacao(QPointer<EstadoEcraLigar> eu);
+    void agendarRenovacaoCodigo(const ChaveEmparelhamento &chave);
+    void armarCodigo(std::chrono::milliseconds atraso);
+    void iniciarVerificacaoListas();
+    static QCoro::Task<> verificarListasDaConta(QPointer<EstadoEcraLigar> eu);
+    // The catalogue start: true when the screen went on to /perfis (or was
+    // closed meanwhile), false when the start failed (`erroCarga` set).
+    static QCoro::Task<bool> carregarCatalogo(QPointer<EstadoEcraLigar> eu, QList<FonteDaConta> listas);
+    static QCoro::Task<> reverListasDaConta(DependenciasLigar d, OpcoesEcraLigar o, QList<Fonte> guardadas);
+    void iniciarContador();
+    void pararContador();
+    void definirErroCarga(Texto texto);
+    std::chrono::milliseconds escalar(std::chrono::milliseconds duracao) const;
+    const Relogio &relogio() const;
+    ClienteConta &clienteConta();
+    void notificar();
+
+    QPointer<QObject> escopo_;
+    QPointer<MensagensQml> mensagens_;
+    DependenciasLigar d_;
+    OpcoesEcraLigar o_;
+    qint64 inicioMs_ = 0;
+    std::optional<bool> temListasGuardadas_;
+    bool modoCodigo_ = false;
+    std::optional<ChaveEmparelhamento> chaveAtual_;
+    bool aPedirCodigo_ = false;
+    Texto erroCodigo_;
+    Texto erroCarga_;
+    bool aVerificarListas_ = false;
+    // Stored lists whose start failed for a reason other than refused
+    // credentials: each account-list check tries them again.
+    std::optional<QList<Fonte>> guardadasPorRetomar_;
+    bool ultimaFalhaRecusa_ = false;
+    QTimer temporizadorVerificacao_;
+    QTimer temporizadorCodigo_;
+    std::optional<std::chrono::milliseconds> atrasoCodigo_;
+    QTimer temporizadorBytes_;
+    qint64 bytesInicio_ = 0;
+    qint64 bytesRecebidos_ = 0;
+    bool arrancado_ = false;
+    std::shared_ptr<ClienteConta> clienteConta_;
+    NoFoco *noDemo_;
+};
+
+} // namespace zuna

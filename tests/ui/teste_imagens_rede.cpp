@@ -1,0 +1,223 @@
+// Network pictures: the cache's two limits, the source's identity, the decode
+// width, and ImagemRemota against a picture server on 127.0.0.1: a missing
+// picture costs three requests and then waits; an outage recovers once the
+// monitor's probe sees the network back.
+#include "aguardar.h"
+#include "palco_qml.h"
+#include "servidor_teste.h"
+#include "ui/kit/imagem_remota.h"
+#include "ui/kit/imagens_rede.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+using zuna::teste::RespostaTeste;
+using zuna::teste::ServidorTeste;
+
+namespace {
+QByteArray png(QSize tamanho, QColor cor = Qt::red) {
+    QImage imagem(tamanho, QImage::Format_RGB32);
+    imagem.fill(cor);
+    QByteArray dados;
+    QBuffer buffer(&dados);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "PNG");
+    return dados;
+}
+
+RespostaTeste respostaPng(QSize tamanho) {
+    RespostaTeste r;
+    r.corpo = png(tamanho);
+    r.cabecalhos = {{"Content-Type", "image/png"}};
+    return r;
+}
+
+QImage imagemDe(int bytesPorLado) {
+    QImage i(bytesPorLado, 1, QImage::Format_Grayscale8);
+    i.fill(0);
+    return i;
+}
+
+const char *palcoImagem = R"(
+import QtQuick
+import Zuna
+Item {
+    ImagemRemota { objectName: "imagem"; width: 120; height: 80; larguraCache: 60 }
+}
+)";
+} // namespace
+
+class TesteImagensRede : public QObject {
+    Q_OBJECT
+
+    // A probe the test answers: the network is up while `rede` is true.
+    bool rede = true;
+
+private Q_SLOTS:
+    void init() {
+        rede = true;
+        CacheImagens::processo().limpar();
+        CacheImagens::processo().definirLimites(CacheImagens::bytesPredefinidos, CacheImagens::imagensPredefinidas);
+        auto &monitor = MonitorLigacaoImagens::processo();
+        monitor.repor();
+        monitor.definirSonda([this]() -> QCoro::Task<bool> { co_return rede; });
+        monitor.definirTempos({std::chrono::milliseconds(30), std::chrono::milliseconds(0)});
+        ImagemRemota::definirAtrasos({std::chrono::milliseconds(40), std::chrono::milliseconds(120)});
+    }
+
+    void fonteIgualSemContarOTempoLimite() {
+        const ImagemDeRede a{QStringLiteral("http://h/p.png"), std::chrono::milliseconds(6000), std::nullopt, 0};
+        ImagemDeRede b = a;
+        b.tempoLimite = std::chrono::milliseconds(1);
+        QVERIFY(a == b);
+        QCOMPARE(qHash(a), qHash(b));
+        b.tentativa = 1;
+        QVERIFY(!(a == b));
+        QCOMPARE(a.texto(), QStringLiteral("ImagemDeRede(\"http://h/p.png\", larguraCache: null, tentativa: 0)"));
+        b.larguraCache = 300;
+        QCOMPARE(b.texto(), QStringLiteral("ImagemDeRede(\"http://h/p.png\", larguraCache: 300, tentativa: 1)"));
+    }
+
+    void cacheRespeitaContagemEBytes() {
+        CacheImagens cache;
+        cache.definirLimites(1000, 3);
+        auto fonte = [](int i) { return ImagemDeRede{QString::number(i), {}, std::nullopt, 0}; };
+        for (int i = 0; i < 3; ++i) {
+            cache.guardar(fonte(i), imagemDe(100));
+        }
+        // Reading 0 makes it recent, so 1 goes first.
+        QVERIFY(cache.obter(fonte(0)));
+        cache.guardar(fonte(3), imagemDe(100));
+        QCOMPARE(cache.contagem(), 3);
+        QVERIFY(!cache.contem(fonte(1)));
+        QVERIFY(cache.contem(fonte(0)));
+        // Bytes: a 700-byte picture pushes out the oldest until it fits.
+        cache.guardar(fonte(4), imagemDe(700));
+        QVERIFY(cache.bytes() <= 1000);
+        QVERIFY(cache.contem(fonte(4)));
+        QVERIFY(!cache.contem(fonte(2)));
+        // A picture larger than the whole cache is not kept, and pushes nothing out.
+        const int antes = cache.contagem();
+        cache.guardar(fonte(5), imagemDe(2000));
+        QVERIFY(!cache.contem(fonte(5)));
+        QCOMPARE(cache.contagem(), antes);
+        QCOMPARE(CacheImagens::processo().maximoBytes(), 32LL * 1024 * 1024);
+        QCOMPARE(CacheImagens::processo().maximoImagens(), 200);
+    }
+
+    void larguraDeDescodificacao_data() {
+        QTest::addColumn<int>("cache");
+        QTest::addColumn<double>("largura");
+        QTest::addColumn<double>("disponivel");
+        QTest::addColumn<double>("razao");
+        QTest::addColumn<int>("esperada");
+        QTest::newRow("larguraCache manda") << 300 << 100.0 << 500.0 << 2.0 << 300;
+        QTest::newRow("largura dada, razao 1 sobe a 1.5") << -1 << 101.0 << 500.0 << 1.0 << 152;
+        QTest::newRow("largura do layout") << -1 << -1.0 << 200.0 << 2.0 << 400;
+        QTest::newRow("razao acima de 4 fica em 4") << -1 << 100.0 << -1.0 << 6.0 << 400;
+        QTest::newRow("sem largura: tamanho inteiro") << -1 << -1.0 << 0.0 << 2.0 << -1;
+        QTest::newRow("metade arredonda para cima") << -1 << 1.0 << -1.0 << 2.5 << 3;
+    }
+    void larguraDeDescodificacao() {
+        QFETCH(int, cache);
+        QFETCH(double, largura);
+        QFETCH(double, disponivel);
+        QFETCH(double, razao);
+        QFETCH(int, esperada);
+        const auto r = ImagemRemota::larguraDescodificacao(
+            cache >= 0 ? std::optional<int>(cache) : std::nullopt,
+            largura >= 0 ? std::optional<double>(largura) : std::nullopt,
+            disponivel >= 0 ? std::optional<double>(disponivel) : std::nullopt, razao);
+        QCOMPARE(r.value_or(-1), esperada);
+    }
+
+    void imagemCarregaDescodificadaNaLarguraEPartilhaOPreCarregamento() {
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/poster.png"), respostaPng({240, 120}));
+        const QString url = servidor.url(QStringLiteral("/poster.png")).toString();
+        // A prefetch with attempt 0 serves the first showing: one request in all.
+        preCarregarImagem(url, 60);
+        QTRY_VERIFY(CacheImagens::processo().contem(ImagemDeRede{url, {}, 60, 0}));
+        PalcoQml palco;
+        QVERIFY(palco.carregar(palcoImagem));
+        auto *imagem = palco.item<ImagemRemota>("imagem");
+        imagem->setProperty("url", url);
+        QTRY_VERIFY(imagem->carregada());
+        QCOMPARE(servidor.pedidos().size(), 1);
+        QCOMPARE(imagem->implicitWidth(), 60.0);
+        QCOMPARE(imagem->implicitHeight(), 30.0);
+        // An empty address: no picture, a zero-size box, no request.
+        imagem->setProperty("url", QString());
+        QTRY_VERIFY(!imagem->carregada());
+        QCOMPARE(imagem->implicitWidth(), 0.0);
+        QCOMPARE(servidor.pedidos().size(), 1);
+    }
+
+    void imagemEmFaltaFazTresPedidosEDepoisEspera() {
+        ServidorTeste servidor; // every path: 404
+        PalcoQml palco;
+        QVERIFY(palco.carregar(palcoImagem));
+        auto *imagem = palco.item<ImagemRemota>("imagem");
+        imagem->setProperty("url", servidor.url(QStringLiteral("/falta.png")).toString());
+        QTRY_VERIFY(imagem->registada());
+        QCOMPARE(servidor.pedidos().size(), 3);
+        QCOMPARE(imagem->tentativa(), 2);
+        QVERIFY(!imagem->carregada());
+        QCOMPARE(imagem->implicitWidth(), 0.0);
+        // The network is fine: probes keep succeeding and nothing is asked again.
+        auto &monitor = MonitorLigacaoImagens::processo();
+        QCOMPARE(monitor.aguardam(), 1);
+        QTRY_VERIFY(monitor.sondagens() >= 3);
+        QCOMPARE(servidor.pedidos().size(), 3);
+        QVERIFY(monitor.temporizadorAtivo());
+        // The last waiting picture leaves the screen: the monitor's timer stops.
+        delete imagem;
+        QCOMPARE(monitor.aguardam(), 0);
+        QVERIFY(!monitor.temporizadorAtivo());
+    }
+
+    void falhaDeRedeRecuperaQuandoARedeVolta() {
+        ServidorTeste servidor;
+        RespostaTeste caida;
+        caida.fecharSemResposta = true;
+        servidor.responder(QStringLiteral("/logo.png"), caida);
+        rede = false;
+        PalcoQml palco;
+        QVERIFY(palco.carregar(palcoImagem));
+        auto *imagem = palco.item<ImagemRemota>("imagem");
+        imagem->setProperty("url", servidor.url(QStringLiteral("/logo.png")).toString());
+        QTRY_VERIFY(imagem->registada());
+        auto &monitor = MonitorLigacaoImagens::processo();
+        QTRY_VERIFY(monitor.ultimoResultado() == std::optional<bool>(false));
+        const int tentativa = imagem->tentativa();
+        // The network and the server come back: the next probe tells the picture.
+        servidor.responder(QStringLiteral("/logo.png"), respostaPng({60, 40}));
+        rede = true;
+        QTRY_VERIFY(imagem->carregada());
+        QVERIFY(!imagem->registada());
+        QCOMPARE(imagem->repeticoes(), 0);
+        QCOMPARE(imagem->tentativa(), tentativa + 1);
+        QCOMPARE(monitor.aguardam(), 0);
+    }
+
+    void duasFalhasEmDoisSegundosFazemUmaSondagem() {
+        auto &monitor = MonitorLigacaoImagens::processo();
+        monitor.definirTempos({std::chrono::milliseconds(5000), std::chrono::milliseconds(2000)});
+        teste::aguardar(monitor.verificar());
+        teste::aguardar(monitor.verificar());
+        QCOMPARE(monitor.sondagens(), 1);
+    }
+
+    void alcanceDoServidorPorNome() {
+        QVERIFY(teste::aguardar(verificarAlcanceServidor(QStringLiteral("127.0.0.1"))));
+        // A name that cannot resolve is no network; so is a lookup past its limit.
+        QVERIFY(!teste::aguardar(verificarAlcanceServidor(QStringLiteral("nao-existe.invalid"))));
+        QVERIFY(!teste::aguardar(
+            verificarAlcanceServidor(QStringLiteral("lento.invalid"), std::chrono::milliseconds(0))));
+    }
+};
+
+QTEST_MAIN(TesteImagensRede)
+#include "teste_imagens_rede.moc"

@@ -1,0 +1,186 @@
+// The option sheet, anchored menu and confirmation dialog: where the menu
+// opens, the side panel's width, group headings, the key rules of the dialog,
+// and each component opened for real, answered by keys or dismissed.
+#include "aguardar.h"
+#include "palco_qml.h"
+#include "responder_modal.h"
+#include "ui/kit/modais.h"
+
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+
+Q_DECLARE_METATYPE(zuna::GeometriaMenu)
+
+namespace {
+const char *palcoModais = R"(
+import QtQuick
+import Zuna
+Item {
+    Rectangle { objectName: "ancora"; x: 900; y: 600; width: 80; height: 30 }
+    CamadaModais { anchors.fill: parent }
+}
+)";
+
+QList<OpcaoEscolha> opcoes(int n) {
+    QList<OpcaoEscolha> r;
+    for (int i = 0; i < n; ++i) {
+        r.append(OpcaoEscolha{QStringLiteral("v%1").arg(i), QStringLiteral("Opção %1").arg(i), std::nullopt,
+                              std::nullopt, std::nullopt});
+    }
+    return r;
+}
+
+} // namespace
+
+class TesteModais : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void posicaoDoMenu_data() {
+        QTest::addColumn<QPointF>("p");
+        QTest::addColumn<QSizeF>("ecra");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<GeometriaMenu>("esperada");
+        QTest::newRow("20 opcoes, ancora em cima: cresce ate 12 do fundo")
+            << QPointF(100, 100) << QSizeF(1000, 700) << 20 << GeometriaMenu{100, 100, 588};
+        QTest::newRow("20 opcoes, ancora em baixo: sobe ate 268")
+            << QPointF(100, 600) << QSizeF(1000, 700) << 20 << GeometriaMenu{100, 268, 420};
+        QTest::newRow("junto a direita fica 12 dentro")
+            << QPointF(950, 100) << QSizeF(1000, 700) << 3 << GeometriaMenu{748, 100, 588};
+        QTest::newRow("junto a esquerda fica 12 dentro")
+            << QPointF(-5, 100) << QSizeF(1000, 700) << 3 << GeometriaMenu{12, 100, 588};
+        QTest::newRow("ecra baixo: nunca acima de 12")
+            << QPointF(100, 180) << QSizeF(1000, 200) << 20 << GeometriaMenu{100, 68, 120};
+    }
+    void posicaoDoMenu() {
+        QFETCH(QPointF, p);
+        QFETCH(QSizeF, ecra);
+        QFETCH(int, n);
+        QFETCH(GeometriaMenu, esperada);
+        const GeometriaMenu g = posicaoMenuAncorado(p, ecra, n);
+        QCOMPARE(g.esquerda, esperada.esquerda);
+        QCOMPARE(g.topo, esperada.topo);
+        QCOMPARE(g.alturaMaxima, esperada.alturaMaxima);
+    }
+
+    void regrasDaFolhaEDoDialogo() {
+        QCOMPARE(larguraPainelLateral(1000), 400.0);
+        QCOMPARE(larguraPainelLateral(400), 352.0);
+        QList<OpcaoEscolha> o = opcoes(3);
+        o[0].cabecalhoGrupo = QStringLiteral("A");
+        o[1].cabecalhoGrupo = QStringLiteral("A");
+        o[2].cabecalhoGrupo = QStringLiteral("B");
+        QCOMPARE(mostraCabecalho(o, 0), true);
+        QCOMPARE(mostraCabecalho(o, 1), false);
+        QCOMPARE(mostraCabecalho(o, 2), true);
+        QCOMPARE(indiceSelecionado(opcoes(6), QStringLiteral("nada")), 0);
+        QCOMPARE(indiceSelecionado(opcoes(6), QStringLiteral("v4")), 4);
+        // Wide: Left/Right switch buttons, Up/Down stay; compact the other way round.
+        QCOMPARE(teclaDialogo(false, Qt::Key_Left), AcaoTeclaDialogo::focarCancelar);
+        QCOMPARE(teclaDialogo(false, Qt::Key_Right), AcaoTeclaDialogo::focarConfirmar);
+        QCOMPARE(teclaDialogo(false, Qt::Key_Up), AcaoTeclaDialogo::consumir);
+        QCOMPARE(teclaDialogo(true, Qt::Key_Up), AcaoTeclaDialogo::focarConfirmar);
+        QCOMPARE(teclaDialogo(true, Qt::Key_Down), AcaoTeclaDialogo::focarCancelar);
+        QCOMPARE(teclaDialogo(true, Qt::Key_Left), AcaoTeclaDialogo::consumir);
+        QCOMPARE(teclaDialogo(false, Qt::Key_Return), AcaoTeclaDialogo::naoTratada);
+        QVERIFY(!cancelarComFocoInicial(ClasseAparelho::telemovel));
+        QVERIFY(!cancelarComFocoInicial(ClasseAparelho::tablet));
+        QVERIFY(cancelarComFocoInicial(ClasseAparelho::desktop));
+        QVERIFY(cancelarComFocoInicial(ClasseAparelho::tv));
+        QVERIFY(cancelarComFocoInicial(ClasseAparelho::desconhecido));
+    }
+
+    void folhaAbreNaOpcaoEscolhidaERespondePorTeclas() {
+        PalcoQml palco({1000, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        OpcoesFolha o;
+        o.selecionado = QStringLiteral("v4");
+        const auto escolha = teste::responderModal(palco, mostrarFolhaOpcoes(opcoes(6), QStringLiteral("Qualidade"), o), [&palco] {
+            // The fifth option holds the focus and the check mark.
+            auto *focado = palco.focado();
+            QVERIFY(focado);
+            QCOMPARE(focado->objectName(), QStringLiteral("opcao-4"));
+            auto *painel = focado->parentItem();
+            while (painel && painel->objectName() != QLatin1String("corpoFolha")) {
+                painel = painel->parentItem();
+            }
+            QVERIFY(painel);
+            QCOMPARE(painel->width(), 400.0);
+            palco.clicar(Qt::Key_Down);
+            QCOMPARE(palco.focado()->objectName(), QStringLiteral("opcao-5"));
+            palco.clicar(Qt::Key_Return);
+        });
+        QVERIFY(escolha && *escolha == QVariant(QStringLiteral("v5")));
+        QTRY_VERIFY(!Modais::processo().aberto());
+    }
+
+    void folhaFechadaSemEscolhaNaoDaValor() {
+        PalcoQml palco({1000, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        OpcoesFolha o;
+        o.centrado = true;
+        o.selecionado = QStringLiteral("nenhum");
+        const auto escolha = teste::responderModal(palco, mostrarFolhaOpcoes(opcoes(3), QStringLiteral("Idioma"), o), [&palco] {
+            QCOMPARE(palco.focado()->objectName(), QStringLiteral("opcao-0"));
+            palco.clicar(Qt::Key_Escape);
+        });
+        QVERIFY(!escolha.has_value());
+    }
+
+    void menuAncoradoEscolhe() {
+        PalcoQml palco({1000, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        QPointer<QQuickItem> ancora = palco.item("ancora");
+        const auto escolha = teste::responderModal(palco, mostrarMenuAncorado(ancora, opcoes(20), QStringLiteral("v2")), [&palco] {
+            auto *focado = palco.focado();
+            QCOMPARE(focado->objectName(), QStringLiteral("menu-ancorado-2"));
+            // Anchored 8 below the corner at (900, 600) of a 1000×700 overlay:
+            // kept 12 inside the right edge and moved up to fit.
+            auto *menu = focado->parentItem();
+            while (menu && menu->objectName() != QLatin1String("listaMenu")) {
+                menu = menu->parentItem();
+            }
+            QVERIFY(menu);
+            const QPointF canto = menu->mapToScene(QPointF(0, 0));
+            QCOMPARE(canto.x(), 748.0);
+            QCOMPARE(canto.y(), 268.0);
+            QCOMPARE(menu->height(), 420.0);
+            palco.clicar(Qt::Key_Up);
+            palco.clicar(Qt::Key_Return);
+        });
+        QVERIFY(escolha && *escolha == QVariant(QStringLiteral("v1")));
+    }
+
+    void confirmacaoSoDizSimPeloBotaoDeConfirmar() {
+        PalcoQml palco({1000, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        const bool sim = teste::responderModal(
+            palco, confirmarEliminacao(QStringLiteral("Apagar?"), QStringLiteral("Vai-se."), QStringLiteral("Apagar")),
+            [&palco] {
+                // Cancel holds the focus; Up and Down keep it; Right reaches confirm.
+                QCOMPARE(palco.focado()->objectName(), QStringLiteral("confirmacao-cancelar"));
+                palco.clicar(Qt::Key_Up);
+                palco.clicar(Qt::Key_Down);
+                QCOMPARE(palco.focado()->objectName(), QStringLiteral("confirmacao-cancelar"));
+                palco.clicar(Qt::Key_Right);
+                QCOMPARE(palco.focado()->objectName(), QStringLiteral("confirmacao-confirmar"));
+                auto *icone = palco.item("iconeConfirmacao");
+                QVERIFY(icone);
+                QCOMPARE(icone->property("nome").toString(), QStringLiteral("delete_outline"));
+                // The font has that icon: the badge draws a glyph, not an empty circle.
+                auto *glifo = icone->findChild<QQuickItem *>(QStringLiteral("glifoIcone"));
+                QVERIFY(glifo && !glifo->property("text").toString().isEmpty());
+                palco.clicar(Qt::Key_Return);
+            });
+        QVERIFY(sim);
+        const bool nao = teste::responderModal(
+            palco, pedirConfirmacao(QStringLiteral("logout"), QStringLiteral("Sair?"), QString(), QStringLiteral("Sair")),
+            [&palco] { palco.clicar(Qt::Key_Escape); });
+        QVERIFY(!nao);
+    }
+};
+
+QTEST_MAIN(TesteModais)
+#include "teste_modais.moc"
