@@ -3,6 +3,8 @@
 
 #include "core/tarefas.h"
 
+#include <sqlite3.h>
+
 namespace zuna {
 
 using namespace limitesCache;
@@ -36,18 +38,59 @@ QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> 
     co_return co_await tarefa1;
 }
 
+namespace {
+// The stored bytes of one part's text, read straight into a buffer of our own:
+// reading the column first makes SQLite build a copy of the whole text (a large
+// fresh allocation for every part) that would then be copied again. Only a
+// UTF-8 file keeps a text's bytes as they are returned; anything else, or a
+// row the incremental reader cannot open, gives nullopt and the caller reads the column.
+std::optional<QByteArray> lerTextoDireto(sqlite3 *bd, sqlite3_int64 linha, qsizetype folga) {
+    sqlite3_blob *blob = nullptr;
+    if (sqlite3_blob_open(bd, "main", "snapshots", "json", linha, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    const int bytes = sqlite3_blob_bytes(blob);
+    QByteArray r;
+    r.reserve(qsizetype(bytes) + folga);
+    r.resize(bytes);
+    const int codigo = bytes > 0 ? sqlite3_blob_read(blob, r.data(), bytes, 0) : SQLITE_OK;
+    sqlite3_blob_close(blob);
+    if (codigo != SQLITE_OK) {
+        return std::nullopt;
+    }
+    return r;
+}
+} // namespace
+
 QCoro::Task<QList<QByteArray>> lerPartesSnapshotUtf8(std::shared_ptr<BaseDados> bd, QString conta, int primeira,
                                                      int maximo, qsizetype folga) {
     auto tarefa = bd->executar([conta, primeira, maximo, folga](Ligacao &l) {
         QList<QByteArray> partes;
-        Instrucao ler(l.bruta(), sqlParteSnapshot);
+        const bool direto = l.lerTexto(QStringLiteral("PRAGMA encoding")) == QStringLiteral("UTF-8");
+        Instrucao ler(l.bruta(), QStringLiteral("SELECT rowid, json IS NULL FROM snapshots WHERE conta = ? AND "
+                                                "meta_versao = ? AND parte = ? LIMIT 1"));
+        std::optional<Instrucao> lerColuna;
         for (int parte = primeira; parte < primeira + maximo; ++parte) {
             ler.ligarTodos({conta, versaoSnapshot, parte});
-            if (!ler.avancar() || ler.nula(0)) {
+            if (!ler.avancar() || ler.inteiro(1) != 0) {
                 break;
             }
-            partes.append(ler.utf8(0, folga));
+            std::optional<QByteArray> texto =
+                direto ? lerTextoDireto(l.bruta(), ler.inteiro(0), folga) : std::nullopt;
             ler.reiniciar();
+            if (!texto) {
+                if (!lerColuna) {
+                    lerColuna.emplace(l.bruta(), sqlParteSnapshot);
+                }
+                lerColuna->ligarTodos({conta, versaoSnapshot, parte});
+                if (!lerColuna->avancar() || lerColuna->nula(0)) {
+                    break;
+                }
+                texto = lerColuna->utf8(0, folga);
+                lerColuna->reiniciar();
+            }
+            partes.append(std::move(*texto));
         }
         return partes;
     });
