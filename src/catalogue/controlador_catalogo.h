@@ -11,6 +11,7 @@
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
+#include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
 #include "catalogue/fusao_titulos.h"
@@ -178,6 +179,15 @@ public:
     // keys whose filmography was loaded.
     QHash<QString, QStringList> &filmografias() { return filmografias_; }
     QSet<QString> &filmografiasCarregadas() { return filmografiasCarregadas_; }
+    // Full TMDB records and logos asked for, and the logos found.
+    EstadoFichasTmdb &fichasTmdb() { return fichasTmdb_; }
+    const EstadoFichasTmdb &fichasTmdb() const { return fichasTmdb_; }
+    // Raised by every logo found (the catalogue's listeners are not woken).
+    int revisaoLogos() const { return revisaoLogos_; }
+    void subirRevisaoLogos() {
+        ++revisaoLogos_;
+        Q_EMIT logosMudaram();
+    }
     void reindexarTitulos();
     void invalidarCachesCanais();
 
@@ -318,6 +328,7 @@ public:
     // --- the merged view and queries -----------------------------------------------
     // The ids of titles the current profile played, then its favourite titles.
     void definirIdsEmUso(std::function<QStringList()> idsEmUso) { idsEmUso_ = std::move(idsEmUso); }
+    QStringList idsEmUso() const { return idsEmUso_ ? idsEmUso_() : QStringList(); }
     std::vector<TituloPtr> titulosAgrupados() const;
     ListaTitulos titulosFundidos();
     ListaTitulos titulosFundidosEmCache();
@@ -366,6 +377,7 @@ Q_SIGNALS:
     void mudou();
     // `progressoRestauro` or `progressoArranque` changed (also with every `mudou`).
     void progressoMudou();
+    void logosMudaram();
 
 private:
     void reconstruirIndicesTmdb();
@@ -437,6 +449,8 @@ private:
     std::shared_ptr<ClienteConta> clienteConta_;
     QHash<QString, QStringList> filmografias_;
     QSet<QString> filmografiasCarregadas_;
+    EstadoFichasTmdb fichasTmdb_;
+    int revisaoLogos_ = 0;
     OpcoesIndiceTmdb opcoesIndice_;
     std::shared_ptr<IndiceTmdbPartilhado> indice_;
 
