@@ -67,15 +67,85 @@ private:
     QHash<QString, QString> normais_;
 };
 
-QString chaveGrupoEpisodio(const ParsedItem &item, TitulosNormalizados &titulos) {
-    QString chave = item.entrada.groupTitle.value_or(QString()) + u'\n' + titulos.de(item.titulo);
-    // Two series may share a name but not a year ("Doctor Who (1963)" and
-    // "Doctor Who (2005)"): the year keeps them apart.
-    if (item.ano) {
-        chave += u'\n' + QString::number(*item.ano);
+// Episodes gather by group title, normalised title and year. Two series may
+// share a name but not a year ("Doctor Who (1963)" and "Doctor Who (2005)"):
+// the year keeps them apart.
+struct ChaveGrupoEpisodio {
+    QString grupo;
+    QString titulo;
+    std::optional<int> ano;
+
+    bool operator==(const ChaveGrupoEpisodio &) const = default;
+    // The series' own key, whose hash gives its id.
+    QString texto() const {
+        QString chave = grupo + u'\n' + titulo;
+        if (ano) {
+            chave += u'\n' + QString::number(*ano);
+        }
+        return chave;
     }
-    return chave;
+};
+
+size_t qHash(const ChaveGrupoEpisodio &c, size_t semente = 0) {
+    return qHashMulti(semente, c.grupo, c.titulo, c.ano.value_or(-1), c.ano.has_value());
 }
+
+// The texts a list keeps, copied into large shared blocks: one allocation
+// holds thousands of texts, where each used to take one of its own (with its
+// header and the allocator's rounding), and a hundred thousand entries no
+// longer scatter the heap. Each text holds a reference to its block, so a
+// block lives while any of its texts does: the texts of one list are kept
+// and dropped together. Only kept texts come here, after duplicates are
+// dropped, so the blocks grow with the distinct entries, never the text.
+class BlocosTextos {
+public:
+    QString copia(const QString &t) {
+        const qsizetype n = t.size();
+        // An empty text stays as it is (null or not); a long one gets its own.
+        if (n == 0 || n > maiorPartilhado) {
+            return t;
+        }
+        if (livre_ < n + 1) {
+            bloco_ = QString(tamanhoBloco, Qt::Uninitialized);
+            // Taken while the block has no other reference: it never detaches.
+            cursor_ = reinterpret_cast<char16_t *>(bloco_.data());
+            livre_ = tamanhoBloco;
+        }
+        char16_t *const inicio = cursor_;
+        std::copy_n(reinterpret_cast<const char16_t *>(t.constData()), n, inicio);
+        // Ended by a zero as every text's characters are, for utf16() callers.
+        inicio[n] = u'\0';
+        cursor_ += n + 1;
+        livre_ -= n + 1;
+        QTypedArrayData<char16_t> *const d = bloco_.data_ptr().d_ptr();
+        d->ref();
+        return QString(QStringPrivate(d, inicio, n));
+    }
+
+    // The entry's own texts into the blocks; one that repeats the name stays
+    // the name. Group titles are already one shared text per group.
+    void fixar(M3UEntry &e) {
+        const QString nome = copia(e.nome);
+        if (e.tvgName) {
+            *e.tvgName = e.tvgName->isSharedWith(e.nome) ? nome : copia(*e.tvgName);
+        }
+        e.nome = nome;
+        e.url = copia(e.url);
+        if (e.tvgId) {
+            *e.tvgId = copia(*e.tvgId);
+        }
+        if (e.tvgLogo) {
+            *e.tvgLogo = copia(*e.tvgLogo);
+        }
+    }
+
+private:
+    static constexpr qsizetype tamanhoBloco = 32 * 1024;
+    static constexpr qsizetype maiorPartilhado = 1024;
+    QString bloco_;
+    char16_t *cursor_ = nullptr;
+    qsizetype livre_ = 0;
+};
 
 } // namespace
 
@@ -101,15 +171,15 @@ namespace {
 // A kind's id table kept in its address table: the id of a stream is the one
 // `TabelaIds` gives its key, and the key of an id already taken is made again
 // from that id's address only when another address lands on the id. No key
-// text is built for the common entry.
-std::optional<qint64> registarEndereco(QHash<qint64, QString> &enderecos, const QString &url) {
+// text is built for the common entry. None for an address already there; the
+// caller inserts the address under the id it gets.
+std::optional<qint64> idLivre(const QHash<qint64, QString> &enderecos, const QString &url) {
     constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
     qint64 id = idDeStream(url);
     std::optional<QString> chave;
     while (true) {
         const auto it = enderecos.constFind(id);
         if (it == enderecos.constEnd()) {
-            enderecos.insert(id, url);
             return id;
         }
         if (!chave) {
@@ -170,45 +240,49 @@ private:
     }
 
     void canal(ParsedItem &&item) {
-        const auto id = registarEndereco(lista_.urlPorCanal, item.entrada.url);
+        const auto id = idLivre(lista_.urlPorCanal, item.entrada.url);
         if (!id) {
             return;
         }
         contar();
-        CanalListagem c;
+        M3UEntry &e = item.entrada;
+        textos_.fixar(e);
+        lista_.urlPorCanal.insert(*id, e.url);
+        CanalListagem &c = lista_.canais.emplaceBack();
         c.streamId = *id;
-        c.nome = item.entrada.nome;
-        c.idCategoria = catCanais_.categoria(item.entrada.groupTitle);
-        c.icone = aparadoOuNada(item.entrada.tvgLogo);
-        c.epgId = aparadoOuNada(item.entrada.tvgId);
-        lista_.canais.append(std::move(c));
+        c.nome = e.nome;
+        c.idCategoria = catCanais_.categoria(e.groupTitle);
+        c.icone = aparadoOuNada(e.tvgLogo);
+        c.epgId = aparadoOuNada(e.tvgId);
     }
 
     void filme(ParsedItem &&item) {
-        const auto id = registarEndereco(lista_.urlPorFilme, item.entrada.url);
+        const auto id = idLivre(lista_.urlPorFilme, item.entrada.url);
         if (!id) {
             return;
         }
         contar();
-        FilmeListagem f;
+        M3UEntry &e = item.entrada;
+        textos_.fixar(e);
+        lista_.urlPorFilme.insert(*id, e.url);
+        FilmeListagem &f = lista_.filmes.emplaceBack();
         f.streamId = *id;
-        f.nome = item.entrada.nome;
-        f.idCategoria = catFilmes_.categoria(item.entrada.groupTitle);
-        f.extensao = extensaoDoLink(item.entrada.url, extensoes_).value_or(QStringLiteral("mp4"));
-        f.icone = aparadoOuNada(item.entrada.tvgLogo);
-        lista_.filmes.append(std::move(f));
-        lista_.entradasFilmes.insert(*id, std::move(item.entrada));
+        f.nome = e.nome;
+        f.idCategoria = catFilmes_.categoria(e.groupTitle);
+        f.extensao = extensaoDoLink(e.url, extensoes_).value_or(QStringLiteral("mp4"));
+        f.icone = aparadoOuNada(e.tvgLogo);
+        lista_.entradasFilmes.emplace(*id, std::move(e));
     }
 
     // Episodes gather by group title, normalised title and year, in order of
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
     void episodio(ParsedItem &&item) {
-        const QString chave = chaveGrupoEpisodio(item, titulos_);
+        ChaveGrupoEpisodio chave{item.entrada.groupTitle.value_or(QString()), titulos_.de(item.titulo), item.ano};
         auto it = indiceGrupo_.constFind(chave);
         if (it == indiceGrupo_.constEnd()) {
-            it = indiceGrupo_.insert(chave, grupos_.size());
-            grupos_.append(Grupo{chave, {}, {}});
+            it = indiceGrupo_.emplace(chave, grupos_.size());
+            grupos_.append(Grupo{std::move(chave), {}, {}});
         }
         Grupo &g = grupos_[*it];
         const QPair<int, int> se(item.temporada.value_or(0), item.episodio.value_or(0));
@@ -217,11 +291,12 @@ private:
         }
         contar();
         g.tomados.insert(se);
+        textos_.fixar(item.entrada);
         g.itens.append(std::move(item));
     }
 
     struct Grupo {
-        QString chave;
+        ChaveGrupoEpisodio chave;
         QList<ParsedItem> itens;
         QSet<QPair<int, int>> tomados;
     };
@@ -234,7 +309,8 @@ private:
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
     TextosPartilhadosM3u extensoes_;
     TitulosNormalizados titulos_;
-    QHash<QString, qsizetype> indiceGrupo_;
+    BlocosTextos textos_;
+    QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
     QList<Grupo> grupos_;
 };
 
@@ -250,21 +326,26 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             }
             return a.episodio.value_or(0) < b.episodio.value_or(0);
         });
-        const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave);
+        const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave.texto());
         if (!idSerie) {
             continue;
         }
-        SerieM3u serie;
-        for (const ParsedItem &item : std::as_const(itens)) {
-            const auto idEp = registarEndereco(lista_.urlPorEpisodio, item.entrada.url);
+        // Which items stay, and their ids; the series' name, year and cover
+        // read every item, so the items move into the series only after.
+        QList<std::pair<qsizetype, qint64>> guardados;
+        guardados.reserve(itens.size());
+        for (qsizetype i = 0; i < itens.size(); ++i) {
+            const auto idEp = idLivre(lista_.urlPorEpisodio, itens[i].entrada.url);
             if (!idEp) {
                 continue;
             }
-            serie.episodios.append(EpisodioM3u{*idEp, item});
+            lista_.urlPorEpisodio.insert(*idEp, itens[i].entrada.url);
+            guardados.append({i, *idEp});
         }
-        if (serie.episodios.isEmpty()) {
+        if (guardados.isEmpty()) {
             continue;
         }
+        SerieM3u serie;
         std::optional<int> ano;
         for (const ParsedItem &item : std::as_const(itens)) {
             if (item.ano) {
@@ -282,10 +363,15 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
                 break;
             }
         }
+        const QString categoria = catSeries_.categoria(itens.first().entrada.groupTitle);
+        serie.episodios.reserve(guardados.size());
+        for (const auto &[i, idEp] : std::as_const(guardados)) {
+            serie.episodios.append(EpisodioM3u{idEp, std::move(itens[i])});
+        }
         SerieListagem s;
         s.seriesId = *idSerie;
         s.nome = serie.nome;
-        s.idCategoria = catSeries_.categoria(itens.first().entrada.groupTitle);
+        s.idCategoria = categoria;
         s.capa = serie.capa;
         s.ano = ano;
         lista_.gruposSeries.insert(*idSerie, std::move(serie));
