@@ -282,23 +282,25 @@ private:
         auto it = indiceGrupo_.constFind(chave);
         if (it == indiceGrupo_.constEnd()) {
             it = indiceGrupo_.emplace(chave, grupos_.size());
-            grupos_.append(Grupo{std::move(chave), {}, {}});
+            grupos_.append(Grupo{std::move(chave), {}});
         }
-        Grupo &g = grupos_[*it];
-        const QPair<int, int> se(item.temporada.value_or(0), item.episodio.value_or(0));
-        if (g.tomados.contains(se)) {
+        const qsizetype grupo = *it;
+        // The reader's seasons have at most two digits and its episodes three.
+        const qint64 tomado =
+            (qint64(grupo) * 1000 + item.temporada.value_or(0)) * 1000 + item.episodio.value_or(0);
+        if (tomados_.contains(tomado)) {
             return;
         }
         contar();
-        g.tomados.insert(se);
+        tomados_.insert(tomado);
         textos_.fixar(item.entrada);
-        g.itens.append(std::move(item));
+        grupos_[grupo].itens.append(EpisodioM3u{0, std::move(item)});
+        ++episodios_;
     }
 
     struct Grupo {
         ChaveGrupoEpisodio chave;
-        QList<ParsedItem> itens;
-        QSet<QPair<int, int>> tomados;
+        QList<EpisodioM3u> itens;
     };
 
     qint64 limiteEntradas_;
@@ -312,70 +314,78 @@ private:
     BlocosTextos textos_;
     QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
     QList<Grupo> grupos_;
+    // Group, season and episode of every episode kept.
+    QSet<qint64> tomados_;
+    qsizetype episodios_ = 0;
 };
 
 ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     lista_.urlGuia = urlGuia;
+    tomados_ = {};
+    indiceGrupo_ = {};
+    lista_.series.reserve(grupos_.size());
+    lista_.gruposSeries.reserve(grupos_.size());
+    lista_.urlPorEpisodio.reserve(episodios_);
     TabelaIds idsSeries;
     for (Grupo &g : grupos_) {
-        QList<ParsedItem> &itens = g.itens;
-        std::stable_sort(itens.begin(), itens.end(), [](const ParsedItem &a, const ParsedItem &b) {
-            const int ta = a.temporada.value_or(0), tb = b.temporada.value_or(0);
+        // The group's episodes go to its series, or nowhere: either way the
+        // group no longer holds them.
+        QList<EpisodioM3u> itens = std::exchange(g.itens, {});
+        std::stable_sort(itens.begin(), itens.end(), [](const EpisodioM3u &a, const EpisodioM3u &b) {
+            const int ta = a.item.temporada.value_or(0), tb = b.item.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
             }
-            return a.episodio.value_or(0) < b.episodio.value_or(0);
+            return a.item.episodio.value_or(0) < b.item.episodio.value_or(0);
         });
         const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave.texto());
         if (!idSerie) {
             continue;
         }
-        // Which items stay, and their ids; the series' name, year and cover
-        // read every item, so the items move into the series only after.
-        QList<std::pair<qsizetype, qint64>> guardados;
-        guardados.reserve(itens.size());
+        // Name, year and cover come from every item, the ones dropped below too.
+        std::optional<int> ano;
+        for (const EpisodioM3u &e : std::as_const(itens)) {
+            if (e.item.ano) {
+                ano = e.item.ano;
+                break;
+            }
+        }
+        std::optional<QString> capa;
+        for (const EpisodioM3u &e : std::as_const(itens)) {
+            if ((capa = aparadoOuNada(e.item.entrada.tvgLogo))) {
+                break;
+            }
+        }
+        QString nome = itens.first().item.titulo;
+        const std::optional<QString> grupo = itens.first().item.entrada.groupTitle;
+        // An episode whose address came before is dropped; the rest get ids.
+        qsizetype guardados = 0;
         for (qsizetype i = 0; i < itens.size(); ++i) {
-            const auto idEp = idLivre(lista_.urlPorEpisodio, itens[i].entrada.url);
+            const auto idEp = idLivre(lista_.urlPorEpisodio, itens[i].item.entrada.url);
             if (!idEp) {
                 continue;
             }
-            lista_.urlPorEpisodio.insert(*idEp, itens[i].entrada.url);
-            guardados.append({i, *idEp});
+            lista_.urlPorEpisodio.insert(*idEp, itens[i].item.entrada.url);
+            itens[i].id = *idEp;
+            if (guardados != i) {
+                itens[guardados] = std::move(itens[i]);
+            }
+            ++guardados;
         }
-        if (guardados.isEmpty()) {
+        if (guardados == 0) {
             continue;
         }
-        SerieM3u serie;
-        std::optional<int> ano;
-        for (const ParsedItem &item : std::as_const(itens)) {
-            if (item.ano) {
-                ano = item.ano;
-                break;
-            }
-        }
-        serie.nome = itens.first().titulo;
+        itens.resize(guardados);
         if (ano) {
-            serie.nome += QStringLiteral(" (") + QString::number(*ano) + u')';
+            nome += QStringLiteral(" (") + QString::number(*ano) + u')';
         }
-        for (const ParsedItem &item : std::as_const(itens)) {
-            if (auto capa = aparadoOuNada(item.entrada.tvgLogo)) {
-                serie.capa = capa;
-                break;
-            }
-        }
-        const QString categoria = catSeries_.categoria(itens.first().entrada.groupTitle);
-        serie.episodios.reserve(guardados.size());
-        for (const auto &[i, idEp] : std::as_const(guardados)) {
-            serie.episodios.append(EpisodioM3u{idEp, std::move(itens[i])});
-        }
-        SerieListagem s;
+        SerieListagem &s = lista_.series.emplaceBack();
         s.seriesId = *idSerie;
-        s.nome = serie.nome;
-        s.idCategoria = categoria;
-        s.capa = serie.capa;
+        s.nome = nome;
+        s.idCategoria = catSeries_.categoria(grupo);
+        s.capa = capa;
         s.ano = ano;
-        lista_.gruposSeries.insert(*idSerie, std::move(serie));
-        lista_.series.append(std::move(s));
+        lista_.gruposSeries.insert(*idSerie, SerieM3u{std::move(nome), std::move(capa), std::move(itens)});
     }
     grupos_.clear();
     lista_.categoriasCanais = std::move(catCanais_.lista);

@@ -44,6 +44,14 @@ struct ParsedItem {
     QString paraTexto() const;
 };
 
+} // namespace zuna
+
+// Texts and optional texts only: moved in memory as they are.
+Q_DECLARE_TYPEINFO(zuna::M3UEntry, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(zuna::ParsedItem, Q_RELOCATABLE_TYPE);
+
+namespace zuna {
+
 class M3UFormatException : public std::runtime_error {
 public:
     explicit M3UFormatException(const QString &mensagem);
