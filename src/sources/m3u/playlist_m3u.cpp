@@ -305,13 +305,14 @@ QString ParsedItem::paraTexto() const {
 M3UFormatException::M3UFormatException(const QString &mensagem)
     : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
 
-QString semSufixoCabecalhos(const QString &url) {
+namespace {
+QStringView semSufixo(QStringView url) {
     const qsizetype barra = url.indexOf(u'|');
     if (barra < 0) {
         return url;
     }
     // Only a suffix of header assignments (Referer=…, User-Agent=…) is cut.
-    const QStringView resto = QStringView(url).mid(barra + 1);
+    const QStringView resto = url.mid(barra + 1);
     const qsizetype igual = resto.indexOf(u'=');
     if (igual <= 0) {
         return url;
@@ -322,6 +323,12 @@ QString semSufixoCabecalhos(const QString &url) {
         }
     }
     return url.left(barra).trimmed();
+}
+} // namespace
+
+QString semSufixoCabecalhos(const QString &url) {
+    const QStringView endereco = semSufixo(url);
+    return endereco.size() == url.size() ? url : endereco.toString();
 }
 
 std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
@@ -423,7 +430,7 @@ bool classificar(const std::optional<QString> &grupo, const QString &nome, const
         }
         return *te;
     };
-    const QString endereco = semSufixoCabecalhos(url);
+    const QStringView endereco = semSufixo(url);
     if (grupo && grupoPedido(*grupo)) {
         if (!terminaEmExtensao(endereco, {u".m3u", u".m3u8"})) {
             return true;
@@ -468,8 +475,7 @@ struct PartesEndereco {
 
 // Path and query of an address. Plain ASCII http(s) addresses, nearly every
 // list entry, are split by hand; anything else goes through the URI parser.
-PartesEndereco partesEndereco(const QString &endereco) {
-    const QStringView v(endereco);
+PartesEndereco partesEndereco(QStringView v) {
     const qsizetype esquema = temSemCaixa(v, 0, u"http://")    ? 7
                               : temSemCaixa(v, 0, u"https://") ? 8
                                                                                : -1;
@@ -482,13 +488,20 @@ PartesEndereco partesEndereco(const QString &endereco) {
         return t;
     }();
     bool simples = esquema > 0;
+    // The first "/" and "?" after the scheme, found on the same pass.
+    qsizetype barra = -1, interrogacao = -1;
     for (qsizetype i = 0; simples && i < v.size(); ++i) {
         const char16_t c = v[i].unicode();
         simples = c < 0x80 && permitido[c];
+        if (i >= esquema) {
+            if (c == u'/' && barra < 0) {
+                barra = i;
+            } else if (c == u'?' && interrogacao < 0) {
+                interrogacao = i;
+            }
+        }
     }
     if (simples) {
-        const qsizetype barra = v.indexOf(u'/', esquema);
-        const qsizetype interrogacao = v.indexOf(u'?', esquema);
         const qsizetype fimAutoridade =
             barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
                       : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
@@ -503,7 +516,7 @@ PartesEndereco partesEndereco(const QString &endereco) {
             return p;
         }
     }
-    const QUrl uri(endereco);
+    const QUrl uri(v.toString());
     PartesEndereco p;
     p.valido = uri.isValid();
     if (p.valido) {
@@ -579,11 +592,12 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     return PartesChave{tipo, ultimo.left(digitos)};
 }
 
+qint64 idDeTexto(QStringView chave);
+
 // The panel key's parts of an address, when it has them.
-template <typename F> auto comChave(const QString &url, F &&usar) {
-    const QString aparado = url.trimmed();
-    const QString endereco = semSufixoCabecalhos(aparado);
-    const PartesEndereco uri = partesEndereco(endereco);
+template <typename F> auto comChave(QStringView url, F &&usar) {
+    const QStringView aparado = url.trimmed();
+    const PartesEndereco uri = partesEndereco(semSufixo(aparado));
     std::optional<PartesChave> partes;
     if (uri.valido && !uri.temConsulta) {
         partes = partesChavePainel(uri.caminho);
@@ -594,7 +608,7 @@ template <typename F> auto comChave(const QString &url, F &&usar) {
 } // namespace
 
 QString chaveStream(const QString &url) {
-    return comChave(url, [](const QString &aparado, const std::optional<PartesChave> &partes) {
+    return comChave(url, [](QStringView aparado, const std::optional<PartesChave> &partes) {
         if (partes) {
             QString chave;
             chave.reserve(partes->tipo.size() + 1 + partes->numero.size());
@@ -603,14 +617,14 @@ QString chaveStream(const QString &url) {
             chave += partes->numero;
             return chave;
         }
-        return aparado;
+        return aparado.toString();
     });
 }
 
 qint64 idDeStream(const QString &url) {
-    return comChave(url, [](const QString &aparado, const std::optional<PartesChave> &partes) {
+    return comChave(url, [](QStringView aparado, const std::optional<PartesChave> &partes) {
         if (!partes) {
-            return idDeChave(aparado);
+            return idDeTexto(aparado);
         }
         // The key "type:number" is ASCII: its UTF-8 bytes are its characters.
         quint64 h = 0xcbf29ce484222325ULL;
@@ -638,6 +652,11 @@ qint64 fnv1a52(const QByteArray &dados) {
 }
 
 qint64 idDeChave(const QString &chave) {
+    return idDeTexto(chave);
+}
+
+namespace {
+qint64 idDeTexto(QStringView chave) {
     // Keys are nearly always ASCII, whose UTF-8 bytes are the characters themselves.
     bool ascii = true;
     quint64 h = 0xcbf29ce484222325ULL;
@@ -652,6 +671,7 @@ qint64 idDeChave(const QString &chave) {
     const qint64 id = ascii ? static_cast<qint64>(h & static_cast<quint64>(mascara52)) : fnv1a52(chave.toUtf8());
     return id == 0 ? 1 : id;
 }
+} // namespace
 
 namespace {
 // \.([A-Za-z0-9]{2,4})$ on the address's path, not yet in lower case.
@@ -670,7 +690,7 @@ std::optional<QStringView> extensaoEm(QStringView caminho) {
 }
 
 template <typename F> auto comExtensao(const QString &url, F &&usar) {
-    const QString endereco = semSufixoCabecalhos(url);
+    const QStringView endereco = semSufixo(url);
     const PartesEndereco uri = partesEndereco(endereco);
     return usar(extensaoEm(uri.valido ? uri.caminho : QStringView(endereco)));
 }
