@@ -3,8 +3,13 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zuna {
 
@@ -219,19 +224,44 @@ bool temDigito(QStringView t) {
     return false;
 }
 
+// Where `a` or `b` first occurs in `t` from `de` on, or -1: eight characters
+// at a time, as every character of a list goes through it.
+qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
+    const char16_t *const p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype i = de;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+        if (m != 0) {
+            return i + (__builtin_ctz(unsigned(m)) >> 1);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == a || p[i] == b) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool charChave(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'-';
 }
 
 // The four attributes an entry keeps, from every key="value" pair of the
 // attribute text (keys in any letter case, a later repeat replacing an earlier
-// one). `texto` makes each value's text, so the reader can share equal ones.
+// one). `texto` makes each value's text for its field, so the reader can share
+// equal ones.
 template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Texto &&textoDe) {
     qsizetype de = 0;
     while (true) {
-        qsizetype igual = texto.indexOf(u'=', de);
+        qsizetype igual = primeiroDe(texto, de, u'=', u'=');
         while (igual >= 0 && (igual + 1 >= texto.size() || texto[igual + 1] != u'"')) {
-            igual = texto.indexOf(u'=', igual + 1);
+            igual = primeiroDe(texto, igual + 1, u'=', u'=');
         }
         if (igual < 0) {
             break;
@@ -241,7 +271,7 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
             --inicio;
         }
         const qsizetype abre = igual + 2;
-        const qsizetype fecha = texto.indexOf(u'"', abre);
+        const qsizetype fecha = primeiroDe(texto, abre, u'"', u'"');
         if (fecha < 0) {
             break;
         }
@@ -252,7 +282,6 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         }
         const QStringView chave = texto.mid(inicio, igual - inicio);
         std::optional<QString> *campo = nullptr;
-        bool grupo = false;
         if (igualSemCaixa(chave, u"tvg-id")) {
             campo = &e.tvgId;
         } else if (igualSemCaixa(chave, u"tvg-name")) {
@@ -261,10 +290,9 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
             campo = &e.tvgLogo;
         } else if (igualSemCaixa(chave, u"group-title")) {
             campo = &e.groupTitle;
-            grupo = true;
         }
         if (campo) {
-            *campo = textoDe(texto.mid(abre, fecha - abre), grupo);
+            *campo = textoDe(texto.mid(abre, fecha - abre), campo);
         }
         de = fecha + 1;
     }
@@ -746,6 +774,16 @@ namespace {
 } // namespace
 
 QString TextosPartilhadosM3u::texto(QStringView valor) {
+    // Entries of one group usually come together.
+    if (valor == ultimo_ && !valor.isEmpty()) {
+        return ultimo_;
+    }
+    QString t = procurar(valor);
+    ultimo_ = t;
+    return t;
+}
+
+QString TextosPartilhadosM3u::procurar(QStringView valor) {
     if (const auto it = textos_.find(std::u16string_view(valor.utf16(), std::size_t(valor.size())));
         it != textos_.end()) {
         return it->second;
@@ -756,6 +794,20 @@ QString TextosPartilhadosM3u::texto(QStringView valor) {
         textos_.emplace(std::u16string_view(QStringView(t).utf16(), std::size_t(t.size())), t);
     }
     return t;
+}
+
+QString LeitorPlaylistM3u::emBuffer(QString &buffer, QStringView valor) {
+    if (valor.isEmpty()) {
+        return valor.toString();
+    }
+    if (!buffer.isDetached()) {
+        // Kept by whoever took the last entry: this one gets a text of its own.
+        buffer = valor.toString();
+        return buffer;
+    }
+    buffer.resize(valor.size());
+    std::copy_n(valor.utf16(), valor.size(), reinterpret_cast<char16_t *>(buffer.data()));
+    return buffer;
 }
 
 LeitorPlaylistM3u::LeitorPlaylistM3u(Entrega entregar, bool titulosDeFilmes)
@@ -773,11 +825,8 @@ void LeitorPlaylistM3u::alimentar(QStringView pedaco) {
         inicio = 1;
     }
     depoisDeCr_ = false;
-    for (qsizetype i = inicio; i < n; ++i) {
+    for (qsizetype i = inicio; (i = primeiroDe(pedaco, i, u'\n', u'\r')) >= 0; ++i) {
         const QChar c = pedaco[i];
-        if (c != u'\n' && c != u'\r') {
-            continue;
-        }
         if (resto_.isEmpty()) {
             linha(pedaco.mid(inicio, i - inicio));
         } else {
@@ -834,18 +883,22 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         const qsizetype virgula = linha.lastIndexOf(u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
-            pendenteEntrada_.nome = linha.mid(virgula + 1).trimmed().toString();
+            pendenteEntrada_.nome = emBuffer(buffers_.nome, linha.mid(virgula + 1).trimmed());
             // Lists repeat the name as "tvg-name" and a few group titles over
             // every entry: those share one text instead of a copy each.
             lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_,
-                         [this](QStringView valor, bool grupo) {
-                             if (grupo) {
+                         [this](QStringView valor, const std::optional<QString> *campo) {
+                             M3UEntry &e = pendenteEntrada_;
+                             if (campo == &e.groupTitle) {
                                  return grupos_.texto(valor);
                              }
-                             if (valor == pendenteEntrada_.nome && !valor.isEmpty()) {
-                                 return pendenteEntrada_.nome;
+                             if (valor == e.nome && !valor.isEmpty()) {
+                                 return e.nome;
                              }
-                             return valor.toString();
+                             return emBuffer(campo == &e.tvgId     ? buffers_.id
+                                             : campo == &e.tvgName ? buffers_.nomeTvg
+                                                                   : buffers_.logo,
+                                             valor);
                          });
             pendente_ = true;
         }
@@ -855,7 +908,7 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         return;
     }
     if (pendente_) {
-        pendenteEntrada_.url = linha.toString();
+        pendenteEntrada_.url = emBuffer(buffers_.url, linha);
         classificar(std::exchange(pendenteEntrada_, M3UEntry()));
     }
     pendente_ = false;
