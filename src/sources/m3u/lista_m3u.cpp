@@ -44,6 +44,23 @@ std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
     return t;
 }
 
+// Words apart by single plain spaces, and no character that white space
+// might be: what collapsing runs of white space leaves as it is. Letters,
+// numbers and marks are never white space, whatever the script.
+bool espacosSimples(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u' ') {
+            if (i + 1 < t.size() && t[i + 1] == u' ') {
+                return false;
+            }
+        } else if (c < 0x80 ? c < 0x21 || c == 0x7F : !(t[i].isLetterOrNumber() || t[i].isMark())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every episode of a series carries the same title: its normalised form is
 // made once (a bounded memory of recent titles).
 class TitulosNormalizados {
@@ -54,7 +71,9 @@ public:
             thread_local const QRegularExpression espacos(QStringLiteral("\\s+"),
                                                           QRegularExpression::UseUnicodePropertiesOption);
             QString normal = titulo.toLower().trimmed();
-            normal.replace(espacos, QStringLiteral(" "));
+            if (!espacosSimples(normal)) {
+                normal.replace(espacos, QStringLiteral(" "));
+            }
             if (normais_.size() >= 8192) {
                 normais_.clear();
             }

@@ -335,7 +335,7 @@ M3UFormatException::M3UFormatException(const QString &mensagem)
 
 namespace {
 QStringView semSufixo(QStringView url) {
-    const qsizetype barra = url.indexOf(u'|');
+    const qsizetype barra = primeiroDe(url, 0, u'|', u'|');
     if (barra < 0) {
         return url;
     }
@@ -422,7 +422,10 @@ bool grupoPedido(QStringView g) {
 bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> extensoes) {
     auto antesDe = [&](qsizetype fim) {
         for (QStringView ext : extensoes) {
-            if (temSemCaixa(url, fim - ext.size(), std::u16string_view(ext.utf16(), std::size_t(ext.size())))) {
+            const qsizetype inicio = fim - ext.size();
+            // Every extension starts with its ".": most places have none.
+            if (inicio >= 0 && url[inicio] == u'.' &&
+                temSemCaixa(url, inicio, std::u16string_view(ext.utf16(), std::size_t(ext.size())))) {
                 return true;
             }
         }
@@ -431,7 +434,7 @@ bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> exten
     if (antesDe(url.size())) {
         return true;
     }
-    for (qsizetype q = url.indexOf(u'?'); q >= 0; q = url.indexOf(u'?', q + 1)) {
+    for (qsizetype q = primeiroDe(url, 0, u'?', u'?'); q >= 0; q = primeiroDe(url, q + 1, u'?', u'?')) {
         if (antesDe(q)) {
             return true;
         }
@@ -445,7 +448,7 @@ bool temAno(const QString &nome) {
 
 // A panel's series path ("…/series/user/pass/123.mkv").
 bool caminhoDeSerie(QStringView endereco) {
-    const qsizetype consulta = endereco.indexOf(u'?');
+    const qsizetype consulta = primeiroDe(endereco, 0, u'?', u'?');
     return endereco.left(consulta < 0 ? endereco.size() : consulta).contains(u"/series/");
 }
 
@@ -516,20 +519,13 @@ PartesEndereco partesEndereco(QStringView v) {
         return t;
     }();
     bool simples = esquema > 0;
-    // The first "/" and "?" after the scheme, found on the same pass.
-    qsizetype barra = -1, interrogacao = -1;
-    for (qsizetype i = 0; simples && i < v.size(); ++i) {
-        const char16_t c = v[i].unicode();
-        simples = c < 0x80 && permitido[c];
-        if (i >= esquema) {
-            if (c == u'/' && barra < 0) {
-                barra = i;
-            } else if (c == u'?' && interrogacao < 0) {
-                interrogacao = i;
-            }
-        }
+    const char16_t *const car = v.utf16();
+    for (qsizetype i = 0, n = v.size(); simples && i < n; ++i) {
+        simples = car[i] < 0x80 && permitido[car[i]];
     }
     if (simples) {
+        const qsizetype barra = primeiroDe(v, esquema, u'/', u'/');
+        const qsizetype interrogacao = primeiroDe(v, esquema, u'?', u'?');
         const qsizetype fimAutoridade =
             barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
                       : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
@@ -579,7 +575,7 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     int n = 0;
     qsizetype de = 1;
     while (true) {
-        const qsizetype barra = caminho.indexOf(u'/', de);
+        const qsizetype barra = primeiroDe(caminho, de, u'/', u'/');
         const QStringView seg = caminho.mid(de, (barra < 0 ? caminho.size() : barra) - de);
         if (seg.isEmpty() || n == 4) {
             return std::nullopt;
