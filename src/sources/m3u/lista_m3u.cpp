@@ -190,21 +190,27 @@ namespace {
 // A kind's id table kept in its address table: the id of a stream is the one
 // `TabelaIds` gives its key, and the key of an id already taken is made again
 // from that id's address only when another address lands on the id. No key
-// text is built for the common entry. None for an address already there; the
-// caller inserts the address under the id it gets.
-std::optional<qint64> idLivre(const QHash<qint64, QString> &enderecos, const QString &url) {
+// text is built for the common entry. The id's place in the table is taken
+// at once, in the same look-up, and the caller puts the address there; none
+// for an address already there.
+struct LugarEndereco {
+    qint64 id = 0;
+    QString *endereco = nullptr;
+};
+std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
     constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
     qint64 id = idDeStream(url);
     std::optional<QString> chave;
     while (true) {
-        const auto it = enderecos.constFind(id);
-        if (it == enderecos.constEnd()) {
-            return id;
+        const qsizetype antes = enderecos.size();
+        QString &lugar = enderecos[id];
+        if (enderecos.size() > antes) {
+            return LugarEndereco{id, &lugar};
         }
         if (!chave) {
             chave = chaveStream(url);
         }
-        if (chaveStream(*it) == *chave) {
+        if (chaveStream(lugar) == *chave) {
             return std::nullopt;
         }
         id = (id + 1) & mascara52;
@@ -259,16 +265,16 @@ private:
     }
 
     void canal(ParsedItem &&item) {
-        const auto id = idLivre(lista_.urlPorCanal, item.entrada.url);
-        if (!id) {
+        const auto lugar = lugarLivre(lista_.urlPorCanal, item.entrada.url);
+        if (!lugar) {
             return;
         }
         contar();
         M3UEntry &e = item.entrada;
         textos_.fixar(e);
-        lista_.urlPorCanal.insert(*id, e.url);
+        *lugar->endereco = e.url;
         CanalListagem &c = lista_.canais.emplaceBack();
-        c.streamId = *id;
+        c.streamId = lugar->id;
         c.nome = e.nome;
         c.idCategoria = catCanais_.categoria(e.groupTitle);
         c.icone = aparadoOuNada(e.tvgLogo);
@@ -276,21 +282,22 @@ private:
     }
 
     void filme(ParsedItem &&item) {
-        const auto id = idLivre(lista_.urlPorFilme, item.entrada.url);
-        if (!id) {
+        const auto lugar = lugarLivre(lista_.urlPorFilme, item.entrada.url);
+        if (!lugar) {
             return;
         }
         contar();
         M3UEntry &e = item.entrada;
         textos_.fixar(e);
-        lista_.urlPorFilme.insert(*id, e.url);
+        *lugar->endereco = e.url;
+        const qint64 id = lugar->id;
         FilmeListagem &f = lista_.filmes.emplaceBack();
-        f.streamId = *id;
+        f.streamId = id;
         f.nome = e.nome;
         f.idCategoria = catFilmes_.categoria(e.groupTitle);
         f.extensao = extensaoDoLink(e.url, extensoes_).value_or(QStringLiteral("mp4"));
         f.icone = aparadoOuNada(e.tvgLogo);
-        lista_.entradasFilmes.emplace(*id, std::move(e));
+        lista_.entradasFilmes.emplace(id, std::move(e));
     }
 
     // Episodes gather by group title, normalised title and year, in order of
@@ -380,12 +387,12 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         // An episode whose address came before is dropped; the rest get ids.
         qsizetype guardados = 0;
         for (qsizetype i = 0; i < itens.size(); ++i) {
-            const auto idEp = idLivre(lista_.urlPorEpisodio, itens[i].item.entrada.url);
-            if (!idEp) {
+            const auto lugar = lugarLivre(lista_.urlPorEpisodio, itens[i].item.entrada.url);
+            if (!lugar) {
                 continue;
             }
-            lista_.urlPorEpisodio.insert(*idEp, itens[i].item.entrada.url);
-            itens[i].id = *idEp;
+            *lugar->endereco = itens[i].item.entrada.url;
+            itens[i].id = lugar->id;
             if (guardados != i) {
                 itens[guardados] = std::move(itens[i]);
             }

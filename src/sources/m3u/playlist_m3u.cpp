@@ -13,6 +13,8 @@
 
 namespace zuna {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
@@ -112,12 +114,12 @@ bool temPalavraAoVivo(QStringView t) {
         // Only the word a character can begin is tried there.
         std::u16string_view p;
         switch (t[i].unicode()) {
-        case u'a': case u'A': p = u"ao vivo"; break;
-        case u'l': case u'L': p = u"live"; break;
-        case u'2': p = u"24h"; break;
-        case u'h': case u'H': p = u"hd"; break;
-        case u'f': case u'F': p = u"fhd"; break;
-        case u's': case u'S': case 0x017F: p = u"sd"; break;
+        case u'a': case u'A': p = u"ao vivo"sv; break;
+        case u'l': case u'L': p = u"live"sv; break;
+        case u'2': p = u"24h"sv; break;
+        case u'h': case u'H': p = u"hd"sv; break;
+        case u'f': case u'F': p = u"fhd"sv; break;
+        case u's': case u'S': case 0x017F: p = u"sd"sv; break;
         default: continue;
         }
         if (temSemCaixa(t, i, p) && limiteAntes(t, i) && limiteDepois(t, i + qsizetype(p.size()))) {
@@ -249,7 +251,12 @@ qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
 }
 
 bool charChave(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'-';
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+               u == u'-';
+    }
+    return c.isLetterOrNumber();
 }
 
 // The four attributes an entry keeps, from every key="value" pair of the
@@ -282,13 +289,13 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         }
         const QStringView chave = texto.mid(inicio, igual - inicio);
         std::optional<QString> *campo = nullptr;
-        if (igualSemCaixa(chave, u"tvg-id")) {
+        if (igualSemCaixa(chave, u"tvg-id"sv)) {
             campo = &e.tvgId;
-        } else if (igualSemCaixa(chave, u"tvg-name")) {
+        } else if (igualSemCaixa(chave, u"tvg-name"sv)) {
             campo = &e.tvgName;
-        } else if (igualSemCaixa(chave, u"tvg-logo")) {
+        } else if (igualSemCaixa(chave, u"tvg-logo"sv)) {
             campo = &e.tvgLogo;
-        } else if (igualSemCaixa(chave, u"group-title")) {
+        } else if (igualSemCaixa(chave, u"group-title"sv)) {
             campo = &e.groupTitle;
         }
         if (campo) {
@@ -507,8 +514,8 @@ struct PartesEndereco {
 // Path and query of an address. Plain ASCII http(s) addresses, nearly every
 // list entry, are split by hand; anything else goes through the URI parser.
 PartesEndereco partesEndereco(QStringView v) {
-    const qsizetype esquema = temSemCaixa(v, 0, u"http://")    ? 7
-                              : temSemCaixa(v, 0, u"https://") ? 8
+    const qsizetype esquema = temSemCaixa(v, 0, u"http://"sv)    ? 7
+                              : temSemCaixa(v, 0, u"https://"sv) ? 8
                                                                                : -1;
     static constexpr auto permitido = [] {
         std::array<bool, 128> t{};
