@@ -383,7 +383,15 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
         if (titulo.isEmpty()) {
             continue;
         }
-        return TemporadaEpisodio{titulo, m.temporada.toInt(), m.episodio.toInt()};
+        // One to three ASCII digits each: read as they stand.
+        const auto numero = [](QStringView digitos) {
+            int n = 0;
+            for (QChar c : digitos) {
+                n = n * 10 + (c.unicode() - u'0');
+            }
+            return n;
+        };
+        return TemporadaEpisodio{titulo, numero(m.temporada), numero(m.episodio)};
     }
     return std::nullopt;
 }
