@@ -272,6 +272,40 @@ private Q_SLOTS:
     }
 
     // Episodes of two series that share a name but not a year stay apart.
+    // The texts a list keeps share large blocks: each must still behave as a
+    // text of its own, changed alone, ended by a zero, and alive after the
+    // list that made it is gone.
+    void textosGuardadosIndependentes() {
+        QString nome;
+        QString url;
+        {
+            ListaM3u l = converterListaM3u(playlistReal);
+            QCOMPARE(l.canais.size(), 3);
+            nome = l.canais[0].nome;
+            url = l.urlPorCanal.value(l.canais[0].streamId);
+            const QString outro = l.canais[1].nome;
+            const QString urlOutro = l.urlPorCanal.value(l.canais[1].streamId);
+
+            QString mudado = l.canais[0].nome;
+            mudado.append(QStringLiteral(" — mais texto do que cabia"));
+            mudado[0] = u'X';
+            QCOMPARE(l.canais[1].nome, outro);
+            QCOMPARE(l.urlPorCanal.value(l.canais[1].streamId), urlOutro);
+            QCOMPARE(l.canais[0].nome, nome);
+            QVERIFY(mudado.startsWith(u'X'));
+
+            const QString &guardado = l.urlPorCanal[l.canais[0].streamId];
+            QCOMPARE(guardado.utf16()[guardado.size()], u'\0');
+        }
+        // The list, its blocks' other texts and its tables are gone.
+        const ListaM3u outra = converterListaM3u(QByteArray(playlistReal).replace("user", "outro"));
+        QCOMPARE(nome, QStringLiteral("News"));
+        QCOMPARE(url, QStringLiteral("http://srv.exemplo:8080/live/user/pass/101.ts"));
+        nome += QStringLiteral(" (só)");
+        QCOMPARE(nome, QStringLiteral("News (só)"));
+        QCOMPARE(outra.canais[0].nome, QStringLiteral("News"));
+    }
+
     void seriesComOMesmoNomeEAnosDiferentes() {
         const ListaM3u l = converterListaM3u("#EXTM3U\n"
                                              "#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01\nhttp://h/series/u/p/1.mp4\n"
