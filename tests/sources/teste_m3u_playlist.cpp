@@ -6,7 +6,9 @@
 #include "sources/m3u/playlist_m3u.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 #include <zlib.h>
 
 using namespace zuna;
@@ -272,6 +274,36 @@ private Q_SLOTS:
     }
 
     // Episodes of two series that share a name but not a year stay apart.
+    // Plain addresses are split by hand, eight characters at a time; any
+    // other goes through the URI parser. Whichever way, the key is the one the
+    // parsed path gives, whatever the character and wherever it falls.
+    void chaveIgualAoAnalisadorDeEnderecos() {
+        const QRegularExpression painel(
+            QStringLiteral("^/(?:(live|movie|series)/)?[^/]+/[^/]+/(\\d+)(?:\\.[A-Za-z0-9]+)?$"));
+        auto esperada = [&](const QString &url) {
+            const QString aparado = url.trimmed();
+            const QUrl u(aparado);
+            if (u.isValid() && u.query().isEmpty()) {
+                const auto m = painel.match(u.path());
+                if (m.hasMatch()) {
+                    return (m.captured(1).isEmpty() ? QStringLiteral("live") : m.captured(1)) + u':' + m.captured(2);
+                }
+            }
+            return aparado;
+        };
+        const QString base = QStringLiteral("http://h.tv/live/usr/pass/12345.ts");
+        const QList<char16_t> caracteres = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`',
+                                            u'!', u'~', u'$', u'\'', u'(', u'*', u'+', u',', u';', u'=', u':', 0x7F,
+                                            0x1F, 0xE9, 0x4E2D, 0xFF01};
+        for (char16_t c : caracteres) {
+            for (qsizetype onde : {12, 16, 19, 20, 23, 27, 29, 31, 34}) {
+                const QString url = QString(base).insert(onde, QChar(c));
+                QCOMPARE(chaveStream(url), esperada(url));
+                QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
+            }
+        }
+    }
+
     // The texts a list keeps share large blocks: each must still behave as a
     // text of its own, changed alone, ended by a zero, and alive after the
     // list that made it is gone.

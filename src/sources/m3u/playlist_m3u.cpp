@@ -521,23 +521,50 @@ struct PartesEndereco {
 
 // Path and query of an address. Plain ASCII http(s) addresses, nearly every
 // list entry, are split by hand; anything else goes through the URI parser.
+// Characters an address may hold as they are, with no escaping and no
+// meaning the URI parser would give them: printable ASCII but these.
+constexpr char16_t foraDoSimples[] = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`', u'|'};
+
+bool soCaracteresSimples(QStringView t) {
+    static constexpr auto permitido = [] {
+        std::array<bool, 128> tabela{};
+        for (char16_t c = 0x21; c < 0x7F; ++c) {
+            tabela[c] = std::find(std::begin(foraDoSimples), std::end(foraDoSimples), c) == std::end(foraDoSimples);
+        }
+        return tabela;
+    }();
+    const char16_t *const p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight at a time: 0x21..0x7E is what is left at zero once 0x21 and then
+    // the range's width are taken off without going below zero.
+    const __m128i base = _mm_set1_epi16(0x21), largura = _mm_set1_epi16(0x7E - 0x21);
+    const __m128i zero = _mm_setzero_si128(), todos = _mm_set1_epi16(-1);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        __m128i fora = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, base), largura), zero), todos);
+        for (char16_t c : foraDoSimples) {
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c))));
+        }
+        if (_mm_movemask_epi8(fora) != 0) {
+            return false;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] >= 0x80 || !permitido[p[i]]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 PartesEndereco partesEndereco(QStringView v) {
     const qsizetype esquema = temSemCaixa(v, 0, u"http://"sv)    ? 7
                               : temSemCaixa(v, 0, u"https://"sv) ? 8
                                                                                : -1;
-    static constexpr auto permitido = [] {
-        std::array<bool, 128> t{};
-        for (char16_t c = 0x21; c < 0x7F; ++c) {
-            t[c] = c != u'%' && c != u'#' && c != u'\\' && c != u'[' && c != u'@' && c != u'"' && c != u'<' &&
-                   c != u'>' && c != u'{' && c != u'}' && c != u'^' && c != u'`' && c != u'|';
-        }
-        return t;
-    }();
-    bool simples = esquema > 0;
-    const char16_t *const car = v.utf16();
-    for (qsizetype i = 0, n = v.size(); simples && i < n; ++i) {
-        simples = car[i] < 0x80 && permitido[car[i]];
-    }
+    const bool simples = esquema > 0 && soCaracteresSimples(v);
     if (simples) {
         const qsizetype barra = primeiroDe(v, esquema, u'/', u'/');
         const qsizetype interrogacao = primeiroDe(v, esquema, u'?', u'?');
