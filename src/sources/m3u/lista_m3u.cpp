@@ -120,9 +120,13 @@ class BlocosTextos {
 public:
     QString copia(const QString &t) {
         const qsizetype n = t.size();
-        // An empty text stays as it is (null or not); a long one gets its own.
-        if (n == 0 || n > maiorPartilhado) {
+        // An empty text stays as it is (null or not); a long one gets its own,
+        // no larger than it (the reader's buffer it may sit in can be larger).
+        if (n == 0) {
             return t;
+        }
+        if (n > maiorPartilhado) {
+            return t.capacity() > n + n / 4 ? QString(t.constData(), n) : t;
         }
         if (livre_ < n + 1) {
             bloco_ = QString(tamanhoBloco, Qt::Uninitialized);
