@@ -14,9 +14,11 @@
 // the median of this thread's processor time); pico_MB = the process's peak
 // resident memory during a reading (input held in memory included, as a
 // download holds it; the peak is reset before each one); par_ms = the peer's
-// median; razao = ms / par_ms. The peak starts from what the process holds,
-// which after an earlier row includes the heap that row left: for memory, run
-// each row in a process of its own (--benchmark_filter=m3u). Run on a quiet machine:
+// median; razao = ms / par_ms; base_MB = the process's resident memory as the
+// first reading began (for m3u, the input and the libraries). The peak starts
+// from what the process holds, which after an earlier row includes the heap
+// that row left: for memory, run each row in a process of its own
+// (--benchmark_filter=m3u). Run on a quiet machine:
 //   build/bench/bench_leitores [--benchmark_filter=guia]
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
@@ -75,17 +77,21 @@ void reiniciarPico() {
     }
 }
 
-double picoMb() {
+double memoriaMb(const char *campo) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray &linha : f.readAll().split('\n')) {
-        if (linha.startsWith("VmHWM:")) {
-            return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (linha.startsWith(campo)) {
+            return linha.mid(qsizetype(qstrlen(campo))).trimmed().split(' ').first().toDouble() / 1024.0;
         }
     }
     return 0;
+}
+
+double picoMb() {
+    return memoriaMb("VmHWM:");
 }
 
 // Runs a peer `vezes` times; its time is the "ms=" it prints, or its wall time.
@@ -346,6 +352,8 @@ QString entrada(const QString &nome, const std::function<void(const QString &)> 
 struct Medicao {
     std::vector<double> tempos, cpu;
     double pico = 0;
+    // What the process held as the first reading began (the input included).
+    double base = 0;
     qsizetype registos = 0;
 };
 
@@ -355,6 +363,9 @@ template <typename Ler, typename Contar> Medicao medir(benchmark::State &estado,
     Medicao m;
     for (auto _ : estado) {
         reiniciarPico();
+        if (m.tempos.empty()) {
+            m.base = memoriaMb("VmRSS:");
+        }
         const Cronometro relogio;
         std::optional<std::invoke_result_t<Ler>> r(ler());
         m.tempos.push_back(relogio.parede());
@@ -392,6 +403,7 @@ void m3u(benchmark::State &estado) {
     const double pico = m.pico;
     estado.counters["registos"] = double(m.registos);
     estado.counters["MB_entrada"] = double(lista.size()) / 1e6;
+    estado.counters["base_MB"] = m.base;
     relatar(estado, tempos, cpu, pico, par, "JS playlist parser");
 }
 BENCHMARK(m3u)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
