@@ -80,6 +80,13 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     co_return base;
 }
 
+std::function<bool(const QString &)> filtroFontesDaCarga(std::optional<QString> fonteForcada,
+                                                         QPointer<Definicoes> definicoes) {
+    return [forcada = std::move(fonteForcada), definicoes](const QString &id) {
+        return (forcada && *forcada == id) || !definicoes || definicoes->fonteVisivel(id);
+    };
+}
+
 QString chaveContaDasFontes(const QList<FonteComCliente> &fontes) {
     QStringList ids;
     ids.reserve(fontes.size());
@@ -176,10 +183,7 @@ std::shared_ptr<ContextoCarga> criarContexto(QPointer<ControladorCatalogo> catal
     ctx->credenciais = CredenciaisFontes(credenciais);
     ctx->chaveConta = chaveContaDasFontes(fontes);
     ctx->fontes = std::move(fontes);
-    const std::optional<QString> forcada = opcoes.fonteForcada;
-    ctx->filtro = [forcada, definicoes](const QString &id) {
-        return (forcada && *forcada == id) || !definicoes || definicoes->fonteVisivel(id);
-    };
+    ctx->filtro = filtroFontesDaCarga(opcoes.fonteForcada, definicoes);
     ctx->idioma = opcoes.clienteTmdb ? opcoes.clienteTmdb->idioma() : idiomaSnapshotPredefinido();
     if (!opcoes.lerListagemGuardada) {
         opcoes.lerListagemGuardada = [catalogo](QString id) { return lerListagemDoControlador(catalogo, id); };
@@ -364,7 +368,8 @@ QCoro::Task<> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigac
 // otherwise the catalogue is built again from them, the stored titles whose
 // TMDB resolution still holds keeping their details. A failure leaves the
 // catalogue on screen as it is.
-QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot, QElapsedTimer cronometro) {
+QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot,
+                               QElapsedTimer cronometro) {
     try {
         // The connect step; a newer load that started meanwhile stops it before
         // the expiry decision and the account record are written.
@@ -417,10 +422,12 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         for (const TituloPtr &t : snapshot->titulos) {
             reaproveitamento->titulos.insert(t->id, t);
         }
-        reaproveitamento->valida = validadePelasResolucoes(std::move(resolucoes), QDateTime::currentMSecsSinceEpoch());
+        reaproveitamento->valida =
+            validadePelasResolucoes(std::move(resolucoes), QDateTime::currentMSecsSinceEpoch());
         reaproveitamento->idiomaSnapshot = snapshot->idioma;
         reaproveitamento->idiomaCliente = ctx->idioma;
-        ReaproveitarTitulo reaproveitar = [reaproveitamento](const TituloPtr &base, const QString &assinatura) {
+        ReaproveitarTitulo reaproveitar = [reaproveitamento](const TituloPtr &base,
+                                                             const QString &assinatura) {
             return reaproveitamento->aplicar(base, assinatura);
         };
         auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas, std::move(reaproveitar));

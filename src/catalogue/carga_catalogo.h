@@ -80,6 +80,11 @@ struct OpcoesCargaCatalogo {
     std::shared_ptr<ClienteTmdb> clienteTmdb;
 };
 
+// Which sources a load takes part with: the forced one, and those the settings
+// show (all of them without settings).
+std::function<bool(const QString &)> filtroFontesDaCarga(std::optional<QString> fonteForcada,
+                                                         QPointer<Definicoes> definicoes);
+
 // The account key: every given source's id (hidden ones included), sorted, joined by "+".
 QString chaveContaDasFontes(const QList<FonteComCliente> &fontes);
 

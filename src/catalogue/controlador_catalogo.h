@@ -207,7 +207,7 @@ public:
     void aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
                          const PessoasPorChave &pessoas);
     // The same with list objects installed as they are (a patch keeps the channel list).
-    void aplicarCatalogo(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas);
+    void aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas);
     // The fingerprints of the listings the installed catalogue was built from;
     // every save of the snapshot carries them.
     const ParFingerprint &fingerprintsCatalogo() const { return fingerprints_; }
@@ -343,7 +343,8 @@ public:
     // when a patch was installed; false when the new listing was refused as
     // empty or a load or another install took over meanwhile. Patches run one
     // after another in the order of their calls.
-    QCoro::Task<bool> aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens, ListagemFontePtr nova,
+    QCoro::Task<bool> aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
+                                        ListagemFontePtr nova,
                                         std::shared_ptr<ClienteTmdb> tmdb);
     // Holds `listagens`, regroups the whole catalogue from them and, while
     // `geracao` holds, notifies and starts the refinement without waiting for it.

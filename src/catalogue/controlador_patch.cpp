@@ -6,8 +6,8 @@
 #include "catalogue/impressao_catalogo.h"
 #include "catalogue/patch_fonte.h"
 #include "catalogue/tmdb_guardado.h"
-#include "metadata/cliente_tmdb.h"
 #include "core/relogio.h"
+#include "metadata/cliente_tmdb.h"
 #include "platform/diagnostico.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_fonte.h"
@@ -61,7 +61,8 @@ ClientesPorFonte ControladorCatalogo::clientesPorFonte() const {
 }
 
 QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
-                                                         ListagemFontePtr nova, std::shared_ptr<ClienteTmdb> tmdb) {
+                                                         ListagemFontePtr nova,
+                                                         std::shared_ptr<ClienteTmdb> tmdb) {
     // The lock: this entry waits for the one before it, and the next waits for
     // this one, whatever the outcome (the guard completes it on every path).
     auto minha = std::make_shared<Conclusao>();
@@ -125,14 +126,15 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
 
     std::vector<TituloPtr> titulos = reconciliarTitulos(patch.titulos, copia, *titulos_);
     const int geracao1 = ++geracao_;
-    aplicarCatalogo(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), patch.canais, {});
+    aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)),
+                              patch.canais, {});
     // The catalogue now belongs to the current set of sources: later saves of
     // the snapshot go under that set's key.
     carga_.chaveConta = conta;
     auto metricas = std::make_shared<MetricasSincronizacao>();
     metricas->titulosAposDedupe = static_cast<int>(titulos_->size());
-    auto reagrupar = reagruparEAfinar(conta, patch.listagens, geracao1, std::move(resolucoes), metricas,
-                                      std::move(tmdb));
+    auto reagrupar =
+        reagruparEAfinar(conta, patch.listagens, geracao1, std::move(resolucoes), metricas, std::move(tmdb));
     co_await reagrupar;
     co_return true;
 }
@@ -196,9 +198,13 @@ QCoro::Task<> ControladorCatalogo::reagruparEAfinar(QString chaveConta, QList<Li
             }
         }
     };
-    auto r = std::make_shared<Reagrupamento>(Reagrupamento{JuntarGruposDasFontes(listagens), {}, *titulos_, {},
-                                                           validadePelasResolucoes(resolucoes, relogio_->agoraMs()),
-                                                           {}});
+    auto r = std::make_shared<Reagrupamento>(
+        Reagrupamento{JuntarGruposDasFontes(listagens),
+                      {},
+                      *titulos_,
+                      {},
+                      validadePelasResolucoes(resolucoes, relogio_->agoraMs()),
+                      {}});
     auto fatias = executarEmFatias([r] { return r->avancar(); });
     co_await fatias;
     if (!segueGeracao(eu, geracao)) {
@@ -276,6 +282,9 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
     for (const QString &id : std::as_const(mudadas)) {
         novas.push_back(p.listagensFrescas.value(id));
     }
+    if (!p.metricas) {
+        p.metricas = std::make_shared<MetricasSincronizacao>();
+    }
     MetricasSincronizacao &metricas = *p.metricas;
     metricas.dedupe = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
                           std::chrono::nanoseconds(p.cronometro.nsecsElapsed())) -
@@ -299,7 +308,8 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
             co_return true;
         }
         if (patch.veioVazia) {
-            qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s veio vazia — fica o que havia (Q2).", qPrintable(id));
+            qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s veio vazia — fica o que havia (Q2).",
+                   qPrintable(id));
             continue;
         }
         listagens = std::move(patch.listagens);
@@ -313,7 +323,7 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
 
     titulos = reconciliarTitulos(titulos, copia, *titulos_);
     const auto total = static_cast<int>(titulos.size());
-    aplicarCatalogo(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), canais, {});
+    aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), canais, {});
     clientes_ = p.clientes;
     nomesFontes_ = p.nomes;
     for (const ListagemFontePtr &l : std::as_const(aplicadas)) {
@@ -324,14 +334,18 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
                                 std::chrono::nanoseconds(p.cronometro.nsecsElapsed())) -
                             metricas.listagem - metricas.dedupe;
     qCInfo(zunaDiagnostico,
-           "DiduZivo: verificação incremental — %lld de %lld fontes aplicadas por patch (%s) em %lldms depois de "
+           "DiduZivo: verificação incremental — %lld de %lld fontes aplicadas por patch (%s) em %lldms "
+           "depois de "
            "agrupar (%lldms).",
            static_cast<long long>(aplicadas.size()), static_cast<long long>(p.visiveis.size()),
            qPrintable(mudadas.join(QStringLiteral(", "))),
-           static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(metricas.catalogoBase).count()),
-           static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(metricas.dedupe).count()));
+           static_cast<long long>(
+               std::chrono::duration_cast<std::chrono::milliseconds>(metricas.catalogoBase).count()),
+           static_cast<long long>(
+               std::chrono::duration_cast<std::chrono::milliseconds>(metricas.dedupe).count()));
 
-    auto reagrupar = reagruparEAfinar(p.chaveConta, listagens, p.geracao, p.resolucoes, p.metricas, p.clienteTmdb);
+    auto reagrupar =
+        reagruparEAfinar(p.chaveConta, listagens, p.geracao, p.resolucoes, p.metricas, p.clienteTmdb);
     co_await reagrupar;
     if (!eu) {
         co_return true;

@@ -12,7 +12,8 @@ QString Fonte::chaveComparacao() const {
     while (h.endsWith(QLatin1Char('/'))) {
         h.chop(1);
     }
-    return QStringList{id, h.trimmed(), username, password, m3uUrl.value_or(QString())}.join(QLatin1Char('\n'));
+    return QStringList{id, h.trimmed(), username, password, m3uUrl.value_or(QString())}.join(
+        QLatin1Char('\n'));
 }
 
 bool fontesMudaram(const QList<Fonte> &antes, const QList<Fonte> &depois) {

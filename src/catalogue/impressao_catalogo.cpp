@@ -43,7 +43,8 @@ QString SomaFingerprint::texto(const QList<std::optional<QString>> &identidades)
 }
 
 QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeListagem> &filmes,
-                         const QList<SerieListagem> &series, const QList<std::optional<QString>> &identidades) {
+                         const QList<SerieListagem> &series,
+                         const QList<std::optional<QString>> &identidades) {
     SomaFingerprint soma;
     for (const CanalListagem &c : canais) {
         soma.juntar(c);
@@ -91,7 +92,8 @@ std::optional<QString> digestDe(const ClientesPorFonte &clientes, const QString 
 
 } // namespace
 
-ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens, const ClientesPorFonte &clientes) {
+ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
+                                   const ClientesPorFonte &clientes) {
     SomaFingerprint global;
     QHash<QString, SomaFingerprint> porFonte;
     for (const ListagemFontePtr &l : listagens) {

@@ -35,7 +35,8 @@ private:
 };
 
 QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeListagem> &filmes,
-                         const QList<SerieListagem> &series, const QList<std::optional<QString>> &identidades);
+                         const QList<SerieListagem> &series,
+                         const QList<std::optional<QString>> &identidades);
 
 // The SHA-256 digest of the client's identity in lowercase hexadecimal: the
 // identity holds the panel password (or an address with credentials), so only
@@ -45,7 +46,8 @@ QString digestIdentidade(const ClienteFonte &cliente);
 // The fingerprint of every entry of every listing with the identities of all
 // clients (ordered by source id), and one per listing over the entries that
 // carry its source id, with that source's identity.
-ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens, const ClientesPorFonte &clientes);
+ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
+                                   const ClientesPorFonte &clientes);
 
 // One listing's fingerprint with the identity of `cliente` (none: no identity).
 QString fingerprintListagem(const ListagemFonte &listagem, const ClienteFonte *cliente);

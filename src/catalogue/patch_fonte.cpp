@@ -31,7 +31,8 @@ QString assinaturaGrupo(const GrupoSeries &grupo) {
     return assinaturaResolucao(grupo.titulo, grupo.ano, primeiroTmdbId(grupo.entradas));
 }
 
-bool resolucaoValida(const std::optional<LinhaResolucao> &guardada, const QString &assinatura, qint64 agoraMs) {
+bool resolucaoValida(const std::optional<LinhaResolucao> &guardada, const QString &assinatura,
+                     qint64 agoraMs) {
     if (!guardada || guardada->assinatura != assinatura) {
         return false;
     }
@@ -76,8 +77,8 @@ bool mesmoConteudo(const GrupoFilmes &a, const GrupoFilmes &b) {
         return false;
     }
     const auto campos = [](const FilmeListagem &e) {
-        return std::tie(e.streamId, e.nome, e.extensao, e.icone, e.rating, e.tmdbId, e.titulo, e.ano, e.adicionado,
-                        e.idCategoria);
+        return std::tie(e.streamId, e.nome, e.extensao, e.icone, e.rating, e.tmdbId, e.titulo, e.ano,
+                        e.adicionado, e.idCategoria);
     };
     for (qsizetype i = 0; i < a.entradas.size(); ++i) {
         if (campos(a.entradas[i]) != campos(b.entradas[i])) {
@@ -93,8 +94,8 @@ bool mesmoConteudo(const GrupoSeries &a, const GrupoSeries &b) {
         return false;
     }
     const auto campos = [](const SerieListagem &e) {
-        return std::tie(e.seriesId, e.nome, e.capa, e.backdrop, e.sinopse, e.rating, e.tmdbId, e.titulo, e.ano,
-                        e.ultimaModificacao, e.idCategoria, e.generos);
+        return std::tie(e.seriesId, e.nome, e.capa, e.backdrop, e.sinopse, e.rating, e.tmdbId, e.titulo,
+                        e.ano, e.ultimaModificacao, e.idCategoria, e.generos);
     };
     for (qsizetype i = 0; i < a.entradas.size(); ++i) {
         if (campos(a.entradas[i]) != campos(b.entradas[i])) {
@@ -137,8 +138,9 @@ std::optional<Grupo> juntarGrupo(const QList<ListagemFontePtr> &listagens, const
 // runner can hand the event loop back between units.
 class CalculoPatch {
 public:
-    CalculoPatch(ListaCanais canais, std::vector<TituloPtr> titulos, ClientesPorFonte clientes, QString idFonte,
-                 QList<ListagemFontePtr> listagens, ListagemFontePtr nova, ValidadeResolucao valida)
+    CalculoPatch(ListaCanais canais, std::vector<TituloPtr> titulos, ClientesPorFonte clientes,
+                 QString idFonte, QList<ListagemFontePtr> listagens, ListagemFontePtr nova,
+                 ValidadeResolucao valida)
         : canais_(std::move(canais)), titulos_(std::move(titulos)), clientes_(std::move(clientes)),
           idFonte_(std::move(idFonte)), listagens_(std::move(listagens)), nova_(std::move(nova)),
           valida_(std::move(valida)) {}
@@ -370,9 +372,7 @@ bool CalculoPatch::passoTitulos() {
 
 bool CalculoPatch::avancar() {
     switch (fase_) {
-    case Fase::inicio:
-        comecar();
-        return fase_ != Fase::fim;
+    case Fase::inicio: comecar(); return fase_ != Fase::fim;
     case Fase::mudadasFilmes: {
         const ListagemFonte &velha = antiga_ ? *antiga_ : listagemVazia();
         const ListagemFonte &nova = nova_ ? *nova_ : listagemVazia();
@@ -436,8 +436,7 @@ bool CalculoPatch::avancar() {
             seguir(Fase::fim);
         }
         return fase_ != Fase::fim;
-    case Fase::fim:
-        return false;
+    case Fase::fim: return false;
     }
     return false;
 }

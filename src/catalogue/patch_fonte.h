@@ -30,7 +30,8 @@ QString assinaturaGrupo(const GrupoSeries &grupo);
 
 // The stored resolution was made for exactly this signature and has no failed
 // attempt, or is resting after repeated failures.
-bool resolucaoValida(const std::optional<LinhaResolucao> &guardada, const QString &assinatura, qint64 agoraMs);
+bool resolucaoValida(const std::optional<LinhaResolucao> &guardada, const QString &assinatura,
+                     qint64 agoraMs);
 
 // The predicate over a map of stored resolutions.
 ValidadeResolucao validadePelasResolucoes(QHash<QString, LinhaResolucao> resolucoes, qint64 agoraMs);

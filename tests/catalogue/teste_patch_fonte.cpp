@@ -54,8 +54,13 @@ QString sha(const QString &texto) {
 }
 
 Fonte fonte(QString id, QString host, QString senha = QStringLiteral("p"), std::optional<QString> m3u = {}) {
-    return Fonte{std::move(id), QStringLiteral("Fonte"), std::move(host), QStringLiteral("u"), std::move(senha),
-                 std::move(m3u), false};
+    return Fonte{std::move(id),
+                 QStringLiteral("Fonte"),
+                 std::move(host),
+                 QStringLiteral("u"),
+                 std::move(senha),
+                 std::move(m3u),
+                 false};
 }
 
 ConteudoFalso pequeno(const QString &etiqueta) {
@@ -85,7 +90,8 @@ ListagemFontePtr listagemDe(const QString &id, PainelFalso &painel) {
 }
 
 // A copy of `l` whose film groups `mudar` edits.
-ListagemFontePtr comFilmesMudados(const ListagemFonte &l, const std::function<void(MapaGrupos<GrupoFilmes> &)> &mudar) {
+ListagemFontePtr comFilmesMudados(const ListagemFonte &l,
+                                  const std::function<void(MapaGrupos<GrupoFilmes> &)> &mudar) {
     MapaGrupos<GrupoFilmes> filmes = l.gruposFilmes();
     mudar(filmes);
     return std::make_shared<const ListagemFonte>(
@@ -144,8 +150,9 @@ class TestePatchFonte : public QObject {
         o.armazem = &ambiente_->armazem();
         o.ligacao.esperar = semEspera;
         o.ignorarCache = true;
-        aguardar(carregarCatalogo(c_.get(), fontesDe({{QStringLiteral("a"), a_.get()}, {QStringLiteral("b"), b_.get()}}),
-                                  nullptr, o),
+        aguardar(carregarCatalogo(
+                     c_.get(), fontesDe({{QStringLiteral("a"), a_.get()}, {QStringLiteral("b"), b_.get()}}),
+                     nullptr, o),
                  20000);
         QCOMPARE(c_->listagens().size(), 2);
     }
@@ -175,19 +182,22 @@ private Q_SLOTS:
         const QList<CanalListagem> dois{canal(10), canal(11)};
         QTest::newRow("sem identidade") << dois << QList<FilmeListagem>{} << QList<SerieListagem>{serie(7)}
                                         << QList<std::optional<QString>>{} << QStringLiteral("2:0:1:21:0:7");
-        QTest::newRow("uma identidade") << dois << QList<FilmeListagem>{} << QList<SerieListagem>{serie(7)}
-                                        << QList<std::optional<QString>>{QStringLiteral("D")}
-                                        << QStringLiteral("2:0:1:21:0:7:D");
+        QTest::newRow("uma identidade")
+            << dois << QList<FilmeListagem>{} << QList<SerieListagem>{serie(7)}
+            << QList<std::optional<QString>>{QStringLiteral("D")} << QStringLiteral("2:0:1:21:0:7:D");
         QTest::newRow("ausentes saltadas")
-            << QList<CanalListagem>{} << QList<FilmeListagem>{filme(5, QStringLiteral("x"))} << QList<SerieListagem>{}
-            << QList<std::optional<QString>>{std::nullopt, QStringLiteral("E"), std::nullopt, QStringLiteral("F")}
+            << QList<CanalListagem>{} << QList<FilmeListagem>{filme(5, QStringLiteral("x"))}
+            << QList<SerieListagem>{}
+            << QList<std::optional<QString>>{std::nullopt, QStringLiteral("E"), std::nullopt,
+                                             QStringLiteral("F")}
             << QStringLiteral("0:1:0:0:5:0:E,F");
-        QTest::newRow("só ausentes") << QList<CanalListagem>{} << QList<FilmeListagem>{} << QList<SerieListagem>{}
-                                     << QList<std::optional<QString>>{std::nullopt} << QStringLiteral("0:0:0:0:0:0");
+        QTest::newRow("só ausentes") << QList<CanalListagem>{} << QList<FilmeListagem>{}
+                                     << QList<SerieListagem>{} << QList<std::optional<QString>>{std::nullopt}
+                                     << QStringLiteral("0:0:0:0:0:0");
         constexpr qint64 maximo = std::numeric_limits<qint64>::max();
         QTest::newRow("soma que dá a volta")
-            << QList<CanalListagem>{canal(maximo), canal(2)} << QList<FilmeListagem>{} << QList<SerieListagem>{}
-            << QList<std::optional<QString>>{}
+            << QList<CanalListagem>{canal(maximo), canal(2)} << QList<FilmeListagem>{}
+            << QList<SerieListagem>{} << QList<std::optional<QString>>{}
             << QStringLiteral("2:0:0:%1:0:0").arg(std::numeric_limits<qint64>::min() + 1);
     }
     void textoDaFingerprint() {
@@ -206,13 +216,13 @@ private Q_SLOTS:
             return std::make_shared<const ListagemFonte>(id, canais, QList<CategoriaListagem>{}, filmes);
         };
         ClientesPorFonte clientes;
-        clientes.insert(b, std::make_shared<ClienteXtream>(QStringLiteral("http://b.test"), QStringLiteral("u"),
-                                                           QStringLiteral("p")));
-        clientes.insert(a, std::make_shared<ClienteXtream>(QStringLiteral("http://a.test"), QStringLiteral("u"),
-                                                           QStringLiteral("p")));
-        clientes.insert(QStringLiteral("oculta"), std::make_shared<ClienteXtream>(QStringLiteral("http://h.test"),
-                                                                                  QStringLiteral("u"),
-                                                                                  QStringLiteral("p")));
+        clientes.insert(b, std::make_shared<ClienteXtream>(QStringLiteral("http://b.test"),
+                                                           QStringLiteral("u"), QStringLiteral("p")));
+        clientes.insert(a, std::make_shared<ClienteXtream>(QStringLiteral("http://a.test"),
+                                                           QStringLiteral("u"), QStringLiteral("p")));
+        clientes.insert(QStringLiteral("oculta"),
+                        std::make_shared<ClienteXtream>(QStringLiteral("http://h.test"), QStringLiteral("u"),
+                                                        QStringLiteral("p")));
         const auto la = listagem(a, {canal(10, a), canal(11, a)},
                                  {filme(5, QStringLiteral("Um"), a), filme(6, QStringLiteral("Dois"), a)});
         const auto lb = listagem(b, {canal(3, b)}, {});
@@ -223,23 +233,26 @@ private Q_SLOTS:
         // Every client's identity, hidden ones too, by ascending source id; no secret in the text.
         QCOMPARE(par.fingerprint, QStringLiteral("3:2:0:24:11:0:%1,%2,%3").arg(da, db, dh));
         QVERIFY(!par.fingerprint.contains(QStringLiteral("p|")));
-        QCOMPARE(par.fingerprintsPorFonte,
-                 (FingerprintsPorFonte{{a, QStringLiteral("2:2:0:21:11:0:") + da}, {b, QStringLiteral("1:0:0:3:0:0:") + db}}));
+        QCOMPARE(par.fingerprintsPorFonte, (FingerprintsPorFonte{{a, QStringLiteral("2:2:0:21:11:0:") + da},
+                                                                 {b, QStringLiteral("1:0:0:3:0:0:") + db}}));
         QCOMPARE(fingerprintListagem(*la, clientes.value(a).get()), par.fingerprintsPorFonte[0].second);
         QCOMPARE(fingerprintListagem(*lb, nullptr), QStringLiteral("1:0:0:3:0:0"));
 
         // Order does not count; an added entry, a changed id or a changed password does.
-        const auto invertida = listagem(a, {canal(11, a), canal(10, a)},
-                                        {filme(6, QStringLiteral("Dois"), a), filme(5, QStringLiteral("Um"), a)});
+        const auto invertida =
+            listagem(a, {canal(11, a), canal(10, a)},
+                     {filme(6, QStringLiteral("Dois"), a), filme(5, QStringLiteral("Um"), a)});
         QCOMPARE(fingerprintCatalogo({invertida, lb}, clientes), par);
-        const auto outroId = listagem(a, {canal(10, a), canal(12, a)},
-                                      {filme(5, QStringLiteral("Um"), a), filme(6, QStringLiteral("Dois"), a)});
+        const auto outroId =
+            listagem(a, {canal(10, a), canal(12, a)},
+                     {filme(5, QStringLiteral("Um"), a), filme(6, QStringLiteral("Dois"), a)});
         QVERIFY(fingerprintCatalogo({outroId, lb}, clientes).fingerprint != par.fingerprint);
         const auto mais = listagem(b, {canal(3, b), canal(0, b)}, {});
-        QVERIFY(fingerprintCatalogo({la, mais}, clientes).fingerprintsPorFonte[1] != par.fingerprintsPorFonte[1]);
+        QVERIFY(fingerprintCatalogo({la, mais}, clientes).fingerprintsPorFonte[1] !=
+                par.fingerprintsPorFonte[1]);
         ClientesPorFonte outraSenha = clientes;
-        outraSenha.insert(b, std::make_shared<ClienteXtream>(QStringLiteral("http://b.test"), QStringLiteral("u"),
-                                                             QStringLiteral("q")));
+        outraSenha.insert(b, std::make_shared<ClienteXtream>(QStringLiteral("http://b.test"),
+                                                             QStringLiteral("u"), QStringLiteral("q")));
         const ParFingerprint comOutra = fingerprintCatalogo({la, lb}, outraSenha);
         QVERIFY(comOutra.fingerprint != par.fingerprint);
         QCOMPARE(comOutra.fingerprintsPorFonte[0], par.fingerprintsPorFonte[0]);
@@ -254,11 +267,16 @@ private Q_SLOTS:
         const Fonte b = fonte(QStringLiteral("b"), QStringLiteral("http://b.test"));
         QTest::newRow("outra ordem") << QList<Fonte>{a, b} << QList<Fonte>{b, a} << false;
         QTest::newRow("maiúsculas e barras")
-            << QList<Fonte>{a} << QList<Fonte>{fonte(QStringLiteral("a"), QStringLiteral(" HTTP://A.test// "))} << false;
-        QTest::newRow("outro nome") << QList<Fonte>{a} << QList<Fonte>{[a] { Fonte f = a; f.nome = QStringLiteral("X"); return f; }()}
-                                    << false;
+            << QList<Fonte>{a}
+            << QList<Fonte>{fonte(QStringLiteral("a"), QStringLiteral(" HTTP://A.test// "))} << false;
+        QTest::newRow("outro nome") << QList<Fonte>{a} << QList<Fonte>{[a] {
+            Fonte f = a;
+            f.nome = QStringLiteral("X");
+            return f;
+        }()} << false;
         QTest::newRow("outra senha") << QList<Fonte>{a, b}
-                                     << QList<Fonte>{a, fonte(QStringLiteral("b"), QStringLiteral("http://b.test"),
+                                     << QList<Fonte>{a, fonte(QStringLiteral("b"),
+                                                              QStringLiteral("http://b.test"),
                                                               QStringLiteral("q"))}
                                      << true;
         QTest::newRow("mais uma") << QList<Fonte>{a} << QList<Fonte>{a, b} << true;
@@ -275,18 +293,24 @@ private Q_SLOTS:
 
     void fontesLigadasDoControlador() {
         ControladorCatalogo c;
-        c.clientes().inserir(QStringLiteral("p"), std::make_shared<ClienteXtream>(QStringLiteral("http://p.test"),
-                                                                                 QStringLiteral("u"),
-                                                                                 QStringLiteral("s")));
+        c.clientes().inserir(QStringLiteral("p"),
+                             std::make_shared<ClienteXtream>(QStringLiteral("http://p.test"),
+                                                             QStringLiteral("u"), QStringLiteral("s")));
         c.nomesFontes().inserir(QStringLiteral("p"), QStringLiteral("Painel"));
         c.clientes().inserir(QStringLiteral("m"), criarClienteFonte(fonte(QStringLiteral("m"), {}, {},
                                                                           QStringLiteral("http://l/x.m3u"))));
         const QList<Fonte> fontes = c.fontesLigadas();
         QCOMPARE(fontes.size(), 2);
-        QCOMPARE(fontes[0], (Fonte{QStringLiteral("p"), QStringLiteral("Painel"), QStringLiteral("http://p.test"),
-                                   QStringLiteral("u"), QStringLiteral("s"), std::nullopt, false}));
-        QCOMPARE(fontes[1], (Fonte{QStringLiteral("m"), QStringLiteral("Fonte"), {}, {}, {},
-                                   QStringLiteral("http://l/x.m3u"), false}));
+        QCOMPARE(fontes[0],
+                 (Fonte{QStringLiteral("p"), QStringLiteral("Painel"), QStringLiteral("http://p.test"),
+                        QStringLiteral("u"), QStringLiteral("s"), std::nullopt, false}));
+        QCOMPARE(fontes[1], (Fonte{QStringLiteral("m"),
+                                   QStringLiteral("Fonte"),
+                                   {},
+                                   {},
+                                   {},
+                                   QStringLiteral("http://l/x.m3u"),
+                                   false}));
         QVERIFY(!fontesMudaram(fontes, fontes));
     }
 
@@ -331,7 +355,8 @@ private Q_SLOTS:
         c_->substituirTitulo(semResolucao->copiarCom(enriquecer));
         QHash<QString, LinhaResolucao> linhas;
         linhas.insert(partilhado->id, LinhaResolucao{assinaturaGrupo(comum), 0, 4242, std::nullopt});
-        linhas.insert(semResolucao->id, LinhaResolucao{QStringLiteral("outra::1999::"), 0, 4242, std::nullopt});
+        linhas.insert(semResolucao->id,
+                      LinhaResolucao{QStringLiteral("outra::1999::"), 0, 4242, std::nullopt});
         // The key the patch reads under: the sources that stay.
         auto bd = aguardar(abrirBaseDados());
         aguardar(gravarResolucoes(bd, QStringLiteral("a"), linhas));
@@ -351,7 +376,8 @@ private Q_SLOTS:
             }
         }
         for (const TituloPtr &t : *c_->titulosCatalogo()) {
-            QVERIFY2(!t->fontesOrigem.contains(QStringLiteral("b")) && !t->seriesFontes.contains(QStringLiteral("b")),
+            QVERIFY2(!t->fontesOrigem.contains(QStringLiteral("b")) &&
+                         !t->seriesFontes.contains(QStringLiteral("b")),
                      qPrintable(t->id));
             QVERIFY(!t->id.startsWith(QStringLiteral("xmb:")) && !t->id.startsWith(QStringLiteral("xsb:")));
         }
@@ -411,9 +437,8 @@ private Q_SLOTS:
         const ListaCanais canaisAntes = c_->listaCanais();
         const ListagemFonte &la = *c_->listagens()[0];
         const QString chave = la.gruposFilmes().grupos().back().chave;
-        const auto nova = comFilmesMudados(la, [&chave](MapaGrupos<GrupoFilmes> &g) {
-            g.procurar(chave)->entradas[0].rating = 9.5;
-        });
+        const auto nova = comFilmesMudados(
+            la, [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].rating = 9.5; });
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), nova, nullptr)));
         QCOMPARE(c_->listaCanais(), canaisAntes);
         QCOMPARE(c_->titulosCatalogo()->size(), static_cast<std::size_t>(antes.size()));
@@ -432,9 +457,8 @@ private Q_SLOTS:
         const ListagemFonte &la = *c_->listagens()[0];
         const QString primeira = la.gruposFilmes().grupos().back().chave;
         const QString segunda = la.gruposFilmes().grupos()[la.gruposFilmes().grupos().size() - 2].chave;
-        const auto um = comFilmesMudados(la, [&](MapaGrupos<GrupoFilmes> &g) {
-            g.procurar(primeira)->entradas[0].rating = 1.5;
-        });
+        const auto um = comFilmesMudados(
+            la, [&](MapaGrupos<GrupoFilmes> &g) { g.procurar(primeira)->entradas[0].rating = 1.5; });
         const auto dois = comFilmesMudados(la, [&](MapaGrupos<GrupoFilmes> &g) {
             g.procurar(primeira)->entradas[0].rating = 1.5;
             g.procurar(segunda)->entradas[0].rating = 2.5;
@@ -465,9 +489,8 @@ private Q_SLOTS:
         const int revisao = c_->revisao();
         const ListagemFonte &la = *c_->listagens()[0];
         const QString chave = la.gruposFilmes().grupos().back().chave;
-        const auto nova = comFilmesMudados(la, [&chave](MapaGrupos<GrupoFilmes> &g) {
-            g.procurar(chave)->entradas[0].rating = 7.0;
-        });
+        const auto nova = comFilmesMudados(
+            la, [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].rating = 7.0; });
         // A load takes a generation once the patch is computing.
         bool cargaIniciada = false;
         relogio.aoLer = [this, &cargaIniciada] {
@@ -493,8 +516,10 @@ private Q_SLOTS:
         const TituloPtr y = titulo(QStringLiteral("y"), QStringLiteral("k2"));
         const TituloPtr z = titulo(QStringLiteral("z"), QStringLiteral("k3"));
         const std::vector<TituloPtr> copia{x, y, z};
-        const TituloPtr xEnriquecido = titulo(QStringLiteral("x"), QStringLiteral("k1"), QStringLiteral("rico"));
-        const TituloPtr yEnriquecido = titulo(QStringLiteral("y"), QStringLiteral("k2"), QStringLiteral("rico"));
+        const TituloPtr xEnriquecido =
+            titulo(QStringLiteral("x"), QStringLiteral("k1"), QStringLiteral("rico"));
+        const TituloPtr yEnriquecido =
+            titulo(QStringLiteral("y"), QStringLiteral("k2"), QStringLiteral("rico"));
         const std::vector<TituloPtr> atual{xEnriquecido, yEnriquecido, z};
         // The patch kept x, rebuilt y with new sources and rebuilt z.
         auto yNovo = std::make_shared<Titulo>(*y);

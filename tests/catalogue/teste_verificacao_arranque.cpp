@@ -168,8 +168,9 @@ private Q_SLOTS:
             // Every work but the two new films is the very object of the snapshot.
             QCOMPARE(mesmos, antes.size());
             QCOMPARE(incremental.size(), 1);
-            QVERIFY2(QRegularExpression(QStringLiteral("^DiduZivo: verificação incremental — 2 de 4 fontes aplicadas "
-                                                       "por patch \\(c, d\\) em \\d+ms depois de agrupar \\(\\d+ms\\)\\.$"))
+            QVERIFY2(QRegularExpression(
+                         QStringLiteral("^DiduZivo: verificação incremental — 2 de 4 fontes aplicadas "
+                                        "por patch \\(c, d\\) em \\d+ms depois de agrupar \\(\\d+ms\\)\\.$"))
                          .match(incremental.front())
                          .hasMatch(),
                      qPrintable(incremental.front()));
@@ -180,6 +181,26 @@ private Q_SLOTS:
         // The fresh fingerprints are what the next save of the snapshot carries.
         QCOMPARE(c.fingerprintsCatalogo().fingerprintsPorFonte.size(), 4);
         QVERIFY(c.carga().relatorioCarga);
+    }
+
+    void fonteQueVeioVaziaFicaComoEstava() {
+        primeiraCarga(4);
+        paineis_[2]->definirConteudo(conteudo(21));
+        ConteudoFalso vazio;
+        vazio.canais = vazio.filmes = vazio.series = vazio.comuns = 0;
+        paineis_[3]->definirConteudo(vazio);
+        LinhasDiagnostico linhas;
+        ControladorCatalogo c;
+        aguardar(carregarCatalogo(&c, fontes(), nullptr, opcoes()), 20000);
+        const auto antes = static_cast<int>(c.titulosCatalogo()->size());
+        aguardar(Conclusao::aguardar(c.carga().verificacaoPosArranque), 20000);
+        // d keeps what it had; c is patched in; d still counts among the changed ids.
+        QCOMPARE(linhas.com(QStringLiteral("DiduZivo: a fonte d veio vazia — fica o que havia (Q2).")).size(), 1);
+        const QStringList incremental = linhas.com(QStringLiteral("verificação incremental"));
+        QCOMPARE(incremental.size(), 1);
+        QVERIFY2(incremental.front().contains(QStringLiteral("— 1 de 4 fontes aplicadas por patch (c, d) em ")),
+                 qPrintable(incremental.front()));
+        QCOMPARE(static_cast<int>(c.titulosCatalogo()->size()), antes + 1);
     }
 
     void outroIdiomaReconstroi() {
@@ -208,8 +229,9 @@ private Q_SLOTS:
         QVERIFY(!c.titulosCatalogo()->empty());
         const QStringList falhas = linhas.com(QStringLiteral("verificação com o painel falhou"));
         QCOMPARE(falhas.size(), 1);
-        QVERIFY(falhas.front().startsWith(QStringLiteral(
-            "DiduZivo: verificação com o painel falhou (o catálogo em cache continua a ser mostrado). Causa: ")));
+        QVERIFY(
+            falhas.front().startsWith(QStringLiteral("DiduZivo: verificação com o painel falhou (o catálogo "
+                                                     "em cache continua a ser mostrado). Causa: ")));
         QVERIFY(falhas.front().contains(QStringLiteral("credenciais recusadas pelo painel")));
     }
 

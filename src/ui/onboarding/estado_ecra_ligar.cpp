@@ -139,7 +139,10 @@ QCoro::Task<> gravarSnapshotDoCatalogo(QPointer<ControladorCatalogo> catalogo) {
     if (!catalogo || !catalogo->carga().chaveConta) {
         co_return;
     }
-    auto gravacao = catalogo->gravarSnapshotAtual(*catalogo->carga().chaveConta, {});
+    // The fingerprints of the installed catalogue go with it, so the next start
+    // can tell whether its sources changed.
+    auto gravacao =
+        catalogo->gravarSnapshotAtual(*catalogo->carga().chaveConta, catalogo->fingerprintsCatalogo());
     co_await gravacao;
 }
 
