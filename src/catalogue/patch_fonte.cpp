@@ -71,15 +71,15 @@ TituloPtr ReaproveitamentoSnapshot::aplicar(const TituloPtr &base, const QString
     return guardado->comFontesDe(*base);
 }
 
-bool mesmoConteudo(const GrupoFilmes &a, const GrupoFilmes &b) {
+namespace {
+
+// Same display title, year and category, and pairwise equal entry fields.
+template <typename Grupo, typename Campos>
+bool mesmoConteudoPor(const Grupo &a, const Grupo &b, Campos campos) {
     if (a.titulo != b.titulo || a.ano != b.ano || a.categoria != b.categoria ||
         a.entradas.size() != b.entradas.size()) {
         return false;
     }
-    const auto campos = [](const FilmeListagem &e) {
-        return std::tie(e.streamId, e.nome, e.extensao, e.icone, e.rating, e.tmdbId, e.titulo, e.ano,
-                        e.adicionado, e.idCategoria);
-    };
     for (qsizetype i = 0; i < a.entradas.size(); ++i) {
         if (campos(a.entradas[i]) != campos(b.entradas[i])) {
             return false;
@@ -88,21 +88,20 @@ bool mesmoConteudo(const GrupoFilmes &a, const GrupoFilmes &b) {
     return true;
 }
 
+} // namespace
+
+bool mesmoConteudo(const GrupoFilmes &a, const GrupoFilmes &b) {
+    return mesmoConteudoPor(a, b, [](const FilmeListagem &e) {
+        return std::tie(e.streamId, e.nome, e.extensao, e.icone, e.rating, e.tmdbId, e.titulo, e.ano,
+                        e.adicionado, e.idCategoria);
+    });
+}
+
 bool mesmoConteudo(const GrupoSeries &a, const GrupoSeries &b) {
-    if (a.titulo != b.titulo || a.ano != b.ano || a.categoria != b.categoria ||
-        a.entradas.size() != b.entradas.size()) {
-        return false;
-    }
-    const auto campos = [](const SerieListagem &e) {
+    return mesmoConteudoPor(a, b, [](const SerieListagem &e) {
         return std::tie(e.seriesId, e.nome, e.capa, e.backdrop, e.sinopse, e.rating, e.tmdbId, e.titulo,
                         e.ano, e.ultimaModificacao, e.idCategoria, e.generos);
-    };
-    for (qsizetype i = 0; i < a.entradas.size(); ++i) {
-        if (campos(a.entradas[i]) != campos(b.entradas[i])) {
-            return false;
-        }
-    }
-    return true;
+    });
 }
 
 namespace {
