@@ -267,12 +267,17 @@ private Q_SLOTS:
         // device alone reaches the profile picker, with no pairing code.
         conta.responderErro(QStringLiteral("account-xtream-credentials"), QStringLiteral("indisponivel"), 503);
         conta.limparPedidos();
+        painel.servidor().limparPedidos();
         saida.clear();
         processo.start(corvel, {});
         QVERIFY(processo.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
-        // The stored catalogue may be shown first; the panel's load still ends.
-        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "catálogo carregado"), 60000);
+        // The stored catalogue may be shown first (and kept when the panel lists
+        // what it held); either way the panel is asked again.
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "catálogo carregado") ||
+                                     disse(processo, saida, "catálogo instalado da cache"),
+                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidosPara(QStringLiteral("/player_api.php")).isEmpty(), 60000);
         QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));

@@ -81,28 +81,6 @@ bool credenciaisRecusadas(std::exception_ptr falha) {
     }
 }
 
-// The comparison key of a stored source: what a change of it must reload.
-QString chaveComparacao(const Fonte &f) {
-    QString host = f.host.trimmed().toLower();
-    while (host.endsWith(QLatin1Char('/'))) {
-        host.chop(1);
-    }
-    return QStringList{f.id, host, f.username, f.password, f.m3uUrl.value_or(QString())}.join(QChar(0x1F));
-}
-
-// The account's lists differ from the ones the catalogue started with.
-bool listasMudaram(const QList<Fonte> &antes, const QList<Fonte> &depois) {
-    QSet<QString> a;
-    QSet<QString> b;
-    for (const Fonte &f : antes) {
-        a.insert(chaveComparacao(f));
-    }
-    for (const Fonte &f : depois) {
-        b.insert(chaveComparacao(f));
-    }
-    return a != b;
-}
-
 // A host of the stored sources, to ask whether the network can reach them.
 std::optional<QString> hostDasFontes(const QList<Fonte> &fontes) {
     for (const Fonte &f : fontes) {
@@ -161,7 +139,10 @@ QCoro::Task<> gravarSnapshotDoCatalogo(QPointer<ControladorCatalogo> catalogo) {
     if (!catalogo || !catalogo->carga().chaveConta) {
         co_return;
     }
-    auto gravacao = catalogo->gravarSnapshotAtual(*catalogo->carga().chaveConta, {});
+    // The fingerprints of the installed catalogue go with it, so the next start
+    // can tell whether its sources changed.
+    auto gravacao =
+        catalogo->gravarSnapshotAtual(*catalogo->carga().chaveConta, catalogo->fingerprintsCatalogo());
     co_await gravacao;
 }
 
@@ -847,7 +828,7 @@ QCoro::Task<> EstadoEcraLigar::reverListasDaConta(DependenciasLigar d, OpcoesEcr
                 d.definicoes->definirFonteVisivel(l.id, l.ligada);
             }
         }
-        if (listasMudaram(guardadas, novas) && d.catalogo) {
+        if (fontesMudaram(guardadas, novas) && d.catalogo) {
             // The changed lists are loaded in full.
             OpcoesCargaCatalogo opcoes = opcoesCargaDoEcra(d.catalogo);
             auto carga = zuna::carregarCatalogo(d.catalogo, fontesComClientes(novas, o.clientes), d.definicoes,
