@@ -38,22 +38,6 @@ ListagemFontePtr listagemVazia(const QString &id) {
     return std::make_shared<const ListagemFonte>(id);
 }
 
-// The listing the catalogue was built from, else the cached one once the saves
-// queued before have ended; null when there is neither.
-QCoro::Task<ListagemFontePtr> listagemDaFonte(QPointer<ControladorCatalogo> catalogo, QString id) {
-    if (!catalogo) {
-        co_return ListagemFontePtr();
-    }
-    for (const ListagemFontePtr &l : catalogo->listagens()) {
-        if (l && l->idFonte() == id) {
-            co_return l;
-        }
-    }
-    auto leitura = catalogo->lerListagemGuardada(id);
-    ListagemFontePtr guardada = co_await leitura;
-    co_return guardada;
-}
-
 // Steps of a refresh once the source is marked as being refreshed.
 QCoro::Task<bool> lerEAplicarFonte(QPointer<ControladorCatalogo> catalogo, QString idFonte, bool escondida,
                                    int geracao, QStringList ids, QList<ListagemFontePtr> outras,
@@ -85,7 +69,7 @@ QCoro::Task<bool> lerEAplicarFonte(QPointer<ControladorCatalogo> catalogo, QStri
             listagens << outras.at(outra++);
             continue;
         }
-        auto atual = listagemDaFonte(catalogo, idFonte);
+        auto atual = catalogo->listagemDaFonte(idFonte);
         ListagemFontePtr l = co_await atual;
         listagens << (l ? l : listagemVazia(idFonte));
     }
@@ -132,7 +116,10 @@ QCoro::Task<std::optional<QList<ListagemFontePtr>>> listagensDasFontes(QPointer<
     std::optional<QList<ListagemFontePtr>> nenhuma;
     QList<ListagemFontePtr> listagens;
     for (const QString &id : std::as_const(ids)) {
-        auto leitura = listagemDaFonte(catalogo, id);
+        if (!catalogo) {
+            co_return std::as_const(nenhuma);
+        }
+        auto leitura = catalogo->listagemDaFonte(id);
         ListagemFontePtr l = co_await leitura;
         if (!l) {
             co_return std::as_const(nenhuma);
@@ -252,13 +239,10 @@ QCoro::Task<bool> decidirArranque(QPointer<ControladorCatalogo> catalogo, QList<
             break;
         }
     }
-    if (const std::shared_ptr<Desfecho> verificacao = catalogo->verificacaoPosArranque()) {
-        try {
-            auto espera = Desfecho::aguardar(verificacao);
-            co_await espera;
-        } catch (...) {
-            // The background check's failure has been reported by it; the lists still change.
-        }
+    // Then the check that follows a start from the snapshot (it never fails).
+    if (const std::shared_ptr<Conclusao> verificacao = catalogo->carga().verificacaoPosArranque) {
+        auto espera = Conclusao::aguardar(verificacao);
+        co_await espera;
         if (!catalogo) {
             co_return false;
         }

@@ -92,11 +92,6 @@ struct Cena {
     static int obrasProprias() { return (8 - 2) + (4 - 2); }
 };
 
-// Waits for the refinement the last patch started, so the test's end does not cut it.
-void assentar(ControladorCatalogo &catalogo) {
-    QTRY_VERIFY_WITH_TIMEOUT(!catalogo.aCarregar(), 10000);
-}
-
 } // namespace
 
 class TesteFontesCatalogo : public QObject {
@@ -177,7 +172,6 @@ private Q_SLOTS:
         QCOMPARE(int(c.catalogo.titulosCatalogo()->size()), todas);
         QVERIFY(!c.catalogo.fonteACarregar(QStringLiteral("b")));
         QVERIFY(avisos.count() > 0);
-        assentar(c.catalogo);
     }
 
     void ligarFonteSemCacheLeDoServidor() {
@@ -196,7 +190,6 @@ private Q_SLOTS:
         // The fresh listing is queued for the cache.
         aguardar(c.catalogo.aguardarGravacoesListagens());
         QVERIFY(aguardar(lerListagemFonte(QStringLiteral("c"))));
-        assentar(c.catalogo);
     }
 
     void ligarComOCatalogoDesligadoRecarregaTudo() {
@@ -217,7 +210,6 @@ private Q_SLOTS:
         c.carregar({c.fonte("a"), c.fonte("b")});
         c.definicoes.definirFonteVisivel(QStringLiteral("b"), false);
         QVERIFY(aguardar(reaplicarListagens(&c.catalogo, QStringLiteral("b"), &c.definicoes)));
-        assentar(c.catalogo);
         const int revisao = c.catalogo.revisao();
         const ListagemFontePtr fresca = aguardar(lerListagemFonte(QStringLiteral("b")));
         QVERIFY(fresca);
@@ -245,7 +237,6 @@ private Q_SLOTS:
     void listagemVaziaDoServidorERecusada() {
         Cena c;
         c.carregar({c.fonte("a"), c.fonte("b")});
-        assentar(c.catalogo);
         const ListaTitulos antes = c.catalogo.titulosCatalogo();
         // B's server now lists nothing at all.
         PainelFalso semNada(QStringLiteral("B"), vazio());
@@ -282,7 +273,6 @@ private Q_SLOTS:
         QCOMPARE(c.obrasDe(QStringLiteral("A")), Cena::obrasProprias());
         // An untouched work is the very same title object.
         QCOMPARE(c.catalogo.tituloDoCatalogo(deA->id), deA);
-        assentar(c.catalogo);
     }
 
     void arranqueSemListagemDaFonteRetiradaCarregaTudo() {
@@ -306,7 +296,6 @@ private Q_SLOTS:
         Cena c;
         c.definicoes.definirFonteVisivel(QStringLiteral("b"), false);
         c.carregar({c.fonte("a"), c.fonte("b")});
-        assentar(c.catalogo);
         const int revisao = c.catalogo.revisao();
         const int geracao = c.catalogo.geracao();
         QVERIFY(aguardar(decidirArranque(&c.catalogo, c.fontes({c.fonte("a")}), &c.definicoes, c.opcoes())));

@@ -347,6 +347,23 @@ private Q_SLOTS:
         QCOMPARE(filmes, leiturasDeG);
     }
 
+    void vigiaFalhaOArranqueMasACargaContinua() {
+        Cena c;
+        PainelFalso painel(QStringLiteral("A"));
+        painel.atrasar(1500);
+        c.fontes.gravarAgora({Fonte{QStringLiteral("g"), QStringLiteral("Guardada"), painel.base(), QStringLiteral("u"),
+                                    QStringLiteral("p"), std::nullopt, false}});
+        auto &ecra = c.abrir();
+        QTRY_VERIFY(c.catalogo.aCarregar());
+        // Four minutes without a byte from the panel.
+        c.relogio.avancarMs(241'000);
+        QTRY_VERIFY(ecra.modoCodigo());
+        QCOMPARE(ecra.erroCarga(), c.l().aLigacaoEstaADemorarDemasiado());
+        QVERIFY(!c.catalogo.ligado());
+        // The watchdog only gave up waiting: the load still installs its catalogue.
+        QTRY_VERIFY_WITH_TIMEOUT(c.catalogo.ligado(), 30000);
+    }
+
     void listaNovaDaContaEntraPorPatch() {
         // The catalogue on screen is kept: g's panel is not read again.
         mudancaDeListas(false, 1);
