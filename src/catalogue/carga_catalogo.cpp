@@ -6,6 +6,9 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/home_rapida.h"
+#include "catalogue/impressao_catalogo.h"
+#include "catalogue/metricas_sincronizacao.h"
+#include "catalogue/patch_fonte.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
 #include "metadata/cliente_tmdb.h"
@@ -23,7 +26,8 @@ namespace zuna {
 QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
-                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada) {
+                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada,
+                      ReaproveitarTitulo reaproveitar) {
     auto reuniao =
         reunirListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar), std::move(lerGuardada));
     ListagensReunidas reunidas = co_await reuniao;
@@ -58,11 +62,14 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     base.gruposSeries = static_cast<qsizetype>(reunidas.grupos.series.size());
 
     const QDateTime agora = QDateTime::currentDateTime();
-    std::function<TituloPtr(const GrupoFilmes &)> deFilme = [clientes, agora](const GrupoFilmes &g) {
-        return Titulo::deGrupoFilmes(g, clientes, agora);
+    std::function<TituloPtr(const GrupoFilmes &)> deFilme = [clientes, agora,
+                                                             reaproveitar](const GrupoFilmes &g) {
+        TituloPtr t = Titulo::deGrupoFilmes(g, clientes, agora);
+        return reaproveitar && t ? reaproveitar(t, assinaturaGrupo(g)) : t;
     };
-    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora](const GrupoSeries &g) {
-        return Titulo::deGrupoSeries(g, agora);
+    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora, reaproveitar](const GrupoSeries &g) {
+        TituloPtr t = Titulo::deGrupoSeries(g, agora);
+        return reaproveitar && t ? reaproveitar(t, assinaturaGrupo(g)) : t;
     };
     auto conversaoFilmes = converterGruposEmTitulos(std::move(reunidas.grupos.filmes), deFilme);
     std::vector<TituloPtr> filmes = co_await conversaoFilmes;
@@ -120,6 +127,8 @@ struct ContextoCarga {
     CredenciaisFontes credenciais;
     QString idioma;
     OpcoesCargaCatalogo opcoes;
+    // Started with the load: the times of its phases are measured from here.
+    QElapsedTimer cronometro;
 
     void verificar() const {
         if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
@@ -151,6 +160,7 @@ std::shared_ptr<ContextoCarga> criarContexto(QPointer<ControladorCatalogo> catal
                                              QList<FonteComCliente> fontes, QPointer<Definicoes> definicoes,
                                              OpcoesCargaCatalogo opcoes) {
     auto ctx = std::make_shared<ContextoCarga>();
+    ctx->cronometro.start();
     ctx->catalogo = catalogo;
     ctx->geracao = geracao;
     QList<CredenciaisFonte> credenciais;
@@ -302,22 +312,22 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx) {
     co_return resumo;
 }
 
+// The fingerprints of the fresh listings of the sources that loaded, in that order.
 ParFingerprint fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigacao &resumo) {
-    if (!ctx.opcoes.calcularFingerprint) {
-        return {};
-    }
     QList<ListagemFontePtr> frescas;
     for (const QString &id : resumo.idsCarregados) {
         if (ListagemFontePtr l = resumo.listagensFrescas.value(id)) {
             frescas.push_back(std::move(l));
         }
     }
-    return ctx.opcoes.calcularFingerprint(frescas, ctx.clientesPorFonte);
+    return ctx.opcoes.calcularFingerprint ? ctx.opcoes.calcularFingerprint(frescas, ctx.clientesPorFonte)
+                                          : fingerprintCatalogo(frescas, ctx.clientesPorFonte);
 }
 
 // Saves the finished catalogue without holding up the load, then starts the
 // background work after it, which saves again when it changes titles.
 void guardarCatalogoTerminado(const ContextoCarga &ctx, const ParFingerprint &fingerprint) {
+    ctx.catalogo->definirFingerprintsCatalogo(fingerprint);
     iniciarTarefa(ctx.catalogo->gravarSnapshotAtual(ctx.chaveConta, fingerprint));
     if (ctx.opcoes.afinar) {
         ctx.opcoes.afinar(ctx.geracao);
@@ -327,11 +337,12 @@ void guardarCatalogoTerminado(const ContextoCarga &ctx, const ParFingerprint &fi
 // Gathers the listings (fresh, else cached), groups and converts them, and
 // installs the base layer with `pessoas`; the fresh listings go to the cache.
 QCoro::Task<> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigacao resumo,
-                                 PessoasPorChave pessoas) {
+                                 PessoasPorChave pessoas, ReaproveitarTitulo reaproveitar = {}) {
     std::vector<TituloPtr> atuais =
         ctx->catalogo->ligado() ? *ctx->catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
     auto construcao = construirCatalogoBase(ctx->ids, resumo.listagensFrescas, ctx->filtro, ctx->clientesPorFonte,
-                                            std::move(atuais), ctx->opcoes.lerListagemGuardada);
+                                            std::move(atuais), ctx->opcoes.lerListagemGuardada,
+                                            std::move(reaproveitar));
     CatalogoBase base = co_await construcao;
     ctx->verificar();
 
@@ -348,20 +359,79 @@ QCoro::Task<> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigac
 }
 
 // The background check after a start from the snapshot: the sources are asked
-// again and, unless their fingerprint shows nothing changed, the catalogue is
-// built again from them. A failure leaves the catalogue on screen as it is.
-QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot) {
+// again; when their fingerprint shows nothing changed only the background work
+// starts; when at most half of the visible sources changed they are patched in;
+// otherwise the catalogue is built again from them, the stored titles whose
+// TMDB resolution still holds keeping their details. A failure leaves the
+// catalogue on screen as it is.
+QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot, QElapsedTimer cronometro) {
     try {
+        // The connect step; a newer load that started meanwhile stops it before
+        // the expiry decision and the account record are written.
         auto ligacao = ligarEAvaliar(ctx);
         const ResumoLigacao resumo = co_await ligacao;
         ctx->catalogo->notificar();
+        ctx->verificar();
+        auto metricas = std::make_shared<MetricasSincronizacao>();
+        metricas->listagem = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
+            std::chrono::nanoseconds(cronometro.nsecsElapsed()));
         const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
         if (snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
             fingerprint.fingerprint == snapshot->fingerprint) {
+            if (ctx->opcoes.afinar) {
+                ctx->opcoes.afinar(ctx->geracao);
+            }
             co_return;
         }
-        auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas);
+
+        auto leituraResolucoes = carregarResolucoes(ctx->chaveConta);
+        QHash<QString, LinhaResolucao> resolucoes = co_await leituraResolucoes;
+        ctx->verificar();
+        PedidoPatchArranque pedido;
+        pedido.snapshot = snapshot;
+        pedido.chaveConta = ctx->chaveConta;
+        pedido.cronometro = cronometro;
+        pedido.clientes = ctx->clientes;
+        pedido.nomes = ctx->nomes;
+        pedido.geracao = ctx->geracao;
+        pedido.frescas = fingerprint;
+        for (const QString &id : std::as_const(ctx->ids)) {
+            if (ctx->filtro(id)) {
+                pedido.visiveis.push_back(id);
+            }
+        }
+        pedido.resolucoes = resolucoes;
+        pedido.idsCarregados = resumo.idsCarregados;
+        pedido.listagensFrescas = resumo.listagensFrescas;
+        pedido.metricas = metricas;
+        pedido.clienteTmdb = ctx->opcoes.clienteTmdb ? ctx->opcoes.clienteTmdb : ctx->catalogo->clienteTmdb();
+        auto tentativa = ctx->catalogo->tentarPatch(std::move(pedido));
+        const bool feito = co_await tentativa;
+        if (feito) {
+            co_return;
+        }
+        ctx->verificar();
+
+        // The whole catalogue again; the stored titles lend their details.
+        auto reaproveitamento = std::make_shared<ReaproveitamentoSnapshot>();
+        for (const TituloPtr &t : snapshot->titulos) {
+            reaproveitamento->titulos.insert(t->id, t);
+        }
+        reaproveitamento->valida = validadePelasResolucoes(std::move(resolucoes), QDateTime::currentMSecsSinceEpoch());
+        reaproveitamento->idiomaSnapshot = snapshot->idioma;
+        reaproveitamento->idiomaCliente = ctx->idioma;
+        ReaproveitarTitulo reaproveitar = [reaproveitamento](const TituloPtr &base, const QString &assinatura) {
+            return reaproveitamento->aplicar(base, assinatura);
+        };
+        auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas, std::move(reaproveitar));
         co_await construcao;
+        metricas->titulosAposDedupe = static_cast<int>(ctx->catalogo->titulosCatalogo()->size());
+        metricas->reaproveitados = static_cast<int>(reaproveitamento->reaproveitados.size());
+        metricas->catalogoBase = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
+                                     std::chrono::nanoseconds(cronometro.nsecsElapsed())) -
+                                 metricas->listagem;
+        ctx->catalogo->carga().relatorioCarga = metricas;
+        ctx->catalogo->notificar();
         guardarCatalogoTerminado(*ctx, fingerprint);
     } catch (const CargaSuperada &) {
     } catch (...) {
@@ -422,6 +492,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     if (utilizavel) {
         // S1: the stored catalogue, on screen before any source answers.
         c.aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+        c.definirFingerprintsCatalogo({snapshot->fingerprint, snapshot->fingerprintsPorFonte});
         ctx->entregarFontes();
         auto &carga = c.carga();
         carga.aCarregar = false;
@@ -439,7 +510,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         auto fim = std::make_shared<Conclusao>();
         carga.verificacaoPosArranque = fim;
         if (ctx->opcoes.verificar || !snapshot->completo) {
-            iniciarTarefa(libertarProgressoNoFim(ctx, verificarEmFundo(ctx, snapshot), fim));
+            iniciarTarefa(libertarProgressoNoFim(ctx, verificarEmFundo(ctx, snapshot, ctx->cronometro), fim));
         } else {
             OpcoesReautenticacao reautenticacao;
             reautenticacao.esperar = ctx->opcoes.ligacao.esperar;
@@ -462,6 +533,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         fingerprint.fingerprint == snapshot->fingerprint) {
         // A live-only catalogue that did not change is put back as it was.
         ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+        ctx->catalogo->definirFingerprintsCatalogo(fingerprint);
         ctx->entregarFontes();
         ctx->catalogo->notificar();
         co_return;
@@ -483,6 +555,10 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
         co_return;
     }
     const int geracao = catalogo->novaGeracao();
+    if (opcoes.afinar) {
+        // Patches and the check after a snapshot start refine through the same pass.
+        catalogo->definirAfinador([afinar = opcoes.afinar](const PedidoAfinacao &p) { afinar(p.geracao); });
+    }
     auto conclusao = std::make_shared<Conclusao>();
     catalogo->definirCargaAtual(conclusao);
     catalogo->carga().aCarregar = true;

@@ -1,5 +1,6 @@
 #include "catalogue/fontes_catalogo.h"
 
+#include "catalogue/identificadores.h"
 #include "catalogue/ligacao_fontes.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
@@ -270,6 +271,9 @@ QCoro::Task<bool> decidirArranque(QPointer<ControladorCatalogo> catalogo, QList<
         }
         catalogo->clientes() = clientes;
         catalogo->nomesFontes() = nomes;
+        // The catalogue on screen now belongs to the new set, also when only
+        // hidden sources came or went and nothing is patched.
+        catalogo->carga().chaveConta = juntarOrdenadoComMais(clientes.ids());
         // Sources that left; a hidden one has nothing in the catalogue to take out.
         for (const QString &sai : std::as_const(saem)) {
             if (!visiveis.contains(sai)) {

@@ -29,6 +29,11 @@ public:
     ServidorTeste &servidor() { return *servidor_; }
     QString base() const { return servidor_->base(); }
     const ConteudoFalso &conteudo() const { return conteudo_; }
+    // What the panel lists from now on (its tag stays).
+    void definirConteudo(ConteudoFalso conteudo) {
+        conteudo.etiqueta = conteudo_.etiqueta;
+        conteudo_ = std::move(conteudo);
+    }
 
     // `user_info` of the account reply: "Active", "Expired"…; exp_date in seconds (none: absent).
     void definirConta(const QString &estado, std::optional<qint64> expiraEm = std::nullopt, bool auth = true);

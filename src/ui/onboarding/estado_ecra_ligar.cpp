@@ -82,28 +82,6 @@ bool credenciaisRecusadas(std::exception_ptr falha) {
     }
 }
 
-// The comparison key of a stored source: what a change of it must reload.
-QString chaveComparacao(const Fonte &f) {
-    QString host = f.host.trimmed().toLower();
-    while (host.endsWith(QLatin1Char('/'))) {
-        host.chop(1);
-    }
-    return QStringList{f.id, host, f.username, f.password, f.m3uUrl.value_or(QString())}.join(QChar(0x1F));
-}
-
-// The account's lists differ from the ones the catalogue started with.
-bool listasMudaram(const QList<Fonte> &antes, const QList<Fonte> &depois) {
-    QSet<QString> a;
-    QSet<QString> b;
-    for (const Fonte &f : antes) {
-        a.insert(chaveComparacao(f));
-    }
-    for (const Fonte &f : depois) {
-        b.insert(chaveComparacao(f));
-    }
-    return a != b;
-}
-
 // A host of the stored sources, to ask whether the network can reach them.
 std::optional<QString> hostDasFontes(const QList<Fonte> &fontes) {
     for (const Fonte &f : fontes) {
@@ -848,7 +826,7 @@ QCoro::Task<> EstadoEcraLigar::reverListasDaConta(DependenciasLigar d, OpcoesEcr
                 d.definicoes->definirFonteVisivel(l.id, l.ligada);
             }
         }
-        if (listasMudaram(guardadas, novas) && d.catalogo) {
+        if (fontesMudaram(guardadas, novas) && d.catalogo) {
             // Lists added or removed are patched into the catalogue on screen;
             // a list whose server or credentials changed needs a full load.
             const QList<FonteComCliente> registos = fontesComClientes(novas, o.clientes);
