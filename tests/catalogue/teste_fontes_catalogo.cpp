@@ -301,6 +301,7 @@ private Q_SLOTS:
         QVERIFY(aguardar(decidirArranque(&c.catalogo, c.fontes({c.fonte("a")}), &c.definicoes, c.opcoes())));
         QCOMPARE(c.catalogo.clientes().ids(), QStringList{"a"});
         QCOMPARE(c.catalogo.nomesFontes().ids(), QStringList{"a"});
+        QCOMPARE(c.catalogo.carga().chaveConta, QStringLiteral("a"));
         QCOMPARE(c.catalogo.revisao(), revisao);
         QCOMPARE(c.catalogo.geracao(), geracao);
     }
