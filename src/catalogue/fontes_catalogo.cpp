@@ -21,13 +21,7 @@ bool mostrada(const QPointer<Definicoes> &definicoes, const QString &id) {
 // The ids of the current clients, in their order, that the settings show or that are `extra`.
 QStringList visiveisLigadas(const ControladorCatalogo &catalogo, const QPointer<Definicoes> &definicoes,
                             const QString &extra) {
-    QStringList ids;
-    for (const QString &id : catalogo.clientes().ids()) {
-        if (id == extra || mostrada(definicoes, id)) {
-            ids << id;
-        }
-    }
-    return ids;
+    return definicoes ? catalogo.fontesVisiveisLigadas(*definicoes, extra) : catalogo.clientes().ids();
 }
 
 QStringList sem(QStringList ids, const QString &id) {
