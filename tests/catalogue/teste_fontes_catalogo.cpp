@@ -25,21 +25,7 @@ using namespace zuna::teste;
 namespace {
 
 ConteudoFalso pequeno() {
-    ConteudoFalso c;
-    c.canais = 6;
-    c.filmes = 8;
-    c.series = 4;
-    c.comuns = 2;
-    return c;
-}
-
-ConteudoFalso vazio() {
-    ConteudoFalso c;
-    c.canais = 0;
-    c.filmes = 0;
-    c.series = 0;
-    c.comuns = 0;
-    return c;
+    return ConteudoFalso{.canais = 6, .filmes = 8, .series = 4, .comuns = 2};
 }
 
 // A catalogue of panels A and B (and C, not connected at first), every listing
@@ -239,9 +225,7 @@ private Q_SLOTS:
         c.carregar({c.fonte("a"), c.fonte("b")});
         const ListaTitulos antes = c.catalogo.titulosCatalogo();
         // B's server now lists nothing at all.
-        PainelFalso semNada(QStringLiteral("B"), vazio());
-        c.catalogo.clientes().inserir(QStringLiteral("b"),
-                                      c.fontes({fontePainel(QStringLiteral("b"), semNada)}).first().cliente);
+        c.b.definirConteudo(ConteudoFalso{.canais = 0, .filmes = 0, .series = 0, .comuns = 0});
         QVERIFY(!aguardar(recarregarFonte(&c.catalogo, QStringLiteral("b"), &c.definicoes, c.opcoes()), 20000));
         QCOMPARE(c.catalogo.titulosCatalogo(), antes);
         QCOMPARE(c.obrasDe(QStringLiteral("B")), Cena::obrasProprias());
