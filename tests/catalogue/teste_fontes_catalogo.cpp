@@ -226,6 +226,10 @@ private Q_SLOTS:
         const ListaTitulos antes = c.catalogo.titulosCatalogo();
         // B's server now lists nothing at all.
         c.b.definirConteudo(ConteudoFalso{.canais = 0, .filmes = 0, .series = 0, .comuns = 0});
+        // It answers, with an empty listing: the refusal below is the patch's.
+        const ResumoLigacao lido = aguardar(ligarFontesEListar(c.fontes({c.fonte("b")})));
+        QVERIFY(lido.listagensFrescas.value(QStringLiteral("b")));
+        QCOMPARE(lido.listagensFrescas.value(QStringLiteral("b"))->totalEntradas(), 0);
         QVERIFY(!aguardar(recarregarFonte(&c.catalogo, QStringLiteral("b"), &c.definicoes, c.opcoes()), 20000));
         QCOMPARE(c.catalogo.titulosCatalogo(), antes);
         QCOMPARE(c.obrasDe(QStringLiteral("B")), Cena::obrasProprias());
