@@ -81,7 +81,7 @@ ControladorCatalogo::~ControladorCatalogo() = default;
 
 void ControladorCatalogo::aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
                                           const PessoasPorChave &pessoas) {
-    aplicarCatalogo(partilhar(std::move(titulos)), partilharCanais(std::move(canais)), pessoas);
+    aplicarListasCatalogo(partilhar(std::move(titulos)), partilharCanais(std::move(canais)), pessoas);
 }
 
 void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
@@ -101,7 +101,7 @@ void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
     }
 }
 
-void ControladorCatalogo::aplicarCatalogo(ListaTitulos titulos, ListaCanais canais,
+void ControladorCatalogo::aplicarListasCatalogo(ListaTitulos titulos, ListaCanais canais,
                                           const PessoasPorChave &pessoas) {
     carga_.homeRapidaVisivel = false;
     titulos_ = titulos ? std::move(titulos) : partilhar({});

@@ -206,8 +206,9 @@ public:
     // ones). Does not notify: every caller notifies after its own bookkeeping.
     void aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
                          const PessoasPorChave &pessoas);
-    // The same with list objects installed as they are (a patch keeps the channel list).
-    void aplicarCatalogo(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas);
+    // The same with list objects installed as they are (a patch keeps the channel
+    // list). Its own name: with braced arguments the two would be ambiguous.
+    void aplicarListasCatalogo(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas);
     // The fingerprints of the listings the installed catalogue was built from;
     // every save of the snapshot carries them.
     const ParFingerprint &fingerprintsCatalogo() const { return fingerprints_; }

@@ -125,7 +125,7 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
 
     std::vector<TituloPtr> titulos = reconciliarTitulos(patch.titulos, copia, *titulos_);
     const int geracao1 = ++geracao_;
-    aplicarCatalogo(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), patch.canais, {});
+    aplicarListasCatalogo(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), patch.canais, {});
     // The catalogue now belongs to the current set of sources: later saves of
     // the snapshot go under that set's key.
     carga_.chaveConta = conta;
@@ -313,7 +313,7 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
 
     titulos = reconciliarTitulos(titulos, copia, *titulos_);
     const auto total = static_cast<int>(titulos.size());
-    aplicarCatalogo(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), canais, {});
+    aplicarListasCatalogo(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), canais, {});
     clientes_ = p.clientes;
     nomesFontes_ = p.nomes;
     for (const ListagemFontePtr &l : std::as_const(aplicadas)) {

@@ -392,7 +392,7 @@ private Q_SLOTS:
         c.agendarRevisaoListas(QStringLiteral("aparelho"));
         teste::rodarCiclo(100);
         QVERIFY(pedidos.isEmpty()); // nothing real installed
-        c.aplicarCatalogo(std::vector<TituloPtr>{}, std::vector<CanalPtr>{}, {});
+        c.aplicarCatalogo({}, {}, {});
         QTRY_VERIFY_WITH_TIMEOUT(pedidos.size() >= 2, 1000);
         QCOMPARE(pedidos.first(), QStringLiteral("aparelho"));
         c.desligar();
