@@ -10,6 +10,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/fontes_catalogo.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/passagem_fichas.h"
 #include "core/definicoes.h"
@@ -829,11 +830,17 @@ QCoro::Task<> EstadoEcraLigar::reverListasDaConta(DependenciasLigar d, OpcoesEcr
             }
         }
         if (fontesMudaram(guardadas, novas) && d.catalogo) {
-            // The changed lists are loaded in full.
+            // Lists added or removed are patched into the catalogue on screen;
+            // a list whose server or credentials changed needs a full load.
+            const QList<FonteComCliente> registos = fontesComClientes(novas, o.clientes);
             OpcoesCargaCatalogo opcoes = opcoesCargaDoEcra(d.catalogo);
-            auto carga = zuna::carregarCatalogo(d.catalogo, fontesComClientes(novas, o.clientes), d.definicoes,
-                                                std::move(opcoes));
-            co_await carga;
+            if (fontesCompativeis(guardadas, novas)) {
+                auto decisao = decidirArranque(d.catalogo, registos, d.definicoes, std::move(opcoes));
+                co_await decisao;
+            } else {
+                auto carga = ligarFontes(d.catalogo, registos, d.definicoes, std::move(opcoes));
+                co_await carga;
+            }
         }
     } catch (...) {
         // Re-reading the account's lists after a start from the stored ones is best effort.
