@@ -14,6 +14,8 @@
 //   pico_MB     the process's peak resident memory (VmHWM) at that line; pico_max_MB the largest
 //   pico_fim_MB its peak once it has gone quiet after the load (the saves of the
 //               listings and the snapshot included)
+//   pico_arranque_MB, pico_listas_MB: its peak when the start-up ended and when the
+//               listings were in (downloaded and decoded)
 //   arranque_ms, ligar_ms, listas_ms: when the start-up ended, when the load began
 //               (first phase) and when the listings were in (second phase)
 //   quieto_ms   when the process stopped using the processor after the load (to a second)
@@ -97,6 +99,7 @@ struct Arranque {
     double pico = 0;
     double picoFim = 0;
     double arranque = 0, ligar = 0, listasProntas = 0;
+    double picoArranque = 0, picoListas = 0;
     double quieto = 0;
 };
 
@@ -151,14 +154,17 @@ std::optional<Arranque> arrancar(int paineis, std::string &erro) {
     QObject::connect(&processo, &QProcess::readyRead, [&] {
         saida += processo.readAll();
         const double agora = double(relogio.nsecsElapsed()) / 1e6;
-        auto marcar = [&](const char *texto, double &quando) {
+        auto marcar = [&](const char *texto, double &quando, double *pico = nullptr) {
             if (quando == 0 && saida.contains(texto)) {
                 quando = agora;
+                if (pico) {
+                    *pico = memoriaMb(processo.processId(), "VmHWM");
+                }
             }
         };
-        marcar("DiduZivo: arranque concluído", a.arranque);
+        marcar("DiduZivo: arranque concluído", a.arranque, &a.picoArranque);
         marcar("fase aCarregarCanais", a.ligar);
-        marcar("fase aCarregarFilmesESeries", a.listasProntas);
+        marcar("fase aCarregarFilmesESeries", a.listasProntas, &a.picoListas);
         if (!carregado && saida.contains("DiduZivo: catálogo carregado")) {
             carregado = true;
             a.ms = agora;
@@ -225,6 +231,8 @@ void relatar(benchmark::State &estado, const std::vector<Arranque> &corridas) {
     estado.counters["ligar_ms"] = mediana(campo(&Arranque::ligar));
     estado.counters["listas_ms"] = mediana(campo(&Arranque::listasProntas));
     estado.counters["quieto_ms"] = mediana(campo(&Arranque::quieto));
+    estado.counters["pico_arranque_MB"] = mediana(campo(&Arranque::picoArranque));
+    estado.counters["pico_listas_MB"] = mediana(campo(&Arranque::picoListas));
     double carga[1] = {0};
     if (getloadavg(carga, 1) == 1) {
         estado.counters["carga_1min"] = carga[0];
