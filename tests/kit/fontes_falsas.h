@@ -7,6 +7,7 @@
 #include "servidor_teste.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
     void definirEmBaixo(bool emBaixo) { emBaixo_ = emBaixo; }
     // Every reply waits this long before it is sent (0: none).
     void atrasar(int ms);
+    // The listing actions named here ("get_vod_streams"…) answer with these bodies
+    // in place of the generated works.
+    void servirListas(QHash<QString, QByteArray> listas) { listas_ = std::move(listas); }
 
     QByteArray canais() const;
     QByteArray categorias(const char *prefixo) const;
@@ -56,6 +60,7 @@ private:
 
     std::unique_ptr<ServidorTeste> servidor_;
     ConteudoFalso conteudo_;
+    QHash<QString, QByteArray> listas_;
     QByteArray conta_;
     int atrasoMs_ = 0;
     bool recusar_ = false;
