@@ -19,7 +19,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace zuna;
 
@@ -99,6 +101,27 @@ int main(int argc, char **argv) {
             fundirDuplicados(agrupados, {}, cache);
         }
         std::printf("fusão com cache: %.2f ms por corrida\n", double(p.nsecsElapsed()) / 20e6);
+        // The longest units of a cold job (what the slicer cannot cut).
+        CacheFusao fria;
+        auto job = std::make_unique<FusaoDuplicados>(agrupados, TesteEmUso{}, fria);
+        std::vector<std::pair<qint64, int>> passos;
+        for (int i = 0;; ++i) {
+            p.restart();
+            const bool mais = job->avancar();
+            passos.push_back({p.nsecsElapsed(), i});
+            if (!mais) {
+                break;
+            }
+        }
+        p.restart();
+        job.reset();
+        std::printf("job frio: %zu passos, destruição %.2f ms; mais longos:", passos.size(),
+                    double(p.nsecsElapsed()) / 1e6);
+        std::sort(passos.rbegin(), passos.rend());
+        for (std::size_t i = 0; i < std::min<std::size_t>(6, passos.size()); ++i) {
+            std::printf(" #%d %.2f ms", passos[i].second, double(passos[i].first) / 1e6);
+        }
+        std::printf("\n");
         return 0;
     }
     Sonda sonda;

@@ -463,6 +463,40 @@ private Q_SLOTS:
         QVERIFY2(sondas >= total / 8 - 1, qPrintable(QStringLiteral("só %1 voltas").arg(sondas)));
         QVERIFY2(maiorFatia <= 8, qPrintable(QStringLiteral("fatia de %1 passos").arg(maiorFatia)));
     }
+
+    // Steps of 3 ms: the loop is handed back before the step that would cross
+    // 8 ms (two steps, 6 ms), and once more after the last step of a spent slice,
+    // so what the caller does next starts a slice of its own.
+    void fatiasNaoPassamDoOrcamento() {
+        constexpr int total = 30;
+        int feitos = 0;
+        qint64 agoraNs = 0;
+        int ultimo = 0;
+        int maiorFatia = 0;
+        auto passo = [&]() {
+            ++feitos;
+            agoraNs += 3'000'000;
+            return feitos < total;
+        };
+        QTimer sonda;
+        sonda.setInterval(0);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            maiorFatia = std::max(maiorFatia, feitos - ultimo);
+            ultimo = feitos;
+        });
+        sonda.start();
+        teste::aguardar(executarEmFatias(passo, kOrcamentoFatia, [&] { return agoraNs; }), 60'000);
+        sonda.stop();
+        QCOMPARE(feitos, total);
+        QVERIFY2(maiorFatia <= 2, qPrintable(QStringLiteral("fatia de %1 passos").arg(maiorFatia)));
+
+        // Two steps, 6 ms: one slice, then a turn before the caller goes on.
+        feitos = total - 2;
+        auto tarefa = executarEmFatias(passo, kOrcamentoFatia, [&] { return agoraNs; });
+        QCOMPARE(feitos, total);
+        QVERIFY(!tarefa.isReady());
+        teste::aguardar(std::move(tarefa));
+    }
 };
 
 QTEST_GUILESS_MAIN(TesteControladorCatalogo)
