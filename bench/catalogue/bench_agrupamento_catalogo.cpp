@@ -309,8 +309,9 @@ int main(int argc, char **argv) {
         const ListagemFontePtr l = esperar(std::move(c));
         frescas.insert(l->idFonte(), l);
     }
-    std::printf("listagens em fundo (limpeza de nomes e grupos): %lld ms, %.0f ms de CPU\n",
-                static_cast<long long>(fase.restart()), cpuDaFase());
+    std::printf("listagens em fundo (limpeza de nomes e grupos): %lld ms, %.0f ms de CPU; %s\n",
+                static_cast<long long>(fase.elapsed()), cpuDaFase(), qPrintable(memoria()));
+    fase.restart();
 
     const CatalogoBase base = esperar(construirCatalogoBase(ids, frescas, {}, clientes, {}));
     std::printf("catálogo base (juntar, canais, títulos): %lld ms, %.0f ms de CPU (%zu títulos, %zu canais)\n",
