@@ -230,7 +230,13 @@ Resultado agrupar(const std::vector<ListasFonte> &fontes, const ClientesPorFonte
     Digesto d;
     QList<ListagemFontePtr> listagens;
     for (const ListasFonte &l : fontes) {
-        listagens.push_back(std::make_shared<const ListagemFonte>(l));
+        // Every other listing takes its lists over, as a fresh reply's does.
+        if (listagens.size() % 2) {
+            ListasFonte copia = l;
+            listagens.push_back(std::make_shared<const ListagemFonte>(std::move(copia)));
+        } else {
+            listagens.push_back(std::make_shared<const ListagemFonte>(l));
+        }
     }
     const ListagensReunidas reunidas =
         aguardar(reunirListagens([&] {
