@@ -21,33 +21,49 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace zuna;
 
 namespace {
 
+// CPU time of this thread: on a busy machine the wall-clock gap also counts the
+// time the system gave the thread's core to others, which no slicing can avoid.
+qint64 cpuDoFio() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 struct Sonda {
     QElapsedTimer relogio;
     QTimer temporizador;
     qint64 ultimo = 0;
     qint64 maior = 0;
+    qint64 ultimoCpu = 0;
+    qint64 maiorCpu = 0;
     int voltas = 0;
 
     Sonda() {
         temporizador.setInterval(0);
         QObject::connect(&temporizador, &QTimer::timeout, [this] {
             const qint64 agora = relogio.nsecsElapsed();
+            const qint64 cpu = cpuDoFio();
             maior = std::max(maior, agora - ultimo);
+            maiorCpu = std::max(maiorCpu, cpu - ultimoCpu);
             ultimo = agora;
+            ultimoCpu = cpu;
             ++voltas;
         });
     }
     void iniciar() {
         maior = 0;
+        maiorCpu = 0;
         voltas = 0;
         relogio.start();
         ultimo = 0;
+        ultimoCpu = cpuDoFio();
         temporizador.start();
     }
     void parar() { temporizador.stop(); }
@@ -144,8 +160,9 @@ int main(int argc, char **argv) {
         sonda.iniciar();
         correrAteFim([&] { return executarEmFatias(passo); });
         sonda.parar();
-        std::printf("fatias: 200000 itens em %.1f ms, %d voltas, maior retenção %.2f ms\n",
-                    double(total.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6);
+        std::printf("fatias: 200000 itens em %.1f ms, %d voltas, maior retenção %.2f ms (%.2f ms de CPU)\n",
+                    double(total.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6,
+                    double(sonda.maiorCpu) / 1e6);
     }
 
     // 2. The merged view.
@@ -163,8 +180,9 @@ int main(int argc, char **argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         sonda.parar();
-        std::printf("aquecimento da fusão: %.1f ms, %d voltas, maior retenção %.2f ms\n",
-                    double(t.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6);
+        std::printf("aquecimento da fusão: %.1f ms, %d voltas, maior retenção %.2f ms (%.2f ms de CPU)\n",
+                    double(t.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6,
+                    double(sonda.maiorCpu) / 1e6);
         t.restart();
         const ListaTitulos fundida = c.titulosFundidos();
         std::printf("fusão síncrona com a cache quente: %.2f ms, %zu títulos\n",

@@ -600,7 +600,10 @@ bool FusaoDuplicados::avancar() {
             for (const qint64 chave : std::as_const(chavesMultiplas_)) {
                 membros += porChave_.value(chave).size();
             }
-            cache_.grupos.reserve(cache_.grupos.size() + chavesMultiplas_.size());
+            if (const qsizetype grupos = cache_.grupos.size() + chavesMultiplas_.size();
+                cache_.grupos.capacity() < grupos) {
+                cache_.grupos.reserve(grupos);
+            }
             cache_.nomes.reservar(cache_.nomes.tamanho() + membros);
         }
         return true;

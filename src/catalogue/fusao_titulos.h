@@ -32,7 +32,12 @@ class CacheNomesFusao {
 public:
     const QSet<QString> &nomes(const TituloPtr &titulo);
     void limpar();
-    void reservar(qsizetype n) { entradas_.reserve(n); }
+    // Room for `n` titles; a table already that large is left as it is.
+    void reservar(qsizetype n) {
+        if (entradas_.capacity() < n) {
+            entradas_.reserve(n);
+        }
+    }
     qsizetype tamanho() const { return entradas_.size(); }
 
 private:
