@@ -666,6 +666,10 @@ QCoro::Task<> ControladorCatalogo::aquecerFusao(QPointer<ControladorCatalogo> co
         PassoFatia passo = [controlador, job] { return controlador && job->avancar(); };
         auto tarefa = zuna::executarEmFatias(std::move(passo));
         co_await tarefa;
+        // Only the cache was wanted: the job's lists go in slices as well.
+        PassoFatia libertar = [job] { return job->libertar(); };
+        auto libertacao = zuna::executarEmFatias(std::move(libertar));
+        co_await libertacao;
     } catch (...) {
         erro = std::current_exception();
     }
