@@ -92,6 +92,9 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
         auto fatias = executarEmFatias(std::move(passo));
         co_await fatias;
     }
+    // The merged groups are done with: their entries go before the channels are awaited.
+    gruposFilmes.reset();
+    gruposSeries.reset();
     base.titulos.reserve(filmes.size() + series.size());
     for (std::vector<TituloPtr> *lista : {&filmes, &series}) {
         std::copy_if(std::make_move_iterator(lista->begin()), std::make_move_iterator(lista->end()),
