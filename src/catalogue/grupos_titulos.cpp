@@ -218,10 +218,11 @@ void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &t
 // --- groups into titles ----------------------------------------------------------
 
 namespace {
-// The body of both conversions: `endereco(entrada)` gives the entry's address,
-// none when its source has no client, or throws when the source cannot give one.
-template <typename Endereco>
-TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Endereco &endereco, const QDateTime &agora) {
+// The body of both conversions: `pedir(porFonte[fonte], entrada)` gives the
+// entry's address or throws when the source cannot give one; an entry whose
+// source is missing from `porFonte` (or empty there) has no client.
+template <typename Mapa, typename Pedir>
+TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Mapa &porFonte, const Pedir &pedir, const QDateTime &agora) {
     auto t = std::make_shared<Titulo>();
     const FilmeListagem *primeira = nullptr;
     const qsizetype n = grupo.entradas.size();
@@ -229,12 +230,13 @@ TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Endereco &endereco, const
     t->fontesUrl.reserve(n);
     t->fontesOrigem.reserve(n);
     for (const FilmeListagem &e : grupo.entradas) {
-        std::optional<QString> url;
+        const auto daFonte = porFonte.constFind(e.idFonte);
+        if (daFonte == porFonte.constEnd() || !*daFonte) {
+            continue;
+        }
+        QString url;
         try {
-            url = endereco(e);
-            if (!url) {
-                continue;
-            }
+            url = pedir(*daFonte, e);
         } catch (const std::exception &erro) {
             qCInfo(zunaDiagnostico).noquote() << QStringLiteral("DiduZivo: filme %1 de %2 sem endereço: %3")
                                                      .arg(e.streamId)
@@ -248,7 +250,7 @@ TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Endereco &endereco, const
             t->tmdbId = e.tmdbId;
         }
         t->fontesRotulos.push_back(e.nome);
-        t->fontesUrl.push_back(std::move(*url));
+        t->fontesUrl.push_back(std::move(url));
         t->fontesOrigem.push_back(e.idFonte);
     }
     if (!primeira) {
@@ -287,30 +289,18 @@ TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Endereco &endereco, const
 
 TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
                                 const QDateTime &agora) {
-    return filmeDoGrupo(
-        grupo,
-        [&clientes](const FilmeListagem &e) -> std::optional<QString> {
-            const auto cliente = clientes.constFind(e.idFonte);
-            if (cliente == clientes.constEnd() || !*cliente) {
-                return std::nullopt;
-            }
-            return (*cliente)->urlFilme(e.streamId, e.extensao);
-        },
-        agora);
+    const auto pedir = [](const std::shared_ptr<ClienteFonte> &cliente, const FilmeListagem &e) {
+        return cliente->urlFilme(e.streamId, e.extensao);
+    };
+    return filmeDoGrupo(grupo, clientes, pedir, agora);
 }
 
 TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const EnderecosFilmes &enderecos,
                                 const QDateTime &agora) {
-    return filmeDoGrupo(
-        grupo,
-        [&enderecos](const FilmeListagem &e) -> std::optional<QString> {
-            const auto endereco = enderecos.constFind(e.idFonte);
-            if (endereco == enderecos.constEnd() || !*endereco) {
-                return std::nullopt;
-            }
-            return (*endereco)(e.streamId, e.extensao);
-        },
-        agora);
+    const auto pedir = [](const EnderecoFilme &endereco, const FilmeListagem &e) {
+        return endereco(e.streamId, e.extensao);
+    };
+    return filmeDoGrupo(grupo, enderecos, pedir, agora);
 }
 
 EnderecosFilmes enderecosFilmesDe(const ClientesPorFonte &clientes) {
