@@ -24,6 +24,8 @@ QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
                       std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada) {
+    QElapsedTimer cronometro;
+    cronometro.start();
     auto reuniao =
         reunirListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar), std::move(lerGuardada));
     ListagensReunidas reunidas = co_await reuniao;
@@ -56,6 +58,10 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     base.canais = canais.canais;
     base.gruposFilmes = static_cast<qsizetype>(reunidas.grupos.filmes.size());
     base.gruposSeries = static_cast<qsizetype>(reunidas.grupos.series.size());
+    base.filmes = reunidas.grupos.filmes;
+    base.series = reunidas.grupos.series;
+    base.tempoAgrupamento = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
+    cronometro.restart();
 
     const QDateTime agora = QDateTime::currentDateTime();
     std::function<TituloPtr(const GrupoFilmes &)> deFilme = [clientes, agora](const GrupoFilmes &g) {
@@ -70,6 +76,7 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     std::vector<TituloPtr> series = co_await conversaoSeries;
     base.titulos = std::move(filmes);
     base.titulos.insert(base.titulos.end(), series.begin(), series.end());
+    base.tempoConversao = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
     co_return base;
 }
 
@@ -120,6 +127,11 @@ struct ContextoCarga {
     CredenciaisFontes credenciais;
     QString idioma;
     OpcoesCargaCatalogo opcoes;
+    // The load report, continued by the refinement pass.
+    std::shared_ptr<MetricasSincronizacao> metricas = std::make_shared<MetricasSincronizacao>();
+    QElapsedTimer cronometro;
+    // No usable stored catalogue was left once the snapshot was read.
+    bool semSnapshot = true;
 
     void verificar() const {
         if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
@@ -153,6 +165,7 @@ std::shared_ptr<ContextoCarga> criarContexto(QPointer<ControladorCatalogo> catal
     auto ctx = std::make_shared<ContextoCarga>();
     ctx->catalogo = catalogo;
     ctx->geracao = geracao;
+    ctx->cronometro.start();
     QList<CredenciaisFonte> credenciais;
     for (const FonteComCliente &f : std::as_const(fontes)) {
         ctx->clientes.inserir(f.id, f.cliente);
@@ -315,19 +328,32 @@ ParFingerprint fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigac
     return ctx.opcoes.calcularFingerprint(frescas, ctx.clientesPorFonte);
 }
 
-// Saves the finished catalogue without holding up the load, then starts the
-// background work after it, which saves again when it changes titles.
-void guardarCatalogoTerminado(const ContextoCarga &ctx, const ParFingerprint &fingerprint) {
-    iniciarTarefa(ctx.catalogo->gravarSnapshotAtual(ctx.chaveConta, fingerprint));
-    if (ctx.opcoes.afinar) {
-        ctx.opcoes.afinar(ctx.geracao);
+// The refinement pass over the base layer, not awaited: it saves the snapshot
+// during and at its end. Without a TMDB client there is nothing to refine and
+// the finished catalogue is saved at once.
+void afinarOuGuardar(const ContextoCarga &ctx, const ParFingerprint &fingerprint, CatalogoBase &base) {
+    ControladorCatalogo &c = *ctx.catalogo;
+    if (!c.clienteTmdb()) {
+        iniciarTarefa(c.gravarSnapshotAtual(ctx.chaveConta, fingerprint, ctx.geracao));
+        return;
     }
+    EntradaAfinacao entrada;
+    entrada.filmes = std::move(base.filmes);
+    entrada.series = std::move(base.series);
+    entrada.tmdb = c.clienteTmdb();
+    entrada.clientes = ctx.clientesPorFonte;
+    entrada.fingerprint = fingerprint;
+    entrada.conta = ctx.chaveConta;
+    entrada.metricas = ctx.metricas;
+    entrada.geracao = ctx.geracao;
+    entrada.semSnapshot = ctx.semSnapshot;
+    iniciarTarefa(afinarCatalogo(ctx.catalogo, std::move(entrada), ctx.opcoes.afinacao));
 }
 
 // Gathers the listings (fresh, else cached), groups and converts them, and
 // installs the base layer with `pessoas`; the fresh listings go to the cache.
-QCoro::Task<> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigacao resumo,
-                                 PessoasPorChave pessoas) {
+QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigacao resumo,
+                                             PessoasPorChave pessoas) {
     std::vector<TituloPtr> atuais =
         ctx->catalogo->ligado() ? *ctx->catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
     auto construcao = construirCatalogoBase(ctx->ids, resumo.listagensFrescas, ctx->filtro, ctx->clientesPorFonte,
@@ -343,8 +369,14 @@ QCoro::Task<> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigac
     ctx->entregarFontes();
     const QStringList frescas = resumo.listagensFrescas.keys();
     c.definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
+    MetricasSincronizacao &m = *ctx->metricas;
+    m.dedupe = base.tempoAgrupamento;
+    m.catalogoBase = base.tempoConversao;
+    m.titulosAposDedupe = static_cast<int>(base.gruposFilmes + base.gruposSeries);
+    c.carga().relatorioCarga = ctx->metricas;
     c.notificar();
     qCInfo(zunaDiagnostico, "DiduZivo: catálogo carregado: %lld títulos, %lld canais", totalTitulos, totalCanais);
+    co_return base;
 }
 
 // The background check after a start from the snapshot: the sources are asked
@@ -360,9 +392,11 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
             fingerprint.fingerprint == snapshot->fingerprint) {
             co_return;
         }
+        ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
         auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas);
-        co_await construcao;
-        guardarCatalogoTerminado(*ctx, fingerprint);
+        CatalogoBase base = co_await construcao;
+        ctx->semSnapshot = false;
+        afinarOuGuardar(*ctx, fingerprint, base);
     } catch (const CargaSuperada &) {
     } catch (...) {
         if (!ControladorCatalogo::segueGeracao(ctx->catalogo, ctx->geracao)) {
@@ -456,6 +490,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     auto ligacao = ligarEAvaliar(ctx);
     const ResumoLigacao resumo = co_await ligacao;
     entrarNaFase(*ctx->catalogo, FaseCatalogo::aCarregarFilmesESeries);
+    ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
 
     const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
     if (snapshot && snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
@@ -468,11 +503,12 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     }
 
     auto construcao = construirEInstalar(ctx, resumo, snapshot ? snapshot->pessoas : PessoasPorChave{});
-    co_await construcao;
+    CatalogoBase base = co_await construcao;
     if (ctx->opcoes.aoFicarVisivel) {
         ctx->opcoes.aoFicarVisivel();
     }
-    guardarCatalogoTerminado(*ctx, fingerprint);
+    ctx->semSnapshot = !snapshot;
+    afinarOuGuardar(*ctx, fingerprint, base);
 }
 
 } // namespace
