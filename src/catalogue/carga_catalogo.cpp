@@ -1,4 +1,6 @@
 #include "catalogue/carga_catalogo.h"
+
+#include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/tmdb_guardado.h"
 #include "platform/diagnostico.h"
 
@@ -379,6 +381,15 @@ QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx,
     co_return base;
 }
 
+// The stored full TMDB records of the titles the load names; stops the load
+// when a newer one took over meanwhile.
+QCoro::Task<> reidratarDaCarga(std::shared_ptr<ContextoCarga> ctx) {
+    const QStringList ids = ctx->opcoes.idsParaReidratar ? *ctx->opcoes.idsParaReidratar : ctx->catalogo->idsEmUso();
+    auto reidratacao = reidratarFichas(ctx->catalogo, ids);
+    co_await reidratacao;
+    ctx->verificar();
+}
+
 // The background check after a start from the snapshot: the sources are asked
 // again and, unless their fingerprint shows nothing changed, the catalogue is
 // built again from them. A failure leaves the catalogue on screen as it is.
@@ -395,6 +406,8 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
         auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas);
         CatalogoBase base = co_await construcao;
+        auto reidratacao = reidratarDaCarga(ctx);
+        co_await reidratacao;
         ctx->semSnapshot = false;
         afinarOuGuardar(*ctx, fingerprint, base);
     } catch (const CargaSuperada &) {
@@ -464,6 +477,9 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         c.notificar();
         qCInfo(zunaDiagnostico, "DiduZivo: catálogo instalado da cache: %lld títulos, %lld canais",
                static_cast<long long>(snapshot->titulos.size()), static_cast<long long>(snapshot->canais.size()));
+        // S2: the full records of the titles in use, before the sources are asked.
+        auto reidratacao = reidratarDaCarga(ctx);
+        co_await reidratacao;
         // S3, S4: the sources are checked in the background.
         if (carga.progressoArranque) {
             carga.progressoArranque = 0.7;

@@ -82,6 +82,10 @@ struct OpcoesCargaCatalogo {
     // The TMDB client of the content language, installed with the catalogue
     // (none: the controller keeps the one it has).
     std::shared_ptr<ClienteTmdb> clienteTmdb;
+    // Titles whose stored full TMDB records are applied once the stored
+    // catalogue or the rebuilt one is in (none: the controller's titles in use,
+    // those the current profile played and its favourites).
+    std::optional<QStringList> idsParaReidratar;
 };
 
 // The account key: every given source's id (hidden ones included), sorted, joined by "+".

@@ -11,6 +11,7 @@
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
+#include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
 #include "catalogue/fusao_titulos.h"
@@ -178,6 +179,15 @@ public:
     // keys whose filmography was loaded.
     QHash<QString, QStringList> &filmografias() { return filmografias_; }
     QSet<QString> &filmografiasCarregadas() { return filmografiasCarregadas_; }
+    // Full TMDB records and logos asked for, and the logos found.
+    EstadoFichasTmdb &fichasTmdb() { return fichasTmdb_; }
+    const EstadoFichasTmdb &fichasTmdb() const { return fichasTmdb_; }
+    // Raised by every logo found (the catalogue's listeners are not woken).
+    int revisaoLogos() const { return revisaoLogos_; }
+    void subirRevisaoLogos() {
+        ++revisaoLogos_;
+        Q_EMIT logosMudaram();
+    }
     void reindexarTitulos();
     void invalidarCachesCanais();
 
@@ -255,8 +265,6 @@ public:
     void iniciarProgressoAfinacao(int total);
     void retirarDaPrioridade(const QStringList &ids);
     void limparPrioridade();
-    // Titles whose full TMDB record was loaded on demand.
-    QSet<QString> &idsComFichaCompleta() { return idsComFichaCompleta_; }
     // The reliably matched and unmatched counts of the last pass, which later
     // saves of the whole catalogue carry.
     void definirContagemAfinacao(qint64 comMatchFiavel, qint64 semMatch) {
@@ -340,6 +348,7 @@ public:
     // --- the merged view and queries -----------------------------------------------
     // The ids of titles the current profile played, then its favourite titles.
     void definirIdsEmUso(std::function<QStringList()> idsEmUso) { idsEmUso_ = std::move(idsEmUso); }
+    QStringList idsEmUso() const { return idsEmUso_ ? idsEmUso_() : QStringList(); }
     std::vector<TituloPtr> titulosAgrupados() const;
     ListaTitulos titulosFundidos();
     ListaTitulos titulosFundidosEmCache();
@@ -388,6 +397,7 @@ Q_SIGNALS:
     void mudou();
     // `progressoRestauro` or `progressoArranque` changed (also with every `mudou`).
     void progressoMudou();
+    void logosMudaram();
 
 private:
     void reconstruirIndicesTmdb();
@@ -459,6 +469,8 @@ private:
     std::shared_ptr<ClienteConta> clienteConta_;
     QHash<QString, QStringList> filmografias_;
     QSet<QString> filmografiasCarregadas_;
+    EstadoFichasTmdb fichasTmdb_;
+    int revisaoLogos_ = 0;
     OpcoesIndiceTmdb opcoesIndice_;
     std::shared_ptr<IndiceTmdbPartilhado> indice_;
 
@@ -476,7 +488,6 @@ private:
     bool prioridadeMudou_ = false;
     std::shared_ptr<Conclusao> passagemFichas_;
     bool passagemEmCurso_ = false;
-    QSet<QString> idsComFichaCompleta_;
     std::optional<std::pair<qint64, qint64>> contagemAfinacao_;
 
     // Seasons and panel records.

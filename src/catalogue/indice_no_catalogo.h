@@ -3,6 +3,7 @@
 // queued back, and the device's TMDB data can be cleared.
 #pragma once
 
+#include "catalogue/correspondencia_grupos.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/metricas_sincronizacao.h"
 #include "catalogue/resolucao_tmdb.h"
@@ -19,13 +20,6 @@
 namespace zuna {
 
 class ControladorCatalogo;
-
-// A group of the load still waiting for a TMDB match: its film group, else its series group.
-struct GrupoPendenteIndice {
-    QString idGrupo;
-    std::optional<GrupoFilmes> filmes;
-    std::optional<GrupoSeries> series;
-};
 
 // A pending group the index may settle.
 struct CandidatoIndice {

@@ -6,7 +6,6 @@
 #include "core/base_dados.h"
 #include "core/tarefas.h"
 #include "metadata/cliente_tmdb.h"
-#include "metadata/pesquisa_tmdb_multilingue.h"
 #include "platform/diagnostico.h"
 #include "sources/xtream/leitores_painel.h"
 
@@ -22,18 +21,9 @@ constexpr qsizetype kTamanhoFatia = 60;
 constexpr std::size_t kGruposPorPasso = 256;
 constexpr qint64 kDiasRecentes = 90;
 
-template <typename Entrada> std::optional<qint64> idDaListagem(const QList<Entrada> &entradas) {
-    for (const Entrada &e : entradas) {
-        if (e.tmdbId) {
-            return e.tmdbId;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<qint64> idDaListagemDoItem(const ItemAfinacao &item) {
-    return item.filmes ? idDaListagem(item.filmes->entradas)
-                       : (item.series ? idDaListagem(item.series->entradas) : std::nullopt);
+    return item.filmes ? idTmdbDaListagem(*item.filmes)
+                       : (item.series ? idTmdbDaListagem(*item.series) : std::nullopt);
 }
 
 } // namespace
@@ -73,7 +63,7 @@ bool MontagemFilaAfinacao::avancar() {
             }
             item.filmes = g;
             item.idGrupo = chaveItemAfinacao(item);
-            const std::optional<qint64> id = idDaListagem(g.entradas);
+            const std::optional<qint64> id = idTmdbDaListagem(g);
             const FilmeListagem &primeira = g.entradas.constFirst();
             visitar(id, g.titulo, g.ano, id && tendenciasFilmes_.contains(*id), primeira.adicionado,
                     primeira.rating, std::move(item));
@@ -84,7 +74,7 @@ bool MontagemFilaAfinacao::avancar() {
             }
             item.series = g;
             item.idGrupo = chaveItemAfinacao(item);
-            const std::optional<qint64> id = idDaListagem(g.entradas);
+            const std::optional<qint64> id = idTmdbDaListagem(g);
             const SerieListagem &primeira = g.entradas.constFirst();
             visitar(id, g.titulo, g.ano, id && tendenciasSeries_.contains(*id),
                     primeira.ultimaModificacao, primeira.rating, std::move(item));
@@ -189,28 +179,6 @@ processarEmParalelo(QList<ItemAfinacao> itens, std::function<QCoro::Task<TituloP
 // --- the pass ------------------------------------------------------------------------------------------------
 
 namespace {
-
-// Until the group matching is wired in: the group's base title, unchanged.
-QCoro::Task<TituloPtr> resolverSoBase(const ItemAfinacao &item, CorridaAfinacao &corrida, FatiaAfinacao &) {
-    if (item.filmes) {
-        co_return Titulo::deGrupoFilmes(*item.filmes, corrida.clientes);
-    }
-    co_return item.series ? Titulo::deGrupoSeries(*item.series) : TituloPtr();
-}
-
-// Whether a group needs a TMDB search (the slow list) rather than what it
-// already knows: no listing id and no usable stored answer for its name.
-bool precisaPesquisa(const QString &nome, std::optional<int> ano, std::optional<qint64> idListagem,
-                     const ResolucaoTmdb *resolucao, qint64 agoraMs) {
-    if (idListagem) {
-        return false;
-    }
-    if (!resolucao || resolucao->assinatura != assinaturaResolucao(nome, ano)) {
-        return true;
-    }
-    return !resolucao->tmdbId && resolucao->tentativas > 0 &&
-           !resolucaoEmPausa(resolucao->tentativas, resolucao->ultimaTentativa, agoraMs);
-}
 
 // Completes when `conclusao` is done or `prazo` has passed, whichever comes first.
 QCoro::Task<> esperarNoMaximo(std::shared_ptr<Conclusao> conclusao, std::chrono::milliseconds prazo) {
@@ -350,18 +318,19 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         co_return;
     }
     const Relogio &relogio = o.relogio ? *o.relogio : Relogio::sistema();
-    const ResolvedorAfinacao resolver = o.resolver ? o.resolver : ResolvedorAfinacao(resolverSoBase);
+    const ResolvedorAfinacao resolver = o.resolver ? o.resolver : ResolvedorAfinacao(resolverGrupo);
     if (!e.metricas) {
         e.metricas = std::make_shared<MetricasSincronizacao>();
     }
     const QString idioma = e.tmdb ? e.tmdb->idioma() : idiomaSnapshotPredefinido();
     try {
         // 1-5: the run's state.
-        CorridaAfinacao corrida;
-        corrida.tmdb = e.tmdb;
-        corrida.clientes = e.clientes;
-        corrida.metricas = e.metricas;
-        corrida.relogio = &relogio;
+        auto corrida = std::make_shared<EstadoCorrespondencia>();
+        corrida->tmdb = e.tmdb;
+        corrida->clientes = e.clientes;
+        corrida->metricas = e.metricas;
+        corrida->relogio = &relogio;
+        corrida->pessoas = {};
         QElapsedTimer cronometro;
         cronometro.start();
         qint64 ultimaPublicacao = 0;
@@ -373,10 +342,10 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         if (const auto &info = catalogo->carga().ultimaInfoConta; info && info->maxLigacoes) {
             maxLigacoes = static_cast<int>(*info->maxLigacoes);
         }
-        corrida.limitador = std::make_unique<LimitadorAdaptativo>(maxLigacoes, &relogio);
-        corrida.painelLimitado = corrida.limitador->limitado();
+        corrida->limitador = std::make_shared<LimitadorAdaptativo>(maxLigacoes, &relogio);
+        corrida->painelLimitado = corrida->limitador->limitado();
         if (e.tmdb) {
-            corrida.pesquisa = std::make_shared<PesquisaTmdbMultilingue>(e.tmdb);
+            corrida->pesquisa = std::make_shared<PesquisaTmdbMultilingue>(e.tmdb);
         }
         catalogo->definirProgressoAfinacao(true, catalogo->afinacaoFeitos(), catalogo->afinacaoTotal());
         QList<LinhaAmostraFichas> amostras;
@@ -388,7 +357,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         } catch (const std::exception &erro) {
             qCInfo(zunaDiagnostico, "DiduZivo: falha a LER as amostras de fichas. Causa: %s", erro.what());
         }
-        corrida.amostragem = AmostragemFichas(amostras, &relogio);
+        corrida->amostragem = std::make_shared<AmostragemFichas>(amostras, &relogio);
         if (!e.guardadas) {
             auto leitura = carregarResolucoes(e.conta);
             e.guardadas = paraResolucoes(co_await leitura);
@@ -406,7 +375,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             co_return;
         }
         QList<ItemAfinacao> fila = montagem.fila();
-        corrida.reivindicados = montagem.reivindicados();
+        corrida->idsReivindicados = montagem.reivindicados();
 
         // 8: progress and the pending keys.
         QSet<QString> &pendentes = catalogo->idsPorAfinar();
@@ -423,7 +392,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             AplicacaoIndice aplicacao;
             aplicacao.geracao = geracao;
             aplicacao.idioma = idioma;
-            aplicacao.idsDoPainel = corrida.reivindicados;
+            aplicacao.idsDoPainel = corrida->idsReivindicados;
             aplicacao.resolucoes = e.guardadas;
             aplicacao.metricas = e.metricas;
             aplicacao.pendentes = fila;
@@ -435,7 +404,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         if (e.semSnapshot) {
             catalogo->notificar();
             auto gravacao = catalogo->gravarSnapshot(e.conta, e.fingerprint,
-                                                     pessoasComAsDaCorrida(catalogo->pessoas(), corrida.pessoas), 0,
+                                                     pessoasComAsDaCorrida(catalogo->pessoas(), corrida->pessoas), 0,
                                                      0, false, geracao);
             co_await gravacao;
             if (!segue()) {
@@ -479,33 +448,36 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             catalogo->retirarDaPrioridade(chaves);
 
             // 5: the slice's stored answers, with cached details where there are some.
-            FatiaAfinacao estado;
             auto leitura = carregarResolucoesComDetalhes(linhasDe(*e.guardadas, chaves), chaves, idioma);
-            estado.resolucoes = co_await leitura;
+            QHash<QString, ResolucaoTmdb> resolucoesDaFatia = co_await leitura;
             if (!segue()) {
                 co_return;
             }
             QSet<QString> detalhesEmFalta;
-            for (auto it = estado.resolucoes.cbegin(); it != estado.resolucoes.cend(); ++it) {
+            for (auto it = resolucoesDaFatia.cbegin(); it != resolucoesDaFatia.cend(); ++it) {
                 if (it->tmdbId && !it->det) {
                     detalhesEmFalta.insert(it.key());
                 }
             }
+            corrida->resolucoes = std::move(resolucoesDaFatia);
+            corrida->origens.clear();
+            corrida->fichasAdiadas.clear();
 
             // 6-7: what is already known goes apart from what needs a search; both run at once.
             QList<ItemAfinacao> rapidos;
             QList<ItemAfinacao> pesquisas;
             const qint64 agoraMs = relogio.agoraMs();
             for (const ItemAfinacao &item : fatia) {
-                const auto it = estado.resolucoes.constFind(item.idGrupo);
-                const ResolucaoTmdb *r = it == estado.resolucoes.cend() ? nullptr : &*it;
+                const auto it = corrida->resolucoes.constFind(item.idGrupo);
+                const std::optional<ResolucaoTmdb> r =
+                    it == corrida->resolucoes.cend() ? std::nullopt : std::optional<ResolucaoTmdb>(*it);
                 const QString &nome = item.filmes ? item.filmes->titulo : item.series->titulo;
                 const std::optional<int> ano = item.filmes ? item.filmes->ano : item.series->ano;
                 (precisaPesquisa(nome, ano, idDaListagemDoItem(item), r, agoraMs) ? pesquisas : rapidos)
                     .push_back(item);
             }
             std::function<QCoro::Task<TituloPtr>(const ItemAfinacao &)> operacao =
-                [&resolver, &corrida, &estado](const ItemAfinacao &item) { return resolver(item, corrida, estado); };
+                [&resolver, corrida](const ItemAfinacao &item) { return resolver(item, corrida); };
             auto tarefaRapidos = processarEmParalelo(rapidos, operacao);
             auto tarefaPesquisas = processarEmParalelo(pesquisas, operacao);
             const std::vector<TituloPtr> resultadosRapidos = co_await tarefaRapidos;
@@ -518,14 +490,14 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
 
             // 8: the results, in order.
             QList<std::pair<qsizetype, TituloPtr>> trocas;
-            const QSet<QString> fichasCompletas = catalogo->idsComFichaCompleta();
+            const QSet<QString> fichasCompletas = catalogo->fichasTmdb().fichasPedidas;
             aplicarResultados(*catalogo, resultadosRapidos, fichasCompletas, comMatchFiavel, semMatch, trocas);
             aplicarResultados(*catalogo, resultadosPesquisas, fichasCompletas, comMatchFiavel, semMatch, trocas);
             catalogo->substituirNasPosicoes(trocas);
 
             // 9-11: what the slice learnt is stored.
             QHash<QString, ResolucaoTmdb> aGravar;
-            for (auto it = estado.resolucoes.cbegin(); it != estado.resolucoes.cend(); ++it) {
+            for (auto it = corrida->resolucoes.cbegin(); it != corrida->resolucoes.cend(); ++it) {
                 const auto g = e.guardadas->constFind(it.key());
                 const ResolucaoTmdb *guardada = g == e.guardadas->cend() ? nullptr : &*g;
                 if (resolucaoMudou(*it, guardada, detalhesEmFalta.contains(it.key()))) {
@@ -542,18 +514,18 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
                     co_return;
                 }
             }
-            auto fichas = gravarFichasEAmostras(e.conta, estado.adiadas.values(), corrida.amostragem.linhas());
+            auto fichas = gravarFichasEAmostras(e.conta, corrida->fichasAdiadas.values(), corrida->amostragem->linhas());
             co_await fichas;
             if (!segue()) {
                 co_return;
             }
-            porNaFilaIndice(*catalogo, fatia, estado.origens, estado.resolucoes);
+            porNaFilaIndice(*catalogo, fatia, corrida->origens, corrida->resolucoes);
 
             // 13: the periodic save, never while a video plays.
             if (catalogo->pausasNotificacao() == 0 &&
                 relogio.agoraMs() - ultimaGravacao >= o.intervaloGravacao.count()) {
                 auto gravacao = catalogo->gravarSnapshot(
-                    e.conta, e.fingerprint, pessoasComAsDaCorrida(catalogo->pessoas(), corrida.pessoas),
+                    e.conta, e.fingerprint, pessoasComAsDaCorrida(catalogo->pessoas(), corrida->pessoas),
                     comMatchFiavel, semMatch, false, geracao);
                 co_await gravacao;
                 ultimaGravacao = relogio.agoraMs();
@@ -567,7 +539,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             catalogo->definirProgressoAfinacao(true, feitos, total);
             catalogo->carga().fase = FaseCatalogo::aAfinar;
             if (relogio.agoraMs() - ultimaPublicacao >= o.intervaloProgresso.count()) {
-                catalogo->juntarPessoas(corrida.pessoas);
+                catalogo->juntarPessoas(corrida->pessoas);
                 catalogo->notificarSeAtivo();
                 ultimaPublicacao = relogio.agoraMs();
             }
@@ -575,7 +547,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         }
 
         // The end of the run.
-        catalogo->juntarPessoas(corrida.pessoas);
+        catalogo->juntarPessoas(corrida->pessoas);
         e.metricas->enriquecimento =
             std::chrono::duration_cast<MetricasSincronizacao::Duracao>(std::chrono::nanoseconds(cronometro.nsecsElapsed()));
         auto gravacao =

@@ -8,6 +8,7 @@
 // from then on it writes nothing at all.
 #pragma once
 
+#include "catalogue/correspondencia_grupos.h"
 #include "catalogue/fichas_painel.h"
 #include "catalogue/indice_no_catalogo.h"
 #include "catalogue/listagem_fonte.h"
@@ -34,11 +35,6 @@ namespace zuna {
 
 class ClienteTmdb;
 class ControladorCatalogo;
-class PesquisaTmdbMultilingue;
-
-// One queued group: its key (the title id of its first entry) and its film
-// group, else its series group.
-using ItemAfinacao = GrupoPendenteIndice;
 
 // What builds the queue: film groups first, then series groups, each in
 // listing order; reused titles are queued again only for the re-check of an
@@ -84,31 +80,10 @@ QCoro::Task<std::vector<TituloPtr>>
 processarEmParalelo(QList<ItemAfinacao> itens, std::function<QCoro::Task<TituloPtr>(const ItemAfinacao &)> operacao,
                     int trabalhadores = 8);
 
-// What the resolvers of one run share: owned by the run, touched by many
-// in-flight resolutions, each touch a single step between two waits.
-struct CorridaAfinacao {
-    std::shared_ptr<ClienteTmdb> tmdb;
-    ClientesPorFonte clientes;
-    PessoasPorChave pessoas;
-    QSet<qint64> reivindicados;
-    std::unique_ptr<LimitadorAdaptativo> limitador;
-    bool painelLimitado = false;
-    std::shared_ptr<PesquisaTmdbMultilingue> pesquisa;
-    AmostragemFichas amostragem;
-    std::shared_ptr<MetricasSincronizacao> metricas;
-    const Relogio *relogio = nullptr;
-};
-
-// What the resolvers of one slice read and write.
-struct FatiaAfinacao {
-    QHash<QString, ResolucaoTmdb> resolucoes;
-    QHash<QString, OrigemIndice> origens;
-    QHash<QString, EntradaFichaAdiada> adiadas;
-};
-
-// Resolves one queued group to a title (its base title when nothing was found).
+// Resolves one queued group to a title (its base title when nothing was
+// found), reading and writing the run's state and its slice maps.
 using ResolvedorAfinacao =
-    std::function<QCoro::Task<TituloPtr>(const ItemAfinacao &, CorridaAfinacao &, FatiaAfinacao &)>;
+    std::function<QCoro::Task<TituloPtr>(ItemAfinacao, std::shared_ptr<EstadoCorrespondencia>)>;
 
 struct EntradaAfinacao {
     std::vector<GrupoFilmes> filmes;
@@ -132,7 +107,7 @@ struct EntradaAfinacao {
 
 struct OpcoesAfinacao {
     const Relogio *relogio = nullptr; // none: the system clock
-    // None: the catalogue's group matching.
+    // None: the catalogue's group matching (`resolverGrupo`).
     ResolvedorAfinacao resolver;
     std::chrono::milliseconds intervaloProgresso{2500};
     std::chrono::milliseconds intervaloGravacao{120'000};

@@ -15,17 +15,6 @@ namespace zuna {
 
 namespace {
 
-constexpr qint64 idTmdbMaximo = 99'999'999;
-
-QCoro::Task<JsonTmdb> pedirDetalhesTmdb(std::shared_ptr<ClienteTmdb> tmdb, TmdbKind tipo, qint64 id) {
-    const QString caminho = QLatin1Char('/') + nomeTmdbKind(tipo) + QLatin1Char('/') + QString::number(id);
-    auto pedido = tmdb->pedir(caminho, {}, false);
-    JsonTmdb resposta = co_await pedido;
-    auto completa = tmdb->completarSinopse(caminho, std::move(resposta));
-    JsonTmdb r = co_await completa;
-    co_return r;
-}
-
 struct EstadoPassagem {
     QHash<QString, LinhaResolucao> guardadas;
     QHash<qint64, QSet<QString>> confirmadasPorFicha;
@@ -124,7 +113,7 @@ resolverPelaFichaPainel(TituloPtr titulo, MotivoFichaAdiada motivo, std::shared_
         co_return r;
     }
     std::optional<qint64> id = lerTmdbIdDaFicha(ficha);
-    if (id && (*id < 1 || *id > idTmdbMaximo)) {
+    if (id && (*id < 1 || *id > kIdTmdbMaximo)) {
         id.reset();
     }
     const QString tipoTmdb = filme ? QStringLiteral("movie") : QStringLiteral("tv");

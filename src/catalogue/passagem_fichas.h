@@ -5,6 +5,7 @@
 // The pass waits while a video plays and gives way to a newer load.
 #pragma once
 
+#include "catalogue/correspondencia_grupos.h"
 #include "catalogue/fichas_painel.h"
 #include "catalogue/metricas_sincronizacao.h"
 #include "catalogue/resolucao_tmdb.h"
@@ -21,8 +22,6 @@ namespace zuna {
 class ClienteFonte;
 class ClienteTmdb;
 class ControladorCatalogo;
-
-using PessoasNovas = QMap<QString, InfoPessoa>;
 
 struct ResultadoConfirmacao {
     bool ok = true;

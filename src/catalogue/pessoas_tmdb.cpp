@@ -4,6 +4,10 @@
 #include "metadata/ficha_tmdb.h"
 #include "platform/diagnostico.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace zuna {
 
 QCoro::Task<QList<ResultadoPessoaTmdb>> pesquisarPessoasTmdb(QPointer<ControladorCatalogo> catalogo,
@@ -69,6 +73,47 @@ QCoro::Task<std::pair<QString, InfoPessoa>> adicionarPessoaTmdb(QPointer<Control
         catalogo->notificarSeAtivo();
     }
     co_return std::make_pair(chave, pessoa);
+}
+
+QCoro::Task<std::optional<PessoaEncontrada>> procurarPessoa(QPointer<ControladorCatalogo> catalogo, QString nome) {
+    auto pesquisa = pesquisarPessoasTmdb(catalogo, nome);
+    const QList<ResultadoPessoaTmdb> encontradas = co_await pesquisa;
+    if (encontradas.isEmpty() || !catalogo) {
+        co_return std::nullopt;
+    }
+    const ResultadoPessoaTmdb &primeira = encontradas.first();
+    auto registo = adicionarPessoaTmdb(catalogo, primeira.departamento, primeira.imagem, primeira.nome, primeira.id);
+    const std::pair<QString, InfoPessoa> par = co_await registo;
+    if (!catalogo) {
+        co_return std::nullopt;
+    }
+    PessoaEncontrada r{par.first, par.second, titulosDaPessoa(*catalogo, par.first)};
+    co_return r;
+}
+
+QList<TituloPtr> titulosDaPessoa(ControladorCatalogo &catalogo, const QString &chave) {
+    QList<TituloPtr> r;
+    QSet<QString> vistos;
+    auto juntar = [&r, &vistos](const TituloPtr &t) {
+        if (t && !vistos.contains(t->id)) {
+            vistos.insert(t->id);
+            r.push_back(t);
+        }
+    };
+    const ListaTitulos titulos = catalogo.titulosCatalogo();
+    if (titulos) {
+        for (const TituloPtr &t : *titulos) {
+            if (t->cast.contains(chave)) {
+                const TituloPtr fundido = catalogo.tituloPorId(t->id);
+                juntar(fundido ? fundido : t);
+            }
+        }
+    }
+    for (const QString &id : catalogo.filmografias().value(chave)) {
+        juntar(catalogo.tituloPorId(id));
+    }
+    std::stable_sort(r.begin(), r.end(), [](const TituloPtr &a, const TituloPtr &b) { return a->year > b->year; });
+    return r;
 }
 
 } // namespace zuna

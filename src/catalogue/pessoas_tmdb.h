@@ -3,6 +3,7 @@
 #pragma once
 
 #include "account/info_pessoa.h"
+#include "catalogue/titulo.h"
 #include "metadata/cliente_tmdb.h"
 
 #include <QCoroTask>
@@ -26,5 +27,22 @@ QCoro::Task<QList<ResultadoPessoaTmdb>> pesquisarPessoasTmdb(QPointer<Controlado
 QCoro::Task<std::pair<QString, InfoPessoa>> adicionarPessoaTmdb(QPointer<ControladorCatalogo> catalogo,
                                                                 QString departamento, std::optional<QString> imagem,
                                                                 QString nome, qint64 idPessoa);
+
+struct PessoaEncontrada {
+    QString chave;
+    InfoPessoa pessoa;
+    QList<TituloPtr> titulos;
+};
+
+// The first person TMDB finds for the name, put in the people map with the
+// catalogue titles of their filmography, and their titles. None without the
+// user's own catalogue or a client, for fewer than 2 characters, when TMDB
+// finds nobody or the search fails.
+QCoro::Task<std::optional<PessoaEncontrada>> procurarPessoa(QPointer<ControladorCatalogo> catalogo, QString nome);
+
+// Every catalogue title whose cast holds the key (as the merged view shows
+// it), then the titles of the person's looked-up filmography, each once,
+// newest first.
+QList<TituloPtr> titulosDaPessoa(ControladorCatalogo &catalogo, const QString &chave);
 
 } // namespace zuna

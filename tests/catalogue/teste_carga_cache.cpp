@@ -136,6 +136,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!painel.servidor().pedidos().isEmpty());
     }
 
+    void fichasGuardadasDosTitulosEmUsoAoArrancar() {
+        PainelFalso painel(QStringLiteral("A"));
+        std::vector<TituloPtr> titulos = primeiraCarga(*ambiente_, painel);
+        // An earlier run matched the first film, and its full record is stored.
+        AlteracaoTitulo comId;
+        comId.tmdbId = 603;
+        titulos.front() = titulos.front()->copiarCom(comId);
+        const QString id = titulos.front()->id;
+        {
+            ControladorCatalogo anterior;
+            for (const FonteComCliente &f : fontesDe(painel)) {
+                anterior.clientes().inserir(f.id, f.cliente);
+            }
+            anterior.aplicarCatalogo(titulos, {}, {});
+            aguardar(anterior.gravarSnapshotAtual(QStringLiteral("a"), {}));
+        }
+        const auto registo = nlohmann::ordered_json::parse(
+            R"({"id":603,"title":"Matrix","credits":{"cast":[{"name":"Keanu Reeves","character":"Neo"}],"crew":[]}})");
+        aguardar(gravarDetalhes(aguardar(abrirBaseDados()), {{QStringLiteral("movie#603"), registo}}));
+
+        painel.atrasar(10'000);
+        ControladorCatalogo catalogo;
+        catalogo.definirIdsEmUso([id] { return QStringList{id}; });
+        aguardar(carregarCatalogo(&catalogo, fontesDe(painel), nullptr, opcoesCarga(*ambiente_)), 9000);
+        // Applied before the load ended, while the panel had not answered.
+        QCOMPARE(catalogo.tituloDoCatalogo(id)->cast, QStringList{"keanu-reeves"});
+        QVERIFY(catalogo.pessoas().contains(QStringLiteral("keanu-reeves")));
+        QVERIFY(catalogo.fichasTmdb().fichasPedidas.contains(id));
+    }
+
     void homeRapidaAntesDoSnapshot() {
         PainelFalso painel(QStringLiteral("A"));
         const std::vector<TituloPtr> todos = primeiraCarga(*ambiente_, painel);

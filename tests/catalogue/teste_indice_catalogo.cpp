@@ -79,7 +79,10 @@ private Q_SLOTS:
                                1));
         lotes.insert("L2", std::make_shared<LoteIndiceTmdb>(
                                std::vector<LinhaIndicePtr>{linha("a", OrigemIndice::ficha, 603, hoje)}, 1));
+        lotes.insert("L3", std::make_shared<LoteIndiceTmdb>(
+                               std::vector<LinhaIndicePtr>{linha("b", OrigemIndice::negacao, std::nullopt, hoje - 1)}, 1));
         const QList<CandidatoIndice> candidatos{{"xmL1:1", "a", TipoIndice::filme, "A", 1999, {"L1", "L2"}},
+                                                {"xmL1:5", "b", TipoIndice::filme, " B ", 1999, {"L1", "L3"}},
                                                 {"xmL1:2", "b", TipoIndice::filme, "B", 1999, {"L1"}},
                                                 {"xmL1:3", "c", TipoIndice::filme, "C", std::nullopt, {"L1"}},
                                                 {"xmL1:4", "a", TipoIndice::filme, "A", 1999, {"L1"}}};
@@ -90,6 +93,10 @@ private Q_SLOTS:
         QVERIFY(!r.value("xmL1:1").ultimaTentativa);
         // A search's id that a panel gives to another work does not count; an old negation neither.
         QVERIFY(!r.contains("xmL1:2"));
+        // ...and a later list's negation is used in its place (the name trimmed and lower-cased).
+        QVERIFY(!r.value("xmL1:5").tmdbId);
+        QCOMPARE(*r.value("xmL1:5").ultimaTentativa, (hoje - 1) * 86'400'000LL);
+        QCOMPARE(r.value("xmL1:5").assinatura, QStringLiteral("b::1999::"));
         QVERIFY(!r.contains("xmL1:3"));
         QVERIFY(!r.value("xmL1:4").tmdbId);
         QCOMPARE(*r.value("xmL1:4").ultimaTentativa, (hoje - 3) * 86'400'000LL);

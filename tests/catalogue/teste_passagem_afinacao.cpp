@@ -96,7 +96,7 @@ struct Cenario {
 // Matches every group to TMDB id 1000 + its stream id, with a plot, and keeps
 // the answer as the group's resolution. `aoResolver` runs first.
 ResolvedorAfinacao resolverFalso(ClientesPorFonte clientes, std::function<void(const ItemAfinacao &)> aoResolver = {}) {
-    return [clientes, aoResolver](const ItemAfinacao &item, CorridaAfinacao &, FatiaAfinacao &fatia)
+    return [clientes, aoResolver](ItemAfinacao item, std::shared_ptr<EstadoCorrespondencia> estado)
                -> QCoro::Task<TituloPtr> {
         if (aoResolver) {
             aoResolver(item);
@@ -106,7 +106,7 @@ ResolvedorAfinacao resolverFalso(ClientesPorFonte clientes, std::function<void(c
         const qint64 id = 1000 + item.filmes->entradas.constFirst().streamId;
         t->tmdbId = id;
         t->synopsis = QStringLiteral("Sinopse");
-        fatia.resolucoes.insert(item.idGrupo,
+        estado->resolucoes.insert(item.idGrupo,
                                 ResolucaoTmdb{assinaturaResolucao(item.filmes->titulo, item.filmes->ano), id});
         co_return t;
     };

@@ -5,8 +5,17 @@
 // keys; the settings page's tiles and reset; how avatars are drawn; the keys of
 // the settings form components; and the avatar files themselves.
 #include "account/avatares.h"
+#include "account/cliente_conta.h"
+#include "account/identidade_aparelho.h"
+#include "account/lista_favoritos.h"
 #include "account/lista_perfis.h"
+#include "account/progresso_visualizacao.h"
+#include "account/servico_aparelho.h"
+#include "account/sincronizacao_nuvem.h"
+#include "aguardar.h"
 #include "ambiente_teste.h"
+#include "core/definicoes.h"
+#include "servico_conta_falso.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "perfis_teste.h"
@@ -14,6 +23,7 @@
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/navegacao/roteador.h"
+#include "ui/perfis/conta_seletor_aparelho.h"
 #include "ui/perfis/conta_seletor_perfis.h"
 #include "ui/perfis/estado_cartao_estado_painel.h"
 #include "ui/perfis/estado_dialogo_avatar.h"
@@ -237,6 +247,79 @@ private Q_SLOTS:
         teste::aguardar(e.refrescarContaNoSeletorPerfis());
         QTest::qWait(20);
         QCOMPARE(e.cartaoFornecedor().toMap().value("nome").toString(), QStringLiteral("Revenda"));
+    }
+
+    // The picker's account in the running program: this device's service and
+    // cloud sync, against the account service on 127.0.0.1.
+    void contaDoAparelhoPelaNuvem() {
+        using Json = nlohmann::ordered_json;
+        const QString nuvem = QStringLiteral("cloud-sync");
+        teste::AmbienteTeste ambiente{true};
+        teste::ServicoContaFalso falso;
+        falso.apontar(ambiente);
+        falso.responderJson(nuvem, Json{{"itens", Json::array()},
+                                        {"perfis_em_uso", Json::array({Json{{"perfil_id", "p2"}, {"aparelho", "tv"}},
+                                                                       Json{{"perfil_id", "p3"}}})}});
+        falso.responderJson(QStringLiteral("account-reseller-card"),
+                            Json{{"nome", "Nova TV"}, {"telegram", "@novatv"}});
+        ArmazemPreferencias &armazem = ambiente.armazem();
+        QObject dono;
+        auto *aparelho = new ServicoAparelho(std::nullopt, std::make_unique<ClienteConta>(),
+                                             std::make_unique<IdentidadeAparelho>(), {}, &dono);
+        aparelho->definirArmazem(&armazem);
+        ListaPerfis perfis{armazem, QStringLiteral("Main")};
+        Definicoes definicoes{&armazem};
+        teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
+        ControladorCatalogo catalogo;
+        ListaFavoritos favoritos{armazem, Relogio::sistema()};
+        ListaFavoritos *canais = ListaFavoritos::criarCanais(armazem, Relogio::sistema(), &dono);
+        ProgressoVisualizacao progresso{armazem, Relogio::sistema()};
+        SincronizacaoNuvem::Dependencias d;
+        d.aparelho = aparelho;
+        d.perfis = &perfis;
+        d.definicoes = &definicoes;
+        d.catalogo = &catalogo;
+        d.favoritos = &favoritos;
+        d.canaisFavoritos = canais;
+        d.progresso = &progresso;
+        d.ouvirAplicacao = false;
+        auto *sinc = new SincronizacaoNuvem(std::move(d), &dono);
+
+        ContaSeletorAparelho conta;
+        QVERIFY(!conta.temChaveAparelho());
+        QVERIFY(conta.perfisEmUsoNoutrosAparelhos().isEmpty());
+        conta.definirAparelho(aparelho);
+        conta.definirSincronizacao(sinc);
+        QVERIFY(teste::aguardar(conta.prepararAparelho()));
+        QVERIFY(conta.temChaveAparelho());
+        const std::optional<QString> id = conta.idAparelho();
+        QVERIFY(id && !id->isEmpty());
+
+        // The profile shown here goes out as presence, under this device's id.
+        conta.definirPerfilEmUso(QStringLiteral("p1"));
+        QTRY_COMPARE(falso.contagem(nuvem), 1);
+        const teste::PedidoConta presenca = falso.pedidos(nuvem).first();
+        QCOMPARE(presenca.texto("perfil_em_uso"), QStringLiteral("p1"));
+        QCOMPARE(presenca.texto("device_id"), *id);
+
+        // What the account says is in use elsewhere reaches the picker, and tells it to redraw.
+        QSignalSpy mudou(&conta, &ContaSeletorPerfis::mudou);
+        teste::aguardar(sinc->sincronizar());
+        QCOMPARE(conta.perfisEmUsoNoutrosAparelhos(), (QStringList{QStringLiteral("p2"), QStringLiteral("p3")}));
+        QVERIFY(!mudou.isEmpty());
+
+        // The reseller's card for this device, shaped for the banner.
+        const std::optional<QVariantMap> cartao = teste::aguardar(conta.obterCartaoFornecedor(*id));
+        QVERIFY(cartao);
+        QCOMPARE(cartao->value(QStringLiteral("nome")).toString(), QStringLiteral("Nova TV"));
+        const QVariantList contactos = cartao->value(QStringLiteral("contactos")).toList();
+        QCOMPARE(contactos.size(), 1);
+        QCOMPARE(falso.pedidos(QStringLiteral("account-reseller-card")).first().valorConsulta(QStringLiteral("device_id")),
+                 *id);
+
+        // Without cloud sync the picker falls back to nothing in use elsewhere.
+        conta.definirSincronizacao(nullptr);
+        QVERIFY(conta.perfisEmUsoNoutrosAparelhos().isEmpty());
     }
 
     // --- the editor -----------------------------------------------------------------
