@@ -9,7 +9,7 @@
 #include "nomes_obras.h"
 #include "aguardar.h"
 #include "cliente_fonte_teste.h"
-#include "servidor_teste.h"
+#include "tmdb_falso.h"
 
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/passagem_afinacao.h"
@@ -21,7 +21,6 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 using namespace zuna;
 using zuna::bench::nomeObra;
@@ -29,31 +28,6 @@ using zuna::bench::nomeObra;
 namespace {
 
 const QString kFonte = QStringLiteral("a");
-
-// TMDB's search and details replies for the work of id n (n from the name).
-teste::RespostaTeste responderTmdb(const teste::PedidoRecebido &pedido) {
-    const QString caminho = pedido.caminho();
-    if (caminho.startsWith(QLatin1String("/3/search/"))) {
-        const QString nome = pedido.consulta().queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
-        const bool serie = caminho.endsWith(QLatin1String("/tv"));
-        const qint64 id = 1 + qHash(nome) % 9'000'000;
-        nlohmann::json r{{"id", id}, {"popularity", 10.0}, {"vote_count", 100}};
-        r[serie ? "name" : "title"] = nome.toStdString();
-        r[serie ? "original_name" : "original_title"] = nome.toStdString();
-        return teste::RespostaTeste::json(QByteArray::fromStdString(nlohmann::json{{"results", {r}}}.dump()));
-    }
-    const QString id = caminho.section(u'/', -1);
-    const bool serie = caminho.startsWith(QLatin1String("/3/tv/"));
-    nlohmann::json d{{"id", id.toLongLong()},
-                     {"overview", "Uma história."},
-                     {"poster_path", "/p.jpg"},
-                     {"backdrop_path", "/b.jpg"},
-                     {"vote_average", 7.1},
-                     {"genres", {{{"id", 18}, {"name", "Drama"}}}},
-                     {"credits", {{"cast", {{{"id", 7}, {"name", "Atriz"}, {"character", "Ela"}}}}}}};
-    d[serie ? "name" : "title"] = "Obra";
-    return teste::RespostaTeste::json(QByteArray::fromStdString(d.dump()));
-}
 
 } // namespace
 
@@ -67,8 +41,8 @@ int main(int argc, char **argv) {
     definirPastaBaseDados(pasta.path());
     const int total = argc > 1 ? std::atoi(argv[1]) : 50'000;
 
-    teste::ServidorTeste tmdb;
-    tmdb.definirManipulador([](const teste::PedidoRecebido &p) { return std::optional(responderTmdb(p)); });
+    const std::unique_ptr<teste::ServidorTeste> servidor = teste::criarTmdbFalso();
+    teste::ServidorTeste &tmdb = *servidor;
     OpcoesClienteTmdb opcoesTmdb;
     opcoesTmdb.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), tmdb.base() + "/3/"};
     auto cliente = std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), opcoesTmdb);

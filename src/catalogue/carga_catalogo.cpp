@@ -474,6 +474,9 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         carga.aCarregar = false;
         carga.aRestaurar = false;
         carga.fase.reset();
+        ctx->metricas->titulosAposDedupe = static_cast<int>(snapshot->titulos.size());
+        ctx->metricas->catalogoBase = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
+        carga.relatorioCarga = ctx->metricas;
         c.notificar();
         qCInfo(zunaDiagnostico, "DiduZivo: catálogo instalado da cache: %lld títulos, %lld canais",
                static_cast<long long>(snapshot->titulos.size()), static_cast<long long>(snapshot->canais.size()));

@@ -345,16 +345,4 @@ QCoro::Task<> passarFichasEmFundo(QPointer<ControladorCatalogo> catalogo, std::s
     }
 }
 
-void iniciarTrabalhoTmdbEmFundo(QPointer<ControladorCatalogo> catalogo, int geracao, ContextoPassagemFichas contexto) {
-    if (!catalogo || !catalogo->clienteTmdb() || !catalogo->carga().chaveConta) {
-        return;
-    }
-    const std::shared_ptr<ClienteTmdb> tmdb = catalogo->clienteTmdb();
-    iniciarTarefa(atualizarTendencias(catalogo, tmdb, contexto.relogio));
-    const QString conta = *catalogo->carga().chaveConta;
-    catalogo->iniciarPassagemFichas([catalogo, tmdb, conta, contexto, geracao]() {
-        return passarFichasEmFundo(catalogo, tmdb, conta, contexto, geracao);
-    });
-}
-
 } // namespace zuna

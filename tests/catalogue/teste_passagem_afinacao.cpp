@@ -1,14 +1,19 @@
 // The refinement pass: its queue, its bounded parallelism, and a run over a
 // real database (saves, progress, outcome, priority, interruption).
+#include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/ligacao_fontes.h"
 #include "catalogue/passagem_afinacao.h"
 #include "catalogue/tmdb_guardado.h"
 #include "core/base_dados.h"
+#include "metadata/cliente_tmdb.h"
 #include "platform/diagnostico.h"
 
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "cliente_fonte_teste.h"
+#include "opcoes_rapidas.h"
+#include "tmdb_falso.h"
 
 #include <QCoroTimer>
 #include <QRegularExpression>
@@ -126,6 +131,56 @@ private Q_SLOTS:
     void cleanup() {
         aguardar(fecharBaseDados());
         ambiente_.reset();
+    }
+
+    // A whole load against a fake panel and a fake TMDB: the base catalogue is
+    // shown, then the pass enriches it, saves it, reports and clears its outcome.
+    void cargaCompletaEnriquecida() {
+        const std::unique_ptr<ServidorTeste> tmdb = criarTmdbFalso();
+        ConteudoFalso conteudo;
+        conteudo.canais = 3;
+        conteudo.filmes = 70;
+        conteudo.series = 20;
+        PainelFalso painel(QStringLiteral("A"), conteudo);
+        OpcoesControlador oc;
+        oc.duracaoFimAfinacao = 300ms;
+        ControladorCatalogo c(oc);
+        OpcoesCargaCatalogo o;
+        o.armazem = &ambiente_->armazem();
+        o.ligacao.esperar = semEspera;
+        OpcoesClienteTmdb ot;
+        ot.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), tmdb->base() + "/3/"};
+        o.clienteTmdb = std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), ot);
+        QList<std::optional<FimDaAfinacao>> fins;
+        QObject::connect(&c, &ControladorCatalogo::mudou, &c, [&] {
+            if (fins.isEmpty() || fins.last() != c.fimDaAfinacao()) {
+                fins.push_back(c.fimDaAfinacao());
+            }
+        });
+        ignorarRelatorio();
+        aguardar(carregarCatalogo(&c, fontesComClientes({fontePainel(QStringLiteral("a"), painel)}, opcoesRapidas()),
+                                  nullptr, o),
+                 20000);
+        QVERIFY(c.ligado());
+        QTRY_VERIFY_WITH_TIMEOUT(c.fimDaAfinacao() == std::optional<FimDaAfinacao>(FimDaAfinacao::afinado), 30000);
+
+        const ListaTitulos titulos = c.titulosCatalogo();
+        QCOMPARE(titulos->size(), std::size_t(90));
+        for (const TituloPtr &t : *titulos) {
+            QVERIFY2(t->tmdbId == idTmdbFalso(t->title), qPrintable(t->title));
+            QVERIFY(t->poster.contains(QLatin1String("capa.jpg")));
+            QVERIFY(!t->synopsis.isEmpty());
+        }
+        QVERIFY(c.pessoas().size() >= 1);
+        const SnapshotPtr s = aguardar(lerSnapshot(QStringLiteral("a"), {}));
+        QVERIFY(s && s->completo);
+        QCOMPARE(s->comMatchFiavel, 90);
+        QCOMPARE(s->titulos.front()->tmdbId, titulos->front()->tmdbId);
+        QVERIFY(c.carga().relatorioCarga);
+        QCOMPARE(c.carga().relatorioCarga->titulosAposDedupe, 90);
+        QCOMPARE(c.carga().relatorioCarga->pesquisasPorNome, 90);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 3000);
+        QCOMPARE(fins, (QList<std::optional<FimDaAfinacao>>{std::nullopt, FimDaAfinacao::afinado, std::nullopt}));
     }
 
     void filaPorPrioridade() {
