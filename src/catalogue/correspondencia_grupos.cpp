@@ -376,21 +376,21 @@ QCoro::Task<TituloPtr> resolverGrupoSeries(GrupoSeries grupo, OrdemFicha ordem,
 }
 
 QCoro::Task<TituloPtr> resolverGrupo(ItemAfinacao item, std::shared_ptr<EstadoCorrespondencia> estado) {
+    // The sampler decides per source and kind whether the panel record comes first.
+    auto ordem = [&estado](const QString &fonte, const char *tipo) {
+        return estado->amostragem->ordemFicha(fonte, QLatin1String(tipo), estado->painelLimitado);
+    };
+    TituloPtr t;
     if (item.filmes && !item.filmes->entradas.isEmpty()) {
-        const OrdemFicha ordem = estado->amostragem->ordemFicha(item.filmes->entradas.first().idFonte,
-                                                                QStringLiteral("movie"), estado->painelLimitado);
-        auto tarefa = resolverGrupoFilmes(std::move(*item.filmes), ordem, std::move(estado));
-        TituloPtr t = co_await tarefa;
-        co_return t;
+        const OrdemFicha o = ordem(item.filmes->entradas.first().idFonte, "movie");
+        auto tarefa = resolverGrupoFilmes(std::move(*item.filmes), o, std::move(estado));
+        t = co_await tarefa;
+    } else if (item.series && !item.series->entradas.isEmpty()) {
+        const OrdemFicha o = ordem(item.series->entradas.first().idFonte, "tv");
+        auto tarefa = resolverGrupoSeries(std::move(*item.series), o, std::move(estado));
+        t = co_await tarefa;
     }
-    if (item.series && !item.series->entradas.isEmpty()) {
-        const OrdemFicha ordem = estado->amostragem->ordemFicha(item.series->entradas.first().idFonte,
-                                                                QStringLiteral("tv"), estado->painelLimitado);
-        auto tarefa = resolverGrupoSeries(std::move(*item.series), ordem, std::move(estado));
-        TituloPtr t = co_await tarefa;
-        co_return t;
-    }
-    co_return TituloPtr();
+    co_return t;
 }
 
 } // namespace zuna
