@@ -13,6 +13,7 @@
 
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/passagem_afinacao.h"
+#include "core/armazenamento.h"
 #include "core/base_dados.h"
 #include "metadata/cliente_tmdb.h"
 
