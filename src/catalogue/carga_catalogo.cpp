@@ -8,6 +8,9 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/home_rapida.h"
+#include "catalogue/impressao_catalogo.h"
+#include "catalogue/metricas_sincronizacao.h"
+#include "catalogue/patch_fonte.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
 #include "metadata/cliente_tmdb.h"
@@ -25,7 +28,8 @@ namespace zuna {
 QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
-                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada) {
+                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada,
+                      ReaproveitarTitulo reaproveitar) {
     QElapsedTimer cronometro;
     cronometro.start();
     auto reuniao =
@@ -66,11 +70,14 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     cronometro.restart();
 
     const QDateTime agora = QDateTime::currentDateTime();
-    std::function<TituloPtr(const GrupoFilmes &)> deFilme = [clientes, agora](const GrupoFilmes &g) {
-        return Titulo::deGrupoFilmes(g, clientes, agora);
+    std::function<TituloPtr(const GrupoFilmes &)> deFilme = [clientes, agora,
+                                                             reaproveitar](const GrupoFilmes &g) {
+        TituloPtr t = Titulo::deGrupoFilmes(g, clientes, agora);
+        return reaproveitar && t ? reaproveitar(t, assinaturaGrupo(g)) : t;
     };
-    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora](const GrupoSeries &g) {
-        return Titulo::deGrupoSeries(g, agora);
+    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora, reaproveitar](const GrupoSeries &g) {
+        TituloPtr t = Titulo::deGrupoSeries(g, agora);
+        return reaproveitar && t ? reaproveitar(t, assinaturaGrupo(g)) : t;
     };
     auto conversaoFilmes = converterGruposEmTitulos(std::move(reunidas.grupos.filmes), deFilme);
     std::vector<TituloPtr> filmes = co_await conversaoFilmes;
@@ -80,6 +87,13 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     base.titulos.insert(base.titulos.end(), series.begin(), series.end());
     base.tempoConversao = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
     co_return base;
+}
+
+std::function<bool(const QString &)> filtroFontesDaCarga(std::optional<QString> fonteForcada,
+                                                         QPointer<Definicoes> definicoes) {
+    return [forcada = std::move(fonteForcada), definicoes](const QString &id) {
+        return (forcada && *forcada == id) || !definicoes || definicoes->fonteVisivel(id);
+    };
 }
 
 QString chaveContaDasFontes(const QList<FonteComCliente> &fontes) {
@@ -165,6 +179,7 @@ std::shared_ptr<ContextoCarga> criarContexto(QPointer<ControladorCatalogo> catal
                                              QList<FonteComCliente> fontes, QPointer<Definicoes> definicoes,
                                              OpcoesCargaCatalogo opcoes) {
     auto ctx = std::make_shared<ContextoCarga>();
+    ctx->cronometro.start();
     ctx->catalogo = catalogo;
     ctx->geracao = geracao;
     ctx->cronometro.start();
@@ -181,10 +196,7 @@ std::shared_ptr<ContextoCarga> criarContexto(QPointer<ControladorCatalogo> catal
     ctx->credenciais = CredenciaisFontes(credenciais);
     ctx->chaveConta = chaveContaDasFontes(fontes);
     ctx->fontes = std::move(fontes);
-    const std::optional<QString> forcada = opcoes.fonteForcada;
-    ctx->filtro = [forcada, definicoes](const QString &id) {
-        return (forcada && *forcada == id) || !definicoes || definicoes->fonteVisivel(id);
-    };
+    ctx->filtro = filtroFontesDaCarga(opcoes.fonteForcada, definicoes);
     ctx->idioma = opcoes.clienteTmdb ? opcoes.clienteTmdb->idioma() : idiomaSnapshotPredefinido();
     if (!opcoes.lerListagemGuardada) {
         opcoes.lerListagemGuardada = [catalogo](QString id) { return lerListagemDoControlador(catalogo, id); };
@@ -317,24 +329,25 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx) {
     co_return resumo;
 }
 
+// The fingerprints of the fresh listings of the sources that loaded, in that order.
 ParFingerprint fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigacao &resumo) {
-    if (!ctx.opcoes.calcularFingerprint) {
-        return {};
-    }
     QList<ListagemFontePtr> frescas;
     for (const QString &id : resumo.idsCarregados) {
         if (ListagemFontePtr l = resumo.listagensFrescas.value(id)) {
             frescas.push_back(std::move(l));
         }
     }
-    return ctx.opcoes.calcularFingerprint(frescas, ctx.clientesPorFonte);
+    return ctx.opcoes.calcularFingerprint ? ctx.opcoes.calcularFingerprint(frescas, ctx.clientesPorFonte)
+                                          : fingerprintCatalogo(frescas, ctx.clientesPorFonte);
 }
 
 // The refinement pass over the base layer, not awaited: it saves the snapshot
 // during and at its end. Without a TMDB client there is nothing to refine and
 // the finished catalogue is saved at once.
-void afinarOuGuardar(const ContextoCarga &ctx, const ParFingerprint &fingerprint, CatalogoBase &base) {
+void afinarOuGuardar(const ContextoCarga &ctx, const ParFingerprint &fingerprint, CatalogoBase &base,
+                     QSet<QString> reaproveitados = {}) {
     ControladorCatalogo &c = *ctx.catalogo;
+    c.definirFingerprintsCatalogo(fingerprint);
     if (!c.clienteTmdb()) {
         iniciarTarefa(c.gravarSnapshotAtual(ctx.chaveConta, fingerprint, ctx.geracao));
         return;
@@ -349,17 +362,19 @@ void afinarOuGuardar(const ContextoCarga &ctx, const ParFingerprint &fingerprint
     entrada.metricas = ctx.metricas;
     entrada.geracao = ctx.geracao;
     entrada.semSnapshot = ctx.semSnapshot;
+    entrada.reaproveitados = std::move(reaproveitados);
     iniciarTarefa(afinarCatalogo(ctx.catalogo, std::move(entrada), ctx.opcoes.afinacao));
 }
 
 // Gathers the listings (fresh, else cached), groups and converts them, and
 // installs the base layer with `pessoas`; the fresh listings go to the cache.
 QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigacao resumo,
-                                             PessoasPorChave pessoas) {
+                                             PessoasPorChave pessoas, ReaproveitarTitulo reaproveitar = {}) {
     std::vector<TituloPtr> atuais =
         ctx->catalogo->ligado() ? *ctx->catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
     auto construcao = construirCatalogoBase(ctx->ids, resumo.listagensFrescas, ctx->filtro, ctx->clientesPorFonte,
-                                            std::move(atuais), ctx->opcoes.lerListagemGuardada);
+                                            std::move(atuais), ctx->opcoes.lerListagemGuardada,
+                                            std::move(reaproveitar));
     CatalogoBase base = co_await construcao;
     ctx->verificar();
 
@@ -391,25 +406,85 @@ QCoro::Task<> reidratarDaCarga(std::shared_ptr<ContextoCarga> ctx) {
 }
 
 // The background check after a start from the snapshot: the sources are asked
-// again and, unless their fingerprint shows nothing changed, the catalogue is
-// built again from them. A failure leaves the catalogue on screen as it is.
-QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot) {
+// again; when their fingerprint shows nothing changed only the background work
+// starts; when at most half of the visible sources changed they are patched in;
+// otherwise the catalogue is built again from them, the stored titles whose
+// TMDB resolution still holds keeping their details. A failure leaves the
+// catalogue on screen as it is.
+QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot,
+                               QElapsedTimer cronometro) {
     try {
+        // The connect step; a newer load that started meanwhile stops it before
+        // the expiry decision and the account record are written.
         auto ligacao = ligarEAvaliar(ctx);
         const ResumoLigacao resumo = co_await ligacao;
         ctx->catalogo->notificar();
+        ctx->verificar();
+        std::shared_ptr<MetricasSincronizacao> metricas = ctx->metricas;
+        metricas->listagem = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
+            std::chrono::nanoseconds(cronometro.nsecsElapsed()));
         const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
         if (snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
             fingerprint.fingerprint == snapshot->fingerprint) {
+            // Nothing to rebuild or refine: only the deferred panel records go on.
+            if (ctx->catalogo->clienteTmdb()) {
+                iniciarFichasEmFundo(ctx->catalogo, ctx->catalogo->clienteTmdb(), ctx->chaveConta, fingerprint,
+                                     ctx->geracao, ctx->opcoes.afinacao);
+            }
             co_return;
         }
-        ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
-        auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas);
+
+        auto leituraResolucoes = carregarResolucoes(ctx->chaveConta);
+        QHash<QString, LinhaResolucao> resolucoes = co_await leituraResolucoes;
+        ctx->verificar();
+        PedidoPatchArranque pedido;
+        pedido.snapshot = snapshot;
+        pedido.chaveConta = ctx->chaveConta;
+        pedido.cronometro = cronometro;
+        pedido.clientes = ctx->clientes;
+        pedido.nomes = ctx->nomes;
+        pedido.geracao = ctx->geracao;
+        pedido.frescas = fingerprint;
+        for (const QString &id : std::as_const(ctx->ids)) {
+            if (ctx->filtro(id)) {
+                pedido.visiveis.push_back(id);
+            }
+        }
+        pedido.resolucoes = resolucoes;
+        pedido.idsCarregados = resumo.idsCarregados;
+        pedido.listagensFrescas = resumo.listagensFrescas;
+        pedido.metricas = metricas;
+        pedido.clienteTmdb = ctx->opcoes.clienteTmdb ? ctx->opcoes.clienteTmdb : ctx->catalogo->clienteTmdb();
+        auto tentativa = ctx->catalogo->tentarPatch(std::move(pedido));
+        const bool feito = co_await tentativa;
+        if (feito) {
+            // The patched titles get their stored TMDB records back, as after a rebuild.
+            auto reidratacao = reidratarDaCarga(ctx);
+            co_await reidratacao;
+            co_return;
+        }
+        ctx->verificar();
+
+        // The whole catalogue again; the stored titles lend their details.
+        auto reaproveitamento = std::make_shared<ReaproveitamentoSnapshot>();
+        for (const TituloPtr &t : snapshot->titulos) {
+            reaproveitamento->titulos.insert(t->id, t);
+        }
+        reaproveitamento->valida =
+            validadePelasResolucoes(std::move(resolucoes), QDateTime::currentMSecsSinceEpoch());
+        reaproveitamento->idiomaSnapshot = snapshot->idioma;
+        reaproveitamento->idiomaCliente = ctx->idioma;
+        ReaproveitarTitulo reaproveitar = [reaproveitamento](const TituloPtr &base,
+                                                             const QString &assinatura) {
+            return reaproveitamento->aplicar(base, assinatura);
+        };
+        auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas, std::move(reaproveitar));
         CatalogoBase base = co_await construcao;
         auto reidratacao = reidratarDaCarga(ctx);
         co_await reidratacao;
+        ctx->metricas->reaproveitados = static_cast<int>(reaproveitamento->reaproveitados.size());
         ctx->semSnapshot = false;
-        afinarOuGuardar(*ctx, fingerprint, base);
+        afinarOuGuardar(*ctx, fingerprint, base, reaproveitamento->reaproveitados);
     } catch (const CargaSuperada &) {
     } catch (...) {
         if (!ControladorCatalogo::segueGeracao(ctx->catalogo, ctx->geracao)) {
@@ -469,6 +544,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     if (utilizavel) {
         // S1: the stored catalogue, on screen before any source answers.
         c.aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+        c.definirFingerprintsCatalogo({snapshot->fingerprint, snapshot->fingerprintsPorFonte});
         ctx->entregarFontes();
         auto &carga = c.carga();
         carga.aCarregar = false;
@@ -492,7 +568,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         auto fim = std::make_shared<Conclusao>();
         carga.verificacaoPosArranque = fim;
         if (ctx->opcoes.verificar || !snapshot->completo) {
-            iniciarTarefa(libertarProgressoNoFim(ctx, verificarEmFundo(ctx, snapshot), fim));
+            iniciarTarefa(libertarProgressoNoFim(ctx, verificarEmFundo(ctx, snapshot, ctx->cronometro), fim));
         } else {
             OpcoesReautenticacao reautenticacao;
             reautenticacao.esperar = ctx->opcoes.ligacao.esperar;
@@ -516,6 +592,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         fingerprint.fingerprint == snapshot->fingerprint) {
         // A live-only catalogue that did not change is put back as it was.
         ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+        ctx->catalogo->definirFingerprintsCatalogo(fingerprint);
         ctx->entregarFontes();
         ctx->catalogo->notificar();
         co_return;
@@ -538,6 +615,25 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
         co_return;
     }
     const int geracao = catalogo->novaGeracao();
+    // Patches and the check after a snapshot start refine through the same pass.
+    catalogo->definirAfinador([catalogo, opcoesAfinacao = opcoes.afinacao](const PedidoAfinacao &p) {
+        if (!catalogo || !p.clienteTmdb) {
+            return;
+        }
+        EntradaAfinacao entrada;
+        entrada.filmes = p.grupos.filmes;
+        entrada.series = p.grupos.series;
+        entrada.tmdb = p.clienteTmdb;
+        for (const QString &id : catalogo->clientes().ids()) {
+            entrada.clientes.insert(id, catalogo->clientes().valor(id));
+        }
+        entrada.fingerprint = p.fingerprints;
+        entrada.conta = p.chaveConta;
+        entrada.metricas = p.metricas ? p.metricas : std::make_shared<MetricasSincronizacao>();
+        entrada.geracao = p.geracao;
+        entrada.reaproveitados = p.reaproveitados;
+        iniciarTarefa(afinarCatalogo(catalogo, std::move(entrada), opcoesAfinacao));
+    });
     auto conclusao = std::make_shared<Conclusao>();
     catalogo->definirCargaAtual(conclusao);
     catalogo->carga().aCarregar = true;

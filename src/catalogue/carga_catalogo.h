@@ -42,11 +42,15 @@ struct CatalogoBase {
 // Gathers the accepted sources' listings (fresh first, cached through
 // `lerGuardada` when given), keeps existing titles on their ids, groups the
 // channels and converts the film and series groups into titles (films first).
-// Pauses for a turn of the event loop every few milliseconds.
+// Pauses for a turn of the event loop every few milliseconds. `reaproveitar`,
+// when given, gets each base title with its group's signature and gives the
+// title that goes in (an earlier enriched one that still stands for the work).
+using ReaproveitarTitulo = std::function<TituloPtr(const TituloPtr &base, const QString &assinatura)>;
 QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
-                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada = {});
+                      std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada = {},
+                      ReaproveitarTitulo reaproveitar = {});
 
 class ArmazemPreferencias;
 class ClienteTmdb;
@@ -72,7 +76,7 @@ struct OpcoesCargaCatalogo {
     // Without a TMDB client the load saves the finished catalogue itself.
     OpcoesAfinacao afinacao;
     // The fingerprint pair of the listings the catalogue is built from (none:
-    // an empty pair, which never matches a stored one).
+    // `fingerprintCatalogo`).
     std::function<ParFingerprint(const QList<ListagemFontePtr> &, const ClientesPorFonte &)> calcularFingerprint;
     // Where the account record of the key goes and the home layouts come from
     // (none: the process's store).
@@ -87,6 +91,11 @@ struct OpcoesCargaCatalogo {
     // those the current profile played and its favourites).
     std::optional<QStringList> idsParaReidratar;
 };
+
+// Which sources a load takes part with: the forced one, and those the settings
+// show (all of them without settings).
+std::function<bool(const QString &)> filtroFontesDaCarga(std::optional<QString> fonteForcada,
+                                                         QPointer<Definicoes> definicoes);
 
 // The account key: every given source's id (hidden ones included), sorted, joined by "+".
 QString chaveContaDasFontes(const QList<FonteComCliente> &fontes);

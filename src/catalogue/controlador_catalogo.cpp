@@ -54,6 +54,7 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), titulos_(partilhar(titulosDemo())),
       canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
       gravador_(gravarListagemFonte), cadeiaSnapshots_(Conclusao::jaConcluida()),
+      travaPatch_(Conclusao::jaConcluida()),
       cargaAtual_(Conclusao::jaConcluida()) {
     reindexarTitulos();
     temporizadorFim_.setSingleShot(true);
@@ -80,17 +81,7 @@ ControladorCatalogo::~ControladorCatalogo() = default;
 
 void ControladorCatalogo::aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
                                           const PessoasPorChave &pessoas) {
-    carga_.homeRapidaVisivel = false;
-    titulos_ = partilhar(std::move(titulos));
-    ++revisao_;
-    listaFundida_.reset();
-    canais_ = partilharCanais(std::move(canais));
-    for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
-        pessoas_.insert(it.key(), it.value());
-    }
-    ligado_ = true;
-    reindexarTitulos();
-    invalidarCachesCanais();
+    aplicarCatalogoPartilhado(partilhar(std::move(titulos)), partilharCanais(std::move(canais)), pessoas);
 }
 
 void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
@@ -108,6 +99,21 @@ void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
     if (tmdbMudou) {
         reconstruirIndicesTmdb();
     }
+}
+
+void ControladorCatalogo::aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais,
+                                                    const PessoasPorChave &pessoas) {
+    carga_.homeRapidaVisivel = false;
+    titulos_ = titulos ? std::move(titulos) : partilhar({});
+    ++revisao_;
+    listaFundida_.reset();
+    canais_ = canais ? std::move(canais) : partilharCanais({});
+    for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
+        pessoas_.insert(it.key(), it.value());
+    }
+    ligado_ = true;
+    reindexarTitulos();
+    invalidarCachesCanais();
 }
 
 TituloPtr ControladorCatalogo::tituloDoCatalogo(const QString &id) const {

@@ -14,18 +14,23 @@
 #include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
+#include "catalogue/fonte.h"
 #include "catalogue/fusao_titulos.h"
 #include "catalogue/indice_pesquisa.h"
+#include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
+#include "catalogue/metricas_sincronizacao.h"
 #include "catalogue/modelos_catalogo.h"
 #include "catalogue/snapshot_catalogo.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
+#include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "metadata/indice_tmdb_partilhado.h"
 #include "sources/guide/estado_guia.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -122,6 +127,41 @@ private:
 // Fails when the source has no client.
 QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes clientes);
 
+// What a refinement run over an installed catalogue starts from: the merged
+// groups, the fingerprints the snapshot is saved with, the works whose stored
+// resolution still holds, and the generation that owns the run.
+struct PedidoAfinacao {
+    int geracao = 0;
+    QString chaveConta;
+    GruposReunidos grupos;
+    ParFingerprint fingerprints;
+    QSet<QString> reaproveitados;
+    QHash<QString, LinhaResolucao> resolucoes;
+    std::shared_ptr<MetricasSincronizacao> metricas;
+    std::shared_ptr<ClienteTmdb> clienteTmdb;
+};
+
+// What the check after a start from the stored catalogue hands its patch
+// attempt: the snapshot it started from, the load's sources and generation,
+// the fresh fingerprints and listings of the sources that answered.
+struct PedidoPatchArranque {
+    SnapshotPtr snapshot;
+    QString chaveConta;
+    // Started with the load; `metricas->listagem` is already set.
+    QElapsedTimer cronometro;
+    MapaClientes clientes;
+    MapaNomesFontes nomes;
+    int geracao = 0;
+    ParFingerprint frescas;
+    // The sources the load's filter shows, in source order.
+    QStringList visiveis;
+    QHash<QString, LinhaResolucao> resolucoes;
+    QStringList idsCarregados;
+    QHash<QString, ListagemFontePtr> listagensFrescas;
+    std::shared_ptr<MetricasSincronizacao> metricas;
+    std::shared_ptr<ClienteTmdb> clienteTmdb;
+};
+
 struct OpcoesControlador {
     const Relogio *relogio = nullptr; // none: the system clock
     std::chrono::milliseconds duracaoFimAfinacao{4000};
@@ -167,6 +207,12 @@ public:
     // ones). Does not notify: every caller notifies after its own bookkeeping.
     void aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
                          const PessoasPorChave &pessoas);
+    // The same with list objects installed as they are (a patch keeps the channel list).
+    void aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas);
+    // The fingerprints of the listings the installed catalogue was built from;
+    // every save of the snapshot carries them.
+    const ParFingerprint &fingerprintsCatalogo() const { return fingerprints_; }
+    void definirFingerprintsCatalogo(ParFingerprint fingerprints) { fingerprints_ = std::move(fingerprints); }
     // Puts `novo` in place of the title with its id (nothing when there is none).
     void substituirTitulo(const TituloPtr &novo);
     // The catalogue's own title of `id` (not the merged view's); none when absent.
@@ -308,6 +354,42 @@ public:
     QCoro::Task<> aguardarGravacoesListagens();
     // The source's cached listing, read once every listing save queued before has ended.
     QCoro::Task<ListagemFontePtr> lerListagemGuardada(QString idFonte);
+    // The source's listing as the catalogue knows it: the held one, else the cached one.
+    QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte);
+    // The current clients as source records (name "Fonte" when none is known).
+    // Fails with a state error for a client that is neither a panel nor an M3U list.
+    QList<Fonte> fontesLigadas() const;
+    // The clients keyed by source id.
+    ClientesPorFonte clientesPorFonte() const;
+
+    // --- per-source patching -----------------------------------------------------------
+    // Patches source `idFonte` into the installed catalogue: `listagens` holds the
+    // listing of every source that stays (in catalogue order, the patched one as
+    // the catalogue knows it, if at all); `nova` none removes the source. True
+    // when a patch was installed; false when the new listing was refused as
+    // empty or a load or another install took over meanwhile. Patches run one
+    // after another in the order of their calls.
+    QCoro::Task<bool> aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
+                                        ListagemFontePtr nova,
+                                        std::shared_ptr<ClienteTmdb> tmdb);
+    // Holds `listagens`, regroups the whole catalogue from them and, while
+    // `geracao` holds, notifies and starts the refinement without waiting for it.
+    QCoro::Task<> reagruparEAfinar(QString chaveConta, QList<ListagemFontePtr> listagens, int geracao,
+                                   QHash<QString, LinhaResolucao> resolucoes,
+                                   std::shared_ptr<MetricasSincronizacao> metricas,
+                                   std::shared_ptr<ClienteTmdb> tmdb);
+    // After a start from the stored catalogue: patches the sources whose
+    // listing changed into the installed catalogue when at most half of the
+    // visible ones did and the stored listings still match the snapshot. True
+    // when the check is over (patched, or a newer load took over); false when
+    // the catalogue must be rebuilt. Works under the load's generation.
+    QCoro::Task<bool> tentarPatch(PedidoPatchArranque pedido);
+    // What starts a refinement run (the composition's; none: the snapshot is
+    // only saved).
+    using Afinador = std::function<void(const PedidoAfinacao &)>;
+    void definirAfinador(Afinador afinador) { afinador_ = std::move(afinador); }
+    // Saves the snapshot with the request's fingerprints, then starts the run.
+    void iniciarAfinacao(PedidoAfinacao pedido);
 
     // --- the stored catalogue ----------------------------------------------------------
     // The credentials of the current sources, which stored addresses are kept without.
@@ -375,7 +457,7 @@ public:
     // --- guide -------------------------------------------------------------------------
     EstadoGuia &guia() { return *guia_; }
     bool catalogoLigado() const override { return ligado_; }
-    QStringList fontesLigadas() const override { return clientes_.ids(); }
+    QStringList idsFontesLigadas() const override { return clientes_.ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
     bool catalogoACarregar() const override { return carga_.aCarregar; }
     bool notificacoesPausadas() const override { return pausasNotificacao_ > 0; }
@@ -458,6 +540,10 @@ private:
     std::shared_ptr<Conclusao> cadeiaGravacoes_;
     GravadorListagem gravador_;
     std::shared_ptr<Conclusao> cadeiaSnapshots_;
+    // Completed when no patch runs; a patch puts its own pending one here.
+    std::shared_ptr<Conclusao> travaPatch_;
+    ParFingerprint fingerprints_;
+    Afinador afinador_;
     EstadoCarregamento carga_;
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;

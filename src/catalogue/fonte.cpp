@@ -3,7 +3,30 @@
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_xtream.h"
 
+#include <QSet>
+
 namespace zuna {
+
+QString Fonte::chaveComparacao() const {
+    QString h = host.trimmed().toLower();
+    while (h.endsWith(QLatin1Char('/'))) {
+        h.chop(1);
+    }
+    return QStringList{id, h.trimmed(), username, password, m3uUrl.value_or(QString())}.join(
+        QLatin1Char('\n'));
+}
+
+bool fontesMudaram(const QList<Fonte> &antes, const QList<Fonte> &depois) {
+    QSet<QString> a;
+    QSet<QString> b;
+    for (const Fonte &f : antes) {
+        a.insert(f.chaveComparacao());
+    }
+    for (const Fonte &f : depois) {
+        b.insert(f.chaveComparacao());
+    }
+    return a != b;
+}
 
 JsonCatalogo Fonte::paraJson() const {
     JsonCatalogo j = JsonCatalogo::object();

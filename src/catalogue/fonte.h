@@ -25,6 +25,10 @@ struct Fonte {
     bool passwordEmFalta = false;
 
     bool operator==(const Fonte &) const = default;
+    // What tells two records of the same source apart for a reload: id, host
+    // (case, surrounding blanks and trailing "/" ignored), user name, password
+    // and M3U address. Held in memory only: it carries the password.
+    QString chaveComparacao() const;
     JsonCatalogo paraJson() const;
     static Fonte deJson(const JsonCatalogo &j);
 };
@@ -42,6 +46,9 @@ struct FonteDaConta {
     bool operator==(const FonteDaConta &) const = default;
     static FonteDaConta deJson(const JsonCatalogo &j);
 };
+
+// The two lists do not describe the same sources (order does not matter).
+bool fontesMudaram(const QList<Fonte> &antes, const QList<Fonte> &depois);
 
 // Same order; the switched-on and provider flags are left behind (callers filter first).
 QList<Fonte> converterFontesDaConta(const QList<FonteDaConta> &fontes);

@@ -568,23 +568,31 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         catalogo->terminarAfinacao(FimDaAfinacao::afinado);
         qCInfo(zunaDiagnostico, "%s", qUtf8Printable(e.metricas->relatorio()));
 
-        // The background pass over the deferred panel records; its saves keep
-        // this run's fingerprints and figures.
-        ContextoPassagemFichas fichasEmFundo = o.passagemFichas;
-        if (!fichasEmFundo.guardarSnapshot) {
-            fichasEmFundo.guardarSnapshot = [catalogo, conta = e.conta, fingerprint = e.fingerprint, geracao] {
-                return gravarSnapshotDaAfinacao(catalogo, conta, fingerprint, geracao);
-            };
-        }
-        if (!fichasEmFundo.relogio) {
-            fichasEmFundo.relogio = o.relogio;
-        }
-        catalogo->iniciarPassagemFichas([catalogo, tmdb = e.tmdb, conta = e.conta, fichasEmFundo, geracao] {
-            return passarFichasEmFundo(catalogo, tmdb, conta, fichasEmFundo, geracao);
-        });
+        iniciarFichasEmFundo(catalogo, e.tmdb, e.conta, e.fingerprint, geracao, o);
     } catch (const std::exception &erro) {
         qCInfo(zunaDiagnostico, "DiduZivo: a afinação do catálogo parou. Causa: %s", erro.what());
     }
+}
+
+void iniciarFichasEmFundo(QPointer<ControladorCatalogo> catalogo, std::shared_ptr<ClienteTmdb> tmdb, QString conta,
+                          ParFingerprint fingerprint, int geracao, const OpcoesAfinacao &o) {
+    if (!catalogo) {
+        return;
+    }
+    // The background pass over the deferred panel records; its saves keep
+    // this run's fingerprints and figures.
+    ContextoPassagemFichas fichasEmFundo = o.passagemFichas;
+    if (!fichasEmFundo.guardarSnapshot) {
+        fichasEmFundo.guardarSnapshot = [catalogo, conta, fingerprint, geracao] {
+            return gravarSnapshotDaAfinacao(catalogo, conta, fingerprint, geracao);
+        };
+    }
+    if (!fichasEmFundo.relogio) {
+        fichasEmFundo.relogio = o.relogio;
+    }
+    catalogo->iniciarPassagemFichas([catalogo, tmdb, conta, fichasEmFundo, geracao] {
+        return passarFichasEmFundo(catalogo, tmdb, conta, fichasEmFundo, geracao);
+    });
 }
 
 QCoro::Task<> gravarSnapshotDaAfinacao(QPointer<ControladorCatalogo> catalogo, QString conta,

@@ -122,6 +122,10 @@ struct OpcoesAfinacao {
 QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfinacao entrada,
                              OpcoesAfinacao opcoes = {});
 
+// The background record pass after a load, saving with its fingerprints.
+void iniciarFichasEmFundo(QPointer<ControladorCatalogo> catalogo, std::shared_ptr<ClienteTmdb> tmdb, QString conta,
+                          ParFingerprint fingerprint, int geracao, const OpcoesAfinacao &opcoes);
+
 // The current catalogue saved as complete with the last pass's figures, unless
 // the generation moved (then nothing is written).
 QCoro::Task<> gravarSnapshotDaAfinacao(QPointer<ControladorCatalogo> catalogo, QString conta,

@@ -6,6 +6,11 @@
 #include "sources/xtream/cliente_xtream.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/titulo.h"
+#include "account/lista_favoritos.h"
+#include "ambiente_teste.h"
+#include "platform/armazem_preferencias.h"
+
+#include <QSignalSpy>
 
 #include <QTest>
 
@@ -75,6 +80,8 @@ private Q_SLOTS:
     void chavesDerivadas();
     void chaveTituloAntigaGanhaAFonte_data();
     void chaveTituloAntigaGanhaAFonte();
+    void favoritosGuardadosMigram_data();
+    void favoritosGuardadosMigram();
     void enumeracoes();
 };
 
@@ -387,6 +394,31 @@ void TesteRegistosCatalogo::chaveTituloAntigaGanhaAFonte() {
     const std::optional<QString> nova = migrarChaveTitulo(id, QStringLiteral("L7"));
     QCOMPARE(nova.value_or(QString()), esperado);
     QCOMPARE(nova.has_value(), !esperado.isEmpty());
+}
+
+// A favourites list of a profile that is not loaded, in the preference store.
+void TesteRegistosCatalogo::favoritosGuardadosMigram_data() {
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<QString>("esperado"); // "" = left as it was, not written
+    QTest::newRow("antigas") << R"(["xm12","abc","x9","xe77"])" << R"(["xmL7:12","abc","xL7:9","xe77"])";
+    QTest::newRow("só novas") << R"(["xmL7:12","abc"])" << "";
+    QTest::newRow("não é JSON") << R"(["xm12")" << "";
+    QTest::newRow("não é lista") << R"({"a":"xm12"})" << "";
+    QTest::newRow("item que não é texto") << R"(["xm12",5])" << "";
+}
+
+void TesteRegistosCatalogo::favoritosGuardadosMigram() {
+    QFETCH(QString, guardado);
+    QFETCH(QString, esperado);
+    teste::AmbienteTeste ambiente;
+    ArmazemPreferencias &prefs = ambiente.armazem();
+    const QString chave = QStringLiteral("diduzivo.p2.favoritos");
+    prefs.gravarTexto(chave, guardado);
+    QSignalSpy escritas(&prefs, &ArmazemPreferencias::chaveMudou);
+    migrarChavesFavoritos(prefs, QStringLiteral("p2"), ListaFavoritos::nomeTitulos,
+                          ListaFavoritos::chaveAntigaTitulos, QStringLiteral("L7"), &migrarChaveTitulo);
+    QCOMPARE(prefs.lerTexto(chave).value_or(QString()), esperado.isEmpty() ? guardado : esperado);
+    QCOMPARE(escritas.count(), esperado.isEmpty() ? 0 : 1);
 }
 
 void TesteRegistosCatalogo::enumeracoes() {

@@ -64,6 +64,9 @@ std::optional<RespostaTeste> PainelFalso::responder(const PedidoRecebido &p) con
     if (acao.isEmpty()) {
         return recusar_ ? RespostaTeste::estadoVazio(401) : RespostaTeste::json(conta_);
     }
+    if (const auto lista = listas_.constFind(acao); lista != listas_.cend()) {
+        return RespostaTeste::json(*lista);
+    }
     if (acao == QLatin1String("get_live_streams"))
         return RespostaTeste::json(canais());
     if (acao == QLatin1String("get_live_categories"))

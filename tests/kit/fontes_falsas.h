@@ -7,6 +7,7 @@
 #include "servidor_teste.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -29,6 +30,11 @@ public:
     ServidorTeste &servidor() { return *servidor_; }
     QString base() const { return servidor_->base(); }
     const ConteudoFalso &conteudo() const { return conteudo_; }
+    // What the panel lists from now on (its tag stays).
+    void definirConteudo(ConteudoFalso conteudo) {
+        conteudo.etiqueta = conteudo_.etiqueta;
+        conteudo_ = std::move(conteudo);
+    }
 
     // `user_info` of the account reply: "Active", "Expired"…; exp_date in seconds (none: absent).
     void definirConta(const QString &estado, std::optional<qint64> expiraEm = std::nullopt, bool auth = true);
@@ -40,6 +46,9 @@ public:
     void definirEmBaixo(bool emBaixo) { emBaixo_ = emBaixo; }
     // Every reply waits this long before it is sent (0: none).
     void atrasar(int ms);
+    // The listing actions named here ("get_vod_streams"…) answer with these bodies
+    // in place of the generated works.
+    void servirListas(QHash<QString, QByteArray> listas) { listas_ = std::move(listas); }
 
     QByteArray canais() const;
     QByteArray categorias(const char *prefixo) const;
@@ -51,6 +60,7 @@ private:
 
     std::unique_ptr<ServidorTeste> servidor_;
     ConteudoFalso conteudo_;
+    QHash<QString, QByteArray> listas_;
     QByteArray conta_;
     int atrasoMs_ = 0;
     bool recusar_ = false;

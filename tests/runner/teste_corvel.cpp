@@ -2,14 +2,11 @@
 // display, the installation-hook exit, and a missing program image.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "core/definicoes.h"
 #include "utilitarios_teste.h"
 #include "fontes_falsas.h"
 #include "servico_conta_falso.h"
 
-#include "platform/pastas_app.h"
-#include "platform/protecao_dados.h"
-#include "sources/conta/repositorio_fontes.h"
+#include "programa_teste.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +24,8 @@ using zuna::teste::PedidoConta;
 using zuna::teste::ServicoContaFalso;
 
 using zuna::teste::conteudoDosFicheiros;
+using zuna::teste::fonteDoPainel;
+using zuna::teste::guardarFontesDoPrograma;
 
 namespace {
 const QString corvel = QStringLiteral(ZUNA_CAMINHO_CORVEL);
@@ -165,23 +164,10 @@ private Q_SLOTS:
         zuna::teste::ConteudoFalso conteudoM3u;
         conteudoM3u.etiqueta = QStringLiteral("M");
         ListaM3uFalsa m3u(conteudoM3u);
-        {
-            // Sealed with the key file the program finds beside its preference store.
-            zuna::ProtecaoDados protecao(zuna::pastaPreferencias() + QStringLiteral("/chave-selagem.bin"));
-            zuna::RepositorioFontes repositorio(ambiente.armazem(), &protecao);
-            auto painel = [](const QString &id, PainelFalso &p) {
-                return zuna::Fonte{id, QStringLiteral("Painel ") + id, p.base(), QStringLiteral("u"),
-                                   QStringLiteral("p"), std::nullopt, false};
-            };
-            zuna::Fonte lista{QStringLiteral("m"), QStringLiteral("Lista"), QString(), QString(), QString(),
-                              m3u.endereco(), false};
-            repositorio.gravarAgora({painel(QStringLiteral("a"), a), painel(QStringLiteral("b"), b), lista});
-            // The welcome was seen: the linking screen opens first and starts the stored sources.
-            zuna::Definicoes definicoes(&ambiente.armazem());
-            zuna::teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
-            definicoes.definirBoasVindasVistas(true);
-            zuna::teste::aguardar(definicoes.aguardarGravacoes());
-        }
+        const zuna::Fonte lista{QStringLiteral("m"), QStringLiteral("Lista"), QString(), QString(), QString(),
+                                m3u.endereco(), false};
+        guardarFontesDoPrograma(ambiente, {fonteDoPainel(QStringLiteral("a"), a),
+                                           fonteDoPainel(QStringLiteral("b"), b), lista});
         QProcess processo;
         processo.setProcessChannelMode(QProcess::MergedChannels);
         processo.start(corvel, {});
@@ -267,12 +253,17 @@ private Q_SLOTS:
         // device alone reaches the profile picker, with no pairing code.
         conta.responderErro(QStringLiteral("account-xtream-credentials"), QStringLiteral("indisponivel"), 503);
         conta.limparPedidos();
+        painel.servidor().limparPedidos();
         saida.clear();
         processo.start(corvel, {});
         QVERIFY(processo.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /perfis"), 60000);
-        // The stored catalogue may be shown first; the panel's load still ends.
-        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "catálogo carregado"), 60000);
+        // The stored catalogue may be shown first (and kept when the panel lists
+        // what it held); either way the panel is asked again.
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "catálogo carregado") ||
+                                     disse(processo, saida, "catálogo instalado da cache"),
+                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidosPara(QStringLiteral("/player_api.php")).isEmpty(), 60000);
         QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
@@ -282,17 +273,7 @@ private Q_SLOTS:
         AmbienteTeste ambiente(true);
         const QString senha = QStringLiteral("Senha-Do-Painel-77");
         PainelFalso painel(QStringLiteral("A"));
-        {
-            zuna::ProtecaoDados protecao(zuna::pastaPreferencias() + QStringLiteral("/chave-selagem.bin"));
-            zuna::RepositorioFontes repositorio(ambiente.armazem(), &protecao);
-            repositorio.gravarAgora({zuna::Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(),
-                                                 QStringLiteral("ana"), senha, std::nullopt, false}});
-            // The welcome was seen: the linking screen opens first and starts the stored source.
-            zuna::Definicoes definicoes(&ambiente.armazem());
-            zuna::teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
-            definicoes.definirBoasVindasVistas(true);
-            zuna::teste::aguardar(definicoes.aguardarGravacoes());
-        }
+        guardarFontesDoPrograma(ambiente, {fonteDoPainel(QStringLiteral("a"), painel, senha, QStringLiteral("ana"))});
         const QString pastaDados = ambiente.raiz() + QStringLiteral("/local/Zuna");
         const QString bd = pastaDados + QStringLiteral("/diduzivo_sync.db");
 

@@ -52,7 +52,7 @@ public:
     QList<QPair<JanelaGuia, qint64>> aplicacoes;
 
     bool catalogoLigado() const override { return ligado; }
-    QStringList fontesLigadas() const override { return fontes; }
+    QStringList idsFontesLigadas() const override { return fontes; }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString id) override {
         co_await proximaVolta();
         const auto f = enderecos.value(id);

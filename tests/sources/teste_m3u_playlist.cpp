@@ -6,7 +6,9 @@
 #include "sources/m3u/playlist_m3u.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 #include <zlib.h>
 
 using namespace zuna;
@@ -272,6 +274,70 @@ private Q_SLOTS:
     }
 
     // Episodes of two series that share a name but not a year stay apart.
+    // Plain addresses are split by hand, eight characters at a time; any
+    // other goes through the URI parser. Whichever way, the key is the one the
+    // parsed path gives, whatever the character and wherever it falls.
+    void chaveIgualAoAnalisadorDeEnderecos() {
+        const QRegularExpression painel(
+            QStringLiteral("^/(?:(live|movie|series)/)?[^/]+/[^/]+/(\\d+)(?:\\.[A-Za-z0-9]+)?$"));
+        auto esperada = [&](const QString &url) {
+            const QString aparado = url.trimmed();
+            const QUrl u(aparado);
+            if (u.isValid() && u.query().isEmpty()) {
+                const auto m = painel.match(u.path());
+                if (m.hasMatch()) {
+                    return (m.captured(1).isEmpty() ? QStringLiteral("live") : m.captured(1)) + u':' + m.captured(2);
+                }
+            }
+            return aparado;
+        };
+        const QString base = QStringLiteral("http://h.tv/live/usr/pass/12345.ts");
+        const QList<char16_t> caracteres = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`',
+                                            u'!', u'~', u'$', u'\'', u'(', u'*', u'+', u',', u';', u'=', u':', 0x7F,
+                                            0x1F, 0xE9, 0x4E2D, 0xFF01};
+        for (char16_t c : caracteres) {
+            for (qsizetype onde : {12, 16, 19, 20, 23, 27, 29, 31, 34}) {
+                const QString url = QString(base).insert(onde, QChar(c));
+                QCOMPARE(chaveStream(url), esperada(url));
+                QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
+            }
+        }
+    }
+
+    // The texts a list keeps share large blocks: each must still behave as a
+    // text of its own, changed alone, ended by a zero, and alive after the
+    // list that made it is gone.
+    void textosGuardadosIndependentes() {
+        QString nome;
+        QString url;
+        {
+            ListaM3u l = converterListaM3u(playlistReal);
+            QCOMPARE(l.canais.size(), 3);
+            nome = l.canais[0].nome;
+            url = l.urlPorCanal.value(l.canais[0].streamId);
+            const QString outro = l.canais[1].nome;
+            const QString urlOutro = l.urlPorCanal.value(l.canais[1].streamId);
+
+            QString mudado = l.canais[0].nome;
+            mudado.append(QStringLiteral(" — mais texto do que cabia"));
+            mudado[0] = u'X';
+            QCOMPARE(l.canais[1].nome, outro);
+            QCOMPARE(l.urlPorCanal.value(l.canais[1].streamId), urlOutro);
+            QCOMPARE(l.canais[0].nome, nome);
+            QVERIFY(mudado.startsWith(u'X'));
+
+            const QString &guardado = l.urlPorCanal[l.canais[0].streamId];
+            QCOMPARE(guardado.utf16()[guardado.size()], u'\0');
+        }
+        // The list, its blocks' other texts and its tables are gone.
+        const ListaM3u outra = converterListaM3u(QByteArray(playlistReal).replace("user", "outro"));
+        QCOMPARE(nome, QStringLiteral("News"));
+        QCOMPARE(url, QStringLiteral("http://srv.exemplo:8080/live/user/pass/101.ts"));
+        nome += QStringLiteral(" (só)");
+        QCOMPARE(nome, QStringLiteral("News (só)"));
+        QCOMPARE(outra.canais[0].nome, QStringLiteral("News"));
+    }
+
     void seriesComOMesmoNomeEAnosDiferentes() {
         const ListaM3u l = converterListaM3u("#EXTM3U\n"
                                              "#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01\nhttp://h/series/u/p/1.mp4\n"

@@ -21,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "metadata/cliente_tmdb.h"
 #include "metadata/tmdb_exception.h"
 #include "platform/protecao_dados.h"
 #include "relogio_teste.h"
@@ -309,6 +310,67 @@ private Q_SLOTS:
         QTRY_COMPARE(c.conta.contagem(QStringLiteral("account-xtream-credentials")), 1);
         QTRY_VERIFY(c.catalogo.semListasUtilizaveis());
         QCOMPARE(teste::aguardar(c.fontes.ler()).size(), 1);
+    }
+
+    // The stored list g is on screen; the account now also has h, or has g
+    // with another password. `leiturasDeG`: how often g's panel lists its films.
+    static void mudancaDeListas(bool outraPassword, int leiturasDeG) {
+        Cena c;
+        c.catalogo.definirClienteTmdb(std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT")));
+        teste::ConteudoFalso pequeno;
+        pequeno.canais = 4;
+        pequeno.filmes = 6;
+        pequeno.series = 3;
+        pequeno.comuns = 1;
+        PainelFalso a(QStringLiteral("A"), pequeno), b(QStringLiteral("B"), pequeno);
+        c.fontes.gravarAgora({Fonte{QStringLiteral("g"), QStringLiteral("Lista g"), a.base(), QStringLiteral("u"),
+                                    QStringLiteral("p"), std::nullopt, false}});
+        Json g = listaDoPainel(QStringLiteral("g"), a);
+        if (outraPassword) {
+            g["xtream_password"] = "q";
+        }
+        c.conta.responderJson(QStringLiteral("account-xtream-credentials"),
+                              Json{{"listas", Json::array({g, listaDoPainel(QStringLiteral("h"), b)})}});
+        c.abrir();
+        QTRY_COMPARE_WITH_TIMEOUT(c.roteador.localizacao(), QStringLiteral("/perfis"), 30000);
+        auto obrasDeB = [&c] {
+            return std::count_if(c.catalogo.titulosCatalogo()->cbegin(), c.catalogo.titulosCatalogo()->cend(),
+                                 [](const TituloPtr &t) { return t->title.startsWith(QStringLiteral("Filme B ")); });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(obrasDeB(), 5, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.catalogo.aCarregar(), 30000);
+        QCOMPARE(c.catalogo.clientes().ids(), (QStringList{"g", "h"}));
+        int filmes = 0;
+        for (const auto &p : a.servidor().pedidos()) {
+            filmes += p.consulta().queryItemValue(QStringLiteral("action")) == QStringLiteral("get_vod_streams");
+        }
+        QCOMPARE(filmes, leiturasDeG);
+    }
+
+    void vigiaFalhaOArranqueMasACargaContinua() {
+        Cena c;
+        PainelFalso painel(QStringLiteral("A"));
+        painel.atrasar(1500);
+        c.fontes.gravarAgora({Fonte{QStringLiteral("g"), QStringLiteral("Guardada"), painel.base(), QStringLiteral("u"),
+                                    QStringLiteral("p"), std::nullopt, false}});
+        auto &ecra = c.abrir();
+        QTRY_VERIFY(c.catalogo.aCarregar());
+        // Four minutes without a byte from the panel.
+        c.relogio.avancarMs(241'000);
+        QTRY_VERIFY(ecra.modoCodigo());
+        QCOMPARE(ecra.erroCarga(), c.l().aLigacaoEstaADemorarDemasiado());
+        QVERIFY(!c.catalogo.ligado());
+        // The watchdog only gave up waiting: the load still installs its catalogue.
+        QTRY_VERIFY_WITH_TIMEOUT(c.catalogo.ligado(), 30000);
+    }
+
+    void listaNovaDaContaEntraPorPatch() {
+        // The catalogue on screen is kept: g's panel is not read again.
+        mudancaDeListas(false, 1);
+    }
+
+    void listaComOutraPasswordCarregaTudo() {
+        mudancaDeListas(true, 2);
     }
 
     void vistaSegueAFaseDaCarga() {

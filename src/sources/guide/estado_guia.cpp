@@ -84,7 +84,7 @@ std::optional<std::chrono::milliseconds> EstadoGuia::atrasoTemporizador() const 
 }
 
 std::optional<QString> EstadoGuia::caminhoCacheGuia() const {
-    const QStringList fontes = anfitriao_.fontesLigadas();
+    const QStringList fontes = anfitriao_.idsFontesLigadas();
     if (fontes.isEmpty()) {
         return std::nullopt;
     }
@@ -101,7 +101,7 @@ QList<ProgramaGuia> EstadoGuia::programasCanal(const std::optional<QString> &epg
 
 QCoro::Task<> EstadoGuia::iniciarGuia(int horas) {
     intervaloHoras_ = horas;
-    if (!anfitriao_.catalogoLigado() || anfitriao_.fontesLigadas().isEmpty()) {
+    if (!anfitriao_.catalogoLigado() || anfitriao_.idsFontesLigadas().isEmpty()) {
         co_return;
     }
     QPointer<EstadoGuia> vivo(this);
@@ -148,7 +148,7 @@ QCoro::Task<bool> EstadoGuia::atualizarGuia() {
     QPointer<EstadoGuia> vivo(this);
     std::optional<QUrl> endereco;
     if (anfitriao_.catalogoLigado()) {
-        const QStringList fontes = anfitriao_.fontesLigadas();
+        const QStringList fontes = anfitriao_.idsFontesLigadas();
         for (const QString &id : fontes) {
             std::optional<QUrl> url;
             try {

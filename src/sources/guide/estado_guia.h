@@ -30,7 +30,7 @@ public:
     // A catalogue from real sources is published (not the demo, not after a disconnect).
     virtual bool catalogoLigado() const = 0;
     // Ids of the connected sources, in the order they were connected.
-    virtual QStringList fontesLigadas() const = 0;
+    virtual QStringList idsFontesLigadas() const = 0;
     // The guide address of one source (`ClienteFonte::urlGuia`).
     virtual QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) = 0;
     // A catalogue load is running (with nothing shown yet, or behind one shown).

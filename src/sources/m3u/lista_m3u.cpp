@@ -44,6 +44,23 @@ std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
     return t;
 }
 
+// Words apart by single plain spaces, and no character that white space
+// might be: what collapsing runs of white space leaves as it is. Letters,
+// numbers and marks are never white space, whatever the script.
+bool espacosSimples(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u' ') {
+            if (i + 1 < t.size() && t[i + 1] == u' ') {
+                return false;
+            }
+        } else if (c < 0x80 ? c < 0x21 || c == 0x7F : !(t[i].isLetterOrNumber() || t[i].isMark())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every episode of a series carries the same title: its normalised form is
 // made once (a bounded memory of recent titles).
 class TitulosNormalizados {
@@ -54,7 +71,9 @@ public:
             thread_local const QRegularExpression espacos(QStringLiteral("\\s+"),
                                                           QRegularExpression::UseUnicodePropertiesOption);
             QString normal = titulo.toLower().trimmed();
-            normal.replace(espacos, QStringLiteral(" "));
+            if (!espacosSimples(normal)) {
+                normal.replace(espacos, QStringLiteral(" "));
+            }
             if (normais_.size() >= 8192) {
                 normais_.clear();
             }
@@ -67,15 +86,89 @@ private:
     QHash<QString, QString> normais_;
 };
 
-QString chaveGrupoEpisodio(const ParsedItem &item, TitulosNormalizados &titulos) {
-    QString chave = item.entrada.groupTitle.value_or(QString()) + u'\n' + titulos.de(item.titulo);
-    // Two series may share a name but not a year ("Doctor Who (1963)" and
-    // "Doctor Who (2005)"): the year keeps them apart.
-    if (item.ano) {
-        chave += u'\n' + QString::number(*item.ano);
+// Episodes gather by group title, normalised title and year. Two series may
+// share a name but not a year ("Doctor Who (1963)" and "Doctor Who (2005)"):
+// the year keeps them apart.
+struct ChaveGrupoEpisodio {
+    QString grupo;
+    QString titulo;
+    std::optional<int> ano;
+
+    bool operator==(const ChaveGrupoEpisodio &) const = default;
+    // The series' own key, whose hash gives its id.
+    QString texto() const {
+        QString chave = grupo + u'\n' + titulo;
+        if (ano) {
+            chave += u'\n' + QString::number(*ano);
+        }
+        return chave;
     }
-    return chave;
+};
+
+size_t qHash(const ChaveGrupoEpisodio &c, size_t semente = 0) {
+    return qHashMulti(semente, c.grupo, c.titulo, c.ano.value_or(-1), c.ano.has_value());
 }
+
+// The texts a list keeps, copied into large shared blocks: one allocation
+// holds thousands of texts, where each used to take one of its own (with its
+// header and the allocator's rounding), and a hundred thousand entries no
+// longer scatter the heap. Each text holds a reference to its block, so a
+// block lives while any of its texts does: the texts of one list are kept
+// and dropped together. Only kept texts come here, after duplicates are
+// dropped, so the blocks grow with the distinct entries, never the text.
+class BlocosTextos {
+public:
+    QString copia(const QString &t) {
+        const qsizetype n = t.size();
+        // An empty text stays as it is (null or not); a long one gets its own,
+        // no larger than it (the reader's buffer it may sit in can be larger).
+        if (n == 0) {
+            return t;
+        }
+        if (n > maiorPartilhado) {
+            return t.capacity() > n + n / 4 ? QString(t.constData(), n) : t;
+        }
+        if (livre_ < n + 1) {
+            bloco_ = QString(tamanhoBloco, Qt::Uninitialized);
+            // Taken while the block has no other reference: it never detaches.
+            cursor_ = reinterpret_cast<char16_t *>(bloco_.data());
+            livre_ = tamanhoBloco;
+        }
+        char16_t *const inicio = cursor_;
+        std::copy_n(reinterpret_cast<const char16_t *>(t.constData()), n, inicio);
+        // Ended by a zero as every text's characters are, for utf16() callers.
+        inicio[n] = u'\0';
+        cursor_ += n + 1;
+        livre_ -= n + 1;
+        QTypedArrayData<char16_t> *const d = bloco_.data_ptr().d_ptr();
+        d->ref();
+        return QString(QStringPrivate(d, inicio, n));
+    }
+
+    // The entry's own texts into the blocks; one that repeats the name stays
+    // the name. Group titles are already one shared text per group.
+    void fixar(M3UEntry &e) {
+        const QString nome = copia(e.nome);
+        if (e.tvgName) {
+            *e.tvgName = e.tvgName->isSharedWith(e.nome) ? nome : copia(*e.tvgName);
+        }
+        e.nome = nome;
+        e.url = copia(e.url);
+        if (e.tvgId) {
+            *e.tvgId = copia(*e.tvgId);
+        }
+        if (e.tvgLogo) {
+            *e.tvgLogo = copia(*e.tvgLogo);
+        }
+    }
+
+private:
+    static constexpr qsizetype tamanhoBloco = 32 * 1024;
+    static constexpr qsizetype maiorPartilhado = 1024;
+    QString bloco_;
+    char16_t *cursor_ = nullptr;
+    qsizetype livre_ = 0;
+};
 
 } // namespace
 
@@ -101,21 +194,27 @@ namespace {
 // A kind's id table kept in its address table: the id of a stream is the one
 // `TabelaIds` gives its key, and the key of an id already taken is made again
 // from that id's address only when another address lands on the id. No key
-// text is built for the common entry.
-std::optional<qint64> registarEndereco(QHash<qint64, QString> &enderecos, const QString &url) {
+// text is built for the common entry. The id's place in the table is taken
+// at once, in the same look-up, and the caller puts the address there; none
+// for an address already there.
+struct LugarEndereco {
+    qint64 id = 0;
+    QString *endereco = nullptr;
+};
+std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
     constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
     qint64 id = idDeStream(url);
     std::optional<QString> chave;
     while (true) {
-        const auto it = enderecos.constFind(id);
-        if (it == enderecos.constEnd()) {
-            enderecos.insert(id, url);
-            return id;
+        const qsizetype antes = enderecos.size();
+        QString &lugar = enderecos[id];
+        if (enderecos.size() > antes) {
+            return LugarEndereco{id, &lugar};
         }
         if (!chave) {
             chave = chaveStream(url);
         }
-        if (chaveStream(*it) == *chave) {
+        if (chaveStream(lugar) == *chave) {
             return std::nullopt;
         }
         id = (id + 1) & mascara52;
@@ -170,60 +269,68 @@ private:
     }
 
     void canal(ParsedItem &&item) {
-        const auto id = registarEndereco(lista_.urlPorCanal, item.entrada.url);
-        if (!id) {
+        const auto lugar = lugarLivre(lista_.urlPorCanal, item.entrada.url);
+        if (!lugar) {
             return;
         }
         contar();
-        CanalListagem c;
-        c.streamId = *id;
-        c.nome = item.entrada.nome;
-        c.idCategoria = catCanais_.categoria(item.entrada.groupTitle);
-        c.icone = aparadoOuNada(item.entrada.tvgLogo);
-        c.epgId = aparadoOuNada(item.entrada.tvgId);
-        lista_.canais.append(std::move(c));
+        M3UEntry &e = item.entrada;
+        textos_.fixar(e);
+        *lugar->endereco = e.url;
+        CanalListagem &c = lista_.canais.emplaceBack();
+        c.streamId = lugar->id;
+        c.nome = e.nome;
+        c.idCategoria = catCanais_.categoria(e.groupTitle);
+        c.icone = aparadoOuNada(e.tvgLogo);
+        c.epgId = aparadoOuNada(e.tvgId);
     }
 
     void filme(ParsedItem &&item) {
-        const auto id = registarEndereco(lista_.urlPorFilme, item.entrada.url);
-        if (!id) {
+        const auto lugar = lugarLivre(lista_.urlPorFilme, item.entrada.url);
+        if (!lugar) {
             return;
         }
         contar();
-        FilmeListagem f;
-        f.streamId = *id;
-        f.nome = item.entrada.nome;
-        f.idCategoria = catFilmes_.categoria(item.entrada.groupTitle);
-        f.extensao = extensaoDoLink(item.entrada.url, extensoes_).value_or(QStringLiteral("mp4"));
-        f.icone = aparadoOuNada(item.entrada.tvgLogo);
-        lista_.filmes.append(std::move(f));
-        lista_.entradasFilmes.insert(*id, std::move(item.entrada));
+        M3UEntry &e = item.entrada;
+        textos_.fixar(e);
+        *lugar->endereco = e.url;
+        const qint64 id = lugar->id;
+        FilmeListagem &f = lista_.filmes.emplaceBack();
+        f.streamId = id;
+        f.nome = e.nome;
+        f.idCategoria = catFilmes_.categoria(e.groupTitle);
+        f.extensao = extensaoDoLink(e.url, extensoes_).value_or(QStringLiteral("mp4"));
+        f.icone = aparadoOuNada(e.tvgLogo);
+        lista_.entradasFilmes.emplace(id, std::move(e));
     }
 
     // Episodes gather by group title, normalised title and year, in order of
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
     void episodio(ParsedItem &&item) {
-        const QString chave = chaveGrupoEpisodio(item, titulos_);
+        ChaveGrupoEpisodio chave{item.entrada.groupTitle.value_or(QString()), titulos_.de(item.titulo), item.ano};
         auto it = indiceGrupo_.constFind(chave);
         if (it == indiceGrupo_.constEnd()) {
-            it = indiceGrupo_.insert(chave, grupos_.size());
-            grupos_.append(Grupo{chave, {}, {}});
+            it = indiceGrupo_.emplace(chave, grupos_.size());
+            grupos_.append(Grupo{std::move(chave), {}});
         }
-        Grupo &g = grupos_[*it];
-        const QPair<int, int> se(item.temporada.value_or(0), item.episodio.value_or(0));
-        if (g.tomados.contains(se)) {
+        const qsizetype grupo = *it;
+        // The reader's seasons have at most two digits and its episodes three.
+        const qint64 tomado =
+            (qint64(grupo) * 1000 + item.temporada.value_or(0)) * 1000 + item.episodio.value_or(0);
+        if (tomados_.contains(tomado)) {
             return;
         }
         contar();
-        g.tomados.insert(se);
-        g.itens.append(std::move(item));
+        tomados_.insert(tomado);
+        textos_.fixar(item.entrada);
+        grupos_[grupo].itens.append(EpisodioM3u{0, std::move(item)});
+        ++episodios_;
     }
 
     struct Grupo {
-        QString chave;
-        QList<ParsedItem> itens;
-        QSet<QPair<int, int>> tomados;
+        ChaveGrupoEpisodio chave;
+        QList<EpisodioM3u> itens;
     };
 
     qint64 limiteEntradas_;
@@ -234,62 +341,81 @@ private:
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
     TextosPartilhadosM3u extensoes_;
     TitulosNormalizados titulos_;
-    QHash<QString, qsizetype> indiceGrupo_;
+    BlocosTextos textos_;
+    QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
     QList<Grupo> grupos_;
+    // Group, season and episode of every episode kept.
+    QSet<qint64> tomados_;
+    qsizetype episodios_ = 0;
 };
 
 ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     lista_.urlGuia = urlGuia;
+    tomados_ = {};
+    indiceGrupo_ = {};
+    lista_.series.reserve(grupos_.size());
+    lista_.gruposSeries.reserve(grupos_.size());
+    lista_.urlPorEpisodio.reserve(episodios_);
     TabelaIds idsSeries;
     for (Grupo &g : grupos_) {
-        QList<ParsedItem> &itens = g.itens;
-        std::stable_sort(itens.begin(), itens.end(), [](const ParsedItem &a, const ParsedItem &b) {
-            const int ta = a.temporada.value_or(0), tb = b.temporada.value_or(0);
+        // The group's episodes go to its series, or nowhere: either way the
+        // group no longer holds them.
+        QList<EpisodioM3u> itens = std::exchange(g.itens, {});
+        std::stable_sort(itens.begin(), itens.end(), [](const EpisodioM3u &a, const EpisodioM3u &b) {
+            const int ta = a.item.temporada.value_or(0), tb = b.item.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
             }
-            return a.episodio.value_or(0) < b.episodio.value_or(0);
+            return a.item.episodio.value_or(0) < b.item.episodio.value_or(0);
         });
-        const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave);
+        const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave.texto());
         if (!idSerie) {
             continue;
         }
-        SerieM3u serie;
-        for (const ParsedItem &item : std::as_const(itens)) {
-            const auto idEp = registarEndereco(lista_.urlPorEpisodio, item.entrada.url);
-            if (!idEp) {
+        // Name, year and cover come from every item, the ones dropped below too.
+        std::optional<int> ano;
+        for (const EpisodioM3u &e : std::as_const(itens)) {
+            if (e.item.ano) {
+                ano = e.item.ano;
+                break;
+            }
+        }
+        std::optional<QString> capa;
+        for (const EpisodioM3u &e : std::as_const(itens)) {
+            if ((capa = aparadoOuNada(e.item.entrada.tvgLogo))) {
+                break;
+            }
+        }
+        QString nome = itens.first().item.titulo;
+        const std::optional<QString> grupo = itens.first().item.entrada.groupTitle;
+        // An episode whose address came before is dropped; the rest get ids.
+        qsizetype guardados = 0;
+        for (qsizetype i = 0; i < itens.size(); ++i) {
+            const auto lugar = lugarLivre(lista_.urlPorEpisodio, itens[i].item.entrada.url);
+            if (!lugar) {
                 continue;
             }
-            serie.episodios.append(EpisodioM3u{*idEp, item});
+            *lugar->endereco = itens[i].item.entrada.url;
+            itens[i].id = lugar->id;
+            if (guardados != i) {
+                itens[guardados] = std::move(itens[i]);
+            }
+            ++guardados;
         }
-        if (serie.episodios.isEmpty()) {
+        if (guardados == 0) {
             continue;
         }
-        std::optional<int> ano;
-        for (const ParsedItem &item : std::as_const(itens)) {
-            if (item.ano) {
-                ano = item.ano;
-                break;
-            }
-        }
-        serie.nome = itens.first().titulo;
+        itens.resize(guardados);
         if (ano) {
-            serie.nome += QStringLiteral(" (") + QString::number(*ano) + u')';
+            nome += QStringLiteral(" (") + QString::number(*ano) + u')';
         }
-        for (const ParsedItem &item : std::as_const(itens)) {
-            if (auto capa = aparadoOuNada(item.entrada.tvgLogo)) {
-                serie.capa = capa;
-                break;
-            }
-        }
-        SerieListagem s;
+        SerieListagem &s = lista_.series.emplaceBack();
         s.seriesId = *idSerie;
-        s.nome = serie.nome;
-        s.idCategoria = catSeries_.categoria(itens.first().entrada.groupTitle);
-        s.capa = serie.capa;
+        s.nome = nome;
+        s.idCategoria = catSeries_.categoria(grupo);
+        s.capa = capa;
         s.ano = ano;
-        lista_.gruposSeries.insert(*idSerie, std::move(serie));
-        lista_.series.append(std::move(s));
+        lista_.gruposSeries.insert(*idSerie, SerieM3u{std::move(nome), std::move(capa), std::move(itens)});
     }
     grupos_.clear();
     lista_.categoriasCanais = std::move(catCanais_.lista);

@@ -24,6 +24,13 @@ struct SerieM3u {
     QList<EpisodioM3u> episodios;
 };
 
+} // namespace zuna
+
+Q_DECLARE_TYPEINFO(zuna::EpisodioM3u, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(zuna::SerieM3u, Q_RELOCATABLE_TYPE);
+
+namespace zuna {
+
 struct ListaM3u {
     QList<CategoriaListagem> categoriasCanais;
     QList<CategoriaListagem> categoriasFilmes;

@@ -3,10 +3,17 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zuna {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -107,12 +114,12 @@ bool temPalavraAoVivo(QStringView t) {
         // Only the word a character can begin is tried there.
         std::u16string_view p;
         switch (t[i].unicode()) {
-        case u'a': case u'A': p = u"ao vivo"; break;
-        case u'l': case u'L': p = u"live"; break;
-        case u'2': p = u"24h"; break;
-        case u'h': case u'H': p = u"hd"; break;
-        case u'f': case u'F': p = u"fhd"; break;
-        case u's': case u'S': case 0x017F: p = u"sd"; break;
+        case u'a': case u'A': p = u"ao vivo"sv; break;
+        case u'l': case u'L': p = u"live"sv; break;
+        case u'2': p = u"24h"sv; break;
+        case u'h': case u'H': p = u"hd"sv; break;
+        case u'f': case u'F': p = u"fhd"sv; break;
+        case u's': case u'S': case 0x017F: p = u"sd"sv; break;
         default: continue;
         }
         if (temSemCaixa(t, i, p) && limiteAntes(t, i) && limiteDepois(t, i + qsizetype(p.size()))) {
@@ -219,19 +226,49 @@ bool temDigito(QStringView t) {
     return false;
 }
 
+// Where `a` or `b` first occurs in `t` from `de` on, or -1: eight characters
+// at a time, as every character of a list goes through it.
+qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
+    const char16_t *const p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype i = de;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+        if (m != 0) {
+            return i + (__builtin_ctz(unsigned(m)) >> 1);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == a || p[i] == b) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool charChave(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'-';
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+               u == u'-';
+    }
+    return c.isLetterOrNumber();
 }
 
 // The four attributes an entry keeps, from every key="value" pair of the
 // attribute text (keys in any letter case, a later repeat replacing an earlier
-// one). `texto` makes each value's text, so the reader can share equal ones.
+// one). `texto` makes each value's text for its field, so the reader can share
+// equal ones.
 template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Texto &&textoDe) {
     qsizetype de = 0;
     while (true) {
-        qsizetype igual = texto.indexOf(u'=', de);
+        qsizetype igual = primeiroDe(texto, de, u'=', u'=');
         while (igual >= 0 && (igual + 1 >= texto.size() || texto[igual + 1] != u'"')) {
-            igual = texto.indexOf(u'=', igual + 1);
+            igual = primeiroDe(texto, igual + 1, u'=', u'=');
         }
         if (igual < 0) {
             break;
@@ -241,7 +278,7 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
             --inicio;
         }
         const qsizetype abre = igual + 2;
-        const qsizetype fecha = texto.indexOf(u'"', abre);
+        const qsizetype fecha = primeiroDe(texto, abre, u'"', u'"');
         if (fecha < 0) {
             break;
         }
@@ -252,19 +289,17 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         }
         const QStringView chave = texto.mid(inicio, igual - inicio);
         std::optional<QString> *campo = nullptr;
-        bool grupo = false;
-        if (igualSemCaixa(chave, u"tvg-id")) {
+        if (igualSemCaixa(chave, u"tvg-id"sv)) {
             campo = &e.tvgId;
-        } else if (igualSemCaixa(chave, u"tvg-name")) {
+        } else if (igualSemCaixa(chave, u"tvg-name"sv)) {
             campo = &e.tvgName;
-        } else if (igualSemCaixa(chave, u"tvg-logo")) {
+        } else if (igualSemCaixa(chave, u"tvg-logo"sv)) {
             campo = &e.tvgLogo;
-        } else if (igualSemCaixa(chave, u"group-title")) {
+        } else if (igualSemCaixa(chave, u"group-title"sv)) {
             campo = &e.groupTitle;
-            grupo = true;
         }
         if (campo) {
-            *campo = textoDe(texto.mid(abre, fecha - abre), grupo);
+            *campo = textoDe(texto.mid(abre, fecha - abre), campo);
         }
         de = fecha + 1;
     }
@@ -305,13 +340,14 @@ QString ParsedItem::paraTexto() const {
 M3UFormatException::M3UFormatException(const QString &mensagem)
     : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
 
-QString semSufixoCabecalhos(const QString &url) {
-    const qsizetype barra = url.indexOf(u'|');
+namespace {
+QStringView semSufixo(QStringView url) {
+    const qsizetype barra = primeiroDe(url, 0, u'|', u'|');
     if (barra < 0) {
         return url;
     }
     // Only a suffix of header assignments (Referer=…, User-Agent=…) is cut.
-    const QStringView resto = QStringView(url).mid(barra + 1);
+    const QStringView resto = url.mid(barra + 1);
     const qsizetype igual = resto.indexOf(u'=');
     if (igual <= 0) {
         return url;
@@ -322,6 +358,12 @@ QString semSufixoCabecalhos(const QString &url) {
         }
     }
     return url.left(barra).trimmed();
+}
+} // namespace
+
+QString semSufixoCabecalhos(const QString &url) {
+    const QStringView endereco = semSufixo(url);
+    return endereco.size() == url.size() ? url : endereco.toString();
 }
 
 std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
@@ -341,7 +383,15 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
         if (titulo.isEmpty()) {
             continue;
         }
-        return TemporadaEpisodio{titulo, m.temporada.toInt(), m.episodio.toInt()};
+        // One to three ASCII digits each: read as they stand.
+        const auto numero = [](QStringView digitos) {
+            int n = 0;
+            for (QChar c : digitos) {
+                n = n * 10 + (c.unicode() - u'0');
+            }
+            return n;
+        };
+        return TemporadaEpisodio{titulo, numero(m.temporada), numero(m.episodio)};
     }
     return std::nullopt;
 }
@@ -387,7 +437,10 @@ bool grupoPedido(QStringView g) {
 bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> extensoes) {
     auto antesDe = [&](qsizetype fim) {
         for (QStringView ext : extensoes) {
-            if (temSemCaixa(url, fim - ext.size(), std::u16string_view(ext.utf16(), std::size_t(ext.size())))) {
+            const qsizetype inicio = fim - ext.size();
+            // Every extension starts with its ".": most places have none.
+            if (inicio >= 0 && url[inicio] == u'.' &&
+                temSemCaixa(url, inicio, std::u16string_view(ext.utf16(), std::size_t(ext.size())))) {
                 return true;
             }
         }
@@ -396,7 +449,7 @@ bool terminaEmExtensao(QStringView url, std::initializer_list<QStringView> exten
     if (antesDe(url.size())) {
         return true;
     }
-    for (qsizetype q = url.indexOf(u'?'); q >= 0; q = url.indexOf(u'?', q + 1)) {
+    for (qsizetype q = primeiroDe(url, 0, u'?', u'?'); q >= 0; q = primeiroDe(url, q + 1, u'?', u'?')) {
         if (antesDe(q)) {
             return true;
         }
@@ -410,7 +463,7 @@ bool temAno(const QString &nome) {
 
 // A panel's series path ("…/series/user/pass/123.mkv").
 bool caminhoDeSerie(QStringView endereco) {
-    const qsizetype consulta = endereco.indexOf(u'?');
+    const qsizetype consulta = primeiroDe(endereco, 0, u'?', u'?');
     return endereco.left(consulta < 0 ? endereco.size() : consulta).contains(u"/series/");
 }
 
@@ -423,7 +476,7 @@ bool classificar(const std::optional<QString> &grupo, const QString &nome, const
         }
         return *te;
     };
-    const QString endereco = semSufixoCabecalhos(url);
+    const QStringView endereco = semSufixo(url);
     if (grupo && grupoPedido(*grupo)) {
         if (!terminaEmExtensao(endereco, {u".m3u", u".m3u8"})) {
             return true;
@@ -468,27 +521,53 @@ struct PartesEndereco {
 
 // Path and query of an address. Plain ASCII http(s) addresses, nearly every
 // list entry, are split by hand; anything else goes through the URI parser.
-PartesEndereco partesEndereco(const QString &endereco) {
-    const QStringView v(endereco);
-    const qsizetype esquema = temSemCaixa(v, 0, u"http://")    ? 7
-                              : temSemCaixa(v, 0, u"https://") ? 8
-                                                                               : -1;
+// Characters an address may hold as they are, with no escaping and no
+// meaning the URI parser would give them: printable ASCII but these.
+constexpr char16_t foraDoSimples[] = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`', u'|'};
+
+bool soCaracteresSimples(QStringView t) {
     static constexpr auto permitido = [] {
-        std::array<bool, 128> t{};
+        std::array<bool, 128> tabela{};
         for (char16_t c = 0x21; c < 0x7F; ++c) {
-            t[c] = c != u'%' && c != u'#' && c != u'\\' && c != u'[' && c != u'@' && c != u'"' && c != u'<' &&
-                   c != u'>' && c != u'{' && c != u'}' && c != u'^' && c != u'`' && c != u'|';
+            tabela[c] = std::find(std::begin(foraDoSimples), std::end(foraDoSimples), c) == std::end(foraDoSimples);
         }
-        return t;
+        return tabela;
     }();
-    bool simples = esquema > 0;
-    for (qsizetype i = 0; simples && i < v.size(); ++i) {
-        const char16_t c = v[i].unicode();
-        simples = c < 0x80 && permitido[c];
+    const char16_t *const p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight at a time: 0x21..0x7E is what is left at zero once 0x21 and then
+    // the range's width are taken off without going below zero.
+    const __m128i base = _mm_set1_epi16(0x21), largura = _mm_set1_epi16(0x7E - 0x21);
+    const __m128i zero = _mm_setzero_si128(), todos = _mm_set1_epi16(-1);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        __m128i fora = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, base), largura), zero), todos);
+        for (char16_t c : foraDoSimples) {
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c))));
+        }
+        if (_mm_movemask_epi8(fora) != 0) {
+            return false;
+        }
     }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] >= 0x80 || !permitido[p[i]]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PartesEndereco partesEndereco(QStringView v) {
+    const qsizetype esquema = temSemCaixa(v, 0, u"http://"sv)    ? 7
+                              : temSemCaixa(v, 0, u"https://"sv) ? 8
+                                                                               : -1;
+    const bool simples = esquema > 0 && soCaracteresSimples(v);
     if (simples) {
-        const qsizetype barra = v.indexOf(u'/', esquema);
-        const qsizetype interrogacao = v.indexOf(u'?', esquema);
+        const qsizetype barra = primeiroDe(v, esquema, u'/', u'/');
+        const qsizetype interrogacao = primeiroDe(v, esquema, u'?', u'?');
         const qsizetype fimAutoridade =
             barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
                       : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
@@ -503,7 +582,7 @@ PartesEndereco partesEndereco(const QString &endereco) {
             return p;
         }
     }
-    const QUrl uri(endereco);
+    const QUrl uri(v.toString());
     PartesEndereco p;
     p.valido = uri.isValid();
     if (p.valido) {
@@ -538,7 +617,7 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     int n = 0;
     qsizetype de = 1;
     while (true) {
-        const qsizetype barra = caminho.indexOf(u'/', de);
+        const qsizetype barra = primeiroDe(caminho, de, u'/', u'/');
         const QStringView seg = caminho.mid(de, (barra < 0 ? caminho.size() : barra) - de);
         if (seg.isEmpty() || n == 4) {
             return std::nullopt;
@@ -579,11 +658,12 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     return PartesChave{tipo, ultimo.left(digitos)};
 }
 
+qint64 idDeTexto(QStringView chave);
+
 // The panel key's parts of an address, when it has them.
-template <typename F> auto comChave(const QString &url, F &&usar) {
-    const QString aparado = url.trimmed();
-    const QString endereco = semSufixoCabecalhos(aparado);
-    const PartesEndereco uri = partesEndereco(endereco);
+template <typename F> auto comChave(QStringView url, F &&usar) {
+    const QStringView aparado = url.trimmed();
+    const PartesEndereco uri = partesEndereco(semSufixo(aparado));
     std::optional<PartesChave> partes;
     if (uri.valido && !uri.temConsulta) {
         partes = partesChavePainel(uri.caminho);
@@ -594,7 +674,7 @@ template <typename F> auto comChave(const QString &url, F &&usar) {
 } // namespace
 
 QString chaveStream(const QString &url) {
-    return comChave(url, [](const QString &aparado, const std::optional<PartesChave> &partes) {
+    return comChave(url, [](QStringView aparado, const std::optional<PartesChave> &partes) {
         if (partes) {
             QString chave;
             chave.reserve(partes->tipo.size() + 1 + partes->numero.size());
@@ -603,14 +683,14 @@ QString chaveStream(const QString &url) {
             chave += partes->numero;
             return chave;
         }
-        return aparado;
+        return aparado.toString();
     });
 }
 
 qint64 idDeStream(const QString &url) {
-    return comChave(url, [](const QString &aparado, const std::optional<PartesChave> &partes) {
+    return comChave(url, [](QStringView aparado, const std::optional<PartesChave> &partes) {
         if (!partes) {
-            return idDeChave(aparado);
+            return idDeTexto(aparado);
         }
         // The key "type:number" is ASCII: its UTF-8 bytes are its characters.
         quint64 h = 0xcbf29ce484222325ULL;
@@ -638,6 +718,11 @@ qint64 fnv1a52(const QByteArray &dados) {
 }
 
 qint64 idDeChave(const QString &chave) {
+    return idDeTexto(chave);
+}
+
+namespace {
+qint64 idDeTexto(QStringView chave) {
     // Keys are nearly always ASCII, whose UTF-8 bytes are the characters themselves.
     bool ascii = true;
     quint64 h = 0xcbf29ce484222325ULL;
@@ -652,6 +737,7 @@ qint64 idDeChave(const QString &chave) {
     const qint64 id = ascii ? static_cast<qint64>(h & static_cast<quint64>(mascara52)) : fnv1a52(chave.toUtf8());
     return id == 0 ? 1 : id;
 }
+} // namespace
 
 namespace {
 // \.([A-Za-z0-9]{2,4})$ on the address's path, not yet in lower case.
@@ -670,7 +756,7 @@ std::optional<QStringView> extensaoEm(QStringView caminho) {
 }
 
 template <typename F> auto comExtensao(const QString &url, F &&usar) {
-    const QString endereco = semSufixoCabecalhos(url);
+    const QStringView endereco = semSufixo(url);
     const PartesEndereco uri = partesEndereco(endereco);
     return usar(extensaoEm(uri.valido ? uri.caminho : QStringView(endereco)));
 }
@@ -726,6 +812,16 @@ namespace {
 } // namespace
 
 QString TextosPartilhadosM3u::texto(QStringView valor) {
+    // Entries of one group usually come together.
+    if (valor == ultimo_ && !valor.isEmpty()) {
+        return ultimo_;
+    }
+    QString t = procurar(valor);
+    ultimo_ = t;
+    return t;
+}
+
+QString TextosPartilhadosM3u::procurar(QStringView valor) {
     if (const auto it = textos_.find(std::u16string_view(valor.utf16(), std::size_t(valor.size())));
         it != textos_.end()) {
         return it->second;
@@ -736,6 +832,20 @@ QString TextosPartilhadosM3u::texto(QStringView valor) {
         textos_.emplace(std::u16string_view(QStringView(t).utf16(), std::size_t(t.size())), t);
     }
     return t;
+}
+
+QString LeitorPlaylistM3u::emBuffer(QString &buffer, QStringView valor) {
+    if (valor.isEmpty()) {
+        return valor.toString();
+    }
+    if (!buffer.isDetached()) {
+        // Kept by whoever took the last entry: this one gets a text of its own.
+        buffer = valor.toString();
+        return buffer;
+    }
+    buffer.resize(valor.size());
+    std::copy_n(valor.utf16(), valor.size(), reinterpret_cast<char16_t *>(buffer.data()));
+    return buffer;
 }
 
 LeitorPlaylistM3u::LeitorPlaylistM3u(Entrega entregar, bool titulosDeFilmes)
@@ -753,11 +863,8 @@ void LeitorPlaylistM3u::alimentar(QStringView pedaco) {
         inicio = 1;
     }
     depoisDeCr_ = false;
-    for (qsizetype i = inicio; i < n; ++i) {
+    for (qsizetype i = inicio; (i = primeiroDe(pedaco, i, u'\n', u'\r')) >= 0; ++i) {
         const QChar c = pedaco[i];
-        if (c != u'\n' && c != u'\r') {
-            continue;
-        }
         if (resto_.isEmpty()) {
             linha(pedaco.mid(inicio, i - inicio));
         } else {
@@ -814,18 +921,22 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         const qsizetype virgula = linha.lastIndexOf(u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
-            pendenteEntrada_.nome = linha.mid(virgula + 1).trimmed().toString();
+            pendenteEntrada_.nome = emBuffer(buffers_.nome, linha.mid(virgula + 1).trimmed());
             // Lists repeat the name as "tvg-name" and a few group titles over
             // every entry: those share one text instead of a copy each.
             lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_,
-                         [this](QStringView valor, bool grupo) {
-                             if (grupo) {
+                         [this](QStringView valor, const std::optional<QString> *campo) {
+                             M3UEntry &e = pendenteEntrada_;
+                             if (campo == &e.groupTitle) {
                                  return grupos_.texto(valor);
                              }
-                             if (valor == pendenteEntrada_.nome && !valor.isEmpty()) {
-                                 return pendenteEntrada_.nome;
+                             if (valor == e.nome && !valor.isEmpty()) {
+                                 return e.nome;
                              }
-                             return valor.toString();
+                             return emBuffer(campo == &e.tvgId     ? buffers_.id
+                                             : campo == &e.tvgName ? buffers_.nomeTvg
+                                                                   : buffers_.logo,
+                                             valor);
                          });
             pendente_ = true;
         }
@@ -835,7 +946,7 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         return;
     }
     if (pendente_) {
-        pendenteEntrada_.url = linha.toString();
+        pendenteEntrada_.url = emBuffer(buffers_.url, linha);
         classificar(std::exchange(pendenteEntrada_, M3UEntry()));
     }
     pendente_ = false;

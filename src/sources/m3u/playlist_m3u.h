@@ -44,6 +44,14 @@ struct ParsedItem {
     QString paraTexto() const;
 };
 
+} // namespace zuna
+
+// Texts and optional texts only: moved in memory as they are.
+Q_DECLARE_TYPEINFO(zuna::M3UEntry, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(zuna::ParsedItem, Q_RELOCATABLE_TYPE);
+
+namespace zuna {
+
 class M3UFormatException : public std::runtime_error {
 public:
     explicit M3UFormatException(const QString &mensagem);
@@ -79,8 +87,11 @@ public:
     QString texto(QStringView valor);
 
 private:
+    QString procurar(QStringView valor);
+
     static constexpr std::size_t limite = 65'536;
     std::unordered_map<std::u16string_view, QString> textos_;
+    QString ultimo_;
 };
 
 class LeitorPlaylistM3u {
@@ -98,6 +109,10 @@ private:
     void linha(QStringView linha);
     void classificar(M3UEntry &&entrada);
     void juntarAoResto(QStringView parte);
+    // The text of `valor` in `buffer`, the buffer's room reused when no one
+    // kept the last text made in it: an entry's texts are made for each
+    // entry, and a list builder that copies what it keeps hands them back.
+    static QString emBuffer(QString &buffer, QStringView valor);
 
     Entrega entregar_;
     bool titulosDeFilmes_;
@@ -107,6 +122,9 @@ private:
     std::optional<QString> urlGuia_;
     bool pendente_ = false;
     M3UEntry pendenteEntrada_;
+    struct {
+        QString nome, url, id, nomeTvg, logo;
+    } buffers_;
     TextosPartilhadosM3u grupos_;
     QHash<QString, NomeLimpo> limpos_;
 };

@@ -10,6 +10,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/fontes_catalogo.h"
 #include "catalogue/identificadores.h"
 #include "core/definicoes.h"
 #include "core/desfecho.h"
@@ -78,28 +79,6 @@ bool credenciaisRecusadas(std::exception_ptr falha) {
     } catch (...) {
         return false;
     }
-}
-
-// The comparison key of a stored source: what a change of it must reload.
-QString chaveComparacao(const Fonte &f) {
-    QString host = f.host.trimmed().toLower();
-    while (host.endsWith(QLatin1Char('/'))) {
-        host.chop(1);
-    }
-    return QStringList{f.id, host, f.username, f.password, f.m3uUrl.value_or(QString())}.join(QChar(0x1F));
-}
-
-// The account's lists differ from the ones the catalogue started with.
-bool listasMudaram(const QList<Fonte> &antes, const QList<Fonte> &depois) {
-    QSet<QString> a;
-    QSet<QString> b;
-    for (const Fonte &f : antes) {
-        a.insert(chaveComparacao(f));
-    }
-    for (const Fonte &f : depois) {
-        b.insert(chaveComparacao(f));
-    }
-    return a != b;
 }
 
 // A host of the stored sources, to ask whether the network can reach them.
@@ -831,12 +810,18 @@ QCoro::Task<> EstadoEcraLigar::reverListasDaConta(DependenciasLigar d, OpcoesEcr
                 d.definicoes->definirFonteVisivel(l.id, l.ligada);
             }
         }
-        if (listasMudaram(guardadas, novas) && d.catalogo) {
-            // The changed lists are loaded in full.
+        if (fontesMudaram(guardadas, novas) && d.catalogo) {
+            // Lists added or removed are patched into the catalogue on screen;
+            // a list whose server or credentials changed needs a full load.
+            const QList<FonteComCliente> registos = fontesComClientes(novas, o.clientes);
             OpcoesCargaCatalogo opcoes = opcoesCargaDoEcra(d.catalogo);
-            auto carga = zuna::carregarCatalogo(d.catalogo, fontesComClientes(novas, o.clientes), d.definicoes,
-                                                std::move(opcoes));
-            co_await carga;
+            if (fontesCompativeis(guardadas, novas)) {
+                auto decisao = decidirArranque(d.catalogo, registos, d.definicoes, std::move(opcoes));
+                co_await decisao;
+            } else {
+                auto carga = ligarFontes(d.catalogo, registos, d.definicoes, std::move(opcoes));
+                co_await carga;
+            }
         }
     } catch (...) {
         // Re-reading the account's lists after a start from the stored ones is best effort.

@@ -1,0 +1,144 @@
+#include "catalogue/impressao_catalogo.h"
+
+#include "sources/xtream/cliente_fonte.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+
+namespace zuna {
+
+void SomaFingerprint::juntar(const CanalListagem &c) {
+    ++canais_;
+    somaCanais_ += static_cast<quint64>(c.streamId);
+}
+
+void SomaFingerprint::juntar(const FilmeListagem &f) {
+    ++filmes_;
+    somaFilmes_ += static_cast<quint64>(f.streamId);
+}
+
+void SomaFingerprint::juntar(const SerieListagem &s) {
+    ++series_;
+    somaSeries_ += static_cast<quint64>(s.seriesId);
+}
+
+QString SomaFingerprint::texto(const QList<std::optional<QString>> &identidades) const {
+    QString t = QStringList{QString::number(canais_),
+                            QString::number(filmes_),
+                            QString::number(series_),
+                            QString::number(static_cast<qint64>(somaCanais_)),
+                            QString::number(static_cast<qint64>(somaFilmes_)),
+                            QString::number(static_cast<qint64>(somaSeries_))}
+                    .join(QLatin1Char(':'));
+    QStringList presentes;
+    for (const std::optional<QString> &i : identidades) {
+        if (i) {
+            presentes.push_back(*i);
+        }
+    }
+    if (!presentes.isEmpty()) {
+        t += QLatin1Char(':') + presentes.join(QLatin1Char(','));
+    }
+    return t;
+}
+
+QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeListagem> &filmes,
+                         const QList<SerieListagem> &series,
+                         const QList<std::optional<QString>> &identidades) {
+    SomaFingerprint soma;
+    for (const CanalListagem &c : canais) {
+        soma.juntar(c);
+    }
+    for (const FilmeListagem &f : filmes) {
+        soma.juntar(f);
+    }
+    for (const SerieListagem &s : series) {
+        soma.juntar(s);
+    }
+    return soma.texto(identidades);
+}
+
+QString digestIdentidade(const ClienteFonte &cliente) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(cliente.identidade().toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+namespace {
+
+// Every entry of the listing, handed to `juntar` by its own source id.
+template <typename Juntar> void percorrerEntradas(const ListagemFonte &l, Juntar &&juntar) {
+    for (const CanalListagem &c : l.canais()) {
+        juntar(c.idFonte, c);
+    }
+    for (const GrupoFilmes &g : l.gruposFilmes().grupos()) {
+        for (const FilmeListagem &f : g.entradas) {
+            juntar(f.idFonte, f);
+        }
+    }
+    for (const GrupoSeries &g : l.gruposSeries().grupos()) {
+        for (const SerieListagem &s : g.entradas) {
+            juntar(s.idFonte, s);
+        }
+    }
+}
+
+std::optional<QString> digestDe(const ClientesPorFonte &clientes, const QString &id) {
+    const auto it = clientes.constFind(id);
+    if (it == clientes.constEnd() || !*it) {
+        return std::nullopt;
+    }
+    return digestIdentidade(**it);
+}
+
+} // namespace
+
+ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
+                                   const ClientesPorFonte &clientes) {
+    SomaFingerprint global;
+    QHash<QString, SomaFingerprint> porFonte;
+    for (const ListagemFontePtr &l : listagens) {
+        if (!l) {
+            continue;
+        }
+        // Consecutive entries nearly always share a source: one lookup per run.
+        QString idAtual;
+        SomaFingerprint *soma = nullptr;
+        percorrerEntradas(*l, [&](const QString &idFonte, const auto &entrada) {
+            global.juntar(entrada);
+            if (!soma || idFonte != idAtual) {
+                idAtual = idFonte;
+                soma = &porFonte[idFonte];
+            }
+            soma->juntar(entrada);
+        });
+    }
+
+    QStringList ids = clientes.keys();
+    std::sort(ids.begin(), ids.end());
+    QList<std::optional<QString>> identidades;
+    identidades.reserve(ids.size());
+    for (const QString &id : std::as_const(ids)) {
+        identidades.push_back(digestDe(clientes, id));
+    }
+
+    ParFingerprint par;
+    par.fingerprint = global.texto(identidades);
+    QSet<QString> vistos;
+    for (const ListagemFontePtr &l : listagens) {
+        if (!l || vistos.contains(l->idFonte())) {
+            continue;
+        }
+        vistos.insert(l->idFonte());
+        par.fingerprintsPorFonte.push_back(
+            {l->idFonte(), porFonte.value(l->idFonte()).texto({digestDe(clientes, l->idFonte())})});
+    }
+    return par;
+}
+
+QString fingerprintListagem(const ListagemFonte &listagem, const ClienteFonte *cliente) {
+    SomaFingerprint soma;
+    percorrerEntradas(listagem, [&soma](const QString &, const auto &entrada) { soma.juntar(entrada); });
+    return soma.texto({cliente ? std::optional<QString>(digestIdentidade(*cliente)) : std::nullopt});
+}
+
+} // namespace zuna

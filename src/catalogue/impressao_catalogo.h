@@ -1,0 +1,55 @@
+// Short texts that summarise a set of listings with the identity of their
+// sources: counts and id sums of the live streams, films and series, and the
+// digests of the sources' identities. They are only ever compared for
+// equality: a stored one that equals a fresh one means nothing changed.
+#pragma once
+
+#include "catalogue/listagem_fonte.h"
+#include "catalogue/snapshot_catalogo.h"
+#include "catalogue/titulo.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace zuna {
+
+// Counts and wrapping id sums, gathered in one pass in any order.
+class SomaFingerprint {
+public:
+    void juntar(const CanalListagem &c);
+    void juntar(const FilmeListagem &f);
+    void juntar(const SerieListagem &s);
+    // "live:films:series:sumLive:sumFilms:sumSeries", then ":" and the present
+    // identities joined by "," when at least one is present.
+    QString texto(const QList<std::optional<QString>> &identidades) const;
+
+private:
+    qint64 canais_ = 0;
+    qint64 filmes_ = 0;
+    qint64 series_ = 0;
+    // Unsigned, so an overflow wraps instead of being undefined; printed as signed.
+    quint64 somaCanais_ = 0;
+    quint64 somaFilmes_ = 0;
+    quint64 somaSeries_ = 0;
+};
+
+QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeListagem> &filmes,
+                         const QList<SerieListagem> &series,
+                         const QList<std::optional<QString>> &identidades);
+
+// The SHA-256 digest of the client's identity in lowercase hexadecimal: the
+// identity holds the panel password (or an address with credentials), so only
+// the digest is ever kept.
+QString digestIdentidade(const ClienteFonte &cliente);
+
+// The fingerprint of every entry of every listing with the identities of all
+// clients (ordered by source id), and one per listing over the entries that
+// carry its source id, with that source's identity.
+ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
+                                   const ClientesPorFonte &clientes);
+
+// One listing's fingerprint with the identity of `cliente` (none: no identity).
+QString fingerprintListagem(const ListagemFonte &listagem, const ClienteFonte *cliente);
+
+} // namespace zuna
