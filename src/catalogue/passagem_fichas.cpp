@@ -106,8 +106,8 @@ resolverPelaFichaPainel(TituloPtr titulo, MotivoFichaAdiada motivo, std::shared_
         });
         ficha = co_await pedido;
         limitador.registarSucesso();
-    } catch (const std::exception &) {
-        limitador.registarFalha();
+    } catch (const std::exception &erro) {
+        limitador.registarFalha(erro);
         ++metricas.recusadosFalhados;
         r.ok = false;
         co_return r;

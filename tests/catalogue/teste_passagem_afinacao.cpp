@@ -127,6 +127,8 @@ class TestePassagemAfinacao : public QObject {
     std::unique_ptr<AmbienteTeste> ambiente_;
 
 private Q_SLOTS:
+    // Posters are only addressed when the image service is configured.
+    void initTestCase() { qputenv("ZUNA_TMDB_IMAGENS_URL", "https://imagens.teste"); }
     void init() { ambiente_ = std::make_unique<AmbienteTeste>(); }
     void cleanup() {
         aguardar(fecharBaseDados());

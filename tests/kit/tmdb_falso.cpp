@@ -10,6 +10,16 @@ qint64 idTmdbFalso(const QString &nome) {
     return 1 + static_cast<qint64>(qHash(nome, 7) % 9'000'000);
 }
 
+namespace {
+
+// The name each id was found under, so a work's details carry the title it was searched by.
+QHash<qint64, QString> &nomesProcurados() {
+    static QHash<qint64, QString> nomes;
+    return nomes;
+}
+
+} // namespace
+
 RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
     const QString caminho = pedido.caminho();
     const bool serie = caminho.contains(QLatin1String("/tv"));
@@ -19,6 +29,7 @@ RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
         const QString ano = consulta.queryItemValue(serie ? QStringLiteral("first_air_date_year")
                                                           : QStringLiteral("year"));
         Json r{{"id", idTmdbFalso(nome)}, {"popularity", 10.0}, {"vote_count", 100}};
+        nomesProcurados().insert(idTmdbFalso(nome), nome);
         r[serie ? "name" : "title"] = nome.toStdString();
         r[serie ? "original_name" : "original_title"] = nome.toStdString();
         if (!ano.isEmpty()) {
@@ -37,7 +48,7 @@ RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
                {"credits",
                 {{"cast", Json::array({{{"id", 7}, {"name", "Atriz Falsa"}, {"character", "Ela"}}})},
                  {"crew", Json::array()}}}};
-        d[serie ? "name" : "title"] = "Obra";
+        d[serie ? "name" : "title"] = nomesProcurados().value(id, QStringLiteral("Obra")).toStdString();
         return RespostaTeste::json(QByteArray::fromStdString(d.dump()));
     }
     return RespostaTeste::json(R"({"results":[]})");
