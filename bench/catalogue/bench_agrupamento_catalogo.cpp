@@ -1,15 +1,20 @@
 // Timed command: three sources of 80,000 films, 15,000 series and 60,000 live
-// streams each, grouped into titles and channels on one thread. Prints the time
-// of every phase and the CPU time; run under `/usr/bin/time -v` for the peak
-// memory. Goal: under 3 s and under 1 GB.
+// streams each, grouped into titles and channels as a load does it: each source's
+// lists made into its listing on a worker of its own, then the base catalogue
+// (merge, kept ids, channels on a worker, titles in slices on this thread).
+// Prints the wall and CPU time (every thread) of each phase and the resident
+// memory at its peak. Goal: under 1.2 s and under 500 MB.
 //
-//   build/bench/bench_agrupamento_catalogo [--json]
+//   build/bench/bench_agrupamento_catalogo [--um-fio] [--json]
 //
+// --um-fio runs every step on this thread, one after the other, in the order of
+// the older single-thread figure (listings, merge, titles, kept ids, channels).
 // --json also times decoding the six panel replies of each source (the worker
 // side of a load), which is not part of the grouping goal.
 #include "nomes_obras.h"
 #include "cliente_fonte_teste.h"
 #include "catalogue/agrupar_canais.h"
+#include "catalogue/carga_catalogo.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
 #include "sources/xtream/cliente_fonte.h"
@@ -17,6 +22,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCoroTask>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -194,50 +200,21 @@ double cpuSegundos() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-} // namespace
+// A task run to its end on this thread's event loop.
+template <typename T> T esperar(QCoro::Task<T> &&tarefa) {
+    return QCoro::waitFor(std::move(tarefa));
+}
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const bool comJson = app.arguments().contains(QStringLiteral("--json"));
-
-    std::vector<ListasFonte> fontes;
-    ClientesPorFonte clientes;
-    for (int f = 0; f < kFontes; ++f) {
-        fontes.push_back(gerarFonte(f));
-        clientes.insert(fontes.back().idFonte,
-                        std::make_shared<ClienteEnderecos>(QStringLiteral("http://p%1").arg(f)));
-    }
-    std::vector<RespostasListagem> respostas;
-    if (comJson) {
-        for (const ListasFonte &l : fontes) {
-            respostas.push_back(paraRespostas(l));
-        }
-    }
-
+// Every step on this thread, one after the other.
+int umFio(std::vector<ListasFonte> fontes, const ClientesPorFonte &clientes) {
     QElapsedTimer total;
     total.start();
-    const double cpu0 = cpuSegundos();
-    QElapsedTimer fase;
-
-    if (comJson) {
-        fase.start();
-        qsizetype n = 0;
-        for (int f = 0; f < kFontes; ++f) {
-            n += converterRespostaListagem(respostas[std::size_t(f)], fontes[std::size_t(f)].idFonte)
-                     .totalEntradas();
-        }
-        std::printf("descodificar e agrupar 6 respostas x %d fontes: %lld ms (%lld entradas)\n", kFontes,
-                    static_cast<long long>(fase.elapsed()), static_cast<long long>(n));
-        respostas.clear();
-        total.restart();
-    }
     const double cpuInicio = cpuSegundos();
-    std::printf("entradas geradas: %s\n", qPrintable(memoria()));
-
+    QElapsedTimer fase;
     fase.start();
     QList<ListagemFontePtr> listagens;
-    for (const ListasFonte &l : fontes) {
-        listagens.push_back(std::make_shared<const ListagemFonte>(l));
+    for (ListasFonte &l : fontes) {
+        listagens.push_back(std::make_shared<const ListagemFonte>(std::move(l)));
     }
     std::printf("listagens (limpeza de nomes e grupos): %lld ms\n", static_cast<long long>(fase.restart()));
 
@@ -270,6 +247,85 @@ int main(int argc, char **argv) {
     std::printf("TOTAL agrupamento: %lld ms de relógio, %.0f ms de CPU (um fio)\n",
                 static_cast<long long>(total.elapsed()), (cpuSegundos() - cpuInicio) * 1000);
     std::printf("no fim: %s\n", qPrintable(memoria()));
-    (void)cpu0;
     return titulos.empty() || canais.empty() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const bool comJson = app.arguments().contains(QStringLiteral("--json"));
+
+    std::vector<ListasFonte> fontes;
+    ClientesPorFonte clientes;
+    for (int f = 0; f < kFontes; ++f) {
+        fontes.push_back(gerarFonte(f));
+        clientes.insert(fontes.back().idFonte,
+                        std::make_shared<ClienteEnderecos>(QStringLiteral("http://p%1").arg(f)));
+    }
+    if (comJson) {
+        std::vector<RespostasListagem> respostas;
+        for (const ListasFonte &l : fontes) {
+            respostas.push_back(paraRespostas(l));
+        }
+        QElapsedTimer fase;
+        fase.start();
+        qsizetype n = 0;
+        for (int f = 0; f < kFontes; ++f) {
+            n += converterRespostaListagem(respostas[std::size_t(f)], fontes[std::size_t(f)].idFonte)
+                     .totalEntradas();
+        }
+        std::printf("descodificar e agrupar 6 respostas x %d fontes: %lld ms (%lld entradas)\n", kFontes,
+                    static_cast<long long>(fase.elapsed()), static_cast<long long>(n));
+    }
+    std::printf("entradas geradas: %s\n", qPrintable(memoria()));
+    if (app.arguments().contains(QStringLiteral("--um-fio"))) {
+        return umFio(std::move(fontes), clientes);
+    }
+
+    QElapsedTimer total;
+    total.start();
+    const double cpuInicio = cpuSegundos();
+    QElapsedTimer fase;
+    fase.start();
+    double cpuFase = cpuInicio;
+    const auto cpuDaFase = [&cpuFase] {
+        const double agora = cpuSegundos();
+        const double d = (agora - cpuFase) * 1000;
+        cpuFase = agora;
+        return d;
+    };
+
+    // Each source's listing on a worker of its own, as each panel's replies are.
+    QStringList ids;
+    std::vector<QCoro::Task<ListagemFontePtr>> construcoes;
+    for (ListasFonte &l : fontes) {
+        ids.push_back(l.idFonte);
+        construcoes.push_back(construirListagemEmFundo(std::move(l)));
+    }
+    fontes.clear();
+    QHash<QString, ListagemFontePtr> frescas;
+    for (QCoro::Task<ListagemFontePtr> &c : construcoes) {
+        const ListagemFontePtr l = esperar(std::move(c));
+        frescas.insert(l->idFonte(), l);
+    }
+    std::printf("listagens em fundo (limpeza de nomes e grupos): %lld ms, %.0f ms de CPU; %s\n",
+                static_cast<long long>(fase.elapsed()), cpuDaFase(), qPrintable(memoria()));
+    fase.restart();
+
+    const CatalogoBase base = esperar(construirCatalogoBase(ids, frescas, {}, clientes, {}));
+    std::printf("catálogo base (juntar, canais, títulos): %lld ms, %.0f ms de CPU (%zu títulos, %zu canais)\n",
+                static_cast<long long>(fase.restart()), cpuDaFase(), base.titulos.size(), base.canais->size());
+    std::printf("TOTAL agrupamento: %lld ms de relógio, %.0f ms de CPU (todos os fios)\n",
+                static_cast<long long>(total.elapsed()), (cpuSegundos() - cpuInicio) * 1000);
+    std::printf("no fim: %s\n", qPrintable(memoria()));
+
+    // A reload over the same listings keeps the titles' ids (not part of the goal).
+    fase.restart();
+    cpuDaFase();
+    const CatalogoBase recarga = esperar(construirCatalogoBase(ids, frescas, {}, clientes, base.titulos));
+    std::printf("recarga com os ids mantidos: %lld ms, %.0f ms de CPU\n", static_cast<long long>(fase.elapsed()),
+                cpuDaFase());
+    std::printf("depois da recarga: %s\n", qPrintable(memoria()));
+    return base.titulos.empty() || base.canais->empty() || recarga.titulos.size() != base.titulos.size() ? 1 : 0;
 }

@@ -19,33 +19,51 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 
 using namespace zuna;
 
 namespace {
+
+// CPU time of this thread: on a busy machine the wall-clock gap also counts the
+// time the system gave the thread's core to others, which no slicing can avoid.
+qint64 cpuDoFio() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 struct Sonda {
     QElapsedTimer relogio;
     QTimer temporizador;
     qint64 ultimo = 0;
     qint64 maior = 0;
+    qint64 ultimoCpu = 0;
+    qint64 maiorCpu = 0;
     int voltas = 0;
 
     Sonda() {
         temporizador.setInterval(0);
         QObject::connect(&temporizador, &QTimer::timeout, [this] {
             const qint64 agora = relogio.nsecsElapsed();
+            const qint64 cpu = cpuDoFio();
             maior = std::max(maior, agora - ultimo);
+            maiorCpu = std::max(maiorCpu, cpu - ultimoCpu);
             ultimo = agora;
+            ultimoCpu = cpu;
             ++voltas;
         });
     }
     void iniciar() {
         maior = 0;
+        maiorCpu = 0;
         voltas = 0;
         relogio.start();
         ultimo = 0;
+        ultimoCpu = cpuDoFio();
         temporizador.start();
     }
     void parar() { temporizador.stop(); }
@@ -99,6 +117,27 @@ int main(int argc, char **argv) {
             fundirDuplicados(agrupados, {}, cache);
         }
         std::printf("fusão com cache: %.2f ms por corrida\n", double(p.nsecsElapsed()) / 20e6);
+        // The longest units of a cold job (what the slicer cannot cut).
+        CacheFusao fria;
+        auto job = std::make_unique<FusaoDuplicados>(agrupados, TesteEmUso{}, fria);
+        std::vector<std::pair<qint64, int>> passos;
+        for (int i = 0;; ++i) {
+            p.restart();
+            const bool mais = job->avancar();
+            passos.push_back({p.nsecsElapsed(), i});
+            if (!mais) {
+                break;
+            }
+        }
+        p.restart();
+        job.reset();
+        std::printf("job frio: %zu passos, destruição %.2f ms; mais longos:", passos.size(),
+                    double(p.nsecsElapsed()) / 1e6);
+        std::sort(passos.rbegin(), passos.rend());
+        for (std::size_t i = 0; i < std::min<std::size_t>(6, passos.size()); ++i) {
+            std::printf(" #%d %.2f ms", passos[i].second, double(passos[i].first) / 1e6);
+        }
+        std::printf("\n");
         return 0;
     }
     Sonda sonda;
@@ -121,8 +160,9 @@ int main(int argc, char **argv) {
         sonda.iniciar();
         correrAteFim([&] { return executarEmFatias(passo); });
         sonda.parar();
-        std::printf("fatias: 200000 itens em %.1f ms, %d voltas, maior retenção %.2f ms\n",
-                    double(total.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6);
+        std::printf("fatias: 200000 itens em %.1f ms, %d voltas, maior retenção %.2f ms (%.2f ms de CPU)\n",
+                    double(total.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6,
+                    double(sonda.maiorCpu) / 1e6);
     }
 
     // 2. The merged view.
@@ -140,8 +180,9 @@ int main(int argc, char **argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         sonda.parar();
-        std::printf("aquecimento da fusão: %.1f ms, %d voltas, maior retenção %.2f ms\n",
-                    double(t.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6);
+        std::printf("aquecimento da fusão: %.1f ms, %d voltas, maior retenção %.2f ms (%.2f ms de CPU)\n",
+                    double(t.nsecsElapsed()) / 1e6, sonda.voltas, double(sonda.maior) / 1e6,
+                    double(sonda.maiorCpu) / 1e6);
         t.restart();
         const ListaTitulos fundida = c.titulosFundidos();
         std::printf("fusão síncrona com a cache quente: %.2f ms, %zu títulos\n",

@@ -235,10 +235,12 @@ double pesoVariante(const NomeCanalAnalisado &analise) {
     return peso;
 }
 
-QString chaveCanal(const QString &nomeLimpo, const QString &categoria) {
+namespace {
+// The name half of a channel key: the normalised name, other scripts kept.
+QString chaveDoNome(const QString &nomeLimpo) {
     const QString normal = normalizarTexto(nomeLimpo);
     QString chave;
-    chave.reserve(normal.size() + categoria.size() + 1);
+    chave.reserve(normal.size());
     bool depoisDeOutraEscrita = false;
     bool espacoPendente = false;
     auto juntar = [&](QStringView pedaco) {
@@ -272,18 +274,52 @@ QString chaveCanal(const QString &nomeLimpo, const QString &categoria) {
         }
         i += largura - 1;
     }
-    chave += QLatin1Char('|');
-    chave += categoria.toLower();
     return chave;
+}
+
+QString juntarChave(const QString &nome, const QString &categoriaMinuscula) {
+    QString chave;
+    chave.reserve(nome.size() + 1 + categoriaMinuscula.size());
+    chave += nome;
+    chave += QLatin1Char('|');
+    chave += categoriaMinuscula;
+    return chave;
+}
+
+// What a stream name gives, worked out once per distinct name: the same channel
+// is listed by every source and in several qualities.
+struct NomeVisto {
+    NomeCanalAnalisado analise;
+    QString chave;
+    double peso = 0;
+};
+} // namespace
+
+QString chaveCanal(const QString &nomeLimpo, const QString &categoria) {
+    return juntarChave(chaveDoNome(nomeLimpo), categoria.toLower());
 }
 
 std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes) {
     std::vector<CanalAgrupado> canais;
     QHash<QString, std::size_t> porChave;
     porChave.reserve(emissoes.size());
+    QHash<QString, NomeVisto> nomes;
+    QHash<QString, QString> categorias;
     for (const EmissaoAoVivo &e : emissoes) {
-        const NomeCanalAnalisado analise = analisarNomeCanal(e.nome);
-        const QString chave = chaveCanal(analise.nomeLimpo, e.categoria);
+        auto visto = nomes.constFind(e.nome);
+        if (visto == nomes.constEnd()) {
+            NomeVisto n;
+            n.analise = analisarNomeCanal(e.nome);
+            n.chave = chaveDoNome(n.analise.nomeLimpo);
+            n.peso = pesoVariante(n.analise);
+            visto = nomes.insert(e.nome, std::move(n));
+        }
+        auto categoria = categorias.constFind(e.categoria);
+        if (categoria == categorias.constEnd()) {
+            categoria = categorias.insert(e.categoria, e.categoria.toLower());
+        }
+        const NomeCanalAnalisado &analise = visto->analise;
+        const QString chave = juntarChave(visto->chave, *categoria);
         auto it = porChave.constFind(chave);
         CanalAgrupado *canal = nullptr;
         if (it == porChave.constEnd()) {
@@ -300,8 +336,8 @@ std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes)
                 canal->logo = e.icone;
             }
         }
-        canal->variantes.push_back(VarianteCanal{e.idVariante, e.nome, e.url, analise.qualidade,
-                                                 analise.servidor, pesoVariante(analise)});
+        canal->variantes.push_back(
+            VarianteCanal{e.idVariante, e.nome, e.url, analise.qualidade, analise.servidor, visto->peso});
     }
     for (CanalAgrupado &c : canais) {
         std::stable_sort(c.variantes.begin(), c.variantes.end(),

@@ -55,13 +55,8 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
 
     CatalogoBase base;
     base.listagens = reunidas.listagens;
+    // The channels are grouped on a worker while the titles are converted here.
     auto agrupamento = agruparCanais(reunidas.listagens, clientes);
-    CanaisAgrupados canais = co_await agrupamento;
-    for (const FalhaFonteCanais &f : std::as_const(canais.falhas)) {
-        qCInfo(zunaDiagnostico, "DiduZivo: canais da fonte %s ignorados: %s", qPrintable(f.idFonte),
-               qPrintable(f.erro));
-    }
-    base.canais = canais.canais;
     base.gruposFilmes = static_cast<qsizetype>(reunidas.grupos.filmes.size());
     base.gruposSeries = static_cast<qsizetype>(reunidas.grupos.series.size());
     base.filmes = reunidas.grupos.filmes;
@@ -86,6 +81,12 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     base.titulos = std::move(filmes);
     base.titulos.insert(base.titulos.end(), series.begin(), series.end());
     base.tempoConversao = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
+    CanaisAgrupados canais = co_await agrupamento;
+    for (const FalhaFonteCanais &f : std::as_const(canais.falhas)) {
+        qCInfo(zunaDiagnostico, "DiduZivo: canais da fonte %s ignorados: %s", qPrintable(f.idFonte),
+               qPrintable(f.erro));
+    }
+    base.canais = canais.canais;
     co_return base;
 }
 

@@ -68,6 +68,8 @@ constexpr auto kCamaras =
     std::to_array<std::string_view>({"cam"sv, "camrip"sv, "hdcam"sv, "hdtc"sv, "hdts"sv, "r5"sv, "scr"sv,
                                      "screener"sv, "tc"sv, "telecine"sv, "telesync"sv, "ts"sv});
 
+} // namespace
+
 // Only what the score reads, by word lookup: ordering runs for every group of
 // every load. Gives what the resolution, camera and remux patterns give.
 int pontuacaoDoRotulo(const QString &rotulo) {
@@ -87,7 +89,6 @@ int pontuacaoDoRotulo(const QString &rotulo) {
     }
     return pontuacaoQualidade(e);
 }
-} // namespace
 
 EtiquetasQualidade lerEtiquetasQualidade(const QString &rotulo) {
     const Padroes &p = padroes();

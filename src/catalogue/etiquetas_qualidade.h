@@ -25,6 +25,9 @@ struct EtiquetasQualidade {
 EtiquetasQualidade lerEtiquetasQualidade(const QString &rotulo);
 // Resolution, minus 5000 for a camera copy, plus 10 for a remux.
 int pontuacaoQualidade(const EtiquetasQualidade &e);
+// The same as `pontuacaoQualidade(lerEtiquetasQualidade(rotulo))`, by word lookups
+// instead of patterns: for the passes that score every copy of a catalogue.
+int pontuacaoDoRotulo(const QString &rotulo);
 // Indexes of the labels, best first; equal scores keep their order.
 QList<qsizetype> ordemPorQualidade(const QStringList &rotulos);
 

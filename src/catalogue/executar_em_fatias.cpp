@@ -3,6 +3,7 @@
 #include "core/tarefas.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <memory>
 
 namespace zuna {
@@ -15,13 +16,28 @@ QCoro::Task<> executarEmFatias(PassoFatia passo, std::chrono::microseconds orcam
         decorrido->start();
         cronometro = [decorrido] { return decorrido->nsecsElapsed(); };
     }
+    // The loop is handed back before the step that would cross the budget, not
+    // after it: the longest step of the slice so far stands for the next one, so
+    // a slice of regular steps never holds the loop longer than the budget.
     const qint64 limiteNs = std::chrono::nanoseconds(orcamento).count();
     qint64 inicio = cronometro();
+    qint64 antes = inicio;
+    qint64 maiorPasso = 0;
     while (passo()) {
-        if (cronometro() - inicio >= limiteNs) {
+        const qint64 agora = cronometro();
+        maiorPasso = std::max(maiorPasso, agora - antes);
+        antes = agora;
+        if (agora - inicio + maiorPasso >= limiteNs) {
             co_await proximaVolta();
             inicio = cronometro();
+            antes = inicio;
+            maiorPasso = 0;
         }
+    }
+    // What the caller does after the pass starts a slice of its own when this one
+    // has already spent most of the budget.
+    if (cronometro() - inicio >= limiteNs / 2) {
+        co_await proximaVolta();
     }
 }
 

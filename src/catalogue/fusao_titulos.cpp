@@ -502,7 +502,7 @@ TituloPtr fundirTitulos(const TituloPtr &principal, const QList<TituloPtr> &outr
             b.origens << (i < t.fontesOrigem.size() ? t.fontesOrigem[i] : QString());
         }
         if (!b.urls.isEmpty()) {
-            b.pontuacao = pontuacaoQualidade(lerEtiquetasQualidade(b.rotulos.first()));
+            b.pontuacao = pontuacaoDoRotulo(b.rotulos.first());
             blocos.push_back(std::move(b));
         }
     }
@@ -594,6 +594,17 @@ bool FusaoDuplicados::avancar() {
         if (i_ >= titulos_.size()) {
             etapa_ = Etapa::fundir;
             i_ = 0;
+            // Room for every group and member at once: growing the caches one
+            // group at a time rehashes them whole inside a single unit.
+            qsizetype membros = 0;
+            for (const qint64 chave : std::as_const(chavesMultiplas_)) {
+                membros += porChave_.value(chave).size();
+            }
+            if (const qsizetype grupos = cache_.grupos.size() + chavesMultiplas_.size();
+                cache_.grupos.capacity() < grupos) {
+                cache_.grupos.reserve(grupos);
+            }
+            cache_.nomes.reservar(cache_.nomes.tamanho() + membros);
         }
         return true;
     }
@@ -644,15 +655,31 @@ bool FusaoDuplicados::avancar() {
             }
         }
         if (i_ >= static_cast<std::size_t>(chavesMultiplas_.size())) {
-            etapa_ = Etapa::podar;
+            etapa_ = Etapa::podarGrupos;
         }
         return true;
     }
-    case Etapa::podar:
+    case Etapa::podarGrupos:
         cache_.grupos.removeIf([this](const auto &par) { return !vistas_.contains(par.key()); });
+        etapa_ = Etapa::podarNomes;
+        return true;
+    case Etapa::podarNomes:
         cache_.nomes.limpar();
-        etapa_ = Etapa::saida;
+        etapa_ = Etapa::libertar;
         i_ = 0;
+        return true;
+    case Etapa::libertar:
+        // The index is no longer needed: freed one table per unit rather than
+        // all together when the job ends.
+        switch (i_++) {
+        case 0: vistas_ = {}; break;
+        case 1: porChave_ = {}; break;
+        case 2: primeiroDaChave_ = {}; break;
+        default:
+            chavesMultiplas_ = {};
+            etapa_ = Etapa::saida;
+            i_ = 0;
+        }
         return true;
     case Etapa::saida: {
         const std::size_t fim = std::min(titulos_.size(), i_ + 256);

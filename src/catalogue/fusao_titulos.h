@@ -32,6 +32,12 @@ class CacheNomesFusao {
 public:
     const QSet<QString> &nomes(const TituloPtr &titulo);
     void limpar();
+    // Room for `n` titles; a table already that large is left as it is.
+    void reservar(qsizetype n) {
+        if (entradas_.capacity() < n) {
+            entradas_.reserve(n);
+        }
+    }
     qsizetype tamanho() const { return entradas_.size(); }
 
 private:
@@ -93,7 +99,7 @@ public:
     int gruposRecalculados() const { return recalculados_; }
 
 private:
-    enum class Etapa { indexar, fundir, podar, saida, fim };
+    enum class Etapa { indexar, fundir, podarGrupos, podarNomes, libertar, saida, fim };
 
     std::vector<TituloPtr> titulos_;
     TesteEmUso emUso_;

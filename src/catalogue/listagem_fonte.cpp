@@ -8,6 +8,7 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <type_traits>
 
 namespace zuna {
 
@@ -22,12 +23,15 @@ QHash<QString, QString> nomesCategorias(const QList<CategoriaListagem> &categori
     return nomes;
 }
 
-template <typename Grupo, typename Entrada>
-MapaGrupos<Grupo> agrupar(const QList<Entrada> &entradas, const QList<CategoriaListagem> &categorias) {
+// Entries are moved into their groups when the list is given to be consumed
+// (a fresh reply's lists), copied otherwise.
+template <typename Grupo, typename Lista>
+MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &categorias) {
+    constexpr bool mover = !std::is_lvalue_reference_v<Lista> && !std::is_const_v<Lista>;
     const QHash<QString, QString> nomes = nomesCategorias(categorias);
     MapaGrupos<Grupo> grupos;
     grupos.reservar(entradas.size());
-    for (const Entrada &e : entradas) {
+    for (auto &e : entradas) {
         const NomeLimpo limpo = limparNomeLancamento(e.nome);
         const std::optional<int> ano = limpo.ano ? limpo.ano : e.ano;
         const QString chave = chaveListagem(limpo.nome, ano);
@@ -39,7 +43,11 @@ MapaGrupos<Grupo> agrupar(const QList<Entrada> &entradas, const QList<CategoriaL
             novo.categoria = nomes.value(e.idCategoria, semCategoria());
             return novo;
         });
-        g.entradas.push_back(e);
+        if constexpr (mover) {
+            g.entradas.push_back(std::move(e));
+        } else {
+            g.entradas.push_back(e);
+        }
     }
     return grupos;
 }
@@ -94,6 +102,15 @@ ListagemFonte::ListagemFonte(const ListasFonte &l)
                     l.categoriasSeries) {
 }
 
+ListagemFonte::ListagemFonte(ListasFonte &&l)
+    : idFonte_(std::move(l.idFonte)), canais_(std::move(l.canais)),
+      categoriasCanais_(std::move(l.categoriasCanais)) {
+    totalEntradas_ = canais_.size() + l.filmes.size() + l.series.size();
+    filmes_ = agrupar<GrupoFilmes>(std::move(l.filmes), l.categoriasFilmes);
+    series_ = agrupar<GrupoSeries>(std::move(l.series), l.categoriasSeries);
+    l = ListasFonte{};
+}
+
 ListagemFonte ListagemFonte::dosGrupos(QString idFonte, QList<CanalListagem> canais,
                                        QList<CategoriaListagem> categoriasCanais,
                                        MapaGrupos<GrupoFilmes> filmes, MapaGrupos<GrupoSeries> series) {
@@ -134,9 +151,9 @@ QFuture<ResultadoFundo> iniciarConversao(RespostasListagem respostas, QString id
 }
 
 QFuture<ResultadoFundo> iniciarConstrucao(ListasFonte listas) {
-    return QtConcurrent::run([listas = std::move(listas)]() {
+    return QtConcurrent::run([listas = std::move(listas)]() mutable {
         try {
-            return ResultadoFundo{std::make_shared<const ListagemFonte>(listas), nullptr};
+            return ResultadoFundo{std::make_shared<const ListagemFonte>(std::move(listas)), nullptr};
         } catch (...) {
             return ResultadoFundo{nullptr, std::current_exception()};
         }

@@ -94,8 +94,9 @@ public:
                   const QList<CategoriaListagem> &categoriasFilmes = {},
                   const QList<SerieListagem> &series = {},
                   const QList<CategoriaListagem> &categoriasSeries = {});
-    // The six tagged lists of a source.
+    // The six tagged lists of a source; the second takes their entries over.
     explicit ListagemFonte(const ListasFonte &listas);
+    explicit ListagemFonte(ListasFonte &&listas);
     // From groups that already exist (the listing cache).
     static ListagemFonte dosGrupos(QString idFonte, QList<CanalListagem> canais,
                                    QList<CategoriaListagem> categoriasCanais, MapaGrupos<GrupoFilmes> filmes,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 #include <string_view>
 
 namespace zuna {
@@ -36,44 +38,38 @@ struct Par {
 constexpr Par kPares[] = {
     {"web", '-', "dl"}, {"pt", '-', "br"}, {"5", '.', "1"}, {"7", '.', "1"}, {"open", ' ', "matte"}};
 
-// Every tag replaced by one space.
-QString semEtiquetas(const QString &s) {
+// Every tag of `s` replaced by one space, into `r`.
+void semEtiquetas(QStringView s, std::u16string &r) {
     thread_local std::vector<palavras::Palavra> ps;
     palavras::palavrasDe(s, ps);
-    QString r;
+    r.clear();
     qsizetype copiado = 0;
+    const auto copiar = [&](qsizetype ate) {
+        r.append(reinterpret_cast<const char16_t *>(s.data()) + copiado, std::size_t(ate - copiado));
+    };
     for (std::size_t k = 0; k < ps.size(); ++k) {
         const palavras::Palavra &p = ps[k];
-        const palavras::Minusculas w(QStringView(s).mid(p.inicio, p.fim - p.inicio));
+        const palavras::Minusculas w(s.mid(p.inicio, p.fim - p.inicio));
         qsizetype fim = -1;
         if (palavras::em(kEtiquetas, w.texto())) {
             fim = p.fim;
         } else if (k + 1 < ps.size()) {
             for (const Par &par : kPares) {
-                if (w.texto() == par.primeira &&
-                    palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(par.separador)) &&
-                    palavras::Minusculas(
-                        QStringView(s).mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio))
-                            .texto() == par.segunda) {
+                if (w.texto() == par.primeira && palavras::seguidaPor(s, p, ps[k + 1], QLatin1Char(par.separador)) &&
+                    palavras::Minusculas(s.mid(ps[k + 1].inicio, ps[k + 1].fim - ps[k + 1].inicio)).texto() ==
+                        par.segunda) {
                     fim = ps[++k].fim;
                     break;
                 }
             }
         }
         if (fim >= 0) {
-            if (r.isNull()) {
-                r.reserve(s.size());
-            }
-            r += QStringView(s).mid(copiado, p.inicio - copiado);
-            r += QLatin1Char(' ');
+            copiar(p.inicio);
+            r.push_back(u' ');
             copiado = fim;
         }
     }
-    if (copiado == 0) {
-        return s;
-    }
-    r += QStringView(s).mid(copiado);
-    return r;
+    copiar(s.size());
 }
 
 bool digito(QChar c) {
@@ -81,7 +77,7 @@ bool digito(QChar c) {
 }
 
 // Position of a year 19xx or 20xx at `i`.
-bool anoEm(const QString &s, qsizetype i) {
+bool anoEm(QStringView s, qsizetype i) {
     if (i + 4 > s.size() || !digito(s[i + 2]) || !digito(s[i + 3])) {
         return false;
     }
@@ -91,7 +87,7 @@ bool anoEm(const QString &s, qsizetype i) {
 
 // A year standing alone in brackets names the release year even when the name
 // itself holds a year-like number («1917 (2019)»): its position, or -1.
-qsizetype anoEntreParenteses(const QString &s) {
+qsizetype anoEntreParenteses(QStringView s) {
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (s[i] != QLatin1Char('(') && s[i] != QLatin1Char('[')) {
@@ -116,7 +112,7 @@ qsizetype anoEntreParenteses(const QString &s) {
 }
 
 // The first 19xx or 20xx anywhere, word boundaries or not («Blade Runner 2049»).
-qsizetype primeiroAno(const QString &s) {
+qsizetype primeiroAno(QStringView s) {
     for (qsizetype i = 0; i + 4 <= s.size(); ++i) {
         if (anoEm(s, i)) {
             return i;
@@ -129,55 +125,84 @@ bool tracoOuEspaco(QChar c) {
     return c.isSpace() || c == QLatin1Char('-') || c == QChar(0x2013) || c == QChar(0x2014);
 }
 
-QString semPontuacaoDeLancamento(const QString &nome) {
-    QString s = nome;
-    for (QChar &c : s) {
-        if (c == QLatin1Char('.') || c == QLatin1Char('_')) {
-            c = QLatin1Char(' ');
+// `texto` with runs of white space made one space and both ends trimmed, as
+// `QString::simplified` does, after `trocar` maps each character; into `r`.
+template <typename Trocar> void simplificar(QStringView texto, std::u16string &r, Trocar trocar) {
+    r.clear();
+    bool espaco = false;
+    for (const QChar original : texto) {
+        const QChar c = trocar(original);
+        if (c.isSpace()) {
+            espaco = !r.empty();
+            continue;
         }
+        if (espaco) {
+            r.push_back(u' ');
+            espaco = false;
+        }
+        r.push_back(c.unicode());
     }
-    return s.simplified();
+}
+
+QChar pontuacaoDeLancamento(QChar c) {
+    return c == QLatin1Char('.') || c == QLatin1Char('_') ? QLatin1Char(' ') : c;
+}
+
+QChar parenteses(QChar c) {
+    return c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('[') || c == QLatin1Char(']')
+               ? QLatin1Char(' ')
+               : c;
 }
 
 } // namespace
 
+// Runs for every listing entry: the steps work in buffers kept per thread, and
+// only the clean name is allocated.
 NomeLimpo limparNomeLancamento(const QString &nome) {
-    const QString base = semPontuacaoDeLancamento(nome);
-    QString s = semEtiquetas(base);
+    thread_local std::u16string base, s, t;
+    simplificar(nome, base, pontuacaoDeLancamento);
+    semEtiquetas(QStringView(base), s);
 
     std::optional<int> ano;
-    qsizetype posAno = anoEntreParenteses(s);
+    qsizetype posAno = anoEntreParenteses(QStringView(s));
     if (posAno < 0) {
-        posAno = primeiroAno(s);
+        posAno = primeiroAno(QStringView(s));
     }
     if (posAno >= 0) {
         ano = QStringView(s).mid(posAno, 4).toInt();
-        s.replace(posAno, 4, QStringLiteral(" "));
+        s.replace(std::size_t(posAno), 4, 1, u' ');
     }
 
-    for (QChar &c : s) {
-        if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('[') ||
-            c == QLatin1Char(']')) {
-            c = QLatin1Char(' ');
-        }
-    }
-    s = s.simplified();
+    simplificar(QStringView(s), t, parenteses);
+    const QStringView limpo(t);
     qsizetype inicio = 0;
-    qsizetype fim = s.size();
-    while (inicio < fim && tracoOuEspaco(s[inicio])) {
+    qsizetype fim = limpo.size();
+    while (inicio < fim && tracoOuEspaco(limpo[inicio])) {
         ++inicio;
     }
-    while (fim > inicio && tracoOuEspaco(s[fim - 1])) {
+    while (fim > inicio && tracoOuEspaco(limpo[fim - 1])) {
         --fim;
     }
     if (inicio == fim) {
-        return {base, ano};
+        return {QStringView(base).toString(), ano};
     }
-    return {s.mid(inicio, fim - inicio), ano};
+    return {limpo.mid(inicio, fim - inicio).toString(), ano};
 }
 
 QString chaveListagem(const QString &nomeLimpo, std::optional<int> ano) {
-    QString chave = nomeLimpo.trimmed().toLower();
+    const QStringView nome = QStringView(nomeLimpo).trimmed();
+    const bool ascii = std::all_of(nome.begin(), nome.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QString chave;
+    if (ascii) {
+        // One allocation for the common case; other scripts take the full case mapping.
+        chave.reserve(nome.size() + 6);
+        for (const QChar c : nome) {
+            const char16_t u = c.unicode();
+            chave += QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+        }
+    } else {
+        chave = nome.toString().toLower();
+    }
     chave += QLatin1String("::");
     if (ano) {
         chave += QString::number(*ano);

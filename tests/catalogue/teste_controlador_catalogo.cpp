@@ -432,17 +432,27 @@ private Q_SLOTS:
         QVERIFY(!cedeu);
     }
 
-    // 200,000 items in lazy units of 256, with a probe event posted on every
-    // turn: the longest gap between probes is the longest hold of the loop.
+    // A probe event posted on every turn: the most steps between two probes is
+    // the longest hold of the loop. Each step "costs" its time on a stopwatch of
+    // the test's own, whatever the machine's load; the loop is handed back before
+    // the step that would cross 8 ms (eight steps of 1 ms at most, two of 3 ms).
+    void fatiasLongasDevolvemOCiclo_data() {
+        QTest::addColumn<int>("custoMs");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("passosPorFatia");
+        QTest::newRow("passos de 1 ms") << 1 << 200 << 8;
+        QTest::newRow("passos de 3 ms") << 3 << 30 << 2;
+    }
+
     void fatiasLongasDevolvemOCiclo() {
-        // Each step "costs" 1 ms on a stopwatch of the test's own, so the pass
-        // must hand the loop back after every 8 steps whatever the machine's load.
-        constexpr int total = 200;
+        QFETCH(int, custoMs);
+        QFETCH(int, total);
+        QFETCH(int, passosPorFatia);
         int feitos = 0;
         qint64 agoraNs = 0;
         auto passo = [&]() {
             ++feitos;
-            agoraNs += 1'000'000;
+            agoraNs += custoMs * 1'000'000LL;
             return feitos < total;
         };
         int ultimo = 0;
@@ -460,8 +470,24 @@ private Q_SLOTS:
         teste::aguardar(std::move(tarefa), 60'000);
         sonda.stop();
         QCOMPARE(feitos, total);
-        QVERIFY2(sondas >= total / 8 - 1, qPrintable(QStringLiteral("só %1 voltas").arg(sondas)));
-        QVERIFY2(maiorFatia <= 8, qPrintable(QStringLiteral("fatia de %1 passos").arg(maiorFatia)));
+        QVERIFY2(sondas >= total / passosPorFatia - 1, qPrintable(QStringLiteral("só %1 voltas").arg(sondas)));
+        QVERIFY2(maiorFatia <= passosPorFatia, qPrintable(QStringLiteral("fatia de %1 passos").arg(maiorFatia)));
+    }
+
+    // A pass that ends in a spent slice (two steps, 6 ms) hands the loop back once
+    // more, so what the caller does next starts a slice of its own.
+    void fatiaGastaCedeNoFim() {
+        int feitos = 0;
+        qint64 agoraNs = 0;
+        auto tarefa = executarEmFatias(
+            [&] {
+                agoraNs += 3'000'000;
+                return ++feitos < 2;
+            },
+            kOrcamentoFatia, [&] { return agoraNs; });
+        QCOMPARE(feitos, 2);
+        QVERIFY(!tarefa.isReady());
+        teste::aguardar(std::move(tarefa));
     }
 };
 

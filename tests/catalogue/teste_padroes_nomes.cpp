@@ -176,6 +176,8 @@ void TestePadroesNomes::ordemIgualAEtiquetas() {
         const int n = 2 + int(g.proximo() % 5);
         for (int k = 0; k < n; ++k) {
             rotulos << g.nome(kPecasFilmes, kSeparadores, 6);
+            QCOMPARE(pontuacaoDoRotulo(rotulos.last()),
+                     pontuacaoQualidade(lerEtiquetasQualidade(rotulos.last())));
         }
         QList<qsizetype> esperado(rotulos.size());
         std::iota(esperado.begin(), esperado.end(), qsizetype(0));
