@@ -1,7 +1,8 @@
 // Timed command: three sources of 80,000 films, 15,000 series and 60,000 live
 // streams each, grouped into titles and channels as a load does it: each source's
 // lists made into its listing on a worker of its own, then the base catalogue
-// (merge, kept ids, channels on a worker, titles in slices on this thread).
+// (channels on a worker from the start; merge and kept ids on another; titles
+// on the worker pool, a share of the groups each).
 // Prints the wall and CPU time (every thread) of each phase and the resident
 // memory at its peak. Goal: under 1.2 s and under 500 MB.
 //

@@ -7,6 +7,7 @@
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/executar_em_fatias.h"
 #include "catalogue/home_rapida.h"
 #include "catalogue/impressao_catalogo.h"
 #include "catalogue/metricas_sincronizacao.h"
@@ -17,6 +18,7 @@
 #include "platform/armazem_preferencias.h"
 #include "sources/conta/estado_conta_painel.h"
 
+#include "sources/trabalhador.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QElapsedTimer>
@@ -32,54 +34,76 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
                       ReaproveitarTitulo reaproveitar) {
     QElapsedTimer cronometro;
     cronometro.start();
-    auto reuniao =
-        reunirListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar), std::move(lerGuardada));
-    ListagensReunidas reunidas = co_await reuniao;
+    auto recolha =
+        recolherListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar), std::move(lerGuardada));
+    ListagensReunidas reunidas = co_await recolha;
     for (const auto &[id, erro] : std::as_const(reunidas.falhas)) {
         qCInfo(zunaDiagnostico, "DiduZivo: listagem da fonte %s ignorada: %s", qPrintable(id),
                qPrintable(erro));
     }
 
-    // Existing works keep their ids, in slices so the screens stay responsive.
-    {
-        ManterIdsDosTitulos manter(reunidas.grupos, titulosAtuais);
-        QElapsedTimer fatia;
-        fatia.start();
-        while (manter.avancar()) {
-            if (fatia.elapsed() >= 8) {
-                co_await proximaVolta();
-                fatia.restart();
-            }
-        }
-    }
-
     CatalogoBase base;
     base.listagens = reunidas.listagens;
-    // The channels are grouped on a worker while the titles are converted here.
+    // The channels need only the listings: they are grouped on a worker all
+    // along the merge and the titles.
     auto agrupamento = agruparCanais(reunidas.listagens, clientes);
-    base.gruposFilmes = static_cast<qsizetype>(reunidas.grupos.filmes.size());
-    base.gruposSeries = static_cast<qsizetype>(reunidas.grupos.series.size());
-    base.filmes = reunidas.grupos.filmes;
-    base.series = reunidas.grupos.series;
+
+    // The listings are immutable and shared: a worker merges them, and existing
+    // works keep their ids there too, while the interface thread carries on.
+    auto juncao = emTrabalhador([listagens = reunidas.listagens, atuais = std::move(titulosAtuais)] {
+        GruposReunidos grupos = juntarGruposDasFontes(listagens);
+        manterIdsDosTitulos(grupos, atuais);
+        return grupos;
+    });
+    GruposReunidos grupos = co_await juncao;
+    base.gruposFilmes = static_cast<qsizetype>(grupos.filmes.size());
+    base.gruposSeries = static_cast<qsizetype>(grupos.series.size());
     base.tempoAgrupamento = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
     cronometro.restart();
 
     const QDateTime agora = QDateTime::currentDateTime();
-    std::function<TituloPtr(const GrupoFilmes &)> deFilme = [clientes, agora,
-                                                             reaproveitar](const GrupoFilmes &g) {
-        TituloPtr t = Titulo::deGrupoFilmes(g, clientes, agora);
-        return reaproveitar && t ? reaproveitar(t, assinaturaGrupo(g)) : t;
+    auto gruposFilmes = std::make_shared<std::vector<GrupoFilmes>>(std::move(grupos.filmes));
+    auto gruposSeries = std::make_shared<std::vector<GrupoSeries>>(std::move(grupos.series));
+    // The clients go along: a resolver may ask its client, which must outlive
+    // the workers even when this load is dropped half-way.
+    std::function<TituloPtr(const GrupoFilmes &)> deFilme = [enderecos = enderecosFilmesDe(clientes), clientes,
+                                                             agora](const GrupoFilmes &g) {
+        return Titulo::deGrupoFilmes(g, enderecos, agora);
     };
-    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora, reaproveitar](const GrupoSeries &g) {
-        TituloPtr t = Titulo::deGrupoSeries(g, agora);
-        return reaproveitar && t ? reaproveitar(t, assinaturaGrupo(g)) : t;
+    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora](const GrupoSeries &g) {
+        return Titulo::deGrupoSeries(g, agora);
     };
-    auto conversaoFilmes = converterGruposEmTitulos(std::move(reunidas.grupos.filmes), deFilme);
+    auto conversaoFilmes = converterGruposNosTrabalhadores(gruposFilmes, deFilme);
+    auto conversaoSeries = converterGruposNosTrabalhadores(gruposSeries, deSerie);
     std::vector<TituloPtr> filmes = co_await conversaoFilmes;
-    auto conversaoSeries = converterGruposEmTitulos(std::move(reunidas.grupos.series), deSerie);
     std::vector<TituloPtr> series = co_await conversaoSeries;
-    base.titulos = std::move(filmes);
-    base.titulos.insert(base.titulos.end(), series.begin(), series.end());
+    if (reaproveitar) {
+        // What the stored catalogue lends is looked up here, on the interface
+        // thread that owns it, in slices.
+        std::size_t i = 0;
+        PassoFatia passo = [&] {
+            const std::size_t fim = std::min(filmes.size() + series.size(), i + kItensPorPasso);
+            for (; i < fim; ++i) {
+                const bool filme = i < filmes.size();
+                TituloPtr &t = filme ? filmes[i] : series[i - filmes.size()];
+                if (t) {
+                    t = reaproveitar(t, filme ? assinaturaGrupo((*gruposFilmes)[i])
+                                              : assinaturaGrupo((*gruposSeries)[i - filmes.size()]));
+                }
+            }
+            return i < filmes.size() + series.size();
+        };
+        auto fatias = executarEmFatias(std::move(passo));
+        co_await fatias;
+    }
+    // The workers are done with the groups: they go on to the refinement pass.
+    base.filmes = std::move(*gruposFilmes);
+    base.series = std::move(*gruposSeries);
+    base.titulos.reserve(filmes.size() + series.size());
+    for (std::vector<TituloPtr> *lista : {&filmes, &series}) {
+        std::copy_if(std::make_move_iterator(lista->begin()), std::make_move_iterator(lista->end()),
+                     std::back_inserter(base.titulos), [](const TituloPtr &t) { return t != nullptr; });
+    }
     base.tempoConversao = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
     CanaisAgrupados canais = co_await agrupamento;
     for (const FalhaFonteCanais &f : std::as_const(canais.falhas)) {

@@ -677,13 +677,20 @@ ListaTitulos ControladorCatalogo::titulosFundidos() {
         fundidos_.clear();
         return titulos_;
     }
-    std::vector<TituloPtr> agrupados = titulosAgrupados();
-    if (!aquecido_ && static_cast<qsizetype>(agrupados.size()) >= opcoes_.limiarFusaoSincrona) {
-        iniciarAquecimento();
-        aliases_.clear();
-        fundidos_.clear();
-        return titulos_;
+    if (!aquecido_) {
+        // Counted, not gathered: a large catalogue only starts the warm-up here.
+        qsizetype agrupados = 0;
+        for (const qint64 id : std::as_const(ordemDuplicados_)) {
+            agrupados += duplicadosTmdb_.value(id).size();
+        }
+        if (agrupados >= opcoes_.limiarFusaoSincrona) {
+            iniciarAquecimento();
+            aliases_.clear();
+            fundidos_.clear();
+            return titulos_;
+        }
     }
+    std::vector<TituloPtr> agrupados = titulosAgrupados();
     aquecido_ = true;
     const QSet<QString> emUso = conjuntoEmUso();
     ResultadoFusao r = fundirDuplicados(
@@ -742,14 +749,28 @@ void ControladorCatalogo::iniciarAquecimento() {
 QCoro::Task<> ControladorCatalogo::aquecerFusao(QPointer<ControladorCatalogo> controlador,
                                                 std::vector<TituloPtr> agrupados, int revisao,
                                                 TesteEmUso emUso) {
+    // The read that asked for the warm-up is answered first, and the job's
+    // tables are set up in a turn of their own: neither joins a slice.
+    co_await proximaVolta();
+    if (!controlador) {
+        co_return;
+    }
     auto job =
         std::make_shared<FusaoDuplicados>(std::move(agrupados), std::move(emUso), controlador->cacheFusao_);
+    co_await proximaVolta();
+    if (!controlador) {
+        co_return;
+    }
     std::exception_ptr erro;
     try {
         // The job writes into the controller's cache: it stops with the controller.
         PassoFatia passo = [controlador, job] { return controlador && job->avancar(); };
         auto tarefa = zuna::executarEmFatias(std::move(passo));
         co_await tarefa;
+        // Only the cache was wanted: the job's lists go in slices as well.
+        PassoFatia libertar = [job] { return job->libertar(); };
+        auto libertacao = zuna::executarEmFatias(std::move(libertar));
+        co_await libertacao;
     } catch (...) {
         erro = std::current_exception();
     }

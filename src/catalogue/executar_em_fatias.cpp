@@ -16,10 +16,13 @@ QCoro::Task<> executarEmFatias(PassoFatia passo, std::chrono::microseconds orcam
         decorrido->start();
         cronometro = [decorrido] { return decorrido->nsecsElapsed(); };
     }
-    // The loop is handed back before the step that would cross the budget, not
-    // after it: the longest step of the slice so far stands for the next one, so
-    // a slice of regular steps never holds the loop longer than the budget.
+    // The loop is handed back before the step that would cross the slice's end,
+    // not after it: the longest recent step stands for the next one. The slice
+    // ends a little before the budget, since the loop's own turn (timers,
+    // input, painting) and a step slower than the ones before it also count
+    // towards how long the interface waits.
     const qint64 limiteNs = std::chrono::nanoseconds(orcamento).count();
+    const qint64 fimFatiaNs = limiteNs - limiteNs / 8;
     qint64 inicio = cronometro();
     qint64 antes = inicio;
     qint64 maiorPasso = 0;
@@ -27,11 +30,12 @@ QCoro::Task<> executarEmFatias(PassoFatia passo, std::chrono::microseconds orcam
         const qint64 agora = cronometro();
         maiorPasso = std::max(maiorPasso, agora - antes);
         antes = agora;
-        if (agora - inicio + maiorPasso >= limiteNs) {
+        if (agora - inicio + maiorPasso > fimFatiaNs) {
             co_await proximaVolta();
             inicio = cronometro();
             antes = inicio;
-            maiorPasso = 0;
+            // A long step weighs on the next slices too, fading as shorter ones follow.
+            maiorPasso /= 2;
         }
     }
     // What the caller does after the pass starts a slice of its own when this one

@@ -20,9 +20,9 @@ inline constexpr std::chrono::microseconds kOrcamentoFatia{8000};
 using CronometroFatias = std::function<qint64()>;
 
 // Runs `passo` until it says the sequence ended, waiting for a zero-delay timer
-// whenever the next step would end past `orcamento` since the last wait (judged by
-// the longest step since that wait), and once more at the end when the last
-// slice spent half the budget. Failures of a step pass on.
+// whenever the next step would end past seven eighths of `orcamento` since the
+// last wait (judged by the longest recent step), and once more at the end when the
+// last slice spent half the budget. Failures of a step pass on.
 QCoro::Task<> executarEmFatias(PassoFatia passo, std::chrono::microseconds orcamento = kOrcamentoFatia,
                                CronometroFatias cronometro = {});
 

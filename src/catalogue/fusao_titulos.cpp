@@ -701,6 +701,31 @@ bool FusaoDuplicados::avancar() {
     return false;
 }
 
+bool FusaoDuplicados::libertar() {
+    // Releasing a title reference touches its record's count, a cache miss each:
+    // large lists go a few thousand at a time.
+    constexpr std::size_t kPorVez = 4096;
+    for (std::vector<TituloPtr> *lista : {&titulos_, &resultado_.titulos}) {
+        if (!lista->empty()) {
+            lista->resize(lista->size() - std::min(lista->size(), kPorVez));
+            if (lista->empty()) {
+                *lista = {};
+            }
+            return true;
+        }
+    }
+    if (!resultado_.porObjeto.isEmpty()) {
+        resultado_.porObjeto = {};
+        return true;
+    }
+    if (!resultado_.fundidos.isEmpty()) {
+        resultado_.fundidos = {};
+        return true;
+    }
+    resultado_.aliases = {};
+    return false;
+}
+
 ResultadoFusao FusaoDuplicados::resultado() && {
     return std::move(resultado_);
 }

@@ -95,6 +95,10 @@ public:
     FusaoDuplicados(std::vector<TituloPtr> titulos, TesteEmUso emUso, CacheFusao &cache);
     bool avancar();
     ResultadoFusao resultado() &&;
+    // For a finished job whose result nobody takes (the warm-up keeps only the
+    // cache): drops part of what it holds per call, so letting go of a large
+    // catalogue's lists never holds the caller long; false once all is gone.
+    bool libertar();
     // How many groups were fused afresh (not taken from the cache).
     int gruposRecalculados() const { return recalculados_; }
 

@@ -6,9 +6,11 @@
 #include "core/tarefas.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/leitores_painel.h"
+#include "sources/trabalhador.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 
 namespace zuna {
@@ -82,10 +84,10 @@ GruposReunidos juntarGruposDasFontes(const QList<ListagemFontePtr> &listagens) {
     return std::move(passo).resultado();
 }
 
-QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes,
-                                               QHash<QString, ListagemFontePtr> frescas,
-                                               std::function<bool(const QString &)> aceitar,
-                                               LerListagemGuardada lerGuardada) {
+QCoro::Task<ListagensReunidas> recolherListagens(QStringList idsFontes,
+                                                 QHash<QString, ListagemFontePtr> frescas,
+                                                 std::function<bool(const QString &)> aceitar,
+                                                 LerListagemGuardada lerGuardada) {
     ListagensReunidas r;
     for (const QString &id : std::as_const(idsFontes)) {
         if (aceitar && !aceitar(id)) {
@@ -106,16 +108,20 @@ QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes,
             r.listagens.push_back(std::move(l));
         }
     }
-    JuntarGruposDasFontes passo(r.listagens);
-    QElapsedTimer desdePausa;
-    desdePausa.start();
-    while (passo.avancar()) {
-        if (desdePausa.elapsed() >= 8) {
-            co_await proximaVolta();
-            desdePausa.restart();
-        }
-    }
-    r.grupos = std::move(passo).resultado();
+    co_return r;
+}
+
+QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes,
+                                               QHash<QString, ListagemFontePtr> frescas,
+                                               std::function<bool(const QString &)> aceitar,
+                                               LerListagemGuardada lerGuardada) {
+    auto recolha = recolherListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar),
+                                     std::move(lerGuardada));
+    ListagensReunidas r = co_await recolha;
+    // The listings are immutable and shared: a worker merges them while the
+    // interface thread carries on.
+    auto juncao = emTrabalhador([listagens = r.listagens] { return juntarGruposDasFontes(listagens); });
+    r.grupos = co_await juncao;
     co_return r;
 }
 
@@ -211,8 +217,12 @@ void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &t
 
 // --- groups into titles ----------------------------------------------------------
 
-TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
-                                const QDateTime &agora) {
+namespace {
+// The body of both conversions: `pedir(porFonte[fonte], entrada)` gives the
+// entry's address or throws when the source cannot give one; an entry whose
+// source is missing from `porFonte` (or empty there) has no client.
+template <typename Mapa, typename Pedir>
+TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Mapa &porFonte, const Pedir &pedir, const QDateTime &agora) {
     auto t = std::make_shared<Titulo>();
     const FilmeListagem *primeira = nullptr;
     const qsizetype n = grupo.entradas.size();
@@ -220,13 +230,13 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte
     t->fontesUrl.reserve(n);
     t->fontesOrigem.reserve(n);
     for (const FilmeListagem &e : grupo.entradas) {
-        const auto cliente = clientes.constFind(e.idFonte);
-        if (cliente == clientes.constEnd() || !*cliente) {
+        const auto daFonte = porFonte.constFind(e.idFonte);
+        if (daFonte == porFonte.constEnd() || !*daFonte) {
             continue;
         }
         QString url;
         try {
-            url = (*cliente)->urlFilme(e.streamId, e.extensao);
+            url = pedir(*daFonte, e);
         } catch (const std::exception &erro) {
             qCInfo(zunaDiagnostico).noquote() << QStringLiteral("DiduZivo: filme %1 de %2 sem endereço: %3")
                                                      .arg(e.streamId)
@@ -274,6 +284,32 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte
     t->category = grupo.categoria;
     t->chaveDedupe = grupo.chave;
     return t;
+}
+} // namespace
+
+TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
+                                const QDateTime &agora) {
+    const auto pedir = [](const std::shared_ptr<ClienteFonte> &cliente, const FilmeListagem &e) {
+        return cliente->urlFilme(e.streamId, e.extensao);
+    };
+    return filmeDoGrupo(grupo, clientes, pedir, agora);
+}
+
+TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const EnderecosFilmes &enderecos,
+                                const QDateTime &agora) {
+    const auto pedir = [](const EnderecoFilme &endereco, const FilmeListagem &e) {
+        return endereco(e.streamId, e.extensao);
+    };
+    return filmeDoGrupo(grupo, enderecos, pedir, agora);
+}
+
+EnderecosFilmes enderecosFilmesDe(const ClientesPorFonte &clientes) {
+    EnderecosFilmes r;
+    r.reserve(clientes.size());
+    for (auto it = clientes.constBegin(); it != clientes.constEnd(); ++it) {
+        r.insert(it.key(), *it ? (*it)->enderecosFilmes() : EnderecoFilme());
+    }
+    return r;
 }
 
 TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora) {
@@ -326,6 +362,52 @@ QCoro::Task<std::vector<TituloPtr>> converter(std::vector<Grupo> grupos,
     co_return titulos;
 }
 } // namespace
+
+namespace {
+template <typename Grupo>
+QCoro::Task<std::vector<TituloPtr>> converterNosTrabalhadores(std::shared_ptr<const std::vector<Grupo>> grupos,
+                                                              std::function<TituloPtr(const Grupo &)> conversao) {
+    // A share of a few thousand groups at least, so small catalogues stay on one worker.
+    constexpr std::size_t kMinimoPorParte = 4096;
+    const std::size_t n = grupos->size();
+    const auto fios = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+    const std::size_t partes = std::clamp<std::size_t>(n / kMinimoPorParte, 1, fios);
+    std::vector<QCoro::Task<std::vector<TituloPtr>>> tarefas;
+    tarefas.reserve(partes);
+    for (std::size_t p = 0; p < partes; ++p) {
+        const std::size_t inicio = n * p / partes;
+        const std::size_t fim = n * (p + 1) / partes;
+        auto trabalho = [grupos, conversao, inicio, fim] {
+            std::vector<TituloPtr> titulos;
+            titulos.reserve(fim - inicio);
+            for (std::size_t i = inicio; i < fim; ++i) {
+                titulos.push_back(conversao((*grupos)[i]));
+            }
+            return titulos;
+        };
+        tarefas.push_back(emTrabalhador(std::move(trabalho)));
+    }
+    std::vector<TituloPtr> titulos;
+    titulos.reserve(n);
+    for (QCoro::Task<std::vector<TituloPtr>> &tarefa : tarefas) {
+        std::vector<TituloPtr> parte = co_await tarefa;
+        titulos.insert(titulos.end(), std::make_move_iterator(parte.begin()), std::make_move_iterator(parte.end()));
+    }
+    co_return titulos;
+}
+} // namespace
+
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposNosTrabalhadores(std::shared_ptr<const std::vector<GrupoFilmes>> grupos,
+                                std::function<TituloPtr(const GrupoFilmes &)> conversao) {
+    co_return co_await converterNosTrabalhadores(std::move(grupos), std::move(conversao));
+}
+
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposNosTrabalhadores(std::shared_ptr<const std::vector<GrupoSeries>> grupos,
+                                std::function<TituloPtr(const GrupoSeries &)> conversao) {
+    co_return co_await converterNosTrabalhadores(std::move(grupos), std::move(conversao));
+}
 
 QCoro::Task<std::vector<TituloPtr>>
 converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,

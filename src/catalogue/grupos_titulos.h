@@ -54,10 +54,16 @@ struct ListagensReunidas {
     QList<std::pair<QString, QString>> falhas;
 };
 
+// The listings of the accepted sources in source order, as `reunirListagens`
+// gathers them, not yet merged.
+QCoro::Task<ListagensReunidas> recolherListagens(QStringList idsFontes,
+                                                 QHash<QString, ListagemFontePtr> frescas,
+                                                 std::function<bool(const QString &)> aceitar,
+                                                 LerListagemGuardada lerGuardada = {});
+
 // The listings of the accepted sources in source order (a fresh one, else the
 // cached one when `lerGuardada` is given; a source with neither is left out),
-// merged group by group, pausing for one turn of the event loop whenever 8 ms of
-// work have passed.
+// merged group by group on a worker thread.
 QCoro::Task<ListagensReunidas> reunirListagens(QStringList idsFontes,
                                                QHash<QString, ListagemFontePtr> frescas,
                                                std::function<bool(const QString &)> aceitar,
@@ -92,5 +98,18 @@ converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,
 QCoro::Task<std::vector<TituloPtr>>
 converterGruposEmTitulos(std::vector<GrupoSeries> grupos,
                          std::function<TituloPtr(const GrupoSeries &)> conversao);
+
+// Converts groups on worker threads, a share of them each, all at once: one slot
+// per group, in order, empty where a group gives no title. `conversao` runs on
+// several threads together.
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposNosTrabalhadores(std::shared_ptr<const std::vector<GrupoFilmes>> grupos,
+                                std::function<TituloPtr(const GrupoFilmes &)> conversao);
+QCoro::Task<std::vector<TituloPtr>>
+converterGruposNosTrabalhadores(std::shared_ptr<const std::vector<GrupoSeries>> grupos,
+                                std::function<TituloPtr(const GrupoSeries &)> conversao);
+
+// The film addresses of each client, for conversions on worker threads.
+EnderecosFilmes enderecosFilmesDe(const ClientesPorFonte &clientes);
 
 } // namespace zuna

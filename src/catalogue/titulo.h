@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,9 @@ struct GrupoFilmes;
 struct GrupoSeries;
 // The client of every source id a conversion meets.
 using ClientesPorFonte = QHash<QString, std::shared_ptr<ClienteFonte>>;
+// The film addresses of every source id, callable from any thread (see
+// `ClienteFonte::enderecosFilmes`); an empty one stands for a source without client.
+using EnderecosFilmes = QHash<QString, std::function<QString(qint64 id, const QString &extensao)>>;
 
 struct Titulo;
 using TituloPtr = std::shared_ptr<const Titulo>;
@@ -111,6 +115,9 @@ struct Titulo {
     // give an address are left out; none when no entry is left.
     static TituloPtr deGrupoFilmes(const GrupoFilmes &grupo, const ClientesPorFonte &clientes,
                                    const QDateTime &agora = QDateTime::currentDateTime());
+    // The same from addresses taken beforehand, for conversions off the interface thread.
+    static TituloPtr deGrupoFilmes(const GrupoFilmes &grupo, const EnderecosFilmes &enderecos,
+                                   const QDateTime &agora);
     static TituloPtr deGrupoSeries(const GrupoSeries &grupo,
                                    const QDateTime &agora = QDateTime::currentDateTime());
     // The group's film enriched with its TMDB record: the sources of

@@ -435,12 +435,13 @@ private Q_SLOTS:
     // A probe event posted on every turn: the most steps between two probes is
     // the longest hold of the loop. Each step "costs" its time on a stopwatch of
     // the test's own, whatever the machine's load; the loop is handed back before
-    // the step that would cross 8 ms (eight steps of 1 ms at most, two of 3 ms).
+    // the step that would cross 7 ms, leaving the rest of the 8 ms to the loop's
+    // own turn (seven steps of 1 ms at most, two of 3 ms).
     void fatiasLongasDevolvemOCiclo_data() {
         QTest::addColumn<int>("custoMs");
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("passosPorFatia");
-        QTest::newRow("passos de 1 ms") << 1 << 200 << 8;
+        QTest::newRow("passos de 1 ms") << 1 << 200 << 7;
         QTest::newRow("passos de 3 ms") << 3 << 30 << 2;
     }
 

@@ -296,17 +296,26 @@ private Q_SLOTS:
         QCOMPARE(c.identidade(), QStringLiteral("m3u|") + url());
         QCOMPARE(c.credenciaisDoLink(), std::make_pair(QStringLiteral("joao"), QStringLiteral("segredo123")));
         QCOMPARE(ClienteM3u("http://h/lista.m3u").credenciaisDoLink(), std::nullopt);
-        try {
-            c.urlFilme(1, "mkv");
-            QFAIL("devia falhar");
-        } catch (const ErroEstadoListaM3u &e) {
-            QCOMPARE(e.mensagem(), QStringLiteral("lista M3U ainda não lida (127.0.0.1)"));
+        // Film addresses for worker threads answer from the list as it was when
+        // they were taken: before the list is read they fail as the client does.
+        const EnderecoFilme antesDaLista = c.enderecosFilmes();
+        for (const auto &pedir : std::initializer_list<std::function<QString()>>{
+                 [&] { return c.urlFilme(1, "mkv"); }, [&] { return antesDaLista(1, "mkv"); }}) {
+            try {
+                pedir();
+                QFAIL("devia falhar");
+            } catch (const ErroEstadoListaM3u &e) {
+                QCOMPARE(e.mensagem(), QStringLiteral("lista M3U ainda não lida (127.0.0.1)"));
+            }
         }
         QCOMPARE(ClienteM3u("isto não").rotulo(), QStringLiteral("Lista M3U"));
         QCOMPARE(aguardar(c.urlGuia()), QUrl("http://epg.a/guia.xml.gz"));
         const ListaM3u l = *c.listaAtual();
         QCOMPARE(c.urlCanal(l.canais[0].streamId), QStringLiteral("http://h/live/u/p/1.ts"));
         QCOMPARE(c.urlFilme(l.filmes[0].streamId, "ignorada"), QStringLiteral("http://h/movie/u/p/7.mkv"));
+        QCOMPARE(c.enderecosFilmes()(l.filmes[0].streamId, "ignorada"), QStringLiteral("http://h/movie/u/p/7.mkv"));
+        QVERIFY_THROWS_EXCEPTION(ErroEstadoListaM3u, c.enderecosFilmes()(12345, "mkv"));
+        QVERIFY_THROWS_EXCEPTION(ErroEstadoListaM3u, antesDaLista(l.filmes[0].streamId, "mkv"));
         QVERIFY_THROWS_EXCEPTION(ErroEstadoListaM3u, c.urlCanal(12345));
 
         const JsonPainel filme = aguardar(c.fichaFilme(l.filmes[0].streamId));

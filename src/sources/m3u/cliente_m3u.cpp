@@ -453,16 +453,20 @@ QCoro::Task<JsonPainel> ClienteM3u::fichaSerie(qint64 id) {
 }
 
 namespace {
-QString urlDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, QString> ListaM3u::*mapa, qint64 id,
-                  const QString &rotulo) {
-    if (!lista) {
+QString urlNoMapa(const QHash<qint64, QString> *mapa, qint64 id, const QString &rotulo) {
+    if (!mapa) {
         throw ErroEstadoListaM3u(QStringLiteral("lista M3U ainda não lida (") + rotulo + u')');
     }
-    const auto it = ((*lista).*mapa).constFind(id);
-    if (it == ((*lista).*mapa).constEnd()) {
+    const auto it = mapa->constFind(id);
+    if (it == mapa->constEnd()) {
         throw ErroEstadoListaM3u(QStringLiteral("stream ") + QString::number(id) + QStringLiteral(" não está na lista M3U"));
     }
     return *it;
+}
+
+QString urlDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, QString> ListaM3u::*mapa, qint64 id,
+                  const QString &rotulo) {
+    return urlNoMapa(lista ? &((*lista).*mapa) : nullptr, id, rotulo);
 }
 } // namespace
 
@@ -472,6 +476,18 @@ QString ClienteM3u::urlCanal(qint64 id) const {
 
 QString ClienteM3u::urlFilme(qint64 id, const QString &) const {
     return urlDoMapa(n_->atual, &ListaM3u::urlPorFilme, id, rotulo());
+}
+
+EnderecoFilme ClienteM3u::enderecosFilmes() const {
+    // A copy of the current table (shared, not duplicated): a newer list read
+    // on the interface thread replaces the client's own, never this one.
+    std::optional<QHash<qint64, QString>> mapa;
+    if (n_->atual) {
+        mapa = n_->atual->urlPorFilme;
+    }
+    return [mapa = std::move(mapa), rotulo = rotulo()](qint64 id, const QString &) {
+        return urlNoMapa(mapa ? &*mapa : nullptr, id, rotulo);
+    };
 }
 
 QString ClienteM3u::urlEpisodio(qint64 id, const QString &) const {

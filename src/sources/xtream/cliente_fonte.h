@@ -13,9 +13,14 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace zuna {
+
+// A film's address from its stream id and container, as `ClienteFonte::urlFilme`
+// gives it (and failing as it does), callable from any thread.
+using EnderecoFilme = std::function<QString(qint64 id, const QString &extensao)>;
 
 class ClienteFonte {
 public:
@@ -36,6 +41,14 @@ public:
     virtual QString urlCanal(qint64 id) const = 0;
     virtual QString urlFilme(qint64 id, const QString &extensao) const = 0;
     virtual QString urlEpisodio(qint64 id, const QString &extensao) const = 0;
+    // The film addresses this source gives now, for titles built on worker
+    // threads while the source may move on. The default asks this object from
+    // the worker, which suits a client whose addresses are fixed when it is
+    // made and that outlives the work; a client whose list can change gives a
+    // resolver over its own copy of the current list.
+    virtual EnderecoFilme enderecosFilmes() const {
+        return [this](qint64 id, const QString &extensao) { return urlFilme(id, extensao); };
+    }
     // Where the source's XMLTV guide is; none when it has no guide.
     virtual QCoro::Task<std::optional<QUrl>> urlGuia() = 0;
     // A key that tells two sources apart.
