@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -660,15 +661,42 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
 
 qint64 idDeTexto(QStringView chave);
 
-// The panel key's parts of an address, when it has them.
+// The panel key's parts of an address, when it has them; `usar` may also
+// take the address's parts and the address without its header suffix.
 template <typename F> auto comChave(QStringView url, F &&usar) {
     const QStringView aparado = url.trimmed();
-    const PartesEndereco uri = partesEndereco(semSufixo(aparado));
+    const QStringView endereco = semSufixo(aparado);
+    const PartesEndereco uri = partesEndereco(endereco);
     std::optional<PartesChave> partes;
     if (uri.valido && !uri.temConsulta) {
         partes = partesChavePainel(uri.caminho);
     }
-    return usar(aparado, partes);
+    if constexpr (std::is_invocable_v<F, QStringView, const std::optional<PartesChave> &, const PartesEndereco &,
+                                      QStringView>) {
+        return usar(aparado, partes, uri, endereco);
+    } else {
+        return usar(aparado, partes);
+    }
+}
+
+// idDeChave of the key the parts make, or of the trimmed address without them.
+qint64 idDePartes(QStringView aparado, const std::optional<PartesChave> &partes) {
+    if (!partes) {
+        return idDeTexto(aparado);
+    }
+    // The key "type:number" is ASCII: its UTF-8 bytes are its characters.
+    quint64 h = 0xcbf29ce484222325ULL;
+    auto juntar = [&](QStringView t) {
+        for (QChar c : t) {
+            h ^= c.unicode();
+            h *= 0x100000001b3ULL;
+        }
+    };
+    juntar(partes->tipo);
+    juntar(u":");
+    juntar(partes->numero);
+    const qint64 id = static_cast<qint64>(h & static_cast<quint64>(mascara52));
+    return id == 0 ? qint64(1) : id;
 }
 
 } // namespace
@@ -688,24 +716,7 @@ QString chaveStream(const QString &url) {
 }
 
 qint64 idDeStream(const QString &url) {
-    return comChave(url, [](QStringView aparado, const std::optional<PartesChave> &partes) {
-        if (!partes) {
-            return idDeTexto(aparado);
-        }
-        // The key "type:number" is ASCII: its UTF-8 bytes are its characters.
-        quint64 h = 0xcbf29ce484222325ULL;
-        auto juntar = [&](QStringView t) {
-            for (QChar c : t) {
-                h ^= c.unicode();
-                h *= 0x100000001b3ULL;
-            }
-        };
-        juntar(partes->tipo);
-        juntar(u":");
-        juntar(partes->numero);
-        const qint64 id = static_cast<qint64>(h & static_cast<quint64>(mascara52));
-        return id == 0 ? qint64(1) : id;
-    });
+    return comChave(url, idDePartes);
 }
 
 qint64 fnv1a52(const QByteArray &dados) {
@@ -771,18 +782,35 @@ std::optional<QString> extensaoDoLink(const QString &url) {
     });
 }
 
+namespace {
+std::optional<QString> extensaoPartilhada(std::optional<QStringView> ext, TextosPartilhadosM3u &partilhados) {
+    if (!ext) {
+        return std::nullopt;
+    }
+    char16_t minusculas[4];
+    for (qsizetype i = 0; i < ext->size(); ++i) {
+        const char16_t c = (*ext)[i].unicode();
+        minusculas[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return partilhados.texto(QStringView(minusculas, ext->size()));
+}
+} // namespace
+
 std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados) {
-    return comExtensao(url, [&](std::optional<QStringView> ext) -> std::optional<QString> {
-        if (!ext) {
-            return std::nullopt;
-        }
-        char16_t minusculas[4];
-        for (qsizetype i = 0; i < ext->size(); ++i) {
-            const char16_t c = (*ext)[i].unicode();
-            minusculas[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-        }
-        return partilhados.texto(QStringView(minusculas, ext->size()));
-    });
+    return comExtensao(url, [&](std::optional<QStringView> ext) { return extensaoPartilhada(ext, partilhados); });
+}
+
+IdEExtensao idEExtensao(const QString &url, TextosPartilhadosM3u &partilhados) {
+    // An address with no white space around it, as every address a list
+    // hands over: the id and the extension read the same parts of it.
+    if (url.isEmpty() || !(url.front().isSpace() || url.back().isSpace())) {
+        return comChave(url, [&](QStringView aparado, const std::optional<PartesChave> &partes,
+                                 const PartesEndereco &uri, QStringView endereco) {
+            return IdEExtensao{idDePartes(aparado, partes),
+                               extensaoPartilhada(extensaoEm(uri.valido ? uri.caminho : endereco), partilhados)};
+        });
+    }
+    return {idDeStream(url), extensaoDoLink(url, partilhados)};
 }
 
 std::optional<qint64> TabelaIds::registar(const QString &chave) {

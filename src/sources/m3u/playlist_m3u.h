@@ -144,6 +144,13 @@ std::optional<QString> extensaoDoLink(const QString &url);
 // The same, each distinct extension one shared text.
 std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados);
 
+// idDeStream and extensaoDoLink of one address, reading it once.
+struct IdEExtensao {
+    qint64 id = 0;
+    std::optional<QString> extensao;
+};
+IdEExtensao idEExtensao(const QString &url, TextosPartilhadosM3u &partilhados);
+
 // The address without a player-header suffix ("…/1.ts|Referer=…"): what the
 // server serves, used for keys, extensions and classification.
 QString semSufixoCabecalhos(const QString &url);
