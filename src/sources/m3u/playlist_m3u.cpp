@@ -141,92 +141,6 @@ bool temAnoPalavra(QStringView t) {
     return false;
 }
 
-struct MarcaEpisodio {
-    qsizetype inicio = -1;
-    QStringView temporada;
-    QStringView episodio;
-};
-
-// [sS]([0-9]{1,2})[\s.]?[eE]([0-9]{1,3}): "S03E12", and as panels' own exports
-// write it, "S03 E12" and "S03.E12". The first one in the name.
-MarcaEpisodio marcaSxxExx(QStringView t) {
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] != u's' && t[i] != u'S') {
-            continue;
-        }
-        const qsizetype d1 = digitosEm(t, i + 1, 2);
-        if (d1 == 0) {
-            continue;
-        }
-        qsizetype k = i + 1 + d1;
-        if (k + 1 < t.size() && (espacoPadrao(t[k].unicode()) || t[k] == u'.') &&
-            (t[k + 1] == u'e' || t[k + 1] == u'E')) {
-            k += 2;
-        } else if (k < t.size() && (t[k] == u'e' || t[k] == u'E')) {
-            k += 1;
-        } else {
-            continue;
-        }
-        const qsizetype d2 = digitosEm(t, k, 3);
-        if (d2 == 0) {
-            continue;
-        }
-        return {i, t.mid(i + 1, d1), t.mid(k, d2)};
-    }
-    return {};
-}
-
-// \b(?!24x7\b)([0-9]{1,2})x([0-9]{1,3})\b: "3x07", but never "24x7".
-MarcaEpisodio marcaNxNN(QStringView t) {
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (!digitoAscii(t[i]) || !limiteAntes(t, i)) {
-            continue;
-        }
-        if (t.mid(i).startsWith(u"24x7") && limiteDepois(t, i + 4)) {
-            continue;
-        }
-        const qsizetype d1 = digitosEm(t, i, 2);
-        const qsizetype x = i + d1;
-        if (x >= t.size() || t[x] != u'x') {
-            continue;
-        }
-        const qsizetype d2 = digitosEm(t, x + 1, 3);
-        if (d2 == 0 || !limiteDepois(t, x + 1 + d2)) {
-            continue;
-        }
-        return {i, t.mid(i, d1), t.mid(x + 1, d2)};
-    }
-    return {};
-}
-
-// [\s._-]+$ removed.
-void semFimTitulo(QString &titulo) {
-    qsizetype fim = titulo.size();
-    while (fim > 0) {
-        const QChar c = titulo[fim - 1];
-        if (c == u'.' || c == u'_' || c == u'-' || espacoPadrao(c.unicode())) {
-            --fim;
-        } else {
-            break;
-        }
-    }
-    titulo.truncate(fim);
-}
-
-const QRegularExpression &reGuiaCabecalho() {
-    thread_local const QRegularExpression r = padrao(QStringLiteral("(?:x-tvg-url|url-tvg)=\"([^\"]*)\""), true);
-    return r;
-}
-
-bool temDigito(QStringView t) {
-    for (QChar c : t) {
-        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Where `a` or `b` first occurs in `t` from `de` on, or -1: eight characters
 // at a time, as every character of a list goes through it.
 qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
@@ -249,6 +163,92 @@ qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
         }
     }
     return -1;
+}
+
+struct MarcaEpisodio {
+    qsizetype inicio = -1;
+    QStringView temporada;
+    QStringView episodio;
+};
+
+// [sS]([0-9]{1,2})[\s.]?[eE]([0-9]{1,3}): "S03E12", and as panels' own exports
+// write it, "S03 E12" and "S03.E12". The first one in the name.
+MarcaEpisodio marcaSxxExx(QStringView t) {
+    for (qsizetype i = 0; (i = primeiroDe(t, i, u's', u'S')) >= 0; ++i) {
+        const qsizetype d1 = digitosEm(t, i + 1, 2);
+        if (d1 == 0) {
+            continue;
+        }
+        qsizetype k = i + 1 + d1;
+        if (k + 1 < t.size() && (espacoPadrao(t[k].unicode()) || t[k] == u'.') &&
+            (t[k + 1] == u'e' || t[k + 1] == u'E')) {
+            k += 2;
+        } else if (k < t.size() && (t[k] == u'e' || t[k] == u'E')) {
+            k += 1;
+        } else {
+            continue;
+        }
+        const qsizetype d2 = digitosEm(t, k, 3);
+        if (d2 == 0) {
+            continue;
+        }
+        return {i, t.mid(i + 1, d1), t.mid(k, d2)};
+    }
+    return {};
+}
+
+// \b(?!24x7\b)([0-9]{1,2})x([0-9]{1,3})\b: "3x07", but never "24x7". Found
+// from each "x" in turn: a match can only start where the run of digits
+// right before an "x" starts, one or two digits long (inside a longer run
+// there is no word boundary, and from its start two digits meet no "x").
+MarcaEpisodio marcaNxNN(QStringView t) {
+    for (qsizetype x = primeiroDe(t, 0, u'x', u'x'); x >= 0; x = primeiroDe(t, x + 1, u'x', u'x')) {
+        qsizetype i = x;
+        while (i > 0 && x - i < 3 && digitoAscii(t[i - 1])) {
+            --i;
+        }
+        const qsizetype d1 = x - i;
+        if (d1 == 0 || d1 > 2 || !limiteAntes(t, i)) {
+            continue;
+        }
+        if (t.mid(i).startsWith(u"24x7") && limiteDepois(t, i + 4)) {
+            continue;
+        }
+        const qsizetype d2 = digitosEm(t, x + 1, 3);
+        if (d2 == 0 || !limiteDepois(t, x + 1 + d2)) {
+            continue;
+        }
+        return {i, t.mid(i, d1), t.mid(x + 1, d2)};
+    }
+    return {};
+}
+
+// [\s._-]+$ removed.
+QStringView semFimTitulo(QStringView titulo) {
+    qsizetype fim = titulo.size();
+    while (fim > 0) {
+        const QChar c = titulo[fim - 1];
+        if (c == u'.' || c == u'_' || c == u'-' || espacoPadrao(c.unicode())) {
+            --fim;
+        } else {
+            break;
+        }
+    }
+    return titulo.first(fim);
+}
+
+const QRegularExpression &reGuiaCabecalho() {
+    thread_local const QRegularExpression r = padrao(QStringLiteral("(?:x-tvg-url|url-tvg)=\"([^\"]*)\""), true);
+    return r;
+}
+
+bool temDigito(QStringView t) {
+    for (QChar c : t) {
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool charChave(QChar c) {
@@ -290,14 +290,29 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         }
         const QStringView chave = texto.mid(inicio, igual - inicio);
         std::optional<QString> *campo = nullptr;
-        if (igualSemCaixa(chave, u"tvg-id"sv)) {
-            campo = &e.tvgId;
-        } else if (igualSemCaixa(chave, u"tvg-name"sv)) {
-            campo = &e.tvgName;
-        } else if (igualSemCaixa(chave, u"tvg-logo"sv)) {
-            campo = &e.tvgLogo;
-        } else if (igualSemCaixa(chave, u"group-title"sv)) {
-            campo = &e.groupTitle;
+        // Told apart by length first: a case-folded letter keeps its length.
+        switch (chave.size()) {
+        case 6:
+            if (igualSemCaixa(chave, u"tvg-id"sv)) {
+                campo = &e.tvgId;
+            }
+            break;
+        case 8:
+            if (temSemCaixa(chave, 0, u"tvg-"sv)) {
+                if (temSemCaixa(chave, 4, u"name"sv)) {
+                    campo = &e.tvgName;
+                } else if (temSemCaixa(chave, 4, u"logo"sv)) {
+                    campo = &e.tvgLogo;
+                }
+            }
+            break;
+        case 11:
+            if (igualSemCaixa(chave, u"group-title"sv)) {
+                campo = &e.groupTitle;
+            }
+            break;
+        default:
+            break;
         }
         if (campo) {
             *campo = textoDe(texto.mid(abre, fecha - abre), campo);
@@ -367,7 +382,15 @@ QString semSufixoCabecalhos(const QString &url) {
     return endereco.size() == url.size() ? url : endereco.toString();
 }
 
-std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
+namespace {
+// The season and episode of a name, the title a view into the name.
+struct TemporadaEpisodioEm {
+    QStringView titulo;
+    int temporada = 0;
+    int episodio = 0;
+};
+
+std::optional<TemporadaEpisodioEm> temporadaEpisodioEm(QStringView nome) {
     if (!temDigito(nome)) {
         return std::nullopt;
     }
@@ -376,11 +399,10 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
         if (m.inicio < 0) {
             continue;
         }
-        if (!QStringView(nome).isValidUtf16()) {
+        if (!nome.isValidUtf16()) {
             return std::nullopt;
         }
-        QString titulo = nome.left(m.inicio).trimmed();
-        semFimTitulo(titulo);
+        const QStringView titulo = semFimTitulo(nome.left(m.inicio).trimmed());
         if (titulo.isEmpty()) {
             continue;
         }
@@ -392,9 +414,18 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
             }
             return n;
         };
-        return TemporadaEpisodio{titulo, numero(m.temporada), numero(m.episodio)};
+        return TemporadaEpisodioEm{titulo, numero(m.temporada), numero(m.episodio)};
     }
     return std::nullopt;
+}
+} // namespace
+
+std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
+    const std::optional<TemporadaEpisodioEm> te = temporadaEpisodioEm(nome);
+    if (!te) {
+        return std::nullopt;
+    }
+    return TemporadaEpisodio{te->titulo.toString(), te->temporada, te->episodio};
 }
 
 namespace {
@@ -465,15 +496,21 @@ bool temAno(const QString &nome) {
 // A panel's series path ("…/series/user/pass/123.mkv").
 bool caminhoDeSerie(QStringView endereco) {
     const qsizetype consulta = primeiroDe(endereco, 0, u'?', u'?');
-    return endereco.left(consulta < 0 ? endereco.size() : consulta).contains(u"/series/");
+    const QStringView caminho = endereco.left(consulta < 0 ? endereco.size() : consulta);
+    for (qsizetype i = 0; (i = primeiroDe(caminho, i, u'/', u'/')) >= 0; ++i) {
+        if (caminho.sliced(i).startsWith(u"/series/")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The classification, handing back the season and episode it found on the way.
 bool classificar(const std::optional<QString> &grupo, const QString &nome, const QString &url,
-                 std::optional<std::optional<TemporadaEpisodio>> &te) {
-    auto se = [&]() -> const std::optional<TemporadaEpisodio> & {
+                 std::optional<std::optional<TemporadaEpisodioEm>> &te) {
+    auto se = [&]() -> const std::optional<TemporadaEpisodioEm> & {
         if (!te) {
-            te = temporadaEpisodio(nome);
+            te = temporadaEpisodioEm(nome);
         }
         return *te;
     };
@@ -506,7 +543,7 @@ bool classificar(const std::optional<QString> &grupo, const QString &nome, const
 } // namespace
 
 bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, const QString &url) {
-    std::optional<std::optional<TemporadaEpisodio>> te;
+    std::optional<std::optional<TemporadaEpisodioEm>> te;
     return classificar(grupo, nome, url, te);
 }
 
@@ -982,7 +1019,7 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
 
 void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
     ParsedItem item;
-    std::optional<std::optional<TemporadaEpisodio>> achado;
+    std::optional<std::optional<TemporadaEpisodioEm>> achado;
     if (!zuna::classificar(e.groupTitle, e.nome, e.url, achado)) {
         item.tipo = M3UKind::live;
         item.titulo = (e.tvgName && !e.tvgName->isEmpty()) ? *e.tvgName : e.nome;
@@ -990,7 +1027,7 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
         entregar_(std::move(item));
         return;
     }
-    const std::optional<TemporadaEpisodio> te = achado ? *achado : temporadaEpisodio(e.nome);
+    const std::optional<TemporadaEpisodioEm> te = achado ? *achado : temporadaEpisodioEm(e.nome);
     if (!te) {
         item.tipo = M3UKind::movie;
         if (titulosDeFilmes_) {
@@ -1000,14 +1037,19 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
         }
     } else {
         // Every episode of a series carries the same title: cleaned once.
-        auto it = limpos_.constFind(te->titulo);
-        if (it == limpos_.constEnd()) {
+        const std::u16string_view titulo(te->titulo.utf16(), std::size_t(te->titulo.size()));
+        auto it = limpos_.find(titulo);
+        if (it == limpos_.end()) {
             if (limpos_.size() >= 8192) {
                 limpos_.clear();
             }
-            it = limpos_.insert(te->titulo, limparNomeLancamento(te->titulo));
+            QString chave = te->titulo.toString();
+            NomeLimpo limpo = limparNomeLancamento(chave);
+            // The key views the kept copy's characters, which never move or change.
+            const std::u16string_view vista(QStringView(chave).utf16(), std::size_t(chave.size()));
+            it = limpos_.emplace(vista, std::pair(std::move(chave), std::move(limpo))).first;
         }
-        const NomeLimpo limpo = *it;
+        const NomeLimpo limpo = it->second.second;
         item.tipo = M3UKind::episode;
         item.titulo = limpo.nome;
         item.ano = limpo.ano;

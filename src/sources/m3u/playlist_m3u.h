@@ -126,7 +126,8 @@ private:
         QString nome, url, id, nomeTvg, logo;
     } buffers_;
     TextosPartilhadosM3u grupos_;
-    QHash<QString, NomeLimpo> limpos_;
+    // Cleaned titles by the raw title, whose key views the kept text.
+    std::unordered_map<std::u16string_view, std::pair<QString, NomeLimpo>> limpos_;
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);
