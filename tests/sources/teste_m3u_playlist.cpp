@@ -294,12 +294,18 @@ private Q_SLOTS:
         const QString base = QStringLiteral("http://h.tv/live/usr/pass/12345.ts");
         const QList<char16_t> caracteres = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`',
                                             u'!', u'~', u'$', u'\'', u'(', u'*', u'+', u',', u';', u'=', u':', 0x7F,
-                                            0x1F, 0xE9, 0x4E2D, 0xFF01};
+                                            0x1F, 0xE9, 0x4E2D, 0xFF01, u' ', u']', u'?', u'/', u'.', 0x00A0,
+                                            0x0100, 0x0122, 0x8000, 0xFF7B};
         for (char16_t c : caracteres) {
-            for (qsizetype onde : {12, 16, 19, 20, 23, 27, 29, 31, 34}) {
+            for (qsizetype onde = 12; onde <= base.size(); ++onde) {
                 const QString url = QString(base).insert(onde, QChar(c));
                 QCOMPARE(chaveStream(url), esperada(url));
                 QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
+                // Id and extension read together are the ones read apart.
+                TextosPartilhadosM3u partilhados;
+                const IdEExtensao junto = idEExtensao(url, partilhados);
+                QCOMPARE(junto.id, idDeStream(url));
+                QCOMPARE(junto.extensao, extensaoDoLink(url));
             }
         }
     }

@@ -149,12 +149,28 @@ qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
     qsizetype i = de;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+    // Two mask bits for each of the eight characters from `k`.
+    const auto marcas = [&](qsizetype k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb))));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const unsigned m = marcas(i) | (marcas(i + 8) << 16);
         if (m != 0) {
-            return i + (__builtin_ctz(unsigned(m)) >> 1);
+            return i + (__builtin_ctz(m) >> 1);
         }
+    }
+    if (i + 8 <= n) {
+        if (const unsigned m = marcas(i); m != 0) {
+            return i + (__builtin_ctz(m) >> 1);
+        }
+        i += 8;
+    }
+    // The last few from eight that end at the text's end, the ones already
+    // looked at shifted out.
+    if (i < n && n >= 8) {
+        const unsigned m = marcas(n - 8) >> (2 * (i - (n - 8)));
+        return m != 0 ? i + (__builtin_ctz(m) >> 1) : -1;
     }
 #endif
     for (; i < n; ++i) {
@@ -563,7 +579,9 @@ struct PartesEndereco {
 // meaning the URI parser would give them: printable ASCII but these.
 constexpr char16_t foraDoSimples[] = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`', u'|'};
 
-bool soCaracteresSimples(QStringView t) {
+// Whether every character of `t` is plain, and where the first "/" and the
+// first "?" from `de` on are (-1 for none): one pass over the address.
+bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interrogacao) {
     static constexpr auto permitido = [] {
         std::array<bool, 128> tabela{};
         for (char16_t c = 0x21; c < 0x7F; ++c) {
@@ -573,20 +591,42 @@ bool soCaracteresSimples(QStringView t) {
     }();
     const char16_t *const p = t.utf16();
     const qsizetype n = t.size();
+    barra = -1;
+    interrogacao = -1;
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // Eight at a time: 0x21..0x7E is what is left at zero once 0x21 and then
-    // the range's width are taken off without going below zero.
-    const __m128i base = _mm_set1_epi16(0x21), largura = _mm_set1_epi16(0x7E - 0x21);
-    const __m128i zero = _mm_setzero_si128(), todos = _mm_set1_epi16(-1);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        __m128i fora = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, base), largura), zero), todos);
-        for (char16_t c : foraDoSimples) {
-            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c))));
-        }
-        if (_mm_movemask_epi8(fora) != 0) {
+    // Sixteen at a time, as bytes: packing keeps 0x00..0xFF and turns every
+    // other character into 0x00 or 0xFF, neither of them plain.
+    const __m128i zero = _mm_setzero_si128();
+    const auto dentro = [&](__m128i v, char de_, char ate) {
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(de_));
+        return _mm_cmpeq_epi8(_mm_subs_epu8(d, _mm_set1_epi8(char(ate - de_))), zero);
+    };
+    const auto igual = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8)));
+        // The characters left out of the plain ones (foraDoSimples), by ranges.
+        __m128i fora = _mm_or_si128(_mm_or_si128(dentro(v, 0x22, 0x23), dentro(v, 0x5B, 0x5C)),
+                                    _mm_or_si128(dentro(v, 0x7B, 0x7D), igual(v, 0x25)));
+        fora = _mm_or_si128(fora, _mm_or_si128(_mm_or_si128(igual(v, 0x3C), igual(v, 0x3E)),
+                                               _mm_or_si128(igual(v, 0x40), igual(v, 0x5E))));
+        fora = _mm_or_si128(fora, igual(v, 0x60));
+        const unsigned imprimiveis = unsigned(_mm_movemask_epi8(dentro(v, 0x21, 0x7E)));
+        if (imprimiveis != 0xFFFFu || _mm_movemask_epi8(fora) != 0) {
             return false;
+        }
+        // One mask bit a character; the ones before `de` are dropped.
+        const unsigned antes = i >= de ? 0u : de - i >= 16 ? 0xFFFFu : (1u << (de - i)) - 1u;
+        if (barra < 0) {
+            if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '/'))) & ~antes; m != 0) {
+                barra = i + __builtin_ctz(m);
+            }
+        }
+        if (interrogacao < 0) {
+            if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '?'))) & ~antes; m != 0) {
+                interrogacao = i + __builtin_ctz(m);
+            }
         }
     }
 #endif
@@ -594,31 +634,45 @@ bool soCaracteresSimples(QStringView t) {
         if (p[i] >= 0x80 || !permitido[p[i]]) {
             return false;
         }
+        if (i >= de) {
+            if (p[i] == u'/' && barra < 0) {
+                barra = i;
+            } else if (p[i] == u'?' && interrogacao < 0) {
+                interrogacao = i;
+            }
+        }
     }
     return true;
 }
 
-PartesEndereco partesEndereco(QStringView v) {
+// The parts of a plain http(s) address, or none for any other address.
+std::optional<PartesEndereco> partesEnderecoSimples(QStringView v) {
     const qsizetype esquema = temSemCaixa(v, 0, u"http://"sv)    ? 7
                               : temSemCaixa(v, 0, u"https://"sv) ? 8
-                                                                               : -1;
-    const bool simples = esquema > 0 && soCaracteresSimples(v);
-    if (simples) {
-        const qsizetype barra = primeiroDe(v, esquema, u'/', u'/');
-        const qsizetype interrogacao = primeiroDe(v, esquema, u'?', u'?');
-        const qsizetype fimAutoridade =
-            barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
-                      : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
-        if (fimAutoridade > esquema) {
-            PartesEndereco p;
-            p.valido = true;
-            const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
-            if (barra >= 0 && barra < fimCaminho) {
-                p.caminho = v.mid(barra, fimCaminho - barra);
-            }
-            p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
-            return p;
-        }
+                                                                 : -1;
+    qsizetype barra = -1, interrogacao = -1;
+    if (esquema < 0 || !lerSimples(v, esquema, barra, interrogacao)) {
+        return std::nullopt;
+    }
+    const qsizetype fimAutoridade =
+        barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
+                  : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
+    if (fimAutoridade <= esquema) {
+        return std::nullopt;
+    }
+    PartesEndereco p;
+    p.valido = true;
+    const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
+    if (barra >= 0 && barra < fimCaminho) {
+        p.caminho = v.mid(barra, fimCaminho - barra);
+    }
+    p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
+    return p;
+}
+
+PartesEndereco partesEndereco(QStringView v) {
+    if (std::optional<PartesEndereco> simples = partesEnderecoSimples(v)) {
+        return std::move(*simples);
     }
     const QUrl uri(v.toString());
     PartesEndereco p;
@@ -651,20 +705,20 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     if (!caminho.startsWith(u'/')) {
         return std::nullopt;
     }
-    QStringView segmentos[5];
+    QStringView segmentos[4];
     int n = 0;
     qsizetype de = 1;
-    while (true) {
-        const qsizetype barra = primeiroDe(caminho, de, u'/', u'/');
-        const QStringView seg = caminho.mid(de, (barra < 0 ? caminho.size() : barra) - de);
-        if (seg.isEmpty() || n == 4) {
+    const char16_t *const p = caminho.utf16();
+    const qsizetype tamanho = caminho.size();
+    for (qsizetype i = 1; i <= tamanho; ++i) {
+        if (i < tamanho && p[i] != u'/') {
+            continue;
+        }
+        if (i == de || n == 4) {
             return std::nullopt;
         }
-        segmentos[n++] = seg;
-        if (barra < 0) {
-            break;
-        }
-        de = barra + 1;
+        segmentos[n++] = caminho.sliced(de, i - de);
+        de = i + 1;
     }
     QStringView tipo = u"live";
     if (n == 4) {
@@ -702,8 +756,10 @@ qint64 idDeTexto(QStringView chave);
 // take the address's parts and the address without its header suffix.
 template <typename F> auto comChave(QStringView url, F &&usar) {
     const QStringView aparado = url.trimmed();
-    const QStringView endereco = semSufixo(aparado);
-    const PartesEndereco uri = partesEndereco(endereco);
+    // A plain address has no "|" and so no header suffix: read in one pass.
+    std::optional<PartesEndereco> simples = partesEnderecoSimples(aparado);
+    const QStringView endereco = simples ? aparado : semSufixo(aparado);
+    const PartesEndereco uri = simples ? std::move(*simples) : partesEndereco(endereco);
     std::optional<PartesChave> partes;
     if (uri.valido && !uri.temConsulta) {
         partes = partesChavePainel(uri.caminho);
