@@ -433,13 +433,30 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         // The group's episodes go to its series, or nowhere: either way the
         // group no longer holds them.
         QList<EpisodioM3u> itens = std::exchange(g.itens, {});
-        std::stable_sort(itens.begin(), itens.end(), [](const EpisodioM3u &a, const EpisodioM3u &b) {
+        const auto antes = [](const EpisodioM3u &a, const EpisodioM3u &b) {
             const int ta = a.item.temporada.value_or(0), tb = b.item.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
             }
             return a.item.episodio.value_or(0) < b.item.episodio.value_or(0);
-        });
+        };
+        // Most series hold a few episodes: sorted in place, stable, with no
+        // buffer to allocate as the library's stable sort does.
+        if (itens.size() <= 32) {
+            for (qsizetype i = 1; i < itens.size(); ++i) {
+                if (!antes(itens[i], itens[i - 1])) {
+                    continue;
+                }
+                EpisodioM3u movido = std::move(itens[i]);
+                qsizetype j = i;
+                for (; j > 0 && antes(movido, itens[j - 1]); --j) {
+                    itens[j] = std::move(itens[j - 1]);
+                }
+                itens[j] = std::move(movido);
+            }
+        } else {
+            std::stable_sort(itens.begin(), itens.end(), antes);
+        }
         const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave.texto());
         if (!idSerie) {
             continue;

@@ -722,7 +722,11 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     }
     QStringView tipo = u"live";
     if (n == 4) {
-        if (segmentos[0] != u"live" && segmentos[0] != u"movie" && segmentos[0] != u"series") {
+        const auto e = [&](std::u16string_view tipoPainel) {
+            return segmentos[0].size() == qsizetype(tipoPainel.size()) &&
+                   std::equal(tipoPainel.begin(), tipoPainel.end(), segmentos[0].utf16());
+        };
+        if (!e(u"live"sv) && !e(u"movie"sv) && !e(u"series"sv)) {
             return std::nullopt;
         }
         tipo = segmentos[0];
@@ -943,15 +947,40 @@ QString TextosPartilhadosM3u::texto(QStringView valor) {
 }
 
 QString TextosPartilhadosM3u::procurar(QStringView valor) {
-    if (const auto it = textos_.find(std::u16string_view(valor.utf16(), std::size_t(valor.size())));
-        it != textos_.end()) {
-        return it->second;
+    // Open addressing over a power of two of places, half of them free at
+    // most; the hash is seeded per process, so a list cannot be made to
+    // collide on purpose.
+    const std::size_t hash = qHash(valor, QHashSeed::globalSeed());
+    std::size_t mascara = lugares_.size() - 1;
+    std::size_t i = hash & mascara;
+    if (!lugares_.empty()) {
+        for (; !lugares_[i].isNull(); i = (i + 1) & mascara) {
+            if (lugares_[i] == valor) {
+                return lugares_[i];
+            }
+        }
     }
     QString t = valor.toString();
-    if (textos_.size() < limite && !t.isEmpty()) {
-        // The key views the kept copy's characters, which never move or change.
-        textos_.emplace(std::u16string_view(QStringView(t).utf16(), std::size_t(t.size())), t);
+    if (ocupados_ >= limite || t.isEmpty()) {
+        return t;
     }
+    if (2 * (ocupados_ + 1) > lugares_.size()) {
+        std::vector<QString> antigos = std::exchange(lugares_, std::vector<QString>(std::max<std::size_t>(64, 2 * lugares_.size())));
+        mascara = lugares_.size() - 1;
+        for (QString &a : antigos) {
+            if (!a.isNull()) {
+                std::size_t k = qHash(QStringView(a), QHashSeed::globalSeed()) & mascara;
+                while (!lugares_[k].isNull()) {
+                    k = (k + 1) & mascara;
+                }
+                lugares_[k] = std::move(a);
+            }
+        }
+        for (i = hash & mascara; !lugares_[i].isNull(); i = (i + 1) & mascara) {
+        }
+    }
+    lugares_[i] = t;
+    ++ocupados_;
     return t;
 }
 

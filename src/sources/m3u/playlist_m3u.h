@@ -15,6 +15,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace zuna {
 
@@ -90,7 +91,9 @@ private:
     QString procurar(QStringView valor);
 
     static constexpr std::size_t limite = 65'536;
-    std::unordered_map<std::u16string_view, QString> textos_;
+    // The texts kept, each at the place its hash leads to (null: free).
+    std::vector<QString> lugares_;
+    std::size_t ocupados_ = 0;
     QString ultimo_;
 };
 
