@@ -85,20 +85,20 @@ qsizetype digitosEm(QStringView t, qsizetype i, qsizetype maximo) {
 
 // Case-insensitive comparison with lower-case ASCII, as Unicode case folding
 // does it (U+017F LATIN SMALL LETTER LONG S is an "s", U+212A KELVIN SIGN a "k").
+// `palavra` holds no capital letter, so a character equal to its own needs
+// no folding: only the others are folded.
 bool temSemCaixa(QStringView t, qsizetype i, std::u16string_view palavra) {
     if (i < 0 || i + qsizetype(palavra.size()) > t.size()) {
         return false;
     }
+    const char16_t *const p = t.utf16() + i;
     for (std::size_t k = 0; k < palavra.size(); ++k) {
-        char16_t c = t[i + qsizetype(k)].unicode();
-        if (c >= u'A' && c <= u'Z') {
-            c += 32;
-        } else if (c == 0x017F) {
-            c = u's';
-        } else if (c == 0x212A) {
-            c = u'k';
+        const char16_t c = p[k], esperado = palavra[k];
+        if (c == esperado) {
+            continue;
         }
-        if (c != palavra[k]) {
+        if (c >= u'A' && c <= u'Z' ? char16_t(c + 32) != esperado
+                                   : !((c == 0x017F && esperado == u's') || (c == 0x212A && esperado == u'k'))) {
             return false;
         }
     }
@@ -268,12 +268,16 @@ bool temDigito(QStringView t) {
 }
 
 bool charChave(QChar c) {
+    static constexpr auto ascii = [] {
+        std::array<bool, 128> tabela{};
+        for (char16_t u = 0; u < 128; ++u) {
+            tabela[u] = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                        u == u'_' || u == u'-';
+        }
+        return tabela;
+    }();
     const char16_t u = c.unicode();
-    if (u < 0x80) {
-        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
-               u == u'-';
-    }
-    return c.isLetterOrNumber();
+    return u < 0x80 ? ascii[u] : c.isLetterOrNumber();
 }
 
 // The four attributes an entry keeps, from every key="value" pair of the
