@@ -1101,18 +1101,19 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
     }
     if (pendente_) {
         pendenteEntrada_.url = emBuffer(buffers_.url, linha);
-        classificar(std::exchange(pendenteEntrada_, M3UEntry()));
+        // Left moved from: the next entry's line starts it afresh.
+        classificar(std::move(pendenteEntrada_));
     }
     pendente_ = false;
 }
 
-void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
-    ParsedItem item;
+void LeitorPlaylistM3u::classificar(M3UEntry &&entrada) {
+    ParsedItem item{.entrada = std::move(entrada)};
+    const M3UEntry &e = item.entrada;
     std::optional<std::optional<TemporadaEpisodioEm>> achado;
     if (!zuna::classificar(e.groupTitle, e.nome, e.url, achado)) {
         item.tipo = M3UKind::live;
         item.titulo = (e.tvgName && !e.tvgName->isEmpty()) ? *e.tvgName : e.nome;
-        item.entrada = std::move(e);
         entregar_(std::move(item));
         return;
     }
@@ -1145,7 +1146,6 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
         item.temporada = te->temporada;
         item.episodio = te->episodio;
     }
-    item.entrada = std::move(e);
     entregar_(std::move(item));
 }
 
