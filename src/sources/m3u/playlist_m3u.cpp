@@ -143,7 +143,7 @@ bool temAnoPalavra(QStringView t) {
 
 // Where `a` or `b` first occurs in `t` from `de` on, or -1: eight characters
 // at a time, as every character of a list goes through it.
-qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
+[[gnu::always_inline]] inline qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
     const char16_t *const p = t.utf16();
     const qsizetype n = t.size();
     qsizetype i = de;
