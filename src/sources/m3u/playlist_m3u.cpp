@@ -712,17 +712,17 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     QStringView segmentos[4];
     int n = 0;
     qsizetype de = 1;
-    const char16_t *const p = caminho.utf16();
-    const qsizetype tamanho = caminho.size();
-    for (qsizetype i = 1; i <= tamanho; ++i) {
-        if (i < tamanho && p[i] != u'/') {
-            continue;
-        }
-        if (i == de || n == 4) {
+    while (true) {
+        const qsizetype barra = primeiroDe(caminho, de, u'/', u'/');
+        const qsizetype fim = barra < 0 ? caminho.size() : barra;
+        if (fim == de || n == 4) {
             return std::nullopt;
         }
-        segmentos[n++] = caminho.sliced(de, i - de);
-        de = i + 1;
+        segmentos[n++] = caminho.sliced(de, fim - de);
+        if (barra < 0) {
+            break;
+        }
+        de = barra + 1;
     }
     QStringView tipo = u"live";
     if (n == 4) {
