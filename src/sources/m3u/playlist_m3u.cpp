@@ -181,6 +181,17 @@ bool temAnoPalavra(QStringView t) {
     return -1;
 }
 
+// Where `c` last occurs in `t`, or -1: what it looks for sits near the end.
+qsizetype ultimoDe(QStringView t, char16_t c) {
+    const char16_t *const p = t.utf16();
+    for (qsizetype i = t.size(); i-- > 0;) {
+        if (p[i] == c) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 struct MarcaEpisodio {
     qsizetype inicio = -1;
     QStringView temporada;
@@ -854,7 +865,7 @@ qint64 idDeTexto(QStringView chave) {
 namespace {
 // \.([A-Za-z0-9]{2,4})$ on the address's path, not yet in lower case.
 std::optional<QStringView> extensaoEm(QStringView caminho) {
-    const qsizetype ponto = caminho.lastIndexOf(u'.');
+    const qsizetype ponto = ultimoDe(caminho, u'.');
     const qsizetype tamanho = caminho.size() - ponto - 1;
     if (ponto < 0 || tamanho < 2 || tamanho > 4) {
         return std::nullopt;
@@ -1070,9 +1081,9 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         }
         return;
     }
-    if (linha.size() >= 7 && linha.first(7) == u"#EXTINF") {
-        const qsizetype doisPontos = linha.indexOf(u':');
-        const qsizetype virgula = linha.lastIndexOf(u',');
+    if (linha.size() >= 7 && std::u16string_view(linha.utf16(), 7) == u"#EXTINF"sv) {
+        const qsizetype doisPontos = primeiroDe(linha, 0, u':', u':');
+        const qsizetype virgula = ultimoDe(linha, u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
             pendenteEntrada_.nome = emBuffer(buffers_.nome, linha.mid(virgula + 1).trimmed());
