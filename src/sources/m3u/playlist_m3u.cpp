@@ -1008,6 +1008,14 @@ QString LeitorPlaylistM3u::emBuffer(QString &buffer, QStringView valor) {
         buffer = valor.toString();
         return buffer;
     }
+    QArrayDataPointer<char16_t> &d = buffer.data_ptr();
+    if (d.size + d.freeSpaceAtEnd() > valor.size()) {
+        // Room for the characters and their ending zero: written in place.
+        std::copy_n(valor.utf16(), valor.size(), d.data());
+        d.size = valor.size();
+        d.data()[d.size] = u'\0';
+        return buffer;
+    }
     buffer.resize(valor.size());
     std::copy_n(valor.utf16(), valor.size(), reinterpret_cast<char16_t *>(buffer.data()));
     return buffer;
