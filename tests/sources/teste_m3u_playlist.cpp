@@ -310,6 +310,25 @@ private Q_SLOTS:
         }
     }
 
+    // Equal texts come back as one shared copy however many distinct ones the
+    // table grew to hold; past its limit they are still right, only unshared.
+    void textosPartilhadosMuitos() {
+        TextosPartilhadosM3u partilhados;
+        const auto valor = [](int i) { return QStringLiteral("Grupo %1 | ").arg(i) + QString(i % 7, u'x'); };
+        QList<QString> primeiros;
+        for (int i = 0; i < 70'000; ++i) {
+            primeiros.append(partilhados.texto(valor(i)));
+            QCOMPARE(primeiros.last(), valor(i));
+        }
+        for (int i = 0; i < 70'000; i += 7) {
+            const QString outra = partilhados.texto(valor(i));
+            QCOMPARE(outra, valor(i));
+            QCOMPARE(outra.constData() == primeiros[i].constData(), i < 65'536);
+        }
+        QVERIFY(partilhados.texto(QStringView()).isEmpty());
+        QCOMPARE(partilhados.texto(u"Grupo 3 | xxx"), primeiros[3]);
+    }
+
     // The texts a list keeps share large blocks: each must still behave as a
     // text of its own, changed alone, ended by a zero, and alive after the
     // list that made it is gone.

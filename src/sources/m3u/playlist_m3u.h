@@ -129,8 +129,15 @@ private:
         QString nome, url, id, nomeTvg, logo;
     } buffers_;
     TextosPartilhadosM3u grupos_;
+    // Hashed under the process's seed, as QHash does: titles come from
+    // outside, and must not be made to collide on purpose.
+    struct HashSemeado {
+        std::size_t operator()(std::u16string_view v) const {
+            return qHash(QStringView(v.data(), qsizetype(v.size())), QHashSeed::globalSeed());
+        }
+    };
     // Cleaned titles by the raw title, whose key views the kept text.
-    std::unordered_map<std::u16string_view, std::pair<QString, NomeLimpo>> limpos_;
+    std::unordered_map<std::u16string_view, std::pair<QString, NomeLimpo>, HashSemeado> limpos_;
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);
