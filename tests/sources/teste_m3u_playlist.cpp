@@ -294,14 +294,39 @@ private Q_SLOTS:
         const QString base = QStringLiteral("http://h.tv/live/usr/pass/12345.ts");
         const QList<char16_t> caracteres = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`',
                                             u'!', u'~', u'$', u'\'', u'(', u'*', u'+', u',', u';', u'=', u':', 0x7F,
-                                            0x1F, 0xE9, 0x4E2D, 0xFF01};
+                                            0x1F, 0xE9, 0x4E2D, 0xFF01, u' ', u']', u'?', u'/', u'.', 0x00A0,
+                                            0x0100, 0x0122, 0x8000, 0xFF7B};
         for (char16_t c : caracteres) {
-            for (qsizetype onde : {12, 16, 19, 20, 23, 27, 29, 31, 34}) {
+            for (qsizetype onde = 12; onde <= base.size(); ++onde) {
                 const QString url = QString(base).insert(onde, QChar(c));
                 QCOMPARE(chaveStream(url), esperada(url));
                 QCOMPARE(idDeStream(url), idDeChave(esperada(url)));
+                // Id and extension read together are the ones read apart.
+                TextosPartilhadosM3u partilhados;
+                const IdEExtensao junto = idEExtensao(url, partilhados);
+                QCOMPARE(junto.id, idDeStream(url));
+                QCOMPARE(junto.extensao, extensaoDoLink(url));
             }
         }
+    }
+
+    // Equal texts come back as one shared copy however many distinct ones the
+    // table grew to hold; past its limit they are still right, only unshared.
+    void textosPartilhadosMuitos() {
+        TextosPartilhadosM3u partilhados;
+        const auto valor = [](int i) { return QStringLiteral("Grupo %1 | ").arg(i) + QString(i % 7, u'x'); };
+        QList<QString> primeiros;
+        for (int i = 0; i < 70'000; ++i) {
+            primeiros.append(partilhados.texto(valor(i)));
+            QCOMPARE(primeiros.last(), valor(i));
+        }
+        for (int i = 0; i < 70'000; i += 7) {
+            const QString outra = partilhados.texto(valor(i));
+            QCOMPARE(outra, valor(i));
+            QCOMPARE(outra.constData() == primeiros[i].constData(), i < 65'536);
+        }
+        QVERIFY(partilhados.texto(QStringView()).isEmpty());
+        QCOMPARE(partilhados.texto(u"Grupo 3 | xxx"), primeiros[3]);
     }
 
     // The texts a list keeps share large blocks: each must still behave as a

@@ -14,9 +14,45 @@ namespace zuna {
 
 namespace {
 
+// Where a text's characters are: the reader hands over one shared text per
+// distinct group title and per distinct cleaned title, so what was worked
+// out for a text is found again by this, without hashing its characters.
+// Whoever keys a table by it keeps the text too, so that its characters are
+// never freed and their place taken by another text while the key is in use.
+struct LugarTexto {
+    const QChar *dados = nullptr;
+    qsizetype tamanho = 0;
+    explicit LugarTexto(const QString &t) : dados(t.constData()), tamanho(t.size()) {}
+    bool operator==(const LugarTexto &) const = default;
+};
+size_t qHash(LugarTexto l, size_t semente = 0) {
+    return qHashMulti(semente, quintptr(l.dados), l.tamanho);
+}
+
+// How many texts such a table remembers at most: a list of distinct texts
+// (no sharing) gains nothing from it and must not grow it without end.
+constexpr qsizetype limiteLugares = 65'536;
+
 class RegistoCategorias {
 public:
     QString categoria(const std::optional<QString> &grupo) {
+        if (!grupo) {
+            return categoriaDe(grupo);
+        }
+        const LugarTexto lugar(*grupo);
+        if (const auto it = porLugar_.constFind(lugar); it != porLugar_.constEnd()) {
+            return it->nome;
+        }
+        QString nome = categoriaDe(grupo);
+        if (porLugar_.size() < limiteLugares) {
+            porLugar_.insert(lugar, Lembrada{*grupo, nome});
+        }
+        return nome;
+    }
+    QList<CategoriaListagem> lista;
+
+private:
+    QString categoriaDe(const std::optional<QString> &grupo) {
         QString nome = grupo ? grupo->trimmed() : QString();
         if (nome.isEmpty()) {
             nome = QStringLiteral("Sem categoria");
@@ -27,10 +63,13 @@ public:
         }
         return nome;
     }
-    QList<CategoriaListagem> lista;
 
-private:
+    struct Lembrada {
+        QString grupo; // keeps the key's characters where they are
+        QString nome;
+    };
     QSet<QString> vistas_;
+    QHash<LugarTexto, Lembrada> porLugar_;
 };
 
 std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
@@ -201,9 +240,8 @@ struct LugarEndereco {
     qint64 id = 0;
     QString *endereco = nullptr;
 };
-std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
+std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url, qint64 id) {
     constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
-    qint64 id = idDeStream(url);
     std::optional<QString> chave;
     while (true) {
         const qsizetype antes = enderecos.size();
@@ -219,6 +257,9 @@ std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const
         }
         id = (id + 1) & mascara52;
     }
+}
+std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
+    return lugarLivre(enderecos, url, idDeStream(url));
 }
 
 // Builds the list entry by entry as the reader hands them over, dropping
@@ -286,7 +327,9 @@ private:
     }
 
     void filme(ParsedItem &&item) {
-        const auto lugar = lugarLivre(lista_.urlPorFilme, item.entrada.url);
+        // The address is read once for its id and its extension.
+        IdEExtensao endereco = idEExtensao(item.entrada.url, extensoes_);
+        const auto lugar = lugarLivre(lista_.urlPorFilme, item.entrada.url, endereco.id);
         if (!lugar) {
             return;
         }
@@ -299,7 +342,7 @@ private:
         f.streamId = id;
         f.nome = e.nome;
         f.idCategoria = catFilmes_.categoria(e.groupTitle);
-        f.extensao = extensaoDoLink(e.url, extensoes_).value_or(QStringLiteral("mp4"));
+        f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
         lista_.entradasFilmes.emplace(id, std::move(e));
     }
@@ -308,13 +351,7 @@ private:
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
     void episodio(ParsedItem &&item) {
-        ChaveGrupoEpisodio chave{item.entrada.groupTitle.value_or(QString()), titulos_.de(item.titulo), item.ano};
-        auto it = indiceGrupo_.constFind(chave);
-        if (it == indiceGrupo_.constEnd()) {
-            it = indiceGrupo_.emplace(chave, grupos_.size());
-            grupos_.append(Grupo{std::move(chave), {}});
-        }
-        const qsizetype grupo = *it;
+        const qsizetype grupo = grupoDe(item);
         // The reader's seasons have at most two digits and its episodes three.
         const qint64 tomado =
             (qint64(grupo) * 1000 + item.temporada.value_or(0)) * 1000 + item.episodio.value_or(0);
@@ -328,9 +365,42 @@ private:
         ++episodios_;
     }
 
+    qsizetype grupoDe(const ParsedItem &item) {
+        const QString grupoTexto = item.entrada.groupTitle.value_or(QString());
+        const LugarEpisodio lugar{LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
+                                  item.ano.has_value()};
+        if (const auto it = grupoPorLugar_.constFind(lugar); it != grupoPorLugar_.constEnd()) {
+            return it->grupo;
+        }
+        ChaveGrupoEpisodio chave{grupoTexto, titulos_.de(item.titulo), item.ano};
+        auto it = indiceGrupo_.constFind(chave);
+        if (it == indiceGrupo_.constEnd()) {
+            it = indiceGrupo_.emplace(chave, grupos_.size());
+            grupos_.append(Grupo{std::move(chave), {}});
+        }
+        if (grupoPorLugar_.size() < limiteLugares) {
+            grupoPorLugar_.insert(lugar, GrupoLembrado{grupoTexto, item.titulo, *it});
+        }
+        return *it;
+    }
+
     struct Grupo {
         ChaveGrupoEpisodio chave;
         QList<EpisodioM3u> itens;
+    };
+    // An episode's group found by where its group title and title are.
+    struct LugarEpisodio {
+        LugarTexto grupo, titulo;
+        int ano = -1;
+        bool temAno = false;
+        bool operator==(const LugarEpisodio &) const = default;
+        friend size_t qHash(const LugarEpisodio &l, size_t semente = 0) {
+            return qHashMulti(semente, l.grupo, l.titulo, l.ano, l.temAno);
+        }
+    };
+    struct GrupoLembrado {
+        QString grupoTexto, titulo; // keep the key's characters where they are
+        qsizetype grupo = 0;
     };
 
     qint64 limiteEntradas_;
@@ -343,6 +413,7 @@ private:
     TitulosNormalizados titulos_;
     BlocosTextos textos_;
     QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
+    QHash<LugarEpisodio, GrupoLembrado> grupoPorLugar_;
     QList<Grupo> grupos_;
     // Group, season and episode of every episode kept.
     QSet<qint64> tomados_;
@@ -353,6 +424,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     lista_.urlGuia = urlGuia;
     tomados_ = {};
     indiceGrupo_ = {};
+    grupoPorLugar_ = {};
     lista_.series.reserve(grupos_.size());
     lista_.gruposSeries.reserve(grupos_.size());
     lista_.urlPorEpisodio.reserve(episodios_);
@@ -361,13 +433,30 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         // The group's episodes go to its series, or nowhere: either way the
         // group no longer holds them.
         QList<EpisodioM3u> itens = std::exchange(g.itens, {});
-        std::stable_sort(itens.begin(), itens.end(), [](const EpisodioM3u &a, const EpisodioM3u &b) {
+        const auto antes = [](const EpisodioM3u &a, const EpisodioM3u &b) {
             const int ta = a.item.temporada.value_or(0), tb = b.item.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
             }
             return a.item.episodio.value_or(0) < b.item.episodio.value_or(0);
-        });
+        };
+        // Most series hold a few episodes: sorted in place, stable, with no
+        // buffer to allocate as the library's stable sort does.
+        if (itens.size() <= 32) {
+            for (qsizetype i = 1; i < itens.size(); ++i) {
+                if (!antes(itens[i], itens[i - 1])) {
+                    continue;
+                }
+                EpisodioM3u movido = std::move(itens[i]);
+                qsizetype j = i;
+                for (; j > 0 && antes(movido, itens[j - 1]); --j) {
+                    itens[j] = std::move(itens[j - 1]);
+                }
+                itens[j] = std::move(movido);
+            }
+        } else {
+            std::stable_sort(itens.begin(), itens.end(), antes);
+        }
         const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave.texto());
         if (!idSerie) {
             continue;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,20 +85,20 @@ qsizetype digitosEm(QStringView t, qsizetype i, qsizetype maximo) {
 
 // Case-insensitive comparison with lower-case ASCII, as Unicode case folding
 // does it (U+017F LATIN SMALL LETTER LONG S is an "s", U+212A KELVIN SIGN a "k").
+// `palavra` holds no capital letter, so a character equal to its own needs
+// no folding: only the others are folded.
 bool temSemCaixa(QStringView t, qsizetype i, std::u16string_view palavra) {
     if (i < 0 || i + qsizetype(palavra.size()) > t.size()) {
         return false;
     }
+    const char16_t *const p = t.utf16() + i;
     for (std::size_t k = 0; k < palavra.size(); ++k) {
-        char16_t c = t[i + qsizetype(k)].unicode();
-        if (c >= u'A' && c <= u'Z') {
-            c += 32;
-        } else if (c == 0x017F) {
-            c = u's';
-        } else if (c == 0x212A) {
-            c = u'k';
+        const char16_t c = p[k], esperado = palavra[k];
+        if (c == esperado) {
+            continue;
         }
-        if (c != palavra[k]) {
+        if (c >= u'A' && c <= u'Z' ? char16_t(c + 32) != esperado
+                                   : !((c == 0x017F && esperado == u's') || (c == 0x212A && esperado == u'k'))) {
             return false;
         }
     }
@@ -140,6 +141,57 @@ bool temAnoPalavra(QStringView t) {
     return false;
 }
 
+// Where `a` or `b` first occurs in `t` from `de` on, or -1: eight characters
+// at a time, as every character of a list goes through it.
+[[gnu::always_inline]] inline qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
+    const char16_t *const p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype i = de;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b));
+    // Two mask bits for each of the eight characters from `k`.
+    const auto marcas = [&](qsizetype k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb))));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const unsigned m = marcas(i) | (marcas(i + 8) << 16);
+        if (m != 0) {
+            return i + (__builtin_ctz(m) >> 1);
+        }
+    }
+    if (i + 8 <= n) {
+        if (const unsigned m = marcas(i); m != 0) {
+            return i + (__builtin_ctz(m) >> 1);
+        }
+        i += 8;
+    }
+    // The last few from eight that end at the text's end, the ones already
+    // looked at shifted out.
+    if (i < n && n >= 8) {
+        const unsigned m = marcas(n - 8) >> (2 * (i - (n - 8)));
+        return m != 0 ? i + (__builtin_ctz(m) >> 1) : -1;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == a || p[i] == b) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Where `c` last occurs in `t`, or -1: what it looks for sits near the end.
+qsizetype ultimoDe(QStringView t, char16_t c) {
+    const char16_t *const p = t.utf16();
+    for (qsizetype i = t.size(); i-- > 0;) {
+        if (p[i] == c) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 struct MarcaEpisodio {
     qsizetype inicio = -1;
     QStringView temporada;
@@ -149,10 +201,7 @@ struct MarcaEpisodio {
 // [sS]([0-9]{1,2})[\s.]?[eE]([0-9]{1,3}): "S03E12", and as panels' own exports
 // write it, "S03 E12" and "S03.E12". The first one in the name.
 MarcaEpisodio marcaSxxExx(QStringView t) {
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] != u's' && t[i] != u'S') {
-            continue;
-        }
+    for (qsizetype i = 0; (i = primeiroDe(t, i, u's', u'S')) >= 0; ++i) {
         const qsizetype d1 = digitosEm(t, i + 1, 2);
         if (d1 == 0) {
             continue;
@@ -175,18 +224,21 @@ MarcaEpisodio marcaSxxExx(QStringView t) {
     return {};
 }
 
-// \b(?!24x7\b)([0-9]{1,2})x([0-9]{1,3})\b: "3x07", but never "24x7".
+// \b(?!24x7\b)([0-9]{1,2})x([0-9]{1,3})\b: "3x07", but never "24x7". Found
+// from each "x" in turn: a match can only start where the run of digits
+// right before an "x" starts, one or two digits long (inside a longer run
+// there is no word boundary, and from its start two digits meet no "x").
 MarcaEpisodio marcaNxNN(QStringView t) {
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (!digitoAscii(t[i]) || !limiteAntes(t, i)) {
+    for (qsizetype x = primeiroDe(t, 0, u'x', u'x'); x >= 0; x = primeiroDe(t, x + 1, u'x', u'x')) {
+        qsizetype i = x;
+        while (i > 0 && x - i < 3 && digitoAscii(t[i - 1])) {
+            --i;
+        }
+        const qsizetype d1 = x - i;
+        if (d1 == 0 || d1 > 2 || !limiteAntes(t, i)) {
             continue;
         }
         if (t.mid(i).startsWith(u"24x7") && limiteDepois(t, i + 4)) {
-            continue;
-        }
-        const qsizetype d1 = digitosEm(t, i, 2);
-        const qsizetype x = i + d1;
-        if (x >= t.size() || t[x] != u'x') {
             continue;
         }
         const qsizetype d2 = digitosEm(t, x + 1, 3);
@@ -199,7 +251,7 @@ MarcaEpisodio marcaNxNN(QStringView t) {
 }
 
 // [\s._-]+$ removed.
-void semFimTitulo(QString &titulo) {
+QStringView semFimTitulo(QStringView titulo) {
     qsizetype fim = titulo.size();
     while (fim > 0) {
         const QChar c = titulo[fim - 1];
@@ -209,7 +261,7 @@ void semFimTitulo(QString &titulo) {
             break;
         }
     }
-    titulo.truncate(fim);
+    return titulo.first(fim);
 }
 
 const QRegularExpression &reGuiaCabecalho() {
@@ -226,37 +278,17 @@ bool temDigito(QStringView t) {
     return false;
 }
 
-// Where `a` or `b` first occurs in `t` from `de` on, or -1: eight characters
-// at a time, as every character of a list goes through it.
-qsizetype primeiroDe(QStringView t, qsizetype de, char16_t a, char16_t b) {
-    const char16_t *const p = t.utf16();
-    const qsizetype n = t.size();
-    qsizetype i = de;
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
-        if (m != 0) {
-            return i + (__builtin_ctz(unsigned(m)) >> 1);
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        if (p[i] == a || p[i] == b) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 bool charChave(QChar c) {
+    static constexpr auto ascii = [] {
+        std::array<bool, 128> tabela{};
+        for (char16_t u = 0; u < 128; ++u) {
+            tabela[u] = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                        u == u'_' || u == u'-';
+        }
+        return tabela;
+    }();
     const char16_t u = c.unicode();
-    if (u < 0x80) {
-        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
-               u == u'-';
-    }
-    return c.isLetterOrNumber();
+    return u < 0x80 ? ascii[u] : c.isLetterOrNumber();
 }
 
 // The four attributes an entry keeps, from every key="value" pair of the
@@ -289,14 +321,29 @@ template <typename Texto> void lerAtributos(QStringView texto, M3UEntry &e, Text
         }
         const QStringView chave = texto.mid(inicio, igual - inicio);
         std::optional<QString> *campo = nullptr;
-        if (igualSemCaixa(chave, u"tvg-id"sv)) {
-            campo = &e.tvgId;
-        } else if (igualSemCaixa(chave, u"tvg-name"sv)) {
-            campo = &e.tvgName;
-        } else if (igualSemCaixa(chave, u"tvg-logo"sv)) {
-            campo = &e.tvgLogo;
-        } else if (igualSemCaixa(chave, u"group-title"sv)) {
-            campo = &e.groupTitle;
+        // Told apart by length first: a case-folded letter keeps its length.
+        switch (chave.size()) {
+        case 6:
+            if (igualSemCaixa(chave, u"tvg-id"sv)) {
+                campo = &e.tvgId;
+            }
+            break;
+        case 8:
+            if (temSemCaixa(chave, 0, u"tvg-"sv)) {
+                if (temSemCaixa(chave, 4, u"name"sv)) {
+                    campo = &e.tvgName;
+                } else if (temSemCaixa(chave, 4, u"logo"sv)) {
+                    campo = &e.tvgLogo;
+                }
+            }
+            break;
+        case 11:
+            if (igualSemCaixa(chave, u"group-title"sv)) {
+                campo = &e.groupTitle;
+            }
+            break;
+        default:
+            break;
         }
         if (campo) {
             *campo = textoDe(texto.mid(abre, fecha - abre), campo);
@@ -366,7 +413,15 @@ QString semSufixoCabecalhos(const QString &url) {
     return endereco.size() == url.size() ? url : endereco.toString();
 }
 
-std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
+namespace {
+// The season and episode of a name, the title a view into the name.
+struct TemporadaEpisodioEm {
+    QStringView titulo;
+    int temporada = 0;
+    int episodio = 0;
+};
+
+std::optional<TemporadaEpisodioEm> temporadaEpisodioEm(QStringView nome) {
     if (!temDigito(nome)) {
         return std::nullopt;
     }
@@ -375,11 +430,10 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
         if (m.inicio < 0) {
             continue;
         }
-        if (!QStringView(nome).isValidUtf16()) {
+        if (!nome.isValidUtf16()) {
             return std::nullopt;
         }
-        QString titulo = nome.left(m.inicio).trimmed();
-        semFimTitulo(titulo);
+        const QStringView titulo = semFimTitulo(nome.left(m.inicio).trimmed());
         if (titulo.isEmpty()) {
             continue;
         }
@@ -391,9 +445,18 @@ std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
             }
             return n;
         };
-        return TemporadaEpisodio{titulo, numero(m.temporada), numero(m.episodio)};
+        return TemporadaEpisodioEm{titulo, numero(m.temporada), numero(m.episodio)};
     }
     return std::nullopt;
+}
+} // namespace
+
+std::optional<TemporadaEpisodio> temporadaEpisodio(const QString &nome) {
+    const std::optional<TemporadaEpisodioEm> te = temporadaEpisodioEm(nome);
+    if (!te) {
+        return std::nullopt;
+    }
+    return TemporadaEpisodio{te->titulo.toString(), te->temporada, te->episodio};
 }
 
 namespace {
@@ -464,15 +527,21 @@ bool temAno(const QString &nome) {
 // A panel's series path ("…/series/user/pass/123.mkv").
 bool caminhoDeSerie(QStringView endereco) {
     const qsizetype consulta = primeiroDe(endereco, 0, u'?', u'?');
-    return endereco.left(consulta < 0 ? endereco.size() : consulta).contains(u"/series/");
+    const QStringView caminho = endereco.left(consulta < 0 ? endereco.size() : consulta);
+    for (qsizetype i = 0; (i = primeiroDe(caminho, i, u'/', u'/')) >= 0; ++i) {
+        if (caminho.sliced(i).startsWith(u"/series/")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The classification, handing back the season and episode it found on the way.
 bool classificar(const std::optional<QString> &grupo, const QString &nome, const QString &url,
-                 std::optional<std::optional<TemporadaEpisodio>> &te) {
-    auto se = [&]() -> const std::optional<TemporadaEpisodio> & {
+                 std::optional<std::optional<TemporadaEpisodioEm>> &te) {
+    auto se = [&]() -> const std::optional<TemporadaEpisodioEm> & {
         if (!te) {
-            te = temporadaEpisodio(nome);
+            te = temporadaEpisodioEm(nome);
         }
         return *te;
     };
@@ -505,7 +574,7 @@ bool classificar(const std::optional<QString> &grupo, const QString &nome, const
 } // namespace
 
 bool eConteudoPedido(const std::optional<QString> &grupo, const QString &nome, const QString &url) {
-    std::optional<std::optional<TemporadaEpisodio>> te;
+    std::optional<std::optional<TemporadaEpisodioEm>> te;
     return classificar(grupo, nome, url, te);
 }
 
@@ -525,7 +594,9 @@ struct PartesEndereco {
 // meaning the URI parser would give them: printable ASCII but these.
 constexpr char16_t foraDoSimples[] = {u'%', u'#', u'\\', u'[', u'@', u'"', u'<', u'>', u'{', u'}', u'^', u'`', u'|'};
 
-bool soCaracteresSimples(QStringView t) {
+// Whether every character of `t` is plain, and where the first "/" and the
+// first "?" from `de` on are (-1 for none): one pass over the address.
+bool lerSimples(QStringView t, qsizetype de, qsizetype &barra, qsizetype &interrogacao) {
     static constexpr auto permitido = [] {
         std::array<bool, 128> tabela{};
         for (char16_t c = 0x21; c < 0x7F; ++c) {
@@ -535,20 +606,42 @@ bool soCaracteresSimples(QStringView t) {
     }();
     const char16_t *const p = t.utf16();
     const qsizetype n = t.size();
+    barra = -1;
+    interrogacao = -1;
     qsizetype i = 0;
 #if defined(__SSE2__)
-    // Eight at a time: 0x21..0x7E is what is left at zero once 0x21 and then
-    // the range's width are taken off without going below zero.
-    const __m128i base = _mm_set1_epi16(0x21), largura = _mm_set1_epi16(0x7E - 0x21);
-    const __m128i zero = _mm_setzero_si128(), todos = _mm_set1_epi16(-1);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        __m128i fora = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, base), largura), zero), todos);
-        for (char16_t c : foraDoSimples) {
-            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16(short(c))));
-        }
-        if (_mm_movemask_epi8(fora) != 0) {
+    // Sixteen at a time, as bytes: packing keeps 0x00..0xFF and turns every
+    // other character into 0x00 or 0xFF, neither of them plain.
+    const __m128i zero = _mm_setzero_si128();
+    const auto dentro = [&](__m128i v, char de_, char ate) {
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(de_));
+        return _mm_cmpeq_epi8(_mm_subs_epu8(d, _mm_set1_epi8(char(ate - de_))), zero);
+    };
+    const auto igual = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8)));
+        // The characters left out of the plain ones (foraDoSimples), by ranges.
+        __m128i fora = _mm_or_si128(_mm_or_si128(dentro(v, 0x22, 0x23), dentro(v, 0x5B, 0x5C)),
+                                    _mm_or_si128(dentro(v, 0x7B, 0x7D), igual(v, 0x25)));
+        fora = _mm_or_si128(fora, _mm_or_si128(_mm_or_si128(igual(v, 0x3C), igual(v, 0x3E)),
+                                               _mm_or_si128(igual(v, 0x40), igual(v, 0x5E))));
+        fora = _mm_or_si128(fora, igual(v, 0x60));
+        const unsigned imprimiveis = unsigned(_mm_movemask_epi8(dentro(v, 0x21, 0x7E)));
+        if (imprimiveis != 0xFFFFu || _mm_movemask_epi8(fora) != 0) {
             return false;
+        }
+        // One mask bit a character; the ones before `de` are dropped.
+        const unsigned antes = i >= de ? 0u : de - i >= 16 ? 0xFFFFu : (1u << (de - i)) - 1u;
+        if (barra < 0) {
+            if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '/'))) & ~antes; m != 0) {
+                barra = i + __builtin_ctz(m);
+            }
+        }
+        if (interrogacao < 0) {
+            if (const unsigned m = unsigned(_mm_movemask_epi8(igual(v, '?'))) & ~antes; m != 0) {
+                interrogacao = i + __builtin_ctz(m);
+            }
         }
     }
 #endif
@@ -556,31 +649,45 @@ bool soCaracteresSimples(QStringView t) {
         if (p[i] >= 0x80 || !permitido[p[i]]) {
             return false;
         }
+        if (i >= de) {
+            if (p[i] == u'/' && barra < 0) {
+                barra = i;
+            } else if (p[i] == u'?' && interrogacao < 0) {
+                interrogacao = i;
+            }
+        }
     }
     return true;
 }
 
-PartesEndereco partesEndereco(QStringView v) {
+// The parts of a plain http(s) address, or none for any other address.
+std::optional<PartesEndereco> partesEnderecoSimples(QStringView v) {
     const qsizetype esquema = temSemCaixa(v, 0, u"http://"sv)    ? 7
                               : temSemCaixa(v, 0, u"https://"sv) ? 8
-                                                                               : -1;
-    const bool simples = esquema > 0 && soCaracteresSimples(v);
-    if (simples) {
-        const qsizetype barra = primeiroDe(v, esquema, u'/', u'/');
-        const qsizetype interrogacao = primeiroDe(v, esquema, u'?', u'?');
-        const qsizetype fimAutoridade =
-            barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
-                      : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
-        if (fimAutoridade > esquema) {
-            PartesEndereco p;
-            p.valido = true;
-            const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
-            if (barra >= 0 && barra < fimCaminho) {
-                p.caminho = v.mid(barra, fimCaminho - barra);
-            }
-            p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
-            return p;
-        }
+                                                                 : -1;
+    qsizetype barra = -1, interrogacao = -1;
+    if (esquema < 0 || !lerSimples(v, esquema, barra, interrogacao)) {
+        return std::nullopt;
+    }
+    const qsizetype fimAutoridade =
+        barra < 0 ? (interrogacao < 0 ? v.size() : interrogacao)
+                  : (interrogacao < 0 ? barra : std::min(barra, interrogacao));
+    if (fimAutoridade <= esquema) {
+        return std::nullopt;
+    }
+    PartesEndereco p;
+    p.valido = true;
+    const qsizetype fimCaminho = interrogacao < 0 ? v.size() : interrogacao;
+    if (barra >= 0 && barra < fimCaminho) {
+        p.caminho = v.mid(barra, fimCaminho - barra);
+    }
+    p.temConsulta = interrogacao >= 0 && interrogacao + 1 < v.size();
+    return p;
+}
+
+PartesEndereco partesEndereco(QStringView v) {
+    if (std::optional<PartesEndereco> simples = partesEnderecoSimples(v)) {
+        return std::move(*simples);
     }
     const QUrl uri(v.toString());
     PartesEndereco p;
@@ -613,16 +720,16 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     if (!caminho.startsWith(u'/')) {
         return std::nullopt;
     }
-    QStringView segmentos[5];
+    QStringView segmentos[4];
     int n = 0;
     qsizetype de = 1;
     while (true) {
         const qsizetype barra = primeiroDe(caminho, de, u'/', u'/');
-        const QStringView seg = caminho.mid(de, (barra < 0 ? caminho.size() : barra) - de);
-        if (seg.isEmpty() || n == 4) {
+        const qsizetype fim = barra < 0 ? caminho.size() : barra;
+        if (fim == de || n == 4) {
             return std::nullopt;
         }
-        segmentos[n++] = seg;
+        segmentos[n++] = caminho.sliced(de, fim - de);
         if (barra < 0) {
             break;
         }
@@ -630,7 +737,11 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
     }
     QStringView tipo = u"live";
     if (n == 4) {
-        if (segmentos[0] != u"live" && segmentos[0] != u"movie" && segmentos[0] != u"series") {
+        const auto e = [&](std::u16string_view tipoPainel) {
+            return segmentos[0].size() == qsizetype(tipoPainel.size()) &&
+                   std::equal(tipoPainel.begin(), tipoPainel.end(), segmentos[0].utf16());
+        };
+        if (!e(u"live"sv) && !e(u"movie"sv) && !e(u"series"sv)) {
             return std::nullopt;
         }
         tipo = segmentos[0];
@@ -660,15 +771,44 @@ std::optional<PartesChave> partesChavePainel(QStringView caminho) {
 
 qint64 idDeTexto(QStringView chave);
 
-// The panel key's parts of an address, when it has them.
+// The panel key's parts of an address, when it has them; `usar` may also
+// take the address's parts and the address without its header suffix.
 template <typename F> auto comChave(QStringView url, F &&usar) {
     const QStringView aparado = url.trimmed();
-    const PartesEndereco uri = partesEndereco(semSufixo(aparado));
+    // A plain address has no "|" and so no header suffix: read in one pass.
+    std::optional<PartesEndereco> simples = partesEnderecoSimples(aparado);
+    const QStringView endereco = simples ? aparado : semSufixo(aparado);
+    const PartesEndereco uri = simples ? std::move(*simples) : partesEndereco(endereco);
     std::optional<PartesChave> partes;
     if (uri.valido && !uri.temConsulta) {
         partes = partesChavePainel(uri.caminho);
     }
-    return usar(aparado, partes);
+    if constexpr (std::is_invocable_v<F, QStringView, const std::optional<PartesChave> &, const PartesEndereco &,
+                                      QStringView>) {
+        return usar(aparado, partes, uri, endereco);
+    } else {
+        return usar(aparado, partes);
+    }
+}
+
+// idDeChave of the key the parts make, or of the trimmed address without them.
+qint64 idDePartes(QStringView aparado, const std::optional<PartesChave> &partes) {
+    if (!partes) {
+        return idDeTexto(aparado);
+    }
+    // The key "type:number" is ASCII: its UTF-8 bytes are its characters.
+    quint64 h = 0xcbf29ce484222325ULL;
+    auto juntar = [&](QStringView t) {
+        for (QChar c : t) {
+            h ^= c.unicode();
+            h *= 0x100000001b3ULL;
+        }
+    };
+    juntar(partes->tipo);
+    juntar(u":");
+    juntar(partes->numero);
+    const qint64 id = static_cast<qint64>(h & static_cast<quint64>(mascara52));
+    return id == 0 ? qint64(1) : id;
 }
 
 } // namespace
@@ -688,24 +828,7 @@ QString chaveStream(const QString &url) {
 }
 
 qint64 idDeStream(const QString &url) {
-    return comChave(url, [](QStringView aparado, const std::optional<PartesChave> &partes) {
-        if (!partes) {
-            return idDeTexto(aparado);
-        }
-        // The key "type:number" is ASCII: its UTF-8 bytes are its characters.
-        quint64 h = 0xcbf29ce484222325ULL;
-        auto juntar = [&](QStringView t) {
-            for (QChar c : t) {
-                h ^= c.unicode();
-                h *= 0x100000001b3ULL;
-            }
-        };
-        juntar(partes->tipo);
-        juntar(u":");
-        juntar(partes->numero);
-        const qint64 id = static_cast<qint64>(h & static_cast<quint64>(mascara52));
-        return id == 0 ? qint64(1) : id;
-    });
+    return comChave(url, idDePartes);
 }
 
 qint64 fnv1a52(const QByteArray &dados) {
@@ -742,7 +865,7 @@ qint64 idDeTexto(QStringView chave) {
 namespace {
 // \.([A-Za-z0-9]{2,4})$ on the address's path, not yet in lower case.
 std::optional<QStringView> extensaoEm(QStringView caminho) {
-    const qsizetype ponto = caminho.lastIndexOf(u'.');
+    const qsizetype ponto = ultimoDe(caminho, u'.');
     const qsizetype tamanho = caminho.size() - ponto - 1;
     if (ponto < 0 || tamanho < 2 || tamanho > 4) {
         return std::nullopt;
@@ -771,18 +894,35 @@ std::optional<QString> extensaoDoLink(const QString &url) {
     });
 }
 
+namespace {
+std::optional<QString> extensaoPartilhada(std::optional<QStringView> ext, TextosPartilhadosM3u &partilhados) {
+    if (!ext) {
+        return std::nullopt;
+    }
+    char16_t minusculas[4];
+    for (qsizetype i = 0; i < ext->size(); ++i) {
+        const char16_t c = (*ext)[i].unicode();
+        minusculas[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return partilhados.texto(QStringView(minusculas, ext->size()));
+}
+} // namespace
+
 std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados) {
-    return comExtensao(url, [&](std::optional<QStringView> ext) -> std::optional<QString> {
-        if (!ext) {
-            return std::nullopt;
-        }
-        char16_t minusculas[4];
-        for (qsizetype i = 0; i < ext->size(); ++i) {
-            const char16_t c = (*ext)[i].unicode();
-            minusculas[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-        }
-        return partilhados.texto(QStringView(minusculas, ext->size()));
-    });
+    return comExtensao(url, [&](std::optional<QStringView> ext) { return extensaoPartilhada(ext, partilhados); });
+}
+
+IdEExtensao idEExtensao(const QString &url, TextosPartilhadosM3u &partilhados) {
+    // An address with no white space around it, as every address a list
+    // hands over: the id and the extension read the same parts of it.
+    if (url.isEmpty() || !(url.front().isSpace() || url.back().isSpace())) {
+        return comChave(url, [&](QStringView aparado, const std::optional<PartesChave> &partes,
+                                 const PartesEndereco &uri, QStringView endereco) {
+            return IdEExtensao{idDePartes(aparado, partes),
+                               extensaoPartilhada(extensaoEm(uri.valido ? uri.caminho : endereco), partilhados)};
+        });
+    }
+    return {idDeStream(url), extensaoDoLink(url, partilhados)};
 }
 
 std::optional<qint64> TabelaIds::registar(const QString &chave) {
@@ -822,15 +962,40 @@ QString TextosPartilhadosM3u::texto(QStringView valor) {
 }
 
 QString TextosPartilhadosM3u::procurar(QStringView valor) {
-    if (const auto it = textos_.find(std::u16string_view(valor.utf16(), std::size_t(valor.size())));
-        it != textos_.end()) {
-        return it->second;
+    // Open addressing over a power of two of places, half of them free at
+    // most; the hash is seeded per process, so a list cannot be made to
+    // collide on purpose.
+    const std::size_t hash = qHash(valor, QHashSeed::globalSeed());
+    std::size_t mascara = lugares_.size() - 1;
+    std::size_t i = hash & mascara;
+    if (!lugares_.empty()) {
+        for (; !lugares_[i].isNull(); i = (i + 1) & mascara) {
+            if (lugares_[i] == valor) {
+                return lugares_[i];
+            }
+        }
     }
     QString t = valor.toString();
-    if (textos_.size() < limite && !t.isEmpty()) {
-        // The key views the kept copy's characters, which never move or change.
-        textos_.emplace(std::u16string_view(QStringView(t).utf16(), std::size_t(t.size())), t);
+    if (ocupados_ >= limite || t.isEmpty()) {
+        return t;
     }
+    if (2 * (ocupados_ + 1) > lugares_.size()) {
+        std::vector<QString> antigos = std::exchange(lugares_, std::vector<QString>(std::max<std::size_t>(64, 2 * lugares_.size())));
+        mascara = lugares_.size() - 1;
+        for (QString &a : antigos) {
+            if (!a.isNull()) {
+                std::size_t k = qHash(QStringView(a), QHashSeed::globalSeed()) & mascara;
+                while (!lugares_[k].isNull()) {
+                    k = (k + 1) & mascara;
+                }
+                lugares_[k] = std::move(a);
+            }
+        }
+        for (i = hash & mascara; !lugares_[i].isNull(); i = (i + 1) & mascara) {
+        }
+    }
+    lugares_[i] = t;
+    ++ocupados_;
     return t;
 }
 
@@ -841,6 +1006,14 @@ QString LeitorPlaylistM3u::emBuffer(QString &buffer, QStringView valor) {
     if (!buffer.isDetached()) {
         // Kept by whoever took the last entry: this one gets a text of its own.
         buffer = valor.toString();
+        return buffer;
+    }
+    QArrayDataPointer<char16_t> &d = buffer.data_ptr();
+    if (d.size + d.freeSpaceAtEnd() > valor.size()) {
+        // Room for the characters and their ending zero: written in place.
+        std::copy_n(valor.utf16(), valor.size(), d.data());
+        d.size = valor.size();
+        d.data()[d.size] = u'\0';
         return buffer;
     }
     buffer.resize(valor.size());
@@ -916,9 +1089,9 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         }
         return;
     }
-    if (linha.size() >= 7 && linha.first(7) == u"#EXTINF") {
-        const qsizetype doisPontos = linha.indexOf(u':');
-        const qsizetype virgula = linha.lastIndexOf(u',');
+    if (linha.size() >= 7 && std::u16string_view(linha.utf16(), 7) == u"#EXTINF"sv) {
+        const qsizetype doisPontos = primeiroDe(linha, 0, u':', u':');
+        const qsizetype virgula = ultimoDe(linha, u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
             pendenteEntrada_.nome = emBuffer(buffers_.nome, linha.mid(virgula + 1).trimmed());
@@ -947,22 +1120,23 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
     }
     if (pendente_) {
         pendenteEntrada_.url = emBuffer(buffers_.url, linha);
-        classificar(std::exchange(pendenteEntrada_, M3UEntry()));
+        // Left moved from: the next entry's line starts it afresh.
+        classificar(std::move(pendenteEntrada_));
     }
     pendente_ = false;
 }
 
-void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
-    ParsedItem item;
-    std::optional<std::optional<TemporadaEpisodio>> achado;
+void LeitorPlaylistM3u::classificar(M3UEntry &&entrada) {
+    ParsedItem item{.entrada = std::move(entrada)};
+    const M3UEntry &e = item.entrada;
+    std::optional<std::optional<TemporadaEpisodioEm>> achado;
     if (!zuna::classificar(e.groupTitle, e.nome, e.url, achado)) {
         item.tipo = M3UKind::live;
         item.titulo = (e.tvgName && !e.tvgName->isEmpty()) ? *e.tvgName : e.nome;
-        item.entrada = std::move(e);
         entregar_(std::move(item));
         return;
     }
-    const std::optional<TemporadaEpisodio> te = achado ? *achado : temporadaEpisodio(e.nome);
+    const std::optional<TemporadaEpisodioEm> te = achado ? *achado : temporadaEpisodioEm(e.nome);
     if (!te) {
         item.tipo = M3UKind::movie;
         if (titulosDeFilmes_) {
@@ -972,21 +1146,25 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&e) {
         }
     } else {
         // Every episode of a series carries the same title: cleaned once.
-        auto it = limpos_.constFind(te->titulo);
-        if (it == limpos_.constEnd()) {
+        const std::u16string_view titulo(te->titulo.utf16(), std::size_t(te->titulo.size()));
+        auto it = limpos_.find(titulo);
+        if (it == limpos_.end()) {
             if (limpos_.size() >= 8192) {
                 limpos_.clear();
             }
-            it = limpos_.insert(te->titulo, limparNomeLancamento(te->titulo));
+            QString chave = te->titulo.toString();
+            NomeLimpo limpo = limparNomeLancamento(chave);
+            // The key views the kept copy's characters, which never move or change.
+            const std::u16string_view vista(QStringView(chave).utf16(), std::size_t(chave.size()));
+            it = limpos_.emplace(vista, std::pair(std::move(chave), std::move(limpo))).first;
         }
-        const NomeLimpo limpo = *it;
+        const NomeLimpo limpo = it->second.second;
         item.tipo = M3UKind::episode;
         item.titulo = limpo.nome;
         item.ano = limpo.ano;
         item.temporada = te->temporada;
         item.episodio = te->episodio;
     }
-    item.entrada = std::move(e);
     entregar_(std::move(item));
 }
 

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace zuna {
 
@@ -90,7 +91,9 @@ private:
     QString procurar(QStringView valor);
 
     static constexpr std::size_t limite = 65'536;
-    std::unordered_map<std::u16string_view, QString> textos_;
+    // The texts kept, each at the place its hash leads to (null: free).
+    std::vector<QString> lugares_;
+    std::size_t ocupados_ = 0;
     QString ultimo_;
 };
 
@@ -126,7 +129,15 @@ private:
         QString nome, url, id, nomeTvg, logo;
     } buffers_;
     TextosPartilhadosM3u grupos_;
-    QHash<QString, NomeLimpo> limpos_;
+    // Hashed under the process's seed, as QHash does: titles come from
+    // outside, and must not be made to collide on purpose.
+    struct HashSemeado {
+        std::size_t operator()(std::u16string_view v) const {
+            return qHash(QStringView(v.data(), qsizetype(v.size())), QHashSeed::globalSeed());
+        }
+    };
+    // Cleaned titles by the raw title, whose key views the kept text.
+    std::unordered_map<std::u16string_view, std::pair<QString, NomeLimpo>, HashSemeado> limpos_;
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);
@@ -143,6 +154,13 @@ qint64 fnv1a52(const QByteArray &dados);
 std::optional<QString> extensaoDoLink(const QString &url);
 // The same, each distinct extension one shared text.
 std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados);
+
+// idDeStream and extensaoDoLink of one address, reading it once.
+struct IdEExtensao {
+    qint64 id = 0;
+    std::optional<QString> extensao;
+};
+IdEExtensao idEExtensao(const QString &url, TextosPartilhadosM3u &partilhados);
 
 // The address without a player-header suffix ("…/1.ts|Referer=…"): what the
 // server serves, used for keys, extensions and classification.
