@@ -441,8 +441,13 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     // Saves run one after another, so an older catalogue never lands over a newer one.
     auto esta = std::make_shared<Conclusao>();
     auto anterior = std::exchange(cadeiaSnapshots_, esta);
+    // The listing saves already asked for go first: two saves building their
+    // parts at once would hold both in memory and share the thread.
+    auto listagens = cadeiaGravacoes_;
     auto esperaAnterior = Conclusao::aguardar(anterior);
     co_await esperaAnterior;
+    auto esperaListagens = Conclusao::aguardar(listagens);
+    co_await esperaListagens;
     auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
     co_await gravacao;
     esta->concluir();
