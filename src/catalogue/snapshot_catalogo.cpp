@@ -6,6 +6,7 @@
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"
+#include "platform/memoria_processo.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -361,6 +362,9 @@ QCoro::Task<> guardarSnapshot(QString conta, SnapshotPtr snapshot, CredenciaisFo
         };
         auto gravacao = escreverEmLotes(QStringLiteral("snapshot\n") + conta, std::move(gravar), std::move(escrita));
         co_await gravacao;
+        // The encoding's many small blocks are gone now: their room goes back.
+        auto devolucao = QtConcurrent::run(devolverMemoriaLivre);
+        co_await devolucao;
     } catch (...) {
         qCInfo(zunaDiagnostico,
                "DiduZivo: falha a GRAVAR a cache do catálogo — a próxima abertura vai reafinar. Causa: %s",
