@@ -239,37 +239,29 @@ template <> GrupoSeries doCompacto<GrupoSeries>(const JsonCatalogo &j, const QSt
     return grupoDoCompacto<GrupoSeries, SerieListagem>(j, idFonte, serieDoCompacto);
 }
 
-QCoro::Task<QStringList> partesListagem(ListagemFontePtr listagem) {
-    QStringList partes;
+QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &saida) {
     const ListagemFonte &l = *listagem;
+    const int antes = saida.contadas();
     auto canais = escreverPartes(
-        partes, [&l](qsizetype i) { return paraCompacto(l.canais().at(i)); }, l.canais().size(), tipoCanais);
+        saida, [&l](qsizetype i) { return paraCompacto(l.canais().at(i)); }, l.canais().size(), tipoCanais);
     co_await canais;
     auto categorias = escreverPartes(
-        partes, [&l](qsizetype i) { return paraCompacto(l.categoriasCanais().at(i)); },
+        saida, [&l](qsizetype i) { return paraCompacto(l.categoriasCanais().at(i)); },
         l.categoriasCanais().size(), tipoCategorias);
     co_await categorias;
     const auto &filmes = l.gruposFilmes().grupos();
     auto vod = escreverPartes(
-        partes, [&filmes](qsizetype i) { return paraCompacto(filmes[static_cast<std::size_t>(i)]); },
+        saida, [&filmes](qsizetype i) { return paraCompacto(filmes[static_cast<std::size_t>(i)]); },
         static_cast<qsizetype>(filmes.size()), tipoFilmes);
     co_await vod;
     const auto &series = l.gruposSeries().grupos();
     auto tv = escreverPartes(
-        partes, [&series](qsizetype i) { return paraCompacto(series[static_cast<std::size_t>(i)]); },
+        saida, [&series](qsizetype i) { return paraCompacto(series[static_cast<std::size_t>(i)]); },
         static_cast<qsizetype>(series.size()), tipoSeries);
     co_await tv;
-    if (partes.isEmpty()) {
-        partes.append(parteVazia(tipoVazia));
+    if (saida.contadas() == antes) {
+        saida.juntar(parteVazia(tipoVazia).toUtf8());
     }
-    co_return std::as_const(partes);
-}
-
-QCoro::Task<> gravarPartesListagemNaBase(std::shared_ptr<BaseDados> bd, QString idFonte, QStringList partes) {
-    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-    auto tarefa = bd->transacao(
-        [idFonte, partes, agora](Ligacao &l) { gravarPartesListagem(l, idFonte, partes, agora); });
-    co_await tarefa;
 }
 
 QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem) {
@@ -278,11 +270,21 @@ QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem) {
     }
     const QString idFonte = listagem->idFonte();
     try {
-        auto construcao = partesListagem(listagem);
-        const QStringList partes = co_await construcao;
         auto abertura = abrirBaseDados();
         std::shared_ptr<BaseDados> bd = co_await abertura;
-        auto gravacao = gravarPartesListagemNaBase(bd, idFonte, partes);
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        SaidaPartes::Gravar gravar = [bd, idFonte, agora](QList<QByteArray> lote, int primeira, bool ultimo) {
+            return bd->transacao([idFonte, agora, lote, primeira, ultimo](Ligacao &l) {
+                gravarLoteListagem(l, idFonte, lote, primeira, agora);
+                if (ultimo) {
+                    concluirLotesListagem(l, idFonte);
+                }
+            });
+        };
+        std::function<QCoro::Task<>(SaidaPartes &)> escrita = [listagem](SaidaPartes &saida) {
+            return escreverPartesListagem(listagem, saida);
+        };
+        auto gravacao = escreverEmLotes(QStringLiteral("listagem\n") + idFonte, std::move(gravar), std::move(escrita));
         co_await gravacao;
     } catch (...) {
         qCInfo(zunaDiagnostico, "DiduZivo: falha a GRAVAR a listagem da fonte %s. Causa: %s", qPrintable(idFonte),

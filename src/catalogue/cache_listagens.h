@@ -7,6 +7,7 @@
 
 #include "catalogue/json_catalogo.h"
 #include "catalogue/listagem_fonte.h"
+#include "catalogue/partes_json.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -14,8 +15,6 @@
 #include <memory>
 
 namespace zuna {
-
-class BaseDados;
 
 // Compact forms. Writers leave out absent values; readers take the source id
 // as given and fail (`ErroFormatoCatalogo`) on a required key that is absent
@@ -30,15 +29,13 @@ template <> CategoriaListagem doCompacto<CategoriaListagem>(const JsonCatalogo &
 template <> GrupoFilmes doCompacto<GrupoFilmes>(const JsonCatalogo &j, const QString &idFonte);
 template <> GrupoSeries doCompacto<GrupoSeries>(const JsonCatalogo &j, const QString &idFonte);
 
-// The part texts of a listing: "live", "liveCats", "vod", "series" parts in
-// that order, or the single empty part when the listing holds nothing.
-QCoro::Task<QStringList> partesListagem(ListagemFontePtr listagem);
+// Writes the listing's parts to `saida`: "live", "liveCats", "vod", "series"
+// parts in that order, or the single empty part when the listing holds nothing.
+QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &saida);
 
-// Replaces every stored part of the source, in one transaction.
-QCoro::Task<> gravarPartesListagemNaBase(std::shared_ptr<BaseDados> bd, QString idFonte, QStringList partes);
-
-// Stores the listing; never fails: a failure prints its diagnostic line and the
-// previous listing of the source stays whole.
+// Stores the listing, a batch of parts at a time, the new parts taking the place
+// of the old in one transaction at the end; never fails: a failure prints its
+// diagnostic line and the previous listing of the source stays whole.
 QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem);
 
 // The source's cached listing; null when it has none or it cannot be read (a

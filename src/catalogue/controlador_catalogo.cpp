@@ -521,8 +521,13 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     auto esta = std::make_shared<Conclusao>();
     auto anterior = std::exchange(cadeiaSnapshots_, esta);
     QPointer<ControladorCatalogo> eu(this);
+    // The listing saves already asked for go first: two saves building their
+    // parts at once would hold both in memory and share the thread.
+    auto listagens = cadeiaGravacoes_;
     auto esperaAnterior = Conclusao::aguardar(anterior);
     co_await esperaAnterior;
+    auto esperaListagens = Conclusao::aguardar(listagens);
+    co_await esperaListagens;
     // A save queued behind another must not bring back a catalogue that a
     // newer load, a return to the demo or a sign-out has since replaced.
     if (!geracao || segueGeracao(eu, *geracao)) {

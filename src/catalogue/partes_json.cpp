@@ -3,6 +3,9 @@
 #include "core/tarefas.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <memory>
+#include <utility>
 
 namespace zuna {
 
@@ -18,11 +21,14 @@ qsizetype comprimentoUtf16(std::string_view utf8) {
     return n;
 }
 
-EscritorPartes::EscritorPartes(QStringList &partes, const QString &tipo, qsizetype limite)
-    : partes_(partes), limite_(limite) {
+EscritorPartes::EscritorPartes(DestinoPartes destino, const QString &tipo, qsizetype limite)
+    : destino_(std::move(destino)), limite_(limite) {
     prefixo_ = "{\"tipo\":" + json::texto(tipo).dump() + ",\"itens\":[";
     comprimentoPrefixo_ = comprimentoUtf16(prefixo_);
 }
+
+EscritorPartes::EscritorPartes(QStringList &partes, const QString &tipo, qsizetype limite)
+    : EscritorPartes([&partes](QByteArray parte) { partes.append(QString::fromUtf8(parte)); }, tipo, limite) {}
 
 void EscritorPartes::adicionar(std::string_view item) {
     const qsizetype comprimento = comprimentoUtf16(item);
@@ -41,28 +47,101 @@ void EscritorPartes::fechar() {
     if (itens_ == 0) {
         return;
     }
-    std::string texto;
-    texto.reserve(prefixo_.size() + pendente_.size() + 2);
-    texto.append(prefixo_).append(pendente_).append("]}");
-    partes_.append(QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())));
+    QByteArray texto;
+    texto.reserve(qsizetype(prefixo_.size() + pendente_.size() + 2));
+    texto.append(prefixo_.data(), qsizetype(prefixo_.size()))
+        .append(pendente_.data(), qsizetype(pendente_.size()))
+        .append("]}");
     pendente_.clear();
     itens_ = 0;
     ocupado_ = 0;
+    destino_(std::move(texto));
 }
 
-QCoro::Task<> escreverPartes(QStringList &partes, std::function<JsonCatalogo(qsizetype)> conversao, qsizetype n,
+SaidaPartes::SaidaPartes(Gravar gravar, qsizetype bytesPorLote)
+    : gravar_(std::move(gravar)), bytesPorLote_(bytesPorLote) {}
+
+void SaidaPartes::juntar(QByteArray parte) {
+    bytes_ += parte.size();
+    lote_.append(std::move(parte));
+}
+
+DestinoPartes SaidaPartes::destino() {
+    return [this](QByteArray parte) { juntar(std::move(parte)); };
+}
+
+QCoro::Task<> SaidaPartes::despejar() {
+    if (lote_.isEmpty()) {
+        co_return;
+    }
+    const QList<QByteArray> lote = std::exchange(lote_, {});
+    const int primeira = std::exchange(enviadas_, enviadas_ + int(lote.size()));
+    bytes_ = 0;
+    auto gravacao = gravar_(lote, primeira, false);
+    co_await gravacao;
+}
+
+QCoro::Task<> SaidaPartes::concluir() {
+    const QList<QByteArray> lote = std::exchange(lote_, {});
+    const int primeira = std::exchange(enviadas_, enviadas_ + int(lote.size()));
+    bytes_ = 0;
+    auto gravacao = gravar_(lote, primeira, true);
+    co_await gravacao;
+}
+
+QCoro::Task<> escreverPartes(SaidaPartes &saida, std::function<JsonCatalogo(qsizetype)> conversao, qsizetype n,
                              QString tipo) {
-    EscritorPartes escritor(partes, tipo);
+    EscritorPartes escritor(saida.destino(), tipo);
     QElapsedTimer desdePausa;
     desdePausa.start();
     for (qsizetype i = 0; i < n; ++i) {
         escritor.adicionar(conversao(i).dump());
-        if (desdePausa.elapsed() >= 8) {
+        if (saida.cheia()) {
+            auto gravacao = saida.despejar();
+            co_await gravacao;
+            desdePausa.restart();
+        } else if (desdePausa.elapsed() >= 8) {
             co_await proximaVolta();
             desdePausa.restart();
         }
     }
     escritor.fechar();
+}
+
+namespace {
+
+// Ends a turn in the queue of a key: wakes the next store of the key and
+// forgets the queue once it is empty.
+struct FimDaVez {
+    QHash<QString, std::shared_ptr<Conclusao>> &emCurso;
+    QString chave;
+    std::shared_ptr<Conclusao> esta;
+    ~FimDaVez() {
+        if (emCurso.value(chave) == esta) {
+            emCurso.remove(chave);
+        }
+        esta->concluir();
+    }
+};
+
+} // namespace
+
+QCoro::Task<> escreverEmLotes(QString chave, SaidaPartes::Gravar gravar,
+                              std::function<QCoro::Task<>(SaidaPartes &)> escrita) {
+    // Stores still running, by key: the last one of each key.
+    static QHash<QString, std::shared_ptr<Conclusao>> emCurso;
+    const std::shared_ptr<Conclusao> anterior = emCurso.value(chave);
+    const FimDaVez vez{emCurso, chave, std::make_shared<Conclusao>()};
+    emCurso.insert(chave, vez.esta);
+    if (anterior) {
+        auto espera = Conclusao::aguardar(anterior);
+        co_await espera;
+    }
+    SaidaPartes saida(std::move(gravar));
+    auto tarefa = escrita(saida);
+    co_await tarefa;
+    auto fim = saida.concluir();
+    co_await fim;
 }
 
 QString parteVazia(const QString &tipo) {

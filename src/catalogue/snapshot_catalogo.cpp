@@ -6,6 +6,7 @@
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"
+#include "platform/memoria_processo.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -312,7 +313,7 @@ JsonCatalogo SnapshotCatalogo::paraJson() const {
     return j;
 }
 
-QCoro::Task<QStringList> SnapshotCatalogo::paraPartes(CredenciaisFontes credenciais) const {
+QCoro::Task<> SnapshotCatalogo::escreverPartes(SaidaPartes &saida, CredenciaisFontes credenciais) const {
     QList<QPair<QString, QString>> resumos;
     for (const CredenciaisFonte &c : credenciais.lista()) {
         const std::optional<QString> resumo = resumoCredenciais(c);
@@ -321,43 +322,49 @@ QCoro::Task<QStringList> SnapshotCatalogo::paraPartes(CredenciaisFontes credenci
         }
         resumos.push_back({c.idFonte, *resumo});
     }
-    QStringList partes{QString::fromStdString(cabecalhoParaJson(*this, resumos).dump())};
+    const std::string cabecalho = cabecalhoParaJson(*this, resumos).dump();
+    saida.juntar(QByteArray(cabecalho.data(), qsizetype(cabecalho.size())));
     const auto &listaCanais = canais;
-    auto escritaCanais = escreverPartes(
-        partes, [&](qsizetype i) { return credenciais.retirar(listaCanais[std::size_t(i)])->paraJson(); },
+    auto escritaCanais = zuna::escreverPartes(
+        saida, [&](qsizetype i) { return credenciais.retirar(listaCanais[std::size_t(i)])->paraJson(); },
         qsizetype(listaCanais.size()), tipoCanais);
     co_await escritaCanais;
     const QList<QString> chaves = pessoas.keys();
     const PessoasPorChave &mapa = pessoas;
-    auto escritaPessoas = escreverPartes(
-        partes, [&](qsizetype i) { return pessoaParaJson(chaves.at(i), mapa.value(chaves.at(i))); },
+    auto escritaPessoas = zuna::escreverPartes(
+        saida, [&](qsizetype i) { return pessoaParaJson(chaves.at(i), mapa.value(chaves.at(i))); },
         chaves.size(), tipoPessoas);
     co_await escritaPessoas;
     const auto &listaTitulos = titulos;
-    auto escritaTitulos = escreverPartes(
-        partes, [&](qsizetype i) { return credenciais.retirar(listaTitulos[std::size_t(i)])->paraJson(); },
+    auto escritaTitulos = zuna::escreverPartes(
+        saida, [&](qsizetype i) { return credenciais.retirar(listaTitulos[std::size_t(i)])->paraJson(); },
         qsizetype(listaTitulos.size()), tipoCatalogo);
     co_await escritaTitulos;
-    co_return std::as_const(partes);
-}
-
-QCoro::Task<> gravarPartesSnapshotNaBase(std::shared_ptr<BaseDados> bd, QString conta, QString fingerprint,
-                                         QStringList partes) {
-    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-    auto tarefa = bd->transacao([conta, fingerprint, partes, agora](Ligacao &l) {
-        gravarPartesSnapshot(l, conta, fingerprint, partes, agora);
-    });
-    co_await tarefa;
 }
 
 QCoro::Task<> guardarSnapshot(QString conta, SnapshotPtr snapshot, CredenciaisFontes credenciais) {
     try {
-        auto construcao = snapshot->paraPartes(credenciais);
-        const QStringList partes = co_await construcao;
         auto abertura = abrirBaseDados();
         std::shared_ptr<BaseDados> bd = co_await abertura;
-        auto gravacao = gravarPartesSnapshotNaBase(bd, conta, snapshot->fingerprint, partes);
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        const QString fingerprint = snapshot->fingerprint;
+        SaidaPartes::Gravar gravar = [bd, conta, fingerprint, agora](QList<QByteArray> lote, int primeira,
+                                                                     bool ultimo) {
+            return bd->transacao([conta, fingerprint, agora, lote, primeira, ultimo](Ligacao &l) {
+                gravarLoteSnapshot(l, conta, fingerprint, lote, primeira, agora);
+                if (ultimo) {
+                    concluirLotesSnapshot(l, conta);
+                }
+            });
+        };
+        std::function<QCoro::Task<>(SaidaPartes &)> escrita = [snapshot, credenciais](SaidaPartes &saida) {
+            return snapshot->escreverPartes(saida, credenciais);
+        };
+        auto gravacao = escreverEmLotes(QStringLiteral("snapshot\n") + conta, std::move(gravar), std::move(escrita));
         co_await gravacao;
+        // The encoding's many small blocks are gone now: their room goes back.
+        auto devolucao = QtConcurrent::run(devolverMemoriaLivre);
+        co_await devolucao;
     } catch (...) {
         qCInfo(zunaDiagnostico,
                "DiduZivo: falha a GRAVAR a cache do catálogo — a próxima abertura vai reafinar. Causa: %s",

@@ -10,6 +10,7 @@
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/json_catalogo.h"
+#include "catalogue/partes_json.h"
 #include "catalogue/titulo.h"
 
 #include <QCoroTask>
@@ -25,8 +26,6 @@
 #include <vector>
 
 namespace zuna {
-
-class BaseDados;
 
 // Source id → fingerprint of that source's listing, in the order the caller gave.
 using FingerprintsPorFonte = QList<QPair<QString, QString>>;
@@ -64,20 +63,19 @@ struct SnapshotCatalogo {
     // The one-object form: catalogo, canais, pessoas, fingerprint,
     // fingerprintsPorFonte, savedAt, comMatchFiavel, semMatch, completo, idioma.
     JsonCatalogo paraJson() const;
-    // The stored form: the header, then "canais", "pessoas" and "catalogo"
-    // parts. Addresses leave without the credentials of `credenciais`, whose
-    // digests go into the header. Waits for a zero-delay timer every 8 ms.
-    QCoro::Task<QStringList> paraPartes(CredenciaisFontes credenciais) const;
+    // The stored form, written to `saida`: the header, then "canais",
+    // "pessoas" and "catalogo" parts. Addresses leave without the credentials
+    // of `credenciais`, whose digests go into the header. Waits for a
+    // zero-delay timer every 8 ms.
+    QCoro::Task<> escreverPartes(SaidaPartes &saida, CredenciaisFontes credenciais) const;
 };
 
 using SnapshotPtr = std::shared_ptr<const SnapshotCatalogo>;
 
-// Replaces every row of the account key by the given parts, in one transaction.
-QCoro::Task<> gravarPartesSnapshotNaBase(std::shared_ptr<BaseDados> bd, QString conta, QString fingerprint,
-                                         QStringList partes);
-
-// Stores the snapshot under the account key; never fails: a failure prints its
-// diagnostic line and the previous snapshot of the key stays whole.
+// Stores the snapshot under the account key, a batch of parts at a time, the
+// new parts taking the place of the old in one transaction at the end; never
+// fails: a failure prints its diagnostic line and the previous snapshot of the
+// key stays whole.
 QCoro::Task<> guardarSnapshot(QString conta, SnapshotPtr snapshot, CredenciaisFontes credenciais);
 
 struct LeituraSnapshot {

@@ -99,6 +99,17 @@ Instrucao &Instrucao::ligar(int posicao, const QVariant &valor) {
     return *this;
 }
 
+Instrucao &Instrucao::ligarUtf8(int posicao, const QByteArray &texto) {
+    textos_.append(texto);
+    const QByteArray &guardado = textos_.constLast();
+    const int codigo = sqlite3_bind_text64(st_, posicao, guardado.constData(),
+                                           static_cast<sqlite3_uint64>(guardado.size()), SQLITE_STATIC, SQLITE_UTF8);
+    if (codigo != SQLITE_OK) {
+        falhar(bd_, codigo, "ligar valor");
+    }
+    return *this;
+}
+
 Instrucao &Instrucao::ligarTodos(const QVariantList &valores) {
     for (int i = 0; i < valores.size(); ++i) {
         ligar(i + 1, valores.at(i));

@@ -47,6 +47,8 @@ public:
     // bind as INTEGER, doubles as REAL, texts as TEXT.
     Instrucao &ligar(int posicao, const QVariant &valor);
     Instrucao &ligarTodos(const QVariantList &valores);
+    // Binds text given as its UTF-8 bytes, as TEXT, without converting it.
+    Instrucao &ligarUtf8(int posicao, const QByteArray &texto);
     // One step: true while a row is available, false when done; throws on failure.
     bool avancar();
     // Ready for new values (bindings cleared).

@@ -25,6 +25,48 @@ void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QStrin
     }
 }
 
+QString chaveProvisoria(const QString &chave) {
+    // No account key or source id starts with a control character.
+    return u'\x01' + chave;
+}
+
+namespace {
+
+// Inserts `partes` under `chave`'s provisional twin, numbered from `primeira`.
+void gravarLote(Ligacao &transacao, const QString &sqlApagar, const QString &sqlInserir, const QString &chave,
+                const QVariantList &fixos, const QList<QByteArray> &partes, int primeira) {
+    const QString provisoria = chaveProvisoria(chave);
+    if (primeira == 0) {
+        transacao.executar(sqlApagar, {provisoria});
+    }
+    Instrucao inserir(transacao.bruta(), sqlInserir);
+    for (int i = 0; i < partes.size(); ++i) {
+        inserir.ligar(1, provisoria).ligar(2, primeira + i);
+        for (int f = 0; f < fixos.size(); ++f) {
+            inserir.ligar(3 + f, fixos.at(f));
+        }
+        inserir.ligarUtf8(3 + int(fixos.size()), partes.at(i));
+        inserir.avancar();
+        inserir.reiniciar();
+    }
+}
+
+} // namespace
+
+void gravarLoteSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
+                        const QList<QByteArray> &partes, int primeira, qint64 guardadoEm) {
+    gravarLote(transacao, QStringLiteral("DELETE FROM snapshots WHERE conta = ?"),
+               QStringLiteral("INSERT OR REPLACE INTO snapshots (conta, parte, fingerprint, meta_versao, saved_at, "
+                              "json) VALUES (?, ?, ?, ?, ?, ?)"),
+               conta, {fingerprint, versaoSnapshot, guardadoEm}, partes, primeira);
+}
+
+void concluirLotesSnapshot(Ligacao &transacao, const QString &conta) {
+    transacao.executar(QStringLiteral("DELETE FROM snapshots WHERE conta = ?"), {conta});
+    transacao.executar(QStringLiteral("UPDATE snapshots SET conta = ? WHERE conta = ?"),
+                       {conta, chaveProvisoria(conta)});
+}
+
 namespace {
 const QString sqlParteSnapshot =
     QStringLiteral("SELECT json FROM snapshots WHERE conta = ? AND meta_versao = ? AND parte = ? LIMIT 1");
@@ -121,6 +163,19 @@ void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStrin
         inserir.avancar();
         inserir.reiniciar();
     }
+}
+
+void gravarLoteListagem(Ligacao &transacao, const QString &fonte, const QList<QByteArray> &partes, int primeira,
+                        qint64 guardadoEm) {
+    gravarLote(transacao, QStringLiteral("DELETE FROM listagens WHERE fonte = ?"),
+               QStringLiteral("INSERT INTO listagens (fonte, parte, versao, guardado_em, json) VALUES (?, ?, ?, ?, ?)"),
+               fonte, {versaoListagem, guardadoEm}, partes, primeira);
+}
+
+void concluirLotesListagem(Ligacao &transacao, const QString &fonte) {
+    transacao.executar(QStringLiteral("DELETE FROM listagens WHERE fonte = ?"), {fonte});
+    transacao.executar(QStringLiteral("UPDATE listagens SET fonte = ? WHERE fonte = ?"),
+                       {fonte, chaveProvisoria(fonte)});
 }
 
 QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte,

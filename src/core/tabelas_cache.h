@@ -63,6 +63,17 @@ using ObjetoJson = nlohmann::ordered_json;
 // Snapshots. The writer runs inside the caller's transaction.
 void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
                           const QStringList &partes, qint64 guardadoEm);
+// A large set of parts stored a batch at a time, so it never sits whole in
+// memory. The batches go under the key's provisional twin; the last step swaps
+// them in, in one transaction, so a reader never meets a half-written set and a
+// failure leaves the previous set whole. The first batch (`primeira` 0) clears
+// what an interrupted earlier store left under the twin. Each runs inside the
+// caller's transaction.
+void gravarLoteSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
+                        const QList<QByteArray> &partes, int primeira, qint64 guardadoEm);
+void concluirLotesSnapshot(Ligacao &transacao, const QString &conta);
+// The key under which a set of parts waits while it is being stored.
+QString chaveProvisoria(const QString &chave);
 QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> bd, QString conta, int parte);
 // Up to `maximo` consecutive parts from `primeira` as their stored UTF-8 bytes,
 // ending before the first missing one: a large read makes few trips to the
@@ -75,6 +86,10 @@ QCoro::Task<qint64> contarPartesSnapshot(std::shared_ptr<BaseDados> bd, QString 
 // Per-source listings. The writer runs inside the caller's transaction.
 void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStringList &partes,
                           qint64 guardadoEm);
+// The listing's parts a batch at a time, as for the snapshot above.
+void gravarLoteListagem(Ligacao &transacao, const QString &fonte, const QList<QByteArray> &partes, int primeira,
+                        qint64 guardadoEm);
+void concluirLotesListagem(Ligacao &transacao, const QString &fonte);
 QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte, int parte);
 
 // Fast home: the items cut into JSON-array parts of at most 262,144 characters, at

@@ -14,6 +14,7 @@
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
 #include "core/tabelas_cache.h"
+#include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
 
 #include <QDir>
@@ -238,6 +239,46 @@ private Q_SLOTS:
         // 2 × 13 + 21 + 2 = 49 > 40: one item a part.
         QCOMPARE(partes.size(), 2);
         QCOMPARE(partes[0], QStringLiteral("{\"tipo\":\"t\",\"itens\":[\"😀😀😀😀😀\"]}"));
+    }
+
+    void lotesDaMesmaChaveNaoSeMisturam() {
+        // Each store hands on one batch, lets the event loop turn, then ends;
+        // a store of key "k" only starts once the one before has ended, even
+        // when that one failed.
+        QStringList chamadas;
+        auto gravar = [&chamadas](QList<QByteArray> lote, int primeira, bool ultimo) -> QCoro::Task<> {
+            co_await proximaVolta();
+            chamadas << QStringLiteral("%1@%2%3")
+                            .arg(QString::fromUtf8(lote.join('+')))
+                            .arg(primeira)
+                            .arg(ultimo ? QStringLiteral(" fim") : QString());
+        };
+        auto escrita = [](QByteArray nome, bool falhar) {
+            return [nome, falhar](SaidaPartes &saida) -> QCoro::Task<> {
+                saida.juntar(nome + '0');
+                auto despejo = saida.despejar();
+                co_await despejo;
+                co_await proximaVolta();
+                if (falhar) {
+                    throw std::runtime_error("disco cheio");
+                }
+                saida.juntar(nome + '1');
+                saida.juntar(nome + '2');
+            };
+        };
+        auto a = escreverEmLotes(QStringLiteral("k"), gravar, escrita("a", false));
+        auto d = escreverEmLotes(QStringLiteral("k"), gravar, escrita("d", true));
+        auto b = escreverEmLotes(QStringLiteral("k"), gravar, escrita("b", false));
+        auto c = escreverEmLotes(QStringLiteral("outra"), gravar, escrita("c", false));
+        aguardar(std::move(a));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, aguardar(std::move(d)));
+        aguardar(std::move(b));
+        aguardar(std::move(c));
+        // Another key's store is not held up by them.
+        QCOMPARE(chamadas.filter(QStringLiteral("c")).size(), 2);
+        chamadas.removeIf([](const QString &x) { return x.startsWith(u'c'); });
+        QCOMPARE(chamadas, (QStringList{QStringLiteral("a0@0"), QStringLiteral("a1+a2@1 fim"), QStringLiteral("d0@0"),
+                                        QStringLiteral("b0@0"), QStringLiteral("b1+b2@1 fim")}));
     }
 
     // --- listings ------------------------------------------------------------------------

@@ -142,6 +142,50 @@ private Q_SLOTS:
         QCOMPARE(aguardar(lerParteListagem(bd_, fonte, 1)), std::nullopt);
     }
 
+    void lotesSoSubstituemAoConcluir_data() {
+        QTest::addColumn<bool>("snapshot");
+        QTest::newRow("snapshot") << true;
+        QTest::newRow("listagem") << false;
+    }
+    void lotesSoSubstituemAoConcluir() {
+        QFETCH(bool, snapshot);
+        const auto chave = QStringLiteral("a");
+        auto gravar = [&](const QList<QByteArray> &partes, int primeira, bool concluir) {
+            aguardar(bd_->transacao([=](Ligacao &l) {
+                if (snapshot) {
+                    gravarLoteSnapshot(l, chave, QStringLiteral("f"), partes, primeira, 5);
+                    if (concluir) {
+                        concluirLotesSnapshot(l, chave);
+                    }
+                } else {
+                    gravarLoteListagem(l, chave, partes, primeira, 5);
+                    if (concluir) {
+                        concluirLotesListagem(l, chave);
+                    }
+                }
+            }));
+        };
+        auto ler = [&](int parte) {
+            return aguardar(snapshot ? lerParteSnapshot(bd_, chave, parte) : lerParteListagem(bd_, chave, parte));
+        };
+        gravar({"v0", "v1", "v2"}, 0, true);
+        // A store that stopped after some batches: the stored set is untouched.
+        gravar({"x0", "x1"}, 0, false);
+        gravar({"x2", "x3"}, 2, false);
+        QCOMPARE(ler(0), QStringLiteral("v0"));
+        QCOMPARE(ler(3), std::nullopt);
+        // The next store starts afresh: nothing of the stopped one comes in with it.
+        gravar({"n0", "é😀"}, 0, false);
+        gravar({}, 2, true);
+        QCOMPARE(ler(0), QStringLiteral("n0"));
+        QCOMPARE(ler(1), QStringLiteral("é😀"));
+        QCOMPARE(ler(2), std::nullopt);
+        const QString tabela = snapshot ? QStringLiteral("snapshots") : QStringLiteral("listagens");
+        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 2);
+        // Stored as text, as the writers of whole sets store it.
+        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(*) FROM ") + tabela + " WHERE typeof(json) = 'text'"), 2);
+    }
+
     void legendasNoLimiteDeTamanho() {
         CacheLegendas cache;
         aguardar(cache.guardar(QStringLiteral("cabe"), QString(limitesCache::caracteresPorLegenda, u'a')));
