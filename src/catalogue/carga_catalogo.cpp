@@ -30,6 +30,8 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
                       std::function<bool(const QString &)> aceitar, ClientesPorFonte clientes,
                       std::vector<TituloPtr> titulosAtuais, LerListagemGuardada lerGuardada,
                       ReaproveitarTitulo reaproveitar) {
+    QElapsedTimer cronometro;
+    cronometro.start();
     auto reuniao =
         reunirListagens(std::move(idsFontes), std::move(frescas), std::move(aceitar), std::move(lerGuardada));
     ListagensReunidas reunidas = co_await reuniao;
@@ -57,6 +59,10 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     auto agrupamento = agruparCanais(reunidas.listagens, clientes);
     base.gruposFilmes = static_cast<qsizetype>(reunidas.grupos.filmes.size());
     base.gruposSeries = static_cast<qsizetype>(reunidas.grupos.series.size());
+    base.filmes = reunidas.grupos.filmes;
+    base.series = reunidas.grupos.series;
+    base.tempoAgrupamento = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
+    cronometro.restart();
 
     const QDateTime agora = QDateTime::currentDateTime();
     std::function<TituloPtr(const GrupoFilmes &)> deFilme = [clientes, agora,
@@ -74,6 +80,7 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     std::vector<TituloPtr> series = co_await conversaoSeries;
     base.titulos = std::move(filmes);
     base.titulos.insert(base.titulos.end(), series.begin(), series.end());
+    base.tempoConversao = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
     CanaisAgrupados canais = co_await agrupamento;
     for (const FalhaFonteCanais &f : std::as_const(canais.falhas)) {
         qCInfo(zunaDiagnostico, "DiduZivo: canais da fonte %s ignorados: %s", qPrintable(f.idFonte),
@@ -137,8 +144,11 @@ struct ContextoCarga {
     CredenciaisFontes credenciais;
     QString idioma;
     OpcoesCargaCatalogo opcoes;
-    // Started with the load: the times of its phases are measured from here.
+    // The load report, continued by the refinement pass.
+    std::shared_ptr<MetricasSincronizacao> metricas = std::make_shared<MetricasSincronizacao>();
     QElapsedTimer cronometro;
+    // No usable stored catalogue was left once the snapshot was read.
+    bool semSnapshot = true;
 
     void verificar() const {
         if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
@@ -173,6 +183,7 @@ std::shared_ptr<ContextoCarga> criarContexto(QPointer<ControladorCatalogo> catal
     ctx->cronometro.start();
     ctx->catalogo = catalogo;
     ctx->geracao = geracao;
+    ctx->cronometro.start();
     QList<CredenciaisFonte> credenciais;
     for (const FonteComCliente &f : std::as_const(fontes)) {
         ctx->clientes.inserir(f.id, f.cliente);
@@ -331,20 +342,35 @@ ParFingerprint fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigac
                                           : fingerprintCatalogo(frescas, ctx.clientesPorFonte);
 }
 
-// Saves the finished catalogue without holding up the load, then starts the
-// background work after it, which saves again when it changes titles.
-void guardarCatalogoTerminado(const ContextoCarga &ctx, const ParFingerprint &fingerprint) {
-    ctx.catalogo->definirFingerprintsCatalogo(fingerprint);
-    iniciarTarefa(ctx.catalogo->gravarSnapshotAtual(ctx.chaveConta, fingerprint));
-    if (ctx.opcoes.afinar) {
-        ctx.opcoes.afinar(ctx.geracao);
+// The refinement pass over the base layer, not awaited: it saves the snapshot
+// during and at its end. Without a TMDB client there is nothing to refine and
+// the finished catalogue is saved at once.
+void afinarOuGuardar(const ContextoCarga &ctx, const ParFingerprint &fingerprint, CatalogoBase &base,
+                     QSet<QString> reaproveitados = {}) {
+    ControladorCatalogo &c = *ctx.catalogo;
+    c.definirFingerprintsCatalogo(fingerprint);
+    if (!c.clienteTmdb()) {
+        iniciarTarefa(c.gravarSnapshotAtual(ctx.chaveConta, fingerprint, ctx.geracao));
+        return;
     }
+    EntradaAfinacao entrada;
+    entrada.filmes = std::move(base.filmes);
+    entrada.series = std::move(base.series);
+    entrada.tmdb = c.clienteTmdb();
+    entrada.clientes = ctx.clientesPorFonte;
+    entrada.fingerprint = fingerprint;
+    entrada.conta = ctx.chaveConta;
+    entrada.metricas = ctx.metricas;
+    entrada.geracao = ctx.geracao;
+    entrada.semSnapshot = ctx.semSnapshot;
+    entrada.reaproveitados = std::move(reaproveitados);
+    iniciarTarefa(afinarCatalogo(ctx.catalogo, std::move(entrada), ctx.opcoes.afinacao));
 }
 
 // Gathers the listings (fresh, else cached), groups and converts them, and
 // installs the base layer with `pessoas`; the fresh listings go to the cache.
-QCoro::Task<> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigacao resumo,
-                                 PessoasPorChave pessoas, ReaproveitarTitulo reaproveitar = {}) {
+QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigacao resumo,
+                                             PessoasPorChave pessoas, ReaproveitarTitulo reaproveitar = {}) {
     std::vector<TituloPtr> atuais =
         ctx->catalogo->ligado() ? *ctx->catalogo->titulosCatalogo() : std::vector<TituloPtr>{};
     auto construcao = construirCatalogoBase(ctx->ids, resumo.listagensFrescas, ctx->filtro, ctx->clientesPorFonte,
@@ -361,8 +387,14 @@ QCoro::Task<> construirEInstalar(std::shared_ptr<ContextoCarga> ctx, ResumoLigac
     ctx->entregarFontes();
     const QStringList frescas = resumo.listagensFrescas.keys();
     c.definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
+    MetricasSincronizacao &m = *ctx->metricas;
+    m.dedupe = base.tempoAgrupamento;
+    m.catalogoBase = base.tempoConversao;
+    m.titulosAposDedupe = static_cast<int>(base.gruposFilmes + base.gruposSeries);
+    c.carga().relatorioCarga = ctx->metricas;
     c.notificar();
     qCInfo(zunaDiagnostico, "DiduZivo: catálogo carregado: %lld títulos, %lld canais", totalTitulos, totalCanais);
+    co_return base;
 }
 
 // The stored full TMDB records of the titles the load names; stops the load
@@ -389,14 +421,16 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         const ResumoLigacao resumo = co_await ligacao;
         ctx->catalogo->notificar();
         ctx->verificar();
-        auto metricas = std::make_shared<MetricasSincronizacao>();
+        std::shared_ptr<MetricasSincronizacao> metricas = ctx->metricas;
         metricas->listagem = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
             std::chrono::nanoseconds(cronometro.nsecsElapsed()));
         const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
         if (snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
             fingerprint.fingerprint == snapshot->fingerprint) {
-            if (ctx->opcoes.afinar) {
-                ctx->opcoes.afinar(ctx->geracao);
+            // Nothing to rebuild or refine: only the deferred panel records go on.
+            if (ctx->catalogo->clienteTmdb()) {
+                iniciarFichasEmFundo(ctx->catalogo, ctx->catalogo->clienteTmdb(), ctx->chaveConta, fingerprint,
+                                     ctx->geracao, ctx->opcoes.afinacao);
             }
             co_return;
         }
@@ -446,17 +480,12 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
             return reaproveitamento->aplicar(base, assinatura);
         };
         auto construcao = construirEInstalar(ctx, resumo, snapshot->pessoas, std::move(reaproveitar));
-        co_await construcao;
+        CatalogoBase base = co_await construcao;
         auto reidratacao = reidratarDaCarga(ctx);
         co_await reidratacao;
-        metricas->titulosAposDedupe = static_cast<int>(ctx->catalogo->titulosCatalogo()->size());
-        metricas->reaproveitados = static_cast<int>(reaproveitamento->reaproveitados.size());
-        metricas->catalogoBase = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
-                                     std::chrono::nanoseconds(cronometro.nsecsElapsed())) -
-                                 metricas->listagem;
-        ctx->catalogo->carga().relatorioCarga = metricas;
-        ctx->catalogo->notificar();
-        guardarCatalogoTerminado(*ctx, fingerprint);
+        ctx->metricas->reaproveitados = static_cast<int>(reaproveitamento->reaproveitados.size());
+        ctx->semSnapshot = false;
+        afinarOuGuardar(*ctx, fingerprint, base, reaproveitamento->reaproveitados);
     } catch (const CargaSuperada &) {
     } catch (...) {
         if (!ControladorCatalogo::segueGeracao(ctx->catalogo, ctx->geracao)) {
@@ -522,6 +551,9 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         carga.aCarregar = false;
         carga.aRestaurar = false;
         carga.fase.reset();
+        ctx->metricas->titulosAposDedupe = static_cast<int>(snapshot->titulos.size());
+        ctx->metricas->catalogoBase = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
+        carga.relatorioCarga = ctx->metricas;
         c.notificar();
         qCInfo(zunaDiagnostico, "DiduZivo: catálogo instalado da cache: %lld títulos, %lld canais",
                static_cast<long long>(snapshot->titulos.size()), static_cast<long long>(snapshot->canais.size()));
@@ -554,6 +586,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     auto ligacao = ligarEAvaliar(ctx);
     const ResumoLigacao resumo = co_await ligacao;
     entrarNaFase(*ctx->catalogo, FaseCatalogo::aCarregarFilmesESeries);
+    ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
 
     const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
     if (snapshot && snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
@@ -567,11 +600,12 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     }
 
     auto construcao = construirEInstalar(ctx, resumo, snapshot ? snapshot->pessoas : PessoasPorChave{});
-    co_await construcao;
+    CatalogoBase base = co_await construcao;
     if (ctx->opcoes.aoFicarVisivel) {
         ctx->opcoes.aoFicarVisivel();
     }
-    guardarCatalogoTerminado(*ctx, fingerprint);
+    ctx->semSnapshot = !snapshot;
+    afinarOuGuardar(*ctx, fingerprint, base);
 }
 
 } // namespace
@@ -582,10 +616,25 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
         co_return;
     }
     const int geracao = catalogo->novaGeracao();
-    if (opcoes.afinar) {
-        // Patches and the check after a snapshot start refine through the same pass.
-        catalogo->definirAfinador([afinar = opcoes.afinar](const PedidoAfinacao &p) { afinar(p.geracao); });
-    }
+    // Patches and the check after a snapshot start refine through the same pass.
+    catalogo->definirAfinador([catalogo, opcoesAfinacao = opcoes.afinacao](const PedidoAfinacao &p) {
+        if (!catalogo || !p.clienteTmdb) {
+            return;
+        }
+        EntradaAfinacao entrada;
+        entrada.filmes = p.grupos.filmes;
+        entrada.series = p.grupos.series;
+        entrada.tmdb = p.clienteTmdb;
+        for (const QString &id : catalogo->clientes().ids()) {
+            entrada.clientes.insert(id, catalogo->clientes().valor(id));
+        }
+        entrada.fingerprint = p.fingerprints;
+        entrada.conta = p.chaveConta;
+        entrada.metricas = p.metricas ? p.metricas : std::make_shared<MetricasSincronizacao>();
+        entrada.geracao = p.geracao;
+        entrada.reaproveitados = p.reaproveitados;
+        iniciarTarefa(afinarCatalogo(catalogo, std::move(entrada), opcoesAfinacao));
+    });
     auto conclusao = std::make_shared<Conclusao>();
     catalogo->definirCargaAtual(conclusao);
     catalogo->carga().aCarregar = true;

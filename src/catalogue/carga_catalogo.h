@@ -7,6 +7,7 @@
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/ligacao_fontes.h"
 #include "catalogue/listagem_fonte.h"
+#include "catalogue/passagem_afinacao.h"
 #include "catalogue/snapshot_catalogo.h"
 #include "catalogue/titulo.h"
 
@@ -30,6 +31,12 @@ struct CatalogoBase {
     QList<ListagemFontePtr> listagens;
     qsizetype gruposFilmes = 0;
     qsizetype gruposSeries = 0;
+    // The groups the titles were made from, kept for the refinement pass.
+    std::vector<GrupoFilmes> filmes;
+    std::vector<GrupoSeries> series;
+    // Gathering, grouping and channel grouping; then the conversion into titles.
+    std::chrono::microseconds tempoAgrupamento{0};
+    std::chrono::microseconds tempoConversao{0};
 };
 
 // Gathers the accepted sources' listings (fresh first, cached through
@@ -64,9 +71,10 @@ struct OpcoesCargaCatalogo {
     // Reads one source's cached listing for sources that gave no fresh one
     // (none: the controller's listing cache).
     LerListagemGuardada lerListagemGuardada;
-    // The refinement pass, started without waiting once the base layer is in;
-    // it saves the snapshot. Without one the load saves the finished catalogue itself.
-    std::function<void(int geracao)> afinar;
+    // The refinement pass the load starts without waiting once the base layer
+    // is in (when the catalogue has a TMDB client; it saves the snapshot).
+    // Without a TMDB client the load saves the finished catalogue itself.
+    OpcoesAfinacao afinacao;
     // The fingerprint pair of the listings the catalogue is built from (none:
     // `fingerprintCatalogo`).
     std::function<ParFingerprint(const QList<ListagemFontePtr> &, const ClientesPorFonte &)> calcularFingerprint;

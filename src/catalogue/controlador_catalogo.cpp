@@ -256,7 +256,83 @@ void ControladorCatalogo::terminarAfinacao(FimDaAfinacao fim) {
     fimDaAfinacao_ = fim;
     temporizadorFim_.stop();
     temporizadorFim_.start(opcoes_.duracaoFimAfinacao);
-    notificar();
+    // A finished pass stays quiet while a video plays; an interruption is told at once.
+    if (fim == FimDaAfinacao::afinado) {
+        notificarSeAtivo();
+    } else {
+        notificar();
+    }
+}
+
+void ControladorCatalogo::iniciarProgressoAfinacao(int total) {
+    temporizadorFim_.stop();
+    fimDaAfinacao_.reset();
+    afinacaoFeitos_ = 0;
+    afinacaoTotal_ = total;
+}
+
+void ControladorCatalogo::retirarDaPrioridade(const QStringList &ids) {
+    if (prioridade_.isEmpty()) {
+        return;
+    }
+    const QSet<QString> retirar(ids.cbegin(), ids.cend());
+    prioridade_.removeIf([&retirar](const QString &id) { return retirar.contains(id); });
+}
+
+void ControladorCatalogo::limparPrioridade() {
+    prioridade_.clear();
+    prioridadeMudou_ = false;
+}
+
+void ControladorCatalogo::substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas) {
+    if (trocas.isEmpty()) {
+        return;
+    }
+    std::vector<TituloPtr> copia = *titulos_;
+    for (const auto &[posicao, novo] : trocas) {
+        const auto i = static_cast<std::size_t>(posicao);
+        const TituloPtr antigo = std::exchange(copia[i], novo);
+        if (antigo->tmdbId == novo->tmdbId) {
+            continue;
+        }
+        // The position leaves its old TMDB id...
+        if (antigo->tmdbId) {
+            const qint64 id = *antigo->tmdbId;
+            auto dup = duplicadosTmdb_.find(id);
+            if (dup == duplicadosTmdb_.end()) {
+                if (indiceTmdb_.value(id, -1) == posicao) {
+                    indiceTmdb_.remove(id);
+                }
+            } else {
+                dup->removeAll(posicao);
+                if (indiceTmdb_.value(id, -1) == posicao && !dup->isEmpty()) {
+                    indiceTmdb_.insert(id, dup->constLast());
+                }
+                if (dup->size() < 2) {
+                    duplicadosTmdb_.erase(dup);
+                    ordemDuplicados_.removeAll(id);
+                }
+            }
+        }
+        // ...and joins its new one.
+        if (novo->tmdbId) {
+            const qint64 id = *novo->tmdbId;
+            const qsizetype outra = indiceTmdb_.value(id, -1);
+            if (outra >= 0 && outra != posicao) {
+                auto dup = duplicadosTmdb_.find(id);
+                if (dup == duplicadosTmdb_.end()) {
+                    dup = duplicadosTmdb_.insert(id, {outra});
+                    ordemDuplicados_.push_back(id);
+                }
+                if (!dup->contains(posicao)) {
+                    dup->push_back(posicao);
+                }
+            }
+            indiceTmdb_.insert(id, posicao);
+        }
+    }
+    titulos_ = partilhar(std::move(copia));
+    listaFundida_.reset();
 }
 
 void ControladorCatalogo::priorizarAfinacao(const QString &id) {
@@ -424,7 +500,10 @@ CredenciaisFontes ControladorCatalogo::credenciaisAtuais() const {
 
 QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint fingerprints,
                                                   PessoasPorChave pessoas, qint64 comMatchFiavel, qint64 semMatch,
-                                                  bool completo) {
+                                                  bool completo, std::optional<int> geracao) {
+    if (geracao && *geracao != geracao_) {
+        co_return;
+    }
     // Everything is copied before the first wait: the lists may change while the save runs.
     auto snapshot = std::make_shared<SnapshotCatalogo>();
     snapshot->titulos = *titulos_;
@@ -441,18 +520,23 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     // Saves run one after another, so an older catalogue never lands over a newer one.
     auto esta = std::make_shared<Conclusao>();
     auto anterior = std::exchange(cadeiaSnapshots_, esta);
+    QPointer<ControladorCatalogo> eu(this);
     auto esperaAnterior = Conclusao::aguardar(anterior);
     co_await esperaAnterior;
-    auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
-    co_await gravacao;
+    // A save queued behind another must not bring back a catalogue that a
+    // newer load, a return to the demo or a sign-out has since replaced.
+    if (!geracao || segueGeracao(eu, *geracao)) {
+        auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
+        co_await gravacao;
+    }
     esta->concluir();
 }
 
-QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerprint fingerprints) {
-    const qint64 total = static_cast<qint64>(titulos_->size());
-    const qint64 comSinopse = std::count_if(titulos_->cbegin(), titulos_->cend(),
-                                            [](const TituloPtr &t) { return !t->synopsis.isEmpty(); });
-    auto gravacao = gravarSnapshot(conta, std::move(fingerprints), pessoas_, comSinopse, total - comSinopse, true);
+QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
+                                                       std::optional<int> geracao) {
+    const auto [comMatch, semMatch] =
+        contagemAfinacao_.value_or(std::pair<qint64, qint64>{0, static_cast<qint64>(titulos_->size())});
+    auto gravacao = gravarSnapshot(conta, std::move(fingerprints), pessoas_, comMatch, semMatch, true, geracao);
     co_await gravacao;
 }
 

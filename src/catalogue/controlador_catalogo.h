@@ -301,6 +301,22 @@ public:
     std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem);
     bool passagemFichasEmCurso() const { return passagemEmCurso_; }
 
+    // --- what the refinement pass works with ------------------------------------------
+    // The title's position in the catalogue list; -1 when absent.
+    qsizetype posicaoDoTitulo(const QString &id) const { return indiceIds_.value(id, -1); }
+    // Puts each title at its position in one step (one copy of the list); the
+    // TMDB indexes follow titles whose TMDB id changed.
+    void substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas);
+    // A pass begins: done 0 of `total`, no outcome shown and its timer stopped.
+    void iniciarProgressoAfinacao(int total);
+    void retirarDaPrioridade(const QStringList &ids);
+    void limparPrioridade();
+    // The reliably matched and unmatched counts of the last pass, which later
+    // saves of the whole catalogue carry.
+    void definirContagemAfinacao(qint64 comMatchFiavel, qint64 semMatch) {
+        contagemAfinacao_ = {comMatchFiavel, semMatch};
+    }
+
     // --- shared title index ---------------------------------------------------------
     // The account client the shared index talks through (the root state's).
     void definirClienteConta(std::shared_ptr<ClienteConta> conta) { clienteConta_ = std::move(conta); }
@@ -380,11 +396,15 @@ public:
     CredenciaisFontes credenciaisAtuais() const;
     // Saves the current titles and channels (copies taken at once) with `pessoas`
     // as the snapshot of `conta`; completes when the save has ended, never fails.
+    // With `geracao`, nothing is written once a newer load, interruption or
+    // patch has started, even when that happens while an earlier save runs.
     QCoro::Task<> gravarSnapshot(QString conta, ParFingerprint fingerprints, PessoasPorChave pessoas,
-                                 qint64 comMatchFiavel, qint64 semMatch, bool completo);
-    // The current catalogue as a complete snapshot; titles with a synopsis count
-    // as reliably matched.
-    QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints);
+                                 qint64 comMatchFiavel, qint64 semMatch, bool completo,
+                                 std::optional<int> geracao = std::nullopt);
+    // The current catalogue as a complete snapshot with the last refinement
+    // pass's counts (none yet: every title counts as unmatched).
+    QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
+                                      std::optional<int> geracao = std::nullopt);
 
     // The periodic re-check of the account's lists; `verificar` gets the device
     // id and runs only while a real catalogue is installed.
@@ -554,6 +574,7 @@ private:
     bool prioridadeMudou_ = false;
     std::shared_ptr<Conclusao> passagemFichas_;
     bool passagemEmCurso_ = false;
+    std::optional<std::pair<qint64, qint64>> contagemAfinacao_;
 
     // Seasons and panel records.
     struct TemporadasEmCache {

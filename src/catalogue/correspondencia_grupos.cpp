@@ -116,8 +116,8 @@ QCoro::Task<ResultadoFichaPainel> pedirFichaDoGrupo(const QList<Entrada> &entrad
         };
         auto pedido = e->limitador->executar(std::move(operacao));
         ficha = co_await pedido;
-    } catch (const std::exception &) {
-        e->limitador->registarFalha();
+    } catch (const std::exception &erro) {
+        e->limitador->registarFalha(erro);
         ++e->metricas->recusadosFalhados;
         r.ok = false;
         co_return r;

@@ -2,6 +2,7 @@
 
 #include "metadata/ficha_tmdb.h"
 #include "sources/xtream/leitores_painel.h"
+#include "sources/xtream/xtream_exception.h"
 
 #include <QCoroTimer>
 #include <algorithm>
@@ -116,6 +117,14 @@ void LimitadorAdaptativo::registarFalha() {
     atual_ = std::max(1, atual_ / 2);
     pausaAteMs_ = agora + recuo_.count();
     recuo_ = std::min(recuo_ * 2, recuoMaximo);
+}
+
+void LimitadorAdaptativo::registarFalha(const std::exception &erro) {
+    const auto *x = dynamic_cast<const XtreamException *>(&erro);
+    if (x != nullptr && x->motivo() == MotivoFalha::fichaRecusada) {
+        return;
+    }
+    registarFalha();
 }
 
 // ---- reasons -----------------------------------------------------------------------

@@ -36,6 +36,10 @@ public:
     QCoro::Task<JsonPainel> executar(std::function<QCoro::Task<JsonPainel>()> operacao);
     void registarSucesso();
     void registarFalha();
+    // After a failed request: a record the panel answered without content is the
+    // panel's answer, not a sign of overload, so only other failures back off.
+    // Otherwise a panel that serves no records would hold every request for 8 s.
+    void registarFalha(const std::exception &erro);
     // The panel allows fewer than 9 connections.
     bool limitado() const { return maximo_ < 8; }
 

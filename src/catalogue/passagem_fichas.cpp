@@ -106,8 +106,8 @@ resolverPelaFichaPainel(TituloPtr titulo, MotivoFichaAdiada motivo, std::shared_
         });
         ficha = co_await pedido;
         limitador.registarSucesso();
-    } catch (const std::exception &) {
-        limitador.registarFalha();
+    } catch (const std::exception &erro) {
+        limitador.registarFalha(erro);
         ++metricas.recusadosFalhados;
         r.ok = false;
         co_return r;
@@ -343,18 +343,6 @@ QCoro::Task<> passarFichasEmFundo(QPointer<ControladorCatalogo> catalogo, std::s
     if (metricas) {
         qCInfo(zunaDiagnostico, "%s", qUtf8Printable(metricas->relatorio()));
     }
-}
-
-void iniciarTrabalhoTmdbEmFundo(QPointer<ControladorCatalogo> catalogo, int geracao, ContextoPassagemFichas contexto) {
-    if (!catalogo || !catalogo->clienteTmdb() || !catalogo->carga().chaveConta) {
-        return;
-    }
-    const std::shared_ptr<ClienteTmdb> tmdb = catalogo->clienteTmdb();
-    iniciarTarefa(atualizarTendencias(catalogo, tmdb, contexto.relogio));
-    const QString conta = *catalogo->carga().chaveConta;
-    catalogo->iniciarPassagemFichas([catalogo, tmdb, conta, contexto, geracao]() {
-        return passarFichasEmFundo(catalogo, tmdb, conta, contexto, geracao);
-    });
 }
 
 } // namespace zuna

@@ -53,9 +53,4 @@ struct ContextoPassagemFichas {
 QCoro::Task<> passarFichasEmFundo(QPointer<ControladorCatalogo> catalogo, std::shared_ptr<ClienteTmdb> tmdb,
                                   QString conta, ContextoPassagemFichas contexto, int geracao);
 
-// What the end of a refinement does in the background: the trending refresh
-// and, through the single-flight starter, the record pass.
-void iniciarTrabalhoTmdbEmFundo(QPointer<ControladorCatalogo> catalogo, int geracao,
-                                ContextoPassagemFichas contexto = {});
-
 } // namespace zuna

@@ -3,6 +3,7 @@
 // load report against its golden file.
 #include "catalogue/fichas_painel.h"
 #include "catalogue/metricas_sincronizacao.h"
+#include "sources/xtream/xtream_exception.h"
 
 #include "aguardar.h"
 #include "relogio_teste.h"
@@ -93,6 +94,31 @@ private Q_SLOTS:
         l.registarSucesso();
         QCOMPARE(l.atual(), 2);
         QCOMPARE(l.recuo(), std::chrono::milliseconds(1000));
+    }
+
+    // Only failures of the exchange back off: a panel that answers with no
+    // record is not overloaded, and would otherwise hold every request 8 s.
+    void limitadorRecuaSoComFalhasDaTroca_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("recua");
+        QTest::newRow("ficha recusada") << 0 << false;
+        QTest::newRow("sem resposta") << 1 << true;
+        QTest::newRow("outra falha") << 2 << true;
+    }
+    void limitadorRecuaSoComFalhasDaTroca() {
+        QFETCH(int, tipo);
+        QFETCH(bool, recua);
+        RelogioTeste relogio;
+        relogio.avancarMs(10'000);
+        LimitadorAdaptativo l(std::nullopt, &relogio);
+        const XtreamException recusa(QStringLiteral("o painel recusou a ficha do filme 7"),
+                                     {.motivo = MotivoFalha::fichaRecusada});
+        const XtreamException tempo(QStringLiteral("tempo esgotado"), {.motivo = MotivoFalha::semResposta});
+        const std::runtime_error outra("ligação perdida");
+        l.registarFalha(tipo == 0 ? static_cast<const std::exception &>(recusa)
+                                  : tipo == 1 ? static_cast<const std::exception &>(tempo) : outra);
+        QCOMPARE(l.atual(), recua ? 2 : 4);
+        QCOMPARE(l.pausaAteMs() > relogio.agoraMs(), recua);
     }
 
     void limitadorNuncaExcedeAConcorrencia() {

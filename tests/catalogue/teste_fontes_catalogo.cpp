@@ -54,6 +54,8 @@ struct Cena {
     void carregar(const QList<Fonte> &lista) {
         aguardar(carregarCatalogo(&catalogo, fontes(lista), &definicoes, opcoes()), 20000);
         aguardar(catalogo.aguardarGravacoesListagens());
+        // The refinement that follows a load replaces titles: what the tests hold is what it left.
+        QTRY_VERIFY_WITH_TIMEOUT(!catalogo.afinacaoEmCurso(), 20000);
     }
     // Works only the panel tagged `etiqueta` lists, among the catalogue's titles.
     int obrasDe(const QString &etiqueta) const {
@@ -254,9 +256,14 @@ private Q_SLOTS:
                                          &c.definicoes, c.opcoes()),
                          20000));
         QCOMPARE(c.catalogo.clientes().ids(), (QStringList{"a", "b", "c"}));
-        // The kept sources keep their connected clients; only C was read.
+        // The kept sources keep their connected clients; only C was listed (the
+        // refinement that follows the patch may still ask A for records).
         QCOMPARE(c.catalogo.clientes().valor(QStringLiteral("a")), clienteA);
-        QVERIFY(c.a.servidor().pedidos().isEmpty());
+        for (const PedidoRecebido &p : c.a.servidor().pedidos()) {
+            const QString acao = p.consulta().queryItemValue(QStringLiteral("action"));
+            QVERIFY2(acao == QLatin1String("get_vod_info") || acao == QLatin1String("get_series_info"),
+                     qPrintable(acao));
+        }
         QCOMPARE(c.obrasDe(QStringLiteral("C")), Cena::obrasProprias());
         QCOMPARE(c.obrasDe(QStringLiteral("A")), Cena::obrasProprias());
         // An untouched work is the very same title object.

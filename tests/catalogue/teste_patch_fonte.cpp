@@ -155,6 +155,8 @@ class TestePatchFonte : public QObject {
                      nullptr, o),
                  20000);
         QCOMPARE(c_->listagens().size(), 2);
+        // The refinement that follows a load replaces titles: what the tests hold is what it left.
+        QTRY_VERIFY_WITH_TIMEOUT(!c_->afinacaoEmCurso(), 20000);
     }
 
 private Q_SLOTS:

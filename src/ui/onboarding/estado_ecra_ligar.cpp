@@ -12,7 +12,6 @@
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/fontes_catalogo.h"
 #include "catalogue/identificadores.h"
-#include "catalogue/passagem_fichas.h"
 #include "core/definicoes.h"
 #include "core/desfecho.h"
 #include "core/relogio.h"
@@ -135,31 +134,13 @@ void avisarFalhaAposSaida(std::exception_ptr falha, QPointer<Roteador> roteador)
         roteador->ir(QStringLiteral("/ligar"));
     }
 }
-// The record pass saves the catalogue again when it has changed titles.
-QCoro::Task<> gravarSnapshotDoCatalogo(QPointer<ControladorCatalogo> catalogo) {
-    if (!catalogo || !catalogo->carga().chaveConta) {
-        co_return;
-    }
-    // The fingerprints of the installed catalogue go with it, so the next start
-    // can tell whether its sources changed.
-    auto gravacao =
-        catalogo->gravarSnapshotAtual(*catalogo->carga().chaveConta, catalogo->fingerprintsCatalogo());
-    co_await gravacao;
-}
-
 // A load this screen starts: the metadata client of the interface language,
-// which the catalogue keeps, and once the catalogue is in, the trending refresh
-// and the background record pass (which saves the snapshot).
+// which the catalogue keeps (the load refines the catalogue with it).
 OpcoesCargaCatalogo opcoesCargaDoEcra(QPointer<ControladorCatalogo> catalogo) {
     OpcoesCargaCatalogo opcoes;
     if (catalogo) {
         opcoes.clienteTmdb = catalogo->clienteTmdb();
     }
-    opcoes.afinar = [catalogo](int geracao) {
-        ContextoPassagemFichas contexto;
-        contexto.guardarSnapshot = [catalogo] { return gravarSnapshotDoCatalogo(catalogo); };
-        iniciarTrabalhoTmdbEmFundo(catalogo, geracao, std::move(contexto));
-    };
     return opcoes;
 }
 

@@ -1,0 +1,63 @@
+#include "tmdb_falso.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zuna::teste {
+
+using Json = nlohmann::json;
+
+qint64 idTmdbFalso(const QString &nome) {
+    return 1 + static_cast<qint64>(qHash(nome, 7) % 9'000'000);
+}
+
+namespace {
+
+// The name each id was found under, so a work's details carry the title it was searched by.
+QHash<qint64, QString> &nomesProcurados() {
+    static QHash<qint64, QString> nomes;
+    return nomes;
+}
+
+} // namespace
+
+RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
+    const QString caminho = pedido.caminho();
+    const bool serie = caminho.contains(QLatin1String("/tv"));
+    if (caminho.startsWith(QLatin1String("/3/search/"))) {
+        const QUrlQuery consulta = pedido.consulta();
+        const QString nome = consulta.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
+        const QString ano = consulta.queryItemValue(serie ? QStringLiteral("first_air_date_year")
+                                                          : QStringLiteral("year"));
+        Json r{{"id", idTmdbFalso(nome)}, {"popularity", 10.0}, {"vote_count", 100}};
+        nomesProcurados().insert(idTmdbFalso(nome), nome);
+        r[serie ? "name" : "title"] = nome.toStdString();
+        r[serie ? "original_name" : "original_title"] = nome.toStdString();
+        if (!ano.isEmpty()) {
+            r[serie ? "first_air_date" : "release_date"] = (ano + QStringLiteral("-01-01")).toStdString();
+        }
+        return RespostaTeste::json(QByteArray::fromStdString(Json{{"results", Json::array({r})}}.dump()));
+    }
+    if (caminho.startsWith(QLatin1String("/3/movie/")) || caminho.startsWith(QLatin1String("/3/tv/"))) {
+        const qint64 id = caminho.section(u'/', 3, 3).toLongLong();
+        Json d{{"id", id},
+               {"overview", "Uma história contada de novo."},
+               {"poster_path", "/capa.jpg"},
+               {"backdrop_path", "/fundo.jpg"},
+               {"vote_average", 7.1},
+               {"genres", Json::array({{{"id", 18}, {"name", "Drama"}}})},
+               {"credits",
+                {{"cast", Json::array({{{"id", 7}, {"name", "Atriz Falsa"}, {"character", "Ela"}}})},
+                 {"crew", Json::array()}}}};
+        d[serie ? "name" : "title"] = nomesProcurados().value(id, QStringLiteral("Obra")).toStdString();
+        return RespostaTeste::json(QByteArray::fromStdString(d.dump()));
+    }
+    return RespostaTeste::json(R"({"results":[]})");
+}
+
+std::unique_ptr<ServidorTeste> criarTmdbFalso() {
+    auto servidor = std::make_unique<ServidorTeste>();
+    servidor->definirManipulador([](const PedidoRecebido &p) { return std::optional(responderTmdbFalso(p)); });
+    return servidor;
+}
+
+} // namespace zuna::teste

@@ -1,0 +1,21 @@
+// A TMDB stand-in for loads and benchmarks: every name search finds one work
+// named exactly as asked (its id drawn from the name), and every details
+// request of a film or series answers with a plot, artwork and one credited
+// person. Anything else (trending lists…) answers an empty result list.
+#pragma once
+
+#include "servidor_teste.h"
+
+#include <memory>
+
+namespace zuna::teste {
+
+// The TMDB id the stand-in gives the work searched as `nome`.
+qint64 idTmdbFalso(const QString &nome);
+
+RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido);
+
+// A loopback server answering as above.
+std::unique_ptr<ServidorTeste> criarTmdbFalso();
+
+} // namespace zuna::teste
