@@ -176,6 +176,12 @@ void EstadoAppRaiz::iniciar() {
     if (catalogo_ && !catalogo_->clienteTmdb()) {
         catalogo_->definirClienteTmdb(criarClienteTmdb());
     }
+    // The media library opens once the catalogue is in, off the start's path.
+    connect(catalogo_, &ControladorCatalogo::mudou, this, [catalogo = QPointer<ControladorCatalogo>(catalogo_)] {
+        if (catalogo && catalogo->ligado()) {
+            abrirMotorMediaEmFundo();
+        }
+    });
     criarNavegacao();
     EscopoApp::definirAtual(escopo_);
     iniciarTarefa(iniciarCatalogo());

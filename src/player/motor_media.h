@@ -11,9 +11,15 @@ namespace zuna {
 
 class ServicosNativos;
 
-// Numbers cross libmpv in the C locale; the engine library must speak the
-// client API this build was written for. Throws ErroMotor otherwise.
+// Numbers cross libmpv in the C locale.
 void inicializarMotorMedia();
+
+// Opens the engine library on a background thread, once, so the first play
+// need not wait for it. Opening it while the interface comes up would hold the
+// dynamic loader the interface needs, so the root state calls this once the
+// catalogue is in. The first engine opens the library itself when nothing did,
+// and checks that it speaks the client API this build was written for.
+void abrirMotorMediaEmFundo();
 
 // A picture when the runner's window draws with OpenGL; else decoding only.
 MotorMpv::Saida saidaVideoDoAnfitriao(const ServicosNativos *servicos);

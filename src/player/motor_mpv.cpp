@@ -1,4 +1,5 @@
 #include "player/motor_mpv.h"
+#include "player/mpv_dinamico.h"
 #include "core/credenciais.h"
 #include "platform/diagnostico.h"
 
@@ -175,6 +176,7 @@ bool prefixoDeEntrada(const char *prefixo) {
 MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes_(opcoes) {
     // libmpv reads and writes numbers with the C locale's decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    exigirMpv();
     mpv_handle *h = mpv_create();
     if (!h) {
         throw ErroMotor("não foi possível criar o libmpv");

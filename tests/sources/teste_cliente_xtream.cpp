@@ -608,6 +608,36 @@ private Q_SLOTS:
         QCOMPARE(servidor->pedidos().size(), 3);
     }
 
+    // Replies are decoded while the next request goes out, yet a failed request
+    // still outranks an earlier reply that does not decode, and a reply that
+    // does not decode still lets the remaining requests go out.
+    void listagemFalhaDeLeituraEDePedido_data() {
+        QTest::addColumn<QString>("acaoFalhada");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("pedidos");
+        QTest::newRow("pedido depois") << QStringLiteral("get_vod_streams") << QStringLiteral("painel respondeu 404") << 3;
+        QTest::newRow("só leitura") << QString() << QStringLiteral("resposta não-JSON (host ou credenciais errados?)")
+                                    << 6;
+    }
+    void listagemFalhaDeLeituraEDePedido() {
+        QFETCH(QString, acaoFalhada);
+        QFETCH(QString, mensagem);
+        QFETCH(int, pedidos);
+        QHash<QString, RespostaTeste> porAcao;
+        for (const char *acao : {"get_live_streams", "get_live_categories", "get_vod_streams", "get_vod_categories",
+                                 "get_series", "get_series_categories"}) {
+            porAcao.insert(QLatin1String(acao), RespostaTeste::json("[]"));
+        }
+        porAcao.insert(QStringLiteral("get_live_categories"), RespostaTeste::json("[{\"category_id\":"));
+        if (!acaoFalhada.isEmpty()) {
+            porAcao.insert(acaoFalhada, RespostaTeste::estadoVazio(404));
+        }
+        responderAcoes(porAcao);
+        const auto e = falhaDe(cliente()->listagem(QStringLiteral("a1")));
+        QCOMPARE(e.mensagem(), mensagem);
+        QCOMPARE(servidor->pedidos().size(), pedidos);
+    }
+
     void fichas() {
         responderAcoes(
             {{QStringLiteral("get_vod_info"), RespostaTeste::json(q("{'info':[],'movie_data':{}}"))},

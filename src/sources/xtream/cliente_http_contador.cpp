@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 
 namespace zuna {
@@ -79,6 +80,57 @@ FalhaHttp::FalhaHttp(Tipo tipo, QString texto)
     : std::runtime_error(texto.toStdString()), tipo_(tipo), texto_(std::move(texto)) {
 }
 
+namespace {
+
+// The most a declared Content-Length reserves ahead when the request sets no
+// size cap: the header is the server's word, and memory is only taken for
+// bytes that arrive.
+constexpr qint64 reservaSemLimite = 64LL * 1024 * 1024;
+
+// Room for the whole body as the server declares it, so the bytes are read
+// straight into their final place instead of being copied again at each growth.
+// Never beyond the request's cap, and never for a compressed body (whose
+// declared length is not the length read).
+void reservarCorpoDeclarado(QByteArray &corpo, const QNetworkReply &r, qint64 limite) {
+    if (!corpo.isEmpty()) {
+        return;
+    }
+    const QByteArray codificacao = r.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!codificacao.isEmpty() && codificacao != "identity") {
+        return;
+    }
+    bool valido = false;
+    const qint64 declarado = r.rawHeader("Content-Length").trimmed().toLongLong(&valido);
+    if (!valido || declarado <= 0) {
+        return;
+    }
+    const qint64 teto = limite >= 0 ? limite : reservaSemLimite;
+    corpo.reserve(static_cast<qsizetype>(std::min(declarado, teto)));
+}
+
+// Reads what the reply holds straight onto the end of `corpo`. Returns the
+// bytes read, or -1 (nothing read) when they would take the body past `limite`.
+qint64 lerParaCorpo(QByteArray &corpo, QNetworkReply &r, qint64 limite) {
+    const qint64 disponivel = r.bytesAvailable();
+    if (disponivel <= 0) {
+        return 0;
+    }
+    const qsizetype antes = corpo.size();
+    if (limite >= 0 && antes + disponivel > limite) {
+        return -1;
+    }
+    if (corpo.capacity() < antes + disponivel) {
+        // Doubling keeps a body of unknown length from being copied at every read.
+        corpo.reserve(std::max<qsizetype>(antes + disponivel, corpo.capacity() * 2));
+    }
+    corpo.resize(antes + disponivel);
+    const qint64 lidos = r.read(corpo.data() + antes, disponivel);
+    corpo.resize(antes + std::max<qint64>(lidos, 0));
+    return std::max<qint64>(lidos, 0);
+}
+
+} // namespace
+
 struct ClienteHttpContador::Estado {
     bool fechado = false;
     QList<QPointer<QNetworkReply>> emCurso;
@@ -139,24 +191,23 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     bool excessivo = false;
     QObject contexto;
     QNetworkReply *r = resposta.get();
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [contar] {
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&corpo, r, contar,
+                                                                     limite = pedido.limiteCorpo] {
         if (contar) {
             registarAtividade(0);
         }
+        reservarCorpoDeclarado(corpo, *r, limite);
     });
-    QObject::connect(r, &QIODevice::readyRead, &contexto,
-                     [&corpo, &excessivo, r, contar, limite = pedido.limiteCorpo] {
-                         const QByteArray pedaco = r->readAll();
-                         if (contar) {
-                             registarAtividade(pedaco.size());
-                         }
-                         if (limite >= 0 && corpo.size() + pedaco.size() > limite) {
-                             excessivo = true;
-                             r->abort();
-                             return;
-                         }
-                         corpo.append(pedaco);
-                     });
+    QObject::connect(r, &QIODevice::readyRead, &contexto, [&corpo, &excessivo, r, contar, limite = pedido.limiteCorpo] {
+        const qint64 lidos = lerParaCorpo(corpo, *r, limite);
+        if (contar && lidos != 0) {
+            registarAtividade(lidos < 0 ? r->bytesAvailable() : lidos);
+        }
+        if (lidos < 0) {
+            excessivo = true;
+            r->abort();
+        }
+    });
     QTimer prazo;
     if (pedido.prazo.count() > 0) {
         prazo.setSingleShot(true);
@@ -173,15 +224,12 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     prazo.stop();
     estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
     if (!excessivo && !esgotado && r->bytesAvailable() > 0) {
-        const QByteArray resto = r->readAll();
+        const qint64 resto = r->bytesAvailable();
+        const qint64 lidos = lerParaCorpo(corpo, *r, pedido.limiteCorpo);
         if (contar) {
-            registarAtividade(resto.size());
+            registarAtividade(lidos < 0 ? resto : lidos);
         }
-        if (pedido.limiteCorpo >= 0 && corpo.size() + resto.size() > pedido.limiteCorpo) {
-            excessivo = true;
-        } else {
-            corpo.append(resto);
-        }
+        excessivo = lidos < 0;
     }
 
     if (esgotado) {

@@ -69,10 +69,10 @@ template <typename T> struct ResultadoTrabalho {
     std::exception_ptr erro;
 };
 
-// Runs `trabalho` on a worker thread; decoding and number-format failures
+// Starts `trabalho` on a worker thread; decoding and number-format failures
 // become the invalid-reply error, any other failure passes through as it is.
-template <typename T, typename F> QCoro::Task<T> emSegundoPlano(F trabalho) {
-    QFuture<ResultadoTrabalho<T>> futuro = QtConcurrent::run([trabalho = std::move(trabalho)]() {
+template <typename T, typename F> QFuture<ResultadoTrabalho<T>> iniciarEmSegundoPlano(F trabalho) {
+    return QtConcurrent::run([trabalho = std::move(trabalho)]() {
         ResultadoTrabalho<T> r;
         try {
             r.valor.emplace(trabalho());
@@ -89,11 +89,22 @@ template <typename T, typename F> QCoro::Task<T> emSegundoPlano(F trabalho) {
         }
         return r;
     });
+}
+
+// The value of work started above, or its failure raised on this side.
+template <typename T> QCoro::Task<T> receberDoSegundoPlano(QFuture<ResultadoTrabalho<T>> futuro) {
     ResultadoTrabalho<T> resultado = co_await futuro;
     if (resultado.erro) {
         std::rethrow_exception(resultado.erro);
     }
     co_return std::move(*resultado.valor);
+}
+
+template <typename T, typename F> QCoro::Task<T> emSegundoPlano(F trabalho) {
+    QFuture<ResultadoTrabalho<T>> futuro = iniciarEmSegundoPlano<T>(std::move(trabalho));
+    auto recebida = receberDoSegundoPlano<T>(std::move(futuro));
+    T valor = co_await recebida;
+    co_return valor;
 }
 
 } // namespace
@@ -271,12 +282,33 @@ struct ClienteXtream::Nucleo {
         co_return respostas;
     }
 
+    // Each reply is decoded on a worker as soon as it is in, while the next
+    // request goes out, so the six decode side by side: the panel still sees
+    // its six requests one after the other, in the same order. A failed
+    // request ends the listing before any decoding failure counts, and of the
+    // decoding failures the earliest reply's stands, as when the six were read
+    // one after another once all were in.
     static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte) {
-        RespostasListagem respostas = co_await listagemRapida(n);
-        auto trabalho = [respostas = std::move(respostas), idFonte] {
-            return converterListasFonte(respostas, idFonte);
-        };
-        ListasFonte listas = co_await emSegundoPlano<ListasFonte>(std::move(trabalho));
+        QList<QFuture<ResultadoTrabalho<ListasFonte>>> partes;
+        for (qsizetype i = 0; i < kAcoesListagem.size(); ++i) {
+            RespostaHttp r = co_await pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
+            RespostaBrutaPainel bruta{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
+            r = RespostaHttp();
+            // The worker holds the only reference to the body, which goes when it is decoded.
+            auto trabalho = [i, bruta = std::move(bruta), idFonte] {
+                ListasFonte parte;
+                converterRespostaListagem(i, bruta, idFonte, parte);
+                return parte;
+            };
+            partes.append(iniciarEmSegundoPlano<ListasFonte>(std::move(trabalho)));
+        }
+        ListasFonte listas;
+        listas.idFonte = idFonte;
+        for (qsizetype i = 0; i < partes.size(); ++i) {
+            auto recebida = receberDoSegundoPlano<ListasFonte>(partes[i]);
+            ListasFonte parte = co_await recebida;
+            juntarParteListagem(i, std::move(parte), listas);
+        }
         co_return listas;
     }
 

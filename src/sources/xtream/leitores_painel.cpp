@@ -1125,21 +1125,49 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
 
 } // namespace
 
+void converterRespostaListagem(qsizetype indice, const RespostaBrutaPainel &resposta, const QString &idFonte,
+                               ListasFonte &listas) {
+    switch (indice) {
+    case 0: listas.canais = lerEtiquetado(resposta, lerCanalListagem, canalDireto, kChavesCanal, idFonte); return;
+    case 1:
+        listas.categoriasCanais =
+            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
+        return;
+    case 2: listas.filmes = lerEtiquetado(resposta, lerFilmeListagem, filmeDireto, kChavesFilme, idFonte); return;
+    case 3:
+        listas.categoriasFilmes =
+            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
+        return;
+    case 4: listas.series = lerEtiquetado(resposta, lerSerieListagem, serieDireta, kChavesSerie, idFonte); return;
+    case 5:
+        listas.categoriasSeries =
+            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
+        return;
+    default: throw std::invalid_argument("uma listagem tem seis respostas");
+    }
+}
+
+void juntarParteListagem(qsizetype indice, ListasFonte &&parte, ListasFonte &listas) {
+    switch (indice) {
+    case 0: listas.canais = std::move(parte.canais); return;
+    case 1: listas.categoriasCanais = std::move(parte.categoriasCanais); return;
+    case 2: listas.filmes = std::move(parte.filmes); return;
+    case 3: listas.categoriasFilmes = std::move(parte.categoriasFilmes); return;
+    case 4: listas.series = std::move(parte.series); return;
+    case 5: listas.categoriasSeries = std::move(parte.categoriasSeries); return;
+    default: throw std::invalid_argument("uma listagem tem seis respostas");
+    }
+}
+
 ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte) {
-    if (respostas.size() != 6) {
+    if (respostas.size() != kRespostasListagem) {
         throw std::invalid_argument("uma listagem tem seis respostas");
     }
     ListasFonte listas;
     listas.idFonte = idFonte;
-    listas.canais = lerEtiquetado(respostas[0], lerCanalListagem, canalDireto, kChavesCanal, idFonte);
-    listas.categoriasCanais =
-        lerEtiquetado(respostas[1], lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
-    listas.filmes = lerEtiquetado(respostas[2], lerFilmeListagem, filmeDireto, kChavesFilme, idFonte);
-    listas.categoriasFilmes =
-        lerEtiquetado(respostas[3], lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
-    listas.series = lerEtiquetado(respostas[4], lerSerieListagem, serieDireta, kChavesSerie, idFonte);
-    listas.categoriasSeries =
-        lerEtiquetado(respostas[5], lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
+    for (qsizetype i = 0; i < kRespostasListagem; ++i) {
+        converterRespostaListagem(i, respostas[i], idFonte, listas);
+    }
     return listas;
 }
 

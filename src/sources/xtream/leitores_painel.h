@@ -108,6 +108,16 @@ struct RespostaBrutaPainel {
 // a fixed array: GCC 12 mishandles arrays held across coroutine suspensions.)
 using RespostasListagem = QList<RespostaBrutaPainel>;
 
+inline constexpr qsizetype kRespostasListagem = 6;
+
+// Decodes reply `indice` of the six (in the order above) into its own list of
+// `listas`, tagging every entry with the source. Pure: the six may be decoded
+// at once on separate workers. Throws what `descodificarListaJson` throws.
+void converterRespostaListagem(qsizetype indice, const RespostaBrutaPainel &resposta, const QString &idFonte,
+                               ListasFonte &listas);
+// Moves list `indice` of `parte` into `listas`.
+void juntarParteListagem(qsizetype indice, ListasFonte &&parte, ListasFonte &listas);
+
 // Decodes the six replies and tags every entry and category with the source.
 // Pure: runs on a worker thread. Throws what `descodificarListaJson` throws.
 ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte);
