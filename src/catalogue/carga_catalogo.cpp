@@ -367,13 +367,14 @@ ParFingerprint fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigac
 }
 
 // The refinement pass over the base layer, not awaited: it saves the snapshot
-// during and at its end. Without a TMDB client there is nothing to refine and
-// the finished catalogue is saved at once.
+// during and at its end. Without a usable TMDB client there is nothing to
+// refine (and no reason to ask the panels for records): the finished
+// catalogue is saved at once.
 void afinarOuGuardar(const ContextoCarga &ctx, const ParFingerprint &fingerprint, CatalogoBase &base,
                      QSet<QString> reaproveitados = {}) {
     ControladorCatalogo &c = *ctx.catalogo;
     c.definirFingerprintsCatalogo(fingerprint);
-    if (!c.clienteTmdb()) {
+    if (!c.clienteTmdb() || !c.clienteTmdb()->configurado()) {
         iniciarTarefa(c.gravarSnapshotAtual(ctx.chaveConta, fingerprint, ctx.geracao));
         return;
     }
@@ -642,7 +643,7 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
     const int geracao = catalogo->novaGeracao();
     // Patches and the check after a snapshot start refine through the same pass.
     catalogo->definirAfinador([catalogo, opcoesAfinacao = opcoes.afinacao](const PedidoAfinacao &p) {
-        if (!catalogo || !p.clienteTmdb) {
+        if (!catalogo || !p.clienteTmdb || !p.clienteTmdb->configurado()) {
             return;
         }
         EntradaAfinacao entrada;

@@ -185,6 +185,39 @@ private Q_SLOTS:
         QCOMPARE(fins, (QList<std::optional<FimDaAfinacao>>{std::nullopt, FimDaAfinacao::afinado, std::nullopt}));
     }
 
+    // With TMDB not configured there is nothing to refine: the panel is never
+    // asked for records, and the finished catalogue is saved at once.
+    void semTmdbConfiguradoNaoAfina() {
+        ConteudoFalso conteudo;
+        conteudo.canais = 3;
+        conteudo.filmes = 30;
+        conteudo.series = 10;
+        PainelFalso painel(QStringLiteral("A"), conteudo);
+        ControladorCatalogo c;
+        OpcoesCargaCatalogo o;
+        o.armazem = &ambiente_->armazem();
+        o.ligacao.esperar = semEspera;
+        OpcoesClienteTmdb semChave;
+        semChave.configuracao = ConfiguracaoTmdb{QString(), QStringLiteral("http://127.0.0.1:9/3/")};
+        o.clienteTmdb = std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), semChave);
+        QVERIFY(!o.clienteTmdb->configurado());
+        aguardar(carregarCatalogo(&c, fontesComClientes({fontePainel(QStringLiteral("a"), painel)}, opcoesRapidas()),
+                                  nullptr, o),
+                 20000);
+        QVERIFY(c.ligado());
+        QVERIFY(!c.afinacaoEmCurso());
+        QTRY_VERIFY_WITH_TIMEOUT(aguardar(lerSnapshot(QStringLiteral("a"), {})), 5000);
+        const SnapshotPtr s = aguardar(lerSnapshot(QStringLiteral("a"), {}));
+        QVERIFY(s->completo);
+        QCOMPARE(s->titulos.size(), std::size_t(40));
+        for (const PedidoRecebido &p : painel.servidor().pedidos()) {
+            const QString acao = p.consulta().queryItemValue(QStringLiteral("action"));
+            QVERIFY2(acao != QLatin1String("get_vod_info") && acao != QLatin1String("get_series_info"),
+                     qPrintable(acao));
+        }
+        QVERIFY(!c.fimDaAfinacao());
+    }
+
     void filaPorPrioridade() {
         const QDateTime agora = QDateTime::currentDateTimeUtc();
         const std::vector<GrupoFilmes> filmes{
