@@ -358,7 +358,9 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
 void ControladorCatalogo::iniciarAfinacao(PedidoAfinacao pedido) {
     fingerprints_ = pedido.fingerprints;
     if (!pedido.chaveConta.isEmpty()) {
-        iniciarTarefa(gravarSnapshotAtual(pedido.chaveConta, pedido.fingerprints));
+        // Under the request's generation: a save still queued when a newer load,
+        // a return to the demo or the controller's end comes writes nothing.
+        iniciarTarefa(gravarSnapshotAtual(pedido.chaveConta, pedido.fingerprints, pedido.geracao));
     }
     if (afinador_) {
         afinador_(pedido);

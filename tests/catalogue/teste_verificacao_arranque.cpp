@@ -156,6 +156,8 @@ private Q_SLOTS:
         }
         const int revisao = c.revisao();
         aguardar(Conclusao::aguardar(c.carga().verificacaoPosArranque), 20000);
+        // The patch's listing saves end inside this test, not in the next one's database.
+        aguardar(c.aguardarGravacoesListagens());
 
         QVERIFY(c.revisao() > revisao);
         QCOMPARE(static_cast<int>(c.titulosCatalogo()->size()), antes.size() + mudadas);
