@@ -79,4 +79,11 @@ QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, Cl
     co_return CanaisAgrupados{std::move(canais), std::move(preparadas.falhas)};
 }
 
+void relatarFalhasCanais(const QList<FalhaFonteCanais> &falhas) {
+    for (const FalhaFonteCanais &f : falhas) {
+        qCInfo(zunaDiagnostico, "DiduZivo: canais da fonte %s ignorados: %s", qPrintable(f.idFonte),
+               qPrintable(f.erro));
+    }
+}
+
 } // namespace zuna

@@ -37,5 +37,7 @@ EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens,
 
 // Prepares the streams here, groups them on a short-lived worker thread.
 QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes);
+// One diagnostic line per source whose channels were left out.
+void relatarFalhasCanais(const QList<FalhaFonteCanais> &falhas);
 
 } // namespace zuna

@@ -106,10 +106,7 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     }
     base.tempoConversao = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
     CanaisAgrupados canais = co_await agrupamento;
-    for (const FalhaFonteCanais &f : std::as_const(canais.falhas)) {
-        qCInfo(zunaDiagnostico, "DiduZivo: canais da fonte %s ignorados: %s", qPrintable(f.idFonte),
-               qPrintable(f.erro));
-    }
+    relatarFalhasCanais(canais.falhas);
     base.canais = canais.canais;
     co_return base;
 }

@@ -455,10 +455,7 @@ QCoro::Task<PatchFonte> calcularPatchFonte(ListaCanais canais, std::vector<Titul
     if (!patch.veioVazia && !calculo->canaisIguais()) {
         auto agrupamento = agruparCanais(patch.listagens, calculo->clientes());
         CanaisAgrupados agrupados = co_await agrupamento;
-        for (const FalhaFonteCanais &f : std::as_const(agrupados.falhas)) {
-            qCInfo(zunaDiagnostico, "DiduZivo: canais da fonte %s ignorados: %s", qPrintable(f.idFonte),
-                   qPrintable(f.erro));
-        }
+        relatarFalhasCanais(agrupados.falhas);
         patch.canais = agrupados.canais;
     }
     co_return patch;
