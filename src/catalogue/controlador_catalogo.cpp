@@ -930,7 +930,8 @@ TitulosRelacionados ControladorCatalogo::recomendadosESemelhantes(const TituloPt
         }
         return lista;
     };
-    TitulosRelacionados r{pelosTmdb(titulo->recomendadosTmdbIds), pelosTmdb(titulo->semelhantesTmdbIds)};
+    TitulosRelacionados r{pelosTmdb(titulo->detalhes().recomendadosTmdbIds),
+                          pelosTmdb(titulo->detalhes().semelhantesTmdbIds)};
     if (!r.recomendados.isEmpty() || !r.semelhantes.isEmpty() || titulo->genres.isEmpty()) {
         return r;
     }
@@ -1148,10 +1149,10 @@ QCoro::Task<TituloPtr> ControladorCatalogo::completarComFichaPainel(TituloPtr ti
             a.poster = poster;
         }
     }
-    if (titulo->duration.isEmpty()) {
+    if (titulo->detalhes().duration.isEmpty()) {
         a.duration = texto("duration");
     }
-    if (!titulo->trailer || titulo->trailer->isEmpty()) {
+    if (!titulo->detalhes().trailer || titulo->detalhes().trailer->isEmpty()) {
         const QString trailer = texto("youtube_trailer");
         if (!trailer.isEmpty()) {
             a.trailer = trailer;
@@ -1164,7 +1165,7 @@ QCoro::Task<TituloPtr> ControladorCatalogo::completarComFichaPainel(TituloPtr ti
             a.rating = r;
         }
     }
-    if (!titulo->releaseDate) {
+    if (!titulo->detalhes().releaseDate) {
         const QString estreia = texto("releasedate");
         if (!estreia.isEmpty()) {
             a.releaseDate = estreia;
@@ -1320,13 +1321,13 @@ QVariantMap ControladorCatalogo::dadosTitulo(const QString &id) {
             {QStringLiteral("ano"), t->year},
             {QStringLiteral("generos"), t->genres},
             {QStringLiteral("rating"), t->rating},
-            {QStringLiteral("duracao"), t->duration},
-            {QStringLiteral("cert"), t->cert},
+            {QStringLiteral("duracao"), t->detalhes().duration},
+            {QStringLiteral("cert"), t->detalhes().cert},
             {QStringLiteral("sinopse"), t->synopsis},
             {QStringLiteral("poster"), t->poster},
             {QStringLiteral("backdrop"), t->backdrop},
             {QStringLiteral("fontes"), t->sources},
-            {QStringLiteral("elenco"), t->cast}};
+            {QStringLiteral("elenco"), t->detalhes().cast}};
 }
 
 QVariant ControladorCatalogo::progressoRestauroQml() const {

@@ -392,31 +392,32 @@ void construirInicial(EstadoDemo &e, const QDateTime &agora) {
         t->genres = lista({r.generos[0], r.generos[1]});
         t->rating = r.rating;
         t->popularity = 0;
-        t->duration = QString::fromUtf8(r.duracao);
-        t->cert = QString::fromUtf8(r.cert);
+        t->alterarDetalhes().duration = QString::fromUtf8(r.duracao);
+        t->alterarDetalhes().cert = QString::fromUtf8(r.cert);
         t->category = QString::fromUtf8(r.categoria);
         t->synopsis = QString::fromUtf8(r.sinopse);
         t->poster = imagemSemente(QString::fromUtf8(r.sementePoster), 400, 580);
         t->backdrop = imagemSemente(QString::fromUtf8(r.sementeFundo), 1200, 500);
-        t->atores = lista({r.atores[0], r.atores[1]});
-        t->realizadores = lista({r.realizador});
-        t->cast = t->atores + t->realizadores;
+        t->alterarDetalhes().atores = lista({r.atores[0], r.atores[1]});
+        t->alterarDetalhes().realizadores = lista({r.realizador});
+        t->alterarDetalhes().cast = t->detalhes().atores + t->detalhes().realizadores;
         t->sources = r.fontes;
         t->addedAt = r.diasAntes >= 0
                          ? agora.addDays(-r.diasAntes)
                          : QDateTime::fromMSecsSinceEpoch(instanteFixo(r.diasAntes), Qt::UTC).toLocalTime();
         t->tmdbId = r.tmdbId;
-        t->releaseDate = QString::fromUtf8(r.estreia);
+        t->alterarDetalhes().releaseDate = QString::fromUtf8(r.estreia);
         if (r.colecaoNome != nullptr) {
-            t->collection = ColecaoTitulo{r.colecaoId, QString::fromUtf8(r.colecaoNome)};
+            t->alterarDetalhes().collection = ColecaoTitulo{r.colecaoId, QString::fromUtf8(r.colecaoNome)};
         }
         if (r.trailer != nullptr) {
-            t->trailer = youtube(r.trailer);
+            t->alterarDetalhes().trailer = youtube(r.trailer);
         }
-        t->country = QString::fromUtf8(r.pais);
+        t->alterarDetalhes().country = QString::fromUtf8(r.pais);
         for (const char *p : r.plataformas) {
             if (p != nullptr) {
-                t->providers.push_back(PlataformaStreaming{QString::fromUtf8(p), std::nullopt});
+                t->alterarDetalhes().providers.push_back(
+                    PlataformaStreaming{QString::fromUtf8(p), std::nullopt});
             }
         }
         e.titulos.push_back(std::move(t));
@@ -820,24 +821,24 @@ void construirConstruido(EstadoDemo &e, bool ingles, const QDateTime &agora) {
         for (const Bilingue &g : r.generos) {
             t->genres << lingua(g, ingles);
         }
-        t->duration = lingua(r.duracao, ingles);
+        t->alterarDetalhes().duration = lingua(r.duracao, ingles);
         t->synopsis = lingua(r.sinopse, ingles);
         t->category = lingua(r.categoria, ingles);
         t->rating = r.rating;
         t->popularity = 100 - j;
-        t->cert = QString::fromUtf8(r.cert);
+        t->alterarDetalhes().cert = QString::fromUtf8(r.cert);
         t->poster = noAnfitriaoMedia(QStringLiteral("/demo/1/p/%1.webp").arg(t->id));
         t->backdrop = noAnfitriaoMedia(QStringLiteral("/demo/1/b/%1.webp").arg(t->id));
-        t->atores = lista({r.atores[0], r.atores[1]});
-        t->realizadores = lista({r.realizador});
-        t->cast = t->atores + t->realizadores;
+        t->alterarDetalhes().atores = lista({r.atores[0], r.atores[1]});
+        t->alterarDetalhes().realizadores = lista({r.realizador});
+        t->alterarDetalhes().cast = t->detalhes().atores + t->detalhes().realizadores;
         t->sources = 1;
         t->addedAt = agora.addDays(-(3 * j + 2));
-        t->releaseDate = QString::number(r.ano) + QStringLiteral("-06-01");
+        t->alterarDetalhes().releaseDate = QString::number(r.ano) + QStringLiteral("-06-01");
         if (r.colecaoNome != nullptr) {
-            t->collection = ColecaoTitulo{r.colecaoId, QString::fromUtf8(r.colecaoNome)};
+            t->alterarDetalhes().collection = ColecaoTitulo{r.colecaoId, QString::fromUtf8(r.colecaoNome)};
         }
-        t->country = QStringLiteral("US");
+        t->alterarDetalhes().country = QStringLiteral("US");
         // Without a media host the list stays empty, and the title plays the demo
         // host's placeholder address (Titulo::urlFonte), as the initial set does.
         if (const QString video = noAnfitriaoMedia(QStringLiteral("/demo/1/v/demo.mp4")); !video.isEmpty()) {
@@ -1018,7 +1019,7 @@ TemporadasSerie episodiosDemo(const Titulo &titulo) {
     static const QRegularExpression padrao(QStringLiteral("(\\d+)\\s*(?:temporada|season)"));
     const qint64 h = hashEstavel(titulo.id);
     int s = 1;
-    if (const auto m = padrao.match(titulo.duration.toLower()); m.hasMatch()) {
+    if (const auto m = padrao.match(titulo.detalhes().duration.toLower()); m.hasMatch()) {
         bool ok = false;
         const int n = m.captured(1).toInt(&ok, 10);
         s = ok ? n : 1;

@@ -52,10 +52,10 @@ QCoro::Task<> promoverFicha(QString id, QString chave, JsonTmdb resposta) {
 }
 
 bool precisaFichaCompleta(const ControladorCatalogo &c, const Titulo &t) {
-    if (t.cast.isEmpty()) {
-        return t.recomendadosTmdbIds.isEmpty();
+    if (t.detalhes().cast.isEmpty()) {
+        return t.detalhes().recomendadosTmdbIds.isEmpty();
     }
-    return t.atores.isEmpty() || !c.pessoasPorChave().contains(t.cast.first());
+    return t.detalhes().atores.isEmpty() || !c.pessoasPorChave().contains(t.detalhes().cast.first());
 }
 
 } // namespace
@@ -82,14 +82,14 @@ TituloPtr tituloComDetalhesTmdb(const Titulo &t, const FichaTmdb &f) {
     textoEmFalta(a.synopsis, t.synopsis, f.sinopse);
     textoEmFalta(a.poster, t.poster, f.poster);
     textoEmFalta(a.backdrop, t.backdrop, f.backdrop);
-    textoEmFalta(a.duration, t.duration, f.duracao);
+    textoEmFalta(a.duration, t.detalhes().duration, f.duracao);
     if (t.genres.isEmpty() && !f.generos.isEmpty()) {
         a.genres = f.generos;
     }
     if (t.year == 0 && f.ano && *f.ano >= 1) {
         a.year = f.ano;
     }
-    if ((!t.releaseDate || t.releaseDate->isEmpty()) && f.data && !f.data->isEmpty()) {
+    if ((!t.detalhes().releaseDate || t.detalhes().releaseDate->isEmpty()) && f.data && !f.data->isEmpty()) {
         a.releaseDate = f.data;
     }
     if (t.rating == 0 && f.avaliacao > 0) {
@@ -185,7 +185,7 @@ QCoro::Task<> reidratarFichas(QPointer<ControladorCatalogo> catalogo, QStringLis
         const QString idioma = idiomaDetalhes(*catalogo);
         for (const QString &id : std::as_const(ids)) {
             const TituloPtr t = catalogo->tituloDoCatalogo(id);
-            if (t && t->tmdbId && t->cast.isEmpty() && !guardados.contains(id)) {
+            if (t && t->tmdbId && t->detalhes().cast.isEmpty() && !guardados.contains(id)) {
                 guardados.insert(id, t);
                 chaves.insert(id, chaveDetalhesTmdb(tipoTmdbDoTitulo(*t), *t->tmdbId, idioma));
             }
@@ -241,8 +241,8 @@ QCoro::Task<> reidratarFichas(QPointer<ControladorCatalogo> catalogo, QStringLis
 }
 
 std::optional<QString> logoDoTitulo(const ControladorCatalogo &catalogo, const Titulo &titulo) {
-    if (titulo.logo && !titulo.logo->isEmpty()) {
-        return titulo.logo;
+    if (titulo.detalhes().logo && !titulo.detalhes().logo->isEmpty()) {
+        return titulo.detalhes().logo;
     }
     const auto it = catalogo.fichasTmdb().logos.constFind(titulo.id);
     return it == catalogo.fichasTmdb().logos.cend() ? std::nullopt : std::optional<QString>(*it);
@@ -263,7 +263,7 @@ QCoro::Task<> correrPedidoLogo(QPointer<ControladorCatalogo> catalogo, TituloPtr
 } // namespace
 
 QCoro::Task<> pedirLogo(QPointer<ControladorCatalogo> catalogo, TituloPtr titulo) {
-    if (!catalogo || !titulo || (titulo->logo && !titulo->logo->isEmpty())) {
+    if (!catalogo || !titulo || (titulo->detalhes().logo && !titulo->detalhes().logo->isEmpty())) {
         co_return;
     }
     EstadoFichasTmdb &estado = catalogo->fichasTmdb();

@@ -164,12 +164,13 @@ bool conflitoDeNumeracao(const QList<TituloPtr> &titulos) {
 }
 
 bool anoConfereComEstreia(const Titulo &t) {
-    if (t.tipo != TipoTitulo::filme || !t.chaveDedupe || !t.releaseDate || t.releaseDate->size() < 4) {
+    if (t.tipo != TipoTitulo::filme || !t.chaveDedupe || !t.detalhes().releaseDate ||
+        t.detalhes().releaseDate->size() < 4) {
         return false;
     }
     bool ok1 = false;
     bool ok2 = false;
-    const int estreia = t.releaseDate->left(4).toInt(&ok1, 10);
+    const int estreia = t.detalhes().releaseDate->left(4).toInt(&ok1, 10);
     const int ano = anoDaChave(*t.chaveDedupe).toInt(&ok2, 10);
     return ok1 && ok2 && estreia == ano;
 }
@@ -378,12 +379,12 @@ QList<QList<TituloPtr>> subdividirGrupo(const QList<TituloPtr> &membros, CacheNo
     // 5. Names TMDB gave.
     QSet<QString> nomesTmdb;
     for (const TituloPtr &m : membros) {
-        if (!m->releaseDate) {
+        if (!m->detalhes().releaseDate) {
             continue;
         }
         nomesTmdb.insert(normalizarNomeFusao(m->title));
-        if (m->originalTitle) {
-            nomesTmdb.insert(normalizarNomeFusao(*m->originalTitle));
+        if (m->detalhes().originalTitle) {
+            nomesTmdb.insert(normalizarNomeFusao(*m->detalhes().originalTitle));
         }
     }
     nomesTmdb.remove(QString());

@@ -19,19 +19,19 @@ IndicePesquisa IndicePesquisa::iniciar(ListaTitulos titulos, PessoasPorChave pes
 }
 
 void IndicePesquisa::adicionarTitulo(const TituloPtr &t) {
-    QStringList partes{t->title, t->originalTitle.value_or(QString()), t->genres.join(QLatin1Char(' ')),
-                       QString::number(t->year)};
+    QStringList partes{t->title, t->detalhes().originalTitle.value_or(QString()),
+                       t->genres.join(QLatin1Char(' ')), QString::number(t->year)};
     textos << normalizarTexto(partes.join(QLatin1Char(' ')));
     for (const QString &g : t->genres) {
         porGenero[g].push_back(t);
     }
-    for (const QString &p : t->cast) {
+    for (const QString &p : t->detalhes().cast) {
         porPessoa[p].push_back(t);
     }
-    for (const QString &r : t->realizadores) {
+    for (const QString &r : t->detalhes().realizadores) {
         realizadores.insert(r);
     }
-    for (const QString &a : t->atores) {
+    for (const QString &a : t->detalhes().atores) {
         atores.insert(a);
     }
 }

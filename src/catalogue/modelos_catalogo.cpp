@@ -43,7 +43,7 @@ QVariant ModeloTitulos::data(const QModelIndex &indice, int papel) const {
     case AnoRole: return t->year;
     case GenerosRole: return t->genres;
     case RatingRole: return t->rating;
-    case DuracaoRole: return t->duration;
+    case DuracaoRole: return t->detalhes().duration;
     case PosterRole: return t->poster;
     case BackdropRole: return t->backdrop;
     case SinopseRole: return t->synopsis;

@@ -292,7 +292,7 @@ void aplicarResultados(ControladorCatalogo &catalogo, const std::vector<TituloPt
         const TituloPtr &existente = (*titulos)[static_cast<std::size_t>(posicao)];
         // A full record loaded on demand is richer than what the pass fetched.
         if (fichasCompletas.contains(t->id) && existente->tmdbId == t->tmdbId &&
-            (!existente->cast.isEmpty() || !existente->recomendadosTmdbIds.isEmpty())) {
+            (!existente->detalhes().cast.isEmpty() || !existente->detalhes().recomendadosTmdbIds.isEmpty())) {
             ++comMatchFiavel;
             continue;
         }

@@ -103,7 +103,7 @@ QList<TituloPtr> titulosDaPessoa(ControladorCatalogo &catalogo, const QString &c
     const ListaTitulos titulos = catalogo.titulosCatalogo();
     if (titulos) {
         for (const TituloPtr &t : *titulos) {
-            if (t->cast.contains(chave)) {
+            if (t->detalhes().cast.contains(chave)) {
                 const TituloPtr fundido = catalogo.tituloPorId(t->id);
                 juntar(fundido ? fundido : t);
             }

@@ -38,32 +38,33 @@ template <typename J> Titulo lerTitulo(const J &j) {
     t.genres = json::lerListaTextos(j, "genres");
     t.rating = json::lerReal(j, "rating");
     t.popularity = json::lerRealOu(j, "popularity", 0);
-    t.duration = json::lerTexto(j, "duration");
-    t.cert = json::lerTexto(j, "cert");
+    DetalhesTitulo d;
+    d.duration = json::lerTexto(j, "duration");
+    d.cert = json::lerTexto(j, "cert");
     t.synopsis = json::lerTexto(j, "synopsis");
     t.poster = json::lerTexto(j, "poster");
     t.backdrop = json::lerTexto(j, "backdrop");
-    t.logo = json::lerTextoOpcional(j, "logo");
-    t.originalTitle = json::lerTextoOpcional(j, "originalTitle");
-    t.cast = json::lerListaTextos(j, "cast");
-    t.realizadores = json::lerListaTextosOu(j, "realizadores");
-    t.atores = json::lerListaTextosOu(j, "atores");
+    d.logo = json::lerTextoOpcional(j, "logo");
+    d.originalTitle = json::lerTextoOpcional(j, "originalTitle");
+    d.cast = json::lerListaTextos(j, "cast");
+    d.realizadores = json::lerListaTextosOu(j, "realizadores");
+    d.atores = json::lerListaTextosOu(j, "atores");
     t.sources = static_cast<int>(json::lerInteiro(j, "sources"));
     t.addedAt = json::lerData(j, "addedAt");
     t.tmdbId = json::lerInteiroOpcional(j, "tmdbId");
-    t.releaseDate = json::lerTextoOpcional(j, "releaseDate");
+    d.releaseDate = json::lerTextoOpcional(j, "releaseDate");
     if (const auto c = json::procurarCampo(j, "collection"); c && !c->is_null()) {
         json::objeto(*c, "collection");
-        t.collection = ColecaoTitulo{json::lerInteiro(*c, "id"), json::lerTexto(*c, "name")};
+        d.collection = ColecaoTitulo{json::lerInteiro(*c, "id"), json::lerTexto(*c, "name")};
     }
-    t.trailer = json::lerTextoOpcional(j, "trailer");
-    t.country = json::lerTextoOpcional(j, "country");
+    d.trailer = json::lerTextoOpcional(j, "trailer");
+    d.country = json::lerTextoOpcional(j, "country");
     if (const auto p = json::procurarCampo(j, "providers"); p && !p->is_null()) {
         if (!p->is_array()) {
             throw ErroFormatoCatalogo(QStringLiteral("chave 'providers': esperada uma lista"));
         }
         for (const auto &e : *p) {
-            t.providers.push_back(lerPlataforma(e));
+            d.providers.push_back(lerPlataforma(e));
         }
     }
     t.category = json::lerTextoOpcional(j, "category");
@@ -73,9 +74,10 @@ template <typename J> Titulo lerTitulo(const J &j) {
     t.seriesFontes = json::lerListaTextosOu(j, "seriesFontes");
     t.seriesIds = json::lerListaInteirosOu(j, "seriesIds");
     t.seriesRotulos = json::lerListaTextosOu(j, "seriesRotulos");
-    t.recomendadosTmdbIds = json::lerListaInteirosOu(j, "recomendadosTmdbIds");
-    t.semelhantesTmdbIds = json::lerListaInteirosOu(j, "semelhantesTmdbIds");
+    d.recomendadosTmdbIds = json::lerListaInteirosOu(j, "recomendadosTmdbIds");
+    d.semelhantesTmdbIds = json::lerListaInteirosOu(j, "semelhantesTmdbIds");
     t.chaveDedupe = json::lerTextoOpcional(j, "chaveDedupe");
+    t.definirDetalhes(std::move(d));
     return t;
 }
 
@@ -86,6 +88,7 @@ PlataformaStreaming plataformaDeJson(const JsonCatalogo &j) {
 }
 
 JsonCatalogo Titulo::paraJson() const {
+    const DetalhesTitulo &d = detalhes();
     JsonCatalogo j = JsonCatalogo::object();
     j["id"] = json::texto(id);
     j["tipo"] = json::texto(nomeValor(tipo));
@@ -94,27 +97,27 @@ JsonCatalogo Titulo::paraJson() const {
     j["genres"] = json::listaTextos(genres);
     j["rating"] = rating;
     j["popularity"] = popularity;
-    j["duration"] = json::texto(duration);
-    j["cert"] = json::texto(cert);
+    j["duration"] = json::texto(d.duration);
+    j["cert"] = json::texto(d.cert);
     j["synopsis"] = json::texto(synopsis);
     j["poster"] = json::texto(poster);
     j["backdrop"] = json::texto(backdrop);
-    j["logo"] = json::textoOuNulo(logo);
-    j["originalTitle"] = json::textoOuNulo(originalTitle);
-    j["cast"] = json::listaTextos(cast);
+    j["logo"] = json::textoOuNulo(d.logo);
+    j["originalTitle"] = json::textoOuNulo(d.originalTitle);
+    j["cast"] = json::listaTextos(d.cast);
     j["sources"] = sources;
     j["addedAt"] = json::texto(json::dataIso(addedAt));
     j["tmdbId"] = tmdbId ? JsonCatalogo(*tmdbId) : JsonCatalogo(nullptr);
-    j["releaseDate"] = json::textoOuNulo(releaseDate);
-    if (collection) {
-        j["collection"] = JsonCatalogo{{"id", collection->id}, {"name", collection->name.toStdString()}};
+    j["releaseDate"] = json::textoOuNulo(d.releaseDate);
+    if (d.collection) {
+        j["collection"] = JsonCatalogo{{"id", d.collection->id}, {"name", d.collection->name.toStdString()}};
     } else {
         j["collection"] = nullptr;
     }
-    j["trailer"] = json::textoOuNulo(trailer);
-    j["country"] = json::textoOuNulo(country);
+    j["trailer"] = json::textoOuNulo(d.trailer);
+    j["country"] = json::textoOuNulo(d.country);
     JsonCatalogo p = JsonCatalogo::array();
-    for (const PlataformaStreaming &pl : providers) {
+    for (const PlataformaStreaming &pl : d.providers) {
         p.push_back(plataformaParaJson(pl));
     }
     j["providers"] = std::move(p);
@@ -125,10 +128,10 @@ JsonCatalogo Titulo::paraJson() const {
     j["seriesFontes"] = json::listaTextos(seriesFontes);
     j["seriesIds"] = json::listaInteiros(seriesIds);
     j["seriesRotulos"] = json::listaTextos(seriesRotulos);
-    j["recomendadosTmdbIds"] = json::listaInteiros(recomendadosTmdbIds);
-    j["semelhantesTmdbIds"] = json::listaInteiros(semelhantesTmdbIds);
-    j["realizadores"] = json::listaTextos(realizadores);
-    j["atores"] = json::listaTextos(atores);
+    j["recomendadosTmdbIds"] = json::listaInteiros(d.recomendadosTmdbIds);
+    j["semelhantesTmdbIds"] = json::listaInteiros(d.semelhantesTmdbIds);
+    j["realizadores"] = json::listaTextos(d.realizadores);
+    j["atores"] = json::listaTextos(d.atores);
     j["chaveDedupe"] = json::textoOuNulo(chaveDedupe);
     return j;
 }
@@ -148,43 +151,42 @@ TituloPtr Titulo::copiarCom(const AlteracaoTitulo &a) const {
             campo = *novo;
         }
     };
+    // An optional field of the details takes the value itself, so a present
+    // alteration always sets it.
+    auto aplicarOpcional = [](auto &campo, const auto &novo) {
+        if (novo) {
+            campo = novo;
+        }
+    };
     aplicar(t->title, a.title);
     aplicar(t->year, a.year);
     aplicar(t->genres, a.genres);
     aplicar(t->rating, a.rating);
     aplicar(t->popularity, a.popularity);
-    aplicar(t->duration, a.duration);
-    aplicar(t->cert, a.cert);
     aplicar(t->synopsis, a.synopsis);
     aplicar(t->poster, a.poster);
     aplicar(t->backdrop, a.backdrop);
-    if (a.logo) {
-        t->logo = a.logo;
+    aplicarOpcional(t->tmdbId, a.tmdbId);
+    const bool mudaDetalhes = a.duration || a.cert || a.logo || a.originalTitle || a.cast || a.releaseDate ||
+                              a.collection || a.trailer || a.country || a.providers ||
+                              a.recomendadosTmdbIds || a.semelhantesTmdbIds || a.realizadores || a.atores;
+    if (mudaDetalhes) {
+        DetalhesTitulo &d = t->alterarDetalhes();
+        aplicar(d.duration, a.duration);
+        aplicar(d.cert, a.cert);
+        aplicarOpcional(d.logo, a.logo);
+        aplicarOpcional(d.originalTitle, a.originalTitle);
+        aplicar(d.cast, a.cast);
+        aplicarOpcional(d.releaseDate, a.releaseDate);
+        aplicarOpcional(d.collection, a.collection);
+        aplicarOpcional(d.trailer, a.trailer);
+        aplicarOpcional(d.country, a.country);
+        aplicar(d.providers, a.providers);
+        aplicar(d.recomendadosTmdbIds, a.recomendadosTmdbIds);
+        aplicar(d.semelhantesTmdbIds, a.semelhantesTmdbIds);
+        aplicar(d.realizadores, a.realizadores);
+        aplicar(d.atores, a.atores);
     }
-    if (a.originalTitle) {
-        t->originalTitle = a.originalTitle;
-    }
-    aplicar(t->cast, a.cast);
-    if (a.tmdbId) {
-        t->tmdbId = a.tmdbId;
-    }
-    if (a.releaseDate) {
-        t->releaseDate = a.releaseDate;
-    }
-    if (a.collection) {
-        t->collection = a.collection;
-    }
-    if (a.trailer) {
-        t->trailer = a.trailer;
-    }
-    if (a.country) {
-        t->country = a.country;
-    }
-    aplicar(t->providers, a.providers);
-    aplicar(t->recomendadosTmdbIds, a.recomendadosTmdbIds);
-    aplicar(t->semelhantesTmdbIds, a.semelhantesTmdbIds);
-    aplicar(t->realizadores, a.realizadores);
-    aplicar(t->atores, a.atores);
     return t;
 }
 
@@ -218,8 +220,8 @@ std::optional<std::chrono::minutes> Titulo::duracaoFilme() const {
                                                 QRegularExpression::UseUnicodePropertiesOption);
     thread_local const QRegularExpression minutos(QStringLiteral("([0-9]+)\\s*m"),
                                                   QRegularExpression::UseUnicodePropertiesOption);
-    const auto h = horas.match(duration);
-    const auto m = minutos.match(duration);
+    const auto h = horas.match(detalhes().duration);
+    const auto m = minutos.match(detalhes().duration);
     if (!h.hasMatch() && !m.hasMatch()) {
         return std::nullopt;
     }
@@ -237,6 +239,25 @@ std::optional<TituloPtr> aplicarDetalhesSeMesmaObra(const TituloPtr &atual, cons
         return atualizado->comFontesDe(*atual);
     }
     return std::nullopt;
+}
+
+DetalhesTitulo detalhesDaFicha(const FichaTmdb &f) {
+    DetalhesTitulo d;
+    d.duration = f.duracao;
+    d.cert = f.classificacao;
+    d.logo = f.logo;
+    d.originalTitle = f.tituloOriginal;
+    d.cast = f.chavesPessoas();
+    d.realizadores = f.chavesRealizadores();
+    d.atores = f.chavesElenco();
+    d.releaseDate = f.data;
+    d.collection = f.colecao;
+    d.trailer = f.trailer;
+    d.country = f.pais;
+    d.providers = f.plataformas;
+    d.recomendadosTmdbIds = f.recomendados;
+    d.semelhantesTmdbIds = f.semelhantes;
+    return d;
 }
 
 JsonCatalogo baseCompactaTitulo(const Titulo &t) {

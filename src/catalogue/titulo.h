@@ -61,6 +61,61 @@ struct AlteracaoTitulo {
     std::optional<QStringList> atores;
 };
 
+// What TMDB details (or the demo catalogue) add to a title. Most panel titles
+// never get any of it, so it lives apart and copies of a title share it.
+struct DetalhesTitulo {
+    QString duration;
+    QString cert;
+    std::optional<QString> logo;
+    std::optional<QString> originalTitle;
+    QStringList cast;
+    QStringList realizadores;
+    QStringList atores;
+    std::optional<QString> releaseDate;
+    std::optional<ColecaoTitulo> collection;
+    std::optional<QString> trailer;
+    std::optional<QString> country;
+    QList<PlataformaStreaming> providers;
+    QList<qint64> recomendadosTmdbIds;
+    QList<qint64> semelhantesTmdbIds;
+
+    bool operator==(const DetalhesTitulo &) const = default;
+};
+
+// A part of a record that copies of the record share, copied before a change
+// when another copy still sees it. Null while the part is empty, so a record
+// without it costs one pointer. Compared by value: sharing is not identity.
+// Frozen records are read from several threads, so a part another holder can
+// see is never changed in place.
+template <typename T> class ParteCopiaNaEscrita {
+public:
+    const T &ler() const { return p_ ? *p_ : vazia(); }
+    T &alterar() {
+        // One holder means nobody else can see it: changing in place is safe.
+        if (!p_ || p_.use_count() != 1) {
+            p_ = p_ ? std::make_shared<T>(*p_) : std::make_shared<T>();
+        }
+        // Every part is made as a non-const object; only the pointer is const.
+        return const_cast<T &>(*p_);
+    }
+    void definir(T valor) {
+        if (valor == vazia()) {
+            p_.reset();
+        } else {
+            p_ = std::make_shared<T>(std::move(valor));
+        }
+    }
+    bool partilhadaCom(const ParteCopiaNaEscrita &outra) const { return p_ && p_ == outra.p_; }
+    bool operator==(const ParteCopiaNaEscrita &outra) const { return p_ == outra.p_ || ler() == outra.ler(); }
+
+private:
+    static const T &vazia() {
+        static const T valor;
+        return valor;
+    }
+    std::shared_ptr<const T> p_;
+};
+
 struct Titulo {
     QString id;
     TipoTitulo tipo = TipoTitulo::filme;
@@ -69,24 +124,12 @@ struct Titulo {
     QStringList genres;
     double rating = 0;
     double popularity = 0;
-    QString duration;
-    QString cert;
     QString synopsis;
     QString poster;
     QString backdrop;
-    std::optional<QString> logo;
-    std::optional<QString> originalTitle;
-    QStringList cast;
-    QStringList realizadores;
-    QStringList atores;
     int sources = 0;
     QDateTime addedAt;
     std::optional<qint64> tmdbId;
-    std::optional<QString> releaseDate;
-    std::optional<ColecaoTitulo> collection;
-    std::optional<QString> trailer;
-    std::optional<QString> country;
-    QList<PlataformaStreaming> providers;
     std::optional<QString> category;
     QStringList fontesUrl;
     QStringList fontesRotulos;
@@ -94,9 +137,16 @@ struct Titulo {
     QStringList seriesFontes;
     QList<qint64> seriesIds;
     QStringList seriesRotulos;
-    QList<qint64> recomendadosTmdbIds;
-    QList<qint64> semelhantesTmdbIds;
     std::optional<QString> chaveDedupe;
+
+    const DetalhesTitulo &detalhes() const { return detalhes_.ler(); }
+    // The details to change, copied first when another title still sees them.
+    // Only for a title still being built: a frozen title is never changed.
+    DetalhesTitulo &alterarDetalhes() { return detalhes_.alterar(); }
+    // Replaces the details; empty ones take no memory.
+    void definirDetalhes(DetalhesTitulo detalhes) { detalhes_.definir(std::move(detalhes)); }
+    // Whether both titles hold the very same details (not only equal ones).
+    bool partilhaDetalhesCom(const Titulo &outro) const { return detalhes_.partilhadaCom(outro.detalhes_); }
 
     bool operator==(const Titulo &) const = default;
 
@@ -139,6 +189,9 @@ struct Titulo {
     static TituloPtr daBaseCompacta(const Titulo &titulo, const JsonCatalogo &base);
     // The title's identity and sources with the TMDB record's fields.
     static TituloPtr comFichaTmdb(const Titulo &titulo, const FichaTmdb &ficha);
+
+private:
+    ParteCopiaNaEscrita<DetalhesTitulo> detalhes_;
 };
 
 // Host of the placeholder address of a title without sources; resolves nowhere.
@@ -150,6 +203,9 @@ std::optional<TituloPtr> aplicarDetalhesSeMesmaObra(const TituloPtr &atual, cons
 
 JsonCatalogo plataformaParaJson(const PlataformaStreaming &p);
 PlataformaStreaming plataformaDeJson(const JsonCatalogo &j);
+
+// Every detail a TMDB record gives a title.
+DetalhesTitulo detalhesDaFicha(const FichaTmdb &ficha);
 
 // What the panel said about a title before TMDB details replaced it.
 JsonCatalogo baseCompactaTitulo(const Titulo &t);

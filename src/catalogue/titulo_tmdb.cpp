@@ -9,25 +9,12 @@ namespace {
 // What a film and a series take alike from their record.
 void aplicarFicha(Titulo &t, const FichaTmdb &f) {
     t.title = f.titulo;
-    t.originalTitle = f.tituloOriginal;
     t.genres = f.generos;
     t.rating = f.avaliacao;
     t.popularity = f.popularidade;
-    t.duration = f.duracao;
-    t.cert = f.classificacao;
     t.backdrop = f.backdrop;
-    t.logo = f.logo;
-    t.cast = f.chavesPessoas();
-    t.realizadores = f.chavesRealizadores();
-    t.atores = f.chavesElenco();
     t.tmdbId = f.id;
-    t.releaseDate = f.data;
-    t.collection = f.colecao;
-    t.trailer = f.trailer;
-    t.country = f.pais;
-    t.providers = f.plataformas;
-    t.recomendadosTmdbIds = f.recomendados;
-    t.semelhantesTmdbIds = f.semelhantes;
+    t.definirDetalhes(detalhesDaFicha(f));
 }
 
 } // namespace

@@ -161,7 +161,7 @@ private Q_SLOTS:
         catalogo.definirIdsEmUso([id] { return QStringList{id}; });
         aguardar(carregarCatalogo(&catalogo, fontesDe(painel), nullptr, opcoesCarga(*ambiente_)), 9000);
         // Applied before the load ended, while the panel had not answered.
-        QCOMPARE(catalogo.tituloDoCatalogo(id)->cast, QStringList{"keanu-reeves"});
+        QCOMPARE(catalogo.tituloDoCatalogo(id)->detalhes().cast, QStringList{"keanu-reeves"});
         QVERIFY(catalogo.pessoas().contains(QStringLiteral("keanu-reeves")));
         QVERIFY(catalogo.fichasTmdb().fichasPedidas.contains(id));
     }

@@ -130,7 +130,7 @@ private Q_SLOTS:
         const TituloPtr t = filme(grupoFilme(1, "The Matrix", 1999, 603), OrdemFicha::antes, e);
         QCOMPARE(*t->tmdbId, 603);
         QCOMPARE(t->title, QStringLiteral("Matrix"));
-        QCOMPARE(t->cast, QStringList{"keanu-reeves"});
+        QCOMPARE(t->detalhes().cast, QStringList{"keanu-reeves"});
         QCOMPARE(e->pessoas.value("keanu-reeves").nome, QStringLiteral("Keanu Reeves"));
         QCOMPARE(e->metricas->idsDaListagem, 1);
         QCOMPARE(e->metricas->detalhesRede, 1);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         e->resolucoes.insert("xmf1:1", ResolucaoTmdb{"velho::::", 42, {}, 1, 1});
         const TituloPtr t = filme(grupoFilme(1, "Velho", std::nullopt, 42), OrdemFicha::antes, e);
         QCOMPARE(t->title, QStringLiteral("Velho"));
-        QVERIFY(t->cast.isEmpty());
+        QVERIFY(t->detalhes().cast.isEmpty());
         QCOMPARE(e->metricas->detalhesInexistentes, 1);
         const ResolucaoTmdb r = e->resolucoes.value("xmf1:1");
         QCOMPARE(r.assinatura, QStringLiteral("velho::::42"));

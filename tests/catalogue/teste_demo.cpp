@@ -96,7 +96,7 @@ TituloPtr serieCom(const QString &id, const QString &duracao) {
     t->id = id;
     t->tipo = TipoTitulo::serie;
     t->title = id;
-    t->duration = duracao;
+    t->alterarDetalhes().duration = duracao;
     return t;
 }
 
@@ -129,17 +129,18 @@ private Q_SLOTS:
         QCOMPARE(t3->title, QStringLiteral("Sinais do Norte"));
         QCOMPARE(t3->tmdbId, std::optional<qint64>(1399));
         QCOMPARE(t3->addedAt.toUTC(), QDateTime(QDate(2026, 8, 2), QTime(4, 36, 6, 696), Qt::UTC));
-        QCOMPARE(t3->trailer, std::optional(QStringLiteral("https://www.youtube.com/watch?v=KPLWWIOCOOQ")));
+        QCOMPARE(t3->detalhes().trailer,
+                 std::optional(QStringLiteral("https://www.youtube.com/watch?v=KPLWWIOCOOQ")));
         const TituloPtr t1 = porId(QStringLiteral("t1"));
-        QCOMPARE(t1->collection->id, 726871);
-        QCOMPARE(t1->providers.size(), 2);
+        QCOMPARE(t1->detalhes().collection->id, 726871);
+        QCOMPARE(t1->detalhes().providers.size(), 2);
         QVERIFY(qAbs(t1->addedAt.secsTo(QDateTime::currentDateTime().addDays(-3))) < 600);
         // No image host: the screens draw their own placeholders, and nothing leaves the machine.
         QVERIFY(t1->poster.isEmpty() && t1->backdrop.isEmpty());
         QCOMPARE(enderecosParaFora(), QStringList());
         QVERIFY(enderecosDemo().size() >= 8 + 10);
-        QCOMPARE(t1->cast.last(), t1->realizadores.first());
-        QVERIFY(porId(QStringLiteral("t8"))->cast.isEmpty());
+        QCOMPARE(t1->detalhes().cast.last(), t1->detalhes().realizadores.first());
+        QVERIFY(porId(QStringLiteral("t8"))->detalhes().cast.isEmpty());
         QCOMPARE(porId(QStringLiteral("t9"))->year, 1949);
 
         const auto &c = canaisDemo();
@@ -220,12 +221,12 @@ private Q_SLOTS:
         QCOMPARE(t.front()->addedAt, agora.addDays(-2));
         QCOMPARE(t.back()->addedAt, agora.addDays(-59));
         QCOMPARE(t.front()->genres, (QStringList{QStringLiteral("Thriller"), QStringLiteral("Crime")}));
-        QCOMPARE(t.front()->releaseDate, std::optional(QStringLiteral("2024-06-01")));
-        QCOMPARE(t[3]->collection->name, QStringLiteral("Iron Meridian"));
+        QCOMPARE(t.front()->detalhes().releaseDate, std::optional(QStringLiteral("2024-06-01")));
+        QCOMPARE(t[3]->detalhes().collection->name, QStringLiteral("Iron Meridian"));
         QCOMPARE(t.front()->fontesUrl,
                  QStringList{QStringLiteral("http://127.0.0.1:9/midia/demo/1/v/demo.mp4")});
         QCOMPARE(t.front()->poster, QStringLiteral("http://127.0.0.1:9/midia/demo/1/p/f1.webp"));
-        QCOMPARE(t.front()->cast, (QStringList{"ilse-marren", "tavo-brandt", "mira-solenne"}));
+        QCOMPARE(t.front()->detalhes().cast, (QStringList{"ilse-marren", "tavo-brandt", "mira-solenne"}));
 
         const auto &c = canaisDemo();
         QCOMPARE(c.size(), std::size_t(12));

@@ -90,18 +90,18 @@ private Q_SLOTS:
         t->synopsis = QStringLiteral("Do painel.");
         t->genres = {QStringLiteral("Ação")};
         t->rating = 7;
-        t->cast = {QStringLiteral("alguem")};
+        t->alterarDetalhes().cast = {QStringLiteral("alguem")};
         const FichaTmdb f = ficha(Json::parse(fixture("filme_603.json").toStdString()));
         ControladorCatalogo c;
         c.juntarPessoas({{"alguem", InfoPessoa{"Alguém", "Elenco", ""}}});
         const TituloPtr r = aplicarDetalhesTmdb(c, *t, f);
         // The record names the work and brings its people and related ids...
         QCOMPARE(r->title, QStringLiteral("Matrix"));
-        QCOMPARE(r->cast, f.chavesPessoas());
-        QCOMPARE(r->atores, f.chavesElenco());
-        QCOMPARE(r->realizadores, f.chavesRealizadores());
-        QCOMPARE(r->recomendadosTmdbIds, f.recomendados);
-        QVERIFY(r->logo);
+        QCOMPARE(r->detalhes().cast, f.chavesPessoas());
+        QCOMPARE(r->detalhes().atores, f.chavesElenco());
+        QCOMPARE(r->detalhes().realizadores, f.chavesRealizadores());
+        QCOMPARE(r->detalhes().recomendadosTmdbIds, f.recomendados);
+        QVERIFY(r->detalhes().logo);
         // ...but what the title knew stays.
         QCOMPARE(r->synopsis, QStringLiteral("Do painel."));
         QCOMPARE(r->year, 1998);
@@ -120,13 +120,13 @@ private Q_SLOTS:
         // map is left alone, and the people lists are emptied.
         const PessoasPorChave antes = c.pessoas();
         auto vazio = std::make_shared<Titulo>(*filme("xmf1:2", "Nome do painel", 1));
-        vazio->cast = {QStringLiteral("alguem")};
+        vazio->alterarDetalhes().cast = {QStringLiteral("alguem")};
         const TituloPtr r2 = aplicarDetalhesTmdb(c, *vazio, ficha(Json{{"id", 1}, {"release_date", "2001-02-03"}}));
         QCOMPARE(r2->title, QStringLiteral("Nome do painel"));
         QVERIFY(r2->synopsis.isEmpty());
-        QVERIFY(r2->cast.isEmpty());
+        QVERIFY(r2->detalhes().cast.isEmpty());
         QCOMPARE(r2->year, 2001);
-        QCOMPARE(r2->releaseDate, std::optional<QString>("2001-02-03"));
+        QCOMPARE(r2->detalhes().releaseDate, std::optional<QString>("2001-02-03"));
         QCOMPARE(c.pessoas(), antes);
     }
 
@@ -145,11 +145,11 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression("DiduZivo: ficha completa do TMDB falhou para xmf1:1\\. Causa: .*500.*"));
         const TituloPtr falhou = aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:1")));
-        QVERIFY(falhou->cast.isEmpty());
+        QVERIFY(falhou->detalhes().cast.isEmpty());
         QVERIFY(!c.fichasTmdb().fichasPedidas.contains("xmf1:1"));
         const TituloPtr matrix = aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:1")));
-        QVERIFY(matrix->cast.contains("keanu-reeves"));
-        QCOMPARE(c.tituloDoCatalogo("xmf1:1")->cast, matrix->cast);
+        QVERIFY(matrix->detalhes().cast.contains("keanu-reeves"));
+        QCOMPARE(c.tituloDoCatalogo("xmf1:1")->detalhes().cast, matrix->detalhes().cast);
         QVERIFY(c.pessoas().contains("keanu-reeves"));
         QCOMPARE(mudou.size(), 1);
         // The fetched reply is stored under the language's key.
@@ -159,9 +159,11 @@ private Q_SLOTS:
         QCOMPARE(tmdb_->pedidosPara("/3/movie/603").size(), 2);
 
         // A stored full record is used without a request; a plain one is replaced.
-        QCOMPARE(aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:2")))->cast, QStringList{"carrie-anne-moss"});
+        QCOMPARE(aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:2")))->detalhes().cast,
+                 QStringList{"carrie-anne-moss"});
         QVERIFY(tmdb_->pedidosPara("/3/movie/604").isEmpty());
-        QCOMPARE(aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:3")))->cast, QStringList{"hugo-weaving"});
+        QCOMPARE(aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:3")))->detalhes().cast,
+                 QStringList{"hugo-weaving"});
         QTRY_VERIFY(aguardar(lerDetalhes(bd(), {"movie#605"})).value("movie#605").contains("credits"));
         // Without a TMDB id, or with enrichment off, the title comes back as it was.
         const TituloPtr semId = c.tituloDoCatalogo("xmf1:4");
@@ -178,9 +180,9 @@ private Q_SLOTS:
                      filme("xmf1:4", "Sem id", std::nullopt)});
         QSignalSpy mudou(&c, &ControladorCatalogo::mudou);
         aguardar(reidratarFichas(&c, {"xmf1:2", "xmf1:3", "xmf1:4", "xmf1:desconhecido"}));
-        QCOMPARE(c.tituloDoCatalogo("xmf1:2")->cast, QStringList{"carrie-anne-moss"});
+        QCOMPARE(c.tituloDoCatalogo("xmf1:2")->detalhes().cast, QStringList{"carrie-anne-moss"});
         QCOMPARE(c.tituloDoCatalogo("xmf1:2")->synopsis, QStringLiteral("Guardada."));
-        QVERIFY(c.tituloDoCatalogo("xmf1:3")->cast.isEmpty());
+        QVERIFY(c.tituloDoCatalogo("xmf1:3")->detalhes().cast.isEmpty());
         QCOMPARE(c.fichasTmdb().fichasPedidas, QSet<QString>{"xmf1:2"});
         QVERIFY(c.pessoas().contains("carrie-anne-moss"));
         QCOMPARE(mudou.size(), 1);
@@ -203,7 +205,7 @@ private Q_SLOTS:
         aguardar(pedirLogo(&c, c.tituloDoCatalogo("xmf1:1")));
         const std::optional<QString> logo = logoDoTitulo(c, *c.tituloDoCatalogo("xmf1:1"));
         QVERIFY(logo && logo->startsWith("https://imagens.teste/"));
-        QCOMPARE(c.tituloDoCatalogo("xmf1:1")->logo, logo);
+        QCOMPARE(c.tituloDoCatalogo("xmf1:1")->detalhes().logo, logo);
         QCOMPARE(c.revisaoLogos(), 1);
         QCOMPARE(logos.size(), 1);
         // A title without a logo on TMDB is not asked twice.
@@ -228,7 +230,7 @@ private Q_SLOTS:
         tmdb_->responder("/3/person/6384/combined_credits", RespostaTeste::json(fixture("creditos_6384.json")));
         ControladorCatalogo c;
         auto comElenco = std::make_shared<Titulo>(*filme("xmf1:2", "John Wick", 245891, 2014));
-        comElenco->cast = {QStringLiteral("keanu-reeves")};
+        comElenco->alterarDetalhes().cast = {QStringLiteral("keanu-reeves")};
         preparar(c, {filme("xmf1:1", "Matrix", 603, 1999), comElenco, filme("xmf1:3", "Outro", 7, 2020)});
         QVERIFY(!aguardar(procurarPessoa(&c, QStringLiteral(" K "))));
         QVERIFY(tmdb_->pedidos().isEmpty());

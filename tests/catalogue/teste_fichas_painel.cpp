@@ -199,7 +199,7 @@ private Q_SLOTS:
         base.id = "xm:f1:10";
         base.title = "Nome TMDB";
         base.tmdbId = 603;
-        base.cast = {"keanu-reeves"};
+        base.alterarDetalhes().cast = {"keanu-reeves"};
         base.fontesUrl = {"http://p/movie/u/s/10.mp4"};
         base.chaveDedupe = "matrix|1999";
         const TituloPtr t = std::make_shared<Titulo>(base);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(reconstruido->year, 1999);
         QCOMPARE(reconstruido->genres, QStringList{"Acção"});
         QVERIFY(!reconstruido->tmdbId);
-        QVERIFY(reconstruido->cast.isEmpty());
+        QVERIFY(reconstruido->detalhes().cast.isEmpty());
         QCOMPARE(reconstruido->fontesUrl, base.fontesUrl);
         QCOMPARE(reconstruido->chaveDedupe, base.chaveDedupe);
         QCOMPARE(Titulo::comSinopseDaFicha(t, JsonPainel::parse(R"({"info":{"plot":"  Neo.  "}})"))->synopsis,

@@ -30,31 +30,32 @@ Titulo tituloCompleto() {
     t.genres = {QStringLiteral("Ação"), QStringLiteral("Ficção científica")};
     t.rating = 8.7;
     t.popularity = 12.5;
-    t.duration = QStringLiteral("2h 16m");
-    t.cert = QStringLiteral("M16");
+    t.alterarDetalhes().duration = QStringLiteral("2h 16m");
+    t.alterarDetalhes().cert = QStringLiteral("M16");
     t.synopsis = QStringLiteral("Um pirata informático…");
     t.poster = QStringLiteral("https://img/p.jpg");
     t.backdrop = QStringLiteral("https://img/b.jpg");
-    t.logo = QStringLiteral("https://img/l.png");
-    t.originalTitle = QStringLiteral("The Matrix");
-    t.cast = {QStringLiteral("keanu-reeves"), QStringLiteral("lana-wachowski")};
-    t.realizadores = {QStringLiteral("lana-wachowski")};
-    t.atores = {QStringLiteral("keanu-reeves")};
+    t.alterarDetalhes().logo = QStringLiteral("https://img/l.png");
+    t.alterarDetalhes().originalTitle = QStringLiteral("The Matrix");
+    t.alterarDetalhes().cast = {QStringLiteral("keanu-reeves"), QStringLiteral("lana-wachowski")};
+    t.alterarDetalhes().realizadores = {QStringLiteral("lana-wachowski")};
+    t.alterarDetalhes().atores = {QStringLiteral("keanu-reeves")};
     t.sources = 2;
     t.addedAt = QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30, 400), Qt::UTC);
     t.tmdbId = 603;
-    t.releaseDate = QStringLiteral("1999-03-31");
-    t.collection = ColecaoTitulo{2344, QStringLiteral("Matrix — Coleção")};
-    t.trailer = QStringLiteral("https://video/abc");
-    t.country = QStringLiteral("US");
-    t.providers = {PlataformaStreaming{QStringLiteral("Netflix"), QStringLiteral("https://img/n.png")},
-                   PlataformaStreaming{QStringLiteral("Max"), std::nullopt}};
+    t.alterarDetalhes().releaseDate = QStringLiteral("1999-03-31");
+    t.alterarDetalhes().collection = ColecaoTitulo{2344, QStringLiteral("Matrix — Coleção")};
+    t.alterarDetalhes().trailer = QStringLiteral("https://video/abc");
+    t.alterarDetalhes().country = QStringLiteral("US");
+    t.alterarDetalhes().providers = {
+        PlataformaStreaming{QStringLiteral("Netflix"), QStringLiteral("https://img/n.png")},
+        PlataformaStreaming{QStringLiteral("Max"), std::nullopt}};
     t.category = QStringLiteral("Filmes | Ação");
     t.fontesUrl = {QStringLiteral("http://a/movie/u/p/42.mkv"), QStringLiteral("http://b/movie/u/p/7.mp4")};
     t.fontesRotulos = {QStringLiteral("Matrix 4K"), QStringLiteral("Matrix 720p")};
     t.fontesOrigem = {QStringLiteral("a1"), QStringLiteral("b2")};
-    t.recomendadosTmdbIds = {604, 605};
-    t.semelhantesTmdbIds = {1};
+    t.alterarDetalhes().recomendadosTmdbIds = {604, 605};
+    t.alterarDetalhes().semelhantesTmdbIds = {1};
     t.chaveDedupe = QStringLiteral("matrix::1999");
     return t;
 }
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void tituloRecusaFormaInvalida_data();
     void tituloRecusaFormaInvalida();
     void copiarComEComFontesDe();
+    void detalhesPartilhadosSoMudamNaCopia();
     void aplicarDetalhesSoNaMesmaObra();
     void urlFonteLimitaOIndice();
     void duracaoFilme_data();
@@ -127,11 +129,12 @@ void TesteRegistosCatalogo::tituloComChavesOpcionaisEmFalta() {
     QCOMPARE(t.tipo, TipoTitulo::serie);
     QCOMPARE(t.popularity, 0.0);
     QCOMPARE(t.rating, 8.0);
-    QVERIFY(t.realizadores.isEmpty() && t.atores.isEmpty() && t.fontesUrl.isEmpty() && t.seriesIds.isEmpty());
-    QCOMPARE(t.providers.size(), 2);
-    QCOMPARE(t.providers[0], (PlataformaStreaming{QStringLiteral("Netflix"), std::nullopt}));
-    QCOMPARE(t.providers[1], (PlataformaStreaming{QString(), QStringLiteral("x.png")}));
-    QVERIFY(!t.tmdbId && !t.chaveDedupe && !t.collection);
+    QVERIFY(t.detalhes().realizadores.isEmpty() && t.detalhes().atores.isEmpty() && t.fontesUrl.isEmpty() &&
+            t.seriesIds.isEmpty());
+    QCOMPARE(t.detalhes().providers.size(), 2);
+    QCOMPARE(t.detalhes().providers[0], (PlataformaStreaming{QStringLiteral("Netflix"), std::nullopt}));
+    QCOMPARE(t.detalhes().providers[1], (PlataformaStreaming{QString(), QStringLiteral("x.png")}));
+    QVERIFY(!t.tmdbId && !t.chaveDedupe && !t.detalhes().collection);
 }
 
 void TesteRegistosCatalogo::tituloRecusaFormaInvalida_data() {
@@ -188,6 +191,50 @@ void TesteRegistosCatalogo::copiarComEComFontesDe() {
     QCOMPARE(junto->chaveDedupe, std::optional<QString>());
 }
 
+// Copies of a title share its details: a change to one copy must not reach a
+// title another thread may be reading, and sharing must not change equality.
+void TesteRegistosCatalogo::detalhesPartilhadosSoMudamNaCopia() {
+    const auto original = std::make_shared<const Titulo>(tituloCompleto());
+    const DetalhesTitulo antes = original->detalhes();
+
+    Titulo copia = *original;
+    QVERIFY(copia.partilhaDetalhesCom(*original));
+    copia.alterarDetalhes().cast.push_back(QStringLiteral("carrie-anne-moss"));
+    copia.alterarDetalhes().duration = QStringLiteral("1h");
+    QCOMPARE(original->detalhes(), antes);
+    QCOMPARE(copia.detalhes().duration, QStringLiteral("1h"));
+    QCOMPARE(copia.detalhes().cast.size(), antes.cast.size() + 1);
+    QVERIFY(copia != *original);
+
+    // Equal details held apart compare equal to shared ones, empty ones to none.
+    Titulo igual = *original;
+    igual.alterarDetalhes();
+    QVERIFY(!igual.partilhaDetalhesCom(*original));
+    QCOMPARE(igual, *original);
+    Titulo semDetalhes;
+    Titulo detalhesVazios;
+    detalhesVazios.alterarDetalhes().cast = {};
+    QCOMPARE(detalhesVazios, semDetalhes);
+    detalhesVazios.alterarDetalhes().country = QString();
+    QVERIFY(detalhesVazios != semDetalhes);
+
+    // Changes that leave the details alone keep sharing them; the others copy.
+    const TituloPtr novaSinopse = original->copiarCom({.synopsis = QStringLiteral("Outra")});
+    QVERIFY(novaSinopse->partilhaDetalhesCom(*original));
+    QVERIFY(original->comFontesDe(Titulo())->partilhaDetalhesCom(*original));
+    const TituloPtr novoElenco = original->copiarCom({.cast = QStringList{QStringLiteral("x")}});
+    QVERIFY(!novoElenco->partilhaDetalhesCom(*original));
+    QCOMPARE(novoElenco->detalhes().cast, QStringList{QStringLiteral("x")});
+    QCOMPARE(novoElenco->detalhes().atores, antes.atores);
+    QCOMPARE(original->detalhes(), antes);
+
+    // A stored title without details reads back equal to one whose details were cleared.
+    Titulo limpo = tituloCompleto();
+    limpo.definirDetalhes({});
+    QCOMPARE(limpo.detalhes(), DetalhesTitulo());
+    QCOMPARE(Titulo::deJson(limpo.paraJson()), limpo);
+}
+
 void TesteRegistosCatalogo::aplicarDetalhesSoNaMesmaObra() {
     const auto atual = std::make_shared<const Titulo>(tituloCompleto());
     QCOMPARE(*aplicarDetalhesSeMesmaObra(atual, atual), atual);
@@ -241,7 +288,7 @@ void TesteRegistosCatalogo::duracaoFilme() {
     QFETCH(QString, texto);
     QFETCH(std::optional<std::chrono::minutes>, duracao);
     Titulo t;
-    t.duration = texto;
+    t.alterarDetalhes().duration = texto;
     QCOMPARE(t.duracaoFilme(), duracao);
     t.tipo = TipoTitulo::serie;
     QCOMPARE(t.duracaoFilme(), std::optional<std::chrono::minutes>());

@@ -242,7 +242,7 @@ private Q_SLOTS:
     void semClienteOuDesligadoDaODemo() {
         Montagem m;
         auto t = std::make_shared<Titulo>(*serie(QStringLiteral("xsz:5")));
-        t->duration = QStringLiteral("2 temporadas");
+        t->alterarDetalhes().duration = QStringLiteral("2 temporadas");
         t->seriesFontes = {QStringLiteral("z")};
         t->seriesIds = {5};
         const TemporadasSerie demo = m.carregar(t);
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(completo->genres, (QStringList{QStringLiteral("Drama"), QStringLiteral("Crime")}));
         QCOMPARE(completo->poster, QStringLiteral("http://img/p.jpg"));
         QCOMPARE(completo->backdrop, QStringLiteral("http://img/b.jpg"));
-        QCOMPARE(completo->releaseDate, std::optional(QStringLiteral("2020-01-02")));
+        QCOMPARE(completo->detalhes().releaseDate, std::optional(QStringLiteral("2020-01-02")));
         QCOMPARE(m.c->tituloPorId(QStringLiteral("xma:9"))->synopsis, QStringLiteral("Uma descrição."));
         // Cached for the process.
         QCOMPARE(m.a->pedidos.size(), 3);

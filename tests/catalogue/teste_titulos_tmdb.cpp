@@ -55,25 +55,25 @@ FichaTmdb ficha() {
 
 void verificarCamposDaFicha(const Titulo &t) {
     QCOMPARE(t.title, QStringLiteral("Matrix"));
-    QCOMPARE(t.originalTitle, QStringLiteral("The Matrix"));
+    QCOMPARE(t.detalhes().originalTitle, QStringLiteral("The Matrix"));
     QCOMPARE(t.genres, QStringList{QStringLiteral("Ação")});
     QCOMPARE(t.rating, 8.2);
     QCOMPARE(t.popularity, 92.6);
-    QCOMPARE(t.duration, QStringLiteral("2h 16m"));
-    QCOMPARE(t.cert, QStringLiteral("M/16"));
+    QCOMPARE(t.detalhes().duration, QStringLiteral("2h 16m"));
+    QCOMPARE(t.detalhes().cert, QStringLiteral("M/16"));
     QCOMPARE(t.backdrop, QStringLiteral("https://img/t/p/w1280/b.jpg"));
-    QCOMPARE(t.logo, QStringLiteral("https://img/t/p/w500/l.png"));
-    QCOMPARE(t.cast, (QStringList{"keanu-reeves", "lana-wachowski"}));
-    QCOMPARE(t.realizadores, QStringList{"lana-wachowski"});
-    QCOMPARE(t.atores, QStringList{"keanu-reeves"});
+    QCOMPARE(t.detalhes().logo, QStringLiteral("https://img/t/p/w500/l.png"));
+    QCOMPARE(t.detalhes().cast, (QStringList{"keanu-reeves", "lana-wachowski"}));
+    QCOMPARE(t.detalhes().realizadores, QStringList{"lana-wachowski"});
+    QCOMPARE(t.detalhes().atores, QStringList{"keanu-reeves"});
     QCOMPARE(t.tmdbId, 603);
-    QCOMPARE(t.releaseDate, QStringLiteral("1999-03-30"));
-    QCOMPARE(t.collection, (ColecaoTitulo{2344, QStringLiteral("Matrix - Coleção")}));
-    QCOMPARE(t.trailer, QStringLiteral("https://www.youtube.com/watch?v=x"));
-    QCOMPARE(t.country, QStringLiteral("US"));
-    QCOMPARE(t.providers.size(), 1);
-    QCOMPARE(t.recomendadosTmdbIds, QList<qint64>{604});
-    QCOMPARE(t.semelhantesTmdbIds, QList<qint64>{605});
+    QCOMPARE(t.detalhes().releaseDate, QStringLiteral("1999-03-30"));
+    QCOMPARE(t.detalhes().collection, (ColecaoTitulo{2344, QStringLiteral("Matrix - Coleção")}));
+    QCOMPARE(t.detalhes().trailer, QStringLiteral("https://www.youtube.com/watch?v=x"));
+    QCOMPARE(t.detalhes().country, QStringLiteral("US"));
+    QCOMPARE(t.detalhes().providers.size(), 1);
+    QCOMPARE(t.detalhes().recomendadosTmdbIds, QList<qint64>{604});
+    QCOMPARE(t.detalhes().semelhantesTmdbIds, QList<qint64>{605});
 }
 
 } // namespace

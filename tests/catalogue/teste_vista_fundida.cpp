@@ -36,7 +36,7 @@ TituloPtr titulo(const Novo &n) {
     t->tipo = n.tipo;
     t->tmdbId = n.tmdb;
     t->chaveDedupe = n.chave;
-    t->releaseDate = n.estreia;
+    t->alterarDetalhes().releaseDate = n.estreia;
     if (!n.fonte.isEmpty()) {
         if (n.tipo == TipoTitulo::serie) {
             t->seriesFontes = {n.fonte};
@@ -418,9 +418,9 @@ private Q_SLOTS:
 
         auto comIds = std::make_shared<Titulo>(*alvo);
         for (int i = 1; i <= 60; ++i) {
-            comIds->recomendadosTmdbIds << 1000 + i;
+            comIds->alterarDetalhes().recomendadosTmdbIds << 1000 + i;
         }
-        comIds->recomendadosTmdbIds << 1001 << 999999;
+        comIds->alterarDetalhes().recomendadosTmdbIds << 1001 << 999999;
         const TitulosRelacionados porTmdb = c.recomendadosESemelhantes(comIds, definicoes, 40);
         QCOMPARE(porTmdb.recomendados.size(), 60); // not limited, repeats dropped
         QVERIFY(porTmdb.semelhantes.isEmpty());
