@@ -187,8 +187,10 @@ void trazerParaAFrente(Grupo &g, const QHash<QString, QString> &ids, QLatin1Stri
         return;
     }
     const IdTitulo alvo(*it, prefixo);
-    for (qsizetype i = 0; i < g.entradas.size(); ++i) {
-        if (alvo.de(g.entradas[i].idFonte, numeroDe(g.entradas[i]))) {
+    // Read through a const view: a write access would copy a list the group shares.
+    const auto &entradas = std::as_const(g.entradas);
+    for (qsizetype i = 0; i < entradas.size(); ++i) {
+        if (alvo.de(entradas[i].idFonte, numeroDe(entradas[i]))) {
             g.entradas.moverParaAFrente(i);
             return;
         }
