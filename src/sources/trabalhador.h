@@ -32,7 +32,12 @@ QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho) {
         return s;
     };
     QFuture<SaidaTrabalhador<T>> futuro = QtConcurrent::run(std::move(envolvido));
-    SaidaTrabalhador<T> saida = co_await futuro;
+    // Awaited as a plain completion and then taken out: awaiting the typed
+    // future would copy the result (large grouped lists, whole title vectors)
+    // on the awaiting thread.
+    QFuture<void> concluido(futuro);
+    co_await concluido;
+    SaidaTrabalhador<T> saida = futuro.takeResult();
     if (saida.erro) {
         std::rethrow_exception(saida.erro);
     }
