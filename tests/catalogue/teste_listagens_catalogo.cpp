@@ -9,7 +9,10 @@
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QTest>
+#include <QThread>
 
 using namespace zuna;
 
@@ -102,6 +105,7 @@ private Q_SLOTS:
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
+    void enderecosDosCanaisPedidosForaDoFioQueCarrega();
 };
 
 void TesteListagensCatalogo::listagemDasSeisRespostas() {
@@ -515,6 +519,48 @@ void TesteListagensCatalogo::fonteSemEnderecosNaoDerrubaAsOutras() {
     QCOMPARE(espn.logo, std::optional<QString>(QStringLiteral("http://i/e.png")));
     QCOMPARE(r.canais->at(1)->name, QStringLiteral("Первый канал"));
     QCOMPARE(r.canais->at(2)->name, QStringLiteral("Россия 1"));
+}
+
+namespace {
+// Notes the threads its live addresses are asked from.
+class ClienteQueVigiaFios : public ClienteEnderecos {
+public:
+    using ClienteEnderecos::ClienteEnderecos;
+    QString urlCanal(qint64 id) const override {
+        {
+            const QMutexLocker trinco(&mutex_);
+            fios_.insert(QThread::currentThread());
+        }
+        return ClienteEnderecos::urlCanal(id);
+    }
+    QSet<QThread *> fios() const {
+        const QMutexLocker trinco(&mutex_);
+        return fios_;
+    }
+
+private:
+    mutable QMutex mutex_;
+    mutable QSet<QThread *> fios_;
+};
+} // namespace
+
+void TesteListagensCatalogo::enderecosDosCanaisPedidosForaDoFioQueCarrega() {
+    // The interface thread starts the grouping and must not build the addresses
+    // of every stream itself; the channels come out as they would there.
+    const QList<ListagemFontePtr> listagens = {listagem(respostasA(), "a1"), listagem(respostasB(), "b2")};
+    const auto vigiado = std::make_shared<ClienteQueVigiaFios>(QStringLiteral("http://a"));
+    ClientesPorFonte clientes = clientesAB();
+    clientes.insert(QStringLiteral("a1"), vigiado);
+    const CanaisAgrupados r = teste::aguardar(agruparCanais(listagens, clientes));
+    QVERIFY(r.falhas.isEmpty());
+    QVERIFY(!vigiado->fios().isEmpty());
+    QVERIFY(!vigiado->fios().contains(QThread::currentThread()));
+    const CanaisAgrupados aqui = agruparCanaisDasListagens(listagens, enderecosCanaisDe(clientesAB()));
+    QCOMPARE(r.canais->size(), aqui.canais->size());
+    for (std::size_t i = 0; i < aqui.canais->size(); ++i) {
+        QCOMPARE(*r.canais->at(i), *aqui.canais->at(i));
+    }
+    QCOMPARE(r.canais->at(0)->variantes[0].url, QStringLiteral("http://a/live/u/p/1.ts"));
 }
 
 QTEST_GUILESS_MAIN(TesteListagensCatalogo)
