@@ -1,4 +1,5 @@
 #include "catalogue/agrupar_canais.h"
+#include "core/tarefas.h"
 #include "platform/diagnostico.h"
 
 #include "sources/xtream/cliente_fonte.h"
@@ -106,7 +107,8 @@ QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, Cl
         [listagens = std::move(listagens), enderecos = std::move(enderecos), clientes = std::move(clientes)]() {
             return agruparCanaisDasListagens(listagens, enderecos);
         });
-    CanaisAgrupados agrupados = co_await futuro;
+    auto recebidos = resultadoMovido(std::move(futuro));
+    CanaisAgrupados agrupados = co_await recebidos;
     co_return agrupados;
 }
 

@@ -2,6 +2,8 @@
 // coroutine; whatever the work throws reaches the awaiting side unchanged.
 #pragma once
 
+#include "core/tarefas.h"
+
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,7 +34,8 @@ QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho) {
         return s;
     };
     QFuture<SaidaTrabalhador<T>> futuro = QtConcurrent::run(std::move(envolvido));
-    SaidaTrabalhador<T> saida = co_await futuro;
+    auto recebida = resultadoMovido(std::move(futuro));
+    SaidaTrabalhador<T> saida = co_await recebida;
     if (saida.erro) {
         std::rethrow_exception(saida.erro);
     }

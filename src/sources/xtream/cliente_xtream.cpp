@@ -1,6 +1,7 @@
 #include "sources/xtream/cliente_xtream.h"
 
 #include "core/json_externo.h"
+#include "core/tarefas.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QCoroFuture>
@@ -94,7 +95,8 @@ template <typename T, typename F> QFuture<ResultadoTrabalho<T>> iniciarEmSegundo
 
 // The value of work started above, or its failure raised on this side.
 template <typename T> QCoro::Task<T> receberDoSegundoPlano(QFuture<ResultadoTrabalho<T>> futuro) {
-    ResultadoTrabalho<T> resultado = co_await futuro;
+    auto recebido = resultadoMovido(std::move(futuro));
+    ResultadoTrabalho<T> resultado = co_await recebido;
     if (resultado.erro) {
         std::rethrow_exception(resultado.erro);
     }
