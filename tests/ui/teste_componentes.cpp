@@ -194,6 +194,33 @@ Row {
         QCOMPARE(opacidade("parada"), 1.0);
     }
 
+    // A hidden pulse stands still (a running animation keeps the window drawing
+    // frames), and starts once it is shown.
+    void pulsoEscondidoParado() {
+        PalcoQml palco({200, 100});
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Item {
+    Row {
+        objectName: "grupo"
+        visible: false
+        PontoPulsante { objectName: "ponto" }
+        Pulsacao { objectName: "pulso"; Rectangle { width: 20; height: 20 } }
+    }
+}
+)");
+        QVERIFY(raiz);
+        auto opacidadePulso = [&] { return palco.item("pulso")->childItems().first()->opacity(); };
+        QTest::qWait(400);
+        QCOMPARE(palco.item("ponto")->scale(), 1.0);
+        QCOMPARE(opacidadePulso(), 1.0);
+        palco.item("grupo")->setVisible(true);
+        QTest::qWait(400);
+        QVERIFY(palco.item("ponto")->scale() < 0.9);
+        QVERIFY(opacidadePulso() < 0.95);
+    }
+
     void fecharPorArrasto_data() {
         QTest::addColumn<int>("distancia");
         QTest::addColumn<int>("passos");

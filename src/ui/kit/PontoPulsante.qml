@@ -1,5 +1,6 @@
 // PontoPulsante: a small accent dot that breathes (scale 0.25 to 1 and back,
-// 1.4 s each way) for as long as it exists.
+// 1.4 s each way) while it is visible. A hidden dot stops, so a banner kept
+// hidden on the home screen does not keep the window drawing frames.
 import QtQuick
 import Zuna
 
@@ -10,6 +11,7 @@ Rectangle {
     color: Tema.destaque
 
     SequentialAnimation on scale {
+        running: visible
         loops: Animation.Infinite
         NumberAnimation { from: 0.25; to: 1; duration: 1400; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
         NumberAnimation { from: 1; to: 0.25; duration: 1400; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }

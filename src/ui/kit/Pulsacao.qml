@@ -1,5 +1,5 @@
-// Pulsacao: fades its children between full and 62% opacity, 1.1 s each way;
-// with movimentoReduzido the children stay as they are.
+// Pulsacao: fades its children between full and 62% opacity, 1.1 s each way,
+// while visible; with movimentoReduzido the children stay as they are.
 import QtQuick
 import Zuna
 
@@ -20,7 +20,7 @@ Item {
     }
 
     SequentialAnimation on fase {
-        running: !raiz.movimentoReduzido
+        running: !raiz.movimentoReduzido && raiz.visible
         loops: Animation.Infinite
         NumberAnimation { from: 0; to: 1; duration: 1100 }
         NumberAnimation { from: 1; to: 0; duration: 1100 }
