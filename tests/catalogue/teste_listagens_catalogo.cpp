@@ -6,10 +6,13 @@
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
 #include "core/tarefas.h"
+#include "sources/trabalhador.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QMutex>
+#include <atomic>
+#include <stdexcept>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -106,6 +109,7 @@ private Q_SLOTS:
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
     void enderecosDosCanaisPedidosForaDoFioQueCarrega();
+    void resultadoDoTrabalhadorNaoECopiadoAoChegar();
 };
 
 void TesteListagensCatalogo::listagemDasSeisRespostas() {
@@ -561,6 +565,47 @@ void TesteListagensCatalogo::enderecosDosCanaisPedidosForaDoFioQueCarrega() {
         QCOMPARE(*r.canais->at(i), *aqui.canais->at(i));
     }
     QCOMPARE(r.canais->at(0)->variantes[0].url, QStringLiteral("http://a/live/u/p/1.ts"));
+}
+
+namespace {
+// Counts the copies made of it on one thread.
+struct Contado {
+    static inline std::atomic<int> copiasNoFio{0};
+    static inline QThread *fio = nullptr;
+    std::vector<int> valores;
+    Contado() = default;
+    Contado(Contado &&) = default;
+    Contado &operator=(Contado &&) = default;
+    Contado(const Contado &outro) : valores(outro.valores) {
+        if (QThread::currentThread() == fio) {
+            ++copiasNoFio;
+        }
+    }
+    Contado &operator=(const Contado &outro) {
+        valores = outro.valores;
+        if (QThread::currentThread() == fio) {
+            ++copiasNoFio;
+        }
+        return *this;
+    }
+};
+} // namespace
+
+void TesteListagensCatalogo::resultadoDoTrabalhadorNaoECopiadoAoChegar() {
+    // A worker's result (the groups of a whole catalogue) reaches the awaiting
+    // thread without a copy made there.
+    Contado::fio = QThread::currentThread();
+    Contado::copiasNoFio = 0;
+    const Contado r = teste::aguardar(emTrabalhador([] {
+        Contado c;
+        c.valores = {1, 2, 3};
+        return c;
+    }));
+    QCOMPARE(r.valores, (std::vector<int>{1, 2, 3}));
+    QCOMPARE(Contado::copiasNoFio.load(), 0);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, teste::aguardar(emTrabalhador([]() -> Contado {
+                                 throw std::runtime_error("falhou no trabalhador");
+                             })));
 }
 
 QTEST_GUILESS_MAIN(TesteListagensCatalogo)
