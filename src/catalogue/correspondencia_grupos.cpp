@@ -52,7 +52,7 @@ template <> struct Tracos<GrupoSeries> {
     }
 };
 
-template <typename Entrada> std::optional<qint64> primeiroId(const QList<Entrada> &entradas) {
+template <typename Entrada> std::optional<qint64> primeiroId(const EntradasGrupo<Entrada> &entradas) {
     for (const Entrada &e : entradas) {
         if (e.tmdbId) {
             return e.tmdbId;
@@ -89,7 +89,7 @@ ResolucaoTmdb falhada(const QString &assinatura, std::optional<qint64> tmdbId, i
 }
 
 template <typename Grupo, typename Entrada>
-QCoro::Task<ResultadoFichaPainel> pedirFichaDoGrupo(const QList<Entrada> &entradas, bool filme,
+QCoro::Task<ResultadoFichaPainel> pedirFichaDoGrupo(const EntradasGrupo<Entrada> &entradas, bool filme,
                                                     std::shared_ptr<EstadoCorrespondencia> e) {
     MetricasSincronizacao &m = *e->metricas;
     ++(filme ? m.getVodInfo : m.getSeriesInfo);

@@ -20,6 +20,16 @@ namespace zuna {
 JuntarGruposDasFontes::JuntarGruposDasFontes(QList<ListagemFontePtr> listagens)
     : listagens_(std::move(listagens)) {
     listagens_.removeAll(nullptr);
+    // Every key of the largest listing is there: the indexes start at that size.
+    qsizetype filmes = 0, series = 0;
+    for (const ListagemFontePtr &l : std::as_const(listagens_)) {
+        filmes = std::max(filmes, static_cast<qsizetype>(l->gruposFilmes().tamanho()));
+        series = std::max(series, static_cast<qsizetype>(l->gruposSeries().tamanho()));
+    }
+    indiceFilmes_.reserve(filmes);
+    indiceSeries_.reserve(series);
+    reunidos_.filmes.reserve(static_cast<std::size_t>(filmes));
+    reunidos_.series.reserve(static_cast<std::size_t>(series));
 }
 
 namespace {
@@ -31,7 +41,8 @@ void juntarGrupo(const Grupo &g, std::vector<Grupo> &reunidos, QHash<QString, st
         reunidos.push_back(g);
         posicao = reunidos.size();
     } else {
-        reunidos[posicao - 1].entradas.append(g.entradas);
+        // The listings' lists are shared, not copied.
+        reunidos[posicao - 1].entradas.juntar(g.entradas);
     }
 }
 } // namespace
@@ -74,6 +85,15 @@ bool JuntarGruposDasFontes::avancar() {
 }
 
 GruposReunidos JuntarGruposDasFontes::resultado() && {
+    // The merged groups are kept through the titles and the refinement pass:
+    // the spare room of their growth goes.
+    const auto semFolga = [](auto &v) {
+        if (v.capacity() > v.size() + v.size() / 8) {
+            v.shrink_to_fit();
+        }
+    };
+    semFolga(reunidos_.filmes);
+    semFolga(reunidos_.series);
     return std::move(reunidos_);
 }
 
@@ -167,11 +187,11 @@ void trazerParaAFrente(Grupo &g, const QHash<QString, QString> &ids, QLatin1Stri
         return;
     }
     const IdTitulo alvo(*it, prefixo);
-    for (qsizetype i = 0; i < g.entradas.size(); ++i) {
-        if (alvo.de(g.entradas[i].idFonte, numeroDe(g.entradas[i]))) {
-            if (i > 0) {
-                std::rotate(g.entradas.begin(), g.entradas.begin() + i, g.entradas.begin() + i + 1);
-            }
+    // Read through a const view: a write access would copy a list the group shares.
+    const auto &entradas = std::as_const(g.entradas);
+    for (qsizetype i = 0; i < entradas.size(); ++i) {
+        if (alvo.de(entradas[i].idFonte, numeroDe(entradas[i]))) {
+            g.entradas.moverParaAFrente(i);
             return;
         }
     }

@@ -19,7 +19,7 @@ constexpr int gruposPorVolta = 256;
 constexpr qsizetype candidatosPorBloco = 2000;
 constexpr qsizetype resolucoesPorEscrita = 500;
 
-template <typename Entrada> std::optional<qint64> primeiroIdDoPainel(const QList<Entrada> &entradas) {
+template <typename Entrada> std::optional<qint64> primeiroIdDoPainel(const EntradasGrupo<Entrada> &entradas) {
     for (const Entrada &e : entradas) {
         if (e.tmdbId) {
             return e.tmdbId;

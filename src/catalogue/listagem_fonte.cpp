@@ -24,18 +24,21 @@ QHash<QString, QString> nomesCategorias(const QList<CategoriaListagem> &categori
 }
 
 // Entries are moved into their groups when the list is given to be consumed
-// (a fresh reply's lists), copied otherwise.
+// (a fresh reply's lists), copied otherwise. The groups are found first and
+// each group's list made at its final size, so no list grows entry by entry.
 template <typename Grupo, typename Lista>
 MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &categorias) {
     constexpr bool mover = !std::is_lvalue_reference_v<Lista> && !std::is_const_v<Lista>;
     const QHash<QString, QString> nomes = nomesCategorias(categorias);
     MapaGrupos<Grupo> grupos;
     grupos.reservar(entradas.size());
-    for (auto &e : entradas) {
+    std::vector<std::size_t> grupoDe;
+    grupoDe.reserve(static_cast<std::size_t>(entradas.size()));
+    for (const auto &e : std::as_const(entradas)) {
         const NomeLimpo limpo = limparNomeLancamento(e.nome);
         const std::optional<int> ano = limpo.ano ? limpo.ano : e.ano;
         const QString chave = chaveListagem(limpo.nome, ano);
-        Grupo &g = grupos.obterOuCriar(chave, [&] {
+        const Grupo &g = grupos.obterOuCriar(chave, [&] {
             Grupo novo;
             novo.chave = chave;
             novo.titulo = e.titulo ? *e.titulo : limpo.nome;
@@ -43,10 +46,22 @@ MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &cate
             novo.categoria = nomes.value(e.idCategoria, semCategoria());
             return novo;
         });
+        grupoDe.push_back(static_cast<std::size_t>(&g - grupos.grupos().data()));
+    }
+    std::vector<qsizetype> tamanhos(grupos.tamanho(), 0);
+    for (const std::size_t i : grupoDe) {
+        ++tamanhos[i];
+    }
+    std::vector<Grupo> &lista = grupos.grupos();
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        lista[i].entradas.reserve(tamanhos[i]);
+    }
+    std::size_t n = 0;
+    for (auto &e : entradas) {
         if constexpr (mover) {
-            g.entradas.push_back(std::move(e));
+            lista[grupoDe[n++]].entradas.push_back(std::move(e));
         } else {
-            g.entradas.push_back(e);
+            lista[grupoDe[n++]].entradas.push_back(e);
         }
     }
     return grupos;

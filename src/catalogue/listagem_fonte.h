@@ -3,6 +3,7 @@
 // work, keyed by clean name and year.
 #pragma once
 
+#include "catalogue/entradas_grupo.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/registos_listagem.h"
 
@@ -29,7 +30,7 @@ struct GrupoFilmes {
     QString titulo;
     std::optional<int> ano;
     QString categoria;
-    QList<FilmeListagem> entradas;
+    EntradasGrupo<FilmeListagem> entradas;
 };
 
 struct GrupoSeries {
@@ -37,7 +38,7 @@ struct GrupoSeries {
     QString titulo;
     std::optional<int> ano;
     QString categoria;
-    QList<SerieListagem> entradas;
+    EntradasGrupo<SerieListagem> entradas;
 };
 
 // Groups by key, iterated in the order their keys first appeared.

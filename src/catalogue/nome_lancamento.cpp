@@ -201,7 +201,10 @@ QString chaveListagem(const QString &nomeLimpo, std::optional<int> ano) {
             chave += QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
         }
     } else {
-        chave = nome.toString().toLower();
+        // Made at its final size: the key is kept with its group for the whole load.
+        const QString minusculas = nome.toString().toLower();
+        chave.reserve(minusculas.size() + 6);
+        chave += minusculas;
     }
     chave += QLatin1String("::");
     if (ano) {

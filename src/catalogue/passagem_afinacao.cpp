@@ -376,6 +376,10 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         }
         QList<ItemAfinacao> fila = montagem.fila();
         corrida->idsReivindicados = montagem.reivindicados();
+        // The queue holds the groups it still has to match: the whole lists
+        // are no longer needed for the rest of a pass that can last minutes.
+        e.filmes = {};
+        e.series = {};
 
         // 8: progress and the pending keys.
         QSet<QString> &pendentes = catalogo->idsPorAfinar();

@@ -12,7 +12,7 @@ namespace zuna {
 
 namespace {
 
-template <typename Entrada> QString primeiroTmdbId(const QList<Entrada> &entradas) {
+template <typename Entrada> QString primeiroTmdbId(const EntradasGrupo<Entrada> &entradas) {
     for (const Entrada &e : entradas) {
         if (e.tmdbId) {
             return QString::number(*e.tmdbId);
@@ -126,7 +126,7 @@ std::optional<Grupo> juntarGrupo(const QList<ListagemFontePtr> &listagens, const
         if (!junto) {
             junto = *g;
         } else {
-            junto->entradas.append(g->entradas);
+            junto->entradas.juntar(g->entradas);
         }
     }
     return junto;

@@ -34,6 +34,7 @@ QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho) {
         return s;
     };
     QFuture<SaidaTrabalhador<T>> futuro = QtConcurrent::run(std::move(envolvido));
+    // Taken out of the future, not copied from it on the awaiting thread.
     auto recebida = resultadoMovido(std::move(futuro));
     SaidaTrabalhador<T> saida = co_await recebida;
     if (saida.erro) {

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void manterIdsPoeAEntradaQueNomeouOTituloAFrente();
     void reunirListagensUsaFrescasDepoisGuardadas();
     void juntarEmVariosPassos();
+    void gruposReunidosPartilhamAsEntradasDasListagens();
     void tituloDeSerie();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void canaisComVariantesOrdenadas();
@@ -406,6 +407,49 @@ void TesteListagensCatalogo::juntarEmVariosPassos() {
     QCOMPARE(idsDe(g.filmes[1].entradas), (QStringList{"f0:1", "f1:1", "f2:1"}));
     QCOMPARE(g.series[599].chave, QStringLiteral("serie 2298::"));
     QCOMPARE(g.series[1].entradas.size(), 3);
+}
+
+void TesteListagensCatalogo::gruposReunidosPartilhamAsEntradasDasListagens() {
+    // "Heat" twice in a, not in b, once in c; "Ran" only in b.
+    const auto fonte = [](const char *id, QList<FilmeListagem> filmes) {
+        return std::make_shared<const ListagemFonte>(QString::fromLatin1(id), QList<CanalListagem>{},
+                                                     QList<CategoriaListagem>{}, filmes);
+    };
+    const QList<ListagemFontePtr> listagens = {
+        fonte("a", {filme("a", 1, "Heat (1995)"), filme("a", 2, "Heat.1995.1080p")}),
+        fonte("b", {filme("b", 7, "Ran (1985)")}),
+        fonte("c", {filme("c", 3, "HEAT 1995 720p")}),
+    };
+    const GrupoFilmes &heatA = *listagens[0]->gruposFilmes().procurar(QStringLiteral("heat::1995"));
+    const GrupoFilmes &heatC = *listagens[2]->gruposFilmes().procurar(QStringLiteral("heat::1995"));
+    GruposReunidos g = juntarGruposDasFontes(listagens);
+    QCOMPARE(g.filmes.size(), std::size_t(2));
+    GrupoFilmes &heat = g.filmes[0];
+    const auto &lida = std::as_const(heat).entradas;
+    QCOMPARE(lida.size(), 3);
+    QCOMPARE(idsDe(lida), (QStringList{"a:1", "a:2", "c:3"}));
+    QCOMPARE(lida.at(2).streamId, 3);
+    QCOMPARE(lida.value(3).streamId, 0);
+    // Not copies: the very entries of each listing.
+    QCOMPARE(&lida[0], &heatA.entradas[0]);
+    QCOMPARE(&lida[2], &heatC.entradas[0]);
+    QCOMPARE(&std::as_const(g.filmes[1]).entradas[0],
+             &listagens[1]->gruposFilmes().procurar(QStringLiteral("ran::1985"))->entradas[0]);
+
+    // Writing to a merged group leaves the listings as they were.
+    heat.entradas[2].nome = QStringLiteral("mudado");
+    QCOMPARE(heatC.entradas[0].nome, QStringLiteral("HEAT 1995 720p"));
+    QCOMPARE(lida[2].nome, QStringLiteral("mudado"));
+    heat.entradas.moverParaAFrente(2);
+    QCOMPARE(idsDe(lida), (QStringList{"c:3", "a:1", "a:2"}));
+    QCOMPARE(idsDe(heatA.entradas), (QStringList{"a:1", "a:2"}));
+    heat.entradas.moverParaAFrente(2);
+    QCOMPARE(idsDe(lida), (QStringList{"a:2", "c:3", "a:1"}));
+    heat.entradas.push_back(filme("d", 9, "Heat"));
+    QCOMPARE(idsDe(lida), (QStringList{"a:2", "c:3", "a:1", "d:9"}));
+    QVERIFY(!(lida == EntradasGrupo<FilmeListagem>(lida.lista().mid(0, 3))));
+    QVERIFY(lida == EntradasGrupo<FilmeListagem>(lida.lista()));
+    QCOMPARE(listagens[0]->gruposFilmes().grupos().size(), std::size_t(1));
 }
 
 void TesteListagensCatalogo::tituloDeSerie() {
