@@ -240,10 +240,14 @@ int umFio(std::vector<ListasFonte> fontes, const ClientesPorFonte &clientes) {
     manterIdsDosTitulos(grupos, titulos);
     std::printf("manter ids dos títulos (recarga): %lld ms\n", static_cast<long long>(fase.restart()));
 
-    const EmissoesPreparadas emissoes = prepararEmissoes(listagens, clientes);
-    const std::vector<CanalPtr> canais = construirCanais(emissoes.emissoes);
+    const CanaisAgrupados agrupados = agruparCanaisDasListagens(listagens, enderecosCanaisDe(clientes));
+    const std::vector<CanalPtr> &canais = *agrupados.canais;
+    qsizetype variantes = 0;
+    for (const CanalPtr &c : canais) {
+        variantes += c->variantes.size();
+    }
     std::printf("canais: %lld ms (%lld emissões em %zu canais)\n", static_cast<long long>(fase.restart()),
-                static_cast<long long>(emissoes.emissoes.size()), canais.size());
+                static_cast<long long>(variantes), canais.size());
 
     std::printf("TOTAL agrupamento: %lld ms de relógio, %.0f ms de CPU (um fio)\n",
                 static_cast<long long>(total.elapsed()), (cpuSegundos() - cpuInicio) * 1000);

@@ -1,4 +1,5 @@
 #include "catalogue/agrupar_canais.h"
+#include "core/tarefas.h"
 #include "platform/diagnostico.h"
 
 #include "sources/xtream/cliente_fonte.h"
@@ -7,6 +8,8 @@
 #include <QCoroFuture>
 #include <QDebug>
 #include <QHash>
+#include <utility>
+#include <vector>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zuna {
@@ -20,63 +23,93 @@ QString textoDe(const std::exception &e) {
 }
 } // namespace
 
-EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens,
-                                    const ClientesPorFonte &clientes) {
-    EmissoesPreparadas r;
+EnderecosCanais enderecosCanaisDe(const ClientesPorFonte &clientes) {
+    EnderecosCanais r;
+    r.reserve(clientes.size());
+    for (auto it = clientes.cbegin(); it != clientes.cend(); ++it) {
+        r.insert(it.key(), *it ? (*it)->enderecosCanais() : EnderecoCanal());
+    }
+    return r;
+}
+
+CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listagens,
+                                          const EnderecosCanais &enderecos) {
+    CanaisAgrupados r;
     QHash<QString, QString> categorias;
+    for (const ListagemFontePtr &l : listagens) {
+        if (!l) {
+            continue;
+        }
+        for (const CategoriaListagem &c : l->categoriasCanais()) {
+            categorias.insert(c.id, c.nome);
+        }
+    }
+
+    // Every address of a source first: one that fails leaves the source out
+    // before any of its streams reached a channel. The addresses then move
+    // into the channels' variants.
+    struct FonteAceite {
+        const ListagemFonte *listagem;
+        std::vector<QString> urls;
+    };
+    std::vector<FonteAceite> aceites;
     qsizetype total = 0;
     for (const ListagemFontePtr &l : listagens) {
         if (!l) {
             continue;
         }
-        total += l->canais().size();
-        for (const CategoriaListagem &c : l->categoriasCanais()) {
-            categorias.insert(c.id, c.nome);
-        }
-    }
-    r.emissoes.reserve(total);
-
-    for (const ListagemFontePtr &l : listagens) {
-        if (!l) {
-            continue;
-        }
-        const auto cliente = clientes.value(l->idFonte());
-        if (!cliente) {
+        const EnderecoCanal endereco = enderecos.value(l->idFonte());
+        if (!endereco) {
             r.falhas.push_back({l->idFonte(), QStringLiteral("sem cliente para a fonte")});
             continue;
         }
-        const qsizetype inicio = r.emissoes.size();
+        FonteAceite fonte{l.get(), {}};
         try {
+            fonte.urls.reserve(static_cast<std::size_t>(l->canais().size()));
             for (const CanalListagem &c : l->canais()) {
-                r.emissoes.push_back(EmissaoAoVivo{idVarianteCanal(c.idFonte, c.streamId), c.nome,
-                                                   categorias.value(c.idCategoria, semCategoria()),
-                                                   cliente->urlCanal(c.streamId), c.epgId, c.icone});
+                fonte.urls.push_back(endereco(c.streamId));
             }
         } catch (const std::exception &e) {
-            r.emissoes.resize(inicio);
             r.falhas.push_back({l->idFonte(), textoDe(e)});
+            continue;
         }
+        total += l->canais().size();
+        aceites.push_back(std::move(fonte));
     }
-    for (const FalhaFonteCanais &f : r.falhas) {
+    for (const FalhaFonteCanais &f : std::as_const(r.falhas)) {
         qCInfo(zunaDiagnostico).noquote()
             << QStringLiteral("DiduZivo: canais da fonte %1 deixados de fora: %2").arg(f.idFonte, f.erro);
     }
+
+    AgrupadorCanais agrupador(total);
+    for (const FonteAceite &f : aceites) {
+        for (const CanalListagem &c : f.listagem->canais()) {
+            agrupador.situar(c.nome, categorias.value(c.idCategoria, semCategoria()), c.epgId, c.icone);
+        }
+    }
+    for (FonteAceite &f : aceites) {
+        const QList<CanalListagem> &canais = f.listagem->canais();
+        for (qsizetype k = 0; k < canais.size(); ++k) {
+            agrupador.juntar(idVarianteCanal(canais[k].idFonte, canais[k].streamId),
+                             std::move(f.urls[static_cast<std::size_t>(k)]));
+        }
+        f.urls = {};
+    }
+    r.canais = std::make_shared<const std::vector<CanalPtr>>(construirCanais(std::move(agrupador).concluir()));
     return r;
 }
 
-namespace {
-QFuture<ListaCanais> iniciarAgrupamento(QList<EmissaoAoVivo> emissoes) {
-    return QtConcurrent::run([emissoes = std::move(emissoes)]() {
-        return std::make_shared<const std::vector<CanalPtr>>(construirCanais(emissoes));
-    });
-}
-} // namespace
-
 QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes) {
-    EmissoesPreparadas preparadas = prepararEmissoes(listagens, clientes);
-    QFuture<ListaCanais> futuro = iniciarAgrupamento(std::move(preparadas.emissoes));
-    ListaCanais canais = co_await futuro;
-    co_return CanaisAgrupados{std::move(canais), std::move(preparadas.falhas)};
+    // The resolvers are taken here, where the clients are used; the clients go
+    // along, for a resolver may ask its client from the worker.
+    EnderecosCanais enderecos = enderecosCanaisDe(clientes);
+    QFuture<CanaisAgrupados> futuro = QtConcurrent::run(
+        [listagens = std::move(listagens), enderecos = std::move(enderecos), clientes = std::move(clientes)]() {
+            return agruparCanaisDasListagens(listagens, enderecos);
+        });
+    auto recebidos = resultadoMovido(std::move(futuro));
+    CanaisAgrupados agrupados = co_await recebidos;
+    co_return agrupados;
 }
 
 void relatarFalhasCanais(const QList<FalhaFonteCanais> &falhas) {

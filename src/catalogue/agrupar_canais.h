@@ -4,8 +4,10 @@
 #include "catalogue/canais_ao_vivo.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/titulo.h"
+#include "sources/xtream/cliente_fonte.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -19,23 +21,23 @@ struct FalhaFonteCanais {
     bool operator==(const FalhaFonteCanais &) const = default;
 };
 
-struct EmissoesPreparadas {
-    QList<EmissaoAoVivo> emissoes;
-    QList<FalhaFonteCanais> falhas;
-};
-
 struct CanaisAgrupados {
     ListaCanais canais;
     QList<FalhaFonteCanais> falhas;
 };
 
-// On the calling thread: every stream of every listing with its category name and
-// address. A source that cannot give an address is left out whole and reported;
-// the others go on.
-EmissoesPreparadas prepararEmissoes(const QList<ListagemFontePtr> &listagens,
-                                    const ClientesPorFonte &clientes);
+// Each source's live addresses, taken from its client on the thread that owns
+// the clients; an empty resolver stands for a source without client.
+using EnderecosCanais = QHash<QString, EnderecoCanal>;
+EnderecosCanais enderecosCanaisDe(const ClientesPorFonte &clientes);
 
-// Prepares the streams here, groups them on a short-lived worker thread.
+// On the calling thread, any thread: every stream of every listing with its
+// category name and address, grouped into channels. A source that cannot give
+// an address is left out whole and reported; the others go on.
+CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listagens,
+                                          const EnderecosCanais &enderecos);
+
+// Takes the resolvers here and does the rest on a short-lived worker thread.
 QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, ClientesPorFonte clientes);
 // One diagnostic line per source whose channels were left out.
 void relatarFalhasCanais(const QList<FalhaFonteCanais> &falhas);

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace zuna {
@@ -167,10 +170,20 @@ bool marcaHerdada(char32_t cp) {
 } // namespace
 
 QString idVarianteCanal(const QString &fonte, qint64 idStream) {
-    if (fonte.isEmpty()) {
-        return QLatin1Char('x') + QString::number(idStream);
+    // Built at its exact size: the catalogue keeps one per stream.
+    char digitos[24];
+    const auto [fim, erro] = std::to_chars(std::begin(digitos), std::end(digitos), idStream);
+    Q_UNUSED(erro);
+    const QLatin1String numero(digitos, fim - digitos);
+    QString id;
+    id.reserve(1 + (fonte.isEmpty() ? 0 : fonte.size() + 1) + numero.size());
+    id += QLatin1Char('x');
+    if (!fonte.isEmpty()) {
+        id += fonte;
+        id += QLatin1Char(':');
     }
-    return QLatin1Char('x') + fonte + QLatin1Char(':') + QString::number(idStream);
+    id += numero;
+    return id;
 }
 
 NomeCanalAnalisado analisarNomeCanal(const QString &nome) {
@@ -289,6 +302,7 @@ QString juntarChave(const QString &nome, const QString &categoriaMinuscula) {
 // What a stream name gives, worked out once per distinct name: the same channel
 // is listed by every source and in several qualities.
 struct NomeVisto {
+    QString nome;
     NomeCanalAnalisado analise;
     QString chave;
     double peso = 0;
@@ -299,46 +313,91 @@ QString chaveCanal(const QString &nomeLimpo, const QString &categoria) {
     return juntarChave(chaveDoNome(nomeLimpo), categoria.toLower());
 }
 
-std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes) {
+struct AgrupadorCanais::Estado {
+    // Where each stream goes, by the first pass.
+    struct Lugar {
+        std::uint32_t canal;
+        std::uint32_t nome;
+    };
     std::vector<CanalAgrupado> canais;
-    QHash<QString, std::size_t> porChave;
-    porChave.reserve(emissoes.size());
-    QHash<QString, NomeVisto> nomes;
+    std::vector<std::uint32_t> variantesPorCanal;
+    QHash<QString, std::uint32_t> porChave;
+    std::vector<NomeVisto> nomes;
+    QHash<QString, std::uint32_t> indiceNomes;
     QHash<QString, QString> categorias;
-    for (const EmissaoAoVivo &e : emissoes) {
-        auto visto = nomes.constFind(e.nome);
-        if (visto == nomes.constEnd()) {
-            NomeVisto n;
-            n.analise = analisarNomeCanal(e.nome);
-            n.chave = chaveDoNome(n.analise.nomeLimpo);
-            n.peso = pesoVariante(n.analise);
-            visto = nomes.insert(e.nome, std::move(n));
-        }
-        auto categoria = categorias.constFind(e.categoria);
-        if (categoria == categorias.constEnd()) {
-            categoria = categorias.insert(e.categoria, e.categoria.toLower());
-        }
-        const NomeCanalAnalisado &analise = visto->analise;
-        const QString chave = juntarChave(visto->chave, *categoria);
-        auto it = porChave.constFind(chave);
-        CanalAgrupado *canal = nullptr;
-        if (it == porChave.constEnd()) {
-            porChave.insert(chave, canais.size());
-            canais.push_back(
-                CanalAgrupado{e.idVariante, analise.nomeLimpo, e.categoria, QString(), e.epgId, e.icone, {}});
-            canal = &canais.back();
-        } else {
-            canal = &canais[*it];
-            if (!canal->epgId && e.epgId) {
-                canal->epgId = e.epgId;
-            }
-            if (!canal->logo && e.icone) {
-                canal->logo = e.icone;
-            }
-        }
-        canal->variantes.push_back(
-            VarianteCanal{e.idVariante, e.nome, e.url, analise.qualidade, analise.servidor, visto->peso});
+    std::vector<Lugar> lugares;
+    std::size_t seguinte = 0;
+};
+
+AgrupadorCanais::AgrupadorCanais(qsizetype emissoes) : e_(std::make_unique<Estado>()) {
+    e_->lugares.reserve(static_cast<std::size_t>(emissoes));
+}
+
+AgrupadorCanais::~AgrupadorCanais() = default;
+
+void AgrupadorCanais::situar(const QString &nome, const QString &categoria, const std::optional<QString> &epgId,
+                             const std::optional<QString> &icone) {
+    Estado &s = *e_;
+    auto indice = s.indiceNomes.constFind(nome);
+    if (indice == s.indiceNomes.constEnd()) {
+        NomeVisto n;
+        n.nome = nome;
+        n.analise = analisarNomeCanal(nome);
+        n.chave = chaveDoNome(n.analise.nomeLimpo);
+        n.peso = pesoVariante(n.analise);
+        indice = s.indiceNomes.insert(nome, static_cast<std::uint32_t>(s.nomes.size()));
+        s.nomes.push_back(std::move(n));
     }
+    const NomeVisto &visto = s.nomes[*indice];
+    auto minuscula = s.categorias.constFind(categoria);
+    if (minuscula == s.categorias.constEnd()) {
+        minuscula = s.categorias.insert(categoria, categoria.toLower());
+    }
+    const QString chave = juntarChave(visto.chave, *minuscula);
+    auto it = s.porChave.constFind(chave);
+    std::uint32_t canal = 0;
+    if (it == s.porChave.constEnd()) {
+        canal = static_cast<std::uint32_t>(s.canais.size());
+        s.porChave.insert(chave, canal);
+        // The id is the first stream's variant id, given in the second pass.
+        s.canais.push_back(CanalAgrupado{QString(), visto.analise.nomeLimpo, categoria, QString(), epgId, icone, {}});
+        s.variantesPorCanal.push_back(0);
+    } else {
+        canal = *it;
+        CanalAgrupado &c = s.canais[canal];
+        if (!c.epgId && epgId) {
+            c.epgId = epgId;
+        }
+        if (!c.logo && icone) {
+            c.logo = icone;
+        }
+    }
+    ++s.variantesPorCanal[canal];
+    s.lugares.push_back({canal, *indice});
+}
+
+void AgrupadorCanais::juntar(QString idVariante, QString url) {
+    Estado &s = *e_;
+    if (s.seguinte == 0) {
+        for (std::size_t c = 0; c < s.canais.size(); ++c) {
+            s.canais[c].variantes.reserve(s.variantesPorCanal[c]);
+        }
+    }
+    Q_ASSERT(s.seguinte < s.lugares.size());
+    const Estado::Lugar lugar = s.lugares[s.seguinte++];
+    CanalAgrupado &canal = s.canais[lugar.canal];
+    const NomeVisto &visto = s.nomes[lugar.nome];
+    if (canal.variantes.isEmpty()) {
+        canal.id = idVariante;
+    }
+    canal.variantes.push_back(VarianteCanal{std::move(idVariante), visto.nome, std::move(url),
+                                            visto.analise.qualidade, visto.analise.servidor, visto.peso});
+}
+
+std::vector<CanalAgrupado> AgrupadorCanais::concluir() && {
+    Q_ASSERT(e_->seguinte == e_->lugares.size());
+    std::vector<CanalAgrupado> canais = std::move(e_->canais);
+    e_.reset();
     for (CanalAgrupado &c : canais) {
         std::stable_sort(c.variantes.begin(), c.variantes.end(),
                          [](const VarianteCanal &a, const VarianteCanal &b) { return a.peso > b.peso; });
@@ -347,8 +406,22 @@ std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes)
     return canais;
 }
 
+std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes) {
+    AgrupadorCanais agrupador(emissoes.size());
+    for (const EmissaoAoVivo &e : emissoes) {
+        agrupador.situar(e.nome, e.categoria, e.epgId, e.icone);
+    }
+    for (const EmissaoAoVivo &e : emissoes) {
+        agrupador.juntar(e.idVariante, e.url);
+    }
+    return std::move(agrupador).concluir();
+}
+
 std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes) {
-    std::vector<CanalAgrupado> agrupados = agruparEmissoes(emissoes);
+    return construirCanais(agruparEmissoes(emissoes));
+}
+
+std::vector<CanalPtr> construirCanais(std::vector<CanalAgrupado> agrupados) {
     std::vector<CanalPtr> canais;
     canais.reserve(agrupados.size());
     for (CanalAgrupado &a : agrupados) {

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,7 +50,32 @@ double pesoVariante(const NomeCanalAnalisado &analise);
 // lower-cased category name.
 QString chaveCanal(const QString &nomeLimpo, const QString &categoria);
 
+// Streams made into channels in two passes over the same streams in the same
+// order, so that no list of every stream is held beside the channels: the first
+// pass finds each stream's channel, the second gives each channel its variants,
+// each list made at its final size.
+class AgrupadorCanais {
+public:
+    explicit AgrupadorCanais(qsizetype emissoes);
+    ~AgrupadorCanais();
+    AgrupadorCanais(const AgrupadorCanais &) = delete;
+    AgrupadorCanais &operator=(const AgrupadorCanais &) = delete;
+
+    // First pass: every stream, in order.
+    void situar(const QString &nome, const QString &categoria, const std::optional<QString> &epgId,
+                const std::optional<QString> &icone);
+    // Second pass: the same streams in the same order.
+    void juntar(QString idVariante, QString url);
+    // The channels in the order their first streams came, variants best first.
+    std::vector<CanalAgrupado> concluir() &&;
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+};
+
 std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes);
 std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes);
+std::vector<CanalPtr> construirCanais(std::vector<CanalAgrupado> agrupados);
 
 } // namespace zuna

@@ -351,16 +351,19 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx) {
     co_return resumo;
 }
 
-// The fingerprints of the fresh listings of the sources that loaded, in that order.
-ParFingerprint fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigacao &resumo) {
+// The fingerprints of the fresh listings of the sources that loaded, in that
+// order, worked out on a worker: they sum every entry of the catalogue.
+QCoro::Task<ParFingerprint> fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigacao &resumo) {
     QList<ListagemFontePtr> frescas;
     for (const QString &id : resumo.idsCarregados) {
         if (ListagemFontePtr l = resumo.listagensFrescas.value(id)) {
             frescas.push_back(std::move(l));
         }
     }
-    return ctx.opcoes.calcularFingerprint ? ctx.opcoes.calcularFingerprint(frescas, ctx.clientesPorFonte)
-                                          : fingerprintCatalogo(frescas, ctx.clientesPorFonte);
+    std::function<ParFingerprint(const QList<ListagemFontePtr> &, const ClientesPorFonte &)> calcular =
+        ctx.opcoes.calcularFingerprint ? ctx.opcoes.calcularFingerprint : fingerprintCatalogo;
+    return emTrabalhador([frescas = std::move(frescas), clientes = ctx.clientesPorFonte,
+                          calcular = std::move(calcular)] { return calcular(frescas, clientes); });
 }
 
 // The refinement pass over the base layer, not awaited: it saves the snapshot
@@ -446,7 +449,9 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         std::shared_ptr<MetricasSincronizacao> metricas = ctx->metricas;
         metricas->listagem = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
             std::chrono::nanoseconds(cronometro.nsecsElapsed()));
-        const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
+        auto impressao = fingerprintDasFrescas(*ctx, resumo);
+        const ParFingerprint fingerprint = co_await impressao;
+        ctx->verificar();
         if (snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
             fingerprint.fingerprint == snapshot->fingerprint) {
             // Nothing to rebuild or refine: only the deferred panel records go on.
@@ -610,15 +615,21 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     entrarNaFase(*ctx->catalogo, FaseCatalogo::aCarregarFilmesESeries);
     ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
 
-    const ParFingerprint fingerprint = fingerprintDasFrescas(*ctx, resumo);
-    if (snapshot && snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
-        fingerprint.fingerprint == snapshot->fingerprint) {
-        // A live-only catalogue that did not change is put back as it was.
-        ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
-        ctx->catalogo->definirFingerprintsCatalogo(fingerprint);
-        ctx->entregarFontes();
-        ctx->catalogo->notificar();
-        co_return;
+    // Without a complete snapshot to compare with, nothing waits for the
+    // fingerprints: they are summed beside the catalogue's build.
+    auto impressao = fingerprintDasFrescas(*ctx, resumo);
+    std::optional<ParFingerprint> fingerprint;
+    if (snapshot && snapshot->completo) {
+        fingerprint = co_await impressao;
+        ctx->verificar();
+        if (!fingerprint->fingerprint.isEmpty() && fingerprint->fingerprint == snapshot->fingerprint) {
+            // A live-only catalogue that did not change is put back as it was.
+            ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+            ctx->catalogo->definirFingerprintsCatalogo(*fingerprint);
+            ctx->entregarFontes();
+            ctx->catalogo->notificar();
+            co_return;
+        }
     }
 
     auto construcao = construirEInstalar(ctx, resumo, snapshot ? snapshot->pessoas : PessoasPorChave{});
@@ -626,8 +637,12 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     if (ctx->opcoes.aoFicarVisivel) {
         ctx->opcoes.aoFicarVisivel();
     }
+    if (!fingerprint) {
+        fingerprint = co_await impressao;
+        ctx->verificar();
+    }
     ctx->semSnapshot = !snapshot;
-    afinarOuGuardar(*ctx, fingerprint, base);
+    afinarOuGuardar(*ctx, *fingerprint, base);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "catalogue/controlador_catalogo.h"
+#include "sources/trabalhador.h"
 #include "platform/diagnostico.h"
 
 #include "account/account_api_exception.h"
@@ -504,10 +505,13 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     if (geracao && *geracao != geracao_) {
         co_return;
     }
-    // Everything is copied before the first wait: the lists may change while the save runs.
+    // Everything is taken before the first wait: the lists may change while the
+    // save runs. They are shared and never change in place, so the controller's
+    // current ones are kept here and copied into the snapshot on a worker: a whole
+    // catalogue's pointers are long work for the interface thread.
+    const ListaTitulos titulos = titulos_;
+    const ListaCanais canais = canais_;
     auto snapshot = std::make_shared<SnapshotCatalogo>();
-    snapshot->titulos = *titulos_;
-    snapshot->canais = *canais_;
     snapshot->pessoas = std::move(pessoas);
     snapshot->fingerprint = fingerprints.fingerprint;
     snapshot->fingerprintsPorFonte = fingerprints.fingerprintsPorFonte;
@@ -531,6 +535,10 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     // A save queued behind another must not bring back a catalogue that a
     // newer load, a return to the demo or a sign-out has since replaced.
     if (!geracao || segueGeracao(eu, *geracao)) {
+        auto copia = emTrabalhador([titulos, canais] { return std::make_pair(*titulos, *canais); });
+        auto listas = co_await copia;
+        snapshot->titulos = std::move(listas.first);
+        snapshot->canais = std::move(listas.second);
         auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
         co_await gravacao;
     }

@@ -257,7 +257,8 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
             while (pendentes.size() >= emVoo || (!pendentes.empty() && pendentes.front().isFinished())) {
                 QFuture<ParteLida> proxima = std::move(pendentes.front());
                 pendentes.pop_front();
-                ParteLida lida = co_await proxima;
+                auto recebida = resultadoMovido(std::move(proxima));
+                ParteLida lida = co_await recebida;
                 juntar(std::move(lida));
             }
             const std::chrono::milliseconds pausa = leitura.pausa ? leitura.pausa() : std::chrono::milliseconds(0);
@@ -269,7 +270,8 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
     while (!pendentes.empty()) {
         QFuture<ParteLida> proxima = std::move(pendentes.front());
         pendentes.pop_front();
-        ParteLida lida = co_await proxima;
+        auto recebida = resultadoMovido(std::move(proxima));
+        ParteLida lida = co_await recebida;
         juntar(std::move(lida));
     }
     if (!temCabecalho) {

@@ -2,7 +2,9 @@
 // starting a task nobody awaits without losing its failure.
 #pragma once
 
+#include <QCoroFuture>
 #include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -10,6 +12,18 @@
 #include <memory>
 
 namespace zuna {
+
+// The value of `futuro` once it is in, moved out of it. Awaiting the future
+// itself hands over a copy, made on the awaiting thread: for a worker's large
+// result (groups of a whole catalogue) that copy is long work on the
+// interface thread and a second full copy in memory.
+template<typename T>
+QCoro::Task<T> resultadoMovido(QFuture<T> futuro) {
+    QFuture<void> fim(futuro);
+    co_await fim;
+    T valor = futuro.takeResult();
+    co_return valor;
+}
 
 // Completes on a later turn of the event loop.
 QCoro::Task<> proximaVolta();

@@ -2,6 +2,8 @@
 // coroutine; whatever the work throws reaches the awaiting side unchanged.
 #pragma once
 
+#include "core/tarefas.h"
+
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,12 +34,9 @@ QCoro::Task<std::invoke_result_t<F>> emTrabalhador(F trabalho) {
         return s;
     };
     QFuture<SaidaTrabalhador<T>> futuro = QtConcurrent::run(std::move(envolvido));
-    // Awaited as a plain completion and then taken out: awaiting the typed
-    // future would copy the result (large grouped lists, whole title vectors)
-    // on the awaiting thread.
-    QFuture<void> concluido(futuro);
-    co_await concluido;
-    SaidaTrabalhador<T> saida = futuro.takeResult();
+    // Taken out of the future, not copied from it on the awaiting thread.
+    auto recebida = resultadoMovido(std::move(futuro));
+    SaidaTrabalhador<T> saida = co_await recebida;
     if (saida.erro) {
         std::rethrow_exception(saida.erro);
     }

@@ -6,10 +6,16 @@
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
 #include "core/tarefas.h"
+#include "sources/trabalhador.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <QMutex>
+#include <atomic>
+#include <stdexcept>
+#include <QSet>
 #include <QTest>
+#include <QThread>
 
 using namespace zuna;
 
@@ -103,6 +109,8 @@ private Q_SLOTS:
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
+    void enderecosDosCanaisPedidosForaDoFioQueCarrega();
+    void resultadoDoTrabalhadorNaoECopiadoAoChegar();
 };
 
 void TesteListagensCatalogo::listagemDasSeisRespostas() {
@@ -559,6 +567,89 @@ void TesteListagensCatalogo::fonteSemEnderecosNaoDerrubaAsOutras() {
     QCOMPARE(espn.logo, std::optional<QString>(QStringLiteral("http://i/e.png")));
     QCOMPARE(r.canais->at(1)->name, QStringLiteral("Первый канал"));
     QCOMPARE(r.canais->at(2)->name, QStringLiteral("Россия 1"));
+}
+
+namespace {
+// Notes the threads its live addresses are asked from.
+class ClienteQueVigiaFios : public ClienteEnderecos {
+public:
+    using ClienteEnderecos::ClienteEnderecos;
+    QString urlCanal(qint64 id) const override {
+        {
+            const QMutexLocker trinco(&mutex_);
+            fios_.insert(QThread::currentThread());
+        }
+        return ClienteEnderecos::urlCanal(id);
+    }
+    QSet<QThread *> fios() const {
+        const QMutexLocker trinco(&mutex_);
+        return fios_;
+    }
+
+private:
+    mutable QMutex mutex_;
+    mutable QSet<QThread *> fios_;
+};
+} // namespace
+
+void TesteListagensCatalogo::enderecosDosCanaisPedidosForaDoFioQueCarrega() {
+    // The interface thread starts the grouping and must not build the addresses
+    // of every stream itself; the channels come out as they would there.
+    const QList<ListagemFontePtr> listagens = {listagem(respostasA(), "a1"), listagem(respostasB(), "b2")};
+    const auto vigiado = std::make_shared<ClienteQueVigiaFios>(QStringLiteral("http://a"));
+    ClientesPorFonte clientes = clientesAB();
+    clientes.insert(QStringLiteral("a1"), vigiado);
+    const CanaisAgrupados r = teste::aguardar(agruparCanais(listagens, clientes));
+    QVERIFY(r.falhas.isEmpty());
+    QVERIFY(!vigiado->fios().isEmpty());
+    QVERIFY(!vigiado->fios().contains(QThread::currentThread()));
+    const CanaisAgrupados aqui = agruparCanaisDasListagens(listagens, enderecosCanaisDe(clientesAB()));
+    QCOMPARE(r.canais->size(), aqui.canais->size());
+    for (std::size_t i = 0; i < aqui.canais->size(); ++i) {
+        QCOMPARE(*r.canais->at(i), *aqui.canais->at(i));
+    }
+    QCOMPARE(r.canais->at(0)->variantes[0].url, QStringLiteral("http://a/live/u/p/1.ts"));
+}
+
+namespace {
+// Counts the copies made of it on one thread.
+struct Contado {
+    static inline std::atomic<int> copiasNoFio{0};
+    static inline QThread *fio = nullptr;
+    std::vector<int> valores;
+    Contado() = default;
+    Contado(Contado &&) = default;
+    Contado &operator=(Contado &&) = default;
+    Contado(const Contado &outro) : valores(outro.valores) {
+        if (QThread::currentThread() == fio) {
+            ++copiasNoFio;
+        }
+    }
+    Contado &operator=(const Contado &outro) {
+        valores = outro.valores;
+        if (QThread::currentThread() == fio) {
+            ++copiasNoFio;
+        }
+        return *this;
+    }
+};
+} // namespace
+
+void TesteListagensCatalogo::resultadoDoTrabalhadorNaoECopiadoAoChegar() {
+    // A worker's result (the groups of a whole catalogue) reaches the awaiting
+    // thread without a copy made there.
+    Contado::fio = QThread::currentThread();
+    Contado::copiasNoFio = 0;
+    const Contado r = teste::aguardar(emTrabalhador([] {
+        Contado c;
+        c.valores = {1, 2, 3};
+        return c;
+    }));
+    QCOMPARE(r.valores, (std::vector<int>{1, 2, 3}));
+    QCOMPARE(Contado::copiasNoFio.load(), 0);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, teste::aguardar(emTrabalhador([]() -> Contado {
+                                 throw std::runtime_error("falhou no trabalhador");
+                             })));
 }
 
 QTEST_GUILESS_MAIN(TesteListagensCatalogo)

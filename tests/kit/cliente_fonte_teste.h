@@ -32,7 +32,15 @@ public:
 
     QString urlCanal(qint64 id) const override {
         exigirLista();
-        return base_ + QStringLiteral("/live/u/p/%1.ts").arg(id);
+        // At its exact size, as a panel client builds its live addresses.
+        const QString numero = QString::number(id);
+        QString r;
+        r.reserve(base_.size() + 10 + numero.size() + 3);
+        r += base_;
+        r += QLatin1String("/live/u/p/");
+        r += numero;
+        r += QLatin1String(".ts");
+        return r;
     }
     QString urlFilme(qint64 id, const QString &ext) const override {
         exigirLista();

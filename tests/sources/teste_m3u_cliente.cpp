@@ -299,8 +299,10 @@ private Q_SLOTS:
         // Film addresses for worker threads answer from the list as it was when
         // they were taken: before the list is read they fail as the client does.
         const EnderecoFilme antesDaLista = c.enderecosFilmes();
+        const EnderecoCanal canaisAntesDaLista = c.enderecosCanais();
         for (const auto &pedir : std::initializer_list<std::function<QString()>>{
-                 [&] { return c.urlFilme(1, "mkv"); }, [&] { return antesDaLista(1, "mkv"); }}) {
+                 [&] { return c.urlFilme(1, "mkv"); }, [&] { return antesDaLista(1, "mkv"); },
+                 [&] { return canaisAntesDaLista(1); }}) {
             try {
                 pedir();
                 QFAIL("devia falhar");
@@ -317,6 +319,9 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErroEstadoListaM3u, c.enderecosFilmes()(12345, "mkv"));
         QVERIFY_THROWS_EXCEPTION(ErroEstadoListaM3u, antesDaLista(l.filmes[0].streamId, "mkv"));
         QVERIFY_THROWS_EXCEPTION(ErroEstadoListaM3u, c.urlCanal(12345));
+        QCOMPARE(c.enderecosCanais()(l.canais[0].streamId), QStringLiteral("http://h/live/u/p/1.ts"));
+        QVERIFY_THROWS_EXCEPTION(ErroEstadoListaM3u, c.enderecosCanais()(12345));
+        QVERIFY_THROWS_EXCEPTION(ErroEstadoListaM3u, canaisAntesDaLista(l.canais[0].streamId));
 
         const JsonPainel filme = aguardar(c.fichaFilme(l.filmes[0].streamId));
         QVERIFY(filme["info"]["name"] == "Filme (2020)");

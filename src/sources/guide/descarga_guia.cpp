@@ -389,7 +389,8 @@ QCoro::Task<SaidaGuia> correrTrabalho(PedidoGuia pedido) {
         });
     }
     thread->start();
-    SaidaTrabalhador<SaidaGuia> saida = co_await futuro;
+    auto recebida = resultadoMovido(std::move(futuro));
+    SaidaTrabalhador<SaidaGuia> saida = co_await recebida;
     if (saida.erro) {
         std::rethrow_exception(saida.erro);
     }

@@ -478,16 +478,28 @@ QString ClienteM3u::urlFilme(qint64 id, const QString &) const {
     return urlDoMapa(n_->atual, &ListaM3u::urlPorFilme, id, rotulo());
 }
 
-EnderecoFilme ClienteM3u::enderecosFilmes() const {
-    // A copy of the current table (shared, not duplicated): a newer list read
-    // on the interface thread replaces the client's own, never this one.
-    std::optional<QHash<qint64, QString>> mapa;
-    if (n_->atual) {
-        mapa = n_->atual->urlPorFilme;
+namespace {
+// A copy of one table of the current list (shared, not duplicated): a newer
+// list read on the interface thread replaces the client's own, never this one.
+EnderecoCanal resolvedorDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, QString> ListaM3u::*mapa,
+                               QString rotulo) {
+    std::optional<QHash<qint64, QString>> copia;
+    if (lista) {
+        copia = (*lista).*mapa;
     }
-    return [mapa = std::move(mapa), rotulo = rotulo()](qint64 id, const QString &) {
-        return urlNoMapa(mapa ? &*mapa : nullptr, id, rotulo);
+    return [copia = std::move(copia), rotulo = std::move(rotulo)](qint64 id) {
+        return urlNoMapa(copia ? &*copia : nullptr, id, rotulo);
     };
+}
+} // namespace
+
+EnderecoFilme ClienteM3u::enderecosFilmes() const {
+    return [resolver = resolvedorDoMapa(n_->atual, &ListaM3u::urlPorFilme, rotulo())](
+               qint64 id, const QString &) { return resolver(id); };
+}
+
+EnderecoCanal ClienteM3u::enderecosCanais() const {
+    return resolvedorDoMapa(n_->atual, &ListaM3u::urlPorCanal, rotulo());
 }
 
 QString ClienteM3u::urlEpisodio(qint64 id, const QString &) const {

@@ -76,6 +76,7 @@ public:
     QString urlCanal(qint64 id) const override;
     QString urlFilme(qint64 id, const QString &extensao) const override;
     EnderecoFilme enderecosFilmes() const override;
+    EnderecoCanal enderecosCanais() const override;
     QString urlEpisodio(qint64 id, const QString &extensao) const override;
     QCoro::Task<std::optional<QUrl>> urlGuia() override;
     QString identidade() const override;

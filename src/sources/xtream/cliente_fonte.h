@@ -21,6 +21,9 @@ namespace zuna {
 // A film's address from its stream id and container, as `ClienteFonte::urlFilme`
 // gives it (and failing as it does), callable from any thread.
 using EnderecoFilme = std::function<QString(qint64 id, const QString &extensao)>;
+// A live stream's address from its stream id, as `ClienteFonte::urlCanal` gives
+// it (and failing as it does), callable from any thread.
+using EnderecoCanal = std::function<QString(qint64 id)>;
 
 class ClienteFonte {
 public:
@@ -48,6 +51,11 @@ public:
     // resolver over its own copy of the current list.
     virtual EnderecoFilme enderecosFilmes() const {
         return [this](qint64 id, const QString &extensao) { return urlFilme(id, extensao); };
+    }
+    // The live addresses this source gives now, for channels grouped on a
+    // worker thread; the default asks this object, as `enderecosFilmes` does.
+    virtual EnderecoCanal enderecosCanais() const {
+        return [this](qint64 id) { return urlCanal(id); };
     }
     // Where the source's XMLTV guide is; none when it has no guide.
     virtual QCoro::Task<std::optional<QUrl>> urlGuia() = 0;

@@ -1,6 +1,7 @@
 #include "sources/xtream/cliente_xtream.h"
 
 #include "core/json_externo.h"
+#include "core/tarefas.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QCoroFuture>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <initializer_list>
 #include <variant>
 
 namespace zuna {
@@ -93,7 +95,8 @@ template <typename T, typename F> QFuture<ResultadoTrabalho<T>> iniciarEmSegundo
 
 // The value of work started above, or its failure raised on this side.
 template <typename T> QCoro::Task<T> receberDoSegundoPlano(QFuture<ResultadoTrabalho<T>> futuro) {
-    ResultadoTrabalho<T> resultado = co_await futuro;
+    auto recebido = resultadoMovido(std::move(futuro));
+    ResultadoTrabalho<T> resultado = co_await recebido;
     if (resultado.erro) {
         std::rethrow_exception(resultado.erro);
     }
@@ -444,9 +447,33 @@ QCoro::Task<JsonPainel> ClienteXtream::fichaSerie(qint64 id) {
                          QStringLiteral("o painel recusou a ficha da série "));
 }
 
+namespace {
+// The pieces in one string of their exact size: a catalogue holds one live
+// address per stream, and concatenating piece by piece leaves each with room to spare.
+QString juntarEndereco(std::initializer_list<QStringView> partes) {
+    qsizetype tamanho = 0;
+    for (QStringView p : partes) {
+        tamanho += p.size();
+    }
+    QString r;
+    r.reserve(tamanho);
+    for (QStringView p : partes) {
+        r += p;
+    }
+    return r;
+}
+} // namespace
+
 QString ClienteXtream::urlCanal(qint64 id) const {
-    return n_->base + QStringLiteral("/live/") + n_->utilizador + u'/' + n_->password + u'/' +
-           QString::number(id) + QStringLiteral(".ts");
+    return enderecosCanais()(id);
+}
+
+EnderecoCanal ClienteXtream::enderecosCanais() const {
+    // The account's part is fixed for the client's life: a copy of it serves any thread.
+    QString prefixo = juntarEndereco({n_->base, u"/live/", n_->utilizador, u"/", n_->password, u"/"});
+    return [prefixo = std::move(prefixo)](qint64 id) {
+        return juntarEndereco({prefixo, QString::number(id), u".ts"});
+    };
 }
 
 QString ClienteXtream::urlFilme(qint64 id, const QString &extensao) const {

@@ -75,6 +75,7 @@ public:
     QCoro::Task<JsonPainel> fichaFilme(qint64 id) override;
     QCoro::Task<JsonPainel> fichaSerie(qint64 id) override;
     QString urlCanal(qint64 id) const override;
+    EnderecoCanal enderecosCanais() const override;
     QString urlFilme(qint64 id, const QString &extensao) const override;
     QString urlEpisodio(qint64 id, const QString &extensao) const override;
     QCoro::Task<std::optional<QUrl>> urlGuia() override;
