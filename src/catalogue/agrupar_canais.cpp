@@ -24,12 +24,7 @@ QString textoDe(const std::exception &e) {
 } // namespace
 
 EnderecosCanais enderecosCanaisDe(const ClientesPorFonte &clientes) {
-    EnderecosCanais r;
-    r.reserve(clientes.size());
-    for (auto it = clientes.cbegin(); it != clientes.cend(); ++it) {
-        r.insert(it.key(), *it ? (*it)->enderecosCanais() : EnderecoCanal());
-    }
-    return r;
+    return resolvedoresPorFonte(clientes, &ClienteFonte::enderecosCanais);
 }
 
 CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listagens,

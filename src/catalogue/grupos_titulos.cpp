@@ -324,12 +324,7 @@ TituloPtr Titulo::deGrupoFilmes(const GrupoFilmes &grupo, const EnderecosFilmes 
 }
 
 EnderecosFilmes enderecosFilmesDe(const ClientesPorFonte &clientes) {
-    EnderecosFilmes r;
-    r.reserve(clientes.size());
-    for (auto it = clientes.constBegin(); it != clientes.constEnd(); ++it) {
-        r.insert(it.key(), *it ? (*it)->enderecosFilmes() : EnderecoFilme());
-    }
-    return r;
+    return resolvedoresPorFonte(clientes, &ClienteFonte::enderecosFilmes);
 }
 
 TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora) {

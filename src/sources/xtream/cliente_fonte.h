@@ -13,7 +13,9 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <QHash>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zuna {
@@ -62,5 +64,19 @@ public:
     // A key that tells two sources apart.
     virtual QString identidade() const = 0;
 };
+
+// One resolver per source, taken now from each client (`&ClienteFonte::enderecosFilmes`
+// or `&ClienteFonte::enderecosCanais`) for work on another thread; an empty
+// resolver stands for a source without client.
+template <typename Endereco>
+QHash<QString, Endereco> resolvedoresPorFonte(const QHash<QString, std::shared_ptr<ClienteFonte>> &clientes,
+                                              Endereco (ClienteFonte::*pedir)() const) {
+    QHash<QString, Endereco> r;
+    r.reserve(clientes.size());
+    for (auto it = clientes.constBegin(); it != clientes.constEnd(); ++it) {
+        r.insert(it.key(), *it ? ((**it).*pedir)() : Endereco());
+    }
+    return r;
+}
 
 } // namespace zuna
