@@ -383,7 +383,11 @@ void AgrupadorCanais::juntar(QString idVariante, QString url) {
             s.canais[c].variantes.reserve(s.variantesPorCanal[c]);
         }
     }
+    // A stream the first pass never saw has no place to go.
     Q_ASSERT(s.seguinte < s.lugares.size());
+    if (s.seguinte >= s.lugares.size()) {
+        return;
+    }
     const Estado::Lugar lugar = s.lugares[s.seguinte++];
     CanalAgrupado &canal = s.canais[lugar.canal];
     const NomeVisto &visto = s.nomes[lugar.nome];
@@ -404,21 +408,6 @@ std::vector<CanalAgrupado> AgrupadorCanais::concluir() && {
         c.url = c.variantes.front().url;
     }
     return canais;
-}
-
-std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes) {
-    AgrupadorCanais agrupador(emissoes.size());
-    for (const EmissaoAoVivo &e : emissoes) {
-        agrupador.situar(e.nome, e.categoria, e.epgId, e.icone);
-    }
-    for (const EmissaoAoVivo &e : emissoes) {
-        agrupador.juntar(e.idVariante, e.url);
-    }
-    return std::move(agrupador).concluir();
-}
-
-std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes) {
-    return construirCanais(agruparEmissoes(emissoes));
 }
 
 std::vector<CanalPtr> construirCanais(std::vector<CanalAgrupado> agrupados) {

@@ -13,16 +13,6 @@
 
 namespace zuna {
 
-// A live stream ready for grouping.
-struct EmissaoAoVivo {
-    QString idVariante;
-    QString nome;
-    QString categoria;
-    QString url;
-    std::optional<QString> epgId;
-    std::optional<QString> icone;
-};
-
 struct NomeCanalAnalisado {
     QString nomeLimpo;
     std::optional<QString> qualidade;
@@ -74,8 +64,6 @@ private:
     std::unique_ptr<Estado> e_;
 };
 
-std::vector<CanalAgrupado> agruparEmissoes(const QList<EmissaoAoVivo> &emissoes);
-std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes);
 std::vector<CanalPtr> construirCanais(std::vector<CanalAgrupado> agrupados);
 
 } // namespace zuna

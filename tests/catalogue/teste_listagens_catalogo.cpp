@@ -494,6 +494,30 @@ void TesteListagensCatalogo::filmeSemClienteOuSemEnderecoFicaDeFora() {
     QCOMPARE(convertidos[0]->id, QStringLiteral("xma1:3"));
 }
 
+namespace {
+// A live stream as the grouping meets it.
+struct EmissaoAoVivo {
+    QString idVariante;
+    QString nome;
+    QString categoria;
+    QString url;
+    std::optional<QString> epgId;
+    std::optional<QString> icone;
+};
+
+// The grouping's two passes over the same streams, in order.
+std::vector<CanalPtr> construirCanais(const QList<EmissaoAoVivo> &emissoes) {
+    AgrupadorCanais agrupador(emissoes.size());
+    for (const EmissaoAoVivo &e : emissoes) {
+        agrupador.situar(e.nome, e.categoria, e.epgId, e.icone);
+    }
+    for (const EmissaoAoVivo &e : emissoes) {
+        agrupador.juntar(e.idVariante, e.url);
+    }
+    return construirCanais(std::move(agrupador).concluir());
+}
+} // namespace
+
 void TesteListagensCatalogo::canaisComVariantesOrdenadas() {
     const QString cat = QStringLiteral("Desporto");
     auto emissao = [&](const char *id, const char *nome, const char *categoria,
