@@ -2,12 +2,10 @@
 
 #include "catalogue/nome_lancamento.h"
 #include "sources/xtream/conjunto_caracteres.h"
+#include "sources/trabalhador.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
-#include <exception>
 #include <type_traits>
 
 namespace zuna {
@@ -75,20 +73,6 @@ template <typename Grupo> qsizetype contarEntradas(const MapaGrupos<Grupo> &m) {
     return n;
 }
 
-// Results of the worker cross back as values; an error crosses as a pointer and is
-// raised again on the awaiting side.
-struct ResultadoFundo {
-    ListagemFontePtr listagem;
-    std::exception_ptr erro;
-};
-
-ListagemFontePtr esperarResultado(const ResultadoFundo &r) {
-    if (r.erro) {
-        std::rethrow_exception(r.erro);
-    }
-    return r.listagem;
-}
-
 } // namespace
 
 MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes,
@@ -150,42 +134,18 @@ ListagemFonte converterRespostaListagem(const RespostasListagem &respostas, cons
                           {.motivo = MotivoFalha::respostaInvalida});
 }
 
-namespace {
-// Started from plain functions: GCC 12 mishandles lambdas created inside a
-// coroutine's co_await expression.
-QFuture<ResultadoFundo> iniciarConversao(RespostasListagem respostas, QString idFonte) {
-    return QtConcurrent::run([respostas = std::move(respostas), idFonte = std::move(idFonte)]() {
-        try {
-            return ResultadoFundo{
-                std::make_shared<const ListagemFonte>(converterRespostaListagem(respostas, idFonte)),
-                nullptr};
-        } catch (...) {
-            return ResultadoFundo{nullptr, std::current_exception()};
-        }
-    });
-}
-
-QFuture<ResultadoFundo> iniciarConstrucao(ListasFonte listas) {
-    return QtConcurrent::run([listas = std::move(listas)]() mutable {
-        try {
-            return ResultadoFundo{std::make_shared<const ListagemFonte>(std::move(listas)), nullptr};
-        } catch (...) {
-            return ResultadoFundo{nullptr, std::current_exception()};
-        }
-    });
-}
-} // namespace
-
 QCoro::Task<ListagemFontePtr> converterRespostaListagemEmFundo(RespostasListagem respostas, QString idFonte) {
-    QFuture<ResultadoFundo> futuro = iniciarConversao(std::move(respostas), std::move(idFonte));
-    ResultadoFundo r = co_await futuro;
-    co_return esperarResultado(r);
+    auto conversao = emTrabalhador([respostas = std::move(respostas), idFonte = std::move(idFonte)] {
+        return std::make_shared<const ListagemFonte>(converterRespostaListagem(respostas, idFonte));
+    });
+    co_return co_await conversao;
 }
 
 QCoro::Task<ListagemFontePtr> construirListagemEmFundo(ListasFonte listas) {
-    QFuture<ResultadoFundo> futuro = iniciarConstrucao(std::move(listas));
-    ResultadoFundo r = co_await futuro;
-    co_return esperarResultado(r);
+    auto construcao = emTrabalhador([listas = std::move(listas)]() mutable {
+        return std::make_shared<const ListagemFonte>(std::move(listas));
+    });
+    co_return co_await construcao;
 }
 
 } // namespace zuna
