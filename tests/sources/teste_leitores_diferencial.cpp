@@ -9,6 +9,7 @@
 #include "utilitarios_teste.h"
 #include "sources/m3u/lista_m3u.h"
 #include "sources/xtream/leitores_painel.h"
+#include "sources/xtream/xtream_exception.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -645,6 +646,84 @@ private Q_SLOTS:
         QVERIFY(l.filmes.size() > 50);
         QVERIFY(!l.series.isEmpty());
         QCOMPARE(resumoListaM3u(l), esperado);
+    }
+
+    // A list read in pieces on several threads gives what reading it whole
+    // gives, records or error, wherever the pieces are cut: pieces of one
+    // byte start at every entry line the reader takes.
+    void listaM3uEmPedacos_data() {
+        QTest::addColumn<QByteArray>("lista");
+        QTest::addColumn<qint64>("limiteEntradas");
+        QTest::newRow("gerada") << gerarM3u(5, 3'000) << limiteEntradasM3u;
+        QTest::newRow("com BOM") << "\xEF\xBB\xBF" + gerarM3u(6, 500) << limiteEntradasM3u;
+        // An entry line the reader does not take (no ':' before the last ',')
+        // leaves the entry before it open for the address after it.
+        QByteArray invalidas = "#EXTM3U\n";
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            invalidas += "#EXTINF:-1 group-title=\"G\",A" + n + "\n" +
+                         (i % 3 == 0   ? "#EXTINF:-1 sem virgula\n"
+                          : i % 3 == 1 ? "#EXTINF,x:y\n"
+                                       : "#EXTINF\n") +
+                         "http://h.tv/live/u/p/" + n + ".ts\n#EXTVLCOPT:x=1\n\n";
+        }
+        QTest::newRow("linhas de entrada recusadas") << invalidas << limiteEntradasM3u;
+        QTest::newRow("última linha sem fim")
+            << QByteArray("#EXTM3U\n#EXTINF:-1,A\nhttp://h/u/p/1\n#EXTINF:-1,B\nhttp://h/u/p/2")
+            << limiteEntradasM3u;
+        QTest::newRow("fim num CR")
+            << QByteArray("#EXTM3U\r\n#EXTINF:-1,A\r\nhttp://h/u/p/1\r\n#EXTINF:-1,B\r\nhttp://h/u/p/2\r")
+            << limiteEntradasM3u;
+        QTest::newRow("cabeçalho depois de linhas vazias")
+            << QByteArray(
+                   "\n \n\t\n#EXTM3U url-tvg=\"g\"\n#EXTINF:-1,A\nhttp://h/1\n#EXTINF:-1,B\nhttp://h/2\n")
+            << limiteEntradasM3u;
+        QTest::newRow("não é playlist")
+            << QByteArray("<html>\n#EXTM3U\n#EXTINF:-1,A\nhttp://h/u/p/1\n#EXTINF:-1,B\nx\n")
+            << limiteEntradasM3u;
+        QTest::newRow("só linhas vazias antes da primeira entrada")
+            << QByteArray("\n\n#EXTINF:-1,A\nhttp://h/u/p/1\n#EXTM3U\n#EXTINF:-1,B\nhttp://h/u/p/2\n")
+            << limiteEntradasM3u;
+        // Malformed bytes right before the cuts and inside entry lines, with
+        // valid UTF-8 elsewhere; and with none, a Latin-1 list.
+        QByteArray danificada = "#EXTM3U\n";
+        QByteArray latin1 = "#EXTM3U\n";
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            danificada += "#EXTINF:-1 group-title=\"S\xC3\xA9ries\xE2\",Show S01E" + n +
+                          "\xC3\nhttp://h/series/u/p/" + n + ".mp4\xE2\x82\n";
+            latin1 += "#EXTINF:-1 group-title=\"\xCDndice\",Canal " + n + "\xE9\nhttp://h/u/p/" + n + "\n";
+        }
+        QTest::newRow("UTF-8 danificado") << danificada << limiteEntradasM3u;
+        QTest::newRow("Latin-1") << latin1 << limiteEntradasM3u;
+        // Texts too long for the shared blocks are kept as texts of their own.
+        QByteArray longos = "#EXTM3U\n";
+        for (int i = 0; i < 30; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            longos += "#EXTINF:-1 tvg-logo=\"http://l/" + QByteArray(1500 + i, 'l') + "\"," +
+                      QByteArray(1200, 'N') + n + "\nhttp://h/movie/u/p/" + n + "/" + QByteArray(2000, 'u') +
+                      ".mkv\n";
+        }
+        QTest::newRow("textos longos") << longos << limiteEntradasM3u;
+        // Past the entry limit the error names the text read where it was met.
+        QTest::newRow("limite de entradas") << gerarM3u(7, 20'000) << qint64(9'000);
+    }
+
+    void listaM3uEmPedacos() {
+        QFETCH(QByteArray, lista);
+        QFETCH(qint64, limiteEntradas);
+        const auto resultado = [&](qsizetype pedaco) -> QByteArray {
+            try {
+                return resumoListaM3u(converterListaM3u(lista, limiteListaM3u, limiteEntradas, pedaco));
+            } catch (const XtreamException &e) {
+                return "XtreamException " + QByteArray::number(int(e.motivo())) + ' ' +
+                       QByteArray::number(e.numero().value_or(-1)) + ' ' + e.mensagem().toUtf8();
+            }
+        };
+        const QByteArray inteira = resultado(0);
+        for (qsizetype pedaco : {1, 7, 100, 4'096, 65'536}) {
+            QCOMPARE(resultado(pedaco), inteira);
+        }
     }
 
     // The name rules matched by hand agree with the expressions they replaced,

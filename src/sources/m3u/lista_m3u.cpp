@@ -7,8 +7,15 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace zuna {
 
@@ -165,7 +172,10 @@ public:
             return t;
         }
         if (n > maiorPartilhado) {
-            return t.capacity() > n + n / 4 ? QString(t.constData(), n) : t;
+            // A text that views another's characters (a piece of a list read
+            // in pieces) owns nothing: it gets characters of its own.
+            const bool propria = t.capacity() > 0;
+            return !propria || t.capacity() > n + n / 4 ? QString(t.constData(), n) : t;
         }
         if (livre_ < n + 1) {
             bloco_ = QString(tamanhoBloco, Qt::Uninitialized);
@@ -189,7 +199,10 @@ public:
     void fixar(M3UEntry &e) {
         const QString nome = copia(e.nome);
         if (e.tvgName) {
-            *e.tvgName = e.tvgName->isSharedWith(e.nome) ? nome : copia(*e.tvgName);
+            // The same characters, whether shared as one text or viewed in one piece.
+            const bool mesmo = !e.nome.isEmpty() && e.tvgName->constData() == e.nome.constData() &&
+                               e.tvgName->size() == e.nome.size();
+            *e.tvgName = mesmo ? nome : copia(*e.tvgName);
         }
         e.nome = nome;
         e.url = copia(e.url);
@@ -270,6 +283,9 @@ public:
         : limiteEntradas_(limiteEntradas), textoLido_(textoLido) {}
 
     void receber(ParsedItem &&item) {
+        if (gruposComoVistas_ && item.entrada.groupTitle) {
+            *item.entrada.groupTitle = titulosGrupos_.texto(*item.entrada.groupTitle);
+        }
         switch (item.tipo) {
         case M3UKind::live: canal(std::move(item)); break;
         case M3UKind::movie: filme(std::move(item)); break;
@@ -278,6 +294,11 @@ public:
     }
 
     ListaM3u concluir(const std::optional<QString> &urlGuia);
+
+    // For a list read in pieces: group titles come as views into a piece,
+    // each made one shared text here. Texts the readers shared would have
+    // their counts of users changed by two threads at once for every entry.
+    void gruposComoVistas() { gruposComoVistas_ = true; }
 
     // Room for the whole list from what the first `lido` share of the text
     // held, so the records never move while the lists grow. A list whose start
@@ -405,11 +426,13 @@ private:
 
     qint64 limiteEntradas_;
     const qint64 &textoLido_;
+    bool gruposComoVistas_ = false;
     qint64 entradas_ = 0;
     bool previsto_ = false;
     ListaM3u lista_;
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
     TextosPartilhadosM3u extensoes_;
+    TextosPartilhadosM3u titulosGrupos_;
     TitulosNormalizados titulos_;
     BlocosTextos textos_;
     QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
@@ -589,10 +612,272 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
     return construtor.concluir(leitor.urlGuia());
 }
 
+// ---- a plain text list read in pieces ----
+//
+// Reading the text (decoding, lines, attributes, classification) takes about
+// a third of a large list's conversion and needs nothing from the rest of the
+// list: a plain UTF-8 list is cut into pieces that idle threads of the pool
+// read, while the calling thread builds the list from the pieces in their
+// order. A piece starts at an entry line, which replaces any entry left open
+// before it, and after the header line, so each piece reads alone as it reads
+// within the whole text. The entries' texts view the piece's text until the
+// builder copies what it keeps. Only a few pieces ahead of the building are
+// read, so memory stays bounded by the entries kept, never by the text.
+// Whatever is not plain (a bad header, Latin-1 text, the entry limit reached)
+// is left to reading the list whole, which meets it where it is.
+
+// Where a piece's text and entries are kept while it waits to be built: as
+// many as pieces may be read ahead, made by the calling thread and reused by
+// the pieces in turn.
+struct LugarPedaco {
+    QString texto;
+    std::vector<ParsedItem> itens;
+};
+
+struct PedacoLista {
+    qsizetype inicio = 0, fim = 0; // bytes
+    LugarPedaco *lugar = nullptr;
+    // Written by whoever reads the piece, read by the builder once `pronto`.
+    bool falhou = false;
+    bool erroUtf8 = false;
+    bool utf8Valido = false;
+    std::optional<QString> urlGuia;
+    bool pronto = false;
+};
+
+// Where pieces of at least `tamanho` bytes start: at "#EXTINF" right after a
+// line feed with a ':' before the line's last ',', the entry line the reader
+// takes (':' and ',' are ASCII, never part of another character's bytes).
+// None before the first "#EXTM3U", so the first piece holds the first
+// non-empty line, the one the header rule reads.
+std::vector<qsizetype> iniciosPedacos(QByteArrayView t, qsizetype tamanho) {
+    std::vector<qsizetype> inicios{0};
+    const qsizetype cabecalho = t.indexOf("#EXTM3U");
+    if (cabecalho < 0) {
+        return inicios;
+    }
+    for (qsizetype de = std::max(cabecalho + 1, tamanho); de < t.size();) {
+        const qsizetype k = t.indexOf("\n#EXTINF", de);
+        if (k < 0) {
+            break;
+        }
+        const qsizetype linha = k + 1;
+        qsizetype doisPontos = -1, virgula = -1;
+        for (qsizetype i = linha; i < t.size() && t[i] != '\n' && t[i] != '\r'; ++i) {
+            if (t[i] == ':' && doisPontos < 0) {
+                doisPontos = i;
+            } else if (t[i] == ',') {
+                virgula = i;
+            }
+        }
+        if (doisPontos >= 0 && virgula > doisPontos) {
+            inicios.push_back(linha);
+            de = linha + tamanho;
+        } else {
+            de = linha;
+        }
+    }
+    return inicios;
+}
+
+// Reads pieces. One for each thread, kept over
+// the pieces it reads: what the reader remembers (group titles, cleaned
+// series titles) serves its next piece too.
+class LeitorPedacos {
+public:
+    LeitorPedacos() : leitor_([this](ParsedItem &&item) { guardar(std::move(item)); }, false) {
+        leitor_.textosComoVistas();
+    }
+
+    // The first piece only with a fresh reader: it reads the header.
+    void ler(const QByteArray &bytes, PedacoLista &p, bool primeiro) {
+        atual_ = p.lugar;
+        try {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QByteArrayView pedaco = QByteArrayView(bytes).sliced(p.inicio, p.fim - p.inicio);
+            // Room for a line end too: the text's last line may have none.
+            p.lugar->texto.resize(utf8.requiredSpace(pedaco.size()) + 1);
+            QChar *const inicio = p.lugar->texto.data();
+            QChar *fim = utf8.appendToBuffer(inicio, pedaco);
+            p.erroUtf8 = utf8.hasError();
+            p.utf8Valido = std::any_of(inicio, fim, [](QChar c) {
+                return c.unicode() >= 0x80 && c.unicode() != 0xFFFD && c.unicode() != 0xFEFF;
+            });
+            if (fim == inicio || (fim[-1] != u'\n' && fim[-1] != u'\r')) {
+                *fim++ = u'\n';
+            }
+            if (!primeiro) {
+                leitor_.comecarPedacoSeguinte();
+            }
+            leitor_.alimentar(QStringView(inicio, fim - inicio));
+            if (primeiro) {
+                leitor_.concluir();
+                p.urlGuia = leitor_.urlGuia();
+            }
+        } catch (...) {
+            p.lugar->itens.clear();
+            p.falhou = true;
+        }
+        atual_ = nullptr;
+    }
+
+private:
+    void guardar(ParsedItem &&item) { atual_->itens.push_back(std::move(item)); }
+
+    LeitorPlaylistM3u leitor_;
+    LugarPedaco *atual_ = nullptr;
+};
+
+// What the threads of one reading share; the last of them frees it.
+struct LeituraEmPedacos {
+    QByteArray bytes;
+    std::vector<PedacoLista> pedacos;
+    std::vector<LugarPedaco> lugares; // the pieces read ahead, in turn
+    std::mutex trinco;
+    std::condition_variable mudou;
+    qsizetype proximo = 0; // the next piece no one took to read
+    qsizetype construidos = 0; // the pieces the list was built from
+    bool parar = false;
+
+    qsizetype n() const { return qsizetype(pedacos.size()); }
+    // Whether piece `j` may take its place: the piece that held it is built.
+    bool cabe(qsizetype j) const {
+        return j < construidos + qsizetype(lugares.size());
+    }
+
+    // Reads the pieces it takes, a window ahead of the building at most, until none is left or the reading stopped.
+    void ajudar() {
+        LeitorPedacos leitor;
+        std::unique_lock trancado(trinco);
+        while (true) {
+            mudou.wait(trancado, [&] { return parar || proximo >= n() || cabe(proximo); });
+            if (parar || proximo >= n()) {
+                return;
+            }
+            const qsizetype j = proximo++;
+            trancado.unlock();
+            leitor.ler(bytes, pedacos[std::size_t(j)], j == 0);
+            trancado.lock();
+            pedacos[std::size_t(j)].pronto = true;
+            mudou.notify_all();
+        }
+    }
+
+    // Builds the list from every piece in order, reading the pieces no one
+    // took; none when the reading stopped or a piece could not be read.
+    std::optional<ListaM3u> construir(qint64 limiteEntradas) {
+        LeitorPedacos leitor;
+        qint64 nada = 0;
+        ConstrutorListaM3u construtor(limiteEntradas, nada);
+        construtor.gruposComoVistas();
+        bool previsto = false;
+        for (qsizetype i = 0; i < n(); ++i) {
+            PedacoLista &p = pedacos[std::size_t(i)];
+            {
+                std::unique_lock trancado(trinco);
+                mudou.wait(trancado, [&] { return parar || p.pronto || (proximo == i && cabe(i)); });
+                if (parar) {
+                    return std::nullopt;
+                }
+                if (!p.pronto) {
+                    ++proximo;
+                    trancado.unlock();
+                    leitor.ler(bytes, p, i == 0);
+                    trancado.lock();
+                    p.pronto = true;
+                    mudou.notify_all();
+                }
+            }
+            if (p.falhou) {
+                return std::nullopt;
+            }
+            for (ParsedItem &item : p.lugar->itens) {
+                construtor.receber(std::move(item));
+            }
+            // Room for the rest once half a megabyte was read.
+            if (!previsto && p.fim >= passoPrevisao) {
+                previsto = true;
+                construtor.prever(double(p.fim) / double(bytes.size()));
+            }
+            const std::lock_guard trancado(trinco);
+            p.lugar->itens.clear();
+            construidos = i + 1;
+            mudou.notify_all();
+        }
+        return construtor.concluir(pedacos.front().urlGuia);
+    }
+
+    void pararTudo() {
+        const std::lock_guard trancado(trinco);
+        parar = true;
+        mudou.notify_all();
+    }
+};
+
+// The list, or none when it is to be read whole.
+std::optional<ListaM3u> converterEmPedacos(const QByteArray &bytes, qint64 limiteEntradas,
+                                           const std::vector<qsizetype> &inicios, qsizetype tamanho) {
+    auto leitura = std::make_shared<LeituraEmPedacos>();
+    leitura->bytes = bytes;
+    leitura->lugares.resize(std::size_t(std::min<qsizetype>(6, qsizetype(inicios.size()))));
+    for (LugarPedaco &l : leitura->lugares) {
+        // A piece's text is its bytes and a little more; entries take a
+        // hundred bytes and more each.
+        l.texto.reserve(tamanho + tamanho / 8 + 64);
+        l.itens.reserve(std::size_t(tamanho / 100));
+    }
+    leitura->pedacos.resize(inicios.size());
+    for (std::size_t i = 0; i < inicios.size(); ++i) {
+        leitura->pedacos[i].inicio = inicios[i];
+        leitura->pedacos[i].fim = i + 1 < inicios.size() ? inicios[i + 1] : bytes.size();
+        leitura->pedacos[i].lugar = &leitura->lugares[i % leitura->lugares.size()];
+    }
+    // Readers on the pool's idle threads only: this thread reads any piece
+    // no one took, so the list is built whether or not any of them starts.
+    for (int k = 0; k < 3; ++k) {
+        if (!QThreadPool::globalInstance()->tryStart([leitura] { leitura->ajudar(); })) {
+            break;
+        }
+    }
+    // Anything out of the plain (the entry limit, a bad header, no memory)
+    // is left to reading the list whole, which meets it where it is.
+    std::optional<ListaM3u> lista;
+    try {
+        lista = leitura->construir(limiteEntradas);
+    } catch (...) {
+    }
+    if (!lista) {
+        leitura->pararTudo();
+        return std::nullopt;
+    }
+    bool erroUtf8 = false, utf8Valido = false;
+    for (const PedacoLista &p : leitura->pedacos) {
+        erroUtf8 = erroUtf8 || p.erroUtf8;
+        utf8Valido = utf8Valido || p.utf8Valido;
+    }
+    if (erroUtf8 && !utf8Valido) {
+        throw ListaEmLatin1{};
+    }
+    return lista;
+}
+
 } // namespace
 
 ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas) {
+    return converterListaM3u(bytes, limite, limiteEntradas, pedacoListaM3u);
+}
+
+ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas, qsizetype pedaco) {
     try {
+        if (pedaco > 0 && bytes.size() > pedaco && !pareceGzip(bytes)) {
+            const std::vector<qsizetype> inicios = iniciosPedacos(bytes, pedaco);
+            if (inicios.size() > 1) {
+                std::optional<ListaM3u> lista = converterEmPedacos(bytes, limiteEntradas, inicios, pedaco);
+                if (lista) {
+                    return std::move(*lista);
+                }
+            }
+        }
         return converter(bytes, limite, limiteEntradas, false);
     } catch (const ListaEmLatin1 &) {
         return converter(bytes, limite, limiteEntradas, true);

@@ -61,6 +61,13 @@ inline constexpr qint64 limiteEntradasM3u = 1'000'000;
 ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite = limiteListaM3u,
                            qint64 limiteEntradas = limiteEntradasM3u);
 
+// A plain text list longer than this is read in pieces of about this size on
+// idle threads of the pool while this thread builds the list, with the same
+// result as reading it whole.
+inline constexpr qsizetype pedacoListaM3u = 64 * 1024;
+// The same with pieces of about `pedaco` bytes; 0 reads the text whole.
+ListaM3u converterListaM3u(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas, qsizetype pedaco);
+
 // UTF-8 with U+FFFD for malformed sequences; a body that holds no valid UTF-8
 // beyond ASCII and does hold malformed bytes is a Latin-1 list and read as such.
 QString descodificarTextoLista(const QByteArray &bytes);

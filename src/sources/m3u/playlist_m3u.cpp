@@ -1021,6 +1021,21 @@ QString LeitorPlaylistM3u::emBuffer(QString &buffer, QStringView valor) {
     return buffer;
 }
 
+QString LeitorPlaylistM3u::textoDe(QString &buffer, QStringView valor) const {
+    // An empty value stays the text it always was (empty, not null).
+    if (vistas_ && !valor.isEmpty()) {
+        return QString::fromRawData(valor.data(), valor.size());
+    }
+    return emBuffer(buffer, valor);
+}
+
+void LeitorPlaylistM3u::comecarPedacoSeguinte() {
+    cabecalhoLido_ = true;
+    resto_.clear();
+    depoisDeCr_ = false;
+    pendente_ = false;
+}
+
 LeitorPlaylistM3u::LeitorPlaylistM3u(Entrega entregar, bool titulosDeFilmes)
     : entregar_(std::move(entregar)), titulosDeFilmes_(titulosDeFilmes) {}
 
@@ -1094,22 +1109,22 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         const qsizetype virgula = ultimoDe(linha, u',');
         if (doisPontos >= 0 && virgula >= 0 && virgula > doisPontos) {
             pendenteEntrada_ = M3UEntry();
-            pendenteEntrada_.nome = emBuffer(buffers_.nome, linha.mid(virgula + 1).trimmed());
+            pendenteEntrada_.nome = textoDe(buffers_.nome, linha.mid(virgula + 1).trimmed());
             // Lists repeat the name as "tvg-name" and a few group titles over
             // every entry: those share one text instead of a copy each.
             lerAtributos(linha.mid(doisPontos + 1, virgula - doisPontos - 1), pendenteEntrada_,
                          [this](QStringView valor, const std::optional<QString> *campo) {
                              M3UEntry &e = pendenteEntrada_;
                              if (campo == &e.groupTitle) {
-                                 return grupos_.texto(valor);
+                                 return vistas_ ? textoDe(buffers_.grupo, valor) : grupos_.texto(valor);
                              }
                              if (valor == e.nome && !valor.isEmpty()) {
                                  return e.nome;
                              }
-                             return emBuffer(campo == &e.tvgId     ? buffers_.id
-                                             : campo == &e.tvgName ? buffers_.nomeTvg
-                                                                   : buffers_.logo,
-                                             valor);
+                             return textoDe(campo == &e.tvgId     ? buffers_.id
+                                            : campo == &e.tvgName ? buffers_.nomeTvg
+                                                                  : buffers_.logo,
+                                            valor);
                          });
             pendente_ = true;
         }
@@ -1119,7 +1134,7 @@ void LeitorPlaylistM3u::linha(QStringView bruta) {
         return;
     }
     if (pendente_) {
-        pendenteEntrada_.url = emBuffer(buffers_.url, linha);
+        pendenteEntrada_.url = textoDe(buffers_.url, linha);
         // Left moved from: the next entry's line starts it afresh.
         classificar(std::move(pendenteEntrada_));
     }

@@ -105,6 +105,16 @@ public:
 
     void alimentar(QStringView pedaco);
     void concluir();
+
+    // For a text read in pieces on several threads, each piece by a reader
+    // of its own. The entries' texts, group titles too, view the text fed
+    // instead of copying it, so the caller keeps that text until it is done
+    // with them (and shares equal group titles itself).
+    void textosComoVistas() { vistas_ = true; }
+    // Starts a piece that is not the text's first: the header was the first
+    // piece's, and no line or entry of an earlier piece carries over (a piece
+    // starts at an entry line, which replaces any entry left open).
+    void comecarPedacoSeguinte();
     // The header's guide address text, once the first line was read.
     const std::optional<QString> &urlGuia() const { return urlGuia_; }
 
@@ -116,17 +126,19 @@ private:
     // kept the last text made in it: an entry's texts are made for each
     // entry, and a list builder that copies what it keeps hands them back.
     static QString emBuffer(QString &buffer, QStringView valor);
+    QString textoDe(QString &buffer, QStringView valor) const;
 
     Entrega entregar_;
     bool titulosDeFilmes_;
     QString resto_;       // an unfinished line
     bool depoisDeCr_ = false;
     bool cabecalhoLido_ = false;
+    bool vistas_ = false;
     std::optional<QString> urlGuia_;
     bool pendente_ = false;
     M3UEntry pendenteEntrada_;
     struct {
-        QString nome, url, id, nomeTvg, logo;
+        QString nome, url, id, nomeTvg, logo, grupo;
     } buffers_;
     TextosPartilhadosM3u grupos_;
     // Hashed under the process's seed, as QHash does: titles come from
