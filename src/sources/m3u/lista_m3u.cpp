@@ -282,14 +282,16 @@ public:
     ConstrutorListaM3u(qint64 limiteEntradas, qint64 &textoLido)
         : limiteEntradas_(limiteEntradas), textoLido_(textoLido) {}
 
-    void receber(ParsedItem &&item) {
+    // With `lidos`, the address's id and extension as idEExtensaoLidos read
+    // them (for an episode or a channel only the id).
+    void receber(ParsedItem &&item, const IdEExtensaoLidos *lidos = nullptr) {
         if (gruposComoVistas_ && item.entrada.groupTitle) {
             *item.entrada.groupTitle = titulosGrupos_.texto(*item.entrada.groupTitle);
         }
         switch (item.tipo) {
-        case M3UKind::live: canal(std::move(item)); break;
-        case M3UKind::movie: filme(std::move(item)); break;
-        case M3UKind::episode: episodio(std::move(item)); break;
+        case M3UKind::live: canal(std::move(item), lidos); break;
+        case M3UKind::movie: filme(std::move(item), lidos); break;
+        case M3UKind::episode: episodio(std::move(item), lidos); break;
         }
     }
 
@@ -330,8 +332,9 @@ private:
         }
     }
 
-    void canal(ParsedItem &&item) {
-        const auto lugar = lugarLivre(lista_.urlPorCanal, item.entrada.url);
+    void canal(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
+        const auto lugar = lidos ? lugarLivre(lista_.urlPorCanal, item.entrada.url, lidos->id)
+                                 : lugarLivre(lista_.urlPorCanal, item.entrada.url);
         if (!lugar) {
             return;
         }
@@ -347,9 +350,17 @@ private:
         c.epgId = aparadoOuNada(e.tvgId);
     }
 
-    void filme(ParsedItem &&item) {
+    void filme(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
         // The address is read once for its id and its extension.
-        IdEExtensao endereco = idEExtensao(item.entrada.url, extensoes_);
+        IdEExtensao endereco;
+        if (!lidos) {
+            endereco = idEExtensao(item.entrada.url, extensoes_);
+        } else {
+            endereco.id = lidos->id;
+            if (lidos->tamanho >= 0) {
+                endereco.extensao = extensoes_.texto(QStringView(lidos->extensao, lidos->tamanho));
+            }
+        }
         const auto lugar = lugarLivre(lista_.urlPorFilme, item.entrada.url, endereco.id);
         if (!lugar) {
             return;
@@ -371,7 +382,7 @@ private:
     // Episodes gather by group title, normalised title and year, in order of
     // first appearance. Within a group the first item of each season and
     // episode is the one a stable sort would keep; later ones go at once.
-    void episodio(ParsedItem &&item) {
+    void episodio(ParsedItem &&item, const IdEExtensaoLidos *lidos) {
         const qsizetype grupo = grupoDe(item);
         // The reader's seasons have at most two digits and its episodes three.
         const qint64 tomado =
@@ -382,7 +393,8 @@ private:
         contar();
         tomados_.insert(tomado);
         textos_.fixar(item.entrada);
-        grupos_[grupo].itens.append(EpisodioM3u{0, std::move(item)});
+        // The address's id, when it was read, waits in the episode's id.
+        grupos_[grupo].itens.append(EpisodioM3u{lidos ? lidos->id : 0, std::move(item)});
         ++episodios_;
     }
 
@@ -503,7 +515,9 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         // An episode whose address came before is dropped; the rest get ids.
         qsizetype guardados = 0;
         for (qsizetype i = 0; i < itens.size(); ++i) {
-            const auto lugar = lugarLivre(lista_.urlPorEpisodio, itens[i].item.entrada.url);
+            const QString &url = itens[i].item.entrada.url;
+            const auto lugar = itens[i].id != 0 ? lugarLivre(lista_.urlPorEpisodio, url, itens[i].id)
+                                                : lugarLivre(lista_.urlPorEpisodio, url);
             if (!lugar) {
                 continue;
             }
@@ -632,6 +646,8 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
 struct LugarPedaco {
     QString texto;
     std::vector<ParsedItem> itens;
+    // Each entry's address as idEExtensaoLidos reads it.
+    std::vector<IdEExtensaoLidos> enderecos;
 };
 
 struct PedacoLista {
@@ -716,13 +732,25 @@ public:
             }
         } catch (...) {
             p.lugar->itens.clear();
+            p.lugar->enderecos.clear();
             p.falhou = true;
         }
         atual_ = nullptr;
     }
 
 private:
-    void guardar(ParsedItem &&item) { atual_->itens.push_back(std::move(item)); }
+    // The address is read here too, off the building thread; a channel's
+    // or an episode's only for its id.
+    void guardar(ParsedItem &&item) {
+        IdEExtensaoLidos lidos;
+        if (item.tipo == M3UKind::movie) {
+            lidos = idEExtensaoLidos(item.entrada.url);
+        } else {
+            lidos.id = idDeStream(item.entrada.url);
+        }
+        atual_->itens.push_back(std::move(item));
+        atual_->enderecos.push_back(lidos);
+    }
 
     LeitorPlaylistM3u leitor_;
     LugarPedaco *atual_ = nullptr;
@@ -735,17 +763,16 @@ struct LeituraEmPedacos {
     std::vector<LugarPedaco> lugares; // the pieces read ahead, in turn
     std::mutex trinco;
     std::condition_variable mudou;
-    qsizetype proximo = 0; // the next piece no one took to read
+    qsizetype proximo = 0;     // the next piece no one took to read
     qsizetype construidos = 0; // the pieces the list was built from
     bool parar = false;
 
     qsizetype n() const { return qsizetype(pedacos.size()); }
     // Whether piece `j` may take its place: the piece that held it is built.
-    bool cabe(qsizetype j) const {
-        return j < construidos + qsizetype(lugares.size());
-    }
+    bool cabe(qsizetype j) const { return j < construidos + qsizetype(lugares.size()); }
 
-    // Reads the pieces it takes, a window ahead of the building at most, until none is left or the reading stopped.
+    // Reads the pieces it takes, a window ahead of the building at most, until none is left or the reading
+    // stopped.
     void ajudar() {
         LeitorPedacos leitor;
         std::unique_lock trancado(trinco);
@@ -791,8 +818,8 @@ struct LeituraEmPedacos {
             if (p.falhou) {
                 return std::nullopt;
             }
-            for (ParsedItem &item : p.lugar->itens) {
-                construtor.receber(std::move(item));
+            for (std::size_t k = 0; k < p.lugar->itens.size(); ++k) {
+                construtor.receber(std::move(p.lugar->itens[k]), &p.lugar->enderecos[k]);
             }
             // Room for the rest once half a megabyte was read.
             if (!previsto && p.fim >= passoPrevisao) {
@@ -801,6 +828,7 @@ struct LeituraEmPedacos {
             }
             const std::lock_guard trancado(trinco);
             p.lugar->itens.clear();
+            p.lugar->enderecos.clear();
             construidos = i + 1;
             mudou.notify_all();
         }
@@ -825,6 +853,7 @@ std::optional<ListaM3u> converterEmPedacos(const QByteArray &bytes, qint64 limit
         // hundred bytes and more each.
         l.texto.reserve(tamanho + tamanho / 8 + 64);
         l.itens.reserve(std::size_t(tamanho / 100));
+        l.enderecos.reserve(std::size_t(tamanho / 100));
     }
     leitura->pedacos.resize(inicios.size());
     for (std::size_t i = 0; i < inicios.size(); ++i) {

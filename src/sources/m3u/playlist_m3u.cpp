@@ -913,16 +913,41 @@ std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &
 }
 
 IdEExtensao idEExtensao(const QString &url, TextosPartilhadosM3u &partilhados) {
+    const IdEExtensaoLidos lidos = idEExtensaoLidos(url);
+    if (lidos.tamanho < 0) {
+        return {lidos.id, std::nullopt};
+    }
+    return {lidos.id, partilhados.texto(QStringView(lidos.extensao, lidos.tamanho))};
+}
+
+namespace {
+void guardarExtensao(std::optional<QStringView> ext, IdEExtensaoLidos &lidos) {
+    if (!ext) {
+        return;
+    }
+    lidos.tamanho = qint8(ext->size());
+    for (qsizetype i = 0; i < ext->size(); ++i) {
+        const char16_t c = (*ext)[i].unicode();
+        lidos.extensao[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+}
+} // namespace
+
+IdEExtensaoLidos idEExtensaoLidos(const QString &url) {
+    IdEExtensaoLidos lidos;
     // An address with no white space around it, as every address a list
     // hands over: the id and the extension read the same parts of it.
     if (url.isEmpty() || !(url.front().isSpace() || url.back().isSpace())) {
-        return comChave(url, [&](QStringView aparado, const std::optional<PartesChave> &partes,
-                                 const PartesEndereco &uri, QStringView endereco) {
-            return IdEExtensao{idDePartes(aparado, partes),
-                               extensaoPartilhada(extensaoEm(uri.valido ? uri.caminho : endereco), partilhados)};
+        comChave(url, [&](QStringView aparado, const std::optional<PartesChave> &partes,
+                          const PartesEndereco &uri, QStringView endereco) {
+            lidos.id = idDePartes(aparado, partes);
+            guardarExtensao(extensaoEm(uri.valido ? uri.caminho : endereco), lidos);
         });
+        return lidos;
     }
-    return {idDeStream(url), extensaoDoLink(url, partilhados)};
+    lidos.id = idDeStream(url);
+    comExtensao(url, [&](std::optional<QStringView> ext) { guardarExtensao(ext, lidos); });
+    return lidos;
 }
 
 std::optional<qint64> TabelaIds::registar(const QString &chave) {

@@ -174,6 +174,16 @@ struct IdEExtensao {
 };
 IdEExtensao idEExtensao(const QString &url, TextosPartilhadosM3u &partilhados);
 
+// The same with no text made: the extension in lower case in `extensao`,
+// `tamanho` characters (-1 for none). An address read on one thread, its
+// extension's shared text kept on another.
+struct IdEExtensaoLidos {
+    qint64 id = 0;
+    qint8 tamanho = -1;
+    char16_t extensao[4] = {};
+};
+IdEExtensaoLidos idEExtensaoLidos(const QString &url);
+
 // The address without a player-header suffix ("…/1.ts|Referer=…"): what the
 // server serves, used for keys, extensions and classification.
 QString semSufixoCabecalhos(const QString &url);
