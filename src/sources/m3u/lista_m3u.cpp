@@ -793,7 +793,7 @@ struct LeituraEmPedacos {
     // Builds the list from every piece in order, reading the pieces no one
     // took; none when the reading stopped or a piece could not be read.
     std::optional<ListaM3u> construir(qint64 limiteEntradas) {
-        LeitorPedacos leitor;
+        std::optional<LeitorPedacos> leitor(std::in_place);
         qint64 nada = 0;
         ConstrutorListaM3u construtor(limiteEntradas, nada);
         construtor.gruposComoVistas();
@@ -809,7 +809,7 @@ struct LeituraEmPedacos {
                 if (!p.pronto) {
                     ++proximo;
                     trancado.unlock();
-                    leitor.ler(bytes, p, i == 0);
+                    leitor->ler(bytes, p, i == 0);
                     trancado.lock();
                     p.pronto = true;
                     mudou.notify_all();
@@ -831,6 +831,14 @@ struct LeituraEmPedacos {
             p.lugar->enderecos.clear();
             construidos = i + 1;
             mudou.notify_all();
+        }
+        // What reading holds goes before the series are made, the list's
+        // largest moment: the pieces' room, and this thread's reader with what
+        // it remembers (the other readers are done once no piece is left).
+        leitor.reset();
+        {
+            const std::lock_guard trancado(trinco);
+            lugares = {};
         }
         return construtor.concluir(pedacos.front().urlGuia);
     }
