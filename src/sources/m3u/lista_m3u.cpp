@@ -855,7 +855,10 @@ std::optional<ListaM3u> converterEmPedacos(const QByteArray &bytes, qint64 limit
                                            const std::vector<qsizetype> &inicios, qsizetype tamanho) {
     auto leitura = std::make_shared<LeituraEmPedacos>();
     leitura->bytes = bytes;
-    leitura->lugares.resize(std::size_t(std::min<qsizetype>(6, qsizetype(inicios.size()))));
+    // Two readers keep ahead of the building, which takes about twice as
+    // long as reading; a third one and more pieces ahead only added memory.
+    constexpr int leitores = 2;
+    leitura->lugares.resize(std::size_t(std::min<qsizetype>(leitores + 2, qsizetype(inicios.size()))));
     for (LugarPedaco &l : leitura->lugares) {
         // A piece's text is its bytes and a little more; entries take a
         // hundred bytes and more each.
@@ -871,7 +874,7 @@ std::optional<ListaM3u> converterEmPedacos(const QByteArray &bytes, qint64 limit
     }
     // Readers on the pool's idle threads only: this thread reads any piece
     // no one took, so the list is built whether or not any of them starts.
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < leitores; ++k) {
         if (!QThreadPool::globalInstance()->tryStart([leitura] { leitura->ajudar(); })) {
             break;
         }
