@@ -382,6 +382,17 @@ void AgrupadorCanais::juntar(QString idVariante, QString url) {
         for (std::size_t c = 0; c < s.canais.size(); ++c) {
             s.canais[c].variantes.reserve(s.variantesPorCanal[c]);
         }
+        // The second pass reads only each stream's place and its name's analysis:
+        // the first pass's lookups go before the variants are made, and so do the
+        // parts of an analysis that only served the lookups.
+        s.variantesPorCanal = {};
+        s.porChave = {};
+        s.indiceNomes = {};
+        s.categorias = {};
+        for (NomeVisto &n : s.nomes) {
+            n.chave = QString();
+            n.analise.nomeLimpo = QString();
+        }
     }
     // A stream the first pass never saw has no place to go.
     Q_ASSERT(s.seguinte < s.lugares.size());
