@@ -106,6 +106,8 @@ private Q_SLOTS:
     void juntarEmVariosPassos();
     void gruposReunidosPartilhamAsEntradasDasListagens();
     void tituloDeSerie();
+    void titulosComAsMesmasFontesPartilhamALista_data();
+    void titulosComAsMesmasFontesPartilhamALista();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
@@ -465,6 +467,87 @@ void TesteListagensCatalogo::tituloDeSerie() {
     QCOMPARE(t->seriesRotulos, QStringList{"Dark"});
     QVERIFY(t->fontesUrl.isEmpty() && t->fontesRotulos.isEmpty() && t->fontesOrigem.isEmpty());
     QVERIFY(!t->tmdbId);
+}
+
+void TesteListagensCatalogo::titulosComAsMesmasFontesPartilhamALista_data() {
+    // Each group's entries as "source|name"; the titles' source lists as expected.
+    QTest::addColumn<bool>("serie");
+    QTest::addColumn<QStringList>("primeiro");
+    QTest::addColumn<QStringList>("segundo");
+    QTest::addColumn<QStringList>("fontesPrimeiro");
+    QTest::addColumn<QStringList>("fontesSegundo");
+    QTest::addColumn<bool>("partilhada");
+    QTest::newRow("filmes de uma fonte") << false << QStringList{"a1|Heat (1995)"} << QStringList{"a1|Ran (1985)"}
+                                         << QStringList{"a1"} << QStringList{"a1"} << true;
+    QTest::newRow("filmes das mesmas fontes")
+        << false << QStringList{"a1|Heat (1995) 2160p", "b2|Heat (1995) 720p"}
+        << QStringList{"a1|Ran (1985) 2160p", "b2|Ran (1985) 720p"} << QStringList{"a1", "b2"}
+        << QStringList{"a1", "b2"} << true;
+    // The copies go best first: the same sources in another order are another list.
+    QTest::newRow("filmes das mesmas fontes noutra ordem")
+        << false << QStringList{"a1|Heat (1995) 2160p", "b2|Heat (1995) 720p"}
+        << QStringList{"a1|Ran (1985) 720p", "b2|Ran (1985) 2160p"} << QStringList{"a1", "b2"}
+        << QStringList{"b2", "a1"} << false;
+    QTest::newRow("filmes de fontes diferentes") << false << QStringList{"a1|Heat (1995)"}
+                                                 << QStringList{"b2|Ran (1985)"} << QStringList{"a1"}
+                                                 << QStringList{"b2"} << false;
+    QTest::newRow("séries das mesmas fontes") << true << QStringList{"a1|Dark", "b2|Dark FHD"}
+                                              << QStringList{"a1|Lost", "b2|Lost FHD"} << QStringList{"a1", "b2"}
+                                              << QStringList{"a1", "b2"} << true;
+    QTest::newRow("séries de fontes diferentes") << true << QStringList{"a1|Dark"} << QStringList{"b2|Lost"}
+                                                 << QStringList{"a1"} << QStringList{"b2"} << false;
+}
+
+void TesteListagensCatalogo::titulosComAsMesmasFontesPartilhamALista() {
+    QFETCH(bool, serie);
+    QFETCH(QStringList, primeiro);
+    QFETCH(QStringList, segundo);
+    QFETCH(QStringList, fontesPrimeiro);
+    QFETCH(QStringList, fontesSegundo);
+    QFETCH(bool, partilhada);
+    const ClientesPorFonte clientes = clientesAB();
+    qint64 id = 0;
+    const auto titulo = [&](const QStringList &entradas) {
+        if (serie) {
+            GrupoSeries g{QStringLiteral("k"), QStringLiteral("K"), std::nullopt, QString(), {}};
+            for (const QString &e : entradas) {
+                SerieListagem s;
+                s.seriesId = ++id;
+                s.nome = e.section(u'|', 1);
+                g.entradas.push_back(s.comFonte(e.section(u'|', 0, 0)));
+            }
+            return Titulo::deGrupoSeries(g);
+        }
+        GrupoFilmes g{QStringLiteral("k"), QStringLiteral("K"), std::nullopt, QString(), {}};
+        for (const QString &e : entradas) {
+            FilmeListagem f;
+            f.streamId = ++id;
+            f.nome = e.section(u'|', 1);
+            g.entradas.push_back(f.comFonte(e.section(u'|', 0, 0)));
+        }
+        return Titulo::deGrupoFilmes(g, clientes);
+    };
+    const TituloPtr um = titulo(primeiro);
+    const TituloPtr outro = titulo(segundo);
+    QVERIFY(um && outro);
+    const auto fontes = [&](const Titulo &t) -> const QStringList & {
+        return serie ? t.seriesFontes : t.fontesOrigem;
+    };
+    QCOMPARE(fontes(*um), fontesPrimeiro);
+    QCOMPARE(fontes(*outro), fontesSegundo);
+    QCOMPARE(fontes(*um).isSharedWith(fontes(*outro)), partilhada);
+    if (serie) {
+        // The series' own lists are made at their size.
+        QCOMPARE(um->seriesIds.capacity(), um->seriesIds.size());
+        QCOMPARE(um->seriesRotulos.capacity(), um->seriesRotulos.size());
+    }
+
+    // A title made from another (as a change does) writes only its own list.
+    Titulo mudado = *um;
+    (serie ? mudado.seriesFontes : mudado.fontesOrigem)[0] = QStringLiteral("c3");
+    QCOMPARE(fontes(mudado).first(), QStringLiteral("c3"));
+    QCOMPARE(fontes(*um), fontesPrimeiro);
+    QCOMPARE(fontes(*outro), fontesSegundo);
 }
 
 void TesteListagensCatalogo::filmeSemClienteOuSemEnderecoFicaDeFora() {
