@@ -108,6 +108,7 @@ private Q_SLOTS:
     void tituloDeSerie();
     void titulosComAsMesmasFontesPartilhamALista_data();
     void titulosComAsMesmasFontesPartilhamALista();
+    void listagemGuardaOsGruposSemFolga();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
@@ -548,6 +549,31 @@ void TesteListagensCatalogo::titulosComAsMesmasFontesPartilhamALista() {
     QCOMPARE(fontes(mudado).first(), QStringLiteral("c3"));
     QCOMPARE(fontes(*um), fontesPrimeiro);
     QCOMPARE(fontes(*outro), fontesSegundo);
+}
+
+void TesteListagensCatalogo::listagemGuardaOsGruposSemFolga() {
+    // Five entries, three works: the listing keeps room for three groups, not five.
+    ListasFonte listas;
+    listas.idFonte = QStringLiteral("a1");
+    listas.filmes = {filme("a1", 1, "Heat (1995)"), filme("a1", 2, "Heat.1995.1080p"), filme("a1", 3, "Ran (1985)"),
+                     filme("a1", 4, "HEAT 1995 720p"), filme("a1", 5, "Tenet (2020)")};
+    for (const char *nome : {"Dark", "Dark FHD", "Lost"}) {
+        SerieListagem s;
+        s.seriesId = listas.series.size() + 1;
+        s.nome = QString::fromLatin1(nome);
+        listas.series.push_back(s.comFonte(listas.idFonte));
+    }
+    const ListagemFonte l(std::move(listas));
+    QCOMPARE(l.totalEntradas(), 8);
+    const auto &filmes = l.gruposFilmes().grupos();
+    QCOMPARE(filmes.size(), std::size_t(3));
+    QCOMPARE(filmes.capacity(), filmes.size());
+    QCOMPARE(idsDe(filmes[0].entradas), (QStringList{"a1:1", "a1:2", "a1:4"}));
+    QCOMPARE(l.gruposFilmes().procurar(QStringLiteral("tenet::2020"))->entradas.size(), 1);
+    const auto &series = l.gruposSeries().grupos();
+    QCOMPARE(series.size(), std::size_t(2));
+    QCOMPARE(series.capacity(), series.size());
+    QCOMPARE(series[0].entradas.size(), 2);
 }
 
 void TesteListagensCatalogo::filmeSemClienteOuSemEnderecoFicaDeFora() {
