@@ -105,6 +105,7 @@ private Q_SLOTS:
     void reunirListagensUsaFrescasDepoisGuardadas();
     void juntarEmVariosPassos();
     void gruposReunidosPartilhamAsEntradasDasListagens();
+    void copiaDeEntradasJuntadasEscreveSoNaSua();
     void tituloDeSerie();
     void titulosComAsMesmasFontesPartilhamALista_data();
     void titulosComAsMesmasFontesPartilhamALista();
@@ -455,6 +456,31 @@ void TesteListagensCatalogo::gruposReunidosPartilhamAsEntradasDasListagens() {
     QCOMPARE(listagens[0]->gruposFilmes().grupos().size(), std::size_t(1));
 }
 
+void TesteListagensCatalogo::copiaDeEntradasJuntadasEscreveSoNaSua() {
+    // Entries of three lists, as a merged group holds them; copies of the group
+    // (a copied group, an assigned one) change only themselves.
+    EntradasGrupo<FilmeListagem> juntas{filme("a", 1, "Heat (1995)")};
+    juntas.juntar(EntradasGrupo<FilmeListagem>{filme("b", 2, "Heat 1995"), filme("b", 3, "Heat 720p")});
+    juntas.juntar(EntradasGrupo<FilmeListagem>{filme("c", 4, "HEAT")});
+    const QStringList antes{"a:1", "b:2", "b:3", "c:4"};
+    QCOMPARE(idsDe(juntas), antes);
+
+    EntradasGrupo<FilmeListagem> copia = juntas;
+    QCOMPARE(&std::as_const(copia)[3], &std::as_const(juntas)[3]);
+    copia[2].streamId = 30;
+    copia.push_back(filme("d", 5, "Heat"));
+    copia.moverParaAFrente(3);
+    QCOMPARE(idsDe(copia), (QStringList{"c:4", "a:1", "b:2", "b:30", "d:5"}));
+    QCOMPARE(idsDe(juntas), antes);
+
+    EntradasGrupo<FilmeListagem> atribuida{filme("x", 9, "Ran")};
+    atribuida = juntas;
+    atribuida[3].streamId = 40;
+    QCOMPARE(idsDe(atribuida), (QStringList{"a:1", "b:2", "b:3", "c:40"}));
+    QCOMPARE(idsDe(juntas), antes);
+    QCOMPARE(juntas.size(), 4);
+}
+
 void TesteListagensCatalogo::tituloDeSerie() {
     const ListagemFontePtr a = listagem(respostasA(), "a1");
     const GrupoSeries &g = a->gruposSeries().grupos().front();
@@ -663,6 +689,9 @@ void TesteListagensCatalogo::canaisComVariantesOrdenadas() {
         pesos << v.peso;
     }
     QCOMPARE(ordem, (QStringList{"ESPN HD 2", "ESPN HD²", "ESPN FHD", "ESPN"}));
+    // Two names, one quality tag: the variants hold one copy of it.
+    QCOMPARE(espn.variantes[0].qualidade, std::optional<QString>(QStringLiteral("HD")));
+    QCOMPARE(espn.variantes[0].qualidade->constData(), espn.variantes[1].qualidade->constData());
     QVERIFY(qFuzzyCompare(pesos[0], 54.8) && qFuzzyCompare(pesos[1], 54.8));
     QCOMPARE(pesos[2], 50.0);
     QCOMPARE(espn.url, QStringLiteral("http://u/xa:1"));
