@@ -1,6 +1,7 @@
 #include "catalogue/agrupar_canais.h"
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"
+#include "platform/memoria_processo.h"
 
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/xtream_exception.h"
@@ -100,7 +101,12 @@ QCoro::Task<CanaisAgrupados> agruparCanais(QList<ListagemFontePtr> listagens, Cl
     EnderecosCanais enderecos = enderecosCanaisDe(clientes);
     QFuture<CanaisAgrupados> futuro = QtConcurrent::run(
         [listagens = std::move(listagens), enderecos = std::move(enderecos), clientes = std::move(clientes)]() {
-            return agruparCanaisDasListagens(listagens, enderecos);
+            CanaisAgrupados agrupados = agruparCanaisDasListagens(listagens, enderecos);
+            // The grouper's lookups and the channels' drafts are freed on this
+            // thread's own heap, where the titles made on other threads cannot
+            // reuse them: their room goes back while the titles are still made.
+            devolverMemoriaLivre();
+            return agrupados;
         });
     auto recebidos = resultadoMovido(std::move(futuro));
     CanaisAgrupados agrupados = co_await recebidos;

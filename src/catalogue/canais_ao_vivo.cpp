@@ -5,6 +5,7 @@
 #include "catalogue/palavras.h"
 #include "metadata/texto_pesquisa.h"
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -307,6 +308,14 @@ struct NomeVisto {
     QString chave;
     double peso = 0;
 };
+
+// What the second pass reads of a distinct name for each of its streams' variants.
+struct NomeParaVariantes {
+    QString nome;
+    std::optional<QString> qualidade;
+    std::optional<int> servidor;
+    double peso = 0;
+};
 } // namespace
 
 QString chaveCanal(const QString &nomeLimpo, const QString &categoria) {
@@ -325,6 +334,10 @@ struct AgrupadorCanais::Estado {
     std::vector<NomeVisto> nomes;
     QHash<QString, std::uint32_t> indiceNomes;
     QHash<QString, QString> categorias;
+    // The few quality tags there are, one copy each: every variant keeps its tag.
+    QSet<QString> qualidades;
+    // The names as the second pass needs them, in the order of `nomes`.
+    std::vector<NomeParaVariantes> paraVariantes;
     std::vector<Lugar> lugares;
     std::size_t seguinte = 0;
 };
@@ -343,6 +356,14 @@ void AgrupadorCanais::situar(const QString &nome, const QString &categoria, cons
         NomeVisto n;
         n.nome = nome;
         n.analise = analisarNomeCanal(nome);
+        if (n.analise.qualidade) {
+            const auto q = s.qualidades.constFind(*n.analise.qualidade);
+            if (q == s.qualidades.constEnd()) {
+                s.qualidades.insert(*n.analise.qualidade);
+            } else {
+                n.analise.qualidade = *q;
+            }
+        }
         n.chave = chaveDoNome(n.analise.nomeLimpo);
         n.peso = pesoVariante(n.analise);
         indice = s.indiceNomes.insert(nome, static_cast<std::uint32_t>(s.nomes.size()));
@@ -379,9 +400,24 @@ void AgrupadorCanais::situar(const QString &nome, const QString &categoria, cons
 void AgrupadorCanais::juntar(QString idVariante, QString url) {
     Estado &s = *e_;
     if (s.seguinte == 0) {
+        // The second pass reads only each stream's place and what its name gives
+        // a variant: the first pass's lookups, keys and clean names go before the
+        // variants are made, so the variants take their room, and the names'
+        // records shrink to what is read.
+        s.porChave = {};
+        s.indiceNomes = {};
+        s.categorias = {};
+        s.qualidades = {};
+        s.paraVariantes.reserve(s.nomes.size());
+        for (NomeVisto &n : s.nomes) {
+            s.paraVariantes.push_back(NomeParaVariantes{std::move(n.nome), std::move(n.analise.qualidade),
+                                                        n.analise.servidor, n.peso});
+        }
+        s.nomes = {};
         for (std::size_t c = 0; c < s.canais.size(); ++c) {
             s.canais[c].variantes.reserve(s.variantesPorCanal[c]);
         }
+        s.variantesPorCanal = {};
     }
     // A stream the first pass never saw has no place to go.
     Q_ASSERT(s.seguinte < s.lugares.size());
@@ -390,12 +426,12 @@ void AgrupadorCanais::juntar(QString idVariante, QString url) {
     }
     const Estado::Lugar lugar = s.lugares[s.seguinte++];
     CanalAgrupado &canal = s.canais[lugar.canal];
-    const NomeVisto &visto = s.nomes[lugar.nome];
+    const NomeParaVariantes &visto = s.paraVariantes[lugar.nome];
     if (canal.variantes.isEmpty()) {
         canal.id = idVariante;
     }
-    canal.variantes.push_back(VarianteCanal{std::move(idVariante), visto.nome, std::move(url),
-                                            visto.analise.qualidade, visto.analise.servidor, visto.peso});
+    canal.variantes.push_back(VarianteCanal{std::move(idVariante), visto.nome, std::move(url), visto.qualidade,
+                                            visto.servidor, visto.peso});
 }
 
 std::vector<CanalAgrupado> AgrupadorCanais::concluir() && {

@@ -16,6 +16,7 @@
 #include "core/tarefas.h"
 #include "metadata/cliente_tmdb.h"
 #include "platform/armazem_preferencias.h"
+#include "platform/memoria_processo.h"
 #include "sources/conta/estado_conta_painel.h"
 
 #include "sources/trabalhador.h"
@@ -53,6 +54,10 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     auto juncao = emTrabalhador([listagens = reunidas.listagens, atuais = std::move(titulosAtuais)] {
         GruposReunidos grupos = juntarGruposDasFontes(listagens);
         manterIdsDosTitulos(grupos, atuais);
+        // The replies and lists the listings were read from are freed by now:
+        // their room goes back before the titles are made, so the load's peak
+        // is not both at once.
+        devolverMemoriaLivre();
         return grupos;
     });
     GruposReunidos grupos = co_await juncao;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 
 namespace zuna {
 
@@ -69,8 +70,8 @@ public:
 
     qsizetype size() const {
         qsizetype n = primeira_.size();
-        for (const QList<T> &l : outras_) {
-            n += l.size();
+        for (qsizetype s = 0; s < outras_.size(); ++s) {
+            n += outras_.em(s).size();
         }
         return n;
     }
@@ -148,7 +149,7 @@ public:
 
 private:
     qsizetype segmentos() const { return 1 + outras_.size(); }
-    const QList<T> &segmento(qsizetype s) const { return s == 0 ? primeira_ : outras_[s - 1]; }
+    const QList<T> &segmento(qsizetype s) const { return s == 0 ? primeira_ : outras_.em(s - 1); }
     QList<T> &ultima() { return outras_.isEmpty() ? primeira_ : outras_.last(); }
     void achatar() {
         if (!outras_.isEmpty()) {
@@ -161,7 +162,8 @@ private:
             return eu.primeira_[i];
         }
         i -= eu.primeira_.size();
-        for (auto &l : eu.outras_) {
+        for (qsizetype s = 0; s < eu.outras_.size(); ++s) {
+            auto &l = eu.outras_.em(s);
             if (i < l.size()) {
                 return l[i];
             }
@@ -170,8 +172,47 @@ private:
         return eu.primeira_[i]; // out of range, as QList's own index would be
     }
 
+    // The lists after the first, behind one pointer: most groups have none, and
+    // a listing holds a great many groups. A copy shares the lists as a QList
+    // copy would; a write copies the one written to.
+    class Outras {
+    public:
+        Outras() = default;
+        Outras(const Outras &o) : l_(o.l_ ? std::make_unique<QList<QList<T>>>(*o.l_) : nullptr) {}
+        Outras(Outras &&) noexcept = default;
+        Outras &operator=(const Outras &o) {
+            if (this != &o) {
+                l_ = o.l_ ? std::make_unique<QList<QList<T>>>(*o.l_) : nullptr;
+            }
+            return *this;
+        }
+        Outras &operator=(Outras &&) noexcept = default;
+        ~Outras() = default;
+
+        bool isEmpty() const { return !l_ || l_->isEmpty(); }
+        qsizetype size() const { return l_ ? l_->size() : 0; }
+        const QList<T> &em(qsizetype s) const { return (*l_)[s]; }
+        QList<T> &em(qsizetype s) { return (*l_)[s]; }
+        QList<T> &last() { return l_->last(); }
+        void push_back(const QList<T> &l) {
+            if (!l_) {
+                l_ = std::make_unique<QList<QList<T>>>();
+            }
+            l_->push_back(l);
+        }
+        void clear() { l_.reset(); }
+        void squeeze() {
+            if (l_) {
+                l_->squeeze();
+            }
+        }
+
+    private:
+        std::unique_ptr<QList<QList<T>>> l_;
+    };
+
     QList<T> primeira_;
-    QList<QList<T>> outras_;
+    Outras outras_;
 };
 
 } // namespace zuna

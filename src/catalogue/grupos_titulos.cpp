@@ -238,6 +238,30 @@ void manterIdsDosTitulos(GruposReunidos &grupos, const std::vector<TituloPtr> &t
 // --- groups into titles ----------------------------------------------------------
 
 namespace {
+// The source lists of a load's titles repeat a few combinations (each source
+// alone, every source together, ...): titles listing the same sources in the same
+// order hold one shared copy instead of a list each. Kept per thread, as the
+// conversions run on several at once; a new combination takes the place of the
+// oldest when the handful kept is full, so a load's own combinations win.
+QStringList fontesPartilhadas(const QStringList &fontes) {
+    constexpr std::size_t kListas = 16;
+    thread_local std::vector<QStringList> vistas;
+    thread_local std::size_t seguinte = 0;
+    for (const QStringList &v : vistas) {
+        if (v == fontes) {
+            return v;
+        }
+    }
+    QStringList nova(fontes.cbegin(), fontes.cend());
+    if (vistas.size() < kListas) {
+        vistas.push_back(nova);
+    } else {
+        vistas[seguinte] = nova;
+        seguinte = (seguinte + 1) % kListas;
+    }
+    return nova;
+}
+
 // The body of both conversions: `pedir(porFonte[fonte], entrada)` gives the
 // entry's address or throws when the source cannot give one; an entry whose
 // source is missing from `porFonte` (or empty there) has no client.
@@ -293,6 +317,7 @@ TituloPtr filmeDoGrupo(const GrupoFilmes &grupo, const Mapa &porFonte, const Ped
         t->fontesUrl = std::move(urls);
         t->fontesOrigem = std::move(origens);
     }
+    t->fontesOrigem = fontesPartilhadas(t->fontesOrigem);
     t->id = comporChaveTitulo(QStringLiteral("xm"), primeira->idFonte, primeira->streamId);
     t->tipo = TipoTitulo::filme;
     t->title = grupo.titulo;
@@ -346,6 +371,10 @@ TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora
     t->addedAt = primeira.ultimaModificacao.value_or(agora);
     t->category = grupo.categoria;
     t->chaveDedupe = grupo.chave;
+    // At their final size: the titles keep these lists for the catalogue's life.
+    t->seriesFontes.reserve(t->sources);
+    t->seriesIds.reserve(t->sources);
+    t->seriesRotulos.reserve(t->sources);
     for (const SerieListagem &e : grupo.entradas) {
         if (!t->tmdbId) {
             t->tmdbId = e.tmdbId;
@@ -354,6 +383,7 @@ TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora
         t->seriesIds.push_back(e.seriesId);
         t->seriesRotulos.push_back(e.nome);
     }
+    t->seriesFontes = fontesPartilhadas(t->seriesFontes);
     return t;
 }
 

@@ -46,6 +46,10 @@ MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &cate
         });
         grupoDe.push_back(static_cast<std::size_t>(&g - grupos.grupos().data()));
     }
+    // Room for one group per entry was kept while the groups were found; the
+    // listing keeps its groups as long as it lives, so the room left over goes
+    // now, while the groups are still empty and cheap to move.
+    grupos.ajustarAoTamanho();
     std::vector<qsizetype> tamanhos(grupos.tamanho(), 0);
     for (const std::size_t i : grupoDe) {
         ++tamanhos[i];

@@ -76,6 +76,8 @@ public:
         indice_.reserve(n);
         grupos_.reserve(static_cast<std::size_t>(n));
     }
+    // Gives back the room reserved beyond the groups there are.
+    void ajustarAoTamanho() { grupos_.shrink_to_fit(); }
 
 private:
     std::vector<Grupo> grupos_;

@@ -118,9 +118,11 @@ private:
 
 struct Titulo {
     QString id;
+    // The kind and the year side by side: a catalogue holds a great many titles,
+    // and apart each would take a padded word of its own.
     TipoTitulo tipo = TipoTitulo::filme;
-    QString title;
     int year = 0;
+    QString title;
     QStringList genres;
     double rating = 0;
     double popularity = 0;

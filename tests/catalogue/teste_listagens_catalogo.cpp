@@ -105,7 +105,11 @@ private Q_SLOTS:
     void reunirListagensUsaFrescasDepoisGuardadas();
     void juntarEmVariosPassos();
     void gruposReunidosPartilhamAsEntradasDasListagens();
+    void copiaDeEntradasJuntadasEscreveSoNaSua();
     void tituloDeSerie();
+    void titulosComAsMesmasFontesPartilhamALista_data();
+    void titulosComAsMesmasFontesPartilhamALista();
+    void listagemGuardaOsGruposSemFolga();
     void filmeSemClienteOuSemEnderecoFicaDeFora();
     void canaisComVariantesOrdenadas();
     void fonteSemEnderecosNaoDerrubaAsOutras();
@@ -452,6 +456,31 @@ void TesteListagensCatalogo::gruposReunidosPartilhamAsEntradasDasListagens() {
     QCOMPARE(listagens[0]->gruposFilmes().grupos().size(), std::size_t(1));
 }
 
+void TesteListagensCatalogo::copiaDeEntradasJuntadasEscreveSoNaSua() {
+    // Entries of three lists, as a merged group holds them; copies of the group
+    // (a copied group, an assigned one) change only themselves.
+    EntradasGrupo<FilmeListagem> juntas{filme("a", 1, "Heat (1995)")};
+    juntas.juntar(EntradasGrupo<FilmeListagem>{filme("b", 2, "Heat 1995"), filme("b", 3, "Heat 720p")});
+    juntas.juntar(EntradasGrupo<FilmeListagem>{filme("c", 4, "HEAT")});
+    const QStringList antes{"a:1", "b:2", "b:3", "c:4"};
+    QCOMPARE(idsDe(juntas), antes);
+
+    EntradasGrupo<FilmeListagem> copia = juntas;
+    QCOMPARE(&std::as_const(copia)[3], &std::as_const(juntas)[3]);
+    copia[2].streamId = 30;
+    copia.push_back(filme("d", 5, "Heat"));
+    copia.moverParaAFrente(3);
+    QCOMPARE(idsDe(copia), (QStringList{"c:4", "a:1", "b:2", "b:30", "d:5"}));
+    QCOMPARE(idsDe(juntas), antes);
+
+    EntradasGrupo<FilmeListagem> atribuida{filme("x", 9, "Ran")};
+    atribuida = juntas;
+    atribuida[3].streamId = 40;
+    QCOMPARE(idsDe(atribuida), (QStringList{"a:1", "b:2", "b:3", "c:40"}));
+    QCOMPARE(idsDe(juntas), antes);
+    QCOMPARE(juntas.size(), 4);
+}
+
 void TesteListagensCatalogo::tituloDeSerie() {
     const ListagemFontePtr a = listagem(respostasA(), "a1");
     const GrupoSeries &g = a->gruposSeries().grupos().front();
@@ -465,6 +494,112 @@ void TesteListagensCatalogo::tituloDeSerie() {
     QCOMPARE(t->seriesRotulos, QStringList{"Dark"});
     QVERIFY(t->fontesUrl.isEmpty() && t->fontesRotulos.isEmpty() && t->fontesOrigem.isEmpty());
     QVERIFY(!t->tmdbId);
+}
+
+void TesteListagensCatalogo::titulosComAsMesmasFontesPartilhamALista_data() {
+    // Each group's entries as "source|name"; the titles' source lists as expected.
+    QTest::addColumn<bool>("serie");
+    QTest::addColumn<QStringList>("primeiro");
+    QTest::addColumn<QStringList>("segundo");
+    QTest::addColumn<QStringList>("fontesPrimeiro");
+    QTest::addColumn<QStringList>("fontesSegundo");
+    QTest::addColumn<bool>("partilhada");
+    QTest::newRow("filmes de uma fonte") << false << QStringList{"a1|Heat (1995)"} << QStringList{"a1|Ran (1985)"}
+                                         << QStringList{"a1"} << QStringList{"a1"} << true;
+    QTest::newRow("filmes das mesmas fontes")
+        << false << QStringList{"a1|Heat (1995) 2160p", "b2|Heat (1995) 720p"}
+        << QStringList{"a1|Ran (1985) 2160p", "b2|Ran (1985) 720p"} << QStringList{"a1", "b2"}
+        << QStringList{"a1", "b2"} << true;
+    // The copies go best first: the same sources in another order are another list.
+    QTest::newRow("filmes das mesmas fontes noutra ordem")
+        << false << QStringList{"a1|Heat (1995) 2160p", "b2|Heat (1995) 720p"}
+        << QStringList{"a1|Ran (1985) 720p", "b2|Ran (1985) 2160p"} << QStringList{"a1", "b2"}
+        << QStringList{"b2", "a1"} << false;
+    QTest::newRow("filmes de fontes diferentes") << false << QStringList{"a1|Heat (1995)"}
+                                                 << QStringList{"b2|Ran (1985)"} << QStringList{"a1"}
+                                                 << QStringList{"b2"} << false;
+    QTest::newRow("séries das mesmas fontes") << true << QStringList{"a1|Dark", "b2|Dark FHD"}
+                                              << QStringList{"a1|Lost", "b2|Lost FHD"} << QStringList{"a1", "b2"}
+                                              << QStringList{"a1", "b2"} << true;
+    QTest::newRow("séries de fontes diferentes") << true << QStringList{"a1|Dark"} << QStringList{"b2|Lost"}
+                                                 << QStringList{"a1"} << QStringList{"b2"} << false;
+}
+
+void TesteListagensCatalogo::titulosComAsMesmasFontesPartilhamALista() {
+    QFETCH(bool, serie);
+    QFETCH(QStringList, primeiro);
+    QFETCH(QStringList, segundo);
+    QFETCH(QStringList, fontesPrimeiro);
+    QFETCH(QStringList, fontesSegundo);
+    QFETCH(bool, partilhada);
+    const ClientesPorFonte clientes = clientesAB();
+    qint64 id = 0;
+    const auto titulo = [&](const QStringList &entradas) {
+        if (serie) {
+            GrupoSeries g{QStringLiteral("k"), QStringLiteral("K"), std::nullopt, QString(), {}};
+            for (const QString &e : entradas) {
+                SerieListagem s;
+                s.seriesId = ++id;
+                s.nome = e.section(u'|', 1);
+                g.entradas.push_back(s.comFonte(e.section(u'|', 0, 0)));
+            }
+            return Titulo::deGrupoSeries(g);
+        }
+        GrupoFilmes g{QStringLiteral("k"), QStringLiteral("K"), std::nullopt, QString(), {}};
+        for (const QString &e : entradas) {
+            FilmeListagem f;
+            f.streamId = ++id;
+            f.nome = e.section(u'|', 1);
+            g.entradas.push_back(f.comFonte(e.section(u'|', 0, 0)));
+        }
+        return Titulo::deGrupoFilmes(g, clientes);
+    };
+    const TituloPtr um = titulo(primeiro);
+    const TituloPtr outro = titulo(segundo);
+    QVERIFY(um && outro);
+    const auto fontes = [&](const Titulo &t) -> const QStringList & {
+        return serie ? t.seriesFontes : t.fontesOrigem;
+    };
+    QCOMPARE(fontes(*um), fontesPrimeiro);
+    QCOMPARE(fontes(*outro), fontesSegundo);
+    QCOMPARE(fontes(*um).isSharedWith(fontes(*outro)), partilhada);
+    if (serie) {
+        // The series' own lists are made at their size.
+        QCOMPARE(um->seriesIds.capacity(), um->seriesIds.size());
+        QCOMPARE(um->seriesRotulos.capacity(), um->seriesRotulos.size());
+    }
+
+    // A title made from another (as a change does) writes only its own list.
+    Titulo mudado = *um;
+    (serie ? mudado.seriesFontes : mudado.fontesOrigem)[0] = QStringLiteral("c3");
+    QCOMPARE(fontes(mudado).first(), QStringLiteral("c3"));
+    QCOMPARE(fontes(*um), fontesPrimeiro);
+    QCOMPARE(fontes(*outro), fontesSegundo);
+}
+
+void TesteListagensCatalogo::listagemGuardaOsGruposSemFolga() {
+    // Five entries, three works: the listing keeps room for three groups, not five.
+    ListasFonte listas;
+    listas.idFonte = QStringLiteral("a1");
+    listas.filmes = {filme("a1", 1, "Heat (1995)"), filme("a1", 2, "Heat.1995.1080p"), filme("a1", 3, "Ran (1985)"),
+                     filme("a1", 4, "HEAT 1995 720p"), filme("a1", 5, "Tenet (2020)")};
+    for (const char *nome : {"Dark", "Dark FHD", "Lost"}) {
+        SerieListagem s;
+        s.seriesId = listas.series.size() + 1;
+        s.nome = QString::fromLatin1(nome);
+        listas.series.push_back(s.comFonte(listas.idFonte));
+    }
+    const ListagemFonte l(std::move(listas));
+    QCOMPARE(l.totalEntradas(), 8);
+    const auto &filmes = l.gruposFilmes().grupos();
+    QCOMPARE(filmes.size(), std::size_t(3));
+    QCOMPARE(filmes.capacity(), filmes.size());
+    QCOMPARE(idsDe(filmes[0].entradas), (QStringList{"a1:1", "a1:2", "a1:4"}));
+    QCOMPARE(l.gruposFilmes().procurar(QStringLiteral("tenet::2020"))->entradas.size(), 1);
+    const auto &series = l.gruposSeries().grupos();
+    QCOMPARE(series.size(), std::size_t(2));
+    QCOMPARE(series.capacity(), series.size());
+    QCOMPARE(series[0].entradas.size(), 2);
 }
 
 void TesteListagensCatalogo::filmeSemClienteOuSemEnderecoFicaDeFora() {
@@ -554,6 +689,9 @@ void TesteListagensCatalogo::canaisComVariantesOrdenadas() {
         pesos << v.peso;
     }
     QCOMPARE(ordem, (QStringList{"ESPN HD 2", "ESPN HD²", "ESPN FHD", "ESPN"}));
+    // Two names, one quality tag: the variants hold one copy of it.
+    QCOMPARE(espn.variantes[0].qualidade, std::optional<QString>(QStringLiteral("HD")));
+    QCOMPARE(espn.variantes[0].qualidade->constData(), espn.variantes[1].qualidade->constData());
     QVERIFY(qFuzzyCompare(pesos[0], 54.8) && qFuzzyCompare(pesos[1], 54.8));
     QCOMPARE(pesos[2], 50.0);
     QCOMPARE(espn.url, QStringLiteral("http://u/xa:1"));

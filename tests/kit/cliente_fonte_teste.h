@@ -44,7 +44,16 @@ public:
     }
     QString urlFilme(qint64 id, const QString &ext) const override {
         exigirLista();
-        return base_ + QStringLiteral("/movie/u/p/%1.%2").arg(id).arg(ext);
+        // At its exact size too, as a panel client builds its film addresses.
+        const QString numero = QString::number(id);
+        QString r;
+        r.reserve(base_.size() + 11 + numero.size() + 1 + ext.size());
+        r += base_;
+        r += QLatin1String("/movie/u/p/");
+        r += numero;
+        r += QLatin1Char('.');
+        r += ext;
+        return r;
     }
     QString urlEpisodio(qint64 id, const QString &ext) const override {
         return base_ + QStringLiteral("/series/u/p/%1.%2").arg(id).arg(ext);

@@ -106,6 +106,9 @@ private Q_SLOTS:
         QCOMPARE(c->base(), base);
         QCOMPARE(c->urlFilme(12, QStringLiteral("mkv")), base + QStringLiteral("/movie/") + kUtilizador +
                                                              u'/' + kPassword + QStringLiteral("/12.mkv"));
+        // The catalogue keeps one film address per copy of a film: none has room to spare.
+        const QString filme = c->urlFilme(12, QStringLiteral("mkv"));
+        QCOMPARE(filme.capacity(), filme.size());
         QCOMPARE(c->urlCanal(7),
                  base + QStringLiteral("/live/") + kUtilizador + u'/' + kPassword + QStringLiteral("/7.ts"));
         QCOMPARE(c->urlEpisodio(3, QStringLiteral("mp4")), base + QStringLiteral("/series/") + kUtilizador +

@@ -279,6 +279,11 @@ private Q_SLOTS:
     void chavesEOrdens() {
         QCOMPARE(comporChaveTitulo(QStringLiteral("xe"), QStringLiteral("a1"), 0), QStringLiteral("xea1:0"));
         QCOMPARE(comporChaveTitulo(QStringLiteral("xm"), QString(), 12), QStringLiteral("xm12"));
+        QCOMPARE(comporChaveTitulo(QStringLiteral("xs"), QStringLiteral("f"), -7), QStringLiteral("xsf:-7"));
+        // Every title keeps its id: none has room to spare.
+        const QString id = comporChaveTitulo(QStringLiteral("xm"), QStringLiteral("f0"), 100000);
+        QCOMPARE(id, QStringLiteral("xmf0:100000"));
+        QCOMPARE(id.capacity(), id.size());
         QVERIFY(compararTemporadas(1, 2) && !compararTemporadas(2, 1) && !compararTemporadas(2, 2));
         Episodio a;
         a.numero = 3;

@@ -477,8 +477,9 @@ EnderecoCanal ClienteXtream::enderecosCanais() const {
 }
 
 QString ClienteXtream::urlFilme(qint64 id, const QString &extensao) const {
-    return n_->base + QStringLiteral("/movie/") + n_->utilizador + u'/' + n_->password + u'/' +
-           QString::number(id) + u'.' + extensao;
+    // Exact size too: the catalogue keeps one film address per copy of a film.
+    return juntarEndereco({n_->base, u"/movie/", n_->utilizador, u"/", n_->password, u"/", QString::number(id),
+                           u".", extensao});
 }
 
 QString ClienteXtream::urlEpisodio(qint64 id, const QString &extensao) const {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <unordered_map>
 #include <simdjson.h>
@@ -513,10 +514,20 @@ QStringList separarGenerosDeTexto(const QString &bruto) {
 } // namespace
 
 QString comporChaveTitulo(const QString &prefixo, const QString &idFonte, qint64 id) {
-    if (idFonte.isEmpty()) {
-        return prefixo + QString::number(id);
+    // Made at its exact size: every title of a catalogue keeps its id.
+    char digitos[24];
+    const auto [fim, erro] = std::to_chars(std::begin(digitos), std::end(digitos), id);
+    Q_UNUSED(erro);
+    const QLatin1String numero(digitos, fim - digitos);
+    QString chave;
+    chave.reserve(prefixo.size() + (idFonte.isEmpty() ? 0 : idFonte.size() + 1) + numero.size());
+    chave += prefixo;
+    if (!idFonte.isEmpty()) {
+        chave += idFonte;
+        chave += u':';
     }
-    return prefixo + idFonte + u':' + QString::number(id);
+    chave += numero;
+    return chave;
 }
 
 bool compararTemporadas(int temporadaA, int temporadaB) {
