@@ -1,8 +1,9 @@
 #include "catalogue/listagem_fonte.h"
 
 #include "catalogue/nome_lancamento.h"
-#include "sources/xtream/conjunto_caracteres.h"
+#include "core/partes_paralelas.h"
 #include "sources/trabalhador.h"
+#include "sources/xtream/conjunto_caracteres.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 
@@ -21,51 +22,108 @@ QHash<QString, QString> nomesCategorias(const QList<CategoriaListagem> &categori
     return nomes;
 }
 
+// What grouping needs of one entry: worked out from that entry alone, so the
+// entries of a large listing are cut into parts read side by side.
+struct ChaveEntrada {
+    QString chave;
+    QString nome;
+    std::optional<int> ano;
+};
+
+// A part of a few thousand entries at least: smaller listings stay on one thread.
+constexpr std::size_t kEntradasPorParte = 4096;
+
 // Entries are moved into their groups when the list is given to be consumed
-// (a fresh reply's lists), copied otherwise. The groups are found first and
-// each group's list made at its final size, so no list grows entry by entry.
+// (a fresh reply's lists), copied otherwise. The names are cleaned in parts on
+// the worker pool; the groups are then found in entry order on this thread, so
+// they come out as when one thread did it all, and each group's list is made at
+// its final size (the groups again in parts), so no list grows entry by entry.
 template <typename Grupo, typename Lista>
 MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &categorias) {
     constexpr bool mover = !std::is_lvalue_reference_v<Lista> && !std::is_const_v<Lista>;
     const QHash<QString, QString> nomes = nomesCategorias(categorias);
+    const auto n = static_cast<std::size_t>(entradas.size());
+    // Taken here, once: a shared list given to be consumed detaches on this
+    // thread, before any part reads it.
+    auto *const dados = [&] {
+        if constexpr (mover) {
+            return entradas.data();
+        } else {
+            return entradas.constData();
+        }
+    }();
+
+    const std::size_t partes = partesPara(n, kEntradasPorParte);
+    std::vector<std::vector<ChaveEntrada>> chaves(partes);
+    emPartes(n, partes, [&](std::size_t parte, std::size_t inicio, std::size_t fim) {
+        std::vector<ChaveEntrada> &minhas = chaves[parte];
+        minhas.reserve(fim - inicio);
+        for (std::size_t i = inicio; i < fim; ++i) {
+            NomeLimpo limpo = limparNomeLancamento(dados[i].nome);
+            ChaveEntrada c;
+            c.ano = limpo.ano ? limpo.ano : dados[i].ano;
+            c.chave = chaveListagem(limpo.nome, c.ano);
+            c.nome = std::move(limpo.nome);
+            minhas.push_back(std::move(c));
+        }
+    });
+
     MapaGrupos<Grupo> grupos;
     grupos.reservar(entradas.size());
     std::vector<std::size_t> grupoDe;
-    grupoDe.reserve(static_cast<std::size_t>(entradas.size()));
-    for (const auto &e : std::as_const(entradas)) {
-        const NomeLimpo limpo = limparNomeLancamento(e.nome);
-        const std::optional<int> ano = limpo.ano ? limpo.ano : e.ano;
-        const QString chave = chaveListagem(limpo.nome, ano);
-        const Grupo &g = grupos.obterOuCriar(chave, [&] {
-            Grupo novo;
-            novo.chave = chave;
-            novo.titulo = e.titulo ? *e.titulo : limpo.nome;
-            novo.ano = ano;
-            novo.categoria = nomes.value(e.idCategoria, semCategoria());
-            return novo;
-        });
-        grupoDe.push_back(static_cast<std::size_t>(&g - grupos.grupos().data()));
+    grupoDe.reserve(n);
+    std::size_t i = 0;
+    for (std::vector<ChaveEntrada> &parte : chaves) {
+        for (ChaveEntrada &c : parte) {
+            const auto &e = dados[i++];
+            const Grupo &g = grupos.obterOuCriar(c.chave, [&] {
+                Grupo novo;
+                novo.chave = c.chave;
+                novo.titulo = e.titulo ? *e.titulo : c.nome;
+                novo.ano = c.ano;
+                novo.categoria = nomes.value(e.idCategoria, semCategoria());
+                return novo;
+            });
+            grupoDe.push_back(static_cast<std::size_t>(&g - grupos.grupos().data()));
+        }
+        parte = {};
     }
     // Room for one group per entry was kept while the groups were found; the
     // listing keeps its groups as long as it lives, so the room left over goes
     // now, while the groups are still empty and cheap to move.
     grupos.ajustarAoTamanho();
-    std::vector<qsizetype> tamanhos(grupos.tamanho(), 0);
-    for (const std::size_t i : grupoDe) {
-        ++tamanhos[i];
-    }
+
+    // Each group's entries in entry order: where a group's run starts in
+    // `ordem`, and the entries' positions there.
     std::vector<Grupo> &lista = grupos.grupos();
-    for (std::size_t i = 0; i < lista.size(); ++i) {
-        lista[i].entradas.reserve(tamanhos[i]);
+    std::vector<std::size_t> inicioGrupo(lista.size() + 1, 0);
+    for (const std::size_t g : grupoDe) {
+        ++inicioGrupo[g + 1];
     }
-    std::size_t n = 0;
-    for (auto &e : entradas) {
-        if constexpr (mover) {
-            lista[grupoDe[n++]].entradas.push_back(std::move(e));
-        } else {
-            lista[grupoDe[n++]].entradas.push_back(e);
+    for (std::size_t g = 0; g < lista.size(); ++g) {
+        inicioGrupo[g + 1] += inicioGrupo[g];
+    }
+    std::vector<std::size_t> ordem(n);
+    {
+        std::vector<std::size_t> proxima(inicioGrupo.begin(), inicioGrupo.end() - 1);
+        for (std::size_t e = 0; e < n; ++e) {
+            ordem[proxima[grupoDe[e]]++] = e;
         }
     }
+    grupoDe = {};
+    emPartes(lista.size(), partesPara(lista.size(), kEntradasPorParte),
+             [&](std::size_t, std::size_t primeiro, std::size_t fim) {
+                 for (std::size_t g = primeiro; g < fim; ++g) {
+                     lista[g].entradas.reserve(qsizetype(inicioGrupo[g + 1] - inicioGrupo[g]));
+                     for (std::size_t k = inicioGrupo[g]; k < inicioGrupo[g + 1]; ++k) {
+                         if constexpr (mover) {
+                             lista[g].entradas.push_back(std::move(dados[ordem[k]]));
+                         } else {
+                             lista[g].entradas.push_back(dados[ordem[k]]);
+                         }
+                     }
+                 }
+             });
     return grupos;
 }
 
@@ -109,8 +167,14 @@ ListagemFonte::ListagemFonte(ListasFonte &&l)
     : idFonte_(std::move(l.idFonte)), canais_(std::move(l.canais)),
       categoriasCanais_(std::move(l.categoriasCanais)) {
     totalEntradas_ = canais_.size() + l.filmes.size() + l.series.size();
-    filmes_ = agrupar<GrupoFilmes>(std::move(l.filmes), l.categoriasFilmes);
-    series_ = agrupar<GrupoSeries>(std::move(l.series), l.categoriasSeries);
+    // Films and series never meet: their groups are made side by side.
+    emPartes(2, 2, [&](std::size_t parte, std::size_t, std::size_t) {
+        if (parte == 0) {
+            filmes_ = agrupar<GrupoFilmes>(std::move(l.filmes), l.categoriasFilmes);
+        } else {
+            series_ = agrupar<GrupoSeries>(std::move(l.series), l.categoriasSeries);
+        }
+    });
     l = ListasFonte{};
 }
 

@@ -1,10 +1,11 @@
 // Source listings from panel replies, groups merged across sources, titles and
 // channels built from them.
-#include "cliente_fonte_teste.h"
 #include "aguardar.h"
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
+#include "catalogue/nome_lancamento.h"
+#include "cliente_fonte_teste.h"
 #include "core/tarefas.h"
 #include "sources/trabalhador.h"
 #include "sources/xtream/cliente_fonte.h"
@@ -91,6 +92,98 @@ QStringList idsDe(const QList<FilmeListagem> &entradas) {
     return ids;
 }
 
+// A listing large enough to be grouped in several parts: `obras` works named
+// in many release styles, so most groups gather entries from several parts,
+// some entries bring the panel's title or year, and a few name a category the
+// source does not list.
+ListasFonte listasGrandes(int filmes, int series, int obras) {
+    // The last names no year.
+    const char *const estilos[] = {"%1 (%2) 1080p", "%1.%2.720p.WEB", "%1 [%2] [Multi-Sub]", "%1 - %2 4K",
+                                   "%1 HD%2"};
+    ListasFonte l;
+    l.idFonte = QStringLiteral("g1");
+    for (int c = 0; c < 6; ++c) {
+        l.categoriasFilmes.push_back(
+            CategoriaListagem{QString::number(c), QStringLiteral("Filmes %1").arg(c)}.comFonte(l.idFonte));
+        l.categoriasSeries.push_back(
+            CategoriaListagem{QString::number(c), QStringLiteral("Séries %1").arg(c)}.comFonte(l.idFonte));
+    }
+    for (int i = 0; i < filmes; ++i) {
+        const int obra = (i * 7919) % obras;
+        FilmeListagem f;
+        f.streamId = 1000 + i;
+        f.nome = QString::fromLatin1(estilos[i % 5])
+                     .arg(QStringLiteral("Obra %1").arg(obra),
+                          i % 5 == 4 ? QString() : QString::number(1950 + obra % 70));
+        f.idCategoria = QString::number(i % 7);
+        if (i % 11 == 0) {
+            f.titulo = QStringLiteral("Título %1").arg(obra);
+        }
+        if (i % 5 == 4 && i % 3 == 0) {
+            f.ano = 1950 + obra % 70;
+        }
+        l.filmes.push_back(f.comFonte(l.idFonte));
+    }
+    for (int i = 0; i < series; ++i) {
+        const int obra = (i * 104729) % obras;
+        SerieListagem s;
+        s.seriesId = 5000 + i;
+        s.nome = QString::fromLatin1(estilos[(i + 2) % 5])
+                     .arg(QStringLiteral("Série %1").arg(obra),
+                          (i + 2) % 5 == 4 ? QString() : QString::number(2000 + obra % 20));
+        s.idCategoria = QString::number(i % 7);
+        if (i % 4 == 0) {
+            s.ano = 2000 + obra % 20;
+        }
+        l.series.push_back(s.comFonte(l.idFonte));
+    }
+    return l;
+}
+
+// The grouping rule applied entry by entry on one thread: the group of each
+// entry's clean name and year (the name's year, else the entry's), in order of
+// first appearance, named by the first entry's panel title or clean name and
+// category, with the entries in listing order.
+template <typename Grupo, typename Entrada>
+std::vector<Grupo> agruparUmAUm(const QList<Entrada> &entradas, const QList<CategoriaListagem> &categorias) {
+    QHash<QString, QString> nomes;
+    for (const CategoriaListagem &c : categorias) {
+        nomes.insert(c.id, c.nome);
+    }
+    std::vector<Grupo> grupos;
+    QHash<QString, std::size_t> posicao;
+    for (const Entrada &e : entradas) {
+        const NomeLimpo limpo = limparNomeLancamento(e.nome);
+        const std::optional<int> ano = limpo.ano ? limpo.ano : e.ano;
+        const QString chave = chaveListagem(limpo.nome, ano);
+        if (!posicao.contains(chave)) {
+            posicao.insert(chave, grupos.size());
+            Grupo g;
+            g.chave = chave;
+            g.titulo = e.titulo ? *e.titulo : limpo.nome;
+            g.ano = ano;
+            g.categoria = nomes.value(e.idCategoria, semCategoria());
+            grupos.push_back(g);
+        }
+        grupos[posicao.value(chave)].entradas.push_back(e);
+    }
+    return grupos;
+}
+
+template <typename Grupo>
+void compararGrupos(const MapaGrupos<Grupo> &obtidos, const std::vector<Grupo> &esperados) {
+    QCOMPARE(obtidos.tamanho(), esperados.size());
+    for (std::size_t i = 0; i < esperados.size(); ++i) {
+        const Grupo &g = obtidos.grupos()[i];
+        const Grupo &e = esperados[i];
+        QCOMPARE(g.chave, e.chave);
+        QCOMPARE(g.titulo, e.titulo);
+        QCOMPARE(g.ano, e.ano);
+        QCOMPARE(g.categoria, e.categoria);
+        QCOMPARE(g.entradas.lista(), e.entradas.lista());
+        QCOMPARE(obtidos.procurar(e.chave), &g);
+    }
+}
 } // namespace
 
 class TesteListagensCatalogo : public QObject {
@@ -99,6 +192,8 @@ private Q_SLOTS:
     void listagemDasSeisRespostas();
     void respostaNaoJsonFalhaAListagem();
     void listagemDasListasJaLidas();
+    void gruposEmPartesComoEntradaAEntrada_data();
+    void gruposEmPartesComoEntradaAEntrada();
     void duasFontesDaoUmTituloComAsCopiasPorQualidade();
     void chaveSoNaTerceiraListagem();
     void manterIdsPoeAEntradaQueNomeouOTituloAFrente();
@@ -191,6 +286,39 @@ void TesteListagensCatalogo::listagemDasListasJaLidas() {
     QVERIFY(heat);
     QCOMPARE(heat->categoria, QStringLiteral("Policial"));
     QCOMPARE(heat->entradas[0], f);
+}
+
+void TesteListagensCatalogo::gruposEmPartesComoEntradaAEntrada_data() {
+    QTest::addColumn<int>("filmes");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<int>("obras");
+    // Whether the lists are handed over to be consumed (a fresh load) or copied.
+    QTest::addColumn<bool>("consumir");
+    QTest::newRow("um filme") << 1 << 0 << 1 << true;
+    QTest::newRow("uma parte") << 4095 << 300 << 900 << true;
+    QTest::newRow("grupos que atravessam as partes") << 3 * 4096 + 7 << 9000 << 1500 << true;
+    QTest::newRow("grupos que atravessam as partes, copiados") << 3 * 4096 + 7 << 9000 << 1500 << false;
+    QTest::newRow("um grupo por entrada") << 20000 << 10000 << 1000000 << true;
+}
+
+void TesteListagensCatalogo::gruposEmPartesComoEntradaAEntrada() {
+    // Large listings are grouped in parts on several threads, films beside
+    // series; the groups, their order and each group's entries in order must be
+    // what the rule gives entry by entry.
+    QFETCH(int, filmes);
+    QFETCH(int, series);
+    QFETCH(int, obras);
+    QFETCH(bool, consumir);
+    ListasFonte listas = listasGrandes(filmes, series, obras);
+    const auto filmesEsperados = agruparUmAUm<GrupoFilmes>(listas.filmes, listas.categoriasFilmes);
+    const auto seriesEsperadas = agruparUmAUm<GrupoSeries>(listas.series, listas.categoriasSeries);
+    // Where works repeat, groups do gather several entries.
+    QVERIFY(obras >= filmes || filmesEsperados.size() < std::size_t(filmes));
+    const ListagemFonte l =
+        consumir ? ListagemFonte(std::move(listas)) : ListagemFonte(std::as_const(listas));
+    QCOMPARE(l.totalEntradas(), filmes + series);
+    compararGrupos(l.gruposFilmes(), filmesEsperados);
+    compararGrupos(l.gruposSeries(), seriesEsperadas);
 }
 
 void TesteListagensCatalogo::duasFontesDaoUmTituloComAsCopiasPorQualidade() {

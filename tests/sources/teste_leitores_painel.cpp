@@ -8,6 +8,7 @@
 #include "relogio_teste.h"
 
 #include <QTest>
+#include <typeinfo>
 
 using namespace zuna;
 
@@ -18,6 +19,50 @@ QByteArray q(const char *texto) {
 }
 JsonPainel j(const QByteArray &texto) {
     return JsonPainel::parse(texto.toStdString());
+}
+
+// A films reply of several megabytes, in ASCII so it reads the same as UTF-8 and
+// as Latin-1: ids as text and as numbers, shared categories and extensions, a
+// name the fast reading leaves to the general reader, a TMDB address, elements
+// that are no object. `mudar(i, registo)` may rewrite record i.
+template <typename Mudar> QByteArray filmesGrandes(int quantos, Mudar mudar) {
+    QByteArray s = "[";
+    for (int i = 0; i < quantos; ++i) {
+        QByteArray r =
+            "{'num':" + QByteArray::number(i) + ",'name':'Obra " + QByteArray::number(i % 977) + " (" +
+            QByteArray::number(1950 + i % 70) +
+            ") 1080p','stream_id':" + (i % 2 ? "'" + QByteArray::number(i) + "'" : QByteArray::number(i)) +
+            ",'stream_icon':'http://i/" + QByteArray::number(i) +
+            ".jpg','rating':" + (i % 3 ? "'7.5'" : "null") + ",'category_id':" + QByteArray::number(i % 40) +
+            ",'container_extension':'" + (i % 5 ? "mkv" : "mp4") + "','added':'" +
+            QByteArray::number(1600000000 + i) + "','descricao':'" + QByteArray(200, 'x') + "'}";
+        if (i % 1001 == 7) {
+            r = "{'stream_id':" + QByteArray::number(i) +
+                ",'name':1.5,'tmdb_url':'https://www.themoviedb.org/movie/" + QByteArray::number(i) + "'}";
+        }
+        mudar(i, r);
+        if (i > 0) {
+            s += ',';
+        }
+        if (i % 1499 == 3) {
+            s += "'nao e um objeto',";
+        }
+        s += r;
+    }
+    s += ']';
+    return s.replace('\'', '"');
+}
+
+// The films of a reply read with `charset`, or the failure's kind and text.
+QString lerFilmes(const QByteArray &corpo, const QString &charset, QList<FilmeListagem> &filmes) {
+    ListasFonte listas;
+    try {
+        converterRespostaListagem(2, RespostaBrutaPainel{corpo, charset}, QStringLiteral("f"), listas);
+    } catch (const std::exception &e) {
+        return QString::fromLatin1(typeid(e).name()) + u' ' + QString::fromUtf8(e.what());
+    }
+    filmes = listas.filmes;
+    return {};
 }
 } // namespace
 
@@ -387,6 +432,62 @@ private Q_SLOTS:
                                                           QStringLiteral("utf-8"), lerCategoriaListagem)
                      .size(),
                  1);
+    }
+
+    void leituraEmPartesComoCorridaACorrida_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        // The failure the listing must end with; empty: none.
+        QTest::addColumn<QByteArray>("falha");
+        const int n = 15000;
+        auto em = [](int posicao, const char *registo) {
+            return [posicao, registo](int i, QByteArray &r) {
+                if (i == posicao) {
+                    r = registo;
+                }
+            };
+        };
+        auto duas = [](auto a, auto b) {
+            return [a, b](int i, QByteArray &r) {
+                a(i, r);
+                b(i, r);
+            };
+        };
+        QTest::newRow("válida") << filmesGrandes(n, [](int, QByteArray &) {}) << QByteArray();
+        QTest::newRow("id que não é número numa parte adiantada")
+            << filmesGrandes(n, em(n * 4 / 5, "{'stream_id':'abc','name':'X'}"))
+            << QByteArray("ErroFormatoNumero");
+        QTest::newRow("valor de outro tipo antes de texto partido")
+            << filmesGrandes(
+                   n, duas(em(n / 2, "{'stream_id':1,'stream_icon':[1]}"), em(n * 9 / 10, "{'stream_id':}")))
+            << QByteArray("ErroTipoValor");
+        QTest::newRow("texto partido antes de valor de outro tipo")
+            << filmesGrandes(
+                   n, duas(em(n / 3, "{'stream_id':}"), em(n * 2 / 3, "{'stream_id':1,'stream_icon':[1]}")))
+            << QByteArray("parse_error");
+        QTest::newRow("texto depois do fim")
+            << filmesGrandes(n, [](int, QByteArray &) {}) + "x" << QByteArray("parse_error");
+    }
+    void leituraEmPartesComoCorridaACorrida() {
+        // A large UTF-8 reply is read in parts side by side; the same bytes as
+        // Latin-1 are read one run after the other. Records, their order and
+        // the failure that ends a listing must be the same.
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, falha);
+        QVERIFY(corpo.size() > 4 * 1024 * 1024);
+        QList<FilmeListagem> emPartes;
+        QList<FilmeListagem> corridaACorrida;
+        const QString erroEmPartes = lerFilmes(corpo, QStringLiteral("utf-8"), emPartes);
+        const QString erroCorridas = lerFilmes(corpo, QStringLiteral("iso-8859-1"), corridaACorrida);
+        QCOMPARE(erroEmPartes, erroCorridas);
+        QVERIFY2(erroEmPartes.contains(QString::fromLatin1(falha)), qPrintable(erroEmPartes));
+        QCOMPARE(erroEmPartes.isEmpty(), falha.isEmpty());
+        QCOMPARE(emPartes.size(), corridaACorrida.size());
+        for (qsizetype i = 0; i < emPartes.size(); ++i) {
+            QCOMPARE(emPartes[i], corridaACorrida[i]);
+        }
+        if (falha.isEmpty()) {
+            QCOMPARE(emPartes.size(), 15000);
+        }
     }
 
     void listaBrutaInvalida_data() {

@@ -1,6 +1,7 @@
 #include "sources/xtream/leitores_painel.h"
 
 #include "core/json_externo.h"
+#include "core/partes_paralelas.h"
 #include "sources/xtream/cliente_fonte.h"
 
 #include <QHash>
@@ -721,6 +722,9 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
     return false;
 }
 
+// The size of the runs a large listing is read in.
+constexpr std::size_t kPassoCorridas = 256 * 1024;
+
 // Every object element of a listing's top-level array: as simdjson's object to
 // `rapido` when simdjson reads the text, else as a value of the general parser
 // to `geral`.
@@ -731,7 +735,7 @@ void percorrerListaJsonDupla(const QByteArray &corpo, const std::optional<QStrin
                              const std::function<void(simdjson::dom::array, double)> &rapido,
                              const std::function<void(const JsonPainel &)> &geral,
                              const std::function<void()> &recomecar = {}) {
-    constexpr std::size_t passo = 256 * 1024;
+    constexpr std::size_t passo = kPassoCorridas;
     auto rapidoInteiro = [&](const char *dados, std::size_t tamanho) {
         if (recomecar && tamanho > 2 * passo) {
             if (percorrerEmPedacos(dados, tamanho, passo, rapido)) {
@@ -1104,12 +1108,193 @@ SerieListagem serieDireta(simdjson::dom::object objeto, ContextoLeitura &ctx) {
     return r;
 }
 
+// A large top-level array cut, as `percorrerEmPedacos` cuts it, into runs of
+// whole elements of about `passo` bytes, without reading them yet. `completo`
+// is false when the cutting stopped before the array's end (the text is not an
+// array cut cleanly this way): the runs found up to there are kept, since the
+// reading one after the other hands those over before it gives up.
+struct CorridasJson {
+    struct Corrida {
+        const char *inicio;
+        const char *fim;
+        // Elements at most (object or not) in the run.
+        std::size_t elementos;
+    };
+    std::vector<Corrida> corridas;
+    bool completo = false;
+};
+
+CorridasJson cortarEmCorridas(const char *dados, std::size_t tamanho, std::size_t passo) {
+    CorridasJson r;
+    const char *p = dados;
+    const char *const fim = dados + tamanho;
+    while (p < fim && espacoJson(*p)) {
+        ++p;
+    }
+    if (p == fim || *p != '[') {
+        return r;
+    }
+    const char *inicioRun = ++p;
+    std::size_t elementos = 1;
+    // A run with no element is an empty array only when it is the whole of it.
+    auto fechar = [&](const char *ate) {
+        if (soEspacos(inicioRun, ate) && !(r.corridas.empty() && ate < fim && *ate == ']')) {
+            return false;
+        }
+        r.corridas.push_back({inicioRun, ate, elementos});
+        return true;
+    };
+    int profundidade = 1;
+    while (p < fim) {
+        const char c = *p;
+        if (c == '"') {
+            const char *q = p + 1;
+            while (true) {
+                q = static_cast<const char *>(std::memchr(q, '"', std::size_t(fim - q)));
+                if (q == nullptr) {
+                    return r;
+                }
+                const char *b = q;
+                while (b > p + 1 && b[-1] == '\\') {
+                    --b;
+                }
+                if ((q - b) % 2 == 0) {
+                    break;
+                }
+                ++q;
+            }
+            p = q + 1;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            ++profundidade;
+        } else if (c == ']' || c == '}') {
+            if (--profundidade == 0) {
+                r.completo = soEspacos(p + 1, fim) && fechar(p);
+                return r;
+            }
+        } else if (c == ',' && profundidade == 1) {
+            if (std::size_t(p - inicioRun) >= passo) {
+                if (!fechar(p)) {
+                    return r;
+                }
+                inicioRun = p + 1;
+                elementos = 0;
+            }
+            ++elementos;
+        }
+        ++p;
+    }
+    return r;
+}
+
+// A listing of this size or more is read in parts on several threads.
+constexpr std::size_t kTamanhoLeituraEmPartes = 4u << 20;
+// Runs per part at least (a megabyte of text).
+constexpr std::size_t kCorridasPorParte = 4;
+
+// The records of a large UTF-8 listing, its runs read side by side on the
+// worker pool, each part with its own parser and shared texts, then put
+// together in order. It stands for the reading one run after the other: the
+// earliest failure in the text decides, as there. None when that reading would
+// give up on the runs and read the text whole (a run simdjson refuses, a text
+// not cut cleanly): the caller then does exactly that, for the same result or
+// error.
+template <typename Registo, std::size_t N>
+std::optional<QList<Registo>>
+lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (*leitor)(const JsonPainel &),
+            Registo (*direto)(simdjson::dom::object, ContextoLeitura &),
+            const std::array<std::string_view, N> &chaves, const QString &idFonte) {
+    const CorridasJson cortadas = cortarEmCorridas(dados, tamanho, passo);
+    if (!cortadas.completo) {
+        return std::nullopt;
+    }
+    const std::vector<CorridasJson::Corrida> &corridas = cortadas.corridas;
+    const std::size_t partes = partesPara(corridas.size(), kCorridasPorParte);
+    struct Parte {
+        QList<Registo> registos;
+        // The part's first failure in text order: a run simdjson refuses, or a record's error.
+        bool recusada = false;
+        std::exception_ptr erro;
+    };
+    std::vector<Parte> lidas(partes);
+    const ChavesLidas lista(chaves);
+    emPartes(corridas.size(), partes, [&](std::size_t indice, std::size_t primeira, std::size_t ultima) {
+        Parte &parte = lidas[indice];
+        std::size_t previstos = 0;
+        for (std::size_t k = primeira; k < ultima; ++k) {
+            previstos += corridas[k].elementos;
+        }
+        try {
+            parte.registos.reserve(qsizetype(previstos));
+            ContextoLeitura ctx(idFonte);
+            simdjson::dom::parser analisador(std::numeric_limits<std::uint32_t>::max());
+            if (analisador.allocate(passo + 4096, std::size_t(profundidadeMaximaJson)) != simdjson::SUCCESS) {
+                parte.recusada = true;
+                return;
+            }
+            std::vector<char> pedaco;
+            for (std::size_t k = primeira; k < ultima; ++k) {
+                const std::size_t n = std::size_t(corridas[k].fim - corridas[k].inicio) + 2;
+                pedaco.resize(n + simdjson::SIMDJSON_PADDING);
+                pedaco[0] = '[';
+                std::memcpy(pedaco.data() + 1, corridas[k].inicio, n - 2);
+                pedaco[n - 1] = ']';
+                simdjson::dom::element documento;
+                simdjson::dom::array elementos;
+                if (analisador.parse(pedaco.data(), n, true).get(documento) != simdjson::SUCCESS ||
+                    documento.get_array().get(elementos) != simdjson::SUCCESS) {
+                    parte.recusada = true;
+                    return;
+                }
+                porObjeto(elementos, [&](simdjson::dom::object campos) {
+                    try {
+                        parte.registos.append(direto(campos, ctx));
+                    } catch (const LeituraGeral &) {
+                        parte.registos.append(
+                            leitor(paraJsonPainelFiltrado(campos, lista)).comFonte(idFonte));
+                    }
+                });
+            }
+        } catch (...) {
+            parte.erro = std::current_exception();
+        }
+    });
+    // In text order, as the reading run by run meets them: a record's error is
+    // raised, a refused run sends the text to the whole reading.
+    qsizetype total = 0;
+    for (const Parte &parte : lidas) {
+        if (parte.erro) {
+            std::rethrow_exception(parte.erro);
+        }
+        if (parte.recusada) {
+            return std::nullopt;
+        }
+        total += parte.registos.size();
+    }
+    QList<Registo> registos = std::move(lidas[0].registos);
+    registos.reserve(total);
+    for (std::size_t i = 1; i < partes; ++i) {
+        std::move(lidas[i].registos.begin(), lidas[i].registos.end(), std::back_inserter(registos));
+        lidas[i].registos = QList<Registo>();
+    }
+    return registos;
+}
+
 // One listing reply into tagged records: straight from simdjson where it reads
 // the text, else through the general readers.
 template <typename Registo, std::size_t N>
 QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leitor)(const JsonPainel &),
                              Registo (*direto)(simdjson::dom::object, ContextoLeitura &),
                              const std::array<std::string_view, N> &chaves, const QString &idFonte) {
+    const auto tamanho = static_cast<std::size_t>(resposta.corpo.size());
+    if (tamanho >= kTamanhoLeituraEmPartes &&
+        conjuntoPorNomeOuLatin1(resposta.charset) == ConjuntoCaracteres::utf8) {
+        if (std::optional<QList<Registo>> lidos = lerEmPartes(
+                resposta.corpo.constData(), tamanho, kPassoCorridas, leitor, direto, chaves, idFonte)) {
+            return std::move(*lidos);
+        }
+    }
     QList<Registo> registos;
     ContextoLeitura ctx(idFonte);
     const ChavesLidas lista(chaves);
