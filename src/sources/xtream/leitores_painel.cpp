@@ -635,6 +635,26 @@ bool soEspacos(const char *de, const char *ate) {
     return std::all_of(de, ate, espacoJson);
 }
 
+// The closing quote of the JSON string whose opening quote is at `aspas`: the
+// first one not preceded by an odd run of backslashes; null when the text ends first.
+const char *fimDoTextoJson(const char *aspas, const char *fim) {
+    const char *q = aspas + 1;
+    while (true) {
+        q = static_cast<const char *>(std::memchr(q, '"', std::size_t(fim - q)));
+        if (q == nullptr) {
+            return nullptr;
+        }
+        const char *b = q;
+        while (b > aspas + 1 && b[-1] == '\\') {
+            --b;
+        }
+        if ((q - b) % 2 == 0) {
+            return q;
+        }
+        ++q;
+    }
+}
+
 // The fast reading of a large top-level array in runs of whole elements of
 // about `passo` bytes (each handed to `lista` with the share of the text read
 // up to its end), each read as an array of its own by one parser whose
@@ -685,21 +705,9 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
     while (p < fim) {
         const char c = *p;
         if (c == '"') {
-            // To the closing quote: one not preceded by an odd run of backslashes.
-            const char *q = p + 1;
-            while (true) {
-                q = static_cast<const char *>(std::memchr(q, '"', std::size_t(fim - q)));
-                if (q == nullptr) {
-                    return false;
-                }
-                const char *b = q;
-                while (b > p + 1 && b[-1] == '\\') {
-                    --b;
-                }
-                if ((q - b) % 2 == 0) {
-                    break;
-                }
-                ++q;
+            const char *q = fimDoTextoJson(p, fim);
+            if (q == nullptr) {
+                return false;
             }
             p = q + 1;
             continue;
@@ -1148,20 +1156,9 @@ CorridasJson cortarEmCorridas(const char *dados, std::size_t tamanho, std::size_
     while (p < fim) {
         const char c = *p;
         if (c == '"') {
-            const char *q = p + 1;
-            while (true) {
-                q = static_cast<const char *>(std::memchr(q, '"', std::size_t(fim - q)));
-                if (q == nullptr) {
-                    return r;
-                }
-                const char *b = q;
-                while (b > p + 1 && b[-1] == '\\') {
-                    --b;
-                }
-                if ((q - b) % 2 == 0) {
-                    break;
-                }
-                ++q;
+            const char *q = fimDoTextoJson(p, fim);
+            if (q == nullptr) {
+                return r;
             }
             p = q + 1;
             continue;
