@@ -655,6 +655,75 @@ const char *fimDoTextoJson(const char *aspas, const char *fim) {
     }
 }
 
+// A large top-level array cut into runs of whole elements of about `passo`
+// bytes, without reading them yet. `completo` is false when the cutting stopped
+// before the array's end (the text is not an array cut cleanly this way): the
+// runs found up to there are kept, since the reading one after the other hands
+// those over before it gives up.
+struct CorridasJson {
+    struct Corrida {
+        const char *inicio;
+        const char *fim;
+        // Elements at most (object or not) in the run.
+        std::size_t elementos;
+    };
+    std::vector<Corrida> corridas;
+    bool completo = false;
+};
+
+CorridasJson cortarEmCorridas(const char *dados, std::size_t tamanho, std::size_t passo) {
+    CorridasJson r;
+    const char *p = dados;
+    const char *const fim = dados + tamanho;
+    while (p < fim && espacoJson(*p)) {
+        ++p;
+    }
+    if (p == fim || *p != '[') {
+        return r;
+    }
+    const char *inicioRun = ++p;
+    std::size_t elementos = 1;
+    // A run with no element is an empty array only when it is the whole of it.
+    auto fechar = [&](const char *ate) {
+        if (soEspacos(inicioRun, ate) && !(r.corridas.empty() && ate < fim && *ate == ']')) {
+            return false;
+        }
+        r.corridas.push_back({inicioRun, ate, elementos});
+        return true;
+    };
+    int profundidade = 1;
+    while (p < fim) {
+        const char c = *p;
+        if (c == '"') {
+            const char *q = fimDoTextoJson(p, fim);
+            if (q == nullptr) {
+                return r;
+            }
+            p = q + 1;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            ++profundidade;
+        } else if (c == ']' || c == '}') {
+            if (--profundidade == 0) {
+                r.completo = soEspacos(p + 1, fim) && fechar(p);
+                return r;
+            }
+        } else if (c == ',' && profundidade == 1) {
+            if (std::size_t(p - inicioRun) >= passo) {
+                if (!fechar(p)) {
+                    return r;
+                }
+                inicioRun = p + 1;
+                elementos = 0;
+            }
+            ++elementos;
+        }
+        ++p;
+    }
+    return r;
+}
+
 // The fast reading of a large top-level array in runs of whole elements of
 // about `passo` bytes (each handed to `lista` with the share of the text read
 // up to its end), each read as an array of its own by one parser whose
@@ -664,12 +733,8 @@ const char *fimDoTextoJson(const char *aspas, const char *fim) {
 // then reads the whole text as before, for the same result or error).
 bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t passo,
                         const std::function<void(simdjson::dom::array, double)> &lista) {
-    const char *p = dados;
-    const char *const fim = dados + tamanho;
-    while (p < fim && espacoJson(*p)) {
-        ++p;
-    }
-    if (p == fim || *p != '[') {
+    const CorridasJson cortadas = cortarEmCorridas(dados, tamanho, passo);
+    if (cortadas.corridas.empty()) {
         return false;
     }
     simdjson::dom::parser leitor(std::numeric_limits<std::uint32_t>::max());
@@ -677,17 +742,11 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
         return false;
     }
     std::vector<char> pedaco;
-    const char *inicioRun = ++p;
-    bool primeiroRun = true;
-    auto ler = [&](const char *ate) {
-        // A run with no element is an empty array only when it is the whole of it.
-        if (soEspacos(inicioRun, ate) && !(primeiroRun && ate < fim && *ate == ']')) {
-            return false;
-        }
-        const std::size_t n = std::size_t(ate - inicioRun) + 2;
+    for (const CorridasJson::Corrida &corrida : cortadas.corridas) {
+        const std::size_t n = std::size_t(corrida.fim - corrida.inicio) + 2;
         pedaco.resize(n + simdjson::SIMDJSON_PADDING);
         pedaco[0] = '[';
-        std::memcpy(pedaco.data() + 1, inicioRun, n - 2);
+        std::memcpy(pedaco.data() + 1, corrida.inicio, n - 2);
         pedaco[n - 1] = ']';
         simdjson::dom::element documento;
         if (leitor.parse(pedaco.data(), n, true).get(documento) != simdjson::SUCCESS) {
@@ -697,37 +756,9 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
         if (documento.get_array().get(elementos) != simdjson::SUCCESS) {
             return false;
         }
-        lista(elementos, double(ate - dados) / double(tamanho));
-        primeiroRun = false;
-        return true;
-    };
-    int profundidade = 1;
-    while (p < fim) {
-        const char c = *p;
-        if (c == '"') {
-            const char *q = fimDoTextoJson(p, fim);
-            if (q == nullptr) {
-                return false;
-            }
-            p = q + 1;
-            continue;
-        }
-        if (c == '[' || c == '{') {
-            ++profundidade;
-        } else if (c == ']' || c == '}') {
-            if (--profundidade == 0) {
-                // The array's own end: only white space may follow it.
-                return soEspacos(p + 1, fim) && ler(p);
-            }
-        } else if (c == ',' && profundidade == 1 && std::size_t(p - inicioRun) >= passo) {
-            if (!ler(p)) {
-                return false;
-            }
-            inicioRun = p + 1;
-        }
-        ++p;
+        lista(elementos, double(corrida.fim - dados) / double(tamanho));
     }
-    return false;
+    return cortadas.completo;
 }
 
 // The size of the runs a large listing is read in.
@@ -1113,75 +1144,6 @@ SerieListagem serieDireta(simdjson::dom::object objeto, ContextoLeitura &ctx) {
         }
     }
     r.idFonte = ctx.idFonte;
-    return r;
-}
-
-// A large top-level array cut, as `percorrerEmPedacos` cuts it, into runs of
-// whole elements of about `passo` bytes, without reading them yet. `completo`
-// is false when the cutting stopped before the array's end (the text is not an
-// array cut cleanly this way): the runs found up to there are kept, since the
-// reading one after the other hands those over before it gives up.
-struct CorridasJson {
-    struct Corrida {
-        const char *inicio;
-        const char *fim;
-        // Elements at most (object or not) in the run.
-        std::size_t elementos;
-    };
-    std::vector<Corrida> corridas;
-    bool completo = false;
-};
-
-CorridasJson cortarEmCorridas(const char *dados, std::size_t tamanho, std::size_t passo) {
-    CorridasJson r;
-    const char *p = dados;
-    const char *const fim = dados + tamanho;
-    while (p < fim && espacoJson(*p)) {
-        ++p;
-    }
-    if (p == fim || *p != '[') {
-        return r;
-    }
-    const char *inicioRun = ++p;
-    std::size_t elementos = 1;
-    // A run with no element is an empty array only when it is the whole of it.
-    auto fechar = [&](const char *ate) {
-        if (soEspacos(inicioRun, ate) && !(r.corridas.empty() && ate < fim && *ate == ']')) {
-            return false;
-        }
-        r.corridas.push_back({inicioRun, ate, elementos});
-        return true;
-    };
-    int profundidade = 1;
-    while (p < fim) {
-        const char c = *p;
-        if (c == '"') {
-            const char *q = fimDoTextoJson(p, fim);
-            if (q == nullptr) {
-                return r;
-            }
-            p = q + 1;
-            continue;
-        }
-        if (c == '[' || c == '{') {
-            ++profundidade;
-        } else if (c == ']' || c == '}') {
-            if (--profundidade == 0) {
-                r.completo = soEspacos(p + 1, fim) && fechar(p);
-                return r;
-            }
-        } else if (c == ',' && profundidade == 1) {
-            if (std::size_t(p - inicioRun) >= passo) {
-                if (!fechar(p)) {
-                    return r;
-                }
-                inicioRun = p + 1;
-                elementos = 0;
-            }
-            ++elementos;
-        }
-        ++p;
-    }
     return r;
 }
 
