@@ -413,11 +413,13 @@ void AgrupadorCanais::juntar(QString idVariante, QString url) {
             s.paraVariantes.push_back(NomeParaVariantes{std::move(n.nome), std::move(n.analise.qualidade),
                                                         n.analise.servidor, n.peso});
         }
-        s.nomes = {};
+        // A vector given `{}` only empties itself and keeps its room (the
+        // braces pick the initializer-list assignment); a fresh one frees it.
+        s.nomes = std::vector<NomeVisto>();
         for (std::size_t c = 0; c < s.canais.size(); ++c) {
             s.canais[c].variantes.reserve(s.variantesPorCanal[c]);
         }
-        s.variantesPorCanal = {};
+        s.variantesPorCanal = std::vector<std::uint32_t>();
     }
     // A stream the first pass never saw has no place to go.
     Q_ASSERT(s.seguinte < s.lugares.size());
