@@ -89,7 +89,8 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             agrupador.juntar(idVarianteCanal(canais[k].idFonte, canais[k].streamId),
                              std::move(f.urls[static_cast<std::size_t>(k)]));
         }
-        f.urls = {};
+        // Assigned a fresh vector: `{}` would keep the addresses' room.
+        f.urls = std::vector<QString>();
     }
     r.canais = std::make_shared<const std::vector<CanalPtr>>(construirCanais(std::move(agrupador).concluir()));
     return r;

@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <string_view>
 
@@ -331,7 +332,10 @@ struct AgrupadorCanais::Estado {
     std::vector<CanalAgrupado> canais;
     std::vector<std::uint32_t> variantesPorCanal;
     QHash<QString, std::uint32_t> porChave;
-    std::vector<NomeVisto> nomes;
+    // In blocks, not one vector: a vector doubling here held its old and new
+    // room at once (24 MB with 180,000 streams) while the titles
+    // were being made beside it, the highest point of a load's memory.
+    std::deque<NomeVisto> nomes;
     QHash<QString, std::uint32_t> indiceNomes;
     QHash<QString, QString> categorias;
     // The few quality tags there are, one copy each: every variant keeps its tag.
@@ -413,11 +417,13 @@ void AgrupadorCanais::juntar(QString idVariante, QString url) {
             s.paraVariantes.push_back(NomeParaVariantes{std::move(n.nome), std::move(n.analise.qualidade),
                                                         n.analise.servidor, n.peso});
         }
-        s.nomes = {};
+        // A container given `{}` only empties itself and may keep its room
+        // (the braces pick the initializer-list assignment); a fresh one frees it.
+        s.nomes = std::deque<NomeVisto>();
         for (std::size_t c = 0; c < s.canais.size(); ++c) {
             s.canais[c].variantes.reserve(s.variantesPorCanal[c]);
         }
-        s.variantesPorCanal = {};
+        s.variantesPorCanal = std::vector<std::uint32_t>();
     }
     // A stream the first pass never saw has no place to go.
     Q_ASSERT(s.seguinte < s.lugares.size());

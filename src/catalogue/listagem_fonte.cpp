@@ -86,7 +86,8 @@ MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &cate
             });
             grupoDe.push_back(static_cast<std::size_t>(&g - grupos.grupos().data()));
         }
-        parte = {};
+        // A fresh vector, not `{}`, which would keep the part's room.
+        parte = std::vector<ChaveEntrada>();
     }
     // Room for one group per entry was kept while the groups were found; the
     // listing keeps its groups as long as it lives, so the room left over goes
@@ -110,7 +111,7 @@ MapaGrupos<Grupo> agrupar(Lista &&entradas, const QList<CategoriaListagem> &cate
             ordem[proxima[grupoDe[e]]++] = e;
         }
     }
-    grupoDe = {};
+    grupoDe = std::vector<std::size_t>();
     emPartes(lista.size(), partesPara(lista.size(), kEntradasPorParte),
              [&](std::size_t, std::size_t primeiro, std::size_t fim) {
                  for (std::size_t g = primeiro; g < fim; ++g) {

@@ -378,8 +378,9 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         corrida->idsReivindicados = montagem.reivindicados();
         // The queue holds the groups it still has to match: the whole lists
         // are no longer needed for the rest of a pass that can last minutes.
-        e.filmes = {};
-        e.series = {};
+        // Fresh vectors: `{}` would only empty them and keep their room.
+        e.filmes = std::vector<GrupoFilmes>();
+        e.series = std::vector<GrupoSeries>();
 
         // 8: progress and the pending keys.
         QSet<QString> &pendentes = catalogo->idsPorAfinar();
