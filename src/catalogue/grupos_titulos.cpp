@@ -371,8 +371,8 @@ TituloPtr Titulo::deGrupoSeries(const GrupoSeries &grupo, const QDateTime &agora
     t->addedAt = primeira.ultimaModificacao.value_or(agora);
     t->category = grupo.categoria;
     t->chaveDedupe = grupo.chave;
-    // At their final size: the titles keep these lists for the catalogue's life.
-    t->seriesFontes.reserve(t->sources);
+    // At their final size: the titles keep these lists for the catalogue's life
+    // (the sources list is then swapped for its shared copy).
     t->seriesIds.reserve(t->sources);
     t->seriesRotulos.reserve(t->sources);
     for (const SerieListagem &e : grupo.entradas) {

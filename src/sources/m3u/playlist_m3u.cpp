@@ -894,24 +894,6 @@ std::optional<QString> extensaoDoLink(const QString &url) {
     });
 }
 
-namespace {
-std::optional<QString> extensaoPartilhada(std::optional<QStringView> ext, TextosPartilhadosM3u &partilhados) {
-    if (!ext) {
-        return std::nullopt;
-    }
-    char16_t minusculas[4];
-    for (qsizetype i = 0; i < ext->size(); ++i) {
-        const char16_t c = (*ext)[i].unicode();
-        minusculas[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-    }
-    return partilhados.texto(QStringView(minusculas, ext->size()));
-}
-} // namespace
-
-std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados) {
-    return comExtensao(url, [&](std::optional<QStringView> ext) { return extensaoPartilhada(ext, partilhados); });
-}
-
 IdEExtensao idEExtensao(const QString &url, TextosPartilhadosM3u &partilhados) {
     const IdEExtensaoLidos lidos = idEExtensaoLidos(url);
     if (lidos.tamanho < 0) {

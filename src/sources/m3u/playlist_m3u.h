@@ -164,8 +164,6 @@ qint64 idDeChave(const QString &chave);
 qint64 idDeStream(const QString &url);
 qint64 fnv1a52(const QByteArray &dados);
 std::optional<QString> extensaoDoLink(const QString &url);
-// The same, each distinct extension one shared text.
-std::optional<QString> extensaoDoLink(const QString &url, TextosPartilhadosM3u &partilhados);
 
 // idDeStream and extensaoDoLink of one address, reading it once.
 struct IdEExtensao {

@@ -724,6 +724,33 @@ CorridasJson cortarEmCorridas(const char *dados, std::size_t tamanho, std::size_
     return r;
 }
 
+// Reads runs cut by `cortarEmCorridas`, each as an array of its own, with one
+// parser and one buffer reused from run to run.
+class LeitorCorridas {
+public:
+    // False when the parser cannot take runs of about `passo` bytes.
+    bool preparar(std::size_t passo) {
+        return leitor_.allocate(passo + 4096, std::size_t(profundidadeMaximaJson)) == simdjson::SUCCESS;
+    }
+
+    // The run's elements, valid until the next run is read; false when
+    // simdjson refuses the run.
+    bool ler(const CorridasJson::Corrida &corrida, simdjson::dom::array &elementos) {
+        const std::size_t n = std::size_t(corrida.fim - corrida.inicio) + 2;
+        pedaco_.resize(n + simdjson::SIMDJSON_PADDING);
+        pedaco_[0] = '[';
+        std::memcpy(pedaco_.data() + 1, corrida.inicio, n - 2);
+        pedaco_[n - 1] = ']';
+        simdjson::dom::element documento;
+        return leitor_.parse(pedaco_.data(), n, true).get(documento) == simdjson::SUCCESS &&
+               documento.get_array().get(elementos) == simdjson::SUCCESS;
+    }
+
+private:
+    simdjson::dom::parser leitor_{std::numeric_limits<std::uint32_t>::max()};
+    std::vector<char> pedaco_;
+};
+
 // The fast reading of a large top-level array in runs of whole elements of
 // about `passo` bytes (each handed to `lista` with the share of the text read
 // up to its end), each read as an array of its own by one parser whose
@@ -737,23 +764,13 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
     if (cortadas.corridas.empty()) {
         return false;
     }
-    simdjson::dom::parser leitor(std::numeric_limits<std::uint32_t>::max());
-    if (leitor.allocate(passo + 4096, std::size_t(profundidadeMaximaJson)) != simdjson::SUCCESS) {
+    LeitorCorridas leitor;
+    if (!leitor.preparar(passo)) {
         return false;
     }
-    std::vector<char> pedaco;
     for (const CorridasJson::Corrida &corrida : cortadas.corridas) {
-        const std::size_t n = std::size_t(corrida.fim - corrida.inicio) + 2;
-        pedaco.resize(n + simdjson::SIMDJSON_PADDING);
-        pedaco[0] = '[';
-        std::memcpy(pedaco.data() + 1, corrida.inicio, n - 2);
-        pedaco[n - 1] = ']';
-        simdjson::dom::element documento;
-        if (leitor.parse(pedaco.data(), n, true).get(documento) != simdjson::SUCCESS) {
-            return false;
-        }
         simdjson::dom::array elementos;
-        if (documento.get_array().get(elementos) != simdjson::SUCCESS) {
+        if (!leitor.ler(corrida, elementos)) {
             return false;
         }
         lista(elementos, double(corrida.fim - dados) / double(tamanho));
@@ -1187,22 +1204,14 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
         try {
             parte.registos.reserve(qsizetype(previstos));
             ContextoLeitura ctx(idFonte);
-            simdjson::dom::parser analisador(std::numeric_limits<std::uint32_t>::max());
-            if (analisador.allocate(passo + 4096, std::size_t(profundidadeMaximaJson)) != simdjson::SUCCESS) {
+            LeitorCorridas analisador;
+            if (!analisador.preparar(passo)) {
                 parte.recusada = true;
                 return;
             }
-            std::vector<char> pedaco;
             for (std::size_t k = primeira; k < ultima; ++k) {
-                const std::size_t n = std::size_t(corridas[k].fim - corridas[k].inicio) + 2;
-                pedaco.resize(n + simdjson::SIMDJSON_PADDING);
-                pedaco[0] = '[';
-                std::memcpy(pedaco.data() + 1, corridas[k].inicio, n - 2);
-                pedaco[n - 1] = ']';
-                simdjson::dom::element documento;
                 simdjson::dom::array elementos;
-                if (analisador.parse(pedaco.data(), n, true).get(documento) != simdjson::SUCCESS ||
-                    documento.get_array().get(elementos) != simdjson::SUCCESS) {
+                if (!analisador.ler(corridas[k], elementos)) {
                     parte.recusada = true;
                     return;
                 }
