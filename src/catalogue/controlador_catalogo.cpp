@@ -539,8 +539,13 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
         auto listas = co_await copia;
         snapshot->titulos = std::move(listas.first);
         snapshot->canais = std::move(listas.second);
-        auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
-        co_await gravacao;
+        // Asked again after the copy: the controller may have ended or a newer
+        // load begun while the worker copied, and then the database open now
+        // may already be another's.
+        if (!geracao || segueGeracao(eu, *geracao)) {
+            auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
+            co_await gravacao;
+        }
     }
     esta->concluir();
 }
