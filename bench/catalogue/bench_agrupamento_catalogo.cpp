@@ -69,8 +69,23 @@ QList<CategoriaListagem> categorias(const QString &fonte, int n, const char *pre
     return l;
 }
 
+// The panel reader gives every entry of one category the same id text, as
+// this does: one prefixed id per category, shared.
+struct IdsPartilhados {
+    QHash<QString, QString> ids;
+    template <typename Registo> Registo operator()(Registo r) {
+        auto it = ids.constFind(r.idCategoria);
+        if (it == ids.constEnd()) {
+            it = ids.insert(r.idCategoria, r.idCategoria);
+        }
+        r.idCategoria = *it;
+        return r;
+    }
+};
+
 ListasFonte gerarFonte(int f) {
     ListasFonte l;
+    IdsPartilhados partilhar;
     l.idFonte = QStringLiteral("f%1").arg(f);
     l.categoriasFilmes = categorias(l.idFonte, 120, "Filmes");
     l.categoriasSeries = categorias(l.idFonte, 60, "Séries");
@@ -91,7 +106,7 @@ ListasFonte gerarFonte(int f) {
             e.tmdbId = 1000 + obra;
         }
         e.adicionado = QDateTime::fromSecsSinceEpoch(1600000000 + i);
-        l.filmes.push_back(e.comFonte(l.idFonte));
+        l.filmes.push_back(partilhar(e.comFonte(l.idFonte)));
     }
     l.series.reserve(kSeries);
     for (int i = 0; i < kSeries; ++i) {
@@ -105,7 +120,7 @@ ListasFonte gerarFonte(int f) {
         s.sinopse = QStringLiteral("Sinopse da série %1").arg(obra);
         s.generos = {QStringLiteral("Drama"), QStringLiteral("Mistério")};
         s.ultimaModificacao = QDateTime::fromSecsSinceEpoch(1600000000 + i);
-        l.series.push_back(s.comFonte(l.idFonte));
+        l.series.push_back(partilhar(s.comFonte(l.idFonte)));
     }
     l.canais.reserve(kCanais);
     constexpr int nBase = sizeof(kCanaisBase) / sizeof(kCanaisBase[0]);
@@ -121,7 +136,7 @@ ListasFonte gerarFonte(int f) {
             c.epgId = QStringLiteral("canal%1.pt").arg(canal);
         }
         c.icone = QStringLiteral("http://logo/%1.png").arg(canal);
-        l.canais.push_back(c.comFonte(l.idFonte));
+        l.canais.push_back(partilhar(c.comFonte(l.idFonte)));
     }
     return l;
 }
