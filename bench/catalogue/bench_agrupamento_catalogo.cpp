@@ -3,21 +3,25 @@
 // lists made into its listing on a worker of its own, then the base catalogue
 // (channels on a worker from the start; merge and kept ids on another; titles
 // on the worker pool, a share of the groups each).
+// The sources' entries are generated as panel replies and read by the panel
+// reader, so the grouping starts from the records a load has: their texts at
+// the reader's sizes, one shared text per category and extension. The resident
+// memory's peak is counted again from there (the generated replies are larger
+// than anything the grouping holds).
 // Prints the wall and CPU time (every thread) of each phase and the resident
 // memory at its peak. Goal: under 1.2 s and under 500 MB.
 //
-//   build/bench/bench_agrupamento_catalogo [--um-fio] [--json]
+//   build/bench/bench_agrupamento_catalogo [--um-fio]
 //
 // --um-fio runs every step on this thread, one after the other, in the order of
 // the older single-thread figure (listings, merge, titles, kept ids, channels).
-// --json also times decoding the six panel replies of each source (the worker
-// side of a load), which is not part of the grouping goal.
 #include "nomes_obras.h"
 #include "cliente_fonte_teste.h"
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
+#include "platform/memoria_processo.h"
 #include "sources/xtream/cliente_fonte.h"
 
 #include <QCoreApplication>
@@ -69,23 +73,8 @@ QList<CategoriaListagem> categorias(const QString &fonte, int n, const char *pre
     return l;
 }
 
-// The panel reader gives every entry of one category the same id text, as
-// this does: one prefixed id per category, shared.
-struct IdsPartilhados {
-    QHash<QString, QString> ids;
-    template <typename Registo> Registo operator()(Registo r) {
-        auto it = ids.constFind(r.idCategoria);
-        if (it == ids.constEnd()) {
-            it = ids.insert(r.idCategoria, r.idCategoria);
-        }
-        r.idCategoria = *it;
-        return r;
-    }
-};
-
 ListasFonte gerarFonte(int f) {
     ListasFonte l;
-    IdsPartilhados partilhar;
     l.idFonte = QStringLiteral("f%1").arg(f);
     l.categoriasFilmes = categorias(l.idFonte, 120, "Filmes");
     l.categoriasSeries = categorias(l.idFonte, 60, "Séries");
@@ -106,7 +95,7 @@ ListasFonte gerarFonte(int f) {
             e.tmdbId = 1000 + obra;
         }
         e.adicionado = QDateTime::fromSecsSinceEpoch(1600000000 + i);
-        l.filmes.push_back(partilhar(e.comFonte(l.idFonte)));
+        l.filmes.push_back(e.comFonte(l.idFonte));
     }
     l.series.reserve(kSeries);
     for (int i = 0; i < kSeries; ++i) {
@@ -120,7 +109,7 @@ ListasFonte gerarFonte(int f) {
         s.sinopse = QStringLiteral("Sinopse da série %1").arg(obra);
         s.generos = {QStringLiteral("Drama"), QStringLiteral("Mistério")};
         s.ultimaModificacao = QDateTime::fromSecsSinceEpoch(1600000000 + i);
-        l.series.push_back(partilhar(s.comFonte(l.idFonte)));
+        l.series.push_back(s.comFonte(l.idFonte));
     }
     l.canais.reserve(kCanais);
     constexpr int nBase = sizeof(kCanaisBase) / sizeof(kCanaisBase[0]);
@@ -136,7 +125,7 @@ ListasFonte gerarFonte(int f) {
             c.epgId = QStringLiteral("canal%1.pt").arg(canal);
         }
         c.icone = QStringLiteral("http://logo/%1.png").arg(canal);
-        l.canais.push_back(partilhar(c.comFonte(l.idFonte)));
+        l.canais.push_back(c.comFonte(l.idFonte));
     }
     return l;
 }
@@ -274,31 +263,37 @@ int umFio(std::vector<ListasFonte> fontes, const ClientesPorFonte &clientes) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const bool comJson = app.arguments().contains(QStringLiteral("--json"));
 
-    std::vector<ListasFonte> fontes;
+    std::vector<RespostasListagem> respostas;
     ClientesPorFonte clientes;
+    QStringList idsFontes;
     for (int f = 0; f < kFontes; ++f) {
-        fontes.push_back(gerarFonte(f));
-        clientes.insert(fontes.back().idFonte,
+        respostas.push_back(paraRespostas(gerarFonte(f)));
+        idsFontes.push_back(QStringLiteral("f%1").arg(f));
+        clientes.insert(idsFontes.back(),
                         std::make_shared<ClienteEnderecos>(QStringLiteral("http://p%1").arg(f)));
     }
-    if (comJson) {
-        std::vector<RespostasListagem> respostas;
-        for (const ListasFonte &l : fontes) {
-            respostas.push_back(paraRespostas(l));
-        }
-        QElapsedTimer fase;
-        fase.start();
-        qsizetype n = 0;
-        for (int f = 0; f < kFontes; ++f) {
-            n += converterRespostaListagem(respostas[std::size_t(f)], fontes[std::size_t(f)].idFonte)
-                     .totalEntradas();
-        }
-        std::printf("descodificar e agrupar 6 respostas x %d fontes: %lld ms (%lld entradas)\n", kFontes,
-                    static_cast<long long>(fase.elapsed()), static_cast<long long>(n));
+    // Decoding is the worker side of a load, before the grouping this measures.
+    std::vector<ListasFonte> fontes;
+    QElapsedTimer leitura;
+    leitura.start();
+    qsizetype lidas = 0;
+    for (int f = 0; f < kFontes; ++f) {
+        fontes.push_back(converterListasFonte(respostas[std::size_t(f)], idsFontes[f]));
+        respostas[std::size_t(f)] = RespostasListagem();
+        const ListasFonte &l = fontes.back();
+        lidas += l.canais.size() + l.filmes.size() + l.series.size();
     }
-    std::printf("entradas geradas: %s\n", qPrintable(memoria()));
+    std::printf("ler as 6 respostas x %d fontes: %lld ms (%lld entradas)\n", kFontes,
+                static_cast<long long>(leitura.elapsed()), static_cast<long long>(lidas));
+    respostas.clear();
+    devolverMemoriaLivre();
+    // The peak from here on: writing 5 resets the kernel's high-water mark.
+    if (QFile marca(QStringLiteral("/proc/self/clear_refs"));
+        !marca.open(QIODevice::WriteOnly) || marca.write("5") != 1) {
+        std::printf("aviso: o pico não recomeça aqui, inclui a geração das respostas\n");
+    }
+    std::printf("entradas lidas: %s\n", qPrintable(memoria()));
     if (app.arguments().contains(QStringLiteral("--um-fio"))) {
         return umFio(std::move(fontes), clientes);
     }
@@ -334,8 +329,9 @@ int main(int argc, char **argv) {
     fase.restart();
 
     const CatalogoBase base = esperar(construirCatalogoBase(ids, frescas, {}, clientes, {}));
-    std::printf("catálogo base (juntar, canais, títulos): %lld ms, %.0f ms de CPU (%zu títulos, %zu canais)\n",
-                static_cast<long long>(fase.restart()), cpuDaFase(), base.titulos.size(), base.canais->size());
+    std::printf(
+        "catálogo base (juntar, canais, títulos): %lld ms, %.0f ms de CPU (%zu títulos, %zu canais)\n",
+        static_cast<long long>(fase.restart()), cpuDaFase(), base.titulos.size(), base.canais->size());
     std::printf("TOTAL agrupamento: %lld ms de relógio, %.0f ms de CPU (todos os fios)\n",
                 static_cast<long long>(total.elapsed()), (cpuSegundos() - cpuInicio) * 1000);
     std::printf("no fim: %s\n", qPrintable(memoria()));
@@ -344,8 +340,9 @@ int main(int argc, char **argv) {
     fase.restart();
     cpuDaFase();
     const CatalogoBase recarga = esperar(construirCatalogoBase(ids, frescas, {}, clientes, base.titulos));
-    std::printf("recarga com os ids mantidos: %lld ms, %.0f ms de CPU\n", static_cast<long long>(fase.elapsed()),
-                cpuDaFase());
+    std::printf("recarga com os ids mantidos: %lld ms, %.0f ms de CPU\n",
+                static_cast<long long>(fase.elapsed()), cpuDaFase());
     std::printf("depois da recarga: %s\n", qPrintable(memoria()));
-    return base.titulos.empty() || base.canais->empty() || recarga.titulos.size() != base.titulos.size() ? 1 : 0;
+    return base.titulos.empty() || base.canais->empty() || recarga.titulos.size() != base.titulos.size() ? 1
+                                                                                                         : 0;
 }
