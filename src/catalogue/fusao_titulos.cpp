@@ -316,8 +316,51 @@ const QSet<QString> &CacheNomesFusao::nomes(const TituloPtr &titulo) {
     return e.nomes;
 }
 
-void CacheNomesFusao::limpar() {
-    entradas_.removeIf([](const auto &par) { return par.value().titulo.expired(); });
+namespace {
+
+// Entries of one unit of the fusion's pruning and freeing: a whole table at
+// once (a cache miss per entry and the entry's own frees) held the event loop
+// for milliseconds in a single unit, which the slicer cannot cut.
+constexpr qsizetype kEntradasPorUnidade = 2048;
+
+// Removes the entries `remover` picks among up to `maximo` from position
+// `desde` on; the position to go on from, or nothing once the table was walked.
+template <typename Tabela, typename Remover>
+std::optional<qsizetype> removerEmParte(Tabela &tabela, qsizetype desde, qsizetype maximo, Remover remover) {
+    auto it = tabela.begin();
+    for (qsizetype k = 0; k < desde && it != tabela.end(); ++k) {
+        ++it;
+    }
+    qsizetype mantidos = desde;
+    for (qsizetype vistos = 0; vistos < maximo && it != tabela.end(); ++vistos) {
+        if (remover(it)) {
+            // Erasing never rehashes: the walk goes on from the entry after.
+            it = tabela.erase(it);
+        } else {
+            ++it;
+            ++mantidos;
+        }
+    }
+    if (it == tabela.end()) {
+        return std::nullopt;
+    }
+    return mantidos;
+}
+
+// Empties a table a part at a time; its room goes with the last part. False
+// once it is empty.
+template <typename Tabela> bool esvaziarParte(Tabela &tabela) {
+    if (!removerEmParte(tabela, 0, kEntradasPorUnidade, [](const auto &) { return true; })) {
+        tabela = Tabela();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<qsizetype> CacheNomesFusao::limparParte(qsizetype desde, qsizetype maximo) {
+    return removerEmParte(entradas_, desde, maximo, [](const auto &it) { return it.value().titulo.expired(); });
 }
 
 qint64 chaveGrupoFusao(const Titulo &titulo) {
@@ -657,26 +700,31 @@ bool FusaoDuplicados::avancar() {
         }
         if (i_ >= static_cast<std::size_t>(chavesMultiplas_.size())) {
             etapa_ = Etapa::podarGrupos;
+            i_ = 0;
         }
         return true;
     }
     case Etapa::podarGrupos:
-        cache_.grupos.removeIf([this](const auto &par) { return !vistas_.contains(par.key()); });
-        etapa_ = Etapa::podarNomes;
+        if (const auto seguinte = removerEmParte(cache_.grupos, qsizetype(i_), kEntradasPorUnidade,
+                                                 [this](const auto &it) { return !vistas_.contains(it.key()); })) {
+            i_ = std::size_t(*seguinte);
+        } else {
+            etapa_ = Etapa::podarNomes;
+            i_ = 0;
+        }
         return true;
     case Etapa::podarNomes:
-        cache_.nomes.limpar();
-        etapa_ = Etapa::libertar;
-        i_ = 0;
+        if (const auto seguinte = cache_.nomes.limparParte(qsizetype(i_), kEntradasPorUnidade)) {
+            i_ = std::size_t(*seguinte);
+        } else {
+            etapa_ = Etapa::libertar;
+            i_ = 0;
+        }
         return true;
     case Etapa::libertar:
-        // The index is no longer needed: freed one table per unit rather than
+        // The index is no longer needed: freed a part per unit rather than
         // all together when the job ends.
-        switch (i_++) {
-        case 0: vistas_ = {}; break;
-        case 1: porChave_ = {}; break;
-        case 2: primeiroDaChave_ = {}; break;
-        default:
+        if (!esvaziarParte(vistas_) && !esvaziarParte(porChave_) && !esvaziarParte(primeiroDaChave_)) {
             chavesMultiplas_ = {};
             etapa_ = Etapa::saida;
             i_ = 0;
@@ -715,16 +763,8 @@ bool FusaoDuplicados::libertar() {
             return true;
         }
     }
-    if (!resultado_.porObjeto.isEmpty()) {
-        resultado_.porObjeto = {};
-        return true;
-    }
-    if (!resultado_.fundidos.isEmpty()) {
-        resultado_.fundidos = {};
-        return true;
-    }
-    resultado_.aliases = {};
-    return false;
+    return esvaziarParte(resultado_.porObjeto) || esvaziarParte(resultado_.fundidos) ||
+           esvaziarParte(resultado_.aliases);
 }
 
 ResultadoFusao FusaoDuplicados::resultado() && {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zuna {
@@ -27,11 +28,17 @@ QString nomeBaseFusao(const Titulo &titulo);
 QSet<QString> calcularNomesParaFusao(const Titulo &titulo);
 
 // Fusion names of each title object, for the object's life: entries of titles
-// that are gone are recomputed when the address is reused and pruned by `limpar`.
+// that are gone are recomputed when the address is reused and pruned by
+// `limparParte`.
 class CacheNomesFusao {
 public:
     const QSet<QString> &nomes(const TituloPtr &titulo);
-    void limpar();
+    // Drops the entries of titles that are gone, a part at a time: up to
+    // `maximo` entries from position `desde` on; the position to go on from,
+    // or nothing once every entry was seen.
+    // Entries added or removed between parts may be passed over until the next
+    // pruning, which only delays freeing them.
+    std::optional<qsizetype> limparParte(qsizetype desde, qsizetype maximo);
     // Room for `n` titles; a table already that large is left as it is.
     void reservar(qsizetype n) {
         if (entradas_.capacity() < n) {

@@ -259,6 +259,30 @@ private Q_SLOTS:
         QCOMPARE(cache.grupos.size(), 1);
     }
 
+    void podaDaCacheParteAParte() {
+        // More groups and names than one unit prunes, the gone ones spread over
+        // the whole tables: every part is walked, none twice over.
+        std::vector<TituloPtr> v = paresDuplicados(5000);
+        CacheFusao cache;
+        fundirDuplicados(v, nenhumEmUso(), cache);
+        QCOMPARE(cache.grupos.size(), 5000);
+        QCOMPARE(cache.nomes.tamanho(), 10000);
+        std::vector<TituloPtr> restantes;
+        for (std::size_t i = 0; i < v.size(); i += 6) {
+            restantes.push_back(v[i]);
+            restantes.push_back(v[i + 1]);
+        }
+        v.clear();
+        const ResultadoFusao r = fundirDuplicados(restantes, nenhumEmUso(), cache);
+        const auto pares = static_cast<qsizetype>(restantes.size() / 2);
+        QCOMPARE(cache.grupos.size(), pares);
+        QCOMPARE(cache.nomes.tamanho(), 2 * pares);
+        QCOMPARE(r.aliases.size(), pares);
+        for (const TituloPtr &t : restantes) {
+            QVERIFY(cache.grupos.contains(chaveGrupoFusao(*t)));
+        }
+    }
+
     // --- the merged view on the controller --------------------------------------------
 
     void semTmdbPartilhadoAListaFicaIgual() {
