@@ -785,10 +785,14 @@ QCoro::Task<> ControladorCatalogo::aquecerFusao(QPointer<ControladorCatalogo> co
         PassoFatia passo = [controlador, job] { return controlador && job->avancar(); };
         auto tarefa = zuna::executarEmFatias(std::move(passo));
         co_await tarefa;
-        // Only the cache was wanted: the job's lists go in slices as well.
+        // Only the cache was wanted: the job's lists go in slices as well. Each
+        // pass, and what follows them, starts a turn of its own: a pass only
+        // knows the time its own slices took, not what ran before it in the turn.
+        co_await proximaVolta();
         PassoFatia libertar = [job] { return job->libertar(); };
         auto libertacao = zuna::executarEmFatias(std::move(libertar));
         co_await libertacao;
+        co_await proximaVolta();
     } catch (...) {
         erro = std::current_exception();
     }
