@@ -37,7 +37,7 @@ QString escapar(const QString &s) {
         return s;
     }
     QString r = s;
-    r.replace(inicioMarca, escapeMarca);
+    r.replace(inicioMarca.toString(), escapeMarca.toString());
     return r;
 }
 

@@ -661,6 +661,7 @@ private Q_SLOTS:
             t->fontesUrl = {enderecos[i]};
             s->titulos[std::size_t(i)] = t;
         }
+        s->canais.clear(); // their addresses are another panel's
         aguardar(guardarSnapshot(QStringLiteral("m1+m2"), s, duas));
         aguardar(guardarHomeRapida(QStringLiteral("m1+m2"), s->titulos, duas));
         aguardar(fecharBaseDados());

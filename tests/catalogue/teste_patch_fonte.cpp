@@ -437,8 +437,9 @@ private Q_SLOTS:
         QVERIFY(tmdb->configurado());
         const ListagemFonte &la = *c_->listagens()[0];
         const QString chave = la.gruposFilmes().grupos().back().chave;
+        // A new stream id: the fingerprints change.
         const auto nova = comFilmesMudados(
-            la, [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].rating = 9.5; });
+            la, [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].streamId += 1000; });
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), nova, tmdb)));
         QCOMPARE(passagens.size(), 1);
         QVERIFY(passagens[0].fingerprints.fingerprint != antes->fingerprint);
@@ -451,7 +452,7 @@ private Q_SLOTS:
 
         // Without TMDB there is no pass: the patched catalogue is finished and saved as such.
         const auto outra = comFilmesMudados(
-            *c_->listagens()[0], [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].rating = 3.0; });
+            *c_->listagens()[0], [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].streamId += 1000; });
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), outra, nullptr)));
         QCOMPARE(passagens.size(), 1);
         aguardar(c_->aguardarGravacoesSnapshot());
