@@ -6,7 +6,7 @@
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"
 #include "sources/guide/cache_guia.h"
-#include "sources/trabalhador.h"
+#include "net/trabalhador.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QPointer>
