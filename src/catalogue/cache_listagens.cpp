@@ -3,7 +3,7 @@
 #include "catalogue/executar_em_fatias.h"
 #include "catalogue/partes_json.h"
 #include "core/base_dados.h"
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"

@@ -1,7 +1,7 @@
 #include "catalogue/home_rapida.h"
 
 #include "core/base_dados.h"
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
