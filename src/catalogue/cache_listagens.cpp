@@ -3,6 +3,7 @@
 #include "catalogue/executar_em_fatias.h"
 #include "catalogue/partes_json.h"
 #include "core/base_dados.h"
+#include "net/json_externo.h"
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"
@@ -328,7 +329,8 @@ QCoro::Task<ListagemFontePtr> lerListagem(QString idFonte) {
             break;
         }
         ++lidas;
-        JsonCatalogo j = JsonCatalogo::parse(texto->toStdString());
+        // A stored part is read as outside JSON: its nesting is bounded.
+        JsonCatalogo j = lerJsonExterno(texto->toStdString());
         json::objeto(j, "parte da listagem");
         const QString tipo = json::lerTexto(j, "tipo");
         JsonCatalogo &itens = listaObrigatoria(j, "itens");

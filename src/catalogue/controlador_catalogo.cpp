@@ -82,7 +82,22 @@ ControladorCatalogo::~ControladorCatalogo() = default;
 
 void ControladorCatalogo::aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
                                           const PessoasPorChave &pessoas) {
-    aplicarCatalogoPartilhado(partilhar(std::move(titulos)), partilharCanais(std::move(canais)), pessoas);
+    auto proprios = std::make_shared<std::vector<TituloPtr>>(std::move(titulos));
+    aplicarCatalogoPartilhado(proprios, partilharCanais(std::move(canais)), pessoas);
+    titulosProprios_ = std::move(proprios);
+}
+
+std::vector<TituloPtr> &ControladorCatalogo::titulosParaMudar() {
+    if (!titulosProprios_ || titulosProprios_.get() != titulos_.get() || titulosEmprestados_ == titulos_.get()) {
+        titulosProprios_ = std::make_shared<std::vector<TituloPtr>>(*titulos_);
+        titulos_ = titulosProprios_;
+    }
+    // Whoever holds the list object sees the change: the lists derived from it
+    // are made again, and the model is told its rows changed.
+    titulosMudaramNoLugar_ = true;
+    listaFundida_.reset();
+    visiveis_ = {};
+    return *titulosProprios_;
 }
 
 void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
@@ -91,14 +106,48 @@ void ControladorCatalogo::substituirTitulo(const TituloPtr &novo) {
         return;
     }
     const qsizetype posicao = *it;
-    const TituloPtr &antigo = (*titulos_)[static_cast<std::size_t>(posicao)];
-    const bool tmdbMudou = antigo->tmdbId != novo->tmdbId;
-    std::vector<TituloPtr> copia = *titulos_;
-    copia[static_cast<std::size_t>(posicao)] = novo;
-    titulos_ = partilhar(std::move(copia));
-    listaFundida_.reset();
-    if (tmdbMudou) {
-        reconstruirIndicesTmdb();
+    const TituloPtr antigo = std::exchange(titulosParaMudar()[static_cast<std::size_t>(posicao)], novo);
+    moverIndiceTmdb(posicao, *antigo, *novo);
+}
+
+void ControladorCatalogo::moverIndiceTmdb(qsizetype posicao, const Titulo &antigo, const Titulo &novo) {
+    if (antigo.tmdbId == novo.tmdbId) {
+        return;
+    }
+    // The position leaves its old TMDB id...
+    if (antigo.tmdbId) {
+        const qint64 id = *antigo.tmdbId;
+        auto dup = duplicadosTmdb_.find(id);
+        if (dup == duplicadosTmdb_.end()) {
+            if (indiceTmdb_.value(id, -1) == posicao) {
+                indiceTmdb_.remove(id);
+            }
+        } else {
+            dup->removeAll(posicao);
+            if (indiceTmdb_.value(id, -1) == posicao && !dup->isEmpty()) {
+                indiceTmdb_.insert(id, dup->constLast());
+            }
+            if (dup->size() < 2) {
+                duplicadosTmdb_.erase(dup);
+                ordemDuplicados_.removeAll(id);
+            }
+        }
+    }
+    // ...and joins its new one.
+    if (novo.tmdbId) {
+        const qint64 id = *novo.tmdbId;
+        const qsizetype outra = indiceTmdb_.value(id, -1);
+        if (outra >= 0 && outra != posicao) {
+            auto dup = duplicadosTmdb_.find(id);
+            if (dup == duplicadosTmdb_.end()) {
+                dup = duplicadosTmdb_.insert(id, {outra});
+                ordemDuplicados_.push_back(id);
+            }
+            if (!dup->contains(posicao)) {
+                dup->push_back(posicao);
+            }
+        }
+        indiceTmdb_.insert(id, posicao);
     }
 }
 
@@ -106,6 +155,8 @@ void ControladorCatalogo::aplicarCatalogoPartilhado(ListaTitulos titulos, ListaC
                                                     const PessoasPorChave &pessoas) {
     carga_.homeRapidaVisivel = false;
     titulos_ = titulos ? std::move(titulos) : partilhar({});
+    titulosProprios_.reset();
+    titulosMudaramNoLugar_ = false;
     ++revisao_;
     listaFundida_.reset();
     canais_ = canais ? std::move(canais) : partilharCanais({});
@@ -289,51 +340,11 @@ void ControladorCatalogo::substituirNasPosicoes(const QList<std::pair<qsizetype,
     if (trocas.isEmpty()) {
         return;
     }
-    std::vector<TituloPtr> copia = *titulos_;
+    std::vector<TituloPtr> &lista = titulosParaMudar();
     for (const auto &[posicao, novo] : trocas) {
-        const auto i = static_cast<std::size_t>(posicao);
-        const TituloPtr antigo = std::exchange(copia[i], novo);
-        if (antigo->tmdbId == novo->tmdbId) {
-            continue;
-        }
-        // The position leaves its old TMDB id...
-        if (antigo->tmdbId) {
-            const qint64 id = *antigo->tmdbId;
-            auto dup = duplicadosTmdb_.find(id);
-            if (dup == duplicadosTmdb_.end()) {
-                if (indiceTmdb_.value(id, -1) == posicao) {
-                    indiceTmdb_.remove(id);
-                }
-            } else {
-                dup->removeAll(posicao);
-                if (indiceTmdb_.value(id, -1) == posicao && !dup->isEmpty()) {
-                    indiceTmdb_.insert(id, dup->constLast());
-                }
-                if (dup->size() < 2) {
-                    duplicadosTmdb_.erase(dup);
-                    ordemDuplicados_.removeAll(id);
-                }
-            }
-        }
-        // ...and joins its new one.
-        if (novo->tmdbId) {
-            const qint64 id = *novo->tmdbId;
-            const qsizetype outra = indiceTmdb_.value(id, -1);
-            if (outra >= 0 && outra != posicao) {
-                auto dup = duplicadosTmdb_.find(id);
-                if (dup == duplicadosTmdb_.end()) {
-                    dup = duplicadosTmdb_.insert(id, {outra});
-                    ordemDuplicados_.push_back(id);
-                }
-                if (!dup->contains(posicao)) {
-                    dup->push_back(posicao);
-                }
-            }
-            indiceTmdb_.insert(id, posicao);
-        }
+        const TituloPtr antigo = std::exchange(lista[static_cast<std::size_t>(posicao)], novo);
+        moverIndiceTmdb(posicao, *antigo, *novo);
     }
-    titulos_ = partilhar(std::move(copia));
-    listaFundida_.reset();
 }
 
 void ControladorCatalogo::priorizarAfinacao(const QString &id) {
@@ -500,15 +511,15 @@ CredenciaisFontes ControladorCatalogo::credenciaisAtuais() const {
 }
 
 QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint fingerprints,
-                                                  PessoasPorChave pessoas, qint64 comMatchFiavel, qint64 semMatch,
-                                                  bool completo, std::optional<int> geracao) {
+                                                  PessoasPorChave pessoas, bool completo,
+                                                  std::optional<int> geracao) {
     if (geracao && *geracao != geracao_) {
         co_return;
     }
     // Everything is taken before the first wait: the lists may change while the
-    // save runs. They are shared and never change in place, so the controller's
-    // current ones are kept here and copied into the snapshot on a worker: a whole
-    // catalogue's pointers are long work for the interface thread.
+    // save runs. The controller's current ones are kept here and copied into the
+    // snapshot on a worker: a whole catalogue's pointers are long work for the
+    // interface thread.
     const ListaTitulos titulos = titulos_;
     const ListaCanais canais = canais_;
     auto snapshot = std::make_shared<SnapshotCatalogo>();
@@ -516,14 +527,17 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     snapshot->fingerprint = fingerprints.fingerprint;
     snapshot->fingerprintsPorFonte = fingerprints.fingerprintsPorFonte;
     snapshot->savedAt = relogio_->agora();
-    snapshot->comMatchFiavel = comMatchFiavel;
-    snapshot->semMatch = semMatch;
     snapshot->completo = completo;
     snapshot->idioma = clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido();
     const CredenciaisFontes credenciais = credenciaisAtuais();
     // Saves run one after another, so an older catalogue never lands over a newer one.
     auto esta = std::make_shared<Conclusao>();
     auto anterior = std::exchange(cadeiaSnapshots_, esta);
+    // The next save may start however this one ends, a failure included.
+    struct Libertar {
+        std::shared_ptr<Conclusao> conclusao;
+        ~Libertar() { conclusao->concluir(); }
+    } libertar{esta};
     QPointer<ControladorCatalogo> eu(this);
     // The listing saves already asked for go first: two saves building their
     // parts at once would hold both in memory and share the thread.
@@ -534,28 +548,72 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     co_await esperaListagens;
     // A save queued behind another must not bring back a catalogue that a
     // newer load, a return to the demo or a sign-out has since replaced.
-    if (!geracao || segueGeracao(eu, *geracao)) {
-        auto copia = emTrabalhador([titulos, canais] { return std::make_pair(*titulos, *canais); });
-        auto listas = co_await copia;
-        snapshot->titulos = std::move(listas.first);
-        snapshot->canais = std::move(listas.second);
-        // Asked again after the copy: the controller may have ended or a newer
-        // load begun while the worker copied, and then the database open now
-        // may already be another's.
-        if (!geracao || segueGeracao(eu, *geracao)) {
-            auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
-            co_await gravacao;
-        }
+    if (geracao && !segueGeracao(eu, *geracao)) {
+        co_return;
     }
-    esta->concluir();
+    try {
+        // The list is changed in place between saves: while the worker copies
+        // it, a replacement makes a new one instead.
+        const ListaTitulos &lida = titulos;
+        if (eu) {
+            eu->titulosEmprestados_ = lida.get();
+        }
+        struct Devolver {
+            QPointer<ControladorCatalogo> controlador;
+            const std::vector<TituloPtr> *lista;
+            ~Devolver() {
+                if (controlador && controlador->titulosEmprestados_ == lista) {
+                    controlador->titulosEmprestados_ = nullptr;
+                }
+            }
+        } devolver{eu, lida.get()};
+        struct Copia {
+            std::vector<TituloPtr> titulos;
+            std::vector<CanalPtr> canais;
+            qint64 comMatchFiavel = 0;
+        };
+        auto copia = emTrabalhador([lida, canais, antes = opcoes_.antesDaCopiaSnapshot] {
+            if (antes) {
+                antes();
+            }
+            Copia c{*lida, *canais, 0};
+            for (const TituloPtr &t : c.titulos) {
+                if (t->tmdbId && !t->synopsis.isEmpty()) {
+                    ++c.comMatchFiavel;
+                }
+            }
+            return c;
+        });
+        Copia listas = co_await copia;
+        snapshot->comMatchFiavel = listas.comMatchFiavel;
+        snapshot->semMatch = qint64(listas.titulos.size()) - listas.comMatchFiavel;
+        snapshot->titulos = std::move(listas.titulos);
+        snapshot->canais = std::move(listas.canais);
+    } catch (...) {
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: falha a GRAVAR a cache do catálogo — a próxima abertura vai reafinar. Causa: %s",
+               qPrintable(textoErro(std::current_exception())));
+        co_return;
+    }
+    // Asked again after the copy: the controller may have ended or a newer
+    // load begun while the worker copied, and then the database open now
+    // may already be another's.
+    if (!geracao || segueGeracao(eu, *geracao)) {
+        auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
+        co_await gravacao;
+    }
 }
 
 QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
                                                        std::optional<int> geracao) {
-    const auto [comMatch, semMatch] =
-        contagemAfinacao_.value_or(std::pair<qint64, qint64>{0, static_cast<qint64>(titulos_->size())});
-    auto gravacao = gravarSnapshot(conta, std::move(fingerprints), pessoas_, comMatch, semMatch, true, geracao);
+    auto gravacao = gravarSnapshot(conta, std::move(fingerprints), pessoas_, true, geracao);
     co_await gravacao;
+}
+
+QCoro::Task<> ControladorCatalogo::aguardarGravacoesSnapshot() {
+    auto cadeia = cadeiaSnapshots_;
+    auto esperaCadeia = Conclusao::aguardar(cadeia);
+    co_await esperaCadeia;
 }
 
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
@@ -1318,13 +1376,12 @@ void ControladorCatalogo::definirDefinicoes(Definicoes *definicoes) {
 }
 
 void ControladorCatalogo::atualizarModelos() {
-    if (definicoes_) {
-        modeloTitulos_->definirLista(titulosVisiveis(*definicoes_));
-        modeloCanais_->definirLista(canaisVisiveis(*definicoes_));
-    } else {
-        modeloTitulos_->definirLista(titulosFundidosEmCache());
-        modeloCanais_->definirLista(canais_);
+    const bool mudaramNoLugar = std::exchange(titulosMudaramNoLugar_, false);
+    const ListaTitulos titulos = definicoes_ ? titulosVisiveis(*definicoes_) : titulosFundidosEmCache();
+    if (!modeloTitulos_->definirLista(titulos) && mudaramNoLugar) {
+        modeloTitulos_->avisarTitulosMudados();
     }
+    modeloCanais_->definirLista(definicoes_ ? canaisVisiveis(*definicoes_) : canais_);
 }
 
 QVariantMap ControladorCatalogo::dadosTitulo(const QString &id) {

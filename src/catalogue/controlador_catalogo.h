@@ -169,6 +169,9 @@ struct OpcoesControlador {
     std::chrono::hours validadeTemporadas{6};
     // Grouped titles from which the merged view is warmed up in slices first.
     qsizetype limiarFusaoSincrona = 2000;
+    // Run on the worker that copies the lists for a snapshot save, before the
+    // copy (tests: a copy that fails).
+    std::function<void()> antesDaCopiaSnapshot;
     OpcoesEstadoGuia guia;
 };
 
@@ -213,7 +216,10 @@ public:
     // every save of the snapshot carries them.
     const ParFingerprint &fingerprintsCatalogo() const { return fingerprints_; }
     void definirFingerprintsCatalogo(ParFingerprint fingerprints) { fingerprints_ = std::move(fingerprints); }
-    // Puts `novo` in place of the title with its id (nothing when there is none).
+    // Puts `novo` in place of the title with its id (nothing when there is none):
+    // the list is changed in place and one TMDB index entry moves, so the cost
+    // does not grow with the catalogue (the list is copied once when a worker
+    // is reading it, or when it was installed from outside).
     void substituirTitulo(const TituloPtr &novo);
     // The catalogue's own title of `id` (not the merged view's); none when absent.
     TituloPtr tituloDoCatalogo(const QString &id) const;
@@ -311,11 +317,6 @@ public:
     void iniciarProgressoAfinacao(int total);
     void retirarDaPrioridade(const QStringList &ids);
     void limparPrioridade();
-    // The reliably matched and unmatched counts of the last pass, which later
-    // saves of the whole catalogue carry.
-    void definirContagemAfinacao(qint64 comMatchFiavel, qint64 semMatch) {
-        contagemAfinacao_ = {comMatchFiavel, semMatch};
-    }
 
     // --- shared title index ---------------------------------------------------------
     // The account client the shared index talks through (the root state's).
@@ -398,13 +399,15 @@ public:
     // as the snapshot of `conta`; completes when the save has ended, never fails.
     // With `geracao`, nothing is written once a newer load, interruption or
     // patch has started, even when that happens while an earlier save runs.
-    QCoro::Task<> gravarSnapshot(QString conta, ParFingerprint fingerprints, PessoasPorChave pessoas,
-                                 qint64 comMatchFiavel, qint64 semMatch, bool completo,
+    // The matched and unmatched counts stored are the saved catalogue's own:
+    // titles with a TMDB id and a synopsis, and the rest.
+    QCoro::Task<> gravarSnapshot(QString conta, ParFingerprint fingerprints, PessoasPorChave pessoas, bool completo,
                                  std::optional<int> geracao = std::nullopt);
-    // The current catalogue as a complete snapshot with the last refinement
-    // pass's counts (none yet: every title counts as unmatched).
+    // The current catalogue as a complete snapshot.
     QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
                                       std::optional<int> geracao = std::nullopt);
+    // Completes when the snapshot saves asked for so far have ended.
+    QCoro::Task<> aguardarGravacoesSnapshot();
 
     // The periodic re-check of the account's lists; `verificar` gets the device
     // id and runs only while a real catalogue is installed.
@@ -483,6 +486,11 @@ Q_SIGNALS:
 
 private:
     void reconstruirIndicesTmdb();
+    // The title list, made this controller's own first when it is not, or
+    // while a worker reads it, so it can be changed in place.
+    std::vector<TituloPtr> &titulosParaMudar();
+    // Position `posicao` leaves the TMDB id of `antigo` and joins that of `novo`.
+    void moverIndiceTmdb(qsizetype posicao, const Titulo &antigo, const Titulo &novo);
     void atualizarModelos();
     QSet<QString> conjuntoEmUso() const;
     void iniciarAquecimento();
@@ -502,6 +510,12 @@ private:
 
     // Catalogue.
     ListaTitulos titulos_;
+    // The same list when this controller made it and may change it in place.
+    std::shared_ptr<std::vector<TituloPtr>> titulosProprios_;
+    // The list a worker is copying for a snapshot: never changed in place meanwhile.
+    const std::vector<TituloPtr> *titulosEmprestados_ = nullptr;
+    // A title was replaced in the list the models already show.
+    bool titulosMudaramNoLugar_ = false;
     int revisao_ = 0;
     ListaCanais canais_;
     PessoasPorChave pessoas_;
@@ -574,7 +588,6 @@ private:
     bool prioridadeMudou_ = false;
     std::shared_ptr<Conclusao> passagemFichas_;
     bool passagemEmCurso_ = false;
-    std::optional<std::pair<qint64, qint64>> contagemAfinacao_;
 
     // Seasons and panel records.
     struct TemporadasEmCache {

@@ -357,13 +357,20 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
 
 void ControladorCatalogo::iniciarAfinacao(PedidoAfinacao pedido) {
     fingerprints_ = pedido.fingerprints;
-    if (!pedido.chaveConta.isEmpty()) {
-        // Under the request's generation: a save still queued when a newer load,
-        // a return to the demo or the controller's end comes writes nothing.
-        iniciarTarefa(gravarSnapshotAtual(pedido.chaveConta, pedido.fingerprints, pedido.geracao));
-    }
-    if (afinador_) {
+    // A pass saves the snapshot itself, incomplete while it runs and complete
+    // with these fingerprints at its end. Saved complete now, the snapshot
+    // would tell the next start that nothing changed, and works the pass had
+    // not reached yet would never be refined: until the pass saves, the stored
+    // one keeps its old fingerprints.
+    if (afinador_ && pedido.clienteTmdb && pedido.clienteTmdb->configurado()) {
         afinador_(pedido);
+        return;
+    }
+    if (!pedido.chaveConta.isEmpty()) {
+        // Nothing to refine: the patched catalogue is finished. Under the
+        // request's generation: a save still queued when a newer load, a return
+        // to the demo or the controller's end comes writes nothing.
+        iniciarTarefa(gravarSnapshotAtual(pedido.chaveConta, pedido.fingerprints, pedido.geracao));
     }
 }
 

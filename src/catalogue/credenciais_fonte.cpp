@@ -12,8 +12,11 @@ namespace {
 
 // A mark: "{z" + kind + ":" + percent-encoded source id + "}". Kinds: u and p
 // for the plain user name and password, U and P for their percent-encoded
-// forms. Braces never appear unencoded in a well-formed address.
+// forms. Braces never appear unencoded in a well-formed address, but a literal
+// "{z" can: it is stored as the escape "{z!:}", so every address reads back as
+// it was written.
 constexpr QStringView inicioMarca = u"{z";
+constexpr QStringView escapeMarca = u"{z!:}";
 
 QString marca(QChar tipo, const QString &idFonte) {
     QString m = inicioMarca.toString();
@@ -28,27 +31,49 @@ QString codificado(const QString &s) {
     return QString::fromLatin1(QUrl::toPercentEncoding(s));
 }
 
-// Replaces `chave` + `valor` where it is a whole query value.
-void substituirValorConsulta(QString &texto, const QString &chave, const QString &valor, const QString &marcaValor) {
-    if (valor.isEmpty()) {
-        return;
+// The text with every literal mark opening escaped.
+QString escapar(const QString &s) {
+    if (!s.contains(inicioMarca)) {
+        return s;
     }
+    QString r = s;
+    r.replace(inicioMarca.toString(), escapeMarca.toString());
+    return r;
+}
+
+bool tipoDeCredencial(QChar tipo) {
+    return tipo == u'u' || tipo == u'p' || tipo == u'U' || tipo == u'P';
+}
+
+// Where `chave` + `valor` stands as a whole query value: the position of the value, or -1.
+qsizetype procurarValorConsulta(const QString &texto, const QString &chave, const QString &valor, qsizetype desde) {
     const QString procurado = chave + valor;
-    qsizetype desde = 0;
     while ((desde = texto.indexOf(procurado, desde)) >= 0) {
         const qsizetype fim = desde + procurado.size();
         const bool inicioValido = desde > 0 && (texto[desde - 1] == u'?' || texto[desde - 1] == u'&');
         const bool fimValido = fim == texto.size() || texto[fim] == u'&' || texto[fim] == u'#';
         if (inicioValido && fimValido) {
-            texto.replace(desde + chave.size(), valor.size(), marcaValor);
-            desde += chave.size() + marcaValor.size();
-        } else {
-            desde = fim;
+            return desde + chave.size();
         }
+        desde = fim;
+    }
+    return -1;
+}
+
+// Replaces `chave` + `valor` where it is a whole query value.
+void substituirValorConsulta(QString &texto, const QString &chave, const QString &valor, const QString &marcaValor) {
+    if (valor.isEmpty()) {
+        return;
+    }
+    qsizetype posicao = 0;
+    while ((posicao = procurarValorConsulta(texto, chave, valor, posicao)) >= 0) {
+        texto.replace(posicao, valor.size(), marcaValor);
+        posicao += marcaValor.size();
     }
 }
 
-void retirarForma(QString &texto, const QString &utilizador, const QString &password, const QString &marcaU,
+// The forms that hold a source's user name and password together.
+void retirarPares(QString &texto, const QString &utilizador, const QString &password, const QString &marcaU,
                   const QString &marcaP) {
     if (utilizador.isEmpty() || !texto.contains(utilizador)) {
         return;
@@ -57,6 +82,18 @@ void retirarForma(QString &texto, const QString &utilizador, const QString &pass
     texto.replace(barra + utilizador + barra + password + barra, barra + marcaU + barra + marcaP + barra);
     texto.replace(QStringLiteral("//") + utilizador + QStringLiteral(":") + password + QStringLiteral("@"),
                   QStringLiteral("//") + marcaU + QStringLiteral(":") + marcaP + QStringLiteral("@"));
+    // A query holding both values is this source's: both go under its marks.
+    if (!password.isEmpty() && procurarValorConsulta(texto, QStringLiteral("username="), utilizador, 0) >= 0 &&
+        procurarValorConsulta(texto, QStringLiteral("password="), password, 0) >= 0) {
+        substituirValorConsulta(texto, QStringLiteral("username="), utilizador, marcaU);
+        substituirValorConsulta(texto, QStringLiteral("password="), password, marcaP);
+    }
+}
+
+// Query values left after every source's pairs: each on its own, so a source
+// whose user name another source shares still loses its password.
+void retirarValoresSoltos(QString &texto, const QString &utilizador, const QString &password, const QString &marcaU,
+                          const QString &marcaP) {
     substituirValorConsulta(texto, QStringLiteral("username="), utilizador, marcaU);
     substituirValorConsulta(texto, QStringLiteral("password="), password, marcaP);
 }
@@ -91,14 +128,29 @@ const CredenciaisFonte *CredenciaisFontes::daFonte(const QString &idFonte) const
 }
 
 QString CredenciaisFontes::retirar(const QString &endereco) const {
-    QString r = endereco;
+    // Credentials are looked for in the escaped text, so one that holds "{z"
+    // is still found; the mark puts back the credential as it is.
+    QString r = escapar(endereco);
+    if (lista_.isEmpty()) {
+        return r;
+    }
+    struct Forma {
+        QString utilizador, password, marcaU, marcaP;
+    };
+    QList<Forma> formas;
     for (const CredenciaisFonte &c : lista_) {
-        retirarForma(r, c.utilizador, c.password, marca(u'u', c.idFonte), marca(u'p', c.idFonte));
+        formas.push_back({escapar(c.utilizador), escapar(c.password), marca(u'u', c.idFonte), marca(u'p', c.idFonte)});
         const QString utilizador = codificado(c.utilizador);
         const QString password = codificado(c.password);
         if (utilizador != c.utilizador || password != c.password) {
-            retirarForma(r, utilizador, password, marca(u'U', c.idFonte), marca(u'P', c.idFonte));
+            formas.push_back({utilizador, password, marca(u'U', c.idFonte), marca(u'P', c.idFonte)});
         }
+    }
+    for (const Forma &f : std::as_const(formas)) {
+        retirarPares(r, f.utilizador, f.password, f.marcaU, f.marcaP);
+    }
+    for (const Forma &f : std::as_const(formas)) {
+        retirarValoresSoltos(r, f.utilizador, f.password, f.marcaU, f.marcaP);
     }
     return r;
 }
@@ -113,22 +165,31 @@ QString CredenciaisFontes::repor(const QString &endereco) const {
     qsizetype copiado = 0;
     while (inicio >= 0) {
         const qsizetype fim = endereco.indexOf(u'}', inicio);
-        if (fim < 0 || inicio + 4 > fim || endereco[inicio + 3] != u':') {
+        if (fim < 0) {
             break;
         }
+        // Something that only looks like a mark's opening is left as it is,
+        // and the reading goes on after it.
+        if (inicio + 4 > fim || endereco[inicio + 3] != u':') {
+            inicio = endereco.indexOf(inicioMarca, inicio + 2);
+            continue;
+        }
         const QChar tipo = endereco[inicio + 2];
-        const QString id = QUrl::fromPercentEncoding(endereco.mid(inicio + 4, fim - inicio - 4).toLatin1());
-        const CredenciaisFonte *c = daFonte(id);
         std::optional<QString> valor;
-        if (c) {
-            if (tipo == u'u') {
-                valor = c->utilizador;
-            } else if (tipo == u'p') {
-                valor = c->password;
-            } else if (tipo == u'U') {
-                valor = codificado(c->utilizador);
-            } else if (tipo == u'P') {
-                valor = codificado(c->password);
+        if (tipo == u'!' && fim == inicio + 4) {
+            valor = inicioMarca.toString();
+        } else if (tipoDeCredencial(tipo)) {
+            const QString id = QUrl::fromPercentEncoding(endereco.mid(inicio + 4, fim - inicio - 4).toLatin1());
+            if (const CredenciaisFonte *c = daFonte(id)) {
+                if (tipo == u'u') {
+                    valor = c->utilizador;
+                } else if (tipo == u'p') {
+                    valor = c->password;
+                } else if (tipo == u'U') {
+                    valor = codificado(c->utilizador);
+                } else {
+                    valor = codificado(c->password);
+                }
             }
         }
         if (valor) {
@@ -143,7 +204,7 @@ QString CredenciaisFontes::repor(const QString &endereco) const {
 }
 
 TituloPtr CredenciaisFontes::retirar(const TituloPtr &titulo) const {
-    if (lista_.isEmpty() || !titulo || titulo->fontesUrl.isEmpty()) {
+    if (!titulo || titulo->fontesUrl.isEmpty()) {
         return titulo;
     }
     QStringList urls;
@@ -162,8 +223,17 @@ TituloPtr CredenciaisFontes::retirar(const TituloPtr &titulo) const {
 }
 
 CanalPtr CredenciaisFontes::retirar(const CanalPtr &canal) const {
-    if (lista_.isEmpty() || !canal) {
+    if (!canal) {
         return canal;
+    }
+    if (lista_.isEmpty()) {
+        bool literal = canal->url.contains(inicioMarca);
+        for (const VarianteCanal &v : canal->variantes) {
+            literal = literal || v.url.contains(inicioMarca);
+        }
+        if (!literal) {
+            return canal;
+        }
     }
     auto copia = std::make_shared<Canal>(*canal);
     copia->url = retirar(canal->url);
@@ -187,7 +257,16 @@ void CredenciaisFontes::repor(Canal &canal) const {
 }
 
 bool temMarcaCredenciais(const QString &endereco) {
-    return endereco.contains(inicioMarca);
+    for (qsizetype i = endereco.indexOf(inicioMarca); i >= 0; i = endereco.indexOf(inicioMarca, i + 2)) {
+        const qsizetype fim = endereco.indexOf(u'}', i);
+        if (fim < 0) {
+            return false;
+        }
+        if (i + 4 <= fim && endereco[i + 3] == u':' && tipoDeCredencial(endereco[i + 2])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<QString> resumoCredenciais(const CredenciaisFonte &c) {

@@ -43,7 +43,10 @@ public:
 
     // The address with every user name and password of these sources (as a
     // pair of path segments, `username`/`password` query values or user
-    // information, plain or percent-encoded) replaced by a mark naming its source.
+    // information, plain or percent-encoded) replaced by a mark naming its
+    // source, and any literal mark opening escaped. Pairs go first; query
+    // values left over are then taken one by one, so two sources sharing a
+    // user name each lose their own password.
     QString retirar(const QString &endereco) const;
     // Marks replaced by the credentials of the source they name; a mark of a
     // source without credentials here stays as it is.
@@ -60,7 +63,8 @@ private:
     QHash<QString, qsizetype> porFonte_;
 };
 
-// Whether the address still holds a credential mark (its source had no credentials to put back).
+// Whether the address still holds a credential mark (its source had no
+// credentials to put back); an escaped literal is no mark.
 bool temMarcaCredenciais(const QString &endereco);
 
 // The keyed digest of a source's user name and password, as hex text; none

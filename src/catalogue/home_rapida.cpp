@@ -1,6 +1,7 @@
 #include "catalogue/home_rapida.h"
 
 #include "core/base_dados.h"
+#include "net/json_externo.h"
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
@@ -26,7 +27,7 @@ QCoro::Task<std::optional<std::vector<TituloPtr>>> lerTitulosHomeRapida(QString 
     }
     std::vector<TituloPtr> titulos;
     for (const QString &parte : partes) {
-        const JsonCatalogo lista = JsonCatalogo::parse(parte.toStdString());
+        const JsonCatalogo lista = lerJsonExterno(parte.toStdString());
         if (!lista.is_array()) {
             throw ErroFormatoCatalogo(QStringLiteral("parte da Home rápida: esperada uma lista"));
         }
@@ -73,11 +74,15 @@ std::optional<JsonCatalogo> lerMapaJson(const std::optional<QString> &texto) {
     if (!texto) {
         return std::nullopt;
     }
-    JsonCatalogo j = JsonCatalogo::parse(texto->toStdString(), nullptr, false);
-    if (!j.is_object()) {
+    try {
+        JsonCatalogo j = lerJsonExterno(texto->toStdString());
+        if (!j.is_object()) {
+            return std::nullopt;
+        }
+        return j;
+    } catch (const ErroJsonExterno &) {
         return std::nullopt;
     }
-    return j;
 }
 
 QHash<QString, JsonCatalogo> lerLayoutsHome(const QString &conta, ArmazemPreferencias *armazem) {

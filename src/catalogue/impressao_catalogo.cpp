@@ -1,5 +1,6 @@
 #include "catalogue/impressao_catalogo.h"
 
+#include "platform/protecao_dados.h"
 #include "sources/xtream/cliente_fonte.h"
 
 #include <QCryptographicHash>
@@ -59,8 +60,11 @@ QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeLi
 }
 
 QString digestIdentidade(const ClienteFonte &cliente) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(cliente.identidade().toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QByteArray identidade = cliente.identidade().toUtf8();
+    if (const std::optional<QByteArray> resumo = ProtecaoDados::global().resumir(identidade)) {
+        return QString::fromLatin1(resumo->toHex());
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(identidade, QCryptographicHash::Sha256).toHex());
 }
 
 namespace {

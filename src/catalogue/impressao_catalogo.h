@@ -38,9 +38,11 @@ QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeLi
                          const QList<SerieListagem> &series,
                          const QList<std::optional<QString>> &identidades);
 
-// The SHA-256 digest of the client's identity in lowercase hexadecimal: the
-// identity holds the panel password (or an address with credentials), so only
-// the digest is ever kept.
+// The keyed digest (HMAC-SHA-256 under the data-protection key) of the
+// client's identity in lowercase hexadecimal. The identity holds the password
+// while host and user name are stored in clear elsewhere: a plain hash of it
+// would let anyone with the file try passwords offline. Only the digest is ever
+// kept. Without a key (nothing is then stored) a plain SHA-256 stands in.
 QString digestIdentidade(const ClienteFonte &cliente);
 
 // The fingerprint of every entry of every listing with the identities of all

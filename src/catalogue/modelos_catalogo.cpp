@@ -16,6 +16,12 @@ bool ModeloTitulos::definirLista(ListaTitulos lista) {
     return true;
 }
 
+void ModeloTitulos::avisarTitulosMudados() {
+    if (rowCount() > 0) {
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+    }
+}
+
 TituloPtr ModeloTitulos::tituloEm(int linha) const {
     if (!lista_ || linha < 0 || static_cast<std::size_t>(linha) >= lista_->size()) {
         return nullptr;

@@ -35,6 +35,8 @@ public:
 
     // True when the list object changed (the model was reset).
     bool definirLista(ListaTitulos lista);
+    // The list object stays but titles in it were replaced: every row's data changed.
+    void avisarTitulosMudados();
     const ListaTitulos &lista() const { return lista_; }
     int contagem() const { return rowCount(); }
     TituloPtr tituloEm(int linha) const;

@@ -276,10 +276,10 @@ QCoro::Task<> gravarFichasEAmostras(QString conta, QList<EntradaFichaAdiada> adi
     }
 }
 
-// One slice's results put into the catalogue (in order), counting what was matched.
+// One slice's results put into the catalogue (in order). The snapshot's
+// matched and unmatched figures are counted over the saved catalogue itself.
 void aplicarResultados(ControladorCatalogo &catalogo, const std::vector<TituloPtr> &resultados,
-                       const QSet<QString> &fichasCompletas, qint64 &comMatchFiavel, qint64 &semMatch,
-                       QList<std::pair<qsizetype, TituloPtr>> &trocas) {
+                       const QSet<QString> &fichasCompletas, QList<std::pair<qsizetype, TituloPtr>> &trocas) {
     const ListaTitulos titulos = catalogo.titulosCatalogo();
     for (const TituloPtr &t : resultados) {
         if (!t) {
@@ -293,7 +293,6 @@ void aplicarResultados(ControladorCatalogo &catalogo, const std::vector<TituloPt
         // A full record loaded on demand is richer than what the pass fetched.
         if (fichasCompletas.contains(t->id) && existente->tmdbId == t->tmdbId &&
             (!existente->detalhes().cast.isEmpty() || !existente->detalhes().recomendadosTmdbIds.isEmpty())) {
-            ++comMatchFiavel;
             continue;
         }
         TituloPtr substituto;
@@ -305,7 +304,6 @@ void aplicarResultados(ControladorCatalogo &catalogo, const std::vector<TituloPt
             continue;
         }
         trocas.push_back({posicao, std::move(substituto)});
-        ++(t->synopsis.isEmpty() ? semMatch : comMatchFiavel);
     }
 }
 
@@ -409,8 +407,8 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         if (e.semSnapshot) {
             catalogo->notificar();
             auto gravacao = catalogo->gravarSnapshot(e.conta, e.fingerprint,
-                                                     pessoasComAsDaCorrida(catalogo->pessoas(), corrida->pessoas), 0,
-                                                     0, false, geracao);
+                                                     pessoasComAsDaCorrida(catalogo->pessoas(), corrida->pessoas),
+                                                     false, geracao);
             co_await gravacao;
             if (!segue()) {
                 co_return;
@@ -425,8 +423,6 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             co_return;
         }
 
-        qint64 comMatchFiavel = 0;
-        qint64 semMatch = 0;
         int feitos = 0;
         qsizetype p = 0;
         while (p < fila.size()) {
@@ -496,8 +492,8 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             // 8: the results, in order.
             QList<std::pair<qsizetype, TituloPtr>> trocas;
             const QSet<QString> fichasCompletas = catalogo->fichasTmdb().fichasPedidas;
-            aplicarResultados(*catalogo, resultadosRapidos, fichasCompletas, comMatchFiavel, semMatch, trocas);
-            aplicarResultados(*catalogo, resultadosPesquisas, fichasCompletas, comMatchFiavel, semMatch, trocas);
+            aplicarResultados(*catalogo, resultadosRapidos, fichasCompletas, trocas);
+            aplicarResultados(*catalogo, resultadosPesquisas, fichasCompletas, trocas);
             catalogo->substituirNasPosicoes(trocas);
 
             // 9-11: what the slice learnt is stored.
@@ -530,8 +526,8 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             if (catalogo->pausasNotificacao() == 0 &&
                 relogio.agoraMs() - ultimaGravacao >= o.intervaloGravacao.count()) {
                 auto gravacao = catalogo->gravarSnapshot(
-                    e.conta, e.fingerprint, pessoasComAsDaCorrida(catalogo->pessoas(), corrida->pessoas),
-                    comMatchFiavel, semMatch, false, geracao);
+                    e.conta, e.fingerprint, pessoasComAsDaCorrida(catalogo->pessoas(), corrida->pessoas), false,
+                    geracao);
                 co_await gravacao;
                 ultimaGravacao = relogio.agoraMs();
                 if (!segue()) {
@@ -556,7 +552,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         e.metricas->enriquecimento =
             std::chrono::duration_cast<MetricasSincronizacao::Duracao>(std::chrono::nanoseconds(cronometro.nsecsElapsed()));
         auto gravacao =
-            catalogo->gravarSnapshot(e.conta, e.fingerprint, catalogo->pessoas(), comMatchFiavel, semMatch, true, geracao);
+            catalogo->gravarSnapshot(e.conta, e.fingerprint, catalogo->pessoas(), true, geracao);
         co_await gravacao;
         if (!segue()) {
             co_return;
@@ -568,7 +564,6 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         }
         catalogo->limparPrioridade();
         catalogo->idsPorAfinar().clear();
-        catalogo->definirContagemAfinacao(comMatchFiavel, semMatch);
         catalogo->carga().relatorioCarga = e.metricas;
         catalogo->terminarAfinacao(FimDaAfinacao::afinado);
         qCInfo(zunaDiagnostico, "%s", qUtf8Printable(e.metricas->relatorio()));

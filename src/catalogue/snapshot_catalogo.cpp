@@ -3,6 +3,7 @@
 #include "catalogue/json_rapido.h"
 #include "catalogue/partes_json.h"
 #include "core/base_dados.h"
+#include "net/json_externo.h"
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"
@@ -62,7 +63,23 @@ QList<QPair<QString, QString>> paresDeObjeto(const JsonCatalogo &j, const char *
     return pares;
 }
 
-JsonCatalogo cabecalhoParaJson(const SnapshotCatalogo &s, const QList<QPair<QString, QString>> &credenciais) {
+// The keyed digest of every source's credentials, by source id.
+QList<QPair<QString, QString>> resumosDasCredenciais(const CredenciaisFontes &credenciais) {
+    QList<QPair<QString, QString>> resumos;
+    for (const CredenciaisFonte &c : credenciais.lista()) {
+        const std::optional<QString> resumo = resumoCredenciais(c);
+        if (!resumo) {
+            throw std::runtime_error("sem chave para o resumo das credenciais");
+        }
+        resumos.push_back({c.idFonte, *resumo});
+    }
+    return resumos;
+}
+
+// `partes`: the number of parts of the whole set, header included; written
+// once the set is complete, so a reader can tell a set with a part missing.
+JsonCatalogo cabecalhoParaJson(const SnapshotCatalogo &s, const QList<QPair<QString, QString>> &credenciais,
+                               std::optional<int> partes = std::nullopt) {
     JsonCatalogo j = JsonCatalogo::object();
     j["tipo"] = json::texto(tipoCabecalho);
     j["fingerprint"] = json::texto(s.fingerprint);
@@ -73,11 +90,20 @@ JsonCatalogo cabecalhoParaJson(const SnapshotCatalogo &s, const QList<QPair<QStr
     j["completo"] = s.completo;
     j["idioma"] = json::texto(s.idioma);
     j["credenciaisPorFonte"] = objetoDePares(credenciais);
+    if (partes) {
+        j["partes"] = *partes;
+    }
     return j;
 }
 
-// The header's values, read into `s`.
-void lerCabecalho(const JsonCatalogo &j, SnapshotCatalogo &s) {
+QByteArray textoCabecalho(const SnapshotCatalogo &s, const QList<QPair<QString, QString>> &credenciais,
+                          std::optional<int> partes = std::nullopt) {
+    const std::string texto = cabecalhoParaJson(s, credenciais, partes).dump();
+    return QByteArray(texto.data(), qsizetype(texto.size()));
+}
+
+// The header's values, read into `s` and `partes`.
+void lerCabecalho(const JsonCatalogo &j, SnapshotCatalogo &s, qint64 &partes) {
     s.fingerprint = json::lerTexto(j, "fingerprint");
     s.fingerprintsPorFonte = paresDeObjeto(j, "fingerprintsPorFonte");
     s.savedAt = json::lerData(j, "savedAt");
@@ -86,6 +112,7 @@ void lerCabecalho(const JsonCatalogo &j, SnapshotCatalogo &s) {
     s.completo = json::lerBooleanoOu(j, "completo", true);
     s.idioma = json::lerTextoOu(j, "idioma", idiomaSnapshotPredefinido());
     s.credenciaisPorFonte = paresDeObjeto(j, "credenciaisPorFonte");
+    partes = json::lerInteiro(j, "partes");
 }
 
 JsonCatalogo pessoaParaJson(const QString &chave, const InfoPessoa &p) {
@@ -99,6 +126,7 @@ JsonCatalogo pessoaParaJson(const QString &chave, const InfoPessoa &p) {
 struct ParteLida {
     bool cabecalho = false;
     SnapshotCatalogo valoresCabecalho;
+    qint64 partes = 0;
     std::vector<CanalPtr> canais;
     std::vector<std::pair<QString, InfoPessoa>> pessoas;
     std::vector<TituloPtr> titulos;
@@ -108,7 +136,15 @@ struct ParteLida {
 // The titles of a "catalogo" part, read in place: this is most of a snapshot,
 // and building a JSON tree of it first would cost several times the read.
 void lerTitulosRapido(const QByteArray &texto, const CredenciaisFontes &credenciais, ParteLida &r) {
-    thread_local simdjson::dom::parser leitor;
+    // Nesting is bounded as for any JSON from outside: a stored part can have
+    // been changed by anyone who could write the file.
+    thread_local simdjson::dom::parser leitor = [] {
+        simdjson::dom::parser p;
+        if (p.allocate(simdjson::SIMDJSON_PADDING, std::size_t(profundidadeMaximaJson)) != simdjson::SUCCESS) {
+            throw std::bad_alloc();
+        }
+        return p;
+    }();
     simdjson::dom::element documento;
     // Read in place when the bytes came with simdjson's padding after them.
     std::optional<simdjson::padded_string> copia;
@@ -148,12 +184,12 @@ ParteLida descodificarParte(const QByteArray &texto, const CredenciaisFontes &cr
             lerTitulosRapido(texto, credenciais, r);
             return r;
         }
-        const JsonCatalogo j = JsonCatalogo::parse(texto.constData(), texto.constData() + texto.size());
+        const JsonCatalogo j = lerJsonExterno(std::string_view(texto.constData(), std::size_t(texto.size())));
         json::objeto(j, "parte do snapshot");
         const QString tipo = json::lerTexto(j, "tipo");
         if (tipo == tipoCabecalho) {
             r.cabecalho = true;
-            lerCabecalho(j, r.valoresCabecalho);
+            lerCabecalho(j, r.valoresCabecalho, r.partes);
             return r;
         }
         if (tipo != tipoCanais && tipo != tipoPessoas && tipo != tipoCatalogo) {
@@ -199,7 +235,13 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
 
     auto resultado = std::make_shared<SnapshotCatalogo>();
     bool temCabecalho = false;
+    qint64 partesDoCabecalho = 0;
     qint64 feitas = 0;
+    // Marks are put back only for the sources whose credentials the header
+    // vouches for (and the caller then checks): a mark of any other source
+    // stays, and the snapshot is refused for it. Parts decoded before the
+    // header put nothing back.
+    CredenciaisFontes credenciais;
     auto juntar = [&](ParteLida &&p) {
         if (p.erro) {
             std::rethrow_exception(p.erro);
@@ -214,6 +256,14 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
             resultado->completo = v.completo;
             resultado->idioma = std::move(v.idioma);
             resultado->credenciaisPorFonte = std::move(v.credenciaisPorFonte);
+            partesDoCabecalho = p.partes;
+            QList<CredenciaisFonte> abonadas;
+            for (const auto &par : std::as_const(resultado->credenciaisPorFonte)) {
+                if (const CredenciaisFonte *c = leitura.credenciais.daFonte(par.first)) {
+                    abonadas.push_back(*c);
+                }
+            }
+            credenciais = CredenciaisFontes(abonadas);
             temCabecalho = true;
             if (leitura.aoLerCabecalho) {
                 leitura.aoLerCabecalho();
@@ -234,7 +284,6 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
     // their results join in part order.
     const std::size_t emVoo = static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
     std::deque<QFuture<ParteLida>> pendentes;
-    const CredenciaisFontes credenciais = leitura.credenciais;
     // Parts come from the database a batch at a time, the next batch read while
     // this one is decoded.
     constexpr int partesPorLote = 16;
@@ -277,6 +326,12 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
     if (!temCabecalho) {
         co_return SnapshotPtr();
     }
+    // A part that went missing would leave a catalogue short of titles for good.
+    if (feitas != partesDoCabecalho) {
+        throw ErroFormatoCatalogo(QStringLiteral("o snapshot tem %1 das %2 partes que foram gravadas")
+                                      .arg(feitas)
+                                      .arg(partesDoCabecalho));
+    }
     co_return SnapshotPtr(resultado);
 }
 
@@ -316,16 +371,7 @@ JsonCatalogo SnapshotCatalogo::paraJson() const {
 }
 
 QCoro::Task<> SnapshotCatalogo::escreverPartes(SaidaPartes &saida, CredenciaisFontes credenciais) const {
-    QList<QPair<QString, QString>> resumos;
-    for (const CredenciaisFonte &c : credenciais.lista()) {
-        const std::optional<QString> resumo = resumoCredenciais(c);
-        if (!resumo) {
-            throw std::runtime_error("sem chave para o resumo das credenciais");
-        }
-        resumos.push_back({c.idFonte, *resumo});
-    }
-    const std::string cabecalho = cabecalhoParaJson(*this, resumos).dump();
-    saida.juntar(QByteArray(cabecalho.data(), qsizetype(cabecalho.size())));
+    saida.juntar(textoCabecalho(*this, resumosDasCredenciais(credenciais)));
     const auto &listaCanais = canais;
     auto escritaCanais = zuna::escreverPartes(
         saida, [&](qsizetype i) { return credenciais.retirar(listaCanais[std::size_t(i)])->paraJson(); },
@@ -350,11 +396,19 @@ QCoro::Task<> guardarSnapshot(QString conta, SnapshotPtr snapshot, CredenciaisFo
         std::shared_ptr<BaseDados> bd = co_await abertura;
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
         const QString fingerprint = snapshot->fingerprint;
-        SaidaPartes::Gravar gravar = [bd, conta, fingerprint, agora](QList<QByteArray> lote, int primeira,
-                                                                     bool ultimo) {
-            return bd->transacao([conta, fingerprint, agora, lote, primeira, ultimo](Ligacao &l) {
+        const QList<QPair<QString, QString>> resumos = resumosDasCredenciais(credenciais);
+        SaidaPartes::Gravar gravar = [bd, conta, fingerprint, agora, snapshot, resumos](
+                                         QList<QByteArray> lote, int primeira, bool ultimo) {
+            // The last batch knows how many parts there are: the header says so
+            // from the same transaction that puts the set in place.
+            QByteArray cabecalho;
+            if (ultimo) {
+                cabecalho = textoCabecalho(*snapshot, resumos, primeira + int(lote.size()));
+            }
+            return bd->transacao([conta, fingerprint, agora, lote, primeira, ultimo, cabecalho](Ligacao &l) {
                 gravarLoteSnapshot(l, conta, fingerprint, lote, primeira, agora);
                 if (ultimo) {
+                    substituirParteLoteSnapshot(l, conta, 0, cabecalho);
                     concluirLotesSnapshot(l, conta);
                 }
             });
@@ -419,6 +473,8 @@ bool snapshotTemCredenciaisAlheias(const SnapshotCatalogo &snapshot, const Crede
                      QString::fromLatin1(QUrl::toPercentEncoding(c.password)));
     }
     static const QRegularExpression credenciaisNoCaminho(QStringLiteral("/(?:live|movie|series|timeshift)/([^/]+)/([^/]+)/"));
+    // Every address is looked at for a mark left in it; only the first 200
+    // that carry a user name and password are compared with the current pairs.
     bool alheias = false;
     int vistos = 0;
     enderecosDoSnapshot(snapshot, [&](const QString &url) {
@@ -426,7 +482,7 @@ bool snapshotTemCredenciaisAlheias(const SnapshotCatalogo &snapshot, const Crede
             alheias = true;
             return false;
         }
-        if (pares.isEmpty()) {
+        if (pares.isEmpty() || vistos >= 200) {
             return true;
         }
         const QRegularExpressionMatch m = credenciaisNoCaminho.match(url);
@@ -437,7 +493,8 @@ bool snapshotTemCredenciaisAlheias(const SnapshotCatalogo &snapshot, const Crede
             alheias = true;
             return false;
         }
-        return ++vistos < 200;
+        ++vistos;
+        return true;
     });
     return alheias;
 }

@@ -90,9 +90,12 @@ struct LeituraSnapshot {
 };
 
 // The account key's snapshot; null when there is none, it has no header or it
-// cannot be read (a diagnostic line says why). Reads from part 0 up to the
-// first missing one; unknown kinds of part are skipped. Parts are decoded on
-// worker threads while the next ones are read.
+// cannot be read (a diagnostic line says why): a part nested deeper than any
+// outside JSON may be, or fewer parts than the header counts, make it
+// unreadable. Reads from part 0 up to the first missing one; unknown kinds of
+// part are skipped. Marks are put back only for the sources whose credential
+// digests the header holds. Parts are decoded on worker threads while the next
+// ones are read.
 QCoro::Task<SnapshotPtr> lerSnapshot(QString conta, LeituraSnapshot leitura);
 
 // Calls `visitar` with every channel's address in channel order, then every
@@ -101,7 +104,7 @@ void enderecosDoSnapshot(const SnapshotCatalogo &snapshot, const std::function<b
 
 // Whether the snapshot was built with credentials that no current source has:
 // a source whose credentials changed since (its digest differs or it has none
-// now), an address still holding a credential mark, or, among the first 200
+// now), any address still holding a credential mark, or, among the first 200
 // addresses carrying a panel's user name and password, a pair no current
 // source has.
 bool snapshotTemCredenciaisAlheias(const SnapshotCatalogo &snapshot, const CredenciaisFontes &atuais);

@@ -36,7 +36,7 @@ void definirPastaBaseDados(const QString &pasta) {
 QCoro::Task<> prepararArmazenamento() {
     verificarMotorSqlite();
     if (const auto pasta = pastaDadosLocalAppData()) {
-        if (!QDir().mkpath(*pasta)) {
+        if (!criarPastaPrivada(*pasta)) {
             throw std::runtime_error("não foi possível criar a pasta de dados " + pasta->toStdString());
         }
         definirPastaBaseDados(*pasta);

@@ -1,10 +1,12 @@
 #include "core/base_dados.h"
 #include "platform/diagnostico.h"
+#include "platform/pastas_app.h"
 
 #include "core/armazenamento.h"
 #include "core/tarefas.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -237,6 +239,14 @@ std::shared_ptr<BaseDados> BaseDados::criar(const QString &caminho) {
         Resultado<void> r;
         sqlite3 *ligacao = nullptr;
         try {
+            // The file, and the journal SQLite makes beside it with the same mode,
+            // are the user's alone.
+            ficheiroPrivado(caminho);
+            for (const char *sufixo : {"-wal", "-shm", "-journal"}) {
+                if (QFile::exists(caminho + QLatin1String(sufixo))) {
+                    ficheiroPrivado(caminho + QLatin1String(sufixo));
+                }
+            }
             const QByteArray ficheiro = QDir::toNativeSeparators(caminho).toUtf8();
             const int codigo =
                 sqlite3_open_v2(ficheiro.constData(), &ligacao,
@@ -356,7 +366,7 @@ QCoro::Task<std::shared_ptr<BaseDados>> abrirBaseDados() {
     if (!cache || !cache->utilizavel() || cache->caminho() != caminho) {
         // The layer's own folder may not exist yet (start-up only creates the
         // $LOCALAPPDATA one); a failure here shows up as the open's failure.
-        QDir().mkpath(pasta);
+        criarPastaPrivada(pasta);
         // Concurrent first callers find this object cached and share its open.
         cache = BaseDados::criar(caminho);
     }

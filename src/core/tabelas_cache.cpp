@@ -67,6 +67,13 @@ void concluirLotesSnapshot(Ligacao &transacao, const QString &conta) {
                        {conta, chaveProvisoria(conta)});
 }
 
+void substituirParteLoteSnapshot(Ligacao &transacao, const QString &conta, int parte, const QByteArray &texto) {
+    Instrucao substituir(transacao.bruta(),
+                         QStringLiteral("UPDATE snapshots SET json = ? WHERE conta = ? AND parte = ?"));
+    substituir.ligarUtf8(1, texto).ligar(2, chaveProvisoria(conta)).ligar(3, parte);
+    substituir.avancar();
+}
+
 namespace {
 const QString sqlParteSnapshot =
     QStringLiteral("SELECT json FROM snapshots WHERE conta = ? AND meta_versao = ? AND parte = ? LIMIT 1");

@@ -72,6 +72,9 @@ void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QStrin
 void gravarLoteSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
                         const QList<QByteArray> &partes, int primeira, qint64 guardadoEm);
 void concluirLotesSnapshot(Ligacao &transacao, const QString &conta);
+// Puts `texto` in place of part `parte` of the set being stored under the
+// key's provisional twin (the header, once the number of parts is known).
+void substituirParteLoteSnapshot(Ligacao &transacao, const QString &conta, int parte, const QByteArray &texto);
 // The key under which a set of parts waits while it is being stored.
 QString chaveProvisoria(const QString &chave);
 QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> bd, QString conta, int parte);

@@ -1,6 +1,7 @@
 #include "platform/pastas_app.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace zuna {
 
@@ -37,6 +38,23 @@ QString pastaDados() {
 
 QString pastaPreferencias() {
     return pastaXdg("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+}
+
+bool criarPastaPrivada(const QString &pasta) {
+    if (!QDir().mkpath(pasta)) {
+        return false;
+    }
+    return QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool ficheiroPrivado(const QString &caminho) {
+    const QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile ficheiro(caminho);
+    if (ficheiro.exists()) {
+        return ficheiro.setPermissions(soDono);
+    }
+    // Created with the mode already in place: never readable by others, not even briefly.
+    return ficheiro.open(QIODevice::WriteOnly | QIODevice::NewOnly, soDono);
 }
 
 } // namespace zuna

@@ -18,4 +18,13 @@ QString pastaDados();
 // The folder of the preference store: $XDG_CONFIG_HOME/Zuna (default ~/.config/Zuna).
 QString pastaPreferencias();
 
+// Creates `pasta` (and any missing parent) and makes it the user's alone
+// (0700): what the program keeps there holds credentials and viewing habits.
+// False when it cannot be created.
+bool criarPastaPrivada(const QString &pasta);
+
+// Makes the file the user's alone (0600); when it does not exist, creates it
+// empty with that mode. False when neither can be done.
+bool ficheiroPrivado(const QString &caminho);
+
 } // namespace zuna

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zuna;
@@ -47,6 +48,11 @@ QStringList textos(const QString &sql, const QVariantList &valores = {}) {
         }
         return r;
     }));
+}
+
+// `n` arrays one inside the other.
+QString aninhado(int n) {
+    return QString(n, u'[') + QString(n, u']');
 }
 
 QString tipoDaParte(const QString &texto) {
@@ -421,20 +427,38 @@ private Q_SLOTS:
     void snapshotComLacunasEPartesEstranhas() {
         aguardar(guardarSnapshot(QStringLiteral("a"), snapshotDe(1500), credenciaisPainel()), 60000);
         const int total = int(textos(QStringLiteral("SELECT parte FROM snapshots WHERE conta = 'a'")).size());
-        // An unknown kind in the middle is skipped; a gap ends the read.
+        // The header counts the parts it was stored with.
+        QVERIFY(textos(QStringLiteral("SELECT json FROM snapshots WHERE conta = 'a' AND parte = 0"))
+                    .constFirst()
+                    .contains(QStringLiteral("\"partes\":%1").arg(total)));
+        // An unknown kind in the middle is skipped.
         executar(QStringLiteral("UPDATE snapshots SET json = '{\"tipo\":\"novidade\",\"itens\":[1,2]}' "
                                 "WHERE conta = 'a' AND parte = 2"));
-        executar(QStringLiteral("DELETE FROM snapshots WHERE conta = 'a' AND parte = ?"), {total - 1});
         const SnapshotPtr lido = ler(QStringLiteral("a"), credenciaisPainel());
         QVERIFY(lido);
         QVERIFY(lido->pessoas.isEmpty());
         QCOMPARE(lido->canais.size(), std::size_t(2));
-        QVERIFY(!lido->titulos.empty() && lido->titulos.size() < 1500);
+        QCOMPARE(lido->titulos.size(), std::size_t(1500));
+
+        // A part gone, in the middle or at the end: the snapshot is refused,
+        // never installed short of titles.
+        for (const int parte : {total - 2, total - 1}) {
+            executar(QStringLiteral("DELETE FROM snapshots WHERE conta = 'a' AND parte = ?"), {parte});
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(
+                                                "^DiduZivo: falha a LER a cache do catálogo — .*Causa: o snapshot tem %1 das %2 partes")
+                                                                   .arg(total - 2)
+                                                                   .arg(total)));
+            QVERIFY(!ler(QStringLiteral("a"), credenciaisPainel()));
+        }
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: falha a LER a cache do catálogo")));
+        QVERIFY(!ler(QStringLiteral("a"), credenciaisPainel()));
 
         // A header without completo or idioma: complete, pt-PT.
+        aguardar(guardarSnapshot(QStringLiteral("a"), snapshotDe(1500), credenciaisPainel()), 60000);
         executar(QStringLiteral("UPDATE snapshots SET json = '{\"tipo\":\"cabecalho\",\"fingerprint\":\"f\","
                                 "\"savedAt\":\"2026-03-01T20:15:04.120\",\"comMatchFiavel\":1,\"semMatch\":2,"
-                                "\"credenciaisPorFonte\":{}}' WHERE conta = 'a' AND parte = 0"));
+                                "\"credenciaisPorFonte\":{},\"partes\":%1}' WHERE conta = 'a' AND parte = 0")
+                     .arg(total));
         const SnapshotPtr semChaves = ler(QStringLiteral("a"), credenciaisPainel());
         QVERIFY(semChaves);
         QVERIFY(semChaves->completo);
@@ -446,6 +470,14 @@ private Q_SLOTS:
                                 "WHERE conta = 'a' AND parte = 0"));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(
                                             "^DiduZivo: falha a LER a cache do catálogo — a app vai ressincronizar do zero\\. Causa: .*comMatchFiavel")));
+        QVERIFY(!ler(QStringLiteral("a"), credenciaisPainel()));
+
+        // A header that does not count its parts (written before they were counted): refused.
+        executar(QStringLiteral("UPDATE snapshots SET json = '{\"tipo\":\"cabecalho\",\"fingerprint\":\"f\","
+                                "\"savedAt\":\"2026-03-01T20:15:04.120\",\"comMatchFiavel\":1,\"semMatch\":2}' "
+                                "WHERE conta = 'a' AND parte = 0"));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(
+                                            "^DiduZivo: falha a LER a cache do catálogo — .*partes")));
         QVERIFY(!ler(QStringLiteral("a"), credenciaisPainel()));
 
         // Parts but no header: nothing.
@@ -502,11 +534,16 @@ private Q_SLOTS:
         QVERIFY(!snapshotTemCredenciaisAlheias(*snapshotDe(3), atuais));
         QVERIFY(snapshotTemCredenciaisAlheias(*snapshotDe(3, QStringLiteral("velha")), atuais));
 
-        // Only the first 200 credential-bearing addresses are looked at.
+        // Only the first 200 credential-bearing addresses are compared...
         auto mista = snapshotDe(250);
         auto depois = snapshotDe(250, QStringLiteral("velha"));
         mista->titulos.insert(mista->titulos.end(), depois->titulos.begin(), depois->titulos.end());
         QVERIFY(!snapshotTemCredenciaisAlheias(*mista, atuais));
+        // ...but a mark left in any address refuses the snapshot.
+        auto comMarca = std::make_shared<Titulo>(*mista->titulos.back());
+        comMarca->fontesUrl = {QStringLiteral("http://painel.test:8080/movie/{zu:b}/{zp:b}/9.mkv")};
+        mista->titulos.push_back(comMarca);
+        QVERIFY(snapshotTemCredenciaisAlheias(*mista, atuais));
 
         // A user name that addresses carry percent-encoded.
         const CredenciaisFontes comArroba({CredenciaisFonte{QStringLiteral("a"), QStringLiteral("ana@x"), QStringLiteral("p/q")}});
@@ -544,6 +581,140 @@ private Q_SLOTS:
         const CredenciaisFontes outra({CredenciaisFonte{QStringLiteral("fonte 2"), utilizador, password}});
         QCOMPARE(outra.repor(sem), sem);
         QCOMPARE(c.retirar(QStringLiteral("http://h/live/outro/x/1.ts")), QStringLiteral("http://h/live/outro/x/1.ts"));
+    }
+
+    // The marks of a source the header does not vouch for are not put back,
+    // even when a current source has that id: the snapshot is refused.
+    void marcasSemCredenciaisNoCabecalho() {
+        aguardar(guardarSnapshot(QStringLiteral("a"), snapshotDe(5), credenciaisPainel()));
+        QVERIFY(!snapshotTemCredenciaisAlheias(*ler(QStringLiteral("a"), credenciaisPainel()), credenciaisPainel()));
+        auto bd = aguardar(abrirBaseDados());
+        const QString cabecalho =
+            textos(QStringLiteral("SELECT json FROM snapshots WHERE conta = 'a' AND parte = 0")).constFirst();
+        QVERIFY(cabecalho.contains(QStringLiteral("\"credenciaisPorFonte\":{\"a\":")));
+        JsonCatalogo j = JsonCatalogo::parse(cabecalho.toStdString());
+        j["credenciaisPorFonte"] = JsonCatalogo::object();
+        executar(QStringLiteral("UPDATE snapshots SET json = ? WHERE conta = 'a' AND parte = 0"),
+                 {QString::fromStdString(j.dump())});
+        const SnapshotPtr lido = ler(QStringLiteral("a"), credenciaisPainel());
+        QVERIFY(lido);
+        QVERIFY(temMarcaCredenciais(lido->titulos[0]->fontesUrl[0]));
+        QVERIFY(snapshotTemCredenciaisAlheias(*lido, credenciaisPainel()));
+    }
+
+    // A literal "{z" in an address is not a mark: every address reads back as
+    // it was, with or without credentials to take out, and restoring goes on
+    // past one that an older version stored unescaped.
+    void marcaLiteralNoEndereco_data() {
+        QTest::addColumn<bool>("comCredenciais");
+        QTest::newRow("com credenciais") << true;
+        QTest::newRow("sem credenciais") << false;
+    }
+    void marcaLiteralNoEndereco() {
+        QFETCH(bool, comCredenciais);
+        const CredenciaisFontes credenciais = comCredenciais ? credenciaisPainel() : CredenciaisFontes();
+        auto s = snapshotDe(3);
+        const QStringList enderecos{
+            QStringLiteral("http://painel.test:8080/movie/ana/") + senha + QStringLiteral("/a{zb.mkv"),
+            QStringLiteral("http://h/v/{zx:a}/x.mkv"),
+            QStringLiteral("http://h/v/{z!:}{z/1.mkv?q={z}"),
+        };
+        for (int i = 0; i < enderecos.size(); ++i) {
+            auto t = std::make_shared<Titulo>(*s->titulos[std::size_t(i)]);
+            t->fontesUrl = {enderecos[i]};
+            s->titulos[std::size_t(i)] = t;
+        }
+        auto c = std::make_shared<Canal>(*s->canais[0]);
+        c->url = QStringLiteral("http://h/live/{z");
+        c->variantes[0].url = c->url;
+        s->canais[0] = c;
+        aguardar(guardarSnapshot(QStringLiteral("a"), s, credenciais));
+        const SnapshotPtr lido = ler(QStringLiteral("a"), credenciais);
+        QVERIFY(lido);
+        for (int i = 0; i < enderecos.size(); ++i) {
+            QCOMPARE(lido->titulos[std::size_t(i)]->fontesUrl, QStringList{enderecos[i]});
+        }
+        QCOMPARE(lido->canais[0]->url, QStringLiteral("http://h/live/{z"));
+        QCOMPARE(lido->canais[0]->variantes[0].url, QStringLiteral("http://h/live/{z"));
+        QCOMPARE(*lido->titulos[2], *s->titulos[2]);
+        QVERIFY(!snapshotTemCredenciaisAlheias(*lido, credenciais));
+
+        // Stored unescaped by an older version: the marks after it are still put back.
+        QCOMPARE(credenciaisPainel().repor(QStringLiteral("http://h/{z/{zu:a}/{zp:a}/1.ts")),
+                 QStringLiteral("http://h/{z/ana/") + senha + QStringLiteral("/1.ts"));
+    }
+
+    // Two sources with the same user name: each one's password leaves the
+    // stored addresses, whatever the other one's mark took first.
+    void mesmoUtilizadorEmDuasFontes() {
+        const CredenciaisFontes duas({CredenciaisFonte{QStringLiteral("m1"), QStringLiteral("joe"), QStringLiteral("111")},
+                                      CredenciaisFonte{QStringLiteral("m2"), QStringLiteral("joe"), QStringLiteral("222")}});
+        auto s = snapshotDe(4);
+        const QStringList enderecos{
+            QStringLiteral("http://um.test/get.php?username=joe&password=111&id=1"),
+            QStringLiteral("http://dois.test/get.php?username=joe&password=222&id=2"),
+            QStringLiteral("http://dois.test/play?password=222&username=joe"),
+            QStringLiteral("http://dois.test/movie/joe/222/4.mkv"),
+        };
+        for (int i = 0; i < enderecos.size(); ++i) {
+            auto t = std::make_shared<Titulo>(*s->titulos[std::size_t(i)]);
+            t->fontesUrl = {enderecos[i]};
+            s->titulos[std::size_t(i)] = t;
+        }
+        s->canais.clear(); // their addresses are another panel's
+        aguardar(guardarSnapshot(QStringLiteral("m1+m2"), s, duas));
+        aguardar(guardarHomeRapida(QStringLiteral("m1+m2"), s->titulos, duas));
+        aguardar(fecharBaseDados());
+        const QByteArray tudo = conteudoDosFicheiros(pastaBaseDados());
+        QVERIFY(tudo.contains("dois.test/get.php?username="));
+        for (const char *segredo : {"password=111", "password=222", "/joe/222/"}) {
+            QVERIFY2(!tudo.contains(segredo), segredo);
+        }
+        const SnapshotPtr lido = ler(QStringLiteral("m1+m2"), duas);
+        QVERIFY(lido);
+        for (int i = 0; i < enderecos.size(); ++i) {
+            QCOMPARE(lido->titulos[std::size_t(i)]->fontesUrl, QStringList{enderecos[i]});
+        }
+        QVERIFY(!snapshotTemCredenciaisAlheias(*lido, duas));
+    }
+
+    // Stored parts nest no deeper than any outside JSON may: a part changed on
+    // disk is refused (the load then goes to the panels), never read deeper.
+    void partesAninhadasEmDemasia_data() {
+        QTest::addColumn<int>("niveis");
+        QTest::newRow("pouco acima do limite") << 100;
+        QTest::newRow("duzentos mil") << 200'000;
+    }
+    void partesAninhadasEmDemasia() {
+        QFETCH(int, niveis);
+        const QString fundo = aninhado(niveis);
+        // The snapshot's header and one of its title parts.
+        for (const char *onde : {"cabecalho", "catalogo"}) {
+            aguardar(guardarSnapshot(QStringLiteral("a"), snapshotDe(5), credenciaisPainel()));
+            const bool cabecalho = QByteArray(onde) == "cabecalho";
+            executar(cabecalho ? QStringLiteral("UPDATE snapshots SET json = replace(json, '\"tipo\":\"cabecalho\",', "
+                                                "'\"tipo\":\"cabecalho\",\"extra\":' || ? || ',') WHERE conta = 'a' AND parte = 0")
+                               : QStringLiteral("UPDATE snapshots SET json = replace(json, '\"id\":\"xma:1\"', "
+                                                "'\"extra\":' || ? || ',\"id\":\"xma:1\"') WHERE conta = 'a'"),
+                     {fundo});
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: falha a LER a cache do catálogo")));
+            QVERIFY2(!ler(QStringLiteral("a"), credenciaisPainel()), onde);
+        }
+        // A listing part.
+        aguardar(gravarListagemFonte(listagemCompleta(QStringLiteral("a"))));
+        executar(QStringLiteral("UPDATE listagens SET json = replace(json, '\"itens\":[', '\"extra\":' || ? || ',\"itens\":[') "
+                                "WHERE fonte = 'a' AND parte = 1"),
+                 {fundo});
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: falha a LER a listagem da fonte a\\. Causa: .*aninhado")));
+        QVERIFY(!aguardar(lerListagemFonte(QStringLiteral("a"))));
+        // A fast home part, and a layout kept in the preferences.
+        aguardar(guardarHomeRapida(QStringLiteral("a"), snapshotDe(2)->titulos, credenciaisPainel()));
+        executar(QStringLiteral("UPDATE home_rapida_partes SET json = replace(json, '\"id\":\"xma:1\"', "
+                                "'\"extra\":' || ? || ',\"id\":\"xma:1\"') WHERE conta = 'a'"),
+                 {fundo});
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: falha a ler a Home rápida\\. Causa: .*aninhado")));
+        QVERIFY(!aguardar(carregarHomeRapida(QStringLiteral("a"), credenciaisPainel())));
+        QVERIFY(!lerMapaJson(QStringLiteral("{\"a\":") + fundo + u'}'));
     }
 
     // --- fast home -------------------------------------------------------------------------

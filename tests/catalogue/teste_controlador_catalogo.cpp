@@ -132,6 +132,52 @@ private Q_SLOTS:
         QCOMPARE(avisos.count(), 1);
     }
 
+    // Replacing a title changes the list in place and moves its one TMDB
+    // index entry; the model is told its rows changed.
+    void substituirTituloNoLugar() {
+        ControladorCatalogo c;
+        QAbstractItemModelTester testeTitulos(c.modeloTitulos(),
+                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+        c.aplicarCatalogo({filme(QStringLiteral("a"), 10), filme(QStringLiteral("b"), 11), filme(QStringLiteral("c")),
+                           filme(QStringLiteral("d"), 30)},
+                          {}, {});
+        c.notificar();
+        const auto *lista = c.titulosCatalogo().get();
+        QSignalSpy linhas(c.modeloTitulos(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reposto(c.modeloTitulos(), &QAbstractItemModel::modelReset);
+
+        c.substituirTitulo(filme(QStringLiteral("b"), 20));
+        c.substituirTitulo(filme(QStringLiteral("c"), 40));
+        QCOMPARE(c.titulosCatalogo().get(), lista);
+        QCOMPARE((*c.titulosCatalogo())[1]->tmdbId, std::optional<qint64>(20));
+        QVERIFY(!c.tituloPorTmdbId(11));
+        QCOMPARE(c.tituloPorTmdbId(20)->id, QStringLiteral("b"));
+        QCOMPARE(c.tituloPorTmdbId(40)->id, QStringLiteral("c"));
+        QCOMPARE(c.tituloPorId(QStringLiteral("b"))->tmdbId, std::optional<qint64>(20));
+        c.notificar();
+        QCOMPARE(reposto.count(), 0);
+        QCOMPARE(linhas.count(), 1);
+        QCOMPARE(c.modeloTitulos()->data(c.modeloTitulos()->index(2), ModeloTitulos::IdRole).toString(),
+                 QStringLiteral("c"));
+
+        // Sharing an id with another title, then leaving it: the other keeps it.
+        c.substituirTitulo(filme(QStringLiteral("c"), 30));
+        QCOMPARE(c.tituloPorTmdbId(30)->id, QStringLiteral("c"));
+        QVERIFY(!c.tituloPorTmdbId(40));
+        c.substituirTitulo(filme(QStringLiteral("c")));
+        QCOMPARE(c.tituloPorTmdbId(30)->id, QStringLiteral("d"));
+
+        // A list installed from outside is copied once, never changed under its holder.
+        c.aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(
+                                        std::vector<TituloPtr>{filme(QStringLiteral("x"), 1)}),
+                                    nullptr, {});
+        const ListaTitulos alheia = c.titulosCatalogo();
+        c.substituirTitulo(filme(QStringLiteral("x"), 2));
+        QCOMPARE((*alheia)[0]->tmdbId, std::optional<qint64>(1));
+        QCOMPARE(c.tituloPorTmdbId(2)->id, QStringLiteral("x"));
+        QVERIFY(!c.tituloPorTmdbId(1));
+    }
+
     void interromperSemAfinacaoNaoNotifica() {
         ControladorCatalogo c;
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);

@@ -18,6 +18,7 @@
 #include <QCoroTimer>
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 
 using namespace zuna;
 using namespace zuna::teste;
@@ -322,9 +323,53 @@ private Q_SLOTS:
         const auto resolucoes = aguardar(carregarResolucoes(conta));
         QCOMPARE(resolucoes.size(), 130);
         QCOMPARE(resolucoes.value(idFilme(3)).tmdbId, std::optional<qint64>(1003));
-        // Later saves of the whole catalogue carry the pass's figures.
+        // Later saves count the catalogue as it is then, not as the pass left it.
+        AlteracaoTitulo semSinopse;
+        semSinopse.synopsis = QString();
+        c.substituirTitulo(c.tituloDoCatalogo(idFilme(5))->copiarCom(semSinopse));
         aguardar(c.gravarSnapshotAtual(conta, {}));
-        QCOMPARE(aguardar(lerSnapshot(conta, {}))->comMatchFiavel, 130);
+        const SnapshotPtr depois = aguardar(lerSnapshot(conta, {}));
+        QCOMPARE(depois->comMatchFiavel, 129);
+        QCOMPARE(depois->semMatch, 1);
+    }
+
+    // A save made without any pass counts the catalogue too: titles with a
+    // TMDB id and a synopsis are matched, the rest are not.
+    void contagensDoCatalogoGuardado() {
+        Cenario cenario(10);
+        ControladorCatalogo &c = cenario.catalogo;
+        for (int i = 1; i <= 3; ++i) {
+            AlteracaoTitulo a;
+            a.tmdbId = 500 + i;
+            a.synopsis = i < 3 ? QStringLiteral("Sinopse") : QString();
+            c.substituirTitulo(c.tituloDoCatalogo(idFilme(i))->copiarCom(a));
+        }
+        aguardar(c.gravarSnapshotAtual(conta, {}));
+        const SnapshotPtr s = aguardar(lerSnapshot(conta, {}));
+        QVERIFY(s);
+        QCOMPARE(s->comMatchFiavel, 2);
+        QCOMPARE(s->semMatch, 8);
+    }
+
+    // A save whose copy of the lists fails reports it and lets the next saves
+    // run: the chain of saves is released on every way out.
+    void copiaFalhadaNaoPrendeAsGravacoes() {
+        OpcoesControlador oc;
+        auto falhas = std::make_shared<std::atomic_int>(1);
+        oc.antesDaCopiaSnapshot = [falhas] {
+            if (falhas->fetch_sub(1) > 0) {
+                throw std::bad_alloc();
+            }
+        };
+        Cenario cenario(4, oc);
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("^DiduZivo: falha a GRAVAR a cache do catálogo — .*Causa: ")));
+        aguardar(cenario.catalogo.gravarSnapshotAtual(conta, {}), 5000);
+        QVERIFY(!aguardar(lerSnapshot(conta, {})));
+        aguardar(cenario.catalogo.gravarSnapshotAtual(conta, {}), 5000);
+        const SnapshotPtr s = aguardar(lerSnapshot(conta, {}));
+        QVERIFY(s);
+        QCOMPARE(s->titulos.size(), std::size_t(4));
     }
 
     void vaziaVaiDiretaAoFim() {
@@ -369,7 +414,7 @@ private Q_SLOTS:
         Cenario cenario(150);
         ControladorCatalogo &c = cenario.catalogo;
         // What is stored before the pass: it must stay as it is.
-        aguardar(c.gravarSnapshot(conta, {}, {}, 1, 2, true));
+        aguardar(c.gravarSnapshot(conta, {}, {}, true));
         OpcoesAfinacao o;
         int resolvidos = 0;
         o.resolver = resolverFalso(cenario.clientes, [&](const ItemAfinacao &) {
@@ -391,8 +436,8 @@ private Q_SLOTS:
         const SnapshotPtr s = aguardar(lerSnapshot(conta, {}));
         QVERIFY(s);
         QVERIFY(s->completo);
-        QCOMPARE(s->comMatchFiavel, 1);
-        QCOMPARE(s->semMatch, 2);
+        QCOMPARE(s->comMatchFiavel, 0);
+        QCOMPARE(s->semMatch, 150);
         QVERIFY(aguardar(carregarResolucoes(conta)).isEmpty());
         QVERIFY(c.fimDaAfinacao() != std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
         if (como != 1) {

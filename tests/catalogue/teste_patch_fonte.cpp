@@ -10,10 +10,13 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/impressao_catalogo.h"
 #include "catalogue/patch_fonte.h"
+#include "catalogue/snapshot_catalogo.h"
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
 #include "core/relogio.h"
 #include "core/tabelas_cache.h"
+#include "metadata/cliente_tmdb.h"
+#include "platform/protecao_dados.h"
 #include "sources/xtream/cliente_xtream.h"
 
 #include <QCryptographicHash>
@@ -51,6 +54,12 @@ SerieListagem serie(qint64 id, const QString &fonte = QStringLiteral("a")) {
 
 QString sha(const QString &texto) {
     return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// The keyed digest fingerprints carry for a source's identity.
+QString resumo(const QString &texto) {
+    const std::optional<QByteArray> r = ProtecaoDados::global().resumir(texto.toUtf8());
+    return r ? QString::fromLatin1(r->toHex()) : QString();
 }
 
 Fonte fonte(QString id, QString host, QString senha = QStringLiteral("p"), std::optional<QString> m3u = {}) {
@@ -229,9 +238,13 @@ private Q_SLOTS:
                                  {filme(5, QStringLiteral("Um"), a), filme(6, QStringLiteral("Dois"), a)});
         const auto lb = listagem(b, {canal(3, b)}, {});
         const ParFingerprint par = fingerprintCatalogo({la, lb}, clientes);
-        const QString da = sha(QStringLiteral("http://a.test|u|p"));
-        const QString db = sha(QStringLiteral("http://b.test|u|p"));
-        const QString dh = sha(QStringLiteral("http://h.test|u|p"));
+        // Keyed digests: a plain hash of host, user and password (the first two
+        // stored in clear elsewhere) would let a short password be found offline.
+        const QString da = resumo(QStringLiteral("http://a.test|u|p"));
+        const QString db = resumo(QStringLiteral("http://b.test|u|p"));
+        const QString dh = resumo(QStringLiteral("http://h.test|u|p"));
+        QCOMPARE(da.size(), 64);
+        QVERIFY(da != sha(QStringLiteral("http://a.test|u|p")));
         // Every client's identity, hidden ones too, by ascending source id; no secret in the text.
         QCOMPARE(par.fingerprint, QStringLiteral("3:2:0:24:11:0:%1,%2,%3").arg(da, db, dh));
         QVERIFY(!par.fingerprint.contains(QStringLiteral("p|")));
@@ -400,6 +413,53 @@ private Q_SLOTS:
         }
         QCOMPARE(mesmos, 22 + 2); // a's own films and series
         QCOMPARE(static_cast<int>(c_->titulosCatalogo()->size()), 30 + 10);
+    }
+
+    // A patch whose refinement pass is still to run leaves the stored snapshot
+    // as it was: saved complete with the new fingerprints, it would tell the
+    // next start that nothing changed, and the patched works would never be
+    // refined. The pass saves it (incomplete first, complete at its end).
+    void patchNaoDaOSnapshotPorAfinado() {
+        carregarAB();
+        aguardar(c_->aguardarGravacoesSnapshot());
+        const CredenciaisFontes credenciais = c_->credenciaisAtuais();
+        LeituraSnapshot leitura;
+        leitura.credenciais = credenciais;
+        const SnapshotPtr antes = aguardar(lerSnapshot(QStringLiteral("a+b"), leitura));
+        QVERIFY(antes && antes->completo);
+
+        QList<PedidoAfinacao> passagens;
+        c_->definirAfinador([&passagens](const PedidoAfinacao &p) { passagens.push_back(p); });
+        OpcoesClienteTmdb ot;
+        ot.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"),
+                                           QStringLiteral("http://127.0.0.1:9/3/")};
+        const auto tmdb = std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), ot);
+        QVERIFY(tmdb->configurado());
+        const ListagemFonte &la = *c_->listagens()[0];
+        const QString chave = la.gruposFilmes().grupos().back().chave;
+        // A new stream id: the fingerprints change.
+        const auto nova = comFilmesMudados(
+            la, [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].streamId += 1000; });
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), nova, tmdb)));
+        QCOMPARE(passagens.size(), 1);
+        QVERIFY(passagens[0].fingerprints.fingerprint != antes->fingerprint);
+        aguardar(c_->aguardarGravacoesSnapshot());
+        const SnapshotPtr depois = aguardar(lerSnapshot(QStringLiteral("a+b"), leitura));
+        QVERIFY(depois);
+        QCOMPARE(depois->fingerprint, antes->fingerprint);
+        QCOMPARE(depois->fingerprintsPorFonte, antes->fingerprintsPorFonte);
+        QCOMPARE(depois->savedAt, antes->savedAt);
+
+        // Without TMDB there is no pass: the patched catalogue is finished and saved as such.
+        const auto outra = comFilmesMudados(
+            *c_->listagens()[0], [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].streamId += 1000; });
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), outra, nullptr)));
+        QCOMPARE(passagens.size(), 1);
+        aguardar(c_->aguardarGravacoesSnapshot());
+        const SnapshotPtr semPassagem = aguardar(lerSnapshot(QStringLiteral("a+b"), leitura));
+        QVERIFY(semPassagem && semPassagem->completo);
+        QCOMPARE(semPassagem->fingerprint, c_->fingerprintsCatalogo().fingerprint);
+        QVERIFY(semPassagem->fingerprint != antes->fingerprint);
     }
 
     void chaveDaContaSegueAsFontes() {

@@ -8,6 +8,7 @@
 #include "core/tabelas_cache.h"
 
 #include <QFile>
+#include <QDir>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -118,6 +119,30 @@ private Q_SLOTS:
         auto d = aguardar(abrirBaseDados());
         QCOMPARE(d->caminho(), ambiente_->raiz() + QStringLiteral("/nova/pasta/diduzivo_sync.db"));
         QCOMPARE(versao(d), 8);
+    }
+
+    // The database and its folder are the user's alone, a file left readable by
+    // an older version included.
+    void ficheiroEPastaSoDoUtilizador() {
+        const QString pasta = ambiente_->raiz() + QStringLiteral("/privada");
+        QDir().mkpath(pasta);
+        QFile antigo(pasta + QStringLiteral("/diduzivo_sync.db-wal"));
+        QVERIFY(antigo.open(QIODevice::WriteOnly));
+        antigo.close();
+        QVERIFY(antigo.setPermissions(antigo.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+        aguardar(fecharBaseDados());
+        definirPastaBaseDados(pasta);
+        auto bd = aguardar(abrirBaseDados());
+        aguardar(bd->executar([](Ligacao &l) { l.executar(QStringLiteral("CREATE TABLE t (x)")); }));
+        const QFileDevice::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QStringList ficheiros = QDir(pasta).entryList(QDir::Files);
+        QVERIFY(ficheiros.contains(QStringLiteral("diduzivo_sync.db")));
+        for (const QString &f : ficheiros) {
+            QVERIFY2(!(QFile::permissions(pasta + u'/' + f) & outros), qPrintable(f));
+        }
+        QCOMPARE(QFile::permissions(pasta) & outros, QFileDevice::Permissions());
     }
 
     void atualizaVersoesAntigas_data() {

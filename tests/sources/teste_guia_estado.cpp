@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zuna;
@@ -202,6 +203,33 @@ private Q_SLOTS:
         QCOMPARE(estado.atrasoTemporizador(), std::nullopt);
         QVERIFY(!aguardar(estado.atualizarGuia()));
         QCOMPARE(estado.atrasoTemporizador(), std::nullopt);
+    }
+
+    // One diagnostic line when a download ends and one when it fails, naming
+    // the source and never the address's credentials.
+    void linhaNoRegistoPorDescarga() {
+        QUrl url = servidor->url("/xmltv.php");
+        url.setQuery(QStringLiteral("username=ana&password=S3gr3d0"));
+        catalogo.enderecos["fonte2"] = [url] { return std::optional<QUrl>(url); };
+        EstadoGuia estado(catalogo, opcoes());
+        QTest::ignoreMessage(QtInfoMsg,
+                             "DiduZivo: guia da fonte fonte2 descarregado: 1 canais, 2 programas guardados.");
+        QVERIFY(aguardar(estado.atualizarGuia()));
+
+        servidor->responder("/xmltv.php", RespostaTeste::estadoVazio(502));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(
+                                            "^DiduZivo: falha a descarregar o guia da fonte fonte2\\. Causa: "
+                                            "(?!.*S3gr3d0)(?!.*ana).*o servidor do guia respondeu 502$")));
+        QVERIFY(!aguardar(estado.atualizarGuia()));
+
+        // A server that is not there: the network's reason, without the address's secrets.
+        catalogo.enderecos["fonte2"] = [] {
+            return std::optional<QUrl>(QUrl(QStringLiteral("http://127.0.0.1:9/xmltv.php?username=ana&password=S3gr3d0")));
+        };
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(
+                                            "^DiduZivo: falha a descarregar o guia da fonte fonte2\\. Causa: "
+                                            "(?!.*S3gr3d0).*")));
+        QVERIFY(!aguardar(estado.atualizarGuia()));
     }
 
     void adiaEnquantoOcupado() {

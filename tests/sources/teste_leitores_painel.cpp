@@ -177,6 +177,36 @@ private Q_SLOTS:
         QCOMPARE(semExtensao.tmdbId, std::nullopt);
     }
 
+    // The TMDB id of a page address: only from TMDB's own site, each key in
+    // turn, the second taking over when the first gives none.
+    void tmdbIdDoEndereco_data() {
+        QTest::addColumn<QByteArray>("campos");
+        QTest::addColumn<qint64>("id"); // 0: none
+        QTest::newRow("filme") << q("'tmdb_url':'https://www.themoviedb.org/movie/603'") << qint64(603);
+        QTest::newRow("série com nome") << q("'tmdb_url':'https://themoviedb.org/tv/1399-game'") << qint64(1399);
+        QTest::newRow("sem esquema") << q("'tmdb_url':'www.themoviedb.org/movie/27205'") << qint64(27205);
+        QTest::newRow("outro servidor") << q("'tmdb_url':'http://x/movie/5'") << qint64(0);
+        QTest::newRow("domínio no caminho") << q("'tmdb_url':'http://x.test/themoviedb.org/movie/5'") << qint64(0);
+        QTest::newRow("domínio parecido") << q("'tmdb_url':'https://notthemoviedb.org/movie/5'") << qint64(0);
+        QTest::newRow("a segunda chave assume")
+            << q("'tmdb_url':'http://x/movie/5','tmdbUrl':'https://www.themoviedb.org/movie/603'") << qint64(603);
+        QTest::newRow("a primeira ganha")
+            << q("'tmdb_url':'https://www.themoviedb.org/tv/7','tmdbUrl':'https://www.themoviedb.org/movie/603'")
+            << qint64(7);
+        QTest::newRow("primeira nula") << q("'tmdb_url':null,'tmdbUrl':'https://www.themoviedb.org/movie/8'") << qint64(8);
+        QTest::newRow("zero") << q("'tmdb_url':'https://www.themoviedb.org/movie/0'") << qint64(0);
+        QTest::newRow("pessoa") << q("'tmdb_url':'https://www.themoviedb.org/person/31'") << qint64(0);
+    }
+    void tmdbIdDoEndereco() {
+        QFETCH(QByteArray, campos);
+        QFETCH(qint64, id);
+        const JsonPainel objeto = j("{" + campos + "}");
+        QCOMPARE(lerTmdbIdDeUrl(objeto), id ? std::optional<qint64>(id) : std::nullopt);
+        // The listing reader takes it the same way.
+        const auto f = lerFilmeListagem(j("{\"stream_id\":1," + campos + "}"));
+        QCOMPARE(f.tmdbId, id ? std::optional<qint64>(id) : std::nullopt);
+    }
+
     void anoDaSerie_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("ano"); // -1: none

@@ -213,11 +213,13 @@ Item {
         QVERIFY(raiz);
         auto opacidadePulso = [&] { return palco.item("pulso")->childItems().first()->opacity(); };
         QTest::qWait(400);
-        QCOMPARE(palco.item("ponto")->scale(), 1.0);
+        QCOMPARE(palco.item("ponto")->opacity(), 1.0);
         QCOMPARE(opacidadePulso(), 1.0);
         palco.item("grupo")->setVisible(true);
         QTest::qWait(400);
-        QVERIFY(palco.item("ponto")->scale() < 0.9);
+        // The dot breathes by its opacity; its size stays.
+        QVERIFY(palco.item("ponto")->opacity() < 0.9);
+        QCOMPARE(palco.item("ponto")->scale(), 1.0);
         QVERIFY(opacidadePulso() < 0.95);
     }
 

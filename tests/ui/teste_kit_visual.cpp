@@ -239,6 +239,35 @@ FundoEcra {
         const QString pasta = zuna::teste::pastaArtefactos();
         QVERIFY(imagem.save(pasta + QStringLiteral("/marca.png")));
     }
+
+    // The pulsing dot fades in and out at its full size: early in a breath the
+    // whole 7 px circle is drawn, faint, not a small bright dot.
+    void pontoPulsanteRespiraPelaOpacidade() {
+        PalcoQml palco({80, 80});
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Rectangle {
+    width: 80; height: 80
+    color: "black"
+    PontoPulsante { objectName: "ponto"; x: 36; y: 36 }
+}
+)");
+        QVERIFY(raiz);
+        QTest::qWait(150);
+        const QImage imagem = palco.janela().grabWindow();
+        QVERIFY(imagem.save(zuna::teste::pastaArtefactos() + QStringLiteral("/ponto_pulsante.png")));
+        const qreal r = palco.janela().devicePixelRatio();
+        auto brilho = [&](qreal x, qreal y) { return imagem.pixelColor(qRound(x * r), qRound(y * r)).lightness(); };
+        const int centro = brilho(39.5, 39.5);
+        // Near the edge of the circle (about 2.5 px from its centre) the dot is drawn.
+        for (const auto &[dx, dy] : {std::pair{-2.5, 0.0}, {2.5, 0.0}, {0.0, -2.5}, {0.0, 2.5}}) {
+            QVERIFY2(brilho(39.5 + dx, 39.5 + dy) > 8, qPrintable(QStringLiteral("%1,%2").arg(dx).arg(dy)));
+        }
+        // ...and faintly: the accent colour at a quarter or so of its opacity.
+        const int cheio = QColor(palco.item("ponto")->property("color").value<QColor>()).lightness();
+        QVERIFY2(centro > 8 && centro < cheio * 3 / 4, qPrintable(QStringLiteral("%1 de %2").arg(centro).arg(cheio)));
+    }
 };
 
 QTEST_MAIN(TesteKitVisual)

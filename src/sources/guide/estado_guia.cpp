@@ -1,8 +1,10 @@
 #include "sources/guide/estado_guia.h"
 
 #include "core/armazenamento.h"
+#include "core/credenciais.h"
 #include "core/relogio.h"
 #include "core/tarefas.h"
+#include "platform/diagnostico.h"
 #include "sources/guide/cache_guia.h"
 #include "net/trabalhador.h"
 #include "sources/xtream/xtream_exception.h"
@@ -147,6 +149,7 @@ void EstadoGuia::tentarAtualizarGuia() {
 QCoro::Task<bool> EstadoGuia::atualizarGuia() {
     QPointer<EstadoGuia> vivo(this);
     std::optional<QUrl> endereco;
+    QString fonte;
     if (anfitriao_.catalogoLigado()) {
         const QStringList fontes = anfitriao_.idsFontesLigadas();
         for (const QString &id : fontes) {
@@ -161,6 +164,7 @@ QCoro::Task<bool> EstadoGuia::atualizarGuia() {
             }
             if (url) {
                 endereco = url;
+                fonte = id;
                 break;
             }
         }
@@ -190,6 +194,10 @@ QCoro::Task<bool> EstadoGuia::atualizarGuia() {
         co_return false;
     }
     if (erro) {
+        // The address holds the source's credentials: only the source's id is named,
+        // and the reason loses any address or secret it quotes.
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a descarregar o guia da fonte %s. Causa: %s", qPrintable(fonte),
+               qPrintable(limparCredenciais(textoErro(erro), segredosDoEndereco(*endereco))));
         ultimoErro_ = erro;
         if (intervaloHoras_ > 0) {
             temporizador_.stop();
@@ -199,6 +207,12 @@ QCoro::Task<bool> EstadoGuia::atualizarGuia() {
         Q_EMIT mudou();
         co_return false;
     }
+    qint64 programas = 0;
+    for (const GuiaCanal &g : std::as_const(resultado->janela)) {
+        programas += g.programas.size();
+    }
+    qCInfo(zunaDiagnostico, "DiduZivo: guia da fonte %s descarregado: %lld canais, %lld programas guardados.",
+           qPrintable(fonte), static_cast<long long>(resultado->janela.size()), static_cast<long long>(programas));
     ultimaObtencao_ = QDateTime::fromMSecsSinceEpoch(resultado->obtidoEmMs, Qt::LocalTime);
     aplicarGuiaLida(std::move(resultado->janela));
     agendarAtualizacaoGuia(0ms);

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QSet>
 #include <algorithm>
 #include <charconv>
@@ -449,17 +450,25 @@ std::optional<qint64> lerTmdbIdDeCampos(const JsonPainel &o) {
     return std::nullopt;
 }
 
-std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &o) {
-    const JsonPainel *v = valorDe(o, "tmdb_url");
-    if (v == nullptr || v->is_null()) {
-        v = valorDe(o, "tmdbUrl");
+namespace {
+
+// The id in a TMDB page address ("https://www.themoviedb.org/movie/603-…"):
+// the host must be TMDB's website, the path's first segment movie or tv.
+std::optional<qint64> idDePaginaTmdb(const QString &texto) {
+    const QString limpo = texto.trimmed();
+    if (limpo.isEmpty()) {
+        return std::nullopt;
     }
-    if (v == nullptr || v->is_null()) {
+    const QUrl url = limpo.contains(QStringLiteral("://")) ? QUrl(limpo) : QUrl(QStringLiteral("https://") + limpo);
+    const QString host = url.host().toLower();
+    const QString dominio = QStringLiteral("themoviedb.org");
+    if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) ||
+        (host != dominio && !host.endsWith(u'.' + dominio))) {
         return std::nullopt;
     }
     // One per thread: the listings are read on several at once.
-    thread_local const QRegularExpression padrao(QStringLiteral("/(?:movie|tv)/(\\d+)"));
-    const auto m = padrao.match(comoTexto(v));
+    thread_local const QRegularExpression padrao(QStringLiteral("^/(?:movie|tv)/(\\d+)"));
+    const auto m = padrao.match(url.path());
     if (!m.hasMatch()) {
         return std::nullopt;
     }
@@ -469,6 +478,22 @@ std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &o) {
         return std::nullopt;
     }
     return id;
+}
+
+} // namespace
+
+std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &o) {
+    // Each key in turn: an address that is not TMDB's own gives way to the next.
+    for (const char *chave : {"tmdb_url", "tmdbUrl"}) {
+        const JsonPainel *v = valorDe(o, chave);
+        if (v == nullptr || !v->is_string()) {
+            continue;
+        }
+        if (const auto id = idDePaginaTmdb(comoTexto(v))) {
+            return id;
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {

@@ -1,6 +1,7 @@
-// PontoPulsante: a small accent dot that breathes (scale 0.25 to 1 and back,
-// 1.4 s each way) while it is visible. A hidden dot stops, so a banner kept
-// hidden on the home screen does not keep the window drawing frames.
+// PontoPulsante: a small accent dot that breathes (opacity 0.25 to 1 and back,
+// 1.4 s each way) while it is visible; its size never changes. A hidden dot
+// stops, so a banner kept hidden on the home screen does not keep the window
+// drawing frames.
 import QtQuick
 import Zuna
 
@@ -10,7 +11,7 @@ Rectangle {
     radius: 3.5
     color: Tema.destaque
 
-    SequentialAnimation on scale {
+    SequentialAnimation on opacity {
         running: visible
         loops: Animation.Infinite
         NumberAnimation { from: 0.25; to: 1; duration: 1400; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
