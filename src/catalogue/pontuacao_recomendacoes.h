@@ -5,10 +5,10 @@
 // worker thread with copies of its inputs.
 #pragma once
 
-#include "account/info_pessoa.h"
-#include "account/perfil.h"
-#include "account/sinais_gosto.h"
-#include "catalogue/enumeracoes.h"
+#include "net/info_pessoa.h"
+#include "profiles/perfil.h"
+#include "profiles/sinais_gosto.h"
+#include "metadata/enumeracoes.h"
 #include "catalogue/titulo.h"
 #include "core/relogio.h"
 
