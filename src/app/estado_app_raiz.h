@@ -6,11 +6,14 @@
 #include "app/arranque.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <memory>
+
+class QWindow;
 
 namespace zuna {
 
@@ -34,6 +37,7 @@ class SessaoConta;
 class SinaisGosto;
 class SincronizacaoNuvem;
 class SincronizacaoWatchNext;
+class VerificadorAtualizacoes;
 class ClienteConta;
 class ClienteTmdb;
 class EstadoGuardaSessao;
@@ -55,6 +59,11 @@ public:
     void iniciar();
     // Stops listening (the root view ends).
     void libertar();
+    // Follows the window: back from minimised, a due update check runs and an
+    // applicable offer opens the update screen.
+    void seguirJanela(QWindow *janela);
+    // The check on return to the foreground (public for tests).
+    QCoro::Task<> verificarAtualizacoesAoVoltar();
 
     EscopoApp *escopo() const { return escopo_; }
     AjustesSessaoPlayer *ajustesSessaoPlayer() const { return ajustesSessao_; }
@@ -152,6 +161,7 @@ private:
     QString etiquetaTmdb_;
     bool avisouTmdbDesligado_ = false;
     bool iniciado_ = false;
+    bool emSegundoPlano_ = false;
 };
 
 // The scope record every screen reads the app-wide objects from. It never
@@ -178,6 +188,7 @@ class EscopoApp : public QObject {
     Q_MOC_INCLUDE("sync/sessao_conta.h")
     Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
     Q_MOC_INCLUDE("sync/sincronizacao_watch_next.h")
+    Q_MOC_INCLUDE("updates/verificador_atualizacoes.h")
     Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis CONSTANT)
@@ -200,6 +211,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(zuna::SessaoConta *sessao READ sessao CONSTANT)
     Q_PROPERTY(zuna::SincronizacaoWatchNext *watchNext READ watchNext CONSTANT)
     Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
+    Q_PROPERTY(zuna::VerificadorAtualizacoes *atualizacoes READ atualizacoes CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
 
@@ -229,6 +241,7 @@ public:
     SessaoConta *sessao() const;
     SincronizacaoWatchNext *watchNext() const;
     ControladorIdioma *idioma() const;
+    VerificadorAtualizacoes *atualizacoes() const;
 
 private:
     EstadoArranque arranque_;
