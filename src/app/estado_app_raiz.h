@@ -38,6 +38,7 @@ class SinaisGosto;
 class SincronizacaoNuvem;
 class SincronizacaoWatchNext;
 class VerificadorAtualizacoes;
+class Atualizador;
 class ClienteConta;
 class ClienteTmdb;
 class EstadoGuardaSessao;
@@ -93,6 +94,8 @@ public:
     SincronizacaoWatchNext *watchNext() const { return watchNext_; }
     // Created when the root state starts, with the deep links and the session guard.
     Roteador *roteador() const { return roteador_; }
+    // The one updater of the checker's channel, made with the routes.
+    Atualizador *atualizador() const { return atualizador_; }
     GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
@@ -153,6 +156,7 @@ private:
     SincronizacaoWatchNext *watchNext_ = nullptr;
     std::shared_ptr<ClienteConta> contaCatalogo_;
     Roteador *roteador_ = nullptr;
+    Atualizador *atualizador_ = nullptr;
     EstadoGuardaSessao *guarda_ = nullptr;
     GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
     EscopoApp *escopo_ = nullptr;
@@ -189,6 +193,7 @@ class EscopoApp : public QObject {
     Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
     Q_MOC_INCLUDE("sync/sincronizacao_watch_next.h")
     Q_MOC_INCLUDE("updates/verificador_atualizacoes.h")
+    Q_MOC_INCLUDE("updates/atualizador.h")
     Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis CONSTANT)
@@ -212,6 +217,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(zuna::SincronizacaoWatchNext *watchNext READ watchNext CONSTANT)
     Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
     Q_PROPERTY(zuna::VerificadorAtualizacoes *atualizacoes READ atualizacoes CONSTANT)
+    Q_PROPERTY(zuna::Atualizador *atualizador READ atualizador CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
 
@@ -242,6 +248,7 @@ public:
     SincronizacaoWatchNext *watchNext() const;
     ControladorIdioma *idioma() const;
     VerificadorAtualizacoes *atualizacoes() const;
+    Atualizador *atualizador() const;
 
 private:
     EstadoArranque arranque_;
