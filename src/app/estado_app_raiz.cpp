@@ -43,6 +43,7 @@
 #include "sources/conta/repositorio_fontes.h"
 #include "account/mensagens_fornecedor.h"
 #include "sources/xtream/xtream_exception.h"
+#include "sync/sincronizacao_watch_next.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/guarda_sessao.h"
 #include "ui/navegacao/roteador.h"
@@ -187,9 +188,26 @@ void EstadoAppRaiz::iniciar() {
             abrirMotorMediaEmFundo();
         }
     });
+    criarWatchNext();
     criarNavegacao();
     EscopoApp::definirAtual(escopo_);
     iniciarTarefa(iniciarCatalogo());
+    // Last, once every store it watches exists.
+    iniciarTarefa(watchNext_->iniciar());
+}
+
+void EstadoAppRaiz::criarWatchNext() {
+    if (watchNext_) {
+        return;
+    }
+    SincronizacaoWatchNext::Dependencias d;
+    d.perfis = arranque_.perfis;
+    d.progresso = arranque_.progresso;
+    d.catalogo = catalogo_;
+    d.definicoes = arranque_.definicoes;
+    d.canal = &CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::watchNext));
+    d.armazem = arranque_.preferencias;
+    watchNext_ = new SincronizacaoWatchNext(std::move(d), this);
 }
 
 void EstadoAppRaiz::criarServicosConta() {
@@ -269,6 +287,11 @@ void EstadoAppRaiz::criarNavegacao() {
                 sincronizacao->indicarPerfilEmUso(perfil);
             }
         };
+        d.removerWatchNext = [](const QString &id) {
+            if (SincronizacaoWatchNext *publicador = SincronizacaoWatchNext::instancia()) {
+                iniciarTarefa(publicador->remover(id));
+            }
+        };
         d.canal = &CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
         ligacoesProfundas_ = new GestorLigacoesProfundas(std::move(d), this);
     }
@@ -346,6 +369,9 @@ void EstadoAppRaiz::libertar() {
     }
     if (ligacoesProfundas_) {
         ligacoesProfundas_->terminar();
+    }
+    if (watchNext_) {
+        watchNext_->terminar();
     }
 }
 
@@ -491,9 +517,14 @@ QCoro::Task<> EstadoAppRaiz::passosSaida(bool largarFontes) {
     if (aparelho_) {
         aparelho_->esquecerConta();
     }
-    // No watch-next rows are published by this build, so only the database remains.
+    // The shelf's rows and the catalogue tables go together.
+    auto prateleira = watchNext_ ? watchNext_->limpar() : proximaVolta();
     auto catalogoGuardado = apagarCatalogoGuardado();
+    co_await prateleira;
     co_await catalogoGuardado;
+    if (!vivo) {
+        co_return;
+    }
     // Behind the settings' own saves, so none of them writes a removed key back.
     if (definicoes) {
         auto gravacoes = definicoes->aguardarGravacoes();
@@ -611,6 +642,9 @@ SincronizacaoNuvem *EscopoApp::sincronizacao() const {
 }
 SessaoConta *EscopoApp::sessao() const {
     return estado_.sessao();
+}
+SincronizacaoWatchNext *EscopoApp::watchNext() const {
+    return estado_.watchNext();
 }
 ControladorIdioma *EscopoApp::idioma() const {
     return arranque_.idioma;

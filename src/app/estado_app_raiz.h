@@ -36,6 +36,7 @@ class ServicoAparelho;
 class SessaoConta;
 class SinaisGosto;
 class SincronizacaoNuvem;
+class SincronizacaoWatchNext;
 class VerificadorAtualizacoes;
 class Atualizador;
 class ClienteConta;
@@ -88,6 +89,9 @@ public:
     // Cloud sync and the way screens leave the account; created with the device service.
     SincronizacaoNuvem *sincronizacao() const { return sincronizacao_; }
     SessaoConta *sessao() const { return sessao_; }
+    // The watch-next publisher; created when the root state starts, inactive
+    // unless the host answers on its channel (this build's never does).
+    SincronizacaoWatchNext *watchNext() const { return watchNext_; }
     // Created when the root state starts, with the deep links and the session guard.
     Roteador *roteador() const { return roteador_; }
     // The one updater of the checker's channel, made with the routes.
@@ -117,6 +121,7 @@ private:
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
     void criarNavegacao();
+    void criarWatchNext();
     // What the catalogue holds before the linking screen starts it: the demo
     // catalogue, or (said once) stored sources that need their password again.
     QCoro::Task<> iniciarCatalogo();
@@ -148,6 +153,7 @@ private:
     ServicoAparelho *aparelho_ = nullptr;
     SincronizacaoNuvem *sincronizacao_ = nullptr;
     SessaoConta *sessao_ = nullptr;
+    SincronizacaoWatchNext *watchNext_ = nullptr;
     std::shared_ptr<ClienteConta> contaCatalogo_;
     Roteador *roteador_ = nullptr;
     Atualizador *atualizador_ = nullptr;
@@ -185,6 +191,7 @@ class EscopoApp : public QObject {
     Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
     Q_MOC_INCLUDE("sync/sessao_conta.h")
     Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
+    Q_MOC_INCLUDE("sync/sincronizacao_watch_next.h")
     Q_MOC_INCLUDE("updates/verificador_atualizacoes.h")
     Q_MOC_INCLUDE("updates/atualizador.h")
     Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo CONSTANT)
@@ -207,6 +214,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho CONSTANT)
     Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacao CONSTANT)
     Q_PROPERTY(zuna::SessaoConta *sessao READ sessao CONSTANT)
+    Q_PROPERTY(zuna::SincronizacaoWatchNext *watchNext READ watchNext CONSTANT)
     Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
     Q_PROPERTY(zuna::VerificadorAtualizacoes *atualizacoes READ atualizacoes CONSTANT)
     Q_PROPERTY(zuna::Atualizador *atualizador READ atualizador CONSTANT)
@@ -237,6 +245,7 @@ public:
     ServicoAparelho *aparelho() const;
     SincronizacaoNuvem *sincronizacao() const;
     SessaoConta *sessao() const;
+    SincronizacaoWatchNext *watchNext() const;
     ControladorIdioma *idioma() const;
     VerificadorAtualizacoes *atualizacoes() const;
     Atualizador *atualizador() const;

@@ -327,6 +327,12 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx) {
     const ResumoLigacao resumo = co_await passoLigar;
     // A superseded load writes neither the lock nor the account record.
     ctx->verificar();
+    // A panel that answered ends an earlier refusal; failures of another kind say nothing of it.
+    if (resumo.todasRecusaram) {
+        ctx->catalogo->carga().acessoRecusado = true;
+    } else if (!resumo.idsCarregados.isEmpty()) {
+        ctx->catalogo->carga().acessoRecusado = false;
+    }
 
     EstadoLigacao &ligacaoEstado = EstadoLigacao::de(*ctx->catalogo, ctx->opcoes.armazem);
     QPointer<EstadoLigacao> estadoLigacao(&ligacaoEstado);
@@ -528,6 +534,7 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         } catch (const XtreamException &e) {
             if (e.credenciaisRecusadas()) {
                 ctx->catalogo->carga().semListasUtilizaveis = true;
+                ctx->catalogo->carga().acessoRecusado = true;
             }
         } catch (...) {
         }

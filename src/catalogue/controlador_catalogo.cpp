@@ -242,6 +242,7 @@ QList<FonteComCliente> ControladorCatalogo::fontesAtuais() const {
 void ControladorCatalogo::desligar(bool repor) {
     interromperCarregamento();
     carga_.semListasUtilizaveis = false;
+    carga_.acessoRecusado = false;
     ligado_ = false;
     carga_.ultimaInfoConta.reset();
     if (repor) {

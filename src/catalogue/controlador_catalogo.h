@@ -273,6 +273,7 @@ public:
     bool aRestaurar() const { return carga_.aRestaurar; }
     bool homeRapidaVisivel() const { return carga_.homeRapidaVisivel; }
     bool semListasUtilizaveis() const { return carga_.semListasUtilizaveis; }
+    bool acessoRecusado() const { return carga_.acessoRecusado; }
     std::optional<FaseCatalogo> fase() const { return carga_.fase; }
 
     void desligar(bool reporDemo = false);

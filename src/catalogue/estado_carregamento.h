@@ -31,6 +31,9 @@ struct EstadoCarregamento {
     std::optional<FaseCatalogo> fase;
     // The account has no lists, or every source refused its credentials.
     bool semListasUtilizaveis = false;
+    // The panels refused the credentials in the last load or verification that
+    // reached them (every source refused); an account without lists is not a refusal.
+    bool acessoRecusado = false;
     // Account info of the first source that answered.
     std::optional<InfoContaPainel> ultimaInfoConta;
     // End of the last successful connect step.

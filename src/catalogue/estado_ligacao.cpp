@@ -194,6 +194,11 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
         if (todasRecusaram && !decisao.bloqueio) {
             catalogo->carga().semListasUtilizaveis = true;
         }
+        if (todasRecusaram) {
+            catalogo->carga().acessoRecusado = true;
+        } else if (!infos.isEmpty()) {
+            catalogo->carga().acessoRecusado = false;
+        }
         catalogo->notificar();
     } catch (...) {
         // The catalogue on screen stays as it is.

@@ -22,6 +22,7 @@ namespace zuna {
 
 class ClienteFonte;
 struct GrupoFilmes;
+struct Perfil;
 struct GrupoSeries;
 // The client of every source id a conversion meets.
 using ClientesPorFonte = QHash<QString, std::shared_ptr<ClienteFonte>>;
@@ -185,6 +186,10 @@ struct Titulo {
     static TituloPtr criarSerieComFicha(const Titulo &existente, const GrupoSeries &grupo,
                                         const FichaTmdb &ficha);
     std::optional<std::chrono::minutes> duracaoFilme() const;
+    // The kids filter: a profile with an age limit sees a title whose rating's
+    // minimum age is within it, and an unrated one only when it allows those.
+    // No profile, or one without a limit, sees everything.
+    bool permitidoParaPerfil(const std::optional<Perfil> &perfil) const;
     // With the panel record's plot as synopsis; unchanged without a record or plot.
     static TituloPtr comSinopseDaFicha(const TituloPtr &titulo, const std::optional<JsonCatalogo> &ficha);
     // Rebuilt from its compact base (keys t, y, p, s, b, g, r) over its own sources.

@@ -28,6 +28,8 @@ public:
     bool segueComoRealizador(const QString &chave) const { return pessoasRealizador_.contem(chave); }
     std::optional<InfoPessoa> infoDe(const QString &chave) const;
     PreferenciaGenero preferenciaDe(const QString &genero) const;
+    // Every genre with a preference of its own (neutro is never stored).
+    QMap<QString, PreferenciaGenero> generos() const { return generos_; }
     Q_INVOKABLE bool gosta(const QString &id) const { return titulosGosto_.contem(id); }
     Q_INVOKABLE bool naoGosta(const QString &id) const { return titulosNaoGosto_.contem(id); }
     QSet<QString> titulosGosto() const { return titulosGosto_.conjunto(); }

@@ -40,6 +40,7 @@
 #include "relogio_teste.h"
 #include "updates/verificador_atualizacoes.h"
 #include "sources/conta/repositorio_fontes.h"
+#include "sync/sincronizacao_watch_next.h"
 #include "account/mensagens_fornecedor.h"
 #include "utilitarios_teste.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
@@ -574,6 +575,94 @@ private Q_SLOTS:
         c.arranque->e.perfis->escolher(QStringLiteral("p1"));
         QVERIFY(esperarQue([&] { return c.arranque->e.favoritos->perfilCarregado() == QStringLiteral("p1"); },
                            5000));
+    }
+
+    // This build's host serves no watch-next handler: the publisher exists and
+    // is published, stays inactive, and no key of its own is ever written.
+    void watchNextSemAnfitriaoNaoEscreveNada() {
+        AmbienteTeste ambiente;
+        QSignalSpy escritas(&ambiente.armazem(), &ArmazemPreferencias::chaveMudou);
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        SincronizacaoWatchNext *publicador = estado->watchNext();
+        QVERIFY(publicador);
+        QCOMPARE(estado->escopo()->watchNext(), publicador);
+        QCOMPARE(SincronizacaoWatchNext::instancia(), publicador);
+        QVERIFY(esperarQue([&] { return publicador->disponivel().has_value(); }, 2000));
+        QVERIFY(!publicador->disponivelAgora());
+
+        // What would move it: every store it reads, a played title, a link to a
+        // title the catalogue lacks, and a sign-out.
+        arranque.e.perfis->escolher(QStringLiteral("p1"));
+        arranque.e.progresso->registarENotificar(QStringLiteral("t1"), std::chrono::minutes(10), 0.5);
+        arranque.e.definicoes->definirWatchNextAtivo(false);
+        arranque.e.definicoes->definirWatchNextAtivo(true);
+        estado->catalogo()->aplicarCatalogo({}, {}, {});
+        estado->catalogo()->notificar();
+        aguardar(publicador->registarVisualizacao(QStringLiteral("t1"), MetaWatchNext{1, 1, {}, {}, {}, {}, nullptr}));
+        estado->roteador()->ir(QStringLiteral("/home"));
+        auto &ligacoes = CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
+        aguardar(ligacoes.receber(QStringLiteral("abrir"),
+                                  QStringLiteral("zunavista://abrir?tipo=titulo&id=sumiu&perfil=p1")));
+        QVERIFY(!estado->ligacoesProfundas()->pendente());
+        QVERIFY(!publicador->passagemAgendada());
+        aguardar(estado->terminarSessao());
+        rodarCiclo(100);
+        QVERIFY(!publicador->passagemAgendada());
+        for (const auto &sinal : std::as_const(escritas)) {
+            const QString chave = sinal.at(0).toString();
+            QVERIFY2(!chave.startsWith(QLatin1String("diduzivo.watchnext.")) &&
+                         !chave.endsWith(QLatin1String(".watchnext.meta")),
+                     qPrintable(chave));
+        }
+        estado->libertar();
+        QCOMPARE(SincronizacaoWatchNext::instancia(), nullptr);
+    }
+
+    // With a host that has a shelf: a link to a title the settled catalogue
+    // lacks takes its row off, and sign-out empties the shelf without touching
+    // the saved published rows (the account's keys go afterwards).
+    void watchNextComAnfitriao() {
+        auto &canal = CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::watchNext));
+        struct Anfitriao {
+            CanalNativo &canal;
+            QStringList chamadas;
+            std::optional<QString> publicadosAoLimpar;
+            ~Anfitriao() { canal.definirTratadorAnfitriao(nullptr); }
+        } anfitriao{canal, {}, {}};
+        canal.definirTratadorAnfitriao([&anfitriao](QString metodo, QVariant argumento) -> QCoro::Task<QVariant> {
+            const QString id = argumento.toMap().value(QStringLiteral("id")).toString();
+            anfitriao.chamadas << (id.isEmpty() ? metodo : metodo + QLatin1Char(':') + id);
+            if (metodo == QLatin1String("limpar")) {
+                anfitriao.publicadosAoLimpar =
+                    ArmazemPreferencias::global()->lerTexto(SincronizacaoWatchNext::chavePublicados);
+            }
+            if (metodo == QLatin1String("listarRemovidosPeloUtilizador")) {
+                co_return QVariant(QVariantList{});
+            }
+            co_return QVariant(true);
+        });
+        Conta c;
+        SincronizacaoWatchNext *publicador = c.estado->watchNext();
+        QVERIFY(esperarQue([&] { return publicador->disponivelAgora(); }, 2000));
+        QCOMPARE(SincronizacaoWatchNext::instancia(), publicador);
+
+        c.estado->catalogo()->aplicarCatalogo({}, {}, {});
+        c.estado->roteador()->ir(QStringLiteral("/home"));
+        auto &ligacoes = CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
+        aguardar(ligacoes.receber(QStringLiteral("abrir"),
+                                  QStringLiteral("zunavista://abrir?tipo=titulo&id=sumiu&perfil=p2")));
+        QVERIFY(esperarQue([&] { return anfitriao.chamadas.contains(QStringLiteral("remover:sumiu")); }, 2000));
+
+        const auto publicados = c.armazem().lerTexto(SincronizacaoWatchNext::chavePublicados);
+        QVERIFY(publicados);
+        anfitriao.chamadas.clear();
+        aguardar(c.estado->terminarSessao());
+        QVERIFY(anfitriao.chamadas.contains(QStringLiteral("limpar")));
+        QCOMPARE(anfitriao.publicadosAoLimpar, publicados);
+        rodarCiclo(100);
+        c.verificarSaida();
     }
 
     void respostaDaNuvemDuranteASaidaNaoMudaNada() {

@@ -209,16 +209,19 @@ private Q_SLOTS:
         catalogo.novaGeracao();
         aguardar(reautenticarEmFundo(&catalogo, fontes, {}, antiga, o));
         QVERIFY(!catalogo.semListasUtilizaveis());
+        QVERIFY(!catalogo.acessoRecusado());
 
         // Every source refused, none expired: no usable lists.
         aguardar(reautenticarEmFundo(&catalogo, fontes, {}, catalogo.geracao(), o));
         QVERIFY(catalogo.semListasUtilizaveis());
+        QVERIFY(catalogo.acessoRecusado());
         QVERIFY(!EstadoLigacao::de(catalogo).bloqueado());
 
         // One answers: it gives the account record, stored under the key.
         b.definirConta(QStringLiteral("Active"), 1'900'000'000);
         aguardar(reautenticarEmFundo(&catalogo, fontes, {}, catalogo.geracao(), o));
         QCOMPARE(catalogo.carga().ultimaInfoConta->estado, QStringLiteral("Active"));
+        QVERIFY(!catalogo.acessoRecusado());
         QVERIFY(ambiente.armazem().contem(QStringLiteral("conta_ultima:a+b")));
     }
 
@@ -236,6 +239,7 @@ private Q_SLOTS:
         QSignalSpy mudou(&catalogo, &ControladorCatalogo::mudou);
         marcarContaSemListas(catalogo);
         QVERIFY(catalogo.semListasUtilizaveis());
+        QVERIFY(!catalogo.acessoRecusado()); // no lists is not a refusal
         QCOMPARE(mudou.count(), 1);
     }
 
@@ -249,6 +253,7 @@ private Q_SLOTS:
         QCOMPARE(motivoDaFalha(carregarCatalogo(&catalogo, fontes, nullptr, opcoesCarga(ambiente))),
                  MotivoFalha::credenciaisRecusadas);
         QVERIFY(!EstadoLigacao::de(catalogo).bloqueado());
+        QVERIFY(catalogo.acessoRecusado());
         // The account was asked twice (the retry after a refusal), then given up.
         QCOMPARE(a.servidor().pedidos().size(), 2);
     }
@@ -261,6 +266,7 @@ private Q_SLOTS:
         const auto fontes = fontesComClientes({fontePainel("l", lento)}, opcoesRapidas());
         QCOMPARE(motivoDaFalha(carregarCatalogo(&catalogo, fontes, nullptr, opcoesCarga(ambiente))),
                  MotivoFalha::nenhumaLista);
+        QVERIFY(!catalogo.acessoRecusado()); // silence is no refusal
     }
 
     void cargaSuperadaNaoEscreveBloqueioNemConta() {

@@ -121,11 +121,13 @@ private Q_SLOTS:
         QCOMPARE(c.pessoasPorChave().size(), 1);
         QVERIFY(c.tituloPorId(QStringLiteral("t1")) == nullptr);
         c.carga().semListasUtilizaveis = true;
+        c.carga().acessoRecusado = true;
         const int g = c.geracao();
         c.desligar(true);
         QCOMPARE(c.geracao(), g + 1);
         QVERIFY(!c.ligado());
         QVERIFY(!c.semListasUtilizaveis());
+        QVERIFY(!c.acessoRecusado());
         QCOMPARE(c.revisao(), 2);
         QCOMPARE(c.titulosCatalogo()->size(), std::size_t(10));
         QCOMPARE(c.pessoasPorChave().size(), 6);

@@ -227,6 +227,7 @@ private Q_SLOTS:
         ControladorCatalogo c;
         arrancarDaCache(c);
         QVERIFY(c.semListasUtilizaveis());
+        QVERIFY(c.acessoRecusado());
         QVERIFY(c.ligado());
         QVERIFY(!c.titulosCatalogo()->empty());
         const QStringList falhas = linhas.com(QStringLiteral("verificação com o painel falhou"));
