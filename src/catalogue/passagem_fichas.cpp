@@ -4,6 +4,7 @@
 #include "catalogue/identificadores.h"
 #include "catalogue/tmdb_guardado.h"
 #include "core/base_dados.h"
+#include "core/json_externo.h"
 #include "metadata/cliente_tmdb.h"
 #include "metadata/ficha_tmdb.h"
 #include "platform/diagnostico.h"
@@ -47,7 +48,13 @@ QCoro::Task<> largarPalpite(QPointer<ControladorCatalogo> catalogo, std::shared_
     if (!atual) {
         co_return;
     }
-    const auto mapa = nlohmann::ordered_json::parse(base->toStdString(), nullptr, false);
+    // A stored row is read as outside JSON: a damaged one reads as an empty record.
+    nlohmann::ordered_json mapa;
+    try {
+        mapa = lerJsonExterno(base->toStdString());
+    } catch (const ErroJsonExterno &) {
+        mapa = nullptr;
+    }
     TituloPtr t = Titulo::daBaseCompacta(*atual, mapa.is_object() ? mapa : JsonPainel::object());
     ResolucaoTmdb negacao;
     negacao.assinatura = estado.guardadas.value(id).assinatura;
