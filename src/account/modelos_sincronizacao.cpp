@@ -1,8 +1,8 @@
 #include "account/modelos_sincronizacao.h"
 
-#include "account/id_perfil.h"
-#include "catalogue/json_catalogo.h"
-#include "core/json_externo.h"
+#include "core/id_perfil.h"
+#include "net/json_catalogo.h"
+#include "net/json_externo.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 #include "catalogue/identificadores.h"
 #include "catalogue/tmdb_guardado.h"
 #include "core/base_dados.h"
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "metadata/cliente_tmdb.h"
 #include "metadata/ficha_tmdb.h"
 #include "platform/diagnostico.h"

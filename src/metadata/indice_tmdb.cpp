@@ -1,8 +1,8 @@
 #include "metadata/indice_tmdb.h"
 
-#include "core/json_externo.h"
 #include "core/numero_externo.h"
-#include "sources/gzip_limitado.h"
+#include "net/gzip_limitado.h"
+#include "net/json_externo.h"
 
 #include <QStringList>
 

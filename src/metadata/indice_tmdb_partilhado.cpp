@@ -4,8 +4,8 @@
 #include "account/cliente_conta.h"
 #include "core/numero_externo.h"
 #include "platform/diagnostico.h"
-#include "sources/trabalhador.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/trabalhador.h"
+#include "net/cliente_http_contador.h"
 
 #include <QCoroTimer>
 #include <QDir>

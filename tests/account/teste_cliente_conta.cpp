@@ -7,7 +7,7 @@
 #include "account/mensagens_falha.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "catalogue/json_catalogo.h"
+#include "net/json_catalogo.h"
 #include "conta_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"

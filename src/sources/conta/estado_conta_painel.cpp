@@ -1,7 +1,7 @@
 #include "sources/conta/estado_conta_painel.h"
 #include "platform/diagnostico.h"
 
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "core/numero_externo.h"
 #include "core/relogio.h"
 #include "platform/armazem_preferencias.h"

@@ -1,6 +1,6 @@
 #include "sources/conta/repositorio_fontes.h"
 
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/protecao_dados.h"
 

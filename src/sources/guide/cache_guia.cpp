@@ -1,6 +1,6 @@
 #include "sources/guide/cache_guia.h"
 
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "core/numero_externo.h"
 
 #include <QFile>
