@@ -170,9 +170,10 @@ private Q_SLOTS:
         verde.fill(Qt::green);
         QVERIFY(verde.save(local, "PNG"));
         RespostaTeste svg;
-        svg.corpo = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
-                    R"(width="8" height="8"><image xlink:href=")" +
-                    local.toUtf8() + R"(" width="8" height="8"/></svg>)";
+        svg.corpo = QByteArray("<svg xmlns=\"http:\x2f/www.w3.org/2000/svg\" "
+                               "xmlns:xlink=\"http:\x2f/www.w3.org/1999/xlink\" width=\"8\" height=\"8\">"
+                               "<image xlink:href=\"") +
+                    local.toUtf8() + "\" width=\"8\" height=\"8\"/></svg>";
         svg.cabecalhos = {{"Content-Type", "image/png"}};
         ServidorTeste servidor;
         servidor.responder(QStringLiteral("/icone.png"), svg);
