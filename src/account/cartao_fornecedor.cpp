@@ -12,6 +12,7 @@ namespace zuna {
 namespace {
 
 constexpr qint64 validadeCacheMicros = 1'800'000'000;
+constexpr qsizetype maximoEnderecoImagem = 2048;
 
 struct EntradaCache {
     QString conta;
@@ -48,18 +49,28 @@ std::optional<QUrl> enderecoImagem(const std::optional<QString> &texto) {
     return url;
 }
 
+// Addresses are not cut (a cut address names another picture): one too long is dropped.
+std::optional<QString> enderecoCurto(std::optional<QString> texto) {
+    if (texto && texto->size() > maximoEnderecoImagem) {
+        return std::nullopt;
+    }
+    return texto;
+}
+
 } // namespace
 
 CartaoFornecedor CartaoFornecedor::deJson(const nlohmann::ordered_json &j) {
     json::objeto(j, "cartão do revendedor");
     CartaoFornecedor c;
-    c.nome = json::lerTexto(j, "nome");
-    c.email = json::lerTextoOu(j, "email", QString());
-    c.whatsapp = json::lerTextoOpcional(j, "whatsapp");
-    c.telegram = json::lerTextoOpcional(j, "telegram");
-    c.mensagem = json::lerTextoOpcional(j, "mensagem");
-    c.logoUrl = json::lerTextoOpcional(j, "logo_url");
-    c.capaUrl = json::lerTextoOpcional(j, "capa_url");
+    // Every text here reaches a screen.
+    c.nome = json::cortarParaEcra(json::lerTexto(j, "nome"), json::maximoTextoCurto);
+    c.email = json::cortarParaEcra(json::lerTextoOu(j, "email", QString()), json::maximoTextoCurto);
+    c.whatsapp = json::cortarParaEcra(json::lerTextoOpcional(j, "whatsapp"), json::maximoTextoCurto);
+    c.telegram = json::cortarParaEcra(json::lerTextoOpcional(j, "telegram"), json::maximoTextoCurto);
+    c.mensagem = json::cortarParaEcra(json::lerTextoOpcional(j, "mensagem"), json::maximoTextoLongo);
+    // A picture address that long is no address the screens would load.
+    c.logoUrl = enderecoCurto(json::lerTextoOpcional(j, "logo_url"));
+    c.capaUrl = enderecoCurto(json::lerTextoOpcional(j, "capa_url"));
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/configuracao.h"
 #include "net/cliente_http_contador.h"
 #include "net/conjunto_caracteres.h"
+#include "platform/diagnostico.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -257,6 +258,14 @@ QCoro::Task<QList<FonteDaConta>> ClienteConta::fontesDaConta(QString idAparelho,
     }
     QList<FonteDaConta> fontes;
     for (const Json &item : listas) {
+        // A source refused for its id is left out; the reply's other sources stand.
+        if (item.is_object()) {
+            const auto id = item.find("id");
+            if (id != item.end() && id->is_string() && !idFonteValido(json::paraQString(*id))) {
+                qCInfo(zunaDiagnostico, "DiduZivo: fonte da conta ignorada: id recusado");
+                continue;
+            }
+        }
         fontes.push_back(FonteDaConta::deJson(item));
     }
     co_return fontes;

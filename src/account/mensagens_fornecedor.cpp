@@ -17,7 +17,7 @@ MensagemFornecedor lerMensagem(const nlohmann::ordered_json &j) {
     json::objeto(j, "mensagem do fornecedor");
     MensagemFornecedor m;
     m.id = json::lerTexto(j, "id");
-    m.texto = json::lerTexto(j, "texto");
+    m.texto = json::cortarParaEcra(json::lerTexto(j, "texto"), json::maximoTextoLongo);
     // Checked, then dropped: the device filters nothing by date.
     json::lerData(j, "criada_em");
     json::lerData(j, "ate");

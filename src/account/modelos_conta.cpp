@@ -16,8 +16,9 @@ auto seHouver(const nlohmann::ordered_json &j, const char *chave, Leitor ler)
     return ler(j, chave);
 }
 
+// Every optional text of these records is shown on the devices screen.
 std::optional<QString> textoOuNada(const nlohmann::ordered_json &j, const char *chave) {
-    return seHouver(j, chave, json::lerTexto);
+    return json::cortarParaEcra(seHouver(j, chave, json::lerTexto), json::maximoTextoCurto);
 }
 
 std::optional<QDateTime> dataOuNada(const nlohmann::ordered_json &j, const char *chave) {
@@ -52,7 +53,7 @@ DispositivosConta DispositivosConta::deJson(const nlohmann::ordered_json &j) {
     json::objeto(j, "aparelhos da conta");
     DispositivosConta d;
     d.contaId = textoOuNada(j, "account_id");
-    d.plano = json::lerTexto(j, "plano");
+    d.plano = json::cortarParaEcra(json::lerTexto(j, "plano"), json::maximoTextoCurto);
     d.limite = json::lerInteiro(j, "device_limit");
     const auto &lista = json::obrigatorio(j, "devices");
     if (!lista.is_array()) {

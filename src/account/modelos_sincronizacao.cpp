@@ -2,6 +2,7 @@
 
 #include "core/id_perfil.h"
 #include "net/json_catalogo.h"
+#include "net/json_externo.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -85,6 +86,11 @@ std::optional<ItemSincronizacao> ItemSincronizacao::deJson(const Json &j) {
         return std::nullopt;
     }
     if (conteudo->is_string()) {
+        // The document inside the text is outside JSON too: one nested past the
+        // cap is dropped here, before any store keeps it.
+        if (!profundidadeJsonAceitavel(conteudo->get_ref<const std::string &>())) {
+            return std::nullopt;
+        }
         item.conteudo = json::paraQString(*conteudo);
     } else if (conteudo->is_object() || conteudo->is_array()) {
         // A service that hands the document back already decoded.

@@ -53,6 +53,7 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
     });
     QLocale::setDefault(QLocale(e.idioma->nomeLocaleEfetivo()));
     vista->engine()->addImportPath(QStringLiteral("qrc:/"));
+    registarImagensRede(*vista->engine());
     vista->setResizeMode(QQuickView::SizeRootObjectToView);
     vista->setSource(QUrl(QStringLiteral("qrc:/Zuna/Main.qml")));
 }

@@ -1,5 +1,7 @@
 #include "core/id_perfil.h"
 
+#include <algorithm>
+
 namespace zuna {
 
 const QStringList &familiasChavesAparelho() {
@@ -28,10 +30,16 @@ const QStringList &familiasChavesAparelho() {
 }
 
 bool idPerfilValido(const QString &id) {
-    if (id.isEmpty() || id.contains(u'.')) {
+    if (id.isEmpty() || id.size() > comprimentoMaximoIdPerfil) {
         return false;
     }
-    return !familiasChavesAparelho().contains(id, Qt::CaseInsensitive);
+    const bool forma = std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' ||
+               u == u'_';
+    });
+    // "_conta" keys the account-level items of the cloud copy: no profile may take it.
+    return forma && id != QLatin1String("_conta") && !familiasChavesAparelho().contains(id, Qt::CaseInsensitive);
 }
 
 } // namespace zuna

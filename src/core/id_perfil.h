@@ -12,8 +12,12 @@ namespace zuna {
 // The first word of every device-level key family (`diduzivo.<família>…`).
 const QStringList &familiasChavesAparelho();
 
-// True for ids that cannot name a device-level family: not empty, no ".",
-// not a family name (compared without case). `p1`, `p2`… and `__sem_conta__` pass.
+inline constexpr qsizetype comprimentoMaximoIdPerfil = 64;
+
+// True for ids of the shape profile ids have, which cannot name a device-level
+// family: 1 to 64 ASCII letters, digits, "-" or "_" (no ".", "/", "\", no
+// blanks or line breaks), not a family name (compared without case) and not
+// "_conta", the cloud copy's account-level key. `p1`, `p2`… and `__sem_conta__` pass.
 bool idPerfilValido(const QString &id);
 
 } // namespace zuna

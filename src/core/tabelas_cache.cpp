@@ -1,6 +1,7 @@
 #include "core/tabelas_cache.h"
 #include "platform/diagnostico.h"
 
+#include "core/numero_externo.h"
 #include "core/tarefas.h"
 
 #include <sqlite3.h>
@@ -495,11 +496,11 @@ QCoro::Task<QSet<qint64>> lerTrending(std::shared_ptr<BaseDados> bd, QString tip
         co_return resultado;
     }
     for (const auto &valor : lista) {
-        if (!valor.is_number()) {
+        const auto id = inteiroJsonQueCabe<qint64>(valor);
+        if (!id) {
             co_return QSet<qint64>();
         }
-        resultado.insert(valor.is_number_float() ? static_cast<qint64>(valor.get<double>())
-                                                 : valor.get<qint64>());
+        resultado.insert(*id);
     }
     co_return resultado;
 }

@@ -1,6 +1,7 @@
 #include "metadata/ficha_tmdb.h"
 #include "metadata/leitura_tmdb.h"
 
+#include "core/numero_externo.h"
 #include "platform/configuracao.h"
 
 #include <QHash>
@@ -93,11 +94,11 @@ std::optional<QString> lerLogo(const JsonTmdb &imagens) {
 
 QString lerDuracao(TmdbKind tipo, const JsonTmdb &r) {
     if (tipo == TmdbKind::tv) {
-        const qint64 temporadas = static_cast<qint64>(numero(campo(r, "number_of_seasons")).value_or(0));
+        const qint64 temporadas = inteiroJsonQueCabe<qint64>(campo(r, "number_of_seasons")).value_or(0);
         return temporadas == 1 ? QStringLiteral("1 temporada")
                                : QStringLiteral("%1 temporadas").arg(temporadas);
     }
-    const qint64 minutos = static_cast<qint64>(numero(campo(r, "runtime")).value_or(0));
+    const qint64 minutos = inteiroJsonQueCabe<qint64>(campo(r, "runtime")).value_or(0);
     if (minutos <= 0) {
         return {};
     }

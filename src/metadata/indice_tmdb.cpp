@@ -1,7 +1,8 @@
 #include "metadata/indice_tmdb.h"
 
-#include "net/json_externo.h"
+#include "core/numero_externo.h"
 #include "net/gzip_limitado.h"
+#include "net/json_externo.h"
 
 #include <QStringList>
 
@@ -12,10 +13,14 @@ namespace {
 constexpr qint64 msPorDia = 86'400'000;
 constexpr qint64 diasVigorNegacao = 60;
 
-bool inteiro(const nlohmann::ordered_json &v) { return v.is_number_integer(); }
+// A JSON integer (12, not 12.0) that fits 64 bits.
+bool inteiro(const nlohmann::ordered_json &v) {
+    return v.is_number_integer() && inteiroJsonQueCabe<qint64>(v).has_value();
+}
 
+// Read once `inteiro` said yes; anything else reads as 0.
 qint64 comoInteiro(const nlohmann::ordered_json &v) {
-    return v.is_number_unsigned() ? static_cast<qint64>(v.get<std::uint64_t>()) : v.get<qint64>();
+    return v.is_number_integer() ? inteiroJsonQueCabe<qint64>(v).value_or(0) : 0;
 }
 
 bool idCabeNaOrigem(OrigemIndice origem, std::optional<qint64> id) {

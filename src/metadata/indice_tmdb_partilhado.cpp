@@ -2,6 +2,7 @@
 
 #include "account/account_api_exception.h"
 #include "account/cliente_conta.h"
+#include "core/numero_externo.h"
 #include "platform/diagnostico.h"
 #include "net/trabalhador.h"
 #include "net/cliente_http_contador.h"
@@ -75,8 +76,8 @@ QCoro::Task<qint64> enviarLinhasIndice(ClienteConta &conta, QString idAparelho,
     qint64 aceites = 0;
     if (resposta.is_object()) {
         const auto it = resposta.find("aceites");
-        if (it != resposta.end() && it->is_number()) {
-            aceites = it->is_number_float() ? static_cast<qint64>(it->get<double>()) : it->get<qint64>();
+        if (it != resposta.end()) {
+            aceites = inteiroJsonQueCabe<qint64>(*it).value_or(0);
         }
     }
     co_return aceites;
@@ -370,6 +371,9 @@ QCoro::Task<std::shared_ptr<LoteIndiceTmdb>> ClienteIndiceTmdb::descarregarLote(
             pedido.prazo = opcoes.prazoFicheiro;
             pedido.limiteCorpo = limiteLoteComprimido;
             pedido.contarAtividade = false;
+            // A file address from the service: it carries no key or device id
+            // in its headers, and storage may hand it to another server.
+            pedido.redirecoes = Redirecoes::qualquerServidor;
             auto envio = http->enviar(std::move(pedido));
             const RespostaHttp r = co_await envio;
             if (r.estado != 200) {

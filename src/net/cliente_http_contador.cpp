@@ -161,6 +161,10 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     if (estado->fechado) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
     }
+    const QString esquema = pedido.url.scheme().toLower();
+    if (esquema != QLatin1String("http") && esquema != QLatin1String("https")) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("endereço que não é http nem https"));
+    }
     QNetworkAccessManager *gestor = interno_.isNull() ? gestorRedeDaThread() : interno_.data();
 
     QNetworkRequest pedidoQt(pedido.url);
@@ -173,7 +177,9 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
         pedidoQt.setRawHeader("User-Agent", " ");
     }
     pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          QNetworkRequest::NoLessSafeRedirectPolicy);
+                          pedido.redirecoes == Redirecoes::mesmaOrigem
+                              ? QNetworkRequest::SameOriginRedirectPolicy
+                              : QNetworkRequest::NoLessSafeRedirectPolicy);
 
     QNetworkReply *nova = pedido.metodo == "GET"
                               ? gestor->get(pedidoQt)

@@ -60,7 +60,19 @@ bool erroDeTransporte(QNetworkReply::NetworkError erro);
 
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
 
+// Where a request may follow a redirect.
+enum class Redirecoes {
+    // Only to the same scheme, host and port. The network stack carries every
+    // header of the request to the redirect's target, so a request that sends
+    // a key or names the device must not leave its origin.
+    mesmaOrigem,
+    // Anywhere on the web except from https down to http: for servers that
+    // are handed only what their address already holds (source panels).
+    qualquerServidor,
+};
+
 struct PedidoHttp {
+    // http or https only; any other scheme fails the request before it is sent.
     QUrl url;
     QByteArray metodo = "GET";
     QByteArray corpo;
@@ -77,6 +89,8 @@ struct PedidoHttp {
     // Bytes the network stack may hold for the reply before it stops reading
     // from the socket; zero: no bound. The body is drained as it arrives.
     qint64 bufferLeitura = 0;
+    // A redirect the policy refuses fails the request as a network failure.
+    Redirecoes redirecoes = Redirecoes::mesmaOrigem;
 };
 
 struct RespostaHttp {

@@ -2,6 +2,9 @@
 // text, read strictly (a value of another shape is an error for the reader).
 #pragma once
 
+#include "net/json_externo.h"
+#include "core/numero_externo.h"
+
 #include <QString>
 #include <QStringList>
 #include <cmath>
@@ -29,14 +32,16 @@ inline QString deUtf8(const std::string &texto) {
     return QString::fromStdString(texto);
 }
 
-// Parses `texto`; throws ErroLeituraValor when it is not JSON.
+// Parses `texto` through the depth-capped reader of outside JSON: what the
+// stores hold came from the cloud or a file that may have been altered.
+// Throws ErroLeituraValor when it is not JSON or nests too deeply.
 inline Json lerJson(const QString &texto) {
     const std::string bytes = utf8(texto);
-    auto valor = Json::parse(bytes, nullptr, false);
-    if (valor.is_discarded()) {
-        throw ErroLeituraValor("valor guardado não é JSON");
+    try {
+        return lerJsonExterno(bytes);
+    } catch (const ErroJsonExterno &e) {
+        throw ErroLeituraValor(std::string("valor guardado ilegível: ") + e.what());
     }
-    return valor;
 }
 
 inline QString escreverJson(const Json &valor) {
@@ -46,34 +51,26 @@ inline QString escreverJson(const Json &valor) {
 // A JSON number cut toward zero to an integer; a value beyond the 64-bit
 // range (or not a number) throws instead of wrapping.
 inline std::int64_t inteiroCortado(const Json &valor) {
-    if (valor.is_number_unsigned()) {
-        if (valor.get<std::uint64_t>() >
-            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            throw ErroLeituraValor("número fora do alcance");
-        }
-        return static_cast<std::int64_t>(valor.get<std::uint64_t>());
-    }
-    if (valor.is_number_integer()) {
-        return valor.get<std::int64_t>();
-    }
     if (!valor.is_number()) {
         throw ErroLeituraValor("esperava um número");
     }
-    const double cortado = std::trunc(valor.get<double>());
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
-    if (!std::isfinite(cortado) || cortado >= 9223372036854775808.0 || cortado < -9223372036854775808.0) {
+    const auto v = inteiroJsonQueCabe<std::int64_t>(valor);
+    if (!v) {
         throw ErroLeituraValor("número fora do alcance");
     }
-    return static_cast<std::int64_t>(cortado);
+    return *v;
 }
 
 // As inteiroCortado, for values that must fit an int.
 inline int inteiroCortado32(const Json &valor) {
-    const std::int64_t v = inteiroCortado(valor);
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+    if (!valor.is_number()) {
+        throw ErroLeituraValor("esperava um número");
+    }
+    const auto v = inteiroJsonQueCabe<int>(valor);
+    if (!v) {
         throw ErroLeituraValor("número fora do alcance");
     }
-    return static_cast<int>(v);
+    return *v;
 }
 
 // A JSON list of texts; anything else throws.

@@ -2,6 +2,8 @@
 
 #include "net/json_catalogo_modelos.h"
 
+#include <algorithm>
+
 namespace zuna {
 
 ErroFormatoCatalogo::ErroFormatoCatalogo(const QString &mensagem)
@@ -20,6 +22,24 @@ void falhar(const char *chave, const char *esperado) {
 const JsonCatalogo *procurarCampo(const JsonCatalogo &objeto, const char *chave) {
     const auto it = objeto.find(chave);
     return it == objeto.end() ? nullptr : &*it;
+}
+
+QString cortarParaEcra(const QString &texto, qsizetype maximo) {
+    if (texto.size() <= maximo) {
+        return texto;
+    }
+    qsizetype fim = std::max<qsizetype>(maximo - 1, 0);
+    if (fim > 0 && texto.at(fim - 1).isHighSurrogate()) {
+        --fim;
+    }
+    return texto.left(fim) + QChar(0x2026);
+}
+
+std::optional<QString> cortarParaEcra(const std::optional<QString> &texto, qsizetype maximo) {
+    if (!texto) {
+        return std::nullopt;
+    }
+    return cortarParaEcra(*texto, maximo);
 }
 
 QString paraQString(const JsonCatalogo &valorTexto) {

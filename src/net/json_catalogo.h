@@ -58,5 +58,14 @@ std::optional<QDateTime> lerDataTolerante(const JsonCatalogo &objeto, const char
 
 QString paraQString(const JsonCatalogo &valorTexto);
 
+// Texts a service sends that reach a screen are held to what a screen can
+// show: laying out a megabyte of text blocks the interface thread for seconds.
+inline constexpr qsizetype maximoTextoCurto = 256;   // names, contacts, addresses
+inline constexpr qsizetype maximoTextoLongo = 4000;  // messages
+// `texto` when it fits in `maximo` characters; else its start, never split
+// inside a character, followed by "…".
+QString cortarParaEcra(const QString &texto, qsizetype maximo);
+std::optional<QString> cortarParaEcra(const std::optional<QString> &texto, qsizetype maximo);
+
 } // namespace json
 } // namespace zuna

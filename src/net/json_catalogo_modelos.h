@@ -3,6 +3,7 @@
 // the files that instantiate them for a kind of value.
 #pragma once
 
+#include "core/numero_externo.h"
 #include "net/json_catalogo.h"
 
 #include <cmath>
@@ -14,6 +15,9 @@ namespace detalhe {
 [[noreturn]] void falhar(const char *chave, const char *esperado);
 
 template <typename J> bool eInteiro(const J &v) {
+    if (v.is_number_unsigned()) {
+        return inteiroQueCabe<qint64>(v.template get<quint64>()).has_value();
+    }
     if (v.is_number_integer()) {
         return true;
     }
@@ -25,13 +29,14 @@ template <typename J> bool eInteiro(const J &v) {
 }
 
 template <typename J> qint64 comoInteiro(const J &v) {
+    // Only after eInteiro: every value it accepts fits.
     if (v.is_number_unsigned()) {
-        return static_cast<qint64>(v.template get<quint64>());
+        return inteiroQueCabe<qint64>(v.template get<quint64>()).value_or(0);
     }
     if (v.is_number_integer()) {
         return v.template get<qint64>();
     }
-    return static_cast<qint64>(v.template get<double>());
+    return inteiroQueCabe<qint64>(v.template get<double>()).value_or(0);
 }
 
 // The value under `chave`, or the format error for a missing key.

@@ -1,6 +1,7 @@
 #include "player/motor_mpv.h"
 #include "player/mpv_dinamico.h"
 #include "core/credenciais.h"
+#include "core/numero_externo.h"
 #include "platform/diagnostico.h"
 
 #include "player/propriedades_mpv.h"
@@ -67,7 +68,7 @@ std::optional<qint64> campoInteiro(const mpv_node &mapa, const char *nome) {
         return n->u.int64;
     }
     if (n && n->format == MPV_FORMAT_DOUBLE) {
-        return static_cast<qint64>(n->u.double_);
+        return inteiroQueCabe<qint64>(n->u.double_);
     }
     return std::nullopt;
 }

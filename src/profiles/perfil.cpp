@@ -1,6 +1,7 @@
 #include "profiles/perfil.h"
 
 #include "core/id_perfil.h"
+#include "net/json_catalogo.h"
 #include "core/chaves_preferencias.h"
 
 #include <QRegularExpression>
@@ -35,7 +36,8 @@ Perfil Perfil::deJson(const Json &json) {
     if (!idPerfilValido(p.id)) {
         throw ErroLeituraValor("id de perfil recusado: " + utf8(p.id));
     }
-    p.nome = textoObrigatorio(json, "name");
+    // Names also come from the cloud, and every one is shown.
+    p.nome = json::cortarParaEcra(textoObrigatorio(json, "name"), json::maximoTextoCurto);
     const auto tipo = tipoPerfilDeNome(textoObrigatorio(json, "type"));
     if (!tipo) {
         throw ErroLeituraValor("tipo de perfil desconhecido");

@@ -4,6 +4,7 @@
 #include "sources/xtream/cliente_xtream.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace zuna {
 
@@ -53,11 +54,26 @@ Fonte Fonte::deJson(const JsonCatalogo &j) {
     return f;
 }
 
+bool idFonteValido(const QString &id) {
+    if (id.isEmpty() || id.size() > comprimentoMaximoIdFonte) {
+        return false;
+    }
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' ||
+               u == u'_' || u == u'.';
+    });
+}
+
 FonteDaConta FonteDaConta::deJson(const JsonCatalogo &j) {
     json::objeto(j, "fonte da conta");
     FonteDaConta f;
     f.id = json::lerTexto(j, "id");
-    f.nome = json::lerTextoOu(j, "nome", QStringLiteral("Fonte"));
+    if (!idFonteValido(f.id)) {
+        throw ErroFormatoCatalogo(QStringLiteral("id: identificador de fonte recusado (%1 caracteres)")
+                                      .arg(f.id.size()));
+    }
+    f.nome = json::cortarParaEcra(json::lerTextoOu(j, "nome", QStringLiteral("Fonte")), json::maximoTextoCurto);
     f.servidor = json::lerTextoOu(j, "xtream_servidor", QString());
     f.utilizador = json::lerTextoOu(j, "xtream_utilizador", QString());
     f.password = json::lerTextoOu(j, "xtream_password", QString());

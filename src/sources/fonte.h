@@ -44,8 +44,17 @@ struct FonteDaConta {
     std::optional<QString> m3uUrl;
 
     bool operator==(const FonteDaConta &) const = default;
+    // A format error also for an id `idFonteValido` refuses; the name is
+    // held to a length a screen can show.
     static FonteDaConta deJson(const JsonCatalogo &j);
 };
+
+// The longest source id taken: an id is copied into the key of every title and
+// category of its source, so an unbounded one multiplies the load's memory.
+inline constexpr qsizetype comprimentoMaximoIdFonte = 64;
+// The shape source ids have: 1 to 64 ASCII letters, digits, "-", "_" or ".".
+// Nothing else (no ":", which joins a source id to its records' ids).
+bool idFonteValido(const QString &id);
 
 // The two lists do not describe the same sources (order does not matter).
 bool fontesMudaram(const QList<Fonte> &antes, const QList<Fonte> &depois);

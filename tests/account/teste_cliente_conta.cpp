@@ -7,6 +7,7 @@
 #include "account/mensagens_falha.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "net/json_catalogo.h"
 #include "conta_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
@@ -314,6 +315,62 @@ private Q_SLOTS:
         QCOMPARE(falhaConta(c.sairDoFornecedor(kId, [&marcado] { ++marcado; })).mensagem(),
                  QStringLiteral("rate_limited"));
         QCOMPARE(marcado, 2);
+    }
+
+    // A source id is copied into the key of every title of its source: one
+    // that is not the shape ids have is left out, and the reply's other sources stand.
+    void idsDeFonteForaDaFormaSaoRecusados() {
+        ServicoContaFalso falso;
+        ClienteConta c(opcoesPara(falso));
+        auto lista = [](const std::string &id) {
+            return Json{{"id", id}, {"nome", "Lista"}, {"xtream_servidor", "http://painel"}};
+        };
+        falso.responderJson(QStringLiteral("account-xtream-credentials"),
+                            Json{{"listas", Json::array({lista("l1"), lista(std::string(200 * 1024, 'a')),
+                                                         lista(std::string(65, 'b')), lista("a:b"),
+                                                         lista("x\ny"), lista(""),
+                                                         lista("4c1f-9e2a_" + std::string(54, 'c'))})}});
+        const QList<FonteDaConta> fontes = teste::aguardar(c.fontesDaConta(kId));
+        QStringList ids;
+        for (const FonteDaConta &f : fontes) {
+            ids << f.id;
+        }
+        QCOMPARE(ids, (QStringList{QStringLiteral("l1"), QStringLiteral("4c1f-9e2a_") + QString(54, u'c')}));
+        QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, FonteDaConta::deJson(lista(std::string(65, 'b'))));
+
+        // Names reach screens: held to what one can show.
+        falso.responderJson(QStringLiteral("account-xtream-credentials"),
+                            Json{{"listas", Json::array({Json{{"id", "l1"}, {"nome", std::string(1 << 20, 'n')}}})}});
+        const QList<FonteDaConta> longa = teste::aguardar(c.fontesDaConta(kId));
+        QCOMPARE(longa.size(), qsizetype(1));
+        QVERIFY(longa[0].nome.size() <= json::maximoTextoCurto);
+        QVERIFY(longa[0].nome.startsWith(QStringLiteral("nnn")));
+    }
+
+    // The client sends the device id and the gateway key: a redirect to
+    // another origin is refused before anything reaches it; one on the same
+    // origin is followed.
+    void redirecoesSoNaMesmaOrigem() {
+        ServicoContaFalso falso;
+        teste::ServidorTeste outro;
+        outro.responder(QStringLiteral("/roubo"), RespostaTeste::json(R"({"ok":true})"));
+        falso.responder(QStringLiteral("account-devices"), RespostaTeste::redirecao(outro.url(QStringLiteral("/roubo"))));
+        falso.responder(QStringLiteral("account-messages"),
+                        RespostaTeste::redirecao(QUrl(falso.base() + QStringLiteral("/aqui"))));
+        falso.responderJson(QStringLiteral("aqui"), Json{{"ok", true}});
+        OpcoesClienteConta o = opcoesPara(falso);
+        o.chavePublica = QStringLiteral("publica-123");
+        ClienteConta c(o);
+
+        const AccountApiException fora = falhaConta(c.dispositivos(kId));
+        QCOMPARE(fora.motivo(), MotivoFalha::semRede);
+        QVERIFY(outro.pedidos().isEmpty());
+
+        const Json dentro = teste::aguardar(c.obter(ClienteConta::caminhoComConsulta(
+            QStringLiteral("account-messages"), {{QStringLiteral("device_id"), kId}})));
+        QCOMPARE(js(dentro), js(Json{{"ok", true}}));
+        QCOMPARE(falso.pedidos(QStringLiteral("aqui")).size(), qsizetype(1));
+        QCOMPARE(falso.pedidos(QStringLiteral("aqui"))[0].cabecalho("apikey"), QByteArray("publica-123"));
     }
 
     void mensagensDosCodigos_data() {

@@ -114,6 +114,38 @@ private Q_SLOTS:
         QCOMPARE(c.ligacaoEmail().has_value(), !email.isEmpty());
     }
 
+    // Every text of the card and the messages reaches a screen, where a
+    // megabyte of text blocks the interface thread for seconds: each is held to
+    // what a screen can show, without splitting a character.
+    void textosLongosSaoCortados() {
+        const std::string mega(1 << 20, 'n');
+        Json j = cartaoNova();
+        j["nome"] = mega;
+        j["email"] = std::string(1 << 20, 'e') + "@x.pt";
+        j["whatsapp"] = std::string(1 << 20, '9');
+        j["telegram"] = "@" + mega;
+        j["mensagem"] = std::string(10 << 20, 'm');
+        j["logo_url"] = "https://img.exemplo/" + mega + ".png";
+        const CartaoFornecedor c = CartaoFornecedor::deJson(j);
+        QVERIFY(c.nome.size() <= json::maximoTextoCurto && c.nome.startsWith(QStringLiteral("nnnn")));
+        QVERIFY(c.email.size() <= json::maximoTextoCurto);
+        QVERIFY(c.whatsapp->size() <= json::maximoTextoCurto);
+        QVERIFY(c.telegram->size() <= json::maximoTextoCurto);
+        QVERIFY(c.mensagem->size() <= json::maximoTextoLongo && c.mensagem->startsWith(QStringLiteral("mmmm")));
+        QVERIFY(!c.enderecoLogo());
+        // Short texts stay as they are; a cut never leaves half a character.
+        QCOMPARE(CartaoFornecedor::deJson(cartaoNova()).nome, QStringLiteral("Nova TV"));
+        const QString emojis = json::cortarParaEcra(QString::fromUtf8("\U0001F600").repeated(150), 6);
+        QCOMPARE(emojis, QString::fromUtf8("\U0001F600\U0001F600\u2026"));
+
+        ServicoContaFalso falso;
+        ClienteConta cliente(opcoesPara(falso));
+        falso.responderJson(kMensagens, respostaMensagens({mensagem("a", std::string(10 << 20, 'm').c_str())}));
+        const auto mensagens = teste::aguardar(pedirMensagensFornecedor(cliente, kId));
+        QCOMPARE(mensagens.size(), qsizetype(1));
+        QVERIFY(mensagens[0].texto.size() <= json::maximoTextoLongo);
+    }
+
     // Contact addresses come from the reseller's own text: each stays on its
     // messenger's host, one path segment, and a mail address cannot add headers.
     void ligacoesDeContacto_data() {

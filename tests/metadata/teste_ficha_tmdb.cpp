@@ -169,6 +169,15 @@ private Q_SLOTS:
         QTest::newRow("2 temporadas")
             << int(TmdbKind::tv) << QByteArray("{'id': 1, 'number_of_seasons': 2}") << "2 temporadas";
         QTest::newRow("sem temporadas") << int(TmdbKind::tv) << QByteArray("{'id': 1}") << "0 temporadas";
+        // Numbers that fit no integer count as absent; fractions are cut.
+        QTest::newRow("runtime 1e300") << int(TmdbKind::movie) << QByteArray("{'id': 1, 'runtime': 1e300}") << "";
+        QTest::newRow("runtime 95.9") << int(TmdbKind::movie) << QByteArray("{'id': 1, 'runtime': 95.9}")
+                                      << "1h 35m";
+        QTest::newRow("temporadas 1e300")
+            << int(TmdbKind::tv) << QByteArray("{'id': 1, 'number_of_seasons': 1e300}") << "0 temporadas";
+        QTest::newRow("temporadas 2^64") << int(TmdbKind::tv)
+                                         << QByteArray("{'id': 1, 'number_of_seasons': 18446744073709551615}")
+                                         << "0 temporadas";
     }
     void duracao() {
         QFETCH(int, tipo);

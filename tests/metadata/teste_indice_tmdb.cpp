@@ -172,6 +172,29 @@ private Q_SLOTS:
         QCOMPARE(*outro->pendentes("L")->linha("m|0")->tmdbId, 777);
     }
 
+    // The service's count of accepted rows is an outside number: one that fits
+    // no integer counts as none accepted.
+    void aceitesForaDoAlcance_data() {
+        QTest::addColumn<QByteArray>("resposta");
+        QTest::addColumn<qint64>("aceites");
+        QTest::newRow("inteiro") << QByteArray(R"({"aceites":12})") << qint64(12);
+        QTest::newRow("fração") << QByteArray(R"({"aceites":12.7})") << qint64(12);
+        QTest::newRow("1e300") << QByteArray(R"({"aceites":1e300})") << qint64(0);
+        QTest::newRow("2^64-1") << QByteArray(R"({"aceites":18446744073709551615})") << qint64(0);
+        QTest::newRow("texto") << QByteArray(R"({"aceites":"12"})") << qint64(0);
+    }
+    void aceitesForaDoAlcance() {
+        QFETCH(QByteArray, resposta);
+        QFETCH(qint64, aceites);
+        ServicoContaFalso falso;
+        falso.responderJson(QStringLiteral("account-indice-tmdb"), Json::parse(resposta.toStdString()));
+        ClienteConta conta(OpcoesClienteConta{falso.endereco()});
+        std::vector<LinhaIndicePtr> linhas{linha("0", OrigemIndice::pesquisa, 1, hoje())};
+        QCOMPARE(aguardar(enviarLinhasIndice(conta, QStringLiteral("zna-windows-1"), std::move(linhas),
+                                             QStringLiteral("L"))),
+                 aceites);
+    }
+
     void envioContraServicoFalso() {
         AmbienteTeste ambiente;
         ServicoContaFalso falso;

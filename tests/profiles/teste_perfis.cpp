@@ -28,6 +28,14 @@ Perfil perfil(const QString &id, TipoPerfil tipo = TipoPerfil::adulto) {
     return p;
 }
 
+// A stored list whose second profile holds a value nested `niveis` deep
+// before its other keys (the shape of a hostile cloud copy).
+QString listaComValorAninhado(int niveis) {
+    return QStringLiteral(R"([{"id":"p1","name":"A","type":"adulto","avatar":"x"},{"x":)") +
+           QString(niveis, u'[') + QString(niveis, u']') +
+           QStringLiteral(R"(,"id":"p9","name":"B","type":"adulto","avatar":"x"}])");
+}
+
 QString listaJson(std::initializer_list<Perfil> perfis) {
     Json lista = Json::array();
     for (const auto &p : perfis) {
@@ -75,6 +83,14 @@ private Q_SLOTS:
         QTest::newRow("id hostil") << listaJson(
                                           {perfil(QStringLiteral("p1")), perfil(QStringLiteral("xtream"))})
                                    << QStringList{QStringLiteral("p1")} << QString();
+        // Read through the depth-capped reader: the list goes whole, however deep.
+        QTest::newRow("valor com 65 níveis") << listaComValorAninhado(65) << QStringList{QStringLiteral("p1")}
+                                             << QString();
+        QTest::newRow("valor com 200 000 níveis")
+            << listaComValorAninhado(200'000) << QStringList{QStringLiteral("p1")} << QString();
+        QTest::newRow("valor com 60 níveis") << listaComValorAninhado(60)
+                                             << QStringList{QStringLiteral("p1"), QStringLiteral("p9")}
+                                             << QStringLiteral("p9");
         QTest::newRow("dois perfis") << listaJson(
                                             {perfil(QStringLiteral("p1")), perfil(QStringLiteral("p9"))})
                                      << QStringList{QStringLiteral("p1"), QStringLiteral("p9")}
@@ -204,6 +220,13 @@ private Q_SLOTS:
         QTest::newRow("com ponto") << QStringLiteral("player.metricas");
         QTest::newRow("só ponto") << QStringLiteral(".");
         QTest::newRow("vazio") << QString();
+        // Only the shape ids have: letters, digits, "-" and "_", at most 64.
+        QTest::newRow("barras") << QStringLiteral("a/b\\c");
+        QTest::newRow("quebra de linha") << QStringLiteral("p1\nx");
+        QTest::newRow("espaço") << QStringLiteral("p 1");
+        QTest::newRow("65 caracteres") << QString(65, u'p');
+        QTest::newRow("4 MB") << QString(4 * 1024 * 1024, u'p');
+        QTest::newRow("chave da conta") << QStringLiteral("_conta");
     }
     void idHostilNaoApagaNada() {
         QFETCH(QString, id);
@@ -228,6 +251,8 @@ private Q_SLOTS:
     void idsDoSistemaApagamSoAsSuas() {
         AmbienteTeste ambiente;
         auto &prefs = ambiente.armazem();
+        QVERIFY(idPerfilValido(QString(64, u'p')));
+        QVERIFY(idPerfilValido(QStringLiteral("perfil-2_b")));
         for (const auto &p : {QStringLiteral("p1"), QStringLiteral("p17"), QStringLiteral("__sem_conta__")}) {
             QVERIFY(idPerfilValido(p));
             prefs.gravarTexto(chavePorPerfil(p, QStringLiteral("favoritos")), QStringLiteral("[]"));

@@ -11,8 +11,10 @@
 #include "sources/xtream/xtream_exception.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -269,6 +271,41 @@ private Q_SLOTS:
         QCOMPARE(e.mensagem(), QStringLiteral("resposta não-JSON (host ou credenciais errados?)"));
         QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
         QVERIFY(!e.credenciaisRecusadas());
+    }
+
+    // A panel address from the account list is a web address or nothing: a
+    // local file holding a valid reply is never read as the panel's.
+    void soHttpEHttps_data() {
+        QTest::addColumn<QString>("esquema");
+        QTest::newRow("file") << QStringLiteral("file://");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1");
+        QTest::newRow("data") << QStringLiteral("data:");
+    }
+    void soHttpEHttps() {
+        QFETCH(QString, esquema);
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        QFile ficheiro(pasta.filePath(QStringLiteral("player_api.php")));
+        QVERIFY(ficheiro.open(QIODevice::WriteOnly));
+        ficheiro.write(contaValida());
+        ficheiro.close();
+        OpcoesClienteXtream opcoes;
+        opcoes.esperar = esperas.funcao();
+        ClienteXtream c(esquema + pasta.path(), kUtilizador, kPassword, opcoes);
+        const auto e = falhaDe(c.obterConta());
+        QCOMPARE(e.motivo(), MotivoFalha::linkInvalido);
+        QVERIFY(esperas.pedidas->isEmpty());
+
+        // The shared client refuses them too, whoever asks.
+        ClienteHttpContador http;
+        PedidoHttp pedido;
+        pedido.url = QUrl::fromLocalFile(ficheiro.fileName());
+        try {
+            teste::aguardar(http.enviar(pedido));
+            QFAIL("um ficheiro local foi lido");
+        } catch (const FalhaHttp &f) {
+            QCOMPARE(f.tipo(), FalhaHttp::Tipo::rede);
+        }
     }
 
     void conjuntoDeCaracteres_data() {

@@ -189,6 +189,14 @@ private Q_SLOTS:
         QTest::newRow("id numérico") << aspas("[{'id':1,'host':'h','username':'u','password':'p'}]");
         QTest::newRow("elemento não objeto") << aspas("[1]");
         QTest::newRow("objeto") << aspas("{'id':'a'}");
+        // Read as outside JSON: nesting past the cap makes the whole list unreadable.
+        QTest::newRow("aninhada em demasia")
+            << aspas("[{'id':'a','host':'h','username':'u','password':'p','x':") + QString(100, u'[') +
+                   QString(100, u']') + QStringLiteral("}]");
+        // A source kept before ids were checked is left out.
+        QTest::newRow("id de 65 caracteres")
+            << aspas("[{'id':'") + QString(65, u'a') + aspas("','host':'h','username':'u','password':'p'}]");
+        QTest::newRow("id com dois pontos") << aspas("[{'id':'a:b','host':'h','username':'u','password':'p'}]");
     }
 
     void valorIlegivelDaListaVaziaSemMigrarNemApagar() {

@@ -7,6 +7,7 @@
 #include "sources/guide/xmltv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -153,6 +154,33 @@ private Q_SLOTS:
         }
         QCOMPARE(titulos, (QStringList{"Tom & Jerry", "Caf&eacute;&nbsp;Noir", "Controlo e é", "Depois do auto-fechado",
                                        "Depois do enorme"}));
+    }
+
+    // Values full of "&", "<" or CDATA openings with nothing to close them are
+    // read in time linear in their length. (One "&" after another once sent a
+    // search for ";" to the value's end each time: a 1 MB channel took 28 s.)
+    // The bound is far above the linear time and far below the quadratic one.
+    void valoresHostisLidosEmTempoLinear() {
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        const QString canal(700'000, u'&');
+        const QString titulo = QString(100'000, u'&') + QString(100'000, u'<') +
+                               QStringLiteral("<![CDATA[").repeated(10'000) + QStringLiteral("fim");
+        QString xml = QStringLiteral("<tv>");
+        xml += prog(canal, "20240301120000", "", titulo);
+        xml += prog("b", "20240301120000", "", "Tom &amp;&amp Jerry &#x41;&#65;&#x110000;");
+        xml += QStringLiteral("</tv>");
+        QElapsedTimer relogio;
+        relogio.start();
+        LeitorXmltv leitor(agora, 24, 10);
+        for (qsizetype i = 0; i < xml.size(); i += 1 << 20) {
+            leitor.alimentar(QStringView(xml).mid(i, 1 << 20));
+        }
+        const MapaGuia m = leitor.concluir();
+        QVERIFY2(relogio.elapsed() < 10'000, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(m.canais, (QStringList{canal, QStringLiteral("b")}));
+        QVERIFY(m.programas.value(canal).value(0).titulo.endsWith(QStringLiteral("fim")));
+        QCOMPARE(m.programas.value(QStringLiteral("b")).value(0).titulo,
+                 QStringLiteral("Tom &&amp Jerry AA&#x110000;"));
     }
 
     // Real guides are rarely well-formed XML; a programme counts when its
@@ -364,7 +392,14 @@ private Q_SLOTS:
                                       QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,null]]}}"),
                                       QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[\"1\",null,\"t\"]]}}"),
                                       QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":[]}"), QByteArray("{\"v\":1,\"obtid"),
-                                      QByteArray("[]")}) {
+                                      QByteArray("[]"),
+                                      // Numbers that fit no instant, and nesting past the cap.
+                                      QByteArray("{\"v\":1,\"obtidoEm\":1e300,\"canais\":{}}"),
+                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[-1e300,null,\"t\"]]}}"),
+                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,1e19,\"t\"]]}}"),
+                                      QByteArray("{\"v\":1,\"obtidoEm\":18446744073709551615,\"canais\":{}}"),
+                                      "{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":" + QByteArray(100, '[') +
+                                          QByteArray(100, ']') + "}}"}) {
             QFile f(caminho);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(mau);

@@ -331,6 +331,34 @@ private Q_SLOTS:
         QVERIFY(!m.sinc->emUsoNoutroAparelho(QStringLiteral("xtream")));
     }
 
+    // A copy whose document (a text inside the reply) nests past the cap is
+    // dropped before any store keeps it; the reply's other items still apply.
+    void copiaAninhadaEmDemasiaNaoEntra_data() {
+        QTest::addColumn<int>("niveis");
+        QTest::newRow("65 níveis") << 65;
+        QTest::newRow("200 000 níveis") << 200'000;
+    }
+    void copiaAninhadaEmDemasiaNaoEntra() {
+        QFETCH(int, niveis);
+        Mundo m;
+        const QString tarde = QStringLiteral("2026-02-01T00:00:00.000Z");
+        const QString fundo = QString(niveis, u'[') + QString(niveis, u']');
+        m.falso.responderJson(
+            nuvem, resposta(Json::array({
+                       item("_conta", "perfis",
+                            QStringLiteral(R"([{"id":"p1","name":"Ana","type":"adulto","avatar":"a1"},{"x":)") +
+                                fundo + QStringLiteral(R"(,"id":"p7","name":"Rui","type":"kids","avatar":"a2"}])"),
+                            tarde),
+                       item("p1", "favoritos", QStringLiteral(R"(["xs2:20"])"), tarde),
+                   })));
+        aguardar(m.sinc->sincronizar());
+
+        QCOMPARE(m.perfis->ids(), QStringList{QStringLiteral("p1")});
+        QCOMPARE(m.favoritos->ids(), QStringList{QStringLiteral("xs2:20")});
+        aguardar(m.perfis->guardar());
+        QVERIFY(!m.armazem.lerTexto(ListaPerfis::chavePerfis).value_or(QString()).contains(QStringLiteral("[[")));
+    }
+
     void umaPassagemDeCadaVez_data() {
         QTest::addColumn<int>("pedidosDurante");
         QTest::addColumn<int>("passagens");

@@ -2,6 +2,8 @@
 // makes any QML warning fail the test.
 #pragma once
 
+#include "ui/kit/imagens_rede.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -59,6 +61,7 @@ class PalcoQml {
 public:
     explicit PalcoQml(QSize tamanho = {800, 600}) {
         motor_.addImportPath(QStringLiteral("qrc:/"));
+        registarImagensRede(motor_);
         QObject::connect(&motor_, &QQmlEngine::warnings, [](const QList<QQmlError> &avisos) {
             for (const auto &a : avisos) {
                 QTest::qFail(qPrintable(QStringLiteral("aviso de QML: ") + a.toString()), __FILE__, __LINE__);

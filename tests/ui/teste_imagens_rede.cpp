@@ -9,7 +9,11 @@
 #include "ui/kit/imagens_rede.h"
 
 #include <QBuffer>
+#include <QQuickImageProvider>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
@@ -153,6 +157,56 @@ private Q_SLOTS:
         QTRY_VERIFY(!imagem->carregada());
         QCOMPARE(imagem->implicitWidth(), 0.0);
         QCOMPARE(servidor.pedidos().size(), 1);
+    }
+
+    // A network picture is decoded only as JPEG, PNG or WebP, told by its
+    // content: an icon SVG naming a local file (which the SVG reader draws) is
+    // refused whatever its address or declared type say. The screens' QML
+    // pictures load through the same path.
+    void soJpegPngEWebpDaRede() {
+        QTemporaryDir pasta;
+        const QString local = pasta.filePath(QStringLiteral("privado.png"));
+        QImage verde(8, 8, QImage::Format_RGB32);
+        verde.fill(Qt::green);
+        QVERIFY(verde.save(local, "PNG"));
+        RespostaTeste svg;
+        svg.corpo = QByteArray("<svg xmlns=\"http:\x2f/www.w3.org/2000/svg\" "
+                               "xmlns:xlink=\"http:\x2f/www.w3.org/1999/xlink\" width=\"8\" height=\"8\">"
+                               "<image xlink:href=\"") +
+                    local.toUtf8() + "\" width=\"8\" height=\"8\"/></svg>";
+        svg.cabecalhos = {{"Content-Type", "image/png"}};
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/icone.png"), svg);
+        servidor.responder(QStringLiteral("/bom.png"), respostaPng({8, 8}));
+        const QString urlSvg = servidor.url(QStringLiteral("/icone.png")).toString();
+        const QString urlBom = servidor.url(QStringLiteral("/bom.png")).toString();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 teste::aguardar(carregarImagemDeRede(ImagemDeRede{urlSvg, {}, std::nullopt, 0})));
+        QCOMPARE(teste::aguardar(carregarImagemDeRede(ImagemDeRede{urlBom, {}, std::nullopt, 0})).size(),
+                 QSize(8, 8));
+        QVERIFY(formatoImagemRedePermitido("webp") && formatoImagemRedePermitido("jpeg"));
+        QVERIFY(!formatoImagemRedePermitido("svg") && !formatoImagemRedePermitido("gif") &&
+                !formatoImagemRedePermitido(QByteArray()));
+
+        PalcoQml palco;
+        QVERIFY(palco.carregar(R"(
+import QtQuick
+Item { Image { objectName: "imagem"; width: 8; height: 8; asynchronous: true } }
+)"));
+        // The provider the screens' addresses name refuses the SVG too.
+        auto *provedor = dynamic_cast<QQuickAsyncImageProvider *>(palco.motor().imageProvider(QStringLiteral("rede")));
+        QVERIFY(provedor);
+        const QString prefixo = QStringLiteral("image://rede/");
+        QVERIFY(enderecoImagemRedeQml(urlSvg).startsWith(prefixo));
+        std::unique_ptr<QQuickImageResponse> recusada(
+            provedor->requestImageResponse(enderecoImagemRedeQml(urlSvg).mid(prefixo.size()), QSize()));
+        QSignalSpy fim(recusada.get(), &QQuickImageResponse::finished);
+        QVERIFY(fim.wait(5000));
+        QVERIFY(!recusada->errorString().isEmpty());
+        QQuickItem *imagem = palco.item("imagem");
+        imagem->setProperty("source", QUrl(enderecoImagemRedeQml(urlBom)));
+        QTRY_COMPARE(imagem->property("status").toInt(), 1); // Image.Ready
+        QCOMPARE(imagem->property("sourceSize").toSize(), QSize(8, 8));
     }
 
     void imagemEmFaltaFazTresPedidosEDepoisEspera() {

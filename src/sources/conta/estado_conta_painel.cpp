@@ -1,6 +1,8 @@
 #include "sources/conta/estado_conta_painel.h"
 #include "platform/diagnostico.h"
 
+#include "net/json_externo.h"
+#include "core/numero_externo.h"
 #include "core/relogio.h"
 #include "platform/armazem_preferencias.h"
 
@@ -71,16 +73,17 @@ QCoro::Task<> ExpiracaoSubscricoes::carregar() {
         if (!guardado) {
             co_return;
         }
-        const auto mapa = nlohmann::json::parse(guardado->toStdString());
+        const auto mapa = lerJsonExterno(guardado->toStdString());
         if (!mapa.is_object()) {
             co_return;
         }
         for (const auto &[id, valor] : mapa.items()) {
-            if (!valor.is_number_integer()) {
+            const auto ms = valor.is_number_integer() ? inteiroJsonQueCabe<qint64>(valor) : std::nullopt;
+            if (!ms) {
                 continue;
             }
             const QString chave = QString::fromStdString(id);
-            const QDateTime data = QDateTime::fromMSecsSinceEpoch(valor.get<qint64>());
+            const QDateTime data = QDateTime::fromMSecsSinceEpoch(*ms);
             if (!data.isValid()) {
                 break;
             }

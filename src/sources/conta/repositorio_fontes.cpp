@@ -1,5 +1,6 @@
 #include "sources/conta/repositorio_fontes.h"
 
+#include "net/json_externo.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/protecao_dados.h"
 
@@ -12,6 +13,16 @@ namespace zuna {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The stored list, read as outside JSON (the file may have been altered);
+// discarded when it is not JSON or nests too deeply.
+Json lerGuardado(const QString &guardado) {
+    try {
+        return lerJsonExterno(guardado.toStdString());
+    } catch (const ErroJsonExterno &) {
+        return Json(Json::value_t::discarded);
+    }
+}
 
 QString texto(const Json &v) {
     return QString::fromStdString(v.get<std::string>());
@@ -53,7 +64,7 @@ QHash<QString, Json> guardadosPorId(const std::optional<QString> &guardado) {
     if (!guardado) {
         return porId;
     }
-    const Json lista = Json::parse(guardado->toStdString(), nullptr, false);
+    const Json lista = lerGuardado(*guardado);
     if (lista.is_discarded() || !lista.is_array()) {
         return porId;
     }
@@ -85,7 +96,7 @@ std::string segredoAGravar(const ProtecaoDados &protecao, bool emFalta, const QS
 }
 
 std::optional<QList<Fonte>> lerLista(const QString &guardado, const ProtecaoDados &protecao) {
-    const Json lista = Json::parse(guardado.toStdString(), nullptr, false);
+    const Json lista = lerGuardado(guardado);
     if (lista.is_discarded() || !lista.is_array()) {
         return std::nullopt;
     }
@@ -99,6 +110,10 @@ std::optional<QList<Fonte>> lerLista(const QString &guardado, const ProtecaoDado
         }
         Fonte f;
         f.id = texto(o.at("id"));
+        // A source kept before ids were checked: left out, the others stand.
+        if (!idFonteValido(f.id)) {
+            continue;
+        }
         if (const auto nome = o.find("nome"); nome != o.end() && nome->is_string()) {
             f.nome = texto(*nome);
         }

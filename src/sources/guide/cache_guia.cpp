@@ -1,8 +1,10 @@
 #include "sources/guide/cache_guia.h"
 
+#include "net/json_externo.h"
+#include "core/numero_externo.h"
+
 #include <QFile>
 #include <QSaveFile>
-
 #include <nlohmann/json.hpp>
 
 namespace zuna {
@@ -81,7 +83,12 @@ QByteArray jsonCacheGuia(const MapaGuia &guia, qint64 obtidoEmMs) {
 
 std::optional<std::pair<qint64, MapaGuia>> lerJsonCacheGuia(const QByteArray &json) {
     using Json = nlohmann::ordered_json;
-    const Json doc = Json::parse(json.constBegin(), json.constEnd(), nullptr, false);
+    Json doc;
+    try {
+        doc = lerJsonExterno(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+    } catch (const ErroJsonExterno &) {
+        return std::nullopt;
+    }
     if (!doc.is_object()) {
         return std::nullopt;
     }
@@ -92,9 +99,8 @@ std::optional<std::pair<qint64, MapaGuia>> lerJsonCacheGuia(const QByteArray &js
         !obtido->is_number() || canais == doc.end() || !canais->is_object()) {
         return std::nullopt;
     }
-    auto ms = [](const Json &n) {
-        return n.is_number_integer() ? n.get<qint64>() : static_cast<qint64>(n.get<double>());
-    };
+    // A number that fits no instant makes the file damaged, not a time.
+    auto ms = [](const Json &n) { return inteiroJsonQueCabe<qint64>(n); };
     MapaGuia mapa;
     for (auto it = canais->begin(); it != canais->end(); ++it) {
         if (!it->is_array()) {
@@ -108,10 +114,13 @@ std::optional<std::pair<qint64, MapaGuia>> lerJsonCacheGuia(const QByteArray &js
                 return std::nullopt;
             }
             ProgramaGuia pg;
-            pg.inicioMs = ms(p[0]);
-            if (!p[1].is_null()) {
-                pg.fimMs = ms(p[1]);
+            const auto inicio = ms(p[0]);
+            const auto fim = p[1].is_null() ? std::optional<qint64>() : ms(p[1]);
+            if (!inicio || (!p[1].is_null() && !fim)) {
+                return std::nullopt;
             }
+            pg.inicioMs = *inicio;
+            pg.fimMs = fim;
             if (p[2].is_string()) {
                 pg.titulo = QString::fromStdString(p[2].get<std::string>());
             }
@@ -123,7 +132,11 @@ std::optional<std::pair<qint64, MapaGuia>> lerJsonCacheGuia(const QByteArray &js
         }
         mapa.programas.insert(id, std::move(programas));
     }
-    return std::make_pair(ms(*obtido), std::move(mapa));
+    const auto quando = ms(*obtido);
+    if (!quando) {
+        return std::nullopt;
+    }
+    return std::make_pair(*quando, std::move(mapa));
 }
 
 bool escreverCacheGuia(const QString &caminho, const QByteArray &texto) {

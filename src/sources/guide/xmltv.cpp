@@ -124,8 +124,14 @@ std::optional<char32_t> referenciaNumerica(QStringView corpo) {
     return static_cast<char32_t>(v);
 }
 
+// The longest entity body this reads between "&" and ";" ("#x10FFFF" and
+// "#1114111" have eight characters; nine leaves room for a leading zero).
+constexpr qsizetype maximoCorpoEntidade = 9;
+
 // The five XML entities and numeric references, in one pass (so "&amp;lt;"
-// stays the text "&lt;"); anything else after "&" stays as written.
+// stays the text "&lt;"); anything else after "&" stays as written. The ";"
+// is looked for only within an entity's longest length, so the work stays
+// linear however many "&" the value holds.
 QString decodificarEntidades(QStringView t) {
     if (!t.contains(u'&')) {
         return t.toString();
@@ -140,8 +146,9 @@ QString decodificarEntidades(QStringView t) {
             break;
         }
         s += t.mid(i, amp - i);
-        const qsizetype fim = t.indexOf(u';', amp + 1);
-        const QStringView nome = fim > amp && fim - amp <= 10 ? t.mid(amp + 1, fim - amp - 1) : QStringView();
+        const qsizetype ponto = t.mid(amp + 1, maximoCorpoEntidade + 1).indexOf(u';');
+        const qsizetype fim = ponto < 0 ? -1 : amp + 1 + ponto;
+        const QStringView nome = fim > amp ? t.mid(amp + 1, fim - amp - 1) : QStringView();
         if (nome == u"lt") {
             s += u'<';
         } else if (nome == u"gt") {
@@ -162,6 +169,59 @@ QString decodificarEntidades(QStringView t) {
         }
         i = fim + 1;
     }
+    return s;
+}
+
+// CDATA sections replaced by their content, left to right. One pass: with no
+// "]]>" after an opening, none after a later one either.
+QString semCdata(const QString &t) {
+    static constexpr QStringView abre = u"<![CDATA[";
+    qsizetype p = t.indexOf(abre);
+    if (p < 0) {
+        return t;
+    }
+    QString s;
+    s.reserve(t.size());
+    qsizetype i = 0;
+    while (p >= 0) {
+        const qsizetype fim = t.indexOf(u"]]>", p + abre.size());
+        if (fim < 0) {
+            break;
+        }
+        s += QStringView(t).mid(i, p - i);
+        s += QStringView(t).mid(p + abre.size(), fim - p - abre.size());
+        i = fim + 3;
+        p = t.indexOf(abre, i);
+    }
+    s += QStringView(t).mid(i);
+    return s;
+}
+
+// Tags removed: a "<", at least one character that is not ">", then ">". One
+// pass: with no ">" after a "<", none follows a later one either.
+QString semEtiquetas(const QString &t) {
+    qsizetype p = t.indexOf(u'<');
+    if (p < 0) {
+        return t;
+    }
+    QString s;
+    s.reserve(t.size());
+    qsizetype i = 0;
+    while (p >= 0) {
+        const qsizetype maior = t.indexOf(u'>', p + 1);
+        if (maior < 0) {
+            break;
+        }
+        if (maior == p + 1) {
+            // "<>" is no tag; the search goes on from the ">".
+            p = t.indexOf(u'<', maior);
+            continue;
+        }
+        s += QStringView(t).mid(i, p - i);
+        i = maior + 1;
+        p = t.indexOf(u'<', i);
+    }
+    s += QStringView(t).mid(i);
     return s;
 }
 
@@ -328,12 +388,8 @@ QString textoXmltv(const std::optional<QString> &bruto) {
     if (!bruto->contains(u'<') && !bruto->contains(u'&')) {
         return semControlo(*bruto).simplified();
     }
-    thread_local const QRegularExpression cdata(QStringLiteral("<!\\[CDATA\\[([\\s\\S]*?)\\]\\]>"));
-    thread_local const QRegularExpression etiqueta(QStringLiteral("<[^>]+>"));
     thread_local const QRegularExpression apostrofo(QStringLiteral("&#0?39;|&apos;"));
-    QString t = *bruto;
-    t.replace(cdata, QStringLiteral("\\1"));
-    t.remove(etiqueta);
+    QString t = semEtiquetas(semCdata(*bruto));
     t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
     t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));

@@ -161,6 +161,9 @@ struct ClienteXtream::Nucleo {
         pedido.prazo = prazo;
         pedido.limiteCorpo = n->opcoes.limiteCorpo;
         pedido.segredos = n->segredos();
+        // Panels hand out their load to other servers; nothing secret travels
+        // in the request's headers, and the target gets only what its address holds.
+        pedido.redirecoes = Redirecoes::qualquerServidor;
         if (n->usarSimples) {
             RespostaHttp simples = co_await n->clienteSimples().enviar(pedido);
             co_return simples;
@@ -184,6 +187,13 @@ struct ClienteXtream::Nucleo {
     static QCoro::Task<RespostaHttp> pedirPainel(std::shared_ptr<Nucleo> n, std::optional<QString> acao,
                                                  ParametrosConsulta extras, std::chrono::milliseconds prazo) {
         const QUrl url = n->urlApi(acao, extras);
+        // A panel is a web server: any other scheme (file:, ftp:…) would read
+        // something else as its reply.
+        const QString esquema = url.scheme().toLower();
+        if (!url.isValid() || (esquema != u"http" && esquema != u"https") || url.host().isEmpty()) {
+            throw XtreamException(QStringLiteral("endereço do painel inválido"),
+                                  {.motivo = MotivoFalha::linkInvalido});
+        }
         std::optional<XtreamException> ultimo;
         for (int tentativa = 0; tentativa < 3; ++tentativa) {
             if (tentativa > 0) {

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/kit/imagens_rede.h"
 
 #include <QDesktopServices>
 #include <QVariantList>
@@ -52,8 +53,9 @@ QVariantMap mapaCartaoFornecedor(const std::optional<CartaoFornecedor> &cartao) 
     return {{QStringLiteral("nome"), cartao->nome},
             {QStringLiteral("iniciais"), iniciaisFornecedor(cartao->nome)},
             {QStringLiteral("mensagem"), cartao->mensagem.value_or(QString())},
-            {QStringLiteral("logo"), logo ? logo->toString(QUrl::FullyEncoded) : QString()},
-            {QStringLiteral("capa"), capa ? capa->toString(QUrl::FullyEncoded) : QString()},
+            // Through the program's picture loader, which decodes only the formats screens use.
+            {QStringLiteral("logo"), logo ? enderecoImagemRedeQml(logo->toString(QUrl::FullyEncoded)) : QString()},
+            {QStringLiteral("capa"), capa ? enderecoImagemRedeQml(capa->toString(QUrl::FullyEncoded)) : QString()},
             {QStringLiteral("contactos"), contactos}};
 }
 

@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
 #include <QTimer>
 #include <QUrl>
 #include <stdexcept>
@@ -37,7 +39,15 @@ QImage descodificar(const QByteArray &dados, std::optional<int> largura) {
     QBuffer buffer;
     buffer.setData(dados);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buffer);
+    // The format is told by the content alone (never by the address or the
+    // server's word), then only that format's reader may read it.
+    const QByteArray formato = QImageReader::imageFormat(&buffer);
+    if (!formatoImagemRedePermitido(formato)) {
+        throw std::runtime_error("formato de imagem recusado: " +
+                                 (formato.isEmpty() ? std::string("desconhecido") : formato.toStdString()));
+    }
+    QImageReader leitor(&buffer, formato);
+    leitor.setAutoDetectImageFormat(false);
     leitor.setAutoTransform(true);
     const QSize natural = leitor.size();
     // Decoded at the width it will be shown at, never wider than it is.
@@ -51,7 +61,88 @@ QImage descodificar(const QByteArray &dados, std::optional<int> largura) {
     }
     return imagem;
 }
+
+// What a QML `Image` waits on: the picture, or why there is none. The engine
+// keeps it until `finished` is sent, also after cancelling it.
+class RespostaImagemRede : public QQuickImageResponse {
+public:
+    QQuickTextureFactory *textureFactory() const override {
+        return QQuickTextureFactory::textureFactoryForImage(imagem_);
+    }
+    QString errorString() const override { return erro_; }
+
+    void concluir(QImage imagem, QString erro) {
+        imagem_ = std::move(imagem);
+        erro_ = std::move(erro);
+        Q_EMIT finished();
+    }
+
+private:
+    QImage imagem_;
+    QString erro_;
+};
+
+QCoro::Task<> responderImagem(RespostaImagemRede *resposta, ImagemDeRede fonte) {
+    QImage imagem;
+    QString erro;
+    try {
+        auto carga = obterImagemDeRede(std::move(fonte));
+        imagem = co_await carga;
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    } catch (...) {
+        erro = QStringLiteral("imagem indisponível");
+    }
+    if (imagem.isNull() && erro.isEmpty()) {
+        erro = QStringLiteral("imagem indisponível");
+    }
+    resposta->concluir(std::move(imagem), std::move(erro));
+}
+
+class ProvedorImagensRede : public QQuickAsyncImageProvider {
+public:
+    QQuickImageResponse *requestImageResponse(const QString &id, const QSize &tamanhoPedido) override {
+        auto *resposta = new RespostaImagemRede;
+        const QString url = QString::fromUtf8(QByteArray::fromBase64(
+            id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        std::optional<int> largura;
+        if (tamanhoPedido.width() > 0) {
+            largura = tamanhoPedido.width();
+        }
+        // Downloads and the cache live on the interface thread; the engine asks
+        // from its reader thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [resposta, fonte = ImagemDeRede{url, std::chrono::milliseconds(6000), largura, 0}] {
+                iniciarTarefa(responderImagem(resposta, fonte));
+            },
+            Qt::QueuedConnection);
+        return resposta;
+    }
+};
+
+constexpr auto nomeProvedor = "rede";
 } // namespace
+
+bool formatoImagemRedePermitido(const QByteArray &formato) {
+    const QByteArray f = formato.toLower();
+    return f == "jpeg" || f == "jpg" || f == "png" || f == "webp";
+}
+
+QString enderecoImagemRedeQml(const QString &url) {
+    if (url.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("image://%1/").arg(QLatin1String(nomeProvedor)) +
+           QString::fromLatin1(
+               url.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+void registarImagensRede(QQmlEngine &motor) {
+    if (!motor.imageProvider(QLatin1String(nomeProvedor))) {
+        motor.addImageProvider(QLatin1String(nomeProvedor), new ProvedorImagensRede);
+    }
+}
 
 QString ImagemDeRede::texto() const {
     return QStringLiteral("ImagemDeRede(\"%1\", larguraCache: %2, tentativa: %3)")

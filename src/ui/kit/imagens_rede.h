@@ -18,6 +18,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QQmlEngine;
 class QTimer;
 
 namespace zuna {
@@ -99,6 +100,18 @@ Q_DECL_EXPORT QCoro::Task<QImage> carregarImagemDeRede(ImagemDeRede fonte);
 // The picture from the process cache, else loaded and kept there; requests for
 // an equal source already on their way share that download.
 Q_DECL_EXPORT QCoro::Task<QImage> obterImagemDeRede(ImagemDeRede fonte);
+
+// The formats a network picture may be in: JPEG, PNG and WebP. Any other
+// body (SVG above all, which can draw local files it names) is refused
+// before it is decoded; vector pictures come only from the program's own resources.
+Q_DECL_EXPORT bool formatoImagemRedePermitido(const QByteArray &formato);
+
+// The address a QML `Image` shows the network picture `url` through: it goes
+// through the download, the format check and the cache above, never through
+// the engine's own loader (which decodes any format, SVG included).
+Q_DECL_EXPORT QString enderecoImagemRedeQml(const QString &url);
+// Installs the picture provider `enderecoImagemRedeQml` addresses name; once per engine.
+Q_DECL_EXPORT void registarImagensRede(QQmlEngine &motor);
 
 // Fills the cache ahead of time (attempt 0), so the first showing finds it.
 Q_DECL_EXPORT void preCarregarImagem(const QString &url, std::optional<int> larguraCache = std::nullopt);
