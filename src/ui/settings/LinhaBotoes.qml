@@ -65,10 +65,12 @@ EntradaPagina {
 
         Repeater {
             id: repetidor
-            model: raiz.botoes
+            // By count: new labels on the same buttons update them in place, so
+            // the focused button stays (a new array would rebuild every button).
+            model: raiz.botoes.length
             delegate: Botao {
-                required property var modelData
                 required property int index
+                readonly property var modelData: raiz.botoes[index] || ({})
                 objectName: "botaoDefinicoes" + index
                 rotulo: modelData.rotulo
                 icone: modelData.icone || ""
