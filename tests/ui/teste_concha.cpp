@@ -491,7 +491,11 @@ private Q_SLOTS:
             auto *campo = e.palco.item("campoPesquisaCompacta");
             QTRY_VERIFY(campo->isVisible() && campo->property("focado").toBool());
             QVERIFY(!e.palco.item("avatarCompacto")->isVisible());
-            QTest::keyClicks(&e.palco.janela(), QStringLiteral("abc"));
+                for (const char letra : "abc") {
+                if (letra) {
+                    QTest::keyClick(&e.palco.janela(), letra);
+                }
+            }
             QCOMPARE(campo->property("texto").toString(), QStringLiteral("abc"));
             e.palco.clicar(tecla);
             QVERIFY(!campo->isVisible());

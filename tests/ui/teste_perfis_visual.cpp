@@ -63,7 +63,7 @@ struct EcrasPerfis {
     ~EcrasPerfis() { estado->libertar(); }
 
     bool carregar() { return palco.carregar("import QtQuick\nimport Zuna\nMain {}"); }
-    QQuickItem *item(const char *nome) const {
+    QQuickItem *item(const char *nome) {
         return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
     }
     QString focado() const { return palco.focado() ? palco.focado()->objectName() : QString(); }
@@ -242,7 +242,11 @@ private Q_SLOTS:
         e.palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(e.item("campoNomeErro") && e.item("campoNomeErro")->isVisible());
         QTRY_COMPARE(e.focado(), QStringLiteral("campoNomeEntrada"));
-        QTest::keyClicks(&e.palco.janela(), QStringLiteral("Rui"));
+        for (const char letra : "Rui") {
+            if (letra) {
+                QTest::keyClick(&e.palco.janela(), letra);
+            }
+        }
         QVERIFY(e.descerAte(QStringLiteral("botaoDefinicoes0")));
         e.palco.clicar(Qt::Key_Return);
         QTRY_COMPARE(e.r->localizacao(), QStringLiteral("/perfis"));

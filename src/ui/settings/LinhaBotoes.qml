@@ -70,16 +70,16 @@ EntradaPagina {
             model: raiz.botoes.length
             delegate: Botao {
                 required property int index
-                readonly property var modelData: raiz.botoes[index] || ({})
+                readonly property var dados: raiz.botoes[index] || ({})
                 objectName: "botaoDefinicoes" + index
-                rotulo: modelData.rotulo
-                icone: modelData.icone || ""
-                estilo: modelData.estilo === undefined ? Tema.primario : modelData.estilo
+                rotulo: dados.rotulo
+                icone: dados.icone || ""
+                estilo: dados.estilo === undefined ? Tema.primario : dados.estilo
                 no: raiz.registo.no(index)
                 aoAtivar: () => {
                     raiz.lembrado = index
-                    if (typeof modelData.acao === "function")
-                        modelData.acao()
+                    if (typeof dados.acao === "function")
+                        dados.acao()
                 }
                 onActiveFocusChanged: if (activeFocus) raiz.lembrado = index
             }
