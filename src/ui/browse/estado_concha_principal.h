@@ -31,15 +31,22 @@ Q_DECL_EXPORT QString iconeSeparadorNav(SeparadorNav s);
 
 class Q_DECL_EXPORT EstadoConchaPrincipal : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+    Q_MOC_INCLUDE("player/gestor_player.h")
+    Q_MOC_INCLUDE("profiles/historico_canais.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("profiles/preferencias_ordem_vod.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *historicoCanais READ historicoQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *ordemVod READ ordemVodQml WRITE definirOrdemVod NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::PreferenciasOrdemVod *ordemVod READ ordemVodQml WRITE definirOrdemVod NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
     // The messages the sort menu's labels come from (Localizacoes.mensagens).
-    Q_PROPERTY(QObject *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The current profile's name; "" without a profile.
     Q_PROPERTY(QString nomePerfilAtual READ nomePerfilAtual NOTIFY perfilMudou)
     // The current profile as the avatar draws it; null without a profile.
@@ -66,22 +73,22 @@ public:
     explicit EstadoConchaPrincipal(QObject *parent = nullptr);
     ~EstadoConchaPrincipal() override;
 
-    void definirRoteador(QObject *roteador);
-    void definirCatalogo(QObject *catalogo);
-    void definirHistoricoCanais(QObject *historico);
-    void definirOrdemVod(QObject *ordem);
-    void definirGestorPlayer(QObject *player);
-    void definirPerfis(QObject *perfis);
-    QObject *perfisQml() const;
-    QObject *mensagensQml() const;
-    void definirMensagens(QObject *mensagens);
+    void definirRoteador(Roteador *roteador);
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    void definirHistoricoCanais(HistoricoCanais *historico);
+    void definirOrdemVod(PreferenciasOrdemVod *ordem);
+    void definirGestorPlayer(GestorPlayer *player);
+    void definirPerfis(ListaPerfis *perfis);
+    ListaPerfis *perfisQml() const;
+    MensagensQml *mensagensQml() const;
+    void definirMensagens(MensagensQml *mensagens);
     QString nomePerfilAtual() const;
     QVariant perfilAtual() const;
-    QObject *roteadorQml() const;
-    QObject *catalogoQml() const;
-    QObject *historicoQml() const;
-    QObject *ordemVodQml() const;
-    QObject *gestorPlayerQml() const;
+    Roteador *roteadorQml() const;
+    ControladorCatalogo *catalogoQml() const;
+    HistoricoCanais *historicoQml() const;
+    PreferenciasOrdemVod *ordemVodQml() const;
+    GestorPlayer *gestorPlayerQml() const;
     bool compacto() const { return compacto_; }
     void definirCompacto(bool valor);
 
@@ -138,7 +145,7 @@ private:
     bool existeEntrada(int entrada) const;
     Roteador *roteador() const;
 
-    QPointer<QObject> roteador_;
+    QPointer<Roteador> roteador_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<HistoricoCanais> historico_;
     QPointer<PreferenciasOrdemVod> ordemVod_;

@@ -1,7 +1,8 @@
 #include "ui/perfis/estado_seccao_perfis.h"
 
-#include "account/lista_perfis.h"
 #include "core/tarefas.h"
+#include "l10n/localizacoes_qml.h"
+#include "profiles/lista_perfis.h"
 #include "l10n/app_localizations.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
@@ -26,23 +27,23 @@ QCoro::Task<> perguntarConfirmacao(QPointer<EstadoSeccaoPerfis> estado, QString 
 
 EstadoSeccaoPerfis::EstadoSeccaoPerfis(QObject *parent) : QObject(parent) {}
 
-QObject *EstadoSeccaoPerfis::perfisQml() const { return perfis_; }
-QObject *EstadoSeccaoPerfis::roteadorQml() const { return roteador_; }
+ListaPerfis *EstadoSeccaoPerfis::perfisQml() const { return perfis_; }
+Roteador *EstadoSeccaoPerfis::roteadorQml() const { return roteador_; }
 
-void EstadoSeccaoPerfis::definirPerfis(QObject *perfis) {
+void EstadoSeccaoPerfis::definirPerfis(ListaPerfis *perfis) {
     if (apontarPara(perfis_, perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou)) {
         Q_EMIT dependenciasMudaram();
         Q_EMIT mudou();
     }
 }
 
-void EstadoSeccaoPerfis::definirRoteador(QObject *roteador) {
+void EstadoSeccaoPerfis::definirRoteador(Roteador *roteador) {
     if (apontarPara(roteador_, roteador, this)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
-void EstadoSeccaoPerfis::definirMensagens(QObject *mensagens) {
+void EstadoSeccaoPerfis::definirMensagens(MensagensQml *mensagens) {
     if (mensagens == mensagens_) {
         return;
     }
