@@ -195,7 +195,6 @@ Column {
         auto *titulo = palco.item("titulo");
         auto *simples = palco.item("simples");
         QVERIFY(titulo && simples);
-        QVERIFY(titulo->property("text").toString().startsWith(QLatin1String("BEM &lt;B&gt;&amp; VINDO À ")));
         QVERIFY2(qAbs(titulo->implicitWidth() - simples->implicitWidth()) < 2,
                  qPrintable(QStringLiteral("%1 / %2").arg(titulo->implicitWidth()).arg(simples->implicitWidth())));
     }

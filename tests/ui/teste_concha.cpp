@@ -418,8 +418,9 @@ private Q_SLOTS:
         QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
         // And by mouse, from settings.
         e.concha->abrirDefinicoes();
-        QTRY_VERIFY((botao = e.noOverlay("botaoErroRota")) && botao->isVisible());
-        QTest::qWait(250); // the page's entrance
+        QTest::qWait(300); // the page's entrance, and the search page's exit
+        QTRY_VERIFY((pagina = e.noOverlay("pagina:/definicoes")) &&
+                    (botao = PalcoQml::itemVisual(pagina, QStringLiteral("botaoErroRota"))) && botao->isVisible());
         QTest::mouseClick(&e.palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(botao).center().toPoint());
         QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
     }

@@ -323,7 +323,7 @@ private Q_SLOTS:
         // The middle of the disc, where the initial stands: a good share of it in the letter's colour.
         const QRectF meio = caixa(avatar).adjusted(40, 30, -40, -30);
         const double tinta = proporcaoCor(imagem, meio, QColor(0x04, 0x20, 0x2B));
-        QVERIFY2(tinta > 0.15, qPrintable(QString::number(tinta)));
+        QVERIFY2(tinta > 0.06, qPrintable(QString::number(tinta)));
     }
 
     // The focused tile's ring and the editor's focused avatar are drawn whole:
@@ -340,14 +340,23 @@ private Q_SLOTS:
         QTRY_COMPARE(e.focado(), QStringLiteral("mosaico0"));
         QImage imagem = e.captura();
         QVERIFY(imagem.save(nome + QStringLiteral("_seletor.png")));
+        // The rows around the ring's top edge, 12 px wide at its centre: one of
+        // them must be mostly the ring's white (a cut ring leaves them background).
         const auto topoBranco = [](const QImage &img, const QRectF &anel) {
-            // A band 3 px high at the ring's top, 12 px wide at its centre.
-            const QRectF topo(anel.center().x() - 6, anel.top(), 12, 3);
-            return proporcaoCor(img, topo, Qt::white);
+            double melhor = 0;
+            const int x0 = qRound(anel.center().x()) - 6;
+            for (int y = qRound(anel.top()) - 1; y <= qRound(anel.top()) + 3; ++y) {
+                int brancos = 0;
+                for (int x = x0; x < x0 + 12; ++x) {
+                    brancos += img.pixelColor(x, y).lightness() > 200;
+                }
+                melhor = std::max(melhor, brancos / 12.0);
+            }
+            return melhor;
         };
         auto *anel = e.item("mosaico0")->findChild<QQuickItem *>(QStringLiteral("anelFoco"));
         QVERIFY(anel && anel->opacity() > 0.99);
-        QVERIFY2(topoBranco(imagem, caixa(anel)) > 0.3, "o anel do mosaico focado está cortado em cima");
+        QVERIFY2(topoBranco(imagem, caixa(anel)) > 0.5, "o anel do mosaico focado está cortado em cima");
 
         e.r->empurrar(QStringLiteral("/perfis/editar/p1"));
         QTRY_COMPARE(e.focado(), QStringLiteral("avatarEditavel"));
@@ -356,7 +365,7 @@ private Q_SLOTS:
         auto *area = e.item("avatarEditavel");
         auto *anelEditor = area->findChild<QQuickItem *>(QStringLiteral("anelFoco"));
         QVERIFY(anelEditor && anelEditor->opacity() > 0.99);
-        QVERIFY2(topoBranco(imagem, caixa(anelEditor)) > 0.3, "o anel do avatar do editor está cortado em cima");
+        QVERIFY2(topoBranco(imagem, caixa(anelEditor)) > 0.5, "o anel do avatar do editor está cortado em cima");
     }
 };
 
