@@ -185,6 +185,7 @@ Column {
     TituloDestaque { objectName: "titulo"; texto: "Bem <b>& vindo à"; font.pixelSize: 20; wrapMode: Text.NoWrap }
     Text {
         objectName: "simples"
+        textFormat: Text.PlainText
         text: "BEM <B>& VINDO À ZUNA"
         font.family: Tema.fonteCorpo
         font.weight: Font.Black

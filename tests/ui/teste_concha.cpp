@@ -18,6 +18,7 @@
 #include "ui/navegacao/atalhos_roteador.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QElapsedTimer>
 #include <QJSEngine>
 #include <QQmlComponent>
 #include <QWheelEvent>
@@ -91,6 +92,7 @@ struct ConchaNoEcra {
     ~ConchaNoEcra() { estado->libertar(); }
 
     void clicarRato(const char *nome) {
+        palco.esperarFrame(); // rows place their children while a frame is prepared
         QQuickItem *alvo = palco.item(nome);
         QVERIFY2(alvo && alvo->isVisible(), nome);
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(alvo).center().toPoint());
@@ -118,6 +120,12 @@ void rodar(PalcoQml &palco, int passos) {
     const QPointF ponto(palco.janela().width() / 2.0, palco.janela().height() / 2.0);
     QWheelEvent roda(ponto, palco.janela().mapToGlobal(ponto), QPoint(), QPoint(0, -120 * passos), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // A view reads the wheel's speed from the events' times: give each its own.
+    static QElapsedTimer relogio;
+    if (!relogio.isValid()) {
+        relogio.start();
+    }
+    roda.setTimestamp(static_cast<quint64>(relogio.elapsed() + 1000));
     QGuiApplication::sendEvent(&palco.janela(), &roda);
 }
 } // namespace
@@ -523,10 +531,17 @@ private Q_SLOTS:
         auto *fundo = e.palco.item("fundoBarraLarga");
         QVERIFY(fundo);
         QCOMPARE(fundo->opacity(), 0.0);
+        auto *rolagem = e.palco.item("paginaLonga")->findChild<QQuickItem *>(QStringLiteral("rolagemPagina"));
+        QVERIFY(rolagem);
         rodar(e.palco, 3);
         QTRY_VERIFY(e.concha->deslocado());
         QTRY_COMPARE(fundo->opacity(), 1.0);
-        rodar(e.palco, -20);
+        QTRY_VERIFY(!rolagem->property("moving").toBool());
+        for (int i = 0; i < 40 && rolagem->property("contentY").toDouble() > 0; ++i) {
+            rodar(e.palco, -3);
+            QTRY_VERIFY(!rolagem->property("moving").toBool());
+        }
+        QCOMPARE(rolagem->property("contentY").toDouble(), 0.0);
         QTRY_VERIFY(!e.concha->deslocado());
         QTRY_COMPARE(fundo->opacity(), 0.0);
     }
