@@ -25,7 +25,7 @@ const QList<QStringList> &ordemCamadas() {
         {QStringLiteral("net")},
         {QStringLiteral("sources<account<metadata"), QStringLiteral("player"), QStringLiteral("profiles")},
         {QStringLiteral("catalogue")},
-        {QStringLiteral("sync"), QStringLiteral("nettest")},
+        {QStringLiteral("sync"), QStringLiteral("nettest"), QStringLiteral("updates")},
         {QStringLiteral("ui")},
         {QStringLiteral("app"), QStringLiteral("runner")},
     };
