@@ -34,6 +34,8 @@ public:
     Q_INVOKABLE QString texto(const QString &chave, const QVariantList &args = {}) const;
     Q_INVOKABLE QString formatarNumero(double valor, int casas = 1) const;
     Q_INVOKABLE QString emMaiusculas(const QString &texto) const;
+    // A text as it must stand inside rich text: "&", "<", ">" and quotes as entities.
+    Q_INVOKABLE static QString escaparHtml(const QString &texto) { return texto.toHtmlEscaped(); }
 
 private:
     std::unique_ptr<AppLocalizations> localizacoes_;

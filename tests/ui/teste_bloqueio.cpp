@@ -45,9 +45,13 @@ Json cartaoNova() {
 
 // The root state over the fake service, with the catalogue locked on `listas`.
 struct Palco {
+    // `comServico` false: a build without an account service.
     explicit Palco(QStringList listas = {QStringLiteral("Lista Ouro")},
-                   std::optional<QDateTime> expiraEm = std::nullopt)
+                   std::optional<QDateTime> expiraEm = std::nullopt, bool comServico = true)
         : ambiente(true), arranque((falso.apontar(ambiente), ambiente.armazem())) {
+        if (!comServico) {
+            ambiente.definirVariavel("ZUNA_CONTA_URL", "");
+        }
         estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
         bloquear(std::move(listas), expiraEm);
@@ -192,6 +196,21 @@ private Q_SLOTS:
         QCOMPARE(e.intervaloCodigo(), 80);
         const int antes = p.falso.contagem(kCodigo);
         QVERIFY(teste::esperarQue([&] { return p.falso.contagem(kCodigo) > antes; }, 3000));
+    }
+
+    // Without an account service the code box says so instead of "Generating…"
+    // for ever, and no request is tried again.
+    void semServicoDeContaDizPorqueNaoHaCodigo() {
+        Palco p({QStringLiteral("Lista Ouro")}, std::nullopt, false);
+        EstadoEcraBloqueio &e = *p.ecra;
+        e.definirTempos({60'000ms, 60'000ms, 50ms});
+        teste::aguardar(e.pedirCodigo());
+        QVERIFY(!e.temCodigo());
+        QCOMPARE(e.codigo(), p.mensagens.localizacoes().servidorZunaNaoConfigurado());
+        QVERIFY(!e.codigoAgendado());
+        teste::rodarCiclo(200);
+        QVERIFY(!e.codigoAgendado());
+        QCOMPARE(p.falso.contagem(kCodigo), 0);
     }
 
     // The check reads the account's lists; a switched-on list that answers lifts

@@ -174,6 +174,32 @@ Column {
         QCOMPARE(rotulo->width(), 110.0 - 40);
     }
 
+    // The onboarding heading puts its translation into rich text escaped: a
+    // "<" or "&" in it is drawn as written, never read as markup.
+    void tituloDestaqueEscapaATraducao() {
+        PalcoQml palco({1600, 200});
+        QVERIFY(palco.carregar(R"(
+import QtQuick
+import Zuna
+Column {
+    TituloDestaque { objectName: "titulo"; texto: "Bem <b>& vindo à"; font.pixelSize: 20; wrapMode: Text.NoWrap }
+    Text {
+        objectName: "simples"
+        textFormat: Text.PlainText
+        text: "BEM <B>& VINDO À ZUNA"
+        font.family: Tema.fonteCorpo
+        font.weight: Font.Black
+        font.pixelSize: 20
+    }
+}
+)"));
+        auto *titulo = palco.item("titulo");
+        auto *simples = palco.item("simples");
+        QVERIFY(titulo && simples);
+        QVERIFY2(qAbs(titulo->implicitWidth() - simples->implicitWidth()) < 2,
+                 qPrintable(QStringLiteral("%1 / %2").arg(titulo->implicitWidth()).arg(simples->implicitWidth())));
+    }
+
     void pulsacao() {
         PalcoQml palco({200, 100});
         QQuickItem *raiz = palco.carregar(R"(

@@ -3,6 +3,7 @@
 // the sort choice) and the shell on screen under the real root state (tabs
 // keep their branch, pages above the shell, the scope it publishes).
 #include "profiles/historico_canais.h"
+#include "profiles/lista_perfis.h"
 #include "profiles/preferencias_ordem_vod.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -13,10 +14,14 @@
 #include "ui/browse/escopo_concha.h"
 #include "ui/browse/estado_concha_principal.h"
 #include "ui/kit/estado_focavel.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/atalhos_roteador.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QElapsedTimer>
 #include <QJSEngine>
+#include <QQmlComponent>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QLoggingCategory>
 #include <QTest>
@@ -56,6 +61,73 @@ struct Concha {
     }
     int vezes(const QString &contador) { return js.globalObject().property(contador).toInt(); }
 };
+// The shell on screen under the root state the program runs with, with the
+// modal layer above it: `compacto` picks the layout.
+struct ConchaNoEcra {
+    teste::AmbienteTeste ambiente;
+    teste::ArranqueTeste arranque{ambiente.armazem()};
+    EstadoAppRaiz *estado = nullptr;
+    Roteador *r = nullptr;
+    PalcoQml palco{{1280, 720}};
+    EstadoConchaPrincipal *concha = nullptr;
+
+    explicit ConchaNoEcra(bool compacto = false) {
+        arranque.e.definicoes->definirBoasVindasVistas(true);
+        estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        r = estado->roteador();
+        r->ir(QStringLiteral("/home"));
+        // Wide: the program's root navigator; compact: the shell itself, told its layout.
+        const QByteArray qml =
+            compacto ? QByteArrayLiteral("import QtQuick\nimport Zuna\nItem {\n"
+                                         "  ConchaPrincipal { anchors.fill: parent; focus: true; compacto: true }\n"
+                                         "  CamadaModais { anchors.fill: parent }\n}")
+                     : QByteArrayLiteral("import QtQuick\nimport Zuna\nItem {\n"
+                                         "  VistaRoteador { anchors.fill: parent; focus: true }\n"
+                                         "  CamadaModais { anchors.fill: parent }\n}");
+        if (palco.carregar(qml)) {
+            concha = EscopoConcha::doContexto(palco.item("conteudoConcha"));
+        }
+    }
+    ~ConchaNoEcra() { estado->libertar(); }
+
+    void clicarRato(const char *nome) {
+        palco.esperarFrame(); // rows place their children while a frame is prepared
+        QQuickItem *alvo = palco.item(nome);
+        QVERIFY2(alvo && alvo->isVisible(), nome);
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(alvo).center().toPoint());
+    }
+    // The focus on the wide bar's entry `entrada`, moved there by keys from the first tab.
+    void irPorTeclasAte(int entrada) {
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("separador0"));
+        const QString alvos[] = {QStringLiteral("separador1"), QStringLiteral("separador2"), QStringLiteral("separador3"),
+                                 QStringLiteral("separador4"), QStringLiteral("entradaPesquisa"),
+                                 QStringLiteral("entradaOrdenar")};
+        for (int i = 1; i <= entrada; ++i) {
+            palco.clicar(Qt::Key_Right);
+            if (i - 1 < int(std::size(alvos))) {
+                QCOMPARE(palco.focado()->objectName(), alvos[i - 1]);
+            }
+        }
+    }
+    QQuickItem *noOverlay(const char *nome) {
+        return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
+    }
+};
+
+// Drives the wheel over the window's centre, `passos` notches down (negative: up).
+void rodar(PalcoQml &palco, int passos) {
+    const QPointF ponto(palco.janela().width() / 2.0, palco.janela().height() / 2.0);
+    QWheelEvent roda(ponto, palco.janela().mapToGlobal(ponto), QPoint(), QPoint(0, -120 * passos), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    // A view reads the wheel's speed from the events' times: give each its own.
+    static QElapsedTimer relogio;
+    if (!relogio.isValid()) {
+        relogio.start();
+    }
+    roda.setTimestamp(static_cast<quint64>(relogio.elapsed() + 1000));
+    QGuiApplication::sendEvent(&palco.janela(), &roda);
+}
 } // namespace
 
 class TesteConcha : public QObject {
@@ -317,7 +389,6 @@ private Q_SLOTS:
         auto *pagina = palco.item("pagina:/titulo/:id");
         QVERIFY(pagina);
         QCOMPARE(EscopoConcha::doContexto(pagina), nullptr);
-        QCOMPARE(pagina->findChild<QQuickItem *>(QStringLiteral("carregadorPagina"))->childItems().size(), 0);
         palco.clicar(Qt::Key_Escape);
         QCOMPARE(r->localizacao(), QStringLiteral("/home"));
         QTRY_VERIFY(conteudo->isVisible());
@@ -333,6 +404,186 @@ private Q_SLOTS:
         QCOMPARE(r->localizacao(), QStringLiteral("/home"));
         estado->libertar();
         AtalhosTeclado::definirAcoesPredefinidas({});
+    }
+
+    // A page whose screen is not built yet shows the empty message and a way
+    // back, by keys and by mouse, instead of a blank page.
+    void paginaPorConstruirTemCaminhoDeVolta() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        ConchaNoEcra e;
+        QVERIFY(e.concha);
+        QVERIFY(!ecraConstruido(QStringLiteral("EcraPesquisa")));
+        e.irPorTeclasAte(5);
+        e.palco.clicar(Qt::Key_Return);
+        QCOMPARE(e.r->localizacao(), QStringLiteral("/pesquisa"));
+        // The page above the shell: the kit's empty message, its back button focused.
+        QQuickItem *botao = nullptr;
+        QTRY_VERIFY((botao = e.noOverlay("botaoErroRota")) && botao->isVisible());
+        QQuickItem *pagina = e.noOverlay("pagina:/pesquisa");
+        QVERIFY(pagina && pagina->findChild<QQuickItem *>(QStringLiteral("carregadorPagina"))->childItems().size() == 1);
+        QTRY_VERIFY(e.palco.focado() == botao);
+        e.palco.clicar(Qt::Key_Return);
+        QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
+        // And by mouse, from settings.
+        e.concha->abrirDefinicoes();
+        QTest::qWait(300); // the page's entrance, and the search page's exit
+        QTRY_VERIFY((pagina = e.noOverlay("pagina:/definicoes")) &&
+                    (botao = PalcoQml::itemVisual(pagina, QStringLiteral("botaoErroRota"))) && botao->isVisible());
+        QTest::mouseClick(&e.palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(botao).center().toPoint());
+        QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
+    }
+
+    // The sort button opens the kit's anchored menu on the current order; a
+    // choice by keys is stored for the tab's kind, Escape changes nothing.
+    void ordenarPeloBotaoLargo() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        ConchaNoEcra e;
+        QVERIFY(e.concha);
+        PreferenciasOrdemVod &ordem = *e.estado->ordemVod();
+        ordem.definirOrdem(QStringLiteral("filme"), OrdemVod::popularidade);
+        e.irPorTeclasAte(2);
+        e.palco.clicar(Qt::Key_Return);
+        QCOMPARE(e.r->localizacao(), QStringLiteral("/filmes"));
+        QTRY_COMPARE(e.palco.focado()->objectName(), QStringLiteral("separador2"));
+        for (int i = 0; i < 4; ++i) {
+            e.palco.clicar(Qt::Key_Right);
+        }
+        QCOMPARE(e.palco.focado()->objectName(), QStringLiteral("entradaOrdenar"));
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Menu);
+        QCOMPARE(Modais::processo().aberto()->ancora(), e.palco.item("icone-ordenar"));
+        // The current order holds the focus; one down is the newest release.
+        QTRY_VERIFY(e.palco.focado() && e.palco.focado()->objectName() == QLatin1String("menu-ancorado-2"));
+        e.palco.clicar(Qt::Key_Down);
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_COMPARE(ordem.ordemDe(QStringLiteral("filme")), OrdemVod::lancamento);
+        QCOMPARE(ordem.ordemDe(QStringLiteral("serie")), OrdemVod::recentes);
+        QTRY_VERIFY(!Modais::processo().aberto());
+        // The focus is back on the button; dismissed, the menu changes nothing.
+        QTRY_COMPARE(e.palco.focado(), e.palco.item("entradaOrdenar"));
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(Modais::processo().aberto());
+        QTRY_VERIFY(e.palco.focado() && e.palco.focado()->objectName() == QLatin1String("menu-ancorado-3"));
+        e.palco.clicar(Qt::Key_Escape);
+        QTRY_VERIFY(!Modais::processo().aberto());
+        QCOMPARE(ordem.ordemDe(QStringLiteral("filme")), OrdemVod::lancamento);
+        QCOMPARE(e.r->localizacao(), QStringLiteral("/filmes"));
+        QTRY_COMPARE(e.palco.focado(), e.palco.item("entradaOrdenar"));
+    }
+
+    // Compact: the header's sort button opens the option sheet, by mouse.
+    void ordenarPeloBotaoCompacto() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        ConchaNoEcra e(true);
+        QVERIFY(e.concha);
+        PreferenciasOrdemVod &ordem = *e.estado->ordemVod();
+        e.r->mostrarSeparador(3);
+        QTRY_VERIFY(e.palco.item("ordenar-compacto")->isVisible());
+        e.clicarRato("ordenar-compacto");
+        QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
+        QQuickItem *opcao = nullptr;
+        QTRY_VERIFY((opcao = e.noOverlay("opcao-4")) && opcao->isVisible());
+        QTest::qWait(250); // the sheet's entrance
+        QTest::mouseClick(&e.palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(opcao).center().toPoint());
+        QTRY_COMPARE(ordem.ordemDe(QStringLiteral("serie")), OrdemVod::titulo);
+        QTRY_VERIFY(!Modais::processo().aberto());
+    }
+
+    // Compact search: Escape (or Back) closes the open field without searching,
+    // clears it and gives settings and the profile back.
+    void pesquisaCompactaFechaComEscape() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        ConchaNoEcra e(true);
+        QVERIFY(e.concha);
+        for (const int tecla : {int(Qt::Key_Escape), int(Qt::Key_Back)}) {
+            e.clicarRato("abrirPesquisaCompacta");
+            auto *campo = e.palco.item("campoPesquisaCompacta");
+            QTRY_VERIFY(campo->isVisible() && campo->property("focado").toBool());
+            QVERIFY(!e.palco.item("avatarCompacto")->isVisible());
+                for (const char letra : "abc") {
+                if (letra) {
+                    QTest::keyClick(&e.palco.janela(), letra);
+                }
+            }
+            QCOMPARE(campo->property("texto").toString(), QStringLiteral("abc"));
+            e.palco.clicar(tecla);
+            QVERIFY(!campo->isVisible());
+            QCOMPARE(campo->property("texto").toString(), QString());
+            QVERIFY(e.palco.item("avatarCompacto")->isVisible());
+            QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
+            QCOMPARE(e.palco.focado(), e.palco.item("abrirPesquisaCompacta"));
+        }
+    }
+
+    // Scrolling a page of the tab content past 40 turns the wide bar opaque
+    // (the compact bottom bar collapses); back at the top it clears again.
+    void rolarOConteudoMudaAsBarras() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        ConchaNoEcra e;
+        QVERIFY(e.concha);
+        QQmlComponent pagina(&e.palco.motor());
+        pagina.setData("import QtQuick\nimport Zuna\nContentorPagina { objectName: \"paginaLonga\"\n"
+                       "  Rectangle { height: 4000; color: \"#203040\" } }",
+                       QUrl(QStringLiteral("qrc:/teste/PaginaLonga.qml")));
+        QVERIFY2(pagina.isReady(), qPrintable(pagina.errorString()));
+        e.palco.item("ramo0")->setProperty("sourceComponent", QVariant::fromValue(&pagina));
+        QTRY_VERIFY(e.palco.item("paginaLonga"));
+        auto *fundo = e.palco.item("fundoBarraLarga");
+        QVERIFY(fundo);
+        QCOMPARE(fundo->opacity(), 0.0);
+        auto *rolagem = e.palco.item("paginaLonga")->findChild<QQuickItem *>(QStringLiteral("rolagemPagina"));
+        QVERIFY(rolagem);
+        rodar(e.palco, 3);
+        QTRY_VERIFY(e.concha->deslocado());
+        QTRY_COMPARE(fundo->opacity(), 1.0);
+        QTRY_VERIFY(!rolagem->property("moving").toBool());
+        for (int i = 0; i < 40 && rolagem->property("contentY").toDouble() > 0; ++i) {
+            rodar(e.palco, -3);
+            QTRY_VERIFY(!rolagem->property("moving").toBool());
+        }
+        QCOMPARE(rolagem->property("contentY").toDouble(), 0.0);
+        QTRY_VERIFY(!e.concha->deslocado());
+        QTRY_COMPARE(fundo->opacity(), 0.0);
+    }
+
+    // The bars show the current profile's own avatar, in both layouts.
+    void barrasMostramOAvatarDoPerfil() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        for (const bool compacto : {false, true}) {
+            ConchaNoEcra e(compacto);
+            QVERIFY(e.concha);
+            ListaPerfis &lista = *e.arranque.e.perfis;
+            Perfil p;
+            p.id = QStringLiteral("p9");
+            p.nome = QStringLiteral("Leonor");
+            p.avatar = QStringLiteral("pessoa_03");
+            QVERIFY(lista.adicionar(p));
+            lista.escolher(QStringLiteral("p9"));
+            auto *avatar = e.palco.item(compacto ? "avatarCompacto" : "avatarBarra");
+            QVERIFY(avatar && avatar->isVisible());
+            QQuickItem *pintura = nullptr;
+            QTRY_VERIFY((pintura = avatar->findChild<QQuickItem *>(QStringLiteral("pinturaAvatar"))) &&
+                        pintura->property("perfil").toMap().value(QStringLiteral("id")) == QVariant(QStringLiteral("p9")));
+            QCOMPARE(pintura->property("tipo").toString(), QStringLiteral("3d"));
+        }
+    }
+
+    // In the demo, Down from the bar reaches the chip's "Connect my list"
+    // button (the tab content takes none), Up goes back, Enter opens /ligar.
+    void chipDemoPorTeclas() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+        ConchaNoEcra e;
+        QVERIFY(e.concha);
+        QQuickItem *botao = nullptr;
+        QTRY_VERIFY((botao = e.palco.item("botaoLigarDemo")) && botao->isVisible());
+        QTRY_VERIFY(e.palco.focado() && e.palco.focado()->objectName() == QLatin1String("separador0"));
+        e.palco.clicar(Qt::Key_Down);
+        QCOMPARE(e.palco.focado(), botao);
+        e.palco.clicar(Qt::Key_Up);
+        QCOMPARE(e.palco.focado()->objectName(), QStringLiteral("separador0"));
+        e.palco.clicar(Qt::Key_Down);
+        e.palco.clicar(Qt::Key_Return);
+        QCOMPARE(e.r->localizacao(), QStringLiteral("/ligar"));
     }
 };
 

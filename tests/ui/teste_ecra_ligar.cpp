@@ -21,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "l10n/localizacoes_en.h"
 #include "metadata/cliente_tmdb.h"
 #include "metadata/tmdb_exception.h"
 #include "platform/protecao_dados.h"
@@ -41,6 +42,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 using namespace zuna;
@@ -83,11 +85,12 @@ struct Cena {
     std::unique_ptr<MensagensQml> mensagens = mensagensPt();
     std::unique_ptr<EstadoEcraLigar> ecra;
 
-    Cena() {
+    // `enderecoConta`: the account service the device talks to (empty: a build without one).
+    explicit Cena(std::optional<QString> enderecoConta = std::nullopt) {
         conta.apontar(ambiente);
         teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         OpcoesClienteConta oc;
-        oc.endereco = conta.endereco();
+        oc.endereco = enderecoConta.value_or(conta.endereco());
         oc.chavePublica = QString();
         aparelho = std::make_unique<ServicoAparelho>(
             std::nullopt, std::make_unique<ClienteConta>(oc),
@@ -233,6 +236,70 @@ private Q_SLOTS:
         c.relogio.avancarMs(31'000);
         QTRY_VERIFY(ecra.codigo().isEmpty());
         QCOMPARE(ecra.textoCodigo(), c.l().porGerar());
+    }
+
+    // A build without an account service: the client's own "not configured" failure
+    // in the code box, no further requests, and no portal steps without a portal.
+    void semServicoDeContaNaoRepete() {
+        Cena c{QString()};
+        c.ambiente.definirVariavel("ZUNA_PORTAL_URL", "");
+        auto &ecra = c.abrir();
+        QSignalSpy agendados(&ecra, &EstadoEcraLigar::codigoAgendado);
+        QTRY_VERIFY(ecra.modoCodigo() && !ecra.aPedirCodigo() && ecra.temErroCodigo());
+        QCOMPARE(ecra.textoCodigo(), c.l().servidorZunaNaoConfigurado());
+        QTest::qWait(400); // forty retry periods at the test's scale
+        QCOMPARE(agendados.size(), 0);
+        QVERIFY(!ecra.atrasoCodigo());
+        QVERIFY(c.conta.pedidos(QStringLiteral("device-pair-key")).isEmpty());
+        QCOMPARE(ecra.site(), QString());
+        QVERIFY(!ecra.instrucoes().contains(QLatin1String("/account/login")));
+        QVERIFY(!ecra.instrucoes().contains(c.l().leiaOQrComACamaraDoTelemovel().toHtmlEscaped()));
+        QVERIFY(ecra.instrucoes().contains(c.l().jaTemAZunaNoutroAparelho().toHtmlEscaped()));
+    }
+
+    // The portal's address in the instructions keeps its port and path.
+    void enderecoDoPortalNasInstrucoes_data() {
+        QTest::addColumn<QString>("portal");
+        QTest::addColumn<QString>("site");
+        QTest::newRow("porta") << "http://127.0.0.1:18803" << "127.0.0.1:18803";
+        QTest::newRow("barra no fim") << "https://portal.zuna.test/" << "portal.zuna.test";
+        QTest::newRow("caminho") << "https://zuna.test:8443/conta" << "zuna.test:8443/conta";
+        QTest::newRow("sem esquema web") << "ftp://zuna.test" << "";
+    }
+    void enderecoDoPortalNasInstrucoes() {
+        QFETCH(QString, portal);
+        QFETCH(QString, site);
+        Cena c;
+        c.ambiente.definirVariavel("ZUNA_PORTAL_URL", portal.toUtf8());
+        c.validadesDoCodigo({90});
+        auto &ecra = c.abrir();
+        QCOMPARE(ecra.site(), site);
+        QCOMPARE(ecra.instrucoes().contains(c.l().abraAccountLoginEEscrevaOCodigo(site).toHtmlEscaped()),
+                 !site.isEmpty());
+        // Compact layouts show no QR code: its step goes.
+        const QString qr = c.l().leiaOQrComACamaraDoTelemovel().toHtmlEscaped();
+        QCOMPARE(ecra.instrucoes().contains(qr), !site.isEmpty());
+        ecra.definirComQr(false);
+        QVERIFY(!ecra.instrucoes().contains(qr));
+    }
+
+    // A translation holding "&" or "<" stays text inside the instructions' markup.
+    void instrucoesEscapamATraducao() {
+        struct Traducao : LocalizacoesEn {
+            QString ou() const override { return QStringLiteral("Or <i>"); }
+            QString laDefinicoesAparelhosLigarOutro() const override { return QStringLiteral("Settings & <b>Devices"); }
+        };
+        Cena c;
+        c.ambiente.definirVariavel("ZUNA_PORTAL_URL", "https://portal.zuna.test");
+        c.mensagens = std::make_unique<MensagensQml>(std::make_unique<Traducao>());
+        c.validadesDoCodigo({90});
+        auto &ecra = c.abrir();
+        const QString html = ecra.instrucoes();
+        QVERIFY2(html.contains(QLatin1String("<b>Or &lt;i&gt;</b>")), qPrintable(html));
+        QVERIFY2(html.contains(QLatin1String("Settings &amp; &lt;b&gt;Devices")), qPrintable(html));
+        QTextDocument documento;
+        documento.setHtml(html);
+        QVERIFY(documento.toPlainText().contains(QLatin1String("Settings & <b>Devices")));
     }
 
     void qrDoCodigoLeAoEnderecoDeEntrada() {

@@ -31,6 +31,7 @@
 #include "ui/perfis/estado_ecra_perfis.h"
 #include "ui/perfis/estado_seccao_perfis.h"
 #include "ui/perfis/perfil_qml.h"
+#include "ui/kit/modais.h"
 #include "ui/settings/regras_formulario.h"
 #include "ui/settings/seccoes_definicoes.h"
 
@@ -113,6 +114,24 @@ struct Perfis {
     }
 };
 
+} // namespace
+
+namespace {
+// Confirmations go to the kit's dialog; with no dialog layer here the test
+// answers the request as the dialog would.
+void responderPedido(QSignalSpy &pedidos, bool sim) {
+    QVERIFY(!pedidos.isEmpty());
+    auto *p = pedidos.last().first().value<PedidoModal *>();
+    QVERIFY(p && p->tipo() == PedidoModal::Confirmacao && !p->concluido());
+    if (sim) {
+        p->confirmar();
+    } else {
+        p->dispensar();
+    }
+}
+QString tituloDo(QSignalSpy &pedidos) {
+    return pedidos.isEmpty() ? QString() : pedidos.last().first().value<PedidoModal *>()->property("titulo").toString();
+}
 } // namespace
 
 class TesteEcrasPerfis : public QObject {
@@ -486,17 +505,22 @@ private Q_SLOTS:
         e.iniciarCampos();
         e.mudarNome(QStringLiteral("Rita M."));
 
-        QSignalSpy pedido(&e, &EstadoEcraEditarPerfil::pedirConfirmacao);
+        QSignalSpy pedido(&Modais::processo(), &Modais::pedido);
         e.eliminar();
         QCOMPARE(pedido.count(), 1);
-        QCOMPARE(pedido.first().at(0).toString(), mensagens.localizacoes().eliminar(QStringLiteral("Rita M.")));
-        e.responderConfirmacao(false);
+        QCOMPARE(tituloDo(pedido), mensagens.localizacoes().eliminar(QStringLiteral("Rita M.")));
+        // One question at a time.
+        e.eliminar();
+        QCOMPARE(pedido.count(), 1);
+        responderPedido(pedido, false);
+        QTest::qWait(0);
         QVERIFY(lista.perfilPorId(QStringLiteral("p7")));
         QCOMPARE(r.localizacao(), QStringLiteral("/perfis/editar/p7"));
 
         e.eliminar();
-        e.responderConfirmacao(true);
-        QVERIFY(!lista.perfilPorId(QStringLiteral("p7")));
+        QCOMPARE(pedido.count(), 2);
+        responderPedido(pedido, true);
+        QTRY_VERIFY(!lista.perfilPorId(QStringLiteral("p7")));
         QCOMPARE(r.localizacao(), QStringLiteral("/perfis"));
         QVERIFY(!a.contem(QStringLiteral("diduzivo.p7.favoritos")));
         QVERIFY(!a.contem(QStringLiteral("diduzivo.p7.favoritos.atualizado_em")));
@@ -513,9 +537,10 @@ private Q_SLOTS:
         EstadoEcraEditarPerfil e;
         f.editor(e, QStringLiteral("p1"));
         QSignalSpy aviso(&e, &EstadoEcraEditarPerfil::mostrarAviso);
+        QSignalSpy pedidos(&Modais::processo(), &Modais::pedido);
         e.eliminar();
-        e.responderConfirmacao(true);
-        QCOMPARE(aviso.count(), 1);
+        responderPedido(pedidos, true);
+        QTRY_COMPARE(aviso.count(), 1);
         QCOMPARE(aviso.first().first().toString(), f.en.temDeExistirPeloMenosUmPerfil());
         QCOMPARE(e.duracaoAvisoMs(), 4000);
         QCOMPARE(f.lista.contagem(), 1);
@@ -524,9 +549,9 @@ private Q_SLOTS:
         // The new-profile editor never deletes.
         EstadoEcraEditarPerfil novo;
         f.editor(novo, QVariant());
-        QSignalSpy pedido(&novo, &EstadoEcraEditarPerfil::pedirConfirmacao);
+        const int antes = pedidos.count();
         novo.eliminar();
-        QCOMPARE(pedido.count(), 0);
+        QCOMPARE(pedidos.count(), antes);
     }
 
     // An id that left the list: edit mode with the new-profile defaults; saving changes nothing.
@@ -642,17 +667,19 @@ private Q_SLOTS:
         EstadoSeccaoPerfis s;
         s.definirPerfis(&f.lista);
         s.definirMensagens(&f.mensagens);
-        QSignalSpy pedido(&s, &EstadoSeccaoPerfis::pedirConfirmacao);
+        QSignalSpy pedido(&Modais::processo(), &Modais::pedido);
         s.reiniciar();
         QCOMPARE(pedido.count(), 1);
-        QCOMPARE(pedido.first().at(0).toString(), f.en.apagarTodosOsPerfis());
-        s.responderConfirmacao(false);
+        QCOMPARE(tituloDo(pedido), f.en.apagarTodosOsPerfis());
+        responderPedido(pedido, false);
+        QTest::qWait(0);
         QCOMPARE(f.lista.contagem(), 2);
 
         QSignalSpy mudou(&s, &EstadoSeccaoPerfis::mudou);
         s.reiniciar();
-        s.responderConfirmacao(true);
-        QCOMPARE(f.lista.contagem(), 1);
+        QCOMPARE(pedido.count(), 2);
+        responderPedido(pedido, true);
+        QTRY_COMPARE(f.lista.contagem(), 1);
         const Perfil unico = f.lista.perfisOrdenados().first();
         QCOMPARE(unico, Perfil::predefinido(QStringLiteral("Main")));
         QVERIFY(!f.lista.perfilAtual());

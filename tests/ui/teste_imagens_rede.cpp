@@ -3,6 +3,7 @@
 // picture costs three requests and then waits; an outage recovers once the
 // monitor's probe sees the network back.
 #include "aguardar.h"
+#include "core/desfecho.h"
 #include "palco_qml.h"
 #include "servidor_teste.h"
 #include "ui/kit/imagem_remota.h"
@@ -12,6 +13,9 @@
 #include <QQuickImageProvider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <memory>
 
@@ -207,6 +211,39 @@ Item { Image { objectName: "imagem"; width: 8; height: 8; asynchronous: true } }
         imagem->setProperty("source", QUrl(enderecoImagemRedeQml(urlBom)));
         QTRY_COMPARE(imagem->property("status").toInt(), 1); // Image.Ready
         QCOMPARE(imagem->property("sourceSize").toSize(), QSize(8, 8));
+    }
+
+    // A server that answers a byte at a time keeps the download alive by Qt's
+    // own inactivity limit; the time limit counts from the start and ends it.
+    void descargaLentaAcabaNoLimiteTotal() {
+        QTcpServer servidor;
+        QVERIFY(servidor.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> ligados;
+        QTimer gotejar;
+        QObject::connect(&servidor, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *s = servidor.nextPendingConnection()) {
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n");
+                ligados.append(s);
+            }
+        });
+        QObject::connect(&gotejar, &QTimer::timeout, [&] {
+            for (QTcpSocket *s : ligados) {
+                s->write("x");
+            }
+        });
+        gotejar.start(100);
+        const QString url = QStringLiteral("http://127.0.0.1:%1/lenta.png").arg(servidor.serverPort());
+        QElapsedTimer relogio;
+        relogio.start();
+        try {
+            teste::aguardar(carregarImagemDeRede({url, std::chrono::milliseconds(800), std::nullopt, 0}), 8000);
+            QFAIL("a descarga lenta acabou sem falhar");
+        } catch (const zuna::TempoEsgotado &e) {
+            QCOMPARE(e.duracao(), std::chrono::milliseconds(800));
+        }
+        QVERIFY2(relogio.elapsed() < 3000, qPrintable(QString::number(relogio.elapsed())));
+        QVERIFY(!ligados.isEmpty());
     }
 
     void imagemEmFaltaFazTresPedidosEDepoisEspera() {

@@ -10,6 +10,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "palco_qml.h"
 #include "perfis_teste.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QDir>
@@ -40,6 +41,46 @@ double proporcaoCor(const QImage &imagem, const QRectF &area, const QColor &cor)
     }
     return total ? double(perto) / total : 0;
 }
+// The profile list of these tests, under the root state, and the program's root view.
+struct EcrasPerfis {
+    teste::AmbienteTeste ambiente;
+    teste::ArranqueTeste arranque{ambiente.armazem()};
+    ListaPerfis &lista = *arranque.e.perfis;
+    EstadoAppRaiz *estado = nullptr;
+    Roteador *r = nullptr;
+    PalcoQml palco;
+
+    explicit EcrasPerfis(QSize tamanho = {1280, 720}) : palco(tamanho) {
+        lista.atualizar(perfil("p1", "Marta", TipoPerfil::adulto, QStringLiteral("pessoa_03")));
+        lista.adicionar(perfil("p2", "Tiago", TipoPerfil::adulto, QStringLiteral("pessoa_06")));
+        lista.escolher(QStringLiteral("p1"));
+        estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        r = estado->roteador();
+        estado->catalogo()->aplicarCatalogo({}, {}, {});
+        r->ir(QStringLiteral("/perfis"));
+    }
+    ~EcrasPerfis() { estado->libertar(); }
+
+    bool carregar() { return palco.carregar("import QtQuick\nimport Zuna\nMain {}"); }
+    QQuickItem *item(const char *nome) {
+        return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
+    }
+    QString focado() const { return palco.focado() ? palco.focado()->objectName() : QString(); }
+    // Down until `nome` holds the focus (at most `n` presses).
+    bool descerAte(const QString &nome, int n = 8) {
+        for (int i = 0; i < n && focado() != nome; ++i) {
+            palco.clicar(Qt::Key_Down);
+            QTest::qWait(20);
+        }
+        return focado() == nome;
+    }
+    QImage captura() {
+        QTest::qWait(300);
+        palco.esperarFrame();
+        return palco.janela().grabWindow();
+    }
+};
 } // namespace
 
 class TestePerfisVisual : public QObject {
@@ -171,6 +212,160 @@ private Q_SLOTS:
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_definicoes.png")));
         estado->libertar();
+    }
+
+    // The editor by keys alone: the focus comes back to the avatar after a
+    // choice and after Escape in its dialog, Tab reaches the name field, and
+    // "Create profile" with no name puts the focus in the field in error.
+    void editorPorTeclas() {
+        EcrasPerfis e;
+        e.r->empurrar(QStringLiteral("/perfis/novo"));
+        QVERIFY(e.carregar());
+        QTRY_COMPARE(e.focado(), QStringLiteral("avatarEditavel"));
+        // Choose an avatar with Enter: back on the avatar, and the arrows go on working.
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(e.focado().startsWith(QLatin1String("celulaAvatar")));
+        e.palco.clicar(Qt::Key_Right);
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_COMPARE(e.focado(), QStringLiteral("avatarEditavel"));
+        // Escape closes the dialog without a choice; the focus returns all the same.
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(e.focado().startsWith(QLatin1String("celulaAvatar")));
+        e.palco.clicar(Qt::Key_Escape);
+        QTRY_COMPARE(e.focado(), QStringLiteral("avatarEditavel"));
+        QCOMPARE(e.r->localizacao(), QStringLiteral("/perfis/novo"));
+        // Tab goes from the avatar to the name field.
+        e.palco.clicar(Qt::Key_Tab);
+        QCOMPARE(e.focado(), QStringLiteral("campoNomeEntrada"));
+        // Down to "Create profile" with the name empty: refused, the field in error takes the focus.
+        QVERIFY(e.descerAte(QStringLiteral("botaoDefinicoes0")));
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(e.item("campoNomeErro") && e.item("campoNomeErro")->isVisible());
+        QTRY_COMPARE(e.focado(), QStringLiteral("campoNomeEntrada"));
+        for (const char letra : "Rui") {
+            if (letra) {
+                QTest::keyClick(&e.palco.janela(), letra);
+            }
+        }
+        QVERIFY(e.descerAte(QStringLiteral("botaoDefinicoes0")));
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_COMPARE(e.r->localizacao(), QStringLiteral("/perfis"));
+        QCOMPARE(e.lista.contagem(), 3);
+    }
+
+    // Deleting from the editor asks through the kit's confirmation dialog:
+    // cancel focused on this desktop, the confirm button red; Escape keeps the
+    // profile and gives the focus back, confirm deletes it.
+    void eliminarPeloDialogoDoKit() {
+        EcrasPerfis e;
+        e.r->empurrar(QStringLiteral("/perfis/editar/p2"));
+        QVERIFY(e.carregar());
+        QTRY_COMPARE(e.focado(), QStringLiteral("avatarEditavel"));
+        QVERIFY(e.descerAte(QStringLiteral("linhaEliminarAlvo"), 10));
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(Modais::processo().aberto() &&
+                    Modais::processo().aberto()->tipo() == PedidoModal::Confirmacao);
+        QTRY_COMPARE(e.focado(), QStringLiteral("confirmacao-cancelar"));
+        auto *confirmar = e.item("confirmacao-confirmar");
+        QVERIFY(confirmar && confirmar->property("primario").toBool());
+        const QImage imagem = e.captura();
+        QVERIFY(imagem.save(QStringLiteral("%1/perfis_eliminar_1280x720.png").arg(pastaArtefactos())));
+        QVERIFY(proporcaoCor(imagem, caixa(confirmar).adjusted(4, 4, -4, -4), QColor(0xFF, 0x3B, 0x5C)) > 0.5);
+        e.palco.clicar(Qt::Key_Escape);
+        QTRY_VERIFY(!Modais::processo().aberto());
+        QTRY_COMPARE(e.focado(), QStringLiteral("linhaEliminarAlvo"));
+        QVERIFY(e.lista.perfilPorId(QStringLiteral("p2")));
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_COMPARE(e.focado(), QStringLiteral("confirmacao-cancelar"));
+        e.palco.clicar(Qt::Key_Right);
+        QCOMPARE(e.focado(), QStringLiteral("confirmacao-confirmar"));
+        e.palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(!e.lista.perfilPorId(QStringLiteral("p2")));
+        QTRY_COMPARE(e.r->localizacao(), QStringLiteral("/perfis"));
+    }
+
+    // The status card arriving under the picker moves nothing above it.
+    void seletorNaoSaltaQuandoChegaOCartao() {
+        EcrasPerfis e;
+        QVERIFY(e.carregar());
+        auto *grelha = e.item("grelhaPerfis");
+        auto *cartao = e.item("cartaoEstadoPainel");
+        QVERIFY(grelha && cartao);
+        QTRY_VERIFY(e.focado() == QLatin1String("mosaico0"));
+        QVERIFY(!cartao->isVisible());
+        const QRectF antes = caixa(grelha);
+        InfoContaPainel conta;
+        conta.autorizada = true;
+        conta.estado = QStringLiteral("Active");
+        conta.expiraEm = QDateTime::currentDateTime().addDays(5);
+        conta.maxLigacoes = 2;
+        conta.ligacoesAtivas = 1;
+        e.estado->catalogo()->carga().ultimaInfoConta = conta;
+        e.estado->catalogo()->notificar();
+        QTRY_VERIFY(cartao->isVisible());
+        e.palco.esperarFrame();
+        QCOMPARE(caixa(grelha), antes);
+        QVERIFY(caixa(cartao).top() >= antes.bottom());
+    }
+
+    // A profile without a picture shows its initial in a full weight, not a hairline.
+    void letraDoAvatarLegivel() {
+        PalcoQml palco({300, 300});
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nItem {\n"
+                               "  AvatarPerfil { objectName: \"avatar\"; x: 80; y: 80; diametro: 140\n"
+                               "    perfil: ({id: \"p5\", nome: \"Rui\", tipo: \"adulto\", avatar: \"🎬\"}) }\n}"));
+        auto *avatar = palco.item("avatar");
+        QVERIFY(avatar);
+        QCOMPARE(avatar->property("tipo").toString(), QStringLiteral("letra"));
+        palco.esperarFrame();
+        const QImage imagem = palco.janela().grabWindow();
+        QVERIFY(imagem.save(pastaArtefactos() + QStringLiteral("/perfis_letra.png")));
+        // The middle of the disc, where the initial stands: a good share of it in the letter's colour.
+        const QRectF meio = caixa(avatar).adjusted(40, 30, -40, -30);
+        const double tinta = proporcaoCor(imagem, meio, QColor(0x04, 0x20, 0x2B));
+        QVERIFY2(tinta > 0.06, qPrintable(QString::number(tinta)));
+    }
+
+    // The focused tile's ring and the editor's focused avatar are drawn whole:
+    // the row of pixels just inside their top edge carries the white ring.
+    void anelDeFocoInteiro_data() {
+        teste::linhasDeTamanhos();
+    }
+    void anelDeFocoInteiro() {
+        QFETCH(QSize, tamanho);
+        EcrasPerfis e(tamanho);
+        QVERIFY(e.carregar());
+        const QString nome =
+            QStringLiteral("%1/perfis_foco_%2x%3").arg(pastaArtefactos()).arg(tamanho.width()).arg(tamanho.height());
+        QTRY_COMPARE(e.focado(), QStringLiteral("mosaico0"));
+        QImage imagem = e.captura();
+        QVERIFY(imagem.save(nome + QStringLiteral("_seletor.png")));
+        // The rows around the ring's top edge, 12 px wide at its centre: one of
+        // them must be mostly the ring's white (a cut ring leaves them background).
+        const auto topoBranco = [](const QImage &img, const QRectF &anel) {
+            double melhor = 0;
+            const int x0 = qRound(anel.center().x()) - 6;
+            for (int y = qRound(anel.top()) - 1; y <= qRound(anel.top()) + 3; ++y) {
+                int brancos = 0;
+                for (int x = x0; x < x0 + 12; ++x) {
+                    brancos += img.pixelColor(x, y).lightness() > 200;
+                }
+                melhor = std::max(melhor, brancos / 12.0);
+            }
+            return melhor;
+        };
+        auto *anel = e.item("mosaico0")->findChild<QQuickItem *>(QStringLiteral("anelFoco"));
+        QVERIFY(anel && anel->opacity() > 0.99);
+        QVERIFY2(topoBranco(imagem, caixa(anel)) > 0.5, "o anel do mosaico focado está cortado em cima");
+
+        e.r->empurrar(QStringLiteral("/perfis/editar/p1"));
+        QTRY_COMPARE(e.focado(), QStringLiteral("avatarEditavel"));
+        imagem = e.captura();
+        QVERIFY(imagem.save(nome + QStringLiteral("_editor.png")));
+        auto *area = e.item("avatarEditavel");
+        auto *anelEditor = area->findChild<QQuickItem *>(QStringLiteral("anelFoco"));
+        QVERIFY(anelEditor && anelEditor->opacity() > 0.99);
+        QVERIFY2(topoBranco(imagem, caixa(anelEditor)) > 0.5, "o anel do avatar do editor está cortado em cima");
     }
 };
 

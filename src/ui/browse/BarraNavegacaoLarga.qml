@@ -30,6 +30,7 @@ FocusScope {
     }
 
     Rectangle {
+        objectName: "fundoBarraLarga"
         anchors.fill: parent
         color: Tema.fundoEcra
         opacity: barra.estado.deslocado ? 1 : 0
@@ -127,9 +128,11 @@ FocusScope {
                 visible: barra.estado.tipoOrdenacao.length > 0
                 no: barra.registo.no(6)
                 circular: true
+                aoAtivar: () => barra.estado.abrirMenuOrdenacao(ancoraOrdenar)
                 Accessible.name: Localizacoes.mensagens.texto("ordenar")
 
                 Item {
+                    id: ancoraOrdenar
                     objectName: "icone-ordenar"
                     implicitWidth: 40
                     implicitHeight: 40
@@ -160,19 +163,10 @@ FocusScope {
                 Accessible.name: barra.estado.nomePerfilAtual.length > 0 ? barra.estado.nomePerfilAtual
                                                                          : Localizacoes.mensagens.texto("perfil")
 
-                Rectangle {
-                    implicitWidth: 34
-                    implicitHeight: 34
-                    radius: 17
-                    color: Tema.preenchimentoCartao
-                    border.width: 1
-                    border.color: Tema.contorno
-                    Icone {
-                        anchors.centerIn: parent
-                        nome: "person"
-                        tamanho: 22
-                        cor: Tema.textoPrincipal
-                    }
+                AvatarPerfil {
+                    objectName: "avatarBarra"
+                    diametro: 34
+                    perfil: barra.estado.perfilAtual
                 }
             }
         }

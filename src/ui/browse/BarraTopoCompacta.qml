@@ -1,7 +1,7 @@
 // BarraTopoCompacta: the compact layout's header: the search control at the
 // left (a round button that opens into a text field), the tab's name in the
 // middle (none on Home), and sort (Films and Series), settings and the profile
-// at the right.
+// at the right. Escape or Back closes an open search field.
 //   estado: the shell's EstadoConchaPrincipal.
 import QtQuick
 import Zuna
@@ -32,6 +32,7 @@ Item {
 
         BotaoIconeCabecalho {
             id: abrirPesquisa
+            objectName: "abrirPesquisaCompacta"
             visible: !cabecalho.pesquisaAberta
             tamanho: 40
             icone: "search"
@@ -41,11 +42,19 @@ Item {
 
         CampoPesquisa {
             id: campo
+            objectName: "campoPesquisaCompacta"
             no: NoFoco { rotulo: "busca-mobile" }
             visible: cabecalho.pesquisaAberta
             width: cabecalho.pesquisaAberta ? parent.width : 40
             height: 40
             pista: Localizacoes.mensagens.texto("pesquisar")
+            Keys.onPressed: (evento) => {
+                if (cabecalho.pesquisaAberta && (evento.key === Qt.Key_Escape || evento.key === Qt.Key_Back)) {
+                    cabecalho.alternarPesquisa()
+                    abrirPesquisa.forceActiveFocus()
+                    evento.accepted = true
+                }
+            }
             aoSubmeter: (texto) => {
                 if (texto.trim().length === 0)
                     return
@@ -73,11 +82,13 @@ Item {
             visible: !cabecalho.pesquisaAberta
 
             BotaoIconeCabecalho {
+                id: ordenar
                 objectName: "ordenar-compacto"
                 visible: cabecalho.estado.tipoOrdenacao.length > 0
                 tamanho: 34
                 icone: "sort"
                 rotulo: Localizacoes.mensagens.texto("ordenar")
+                aoAtivar: () => cabecalho.estado.abrirMenuOrdenacao(ordenar)
             }
             BotaoIconeCabecalho {
                 tamanho: 36
@@ -85,11 +96,19 @@ Item {
                 rotulo: Localizacoes.mensagens.texto("definicoes")
                 aoAtivar: () => cabecalho.estado.abrirDefinicoes()
             }
-            BotaoIconeCabecalho {
-                tamanho: 34
-                icone: "person"
-                rotulo: Localizacoes.mensagens.texto("perfil")
+            AlvoFocavel {
+                objectName: "avatarCompacto"
+                anchors.verticalCenter: parent.verticalCenter
+                circular: true
                 aoAtivar: () => cabecalho.estado.abrirPerfis()
+                Accessible.role: Accessible.Button
+                Accessible.name: Localizacoes.mensagens.texto("perfil")
+
+                AvatarPerfil {
+                    diametro: 34
+                    perfil: cabecalho.estado.perfilAtual
+                    corAnel: Qt.rgba(1, 1, 1, 0.35)
+                }
             }
         }
     }

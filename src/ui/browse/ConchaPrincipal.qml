@@ -2,7 +2,9 @@
 // screen (each tab keeps its page and state while another shows), the
 // navigation bars, the catalogue's status notice and demo chip, and the
 // catalogue loading view in place of the content while the catalogue is not
-// usable. The decisions are EstadoConchaPrincipal's.
+// usable. A Down that neither the bar's tab content nor the content itself
+// takes reaches the demo chip; Up from the chip goes back to the bar. The
+// decisions are EstadoConchaPrincipal's.
 //   roteador: the Roteador; compacto: the compact (phone) layout.
 import QtQuick
 import Zuna
@@ -21,6 +23,7 @@ FocusScope {
         historicoCanais: EscopoApp.historicoCanais
         ordemVod: EscopoApp.ordemVod
         perfis: EscopoApp.perfis
+        mensagens: Localizacoes.mensagens
         compacto: concha.compacto
         focoNaBarra: barraLarga.temFoco
         onPedirFocoBarra: (entrada, aposFrame) => {
@@ -29,6 +32,11 @@ FocusScope {
             else
                 barraLarga.focar(entrada)
         }
+    }
+
+    Keys.onPressed: (evento) => {
+        if (evento.key === Qt.Key_Down && chipDemo.item && !chipDemo.item.activeFocus)
+            evento.accepted = chipDemo.item.focar()
     }
 
     FundoEcra {
@@ -113,8 +121,16 @@ FocusScope {
             source: concha.roteador.enderecoEcra("AvisoEstadoCatalogo")
         }
         Loader {
+            id: chipDemo
+            objectName: "chipModoDemo"
             anchors.horizontalCenter: parent.horizontalCenter
             source: concha.roteador.enderecoEcra("ChipModoDemo")
+            Keys.onPressed: (evento) => {
+                if (evento.key === Qt.Key_Up && !concha.compacto) {
+                    estadoConcha.focarBarraNavegacao()
+                    evento.accepted = true
+                }
+            }
         }
     }
 

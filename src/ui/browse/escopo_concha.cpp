@@ -6,7 +6,7 @@
 
 namespace zuna {
 
-ConteudoConcha::ConteudoConcha(QQuickItem *pai) : QQuickItem(pai) { qApp->installEventFilter(this); }
+ConteudoConcha::ConteudoConcha(QQuickItem *pai) : OuvinteRolagem(pai) { qApp->installEventFilter(this); }
 
 ConteudoConcha::~ConteudoConcha() {
     if (qApp) {
@@ -36,6 +36,12 @@ bool ConteudoConcha::eventFilter(QObject *objeto, QEvent *evento) {
         return false;
     }
     return escopo_->recuperarFoco(tecla->key(), nadaUtilComFoco(window()));
+}
+
+void ConteudoConcha::aoRolar(bool vertical, double deslocamento) {
+    if (escopo_) {
+        escopo_->aoRolar(vertical, deslocamento);
+    }
 }
 
 void ConteudoConcha::definirEscopo(EstadoConchaPrincipal *escopo) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/browse/estado_concha_principal.h"
+#include "ui/kit/ouvinte_rolagem.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -13,8 +14,9 @@ namespace zuna {
 
 // The shell's tab content. While it is shown it also watches every key press
 // for lost-focus recovery: an arrow, Select or Enter pressed while nothing
-// useful holds the focus brings the focus back to the shell.
-class Q_DECL_EXPORT ConteudoConcha : public QQuickItem {
+// useful holds the focus brings the focus back to the shell. The scrolling of
+// the views inside it reaches the shell's state (the bars follow it).
+class Q_DECL_EXPORT ConteudoConcha : public OuvinteRolagem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(zuna::EstadoConchaPrincipal *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
@@ -26,6 +28,8 @@ public:
 
     // Whether the focus rests on nothing a key could act on.
     static bool nadaUtilComFoco(const QQuickWindow *janela);
+
+    void aoRolar(bool vertical, double deslocamento) override;
 
 Q_SIGNALS:
     void escopoMudou();

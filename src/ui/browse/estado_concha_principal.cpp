@@ -4,11 +4,16 @@
 #include "profiles/lista_perfis.h"
 #include "profiles/preferencias_ordem_vod.h"
 #include "catalogue/controlador_catalogo.h"
+#include "core/tarefas.h"
+#include "l10n/localizacoes_qml.h"
 #include "player/gestor_player.h"
 #include "ui/kit/estado_focavel.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/preabrir_stream.h"
+#include "ui/perfis/perfil_qml.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QQuickItem>
 #include <array>
 
 namespace zuna {
@@ -128,9 +133,21 @@ void EstadoConchaPrincipal::definirPerfis(ListaPerfis *perfis) {
 
 ListaPerfis *EstadoConchaPrincipal::perfisQml() const { return perfis_; }
 
+MensagensQml *EstadoConchaPrincipal::mensagensQml() const { return mensagens_; }
+
+void EstadoConchaPrincipal::definirMensagens(MensagensQml *mensagens) {
+    mensagens_ = mensagens;
+    Q_EMIT dependenciasMudaram();
+}
+
 QString EstadoConchaPrincipal::nomePerfilAtual() const {
     const auto atual = perfis_ ? perfis_->perfilAtual() : std::nullopt;
     return atual ? atual->nome : QString();
+}
+
+QVariant EstadoConchaPrincipal::perfilAtual() const {
+    const auto atual = perfis_ ? perfis_->perfilAtual() : std::nullopt;
+    return atual ? QVariant(perfilParaMapa(*atual)) : QVariant();
 }
 
 Roteador *EstadoConchaPrincipal::roteadorQml() const { return roteador_; }
@@ -317,8 +334,8 @@ QVariantMap EstadoConchaPrincipal::teclaBarra(int tecla, int focada) {
         return r;
     }
     if (tecla == Qt::Key_Down) {
-        focarConteudo();
-        r.insert(QStringLiteral("tratada"), true);
+        // Without content to take it, Down passes on (the shell offers it to the demo chip).
+        r.insert(QStringLiteral("tratada"), focarConteudo());
     }
     return r;
 }
@@ -369,6 +386,53 @@ void EstadoConchaPrincipal::escolherOrdenacao(const QString &valor) {
         return;
     }
     ordemVod_->definirOrdem(tipo, *ordem);
+}
+
+namespace {
+// The menu's answer is applied to the kind it was opened for, whatever tab shows by then.
+QCoro::Task<> perguntarOrdenacao(QPointer<PreferenciasOrdemVod> ordem, QString tipo, bool compacto,
+                                 QPointer<QQuickItem> ancora, QList<OpcaoEscolha> opcoes, QVariant atual,
+                                 QString titulo) {
+    std::optional<QVariant> escolha;
+    if (compacto) {
+        OpcoesFolha o;
+        o.selecionado = atual;
+        auto pedido = mostrarFolhaOpcoes(std::move(opcoes), std::move(titulo), o);
+        escolha = co_await pedido;
+    } else {
+        auto pedido = mostrarMenuAncorado(std::move(ancora), std::move(opcoes), std::move(atual));
+        escolha = co_await pedido;
+    }
+    if (!escolha || !ordem) {
+        co_return;
+    }
+    if (const auto valor = ordemVodDeNome(escolha->toString())) {
+        ordem->definirOrdem(tipo, *valor);
+    }
+}
+} // namespace
+
+void EstadoConchaPrincipal::abrirMenuOrdenacao(QQuickItem *ancora) {
+    const QString tipo = tipoOrdenacao();
+    if (tipo.isEmpty() || !ordemVod_) {
+        return;
+    }
+    QList<OpcaoEscolha> opcoes;
+    QVariant atual;
+    for (const QVariant &o : opcoesOrdenacao()) {
+        const QVariantMap m = o.toMap();
+        const QString chave = m.value(QStringLiteral("chave")).toString();
+        OpcaoEscolha opcao;
+        opcao.valor = m.value(QStringLiteral("valor"));
+        opcao.rotulo = mensagens_ ? mensagens_->texto(chave) : chave;
+        opcoes.append(opcao);
+        if (m.value(QStringLiteral("selecionado")).toBool()) {
+            atual = opcao.valor;
+        }
+    }
+    const QString titulo = mensagens_ ? mensagens_->texto(QStringLiteral("ordenar")) : QString();
+    iniciarTarefa(perguntarOrdenacao(ordemVod_, tipo, compacto_, QPointer<QQuickItem>(ancora), std::move(opcoes),
+                                     std::move(atual), titulo));
 }
 
 } // namespace zuna

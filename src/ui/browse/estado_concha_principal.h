@@ -12,12 +12,15 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class QQuickItem;
+
 namespace zuna {
 
 class ControladorCatalogo;
 class GestorPlayer;
 class HistoricoCanais;
 class ListaPerfis;
+class MensagensQml;
 class PreferenciasOrdemVod;
 class Roteador;
 
@@ -29,6 +32,7 @@ Q_DECL_EXPORT QString iconeSeparadorNav(SeparadorNav s);
 class Q_DECL_EXPORT EstadoConchaPrincipal : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("player/gestor_player.h")
     Q_MOC_INCLUDE("profiles/historico_canais.h")
     Q_MOC_INCLUDE("profiles/lista_perfis.h")
@@ -41,8 +45,12 @@ class Q_DECL_EXPORT EstadoConchaPrincipal : public QObject {
     Q_PROPERTY(zuna::PreferenciasOrdemVod *ordemVod READ ordemVodQml WRITE definirOrdemVod NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
+    // The messages the sort menu's labels come from (Localizacoes.mensagens).
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The current profile's name; "" without a profile.
     Q_PROPERTY(QString nomePerfilAtual READ nomePerfilAtual NOTIFY perfilMudou)
+    // The current profile as the avatar draws it; null without a profile.
+    Q_PROPERTY(QVariant perfilAtual READ perfilAtual NOTIFY perfilMudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY compactoMudou)
     Q_PROPERTY(int separadorAtual READ separadorAtual NOTIFY separadorMudou)
     Q_PROPERTY(bool deslocado READ deslocado NOTIFY deslocadoMudou)
@@ -72,7 +80,10 @@ public:
     void definirGestorPlayer(GestorPlayer *player);
     void definirPerfis(ListaPerfis *perfis);
     ListaPerfis *perfisQml() const;
+    MensagensQml *mensagensQml() const;
+    void definirMensagens(MensagensQml *mensagens);
     QString nomePerfilAtual() const;
+    QVariant perfilAtual() const;
     Roteador *roteadorQml() const;
     ControladorCatalogo *catalogoQml() const;
     HistoricoCanais *historicoQml() const;
@@ -113,6 +124,10 @@ public:
     // The sort menu of the current kind: {valor, chave, selecionado} in menu order.
     Q_INVOKABLE QVariantList opcoesOrdenacao() const;
     Q_INVOKABLE void escolherOrdenacao(const QString &valor);
+    // The sort button: the current kind's orders in the kit's anchored menu at
+    // `ancora` (wide) or its option sheet (compact); a choice is applied, a
+    // dismissal changes nothing.
+    Q_INVOKABLE void abrirMenuOrdenacao(QQuickItem *ancora);
 
 Q_SIGNALS:
     void dependenciasMudaram();
@@ -136,6 +151,7 @@ private:
     QPointer<PreferenciasOrdemVod> ordemVod_;
     QPointer<GestorPlayer> player_;
     QPointer<ListaPerfis> perfis_;
+    QPointer<MensagensQml> mensagens_;
     bool compacto_ = false;
     bool deslocado_ = false;
     bool conteudoVisivel_ = true;

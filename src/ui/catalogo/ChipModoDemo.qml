@@ -2,7 +2,8 @@
 // screen. The browsing shell places it centred at the bottom, `margemFundo`
 // from the bottom edge (above the bottom navigation in the compact layout).
 //   catalogo: the catalogue controller (the scope's unless given). roteador: where "/ligar" is
-//   pushed. abrir(rota): told of the route as it opens.
+//   pushed. abrir(rota): told of the route as it opens. focar(): gives the
+//   focus to its action (the chip, or the bar's button), when it shows.
 import QtQuick
 import Zuna
 
@@ -21,6 +22,16 @@ Item {
             if (raiz.roteador)
                 raiz.roteador.empurrar(rota)
         }
+    }
+
+    function focar() {
+        if (!raiz.visible)
+            return false
+        if (Tema.compacto)
+            chip.forceActiveFocus()
+        else
+            botaoLigar.forceActiveFocus()
+        return true
     }
 
     visible: raiz.vista.visivel
@@ -106,6 +117,7 @@ Item {
             }
 
             Botao {
+                id: botaoLigar
                 objectName: "botaoLigarDemo"
                 anchors.verticalCenter: parent.verticalCenter
                 estilo: Tema.secundario

@@ -1,5 +1,6 @@
 #include "ui/fornecedor/estado_ecra_bloqueio.h"
 
+#include "account/account_api_exception.h"
 #include "l10n/localizacoes_qml.h"
 #include "account/cliente_conta.h"
 #include "account/servico_aparelho.h"
@@ -11,6 +12,7 @@
 #include "l10n/app_localizations.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/mensagem_erro.h"
 #include "ui/navegacao/roteador.h"
 
 #include <algorithm>
@@ -303,7 +305,7 @@ QCoro::Task<> EstadoEcraBloqueio::executarCodigo(QPointer<EstadoEcraBloqueio> eu
         co_return;
     }
     QPointer<ServicoAparelho> aparelho(eu->aparelho_);
-    bool falhou = false;
+    std::exception_ptr falha;
     try {
         if (!aparelho->temChave()) {
             auto preparacao = aparelho->preparar();
@@ -323,9 +325,22 @@ QCoro::Task<> EstadoEcraBloqueio::executarCodigo(QPointer<EstadoEcraBloqueio> eu
         const qint64 espera = std::clamp<qint64>(restante, 0, eu->tempos_.codigoMaximo.count());
         eu->temporizadorCodigo_.start(static_cast<int>(espera));
     } catch (...) {
-        falhou = true;
+        falha = std::current_exception();
     }
-    if (!falhou || !eu) {
+    if (!falha || !eu) {
+        co_return;
+    }
+    // A build without an account service never gets a code: say so, and ask no more.
+    bool naoConfigurado = false;
+    try {
+        std::rethrow_exception(falha);
+    } catch (const AccountApiException &e) {
+        naoConfigurado = e.naoConfiguradoNesteBuild();
+    } catch (...) {
+    }
+    if (naoConfigurado) {
+        eu->falhaCodigo_ = falha;
+        Q_EMIT eu->mudou();
         co_return;
     }
     if (eu->chave_ && eu->chave_->expiraEm.toMSecsSinceEpoch() < eu->agoraMs()) {
@@ -396,7 +411,10 @@ QString EstadoEcraBloqueio::explicacaoPortal() const {
 }
 
 QString EstadoEcraBloqueio::codigo() const {
-    return chave_ ? chave_->pairKey : textos()->aGerar();
+    if (chave_) {
+        return chave_->pairKey;
+    }
+    return falhaCodigo_ ? mensagemErro(*textos(), falhaCodigo_) : textos()->aGerar();
 }
 
 } // namespace zuna

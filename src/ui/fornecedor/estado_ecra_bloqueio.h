@@ -18,6 +18,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <memory>
+#include <exception>
 #include <optional>
 
 namespace zuna {
@@ -176,6 +177,8 @@ private:
     bool aVerificar_ = false;
     std::optional<CartaoFornecedor> cartao_;
     std::optional<ChaveEmparelhamento> chave_;
+    // Why no code can come (no account service in this build); none while one may.
+    std::exception_ptr falhaCodigo_;
     QTimer verificacao_;
     QTimer temporizadorCodigo_;
     std::shared_ptr<ClienteConta> cliente_;

@@ -1,6 +1,7 @@
 // CamadaModais: shows the requests of Modais (option sheets, anchored menus,
 // confirmation dialogs) above everything else. Put one in the root of the
-// interface; each request gets its own popup, removed once it is answered.
+// interface; each request gets its own popup, removed once it is answered,
+// and the focus goes back to where it was when the request came.
 import QtQuick
 import Zuna
 
@@ -12,10 +13,15 @@ Item {
         function onPedido(pedido) {
             const componente = pedido.tipo === PedidoModal.Folha ? folha
                              : pedido.tipo === PedidoModal.Menu ? menu : confirmacao
+            // Whatever held the focus gets it back once the answer is in (a
+            // keyboard or remote user must never be left without it).
+            const anterior = camada.Window.activeFocusItem
             const popup = componente.createObject(camada, {pedido: pedido})
             popup.closed.connect(() => {
                 pedido.dispensar()
                 popup.destroy()
+                if (anterior && anterior.visible && !anterior.activeFocus)
+                    anterior.forceActiveFocus()
             })
             popup.open()
         }

@@ -34,6 +34,7 @@ EstadoContentorPagina {
         contentHeight: corpo.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        onContentYChanged: Foco.avisarRolagem(fl, true, contentY - originY)
 
         Item {
             id: corpo

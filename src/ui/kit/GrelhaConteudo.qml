@@ -5,7 +5,9 @@
 //     and takes `grelha.larguraCelula` × `grelha.alturaCelula`), colunas (≥ 1),
 //   espaco (both directions), proporcao (cell width / height), margens,
 //   cabecalho (optional Component scrolling with the cells), vazio (optional
-//   Component shown instead of the cells when contagem is 0), prefixo.
+//   Component shown instead of the cells when contagem is 0), prefixo,
+//   recortar (false for a grid that never scrolls: a lifted or grown focused
+//   cell then draws past the grid's edge instead of being cut).
 import QtQuick
 import Zuna
 
@@ -18,6 +20,7 @@ ColecaoFocavel {
     property var modelo: raiz.contagem
     property real espaco: 0
     property real proporcao: 1
+    property bool recortar: true
     property real margemTopo: 0
     property real margemFundo: 0
     property real margemEsquerda: 0
@@ -47,7 +50,8 @@ ColecaoFocavel {
         cellHeight: (cellWidth - raiz.espaco) / raiz.proporcao + raiz.espaco
         keyNavigationEnabled: false
         boundsBehavior: Flickable.StopAtBounds
-        clip: true
+        clip: raiz.recortar
+        onContentYChanged: Foco.avisarRolagem(grelha, true, contentY - originY)
     }
 
     Column {

@@ -40,5 +40,6 @@ ColecaoFocavel {
         boundsBehavior: Flickable.StopAtBounds
         interactive: !raiz.ajustarAoConteudo
         clip: true
+        onContentYChanged: Foco.avisarRolagem(lista, true, contentY - originY)
     }
 }

@@ -4,6 +4,7 @@
 #include "ui/kit/estado_contentor_pagina.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/focavel_pagina.h"
+#include "ui/kit/ouvinte_rolagem.h"
 #include "ui/kit/regras_foco.h"
 
 namespace zuna {
@@ -61,6 +62,15 @@ void Foco::executarAposFrame(QQuickItem *contexto, const QJSValue &acao) const {
 }
 
 void Foco::rolarParaVista(QQuickItem *item) const { zuna::rolarParaVista(item); }
+
+void Foco::avisarRolagem(QQuickItem *origem, bool vertical, double deslocamento) const {
+    for (QQuickItem *i = origem ? origem->parentItem() : nullptr; i; i = i->parentItem()) {
+        if (auto *ouvinte = qobject_cast<OuvinteRolagem *>(i)) {
+            ouvinte->aoRolar(vertical, deslocamento);
+            return;
+        }
+    }
+}
 
 double Foco::escalaTv(const QString &classe, double altura) const {
     return zuna::escalaTv(classeAparelhoDeNome(classe), altura);

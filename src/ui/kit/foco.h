@@ -38,6 +38,8 @@ public:
     Q_INVOKABLE bool moverAPartirDe(QQuickItem *item, bool abaixo) const;
     Q_INVOKABLE void executarAposFrame(QQuickItem *contexto, const QJSValue &acao) const;
     Q_INVOKABLE void rolarParaVista(QQuickItem *item) const;
+    // A view scrolled to `deslocamento`: the nearest OuvinteRolagem above `origem` hears it.
+    Q_INVOKABLE void avisarRolagem(QQuickItem *origem, bool vertical, double deslocamento) const;
     Q_INVOKABLE double escalaTv(const QString &classe, double altura) const;
     QString classeAparelho() const;
 };

@@ -7,6 +7,7 @@
 #include "net/trabalhador.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QHostInfo>
@@ -228,7 +229,6 @@ QNetworkAccessManager &clienteHttpImagens() {
 
 QCoro::Task<QImage> carregarImagemDeRede(ImagemDeRede fonte) {
     QNetworkRequest pedido{QUrl(fonte.url)};
-    pedido.setTransferTimeout(static_cast<int>(fonte.tempoLimite.count()));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> resposta(
         clienteHttpImagens().get(pedido), [](QNetworkReply *r) { r->deleteLater(); });
     QNetworkReply *r = resposta.get();
@@ -237,7 +237,30 @@ QCoro::Task<QImage> carregarImagemDeRede(ImagemDeRede fonte) {
             r->abort();
         }
     });
+    // Two limits from the start of the request, whatever trickles in meanwhile:
+    // the connection's, and the whole download's.
+    auto esgotado = std::make_shared<std::optional<std::chrono::milliseconds>>();
+    const auto limitar = [r, esgotado](std::chrono::milliseconds limite) {
+        auto *temporizador = new QTimer(r);
+        temporizador->setSingleShot(true);
+        QObject::connect(temporizador, &QTimer::timeout, r, [r, esgotado, limite] {
+            if (!r->isFinished()) {
+                *esgotado = limite;
+                r->abort();
+            }
+        });
+        temporizador->start(limite);
+        return temporizador;
+    };
+    limitar(fonte.tempoLimite);
+    QTimer *ligacao = limitar(std::min(limiteLigacaoImagem, fonte.tempoLimite));
+    // Once the request is out, the connection is made.
+    QObject::connect(r, &QNetworkReply::requestSent, ligacao, &QTimer::stop);
+    QObject::connect(r, &QNetworkReply::metaDataChanged, ligacao, &QTimer::stop);
     co_await qCoro(r).waitForFinished();
+    if (*esgotado) {
+        throw TempoEsgotado(QStringLiteral("a imagem passou do limite de tempo"), **esgotado);
+    }
     const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     QByteArray corpo;
     if (r->error() == QNetworkReply::NoError || estado.isValid()) {

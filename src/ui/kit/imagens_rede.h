@@ -23,6 +23,9 @@ class QTimer;
 
 namespace zuna {
 
+// The longest a picture download may take to reach its server.
+inline constexpr std::chrono::milliseconds limiteLigacaoImagem{5000};
+
 // One picture source, and the cache key: equal when the address, the decode
 // width and the attempt are equal (the time limit takes no part).
 struct Q_DECL_EXPORT ImagemDeRede {
@@ -94,7 +97,9 @@ Q_DECL_EXPORT QNetworkAccessManager &clienteHttpImagens();
 // is decoded (at `larguraCache` wide, height in proportion, when set); any
 // other status or an empty body fails with `ImagemIndisponivel` and drops the
 // source's cache entry on a later turn; a time-out or network failure fails
-// with that failure. Reads no cache.
+// with that failure. The download must reach its server within
+// `limiteLigacaoImagem` and end within `tempoLimite` from the start, however it
+// trickles (TempoEsgotado). Reads no cache.
 Q_DECL_EXPORT QCoro::Task<QImage> carregarImagemDeRede(ImagemDeRede fonte);
 
 // The picture from the process cache, else loaded and kept there; requests for

@@ -1,6 +1,7 @@
 // VistaRoteador: the root navigator on screen. It mirrors the router's stack of
 // pages and follows each change the router announces; the router decides
-// every page. A page whose screen is not built yet is an empty page.
+// every page. A page whose screen is not built yet shows the empty message
+// with its way back (PaginaErroRota) until the screen lands.
 //   roteador: the Roteador (EscopoApp.roteador by default).
 import QtQuick
 import QtQuick.Controls
@@ -40,7 +41,7 @@ StackView {
     }
 
     // One page: the screen's QML file with the route's arguments as its initial
-    // properties, or nothing while the screen is not built.
+    // properties, or the empty message with a way back while the screen is not built.
     Component {
         id: pagina
 
@@ -62,6 +63,9 @@ StackView {
             Component.onCompleted: {
                 if (descritor.endereco.length > 0)
                     carregador.setSource(descritor.endereco, descritor.argumentos)
+                else if (pilha.roteador)
+                    carregador.setSource(pilha.roteador.enderecoEcra("PaginaErroRota"),
+                                         {localizacao: descritor.localizacao})
             }
             StackView.onActivated: involucro.forceActiveFocus()
         }

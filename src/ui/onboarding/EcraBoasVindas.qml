@@ -7,7 +7,7 @@ FocusScope {
     id: ecra
 
     readonly property bool compacto: Tema.compacto
-    readonly property var textos: Localizacoes.mensagens
+    property var textos: Localizacoes.mensagens
 
     EstadoEcraBoasVindas {
         id: estado
@@ -34,18 +34,12 @@ FocusScope {
             y: Math.max(32, (rolagem.contentHeight - implicitHeight) / 2)
             spacing: ecra.compacto ? 20 : 28
 
-            Text {
+            TituloDestaque {
                 objectName: "tituloBoasVindas"
                 width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                textFormat: Text.StyledText
-                text: ecra.textos.emMaiusculas(ecra.textos.texto("bemVindoA") + " ")
-                      + "<font color=\"" + Tema.destaque + "\">ZUNA</font>"
-                color: Tema.textoPrincipal
-                font.family: Tema.fonteCorpo
+                textos: ecra.textos
+                texto: ecra.textos.texto("bemVindoA")
                 font.pixelSize: ecra.compacto ? 30 : 56
-                font.weight: Font.Black
-                wrapMode: Text.Wrap
             }
 
             Text {

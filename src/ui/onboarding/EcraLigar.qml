@@ -9,7 +9,7 @@ FocusScope {
     id: ecra
 
     readonly property bool compacto: Tema.compacto
-    readonly property var textos: Localizacoes.mensagens
+    property var textos: Localizacoes.mensagens
     readonly property EstadoEcraLigar estado: estadoLigar
 
     EstadoEcraLigar {
@@ -25,7 +25,8 @@ FocusScope {
         roteador: EscopoApp.roteador
         idioma: EscopoApp.idioma
         sincronizacao: EscopoApp.sincronizacao
-        mensagens: Localizacoes.mensagens
+        mensagens: ecra.textos
+        comQr: !ecra.compacto
     }
 
     Component.onCompleted: Foco.executarAposFrame(ecra, () => estadoLigar.arrancar())
@@ -67,28 +68,9 @@ FocusScope {
 
     Component {
         id: vistaCarregamento
-        Column {
+        ConteudoCarregamentoCatalogo {
             objectName: "vistaCarregamento"
-            spacing: 24
-            LogotipoTexto {
-                anchors.horizontalCenter: parent.horizontalCenter
-                font.pixelSize: 48
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 12
-                PontoPulsante {
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Text {
-                    objectName: "textoCarregamento"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: estadoLigar.textoCarregamento
-                    color: Tema.textoSecundario
-                    font.family: Tema.fonteCorpo
-                    font.pixelSize: 16
-                }
-            }
+            texto: estadoLigar.textoCarregamento
         }
     }
 
@@ -117,18 +99,12 @@ FocusScope {
                         width: ecra.compacto ? blocos.width : blocos.width - cartaoCodigo.width - 1 - 2 * blocos.columnSpacing
                         spacing: 20
 
-                        Text {
+                        TituloDestaque {
                             objectName: "tituloLigar"
                             width: parent.width
-                            horizontalAlignment: Text.AlignHCenter
-                            textFormat: Text.StyledText
-                            text: ecra.textos.emMaiusculas(ecra.textos.texto("entreNa") + " ")
-                                  + "<font color=\"" + Tema.destaque + "\">ZUNA</font>"
-                            color: Tema.textoPrincipal
-                            font.family: Tema.fonteCorpo
+                            textos: ecra.textos
+                            texto: ecra.textos.texto("entreNa")
                             font.pixelSize: ecra.compacto ? 28 : 44
-                            font.weight: Font.Black
-                            wrapMode: Text.Wrap
                         }
 
                         Text {
@@ -231,14 +207,7 @@ FocusScope {
                             objectName: "instrucoesLigar"
                             width: parent.width
                             textFormat: Text.StyledText
-                            readonly property string site: estadoLigar.site
-                            text: (ecra.compacto ? ""
-                                   : "<b>" + ecra.textos.texto("leiaOQrComACamaraDoTelemovel") + "</b>"
-                                     + ecra.textos.texto("eEntreNoPortalJaComEsteAparelho") + "<br>")
-                                  + "<b>" + ecra.textos.texto("ou") + "</b>"
-                                  + ecra.textos.texto("abraAccountLoginEEscrevaOCodigo", [site]) + "<br>"
-                                  + "<b>" + ecra.textos.texto("jaTemAZunaNoutroAparelho") + "</b>"
-                                  + ecra.textos.texto("laDefinicoesAparelhosLigarOutro")
+                            text: estadoLigar.instrucoes
                             color: Tema.textoSecundario
                             font.family: Tema.fonteCorpo
                             font.pixelSize: 13

@@ -41,6 +41,17 @@ namespace zuna {
 namespace {
 bool falhaAposSaidaProcesso = false;
 
+// A build without an account service: asking again cannot help.
+bool servicoNaoConfigurado(std::exception_ptr falha) {
+    try {
+        std::rethrow_exception(falha);
+    } catch (const AccountApiException &e) {
+        return e.naoConfiguradoNesteBuild();
+    } catch (...) {
+        return false;
+    }
+}
+
 // The pairing key's failure: no connection when the service could not be
 // reached, the code-request failure otherwise.
 std::function<QString(const AppLocalizations &)> textoFalhaCodigo(std::exception_ptr falha) {
@@ -54,6 +65,9 @@ std::function<QString(const AppLocalizations &)> textoFalhaCodigo(std::exception
     }
     if (semLigacao) {
         return [](const AppLocalizations &l) { return l.semLigacaoAInternet(); };
+    }
+    if (servicoNaoConfigurado(falha)) {
+        return [falha](const AppLocalizations &l) { return mensagemErro(l, falha); };
     }
     return [](const AppLocalizations &l) { return l.naoFoiPossivelGerarOCodigo(); };
 }
@@ -370,8 +384,40 @@ QString EstadoEcraLigar::erroCarga() const {
 }
 
 QString EstadoEcraLigar::site() const {
-    const QUrl portal(valorConfiguracao(Configuracao::portalUrl).trimmed());
-    return portal.host();
+    // The portal's address as people type it: no scheme, its port and path kept; "" without a portal.
+    const auto login = ligacaoLoginConta(QString());
+    if (!login) {
+        return QString();
+    }
+    const QUrl portal(login->left(login->lastIndexOf(QStringLiteral("/account/login"))));
+    return portal.toString(QUrl::RemoveScheme).mid(2);
+}
+
+void EstadoEcraLigar::definirComQr(bool valor) {
+    if (valor != comQr_) {
+        comQr_ = valor;
+        Q_EMIT textosMudaram();
+    }
+}
+
+QString EstadoEcraLigar::instrucoes() const {
+    if (!mensagens_) {
+        return QString();
+    }
+    const AppLocalizations &l = mensagens_->localizacoes();
+    const auto passo = [](const QString &negrito, const QString &resto) {
+        return QStringLiteral("<b>") + negrito.toHtmlEscaped() + QStringLiteral("</b>") + resto.toHtmlEscaped();
+    };
+    QString texto;
+    const QString endereco = site();
+    if (!endereco.isEmpty()) {
+        if (comQr_) {
+            texto += passo(l.leiaOQrComACamaraDoTelemovel(), l.eEntreNoPortalJaComEsteAparelho()) +
+                     QStringLiteral("<br>");
+        }
+        texto += passo(l.ou(), l.abraAccountLoginEEscrevaOCodigo(endereco)) + QStringLiteral("<br>");
+    }
+    return texto + passo(l.jaTemAZunaNoutroAparelho(), l.laDefinicoesAparelhosLigarOutro());
 }
 
 std::optional<std::chrono::milliseconds> EstadoEcraLigar::atrasoCodigo() const {
@@ -522,7 +568,10 @@ QCoro::Task<> EstadoEcraLigar::pedirCodigoLigacao(QPointer<EstadoEcraLigar> eu) 
     }
     if (falha) {
         eu->erroCodigo_ = textoFalhaCodigo(falha);
-        eu->armarCodigo(eu->o_.repeticaoCodigo);
+        // Without an account service no code can ever come: no more requests.
+        if (!servicoNaoConfigurado(falha)) {
+            eu->armarCodigo(eu->o_.repeticaoCodigo);
+        }
     }
     eu->aPedirCodigo_ = false;
     eu->notificar();

@@ -119,8 +119,13 @@ class Q_DECL_EXPORT EstadoEcraLigar : public QObject {
     // The account portal's login address with the code ("" without one).
     Q_PROPERTY(QString enderecoQr READ enderecoQr NOTIFY mudou)
     Q_PROPERTY(QString erroCarga READ erroCarga NOTIFY textosMudaram)
-    // The portal's host, as the instructions name it.
+    // The portal's address, as the instructions name it ("" without a portal).
     Q_PROPERTY(QString site READ site CONSTANT)
+    // Whether the screen shows the QR code (wide layouts); the instructions follow it.
+    Q_PROPERTY(bool comQr READ comQr WRITE definirComQr NOTIFY textosMudaram)
+    // The instructions paragraph as rich text, its translated parts escaped; the
+    // portal's steps are left out when there is no portal address.
+    Q_PROPERTY(QString instrucoes READ instrucoes NOTIFY textosMudaram)
     Q_PROPERTY(qint64 bytesRecebidos READ bytesRecebidos NOTIFY mudou)
     Q_PROPERTY(zuna::NoFoco *noDemo READ noDemo CONSTANT)
 
@@ -173,6 +178,9 @@ public:
     QString enderecoQr() const;
     QString erroCarga() const;
     QString site() const;
+    bool comQr() const { return comQr_; }
+    void definirComQr(bool valor);
+    QString instrucoes() const;
     qint64 bytesRecebidos() const { return bytesRecebidos_; }
     NoFoco *noDemo() const { return noDemo_; }
 
@@ -258,6 +266,7 @@ private:
     qint64 bytesInicio_ = 0;
     qint64 bytesRecebidos_ = 0;
     bool arrancado_ = false;
+    bool comQr_ = true;
     std::shared_ptr<ClienteConta> clienteConta_;
     NoFoco *noDemo_;
 };

@@ -21,6 +21,8 @@ EntradaPagina {
         x: (raiz.width - raiz.d) / 2
         width: raiz.d
         height: raiz.d
+        // A round ring around the round picture.
+        circular: true
         Accessible.name: Localizacoes.mensagens.texto("mudarAvatar")
         aoAtivar: () => { if (typeof raiz.aoAtivar === "function") raiz.aoAtivar() }
 

@@ -21,7 +21,6 @@ FocusScope {
         mensagens: Localizacoes.mensagens
         idPerfil: ecra.idPerfil
         onAbrirDialogoAvatar: (idAtual, perfil) => dialogoAvatar.abrirPara(perfil, idAtual)
-        onPedirConfirmacao: (titulo, mensagem, rotulo) => confirmacao.perguntar(titulo, mensagem, rotulo)
         onMostrarAviso: (texto) => aviso.mostrar(texto)
     }
     Component.onCompleted: estadoEditor.iniciarCampos()
@@ -48,6 +47,7 @@ FocusScope {
                 spacing: 0
 
                 AvatarEditavel {
+                    id: avatar
                     width: parent.width
                     perfil: estadoEditor.perfilPrevisto
                     idAvatar: estadoEditor.idAvatar
@@ -84,6 +84,7 @@ FocusScope {
             }
 
             CampoTexto {
+                id: campoNome
                 objectName: "campoNome"
                 texto: estadoEditor.textoNome
                 rotulo: Localizacoes.mensagens.texto("nomeDoPerfil")
@@ -129,7 +130,7 @@ FocusScope {
                 objectName: "botoesEditor"
                 botoes: [
                     {rotulo: estadoEditor.rotuloGuardar, icone: "check", estilo: Tema.primario,
-                     acao: () => estadoEditor.guardar()},
+                     acao: () => { if (!estadoEditor.guardar()) campoNome.campo.forceActiveFocus() }},
                     {rotulo: Localizacoes.mensagens.texto("cancelar"), estilo: Tema.secundario,
                      acao: () => estadoEditor.cancelar()}
                 ]
@@ -150,12 +151,8 @@ FocusScope {
         id: dialogoAvatar
         objectName: "dialogoAvatar"
         onEscolhido: (id) => estadoEditor.avatarEscolhido(id)
-    }
-
-    ConfirmacaoPerfil {
-        id: confirmacao
-        objectName: "confirmacaoEditor"
-        onRespondido: (confirmado) => estadoEditor.responderConfirmacao(confirmado)
+        // Chosen or dismissed, the focus comes back to the avatar that opened it.
+        onClosed: if (ecra.visible) avatar.alvo.forceActiveFocus()
     }
 
     AvisoTemporario {

@@ -10,6 +10,8 @@ FocusScope {
 
     readonly property Roteador roteador: EscopoApp.roteador
     readonly property EstadoEcraPerfis estado: estadoPerfis
+    // The status card's least height and its margin.
+    readonly property real linhaCartao: 56 + 16
 
     EstadoEcraPerfis {
         id: estadoPerfis
@@ -36,7 +38,9 @@ FocusScope {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: cartao.top
+        anchors.bottom: parent.bottom
+        // The status card's line is kept from the start: its arrival moves nothing.
+        anchors.bottomMargin: Math.max(ecra.linhaCartao, cartao.height + 16)
         contentWidth: width
         contentHeight: Math.max(height, principal.implicitHeight + 48)
         boundsBehavior: Flickable.StopAtBounds
@@ -74,6 +78,8 @@ FocusScope {
                 width: estadoPerfis.larguraGrelha
                 height: estadoPerfis.alturaGrelha
                 prefixo: "perfil"
+                // Every tile fits: the focused tile lifts out of the grid uncut.
+                recortar: false
                 contagem: estadoPerfis.contagem
                 colunas: estadoPerfis.colunas
                 espaco: estadoPerfis.espaco

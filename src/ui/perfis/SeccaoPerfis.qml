@@ -17,7 +17,6 @@ FocusScope {
         roteador: seccao.roteador
         mensagens: Localizacoes.mensagens
         compacto: Tema.compacto
-        onPedirConfirmacao: (titulo, mensagem, rotulo) => confirmacao.perguntar(titulo, mensagem, rotulo)
     }
 
     FundoEcra {
@@ -73,11 +72,5 @@ FocusScope {
             subtitulo: Localizacoes.mensagens.texto("apagaTodosOsPerfisEDeixaSoUm")
             acao: () => estadoSeccao.reiniciar()
         }
-    }
-
-    ConfirmacaoPerfil {
-        id: confirmacao
-        objectName: "confirmacaoSeccao"
-        onRespondido: (confirmado) => estadoSeccao.responderConfirmacao(confirmado)
     }
 }

@@ -1,13 +1,28 @@
 #include "ui/perfis/estado_ecra_editar_perfil.h"
 
+#include "core/tarefas.h"
 #include "l10n/localizacoes_qml.h"
 #include "profiles/avatares.h"
 #include "profiles/lista_perfis.h"
 #include "l10n/app_localizations.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/perfil_qml.h"
 
 namespace zuna {
+
+namespace {
+// The kit's confirmation dialog (red confirm button, the cancel focus of the
+// device class); its answer goes back to the state while it lives.
+QCoro::Task<> perguntarConfirmacao(QPointer<EstadoEcraEditarPerfil> estado, QString titulo, QString mensagem,
+                                   QString rotulo) {
+    auto pergunta = confirmarEliminacao(std::move(titulo), std::move(mensagem), std::move(rotulo));
+    const bool sim = co_await pergunta;
+    if (estado) {
+        estado->responderConfirmacao(sim);
+    }
+}
+} // namespace
 
 EstadoEcraEditarPerfil::EstadoEcraEditarPerfil(QObject *parent) : QObject(parent) {}
 
@@ -204,11 +219,12 @@ bool EstadoEcraEditarPerfil::guardar() {
 void EstadoEcraEditarPerfil::cancelar() { fechar(); }
 
 void EstadoEcraEditarPerfil::eliminar() {
-    if (novo()) {
+    if (novo() || aConfirmar_) {
         return;
     }
     aConfirmar_ = true;
-    Q_EMIT pedirConfirmacao(m().eliminar(textoNome_), m().oProgressoOsFavoritosEOsGostos(), m().apagar());
+    iniciarTarefa(perguntarConfirmacao(QPointer<EstadoEcraEditarPerfil>(this), m().eliminar(textoNome_),
+                                       m().oProgressoOsFavoritosEOsGostos(), m().apagar()));
 }
 
 void EstadoEcraEditarPerfil::responderConfirmacao(bool confirmado) {

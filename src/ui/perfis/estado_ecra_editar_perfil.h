@@ -109,7 +109,7 @@ public:
     // Validates, saves and closes the editor; false, with the name error set, when the name is refused.
     Q_INVOKABLE bool guardar();
     Q_INVOKABLE void cancelar();
-    // Asks to confirm (pedirConfirmacao); the answer comes to responderConfirmacao.
+    // Asks to confirm in the kit's confirmation dialog; its answer comes to responderConfirmacao.
     Q_INVOKABLE void eliminar();
     Q_INVOKABLE void responderConfirmacao(bool confirmado);
 
@@ -117,7 +117,6 @@ Q_SIGNALS:
     void dependenciasMudaram();
     void camposMudaram();
     void abrirDialogoAvatar(const QString &idAtual, const QVariantMap &perfil);
-    void pedirConfirmacao(const QString &titulo, const QString &mensagem, const QString &rotuloConfirmar);
     // A notice at the bottom of the screen, shown for duracaoAvisoMs.
     void mostrarAviso(const QString &texto);
 

@@ -1,14 +1,29 @@
 #include "ui/perfis/estado_seccao_perfis.h"
 
+#include "core/tarefas.h"
 #include "l10n/localizacoes_qml.h"
 #include "profiles/lista_perfis.h"
 #include "l10n/app_localizations.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/perfil_qml.h"
 
 #include <QUrl>
 
 namespace zuna {
+
+namespace {
+// The kit's confirmation dialog (red confirm button, the cancel focus of the
+// device class); its answer goes back to the state while it lives.
+QCoro::Task<> perguntarConfirmacao(QPointer<EstadoSeccaoPerfis> estado, QString titulo, QString mensagem,
+                                   QString rotulo) {
+    auto pergunta = confirmarEliminacao(std::move(titulo), std::move(mensagem), std::move(rotulo));
+    const bool sim = co_await pergunta;
+    if (estado) {
+        estado->responderConfirmacao(sim);
+    }
+}
+} // namespace
 
 EstadoSeccaoPerfis::EstadoSeccaoPerfis(QObject *parent) : QObject(parent) {}
 
@@ -95,9 +110,13 @@ void EstadoSeccaoPerfis::trocarPerfil() {
 }
 
 void EstadoSeccaoPerfis::reiniciar() {
+    if (aConfirmar_) {
+        return;
+    }
     const AppLocalizations &m = mensagensDe(mensagens_);
     aConfirmar_ = true;
-    Q_EMIT pedirConfirmacao(m.apagarTodosOsPerfis(), m.ficaSoUmPerfilPrincipalOProgressoE(), m.apagarTodos());
+    iniciarTarefa(perguntarConfirmacao(QPointer<EstadoSeccaoPerfis>(this), m.apagarTodosOsPerfis(),
+                                       m.ficaSoUmPerfilPrincipalOProgressoE(), m.apagarTodos()));
 }
 
 void EstadoSeccaoPerfis::responderConfirmacao(bool confirmado) {

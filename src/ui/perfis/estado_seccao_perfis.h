@@ -50,14 +50,13 @@ public:
     // Opens the tile's profile in the editor, or the editor of a new profile.
     Q_INVOKABLE void ativarCartao(int indice);
     Q_INVOKABLE void trocarPerfil();
-    // Asks to confirm (pedirConfirmacao); the answer comes to responderConfirmacao.
+    // Asks to confirm in the kit's confirmation dialog; its answer comes to responderConfirmacao.
     Q_INVOKABLE void reiniciar();
     Q_INVOKABLE void responderConfirmacao(bool confirmado);
 
 Q_SIGNALS:
     void dependenciasMudaram();
     void mudou();
-    void pedirConfirmacao(const QString &titulo, const QString &mensagem, const QString &rotuloConfirmar);
 
 private:
     QPointer<ListaPerfis> perfis_;

@@ -100,6 +100,8 @@ void PinturaAvatar::paint(QPainter *pintor) {
         pintor->drawImage(caixa, imagem_);
     } else if (aparencia_.tipo == AparenciaAvatar::Tipo::letra) {
         QFont fonte(QStringLiteral("Bebas Neue"));
+        // The family comes in several weights down to a hairline: ask for the full one.
+        fonte.setWeight(QFont::Bold);
         fonte.setPixelSize(std::max(1, qRound(0.42 * d)));
         pintor->setFont(fonte);
         pintor->setPen(QColor(aparencia_.corLetra));

@@ -53,6 +53,7 @@ EntradaPagina {
                 font.family: Tema.fonteCorpo
                 font.pixelSize: raiz.compacto ? 16 : 15
                 selectByMouse: true
+                activeFocusOnTab: true
                 clip: true
                 inputMethodHints: raiz.numerico ? Qt.ImhDigitsOnly : Qt.ImhNone
                 validator: raiz.numerico ? soDigitos : null

@@ -65,19 +65,21 @@ EntradaPagina {
 
         Repeater {
             id: repetidor
-            model: raiz.botoes
+            // By count: new labels on the same buttons update them in place, so
+            // the focused button stays (a new array would rebuild every button).
+            model: raiz.botoes.length
             delegate: Botao {
-                required property var modelData
                 required property int index
+                readonly property var dados: raiz.botoes[index] || ({})
                 objectName: "botaoDefinicoes" + index
-                rotulo: modelData.rotulo
-                icone: modelData.icone || ""
-                estilo: modelData.estilo === undefined ? Tema.primario : modelData.estilo
+                rotulo: dados.rotulo
+                icone: dados.icone || ""
+                estilo: dados.estilo === undefined ? Tema.primario : dados.estilo
                 no: raiz.registo.no(index)
                 aoAtivar: () => {
                     raiz.lembrado = index
-                    if (typeof modelData.acao === "function")
-                        modelData.acao()
+                    if (typeof dados.acao === "function")
+                        dados.acao()
                 }
                 onActiveFocusChanged: if (activeFocus) raiz.lembrado = index
             }
