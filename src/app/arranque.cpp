@@ -16,6 +16,7 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/atualizador_nativo.h"
 #include "platform/configuracao.h"
+#include "platform/movimento_reduzido.h"
 #include "platform/pastas_app.h"
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
@@ -95,6 +96,8 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
 
     // 6. The facts this device gives the account service.
     co_await identificarAparelho();
+    // Read before the first screen: switches and page scrolls follow the desktop's wish for less motion.
+    definirMovimentoReduzido(lerMovimentoReduzidoDoSistema().value_or(false));
 
     // 8. The picture cache's limits are set by the program image's entry, which owns that cache.
 

@@ -1,0 +1,75 @@
+#include "ui/settings/estado_ecra_idioma.h"
+
+#include "core/tarefas.h"
+#include "l10n/app_localizations.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "ui/settings/seccoes_definicoes.h"
+
+namespace zuna {
+
+QList<OpcaoEscolha> opcoesIdioma(const AppLocalizations &m) {
+    QList<OpcaoEscolha> opcoes;
+    opcoes.append({codigoSistema, m.automaticoIdiomaDoAparelho(), std::nullopt, QStringLiteral("phone_android"),
+                   std::nullopt});
+    for (Idioma idioma : todosIdiomas()) {
+        opcoes.append(
+            {codigoIdioma(idioma), rotuloNativo(idioma), std::nullopt, QStringLiteral("translate"), std::nullopt});
+    }
+    return opcoes;
+}
+
+QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdioma> controlador) {
+    if (!controlador) {
+        co_return;
+    }
+    // Everything the sheet needs is taken now: the messages may be replaced while it is open.
+    OpcoesFolha folha;
+    folha.selecionado = controlador->codigoEscolhido();
+    const std::optional<QVariant> valor = co_await mostrarFolhaOpcoes(opcoesIdioma(m), m.idioma(), folha);
+    if (!valor || !controlador) {
+        co_return;
+    }
+    co_await controlador->aplicarEscolha(valor->toString());
+}
+
+EstadoEcraIdioma::EstadoEcraIdioma(QObject *parent) : QObject(parent) {}
+
+QObject *EstadoEcraIdioma::idioma() const { return idioma_; }
+
+void EstadoEcraIdioma::definirIdioma(QObject *objeto) {
+    auto *controlador = qobject_cast<ControladorIdioma *>(objeto);
+    if (controlador == idioma_) {
+        return;
+    }
+    if (idioma_) {
+        disconnect(idioma_, nullptr, this, nullptr);
+    }
+    idioma_ = controlador;
+    if (controlador) {
+        connect(controlador, &ControladorIdioma::mudou, this, &EstadoEcraIdioma::mudou);
+    }
+    Q_EMIT mudou();
+}
+
+void EstadoEcraIdioma::definirMensagens(MensagensQml *mensagens) {
+    if (mensagens != mensagens_) {
+        mensagens_ = mensagens;
+        Q_EMIT mudou();
+    }
+}
+
+QString EstadoEcraIdioma::rotulo() const {
+    if (!idioma_ || !mensagens_) {
+        return {};
+    }
+    return rotuloIdiomaAtual(idioma_->idiomaEscolhido(), idioma_->locaisSistema(), mensagens_->localizacoes());
+}
+
+void EstadoEcraIdioma::escolher() {
+    if (idioma_ && mensagens_) {
+        iniciarTarefa(escolherIdioma(mensagens_->localizacoes(), idioma_));
+    }
+}
+
+} // namespace zuna
