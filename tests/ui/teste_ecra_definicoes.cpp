@@ -68,6 +68,16 @@ struct Programa {
 
 QString nome(const QQuickItem *item) { return item ? item->objectName() : QString(); }
 
+// Items under `de` in the visual tree (Repeater delegates have no object parent) whose class starts with `classe`.
+int contarVisiveis(const QQuickItem *de, const QString &classe) {
+    int n = 0;
+    for (QQuickItem *filho : de->childItems()) {
+        n += QString::fromLatin1(filho->metaObject()->className()).startsWith(classe) && filho->isVisible();
+        n += contarVisiveis(filho, classe);
+    }
+    return n;
+}
+
 } // namespace
 
 class TesteEcraDefinicoes : public QObject {
@@ -86,16 +96,12 @@ private Q_SLOTS:
         }
         QCOMPARE(ids, idsEsperados);
         // Five categories in order, each a run of the table.
-        QList<GrupoDefinicoes> grupos;
+        QList<int> grupos;
         for (const auto &e : tabela) {
-            grupos.append(e.grupo);
+            grupos.append(static_cast<int>(e.grupo));
         }
-        QCOMPARE(grupos, (QList<GrupoDefinicoes>{GrupoDefinicoes::conteudo, GrupoDefinicoes::conteudo,
-                                                  GrupoDefinicoes::conteudo, GrupoDefinicoes::ver,
-                                                  GrupoDefinicoes::quemVe, GrupoDefinicoes::quemVe,
-                                                  GrupoDefinicoes::quemVe, GrupoDefinicoes::ligacao,
-                                                  GrupoDefinicoes::ligacao, GrupoDefinicoes::sistema,
-                                                  GrupoDefinicoes::sistema}));
+        // conteudo ×3, ver, quemVe ×3, ligacao ×2, sistema ×2.
+        QCOMPARE(grupos, (QList<int>{0, 0, 0, 1, 2, 2, 2, 3, 3, 4, 4}));
         // The built pages, the coming page for the others, nothing for an unknown key.
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("perfis")), QStringLiteral("qrc:/Zuna/SeccaoPerfis.qml"));
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("idioma")), QStringLiteral("qrc:/Zuna/EcraIdioma.qml"));
@@ -138,7 +144,7 @@ private Q_SLOTS:
         QTest::newRow("fornecedor ligado") << "fornecedor" << l << en->testarAgora();
         l.ultimoGuia = QDateTime(QDate(2026, 3, 4), QTime(21, 5), Qt::UTC);
         QTest::newRow("epg atualizado")
-            << "epg" << l << en->atualizada(en->formatarData(l.ultimoGuia->toLocalTime(), u"MMMdjm"));
+            << "epg" << l << en->atualizada(formatarDataEsqueleto(QStringLiteral("en"), l.ultimoGuia->toLocalTime(), u"MMMdjm"));
         DadosResumos x = d;
         x.seccoesHomeAtivas = 5;
         x.perfis = 3;
@@ -204,7 +210,7 @@ private Q_SLOTS:
         r.definirVelocidadeMbps(87.6);
         QCOMPARE(r.resumo(QStringLiteral("rede")), m.mbps(m.formatarNumero(88, 0)));
         // The language follows the controller.
-        aguardar(p.arranque.e.idioma->definirIdioma(Idioma::it));
+        teste::aguardar(p.arranque.e.idioma->definirIdioma(Idioma::it));
         r.definirMensagens(p.localizacoes->mensagens());
         QCOMPARE(r.resumo(QStringLiteral("idioma")), rotuloNativo(Idioma::it));
         QCOMPARE(r.titulos().value(QStringLiteral("idioma")).toString(),
@@ -369,7 +375,7 @@ private Q_SLOTS:
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("cartaoPerfil0"));
         QQuickItem *pagina = palco.item("pagina:/definicoes/:chave");
         QVERIFY(pagina);
-        QVERIFY(pagina->findChild<QQuickItem *>(QStringLiteral("menu-perfis"))->property("selecionado").toBool());
+        QVERIFY(PalcoQml::itemVisual(pagina, QStringLiteral("menu-perfis"))->property("selecionado").toBool());
         palco.clicar(Qt::Key_Escape);
         QCOMPARE(nome(palco.focado()), QStringLiteral("menu-perfis"));
         QCOMPARE(r->localizacao(), QStringLiteral("/definicoes/perfis"));
@@ -423,15 +429,8 @@ private Q_SLOTS:
         r->ir(QStringLiteral("/home"));
         PalcoQml palco({600, 900});
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nEcraDefinicoes { compacto: true }"));
-        int linhas = 0;
-        int cabecalhos = 0;
-        for (QQuickItem *i : palco.janela().contentItem()->findChildren<QQuickItem *>()) {
-            const QString classe = QString::fromLatin1(i->metaObject()->className());
-            linhas += classe.startsWith(QLatin1String("LinhaNavegacao_QMLTYPE"));
-            cabecalhos += classe.startsWith(QLatin1String("CabecalhoSeccao_QMLTYPE")) && i->isVisible();
-        }
-        QCOMPARE(linhas, 11);
-        QCOMPARE(cabecalhos, 5);
+        QCOMPARE(contarVisiveis(palco.janela().contentItem(), QStringLiteral("LinhaNavegacao_QMLTYPE")), 11);
+        QCOMPARE(contarVisiveis(palco.janela().contentItem(), QStringLiteral("CabecalhoSeccao_QMLTYPE")), 5);
         // The list takes the focus on its first row; Down walks the rows across the headers.
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linha-fontesLinhaAlvo"));
         for (int i = 0; i < 3; ++i) {
@@ -586,10 +585,10 @@ Item {
 
     void opcoesDoIdioma() {
         const auto en = ingles();
-        const QList<OpcaoEscolha> opcoes = opcoesIdioma(*en);
+        const QList<OpcaoEscolha> opcoes = opcoesFolhaIdioma(*en);
         QCOMPARE(opcoes.size(), 13);
         QCOMPARE(opcoes[0].valor.toString(), QStringLiteral("sistema"));
-        QCOMPARE(opcoes[0].rotulo, en->automaticoIdiomaDoAparelho());
+        QCOMPARE(opcoes[0].icone, std::optional<QString>(QStringLiteral("phone_android")));
         QCOMPARE(opcoes[1].valor.toString(), QStringLiteral("en"));
         QCOMPARE(opcoes[12].valor.toString(), QStringLiteral("ptPT"));
         QCOMPARE(opcoes[4].rotulo, rotuloNativo(Idioma::fr));

@@ -3,18 +3,19 @@
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
 #include "l10n/controlador_idioma.h"
+#include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/settings/seccoes_definicoes.h"
 
 namespace zuna {
 
-QList<OpcaoEscolha> opcoesIdioma(const AppLocalizations &m) {
+QList<OpcaoEscolha> opcoesFolhaIdioma(const AppLocalizations &m) {
     QList<OpcaoEscolha> opcoes;
-    opcoes.append({codigoSistema, m.automaticoIdiomaDoAparelho(), std::nullopt, QStringLiteral("phone_android"),
-                   std::nullopt});
-    for (Idioma idioma : todosIdiomas()) {
-        opcoes.append(
-            {codigoIdioma(idioma), rotuloNativo(idioma), std::nullopt, QStringLiteral("translate"), std::nullopt});
+    for (const OpcaoIdioma &o : opcoesIdioma(m)) {
+        // The picker names its icons by role; the sheet draws the kit's glyphs.
+        const QString icone = o.icone == QLatin1String("telemovel") ? QStringLiteral("phone_android")
+                                                                     : QStringLiteral("translate");
+        opcoes.append({o.valor, o.rotulo, std::nullopt, icone, std::nullopt});
     }
     return opcoes;
 }
@@ -26,7 +27,7 @@ QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdio
     // Everything the sheet needs is taken now: the messages may be replaced while it is open.
     OpcoesFolha folha;
     folha.selecionado = controlador->codigoEscolhido();
-    const std::optional<QVariant> valor = co_await mostrarFolhaOpcoes(opcoesIdioma(m), m.idioma(), folha);
+    const std::optional<QVariant> valor = co_await mostrarFolhaOpcoes(opcoesFolhaIdioma(m), m.idioma(), folha);
     if (!valor || !controlador) {
         co_return;
     }

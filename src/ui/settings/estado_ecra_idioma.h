@@ -4,6 +4,7 @@
 // the whole interface to speak the new language.
 #pragma once
 
+#include "l10n/localizacoes_qml.h"
 #include "ui/kit/modais.h"
 
 #include <QCoroTask>
@@ -15,11 +16,9 @@ namespace zuna {
 
 class AppLocalizations;
 class ControladorIdioma;
-class MensagensQml;
 
-// The picker's options: "sistema" with the follow-the-system label, then each
-// language's stored code with its native label.
-Q_DECL_EXPORT QList<OpcaoEscolha> opcoesIdioma(const AppLocalizations &m);
+// The picker's options as the options sheet takes them.
+Q_DECL_EXPORT QList<OpcaoEscolha> opcoesFolhaIdioma(const AppLocalizations &m);
 
 // Opens the picker with the current choice marked; a dismissed sheet changes nothing.
 Q_DECL_EXPORT QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdioma> controlador);

@@ -4,6 +4,7 @@
 // page, and what the keys and clicks on the menu entries do.
 #pragma once
 
+#include "l10n/localizacoes_qml.h"
 #include "ui/settings/seccoes_definicoes.h"
 
 #include <QObject>
@@ -21,7 +22,6 @@ class ControladorCatalogo;
 class ControladorIdioma;
 class Definicoes;
 class ListaPerfis;
-class MensagensQml;
 class ServicoAparelho;
 
 // What a key on menu entry `indice` of `total` does.

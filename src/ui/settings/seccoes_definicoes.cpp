@@ -24,7 +24,7 @@ QString resumoGuia(const DadosResumos &d, const AppLocalizations &m) {
     if (!d.ultimoGuia) {
         return m.epgNaoCarregado();
     }
-    return m.atualizada(m.formatarData(d.ultimoGuia->toLocalTime(), u"MMMdjm"));
+    return m.atualizada(formatarDataEsqueleto(m.localeName(), d.ultimoGuia->toLocalTime(), u"MMMdjm"));
 }
 
 QString resumoSeccoesHome(const DadosResumos &d, const AppLocalizations &m) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "ui/settings/escopo_painel_definicoes.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -19,8 +21,6 @@
 namespace zuna {
 
 class AppLocalizations;
-class EscopoPainelDefinicoes;
-class MensagensQml;
 
 // The categories of the sections, in the order they are shown.
 enum class GrupoDefinicoes { conteudo, ver, quemVe, ligacao, sistema };
