@@ -58,7 +58,7 @@ double proporcaoCor(const QImage &imagem, const QRectF &area, const QColor &cor)
 }
 
 // Every component of the kit on one standalone settings page.
-const char *galeria = R"(
+const char *galeria = R"qml(
 import QtQuick
 import Zuna
 Item {
@@ -70,7 +70,13 @@ Item {
         titulo: "Galeria"
         subtitulo: "Os componentes das páginas de definições"
         largo: true
-        CabecalhoSeccao { texto: "Linhas"; primeiro: true }
+        CabecalhoSeccao { texto: "Notas"; primeiro: true }
+        NotaDefinicoes { objectName: "notaInfo"; tipo: "info"; prefixo: "Dica"; texto: "O guia fica guardado no aparelho." }
+        NotaDefinicoes { objectName: "notaAviso"; tipo: "aviso"; texto: "A ligação está instável." }
+        NotaDefinicoes { objectName: "notaErro"; tipo: "erro"; prefixo: "Erro"; texto: "O teste falhou." }
+        NotaDefinicoes { objectName: "notaOk"; tipo: "ok"; texto: "Tudo certo." }
+        NotaDefinicoes { objectName: "notaSimples"; tipo: "erro"; simples: true; texto: "Uma nota simples não mostra o tipo." }
+        CabecalhoSeccao { texto: "Linhas" }
         LinhaInterruptor { objectName: "interruptor"; titulo: "Atualizar ao abrir"; subtitulo: "Quando o intervalo já passou"; valor: r.ligado; aoMudar: (v) => r.ligado = v }
         LinhaEscolha { objectName: "escolha"; icone: "translate"; titulo: "Idioma"; valor: "Français" }
         LinhaEscolha { objectName: "escolhaDesativada"; icone: "tune"; titulo: "Qualidade"; valor: "Automática"; ativo: false }
@@ -81,12 +87,6 @@ Item {
         CampoTexto { rotulo: "Nome do perfil"; texto: "Marta"; pista: "Até 20 letras" }
         LinhaBotoes { botoes: [{rotulo: "Testar agora", icone: "speed"}, {rotulo: "Histórico", estilo: Tema.secundario}] }
         LinhaInformacao { titulo: "Site" }
-        CabecalhoSeccao { texto: "Notas" }
-        NotaDefinicoes { objectName: "notaInfo"; tipo: "info"; prefixo: "Dica"; texto: "O guia fica guardado no aparelho." }
-        NotaDefinicoes { objectName: "notaAviso"; tipo: "aviso"; texto: "A ligação está instável." }
-        NotaDefinicoes { objectName: "notaErro"; tipo: "erro"; prefixo: "Erro"; texto: "O teste falhou." }
-        NotaDefinicoes { objectName: "notaOk"; tipo: "ok"; texto: "Tudo certo." }
-        NotaDefinicoes { objectName: "notaSimples"; tipo: "erro"; simples: true; texto: "Uma nota simples não mostra o tipo." }
         CabecalhoSeccao { texto: "Valores" }
         GrelhaValores {
             objectName: "grelha"
@@ -103,7 +103,7 @@ Item {
         }
     }
 }
-)";
+)qml";
 
 } // namespace
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QQuickItem *figura = PalcoQml::itemVisual(c0, QStringLiteral("valorCelula"));
         QList<double> larguras;
         for (QQuickItem *d : figura->childItems()) {
-            if (d->isVisible()) {
+            if (d->isVisible() && d->inherits("QQuickText")) {
                 larguras.append(d->width());
             }
         }
@@ -221,7 +221,11 @@ private Q_SLOTS:
         }
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("cartaoPerfil0"));
-        QQuickItem *titulo = palco.item("tituloPainel");
+        // The page's own small header in the pane (pages left behind go with the next frames).
+        QTRY_COMPARE(contarVisiveis(painel, QStringLiteral("tituloPainel")), 1);
+        QQuickItem *titulo = PalcoQml::itemVisual(palco.item("grelhaPerfisDefinicoes")->parentItem()->parentItem()
+                                                      ->parentItem()->parentItem()->parentItem()->parentItem(),
+                                                  QStringLiteral("tituloPainel"));
         QVERIFY(titulo && titulo->isVisible());
         QVERIFY(caixa(titulo).left() >= caixa(painel).left());
         QTest::qWait(300);

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(zuna::DadosResumos)
 
@@ -392,8 +393,10 @@ private Q_SLOTS:
         PalcoQml palco({1280, 720});
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\n"
                                "AtalhosTeclado { VistaRoteador { anchors.fill: parent; focus: true } }"));
-        QTRY_VERIFY(palco.item("notaEmBreve"));
-        auto *nota = palco.item("notaEmBreve");
+        QTRY_VERIFY(palco.item("pagina:/definicoes/:chave"));
+        QQuickItem *topo = palco.item("pagina:/definicoes/:chave");
+        QTRY_VERIFY(PalcoQml::itemVisual(topo, QStringLiteral("notaEmBreve")));
+        auto *nota = PalcoQml::itemVisual(topo, QStringLiteral("notaEmBreve"));
         QVERIFY(nota->isVisible());
         QCOMPARE(nota->property("texto").toString(), p.localizacoes->mensagens()->texto(QStringLiteral("paginaEmBreve")));
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("menu-rede"));
@@ -602,48 +605,65 @@ Item {
     // Picking French on the page switches every visible text at once; the
     // choice is stored and a restart starts in French. Dismissing changes nothing.
     void idiomaMudaTudoESobreviveAoReinicio() {
-        teste::AmbienteTeste ambiente;
+        std::unique_ptr<ArmazemPreferencias> reaberto;
         {
-            teste::ArranqueTeste arranque(ambiente.armazem());
-            arranque.e.definicoes->definirBoasVindasVistas(true);
-            auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-            estado->iniciar();
-            Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
-            estado->roteador()->ir(QStringLiteral("/definicoes/idioma"));
+            Programa p;
+            Roteador *r = p.roteador();
+            r->ir(QStringLiteral("/definicoes/idioma"));
             PalcoQml palco({1280, 720});
-            QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+            QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nAtalhosTeclado {\n"
+                                   "VistaRoteador { anchors.fill: parent; focus: true }\n"
+                                   "}"));
             QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
-            auto *linha = palco.item("linhaIdioma");
+            QQuickItem *topo = palco.item("pagina:/definicoes/:chave");
+            QVERIFY(topo);
+            const auto item = [topo](const char *nomeItem) {
+                return PalcoQml::itemVisual(topo, QString::fromLatin1(nomeItem));
+            };
+            auto *linha = item("linhaIdioma");
             const auto pt = carregarLocalizacoes({QStringLiteral("pt"), QStringLiteral("BR")});
             QCOMPARE(linha->property("valor").toString(), pt->automaticoValor(rotuloNativo(Idioma::ptBR)));
-            QCOMPARE(palco.item("menu-idioma")->property("titulo").toString(), pt->idioma());
+            QCOMPARE(item("menu-idioma")->property("titulo").toString(), pt->idioma());
 
-            // Enter opens the picker; Escape closes it with nothing changed.
+            // The test answers the picker in place of the modal layer: first it is
+            // dismissed (nothing changes), then French is picked.
+            QList<std::optional<int>> respostas = {std::nullopt, 4};
+            QStringList opcoesVistas;
+            QObject::connect(&Modais::processo(), &Modais::pedido, &palco.janela(), [&](PedidoModal *pedido) {
+                opcoesVistas.clear();
+                for (const QVariant &o : pedido->opcoesQml()) {
+                    opcoesVistas.append(o.toMap().value(QStringLiteral("rotulo")).toString());
+                }
+                const std::optional<int> resposta = respostas.takeFirst();
+                QTimer::singleShot(0, pedido, [pedido, resposta] {
+                    if (resposta) {
+                        pedido->escolher(*resposta);
+                    } else {
+                        pedido->dispensar();
+                    }
+                });
+            });
             palco.clicar(Qt::Key_Return);
-            QTRY_VERIFY(Modais::processo().aberto());
-            QTest::qWait(250);
-            palco.clicar(Qt::Key_Escape);
-            QTRY_VERIFY(!Modais::processo().aberto());
-            QVERIFY(!arranque.e.idioma->idiomaEscolhido());
-
-            // Enter again, French.
-            QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
+            QTRY_COMPARE(respostas.size(), 1);
+            QCOMPARE(opcoesVistas.size(), 13);
+            QCOMPARE(opcoesVistas[4], rotuloNativo(Idioma::fr));
+            QTest::qWait(50);
+            QVERIFY(!p.arranque.e.idioma->idiomaEscolhido());
+            QCOMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
             palco.clicar(Qt::Key_Return);
-            QTRY_VERIFY(Modais::processo().aberto());
-            QTest::qWait(250);
-            Modais::processo().aberto()->escolher(4);
-            QTRY_COMPARE(arranque.e.idioma->idiomaEscolhido(), std::optional(Idioma::fr));
+            QTRY_VERIFY(respostas.isEmpty());
+            QTRY_COMPARE(p.arranque.e.idioma->idiomaEscolhido(), std::optional(Idioma::fr));
             const auto fr = carregarLocalizacoes({QStringLiteral("fr"), QString()});
             QTRY_COMPARE(linha->property("valor").toString(), rotuloNativo(Idioma::fr));
-            QCOMPARE(palco.item("menu-idioma")->property("titulo").toString(), fr->idioma());
-            QCOMPARE(palco.item("menu-perfis")->property("titulo").toString(), fr->perfis());
-            QCOMPARE(palco.item("tituloMoldura")->property("text").toString(), fr->definicoes());
-            QCOMPARE(palco.item("menu-idioma")->property("resumo").toString(), rotuloNativo(Idioma::fr));
-            Localizacoes::definirInstancia(nullptr);
+            QCOMPARE(item("menu-idioma")->property("titulo").toString(), fr->idioma());
+            QCOMPARE(item("menu-perfis")->property("titulo").toString(), fr->perfis());
+            QCOMPARE(item("tituloMoldura")->property("text").toString(), fr->definicoes());
+            QCOMPARE(item("menu-idioma")->property("resumo").toString(), rotuloNativo(Idioma::fr));
+            // The choice reaches the store: a new start over the same file reads it.
+            QTRY_COMPARE(p.ambiente.reabrirArmazem()->lerTexto(chavePreferenciaIdioma), std::optional<QString>(QStringLiteral("fr")));
+            reaberto = p.ambiente.reabrirArmazem();
         }
-        // A new start over the same stored preferences.
-        auto armazem = ambiente.reabrirArmazem();
-        ControladorIdioma idioma(*armazem, {{QStringLiteral("pt"), QStringLiteral("BR")}});
+        ControladorIdioma idioma(*reaberto, {{QStringLiteral("pt"), QStringLiteral("BR")}});
         teste::aguardar(idioma.carregarPreferencia(true));
         QCOMPARE(idioma.idiomaEscolhido(), std::optional(Idioma::fr));
         QCOMPARE(idioma.nomeLocaleEfetivo(), QStringLiteral("fr"));

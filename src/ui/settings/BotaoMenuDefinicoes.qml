@@ -80,7 +80,7 @@ AlvoFocavel {
                 text: raiz.titulo
                 color: raiz.realcado ? Tema.textoPrincipal : "#C9D0E0"
                 font.family: Tema.fonteCorpo
-                font.pixelSize: 14.5
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }

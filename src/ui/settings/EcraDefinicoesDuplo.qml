@@ -33,12 +33,13 @@ FocusScope {
 
     Component.onCompleted: {
         Foco.executarAposFrame(raiz, () => {
-            // Opened without a section (or with one whose page has nothing to
-            // focus): the selected entry takes the focus.
-            if (!raiz.visible)
+            // Opened with a section, its page takes the focus (when it has
+            // anything to focus); otherwise the selected entry takes it.
+            if (painel.activeFocus)
                 return
-            if (!estadoMenu.abertoComSeccao || !painel.activeFocus)
-                raiz.focarGrupoAtivo()
+            if (estadoMenu.abertoComSeccao && escopo.focarPagina())
+                return
+            raiz.focarGrupoAtivo()
         })
     }
 

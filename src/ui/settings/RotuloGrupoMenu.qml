@@ -18,7 +18,7 @@ Item {
         text: Localizacoes.mensagens.emMaiusculas(raiz.rotulo)
         color: Tema.textoSecundario
         font.family: Tema.fonteCorpo
-        font.pixelSize: 11.5
+        font.pixelSize: 11
         font.weight: Font.Bold
         font.letterSpacing: 1.3
         elide: Text.ElideRight
