@@ -1,6 +1,6 @@
 #include "ui/settings/menu_definicoes.h"
 
-#include "account/lista_perfis.h"
+#include "profiles/lista_perfis.h"
 #include "account/servico_aparelho.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
