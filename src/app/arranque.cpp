@@ -17,6 +17,7 @@
 #include "platform/atualizador_nativo.h"
 #include "updates/verificador_atualizacoes.h"
 #include "platform/configuracao.h"
+#include "platform/movimento_reduzido.h"
 #include "platform/pastas_app.h"
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
@@ -96,6 +97,8 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
 
     // 6. The facts this device gives the account service.
     co_await identificarAparelho();
+    // Read before the first screen: switches and page scrolls follow the desktop's wish for less motion.
+    definirMovimentoReduzido(lerMovimentoReduzidoDoSistema().value_or(false));
 
     // 8. The picture cache's limits are set by the program image's entry, which owns that cache.
 

@@ -6,7 +6,7 @@ import Zuna
 Item {
     id: raiz
 
-    property bool movimentoReduzido: false
+    property bool movimentoReduzido: Tema.movimentoReduzido
     property real fase
     default property alias filho: conteudo.data
 

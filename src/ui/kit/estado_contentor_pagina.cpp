@@ -2,6 +2,7 @@
 
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/regras_foco.h"
+#include "platform/movimento_reduzido.h"
 
 #include <QEasingCurve>
 #include <QPropertyAnimation>
@@ -51,7 +52,8 @@ bool antesNaArvore(const QQuickItem *a, const QQuickItem *b) {
 }
 } // namespace
 
-EstadoContentorPagina::EstadoContentorPagina(QQuickItem *pai) : QQuickItem(pai) {}
+EstadoContentorPagina::EstadoContentorPagina(QQuickItem *pai)
+    : QQuickItem(pai), movimentoReduzido_(zuna::movimentoReduzido()) {}
 
 EstadoContentorPagina::~EstadoContentorPagina() = default;
 
@@ -255,8 +257,16 @@ bool EntradaPagina::temFoco() const { return contemFocoAtivo(this); }
 
 void EntradaPagina::focar() { focarItem(alvo()); }
 
+void EntradaPagina::definirRegistavel(bool registavel) {
+    if (registavel != registavel_) {
+        registavel_ = registavel;
+        Q_EMIT registavelMudou();
+        procurarContentor();
+    }
+}
+
 void EntradaPagina::procurarContentor() {
-    EstadoContentorPagina *novo = isComponentComplete() ? contentorAcima(this) : nullptr;
+    EstadoContentorPagina *novo = isComponentComplete() && registavel_ ? contentorAcima(this) : nullptr;
     if (novo == registadoEm_) {
         return;
     }

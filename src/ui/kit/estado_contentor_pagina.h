@@ -84,8 +84,12 @@ class Q_DECL_EXPORT EntradaPagina : public QQuickItem, public FocavelPagina {
     QML_ELEMENT
     Q_PROPERTY(QQuickItem *alvo READ alvo WRITE definirAlvo NOTIFY alvoMudou)
     Q_PROPERTY(zuna::EstadoContentorPagina *registadoEm READ registadoEm NOTIFY registadoEmMudou)
+    // False for a row that is the target of an entry around it: it then joins no container itself.
+    Q_PROPERTY(bool registavel READ registavel WRITE definirRegistavel NOTIFY registavelMudou)
 public:
     explicit EntradaPagina(QQuickItem *pai = nullptr);
+    bool registavel() const { return registavel_; }
+    void definirRegistavel(bool registavel);
     ~EntradaPagina() override;
 
     QQuickItem *alvo() const;
@@ -99,6 +103,7 @@ public:
 Q_SIGNALS:
     void alvoMudou();
     void registadoEmMudou();
+    void registavelMudou();
 
 protected:
     void itemChange(ItemChange mudanca, const ItemChangeData &dados) override;
@@ -110,6 +115,7 @@ private:
 
     QPointer<QQuickItem> alvo_;
     QPointer<EstadoContentorPagina> registadoEm_;
+    bool registavel_ = true;
 };
 
 // Placed among a page container's children: focuses the container's first (or

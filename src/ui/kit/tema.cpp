@@ -1,6 +1,7 @@
 #include "ui/kit/tema.h"
 
 #include "core/aparelho.h"
+#include "platform/movimento_reduzido.h"
 #include "ui/kit/pintura_marca.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@ namespace zuna {
 Tema::Tema(QObject *pai) : QObject(pai) {}
 
 bool Tema::compacto() const { return zuna::usarLayoutCompacto(std::nullopt); }
+
+bool Tema::movimentoReduzido() { return zuna::movimentoReduzido(); }
 
 bool Tema::usarLayoutCompacto(double largura) { return zuna::usarLayoutCompacto(largura); }
 

@@ -34,6 +34,8 @@ class Q_DECL_EXPORT Tema : public QObject {
     Q_PROPERTY(int ativo READ ativo CONSTANT)
     // Whether this device lays out compactly (phones and tablets; never on desktop).
     Q_PROPERTY(bool compacto READ compacto CONSTANT)
+    // The desktop asked for reduced motion (read once at start-up).
+    Q_PROPERTY(bool movimentoReduzido READ movimentoReduzido CONSTANT)
 public:
     explicit Tema(QObject *pai = nullptr);
 
@@ -54,6 +56,7 @@ public:
     const QString fonteTitulos = QStringLiteral("Bebas Neue");
 
     bool compacto() const;
+    static bool movimentoReduzido();
     static int primario() { return 0; }
     static int secundario() { return 1; }
     static int ativo() { return 2; }

@@ -19,6 +19,7 @@ QStringList ecrasConstruidos() {
         QStringLiteral("PaginaErroRota"),
         QStringLiteral("EcraPerfis"),
         QStringLiteral("EcraEditarPerfil"),
+        QStringLiteral("EcraDefinicoes"),
         QStringLiteral("PaginaGrupoDefinicoes"),
         QStringLiteral("EcraCarregamentoCatalogo"),
         QStringLiteral("AvisoAfinacao"),

@@ -33,7 +33,9 @@ EntradaPagina {
     Component.onCompleted: registo.definirContagem(contagem)
 
     // The remembered item, clamped only when the page asks for it.
-    alvo: contagem > 0 ? repetidor.itemAt(Math.max(0, Math.min(lembrado, contagem - 1))) : null
+    // (`itensProntos` makes it look again once the items exist.)
+    alvo: itensProntos >= 0 && contagem > 0 ? repetidor.itemAt(Math.max(0, Math.min(lembrado, contagem - 1))) : null
+    property int itensProntos: 0
     implicitHeight: grade.implicitHeight + 10
 
     Keys.onPressed: (evento) => {
@@ -56,6 +58,8 @@ EntradaPagina {
             id: repetidor
             model: raiz.contagem
             delegate: raiz.construirItem
+            onItemAdded: raiz.itensProntos++
+            onItemRemoved: raiz.itensProntos++
         }
     }
 }

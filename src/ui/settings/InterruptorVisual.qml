@@ -9,7 +9,8 @@ Rectangle {
     id: raiz
 
     property bool ligado: false
-    readonly property real duracao: 200
+    // With reduced motion the knob jumps.
+    readonly property real duracao: Tema.movimentoReduzido ? 0 : 200
 
     implicitWidth: Tema.compacto ? 40 : 44
     implicitHeight: Tema.compacto ? 22 : 24

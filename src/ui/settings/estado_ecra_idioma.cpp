@@ -1,0 +1,76 @@
+#include "ui/settings/estado_ecra_idioma.h"
+
+#include "core/tarefas.h"
+#include "l10n/app_localizations.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "ui/settings/seccoes_definicoes.h"
+
+namespace zuna {
+
+QList<OpcaoEscolha> opcoesFolhaIdioma(const AppLocalizations &m) {
+    QList<OpcaoEscolha> opcoes;
+    for (const OpcaoIdioma &o : opcoesIdioma(m)) {
+        // The picker names its icons by role; the sheet draws the kit's glyphs.
+        const QString icone = o.icone == QLatin1String("telemovel") ? QStringLiteral("phone_android")
+                                                                     : QStringLiteral("translate");
+        opcoes.append({o.valor, o.rotulo, std::nullopt, icone, std::nullopt});
+    }
+    return opcoes;
+}
+
+QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdioma> controlador) {
+    if (!controlador) {
+        co_return;
+    }
+    // Everything the sheet needs is taken now: the messages may be replaced while it is open.
+    OpcoesFolha folha;
+    folha.selecionado = controlador->codigoEscolhido();
+    const std::optional<QVariant> valor = co_await mostrarFolhaOpcoes(opcoesFolhaIdioma(m), m.idioma(), folha);
+    if (!valor || !controlador) {
+        co_return;
+    }
+    co_await controlador->aplicarEscolha(valor->toString());
+}
+
+EstadoEcraIdioma::EstadoEcraIdioma(QObject *parent) : QObject(parent) {}
+
+QObject *EstadoEcraIdioma::idioma() const { return idioma_; }
+
+void EstadoEcraIdioma::definirIdioma(QObject *objeto) {
+    auto *controlador = qobject_cast<ControladorIdioma *>(objeto);
+    if (controlador == idioma_) {
+        return;
+    }
+    if (idioma_) {
+        disconnect(idioma_, nullptr, this, nullptr);
+    }
+    idioma_ = controlador;
+    if (controlador) {
+        connect(controlador, &ControladorIdioma::mudou, this, &EstadoEcraIdioma::mudou);
+    }
+    Q_EMIT mudou();
+}
+
+void EstadoEcraIdioma::definirMensagens(MensagensQml *mensagens) {
+    if (mensagens != mensagens_) {
+        mensagens_ = mensagens;
+        Q_EMIT mudou();
+    }
+}
+
+QString EstadoEcraIdioma::rotulo() const {
+    if (!idioma_ || !mensagens_) {
+        return {};
+    }
+    return rotuloIdiomaAtual(idioma_->idiomaEscolhido(), idioma_->locaisSistema(), mensagens_->localizacoes());
+}
+
+void EstadoEcraIdioma::escolher() {
+    if (idioma_ && mensagens_) {
+        iniciarTarefa(escolherIdioma(mensagens_->localizacoes(), idioma_));
+    }
+}
+
+} // namespace zuna

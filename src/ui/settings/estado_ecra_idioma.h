@@ -1,0 +1,52 @@
+// The language page's view model and the language picker: an options sheet
+// with "follow the system" first, then the twelve languages by their own
+// names; the pick goes to the language controller, which stores it and tells
+// the whole interface to speak the new language.
+#pragma once
+
+#include "l10n/localizacoes_qml.h"
+#include "ui/kit/modais.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace zuna {
+
+class AppLocalizations;
+class ControladorIdioma;
+
+// The picker's options as the options sheet takes them.
+Q_DECL_EXPORT QList<OpcaoEscolha> opcoesFolhaIdioma(const AppLocalizations &m);
+
+// Opens the picker with the current choice marked; a dismissed sheet changes nothing.
+Q_DECL_EXPORT QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdioma> controlador);
+
+class Q_DECL_EXPORT EstadoEcraIdioma : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *idioma READ idioma WRITE definirIdioma NOTIFY mudou)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
+    // The language in use, as the row and the settings menu show it.
+    Q_PROPERTY(QString rotulo READ rotulo NOTIFY mudou)
+public:
+    explicit EstadoEcraIdioma(QObject *parent = nullptr);
+
+    QObject *idioma() const;
+    void definirIdioma(QObject *objeto);
+    MensagensQml *mensagens() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
+    QString rotulo() const;
+
+    Q_INVOKABLE void escolher();
+
+Q_SIGNALS:
+    void mudou();
+
+private:
+    QPointer<ControladorIdioma> idioma_;
+    QPointer<MensagensQml> mensagens_;
+};
+
+} // namespace zuna

@@ -1,0 +1,260 @@
+#include "ui/settings/menu_definicoes.h"
+
+#include "profiles/lista_perfis.h"
+#include "account/servico_aparelho.h"
+#include "catalogue/controlador_catalogo.h"
+#include "core/definicoes.h"
+#include "l10n/controlador_idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "sources/guide/estado_guia.h"
+#include "ui/kit/regras_foco.h"
+
+#include <cmath>
+
+namespace zuna {
+
+AcaoTeclaMenu teclaEntradaMenu(int indice, int total, int tecla, bool repeticao) {
+    switch (tecla) {
+    case Qt::Key_Down: return indice < total - 1 ? AcaoTeclaMenu::focarSeguinte : AcaoTeclaMenu::naoConsumida;
+    case Qt::Key_Up: return indice >= 1 ? AcaoTeclaMenu::focarAnterior : AcaoTeclaMenu::naoConsumida;
+    case Qt::Key_Right: return AcaoTeclaMenu::focarPagina;
+    default: break;
+    }
+    // Space selects nothing here: only the keys that mean "open" go into the page, once per press.
+    if (eTeclaAtivacao(tecla) && tecla != Qt::Key_Space && !repeticao) {
+        return AcaoTeclaMenu::focarPagina;
+    }
+    return AcaoTeclaMenu::naoConsumida;
+}
+
+QVariantList entradasMenuQml() {
+    QVariantList lista;
+    const auto &tabela = entradasMenuDefinicoes();
+    for (int i = 0; i < tabela.size(); ++i) {
+        const EntradaMenuDefinicoes &e = tabela[i];
+        lista.append(QVariantMap{
+            {QStringLiteral("id"), e.id},
+            {QStringLiteral("indice"), i},
+            {QStringLiteral("icone"), e.icone},
+            {QStringLiteral("grupo"), static_cast<int>(e.grupo)},
+            {QStringLiteral("primeiroDoGrupo"), i == 0 || tabela[i - 1].grupo != e.grupo},
+        });
+    }
+    return lista;
+}
+
+// ---------------------------------------------------------------- summaries
+
+ResumosDefinicoes::ResumosDefinicoes(QObject *parent) : QObject(parent) {
+    connect(this, &ResumosDefinicoes::fontesMudaram, this, &ResumosDefinicoes::recalcular);
+}
+
+QObject *ResumosDefinicoes::catalogo() const { return catalogo_; }
+QObject *ResumosDefinicoes::definicoes() const { return definicoes_; }
+QObject *ResumosDefinicoes::perfis() const { return perfis_; }
+QObject *ResumosDefinicoes::aparelho() const { return aparelho_; }
+QObject *ResumosDefinicoes::idioma() const { return idioma_; }
+
+void ResumosDefinicoes::ligar(QObject *objeto) {
+    if (objeto) {
+        // Every source tells its listeners through `mudou`.
+        connect(objeto, SIGNAL(mudou()), this, SLOT(recalcular()), Qt::UniqueConnection);
+    }
+}
+
+void ResumosDefinicoes::definirCatalogo(QObject *objeto) {
+    auto *c = qobject_cast<ControladorCatalogo *>(objeto);
+    if (c == catalogo_) {
+        return;
+    }
+    if (catalogo_) {
+        disconnect(catalogo_, nullptr, this, nullptr);
+        disconnect(&catalogo_->guia(), nullptr, this, nullptr);
+    }
+    catalogo_ = c;
+    ligar(c);
+    if (c) {
+        ligar(&c->guia());
+    }
+    Q_EMIT fontesMudaram();
+}
+
+void ResumosDefinicoes::definirDefinicoes(QObject *objeto) {
+    auto *d = qobject_cast<Definicoes *>(objeto);
+    if (d != definicoes_) {
+        if (definicoes_) {
+            disconnect(definicoes_, nullptr, this, nullptr);
+        }
+        definicoes_ = d;
+        ligar(d);
+        Q_EMIT fontesMudaram();
+    }
+}
+
+void ResumosDefinicoes::definirPerfis(QObject *objeto) {
+    auto *p = qobject_cast<ListaPerfis *>(objeto);
+    if (p != perfis_) {
+        if (perfis_) {
+            disconnect(perfis_, nullptr, this, nullptr);
+        }
+        perfis_ = p;
+        ligar(p);
+        Q_EMIT fontesMudaram();
+    }
+}
+
+void ResumosDefinicoes::definirAparelho(QObject *objeto) {
+    auto *a = qobject_cast<ServicoAparelho *>(objeto);
+    if (a != aparelho_) {
+        if (aparelho_) {
+            disconnect(aparelho_, nullptr, this, nullptr);
+        }
+        aparelho_ = a;
+        ligar(a);
+        Q_EMIT fontesMudaram();
+    }
+}
+
+void ResumosDefinicoes::definirIdioma(QObject *objeto) {
+    auto *i = qobject_cast<ControladorIdioma *>(objeto);
+    if (i != idioma_) {
+        if (idioma_) {
+            disconnect(idioma_, nullptr, this, nullptr);
+        }
+        idioma_ = i;
+        ligar(i);
+        Q_EMIT fontesMudaram();
+    }
+}
+
+void ResumosDefinicoes::definirVelocidadeMbps(const QVariant &valor) {
+    if (valor != velocidade_) {
+        velocidade_ = valor;
+        Q_EMIT fontesMudaram();
+    }
+}
+
+void ResumosDefinicoes::definirMensagens(MensagensQml *mensagens) {
+    if (mensagens != mensagens_) {
+        mensagens_ = mensagens;
+        Q_EMIT fontesMudaram();
+    }
+}
+
+DadosResumos ResumosDefinicoes::dados() const {
+    DadosResumos d;
+    d.seccoesHomeRegisto = static_cast<int>(seccoesHomeRegisto().size());
+    if (catalogo_) {
+        d.catalogoLigado = catalogo_->ligado();
+        d.fontesLigadas = static_cast<int>(catalogo_->nomesFontes().tamanho());
+        d.ultimoGuia = catalogo_->guia().ultimaObtencao();
+    }
+    if (definicoes_) {
+        d.playerInterno = definicoes_->modoPlayer() == Definicoes::ModoPlayer::interno;
+        d.nomeAppExterno = definicoes_->appExternoNome();
+        d.seccoesHomeAtivas = static_cast<int>(definicoes_->seccoesHomeAtivas().size());
+    }
+    if (perfis_) {
+        d.perfis = perfis_->contagem();
+    }
+    if (aparelho_) {
+        if (const auto &lista = aparelho_->dispositivos()) {
+            d.aparelhos = std::make_pair(static_cast<int>(lista->dispositivos.size()), static_cast<int>(lista->limite));
+        }
+        d.aparelhosCarregados = aparelho_->dispositivosCarregados();
+        d.chaveAparelho = aparelho_->chaveDoAparelho();
+    }
+    bool ok = false;
+    const double mbps = velocidade_.toDouble(&ok);
+    if (velocidade_.isValid() && ok && std::isfinite(mbps)) {
+        d.velocidadeMbps = mbps;
+    }
+    if (idioma_) {
+        d.idiomaEscolhido = idioma_->idiomaEscolhido();
+        d.locaisSistema = idioma_->locaisSistema();
+    }
+    return d;
+}
+
+void ResumosDefinicoes::recalcular() {
+    if (!mensagens_) {
+        return;
+    }
+    const AppLocalizations &m = mensagens_->localizacoes();
+    const DadosResumos d = dados();
+    QVariantMap titulos;
+    QVariantMap resumos;
+    for (const EntradaMenuDefinicoes &e : entradasMenuDefinicoes()) {
+        titulos.insert(e.id, e.titulo(m));
+        resumos.insert(e.id, e.resumo(d, m));
+    }
+    QVariantList grupos;
+    for (GrupoDefinicoes g : {GrupoDefinicoes::conteudo, GrupoDefinicoes::ver, GrupoDefinicoes::quemVe,
+                              GrupoDefinicoes::ligacao, GrupoDefinicoes::sistema}) {
+        grupos.append(rotuloGrupoDefinicoes(g, m));
+    }
+    if (titulos != titulos_ || resumos != resumos_ || grupos != rotulosGrupos_) {
+        titulos_ = titulos;
+        resumos_ = resumos;
+        rotulosGrupos_ = grupos;
+        Q_EMIT mudaram();
+    }
+}
+
+// ---------------------------------------------------------------- the shell
+
+MenuDefinicoes::MenuDefinicoes(QObject *parent) : QObject(parent) {}
+
+void MenuDefinicoes::definirChaveSeccao(const QString &chave) {
+    chaveSeccao_ = chave;
+    const int i = indiceEntradaDefinicoes(chave);
+    // An unknown key is no error here: the shell opens on the first section, the focus in the menu.
+    abertoComSeccao_ = i >= 0;
+    selecionado_ = std::max(i, 0);
+    selecionadoInicial_ = i;
+    Q_EMIT selecaoMudou();
+}
+
+QString MenuDefinicoes::idSelecionado() const { return entradasMenuDefinicoes().value(selecionado_).id; }
+
+QString MenuDefinicoes::enderecoPagina() const { return enderecoSeccaoDefinicoes(idSelecionado()); }
+
+bool MenuDefinicoes::focoInicialPagina() const { return abertoComSeccao_ && selecionado_ == selecionadoInicial_; }
+
+int MenuDefinicoes::contagem() const { return static_cast<int>(entradasMenuDefinicoes().size()); }
+
+void MenuDefinicoes::definirPaginaFocada(bool focada) {
+    if (focada != paginaFocada_) {
+        paginaFocada_ = focada;
+        Q_EMIT paginaFocadaMudou();
+    }
+}
+
+void MenuDefinicoes::selecionar(int indice) {
+    if (indice >= 0 && indice < contagem() && indice != selecionado_) {
+        selecionado_ = indice;
+        Q_EMIT selecaoMudou();
+    }
+}
+
+int MenuDefinicoes::tratarTeclaEntrada(int indice, int tecla, bool repeticao) const {
+    switch (teclaEntradaMenu(indice, contagem(), tecla, repeticao)) {
+    case AcaoTeclaMenu::focarAnterior: return indice - 1;
+    case AcaoTeclaMenu::focarSeguinte: return indice + 1;
+    case AcaoTeclaMenu::focarPagina: return focarPaginaCodigo;
+    case AcaoTeclaMenu::naoConsumida: break;
+    }
+    return -1;
+}
+
+void MenuDefinicoes::premir(int indice) { premido_ = std::make_pair(indice, indice == selecionado_); }
+
+bool MenuDefinicoes::tocar(int indice) {
+    // A click without a press seen first (an accessibility action) goes by the selection as it stands.
+    const bool jaSelecionada = premido_ && premido_->first == indice ? premido_->second : indice == selecionado_;
+    premido_.reset();
+    selecionar(indice);
+    return jaSelecionada;
+}
+
+} // namespace zuna
