@@ -424,10 +424,10 @@ private Q_SLOTS:
         QTRY_VERIFY(e.palco.focado() == botao);
         e.palco.clicar(Qt::Key_Return);
         QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
-        // And by mouse, from settings.
-        e.concha->abrirDefinicoes();
-        QTest::qWait(300); // the page's entrance, and the search page's exit
-        QTRY_VERIFY((pagina = e.noOverlay("pagina:/definicoes")) &&
+        // And back by mouse.
+        e.r->empurrar(QStringLiteral("/pesquisa"));
+        QTest::qWait(300); // the page's entrance
+        QTRY_VERIFY((pagina = e.noOverlay("pagina:/pesquisa")) &&
                     (botao = PalcoQml::itemVisual(pagina, QStringLiteral("botaoErroRota"))) && botao->isVisible());
         QTest::mouseClick(&e.palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(botao).center().toPoint());
         QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));

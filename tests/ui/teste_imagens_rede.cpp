@@ -185,8 +185,8 @@ private Q_SLOTS:
         const QString urlSvg = servidor.url(QStringLiteral("/icone.png")).toString();
         const QString urlBom = servidor.url(QStringLiteral("/bom.png")).toString();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 teste::aguardar(carregarImagemDeRede(ImagemDeRede{urlSvg, {}, std::nullopt, 0})));
-        QCOMPARE(teste::aguardar(carregarImagemDeRede(ImagemDeRede{urlBom, {}, std::nullopt, 0})).size(),
+                                 teste::aguardar(carregarImagemDeRede(ImagemDeRede{urlSvg, std::chrono::milliseconds(5000), std::nullopt, 0})));
+        QCOMPARE(teste::aguardar(carregarImagemDeRede(ImagemDeRede{urlBom, std::chrono::milliseconds(5000), std::nullopt, 0})).size(),
                  QSize(8, 8));
         QVERIFY(formatoImagemRedePermitido("webp") && formatoImagemRedePermitido("jpeg"));
         QVERIFY(!formatoImagemRedePermitido("svg") && !formatoImagemRedePermitido("gif") &&
