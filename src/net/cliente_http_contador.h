@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/credenciais.h"
-#include "sources/xtream/resposta_rede.h"
+#include "net/resposta_rede.h"
 
 #include <QByteArray>
 #include <QCoroTask>

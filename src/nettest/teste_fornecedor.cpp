@@ -3,7 +3,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/titulo.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/configuracao.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 
 #include <QRandomGenerator>
 #include <QUrl>

@@ -4,7 +4,7 @@
 // it and keeps the last result under "diduzivo.rede" for the next start.
 #pragma once
 
-#include "sources/xtream/motivo_falha.h"
+#include "net/motivo_falha.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include "servidor_teste.h"
 
 #include "nettest/teste_fornecedor.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 
 #include <QTest>
 

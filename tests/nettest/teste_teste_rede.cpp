@@ -7,7 +7,7 @@
 #include "servidor_teste.h"
 
 #include "nettest/teste_rede.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 
 #include <QSignalSpy>
 #include <QTest>
