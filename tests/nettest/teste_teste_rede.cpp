@@ -6,7 +6,11 @@
 #include "relogio_teste.h"
 #include "servidor_teste.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/idioma.h"
+#include "nettest/teste_fornecedor.h"
 #include "nettest/teste_rede.h"
+#include "ui/kit/mensagem_erro.h"
 #include "net/cliente_http_contador.h"
 
 #include <QSignalSpy>
@@ -218,6 +222,26 @@ private Q_SLOTS:
         QVERIFY(teste.carregado());
         QVERIFY(!teste.temResultado());
         QCOMPARE(mudou.size(), 0);
+    }
+
+    // What the user reads of each test's failures.
+    void mensagemParaOUtilizador() {
+        const auto en = carregarLocalizacoes({QStringLiteral("en"), {}});
+        const auto texto = [&en](auto falha) { return mensagemErro(*en, std::make_exception_ptr(falha)); };
+        const QString recusa = texto(TesteRedeException(QStringLiteral("o servidor de teste recusou (503)"),
+                                                        MotivoFalha::recusaHttp, 503));
+        QVERIFY2(recusa.contains(QStringLiteral("503")) && recusa.contains(QStringLiteral("test server")),
+                 qPrintable(recusa));
+        QVERIFY(texto(TesteRedeException(QStringLiteral("sem resposta do servidor de teste"), MotivoFalha::semResposta))
+                    .contains(QStringLiteral("test server")));
+        QCOMPARE(texto(FalhaTesteFornecedor::de(MotivoTesteFornecedor::semFilmes)), en->estaFonteNaoTemFilmesParaTestar());
+        QCOMPARE(texto(FalhaTesteFornecedor::de(MotivoTesteFornecedor::painelMudo)),
+                 en->oPainelNaoRespondeuANenhumPedido());
+        QCOMPARE(texto(FalhaTesteFornecedor::de(MotivoTesteFornecedor::semVideo)), en->nenhumDosFilmesTestadosDevolveu());
+        QCOMPARE(texto(FalhaTesteFornecedor(QStringLiteral("o painel respondeu 500"), MotivoTesteFornecedor::outro)),
+                 en->oTesteFalhou(QStringLiteral("o painel respondeu 500")));
+        QCOMPARE(textoFalha(std::make_exception_ptr(TesteRedeException(QStringLiteral("x"), MotivoFalha::outro))),
+                 QStringLiteral("TesteRedeException: x"));
     }
 };
 
