@@ -7,6 +7,7 @@
 #include "l10n/localizacoes_qml.h"
 #include "servico_conta_falso.h"
 #include "ui/atualizacao/estado_ecra_atualizacao.h"
+#include "ui/atualizacao/estado_item_verificar_atualizacoes.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/verificador_atualizacoes.h"
 
@@ -152,6 +153,48 @@ private Q_SLOTS:
         s.avancar();
         QCOMPARE(s.fase(), EstadoEcraAtualizacao::transferir);
         QTRY_COMPARE(s.fase(), EstadoEcraAtualizacao::erro);
+    }
+
+    // The settings row: one check for two quick activations; up to date only
+    // when the service really offered nothing, a failure said as one; an offer
+    // opens the update screen.
+    void itemVerificar() {
+        auto e = abrir(Json());
+        const auto &l = e.mensagens->localizacoes();
+        EstadoItemVerificarAtualizacoes item;
+        item.definirVerificador(e.verificador.get());
+        item.definirRoteador(e.roteador.get());
+        item.definirMensagens(e.mensagens.get());
+        QVERIFY(item.visivel());
+        item.aoMostrar();
+        QVERIFY(item.subtitulo().startsWith(l.versao(lerTextoVersao())));
+
+        servico.limparPedidos();
+        RespostaTeste lenta = RespostaTeste::estadoVazio(204);
+        lenta.atrasoMs = 200;
+        servico.responder(QStringLiteral("app-update"), lenta);
+        item.verificarAgora();
+        item.verificarAgora();
+        QCOMPARE(item.subtitulo(), l.aProcurarAtualizacoes());
+        QTRY_VERIFY(!item.ocupado());
+        QCOMPARE(servico.contagem(QStringLiteral("app-update")), 1);
+        QCOMPARE(item.subtitulo(), l.aZunaEstaAtualizada());
+
+        servico.responder(QStringLiteral("app-update"), RespostaTeste::json("{}", 500));
+        item.verificarAgora();
+        QTRY_VERIFY(!item.ocupado());
+        QCOMPARE(item.subtitulo(), l.naoFoiPossivelProcurarAtualizacoes());
+
+        e.roteador->retirar();
+        servico.responderJson(QStringLiteral("app-update"), oferta(false));
+        item.verificarAgora();
+        QTRY_COMPARE(e.roteador->localizacao(), QStringLiteral("/atualizar"));
+
+        OpcoesVerificadorAtualizacoes semCanal;
+        semCanal.canal = std::nullopt;
+        VerificadorAtualizacoes inerte(semCanal);
+        item.definirVerificador(&inerte);
+        QVERIFY(!item.visivel());
     }
 
     // Without an offer the screen leaves once shown: back, else to the continuation.
