@@ -58,7 +58,7 @@ std::optional<RespostaTeste> PainelFalso::responder(const PedidoRecebido &p) con
         return r;
     }
     if (p.caminho() != QLatin1String("/player_api.php")) {
-        return std::nullopt;
+        return streams_ ? streams_(p) : std::nullopt;
     }
     const QString acao = p.consulta().queryItemValue(QStringLiteral("action"));
     if (acao.isEmpty()) {

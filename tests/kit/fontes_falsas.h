@@ -49,6 +49,9 @@ public:
     // The listing actions named here ("get_vod_streams"…) answer with these bodies
     // in place of the generated works.
     void servirListas(QHash<QString, QByteArray> listas) { listas_ = std::move(listas); }
+    // Asked for every path that is not the player API (the streams of
+    // /live/<user>/<password>/<id>.ts and the like); none: 404.
+    void servirStreams(ServidorTeste::Manipulador streams) { streams_ = std::move(streams); }
 
     QByteArray canais() const;
     QByteArray categorias(const char *prefixo) const;
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<ServidorTeste> servidor_;
     ConteudoFalso conteudo_;
     QHash<QString, QByteArray> listas_;
+    ServidorTeste::Manipulador streams_;
     QByteArray conta_;
     int atrasoMs_ = 0;
     bool recusar_ = false;

@@ -19,6 +19,7 @@ FocusScope {
         roteador: concha.roteador
         catalogo: EscopoApp.catalogo
         historicoCanais: EscopoApp.historicoCanais
+        gestorPlayer: EscopoApp.gestorPlayer
         ordemVod: EscopoApp.ordemVod
         perfis: EscopoApp.perfis
         compacto: concha.compacto

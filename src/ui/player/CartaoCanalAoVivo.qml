@@ -12,12 +12,15 @@ Item {
     required property EstadoEcraPlayer estado
 
     implicitHeight: Math.max(cartao.height, info.height)
+    readonly property bool comLogo: estado.logoCanal.length > 0
+    // The widest the texts may be: the card shrinks before the tags.
+    readonly property real larguraTextos: Math.max(60, raiz.width - info.width - 16 - 28 - (comLogo ? 48 : 0))
 
     Rectangle {
         id: cartao
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        width: Math.min(linha.implicitWidth + 28, raiz.width - info.width - 16)
+        width: coluna.implicitWidth + 28 + (raiz.comLogo ? 48 : 0)
         height: linha.implicitHeight + 24
         radius: 14
         color: Qt.rgba(0, 0, 0, 0.72)
@@ -32,7 +35,7 @@ Item {
 
             ImagemRemota {
                 objectName: "logoCanalAoVivo"
-                visible: raiz.estado.logoCanal.length > 0
+                visible: raiz.comLogo
                 width: 36
                 height: 36
                 url: raiz.estado.logoCanal
@@ -40,13 +43,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Column {
+                id: coluna
                 spacing: 3
-                width: Math.min(implicitWidth, cartao.width - 28 - (raiz.estado.logoCanal.length > 0 ? 48 : 0))
 
                 Row {
                     spacing: 8
                     Text {
                         objectName: "nomeCanalAoVivo"
+                        width: Math.min(implicitWidth, raiz.larguraTextos - insignia.width - 8)
                         text: raiz.estado.nomeCanal
                         elide: Text.ElideRight
                         color: Tema.textoPrincipal
@@ -56,6 +60,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Rectangle {
+                        id: insignia
                         objectName: "insigniaAoVivo"
                         width: textoAoVivo.implicitWidth + 14
                         height: textoAoVivo.implicitHeight + 4
@@ -75,6 +80,7 @@ Item {
                 }
                 Text {
                     visible: text.length > 0
+                    width: Math.min(implicitWidth, raiz.larguraTextos)
                     text: raiz.estado.programaAtual
                     elide: Text.ElideRight
                     color: Tema.textoPrincipal
@@ -83,6 +89,7 @@ Item {
                 }
                 Text {
                     visible: text.length > 0
+                    width: Math.min(implicitWidth, raiz.larguraTextos)
                     text: raiz.estado.programaSeguinte
                     elide: Text.ElideRight
                     color: Tema.textoSecundario

@@ -212,7 +212,6 @@ FocusScope {
                 font.family: Tema.fonteCorpo
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                font.features: { "tnum": 1 }
             }
             Item {
                 id: pista
@@ -269,7 +268,6 @@ FocusScope {
                 font.family: Tema.fonteCorpo
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                font.features: { "tnum": 1 }
             }
         }
 

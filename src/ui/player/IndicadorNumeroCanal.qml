@@ -26,6 +26,5 @@ Rectangle {
         font.family: Tema.fonteTitulos
         font.pixelSize: 40
         font.weight: Font.Bold
-        font.features: { "tnum": 1 }
     }
 }

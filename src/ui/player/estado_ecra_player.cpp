@@ -11,6 +11,7 @@
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
 #include "player/controlador_player.h"
+#include "platform/diagnostico.h"
 #include "player/gestor_player.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/atalhos_teclado.h"
@@ -20,7 +21,6 @@
 
 #include <QHash>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
 
@@ -29,8 +29,6 @@ namespace zuna {
 using namespace std::chrono_literals;
 
 namespace {
-Q_LOGGING_CATEGORY(zunaPlayerEcra, "zuna.diagnostico")
-
 std::optional<QString> textoOpcional(const QVariant &valor) {
     if (!valor.isValid() || valor.isNull()) {
         return std::nullopt;
@@ -100,9 +98,7 @@ QString InstantaneoQml::textoVelocidade(double velocidade) {
 // --- EstadoEcraPlayer: set-up ------------------------------------------------------------
 
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
-    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {
-    agenda_.setParent(this);
-}
+    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {}
 
 EstadoEcraPlayer::~EstadoEcraPlayer() {
     libertar();
@@ -188,7 +184,8 @@ void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
     QObject::disconnect(ligacaoEcraInteiro_);
     janela_ = janela;
     if (janela_ && iniciado_ && !libertado_) {
-        ligacaoEcraInteiro_ = connect(janela_, &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
+        ligacaoEcraInteiro_ =
+            connect(janela_.data(), &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
     }
 }
 
@@ -208,7 +205,8 @@ void EstadoEcraPlayer::iniciar() {
     QPointer<EstadoEcraPlayer> eu(this);
     AtalhosTeclado::registarManipulador(this, [eu](QKeyEvent *evento) { return eu && eu->aoTeclar(evento); });
     if (janela_) {
-        ligacaoEcraInteiro_ = connect(janela_, &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
+        ligacaoEcraInteiro_ =
+            connect(janela_.data(), &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
     }
     agenda_.marcar(supervisao, supervisaoMs, [eu] {
         if (eu) {
@@ -538,7 +536,7 @@ void EstadoEcraPlayer::definirErro(std::function<QString(const AppLocalizations 
     }
     erro_ = std::move(erro);
     const QString texto = textoErro();
-    qCInfo(zunaPlayerEcra, "DiduZivo: player: %s", qPrintable(limparCredenciais(texto)));
+    qCInfo(zunaDiagnostico, "DiduZivo: player: %s", qPrintable(limparCredenciais(texto)));
     mudar();
 }
 
@@ -1099,7 +1097,11 @@ QCoro::Task<> EstadoEcraPlayer::sondarRede() {
     const std::optional<bool> anterior = ligado_;
     std::optional<bool> resultado = anterior;
     try {
-        resultado = sonda_ ? co_await sonda_() : co_await verificarAlcanceServidor();
+        if (sonda_) {
+            resultado = co_await sonda_();
+        } else {
+            resultado = co_await verificarAlcanceServidor();
+        }
     } catch (...) {
         resultado = anterior; // a failing probe tells nothing new
     }
@@ -1125,7 +1127,7 @@ QCoro::Task<> EstadoEcraPlayer::tentarReligar(bool comoTentativa) {
             inicio = atual_.posicao;
         }
     }
-    qCInfo(zunaPlayerEcra, "DiduZivo: player: a religar (tentativa %d)", tentativa_);
+    qCInfo(zunaDiagnostico, "DiduZivo: player: a religar (tentativa %d)", tentativa_);
     co_await reabrirStream(comoTentativa, inicio);
 }
 
@@ -1139,7 +1141,7 @@ void EstadoEcraPlayer::desistirReligar() {
     const QString texto =
         eCanal() ? textos()->naoFoiPossivelLigarAEsteCanalTente() : textos()->naoFoiPossivelReproduzirTenteMaisTarde();
     pararReligar();
-    qCInfo(zunaPlayerEcra, "DiduZivo: player: desistiu de religar");
+    qCInfo(zunaDiagnostico, "DiduZivo: player: desistiu de religar");
     const Mensageiro mensageiro = mensageiro_;
     sair();
     if (mensageiro) {
@@ -1153,7 +1155,9 @@ void EstadoEcraPlayer::definirAvisoRede(std::optional<AvisoRede> aviso) {
     }
     avisoRede_ = aviso;
     if (aviso) {
-        qCInfo(zunaPlayerEcra, "DiduZivo: player: aviso %s", qPrintable(textoAvisoRede(*aviso)));
+        qCInfo(zunaDiagnostico, "DiduZivo: player: aviso %s", qPrintable(textoAvisoRede(*aviso)));
+    } else {
+        qCInfo(zunaDiagnostico, "DiduZivo: player: aviso retirado");
     }
     mudar();
 }
