@@ -476,6 +476,7 @@ private Q_SLOTS:
         QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes + 1);
         QTRY_VERIFY(b.gestor->enderecoPreaberto());
         QCOMPARE(b.catalogo.pausasNotificacao(), 1);
+        const EstadoPlayer antesDeSair = e.instantaneoAtual().estado;
         e.libertar();
         QCOMPARE(b.catalogo.pausasNotificacao(), 0);
         QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes);
@@ -484,7 +485,8 @@ private Q_SLOTS:
         QVERIFY(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("stop")));
         // Nothing after disposal changes the screen.
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
-        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::parado);
+        QCOMPARE(e.instantaneoAtual().estado, antesDeSair);
+        QVERIFY(antesDeSair != EstadoPlayer::erro);
         b.estado.reset();
         QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes);
     }

@@ -189,6 +189,7 @@ void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
     }
 }
 
+ControladorPlayer *EstadoEcraPlayer::controlador() const { return controlador_; }
 QObject *EstadoEcraPlayer::controladorQml() const { return controlador_; }
 
 const AppLocalizations *EstadoEcraPlayer::textos() const { return &localizacoesDe(mensagens_.data()); }

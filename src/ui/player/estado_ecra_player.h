@@ -279,7 +279,7 @@ public:
     // --- what the view reads ---
     InstantaneoQml *instantaneo() const { return feed_; }
     const InstantaneoPlayer &instantaneoAtual() const { return atual_; }
-    ControladorPlayer *controlador() const { return controlador_; }
+    ControladorPlayer *controlador() const;
     QObject *controladorQml() const;
     bool eCanal() const { return tipo_ == TipoReproducao::canal; }
     bool controlosVisiveis() const { return controlosVisiveis_; }
@@ -348,9 +348,6 @@ private:
     void definirAvisoRede(std::optional<AvisoRede> aviso);
     void confirmarNumeroCanal();
     void registarCanalVisto();
-    static QCoro::Task<> executarArranque(QPointer<EstadoEcraPlayer> eu);
-    static QCoro::Task<> executarSupervisao(QPointer<EstadoEcraPlayer> eu);
-    static QCoro::Task<> executarReligar(QPointer<EstadoEcraPlayer> eu, bool comoTentativa);
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
