@@ -18,7 +18,6 @@
 #include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/motor_media.h"
-#include "player/superficie_video.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
@@ -30,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -121,7 +121,8 @@ struct Programa {
     QQuickItem *item(const char *nome) const {
         return vista.rootObject() ? vista.rootObject()->findChild<QQuickItem *>(QLatin1String(nome)) : nullptr;
     }
-    SuperficieVideo *superficie() const { return qobject_cast<SuperficieVideo *>(item("videoPlayer")); }
+    // The screen's video surface (its type stays inside the program image: reached by name).
+    QQuickItem *superficie() const { return item("videoPlayer"); }
     EstadoEcraPlayer *estado() const {
         QQuickItem *ecra = item("ecraPlayer");
         return ecra ? ecra->findChild<EstadoEcraPlayer *>() : nullptr;
@@ -132,13 +133,12 @@ struct Programa {
         QElapsedTimer t;
         t.start();
         raiz->roteador()->empurrar(QStringLiteral("/player/canal/c%1").arg(canal));
-        SuperficieVideo *s = nullptr;
+        QQuickItem *s = nullptr;
         if (!esperarQue([&] { return (s = superficie()) != nullptr; }, 5000)) {
             return -1;
         }
-        bool desenhou = false;
-        QObject::connect(s, &SuperficieVideo::frameDesenhado, s, [&desenhou] { desenhou = true; });
-        if (!esperarQue([&] { return desenhou; }, 20000)) {
+        QSignalSpy frames(s, SIGNAL(frameDesenhado()));
+        if (!esperarQue([&] { return frames.count() > 0; }, 20000)) {
             return -1;
         }
         return static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -147,27 +147,26 @@ struct Programa {
     // One zap down with the controls hidden; ms until the next channel's first frame.
     double zapping() {
         EstadoEcraPlayer *e = estado();
-        SuperficieVideo *s = superficie();
+        QQuickItem *s = superficie();
         if (!e || !s || !e->controlador()) {
             return -1;
         }
         e->definirControlosVisiveis(false);
-        bool novo = false;
-        bool desenhou = false;
+        // Frames count once the new stream has started loading (the old one's last ones do not).
+        int framesAntes = -1;
+        QSignalSpy frames(s, SIGNAL(frameDesenhado()));
         auto a = QObject::connect(e->controlador(), &ControladorPlayer::estados, s,
-                                  [&novo](const InstantaneoPlayer &i) {
-                                      if (i.estado == EstadoPlayer::aCarregar) {
-                                          novo = true;
+                                  [&](const InstantaneoPlayer &i) {
+                                      if (i.estado == EstadoPlayer::aCarregar && framesAntes < 0) {
+                                          framesAntes = static_cast<int>(frames.count());
                                       }
                                   });
-        auto b = QObject::connect(s, &SuperficieVideo::frameDesenhado, s, [&] { desenhou = desenhou || novo; });
         QElapsedTimer t;
         t.start();
         QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QGuiApplication::sendEvent(&vista, &baixo);
-        const bool ok = esperarQue([&] { return desenhou; }, 20000);
+        const bool ok = esperarQue([&] { return framesAntes >= 0 && frames.count() > framesAntes; }, 20000);
         QObject::disconnect(a);
-        QObject::disconnect(b);
         return ok ? static_cast<double>(t.nsecsElapsed()) / 1e6 : -1;
     }
 

@@ -1,8 +1,8 @@
 #include "ui/player/estado_ecra_player.h"
 
-#include "account/historico_canais.h"
-#include "account/memoria_faixas_serie.h"
-#include "account/progresso_visualizacao.h"
+#include "profiles/historico_canais.h"
+#include "profiles/memoria_faixas_serie.h"
+#include "profiles/progresso_visualizacao.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/credenciais.h"
