@@ -1,6 +1,7 @@
 #include "app/estado_app_raiz.h"
 
 #include "core/primeiro_plano.h"
+#include "updates/atualizador.h"
 #include "updates/verificador_atualizacoes.h"
 #include <QWindow>
 #include "platform/diagnostico.h"
@@ -253,6 +254,9 @@ void EstadoAppRaiz::criarNavegacao() {
                                        arranque_.atualizacoes->adiada()};
         }
         roteador_ = new Roteador(localizacaoInicial(vistas, oferta), {continuacaoAtualizacao(vistas)}, this);
+        atualizador_ = criarAtualizador(arranque_.atualizacoes ? arranque_.atualizacoes->canal() : std::nullopt)
+                           .release();
+        atualizador_->setParent(this);
         guarda_ = new EstadoGuardaSessao(roteador_, catalogo_, {}, this);
         guarda_->definirConta(aparelho_, sessao_);
         GestorLigacoesProfundas::Dependencias d;
@@ -613,6 +617,9 @@ ControladorIdioma *EscopoApp::idioma() const {
 }
 VerificadorAtualizacoes *EscopoApp::atualizacoes() const {
     return arranque_.atualizacoes;
+}
+Atualizador *EscopoApp::atualizador() const {
+    return estado_.atualizador();
 }
 
 } // namespace zuna

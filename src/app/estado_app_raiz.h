@@ -37,6 +37,7 @@ class SessaoConta;
 class SinaisGosto;
 class SincronizacaoNuvem;
 class VerificadorAtualizacoes;
+class Atualizador;
 class ClienteConta;
 class ClienteTmdb;
 class EstadoGuardaSessao;
@@ -89,6 +90,8 @@ public:
     SessaoConta *sessao() const { return sessao_; }
     // Created when the root state starts, with the deep links and the session guard.
     Roteador *roteador() const { return roteador_; }
+    // The one updater of the checker's channel, made with the routes.
+    Atualizador *atualizador() const { return atualizador_; }
     GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
@@ -147,6 +150,7 @@ private:
     SessaoConta *sessao_ = nullptr;
     std::shared_ptr<ClienteConta> contaCatalogo_;
     Roteador *roteador_ = nullptr;
+    Atualizador *atualizador_ = nullptr;
     EstadoGuardaSessao *guarda_ = nullptr;
     GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
     EscopoApp *escopo_ = nullptr;
@@ -182,6 +186,7 @@ class EscopoApp : public QObject {
     Q_MOC_INCLUDE("sync/sessao_conta.h")
     Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
     Q_MOC_INCLUDE("updates/verificador_atualizacoes.h")
+    Q_MOC_INCLUDE("updates/atualizador.h")
     Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis CONSTANT)
@@ -204,6 +209,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(zuna::SessaoConta *sessao READ sessao CONSTANT)
     Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
     Q_PROPERTY(zuna::VerificadorAtualizacoes *atualizacoes READ atualizacoes CONSTANT)
+    Q_PROPERTY(zuna::Atualizador *atualizador READ atualizador CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
 
@@ -233,6 +239,7 @@ public:
     SessaoConta *sessao() const;
     ControladorIdioma *idioma() const;
     VerificadorAtualizacoes *atualizacoes() const;
+    Atualizador *atualizador() const;
 
 private:
     EstadoArranque arranque_;

@@ -6,6 +6,7 @@
 #include "updates/manifesto_atualizacao.h"
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -61,10 +62,12 @@ private:
     bool terminada_ = false;
 };
 
-class Atualizador {
+// A QObject so screens can be handed the one updater the root state keeps.
+class Atualizador : public QObject {
+    Q_OBJECT
 public:
     using AoEvento = std::function<void(const EventoAtualizacao &)>;
-    virtual ~Atualizador() = default;
+    using QObject::QObject;
 
     // Starts the whole sequence again from its first step; `aoEvento` gets each
     // event, `aoFim` (may be empty) once the sequence ends or is cancelled.

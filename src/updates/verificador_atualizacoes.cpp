@@ -19,6 +19,13 @@ namespace {
 // Far above any real manifest; a larger body is not one.
 constexpr qint64 limiteCorpoManifesto = 1 << 20;
 
+// Out of the coroutine: GCC 12 mishandles nested temporaries in coroutine bodies.
+std::optional<ManifestoAtualizacao> lerResposta(const RespostaHttp &resposta) {
+    const std::string texto = paraUtf8Estrito(resposta.corpo, conjuntoDoTipoConteudo(resposta.tipoConteudo()));
+    const auto valor = lerJsonExterno(texto);
+    return lerManifestoAtualizacao(valor);
+}
+
 } // namespace
 
 VerificadorAtualizacoes::VerificadorAtualizacoes(OpcoesVerificadorAtualizacoes opcoes, QObject *parent)
@@ -89,8 +96,7 @@ QCoro::Task<std::optional<ManifestoAtualizacao>> VerificadorAtualizacoes::verifi
     std::optional<ManifestoAtualizacao> manifesto;
     if (resposta.estado == 200) {
         try {
-            manifesto = lerManifestoAtualizacao(
-                lerJsonExterno(paraUtf8Estrito(resposta.corpo, conjuntoDoTipoConteudo(resposta.tipoConteudo()))));
+            manifesto = lerResposta(resposta);
         } catch (const std::exception &) {
             co_return falhar("resposta ilegível");
         }
@@ -104,7 +110,9 @@ QCoro::Task<std::optional<ManifestoAtualizacao>> VerificadorAtualizacoes::verifi
     ultimaFalhou_ = false;
     ultimoManifesto_ = std::move(manifesto);
     Q_EMIT mudou();
-    co_return ultimoManifesto_;
+    // A copy: the task's return moves from an lvalue it is given.
+    std::optional<ManifestoAtualizacao> conhecido = ultimoManifesto_;
+    co_return conhecido;
 }
 
 bool VerificadorAtualizacoes::verificacaoDevida() const {

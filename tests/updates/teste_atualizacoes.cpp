@@ -190,6 +190,9 @@ private Q_SLOTS:
         const auto m = aguardar(v->verificar());
         QVERIFY(m);
         QCOMPARE(m->build, 10600);
+        QCOMPARE(m->notas, QStringList{QStringLiteral("Mais rápido")});
+        // What the check returned is a copy: the offer it keeps is whole.
+        QCOMPARE(v->ultimoManifesto()->notas, QStringList{QStringLiteral("Mais rápido")});
         QCOMPARE(mudou.count(), 1);
         QVERIFY(v->ofertaAplicavel());
         const auto pedido = servico.pedidos(QStringLiteral("app-update")).last();

@@ -23,6 +23,7 @@
 #include "sources/conta/repositorio_fontes.h"
 #include "sync/sessao_conta.h"
 #include "sync/sincronizacao_nuvem.h"
+#include "updates/atualizador.h"
 #include "updates/verificador_atualizacoes.h"
 
 #include <QtQml/qqml.h>
@@ -173,6 +174,13 @@ struct VerificadorAtualizacoesQml {
     Q_GADGET
     QML_FOREIGN(zuna::VerificadorAtualizacoes)
     QML_NAMED_ELEMENT(VerificadorAtualizacoes)
+    QML_UNCREATABLE("owned by the root state")
+};
+
+struct AtualizadorQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::Atualizador)
+    QML_NAMED_ELEMENT(Atualizador)
     QML_UNCREATABLE("owned by the root state")
 };
 

@@ -1,0 +1,98 @@
+#include "ui/atualizacao/estado_item_verificar_atualizacoes.h"
+
+#include "core/tarefas.h"
+#include "l10n/app_localizations.h"
+#include "updates/atualizador.h"
+
+namespace zuna {
+
+EstadoItemVerificarAtualizacoes::EstadoItemVerificarAtualizacoes(QObject *parent) : QObject(parent) {
+}
+
+void EstadoItemVerificarAtualizacoes::definirVerificador(VerificadorAtualizacoes *verificador) {
+    if (verificador_ == verificador) {
+        return;
+    }
+    if (verificador_) {
+        disconnect(verificador_, nullptr, this, nullptr);
+    }
+    verificador_ = verificador;
+    if (verificador_) {
+        connect(verificador_, &VerificadorAtualizacoes::mudou, this, &EstadoItemVerificarAtualizacoes::mudou);
+    }
+    Q_EMIT mudou();
+}
+
+void EstadoItemVerificarAtualizacoes::definirRoteador(Roteador *roteador) {
+    roteador_ = roteador;
+    Q_EMIT mudou();
+}
+
+void EstadoItemVerificarAtualizacoes::definirMensagens(MensagensQml *mensagens) {
+    mensagens_ = mensagens;
+    Q_EMIT mudou();
+}
+
+void EstadoItemVerificarAtualizacoes::aoMostrar() {
+    textoVersao_ = lerTextoVersao();
+    Q_EMIT mudou();
+}
+
+QString EstadoItemVerificarAtualizacoes::titulo() const {
+    return mensagens_ ? mensagens_->localizacoes().procurarAtualizacoes() : QString();
+}
+
+QString EstadoItemVerificarAtualizacoes::subtitulo() const {
+    if (!mensagens_) {
+        return {};
+    }
+    const AppLocalizations &l = mensagens_->localizacoes();
+    if (ocupado_) {
+        return l.aProcurarAtualizacoes();
+    }
+    if (falhou_) {
+        return l.naoFoiPossivelProcurarAtualizacoes();
+    }
+    if (semAtualizacao_) {
+        return l.aZunaEstaAtualizada();
+    }
+    QStringList partes;
+    if (!textoVersao_.isEmpty()) {
+        partes << l.versao(textoVersao_);
+    }
+    if (verificador_ && verificador_->ultimaVerificacao()) {
+        partes << l.verificadoAs(*verificador_->ultimaVerificacao());
+    }
+    return partes.join(QStringLiteral(" · "));
+}
+
+void EstadoItemVerificarAtualizacoes::verificarAgora() {
+    if (ocupado_ || !verificador_) {
+        return;
+    }
+    ocupado_ = true;
+    semAtualizacao_ = false;
+    falhou_ = false;
+    Q_EMIT mudou();
+    iniciarTarefa(executarVerificacao());
+}
+
+QCoro::Task<> EstadoItemVerificarAtualizacoes::executarVerificacao() {
+    QPointer<EstadoItemVerificarAtualizacoes> vivo(this);
+    QPointer<VerificadorAtualizacoes> verificador(verificador_);
+    auto verificacao = verificador->verificar(VerificadorAtualizacoes::prazoManual);
+    const auto manifesto = co_await std::move(verificacao);
+    if (!vivo) {
+        co_return;
+    }
+    ocupado_ = false;
+    // A failed check without a known offer says nothing about updates: it is not "up to date".
+    falhou_ = !manifesto && verificador && verificador->ultimaFalhou();
+    semAtualizacao_ = !manifesto && !falhou_;
+    Q_EMIT mudou();
+    if (manifesto && roteador_) {
+        roteador_->empurrar(QStringLiteral("/atualizar"));
+    }
+}
+
+} // namespace zuna

@@ -1,0 +1,61 @@
+// The "check for updates" row of the about page: the installed version and the
+// last check, a check on demand, and the update screen when an offer comes back.
+#pragma once
+
+#include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/roteador.h"
+#include "updates/verificador_atualizacoes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace zuna {
+
+class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(zuna::VerificadorAtualizacoes *verificador READ verificador WRITE definirVerificador NOTIFY mudou)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY mudou)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
+    // The row takes no room without a checker or without a channel.
+    Q_PROPERTY(bool visivel READ visivel NOTIFY mudou)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY mudou)
+    Q_PROPERTY(QString titulo READ titulo NOTIFY mudou)
+    Q_PROPERTY(QString subtitulo READ subtitulo NOTIFY mudou)
+public:
+    explicit EstadoItemVerificarAtualizacoes(QObject *parent = nullptr);
+
+    VerificadorAtualizacoes *verificador() const { return verificador_; }
+    void definirVerificador(VerificadorAtualizacoes *verificador);
+    Roteador *roteador() const { return roteador_; }
+    void definirRoteador(Roteador *roteador);
+    MensagensQml *mensagens() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
+
+    bool visivel() const { return verificador_ && verificador_->comCanal(); }
+    bool ocupado() const { return ocupado_; }
+    QString titulo() const;
+    QString subtitulo() const;
+
+    // The row was first shown: reads the version text.
+    Q_INVOKABLE void aoMostrar();
+    // The row's action: one check at a time, 8 s; an offer opens the update screen.
+    Q_INVOKABLE void verificarAgora();
+
+Q_SIGNALS:
+    void mudou();
+
+private:
+    QCoro::Task<> executarVerificacao();
+
+    QPointer<VerificadorAtualizacoes> verificador_;
+    QPointer<Roteador> roteador_;
+    QPointer<MensagensQml> mensagens_;
+    QString textoVersao_;
+    bool ocupado_ = false;
+    bool semAtualizacao_ = false;
+    bool falhou_ = false;
+};
+
+} // namespace zuna

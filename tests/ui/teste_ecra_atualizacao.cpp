@@ -1,0 +1,211 @@
+// The update screen's state without a window: phases from the updater's events,
+// what each phase shows, the release notes, the leave and back rules of optional
+// and mandatory offers, and this system's updater.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "servico_conta_falso.h"
+#include "ui/atualizacao/estado_ecra_atualizacao.h"
+#include "ui/atualizacao/estado_item_verificar_atualizacoes.h"
+#include "ui/navegacao/roteador.h"
+#include "updates/verificador_atualizacoes.h"
+
+#include <QTest>
+
+using namespace zuna;
+using namespace zuna::teste;
+using Json = nlohmann::ordered_json;
+
+class TesteEcraAtualizacao : public QObject {
+    Q_OBJECT
+
+    AmbienteTeste ambiente;
+    ServicoContaFalso servico;
+
+    struct Ecra {
+        std::unique_ptr<VerificadorAtualizacoes> verificador;
+        std::unique_ptr<Roteador> roteador;
+        std::unique_ptr<MensagensQml> mensagens;
+        std::unique_ptr<Atualizador> atualizador;
+        std::unique_ptr<EstadoEcraAtualizacao> estado;
+    };
+
+    Ecra abrir(const Json &oferta, std::optional<CanalDistribuicao> canal = CanalDistribuicao::direto) {
+        Ecra e;
+        OpcoesVerificadorAtualizacoes o;
+        o.baseFuncoes = servico.base();
+        o.numeroBuild = QStringLiteral("10502");
+        e.verificador = std::make_unique<VerificadorAtualizacoes>(o);
+        if (!oferta.is_null()) {
+            servico.responderJson(QStringLiteral("app-update"), oferta);
+            aguardar(e.verificador->verificar());
+        }
+        e.roteador = std::make_unique<Roteador>(QStringLiteral("/ligar"), ContextoRotas{QStringLiteral("/ligar")});
+        e.roteador->empurrar(QStringLiteral("/atualizar"));
+        e.mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+        e.atualizador = criarAtualizador(canal);
+        e.estado = std::make_unique<EstadoEcraAtualizacao>();
+        e.estado->definirVerificador(e.verificador.get());
+        e.estado->definirRoteador(e.roteador.get());
+        e.estado->definirMensagens(e.mensagens.get());
+        e.estado->definirAtualizador(e.atualizador.get());
+        e.estado->definirContinuacao(QStringLiteral("/ligar"));
+        return e;
+    }
+
+    static Json oferta(bool obrigatoria, Json notas = Json::array({"A", "B"}), Json versoes = Json::array()) {
+        return Json{{"atualizar", true}, {"versao", "1.6.0"}, {"build", 10600}, {"obrigatoria", obrigatoria},
+                    {"notas", notas}, {"versoes", versoes}};
+    }
+
+private Q_SLOTS:
+    void titulo_data() {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QStringList>("partes");
+        QTest::newRow("marcado") << "Update the *Zuna*" << QStringList{"Update the ", "Zuna", ""};
+        QTest::newRow("um asterisco") << "Update *Zuna" << QStringList{"Update *Zuna"};
+        QTest::newRow("quatro") << "*a* *b*" << QStringList{"*a* *b*"};
+    }
+    void titulo() {
+        QFETCH(QString, titulo);
+        QFETCH(QStringList, partes);
+        QCOMPARE(EstadoEcraAtualizacao::dividirTitulo(titulo), partes);
+    }
+
+    void percentagem() {
+        QCOMPARE(EstadoEcraAtualizacao::textoPercentagem(0.0), QString());
+        QCOMPARE(EstadoEcraAtualizacao::textoPercentagem(0.4567), QStringLiteral("46%"));
+        QCOMPARE(EstadoEcraAtualizacao::textoPercentagem(0.005), QStringLiteral("1%"));
+        QCOMPARE(EstadoEcraAtualizacao::textoPercentagem(1.7), QStringLiteral("100%"));
+    }
+
+    void notas_data() {
+        QTest::addColumn<QByteArray>("versoes");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("sem versoes: as notas da oferta") << QByteArray("[]") << QStringList{":•  A|•  B"};
+        QTest::newRow("três entradas, uma vazia, sete notas")
+            << QByteArray(R"([{"versao":"1.5.3","build":1,"notas":["1","2","3","4","5","6","7"]},
+                             {"versao":"1.5.4","build":2,"notas":[]},{"versao":"1.6.0","build":3,"notas":["x"]}])")
+            << QStringList{"1.5.3:•  1|•  2|•  3|•  4|•  5", "1.6.0:•  x"};
+    }
+    void notas() {
+        QFETCH(QByteArray, versoes);
+        QFETCH(QStringList, esperado);
+        auto e = abrir(oferta(false, Json::array({"A", "B"}), Json::parse(versoes.toStdString())));
+        QVERIFY(e.estado->temOferta());
+        QStringList lidas;
+        for (const auto &v : e.estado->notas()) {
+            const auto m = v.toMap();
+            lidas << m.value(QStringLiteral("versao")).toString() + QLatin1Char(':') +
+                         m.value(QStringLiteral("notas")).toStringList().join(QLatin1Char('|'));
+        }
+        QCOMPARE(lidas, esperado);
+        auto semNotas = abrir(oferta(false, Json::array()));
+        QVERIFY(semNotas.estado->notas().isEmpty());
+    }
+
+    // A mandatory offer shows no leave button where only an optional one may be
+    // left, and back does nothing there.
+    void obrigatoriaNaoSai_data() {
+        QTest::addColumn<bool>("obrigatoria");
+        QTest::newRow("opcional") << false;
+        QTest::newRow("obrigatória") << true;
+    }
+    void obrigatoriaNaoSai() {
+        QFETCH(bool, obrigatoria);
+        auto e = abrir(oferta(obrigatoria));
+        auto &s = *e.estado;
+        QCOMPARE(s.fase(), EstadoEcraAtualizacao::oferta);
+        QCOMPARE(s.rotuloSecundario().isEmpty(), obrigatoria);
+        s.aplicar(LojaAberta{LojaApp::microsoft});
+        QCOMPARE(s.rotuloSecundario().isEmpty(), obrigatoria);
+        QCOMPARE(s.partesTitulo().join(QString()), QStringLiteral("Update on the Microsoft Store"));
+        s.aplicar(FalhaAtualizador{MotivoFalhaInstalacao::semVersao, {}});
+        QCOMPARE(s.rotuloSecundario().isEmpty(), obrigatoria);
+        QCOMPARE(s.caixas().first().toMap().value(QStringLiteral("erro")).toBool(), true);
+        s.aplicar(ProgressoTransferencia{0.4567, {}, {}});
+        QVERIFY(s.rotuloPrimario().isEmpty() && s.rotuloSecundario().isEmpty());
+        QCOMPARE(s.percentagem(), QStringLiteral("46%"));
+        // Back during a download never leaves.
+        QVERIFY(s.voltar());
+        QCOMPARE(e.roteador->localizacao(), QStringLiteral("/atualizar"));
+        QVERIFY(!e.verificador->adiada());
+        // Ready: the later button shows, and does nothing for a mandatory offer.
+        s.aplicar(FalhaAtualizador{MotivoFalhaInstalacao::falhou, {}});
+        s.voltar();
+        QCOMPARE(e.roteador->localizacao(), obrigatoria ? QStringLiteral("/atualizar") : QStringLiteral("/ligar"));
+        QCOMPARE(e.verificador->adiada(), !obrigatoria);
+    }
+
+    // The primary action starts the update from its first step; this system's
+    // updater ends at once in the failure phase, and trying again runs it again.
+    void avancarComOAtualizadorDoSistema() {
+        auto e = abrir(oferta(false));
+        auto &s = *e.estado;
+        s.avancar();
+        QCOMPARE(s.fase(), EstadoEcraAtualizacao::transferir);
+        QVERIFY(s.progressoMostrado() < 0); // indeterminate before any progress
+        QTRY_COMPARE(s.fase(), EstadoEcraAtualizacao::erro);
+        QCOMPARE(s.caixas().first().toMap().value(QStringLiteral("texto")).toString(),
+                 e.mensagens->localizacoes().estaZunaNaoFoiInstaladaPelo());
+        QCOMPARE(s.rotuloPrimario(), e.mensagens->localizacoes().tentarNovamente());
+        s.avancar();
+        QCOMPARE(s.fase(), EstadoEcraAtualizacao::transferir);
+        QTRY_COMPARE(s.fase(), EstadoEcraAtualizacao::erro);
+    }
+
+    // The settings row: one check for two quick activations; up to date only
+    // when the service really offered nothing, a failure said as one; an offer
+    // opens the update screen.
+    void itemVerificar() {
+        auto e = abrir(Json());
+        const auto &l = e.mensagens->localizacoes();
+        EstadoItemVerificarAtualizacoes item;
+        item.definirVerificador(e.verificador.get());
+        item.definirRoteador(e.roteador.get());
+        item.definirMensagens(e.mensagens.get());
+        QVERIFY(item.visivel());
+        item.aoMostrar();
+        QVERIFY(item.subtitulo().startsWith(l.versao(lerTextoVersao())));
+
+        servico.limparPedidos();
+        RespostaTeste lenta = RespostaTeste::estadoVazio(204);
+        lenta.atrasoMs = 200;
+        servico.responder(QStringLiteral("app-update"), lenta);
+        item.verificarAgora();
+        item.verificarAgora();
+        QCOMPARE(item.subtitulo(), l.aProcurarAtualizacoes());
+        QTRY_VERIFY(!item.ocupado());
+        QCOMPARE(servico.contagem(QStringLiteral("app-update")), 1);
+        QCOMPARE(item.subtitulo(), l.aZunaEstaAtualizada());
+
+        servico.responder(QStringLiteral("app-update"), RespostaTeste::json("{}", 500));
+        item.verificarAgora();
+        QTRY_VERIFY(!item.ocupado());
+        QCOMPARE(item.subtitulo(), l.naoFoiPossivelProcurarAtualizacoes());
+
+        e.roteador->retirar();
+        servico.responderJson(QStringLiteral("app-update"), oferta(false));
+        item.verificarAgora();
+        QTRY_COMPARE(e.roteador->localizacao(), QStringLiteral("/atualizar"));
+
+        OpcoesVerificadorAtualizacoes semCanal;
+        semCanal.canal = std::nullopt;
+        VerificadorAtualizacoes inerte(semCanal);
+        item.definirVerificador(&inerte);
+        QVERIFY(!item.visivel());
+    }
+
+    // Without an offer the screen leaves once shown: back, else to the continuation.
+    void semOfertaSai() {
+        auto e = abrir(Json());
+        QVERIFY(!e.estado->temOferta());
+        e.estado->aoMostrar();
+        QCOMPARE(e.roteador->localizacao(), QStringLiteral("/ligar"));
+        QVERIFY(!e.verificador->adiada());
+    }
+};
+
+QTEST_MAIN(TesteEcraAtualizacao)
+#include "teste_ecra_atualizacao.moc"
