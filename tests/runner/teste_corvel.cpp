@@ -418,7 +418,7 @@ private Q_SLOTS:
             premirNaJanelaZuna(QStringLiteral("Right"));
             QTest::qWait(500);
         }
-        QVERIFY2(saida.contains("DiduZivo: rota /player/canal/xa:1000"), saida.constData());
+        QVERIFY2(saida.contains("DiduZivo: rota /player/canal/xa%3A1000"), saida.constData());
         // The picture: colour bars in the middle of the window.
         std::optional<Geometria> g;
         QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel, 20000);
