@@ -61,13 +61,13 @@ std::optional<RespostaTeste> PainelFalso::responder(const PedidoRecebido &p) con
         bool ok = false;
         const qint64 id = p.caminho().section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
         const auto filme = filmesServidos_.constFind(id);
-        if (!ok || filme == filmesServidos_.cend()) {
-            return RespostaTeste::estadoVazio(404);
+        if (ok && filme != filmesServidos_.cend()) {
+            return *filme;
         }
-        return *filme;
+        return streams_ ? streams_(p) : RespostaTeste::estadoVazio(404);
     }
     if (p.caminho() != QLatin1String("/player_api.php")) {
-        return std::nullopt;
+        return streams_ ? streams_(p) : std::nullopt;
     }
     const QString acao = p.consulta().queryItemValue(QStringLiteral("action"));
     if (acao == QLatin1String("get_vod_info")) {

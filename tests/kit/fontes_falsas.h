@@ -49,6 +49,9 @@ public:
     // The listing actions named here ("get_vod_streams"…) answer with these bodies
     // in place of the generated works.
     void servirListas(QHash<QString, QByteArray> listas) { listas_ = std::move(listas); }
+    // Asked for every path that is not the player API (the streams of
+    // /live/<user>/<password>/<id>.ts and the like); none: 404.
+    void servirStreams(ServidorTeste::Manipulador streams) { streams_ = std::move(streams); }
 
     // `max_connections` of the account reply ("2" unless set; none: left out).
     void definirMaxLigacoes(std::optional<QByteArray> valor);
@@ -81,6 +84,7 @@ private:
     QString estadoConta_;
     std::optional<qint64> expiraEm_;
     bool auth_ = true;
+    ServidorTeste::Manipulador streams_;
     QByteArray conta_;
     int atrasoMs_ = 0;
     bool recusar_ = false;

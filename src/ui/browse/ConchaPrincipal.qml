@@ -21,6 +21,7 @@ FocusScope {
         roteador: concha.roteador
         catalogo: EscopoApp.catalogo
         historicoCanais: EscopoApp.historicoCanais
+        gestorPlayer: EscopoApp.gestorPlayer
         ordemVod: EscopoApp.ordemVod
         perfis: EscopoApp.perfis
         mensagens: Localizacoes.mensagens

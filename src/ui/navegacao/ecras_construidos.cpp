@@ -24,6 +24,7 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraCarregamentoCatalogo"),
         QStringLiteral("AvisoAfinacao"),
         QStringLiteral("ChipModoDemo"),
+        QStringLiteral("EcraPlayer"),
         QStringLiteral("EcraAtualizacao"),
     };
 }
