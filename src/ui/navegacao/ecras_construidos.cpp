@@ -23,6 +23,7 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraCarregamentoCatalogo"),
         QStringLiteral("AvisoAfinacao"),
         QStringLiteral("ChipModoDemo"),
+        QStringLiteral("EcraInicio"),
     };
 }
 
