@@ -168,6 +168,22 @@ std::vector<TituloPtr> cortarLinhaHome(const QString &seccao, std::vector<Titulo
     return titulos;
 }
 
+std::vector<LinhaHome> calcularLinhasHome(const ContextoSeccoes &contexto, const QStringList &ativas,
+                                          quint64 sementeProcesso, const QDate &hoje) {
+    std::vector<LinhaHome> linhas;
+    for (const QString &id : ativas) {
+        const SeccaoHome *s = seccaoHomePorId(id);
+        if (!s) {
+            continue;
+        }
+        std::vector<TituloPtr> titulos = s->seletor(contexto);
+        if (!titulos.empty()) {
+            linhas.push_back({s->id, cortarLinhaHome(s->id, std::move(titulos), sementeProcesso, hoje)});
+        }
+    }
+    return linhas;
+}
+
 QString nomeMotivoDestaque(MotivoDestaque m) {
     return m == MotivoDestaque::listaEspera ? QStringLiteral("listaEspera") : QStringLiteral("novoEpisodio");
 }
@@ -251,17 +267,17 @@ JsonCatalogo layoutHomeParaJson(const std::vector<Destaque> &destaques, const st
     JsonCatalogo d = JsonCatalogo::array();
     for (const Destaque &x : destaques) {
         JsonCatalogo o = JsonCatalogo::object();
-        o["id"] = texto(x.titulo->id);
-        o["motivo"] = x.motivo ? texto(nomeMotivoDestaque(*x.motivo)) : JsonCatalogo();
+        o["id"] = json::texto(x.titulo->id);
+        o["motivo"] = x.motivo ? json::texto(nomeMotivoDestaque(*x.motivo)) : JsonCatalogo();
         d.push_back(std::move(o));
     }
     JsonCatalogo f = JsonCatalogo::array();
     for (const LinhaHome &l : linhas) {
         JsonCatalogo o = JsonCatalogo::object();
-        o["secao"] = texto(l.seccao);
+        o["secao"] = json::texto(l.seccao);
         JsonCatalogo ids = JsonCatalogo::array();
         for (const TituloPtr &t : l.titulos) {
-            ids.push_back(texto(t->id));
+            ids.push_back(json::texto(t->id));
         }
         o["ids"] = std::move(ids);
         f.push_back(std::move(o));

@@ -92,6 +92,13 @@ std::vector<TituloPtr> cortarLinhaHome(const QString &seccao, std::vector<Titulo
                                        const QDate &hoje);
 inline constexpr qsizetype kMaximoLinhaHome = 30;
 
+// The home's rows: each active section's selector over the context, empty rows
+// dropped, long ones cut. Reads only its arguments and complete views, so it
+// may run on a worker thread.
+struct LinhaHome;
+std::vector<LinhaHome> calcularLinhasHome(const ContextoSeccoes &contexto, const QStringList &ativas,
+                                          quint64 sementeProcesso, const QDate &hoje);
+
 enum class MotivoDestaque { listaEspera, novoEpisodio };
 QString nomeMotivoDestaque(MotivoDestaque m);
 std::optional<MotivoDestaque> motivoDestaqueDeNome(const QString &nome);

@@ -50,14 +50,19 @@ OrdenacoesCatalogo ordenarIndicesCatalogo(const ChavesOrdenacao &c) {
     std::iota(o.porNome.begin(), o.porNome.end(), 0u);
     std::stable_sort(o.porNome.begin(), o.porNome.end(),
                      [&](quint32 a, quint32 b) { return c.nomes[a] < c.nomes[b]; });
-    o.indiceIds.reserve(static_cast<qsizetype>(c.ids.size()));
-    for (quint32 i = 0; i < c.ids.size(); ++i) {
-        o.indiceIds.insert(c.ids[i], i);
-        if (i < c.tmdb.size() && c.tmdb[i]) {
-            o.indiceTmdb.insert(*c.tmdb[i], i);
+    return o;
+}
+
+MapasCatalogo indexarCatalogo(const std::vector<TituloPtr> &titulos) {
+    MapasCatalogo m;
+    m.porId.reserve(static_cast<qsizetype>(titulos.size()));
+    for (const TituloPtr &t : titulos) {
+        m.porId.insert(t->id, t);
+        if (t->tmdbId) {
+            m.porTmdb.insert(*t->tmdbId, t);
         }
     }
-    return o;
+    return m;
 }
 
 VistasCatalogo::VistasCatalogo(ListaTitulos lista) : lista_(std::move(lista)) {}
@@ -98,21 +103,9 @@ const QHash<qint64, TituloPtr> &VistasCatalogo::mapaPorTmdb() {
     return *porTmdb_;
 }
 
-TituloPtr VistasCatalogo::porId(const QString &id) {
-    if (!porId_ && indiceIds_) {
-        const auto it = indiceIds_->constFind(id);
-        return it == indiceIds_->cend() ? nullptr : titulos()[*it];
-    }
-    return mapaPorId().value(id);
-}
+TituloPtr VistasCatalogo::porId(const QString &id) { return mapaPorId().value(id); }
 
-TituloPtr VistasCatalogo::porTmdb(qint64 tmdbId) {
-    if (!porTmdb_ && indiceTmdb_) {
-        const auto it = indiceTmdb_->constFind(tmdbId);
-        return it == indiceTmdb_->cend() ? nullptr : titulos()[*it];
-    }
-    return mapaPorTmdb().value(tmdbId);
-}
+TituloPtr VistasCatalogo::porTmdb(qint64 tmdbId) { return mapaPorTmdb().value(tmdbId); }
 
 TituloPtr VistasCatalogo::tituloPorTmdb(qint64 tmdbId, TipoTitulo tipo) {
     TituloPtr t = porTmdb(tmdbId);
@@ -170,6 +163,18 @@ bool VistasCatalogo::ordenacoesProntas() const {
     return porClassificacao_ && porPopularidade_ && porAdicao_ && porLancamento_;
 }
 
+bool VistasCatalogo::completas() const { return ordenacoesProntas() && porNome_ && porId_ && porTmdb_; }
+
+void VistasCatalogo::completarDireto() {
+    porClassificacao();
+    porPopularidade();
+    porAdicao();
+    porLancamento();
+    porNome();
+    mapaPorId();
+    mapaPorTmdb();
+}
+
 QCoro::Task<> VistasCatalogo::ordenacoes() {
     if (!pendente_) {
         pendente_ = std::make_shared<Conclusao>();
@@ -183,7 +188,7 @@ QCoro::Task<> VistasCatalogo::ordenacoes() {
     co_await Conclusao::aguardar(pendente);
 }
 
-void VistasCatalogo::aplicar(const OrdenacoesCatalogo &o) {
+void VistasCatalogo::aplicar(const OrdenacoesCatalogo &o, MapasCatalogo mapas) {
     const std::vector<TituloPtr> &t = titulos();
     auto emTitulos = [&](const std::vector<quint32> &idx) {
         std::vector<TituloPtr> r;
@@ -209,11 +214,11 @@ void VistasCatalogo::aplicar(const OrdenacoesCatalogo &o) {
     if (!porNome_) {
         porNome_ = emTitulos(o.porNome);
     }
-    if (!indiceIds_) {
-        indiceIds_ = o.indiceIds;
+    if (!porId_) {
+        porId_ = std::move(mapas.porId);
     }
-    if (!indiceTmdb_) {
-        indiceTmdb_ = o.indiceTmdb;
+    if (!porTmdb_) {
+        porTmdb_ = std::move(mapas.porTmdb);
     }
 }
 
@@ -221,10 +226,7 @@ QCoro::Task<> VistasCatalogo::calcularOrdenacoes(std::shared_ptr<VistasCatalogo>
     const std::vector<TituloPtr> &t = eu->titulos();
     if (static_cast<qsizetype>(t.size()) < limiarTrabalhador) {
         eu->usouTrabalhador_ = false;
-        eu->porClassificacao();
-        eu->porPopularidade();
-        eu->porAdicao();
-        eu->porLancamento();
+        eu->completarDireto();
         fim->concluir();
         co_return;
     }
@@ -235,21 +237,25 @@ QCoro::Task<> VistasCatalogo::calcularOrdenacoes(std::shared_ptr<VistasCatalogo>
     c.adicoes.reserve(t.size());
     c.lancamentos.reserve(t.size());
     c.nomes.reserve(t.size());
-    c.ids.reserve(t.size());
-    c.tmdb.reserve(t.size());
     for (const TituloPtr &x : t) {
         c.classificacoes.push_back(x->rating);
         c.popularidades.push_back(x->popularity);
         c.adicoes.push_back(micros(x->addedAt));
         c.lancamentos.push_back(x->detalhes().releaseDate);
         c.nomes.push_back(x->title);
-        c.ids.push_back(x->id);
-        c.tmdb.push_back(x->tmdbId);
     }
-    QFuture<OrdenacoesCatalogo> futuro =
-        QtConcurrent::run([c = std::move(c)]() { return ordenarIndicesCatalogo(c); });
-    OrdenacoesCatalogo o = co_await resultadoMovido(std::move(futuro));
-    eu->aplicar(o);
+    // The orders come from plain keys; the maps hold the titles themselves,
+    // which are frozen records any thread may read.
+    struct Resultado {
+        OrdenacoesCatalogo ordens;
+        MapasCatalogo mapas;
+    };
+    QFuture<Resultado> futuro = QtConcurrent::run([c = std::move(c), lista = eu->lista_]() {
+        Resultado r{ordenarIndicesCatalogo(c), lista ? indexarCatalogo(*lista) : MapasCatalogo{}};
+        return r;
+    });
+    Resultado r = co_await resultadoMovido(std::move(futuro));
+    eu->aplicar(r.ordens, std::move(r.mapas));
     fim->concluir();
 }
 

@@ -26,9 +26,14 @@ struct OrdenacoesCatalogo {
     // Filled for large lists too, so a screen never sorts 100,000 names on the
     // interface thread.
     std::vector<quint32> porNome;
-    QHash<QString, quint32> indiceIds;
-    QHash<qint64, quint32> indiceTmdb;
 };
+
+// The two maps, built beside the orders (the titles are frozen, shared records).
+struct MapasCatalogo {
+    QHash<QString, TituloPtr> porId;
+    QHash<qint64, TituloPtr> porTmdb;
+};
+MapasCatalogo indexarCatalogo(const std::vector<TituloPtr> &titulos);
 
 // What the worker is given: plain numbers and texts in list order.
 struct ChavesOrdenacao {
@@ -37,13 +42,10 @@ struct ChavesOrdenacao {
     std::vector<double> adicoes; // microseconds since the epoch
     std::vector<std::optional<QString>> lancamentos;
     std::vector<QString> nomes;
-    std::vector<QString> ids;
-    std::vector<std::optional<qint64>> tmdb;
 };
 
-// Sorts every order (highest first, equal keys by index; names ascending by
-// code units) and indexes ids and TMDB ids (a later index wins). Pure: it runs
-// on a worker thread.
+// Sorts every order: highest first, equal keys by index; names ascending by
+// code units. Pure: it runs on a worker thread.
 OrdenacoesCatalogo ordenarIndicesCatalogo(const ChavesOrdenacao &chaves);
 
 class VistasCatalogo;
@@ -80,6 +82,9 @@ public:
     // computation, later calls wait for the same one.
     QCoro::Task<> ordenacoes();
     bool ordenacoesProntas() const;
+    // Every view and both maps exist: from then on the views are only read, and
+    // any thread may read them.
+    bool completas() const;
     // How many computations were started (one per views object at most).
     int calculosIniciados() const { return calculosIniciados_; }
     // Whether the last computation ran on a worker thread.
@@ -91,13 +96,12 @@ public:
 private:
     static QCoro::Task<> calcularOrdenacoes(std::shared_ptr<VistasCatalogo> eu,
                                             std::shared_ptr<Conclusao> fim);
-    void aplicar(const OrdenacoesCatalogo &o);
+    void aplicar(const OrdenacoesCatalogo &o, MapasCatalogo mapas);
+    void completarDireto();
 
     ListaTitulos lista_;
     std::optional<QHash<QString, TituloPtr>> porId_;
     std::optional<QHash<qint64, TituloPtr>> porTmdb_;
-    std::optional<QHash<QString, quint32>> indiceIds_;
-    std::optional<QHash<qint64, quint32>> indiceTmdb_;
     std::optional<std::vector<TituloPtr>> porClassificacao_;
     std::optional<std::vector<TituloPtr>> porPopularidade_;
     std::optional<std::vector<TituloPtr>> porAdicao_;

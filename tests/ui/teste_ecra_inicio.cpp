@@ -171,14 +171,14 @@ private Q_SLOTS:
 
         p.favoritos.alternar(QStringLiteral("t2"));
         p.progresso.registarENotificar(QStringLiteral("t4"), std::chrono::minutes(90), 0.5);
-        QCOMPARE(p.seccoes().mid(0, 2), (QStringList{"continuar", "favoritos"}));
+        QTRY_COMPARE(p.seccoes().mid(0, 2), (QStringList{"continuar", "favoritos"}));
         auto *continuar = p.estado.linhasModelo()->modeloDe(QStringLiteral("continuar"));
         QCOMPARE(continuar->idEm(0), QStringLiteral("t4"));
         QAbstractItemModelTester t3(continuar, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         // An unregistered section id gives no row and no error; the order is the profile's.
         p.definicoes.moverSeccaoHome(QStringLiteral("favoritos"), -1);
-        QCOMPARE(p.seccoes().mid(0, 2), (QStringList{"favoritos", "continuar"}));
+        QTRY_COMPARE(p.seccoes().mid(0, 2), (QStringList{"favoritos", "continuar"}));
     }
 
     void linhasNaoSaoRecalculadasSemMudanca() {
@@ -189,7 +189,8 @@ private Q_SLOTS:
         p.estado.recompor();
         QCOMPARE(p.estado.calculosLinhas(), antes);
         p.favoritos.alternar(QStringLiteral("t1"));
-        QCOMPARE(p.estado.calculosLinhas(), antes + 1);
+        QTRY_COMPARE(p.estado.calculosLinhas(), antes + 1);
+        QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
     }
 
     void layoutGravadoELidoNaHomeRapida() {

@@ -18,6 +18,7 @@ GrelhaConteudo {
     readonly property real larguraCartao: colunas > 0 ? (larguraUtil - (colunas - 1) * espacoCartoes) / colunas : 0
     readonly property real alturaCelulaCartao: larguraCartao / 0.68 + (compacto ? 62 : 70)
 
+    modelo: null
     prefixo: "cartaz"
     colunas: CalculoGrelha.colunas(width, margem, compacto)
     espaco: espacoCartoes

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
 namespace zuna {

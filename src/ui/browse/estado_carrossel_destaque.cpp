@@ -11,6 +11,8 @@
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/navegacao/roteador.h"
 
+#include <algorithm>
+
 namespace zuna {
 
 QString rotularEpisodio(const Episodio &e) {

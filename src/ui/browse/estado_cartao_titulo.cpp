@@ -8,6 +8,7 @@
 #include "ui/kit/modais.h"
 
 #include <QDate>
+#include <QTimeZone>
 #include <cmath>
 
 namespace zuna {

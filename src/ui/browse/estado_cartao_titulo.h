@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
 Q_DECLARE_METATYPE(zuna::TituloPtr)
@@ -51,7 +52,7 @@ class Q_DECL_EXPORT CalculoGrelha : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    using QObject::QObject;
+    explicit CalculoGrelha(QObject *pai = nullptr) : QObject(pai) {}
     Q_INVOKABLE static int colunas(double largura, double margem, bool compacto) {
         return colunasGrelhaCartazes(largura, margem, compacto);
     }

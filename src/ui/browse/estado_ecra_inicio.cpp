@@ -15,6 +15,8 @@
 #include "ui/navegacao/roteador.h"
 
 #include <QDate>
+#include <QMetaMethod>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -167,7 +169,7 @@ void EstadoEcraInicio::recompor() {
         listaVistas_ = lista;
         vistas_ = VistasCatalogo::paraLista(lista);
     }
-    const bool prontas = vistas_->ordenacoesProntas();
+    const bool prontas = vistas_->completas();
     if (!prontas && aguardadas_ != vistas_) {
         aguardadas_ = vistas_;
         iniciarTarefa(aguardarVistas(this, vistas_));
@@ -241,35 +243,22 @@ void EstadoEcraInicio::recompor() {
                          revisaoSinais_,
                          hoje};
         if (!linhasCalculadas_ || !entradasLinhas_ || !(*entradasLinhas_ == e)) {
-            ContextoSeccoes ctx;
-            ctx.titulos = lista;
-            ctx.emCurso = emCurso;
-            ctx.vistas = vistas_;
-            ctx.favoritos = favoritos;
-            ctx.pessoas = catalogo_->ligado() ? catalogo_->pessoasPorChave() : pessoasDemo();
-            ctx.sinais = sinais_;
-            ctx.tendenciasFilmes = e.tendF;
-            ctx.tendenciasSeries = e.tendS;
-            ctx.vistosRecentes = vistos;
-            ctx.agora = agora();
-            ctx.limite = 2 * kMaximoLinhaHome;
-            const QDate dia = ctx.agora.toLocalTime().date();
-            std::vector<LinhaHome> novas;
-            for (const QString &id : e.ativas) {
-                const SeccaoHome *s = seccaoHomePorId(id);
-                if (!s) {
-                    continue;
-                }
-                std::vector<TituloPtr> titulos = s->seletor(ctx);
-                if (titulos.empty()) {
-                    continue;
-                }
-                novas.push_back({s->id, cortarLinhaHome(s->id, std::move(titulos), sementeProcesso(), dia)});
+            if (!linhasPedidas_ || !(*linhasPedidas_ == e)) {
+                ContextoSeccoes ctx;
+                ctx.titulos = lista;
+                ctx.emCurso = emCurso;
+                ctx.vistas = vistas_;
+                ctx.favoritos = favoritos;
+                ctx.pessoas = catalogo_->ligado() ? catalogo_->pessoasPorChave() : pessoasDemo();
+                ctx.sinais = sinais_;
+                ctx.tendenciasFilmes = e.tendF;
+                ctx.tendenciasSeries = e.tendS;
+                ctx.vistosRecentes = vistos;
+                ctx.agora = agora();
+                ctx.limite = 2 * kMaximoLinhaHome;
+                linhasPedidas_ = e;
+                iniciarTarefa(calcularLinhas(this, std::move(ctx), e.ativas, ++geracaoLinhas_));
             }
-            linhasCalc_ = std::move(novas);
-            entradasLinhas_ = std::move(e);
-            linhasCalculadas_ = true;
-            ++calculosLinhas_;
         }
     }
 
@@ -325,6 +314,26 @@ void EstadoEcraInicio::recompor() {
     }
 }
 
+QCoro::Task<> EstadoEcraInicio::calcularLinhas(QPointer<EstadoEcraInicio> eu, ContextoSeccoes contexto,
+                                               QStringList ativas, int geracao) {
+    // The rows are computed on a worker: the views are complete, so they are
+    // only read there, and the rest of the context is values.
+    const QDate dia = contexto.agora.toLocalTime().date();
+    QFuture<std::vector<LinhaHome>> futuro =
+        QtConcurrent::run([contexto = std::move(contexto), ativas = std::move(ativas), dia]() {
+            return calcularLinhasHome(contexto, ativas, sementeProcesso(), dia);
+        });
+    std::vector<LinhaHome> linhas = co_await resultadoMovido(std::move(futuro));
+    if (!eu || eu->geracaoLinhas_ != geracao) {
+        co_return;
+    }
+    eu->linhasCalc_ = std::move(linhas);
+    eu->entradasLinhas_ = eu->linhasPedidas_;
+    eu->linhasCalculadas_ = true;
+    ++eu->calculosLinhas_;
+    eu->recompor();
+}
+
 QCoro::Task<> EstadoEcraInicio::aguardarVistas(QPointer<EstadoEcraInicio> eu, VistasPtr vistas) {
     co_await vistas->ordenacoes();
     if (eu && eu->aguardadas_ == vistas) {
@@ -359,7 +368,11 @@ void EstadoEcraInicio::gravarLayoutHome(const std::vector<Destaque> &destaques, 
     }
     carga.ultimaAssinaturaLayout = assinatura;
     if (ArmazemPreferencias *a = armazem_ ? armazem_ : ArmazemPreferencias::global()) {
-        a->gravarTexto(chaveLayoutHome(conta, perfil), QString::fromStdString(layout.dump()));
+        // A failed write is left alone: the next change writes again.
+        try {
+            a->gravarTexto(chaveLayoutHome(conta, perfil), QString::fromStdString(layout.dump()));
+        } catch (const std::exception &) {
+        }
     }
     // Each id with the titles merged into it, each catalogue title once.
     QHash<QString, QStringList> fundidosEm;

@@ -144,6 +144,8 @@ private:
     void verificarNovidades(const QStringList &emCurso, const QStringList &vistos);
     static QCoro::Task<> verificarNovosEpisodios(QPointer<EstadoEcraInicio> eu, std::vector<TituloPtr> series,
                                                  int revisao, QStringList ids);
+    static QCoro::Task<> calcularLinhas(QPointer<EstadoEcraInicio> eu, ContextoSeccoes contexto, QStringList ativas,
+                                        int geracao);
     static QCoro::Task<> aguardarVistas(QPointer<EstadoEcraInicio> eu, VistasPtr vistas);
     static QCoro::Task<> esquecerProgressoTitulo(QPointer<EstadoEcraInicio> eu, TituloPtr titulo);
     void gravarLayoutHome(const std::vector<Destaque> &destaques, const std::vector<LinhaHome> &linhas);
@@ -172,6 +174,9 @@ private:
     std::optional<EntradasDestaquesCache> entradasDestaques_;
     std::vector<LinhaHome> linhasCalc_;
     std::optional<EntradasLinhas> entradasLinhas_;
+    // The inputs of the computation running on the worker, and its number.
+    std::optional<EntradasLinhas> linhasPedidas_;
+    int geracaoLinhas_ = 0;
     bool linhasCalculadas_ = false;
     int calculosLinhas_ = 0;
 
