@@ -142,9 +142,6 @@ void EstadoAppRaiz::iniciar() {
         catalogo_->definirIdsEmUso([this] { return idsPrioritarios(); });
         catalogo_->definirDefinicoes(arranque_.definicoes);
     }
-    catalogo_->definirPerfilAtual([perfis = QPointer<ListaPerfis>(arranque_.perfis)]() -> std::optional<Perfil> {
-        return perfis ? perfis->perfilAtual() : std::nullopt;
-    });
     criarServicosConta();
     perfilAtual_ = arranque_.perfis && arranque_.perfis->perfilAtual()
                        ? arranque_.perfis->perfilAtual()->id

@@ -38,9 +38,6 @@ QString nomeFase(FaseCatalogo fase) {
 
 namespace {
 
-// PENDENTE-PONTUACAO: the title's own rule once it lands.
-bool permitidoPeloLimite(const Titulo &, const Perfil &) { return true; }
-
 ListaTitulos partilhar(std::vector<TituloPtr> titulos) {
     return std::make_shared<const std::vector<TituloPtr>>(std::move(titulos));
 }
@@ -833,18 +830,11 @@ TituloPtr ControladorCatalogo::tituloFundidoDe(const TituloPtr &titulo) {
 
 ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) {
     const ListaTitulos lista = titulosFundidosEmCache();
-    const std::optional<Perfil> perfil = perfilAtual_ ? perfilAtual_() : std::nullopt;
-    const std::optional<int> idadeMax = perfil ? perfil->idadeMax : std::nullopt;
-    const bool semClassificacao = perfil && perfil->permitirSemClassificacao;
-    if (visiveis_.entrada == lista && visiveis_.revisaoDefinicoes == definicoes.revisao() &&
-        visiveis_.idadeMax == idadeMax && visiveis_.permitirSemClassificacao == semClassificacao) {
+    if (visiveis_.entrada == lista && visiveis_.revisaoDefinicoes == definicoes.revisao()) {
         return visiveis_.resultado;
     }
-    // A kids profile's age limit applies here, once, so every browsing surface
-    // (rows, carousel, grids, search, the random draws) reads titles within it.
-    auto permitido = [&](const Titulo &t) { return !idadeMax || permitidoPeloLimite(t, *perfil); };
     ListaTitulos resultado;
-    if (!idadeMax && !definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::filme) &&
+    if (!definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::filme) &&
         !definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::serie) &&
         !definicoes.temFontesEscondidas()) {
         resultado = lista;
@@ -853,9 +843,6 @@ ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) 
         QHash<QString, bool> categoriaVisivel;
         std::vector<TituloPtr> filtrados;
         for (const TituloPtr &t : *lista) {
-            if (!permitido(*t)) {
-                continue;
-            }
             const QString fonte = fonteDoId(t->id);
             auto fv = fonteVisivel.constFind(fonte);
             if (fv == fonteVisivel.constEnd()) {
@@ -884,7 +871,7 @@ ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) 
         }
         resultado = partilhar(std::move(filtrados));
     }
-    visiveis_ = {lista, definicoes.revisao(), idadeMax, semClassificacao, resultado};
+    visiveis_ = {lista, definicoes.revisao(), resultado};
     return resultado;
 }
 

@@ -7,7 +7,6 @@
 // a newer one exists.
 #pragma once
 
-#include "account/perfil.h"
 #include "account/progresso_visualizacao.h"
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
@@ -432,8 +431,6 @@ public:
     // The ids of titles the current profile played, then its favourite titles.
     void definirIdsEmUso(std::function<QStringList()> idsEmUso) { idsEmUso_ = std::move(idsEmUso); }
     QStringList idsEmUso() const { return idsEmUso_ ? idsEmUso_() : QStringList(); }
-    // The profile whose age limit every browsing surface applies (none: no limit).
-    void definirPerfilAtual(std::function<std::optional<Perfil>()> perfil) { perfilAtual_ = std::move(perfil); }
     std::vector<TituloPtr> titulosAgrupados() const;
     ListaTitulos titulosFundidos();
     ListaTitulos titulosFundidosEmCache();
@@ -522,13 +519,9 @@ private:
     bool aquecimentoEmCurso_ = false;
     CacheFusao cacheFusao_;
     std::function<QStringList()> idsEmUso_;
-    std::function<std::optional<Perfil>()> perfilAtual_;
     struct CacheVisiveis {
         ListaTitulos entrada;
         int revisaoDefinicoes = -1;
-        // The profile's age limit the result was filtered by.
-        std::optional<int> idadeMax;
-        bool permitirSemClassificacao = false;
         ListaTitulos resultado;
     } visiveis_;
     struct CacheCanaisVisiveis {

@@ -108,7 +108,7 @@ FocusScope {
             text: {
                 const m = carrossel.mostrado ? carrossel.mostrado.motivo : ""
                 const chave = m === "listaEspera" ? "chegouEstavaNaSuaListaDeEspera"
-                            : m === "novoEpisodio" ? "novoNaSerieQueEstaAVer" : "emDestaque"
+                            : m === "novoEpisodio" ? "novoNaSerieQueEstaAVer" : "paraSi"
                 return Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto(chave))
             }
             color: Tema.destaque
