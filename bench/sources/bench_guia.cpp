@@ -1,7 +1,7 @@
 // Reading a 200 MB XMLTV guide for 2,000 channels with the refresh's window
 // (48 hours, 144 programmes per channel). The guide is written to a temporary
 // file first and read back in network-sized chunks, as a download feeds it.
-#include "sources/gzip_limitado.h"
+#include "net/gzip_limitado.h"
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
 

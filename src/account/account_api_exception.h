@@ -4,7 +4,7 @@
 // refusal. Texts never carry the device id, a key or the request's address.
 #pragma once
 
-#include "sources/xtream/motivo_falha.h"
+#include "net/motivo_falha.h"
 
 #include <QByteArray>
 #include <QString>

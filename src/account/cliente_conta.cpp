@@ -2,10 +2,10 @@
 
 #include "account/account_api_exception.h"
 #include "core/credenciais.h"
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "platform/configuracao.h"
-#include "sources/xtream/cliente_http_contador.h"
-#include "sources/xtream/conjunto_caracteres.h"
+#include "net/cliente_http_contador.h"
+#include "net/conjunto_caracteres.h"
 
 #include <QUrl>
 #include <QUrlQuery>

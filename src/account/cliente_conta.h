@@ -8,7 +8,7 @@
 
 #include "account/modelos_conta.h"
 #include "account/modelos_sincronizacao.h"
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 
 #include <QCoroTask>
 #include <QDateTime>

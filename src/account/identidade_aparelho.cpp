@@ -1,6 +1,6 @@
 #include "account/identidade_aparelho.h"
 
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "platform/pastas_app.h"
 #include "platform/protecao_dados.h"
 

@@ -3,7 +3,7 @@
 // by its reason and origin. Pure functions of their arguments and the language.
 #pragma once
 
-#include "sources/xtream/motivo_falha.h"
+#include "net/motivo_falha.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "account/modelos_conta.h"
 
-#include "catalogue/json_catalogo.h"
+#include "net/json_catalogo.h"
 
 namespace zuna {
 

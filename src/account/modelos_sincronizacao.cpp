@@ -1,7 +1,7 @@
 #include "account/modelos_sincronizacao.h"
 
-#include "account/id_perfil.h"
-#include "catalogue/json_catalogo.h"
+#include "core/id_perfil.h"
+#include "net/json_catalogo.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The program image's exported entry points, looked up by the runner, and the
 // last step of start-up: the root view.
 #include "app/arranque.h"
-#include "account/sincronizacao_nuvem.h"
+#include "sync/sincronizacao_nuvem.h"
 #include "app/estado_app_raiz.h"
 #include "core/gestor_janela.h"
 #include "core/registo_erros.h"

@@ -2,19 +2,19 @@
 #include "platform/diagnostico.h"
 
 #include "account/cliente_conta.h"
-#include "account/historico_canais.h"
-#include "account/historico_sorteio.h"
+#include "profiles/historico_canais.h"
+#include "profiles/historico_sorteio.h"
 #include "account/identidade_aparelho.h"
-#include "account/lista_espera.h"
-#include "account/lista_favoritos.h"
-#include "account/lista_perfis.h"
-#include "account/memoria_faixas_serie.h"
-#include "account/preferencias_ordem_vod.h"
-#include "account/progresso_visualizacao.h"
+#include "profiles/lista_espera.h"
+#include "profiles/lista_favoritos.h"
+#include "profiles/lista_perfis.h"
+#include "profiles/memoria_faixas_serie.h"
+#include "profiles/preferencias_ordem_vod.h"
+#include "profiles/progresso_visualizacao.h"
 #include "account/servico_aparelho.h"
-#include "account/sessao_conta.h"
-#include "account/sinais_gosto.h"
-#include "account/sincronizacao_nuvem.h"
+#include "sync/sessao_conta.h"
+#include "profiles/sinais_gosto.h"
+#include "sync/sincronizacao_nuvem.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/passagem_fichas.h"
@@ -36,7 +36,7 @@
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
 #include "sources/conta/repositorio_fontes.h"
-#include "sources/fornecedor/mensagens_fornecedor.h"
+#include "account/mensagens_fornecedor.h"
 #include "sources/xtream/xtream_exception.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/guarda_sessao.h"
@@ -504,67 +504,67 @@ void EscopoApp::definirAtual(EscopoApp *escopo) {
     escopoAtual = escopo;
 }
 
-QObject *EscopoApp::catalogo() const {
+ControladorCatalogo *EscopoApp::catalogo() const {
     return estado_.catalogo();
 }
 Roteador *EscopoApp::roteador() const {
     return estado_.roteador();
 }
-QObject *EscopoApp::perfis() const {
+ListaPerfis *EscopoApp::perfis() const {
     return arranque_.perfis;
 }
-QObject *EscopoApp::ajustesSessaoPlayer() const {
+AjustesSessaoPlayer *EscopoApp::ajustesSessaoPlayer() const {
     return estado_.ajustesSessaoPlayer();
 }
-QObject *EscopoApp::progresso() const {
+ProgressoVisualizacao *EscopoApp::progresso() const {
     return arranque_.progresso;
 }
-QObject *EscopoApp::definicoes() const {
+Definicoes *EscopoApp::definicoes() const {
     return arranque_.definicoes;
 }
-QObject *EscopoApp::favoritos() const {
+ListaFavoritos *EscopoApp::favoritos() const {
     return arranque_.favoritos;
 }
-QObject *EscopoApp::canaisFavoritos() const {
+ListaFavoritos *EscopoApp::canaisFavoritos() const {
     return estado_.canaisFavoritos();
 }
-QObject *EscopoApp::historicoCanais() const {
+HistoricoCanais *EscopoApp::historicoCanais() const {
     return estado_.historicoCanais();
 }
-QObject *EscopoApp::sinais() const {
+SinaisGosto *EscopoApp::sinais() const {
     return estado_.sinais();
 }
-QObject *EscopoApp::listaEspera() const {
+ListaEspera *EscopoApp::listaEspera() const {
     return estado_.listaEspera();
 }
-QObject *EscopoApp::faixasSerie() const {
+MemoriaFaixasSerie *EscopoApp::faixasSerie() const {
     return estado_.faixasSerie();
 }
-QObject *EscopoApp::fontes() const {
+RepositorioFontes *EscopoApp::fontes() const {
     return estado_.fontes();
 }
-QObject *EscopoApp::ordemVod() const {
+PreferenciasOrdemVod *EscopoApp::ordemVod() const {
     return estado_.ordemVod();
 }
-QObject *EscopoApp::sorteio() const {
+HistoricoSorteio *EscopoApp::sorteio() const {
     return estado_.sorteio();
 }
-QObject *EscopoApp::metricas() const {
+ArmazemMetricasPlayer *EscopoApp::metricas() const {
     return arranque_.metricas;
 }
-QObject *EscopoApp::gestorPlayer() const {
+GestorPlayer *EscopoApp::gestorPlayer() const {
     return estado_.gestorPlayer();
 }
-QObject *EscopoApp::aparelho() const {
+ServicoAparelho *EscopoApp::aparelho() const {
     return estado_.aparelho();
 }
-QObject *EscopoApp::sincronizacao() const {
+SincronizacaoNuvem *EscopoApp::sincronizacao() const {
     return estado_.sincronizacao();
 }
-QObject *EscopoApp::sessao() const {
+SessaoConta *EscopoApp::sessao() const {
     return estado_.sessao();
 }
-QObject *EscopoApp::idioma() const {
+ControladorIdioma *EscopoApp::idioma() const {
     return arranque_.idioma;
 }
 

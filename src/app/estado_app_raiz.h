@@ -15,22 +15,28 @@
 namespace zuna {
 
 class AjustesSessaoPlayer;
-class ClienteConta;
-class ClienteTmdb;
+class ArmazemMetricasPlayer;
 class ControladorCatalogo;
+class ControladorIdioma;
+class Definicoes;
 class GestorPlayer;
-class EstadoGuardaSessao;
-class GestorLigacoesProfundas;
 class HistoricoCanais;
 class HistoricoSorteio;
 class ListaEspera;
+class ListaFavoritos;
+class ListaPerfis;
 class MemoriaFaixasSerie;
 class PreferenciasOrdemVod;
+class ProgressoVisualizacao;
 class RepositorioFontes;
 class ServicoAparelho;
 class SessaoConta;
 class SinaisGosto;
 class SincronizacaoNuvem;
+class ClienteConta;
+class ClienteTmdb;
+class EstadoGuardaSessao;
+class GestorLigacoesProfundas;
 class EscopoApp;
 enum class Idioma;
 
@@ -146,27 +152,46 @@ private:
 // reports itself as changed: screens listen to the objects they read.
 class EscopoApp : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject *catalogo READ catalogo CONSTANT)
+    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/ajustes_sessao_player.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("l10n/controlador_idioma.h")
+    Q_MOC_INCLUDE("player/gestor_player.h")
+    Q_MOC_INCLUDE("player/services/armazem_metricas_player.h")
+    Q_MOC_INCLUDE("profiles/historico_canais.h")
+    Q_MOC_INCLUDE("profiles/historico_sorteio.h")
+    Q_MOC_INCLUDE("profiles/lista_espera.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
+    Q_MOC_INCLUDE("profiles/preferencias_ordem_vod.h")
+    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
+    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
+    Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
+    Q_MOC_INCLUDE("sync/sessao_conta.h")
+    Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
-    Q_PROPERTY(QObject *perfis READ perfis CONSTANT)
-    Q_PROPERTY(QObject *ajustesSessaoPlayer READ ajustesSessaoPlayer CONSTANT)
-    Q_PROPERTY(QObject *progresso READ progresso CONSTANT)
-    Q_PROPERTY(QObject *definicoes READ definicoes CONSTANT)
-    Q_PROPERTY(QObject *favoritos READ favoritos CONSTANT)
-    Q_PROPERTY(QObject *canaisFavoritos READ canaisFavoritos CONSTANT)
-    Q_PROPERTY(QObject *historicoCanais READ historicoCanais CONSTANT)
-    Q_PROPERTY(QObject *sinais READ sinais CONSTANT)
-    Q_PROPERTY(QObject *listaEspera READ listaEspera CONSTANT)
-    Q_PROPERTY(QObject *faixasSerie READ faixasSerie CONSTANT)
-    Q_PROPERTY(QObject *fontes READ fontes CONSTANT)
-    Q_PROPERTY(QObject *ordemVod READ ordemVod CONSTANT)
-    Q_PROPERTY(QObject *sorteio READ sorteio CONSTANT)
-    Q_PROPERTY(QObject *metricas READ metricas CONSTANT)
-    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayer CONSTANT)
-    Q_PROPERTY(QObject *aparelho READ aparelho CONSTANT)
-    Q_PROPERTY(QObject *sincronizacao READ sincronizacao CONSTANT)
-    Q_PROPERTY(QObject *sessao READ sessao CONSTANT)
-    Q_PROPERTY(QObject *idioma READ idioma CONSTANT)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis CONSTANT)
+    Q_PROPERTY(zuna::AjustesSessaoPlayer *ajustesSessaoPlayer READ ajustesSessaoPlayer CONSTANT)
+    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso CONSTANT)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes CONSTANT)
+    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos CONSTANT)
+    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritos CONSTANT)
+    Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoCanais CONSTANT)
+    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais CONSTANT)
+    Q_PROPERTY(zuna::ListaEspera *listaEspera READ listaEspera CONSTANT)
+    Q_PROPERTY(zuna::MemoriaFaixasSerie *faixasSerie READ faixasSerie CONSTANT)
+    Q_PROPERTY(zuna::RepositorioFontes *fontes READ fontes CONSTANT)
+    Q_PROPERTY(zuna::PreferenciasOrdemVod *ordemVod READ ordemVod CONSTANT)
+    Q_PROPERTY(zuna::HistoricoSorteio *sorteio READ sorteio CONSTANT)
+    Q_PROPERTY(zuna::ArmazemMetricasPlayer *metricas READ metricas CONSTANT)
+    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer CONSTANT)
+    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho CONSTANT)
+    Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacao CONSTANT)
+    Q_PROPERTY(zuna::SessaoConta *sessao READ sessao CONSTANT)
+    Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
 
@@ -174,27 +199,27 @@ public:
     static EscopoApp *atual();
     static void definirAtual(EscopoApp *escopo);
 
-    QObject *catalogo() const;
+    ControladorCatalogo *catalogo() const;
     Roteador *roteador() const;
-    QObject *perfis() const;
-    QObject *ajustesSessaoPlayer() const;
-    QObject *progresso() const;
-    QObject *definicoes() const;
-    QObject *favoritos() const;
-    QObject *canaisFavoritos() const;
-    QObject *historicoCanais() const;
-    QObject *sinais() const;
-    QObject *listaEspera() const;
-    QObject *faixasSerie() const;
-    QObject *fontes() const;
-    QObject *ordemVod() const;
-    QObject *sorteio() const;
-    QObject *metricas() const;
-    QObject *gestorPlayer() const;
-    QObject *aparelho() const;
-    QObject *sincronizacao() const;
-    QObject *sessao() const;
-    QObject *idioma() const;
+    ListaPerfis *perfis() const;
+    AjustesSessaoPlayer *ajustesSessaoPlayer() const;
+    ProgressoVisualizacao *progresso() const;
+    Definicoes *definicoes() const;
+    ListaFavoritos *favoritos() const;
+    ListaFavoritos *canaisFavoritos() const;
+    HistoricoCanais *historicoCanais() const;
+    SinaisGosto *sinais() const;
+    ListaEspera *listaEspera() const;
+    MemoriaFaixasSerie *faixasSerie() const;
+    RepositorioFontes *fontes() const;
+    PreferenciasOrdemVod *ordemVod() const;
+    HistoricoSorteio *sorteio() const;
+    ArmazemMetricasPlayer *metricas() const;
+    GestorPlayer *gestorPlayer() const;
+    ServicoAparelho *aparelho() const;
+    SincronizacaoNuvem *sincronizacao() const;
+    SessaoConta *sessao() const;
+    ControladorIdioma *idioma() const;
 
 private:
     EstadoArranque arranque_;

@@ -1,8 +1,8 @@
 #include "catalogue/canais_ao_vivo.h"
 
-#include "catalogue/nome_lancamento.h"
+#include "sources/nome_lancamento.h"
 
-#include "catalogue/palavras.h"
+#include "sources/palavras.h"
 #include "metadata/texto_pesquisa.h"
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 // A live channel of the catalogue and the source streams it can play from.
 #pragma once
 
-#include "catalogue/json_catalogo.h"
+#include "net/json_catalogo.h"
 
 #include <QDateTime>
 #include <QList>

@@ -19,7 +19,7 @@
 #include "platform/memoria_processo.h"
 #include "sources/conta/estado_conta_painel.h"
 
-#include "sources/trabalhador.h"
+#include "net/trabalhador.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QElapsedTimer>

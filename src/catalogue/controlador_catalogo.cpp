@@ -1,10 +1,10 @@
 #include "catalogue/controlador_catalogo.h"
-#include "sources/trabalhador.h"
+#include "net/trabalhador.h"
 #include "platform/diagnostico.h"
 
 #include "account/account_api_exception.h"
 #include "account/cliente_conta.h"
-#include "account/progresso_visualizacao.h"
+#include "profiles/progresso_visualizacao.h"
 #include "catalogue/cache_listagens.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/modelos_catalogo.h"

@@ -7,14 +7,14 @@
 // a newer one exists.
 #pragma once
 
-#include "account/progresso_visualizacao.h"
+#include "profiles/progresso_visualizacao.h"
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 #include "catalogue/fusao_titulos.h"
 #include "catalogue/indice_pesquisa.h"
 #include "catalogue/grupos_titulos.h"

@@ -6,7 +6,7 @@
 // read when a set is built; with none, the lists ask no one for anything.
 #pragma once
 
-#include "account/info_pessoa.h"
+#include "net/info_pessoa.h"
 #include "catalogue/canal.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"

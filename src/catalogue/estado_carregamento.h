@@ -3,7 +3,7 @@
 // screens; the load writes them and then notifies.
 #pragma once
 
-#include "catalogue/json_catalogo.h"
+#include "net/json_catalogo.h"
 #include "core/tarefas.h"
 #include "sources/xtream/info_conta_painel.h"
 

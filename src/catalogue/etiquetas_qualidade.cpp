@@ -1,6 +1,6 @@
 #include "catalogue/etiquetas_qualidade.h"
 
-#include "catalogue/palavras.h"
+#include "sources/palavras.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 #include "catalogue/listagem_fonte.h"
 
 #include <QCoroTask>

@@ -6,7 +6,7 @@
 #include "core/tarefas.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/leitores_painel.h"
-#include "sources/trabalhador.h"
+#include "net/trabalhador.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

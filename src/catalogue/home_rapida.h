@@ -6,7 +6,7 @@
 #pragma once
 
 #include "catalogue/credenciais_fonte.h"
-#include "catalogue/json_catalogo.h"
+#include "net/json_catalogo.h"
 #include "catalogue/titulo.h"
 #include "sources/xtream/info_conta_painel.h"
 

@@ -1,6 +1,6 @@
 #include "catalogue/indice_pesquisa.h"
 
-#include "catalogue/nome_lancamento.h"
+#include "sources/nome_lancamento.h"
 #include "core/tarefas.h"
 #include "metadata/texto_pesquisa.h"
 

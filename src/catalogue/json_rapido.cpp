@@ -1,6 +1,6 @@
 #include "catalogue/json_rapido.h"
 
-#include "catalogue/json_catalogo_modelos.h"
+#include "net/json_catalogo_modelos.h"
 
 namespace zuna {
 

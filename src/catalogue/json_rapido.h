@@ -3,7 +3,7 @@
 // titles) are read into records without building a JSON tree first.
 #pragma once
 
-#include "catalogue/json_catalogo.h"
+#include "net/json_catalogo.h"
 
 #include <simdjson.h>
 

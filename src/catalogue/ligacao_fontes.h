@@ -4,7 +4,7 @@
 #pragma once
 
 #include "catalogue/controlador_catalogo.h"
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 #include "catalogue/listagem_fonte.h"
 #include "sources/conta/estado_conta_painel.h"
 #include "sources/m3u/cliente_m3u.h"

@@ -1,9 +1,9 @@
 #include "catalogue/listagem_fonte.h"
 
-#include "catalogue/nome_lancamento.h"
+#include "sources/nome_lancamento.h"
 #include "core/partes_paralelas.h"
-#include "sources/trabalhador.h"
-#include "sources/xtream/conjunto_caracteres.h"
+#include "net/trabalhador.h"
+#include "net/conjunto_caracteres.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 

@@ -2,7 +2,7 @@
 // search: a name search, and a person's filmography among the catalogue's titles.
 #pragma once
 
-#include "account/info_pessoa.h"
+#include "net/info_pessoa.h"
 #include "catalogue/titulo.h"
 #include "metadata/cliente_tmdb.h"
 

@@ -9,7 +9,7 @@
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
-#include "catalogue/json_catalogo.h"
+#include "net/json_catalogo.h"
 #include "catalogue/partes_json.h"
 #include "catalogue/titulo.h"
 

@@ -1,6 +1,6 @@
 #include "catalogue/temporadas.h"
 
-#include "account/progresso_visualizacao.h"
+#include "profiles/progresso_visualizacao.h"
 #include "sources/xtream/leitores_painel.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // patches can tell "the same title" by identity.
 #pragma once
 
-#include "catalogue/enumeracoes.h"
-#include "catalogue/json_catalogo.h"
+#include "metadata/enumeracoes.h"
+#include "net/json_catalogo.h"
 #include "metadata/ficha_tmdb.h"
 
 #include <QDateTime>

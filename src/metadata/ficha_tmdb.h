@@ -5,7 +5,7 @@
 // names a person everywhere, and the addresses of TMDB's images.
 #pragma once
 
-#include "account/info_pessoa.h"
+#include "net/info_pessoa.h"
 #include "metadata/cliente_tmdb.h"
 
 #include <QList>

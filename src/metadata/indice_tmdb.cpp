@@ -1,7 +1,7 @@
 #include "metadata/indice_tmdb.h"
 
-#include "core/json_externo.h"
-#include "sources/gzip_limitado.h"
+#include "net/json_externo.h"
+#include "net/gzip_limitado.h"
 
 #include <QStringList>
 

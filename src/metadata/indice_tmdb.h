@@ -5,7 +5,7 @@
 #pragma once
 
 // The kind and origin enumerations are the catalogue's (header only).
-#include "catalogue/enumeracoes.h"
+#include "metadata/enumeracoes.h"
 
 #include <QHash>
 #include <QString>

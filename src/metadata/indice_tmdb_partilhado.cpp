@@ -3,8 +3,8 @@
 #include "account/account_api_exception.h"
 #include "account/cliente_conta.h"
 #include "platform/diagnostico.h"
-#include "sources/trabalhador.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/trabalhador.h"
+#include "net/cliente_http_contador.h"
 
 #include <QCoroTimer>
 #include <QDir>

@@ -4,7 +4,7 @@
 // `ErroRespostaTmdb`, which callers treat as any other failure.
 #pragma once
 
-#include "sources/xtream/motivo_falha.h"
+#include "net/motivo_falha.h"
 
 #include <QByteArray>
 #include <QString>

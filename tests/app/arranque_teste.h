@@ -2,9 +2,9 @@
 // store, for tests of the root state and of the screens that read its scope.
 #pragma once
 
-#include "account/lista_favoritos.h"
-#include "account/lista_perfis.h"
-#include "account/progresso_visualizacao.h"
+#include "profiles/lista_favoritos.h"
+#include "profiles/lista_perfis.h"
+#include "profiles/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "app/arranque.h"
 #include "core/definicoes.h"

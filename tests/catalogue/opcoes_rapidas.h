@@ -2,7 +2,7 @@
 // clients with no waits between attempts and short deadlines.
 #pragma once
 
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 #include "catalogue/ligacao_fontes.h"
 #include "fontes_falsas.h"
 

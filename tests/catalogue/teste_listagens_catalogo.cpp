@@ -4,10 +4,10 @@
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
-#include "catalogue/nome_lancamento.h"
+#include "sources/nome_lancamento.h"
 #include "cliente_fonte_teste.h"
 #include "core/tarefas.h"
-#include "sources/trabalhador.h"
+#include "net/trabalhador.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/xtream_exception.h"
 

@@ -2,7 +2,7 @@
 // list them.
 #include "catalogue/canais_ao_vivo.h"
 #include "catalogue/etiquetas_qualidade.h"
-#include "catalogue/nome_lancamento.h"
+#include "sources/nome_lancamento.h"
 
 #include <QTest>
 

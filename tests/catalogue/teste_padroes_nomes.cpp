@@ -3,7 +3,7 @@
 // Unicode word boundaries and white space) over many generated names.
 #include "catalogue/canais_ao_vivo.h"
 #include "catalogue/etiquetas_qualidade.h"
-#include "catalogue/nome_lancamento.h"
+#include "sources/nome_lancamento.h"
 
 #include <QRegularExpression>
 #include <QTest>

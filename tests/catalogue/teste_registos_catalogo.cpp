@@ -1,12 +1,12 @@
 // Catalogue records: JSON forms, copies, identifiers and derived keys.
 #include "catalogue/canal.h"
-#include "catalogue/enumeracoes.h"
-#include "catalogue/fonte.h"
+#include "metadata/enumeracoes.h"
+#include "sources/fonte.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_xtream.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/titulo.h"
-#include "account/lista_favoritos.h"
+#include "profiles/lista_favoritos.h"
 #include "ambiente_teste.h"
 #include "platform/armazem_preferencias.h"
 

@@ -3,7 +3,7 @@
 // and the welcome already seen, so it opens the linking screen and loads them.
 #pragma once
 
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 #include "utilitarios_teste.h"
 
 #include "metadata/ficha_tmdb.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

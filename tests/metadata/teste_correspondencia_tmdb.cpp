@@ -5,7 +5,7 @@
 #include "tmdb_falso.h"
 #include "utilitarios_teste.h"
 
-#include "catalogue/nome_lancamento.h"
+#include "sources/nome_lancamento.h"
 #include "metadata/pesquisa_tmdb_multilingue.h"
 
 #include <QTest>

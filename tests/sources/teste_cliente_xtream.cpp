@@ -6,7 +6,7 @@
 #include "servidor_sem_fim.h"
 #include "servidor_teste.h"
 #include "sources/xtream/carga_fonte.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 #include "sources/xtream/cliente_xtream.h"
 #include "sources/xtream/xtream_exception.h"
 

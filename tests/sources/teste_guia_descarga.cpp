@@ -6,10 +6,10 @@
 #include "relogio_teste.h"
 #include "servidor_sem_fim.h"
 #include "servidor_teste.h"
-#include "sources/gzip_limitado.h"
+#include "net/gzip_limitado.h"
 #include "sources/guide/cache_guia.h"
 #include "sources/guide/descarga_guia.h"
-#include "sources/xtream/conjunto_caracteres.h"
+#include "net/conjunto_caracteres.h"
 
 #include <QFile>
 #include <QTest>

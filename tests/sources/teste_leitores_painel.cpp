@@ -1,10 +1,10 @@
 // The panel listing readers against replies shaped like real panels send
 // them: ids as strings or numbers, nulls, missing keys, PHP's `[]`, Latin-1.
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "relogio_teste.h"
 
 #include <QTest>

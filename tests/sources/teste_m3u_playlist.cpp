@@ -1,7 +1,7 @@
 // M3U playlists as they come in the wild: reading, classification, stable ids
 // and the conversion into listing records.
 #include "utilitarios_teste.h"
-#include "sources/gzip_limitado.h"
+#include "net/gzip_limitado.h"
 #include "sources/m3u/lista_m3u.h"
 #include "sources/m3u/playlist_m3u.h"
 #include "sources/xtream/xtream_exception.h"

@@ -1,7 +1,7 @@
 // A profile record in one line, for the profile screens' tests.
 #pragma once
 
-#include "account/perfil.h"
+#include "profiles/perfil.h"
 
 #include <optional>
 

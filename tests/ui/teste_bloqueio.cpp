@@ -17,7 +17,7 @@
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "sources/conta/repositorio_fontes.h"
-#include "sources/fornecedor/mensagens_fornecedor.h"
+#include "account/mensagens_fornecedor.h"
 #include "ui/fornecedor/estado_avisos_fornecedor.h"
 #include "ui/fornecedor/estado_ecra_bloqueio.h"
 #include "ui/fornecedor/vista_fornecedor.h"

@@ -2,8 +2,8 @@
 // last channel, search, the catalogue gate, the bar's keys, Back, lost focus,
 // the sort choice) and the shell on screen under the real root state (tabs
 // keep their branch, pages above the shell, the scope it publishes).
-#include "account/historico_canais.h"
-#include "account/preferencias_ordem_vod.h"
+#include "profiles/historico_canais.h"
+#include "profiles/preferencias_ordem_vod.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"

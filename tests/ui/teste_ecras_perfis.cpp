@@ -4,14 +4,14 @@
 // profile's keys cleaned up by the root state); the avatar dialog's tabs and
 // keys; the settings page's tiles and reset; how avatars are drawn; the keys of
 // the settings form components; and the avatar files themselves.
-#include "account/avatares.h"
+#include "profiles/avatares.h"
 #include "account/cliente_conta.h"
 #include "account/identidade_aparelho.h"
-#include "account/lista_favoritos.h"
-#include "account/lista_perfis.h"
-#include "account/progresso_visualizacao.h"
+#include "profiles/lista_favoritos.h"
+#include "profiles/lista_perfis.h"
+#include "profiles/progresso_visualizacao.h"
 #include "account/servico_aparelho.h"
-#include "account/sincronizacao_nuvem.h"
+#include "sync/sincronizacao_nuvem.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "core/definicoes.h"

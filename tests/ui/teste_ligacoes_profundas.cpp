@@ -1,7 +1,7 @@
 // Deep links: which texts are links, where each kind leads, how long a link
 // waits (a controlled clock), the profile choice on the profile picker, and the
 // native channel they arrive on.
-#include "account/lista_perfis.h"
+#include "profiles/lista_perfis.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"

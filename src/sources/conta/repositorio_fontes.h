@@ -4,7 +4,7 @@
 // preference store.
 #pragma once
 
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "sources/guide/descarga_guia.h"
 
 #include "core/relogio.h"
-#include "sources/gzip_limitado.h"
+#include "net/gzip_limitado.h"
 #include "sources/guide/cache_guia.h"
-#include "sources/trabalhador.h"
-#include "sources/xtream/cliente_http_contador.h"
-#include "sources/xtream/conjunto_caracteres.h"
+#include "net/trabalhador.h"
+#include "net/cliente_http_contador.h"
+#include "net/conjunto_caracteres.h"
 
 #include <QCoroFuture>
 #include <QDeadlineTimer>

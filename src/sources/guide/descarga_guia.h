@@ -6,7 +6,7 @@
 
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
-#include "sources/xtream/motivo_falha.h"
+#include "net/motivo_falha.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -4,7 +4,7 @@
 #include "core/relogio.h"
 #include "core/tarefas.h"
 #include "sources/guide/cache_guia.h"
-#include "sources/trabalhador.h"
+#include "net/trabalhador.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QPointer>

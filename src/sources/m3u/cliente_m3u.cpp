@@ -1,9 +1,9 @@
 #include "sources/m3u/cliente_m3u.h"
-#include "sources/xtream/resposta_rede.h"
+#include "net/resposta_rede.h"
 
 #include "core/tarefas.h"
-#include "sources/trabalhador.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/trabalhador.h"
+#include "net/cliente_http_contador.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "sources/m3u/lista_m3u.h"
 
-#include "sources/gzip_limitado.h"
+#include "net/gzip_limitado.h"
 #include "sources/m3u/erros_lista_m3u.h"
 #include "sources/xtream/xtream_exception.h"
 

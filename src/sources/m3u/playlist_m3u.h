@@ -2,7 +2,7 @@
 // channel, a film or a series episode; the stable numeric ids of its streams.
 #pragma once
 
-#include "catalogue/nome_lancamento.h"
+#include "sources/nome_lancamento.h"
 
 #include <QByteArray>
 #include <QHash>

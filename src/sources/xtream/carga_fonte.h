@@ -6,7 +6,7 @@
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/cliente_xtream.h"
 #include "sources/xtream/info_conta_painel.h"
-#include "sources/xtream/motivo_falha.h"
+#include "net/motivo_falha.h"
 #include "sources/xtream/registos_listagem.h"
 
 #include <QCoroTask>

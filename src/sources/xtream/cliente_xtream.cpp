@@ -1,6 +1,6 @@
 #include "sources/xtream/cliente_xtream.h"
 
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "core/tarefas.h"
 #include "sources/xtream/xtream_exception.h"
 

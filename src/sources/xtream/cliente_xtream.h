@@ -6,7 +6,7 @@
 #pragma once
 
 #include "sources/xtream/cliente_fonte.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 #include "sources/xtream/leitores_painel.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "sources/xtream/leitores_painel.h"
 
-#include "core/json_externo.h"
+#include "net/json_externo.h"
 #include "core/partes_paralelas.h"
 #include "sources/xtream/cliente_fonte.h"
 

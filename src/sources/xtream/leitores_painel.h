@@ -4,7 +4,7 @@
 // readers are pure and run on worker threads for the large listings.
 #pragma once
 
-#include "sources/xtream/conjunto_caracteres.h"
+#include "net/conjunto_caracteres.h"
 #include "sources/xtream/info_conta_painel.h"
 #include "sources/xtream/json_painel.h"
 #include "sources/xtream/registos_listagem.h"

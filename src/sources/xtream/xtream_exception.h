@@ -5,7 +5,7 @@
 #pragma once
 
 #include "sources/xtream/info_conta_painel.h"
-#include "sources/xtream/motivo_falha.h"
+#include "net/motivo_falha.h"
 
 #include <QByteArray>
 #include <QString>

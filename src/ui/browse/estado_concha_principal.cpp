@@ -1,8 +1,8 @@
 #include "ui/browse/estado_concha_principal.h"
 
-#include "account/historico_canais.h"
-#include "account/lista_perfis.h"
-#include "account/preferencias_ordem_vod.h"
+#include "profiles/historico_canais.h"
+#include "profiles/lista_perfis.h"
+#include "profiles/preferencias_ordem_vod.h"
 #include "catalogue/controlador_catalogo.h"
 #include "player/gestor_player.h"
 #include "ui/kit/estado_focavel.h"
@@ -60,7 +60,7 @@ EstadoConchaPrincipal::~EstadoConchaPrincipal() {
 
 Roteador *EstadoConchaPrincipal::roteador() const { return qobject_cast<Roteador *>(roteador_.data()); }
 
-void EstadoConchaPrincipal::definirRoteador(QObject *roteador) {
+void EstadoConchaPrincipal::definirRoteador(Roteador *roteador) {
     if (Roteador *antigo = this->roteador()) {
         disconnect(antigo, nullptr, this, nullptr);
         antigo->definirVoltarConcha(nullptr);
@@ -87,7 +87,7 @@ void EstadoConchaPrincipal::definirRoteador(QObject *roteador) {
     avaliarPortao();
 }
 
-void EstadoConchaPrincipal::definirCatalogo(QObject *catalogo) {
+void EstadoConchaPrincipal::definirCatalogo(ControladorCatalogo *catalogo) {
     if (catalogo_) {
         disconnect(catalogo_, nullptr, this, nullptr);
     }
@@ -99,22 +99,22 @@ void EstadoConchaPrincipal::definirCatalogo(QObject *catalogo) {
     avaliarPortao();
 }
 
-void EstadoConchaPrincipal::definirHistoricoCanais(QObject *historico) {
+void EstadoConchaPrincipal::definirHistoricoCanais(HistoricoCanais *historico) {
     historico_ = qobject_cast<HistoricoCanais *>(historico);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoConchaPrincipal::definirOrdemVod(QObject *ordem) {
+void EstadoConchaPrincipal::definirOrdemVod(PreferenciasOrdemVod *ordem) {
     ordemVod_ = qobject_cast<PreferenciasOrdemVod *>(ordem);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoConchaPrincipal::definirGestorPlayer(QObject *player) {
+void EstadoConchaPrincipal::definirGestorPlayer(GestorPlayer *player) {
     player_ = qobject_cast<GestorPlayer *>(player);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoConchaPrincipal::definirPerfis(QObject *perfis) {
+void EstadoConchaPrincipal::definirPerfis(ListaPerfis *perfis) {
     if (perfis_) {
         disconnect(perfis_, nullptr, this, nullptr);
     }
@@ -126,18 +126,18 @@ void EstadoConchaPrincipal::definirPerfis(QObject *perfis) {
     Q_EMIT perfilMudou();
 }
 
-QObject *EstadoConchaPrincipal::perfisQml() const { return perfis_; }
+ListaPerfis *EstadoConchaPrincipal::perfisQml() const { return perfis_; }
 
 QString EstadoConchaPrincipal::nomePerfilAtual() const {
     const auto atual = perfis_ ? perfis_->perfilAtual() : std::nullopt;
     return atual ? atual->nome : QString();
 }
 
-QObject *EstadoConchaPrincipal::roteadorQml() const { return roteador_; }
-QObject *EstadoConchaPrincipal::catalogoQml() const { return catalogo_; }
-QObject *EstadoConchaPrincipal::historicoQml() const { return historico_; }
-QObject *EstadoConchaPrincipal::ordemVodQml() const { return ordemVod_; }
-QObject *EstadoConchaPrincipal::gestorPlayerQml() const { return player_; }
+Roteador *EstadoConchaPrincipal::roteadorQml() const { return roteador_; }
+ControladorCatalogo *EstadoConchaPrincipal::catalogoQml() const { return catalogo_; }
+HistoricoCanais *EstadoConchaPrincipal::historicoQml() const { return historico_; }
+PreferenciasOrdemVod *EstadoConchaPrincipal::ordemVodQml() const { return ordemVod_; }
+GestorPlayer *EstadoConchaPrincipal::gestorPlayerQml() const { return player_; }
 
 void EstadoConchaPrincipal::definirCompacto(bool valor) {
     if (valor != compacto_) {

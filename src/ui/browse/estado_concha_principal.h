@@ -28,13 +28,19 @@ Q_DECL_EXPORT QString iconeSeparadorNav(SeparadorNav s);
 
 class Q_DECL_EXPORT EstadoConchaPrincipal : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("player/gestor_player.h")
+    Q_MOC_INCLUDE("profiles/historico_canais.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("profiles/preferencias_ordem_vod.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *historicoCanais READ historicoQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *ordemVod READ ordemVodQml WRITE definirOrdemVod NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::PreferenciasOrdemVod *ordemVod READ ordemVodQml WRITE definirOrdemVod NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
     // The current profile's name; "" without a profile.
     Q_PROPERTY(QString nomePerfilAtual READ nomePerfilAtual NOTIFY perfilMudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY compactoMudou)
@@ -59,19 +65,19 @@ public:
     explicit EstadoConchaPrincipal(QObject *parent = nullptr);
     ~EstadoConchaPrincipal() override;
 
-    void definirRoteador(QObject *roteador);
-    void definirCatalogo(QObject *catalogo);
-    void definirHistoricoCanais(QObject *historico);
-    void definirOrdemVod(QObject *ordem);
-    void definirGestorPlayer(QObject *player);
-    void definirPerfis(QObject *perfis);
-    QObject *perfisQml() const;
+    void definirRoteador(Roteador *roteador);
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    void definirHistoricoCanais(HistoricoCanais *historico);
+    void definirOrdemVod(PreferenciasOrdemVod *ordem);
+    void definirGestorPlayer(GestorPlayer *player);
+    void definirPerfis(ListaPerfis *perfis);
+    ListaPerfis *perfisQml() const;
     QString nomePerfilAtual() const;
-    QObject *roteadorQml() const;
-    QObject *catalogoQml() const;
-    QObject *historicoQml() const;
-    QObject *ordemVodQml() const;
-    QObject *gestorPlayerQml() const;
+    Roteador *roteadorQml() const;
+    ControladorCatalogo *catalogoQml() const;
+    HistoricoCanais *historicoQml() const;
+    PreferenciasOrdemVod *ordemVodQml() const;
+    GestorPlayer *gestorPlayerQml() const;
     bool compacto() const { return compacto_; }
     void definirCompacto(bool valor);
 
@@ -124,7 +130,7 @@ private:
     bool existeEntrada(int entrada) const;
     Roteador *roteador() const;
 
-    QPointer<QObject> roteador_;
+    QPointer<Roteador> roteador_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<HistoricoCanais> historico_;
     QPointer<PreferenciasOrdemVod> ordemVod_;

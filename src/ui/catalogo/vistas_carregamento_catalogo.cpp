@@ -7,7 +7,7 @@
 
 namespace zuna {
 
-QObject *ObservadorCatalogo::catalogo() const {
+ControladorCatalogo *ObservadorCatalogo::catalogo() const {
     return catalogo_;
 }
 
@@ -15,7 +15,7 @@ ControladorCatalogo *ObservadorCatalogo::controlador() const {
     return static_cast<ControladorCatalogo *>(catalogo_.data());
 }
 
-void ObservadorCatalogo::definirCatalogo(QObject *catalogo) {
+void ObservadorCatalogo::definirCatalogo(ControladorCatalogo *catalogo) {
     auto *novo = qobject_cast<ControladorCatalogo *>(catalogo);
     if (novo == controlador()) {
         return;

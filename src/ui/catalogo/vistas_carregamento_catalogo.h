@@ -20,13 +20,14 @@ class MensagensQml;
 // Follows one catalogue controller (given as `catalogo`, a `ControladorCatalogo`).
 class Q_DECL_EXPORT ObservadorCatalogo : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     QML_ANONYMOUS
-    Q_PROPERTY(QObject *catalogo READ catalogo WRITE definirCatalogo NOTIFY catalogoMudou)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY catalogoMudou)
 public:
     using QObject::QObject;
 
-    QObject *catalogo() const;
-    void definirCatalogo(QObject *catalogo);
+    ControladorCatalogo *catalogo() const;
+    void definirCatalogo(ControladorCatalogo *catalogo);
     ControladorCatalogo *controlador() const;
 
 Q_SIGNALS:
@@ -40,7 +41,7 @@ protected:
     virtual bool seguirProgresso() const { return false; }
 
 private:
-    QPointer<QObject> catalogo_;
+    QPointer<ControladorCatalogo> catalogo_;
 };
 
 // The loading splash that stands in for catalogue content while nothing usable

@@ -1,8 +1,9 @@
 #include "ui/fornecedor/estado_avisos_fornecedor.h"
 
+#include "l10n/localizacoes_qml.h"
 #include "account/servico_aparelho.h"
 #include "l10n/app_localizations.h"
-#include "sources/fornecedor/mensagens_fornecedor.h"
+#include "account/mensagens_fornecedor.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 
 namespace zuna {
@@ -19,26 +20,26 @@ EstadoAvisosFornecedor::~EstadoAvisosFornecedor() {
     }
 }
 
-void EstadoAvisosFornecedor::definirAparelho(QObject *aparelho) {
+void EstadoAvisosFornecedor::definirAparelho(ServicoAparelho *aparelho) {
     aparelho_ = qobject_cast<ServicoAparelho *>(aparelho);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoAvisosFornecedor::definirMensagens(QObject *mensagens) {
+void EstadoAvisosFornecedor::definirMensagens(MensagensQml *mensagens) {
     mensagens_ = mensagens;
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
 }
 
-void EstadoAvisosFornecedor::definirControlador(QObject *controlador) {
+void EstadoAvisosFornecedor::definirControlador(MensagensFornecedor *controlador) {
     controlador_ = qobject_cast<MensagensFornecedor *>(controlador);
     ligarControlador();
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
 }
 
-QObject *EstadoAvisosFornecedor::aparelhoQml() const { return aparelho_; }
-QObject *EstadoAvisosFornecedor::controladorQml() const { return controlador(); }
+ServicoAparelho *EstadoAvisosFornecedor::aparelhoQml() const { return aparelho_; }
+MensagensFornecedor *EstadoAvisosFornecedor::controladorQml() const { return controlador(); }
 
 MensagensFornecedor *EstadoAvisosFornecedor::controlador() const {
     return controlador_ ? controlador_.data() : MensagensFornecedor::obter();

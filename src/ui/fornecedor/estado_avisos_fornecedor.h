@@ -11,17 +11,22 @@
 
 namespace zuna {
 
+class MensagensQml;
+
 class AppLocalizations;
 class MensagensFornecedor;
 class ServicoAparelho;
 
 class Q_DECL_EXPORT EstadoAvisosFornecedor : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("account/mensagens_fornecedor.h")
+    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The controller (default: the process's).
-    Q_PROPERTY(QObject *controlador READ controladorQml WRITE definirControlador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensFornecedor *controlador READ controladorQml WRITE definirControlador NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto MEMBER compacto_ NOTIFY mudou)
 
     Q_PROPERTY(bool visivel READ visivel NOTIFY mudou)
@@ -43,12 +48,12 @@ public:
     explicit EstadoAvisosFornecedor(QObject *parent = nullptr);
     ~EstadoAvisosFornecedor() override;
 
-    void definirAparelho(QObject *aparelho);
-    void definirMensagens(QObject *mensagens);
-    void definirControlador(QObject *controlador);
-    QObject *aparelhoQml() const;
-    QObject *mensagensQml() const { return mensagens_; }
-    QObject *controladorQml() const;
+    void definirAparelho(ServicoAparelho *aparelho);
+    void definirMensagens(MensagensQml *mensagens);
+    void definirControlador(MensagensFornecedor *controlador);
+    ServicoAparelho *aparelhoQml() const;
+    MensagensQml *mensagensQml() const { return mensagens_; }
+    MensagensFornecedor *controladorQml() const;
 
     // The view is on screen: starts the controller once (the device id is read
     // from the device service at every fetch).
@@ -84,7 +89,7 @@ private:
     void ligarControlador();
 
     QPointer<ServicoAparelho> aparelho_;
-    QPointer<QObject> mensagens_;
+    QPointer<MensagensQml> mensagens_;
     QPointer<MensagensFornecedor> controlador_;
     QPointer<MensagensFornecedor> iniciadoEm_;
     QMetaObject::Connection ligacao_;

@@ -1,5 +1,6 @@
 #include "ui/fornecedor/estado_ecra_bloqueio.h"
 
+#include "l10n/localizacoes_qml.h"
 #include "account/cliente_conta.h"
 #include "account/servico_aparelho.h"
 #include "catalogue/controlador_catalogo.h"
@@ -64,7 +65,7 @@ EstadoEcraBloqueio::~EstadoEcraBloqueio() {
     disconnect(ligacaoCatalogo_);
 }
 
-void EstadoEcraBloqueio::definirCatalogo(QObject *catalogo) {
+void EstadoEcraBloqueio::definirCatalogo(ControladorCatalogo *catalogo) {
     auto *c = qobject_cast<ControladorCatalogo *>(catalogo);
     if (c == catalogo_) {
         return;
@@ -78,27 +79,27 @@ void EstadoEcraBloqueio::definirCatalogo(QObject *catalogo) {
     Q_EMIT mudou();
 }
 
-void EstadoEcraBloqueio::definirAparelho(QObject *aparelho) {
+void EstadoEcraBloqueio::definirAparelho(ServicoAparelho *aparelho) {
     aparelho_ = qobject_cast<ServicoAparelho *>(aparelho);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoEcraBloqueio::definirFontes(QObject *fontes) {
+void EstadoEcraBloqueio::definirFontes(RepositorioFontes *fontes) {
     fontes_ = qobject_cast<RepositorioFontes *>(fontes);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoEcraBloqueio::definirDefinicoes(QObject *definicoes) {
+void EstadoEcraBloqueio::definirDefinicoes(Definicoes *definicoes) {
     definicoes_ = qobject_cast<Definicoes *>(definicoes);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoEcraBloqueio::definirRoteador(QObject *roteador) {
+void EstadoEcraBloqueio::definirRoteador(Roteador *roteador) {
     roteador_ = qobject_cast<Roteador *>(roteador);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoEcraBloqueio::definirMensagens(QObject *mensagens) {
+void EstadoEcraBloqueio::definirMensagens(MensagensQml *mensagens) {
     mensagens_ = mensagens;
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
@@ -111,11 +112,11 @@ void EstadoEcraBloqueio::definirCompacto(bool compacto) {
     }
 }
 
-QObject *EstadoEcraBloqueio::catalogoQml() const { return catalogo_; }
-QObject *EstadoEcraBloqueio::aparelhoQml() const { return aparelho_; }
-QObject *EstadoEcraBloqueio::fontesQml() const { return fontes_; }
-QObject *EstadoEcraBloqueio::definicoesQml() const { return definicoes_; }
-QObject *EstadoEcraBloqueio::roteadorQml() const { return roteador_; }
+ControladorCatalogo *EstadoEcraBloqueio::catalogoQml() const { return catalogo_; }
+ServicoAparelho *EstadoEcraBloqueio::aparelhoQml() const { return aparelho_; }
+RepositorioFontes *EstadoEcraBloqueio::fontesQml() const { return fontes_; }
+Definicoes *EstadoEcraBloqueio::definicoesQml() const { return definicoes_; }
+Roteador *EstadoEcraBloqueio::roteadorQml() const { return roteador_; }
 
 void EstadoEcraBloqueio::definirCliente(std::unique_ptr<ClienteConta> cliente) {
     cliente_ = std::move(cliente);

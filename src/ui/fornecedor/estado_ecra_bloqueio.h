@@ -5,9 +5,9 @@
 #pragma once
 
 #include "account/modelos_conta.h"
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 #include "catalogue/ligacao_fontes.h"
-#include "sources/fornecedor/cartao_fornecedor.h"
+#include "account/cartao_fornecedor.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -21,6 +21,8 @@
 #include <optional>
 
 namespace zuna {
+
+class MensagensQml;
 
 class AppLocalizations;
 class ClienteConta;
@@ -40,14 +42,20 @@ Q_DECL_EXPORT QStringList partesTituloMarcado(const QString &texto);
 
 class Q_DECL_EXPORT EstadoEcraBloqueio : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+    Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *fontes READ fontesQml WRITE definirFontes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::RepositorioFontes *fontes READ fontesQml WRITE definirFontes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The interface's messages (Localizacoes.mensagens); every text follows it.
-    Q_PROPERTY(QObject *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
 
     Q_PROPERTY(bool bloqueado READ bloqueado NOTIFY mudou)
@@ -80,19 +88,19 @@ public:
     explicit EstadoEcraBloqueio(QObject *parent = nullptr);
     ~EstadoEcraBloqueio() override;
 
-    void definirCatalogo(QObject *catalogo);
-    void definirAparelho(QObject *aparelho);
-    void definirFontes(QObject *fontes);
-    void definirDefinicoes(QObject *definicoes);
-    void definirRoteador(QObject *roteador);
-    void definirMensagens(QObject *mensagens);
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    void definirAparelho(ServicoAparelho *aparelho);
+    void definirFontes(RepositorioFontes *fontes);
+    void definirDefinicoes(Definicoes *definicoes);
+    void definirRoteador(Roteador *roteador);
+    void definirMensagens(MensagensQml *mensagens);
     void definirCompacto(bool compacto);
-    QObject *catalogoQml() const;
-    QObject *aparelhoQml() const;
-    QObject *fontesQml() const;
-    QObject *definicoesQml() const;
-    QObject *roteadorQml() const;
-    QObject *mensagensQml() const { return mensagens_; }
+    ControladorCatalogo *catalogoQml() const;
+    ServicoAparelho *aparelhoQml() const;
+    RepositorioFontes *fontesQml() const;
+    Definicoes *definicoesQml() const;
+    Roteador *roteadorQml() const;
+    MensagensQml *mensagensQml() const { return mensagens_; }
     bool compacto() const { return compacto_; }
 
     // Tests: shorter timers, a clock for the pair key's remaining time, and the
@@ -160,7 +168,7 @@ private:
     QPointer<RepositorioFontes> fontes_;
     QPointer<Definicoes> definicoes_;
     QPointer<Roteador> roteador_;
-    QPointer<QObject> mensagens_;
+    QPointer<MensagensQml> mensagens_;
     QMetaObject::Connection ligacaoCatalogo_;
     bool compacto_ = false;
     bool iniciado_ = false;

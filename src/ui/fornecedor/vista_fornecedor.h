@@ -2,7 +2,7 @@
 // contact is opened in an outside program (only the card's own addresses).
 #pragma once
 
-#include "sources/fornecedor/cartao_fornecedor.h"
+#include "account/cartao_fornecedor.h"
 
 #include <QObject>
 #include <QUrl>

@@ -4,7 +4,7 @@
 #include "core/desfecho.h"
 #include "core/tarefas.h"
 #include "platform/configuracao.h"
-#include "sources/trabalhador.h"
+#include "net/trabalhador.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

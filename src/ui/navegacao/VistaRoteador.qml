@@ -11,31 +11,32 @@ StackView {
 
     property Roteador roteador: EscopoApp.roteador
 
-    // The root navigator keeps its first `manter` pages, then shows `novas` above them.
-    function mostrar(manter, novas) {
-        if (pilha.depth > manter) {
-            if (novas.length === 0) {
-                const saiSemTransicao = pilha.currentItem && pilha.currentItem.descritor.semTransicao
-                pilha.pop(pilha.get(manter - 1, StackView.ForceLoad),
-                          saiSemTransicao ? StackView.Immediate : StackView.PopTransition)
-                return
+    // Carries out the router's steps (Roteador::PassoPilha): the router decides
+    // what goes and what comes, and with or without a transition.
+    function aplicar(passos) {
+        for (const passo of passos) {
+            if (passo.tipo === "retirarAte") {
+                if (passo.indice < 0)
+                    pilha.clear()
+                else
+                    pilha.pop(pilha.get(passo.indice, StackView.ForceLoad),
+                              passo.imediato ? StackView.Immediate : StackView.PopTransition)
+            } else if (passo.tipo === "substituir") {
+                const alvo = passo.indice < 0 ? null : pilha.get(passo.indice, StackView.ForceLoad)
+                pilha.replace(alvo, pagina, {descritor: passo.pagina},
+                              passo.imediato ? StackView.Immediate : StackView.ReplaceTransition)
+            } else {
+                pilha.push(pagina, {descritor: passo.pagina},
+                           passo.imediato ? StackView.Immediate : StackView.PushTransition)
             }
-            const alvo = manter === 0 ? null : pilha.get(manter, StackView.ForceLoad)
-            pilha.replace(alvo, pagina, {descritor: novas[0]},
-                          novas[0].semTransicao || pilha.depth === 0 ? StackView.Immediate : StackView.ReplaceTransition)
-        } else if (novas.length > 0) {
-            pilha.push(pagina, {descritor: novas[0]},
-                       novas[0].semTransicao || pilha.depth === 0 ? StackView.Immediate : StackView.PushTransition)
         }
-        for (let i = 1; i < novas.length; ++i)
-            pilha.push(pagina, {descritor: novas[i]}, StackView.Immediate)
     }
 
-    Component.onCompleted: if (roteador) mostrar(0, roteador.paginas())
+    Component.onCompleted: if (roteador) aplicar(roteador.passosIniciais())
 
     Connections {
         target: pilha.roteador
-        function onPilhaMudou(manter, novas) { pilha.mostrar(manter, novas) }
+        function onPilhaMudou(manter, novas, passos) { pilha.aplicar(passos) }
     }
 
     // One page: the screen's QML file with the route's arguments as its initial

@@ -1,6 +1,6 @@
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 
-#include "account/lista_perfis.h"
+#include "profiles/lista_perfis.h"
 #include "catalogue/controlador_catalogo.h"
 #include "platform/canais_nativos.h"
 #include "platform/diagnostico.h"

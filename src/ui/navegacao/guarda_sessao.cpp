@@ -1,7 +1,7 @@
 #include "ui/navegacao/guarda_sessao.h"
 
 #include "account/servico_aparelho.h"
-#include "account/sessao_conta.h"
+#include "sync/sessao_conta.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "core/tarefas.h"

@@ -139,6 +139,8 @@ void Roteador::notificar() {
 
 void Roteador::aplicar(QList<Entrada> novas, int manter) {
     const bool mudaPilha = manter < pilha_.size() || !novas.isEmpty();
+    const int profundidadeAntes = static_cast<int>(pilha_.size());
+    const bool topoSemTransicao = !pilha_.isEmpty() && pilha_.last().pagina.semTransicao;
     pilha_.resize(manter);
     QVariantList descritas;
     for (Entrada &e : novas) {
@@ -147,7 +149,11 @@ void Roteador::aplicar(QList<Entrada> novas, int manter) {
         descritas.append(descrever(e));
     }
     if (mudaPilha) {
-        Q_EMIT pilhaMudou(manter, descritas);
+        QVariantList passos;
+        for (const auto &p : passosMudanca(profundidadeAntes, topoSemTransicao, manter, descritas)) {
+            passos.append(p.paraVariante());
+        }
+        Q_EMIT pilhaMudou(manter, descritas, passos);
     }
     notificar();
 }
@@ -177,6 +183,45 @@ QVariantList Roteador::paginas() const {
         lista.append(descrever(e));
     }
     return lista;
+}
+
+QVariantMap Roteador::PassoPilha::paraVariante() const {
+    static const char *const nomes[] = {"retirarAte", "substituir", "empurrar"};
+    return {{QStringLiteral("tipo"), QString::fromLatin1(nomes[static_cast<int>(tipo)])},
+            {QStringLiteral("indice"), indice},
+            {QStringLiteral("pagina"), pagina},
+            {QStringLiteral("imediato"), imediato}};
+}
+
+QList<Roteador::PassoPilha> Roteador::passosMudanca(int profundidade, bool topoSemTransicao, int manter,
+                                                     const QVariantList &novas) {
+    using Tipo = PassoPilha::Tipo;
+    const auto semTransicao = [&](int i) {
+        return novas.at(i).toMap().value(QStringLiteral("semTransicao")).toBool();
+    };
+    QList<PassoPilha> passos;
+    if (profundidade > manter) {
+        if (novas.isEmpty()) {
+            // Leaving a page that came without a transition leaves the same way.
+            passos.append({Tipo::retirarAte, manter - 1, {}, topoSemTransicao});
+            return passos;
+        }
+        passos.append({Tipo::substituir, manter == 0 ? -1 : manter, novas.first().toMap(), semTransicao(0)});
+    } else if (!novas.isEmpty()) {
+        passos.append({Tipo::empurrar, -1, novas.first().toMap(), semTransicao(0) || profundidade == 0});
+    }
+    for (int i = 1; i < novas.size(); ++i) {
+        passos.append({Tipo::empurrar, -1, novas.at(i).toMap(), true});
+    }
+    return passos;
+}
+
+QVariantList Roteador::passosIniciais() const {
+    QVariantList passos;
+    for (const auto &p : passosMudanca(0, false, 0, paginas())) {
+        passos.append(p.paraVariante());
+    }
+    return passos;
 }
 
 QVariantMap Roteador::paginaSeparador(int indice) const {

@@ -56,12 +56,33 @@ public:
     Q_INVOKABLE QVariantMap paginaSeparador(int indice) const;
     // Where a screen's QML file is, "" while the screen is not built.
     Q_INVOKABLE static QString enderecoEcra(const QString &ecra);
+    // What the view does to show the whole stack from empty: every page pushed at once.
+    Q_INVOKABLE QVariantList passosIniciais() const;
+
+    // One step of the view's navigator, as the view carries it out:
+    // `retirarAte` pops down to the page at `indice` (-1: empties the navigator),
+    // `substituir` replaces the pages from `indice` up (-1: all of them) with
+    // `pagina`, `empurrar` pushes `pagina`; `imediato` skips the transition.
+    struct PassoPilha {
+        enum class Tipo { retirarAte, substituir, empurrar };
+        Tipo tipo = Tipo::empurrar;
+        int indice = -1;
+        QVariantMap pagina;
+        bool imediato = false;
+        QVariantMap paraVariante() const;
+        bool operator==(const PassoPilha &) const = default;
+    };
+    // The steps that take a navigator of `profundidade` pages, whose top page is
+    // `topoSemTransicao`, to its first `manter` pages with `novas` on top.
+    static QList<PassoPilha> passosMudanca(int profundidade, bool topoSemTransicao, int manter,
+                                           const QVariantList &novas);
 
 Q_SIGNALS:
     void localizacaoMudou();
     void separadorMudou();
-    // The root navigator keeps its first `manter` pages and then shows `novas` on top of them.
-    void pilhaMudou(int manter, const QVariantList &novas);
+    // The root navigator keeps its first `manter` pages and then shows `novas` on
+    // top of them; `passos` is how the view gets there (see PassoPilha).
+    void pilhaMudou(int manter, const QVariantList &novas, const QVariantList &passos);
 
 private:
     struct Entrada {

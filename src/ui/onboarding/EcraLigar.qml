@@ -14,7 +14,17 @@ FocusScope {
 
     EstadoEcraLigar {
         id: estadoLigar
-        escopo: EscopoApp
+        catalogo: EscopoApp.catalogo
+        aparelho: EscopoApp.aparelho
+        definicoes: EscopoApp.definicoes
+        fontes: EscopoApp.fontes
+        favoritos: EscopoApp.favoritos
+        canaisFavoritos: EscopoApp.canaisFavoritos
+        progresso: EscopoApp.progresso
+        perfis: EscopoApp.perfis
+        roteador: EscopoApp.roteador
+        idioma: EscopoApp.idioma
+        sincronizacao: EscopoApp.sincronizacao
         mensagens: Localizacoes.mensagens
     }
 

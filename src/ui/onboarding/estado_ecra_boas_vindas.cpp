@@ -10,20 +10,20 @@ EstadoEcraBoasVindas::EstadoEcraBoasVindas(QObject *parent)
     : QObject(parent), noIniciar_(new NoFoco(QStringLiteral("welcome-iniciar"), this)) {
 }
 
-QObject *EstadoEcraBoasVindas::definicoesQml() const {
+Definicoes *EstadoEcraBoasVindas::definicoesQml() const {
     return definicoes_;
 }
 
-QObject *EstadoEcraBoasVindas::roteadorQml() const {
+Roteador *EstadoEcraBoasVindas::roteadorQml() const {
     return roteador_;
 }
 
-void EstadoEcraBoasVindas::definirDefinicoes(QObject *definicoes) {
+void EstadoEcraBoasVindas::definirDefinicoes(Definicoes *definicoes) {
     definicoes_ = qobject_cast<Definicoes *>(definicoes);
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoEcraBoasVindas::definirRoteador(QObject *roteador) {
+void EstadoEcraBoasVindas::definirRoteador(Roteador *roteador) {
     roteador_ = qobject_cast<Roteador *>(roteador);
     Q_EMIT dependenciasMudaram();
 }

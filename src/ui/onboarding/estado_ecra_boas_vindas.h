@@ -15,18 +15,20 @@ class Roteador;
 
 class Q_DECL_EXPORT EstadoEcraBoasVindas : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The start button's node, labelled "welcome-iniciar".
     Q_PROPERTY(zuna::NoFoco *noIniciar READ noIniciar CONSTANT)
 public:
     explicit EstadoEcraBoasVindas(QObject *parent = nullptr);
 
-    QObject *definicoesQml() const;
-    QObject *roteadorQml() const;
-    void definirDefinicoes(QObject *definicoes);
-    void definirRoteador(QObject *roteador);
+    Definicoes *definicoesQml() const;
+    Roteador *roteadorQml() const;
+    void definirDefinicoes(Definicoes *definicoes);
+    void definirRoteador(Roteador *roteador);
     NoFoco *noIniciar() const { return noIniciar_; }
 
     // Marks the welcome as seen (saved), then goes to /ligar in its place.

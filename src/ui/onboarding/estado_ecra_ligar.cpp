@@ -1,11 +1,11 @@
 #include "ui/onboarding/estado_ecra_ligar.h"
 
 #include "account/account_api_exception.h"
-#include "account/lista_perfis.h"
-#include "account/progresso_visualizacao.h"
+#include "profiles/lista_perfis.h"
+#include "profiles/progresso_visualizacao.h"
 #include "account/servico_aparelho.h"
-#include "account/sessao_conta.h"
-#include "account/sincronizacao_nuvem.h"
+#include "sync/sessao_conta.h"
+#include "sync/sincronizacao_nuvem.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
@@ -24,7 +24,7 @@
 #include "platform/configuracao.h"
 #include "platform/diagnostico.h"
 #include "sources/conta/repositorio_fontes.h"
-#include "sources/xtream/cliente_http_contador.h"
+#include "net/cliente_http_contador.h"
 #include "sources/xtream/xtream_exception.h"
 #include "ui/kit/imagens_rede.h"
 #include "ui/kit/mensagem_erro.h"
@@ -148,26 +148,6 @@ OpcoesCargaCatalogo opcoesCargaDoEcra(QPointer<ControladorCatalogo> catalogo) {
 
 // --- dependencies -------------------------------------------------------------------------------
 
-DependenciasLigar DependenciasLigar::doEscopo(const QObject *escopo) {
-    DependenciasLigar d;
-    if (!escopo) {
-        return d;
-    }
-    auto objeto = [escopo](const char *nome) { return escopo->property(nome).value<QObject *>(); };
-    d.catalogo = qobject_cast<ControladorCatalogo *>(objeto("catalogo"));
-    d.aparelho = qobject_cast<ServicoAparelho *>(objeto("aparelho"));
-    d.definicoes = qobject_cast<Definicoes *>(objeto("definicoes"));
-    d.fontes = qobject_cast<RepositorioFontes *>(objeto("fontes"));
-    d.favoritos = qobject_cast<ListaFavoritos *>(objeto("favoritos"));
-    d.canaisFavoritos = qobject_cast<ListaFavoritos *>(objeto("canaisFavoritos"));
-    d.progresso = qobject_cast<ProgressoVisualizacao *>(objeto("progresso"));
-    d.perfis = qobject_cast<ListaPerfis *>(objeto("perfis"));
-    d.roteador = qobject_cast<Roteador *>(objeto("roteador"));
-    d.idioma = qobject_cast<ControladorIdioma *>(objeto("idioma"));
-    d.sincronizacao = qobject_cast<SincronizacaoNuvem *>(objeto("sincronizacao"));
-    return d;
-}
-
 EstadoEcraLigar::EstadoEcraLigar(QObject *parent)
     : QObject(parent), noDemo_(new NoFoco(QStringLiteral("connect-demo"), this)) {
     inicioMs_ = relogio().agoraMs();
@@ -197,10 +177,92 @@ void EstadoEcraLigar::reporFalhaAposSaida() {
     falhaAposSaidaProcesso = false;
 }
 
-void EstadoEcraLigar::definirEscopo(QObject *escopo) {
-    escopo_ = escopo;
-    definirDependencias(DependenciasLigar::doEscopo(escopo));
-    Q_EMIT dependenciasMudaram();
+void EstadoEcraLigar::definirCatalogo(ControladorCatalogo *v) {
+    definirDependencia(&DependenciasLigar::catalogo, v);
+}
+
+void EstadoEcraLigar::definirAparelho(ServicoAparelho *v) {
+    definirDependencia(&DependenciasLigar::aparelho, v);
+}
+
+void EstadoEcraLigar::definirDefinicoes(Definicoes *v) {
+    definirDependencia(&DependenciasLigar::definicoes, v);
+}
+
+void EstadoEcraLigar::definirFontes(RepositorioFontes *v) {
+    definirDependencia(&DependenciasLigar::fontes, v);
+}
+
+void EstadoEcraLigar::definirFavoritos(ListaFavoritos *v) {
+    definirDependencia(&DependenciasLigar::favoritos, v);
+}
+
+void EstadoEcraLigar::definirCanaisFavoritos(ListaFavoritos *v) {
+    definirDependencia(&DependenciasLigar::canaisFavoritos, v);
+}
+
+void EstadoEcraLigar::definirProgresso(ProgressoVisualizacao *v) {
+    definirDependencia(&DependenciasLigar::progresso, v);
+}
+
+void EstadoEcraLigar::definirPerfis(ListaPerfis *v) {
+    definirDependencia(&DependenciasLigar::perfis, v);
+}
+
+void EstadoEcraLigar::definirRoteador(Roteador *v) {
+    definirDependencia(&DependenciasLigar::roteador, v);
+}
+
+void EstadoEcraLigar::definirIdioma(ControladorIdioma *v) {
+    definirDependencia(&DependenciasLigar::idioma, v);
+}
+
+void EstadoEcraLigar::definirSincronizacao(SincronizacaoNuvem *v) {
+    definirDependencia(&DependenciasLigar::sincronizacao, v);
+}
+
+ControladorCatalogo *EstadoEcraLigar::catalogoDep() const {
+    return d_.catalogo;
+}
+
+ServicoAparelho *EstadoEcraLigar::aparelhoDep() const {
+    return d_.aparelho;
+}
+
+Definicoes *EstadoEcraLigar::definicoesDep() const {
+    return d_.definicoes;
+}
+
+RepositorioFontes *EstadoEcraLigar::fontesDep() const {
+    return d_.fontes;
+}
+
+ListaFavoritos *EstadoEcraLigar::favoritosDep() const {
+    return d_.favoritos;
+}
+
+ListaFavoritos *EstadoEcraLigar::canaisFavoritosDep() const {
+    return d_.canaisFavoritos;
+}
+
+ProgressoVisualizacao *EstadoEcraLigar::progressoDep() const {
+    return d_.progresso;
+}
+
+ListaPerfis *EstadoEcraLigar::perfisDep() const {
+    return d_.perfis;
+}
+
+Roteador *EstadoEcraLigar::roteadorDep() const {
+    return d_.roteador;
+}
+
+ControladorIdioma *EstadoEcraLigar::idiomaDep() const {
+    return d_.idioma;
+}
+
+SincronizacaoNuvem *EstadoEcraLigar::sincronizacaoDep() const {
+    return d_.sincronizacao;
 }
 
 void EstadoEcraLigar::definirDependencias(DependenciasLigar dependencias) {

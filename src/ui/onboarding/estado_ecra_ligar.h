@@ -8,11 +8,11 @@
 // brings the user back here.
 #pragma once
 
-#include "account/lista_favoritos.h"
+#include "profiles/lista_favoritos.h"
 #include "account/modelos_conta.h"
 #include "account/cliente_conta.h"
 #include "catalogue/carga_catalogo.h"
-#include "catalogue/fonte.h"
+#include "sources/fonte.h"
 #include "catalogue/ligacao_fontes.h"
 #include "catalogue/vigia_carregamento.h"
 #include "l10n/localizacoes_qml.h"
@@ -58,9 +58,6 @@ struct DependenciasLigar {
     QPointer<SincronizacaoNuvem> sincronizacao;
     // Where the profiles that are not loaded keep their lists (none: the process's store).
     ArmazemPreferencias *armazem = nullptr;
-
-    // Reads them from the application scope by its property names.
-    static DependenciasLigar doEscopo(const QObject *escopo);
 };
 
 // Times of the screen; tests shrink them with `escala` (every duration is
@@ -87,8 +84,28 @@ struct OpcoesEcraLigar {
 class Q_DECL_EXPORT EstadoEcraLigar : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The application scope (EscopoApp) the screen reads its dependencies from.
-    Q_PROPERTY(QObject *escopo READ escopo WRITE definirEscopo NOTIFY dependenciasMudaram)
+    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("l10n/controlador_idioma.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
+    Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
+    Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    // What the screen works with, bound from EscopoApp.
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoDep WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelhoDep WRITE definirAparelho NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoesDep WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::RepositorioFontes *fontes READ fontesDep WRITE definirFontes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritosDep WRITE definirFavoritos NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosDep WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progressoDep WRITE definirProgresso NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisDep WRITE definirPerfis NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorDep WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ControladorIdioma *idioma READ idiomaDep WRITE definirIdioma NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacaoDep WRITE definirSincronizacao NOTIFY dependenciasMudaram)
     // The messages of the current language (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY textosMudaram)
     Q_PROPERTY(Vista vista READ vista NOTIFY mudou)
@@ -120,8 +137,28 @@ public:
     static bool falhaAposSaida();
     static void reporFalhaAposSaida(); // tests
 
-    QObject *escopo() const { return escopo_; }
-    void definirEscopo(QObject *escopo);
+    ControladorCatalogo *catalogoDep() const;
+    void definirCatalogo(ControladorCatalogo *v);
+    ServicoAparelho *aparelhoDep() const;
+    void definirAparelho(ServicoAparelho *v);
+    Definicoes *definicoesDep() const;
+    void definirDefinicoes(Definicoes *v);
+    RepositorioFontes *fontesDep() const;
+    void definirFontes(RepositorioFontes *v);
+    ListaFavoritos *favoritosDep() const;
+    void definirFavoritos(ListaFavoritos *v);
+    ListaFavoritos *canaisFavoritosDep() const;
+    void definirCanaisFavoritos(ListaFavoritos *v);
+    ProgressoVisualizacao *progressoDep() const;
+    void definirProgresso(ProgressoVisualizacao *v);
+    ListaPerfis *perfisDep() const;
+    void definirPerfis(ListaPerfis *v);
+    Roteador *roteadorDep() const;
+    void definirRoteador(Roteador *v);
+    ControladorIdioma *idiomaDep() const;
+    void definirIdioma(ControladorIdioma *v);
+    SincronizacaoNuvem *sincronizacaoDep() const;
+    void definirSincronizacao(SincronizacaoNuvem *v);
     void definirDependencias(DependenciasLigar dependencias);
     void definirOpcoes(OpcoesEcraLigar opcoes);
     MensagensQml *mensagens() const { return mensagens_; }
@@ -166,6 +203,16 @@ Q_SIGNALS:
     void codigoAgendado(qint64 atrasoMs);
 
 private:
+    template <typename T> void definirDependencia(QPointer<T> DependenciasLigar::*campo, T *valor) {
+        if (d_.*campo == valor) {
+            return;
+        }
+        DependenciasLigar d = d_;
+        d.*campo = valor;
+        definirDependencias(std::move(d));
+        Q_EMIT dependenciasMudaram();
+    }
+
     using Texto = std::function<QString(const AppLocalizations &)>;
 
     static QCoro::Task<> executarArranque(QPointer<EstadoEcraLigar> eu);
@@ -189,7 +236,6 @@ private:
     ClienteConta &clienteConta();
     void notificar();
 
-    QPointer<QObject> escopo_;
     QPointer<MensagensQml> mensagens_;
     DependenciasLigar d_;
     OpcoesEcraLigar o_;

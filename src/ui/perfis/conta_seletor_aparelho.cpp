@@ -1,9 +1,9 @@
 #include "ui/perfis/conta_seletor_aparelho.h"
 
 #include "account/servico_aparelho.h"
-#include "account/sincronizacao_nuvem.h"
+#include "sync/sincronizacao_nuvem.h"
 #include "core/tarefas.h"
-#include "sources/fornecedor/cartao_fornecedor.h"
+#include "account/cartao_fornecedor.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/perfis/perfil_qml.h"
 
@@ -11,17 +11,17 @@ namespace zuna {
 
 ContaSeletorAparelho::ContaSeletorAparelho(QObject *parent) : ContaSeletorPerfis(parent) {}
 
-QObject *ContaSeletorAparelho::aparelhoQml() const { return aparelho_; }
+ServicoAparelho *ContaSeletorAparelho::aparelhoQml() const { return aparelho_; }
 
-void ContaSeletorAparelho::definirAparelho(QObject *aparelho) {
+void ContaSeletorAparelho::definirAparelho(ServicoAparelho *aparelho) {
     if (apontarPara(aparelho_, aparelho, this)) {
         Q_EMIT aparelhoMudou();
     }
 }
 
-QObject *ContaSeletorAparelho::sincronizacaoQml() const { return sincronizacao_; }
+SincronizacaoNuvem *ContaSeletorAparelho::sincronizacaoQml() const { return sincronizacao_; }
 
-void ContaSeletorAparelho::definirSincronizacao(QObject *sincronizacao) {
+void ContaSeletorAparelho::definirSincronizacao(SincronizacaoNuvem *sincronizacao) {
     // Presence changes redraw the picker through the account's own signal.
     if (apontarPara(sincronizacao_, sincronizacao, this, &SincronizacaoNuvem::mudou, &ContaSeletorPerfis::mudou)) {
         Q_EMIT sincronizacaoMudou();

@@ -15,16 +15,18 @@ class SincronizacaoNuvem;
 
 class Q_DECL_EXPORT ContaSeletorAparelho : public ContaSeletorPerfis {
     Q_OBJECT
+    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY aparelhoMudou)
-    Q_PROPERTY(QObject *sincronizacao READ sincronizacaoQml WRITE definirSincronizacao NOTIFY sincronizacaoMudou)
+    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY aparelhoMudou)
+    Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacaoQml WRITE definirSincronizacao NOTIFY sincronizacaoMudou)
 public:
     explicit ContaSeletorAparelho(QObject *parent = nullptr);
 
-    QObject *aparelhoQml() const;
-    void definirAparelho(QObject *aparelho);
-    QObject *sincronizacaoQml() const;
-    void definirSincronizacao(QObject *sincronizacao);
+    ServicoAparelho *aparelhoQml() const;
+    void definirAparelho(ServicoAparelho *aparelho);
+    SincronizacaoNuvem *sincronizacaoQml() const;
+    void definirSincronizacao(SincronizacaoNuvem *sincronizacao);
 
     bool temChaveAparelho() const override;
     QCoro::Task<bool> prepararAparelho() override;

@@ -10,12 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace zuna {
 
 class Q_DECL_EXPORT ContaSeletorPerfis : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("an interface the composition root implements")
 public:
     using QObject::QObject;
 

@@ -1,5 +1,6 @@
 #include "ui/perfis/estado_cartao_estado_painel.h"
 
+#include "l10n/localizacoes_qml.h"
 #include "catalogue/cartao_estado_painel.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
@@ -13,9 +14,9 @@ EstadoCartaoEstadoPainel::EstadoCartaoEstadoPainel(QObject *parent)
 
 EstadoCartaoEstadoPainel::~EstadoCartaoEstadoPainel() = default;
 
-QObject *EstadoCartaoEstadoPainel::catalogoQml() const { return catalogo_; }
+ControladorCatalogo *EstadoCartaoEstadoPainel::catalogoQml() const { return catalogo_; }
 
-void EstadoCartaoEstadoPainel::definirCatalogo(QObject *catalogo) {
+void EstadoCartaoEstadoPainel::definirCatalogo(ControladorCatalogo *catalogo) {
     if (!apontarPara(catalogo_, catalogo, this, &ControladorCatalogo::mudou, &EstadoCartaoEstadoPainel::mudou)) {
         return;
     }
@@ -31,7 +32,7 @@ void EstadoCartaoEstadoPainel::definirCatalogo(QObject *catalogo) {
     Q_EMIT mudou();
 }
 
-void EstadoCartaoEstadoPainel::definirMensagens(QObject *mensagens) {
+void EstadoCartaoEstadoPainel::definirMensagens(MensagensQml *mensagens) {
     if (mensagens == mensagens_) {
         return;
     }

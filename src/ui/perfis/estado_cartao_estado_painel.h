@@ -11,6 +11,8 @@
 
 namespace zuna {
 
+class MensagensQml;
+
 class ControladorCatalogo;
 class EstadoLigacao;
 class Relogio;
@@ -18,9 +20,11 @@ struct EntradaCartaoEstado;
 
 class Q_DECL_EXPORT EstadoCartaoEstadoPainel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY mudou)
-    Q_PROPERTY(QObject *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY mudou)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The reseller card ({nome, logo}) or null.
     Q_PROPERTY(QVariant cartaoFornecedor READ cartaoFornecedor WRITE definirCartaoFornecedor NOTIFY mudou)
     // {texto, cor, forte} in the card's order; empty: the card takes no space.
@@ -35,10 +39,10 @@ public:
     explicit EstadoCartaoEstadoPainel(QObject *parent = nullptr);
     ~EstadoCartaoEstadoPainel() override;
 
-    QObject *catalogoQml() const;
-    void definirCatalogo(QObject *catalogo);
-    QObject *mensagens() const { return mensagens_; }
-    void definirMensagens(QObject *mensagens);
+    ControladorCatalogo *catalogoQml() const;
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    MensagensQml *mensagens() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
     QVariant cartaoFornecedor() const { return cartao_; }
     void definirCartaoFornecedor(const QVariant &cartao);
     void definirRelogio(const Relogio &relogio) { relogio_ = &relogio; }
@@ -59,7 +63,7 @@ Q_SIGNALS:
 private:
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<EstadoLigacao> ligacao_;
-    QPointer<QObject> mensagens_;
+    QPointer<MensagensQml> mensagens_;
     QVariant cartao_;
     const Relogio *relogio_;
 };

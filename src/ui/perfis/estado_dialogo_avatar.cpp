@@ -1,5 +1,6 @@
 #include "ui/perfis/estado_dialogo_avatar.h"
 
+#include "l10n/localizacoes_qml.h"
 #include "l10n/app_localizations.h"
 #include "ui/perfis/perfil_qml.h"
 
@@ -35,7 +36,7 @@ void EstadoDialogoAvatar::definirIdAtual(const QString &id) {
     Q_EMIT mudou();
 }
 
-void EstadoDialogoAvatar::definirMensagens(QObject *mensagens) {
+void EstadoDialogoAvatar::definirMensagens(MensagensQml *mensagens) {
     if (mensagens == mensagens_) {
         return;
     }

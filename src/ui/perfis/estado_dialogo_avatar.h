@@ -3,7 +3,7 @@
 // starts, and what the arrow keys do between the tab row and the grid.
 #pragma once
 
-#include "account/avatares.h"
+#include "profiles/avatares.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,12 +13,15 @@
 
 namespace zuna {
 
+class MensagensQml;
+
 class Q_DECL_EXPORT EstadoDialogoAvatar : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
     Q_PROPERTY(QVariantMap perfil READ perfil WRITE definirPerfil NOTIFY mudou)
     Q_PROPERTY(QString idAtual READ idAtual WRITE definirIdAtual NOTIFY mudou)
-    Q_PROPERTY(QObject *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
     // {chave, rotulo} in tab order.
     Q_PROPERTY(QVariantList separadores READ separadoresQml NOTIFY mudou)
@@ -36,8 +39,8 @@ public:
     void definirPerfil(const QVariantMap &perfil);
     QString idAtual() const { return idAtual_; }
     void definirIdAtual(const QString &id);
-    QObject *mensagens() const { return mensagens_; }
-    void definirMensagens(QObject *mensagens);
+    MensagensQml *mensagens() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
     bool compacto() const { return compacto_; }
     void definirCompacto(bool valor);
 
@@ -63,7 +66,7 @@ private:
 
     QVariantMap perfil_;
     QString idAtual_;
-    QPointer<QObject> mensagens_;
+    QPointer<MensagensQml> mensagens_;
     bool compacto_ = false;
     mutable std::optional<QList<SeparadorAvatar>> separadores_;
     // The tab that shows the current avatar, settled on first use after the profile and id are given.

@@ -1,7 +1,8 @@
 #include "ui/perfis/estado_ecra_editar_perfil.h"
 
-#include "account/avatares.h"
-#include "account/lista_perfis.h"
+#include "l10n/localizacoes_qml.h"
+#include "profiles/avatares.h"
+#include "profiles/lista_perfis.h"
 #include "l10n/app_localizations.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/perfil_qml.h"
@@ -14,22 +15,22 @@ EstadoEcraEditarPerfil::~EstadoEcraEditarPerfil() = default;
 
 QList<int> EstadoEcraEditarPerfil::idadesKids() { return {6, 12, 14, 16}; }
 
-QObject *EstadoEcraEditarPerfil::perfisQml() const { return perfis_; }
-QObject *EstadoEcraEditarPerfil::roteadorQml() const { return roteador_; }
+ListaPerfis *EstadoEcraEditarPerfil::perfisQml() const { return perfis_; }
+Roteador *EstadoEcraEditarPerfil::roteadorQml() const { return roteador_; }
 
-void EstadoEcraEditarPerfil::definirPerfis(QObject *perfis) {
+void EstadoEcraEditarPerfil::definirPerfis(ListaPerfis *perfis) {
     if (apontarPara(perfis_, perfis, this)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
-void EstadoEcraEditarPerfil::definirRoteador(QObject *roteador) {
+void EstadoEcraEditarPerfil::definirRoteador(Roteador *roteador) {
     if (apontarPara(roteador_, roteador, this)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
-void EstadoEcraEditarPerfil::definirMensagens(QObject *mensagens) {
+void EstadoEcraEditarPerfil::definirMensagens(MensagensQml *mensagens) {
     if (mensagens == mensagens_) {
         return;
     }

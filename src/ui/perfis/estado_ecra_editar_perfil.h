@@ -4,7 +4,7 @@
 // profile list before `guardar`.
 #pragma once
 
-#include "account/perfil.h"
+#include "profiles/perfil.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,16 +15,21 @@
 
 namespace zuna {
 
+class MensagensQml;
+
 class AppLocalizations;
 class ListaPerfis;
 class Roteador;
 
 class Q_DECL_EXPORT EstadoEcraEditarPerfil : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *mensagens READ mensagensQml WRITE definirMensagens NOTIFY camposMudaram)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY camposMudaram)
     // The route's id; null or "" on /perfis/novo.
     Q_PROPERTY(QVariant idPerfil READ idPerfil WRITE definirIdPerfil NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool novo READ novo NOTIFY dependenciasMudaram)
@@ -58,12 +63,12 @@ public:
     // The ages offered to kids profiles: 6, 12, 14 and 16.
     static QList<int> idadesKids();
 
-    QObject *perfisQml() const;
-    void definirPerfis(QObject *perfis);
-    QObject *roteadorQml() const;
-    void definirRoteador(QObject *roteador);
-    QObject *mensagensQml() const { return mensagens_; }
-    void definirMensagens(QObject *mensagens);
+    ListaPerfis *perfisQml() const;
+    void definirPerfis(ListaPerfis *perfis);
+    Roteador *roteadorQml() const;
+    void definirRoteador(Roteador *roteador);
+    MensagensQml *mensagensQml() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
     QVariant idPerfil() const { return idPerfil_ ? QVariant(*idPerfil_) : QVariant(); }
     void definirIdPerfil(const QVariant &id);
 
@@ -122,7 +127,7 @@ private:
 
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
-    QPointer<QObject> mensagens_;
+    QPointer<MensagensQml> mensagens_;
     std::optional<QString> idPerfil_;
     bool iniciado_ = false;
     QString textoNome_;

@@ -1,6 +1,6 @@
 #include "ui/perfis/estado_ecra_perfis.h"
 
-#include "account/lista_perfis.h"
+#include "profiles/lista_perfis.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/tarefas.h"
 #include "ui/navegacao/roteador.h"
@@ -34,31 +34,31 @@ EstadoEcraPerfis::EstadoEcraPerfis(QObject *parent) : QObject(parent) { reconstr
 
 EstadoEcraPerfis::~EstadoEcraPerfis() = default;
 
-QObject *EstadoEcraPerfis::perfisQml() const { return perfis_; }
-QObject *EstadoEcraPerfis::catalogoQml() const { return catalogo_; }
-QObject *EstadoEcraPerfis::roteadorQml() const { return roteador_; }
-QObject *EstadoEcraPerfis::contaQml() const { return conta_; }
+ListaPerfis *EstadoEcraPerfis::perfisQml() const { return perfis_; }
+ControladorCatalogo *EstadoEcraPerfis::catalogoQml() const { return catalogo_; }
+Roteador *EstadoEcraPerfis::roteadorQml() const { return roteador_; }
+ContaSeletorPerfis *EstadoEcraPerfis::contaQml() const { return conta_; }
 
-void EstadoEcraPerfis::definirPerfis(QObject *perfis) {
+void EstadoEcraPerfis::definirPerfis(ListaPerfis *perfis) {
     if (apontarPara(perfis_, perfis, this, &ListaPerfis::mudou, &EstadoEcraPerfis::reconstruir)) {
         reconstruir();
         Q_EMIT dependenciasMudaram();
     }
 }
 
-void EstadoEcraPerfis::definirCatalogo(QObject *catalogo) {
+void EstadoEcraPerfis::definirCatalogo(ControladorCatalogo *catalogo) {
     if (apontarPara(catalogo_, catalogo, this)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
-void EstadoEcraPerfis::definirRoteador(QObject *roteador) {
+void EstadoEcraPerfis::definirRoteador(Roteador *roteador) {
     if (apontarPara(roteador_, roteador, this)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
-void EstadoEcraPerfis::definirConta(QObject *conta) {
+void EstadoEcraPerfis::definirConta(ContaSeletorPerfis *conta) {
     if (apontarPara(conta_, conta, this, &ContaSeletorPerfis::mudou, &EstadoEcraPerfis::reconstruir)) {
         reconstruir();
         Q_EMIT dependenciasMudaram();

@@ -47,11 +47,15 @@ Q_DECL_EXPORT GrelhaSeletorPerfis grelhaSeletorPerfis(int numeroPerfis, bool com
 
 class Q_DECL_EXPORT EstadoEcraPerfis : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("ui/perfis/conta_seletor_perfis.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *conta READ contaQml WRITE definirConta NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ContaSeletorPerfis *conta READ contaQml WRITE definirConta NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY conteudoMudou)
     // One entry per profile in list order: {id, nome, perfil, atual, emUso}; the add tile follows them.
     Q_PROPERTY(QVariantList mosaicos READ mosaicos NOTIFY conteudoMudou)
@@ -75,14 +79,14 @@ public:
     explicit EstadoEcraPerfis(QObject *parent = nullptr);
     ~EstadoEcraPerfis() override;
 
-    QObject *perfisQml() const;
-    void definirPerfis(QObject *perfis);
-    QObject *catalogoQml() const;
-    void definirCatalogo(QObject *catalogo);
-    QObject *roteadorQml() const;
-    void definirRoteador(QObject *roteador);
-    QObject *contaQml() const;
-    void definirConta(QObject *conta);
+    ListaPerfis *perfisQml() const;
+    void definirPerfis(ListaPerfis *perfis);
+    ControladorCatalogo *catalogoQml() const;
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    Roteador *roteadorQml() const;
+    void definirRoteador(Roteador *roteador);
+    ContaSeletorPerfis *contaQml() const;
+    void definirConta(ContaSeletorPerfis *conta);
     bool compacto() const { return compacto_; }
     void definirCompacto(bool valor);
 

@@ -1,6 +1,7 @@
 #include "ui/perfis/estado_seccao_perfis.h"
 
-#include "account/lista_perfis.h"
+#include "l10n/localizacoes_qml.h"
+#include "profiles/lista_perfis.h"
 #include "l10n/app_localizations.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/perfil_qml.h"
@@ -11,23 +12,23 @@ namespace zuna {
 
 EstadoSeccaoPerfis::EstadoSeccaoPerfis(QObject *parent) : QObject(parent) {}
 
-QObject *EstadoSeccaoPerfis::perfisQml() const { return perfis_; }
-QObject *EstadoSeccaoPerfis::roteadorQml() const { return roteador_; }
+ListaPerfis *EstadoSeccaoPerfis::perfisQml() const { return perfis_; }
+Roteador *EstadoSeccaoPerfis::roteadorQml() const { return roteador_; }
 
-void EstadoSeccaoPerfis::definirPerfis(QObject *perfis) {
+void EstadoSeccaoPerfis::definirPerfis(ListaPerfis *perfis) {
     if (apontarPara(perfis_, perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou)) {
         Q_EMIT dependenciasMudaram();
         Q_EMIT mudou();
     }
 }
 
-void EstadoSeccaoPerfis::definirRoteador(QObject *roteador) {
+void EstadoSeccaoPerfis::definirRoteador(Roteador *roteador) {
     if (apontarPara(roteador_, roteador, this)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
-void EstadoSeccaoPerfis::definirMensagens(QObject *mensagens) {
+void EstadoSeccaoPerfis::definirMensagens(MensagensQml *mensagens) {
     if (mensagens == mensagens_) {
         return;
     }

@@ -11,15 +11,20 @@
 
 namespace zuna {
 
+class MensagensQml;
+
 class ListaPerfis;
 class Roteador;
 
 class Q_DECL_EXPORT EstadoSeccaoPerfis : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
     // {id ("" for the add tile), nome, subtitulo, atual, perfil (null for the add tile), novo}
     Q_PROPERTY(QVariantList cartoes READ cartoes NOTIFY mudou)
@@ -29,12 +34,12 @@ class Q_DECL_EXPORT EstadoSeccaoPerfis : public QObject {
 public:
     explicit EstadoSeccaoPerfis(QObject *parent = nullptr);
 
-    QObject *perfisQml() const;
-    void definirPerfis(QObject *perfis);
-    QObject *roteadorQml() const;
-    void definirRoteador(QObject *roteador);
-    QObject *mensagens() const { return mensagens_; }
-    void definirMensagens(QObject *mensagens);
+    ListaPerfis *perfisQml() const;
+    void definirPerfis(ListaPerfis *perfis);
+    Roteador *roteadorQml() const;
+    void definirRoteador(Roteador *roteador);
+    MensagensQml *mensagens() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
     bool compacto() const { return compacto_; }
     void definirCompacto(bool valor);
 
@@ -57,7 +62,7 @@ Q_SIGNALS:
 private:
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
-    QPointer<QObject> mensagens_;
+    QPointer<MensagensQml> mensagens_;
     bool compacto_ = false;
     bool aConfirmar_ = false;
 };

@@ -1,6 +1,6 @@
 #include "ui/perfis/perfil_qml.h"
 
-#include "account/avatares.h"
+#include "profiles/avatares.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 

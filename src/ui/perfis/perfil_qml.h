@@ -3,7 +3,7 @@
 // id is drawn (`Avatares.aparencia` in QML).
 #pragma once
 
-#include "account/perfil.h"
+#include "profiles/perfil.h"
 
 #include <QObject>
 #include <QPointer>

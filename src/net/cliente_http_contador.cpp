@@ -1,0 +1,285 @@
+#include "net/cliente_http_contador.h"
+#include "net/resposta_rede.h"
+
+#include "core/relogio.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+
+namespace zuna {
+
+namespace {
+std::atomic<qint64> g_bytes{0};
+std::atomic<qint64> g_ultimaMs{-1};
+std::atomic<const Relogio *> g_relogio{nullptr};
+} // namespace
+
+bool erroDeTransporte(QNetworkReply::NetworkError erro) {
+    const int codigo = static_cast<int>(erro);
+    return (codigo >= 1 && codigo <= 99) || erro == QNetworkReply::ProtocolUnknownError ||
+           erro == QNetworkReply::ProtocolFailure;
+}
+
+void registarAtividade(qint64 bytes) {
+    g_bytes.fetch_add(bytes, std::memory_order_relaxed);
+    const Relogio *relogio = g_relogio.load(std::memory_order_relaxed);
+    g_ultimaMs.store((relogio != nullptr ? *relogio : Relogio::sistema()).agoraMs(),
+                     std::memory_order_relaxed);
+}
+
+qint64 bytesDescarregados() {
+    return g_bytes.load(std::memory_order_relaxed);
+}
+
+std::optional<QDateTime> ultimaAtividade() {
+    const qint64 ms = g_ultimaMs.load(std::memory_order_relaxed);
+    if (ms < 0) {
+        return std::nullopt;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+}
+
+const Relogio *definirRelogioAtividade(const Relogio *relogio) {
+    return g_relogio.exchange(relogio);
+}
+
+QNetworkAccessManager *gestorRedeDaThread() {
+    static thread_local QPointer<QNetworkAccessManager> gestor;
+    if (gestor.isNull()) {
+        auto *novo = new QNetworkAccessManager();
+        QThread *thread = QThread::currentThread();
+        auto *app = QCoreApplication::instance();
+        if (app != nullptr && thread == app->thread()) {
+            novo->setParent(app);
+        } else {
+            QObject::connect(thread, &QThread::finished, novo, &QObject::deleteLater);
+        }
+        gestor = novo;
+    }
+    return gestor.data();
+}
+
+QByteArray RespostaHttp::cabecalho(const QByteArray &nome) const {
+    for (const auto &[chave, valor] : cabecalhos) {
+        if (chave.compare(nome, Qt::CaseInsensitive) == 0) {
+            return valor;
+        }
+    }
+    return {};
+}
+
+FalhaHttp::FalhaHttp(Tipo tipo, QString texto)
+    : std::runtime_error(texto.toStdString()), tipo_(tipo), texto_(std::move(texto)) {
+}
+
+namespace {
+
+// The most a declared Content-Length reserves ahead when the request sets no
+// size cap: the header is the server's word, and memory is only taken for
+// bytes that arrive.
+constexpr qint64 reservaSemLimite = 64LL * 1024 * 1024;
+
+// Room for the whole body as the server declares it, so the bytes are read
+// straight into their final place instead of being copied again at each growth.
+// Never beyond the request's cap, and never for a compressed body (whose
+// declared length is not the length read).
+void reservarCorpoDeclarado(QByteArray &corpo, const QNetworkReply &r, qint64 limite) {
+    if (!corpo.isEmpty()) {
+        return;
+    }
+    const QByteArray codificacao = r.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!codificacao.isEmpty() && codificacao != "identity") {
+        return;
+    }
+    bool valido = false;
+    const qint64 declarado = r.rawHeader("Content-Length").trimmed().toLongLong(&valido);
+    if (!valido || declarado <= 0) {
+        return;
+    }
+    const qint64 teto = limite >= 0 ? limite : reservaSemLimite;
+    corpo.reserve(static_cast<qsizetype>(std::min(declarado, teto)));
+}
+
+// Reads what the reply holds straight onto the end of `corpo`. Returns the
+// bytes read, or -1 (nothing read) when they would take the body past `limite`.
+qint64 lerParaCorpo(QByteArray &corpo, QNetworkReply &r, qint64 limite) {
+    const qint64 disponivel = r.bytesAvailable();
+    if (disponivel <= 0) {
+        return 0;
+    }
+    const qsizetype antes = corpo.size();
+    if (limite >= 0 && antes + disponivel > limite) {
+        return -1;
+    }
+    if (corpo.capacity() < antes + disponivel) {
+        // Doubling keeps a body of unknown length from being copied at every read.
+        corpo.reserve(std::max<qsizetype>(antes + disponivel, corpo.capacity() * 2));
+    }
+    corpo.resize(antes + disponivel);
+    const qint64 lidos = r.read(corpo.data() + antes, disponivel);
+    corpo.resize(antes + std::max<qint64>(lidos, 0));
+    return std::max<qint64>(lidos, 0);
+}
+
+} // namespace
+
+struct ClienteHttpContador::Estado {
+    bool fechado = false;
+    QList<QPointer<QNetworkReply>> emCurso;
+};
+
+ClienteHttpContador::ClienteHttpContador(QNetworkAccessManager *interno, AgenteUtilizador agente)
+    : interno_(interno), agente_(agente), estado_(std::make_shared<Estado>()) {
+}
+
+ClienteHttpContador::~ClienteHttpContador() = default;
+
+bool ClienteHttpContador::fechado() const {
+    return estado_->fechado;
+}
+
+void ClienteHttpContador::fechar() {
+    estado_->fechado = true;
+    const auto emCurso = estado_->emCurso;
+    for (const QPointer<QNetworkReply> &r : emCurso) {
+        if (!r.isNull() && r->isRunning()) {
+            r->abort();
+        }
+    }
+}
+
+QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
+    const std::shared_ptr<Estado> estado = estado_;
+    if (estado->fechado) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    QNetworkAccessManager *gestor = interno_.isNull() ? gestorRedeDaThread() : interno_.data();
+
+    QNetworkRequest pedidoQt(pedido.url);
+    for (const auto &[nome, valor] : pedido.cabecalhos) {
+        pedidoQt.setRawHeader(nome, valor);
+    }
+    if (agente_ == AgenteUtilizador::nenhum) {
+        // The stack fills in its own agent when the header is empty; a lone
+        // space reaches the server as an empty field value.
+        pedidoQt.setRawHeader("User-Agent", " ");
+    }
+    pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkReply *nova = pedido.metodo == "GET"
+                              ? gestor->get(pedidoQt)
+                              : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
+    nova->setReadBufferSize(tamanhoBufferLeitura);
+    RespostaRede resposta = possuirResposta(nova);
+    if (pedido.bufferLeitura > 0) {
+        nova->setReadBufferSize(pedido.bufferLeitura);
+    }
+    const bool contar = pedido.contarAtividade;
+    estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
+
+    QByteArray corpo;
+    bool esgotado = false;
+    bool excessivo = false;
+    QObject contexto;
+    QNetworkReply *r = resposta.get();
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&corpo, r, contar,
+                                                                     limite = pedido.limiteCorpo] {
+        if (contar) {
+            registarAtividade(0);
+        }
+        reservarCorpoDeclarado(corpo, *r, limite);
+    });
+    QObject::connect(r, &QIODevice::readyRead, &contexto, [&corpo, &excessivo, r, contar, limite = pedido.limiteCorpo] {
+        const qint64 lidos = lerParaCorpo(corpo, *r, limite);
+        if (contar && lidos != 0) {
+            registarAtividade(lidos < 0 ? r->bytesAvailable() : lidos);
+        }
+        if (lidos < 0) {
+            excessivo = true;
+            r->abort();
+        }
+    });
+    QTimer prazo;
+    if (pedido.prazo.count() > 0) {
+        prazo.setSingleShot(true);
+        QObject::connect(&prazo, &QTimer::timeout, &contexto, [&esgotado, r] {
+            esgotado = true;
+            r->abort();
+        });
+        prazo.start(pedido.prazo);
+    }
+
+    if (r->isRunning()) {
+        co_await qCoro(r).waitForFinished();
+    }
+    prazo.stop();
+    estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
+    if (!excessivo && !esgotado && r->bytesAvailable() > 0) {
+        const qint64 resto = r->bytesAvailable();
+        const qint64 lidos = lerParaCorpo(corpo, *r, pedido.limiteCorpo);
+        if (contar) {
+            registarAtividade(lidos < 0 ? resto : lidos);
+        }
+        excessivo = lidos < 0;
+    }
+
+    if (esgotado) {
+        throw FalhaHttp(FalhaHttp::Tipo::tempoEsgotado,
+                        QString::fromUtf8("sem resposta em %1 ms").arg(pedido.prazo.count()));
+    }
+    if (excessivo) {
+        throw FalhaHttp(FalhaHttp::Tipo::corpoExcessivo,
+                        QString::fromUtf8("resposta maior que %1 bytes").arg(pedido.limiteCorpo));
+    }
+    const QVariant estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError erro = r->error();
+    if (estado->fechado && erro == QNetworkReply::OperationCanceledError) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    if (!estadoHttp.isValid() || erroDeTransporte(erro) || erro == QNetworkReply::OperationCanceledError) {
+        QStringList segredos = pedido.segredos;
+        if (!pedido.url.userName().isEmpty()) {
+            segredos << pedido.url.userName();
+        }
+        if (!pedido.url.password().isEmpty()) {
+            segredos << pedido.url.password();
+        }
+        throw FalhaHttp(FalhaHttp::Tipo::rede, limparCredenciais(r->errorString(), segredos));
+    }
+
+    // A connection cut inside the body sometimes ends the reply without an
+    // error: a body shorter than its declared length is a failed transfer, not
+    // a reply. (Compressed bodies are declared at their compressed length.)
+    const QByteArray declarado = r->rawHeader("Content-Length");
+    const QByteArray codificacao = r->rawHeader("Content-Encoding").trimmed().toLower();
+    bool tamanhoValido = false;
+    const qint64 tamanho = declarado.trimmed().toLongLong(&tamanhoValido);
+    if (tamanhoValido && (codificacao.isEmpty() || codificacao == "identity") && pedido.metodo != "HEAD" &&
+        corpo.size() < tamanho) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede,
+                        QString::fromUtf8("ligação fechada a meio do corpo (%1 de %2 bytes)")
+                            .arg(corpo.size())
+                            .arg(tamanho));
+    }
+
+    RespostaHttp saida;
+    saida.estado = estadoHttp.toInt();
+    saida.frase = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    saida.corpo = std::move(corpo);
+    for (const auto &par : r->rawHeaderPairs()) {
+        saida.cabecalhos.append(par);
+    }
+    saida.url = r->url();
+    co_return saida;
+}
+
+} // namespace zuna
