@@ -1,6 +1,6 @@
 #include "catalogue/seccoes_home.h"
 
-#include "account/sinais_gosto.h"
+#include "profiles/sinais_gosto.h"
 
 #include <QDate>
 #include <QHash>

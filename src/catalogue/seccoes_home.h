@@ -4,8 +4,8 @@
 // layout (what the page showed, per profile, so the next start shows it again).
 #pragma once
 
-#include "account/info_pessoa.h"
-#include "catalogue/json_catalogo.h"
+#include "net/info_pessoa.h"
+#include "net/json_catalogo.h"
 #include "catalogue/titulo.h"
 #include "catalogue/vistas_catalogo.h"
 

@@ -1,6 +1,6 @@
 #include "ui/browse/estado_carrossel_destaque.h"
 
-#include "account/progresso_visualizacao.h"
+#include "profiles/progresso_visualizacao.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/detalhes_tmdb_titulo.h"
 #include "core/definicoes.h"

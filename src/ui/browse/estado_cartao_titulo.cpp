@@ -1,8 +1,8 @@
 #include "ui/browse/estado_cartao_titulo.h"
 
-#include "account/lista_favoritos.h"
-#include "account/progresso_visualizacao.h"
-#include "account/sinais_gosto.h"
+#include "profiles/lista_favoritos.h"
+#include "profiles/progresso_visualizacao.h"
+#include "profiles/sinais_gosto.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/etiquetas_qualidade.h"
 #include "ui/kit/modais.h"
