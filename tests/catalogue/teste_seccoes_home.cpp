@@ -7,6 +7,7 @@
 
 #include "catalogue/seccoes_home.h"
 #include "catalogue/vistas_catalogo.h"
+#include "core/definicoes.h"
 
 #include <QTest>
 

@@ -66,6 +66,7 @@ struct Pagina {
 
     Pagina() {
         aguardar(perfis.carregar());
+        perfis.escolher(QStringLiteral("p1"));
         estado.definirRelogio(&relogio);
         estado.definirArmazem(&ambiente.armazem());
         catalogo.carga().chaveConta = QStringLiteral("f1");
@@ -211,10 +212,10 @@ private Q_SLOTS:
                      return n;
                  }()));
         // The fast home was written too, with the layout's titles.
-        auto leitura = carregarHomeRapida(QStringLiteral("f1"), p.catalogo.credenciaisAtuais());
-        const auto rapida = aguardar(std::move(leitura));
-        QVERIFY(rapida.has_value());
-        QVERIFY(!rapida->empty());
+        auto ler = [&] { return aguardar(carregarHomeRapida(QStringLiteral("f1"), p.catalogo.credenciaisAtuais())); };
+        QTRY_VERIFY(ler().has_value());
+        // The layout's titles first, in layout order.
+        QCOMPARE(ler()->front()->id, idsDoLayout(layout).front());
 
         // Not written while only the fast home is in.
         Pagina q;

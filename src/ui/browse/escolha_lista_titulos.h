@@ -24,7 +24,7 @@ struct EntradaEscolhaLista {
     bool soHomeRapida = false; // the installed catalogue is the fast home
 };
 
-class EscolhaListaTitulos : public QObject {
+class Q_DECL_EXPORT EscolhaListaTitulos : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 silencioMs = 30'000;

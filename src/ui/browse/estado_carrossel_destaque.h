@@ -26,7 +26,7 @@ class ProgressoVisualizacao;
 class Roteador;
 
 // "T1 E3".
-QString rotularEpisodio(const Episodio &e);
+Q_DECL_EXPORT QString rotularEpisodio(const Episodio &e);
 
 class Q_DECL_EXPORT EstadoCarrosselDestaque : public QObject {
     Q_OBJECT

@@ -28,13 +28,13 @@ enum class SeloTipo { estreia, novo };
 // The release badge: premiere within 30 days either side of today, else new
 // when added in the last 14 days and not started, else new when the new-episode
 // check marked it.
-std::optional<SeloTipo> calcularSeloCartao(const Titulo &titulo, const ProgressoVisualizacao *progresso,
+Q_DECL_EXPORT std::optional<SeloTipo> calcularSeloCartao(const Titulo &titulo, const ProgressoVisualizacao *progresso,
                                            const QDateTime &agora = QDateTime::currentDateTime());
 // "4K", "REMUX", "1080p" or "CAM" from the first source label; none otherwise.
-std::optional<QString> etiquetaQualidadeCartao(const QStringList &rotulos);
+Q_DECL_EXPORT std::optional<QString> etiquetaQualidadeCartao(const QStringList &rotulos);
 
 // The poster grid's columns for its width: W = width minus both margins.
-int colunasGrelhaCartazes(double largura, double margemHorizontal, bool compacto);
+Q_DECL_EXPORT int colunasGrelhaCartazes(double largura, double margemHorizontal, bool compacto);
 
 struct EstadoVisualTitulo {
     bool favorito = false;
