@@ -127,7 +127,10 @@ private Q_SLOTS:
         // Rows are computed once the views are ready.
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 10000);
         QVERIFY(palco.item("linha-pop-filmes") || palco.item("linha-recentes") || palco.item("linha-lancamentos"));
-        // The carousel holds the focus after the first frame; Down reaches the first row, Up comes back.
+        // The bar holds the focus at start; Down enters the content at the carousel (the
+        // action the home registered with the shell), Down again reaches the first row.
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("nav-0"));
+        palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("hero-acao-0"));
         palco.clicar(Qt::Key_Down);
         QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));

@@ -44,7 +44,9 @@ FocusScope {
     }
 
     Component.onCompleted: Foco.executarAposFrame(ecra, () => {
-        carrossel.focar()
+        // The shell's bar keeps the focus it took at start.
+        if (!ecra.concha || !ecra.concha.focoNaBarra)
+            carrossel.focar()
         if (ecra.concha) {
             ecra.concha.registarFocoConteudo(() => { carrossel.focar(); return true })
             ecra.concha.registarVoltar(() => { pagina.contentY = pagina.originY; return true })

@@ -192,6 +192,11 @@ TemporadasSerie EstadoCarrosselDestaque::temporadasDe(const TituloPtr &titulo) {
 }
 
 QCoro::Task<> EstadoCarrosselDestaque::carregarTemporadas(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo) {
+    // Asked while a label is read: the answer (even a cached one) comes on a later turn.
+    co_await proximaVolta();
+    if (!eu || !eu->catalogo_) {
+        co_return;
+    }
     const std::optional<QString> fonte = eu->definicoes_ ? eu->definicoes_->fonteDaSerie(titulo->id) : std::nullopt;
     auto carga = eu->catalogo_->carregarTemporadas(titulo, eu->progresso_, fonte);
     TemporadasSerie t = co_await carga;
