@@ -220,7 +220,9 @@ FocusScope {
             no: parent ? parent.no : null
             estilo: Tema.secundario
             pilula: true
-            rotulo: "🎲"
+            icone: "casino"
+            mostrarRotulo: false
+            rotulo: Localizacoes.mensagens.texto("escolhaPorMim")
             ToolTip.visible: sobPonteiro
             ToolTip.text: Localizacoes.mensagens.texto("escolhaPorMim")
             aoAtivar: () => { if (carrossel.aoSortear) carrossel.aoSortear() }
