@@ -30,16 +30,16 @@ GrelhaConteudo {
     contagem: modelo ? modelo.contagem : 0
     construirItem: CartaoTitulo {
         required property int index
-        required property var registo
-        required property string nome
-        required property int ano
-        required property string tipo
-        required property real classificacao
-        required property string poster
-        required property string idTitulo
+        required property var model
+        registo: model.registo
+        nome: model.nome
+        ano: model.ano
+        tipo: model.tipo
+        classificacao: model.classificacao
+        poster: model.poster
         width: grelha.larguraCelula
         no: grelha.no(index)
-        aoAbrir: () => { if (grelha.aoAbrir) grelha.aoAbrir(idTitulo) }
-        aoRemover: grelha.aoRemover !== null ? () => grelha.aoRemover(idTitulo) : null
+        aoAbrir: () => { if (grelha.aoAbrir) grelha.aoAbrir(model.idTitulo) }
+        aoRemover: grelha.aoRemover !== null ? () => grelha.aoRemover(model.idTitulo) : null
     }
 }

@@ -82,17 +82,17 @@ Item {
             aoManterDireita: linha.aoVerTudo !== null ? () => linha.aoVerTudo(linha.indiceFocado()) : null
             construirItem: CartaoTitulo {
                 required property int index
-                required property var registo
-                required property string nome
-                required property int ano
-                required property string tipo
-                required property real classificacao
-                required property string poster
-                required property string idTitulo
+                required property var model
+                registo: model.registo
+                nome: model.nome
+                ano: model.ano
+                tipo: model.tipo
+                classificacao: model.classificacao
+                poster: model.poster
                 width: linha.larguraCartao
                 no: carrilLinha.no(index)
-                aoAbrir: () => { if (linha.aoAbrir) linha.aoAbrir(idTitulo) }
-                aoRemover: linha.aoRemover !== null ? () => linha.aoRemover(idTitulo) : null
+                aoAbrir: () => { if (linha.aoAbrir) linha.aoAbrir(model.idTitulo) }
+                aoRemover: linha.aoRemover !== null ? () => linha.aoRemover(model.idTitulo) : null
                 aoVerTudo: linha.aoVerTudo !== null ? () => linha.aoVerTudo(index) : null
             }
         }
