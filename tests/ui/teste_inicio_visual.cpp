@@ -149,7 +149,8 @@ private Q_SLOTS:
             auto *fundo = palco.item("fundoDestaque");
             QTRY_VERIFY_WITH_TIMEOUT(fundo && fundo->property("carregada").toBool(), 10000);
         }
-        QTest::qWait(600);
+        // The first row's cards carry their names and, on the demo, their posters.
+        QTest::qWait(painel ? 600 : 2000);
         palco.esperarFrame();
         const QImage imagem = palco.janela().grabWindow();
         const QString nome = QStringLiteral("%1/inicio_%2_%3x%4.png")
