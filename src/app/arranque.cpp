@@ -15,6 +15,7 @@
 #include "platform/anfitriao.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/atualizador_nativo.h"
+#include "updates/verificador_atualizacoes.h"
 #include "platform/configuracao.h"
 #include "platform/pastas_app.h"
 #include "player/motor_media.h"
@@ -118,6 +119,13 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     e.definicoes = new Definicoes(e.preferencias, dono);
     e.metricas = new ArmazemMetricasPlayer(*e.preferencias, dono);
     auto cargaMetricas = e.metricas->carregar();
+    e.atualizacoes = new VerificadorAtualizacoes({}, dono);
+    {
+        const Idioma idioma = e.idioma->idiomaEfetivo();
+        e.atualizacoes->definirIdioma(idioma == Idioma::ptBR || idioma == Idioma::ptPT ? QStringLiteral("pt")
+                                                                                        : QStringLiteral("en"));
+    }
+    auto verificacaoAtualizacoes = e.atualizacoes->verificar();
 
     // 11. The profile list.
     auto cargaPerfis = e.perfis->carregar();
@@ -138,6 +146,7 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     co_await cargaProgresso;
     co_await cargaDefinicoes;
     co_await cargaMetricas;
+    co_await verificacaoAtualizacoes;
 
     qCInfo(zunaDiagnostico, "DiduZivo: arranque concluído (%s, idioma %s)",
            qPrintable(nomeClasseAparelho(factosAparelho().classe)),

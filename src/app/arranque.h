@@ -35,6 +35,8 @@ public:
 };
 
 // What start-up created, handed to the root view.
+class VerificadorAtualizacoes;
+
 struct EstadoArranque {
     DonoProcesso *dono = nullptr;
     RegistoErros *registo = nullptr;
@@ -45,6 +47,8 @@ struct EstadoArranque {
     ProgressoVisualizacao *progresso = nullptr;
     Definicoes *definicoes = nullptr;
     ArmazemMetricasPlayer *metricas = nullptr;
+    // The update check, asked at start-up and kept for the process; may be null.
+    VerificadorAtualizacoes *atualizacoes = nullptr;
     // What the runner offers (the window's drawing, for the player's picture); may be null.
     ServicosNativos *servicos = nullptr;
     // The account this device is signed in to, as stored on it; none until read.

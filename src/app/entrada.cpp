@@ -36,6 +36,7 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
     if (SincronizacaoNuvem *sincronizacao = estado->sincronizacao()) {
         sincronizacao->seguirJanela(vista);
     }
+    estado->seguirJanela(vista);
 
     // Global keys: full screen through the window state, back and search through the router.
     AcoesAtalhos acoes;

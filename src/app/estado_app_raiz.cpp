@@ -1,4 +1,8 @@
 #include "app/estado_app_raiz.h"
+
+#include "core/primeiro_plano.h"
+#include "updates/verificador_atualizacoes.h"
+#include <QWindow>
 #include "platform/diagnostico.h"
 
 #include "account/cliente_conta.h"
@@ -241,9 +245,14 @@ void EstadoAppRaiz::criarServicosConta() {
 
 void EstadoAppRaiz::criarNavegacao() {
     if (!roteador_) {
-        // No update service speaks to this build yet, so no offer can open the update screen first.
         const bool vistas = arranque_.definicoes && arranque_.definicoes->boasVindasVistas();
-        roteador_ = new Roteador(localizacaoInicial(vistas, std::nullopt), {continuacaoAtualizacao(vistas)}, this);
+        // The start-up check's offer, when one came back, may open the update screen first.
+        std::optional<OfertaAtualizacao> oferta;
+        if (arranque_.atualizacoes && arranque_.atualizacoes->ultimoManifesto()) {
+            oferta = OfertaAtualizacao{arranque_.atualizacoes->ultimoManifesto()->obrigatoria,
+                                       arranque_.atualizacoes->adiada()};
+        }
+        roteador_ = new Roteador(localizacaoInicial(vistas, oferta), {continuacaoAtualizacao(vistas)}, this);
         guarda_ = new EstadoGuardaSessao(roteador_, catalogo_, {}, this);
         guarda_->definirConta(aparelho_, sessao_);
         GestorLigacoesProfundas::Dependencias d;
@@ -492,6 +501,41 @@ QCoro::Task<> EstadoAppRaiz::passosSaida(bool largarFontes) {
     removerChavesNaSaida(*arranque_.preferencias);
 }
 
+void EstadoAppRaiz::seguirJanela(QWindow *janela) {
+    if (!janela) {
+        return;
+    }
+    connect(janela, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibilidade) {
+        const auto primeiroPlano = primeiroPlanoDe(visibilidade);
+        if (!primeiroPlano) {
+            return;
+        }
+        if (!*primeiroPlano) {
+            emSegundoPlano_ = true;
+            return;
+        }
+        if (emSegundoPlano_) {
+            emSegundoPlano_ = false;
+            iniciarTarefa(verificarAtualizacoesAoVoltar());
+        }
+    });
+}
+
+QCoro::Task<> EstadoAppRaiz::verificarAtualizacoesAoVoltar() {
+    QPointer<VerificadorAtualizacoes> verificador(arranque_.atualizacoes);
+    if (!verificador || !verificador->verificacaoDevida()) {
+        co_return;
+    }
+    QPointer<EstadoAppRaiz> vivo(this);
+    co_await verificador->verificar();
+    if (!vivo || !verificador || !roteador_ || !verificador->ofertaAplicavel()) {
+        co_return;
+    }
+    if (caminhoDe(roteador_->localizacao()) != QLatin1String("/atualizar")) {
+        roteador_->empurrar(QStringLiteral("/atualizar"));
+    }
+}
+
 EscopoApp::EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent)
     : QObject(parent), arranque_(arranque), estado_(estado) {
 }
@@ -566,6 +610,9 @@ SessaoConta *EscopoApp::sessao() const {
 }
 ControladorIdioma *EscopoApp::idioma() const {
     return arranque_.idioma;
+}
+VerificadorAtualizacoes *EscopoApp::atualizacoes() const {
+    return arranque_.atualizacoes;
 }
 
 } // namespace zuna

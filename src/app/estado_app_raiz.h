@@ -6,11 +6,14 @@
 #include "app/arranque.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <memory>
+
+class QWindow;
 
 namespace zuna {
 
@@ -33,6 +36,7 @@ class ServicoAparelho;
 class SessaoConta;
 class SinaisGosto;
 class SincronizacaoNuvem;
+class VerificadorAtualizacoes;
 class ClienteConta;
 class ClienteTmdb;
 class EstadoGuardaSessao;
@@ -54,6 +58,11 @@ public:
     void iniciar();
     // Stops listening (the root view ends).
     void libertar();
+    // Follows the window: back from minimised, a due update check runs and an
+    // applicable offer opens the update screen.
+    void seguirJanela(QWindow *janela);
+    // The check on return to the foreground (public for tests).
+    QCoro::Task<> verificarAtualizacoesAoVoltar();
 
     EscopoApp *escopo() const { return escopo_; }
     AjustesSessaoPlayer *ajustesSessaoPlayer() const { return ajustesSessao_; }
@@ -146,6 +155,7 @@ private:
     QString etiquetaTmdb_;
     bool avisouTmdbDesligado_ = false;
     bool iniciado_ = false;
+    bool emSegundoPlano_ = false;
 };
 
 // The scope record every screen reads the app-wide objects from. It never
@@ -171,6 +181,7 @@ class EscopoApp : public QObject {
     Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
     Q_MOC_INCLUDE("sync/sessao_conta.h")
     Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
+    Q_MOC_INCLUDE("updates/verificador_atualizacoes.h")
     Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis CONSTANT)
@@ -192,6 +203,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacao CONSTANT)
     Q_PROPERTY(zuna::SessaoConta *sessao READ sessao CONSTANT)
     Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
+    Q_PROPERTY(zuna::VerificadorAtualizacoes *atualizacoes READ atualizacoes CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
 
@@ -220,6 +232,7 @@ public:
     SincronizacaoNuvem *sincronizacao() const;
     SessaoConta *sessao() const;
     ControladorIdioma *idioma() const;
+    VerificadorAtualizacoes *atualizacoes() const;
 
 private:
     EstadoArranque arranque_;

@@ -1,5 +1,7 @@
 #include "sync/sincronizacao_nuvem.h"
 
+#include "core/primeiro_plano.h"
+
 #include "account/cliente_conta.h"
 #include "profiles/historico_canais.h"
 #include "core/id_perfil.h"
@@ -437,19 +439,9 @@ void SincronizacaoNuvem::seguirJanela(QWindow *janela) {
         return;
     }
     connect(janela, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibilidade) {
-        switch (visibilidade) {
-        case QWindow::Minimized:
-            aoMudarVisibilidade(false);
-            return;
-        case QWindow::Hidden:
-            // Closing: the process is ending, and a request now would outlive it.
-            return;
-        case QWindow::Windowed:
-        case QWindow::Maximized:
-        case QWindow::FullScreen:
-        case QWindow::AutomaticVisibility:
-            aoMudarVisibilidade(true);
-            return;
+        // Hidden is the window closing: a request now would outlive the process.
+        if (const auto primeiroPlano = primeiroPlanoDe(visibilidade)) {
+            aoMudarVisibilidade(*primeiroPlano);
         }
     });
 }

@@ -1,6 +1,7 @@
 // The folders under src/ are layers: a folder includes only folders below it, or
-// the ones before it in its own layer's order. Every `#include "<folder>/…"` of
-// the tree is read and checked against the order written here, once.
+// the ones before it in its own layer's order, and its libraries link only those
+// folders' libraries. Every `#include "<folder>/…"` of the tree and every
+// zuna_modulo's links are read and checked against the order written here, once.
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -23,7 +25,7 @@ const QList<QStringList> &ordemCamadas() {
         {QStringLiteral("net")},
         {QStringLiteral("sources<account<metadata"), QStringLiteral("player"), QStringLiteral("profiles")},
         {QStringLiteral("catalogue")},
-        {QStringLiteral("sync"), QStringLiteral("nettest")},
+        {QStringLiteral("sync"), QStringLiteral("nettest"), QStringLiteral("updates")},
         {QStringLiteral("ui")},
         {QStringLiteral("app"), QStringLiteral("runner")},
     };
@@ -94,10 +96,59 @@ QList<Violacao> violacoes(const QString &raiz) {
     return achadas;
 }
 
+// Every library a folder's CMakeLists makes with zuna_modulo, and what it links
+// of the project's own: a library may link only libraries of its folder or of the
+// folders its folder may include.
+QList<Violacao> ligacoesProibidas(const QString &raiz) {
+    const auto permitidas = inclusoesPermitidas();
+    static const QRegularExpression modulo(QStringLiteral(R"re(zuna_modulo\(\s*(\w+)([^)]*)\))re"));
+    static const QRegularExpression biblioteca(QStringLiteral(R"re(\bzuna_\w+)re"));
+    QHash<QString, QString> pastaDaBiblioteca;
+    QList<std::tuple<QString, QString, QStringList>> modulos; // file, library, links
+    QDirIterator it(raiz, {QStringLiteral("CMakeLists.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        const QString relativo = QDir(raiz).relativeFilePath(caminho);
+        if (!relativo.contains(QLatin1Char('/'))) {
+            continue; // src/CMakeLists.txt puts the program image together from every folder
+        }
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString texto = QString::fromUtf8(f.readAll());
+        for (auto m = modulo.globalMatch(texto); m.hasNext();) {
+            const auto r = m.next();
+            pastaDaBiblioteca.insert(r.captured(1), relativo.section(QLatin1Char('/'), 0, 0));
+            const auto depende = r.captured(2).section(QStringLiteral("DEPENDS"), 1);
+            QStringList ligadas;
+            for (auto b = biblioteca.globalMatch(depende); b.hasNext();) {
+                ligadas << b.next().captured(0);
+            }
+            modulos.append({relativo, r.captured(1), ligadas});
+        }
+    }
+    QList<Violacao> achadas;
+    for (const auto &[ficheiro, nome, ligadas] : modulos) {
+        const QString pasta = pastaDaBiblioteca.value(nome);
+        for (const auto &ligada : ligadas) {
+            const auto outra = pastaDaBiblioteca.constFind(ligada);
+            if (outra == pastaDaBiblioteca.cend()) {
+                continue; // a library of the tests or of the build, not a folder's
+            }
+            if (!permitidas.value(pasta).contains(*outra)) {
+                achadas.append({ficheiro, 0, nome + QStringLiteral(" liga ") + ligada});
+            }
+        }
+    }
+    return achadas;
+}
+
 QString descrever(const QList<Violacao> &lista) {
     QStringList linhas;
     for (const auto &v : lista) {
-        linhas << QStringLiteral("src/%1:%2 inclui \"%3\"").arg(v.ficheiro).arg(v.linha).arg(v.inclusao);
+        linhas << (v.linha > 0 ? QStringLiteral("src/%1:%2 inclui \"%3\"").arg(v.ficheiro).arg(v.linha).arg(v.inclusao)
+                               : QStringLiteral("src/%1: %2").arg(v.ficheiro, v.inclusao));
     }
     return linhas.join(QLatin1Char('\n'));
 }
@@ -118,6 +169,11 @@ private Q_SLOTS:
 
     void nenhumaInclusaoSobeOuVaiAoLado() {
         const auto lista = violacoes(QStringLiteral(ZUNA_PASTA_SRC));
+        QVERIFY2(lista.isEmpty(), qPrintable(QLatin1Char('\n') + descrever(lista)));
+    }
+
+    void nenhumaBibliotecaLigaPorCima() {
+        const auto lista = ligacoesProibidas(QStringLiteral(ZUNA_PASTA_SRC));
         QVERIFY2(lista.isEmpty(), qPrintable(QLatin1Char('\n') + descrever(lista)));
     }
 

@@ -37,6 +37,8 @@
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
 #include "servidor_teste.h"
+#include "relogio_teste.h"
+#include "updates/verificador_atualizacoes.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "account/mensagens_fornecedor.h"
 #include "utilitarios_teste.h"
@@ -248,6 +250,54 @@ private Q_SLOTS:
         QVERIFY(estado->ligacoesProfundas()->pendente());
         estado->libertar();
         QVERIFY(!canal.temTratador());
+    }
+
+    // The start-up check's offer opens the update screen first, unless it was
+    // postponed and is optional; back from minimised, a due check that finds an
+    // offer pushes the screen.
+    void ofertaDeAtualizacaoAbreOEcra_data() {
+        QTest::addColumn<bool>("obrigatoria");
+        QTest::addColumn<bool>("adiada");
+        QTest::addColumn<QString>("primeiro");
+        QTest::newRow("opcional") << false << false << "/atualizar";
+        QTest::newRow("opcional adiada") << false << true << "/boas-vindas";
+        QTest::newRow("obrigatória adiada") << true << true << "/atualizar";
+    }
+    void ofertaDeAtualizacaoAbreOEcra() {
+        QFETCH(bool, obrigatoria);
+        QFETCH(bool, adiada);
+        QFETCH(QString, primeiro);
+        AmbienteTeste ambiente;
+        zuna::teste::ServicoContaFalso servico;
+        zuna::teste::RelogioTeste relogio;
+        Arranque arranque(ambiente.armazem());
+        OpcoesVerificadorAtualizacoes opcoes;
+        opcoes.baseFuncoes = servico.base();
+        opcoes.numeroBuild = QStringLiteral("10502");
+        opcoes.relogio = &relogio;
+        auto *verificador = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
+        arranque.e.atualizacoes = verificador;
+        servico.responderJson(QStringLiteral("app-update"),
+                              {{"atualizar", true}, {"versao", "1.6.0"}, {"build", 10600}, {"obrigatoria", obrigatoria}});
+        QVERIFY(aguardar(verificador->verificar()));
+        if (adiada) {
+            verificador->adiar();
+        }
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        QCOMPARE(estado->roteador()->localizacao(), primeiro);
+        QCOMPARE(estado->escopo()->atualizacoes(), verificador);
+
+        // Not due yet: no request; 12 hours later the check runs, and an
+        // applicable offer is pushed on top.
+        const int antes = servico.contagem(QStringLiteral("app-update"));
+        aguardar(estado->verificarAtualizacoesAoVoltar());
+        QCOMPARE(servico.contagem(QStringLiteral("app-update")), antes);
+        relogio.avancarMs(12 * 3600 * 1000LL);
+        aguardar(estado->verificarAtualizacoesAoVoltar());
+        QCOMPARE(servico.contagem(QStringLiteral("app-update")), antes + 1);
+        QCOMPARE(estado->roteador()->localizacao(), adiada && !obrigatoria ? primeiro : QStringLiteral("/atualizar"));
+        estado->libertar();
     }
 
     void mudarParaOutroPerfilRecarregaOsArmazens() {

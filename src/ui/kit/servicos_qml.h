@@ -23,6 +23,7 @@
 #include "sources/conta/repositorio_fontes.h"
 #include "sync/sessao_conta.h"
 #include "sync/sincronizacao_nuvem.h"
+#include "updates/verificador_atualizacoes.h"
 
 #include <QtQml/qqml.h>
 
@@ -165,6 +166,13 @@ struct MensagensFornecedorQml {
     Q_GADGET
     QML_FOREIGN(zuna::MensagensFornecedor)
     QML_NAMED_ELEMENT(MensagensFornecedor)
+    QML_UNCREATABLE("owned by the root state")
+};
+
+struct VerificadorAtualizacoesQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::VerificadorAtualizacoes)
+    QML_NAMED_ELEMENT(VerificadorAtualizacoes)
     QML_UNCREATABLE("owned by the root state")
 };
 
