@@ -128,7 +128,7 @@ void linhasAposCatalogo(benchmark::State &estado) {
         double ms = -1;
         double pausaMs = -1;
         QObject::connect(&catalogo, &ControladorCatalogo::mudou, &catalogo, [&] {
-            if (!instalado && catalogo.titulosCatalogo() && catalogo.titulosCatalogo()->size() >= 150'000) {
+            if (!instalado && catalogo.titulosCatalogo() && catalogo.ligado() && catalogo.titulosCatalogo()->size() >= 100'000) {
                 instalado = true;
                 cronometro.start();
                 pausas.iniciar();
