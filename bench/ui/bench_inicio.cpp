@@ -128,14 +128,16 @@ void linhasAposCatalogo(benchmark::State &estado) {
         double ms = -1;
         double pausaMs = -1;
         QObject::connect(&catalogo, &ControladorCatalogo::mudou, &catalogo, [&] {
-            if (!instalado && catalogo.titulosCatalogo() && catalogo.ligado() && catalogo.titulosCatalogo()->size() >= 100'000) {
+            if (!instalado && catalogo.titulosCatalogo() && catalogo.titulosCatalogo()->size() >= 100'000) {
                 instalado = true;
                 cronometro.start();
                 pausas.iniciar();
             }
         });
         QObject::connect(&inicio, &EstadoEcraInicio::paginaMudou, &inicio, [&] {
-            if (instalado && ms < 0 && inicio.linhasCalculadas() && !inicio.linhasMostradas().empty()) {
+            // Rows computed from the large list (the demo catalogue's rows show before it).
+            const ListaTitulos origem = inicio.listaDasLinhas();
+            if (instalado && ms < 0 && origem && origem->size() >= 100'000 && !inicio.linhasMostradas().empty()) {
                 ms = cronometro.nsecsElapsed() / 1e6;
                 pausaMs = pausas.pararMs();
             }

@@ -91,6 +91,8 @@ public:
     const std::vector<Destaque> &destaquesMostrados() const { return destaquesMostrados_; }
     const std::vector<LinhaHome> &linhasMostradas() const { return linhasMostradas_; }
     const ListaTitulos &listaEscolhida() const { return escolha_.atual(); }
+    // The title list the computed rows came from; none before the first computation.
+    ListaTitulos listaDasLinhas() const { return entradasLinhas_ ? entradasLinhas_->lista : nullptr; }
     const VistasPtr &vistas() const { return vistas_; }
     QSet<QString> seriesComNovidades() const { return seriesComNovidades_; }
     // How many times the rows were computed (tests).
