@@ -96,20 +96,6 @@ FocusScope {
         }
     }
 
-    // The provider's notices in the Home tab's top-right corner (until the home
-    // screen itself places them).
-    Loader {
-        id: avisosProvider
-        objectName: "avisosFornecedorConcha"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.topMargin: item ? item.margemTopo : 0
-        anchors.rightMargin: item ? item.margemDireita : 0
-        active: estadoConcha.conteudoVisivel
-        visible: estadoConcha.separadorAtual === 0
-        source: concha.roteador.enderecoEcra("EcraAvisosFornecedor")
-    }
-
     // The catalogue's status notice and the demo chip, centred above the bottom edge.
     Column {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -26,6 +26,7 @@ QStringList ecrasConstruidos() {
         QStringLiteral("ChipModoDemo"),
         QStringLiteral("EcraPlayer"),
         QStringLiteral("EcraAtualizacao"),
+        QStringLiteral("EcraInicio"),
     };
 }
 
