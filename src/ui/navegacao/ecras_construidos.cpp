@@ -24,7 +24,9 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraCarregamentoCatalogo"),
         QStringLiteral("AvisoAfinacao"),
         QStringLiteral("ChipModoDemo"),
+        QStringLiteral("EcraPlayer"),
         QStringLiteral("EcraAtualizacao"),
+        QStringLiteral("EcraInicio"),
     };
 }
 
