@@ -29,7 +29,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 Q_DECLARE_METATYPE(zuna::DadosResumos)
 
@@ -613,9 +612,8 @@ Item {
             Roteador *r = p.roteador();
             r->ir(QStringLiteral("/definicoes/idioma"));
             PalcoQml palco({1280, 720});
-            QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nAtalhosTeclado {\n"
-                                   "VistaRoteador { anchors.fill: parent; focus: true }\n"
-                                   "}"));
+            // The program's own root view, with the modal layer that shows the picker.
+            QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
             QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
             QQuickItem *topo = palco.item("pagina:/definicoes/:chave");
             QVERIFY(topo);
@@ -627,33 +625,28 @@ Item {
             QCOMPARE(linha->property("valor").toString(), pt->automaticoValor(rotuloNativo(Idioma::ptBR)));
             QCOMPARE(item("menu-idioma")->property("titulo").toString(), pt->idioma());
 
-            // The test answers the picker in place of the modal layer: first it is
-            // dismissed (nothing changes), then French is picked.
-            QList<std::optional<int>> respostas = {std::nullopt, 4};
-            QStringList opcoesVistas;
-            QObject::connect(&Modais::processo(), &Modais::pedido, &palco.janela(), [&](PedidoModal *pedido) {
-                opcoesVistas.clear();
-                for (const QVariant &o : pedido->opcoesQml()) {
-                    opcoesVistas.append(o.toMap().value(QStringLiteral("rotulo")).toString());
-                }
-                const std::optional<int> resposta = respostas.takeFirst();
-                QTimer::singleShot(0, pedido, [pedido, resposta] {
-                    if (resposta) {
-                        pedido->escolher(*resposta);
-                    } else {
-                        pedido->dispensar();
-                    }
-                });
-            });
+            // Enter opens the picker (follow the system, then the twelve languages);
+            // Escape closes it with nothing changed and the focus back on the row.
             palco.clicar(Qt::Key_Return);
-            QTRY_COMPARE(respostas.size(), 1);
-            QCOMPARE(opcoesVistas.size(), 13);
-            QCOMPARE(opcoesVistas[4], rotuloNativo(Idioma::fr));
-            QTest::qWait(50);
+            QTRY_VERIFY(Modais::processo().aberto());
+            PedidoModal *pedido = Modais::processo().aberto();
+            QCOMPARE(pedido->opcoesQml().size(), 13);
+            QCOMPARE(pedido->opcoesQml()[4].toMap().value(QStringLiteral("rotulo")).toString(), rotuloNativo(Idioma::fr));
+            QTest::qWait(250);
+            palco.clicar(Qt::Key_Escape);
+            QTRY_VERIFY(!Modais::processo().aberto());
             QVERIFY(!p.arranque.e.idioma->idiomaEscolhido());
-            QCOMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
+            QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
+
+            // Enter again; Down four times from the selected option and Enter: French.
             palco.clicar(Qt::Key_Return);
-            QTRY_VERIFY(respostas.isEmpty());
+            QTRY_VERIFY(Modais::processo().aberto());
+            QTest::qWait(250);
+            for (int i = 0; i < 4; ++i) {
+                palco.clicar(Qt::Key_Down);
+            }
+            palco.clicar(Qt::Key_Return);
+            QTRY_VERIFY(!Modais::processo().aberto());
             QTRY_COMPARE(p.arranque.e.idioma->idiomaEscolhido(), std::optional(Idioma::fr));
             const auto fr = carregarLocalizacoes({QStringLiteral("fr"), QString()});
             QTRY_COMPARE(linha->property("valor").toString(), rotuloNativo(Idioma::fr));

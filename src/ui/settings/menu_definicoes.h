@@ -34,12 +34,17 @@ Q_DECL_EXPORT QVariantList entradasMenuQml();
 
 class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("l10n/controlador_idioma.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *catalogo READ catalogo WRITE definirCatalogo NOTIFY fontesMudaram)
-    Q_PROPERTY(QObject *definicoes READ definicoes WRITE definirDefinicoes NOTIFY fontesMudaram)
-    Q_PROPERTY(QObject *perfis READ perfis WRITE definirPerfis NOTIFY fontesMudaram)
-    Q_PROPERTY(QObject *aparelho READ aparelho WRITE definirAparelho NOTIFY fontesMudaram)
-    Q_PROPERTY(QObject *idioma READ idioma WRITE definirIdioma NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis WRITE definirPerfis NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho WRITE definirAparelho NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma WRITE definirIdioma NOTIFY fontesMudaram)
     // The speed test's last result in Mbps, once a speed test publishes one; undefined until then.
     Q_PROPERTY(QVariant velocidadeMbps READ velocidadeMbps WRITE definirVelocidadeMbps NOTIFY fontesMudaram)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY fontesMudaram)
@@ -52,16 +57,16 @@ class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
 public:
     explicit ResumosDefinicoes(QObject *parent = nullptr);
 
-    QObject *catalogo() const;
-    void definirCatalogo(QObject *objeto);
-    QObject *definicoes() const;
-    void definirDefinicoes(QObject *objeto);
-    QObject *perfis() const;
-    void definirPerfis(QObject *objeto);
-    QObject *aparelho() const;
-    void definirAparelho(QObject *objeto);
-    QObject *idioma() const;
-    void definirIdioma(QObject *objeto);
+    ControladorCatalogo *catalogo() const;
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    Definicoes *definicoes() const;
+    void definirDefinicoes(Definicoes *definicoes);
+    ListaPerfis *perfis() const;
+    void definirPerfis(ListaPerfis *perfis);
+    ServicoAparelho *aparelho() const;
+    void definirAparelho(ServicoAparelho *aparelho);
+    ControladorIdioma *idioma() const;
+    void definirIdioma(ControladorIdioma *idioma);
     QVariant velocidadeMbps() const { return velocidade_; }
     void definirVelocidadeMbps(const QVariant &valor);
     MensagensQml *mensagens() const { return mensagens_; }
@@ -84,7 +89,9 @@ private Q_SLOTS:
     void recalcular();
 
 private:
-    void ligar(QObject *objeto);
+    // Follows `novo` in place of `atual`: every source tells its listeners through `mudou`.
+    template <typename T>
+    void seguir(QPointer<T> &atual, T *novo);
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;

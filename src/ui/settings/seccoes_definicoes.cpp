@@ -95,7 +95,7 @@ const QList<EntradaMenuDefinicoes> &entradasMenuDefinicoes() {
         {QStringLiteral("idioma"), [](const AppLocalizations &m) { return m.idioma(); },
          QStringLiteral("translate"), GrupoDefinicoes::sistema, resumoIdioma, QStringLiteral("EcraIdioma")},
         {QStringLiteral("sobre"), [](const AppLocalizations &m) { return m.sobre(); },
-         QStringLiteral("info_outline"), GrupoDefinicoes::sistema, resumoSobre, {}},
+         QStringLiteral("info_outline"), GrupoDefinicoes::sistema, resumoSobre, QStringLiteral("EcraSobre")},
     };
     return tabela;
 }
