@@ -405,7 +405,7 @@ private Q_SLOTS:
                                         {"devices", Json::array({novo})}});
         QCOMPARE(teste::aguardar(s->confirmarLigacao(QStringLiteral("482913"))).situacao, SituacaoLigacao::livre);
         QCOMPARE(falso.contagem(pares), 2);
-        QCOMPARE(js(falso.pedidos(ligar)[1].corpo)["fase"], "confirmar");
+        QCOMPARE(js(falso.pedidos(ligar)[1].corpo["fase"]), QStringLiteral("\"confirmar\""));
 
         falso.responderJson(remover, Json{{"devices", Json::array({Json{{"device_key", "k"}, {"este", true}}})}});
         const QList<Dispositivo> restantes = teste::aguardar(s->removerDispositivo(QStringLiteral("chave-nova")));

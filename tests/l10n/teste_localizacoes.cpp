@@ -384,8 +384,8 @@ void TesteLocalizacoes::textosDasTabelas_data() {
                             << "jaEstaNestaConta" << QVariantList{"TV da sala"}
                             << "'TV da sala' is already in this account.";
     QTest::newRow("definicoes, barra") << "pt"
-                                       << "pastaBaseDeDadosDiduzivoSyncDbA" << QVariantList{"C:\\Z"}
-                                       << "Pasta: C:\\Z\nBase de dados: C:\\Z\\diduzivo_sync.db\nA "
+                                       << "pastaBaseDeDadosDiduzivoSyncDbA" << QVariantList{"/home/z"}
+                                       << "Pasta: /home/z\nBase de dados: /home/z/diduzivo_sync.db\nA "
                                           "identidade do aparelho (identidade.bin) está "
                                           "cifrada e fica na mesma pasta.";
     QTest::newRow("definicoes, espaco inicial") << "en"

@@ -337,9 +337,11 @@ private Q_SLOTS:
         QCOMPARE(nome(palco.focado()), QStringLiteral("menu-sobre"));
         palco.clicar(Qt::Key_Down);
         QCOMPARE(nome(palco.focado()), QStringLiteral("menu-sobre"));
-        // The coming page: nothing to focus, so Right and Enter leave the focus on the menu.
-        QTRY_VERIFY(palco.item("notaEmBreve"));
+        // The about page: Right goes into it (without an update checker its first row
+        // is the technical information), Left at its edge comes back.
         palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaInfoTecnicaLinhaAlvo"));
+        palco.clicar(Qt::Key_Left);
         QCOMPARE(nome(palco.focado()), QStringLiteral("menu-sobre"));
 
         // A click on an unselected entry selects it and leaves the focus out of its page;

@@ -12,6 +12,7 @@
 #include "ui/sobre/estado_ecra_privacidade.h"
 #include "ui/sobre/textos_privacidade.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(reproducao.size(), 5);
         QCOMPARE(celula(reproducao, 0).value("valor").toString(), QStringLiteral("1.20 s"));
         QCOMPARE(celula(reproducao, 1).value("valor").toString(), QStringLiteral("—"));
-        QCOMPARE(celula(reproducao, 2).value("valor").toString(), QStringLiteral("1100 ms"));
+        QCOMPARE(celula(reproducao, 2).value("valor").toString(), QStringLiteral("1.10 s"));
         QCOMPARE(celula(reproducao, 3).value("valor").toString(), QStringLiteral("5 + 0"));
         QCOMPARE(celula(reproducao, 4).value("valor").toString(), QStringLiteral("1"));
 
@@ -224,12 +225,12 @@ private Q_SLOTS:
 
     // The folder message of every language puts the real path before the file with "/".
     void pastaEmTodasAsLinguas() {
-        for (const QString &nome : {"en", "pt", "es", "fr", "de", "it", "nl", "pl", "ru", "tr"}) {
-            auto l = carregarLocalizacoes({nome, QString()});
+        for (const char *nome : {"en", "pt", "es", "fr", "de", "it", "nl", "pl", "ru", "tr"}) {
+            auto l = carregarLocalizacoes({QString::fromLatin1(nome), QString()});
             const QString texto = l->pastaBaseDeDadosDiduzivoSyncDbA(QStringLiteral("/home/ana/.local/share/zuna"));
             QVERIFY2(texto.contains(QStringLiteral("/home/ana/.local/share/zuna/diduzivo_sync.db")) &&
                          !texto.contains(QLatin1Char('\\')),
-                     qPrintable(nome + ": " + texto));
+                     qPrintable(QString::fromLatin1(nome) + ": " + texto));
         }
     }
 };

@@ -10,6 +10,8 @@
 #include "palco_qml.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
+#include "ui/kit/atalhos_teclado.h"
+#include "ui/navegacao/atalhos_roteador.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/verificador_atualizacoes.h"
 
@@ -55,6 +57,10 @@ private Q_SLOTS:
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
         Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
+        // Back and the other global keys reach the router, as the program wires them.
+        AcoesAtalhos acoes;
+        ligarRoteador(acoes, estado->roteador());
+        AtalhosTeclado::definirAcoesPredefinidas(acoes);
         estado->roteador()->ir(QStringLiteral("/definicoes/sobre"));
 
         PalcoQml palco(tamanho);
@@ -95,6 +101,8 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(!palco.item("grelhaReproducao")->isVisible());
         QCOMPARE(arranque.e.metricas->contagem(), 0);
+        // The focus stays on the page, whose arrows now scroll it.
+        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("contentorDefinicoes"));
         QTest::qWait(200);
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(prefixo + QStringLiteral("_tecnico_limpo.png")));
@@ -129,6 +137,7 @@ private Q_SLOTS:
         }
         palco.clicar(Qt::Key_Escape);
         QTRY_COMPARE(estado->roteador()->localizacao(), QStringLiteral("/definicoes/sobre"));
+        AtalhosTeclado::definirAcoesPredefinidas({});
         Localizacoes::definirInstancia(nullptr);
         estado->libertar();
     }

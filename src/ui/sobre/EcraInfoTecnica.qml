@@ -88,7 +88,8 @@ FocusScope {
             focavel: visible
             icone: "delete_outline"
             titulo: Localizacoes.mensagens.texto("limparMetricasDoPlayer")
-            acao: () => estadoInfo.limparMetricas()
+            // The row goes with the measurements: the page keeps the focus.
+            acao: () => { estadoInfo.limparMetricas(); pagina.contentor.forceActiveFocus() }
         }
 
         CabecalhoSeccao {

@@ -253,8 +253,11 @@ QCoro::Task<> EstadoEcraInfoTecnica::executarLimpeza() {
     }
     aLimparCatalogo_ = true;
     Q_EMIT mudou();
-    auto limpeza = limparDadosTmdb(catalogo);
-    const bool limpo = co_await std::move(limpeza);
+    bool limpo = false;
+    if (catalogo) {
+        auto limpeza = limparDadosTmdb(catalogo);
+        limpo = co_await std::move(limpeza);
+    }
     if (!vivo) {
         co_return;
     }

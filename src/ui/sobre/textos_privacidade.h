@@ -23,11 +23,11 @@ struct TextoPrivacidade {
 };
 
 // The text of a language code ("pt", "es"…); English when there is none.
-const TextoPrivacidade &textoPrivacidade(const QString &codigo);
+Q_DECL_EXPORT const TextoPrivacidade &textoPrivacidade(const QString &codigo);
 // The language codes that have a text of their own.
-QStringList codigosTextoPrivacidade();
+Q_DECL_EXPORT QStringList codigosTextoPrivacidade();
 // The language code of a locale name ("pt_BR" → "pt"), a deprecated code
 // replaced by its current one ("iw" → "he", "in" → "id", "mo" → "ro").
-QString codigoIdiomaPrivacidade(const QString &nomeLocale);
+Q_DECL_EXPORT QString codigoIdiomaPrivacidade(const QString &nomeLocale);
 
 } // namespace zuna
