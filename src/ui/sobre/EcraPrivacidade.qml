@@ -35,7 +35,7 @@ PaginaDefinicoes {
             wrapMode: Text.Wrap
             color: Tema.textoSecundario
             font.family: Tema.fonteCorpo
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             lineHeight: 1.4
         }
     }
@@ -47,7 +47,7 @@ PaginaDefinicoes {
         wrapMode: Text.Wrap
         color: Tema.destaque
         font.family: Tema.fonteCorpo
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         font.weight: Font.DemiBold
         lineHeight: 1.4
     }
