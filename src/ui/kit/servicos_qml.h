@@ -9,6 +9,7 @@
 #include "core/ajustes_sessao_player.h"
 #include "core/definicoes.h"
 #include "l10n/controlador_idioma.h"
+#include "player/controlador_player.h"
 #include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "profiles/historico_canais.h"
@@ -133,6 +134,14 @@ struct GestorPlayerQml {
     QML_FOREIGN(zuna::GestorPlayer)
     QML_NAMED_ELEMENT(GestorPlayer)
     QML_UNCREATABLE("owned by the root state")
+};
+
+// The shared playback controller, as the player screen hands it to its video surface.
+struct ControladorPlayerQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::ControladorPlayer)
+    QML_NAMED_ELEMENT(ControladorPlayer)
+    QML_UNCREATABLE("held by the player holder")
 };
 
 struct ServicoAparelhoQml {
