@@ -227,26 +227,30 @@ std::optional<MotivoDestaque> motivoDestaqueDeNome(const QString &nome) {
 }
 
 std::vector<Destaque> calcularDestaques(VistasCatalogo &vistas, const EntradasDestaques &e) {
-    QSet<QString> recentes;
+    // The walk below visits every title: sets of objects and of TMDB ids, no
+    // text hashing per title unless a set that needs it has entries.
+    QSet<const Titulo *> recentes;
     for (const TituloPtr &t : vistas.porLancamento()) {
         if (recentes.size() >= 30) {
             break;
         }
         if (*t->detalhes().releaseDate <= e.hoje) {
-            recentes.insert(t->id);
+            recentes.insert(t.get());
         }
     }
     auto emTendencia = [&](const Titulo &t) {
         return t.tmdbId && (t.tipo == TipoTitulo::serie ? e.tendenciasSeries.contains(*t.tmdbId)
                                                          : e.tendenciasFilmes.contains(*t.tmdbId));
     };
+    const bool comEspera = !e.listaEspera.isEmpty();
+    const bool comNovidades = !e.seriesComNovidades.isEmpty();
     std::vector<TituloPtr> baldes[5];
     for (const TituloPtr &t : vistas.porClassificacao()) {
         const bool tendencia = emTendencia(*t);
-        const bool recente = recentes.contains(t->id);
-        if (e.listaEspera.contains(t->id)) {
+        const bool recente = recentes.contains(t.get());
+        if (comEspera && e.listaEspera.contains(t->id)) {
             baldes[0].push_back(t);
-        } else if (e.seriesComNovidades.contains(t->id)) {
+        } else if (comNovidades && e.seriesComNovidades.contains(t->id)) {
             baldes[1].push_back(t);
         } else if (tendencia && recente) {
             baldes[2].push_back(t);
