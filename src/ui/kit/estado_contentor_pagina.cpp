@@ -142,9 +142,12 @@ void EstadoContentorPagina::focarPrimeiro() {
             return;
         }
     }
-    // A page with no stop (a text to read) takes the focus itself, so the
-    // arrows reach it and scroll.
-    forceActiveFocus(Qt::OtherFocusReason);
+    // A page with no stop (a text to read) standing alone takes the focus
+    // itself, so the arrows reach it and scroll. In a pane with a way out to
+    // the left, the menu beside it keeps the focus.
+    if (!aoSairEsquerda_.isCallable()) {
+        forceActiveFocus(Qt::OtherFocusReason);
+    }
 }
 
 void EstadoContentorPagina::rolarPor(double d) {
