@@ -27,6 +27,11 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraPlayer"),
         QStringLiteral("EcraAtualizacao"),
         QStringLiteral("EcraInicio"),
+        QStringLiteral("EcraCanais"),
+        QStringLiteral("EcraFilmesSeries"),
+        QStringLiteral("EcraColecao"),
+        QStringLiteral("EcraPessoa"),
+        QStringLiteral("EcraSeccao"),
     };
 }
 
