@@ -32,6 +32,7 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraColecao"),
         QStringLiteral("EcraPessoa"),
         QStringLiteral("EcraSeccao"),
+        QStringLiteral("EcraPesquisa"),
     };
 }
 
