@@ -29,6 +29,16 @@ QString rotuloFocado(PalcoQml &palco) {
     return {};
 }
 
+// The search field (not the bar's search entry, which has the same name) holds the focus.
+bool focoNoCampo(PalcoQml &palco) {
+    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
+        if (i->objectName() == QLatin1String("busca-campo")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
     QTest::qWait(400);
     palco.esperarFrame();
@@ -114,11 +124,11 @@ private Q_SLOTS:
         roteador->empurrar(QStringLiteral("/pesquisa?q=") + palavra);
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("resultadosPesquisa") && palco.item("resultadosPesquisa")->isVisible(),
                                  10000);
-        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QStringLiteral("entradaPesquisa"));
+        QTRY_VERIFY(focoNoCampo(palco));
         palco.clicar(Qt::Key_Down);
         QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
         palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QStringLiteral("entradaPesquisa"));
+        QTRY_VERIFY(focoNoCampo(palco));
         guardar(palco, QStringLiteral("pesquisa"), tamanho);
         QVERIFY(roteador->retirar());
         estado->libertar();

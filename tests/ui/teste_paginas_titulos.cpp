@@ -28,7 +28,7 @@ using namespace zuna::teste;
 namespace {
 
 TituloPtr titulo(const QString &id, double rating, QStringList generos = {}, int ano = 2020,
-                 std::optional<qint64> colecao = std::nullopt, const QString &cert = {}) {
+                 std::optional<qint64> colecao = std::nullopt, const QString &cert = QStringLiteral("L")) {
     auto t = std::make_shared<Titulo>(*criarTitulo({.id = id, .rating = rating, .colecao = colecao, .year = ano}));
     t->genres = std::move(generos);
     DetalhesTitulo d = t->detalhes();

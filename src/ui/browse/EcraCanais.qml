@@ -198,7 +198,6 @@ FocusScope {
                             color: Tema.textoSecundario
                             font.family: Tema.fonteCorpo
                             font.pixelSize: 15
-                            font.features: { "tnum": 1 }
                         }
                         Column {
                             x: numeroCanal.x + numeroCanal.width + 14

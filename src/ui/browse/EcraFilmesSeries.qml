@@ -24,7 +24,7 @@ FocusScope {
         tipo: ecra.tipo
         visivel: ecra.visible && (EscopoApp.roteador === null
                                   || EscopoApp.roteador.localizacao.startsWith(ecra.rota))
-        onTipoChanged: Foco.executarAposFrame(ecra, () => ecra.focarFiltros())
+        onTipoMudou: Foco.executarAposFrame(ecra, () => ecra.focarFiltros())
     }
 
     function focarFiltros() {

@@ -67,6 +67,7 @@ FocusScope {
             CampoPesquisa {
                 id: campoPesquisa
                 objectName: "campoPesquisa"
+                focus: true
                 x: ecra.compacto ? Tema.margemHorizontalPagina(true) : 0
                 y: 8
                 width: parent.width - 2 * x
@@ -92,7 +93,12 @@ FocusScope {
         anchors.fill: parent
         encolherParaTeclado: false
         titulo: Localizacoes.mensagens.texto("pesquisa")
-        subtitulo: estadoPesquisa.subtitulo(Foco.classeAparelho)
+        subtitulo: {
+            // Re-read whenever the query or the results change.
+            estadoPesquisa.consulta
+            estadoPesquisa.grupos
+            return estadoPesquisa.subtitulo(Foco.classeAparelho)
+        }
         podeVoltar: EscopoApp.roteador !== null && EscopoApp.roteador.podeRetirar
         aoVoltar: () => EscopoApp.roteador.retirar()
         componenteFinal: ecra.compacto ? null : componenteCampo

@@ -11,6 +11,7 @@
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QMetaMethod>
 #include <algorithm>
 
 namespace zuna {
@@ -176,7 +177,12 @@ void EstadoEcraCanais::ligar(QObject *antigo, QObject *novo) {
         disconnect(antigo, nullptr, this, nullptr);
     }
     if (novo) {
-        connect(novo, SIGNAL(mudou()), this, SLOT(reconstruir()));
+        // Every store and controller notifies through a `mudou()` signal.
+        const int sinal = novo->metaObject()->indexOfSignal("mudou()");
+        if (sinal >= 0) {
+            connect(novo, novo->metaObject()->method(sinal), this,
+                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
+        }
     }
 }
 

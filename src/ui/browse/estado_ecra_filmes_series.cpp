@@ -7,6 +7,7 @@
 #include "ui/browse/modelos_home.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QMetaMethod>
 #include <QSet>
 #include <algorithm>
 
@@ -130,7 +131,12 @@ void EstadoEcraFilmesSeries::ligar(QObject *antigo, QObject *novo) {
         disconnect(antigo, nullptr, this, nullptr);
     }
     if (novo) {
-        connect(novo, SIGNAL(mudou()), this, SLOT(reconstruir()));
+        // Every store and controller notifies through a `mudou()` signal.
+        const int sinal = novo->metaObject()->indexOfSignal("mudou()");
+        if (sinal >= 0) {
+            connect(novo, novo->metaObject()->method(sinal), this,
+                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
+        }
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/pessoas_tmdb.h"
-#include "catalogue/pontuacao_recomendacoes.h"
 #include "catalogue/seccoes_home.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/vistas_catalogo.h"
@@ -14,8 +13,10 @@
 #include "profiles/progresso_visualizacao.h"
 #include "profiles/sinais_gosto.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/browse/seccoes_pessoais.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -82,7 +83,12 @@ void EstadoPaginaTitulos::ligar(QObject *antigo, QObject *novo) {
         disconnect(antigo, nullptr, this, nullptr);
     }
     if (novo) {
-        connect(novo, SIGNAL(mudou()), this, SLOT(reconstruir()));
+        // Every store and controller notifies through a `mudou()` signal.
+        const int sinal = novo->metaObject()->indexOfSignal("mudou()");
+        if (sinal >= 0) {
+            connect(novo, novo->metaObject()->method(sinal), this,
+                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
+        }
     }
 }
 
@@ -384,7 +390,6 @@ SeccaoResolvida EstadoEcraSeccao::resolverSeccao(const QString &id) {
     const ListaTitulos visiveis = catalogo_->titulosVisiveis(*definicoes_);
     const std::vector<TituloPtr> vazia;
     const std::vector<TituloPtr> &lista = visiveis ? *visiveis : vazia;
-    const RetratoGosto gosto = sinais_ ? RetratoGosto::de(*sinais_) : RetratoGosto{};
 
     if (id == u"myzuna-recom") {
         QSet<QString> vistos;
@@ -396,17 +401,13 @@ SeccaoResolvida EstadoEcraSeccao::resolverSeccao(const QString &id) {
                 vistos.insert(v);
             }
         }
-        OpcoesRecomendacao opcoes;
-        opcoes.perfil = perfilAtual();
-        for (const Recomendacao &rec :
-             recomendarTitulos(lista, exclusoesPessoais(), catalogo_->pessoasPorChave(), gosto, vistos, opcoes)) {
-            r.titulos.push_back(rec.titulo);
-        }
+        r.titulos = titulosRecomendadosParaSi(lista, exclusoesPessoais(), catalogo_->pessoasPorChave(), sinais_,
+                                              vistos, perfilAtual());
         r.chaveTitulo = QStringLiteral("recomendadoParaSi");
         return r;
     }
     if (id == u"myzuna-descoberta") {
-        r.titulos = descobrirTitulos(lista, exclusoesPessoais(), perfilAtual(), gosto);
+        r.titulos = titulosDescoberta(lista, exclusoesPessoais(), sinais_, perfilAtual());
         r.chaveTitulo = QStringLiteral("descubraAlgoDiferente");
         return r;
     }

@@ -52,6 +52,7 @@ struct SeccaoResolvida {
 // The shared part: the page's titles and its heading.
 class Q_DECL_EXPORT EstadoPaginaTitulos : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("profiles/lista_perfis.h")
@@ -85,7 +86,7 @@ public:
     bool comRemover() const { return comRemover_; }
     QStringList idsMostrados() const;
 
-    Q_INVOKABLE virtual void reconstruir() = 0;
+    Q_INVOKABLE virtual void reconstruir() {}
     Q_INVOKABLE virtual void abrirTitulo(const QString &id);
     Q_INVOKABLE virtual void removerTitulo(const QString &id) { Q_UNUSED(id) }
 
