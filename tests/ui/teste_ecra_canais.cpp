@@ -162,8 +162,7 @@ private Q_SLOTS:
         QCOMPARE(e.canaisMostrados(), (QStringList{"cb:2"}));
         QCOMPARE(e.numeros(), (QList<int>{5}));
 
-        // Choosing a source again collapses it; the source row stays selected.
-        e.estado.escolherGrupo(QStringLiteral("a"));
+        // Choosing an expanded source again collapses it; the source row stays selected.
         e.estado.escolherGrupo(QStringLiteral("a"));
         QCOMPARE(e.estado.grupoSelecionado(), QStringLiteral("a"));
         QCOMPARE(e.estado.idsGrupos(), (QStringList{"Todos", "a", "b", "catfonte:b:Filmes", "catfonte:b:PT: Info"}));

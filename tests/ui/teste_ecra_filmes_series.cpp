@@ -143,44 +143,47 @@ private Q_SLOTS:
     }
 
     void listaGuardadaDuranteAfinacao() {
-        Ecra e({titulo("a", {"Drama"}), titulo("b", {"Drama"})});
-        const ListaTitulos primeira = e.estado.listaGuardada();
-        QVERIFY(primeira);
-        const int ordenacoes = e.estado.ordenacoes();
-
-        // Refined in the background (same revision, a new list): adopted once, then held for 30 s.
-        auto refinado = [&](const QString &id, const QString &nome) {
-            auto t = std::make_shared<Titulo>(*e.catalogo.tituloPorId(id));
-            t->title = nome;
-            e.catalogo.substituirTitulo(t);
-            e.catalogo.notificar();
+        RelogioTeste relogio;
+        ListaGuardadaVod g(&relogio);
+        const ListaTitulos a = lista({titulo("a", {"Drama"})});
+        const ListaTitulos a2 = lista(*a); // same titles, another object: a refinement
+        const ListaTitulos a3 = lista(*a);
+        const ListaTitulos b = lista({titulo("b", {"Drama"})});
+        int pedidos = 0;
+        auto fresca = [&](ListaTitulos l, std::pair<int, int> chave) {
+            return [&pedidos, l, chave] {
+                ++pedidos;
+                return ListaGuardadaVod::Fresca{l, chave};
+            };
         };
-        refinado("a", "A1");
-        const ListaTitulos segunda = e.estado.listaGuardada();
-        QVERIFY(segunda != primeira);
-        refinado("a", "A2");
-        QCOMPARE(e.estado.listaGuardada(), segunda);
-        // The kept list's cards show the current title.
-        QCOMPARE(e.estado.titulos()->titulos().size(), size_t(2));
-        e.relogio.avancarMs(EstadoEcraFilmesSeries::esperaAdocaoMs);
-        e.estado.reconstruir();
-        QVERIFY(e.estado.listaGuardada() != segunda);
+        QCOMPARE(g.escolher(true, fresca(a, {1, 0})), a);
+        // The first refinement is taken, the next waits 30 s.
+        QCOMPARE(g.escolher(true, fresca(a2, {1, 0})), a2);
+        relogio.avancarMs(29'999);
+        QCOMPARE(g.escolher(true, fresca(a3, {1, 0})), a2);
+        relogio.avancarMs(1);
+        QCOMPARE(g.escolher(true, fresca(a3, {1, 0})), a3);
 
-        // In the background nothing is recomputed; the first build back in view keeps the list.
-        const ListaTitulos terceira = e.estado.listaGuardada();
-        e.estado.definirVisivel(false);
-        e.relogio.avancarMs(EstadoEcraFilmesSeries::esperaAdocaoMs);
-        refinado("b", "B1");
-        QCOMPARE(e.estado.listaGuardada(), terceira);
-        e.estado.definirVisivel(true);
-        QCOMPARE(e.estado.listaGuardada(), terceira);
-        e.estado.reconstruir();
-        QVERIFY(e.estado.listaGuardada() != terceira);
+        // In the background the kept list stays and the catalogue is not asked.
+        relogio.avancarMs(60'000);
+        const int antes = pedidos;
+        QCOMPARE(g.escolher(false, fresca(a, {1, 0})), a3);
+        QCOMPARE(pedidos, antes);
+        // The first build back in view keeps it; the next one takes the refinement.
+        QCOMPARE(g.escolher(true, fresca(a, {1, 0})), a3);
+        QCOMPARE(g.escolher(true, fresca(a, {1, 0})), a);
 
-        // Hidden categories changed: followed at once, within the 30 s.
-        const ListaTitulos quarta = e.estado.listaGuardada();
+        // A new revision (hidden categories changed) is taken at once, within the 30 s.
+        QCOMPARE(g.escolher(true, fresca(b, {1, 1})), b);
+        QCOMPARE(g.escolher(true, fresca(a, {2, 1})), a);
+    }
+
+    void categoriasEscondidasSeguemLogo() {
+        Ecra e({titulo("a", {"Drama"}, std::nullopt, "X"), titulo("b", {"Drama"}, std::nullopt, "Y")});
+        QCOMPARE(e.grelha().size(), 2);
+        const int ordenacoes = e.estado.ordenacoes();
         e.definicoes.alternarCategoria(Definicoes::TipoCategoria::filme, QString(), QStringLiteral("X"));
-        QVERIFY(e.estado.listaGuardada() != quarta);
+        QCOMPARE(e.grelha(), (QStringList{"b"}));
         QVERIFY(e.estado.ordenacoes() > ordenacoes);
     }
 

@@ -31,10 +31,10 @@ struct GrupoCatFonte {
     QString categoria;
     bool operator==(const GrupoCatFonte &) const = default;
 };
-std::optional<GrupoCatFonte> lerGrupoCatFonte(const QString &id);
-QString idGrupoCatFonte(const QString &fonte, const QString &categoria);
+Q_DECL_EXPORT std::optional<GrupoCatFonte> lerGrupoCatFonte(const QString &id);
+Q_DECL_EXPORT QString idGrupoCatFonte(const QString &fonte, const QString &categoria);
 // 9 per decimal digit of the count, plus 12.
-int larguraColunaNumero(qsizetype contagem);
+Q_DECL_EXPORT int larguraColunaNumero(qsizetype contagem);
 
 class Q_DECL_EXPORT ModeloGruposCanais : public QAbstractListModel {
     Q_OBJECT

@@ -110,15 +110,13 @@ void ordenarTitulosVod(std::vector<TituloPtr> &titulos, OrdemVod ordem) {
 }
 
 EstadoEcraFilmesSeries::EstadoEcraFilmesSeries(QObject *pai)
-    : QObject(pai), relogio_(&Relogio::sistema()), titulos_(new ModeloTitulosLinha(this)) {}
+    : QObject(pai), guardada_(&Relogio::sistema()), titulos_(new ModeloTitulosLinha(this)) {}
 
 EstadoEcraFilmesSeries::~EstadoEcraFilmesSeries() = default;
 
 void EstadoEcraFilmesSeries::definirRelogio(const Relogio *relogio) {
-    relogio_ = relogio ? relogio : &Relogio::sistema();
+    guardada_.definirRelogio(relogio ? relogio : &Relogio::sistema());
 }
-
-qint64 EstadoEcraFilmesSeries::agoraMs() const { return relogio_->agoraMs(); }
 
 ControladorCatalogo *EstadoEcraFilmesSeries::catalogo() const { return catalogo_; }
 Definicoes *EstadoEcraFilmesSeries::definicoes() const { return definicoes_; }
@@ -202,28 +200,30 @@ void EstadoEcraFilmesSeries::definirVisivel(bool v) {
     }
 }
 
-ListaTitulos EstadoEcraFilmesSeries::escolherLista() {
-    if (!visivel_ && guardada_) {
+ListaTitulos ListaGuardadaVod::escolher(bool visivel, const std::function<Fresca()> &fresca) {
+    if (!visivel && guardada_) {
+        // Remembered here too, or coming back into view would never count as "just shown".
+        eraVisivel_ = false;
         return guardada_;
     }
-    const ListaTitulos fresca = catalogo_->titulosVisiveis(*definicoes_);
-    const std::pair<int, int> chave{catalogo_->revisao(), definicoes_->revisao()};
-    const bool acabouDeAparecer = visivel_ && !eraVisivel_;
-    eraVisivel_ = visivel_;
-    if (!guardada_ || fresca == guardada_) {
+    const Fresca f = fresca();
+    const bool acabouDeAparecer = visivel && !eraVisivel_;
+    eraVisivel_ = visivel;
+    if (!guardada_ || f.lista == guardada_) {
         if (!guardada_) {
-            guardada_ = fresca;
-            chaveGuardada_ = chave;
+            guardada_ = f.lista;
+            chave_ = f.chave;
         }
-        return fresca;
+        return f.lista;
     }
-    const bool podeAdotar = !adotadaEmMs_ || agoraMs() - *adotadaEmMs_ >= esperaAdocaoMs;
-    if (chave == chaveGuardada_ && (acabouDeAparecer || !podeAdotar)) {
+    const qint64 agora = relogio_->agoraMs();
+    const bool podeAdotar = !adotadaEmMs_ || agora - *adotadaEmMs_ >= esperaAdocaoMs;
+    if (f.chave == chave_ && (acabouDeAparecer || !podeAdotar)) {
         return guardada_;
     }
-    guardada_ = fresca;
-    chaveGuardada_ = chave;
-    adotadaEmMs_ = agoraMs();
+    guardada_ = f.lista;
+    chave_ = f.chave;
+    adotadaEmMs_ = agora;
     return guardada_;
 }
 
@@ -231,11 +231,15 @@ void EstadoEcraFilmesSeries::reconstruir() {
     if (!catalogo_ || !definicoes_) {
         return;
     }
-    if (!visivel_ && guardada_) {
-        // In the background nothing is recomputed.
+    if (!visivel_ && guardada_.guardada()) {
+        // In the background nothing is recomputed (the kept list notes the tab is hidden).
+        guardada_.escolher(false, {});
         return;
     }
-    const ListaTitulos usada = escolherLista();
+    const ListaTitulos usada = guardada_.escolher(visivel_, [this] {
+        return ListaGuardadaVod::Fresca{catalogo_->titulosVisiveis(*definicoes_),
+                                        {catalogo_->revisao(), definicoes_->revisao()}};
+    });
     const int revisaoDefinicoes = definicoes_->revisao();
 
     const ChaveTipo chaveT{usada.get(), revisaoDefinicoes, modo_, tipo_};

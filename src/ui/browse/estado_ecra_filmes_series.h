@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,14 +26,40 @@ class Roteador;
 
 enum class ModoFiltro { genero, categoria, origem };
 
-ModoFiltro proximoModoFiltro(ModoFiltro modo);
+Q_DECL_EXPORT ModoFiltro proximoModoFiltro(ModoFiltro modo);
 // The distinct values of the mode's field over the titles, by character code; absent values left out.
-QStringList valoresFiltro(const std::vector<TituloPtr> &titulos, ModoFiltro modo);
-bool passaFiltro(const Titulo &titulo, ModoFiltro modo, const QString &valor);
+Q_DECL_EXPORT QStringList valoresFiltro(const std::vector<TituloPtr> &titulos, ModoFiltro modo);
+Q_DECL_EXPORT bool passaFiltro(const Titulo &titulo, ModoFiltro modo, const QString &valor);
 // Sorts in place; ties keep no particular order.
-void ordenarTitulosVod(std::vector<TituloPtr> &titulos, OrdemVod ordem);
+Q_DECL_EXPORT void ordenarTitulosVod(std::vector<TituloPtr> &titulos, OrdemVod ordem);
 // The release date the `lancamento` order compares: the title's, else its year and "-01-01".
-QString dataLancamentoParaOrdem(const Titulo &titulo);
+Q_DECL_EXPORT QString dataLancamentoParaOrdem(const Titulo &titulo);
+
+// Which title list the grid is built from: while the revisions stay the same,
+// a changed list replaces the kept one at most once every 30 seconds, and never
+// at the first build after the tab came back into view; new revisions are
+// taken at once; in the background the kept list stays.
+class Q_DECL_EXPORT ListaGuardadaVod {
+public:
+    static constexpr qint64 esperaAdocaoMs = 30'000;
+    struct Fresca {
+        ListaTitulos lista;
+        std::pair<int, int> chave; // catalogue revision, settings revision
+    };
+
+    explicit ListaGuardadaVod(const Relogio *relogio) : relogio_(relogio) {}
+    void definirRelogio(const Relogio *relogio) { relogio_ = relogio; }
+    // `fresca` is asked only when the list may change.
+    ListaTitulos escolher(bool visivel, const std::function<Fresca()> &fresca);
+    const ListaTitulos &guardada() const { return guardada_; }
+
+private:
+    const Relogio *relogio_;
+    ListaTitulos guardada_;
+    std::pair<int, int> chave_{-1, -1};
+    std::optional<qint64> adotadaEmMs_;
+    bool eraVisivel_ = false;
+};
 
 class Q_DECL_EXPORT EstadoEcraFilmesSeries : public QObject {
     Q_OBJECT
@@ -56,7 +83,7 @@ class Q_DECL_EXPORT EstadoEcraFilmesSeries : public QObject {
     Q_PROPERTY(int chipSelecionado READ chipSelecionado NOTIFY filtrosMudaram)
 
 public:
-    static constexpr qint64 esperaAdocaoMs = 30'000;
+    static constexpr qint64 esperaAdocaoMs = ListaGuardadaVod::esperaAdocaoMs;
 
     explicit EstadoEcraFilmesSeries(QObject *pai = nullptr);
     ~EstadoEcraFilmesSeries() override;
@@ -85,7 +112,7 @@ public:
     QStringList rotulosChips() const;
     int chipSelecionado() const { return filtro_ + 1; }
     // The list the grid is built from (tests).
-    const ListaTitulos &listaGuardada() const { return guardada_; }
+    const ListaTitulos &listaGuardada() const { return guardada_.guardada(); }
     int ordenacoes() const { return ordenacoes_; }
 
     Q_INVOKABLE void reconstruir();
@@ -119,25 +146,19 @@ private:
     };
 
     void ligar(QObject *antigo, QObject *novo);
-    ListaTitulos escolherLista();
-    qint64 agoraMs() const;
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<PreferenciasOrdemVod> ordemVod_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
-    const Relogio *relogio_;
 
     TipoTitulo tipo_ = TipoTitulo::filme;
     bool visivel_ = false;
     ModoFiltro modo_ = ModoFiltro::genero;
     int filtro_ = 0;
 
-    ListaTitulos guardada_;
-    std::pair<int, int> chaveGuardada_{-1, -1};
-    std::optional<qint64> adotadaEmMs_;
-    bool eraVisivel_ = false;
+    ListaGuardadaVod guardada_;
 
     std::optional<ChaveTipo> chaveTipo_;
     std::vector<TituloPtr> doTipo_;

@@ -30,11 +30,11 @@ class SinaisGosto;
 
 // The initials of a person's name: the first letter of a single word, else of
 // the first and the last word; upper-cased.
-QString iniciaisPessoa(const QString &nome);
+Q_DECL_EXPORT QString iniciaisPessoa(const QString &nome);
 // The titles of the collection, oldest first.
-std::vector<TituloPtr> titulosDaColecao(const std::vector<TituloPtr> &titulos, qint64 idColecao);
+Q_DECL_EXPORT std::vector<TituloPtr> titulosDaColecao(const std::vector<TituloPtr> &titulos, qint64 idColecao);
 // Percent-decoded; the raw text when it is not valid percent-encoding.
-QString descodificarGenero(const QString &texto);
+Q_DECL_EXPORT QString descodificarGenero(const QString &texto);
 
 // What a section id resolves to.
 struct SeccaoResolvida {
