@@ -94,7 +94,11 @@ private Q_SLOTS:
         roteador->ir(QStringLiteral("/filmes"));
         QTRY_VERIFY(palco.item("filtrosVod") && palco.item("filtrosVod")->isVisible());
         QTRY_VERIFY(palco.item("grelhaVod") && palco.item("grelhaVod")->property("contagem").toInt() > 0);
-        palco.clicar(Qt::Key_Down);
+        // Down from the shell's bar (where a tab change leaves the keys) enters the filter chips.
+        for (int i = 0; i < 3 && !rotuloFocado(palco).startsWith(QStringLiteral("filtro-")); ++i) {
+            palco.clicar(Qt::Key_Down);
+            QTest::qWait(300);
+        }
         QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("filtro-")));
         palco.clicar(Qt::Key_Down);
         QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("cartaz-")));

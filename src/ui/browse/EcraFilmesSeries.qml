@@ -27,8 +27,12 @@ FocusScope {
         onTipoMudou: Foco.executarAposFrame(ecra, () => ecra.focarFiltros())
     }
 
-    function focarFiltros() {
+    // The chips may not be made at the first frame: tried again after a few frames.
+    function focarFiltros(tentativas) {
         barraFiltros.focarAtual()
+        const feitas = tentativas || 0
+        if (barraFiltros.registo.indiceComFoco() < 0 && feitas < 6)
+            Foco.executarAposFrame(ecra, () => ecra.focarFiltros(feitas + 1))
         return true
     }
 
