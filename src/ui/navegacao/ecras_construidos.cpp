@@ -29,6 +29,12 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraInfoTecnica"),
         QStringLiteral("EcraPrivacidade"),
         QStringLiteral("EcraInicio"),
+        QStringLiteral("EcraCanais"),
+        QStringLiteral("EcraFilmesSeries"),
+        QStringLiteral("EcraColecao"),
+        QStringLiteral("EcraPessoa"),
+        QStringLiteral("EcraSeccao"),
+        QStringLiteral("EcraPesquisa"),
     };
 }
 
