@@ -25,6 +25,8 @@ QStringList ecrasConstruidos() {
         QStringLiteral("AvisoAfinacao"),
         QStringLiteral("ChipModoDemo"),
         QStringLiteral("EcraAtualizacao"),
+        QStringLiteral("EcraFonteCategorias"),
+        QStringLiteral("EcraVisibilidadeCategorias"),
     };
 }
 
