@@ -37,6 +37,8 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/canais_nativos.h"
 #include "platform/configuracao.h"
+#include "nettest/historico_diagnostico.h"
+#include "nettest/teste_rede.h"
 #include "player/gestor_player.h"
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
@@ -126,6 +128,8 @@ void EstadoAppRaiz::criarCampos() {
     listaEspera_ = new ListaEspera(armazem, relogio, this);
     canaisFavoritos_ = ListaFavoritos::criarCanais(armazem, relogio, this);
     historicoCanais_ = new HistoricoCanais(armazem, relogio, this);
+    testeRede_ = new TesteRede(&armazem, this);
+    historicoDiagnostico_ = new HistoricoDiagnostico(&armazem, this);
 }
 
 void EstadoAppRaiz::construirEscopo() {
@@ -651,6 +655,12 @@ ControladorIdioma *EscopoApp::idioma() const {
 }
 VerificadorAtualizacoes *EscopoApp::atualizacoes() const {
     return arranque_.atualizacoes;
+}
+TesteRede *EscopoApp::testeRede() const {
+    return estado_.testeRede();
+}
+HistoricoDiagnostico *EscopoApp::historicoDiagnostico() const {
+    return estado_.historicoDiagnostico();
 }
 Atualizador *EscopoApp::atualizador() const {
     return estado_.atualizador();

@@ -24,6 +24,8 @@ class ControladorIdioma;
 class Definicoes;
 class GestorPlayer;
 class HistoricoCanais;
+class HistoricoDiagnostico;
+class TesteRede;
 class HistoricoSorteio;
 class ListaEspera;
 class ListaFavoritos;
@@ -81,6 +83,9 @@ public:
     ListaEspera *listaEspera() const { return listaEspera_; }
     ListaFavoritos *canaisFavoritos() const { return canaisFavoritos_; }
     HistoricoCanais *historicoCanais() const { return historicoCanais_; }
+    // The speed test and the provider-test history: one each for the whole process.
+    TesteRede *testeRede() const { return testeRede_; }
+    HistoricoDiagnostico *historicoDiagnostico() const { return historicoDiagnostico_; }
     // Created when the root state starts.
     ControladorCatalogo *catalogo() const { return catalogo_; }
     // The device's identity and account; created when the root state starts,
@@ -148,6 +153,8 @@ private:
     ListaEspera *listaEspera_ = nullptr;
     ListaFavoritos *canaisFavoritos_ = nullptr;
     HistoricoCanais *historicoCanais_ = nullptr;
+    TesteRede *testeRede_ = nullptr;
+    HistoricoDiagnostico *historicoDiagnostico_ = nullptr;
     ControladorCatalogo *catalogo_ = nullptr;
     GestorPlayer *gestorPlayer_ = nullptr;
     ServicoAparelho *aparelho_ = nullptr;
@@ -194,6 +201,8 @@ class EscopoApp : public QObject {
     Q_MOC_INCLUDE("sync/sincronizacao_watch_next.h")
     Q_MOC_INCLUDE("updates/verificador_atualizacoes.h")
     Q_MOC_INCLUDE("updates/atualizador.h")
+    Q_MOC_INCLUDE("nettest/teste_rede.h")
+    Q_MOC_INCLUDE("nettest/historico_diagnostico.h")
     Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo CONSTANT)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
     Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis CONSTANT)
@@ -218,6 +227,8 @@ class EscopoApp : public QObject {
     Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
     Q_PROPERTY(zuna::VerificadorAtualizacoes *atualizacoes READ atualizacoes CONSTANT)
     Q_PROPERTY(zuna::Atualizador *atualizador READ atualizador CONSTANT)
+    Q_PROPERTY(zuna::TesteRede *testeRede READ testeRede CONSTANT)
+    Q_PROPERTY(zuna::HistoricoDiagnostico *historicoDiagnostico READ historicoDiagnostico CONSTANT)
 public:
     EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
 
@@ -249,6 +260,8 @@ public:
     ControladorIdioma *idioma() const;
     VerificadorAtualizacoes *atualizacoes() const;
     Atualizador *atualizador() const;
+    TesteRede *testeRede() const;
+    HistoricoDiagnostico *historicoDiagnostico() const;
 
 private:
     EstadoArranque arranque_;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 namespace zuna {
 
@@ -140,6 +142,11 @@ ClienteHttpContador::ClienteHttpContador(QNetworkAccessManager *interno, AgenteU
     : interno_(interno), agente_(agente), estado_(std::make_shared<Estado>()) {
 }
 
+ClienteHttpContador::ClienteHttpContador(QByteArray agente, QNetworkAccessManager *interno)
+    : interno_(interno), agente_(AgenteUtilizador::predefinido), agenteProprio_(std::move(agente)),
+      estado_(std::make_shared<Estado>()) {
+}
+
 ClienteHttpContador::~ClienteHttpContador() = default;
 
 bool ClienteHttpContador::fechado() const {
@@ -156,11 +163,7 @@ void ClienteHttpContador::fechar() {
     }
 }
 
-QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
-    const std::shared_ptr<Estado> estado = estado_;
-    if (estado->fechado) {
-        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
-    }
+QNetworkReply *ClienteHttpContador::iniciar(const PedidoHttp &pedido) {
     const QString esquema = pedido.url.scheme().toLower();
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https")) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("endereço que não é http nem https"));
@@ -171,7 +174,9 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     for (const auto &[nome, valor] : pedido.cabecalhos) {
         pedidoQt.setRawHeader(nome, valor);
     }
-    if (agente_ == AgenteUtilizador::nenhum) {
+    if (!agenteProprio_.isEmpty()) {
+        pedidoQt.setRawHeader("User-Agent", agenteProprio_);
+    } else if (agente_ == AgenteUtilizador::nenhum) {
         // The stack fills in its own agent when the header is empty; a lone
         // space reaches the server as an empty field value.
         pedidoQt.setRawHeader("User-Agent", " ");
@@ -184,11 +189,83 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     QNetworkReply *nova = pedido.metodo == "GET"
                               ? gestor->get(pedidoQt)
                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
-    nova->setReadBufferSize(tamanhoBufferLeitura);
-    RespostaRede resposta = possuirResposta(nova);
-    if (pedido.bufferLeitura > 0) {
-        nova->setReadBufferSize(pedido.bufferLeitura);
+    nova->setReadBufferSize(pedido.bufferLeitura > 0 ? pedido.bufferLeitura : tamanhoBufferLeitura);
+    return nova;
+}
+
+namespace {
+
+// The opening, reply and body deadlines of one exchange, each armed when the
+// stretch before it ends. `aoEsgotar` gets the deadline that passed.
+class PrazosFases {
+public:
+    PrazosFases(QNetworkReply *r, const PedidoHttp &pedido, QObject *contexto,
+                std::function<void(std::chrono::milliseconds)> aoEsgotar)
+        : abrir_(pedido.prazoAbrir), resposta_(pedido.prazoResposta), corpo_(pedido.prazoCorpo) {
+        for (QTimer *t : {&tAbrir_, &tResposta_, &tCorpo_}) {
+            t->setSingleShot(true);
+        }
+        QObject::connect(&tAbrir_, &QTimer::timeout, contexto, [aoEsgotar, this] { aoEsgotar(abrir_); });
+        QObject::connect(&tResposta_, &QTimer::timeout, contexto,
+                         [aoEsgotar, this] { aoEsgotar(resposta_); });
+        QObject::connect(&tCorpo_, &QTimer::timeout, contexto, [aoEsgotar, this] { aoEsgotar(corpo_); });
+        QObject::connect(r, &QNetworkReply::requestSent, contexto, [this] {
+            if (fase_ == 0) {
+                fase_ = 1;
+                tAbrir_.stop();
+                armar(tResposta_, resposta_);
+            }
+        });
+        QObject::connect(r, &QNetworkReply::metaDataChanged, contexto, [this] {
+            if (fase_ < 2) {
+                fase_ = 2;
+                tAbrir_.stop();
+                tResposta_.stop();
+                armar(tCorpo_, corpo_);
+            }
+        });
+        armar(tAbrir_, abrir_);
     }
+    void parar() {
+        tAbrir_.stop();
+        tResposta_.stop();
+        tCorpo_.stop();
+    }
+
+private:
+    static void armar(QTimer &t, std::chrono::milliseconds prazo) {
+        if (prazo.count() > 0) {
+            t.start(prazo);
+        }
+    }
+    std::chrono::milliseconds abrir_, resposta_, corpo_;
+    QTimer tAbrir_, tResposta_, tCorpo_;
+    int fase_ = 0;
+};
+
+QString textoEsgotado(std::chrono::milliseconds prazo) {
+    return QString::fromUtf8("sem resposta em %1 ms").arg(prazo.count());
+}
+
+FalhaHttp falhaTransporte(QNetworkReply &r, const PedidoHttp &pedido) {
+    QStringList segredos = pedido.segredos;
+    if (!pedido.url.userName().isEmpty()) {
+        segredos << pedido.url.userName();
+    }
+    if (!pedido.url.password().isEmpty()) {
+        segredos << pedido.url.password();
+    }
+    return FalhaHttp(FalhaHttp::Tipo::rede, limparCredenciais(r.errorString(), segredos));
+}
+
+} // namespace
+
+QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
+    const std::shared_ptr<Estado> estado = estado_;
+    if (estado->fechado) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    RespostaRede resposta = possuirResposta(iniciar(pedido));
     const bool contar = pedido.contarAtividade;
     estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
 
@@ -223,11 +300,18 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
         });
         prazo.start(pedido.prazo);
     }
+    std::chrono::milliseconds prazoEsgotado = pedido.prazo;
+    PrazosFases fases(r, pedido, &contexto, [&esgotado, &prazoEsgotado, r](std::chrono::milliseconds p) {
+        esgotado = true;
+        prazoEsgotado = p;
+        r->abort();
+    });
 
     if (r->isRunning()) {
         co_await qCoro(r).waitForFinished();
     }
     prazo.stop();
+    fases.parar();
     estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
     if (!excessivo && !esgotado && r->bytesAvailable() > 0) {
         const qint64 resto = r->bytesAvailable();
@@ -239,8 +323,7 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     }
 
     if (esgotado) {
-        throw FalhaHttp(FalhaHttp::Tipo::tempoEsgotado,
-                        QString::fromUtf8("sem resposta em %1 ms").arg(pedido.prazo.count()));
+        throw FalhaHttp(FalhaHttp::Tipo::tempoEsgotado, textoEsgotado(prazoEsgotado));
     }
     if (excessivo) {
         throw FalhaHttp(FalhaHttp::Tipo::corpoExcessivo,
@@ -252,14 +335,7 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
     }
     if (!estadoHttp.isValid() || erroDeTransporte(erro) || erro == QNetworkReply::OperationCanceledError) {
-        QStringList segredos = pedido.segredos;
-        if (!pedido.url.userName().isEmpty()) {
-            segredos << pedido.url.userName();
-        }
-        if (!pedido.url.password().isEmpty()) {
-            segredos << pedido.url.password();
-        }
-        throw FalhaHttp(FalhaHttp::Tipo::rede, limparCredenciais(r->errorString(), segredos));
+        throw falhaTransporte(*r, pedido);
     }
 
     // A connection cut inside the body sometimes ends the reply without an
@@ -286,6 +362,112 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     }
     saida.url = r->url();
     co_return saida;
+}
+
+QCoro::Task<std::unique_ptr<FluxoHttp>> ClienteHttpContador::abrir(PedidoHttp pedido) {
+    const std::shared_ptr<Estado> estado = estado_;
+    if (estado->fechado) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    pedido.prazoCorpo = std::chrono::milliseconds(0);
+    RespostaRede resposta = possuirResposta(iniciar(pedido));
+    QNetworkReply *r = resposta.get();
+    estado->emCurso.append(QPointer<QNetworkReply>(r));
+
+    bool esgotado = false;
+    std::chrono::milliseconds prazoEsgotado{0};
+    QObject contexto;
+    PrazosFases fases(r, pedido, &contexto, [&esgotado, &prazoEsgotado, r](std::chrono::milliseconds p) {
+        esgotado = true;
+        prazoEsgotado = p;
+        r->abort();
+    });
+    // Wakes the coroutine once the headers are in or the reply has ended
+    // without them, on a later turn of the event loop.
+    QTimer aviso;
+    aviso.setSingleShot(true);
+    aviso.setInterval(0);
+    bool cabecalhos = false;
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&aviso, &cabecalhos, r] {
+        if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            cabecalhos = true;
+            aviso.start();
+        }
+    });
+    QObject::connect(r, &QNetworkReply::finished, &contexto, [&aviso] { aviso.start(); });
+    if (r->isRunning() && !cabecalhos) {
+        co_await qCoro(&aviso, &QTimer::timeout);
+    }
+    fases.parar();
+    contexto.disconnect();
+    QObject::disconnect(r, nullptr, &contexto, nullptr);
+
+    auto remover = [&estado, r] {
+        estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
+    };
+    if (esgotado) {
+        remover();
+        throw FalhaHttp(FalhaHttp::Tipo::tempoEsgotado, textoEsgotado(prazoEsgotado));
+    }
+    const QVariant estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (estado->fechado) {
+        remover();
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    if (!estadoHttp.isValid() || (!r->isRunning() && (erroDeTransporte(r->error()) ||
+                                                      r->error() == QNetworkReply::OperationCanceledError))) {
+        remover();
+        throw falhaTransporte(*r, pedido);
+    }
+    co_return std::make_unique<FluxoHttp>(std::move(resposta), estado);
+}
+
+FluxoHttp::FluxoHttp(RespostaRede resposta, std::shared_ptr<ClienteHttpContador::Estado> estado)
+    : resposta_(std::move(resposta)), estado_(std::move(estado)) {
+}
+
+FluxoHttp::~FluxoHttp() {
+    QNetworkReply *r = resposta_.get();
+    estado_->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
+}
+
+int FluxoHttp::estado() const {
+    return resposta_ ? resposta_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+}
+
+QByteArray FluxoHttp::cabecalho(const QByteArray &nome) const {
+    return resposta_ ? resposta_->rawHeader(nome) : QByteArray();
+}
+
+std::optional<qint64> FluxoHttp::comprimento() const {
+    const QByteArray codificacao = cabecalho("Content-Encoding").trimmed().toLower();
+    if (!codificacao.isEmpty() && codificacao != "identity") {
+        return std::nullopt;
+    }
+    bool valido = false;
+    const qint64 n = cabecalho("Content-Length").trimmed().toLongLong(&valido);
+    if (!valido) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+std::optional<FalhaHttp> FluxoHttp::falha() const {
+    QNetworkReply *r = resposta_.get();
+    if (r == nullptr) {
+        return FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("resposta perdida"));
+    }
+    const QNetworkReply::NetworkError erro = r->error();
+    if (erro == QNetworkReply::NoError) {
+        return std::nullopt;
+    }
+    if (estado_->fechado && erro == QNetworkReply::OperationCanceledError) {
+        return FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    if (erroDeTransporte(erro) || erro == QNetworkReply::OperationCanceledError) {
+        return FalhaHttp(FalhaHttp::Tipo::rede, limparCredenciais(r->errorString(), {}));
+    }
+    return std::nullopt;
 }
 
 } // namespace zuna

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/credenciais.h"
+#include "net/resposta_rede.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -79,6 +80,14 @@ struct PedidoHttp {
     CabecalhosHttp cabecalhos;
     // Total time for the whole exchange, body included; zero: none.
     std::chrono::milliseconds prazo{0};
+    // Deadlines of the exchange's three stretches, each zero for none: opening
+    // (connection, TLS and the request sent), the reply (from then until the
+    // status and headers arrive) and the body (from then until its end). The
+    // network stack's own transfer time-out measures only inactivity, so a
+    // server that trickles bytes would never trip it.
+    std::chrono::milliseconds prazoAbrir{0};
+    std::chrono::milliseconds prazoResposta{0};
+    std::chrono::milliseconds prazoCorpo{0};
     // Body bytes accepted before the transfer is cut; negative: no limit.
     qint64 limiteCorpo = -1;
     // Texts that must never appear in a failure message (user names, passwords, keys).
@@ -124,6 +133,8 @@ private:
     QString texto_;
 };
 
+class FluxoHttp;
+
 class ClienteHttpContador {
 public:
     enum class AgenteUtilizador {
@@ -138,6 +149,8 @@ public:
     // thread's own (`gestorRedeDaThread`).
     explicit ClienteHttpContador(QNetworkAccessManager *interno = nullptr,
                                  AgenteUtilizador agente = AgenteUtilizador::predefinido);
+    // A client that presents itself with its own User-Agent.
+    explicit ClienteHttpContador(QByteArray agente, QNetworkAccessManager *interno = nullptr);
     ~ClienteHttpContador();
     ClienteHttpContador(const ClienteHttpContador &) = delete;
     ClienteHttpContador &operator=(const ClienteHttpContador &) = delete;
@@ -145,15 +158,48 @@ public:
     // Sends the request and reads the whole reply, counting the body as it
     // arrives. Throws `FalhaHttp`.
     QCoro::Task<RespostaHttp> enviar(PedidoHttp pedido);
+    // Sends the request and completes once its status and headers are in; the
+    // body is then the caller's to read from the stream as it arrives (its
+    // bytes are not counted as source-download activity). Only the opening and
+    // reply deadlines apply. Throws `FalhaHttp`.
+    QCoro::Task<std::unique_ptr<FluxoHttp>> abrir(PedidoHttp pedido);
     // Aborts requests in flight; later requests fail at once.
     void fechar();
     bool fechado() const;
 
-private:
     struct Estado;
+
+private:
+    QNetworkReply *iniciar(const PedidoHttp &pedido);
+
     QPointer<QNetworkAccessManager> interno_;
     AgenteUtilizador agente_;
+    QByteArray agenteProprio_;
     std::shared_ptr<Estado> estado_;
+};
+
+// A reply whose status and headers have arrived; its body is read from
+// `resposta()` (readyRead, finished) as it comes. Closing the client that
+// opened it aborts it like any request in flight; so does its destruction.
+class FluxoHttp {
+public:
+    FluxoHttp(RespostaRede resposta, std::shared_ptr<ClienteHttpContador::Estado> estado);
+    ~FluxoHttp();
+    FluxoHttp(const FluxoHttp &) = delete;
+    FluxoHttp &operator=(const FluxoHttp &) = delete;
+
+    int estado() const;
+    QByteArray cabecalho(const QByteArray &nome) const;
+    // The declared Content-Length; none when absent, unreadable or compressed.
+    std::optional<qint64> comprimento() const;
+    QNetworkReply *resposta() const { return resposta_.get(); }
+    // Once the reply has finished: none for a complete body, else why it broke
+    // off (the client closed, a transport failure).
+    std::optional<FalhaHttp> falha() const;
+
+private:
+    RespostaRede resposta_;
+    std::shared_ptr<ClienteHttpContador::Estado> estado_;
 };
 
 } // namespace zuna

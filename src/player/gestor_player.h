@@ -36,6 +36,8 @@ public:
     // Only a native player cares; nothing to do with the libmpv controller.
     void avisarControlosVisiveis(bool) {}
 
+    // False when this build plays nothing (no controller is ever made).
+    bool ativo() const { return ativo_; }
     std::optional<QUrl> enderecoPreaberto() const { return enderecoPreaberto_; }
     std::optional<qint64> momentoClique() const { return momentoClique_; }
     std::exception_ptr erroCriacao() const { return erroCriacao_; }

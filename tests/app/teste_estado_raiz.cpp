@@ -39,6 +39,8 @@
 #include "servidor_teste.h"
 #include "relogio_teste.h"
 #include "updates/verificador_atualizacoes.h"
+#include "nettest/historico_diagnostico.h"
+#include "nettest/teste_rede.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "sync/sincronizacao_watch_next.h"
 #include "account/mensagens_fornecedor.h"
@@ -452,6 +454,29 @@ private Q_SLOTS:
         arranque.e.favoritos->alternar(QStringLiteral("t7"));
         QCOMPARE(estado->idsPrioritarios(), (QStringList{QStringLiteral("t3-s1e1"), QStringLiteral("t7")}));
         zuna::teste::rodarCiclo(50);
+    }
+
+    // One speed test and one provider-test history for the whole process, idle
+    // and empty until a screen loads them, and the same objects in the scope.
+    void testesDeRedePublicados() {
+        AmbienteTeste ambiente;
+        ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.diagnostico.historico"),
+                                       QStringLiteral(R"([{"conta":"A","quando":"2026-12-01T10:00:00","pontuacao":70,"simulado":false}])"));
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        TesteRede *teste = estado->testeRede();
+        HistoricoDiagnostico *historico = estado->historicoDiagnostico();
+        QVERIFY(teste && historico);
+        QCOMPARE(estado->escopo()->testeRede(), teste);
+        QCOMPARE(estado->escopo()->historicoDiagnostico(), historico);
+        QCOMPARE(estado->escopo()->property("testeRede").value<QObject *>(), teste);
+        QVERIFY(!teste->aCorrer() && !teste->fase() && teste->passo() == 0 && teste->total() == 0);
+        QVERIFY(!teste->erro() && !teste->temResultado() && !teste->carregado());
+        QCOMPARE(historico->contagem(), 0);
+        QVERIFY(!historico->carregado());
+        // The history reads the device's store it was given.
+        aguardar(historico->carregar());
+        QCOMPARE(historico->contagem(), 1);
     }
 
     void servicoDoAparelhoPublicadoSemPedidosAoArrancar() {

@@ -57,10 +57,23 @@ std::optional<RespostaTeste> PainelFalso::responder(const PedidoRecebido &p) con
         r.nuncaResponder = true;
         return r;
     }
+    if (p.caminho().startsWith(QLatin1String("/movie/"))) {
+        bool ok = false;
+        const qint64 id = p.caminho().section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+        const auto filme = filmesServidos_.constFind(id);
+        if (ok && filme != filmesServidos_.cend()) {
+            return *filme;
+        }
+        return streams_ ? streams_(p) : RespostaTeste::estadoVazio(404);
+    }
     if (p.caminho() != QLatin1String("/player_api.php")) {
-        return std::nullopt;
+        return streams_ ? streams_(p) : std::nullopt;
     }
     const QString acao = p.consulta().queryItemValue(QStringLiteral("action"));
+    if (acao == QLatin1String("get_vod_info")) {
+        const qint64 id = p.consulta().queryItemValue(QStringLiteral("vod_id")).toLongLong();
+        return RespostaTeste::json(infosFilme_.value(id, "{}"));
+    }
     if (acao.isEmpty()) {
         return recusar_ ? RespostaTeste::estadoVazio(401) : RespostaTeste::json(conta_);
     }
@@ -86,13 +99,44 @@ void PainelFalso::atrasar(int ms) {
     atrasoMs_ = ms;
 }
 
+QString PainelFalso::urlFilme(qint64 id, const QString &utilizador, const QString &password) const {
+    return base() + QStringLiteral("/movie/%1/%2/%3.mkv").arg(utilizador, password).arg(id);
+}
+
+RespostaTeste PainelFalso::streamQueToca(qsizetype bytes, qsizetype pedaco, int intervaloMs) {
+    RespostaTeste r;
+    r.corpo = QByteArray(bytes, 'v');
+    r.cabecalhos = {{"Content-Type", "video/x-matroska"}};
+    r.tamanhoPedaco = pedaco;
+    r.intervaloPedacosMs = intervaloMs;
+    return r;
+}
+
+RespostaTeste PainelFalso::streamMudo() {
+    RespostaTeste r;
+    r.cabecalhos = {{"Content-Type", "video/x-matroska"}};
+    r.silencioAposCabecalhos = true;
+    return r;
+}
+
+void PainelFalso::definirMaxLigacoes(std::optional<QByteArray> valor) {
+    maxLigacoes_ = std::move(valor);
+    definirConta(estadoConta_, expiraEm_, auth_);
+}
+
 void PainelFalso::definirConta(const QString &estado, std::optional<qint64> expiraEm, bool auth) {
+    estadoConta_ = estado;
+    expiraEm_ = expiraEm;
+    auth_ = auth;
     QByteArray u = "{\"user_info\":{\"username\":\"u\",\"auth\":" + QByteArray(auth ? "1" : "0") +
                    ",\"status\":" + aspas(estado);
     if (expiraEm) {
         u += ",\"exp_date\":\"" + QByteArray::number(*expiraEm) + '"';
     }
-    u += ",\"max_connections\":\"2\",\"active_cons\":\"0\",\"is_trial\":\"0\"}}";
+    if (maxLigacoes_) {
+        u += ",\"max_connections\":" + *maxLigacoes_;
+    }
+    u += ",\"active_cons\":\"0\",\"is_trial\":\"0\"}}";
     conta_ = u;
     recusar_ = false;
 }

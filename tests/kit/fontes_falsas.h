@@ -49,6 +49,23 @@ public:
     // The listing actions named here ("get_vod_streams"…) answer with these bodies
     // in place of the generated works.
     void servirListas(QHash<QString, QByteArray> listas) { listas_ = std::move(listas); }
+    // Asked for every path that is not the player API (the streams of
+    // /live/<user>/<password>/<id>.ts and the like); none: 404.
+    void servirStreams(ServidorTeste::Manipulador streams) { streams_ = std::move(streams); }
+
+    // `max_connections` of the account reply ("2" unless set; none: left out).
+    void definirMaxLigacoes(std::optional<QByteArray> valor);
+    // Film streams at /movie/<user>/<password>/<id>.<ext>: a film given here
+    // answers with its reply, any other with 404.
+    void servirFilme(qint64 id, const RespostaTeste &resposta) { filmesServidos_.insert(id, resposta); }
+    // The body `get_vod_info` answers for a film (others: an empty object).
+    void servirInfoFilme(qint64 id, const QByteArray &corpo) { infosFilme_.insert(id, corpo); }
+    QString urlFilme(qint64 id, const QString &utilizador = QStringLiteral("u"),
+                     const QString &password = QStringLiteral("p")) const;
+    // A stream that plays: `bytes` in pieces of `pedaco` every `intervaloMs`.
+    static RespostaTeste streamQueToca(qsizetype bytes, qsizetype pedaco = 32 * 1024, int intervaloMs = 10);
+    // A stream that answers 200 and then never sends a byte.
+    static RespostaTeste streamMudo();
 
     QByteArray canais() const;
     QByteArray categorias(const char *prefixo) const;
@@ -61,6 +78,13 @@ private:
     std::unique_ptr<ServidorTeste> servidor_;
     ConteudoFalso conteudo_;
     QHash<QString, QByteArray> listas_;
+    QHash<qint64, RespostaTeste> filmesServidos_;
+    QHash<qint64, QByteArray> infosFilme_;
+    std::optional<QByteArray> maxLigacoes_ = QByteArray("\"2\"");
+    QString estadoConta_;
+    std::optional<qint64> expiraEm_;
+    bool auth_ = true;
+    ServidorTeste::Manipulador streams_;
     QByteArray conta_;
     int atrasoMs_ = 0;
     bool recusar_ = false;

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 #include <stdexcept>
 
 namespace zuna::teste {
@@ -190,6 +191,35 @@ void ServidorTeste::enviar(QTcpSocket *socket, const RespostaTeste &r) {
     QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + textoEstado(r.estado) + "\r\n";
     for (const auto &[chave, valor] : r.cabecalhos) {
         saida += chave + ": " + valor + "\r\n";
+    }
+    if (r.silencioAposCabecalhos) {
+        socket->write(saida + "Connection: close\r\n\r\n");
+        return;
+    }
+    if (r.intervaloPedacosMs > 0) {
+        if (!r.semTamanho) {
+            saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
+        }
+        socket->write(saida + "Connection: close\r\n\r\n");
+        auto *relogio = new QTimer(socket);
+        QPointer<QTcpSocket> guarda(socket);
+        auto enviado = std::make_shared<qsizetype>(0);
+        QObject::connect(relogio, &QTimer::timeout, socket, [guarda, relogio, enviado, r] {
+            if (!guarda || guarda->state() != QAbstractSocket::ConnectedState) {
+                relogio->stop();
+                return;
+            }
+            if (*enviado >= r.corpo.size()) {
+                relogio->stop();
+                guarda->disconnectFromHost();
+                return;
+            }
+            const QByteArray parte = r.corpo.mid(*enviado, r.tamanhoPedaco);
+            *enviado += parte.size();
+            guarda->write(parte);
+        });
+        relogio->start(r.intervaloPedacosMs);
+        return;
     }
     if (r.emPedacos) {
         saida += "Transfer-Encoding: chunked\r\n";

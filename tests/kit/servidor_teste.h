@@ -29,6 +29,9 @@ struct RespostaTeste {
     bool semTamanho = false;        // no Content-Length: the body ends when the connection closes
     bool emPedacos = false;         // chunked transfer: no length, the end told by an empty chunk
                                     // (a cut leaves the last chunk unfinished and no end)
+    int intervaloPedacosMs = 0;     // the body goes out `tamanhoPedaco` bytes at a time, one piece per interval
+    qsizetype tamanhoPedaco = 64 * 1024;
+    bool silencioAposCabecalhos = false; // the status and headers, then nothing more (no length, open)
 
     static RespostaTeste json(const QByteArray &corpo, int estado = 200);
     static RespostaTeste texto(const QByteArray &corpo, const QByteArray &tipo = "text/plain; charset=utf-8",

@@ -7,17 +7,23 @@
 #include "servico_conta_falso.h"
 
 #include "programa_teste.h"
+#include "midia_teste.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
 
 using zuna::teste::AmbienteTeste;
+using zuna::teste::RespostaTeste;
+using zuna::teste::ServicoMidia;
+using zuna::teste::ServidorTeste;
 using zuna::teste::ListaM3uFalsa;
 using zuna::teste::PainelFalso;
 using zuna::teste::PedidoConta;
@@ -89,6 +95,33 @@ qint64 linhas(const QString &ficheiro, const char *tabela) {
     }
     sqlite3_close(bd);
     return n;
+}
+
+// The screen as the X server shows it, through ffmpeg's screen grab; null when it fails.
+QImage capturarEcra() {
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.path() + QStringLiteral("/ecra.png");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                                            QStringLiteral("x11grab"), QStringLiteral("-i"),
+                                            QString::fromLocal8Bit(qgetenv("DISPLAY")), QStringLiteral("-frames:v"),
+                                            QStringLiteral("1"), ficheiro});
+    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitCode() != 0) {
+        return {};
+    }
+    return QImage(ficheiro);
+}
+
+// Points of the window's middle band that are not near black (the video's colour bars).
+int pontosComImagem(const QImage &ecra, const Geometria &g) {
+    int vivos = 0;
+    for (int x = g.x + g.largura / 4; x < g.x + 3 * g.largura / 4; x += 8) {
+        for (int y = g.y + g.altura / 3; y < g.y + 2 * g.altura / 3; y += 8) {
+            const QColor c = ecra.pixelColor(x, y);
+            vivos += c.red() + c.green() + c.blue() > 90 ? 1 : 0;
+        }
+    }
+    return vivos;
 }
 
 } // namespace
@@ -314,6 +347,97 @@ private Q_SLOTS:
         QVERIFY(!saida.contains("catálogo carregado"));
         // The panel was asked in the background and has not answered yet.
         QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidos().isEmpty(), 5000);
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+    }
+
+    // A channel of a stored panel, reopened from the channel history by the
+    // Channels tab: the stream is the sliding live HLS of the media server,
+    // reached through the panel's stream path. The picture shows; with the
+    // media server stopped the reconnecting notice shows, and the channel
+    // plays again once the server is back.
+    void canalTocaMostraImagemEReligaQuandoOServidorVolta() {
+        AmbienteTeste ambiente(true);
+        QTemporaryDir pastaMidia;
+        zuna::teste::gerarMidiaTeste(pastaMidia.path());
+        auto midia = std::make_unique<ServidorTeste>();
+        auto servico = std::make_shared<ServicoMidia>();
+        servico->pasta = pastaMidia.path();
+        bool midiaEmBaixo = false;
+        servico->intercetar = [&midiaEmBaixo](const zuna::teste::PedidoRecebido &) -> std::optional<RespostaTeste> {
+            if (!midiaEmBaixo) {
+                return std::nullopt;
+            }
+            RespostaTeste r;
+            r.fecharSemResposta = true;
+            return r;
+        };
+        zuna::teste::servirMidia(*midia, servico);
+        zuna::teste::ConteudoFalso conteudo;
+        conteudo.canais = 3;
+        conteudo.filmes = 3;
+        conteudo.series = 2;
+        conteudo.comuns = 0;
+        PainelFalso painel(QStringLiteral("A"), conteudo);
+        // The panel's live path of each channel leads to the media server's live playlist.
+        ServidorTeste *m = midia.get();
+        painel.servirStreams([m](const zuna::teste::PedidoRecebido &p) -> std::optional<RespostaTeste> {
+            const QString caminho = p.caminho();
+            if (!caminho.startsWith(QStringLiteral("/live/u/p/"))) {
+                return std::nullopt;
+            }
+            const QString ficheiro = caminho.mid(QStringLiteral("/live/u/p/").size());
+            if (ficheiro.startsWith(QStringLiteral("seg"))) {
+                return RespostaTeste::redirecao(m->url(QStringLiteral("/live/") + ficheiro));
+            }
+            return RespostaTeste::redirecao(m->url(QStringLiteral("/live/index.m3u8")));
+        });
+        guardarFontesDoPrograma(ambiente, {fonteDoPainel(QStringLiteral("a"), painel)});
+        // The profile watched the panel's first channel last.
+        ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.p1.canais_historico"), QStringLiteral("[\"xa:1000\"]"));
+
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "catálogo carregado"), 60000);
+        // Through the profile picker (when it shows) to the shell, then the Channels tab.
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /home") ||
+                                     (disse(processo, saida, "DiduZivo: rota /perfis") &&
+                                      premirNaJanelaZuna(QStringLiteral("Return")) &&
+                                      (QTest::qWait(3000), disse(processo, saida, "DiduZivo: rota /home"))),
+                                 60000);
+        QVERIFY(premirNaJanelaZuna(QStringLiteral("Up")));
+        for (int i = 0; i < 8 && !disse(processo, saida, "DiduZivo: rota /player/canal/"); ++i) {
+            premirNaJanelaZuna(QStringLiteral("Return"));
+            QTest::qWait(1500);
+            if (disse(processo, saida, "DiduZivo: rota /player/canal/")) {
+                break;
+            }
+            premirNaJanelaZuna(QStringLiteral("Right"));
+            QTest::qWait(500);
+        }
+        QVERIFY2(saida.contains("DiduZivo: rota /player/canal/xa%3A1000"), saida.constData());
+        // The picture: colour bars in the middle of the window.
+        std::optional<Geometria> g;
+        QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel, 20000);
+        QImage ecra;
+        QTRY_VERIFY_WITH_TIMEOUT(pontosComImagem(ecra = capturarEcra(), *g) > 20, 30000);
+        ecra.save(QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos/corvel_canal.png"));
+        QVERIFY2(!disse(processo, saida, "DiduZivo: player: aviso"), saida.constData());
+
+        // The media server goes away: the notice that the player is reconnecting.
+        midiaEmBaixo = true;
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: player: aviso AvisoRede.aReligar"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: player: a religar"), 30000);
+        capturarEcra().save(QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos/corvel_religar.png"));
+        // Back: the channel plays again and the notice goes.
+        servico->inicioAoVivo->invalidate();
+        midiaEmBaixo = false;
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: player: aviso retirado"), 60000);
+        QVERIFY(!disse(processo, saida, "DiduZivo: player: desistiu"));
+        QTRY_VERIFY_WITH_TIMEOUT(pontosComImagem(capturarEcra(), *g) > 20, 30000);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
     }

@@ -111,6 +111,37 @@ private Q_SLOTS:
         palco_ = nullptr;
     }
 
+    // A screen's handler is asked before the global keys, the last registered
+    // first; it goes when removed or when its owner is destroyed.
+    void manipuladorDeEcraPrimeiro() {
+        QStringList vistos;
+        auto *dono = new QObject;
+        QObject outro;
+        zuna::AtalhosTeclado::registarManipulador(&outro, [&](QKeyEvent *e) {
+            vistos << QStringLiteral("outro");
+            return e->key() == Qt::Key_X;
+        });
+        zuna::AtalhosTeclado::registarManipulador(dono, [&](QKeyEvent *e) {
+            vistos << QStringLiteral("dono");
+            return e->key() == Qt::Key_F11;
+        });
+        palco_->clicar(Qt::Key_F11);
+        QVERIFY(!mundo_.ecraInteiro); // the screen took it
+        QCOMPARE(vistos, QStringList{QStringLiteral("dono")});
+        palco_->clicar(Qt::Key_X);
+        QCOMPARE(vistos, (QStringList{QStringLiteral("dono"), QStringLiteral("dono"), QStringLiteral("outro")}));
+        delete dono;
+        vistos.clear();
+        palco_->clicar(Qt::Key_F11);
+        QVERIFY(mundo_.ecraInteiro);
+        QCOMPARE(vistos, QStringList{QStringLiteral("outro")});
+        zuna::AtalhosTeclado::removerManipulador(&outro);
+        QCOMPARE(zuna::AtalhosTeclado::numeroManipuladores(), 0);
+        vistos.clear();
+        palco_->clicar(Qt::Key_X);
+        QVERIFY(vistos.isEmpty());
+    }
+
     void f11AlternaEcraInteiro() {
         palco_->clicar(Qt::Key_F11);
         QVERIFY(mundo_.ecraInteiro);

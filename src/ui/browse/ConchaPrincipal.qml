@@ -21,6 +21,7 @@ FocusScope {
         roteador: concha.roteador
         catalogo: EscopoApp.catalogo
         historicoCanais: EscopoApp.historicoCanais
+        gestorPlayer: EscopoApp.gestorPlayer
         ordemVod: EscopoApp.ordemVod
         perfis: EscopoApp.perfis
         mensagens: Localizacoes.mensagens
@@ -93,20 +94,6 @@ FocusScope {
             active: !estadoConcha.conteudoVisivel
             source: active ? concha.roteador.enderecoEcra("EcraCarregamentoCatalogo") : ""
         }
-    }
-
-    // The provider's notices in the Home tab's top-right corner (until the home
-    // screen itself places them).
-    Loader {
-        id: avisosProvider
-        objectName: "avisosFornecedorConcha"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.topMargin: item ? item.margemTopo : 0
-        anchors.rightMargin: item ? item.margemDireita : 0
-        active: estadoConcha.conteudoVisivel
-        visible: estadoConcha.separadorAtual === 0
-        source: concha.roteador.enderecoEcra("EcraAvisosFornecedor")
     }
 
     // The catalogue's status notice and the demo chip, centred above the bottom edge.

@@ -20,6 +20,8 @@ Item {
     readonly property real margemTopo: compacto ? insetTopo + 64 : 80
     readonly property real margemDireita: compacto ? 16 : 32
     readonly property EstadoAvisosFornecedor estado: estadoAvisos
+    // The focus stop the home's vertical movement reaches.
+    readonly property Item alvo: caixa
 
     visible: estadoAvisos.visivel
     implicitWidth: caixa.width

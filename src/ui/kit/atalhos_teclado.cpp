@@ -16,6 +16,20 @@ AcoesAtalhos &predefinidas() {
     static AcoesAtalhos acoes;
     return acoes;
 }
+
+struct RegistoManipulador {
+    QPointer<QObject> dono;
+    AtalhosTeclado::Manipulador manipulador;
+};
+std::vector<RegistoManipulador> &manipuladores() {
+    static std::vector<RegistoManipulador> lista;
+    return lista;
+}
+void esquecerDonosIdos() {
+    auto &lista = manipuladores();
+    lista.erase(std::remove_if(lista.begin(), lista.end(), [](const RegistoManipulador &r) { return !r.dono; }),
+                lista.end());
+}
 } // namespace
 
 void ligarEcraInteiro(AcoesAtalhos &acoes, ServicoJanela *janela) {
@@ -86,9 +100,36 @@ void AtalhosTeclado::alternarEcraInteiro() {
     }
 }
 
+void AtalhosTeclado::registarManipulador(QObject *dono, Manipulador manipulador) {
+    removerManipulador(dono);
+    if (dono && manipulador) {
+        manipuladores().push_back({QPointer<QObject>(dono), std::move(manipulador)});
+    }
+}
+
+void AtalhosTeclado::removerManipulador(QObject *dono) {
+    auto &lista = manipuladores();
+    lista.erase(std::remove_if(lista.begin(), lista.end(),
+                               [dono](const RegistoManipulador &r) { return !r.dono || r.dono == dono; }),
+                lista.end());
+}
+
+int AtalhosTeclado::numeroManipuladores() {
+    esquecerDonosIdos();
+    return static_cast<int>(manipuladores().size());
+}
+
 bool AtalhosTeclado::aoTeclar(QKeyEvent *evento) {
     if (evento->type() != QEvent::KeyPress) {
         return false;
+    }
+    esquecerDonosIdos();
+    // A copy: a handler may register or remove handlers (a screen that leaves).
+    const std::vector<RegistoManipulador> lista = manipuladores();
+    for (auto it = lista.rbegin(); it != lista.rend(); ++it) {
+        if (it->dono && it->manipulador(evento)) {
+            return true;
+        }
     }
     const int tecla = evento->key();
     if (tecla == Qt::Key_Alt || tecla == Qt::Key_AltGr) {

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zuna {
 
@@ -51,6 +52,14 @@ public:
 
     // The process-wide handler: sees every key press before any focused item.
     bool aoTeclar(QKeyEvent *evento);
+
+    // A screen's own key handler, asked before the global keys while it is
+    // registered (the last registered first); true stops the key there. It
+    // goes with `remover` or when `dono` is destroyed.
+    using Manipulador = std::function<bool(QKeyEvent *)>;
+    static void registarManipulador(QObject *dono, Manipulador manipulador);
+    static void removerManipulador(QObject *dono);
+    static int numeroManipuladores();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -5,6 +5,8 @@
 #include "core/credenciais.h"
 #include "l10n/app_localizations.h"
 #include "metadata/tmdb_exception.h"
+#include "nettest/teste_fornecedor.h"
+#include "nettest/teste_rede.h"
 #include "sources/guide/descarga_guia.h"
 #include "sources/xtream/xtream_exception.h"
 
@@ -24,6 +26,8 @@ QString textoBruto(std::exception_ptr falha) {
     } catch (const AccountApiException &e) {
         return e.texto();
     } catch (const EpgException &e) {
+        return e.texto();
+    } catch (const TesteRedeException &e) {
         return e.texto();
     } catch (const TmdbException &e) {
         return e.texto();
@@ -66,6 +70,23 @@ QString mensagemErro(const AppLocalizations &l, std::exception_ptr falha) {
             const auto &g = static_cast<const EpgException &>(e);
             return descreverFalha(l, g.motivo(), OrigemFalha::guia, g.estadoHttp(),
                                   limparCredenciais(g.mensagem()));
+        }
+        if (tipo == typeid(TesteRedeException)) {
+            const auto &t = static_cast<const TesteRedeException &>(e);
+            const std::optional<qint64> estado =
+                t.estadoHttp() ? std::optional<qint64>(*t.estadoHttp()) : std::nullopt;
+            return descreverFalha(l, t.motivo(), OrigemFalha::servidorTeste, estado, t.mensagem());
+        }
+        if (tipo == typeid(FalhaTesteFornecedor)) {
+            const auto &f = static_cast<const FalhaTesteFornecedor &>(e);
+            switch (f.motivo()) {
+            case MotivoTesteFornecedor::semFilmes: return l.estaFonteNaoTemFilmesParaTestar();
+            case MotivoTesteFornecedor::painelMudo: return l.oPainelNaoRespondeuANenhumPedido();
+            case MotivoTesteFornecedor::semVideo: return l.nenhumDosFilmesTestadosDevolveu();
+            case MotivoTesteFornecedor::cancelado: return l.testeCancelado();
+            case MotivoTesteFornecedor::outro: break;
+            }
+            return l.oTesteFalhou(limparCredenciais(f.mensagem()));
         }
         if (tipo == typeid(AccountApiException)) {
             return descreverErroConta(l, static_cast<const AccountApiException &>(e));

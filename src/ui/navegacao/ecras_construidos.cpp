@@ -24,9 +24,11 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraCarregamentoCatalogo"),
         QStringLiteral("AvisoAfinacao"),
         QStringLiteral("ChipModoDemo"),
+        QStringLiteral("EcraPlayer"),
         QStringLiteral("EcraAtualizacao"),
         QStringLiteral("EcraFonteCategorias"),
         QStringLiteral("EcraVisibilidadeCategorias"),
+        QStringLiteral("EcraInicio"),
     };
 }
 

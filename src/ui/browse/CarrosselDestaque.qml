@@ -1,0 +1,295 @@
+// CarrosselDestaque: the home's featured area: one featured title at a time
+// over its backdrop, with its reason, logo (or name), synopsis and, on wide
+// screens, the actions (play or continue, details, list, random pick). The
+// decisions (which title shows, when it changes, what play plays) are
+// EstadoCarrosselDestaque's.
+//   destaques: the featured model (ModeloTitulosLinha with `motivo`);
+//   aoAbrir(id), aoSortear(); visivel: the page is the one shown.
+import QtQuick
+import QtQuick.Controls
+import Zuna
+
+FocusScope {
+    id: carrossel
+
+    property var destaques: null
+    property var aoAbrir: null
+    property var aoSortear: null
+    property bool visivel: true
+    readonly property bool compacto: Tema.compacto
+    readonly property int contagem: destaques ? destaques.contagem : 0
+    readonly property EstadoCarrosselDestaque estado: estadoCarrossel
+    readonly property ColecaoFocavel acoes: linhaAcoes
+    readonly property int larguraLogo: Math.round(Math.max(1, Math.min(4, Screen.devicePixelRatio)) * 560)
+    readonly property int larguraFisica: Math.round(width * Screen.devicePixelRatio)
+
+    function focar() { linhaAcoes.focar() }
+
+    implicitHeight: contagem === 0 ? 0
+                    : (compacto ? Math.max(420, Math.min(760, (Window.height || 720) - 200))
+                                : conteudo.implicitHeight + 96 + 32)
+
+    EstadoCarrosselDestaque {
+        id: estadoCarrossel
+        destaques: carrossel.destaques
+        catalogo: EscopoApp.catalogo
+        progresso: EscopoApp.progresso
+        definicoes: EscopoApp.definicoes
+        gestorPlayer: EscopoApp.gestorPlayer
+        roteador: EscopoApp.roteador
+        visivel: carrossel.visivel && Qt.application.state !== Qt.ApplicationSuspended
+        acoesComFoco: linhaAcoes.activeFocus
+        larguraFisica: carrossel.larguraFisica
+        larguraLogo: carrossel.larguraLogo
+    }
+
+    readonly property int atual: contagem > 0 ? Math.max(0, Math.min(estadoCarrossel.indice, contagem - 1)) : 0
+
+    // The entry shown, through a one-row view of the model.
+    Instantiator {
+        id: entrada
+        model: carrossel.destaques
+        delegate: QtObject {
+            required property int index
+            required property string idTitulo
+            required property string nome
+            required property string sinopse
+            required property string backdrop
+            required property string motivo
+        }
+    }
+    readonly property var mostrado: contagem > 0 && entrada.count > atual ? entrada.objectAt(atual) : null
+
+    // Background, reaching 110 under the first row.
+    Item {
+        id: fundo
+        visible: carrossel.contagem > 0
+        x: 0
+        width: parent.width
+        height: parent.height + 110
+        ImagemRemota {
+            objectName: "fundoDestaque"
+            anchors.fill: parent
+            url: carrossel.mostrado ? carrossel.mostrado.backdrop : ""
+            larguraCache: carrossel.larguraFisica
+            ajuste: ImagemRemota.Cobrir
+            tempoLimite: 6000
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: "#e60b0e17" }
+                GradientStop { position: 0.6; color: "#400b0e17" }
+                GradientStop { position: 1.0; color: "#000b0e17" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.5; color: "#000b0e17" }
+                GradientStop { position: 1.0; color: Tema.fundoEcra }
+            }
+        }
+    }
+
+    Column {
+        id: conteudo
+        visible: carrossel.contagem > 0
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: carrossel.compacto ? 16 : 32
+        anchors.bottomMargin: carrossel.compacto ? 44 : 32
+        width: Math.min(760, parent.width - (carrossel.compacto ? 32 : 64))
+        spacing: 0
+
+        Text {
+            objectName: "motivoDestaque"
+            text: {
+                const m = carrossel.mostrado ? carrossel.mostrado.motivo : ""
+                const chave = m === "listaEspera" ? "chegouEstavaNaSuaListaDeEspera"
+                            : m === "novoEpisodio" ? "novoNaSerieQueEstaAVer" : "paraSi"
+                return Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto(chave))
+            }
+            color: Tema.destaque
+            font.family: Tema.fonteCorpo
+            font.pixelSize: carrossel.compacto ? 11 : 12
+            font.bold: true
+            font.letterSpacing: 2
+        }
+        Item { width: 1; height: 6 }
+        Item {
+            width: Math.min(560, conteudo.width)
+            height: carrossel.compacto ? 88 : 92
+            ImagemRemota {
+                id: logo
+                objectName: "logoDestaque"
+                anchors.fill: parent
+                visible: estadoCarrossel.logoAtual.length > 0
+                url: estadoCarrossel.logoAtual
+                larguraCache: carrossel.larguraLogo
+                ajuste: ImagemRemota.Conter
+                tempoLimite: 6000
+            }
+            Text {
+                visible: estadoCarrossel.logoAtual.length === 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                text: carrossel.mostrado ? carrossel.mostrado.nome : ""
+                color: "white"
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.family: Tema.fonteTitulos
+                font.pixelSize: carrossel.compacto ? 32 : 44
+            }
+        }
+        Item { width: 1; height: 10 }
+        Text {
+            width: Math.min(560, conteudo.width)
+            height: 63
+            text: carrossel.mostrado ? carrossel.mostrado.sinopse : ""
+            color: "#c0c6d4"
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            lineHeight: 1.5
+            font.family: Tema.fonteCorpo
+            font.pixelSize: 14
+        }
+        Item { width: 1; height: 18; visible: !carrossel.compacto }
+
+        LinhaFocavel {
+            id: linhaAcoes
+            objectName: "acoesDestaque"
+            visible: !carrossel.compacto
+            enabled: visible
+            width: conteudo.width
+            prefixo: "hero-acao"
+            contagem: 4
+            espaco: 10
+            altura: 48
+            construirItem: Loader {
+                required property int index
+                sourceComponent: [botaoReproduzir, botaoDetalhes, botaoLista, botaoSorte][index]
+                property var no: linhaAcoes.no(index)
+            }
+        }
+    }
+
+    Component {
+        id: botaoReproduzir
+        Botao {
+            objectName: "heroReproduzir"
+            no: parent ? parent.no : null
+            estilo: Tema.primario
+            icone: "play_arrow"
+            progresso: estadoCarrossel.fracaoReproduzir
+            rotulo: estadoCarrossel.rotuloEpisodio.length > 0
+                    ? Localizacoes.mensagens.texto(estadoCarrossel.chaveReproduzir, [estadoCarrossel.rotuloEpisodio])
+                    : Localizacoes.mensagens.texto(estadoCarrossel.chaveReproduzir)
+            aoAtivar: () => estadoCarrossel.reproduzir()
+        }
+    }
+    Component {
+        id: botaoDetalhes
+        Botao {
+            no: parent ? parent.no : null
+            estilo: Tema.secundario
+            rotulo: Localizacoes.mensagens.texto("detalhes")
+            aoAtivar: () => { if (carrossel.aoAbrir) carrossel.aoAbrir(estadoCarrossel.idAtual) }
+        }
+    }
+    Component {
+        id: botaoLista
+        Botao {
+            readonly property bool favorito: EscopoApp.favoritos !== null
+                                             && EscopoApp.favoritos.ids.indexOf(estadoCarrossel.idAtual) >= 0
+            no: parent ? parent.no : null
+            estilo: favorito ? Tema.ativo : Tema.secundario
+            icone: "schedule"
+            rotulo: Localizacoes.mensagens.texto(favorito ? "nosFavoritos" : "favoritos")
+            aoAtivar: () => EscopoApp.favoritos.alternar(estadoCarrossel.idAtual)
+        }
+    }
+    Component {
+        id: botaoSorte
+        Botao {
+            objectName: "heroSortear"
+            no: parent ? parent.no : null
+            estilo: Tema.secundario
+            pilula: true
+            icone: "casino"
+            mostrarRotulo: false
+            rotulo: Localizacoes.mensagens.texto("escolhaPorMim")
+            ToolTip.visible: sobPonteiro
+            ToolTip.text: Localizacoes.mensagens.texto("escolhaPorMim")
+            aoAtivar: () => { if (carrossel.aoSortear) carrossel.aoSortear() }
+        }
+    }
+
+    // Indicators.
+    Row {
+        visible: carrossel.contagem >= 2
+        anchors.right: carrossel.compacto ? undefined : parent.right
+        anchors.left: carrossel.compacto ? parent.left : undefined
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 18
+        anchors.leftMargin: 16
+        anchors.bottomMargin: carrossel.compacto ? 20 : 16
+        spacing: 0
+
+        AlvoFocavel {
+            visible: !carrossel.compacto
+            anchors.verticalCenter: parent.verticalCenter
+            circular: true
+            aoAtivar: () => estadoCarrossel.anterior()
+            Icone { nome: "chevron_left"; tamanho: 26; cor: "white" }
+        }
+        Item { width: 10; height: 1; visible: !carrossel.compacto }
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 7
+            Repeater {
+                model: carrossel.contagem
+                Rectangle {
+                    required property int index
+                    height: 8
+                    radius: 4
+                    width: index === carrossel.atual ? 20 : 8
+                    color: index === carrossel.atual ? "#22d3ee" : "#59ffffff"
+                }
+            }
+        }
+        Item { width: 4; height: 1; visible: !carrossel.compacto }
+        AlvoFocavel {
+            visible: !carrossel.compacto
+            anchors.verticalCenter: parent.verticalCenter
+            circular: true
+            aoAtivar: () => estadoCarrossel.seguinte()
+            Icone { nome: "chevron_right"; tamanho: 26; cor: "white" }
+        }
+    }
+
+    // Compact screens: a tap opens, a fast horizontal swipe changes the title.
+    MouseArea {
+        enabled: carrossel.compacto && carrossel.contagem > 0
+        visible: enabled
+        anchors.fill: parent
+        property real inicioX: 0
+        property double inicioT: 0
+        onPressed: (e) => { inicioX = e.x; inicioT = Date.now() }
+        onReleased: (e) => {
+            const dt = Math.max(1, Date.now() - inicioT) / 1000
+            const v = (e.x - inicioX) / dt
+            if (Math.abs(e.x - inicioX) < 10) {
+                if (carrossel.aoAbrir) carrossel.aoAbrir(estadoCarrossel.idAtual)
+            } else if (v >= 200) {
+                estadoCarrossel.anterior()
+            } else if (v <= -200) {
+                estadoCarrossel.seguinte()
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#include "ui/browse/escolha_lista_titulos.h"
+
+namespace zuna {
+
+EscolhaListaTitulos::EscolhaListaTitulos(const Relogio *relogio, QObject *pai)
+    : QObject(pai), relogio_(relogio ? relogio : &Relogio::sistema()) {
+    silencio_.setSingleShot(true);
+    visibilidade_.setSingleShot(true);
+    connect(&silencio_, &QTimer::timeout, this, &EscolhaListaTitulos::recomporPedido);
+    connect(&visibilidade_, &QTimer::timeout, this, &EscolhaListaTitulos::recomporPedido);
+}
+
+bool EscolhaListaTitulos::silencioCumprido() const {
+    return !fimSilencioMs_ || relogio_->agoraMs() >= *fimSilencioMs_;
+}
+
+ListaTitulos EscolhaListaTitulos::escolher(const EntradaEscolhaLista &e) {
+    const bool acabouDeFicarVisivel = e.visivel && !eraVisivel_;
+    eraVisivel_ = e.visivel;
+    const bool outraLista = atual_ && e.visiveis != atual_;
+    if (outraLista && e.visivel && e.carregando && !listaDaHomeRapida_ && congelar_) {
+        return atual_;
+    }
+    if (listaDaHomeRapida_ && !e.soHomeRapida) {
+        congelar_ = true;
+    }
+    if (!e.carregando) {
+        congelar_ = false;
+    }
+    if (outraLista && e.revisoes == revisoes_) {
+        if (acabouDeFicarVisivel) {
+            visibilidade_.start(static_cast<int>(visibilidadeMs));
+            return atual_;
+        }
+        if (!e.visivel || !silencioCumprido()) {
+            return atual_;
+        }
+    }
+    if (atual_ && e.visiveis == atual_) {
+        return atual_;
+    }
+    atual_ = e.visiveis;
+    revisoes_ = e.revisoes;
+    listaDaHomeRapida_ = e.soHomeRapida;
+    fimSilencioMs_ = relogio_->agoraMs() + silencioMs;
+    silencio_.start(static_cast<int>(silencioMs));
+    return atual_;
+}
+
+} // namespace zuna

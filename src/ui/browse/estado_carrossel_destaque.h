@@ -1,0 +1,135 @@
+// The hero carousel's state: which featured title shows, the automatic change
+// every 7 seconds (only to a title whose backdrop and logo are already in the
+// picture cache, so it never fades to an empty backdrop), the preloads, the
+// play button's label and what pressing it plays.
+#pragma once
+
+#include "catalogue/temporadas.h"
+#include "catalogue/titulo.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace zuna {
+
+class Conclusao;
+class ControladorCatalogo;
+class Definicoes;
+class GestorPlayer;
+class ModeloTitulosLinha;
+class ProgressoVisualizacao;
+class Roteador;
+
+// "T1 E3".
+Q_DECL_EXPORT QString rotularEpisodio(const Episodio &e);
+
+class Q_DECL_EXPORT EstadoCarrosselDestaque : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *destaques READ destaquesQml WRITE definirDestaques NOTIFY destaquesMudaram)
+    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *progresso READ progressoQml WRITE definirProgresso NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    // Animations on for the carousel, its route the current one, the program in front.
+    Q_PROPERTY(bool visivel MEMBER visivel_ NOTIFY dependenciasMudaram)
+    // An item of the action row holds the focus: no automatic change.
+    Q_PROPERTY(bool acoesComFoco MEMBER acoesComFoco_ NOTIFY dependenciasMudaram)
+    Q_PROPERTY(int larguraFisica MEMBER larguraFisica_ NOTIFY dependenciasMudaram)
+    Q_PROPERTY(int larguraLogo MEMBER larguraLogo_ NOTIFY dependenciasMudaram)
+    Q_PROPERTY(int indice READ indice NOTIFY mudou)
+    Q_PROPERTY(int contagem READ contagem NOTIFY mudou)
+    Q_PROPERTY(QString idAtual READ idAtual NOTIFY mudou)
+    Q_PROPERTY(QString logoAtual READ logoAtual NOTIFY mudou)
+    // The play button: label key ("reproduzir", "reproduzirRotulo", "continuar",
+    // "continuarRotulo"), its episode label and the fraction (< 0: none shown).
+    Q_PROPERTY(QString chaveReproduzir READ chaveReproduzir NOTIFY mudou)
+    Q_PROPERTY(QString rotuloEpisodio READ rotuloEpisodio NOTIFY mudou)
+    Q_PROPERTY(double fracaoReproduzir READ fracaoReproduzir NOTIFY mudou)
+
+public:
+    explicit EstadoCarrosselDestaque(QObject *pai = nullptr);
+    ~EstadoCarrosselDestaque() override;
+
+    QObject *destaquesQml() const;
+    void definirDestaques(QObject *modelo);
+    QObject *catalogoQml() const;
+    void definirCatalogo(QObject *o);
+    QObject *progressoQml() const;
+    void definirProgresso(QObject *o);
+    QObject *definicoesQml() const;
+    void definirDefinicoes(QObject *o);
+    QObject *gestorPlayerQml() const;
+    void definirGestorPlayer(QObject *o);
+    QObject *roteadorQml() const;
+    void definirRoteador(QObject *o);
+    void definirVisivel(bool v) { visivel_ = v; }
+    void definirAcoesComFoco(bool f) { acoesComFoco_ = f; }
+
+    // Periods (tests shorten them).
+    void definirPeriodos(std::chrono::milliseconds avanco, std::chrono::milliseconds limitePreCarga);
+
+    int indice() const { return indice_; }
+    int contagem() const;
+    QString idAtual() const;
+    QString logoAtual() const;
+    QString chaveReproduzir() const;
+    QString rotuloEpisodio() const;
+    double fracaoReproduzir() const;
+    bool carregado(const QString &id) const { return carregados_.contains(id); }
+
+    Q_INVOKABLE void anterior();
+    Q_INVOKABLE void seguinte();
+    // The 7-second tick.
+    Q_INVOKABLE void avancarAutomaticamente();
+    Q_INVOKABLE void preCarregarAtualESeguinte();
+    // Plays the title shown: its episode to continue, or its first source.
+    Q_INVOKABLE void reproduzir();
+    bool estaPronto(const TituloPtr &titulo);
+    // The preload of one title (started once per title).
+    std::shared_ptr<Conclusao> preCarregar(const TituloPtr &titulo);
+    TemporadasSerie temporadasDe(const TituloPtr &titulo);
+
+Q_SIGNALS:
+    void destaquesMudaram();
+    void dependenciasMudaram();
+    void mudou();
+
+private:
+    TituloPtr tituloEm(int i) const;
+    TituloPtr atual() const;
+    std::optional<Episodio> episodioAtual(const TituloPtr &t);
+    static QCoro::Task<> executarPreCarga(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo,
+                                          std::shared_ptr<Conclusao> fim, int limiteMs);
+    static QCoro::Task<> carregarTemporadas(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo);
+    static QCoro::Task<> executarReproducao(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo);
+    void aoMudaremDestaques();
+
+    QPointer<ModeloTitulosLinha> destaques_;
+    QPointer<ControladorCatalogo> catalogo_;
+    QPointer<ProgressoVisualizacao> progresso_;
+    QPointer<Definicoes> definicoes_;
+    QPointer<GestorPlayer> gestorPlayer_;
+    QPointer<Roteador> roteador_;
+    bool visivel_ = true;
+    bool acoesComFoco_ = false;
+    int larguraFisica_ = 1920;
+    int larguraLogo_ = 560;
+    int indice_ = 0;
+    int limitePreCargaMs_ = 10'000;
+    QTimer avanco_;
+    QHash<QString, TemporadasSerie> temporadas_;
+    QSet<QString> pedidasTemporadas_;
+    QSet<QString> carregados_;
+    QHash<QString, std::shared_ptr<Conclusao>> preCargas_;
+    QSet<QString> urlsCarregados_;
+    QStringList idsAnteriores_;
+};
+
+} // namespace zuna

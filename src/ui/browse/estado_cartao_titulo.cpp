@@ -1,0 +1,253 @@
+#include "ui/browse/estado_cartao_titulo.h"
+
+#include "profiles/lista_favoritos.h"
+#include "profiles/progresso_visualizacao.h"
+#include "profiles/sinais_gosto.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/etiquetas_qualidade.h"
+#include "ui/kit/modais.h"
+
+#include <QDate>
+#include <QTimeZone>
+#include <cmath>
+
+namespace zuna {
+
+std::optional<SeloTipo> calcularSeloCartao(const Titulo &titulo, const ProgressoVisualizacao *progresso,
+                                           const QDateTime &agora) {
+    if (const auto &data = titulo.detalhes().releaseDate) {
+        const QDate d = QDate::fromString(data->left(10), Qt::ISODate);
+        if (d.isValid()) {
+            const QDateTime lancamento(d, QTime(0, 0), agora.timeZone());
+            const qint64 dias = std::abs(agora.msecsTo(lancamento)) / 86'400'000;
+            if (dias <= 30) {
+                return SeloTipo::estreia;
+            }
+        }
+    }
+    const bool visto = progresso && progresso->foiVisto(titulo.id);
+    const double fracao = progresso ? progresso->fracaoVista(titulo.id) : 0.0;
+    if (!visto && !(fracao > 0)) {
+        if (titulo.addedAt.isValid() && titulo.addedAt.msecsTo(agora) / 86'400'000 <= 14) {
+            return SeloTipo::novo;
+        }
+        return std::nullopt;
+    }
+    if (progresso && progresso->marcadoNovo(titulo.id)) {
+        return SeloTipo::novo;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> etiquetaQualidadeCartao(const QStringList &rotulos) {
+    if (rotulos.isEmpty()) {
+        return std::nullopt;
+    }
+    const EtiquetasQualidade e = lerEtiquetasQualidade(rotulos.front());
+    const int resolucao = e.resolucao.value_or(0);
+    if (resolucao > 2159) {
+        return QStringLiteral("4K");
+    }
+    if (e.remux) {
+        return QStringLiteral("REMUX");
+    }
+    if (resolucao > 1079) {
+        return QStringLiteral("1080p");
+    }
+    if (e.cam) {
+        return QStringLiteral("CAM");
+    }
+    return std::nullopt;
+}
+
+int colunasGrelhaCartazes(double largura, double margemHorizontal, bool compacto) {
+    const double espaco = compacto ? 10 : 18;
+    const double minimo = compacto ? 100 : 150;
+    const double w = largura - 2 * margemHorizontal;
+    if (!(w > 0)) {
+        return 1;
+    }
+    return std::max(1, static_cast<int>(std::floor((w + espaco) / (minimo + espaco))));
+}
+
+EstadoCartaoTitulo::EstadoCartaoTitulo(QObject *pai) : QObject(pai) {}
+
+void EstadoCartaoTitulo::definirRegisto(const QVariant &registo) { definirTitulo(registo.value<TituloPtr>()); }
+
+void EstadoCartaoTitulo::definirTitulo(TituloPtr titulo) {
+    if (titulo == titulo_) {
+        return;
+    }
+    const bool outroId = !titulo_ || !titulo || titulo_->id != titulo->id;
+    titulo_ = std::move(titulo);
+    if (outroId && titulo_ && catalogo_) {
+        catalogo_->priorizarAfinacao(titulo_->id);
+    }
+    Q_EMIT registoMudou();
+    recalcular();
+}
+
+QObject *EstadoCartaoTitulo::catalogoQml() const { return catalogo_; }
+QObject *EstadoCartaoTitulo::favoritosQml() const { return favoritos_; }
+QObject *EstadoCartaoTitulo::progressoQml() const { return progresso_; }
+QObject *EstadoCartaoTitulo::sinaisQml() const { return sinais_; }
+
+void EstadoCartaoTitulo::definirCatalogo(QObject *catalogo) {
+    auto *c = qobject_cast<ControladorCatalogo *>(catalogo);
+    if (c == catalogo_) {
+        return;
+    }
+    catalogo_ = c;
+    if (catalogo_ && titulo_) {
+        catalogo_->priorizarAfinacao(titulo_->id);
+    }
+    Q_EMIT registoMudou();
+}
+
+void EstadoCartaoTitulo::ligar(QObject *antigo, QObject *novo) {
+    if (antigo) {
+        disconnect(antigo, nullptr, this, nullptr);
+    }
+    if (auto *a = qobject_cast<ArmazemPorPerfil *>(novo)) {
+        connect(a, &ArmazemPorPerfil::mudou, this, &EstadoCartaoTitulo::recalcular);
+    }
+}
+
+void EstadoCartaoTitulo::definirFavoritos(QObject *favoritos) {
+    auto *f = qobject_cast<ListaFavoritos *>(favoritos);
+    if (f == favoritos_) {
+        return;
+    }
+    ligar(favoritos_, f);
+    favoritos_ = f;
+    Q_EMIT registoMudou();
+    recalcular();
+}
+
+void EstadoCartaoTitulo::definirProgresso(QObject *progresso) {
+    auto *p = qobject_cast<ProgressoVisualizacao *>(progresso);
+    if (p == progresso_) {
+        return;
+    }
+    ligar(progresso_, p);
+    progresso_ = p;
+    Q_EMIT registoMudou();
+    recalcular();
+}
+
+void EstadoCartaoTitulo::definirSinais(QObject *sinais) {
+    auto *s = qobject_cast<SinaisGosto *>(sinais);
+    if (s == sinais_) {
+        return;
+    }
+    ligar(sinais_, s);
+    sinais_ = s;
+    Q_EMIT registoMudou();
+    recalcular();
+}
+
+QString EstadoCartaoTitulo::etiquetaQualidade() const {
+    return titulo_ ? etiquetaQualidadeCartao(titulo_->fontesRotulos).value_or(QString()) : QString();
+}
+
+void EstadoCartaoTitulo::recalcular() {
+    EstadoVisualTitulo novo;
+    if (titulo_) {
+        const QString &id = titulo_->id;
+        novo.favorito = favoritos_ && favoritos_->contem(id);
+        if (progresso_) {
+            novo.progresso = progresso_->fracaoVista(id);
+            switch (progresso_->estadoVisto(id)) {
+            case EstadoVisto::visto:
+                novo.visto = QStringLiteral("visto");
+                break;
+            case EstadoVisto::continuar:
+                novo.visto = QStringLiteral("continuar");
+                break;
+            case EstadoVisto::nenhum:
+                break;
+            }
+        }
+        novo.gosto = sinais_ && sinais_->gosta(id);
+        novo.naoGosto = sinais_ && sinais_->naoGosta(id);
+        const QDateTime agora = agora_ ? agora_() : QDateTime::currentDateTime();
+        if (const auto selo = calcularSeloCartao(*titulo_, progresso_, agora)) {
+            novo.selo = *selo == SeloTipo::estreia ? QStringLiteral("estreia") : QStringLiteral("novo");
+        }
+    }
+    if (novo == estado_) {
+        return;
+    }
+    estado_ = novo;
+    ++reconstrucoes_;
+    Q_EMIT estadoMudou();
+}
+
+QVariantList EstadoCartaoTitulo::entradasMenu(bool comVerTudo, bool comRemover) const {
+    auto entrada = [](const QString &valor, const QString &chave, const QString &icone, bool cheio) {
+        return QVariantMap{{QStringLiteral("valor"), valor},
+                           {QStringLiteral("chave"), chave},
+                           {QStringLiteral("icone"), icone},
+                           {QStringLiteral("cheio"), cheio}};
+    };
+    QVariantList r;
+    if (comVerTudo) {
+        r << entrada(QStringLiteral("vertudo"), QStringLiteral("verTudoDestaSeccao"), QStringLiteral("grid_view"),
+                     false);
+    }
+    r << entrada(QStringLiteral("favorito"),
+                 estado_.favorito ? QStringLiteral("tirarDosFavoritos") : QStringLiteral("favoritos"),
+                 QStringLiteral("schedule"), estado_.favorito);
+    r << entrada(QStringLiteral("gosto"), estado_.gosto ? QStringLiteral("jaGosto") : QStringLiteral("marcarQueGosto"),
+                 QStringLiteral("thumb_up"), estado_.gosto);
+    r << entrada(QStringLiteral("naoGosto"),
+                 estado_.naoGosto ? QStringLiteral("jaNaoGosto") : QStringLiteral("marcarQueNaoGosto"),
+                 QStringLiteral("thumb_down"), estado_.naoGosto);
+    if (comRemover) {
+        r << entrada(QStringLiteral("remover"), QStringLiteral("removerDeContinuarAVer"), QStringLiteral("close"),
+                     false);
+    }
+    return r;
+}
+
+void EstadoCartaoTitulo::aplicarEscolha(const QString &valor) {
+    if (!titulo_) {
+        return;
+    }
+    if (valor == u"favorito") {
+        alternarFavorito();
+    } else if (valor == u"gosto" && sinais_) {
+        sinais_->alternarGosto(titulo_->id);
+    } else if (valor == u"naoGosto" && sinais_) {
+        sinais_->alternarNaoGosto(titulo_->id);
+    }
+}
+
+void EstadoCartaoTitulo::aguardarEscolha(QObject *pedido) {
+    auto *p = qobject_cast<PedidoModal *>(pedido);
+    if (!p) {
+        return;
+    }
+    connect(p, &PedidoModal::terminou, this, [this, p] {
+        const auto &r = p->resultado();
+        if (!r) {
+            return;
+        }
+        const QString valor = r->toString();
+        if (valor == u"vertudo") {
+            Q_EMIT pedidoVerTudo();
+        } else if (valor == u"remover") {
+            Q_EMIT pedidoRemover();
+        } else {
+            aplicarEscolha(valor);
+        }
+    });
+}
+
+void EstadoCartaoTitulo::alternarFavorito() {
+    if (titulo_ && favoritos_) {
+        favoritos_->alternar(titulo_->id);
+    }
+}
+
+} // namespace zuna

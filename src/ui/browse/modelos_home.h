@@ -1,0 +1,87 @@
+// The list models the home page draws: the titles of one row (or of the
+// carousel), and the rows themselves. A row whose titles are the same objects
+// as before tells nothing, and a row keeps its model object while its section
+// stays on the page, so the cards on screen are not made again.
+#pragma once
+
+#include "catalogue/seccoes_home.h"
+#include "ui/browse/estado_cartao_titulo.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <vector>
+
+namespace zuna {
+
+class Q_DECL_EXPORT ModeloTitulosLinha : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the home page")
+    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
+public:
+    enum Papel {
+        IdTitulo = Qt::UserRole + 1,
+        Nome,
+        Poster,
+        Backdrop,
+        Ano,
+        Tipo,
+        Classificacao,
+        Sinopse,
+        Registo,
+        IdColecao,
+        Motivo,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &pai = {}) const override;
+    QVariant data(const QModelIndex &indice, int papel) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int contagem() const { return static_cast<int>(titulos_.size()); }
+    const std::vector<TituloPtr> &titulos() const { return titulos_; }
+    // Same ids in the same order: only the rows whose object changed are told; else a reset.
+    void definir(std::vector<TituloPtr> titulos, std::vector<QString> motivos = {});
+    Q_INVOKABLE QString idEm(int linha) const;
+
+Q_SIGNALS:
+    void contagemMudou();
+
+private:
+    std::vector<TituloPtr> titulos_;
+    std::vector<QString> motivos_;
+};
+
+class Q_DECL_EXPORT ModeloLinhasHome : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the home page")
+    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
+public:
+    enum Papel { Seccao = Qt::UserRole + 1, ChaveTitulo, Titulos, ComRemover };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &pai = {}) const override;
+    QVariant data(const QModelIndex &indice, int papel) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int contagem() const { return static_cast<int>(linhas_.size()); }
+    void definir(const std::vector<LinhaHome> &linhas);
+    QStringList seccoes() const;
+    ModeloTitulosLinha *modeloDe(const QString &seccao) const;
+
+Q_SIGNALS:
+    void contagemMudou();
+
+private:
+    struct Linha {
+        QString seccao;
+        ModeloTitulosLinha *modelo = nullptr;
+    };
+    std::vector<Linha> linhas_;
+};
+
+} // namespace zuna

@@ -1,0 +1,366 @@
+// ControlosPlayer: the overlay of the player while its controls show: the top
+// bar (back, what plays, full screen), and the bottom panel (video tags, the
+// seek bar with its times, the first-level row, the pills of the options and
+// the second-level row). It moves the focus among its parts and calls the
+// screen; every decision is EstadoEcraPlayer's.
+//   estado: the player screen's state.
+import QtQuick
+import QtQuick.Controls
+import Zuna
+
+FocusScope {
+    id: controlos
+    objectName: "player-controlos"
+
+    required property EstadoEcraPlayer estado
+    readonly property bool estreito: width <= 480
+    readonly property bool aPedido: !estado.eCanal
+    readonly property bool painelAberto: estado.painelOpcoesAberto
+    readonly property var primeiroNivel: estado.entradas.map((e, i) => Object.assign({indice: i}, e)).filter(e => e.primeiroNivel)
+    readonly property var segundoNivel: estado.entradas.map((e, i) => Object.assign({indice: i}, e)).filter(e => !e.primeiroNivel)
+    readonly property real margem: Tema.margemHorizontalPagina(Tema.compacto)
+
+    // Places the focus: the seek bar of an on-demand stream, the first-level
+    // row of a channel, the second level's first item while it is open.
+    function restaurarFoco() {
+        if (controlos.painelAberto) {
+            if (linhaNivel2.contagem > 0) {
+                linhaNivel2.indiceGuardado = 0
+                linhaNivel2.focarAtual()
+            }
+        } else if (controlos.aPedido && barra.visible) {
+            barra.forceActiveFocus()
+        } else if (linhaTransporte.contagem > 0) {
+            linhaTransporte.focarAtual()
+        }
+    }
+
+    Component.onCompleted: Foco.executarAposFrame(controlos, () => controlos.restaurarFoco())
+    onPainelAbertoChanged: Foco.executarAposFrame(controlos, () => controlos.restaurarFoco())
+
+    Keys.onPressed: (evento) => {
+        if (evento.key !== Qt.Key_Up && evento.key !== Qt.Key_Down)
+            return
+        if (controlos.painelAberto) {
+            if (evento.key === Qt.Key_Up) {
+                controlos.estado.fecharPainelOpcoes()
+                evento.accepted = true
+            }
+            return
+        }
+        const alvos = [barra.visible ? barra : null, linhaTransporte.contagem > 0 ? linhaTransporte : null]
+        if (Foco.moverFocoVertical(evento.key, evento.isAutoRepeat, alvos)) {
+            evento.accepted = true
+        } else if (evento.key === Qt.Key_Down && !evento.isAutoRepeat && controlos.segundoNivel.length > 0) {
+            controlos.estado.abrirPainelOpcoes()
+            evento.accepted = true
+        }
+    }
+
+    // The share of the height the bottom panel covers, told to the screen.
+    function medirPainel() {
+        if (controlos.height > 0)
+            controlos.estado.definirDeslocamentoControlos(painel.height / controlos.height)
+    }
+    onHeightChanged: medirPainel()
+
+    // Top bar.
+    FundoPainelControlos {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: barraTopo.height + 48
+    }
+
+    Row {
+        id: barraTopo
+        objectName: "barraTopoPlayer"
+        x: controlos.margem
+        y: 20
+        width: controlos.width - 2 * controlos.margem
+        spacing: 14
+
+        Rectangle {
+            objectName: "botaoVoltarPlayer"
+            width: 44
+            height: 44
+            radius: 22
+            color: areaVoltar.containsMouse ? Qt.rgba(1, 1, 1, 0.18) : "transparent"
+            Accessible.role: Accessible.Button
+            Accessible.name: Localizacoes.mensagens.texto("voltar")
+            Icone {
+                anchors.centerIn: parent
+                nome: "arrow_back"
+                tamanho: 26
+            }
+            MouseArea {
+                id: areaVoltar
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: controlos.estado.sair()
+            }
+        }
+
+        Column {
+            width: barraTopo.width - 2 * 44 - 2 * barraTopo.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+
+            Text {
+                objectName: "tituloPlayer"
+                visible: controlos.aPedido && text.length > 0
+                width: parent.width
+                text: controlos.estado.titulo
+                elide: Text.ElideRight
+                color: Tema.textoPrincipal
+                font.family: Tema.fonteTitulos
+                font.pixelSize: 22
+                font.weight: Font.Bold
+            }
+            Text {
+                objectName: "linhaFontePlayer"
+                visible: !controlos.aPedido && text.length > 0
+                width: parent.width
+                text: controlos.estado.linhaFonte
+                elide: Text.ElideRight
+                color: Tema.textoSecundario
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Row {
+                visible: controlos.estado.rotuloEpisodio.length > 0
+                width: parent.width
+                spacing: 8
+                Text {
+                    id: rotuloEpisodio
+                    text: controlos.estado.rotuloEpisodio
+                    color: Tema.destaque
+                    font.family: Tema.fonteCorpo
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.5
+                }
+                Text {
+                    width: parent.width - rotuloEpisodio.width - 8
+                    text: controlos.estado.tituloEpisodio
+                    elide: Text.ElideRight
+                    color: Tema.textoPrincipal
+                    font.family: Tema.fonteCorpo
+                    font.pixelSize: 14
+                }
+            }
+        }
+
+        BotaoEcraInteiro {
+            estado: controlos.estado
+        }
+    }
+
+    // Bottom panel.
+    FundoPainelControlos {
+        emBaixo: true
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: painel.height + 40
+    }
+
+    Column {
+        id: painel
+        objectName: "painelControlos"
+        x: controlos.margem
+        width: controlos.width - 2 * controlos.margem
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        spacing: 14
+        onHeightChanged: controlos.medirPainel()
+
+        LinhaInfoVideo {
+            visible: controlos.aPedido && !controlos.painelAberto && controlos.estado.etiquetasVideo.length > 0
+            width: parent.width
+            etiquetas: controlos.estado.etiquetasVideo
+        }
+
+        // The seek bar with the position and the duration.
+        FocusScope {
+            id: barra
+            objectName: "player-barra"
+            visible: controlos.aPedido && !controlos.painelAberto
+            width: parent.width
+            height: 28
+            activeFocusOnTab: true
+
+            readonly property bool ativa: barra.activeFocus
+            readonly property InstantaneoQml instantaneo: controlos.estado.instantaneo
+
+            Keys.onPressed: (evento) => {
+                if (evento.key !== Qt.Key_Left && evento.key !== Qt.Key_Right)
+                    return
+                evento.accepted = true
+                if (!evento.isAutoRepeat)
+                    controlos.estado.avancarSegundos((evento.key === Qt.Key_Right ? 1 : -1) * controlos.estado.passoBarra)
+            }
+
+            Text {
+                id: textoPosicao
+                objectName: "textoPosicao"
+                anchors.verticalCenter: parent.verticalCenter
+                text: barra.instantaneo.textoPosicao
+                color: barra.ativa ? "white" : Qt.rgba(1, 1, 1, 0.85)
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+            Item {
+                id: pista
+                anchors.left: textoPosicao.right
+                anchors.right: textoDuracao.left
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                height: barra.ativa ? 6 : 4
+                readonly property real polegar: barra.ativa ? 16 : 12
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: Qt.rgba(1, 1, 1, 0.2)
+                }
+                Rectangle {
+                    visible: barra.instantaneo.fracaoBuffer > 0
+                    width: parent.width * barra.instantaneo.fracaoBuffer
+                    height: parent.height
+                    radius: height / 2
+                    color: Qt.rgba(1, 1, 1, 0.3)
+                }
+                Rectangle {
+                    objectName: "parteTocada"
+                    width: parent.width * barra.instantaneo.fracaoTocada
+                    height: parent.height
+                    radius: height / 2
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: Tema.azulMarca }
+                        GradientStop { position: 1; color: Tema.rosaMarca }
+                    }
+                }
+                Rectangle {
+                    objectName: "polegarBarra"
+                    width: pista.polegar
+                    height: pista.polegar
+                    radius: width / 2
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: Math.max(0, Math.min(pista.width - width, pista.width * barra.instantaneo.fracaoTocada - width / 2))
+                    color: "white"
+                    border.width: barra.ativa ? 3 : 0
+                    border.color: Tema.destaque
+                }
+            }
+            Text {
+                id: textoDuracao
+                objectName: "textoDuracao"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: barra.instantaneo.textoDuracao
+                color: barra.ativa ? "white" : Qt.rgba(1, 1, 1, 0.85)
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+        }
+
+        Text {
+            objectName: "velocidadeSo"
+            visible: !controlos.painelAberto && controlos.primeiroNivel.length === 0 && text.length > 0
+            anchors.right: parent.right
+            text: controlos.estado.textoVelocidade
+            color: Tema.textoPrincipal
+            font.family: Tema.fonteCorpo
+            font.pixelSize: 14
+            font.weight: Font.Bold
+        }
+
+        Item {
+            visible: !controlos.painelAberto && controlos.primeiroNivel.length > 0
+            width: parent.width
+            height: visible ? linhaTransporte.height : 0
+
+            LinhaFocavel {
+                id: linhaTransporte
+                objectName: "ctl-transporte"
+                prefixo: "ctl-transporte"
+                quebrarLinhas: true
+                alinhamento: Qt.AlignHCenter
+                width: parent.width
+                espaco: controlos.estreito ? 16 : 24
+                contagem: controlos.painelAberto ? 0 : controlos.primeiroNivel.length
+                construirItem: BotaoTransporte {
+                    required property int index
+                    entrada: controlos.primeiroNivel[index]
+                    estreito: controlos.estreito
+                    no: linhaTransporte.no(index)
+                    aoAtivar: () => controlos.estado.ativarEntrada(controlos.primeiroNivel[index].indice)
+                }
+            }
+            Text {
+                objectName: "velocidadeLinha"
+                visible: text.length > 0
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: controlos.estado.textoVelocidade
+                color: Tema.textoPrincipal
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 14
+                font.weight: Font.Bold
+            }
+        }
+
+        // The pills that open and close the second level.
+        Rectangle {
+            objectName: controlos.painelAberto ? "pilulaMenosOpcoes" : "pilulaMaisOpcoes"
+            visible: controlos.painelAberto || controlos.segundoNivel.length > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 64
+            height: 30
+            radius: 15
+            color: areaPilula.containsMouse ? Qt.rgba(1, 1, 1, 0.24) : Qt.rgba(1, 1, 1, 0.12)
+            Accessible.role: Accessible.Button
+            Accessible.name: Localizacoes.mensagens.texto(controlos.painelAberto ? "menosOpcoes" : "maisOpcoes")
+            Icone {
+                anchors.centerIn: parent
+                nome: controlos.painelAberto ? "keyboard_arrow_up" : "keyboard_arrow_down"
+                tamanho: 24
+            }
+            MouseArea {
+                id: areaPilula
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: controlos.painelAberto ? controlos.estado.fecharPainelOpcoes() : controlos.estado.abrirPainelOpcoes()
+            }
+            ToolTip.visible: areaPilula.containsMouse
+            ToolTip.text: Accessible.name
+        }
+
+        LinhaFocavel {
+            id: linhaNivel2
+            objectName: "ctl-nivel2"
+            visible: controlos.painelAberto
+            prefixo: "ctl-nivel2"
+            quebrarLinhas: true
+            alinhamento: Qt.AlignHCenter
+            width: parent.width
+            espaco: 12
+            contagem: controlos.painelAberto ? controlos.segundoNivel.length : 0
+            construirItem: ItemNivel2 {
+                required property int index
+                entrada: controlos.segundoNivel[index]
+                estreito: controlos.estreito
+                no: linhaNivel2.no(index)
+                aoAtivar: () => controlos.estado.ativarEntrada(controlos.segundoNivel[index].indice)
+            }
+        }
+    }
+}

@@ -1,0 +1,171 @@
+// EcraPlayer: the routes /player/canal/:id, /player/titulo/:id and
+// /player/episodio/:id/:episodio. The video with, over it, the loading
+// spinner, the error panel, the network notice, the centred notices, the
+// controls, the typed channel number and the live channel card. Every decision
+// is EstadoEcraPlayer's; this file lays out and forwards input.
+//   tipoReproducao ("canal", "filme", "episodio"), idConteudo, indiceFonte, idEpisodio: the route's.
+import QtQuick
+import QtQuick.Controls
+import Zuna
+
+FocusScope {
+    id: ecra
+    objectName: "ecraPlayer"
+
+    required property string tipoReproducao
+    required property string idConteudo
+    required property var indiceFonte
+    required property var idEpisodio
+    readonly property EstadoEcraPlayer estado: estadoPlayer
+    readonly property real margem: Tema.margemHorizontalPagina(Tema.compacto)
+
+    focus: true
+
+    EstadoEcraPlayer {
+        id: estadoPlayer
+        tipoReproducao: ecra.tipoReproducao
+        idConteudo: ecra.idConteudo
+        indiceFonte: ecra.indiceFonte
+        idEpisodio: ecra.idEpisodio
+        catalogo: EscopoApp.catalogo
+        gestorPlayer: EscopoApp.gestorPlayer
+        definicoes: EscopoApp.definicoes
+        progresso: EscopoApp.progresso
+        faixasSerie: EscopoApp.faixasSerie
+        historicoCanais: EscopoApp.historicoCanais
+        ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
+        roteador: EscopoApp.roteador
+        mensagens: Localizacoes.mensagens
+        onFocarRepouso: ecra.forceActiveFocus()
+        onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {
+            if (camadaControlos.item)
+                camadaControlos.item.restaurarFoco()
+        })
+    }
+
+    Component.onCompleted: Foco.executarAposFrame(ecra, () => estadoPlayer.aoPrimeiroFrame())
+    Component.onDestruction: estadoPlayer.libertar()
+
+    // The idle focus: the back keys (every key ends here as handled).
+    Keys.onPressed: (evento) => { evento.accepted = estadoPlayer.aoTeclarRetroceder(evento.key, true, evento.isAutoRepeat) }
+    Keys.onReleased: (evento) => { evento.accepted = estadoPlayer.aoTeclarRetroceder(evento.key, false, evento.isAutoRepeat) }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    SuperficieVideo {
+        id: video
+        objectName: "videoPlayer"
+        anchors.fill: parent
+        saida: estadoPlayer.controlador ? estadoPlayer.controlador.saidaVideo : null
+    }
+
+    // The pointer: movement shows the controls, a click plays or pauses.
+    MouseArea {
+        objectName: "camadaRato"
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: estadoPlayer.cursorVisivel ? Qt.ArrowCursor : Qt.BlankCursor
+        onPositionChanged: estadoPlayer.aoMoverRato()
+        onClicked: estadoPlayer.aoClicarVideo()
+    }
+
+    BusyIndicator {
+        objectName: "spinnerPlayer"
+        anchors.centerIn: parent
+        width: 56
+        height: 56
+        running: visible
+        visible: estadoPlayer.mostrarSpinner
+    }
+
+    Rectangle {
+        objectName: "painelErroPlayer"
+        visible: estadoPlayer.textoErro.length > 0 && estadoPlayer.avisoRede < 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 96
+        width: Math.min(textoErroPlayer.implicitWidth + 40, ecra.width - 2 * ecra.margem)
+        height: textoErroPlayer.implicitHeight + 28
+        radius: 12
+        color: Qt.rgba(0, 0, 0, 0.78)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.16)
+
+        Text {
+            id: textoErroPlayer
+            objectName: "textoErroPlayer"
+            anchors.centerIn: parent
+            width: parent.width - 40
+            text: estadoPlayer.textoErro
+            color: Tema.textoPrincipal
+            font.family: Tema.fonteCorpo
+            font.pixelSize: 16
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    IndicadorRede {
+        visible: estadoPlayer.avisoRede >= 0
+        aviso: estadoPlayer.avisoRede
+        texto: estadoPlayer.textoAvisoRede
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.right: parent.right
+        anchors.rightMargin: ecra.margem
+    }
+
+    AvisoCentral {
+        objectName: "avisoLegenda"
+        texto: estadoPlayer.textoAviso
+        anchors.centerIn: parent
+    }
+
+    AvisoCentral {
+        objectName: "avisoRetorno"
+        texto: estadoPlayer.textoRetorno
+        duracao: 150
+        anchors.verticalCenter: parent.verticalCenter
+        x: (ecra.width - width) / 2 + (estadoPlayer.retornoDireita ? 0.66 : -0.66) * (ecra.width - width) / 2
+    }
+
+    Loader {
+        id: camadaControlos
+        objectName: "camadaControlos"
+        anchors.fill: parent
+        active: estadoPlayer.controlosVisiveis
+        focus: active
+        sourceComponent: ControlosPlayer {
+            estado: estadoPlayer
+            opacity: 0
+            Component.onCompleted: opacity = 1
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+        }
+    }
+
+    IndicadorNumeroCanal {
+        visible: estadoPlayer.digitosCanal.length > 0
+        digitos: estadoPlayer.digitosCanal
+        anchors.top: parent.top
+        anchors.topMargin: 48
+        anchors.right: parent.right
+        anchors.rightMargin: ecra.margem
+    }
+
+    Loader {
+        objectName: "camadaCartaoCanal"
+        active: estadoPlayer.mostrarCartaoCanal
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: ecra.margem
+        anchors.rightMargin: ecra.margem
+        anchors.bottomMargin: 48
+        height: item ? item.implicitHeight : 0
+        sourceComponent: CartaoCanalAoVivo {
+            estado: estadoPlayer
+        }
+    }
+}

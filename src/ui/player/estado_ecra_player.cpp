@@ -1,0 +1,1166 @@
+#include "ui/player/estado_ecra_player.h"
+
+#include "profiles/historico_canais.h"
+#include "profiles/memoria_faixas_serie.h"
+#include "profiles/progresso_visualizacao.h"
+#include "catalogue/controlador_catalogo.h"
+#include "core/ajustes_sessao_player.h"
+#include "core/credenciais.h"
+#include "core/definicoes.h"
+#include "core/gestor_janela.h"
+#include "core/tarefas.h"
+#include "l10n/app_localizations.h"
+#include "player/controlador_player.h"
+#include "platform/diagnostico.h"
+#include "player/gestor_player.h"
+#include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/atalhos_teclado.h"
+#include "ui/kit/imagens_rede.h"
+#include "ui/kit/modais.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QHash>
+#include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace zuna {
+
+using namespace std::chrono_literals;
+
+namespace {
+std::optional<QString> textoOpcional(const QVariant &valor) {
+    if (!valor.isValid() || valor.isNull()) {
+        return std::nullopt;
+    }
+    const QString texto = valor.toString();
+    return texto.isEmpty() ? std::nullopt : std::optional<QString>(texto);
+}
+
+// The first track in `lingua`, by its language tag (case aside; "pt" finds "pt-BR").
+std::optional<QString> faixaDaLingua(const QList<FaixaMedia> &faixas, const QString &lingua) {
+    const QString procurada = lingua.toLower();
+    for (const FaixaMedia &f : faixas) {
+        if (!f.lingua) {
+            continue;
+        }
+        const QString l = f.lingua->toLower();
+        if (l == procurada || l.startsWith(procurada + QLatin1Char('-')) || l.startsWith(procurada + QLatin1Char('_'))) {
+            return f.id;
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
+// --- InstantaneoQml ------------------------------------------------------------------
+
+void InstantaneoQml::publicar(const InstantaneoPlayer &instantaneo) {
+    valor_ = instantaneo;
+    Q_EMIT mudou();
+}
+
+double InstantaneoQml::fracaoTocada() const {
+    const qint64 d = valor_.duracao.count() / 1000;
+    return d >= 1 ? std::clamp(static_cast<double>(valor_.posicao.count() / 1000) / static_cast<double>(d), 0.0, 1.0)
+                  : 0.0;
+}
+
+double InstantaneoQml::fracaoBuffer() const {
+    const qint64 d = valor_.duracao.count() / 1000;
+    return d >= 1 ? std::clamp(static_cast<double>(valor_.buffer.count() / 1000) / static_cast<double>(d), 0.0, 1.0)
+                  : 0.0;
+}
+
+QString InstantaneoQml::textoPosicao() const { return textoTempo(posicao()); }
+QString InstantaneoQml::textoDuracao() const { return textoTempo(duracao()); }
+
+QString InstantaneoQml::textoTempo(double segundos) {
+    const qint64 total = std::max<qint64>(0, static_cast<qint64>(std::floor(segundos)));
+    const qint64 h = total / 3600;
+    const qint64 m = (total / 60) % 60;
+    const qint64 s = total % 60;
+    const QString ms = QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+    return h < 1 ? ms : QString::number(h) + QLatin1Char(':') + ms;
+}
+
+QString InstantaneoQml::textoVelocidade(double velocidade) {
+    if (velocidade == 1.0) {
+        return {};
+    }
+    QString texto = QString::number(velocidade, 'g', 15);
+    if (!texto.contains(QLatin1Char('.'))) {
+        texto += QStringLiteral(".0");
+    }
+    return texto + QLatin1Char('x');
+}
+
+// --- EstadoEcraPlayer: set-up ------------------------------------------------------------
+
+EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
+    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {}
+
+EstadoEcraPlayer::~EstadoEcraPlayer() {
+    libertar();
+}
+
+void EstadoEcraPlayer::componentComplete() {
+    completo_ = true;
+    iniciar();
+    prepararDependencias();
+}
+
+QString EstadoEcraPlayer::tipoReproducaoNome() const {
+    return textoTipoReproducao(tipo_).mid(QStringLiteral("TipoReproducao.").size());
+}
+
+void EstadoEcraPlayer::definirTipoReproducao(const QString &nome) {
+    const TipoReproducao tipo = tipoReproducaoDeNome(nome).value_or(TipoReproducao::canal);
+    if (tipo != tipo_) {
+        tipo_ = tipo;
+        Q_EMIT argumentosMudaram();
+    }
+}
+
+void EstadoEcraPlayer::definirIdConteudo(const QString &id) {
+    if (id != idConteudo_) {
+        idConteudo_ = id;
+        Q_EMIT argumentosMudaram();
+    }
+}
+
+QVariant EstadoEcraPlayer::indiceFonteQml() const { return indiceFonte_ ? QVariant(*indiceFonte_) : QVariant(); }
+
+void EstadoEcraPlayer::definirIndiceFonte(const QVariant &indice) {
+    bool ok = false;
+    const int valor = indice.toInt(&ok);
+    indiceFonte_ = indice.isValid() && !indice.isNull() && ok ? std::optional<int>(valor) : std::nullopt;
+    Q_EMIT argumentosMudaram();
+}
+
+QVariant EstadoEcraPlayer::idEpisodioQml() const { return idEpisodio_ ? QVariant(*idEpisodio_) : QVariant(); }
+
+void EstadoEcraPlayer::definirIdEpisodio(const QVariant &id) {
+    idEpisodio_ = textoOpcional(id);
+    Q_EMIT argumentosMudaram();
+}
+
+#define ZUNA_DEPENDENCIA(definir, ler, membro, Tipo)                                                                  \
+    void EstadoEcraPlayer::definir(QObject *objeto) {                                                                  \
+        auto *novo = qobject_cast<Tipo *>(objeto);                                                                     \
+        if (novo == membro) {                                                                                          \
+            return;                                                                                                    \
+        }                                                                                                              \
+        membro = novo;                                                                                                 \
+        Q_EMIT dependenciasMudaram();                                                                                  \
+        if (completo_) {                                                                                               \
+            prepararDependencias();                                                                                    \
+        }                                                                                                              \
+    }                                                                                                                  \
+    QObject *EstadoEcraPlayer::ler() const { return membro; }
+
+ZUNA_DEPENDENCIA(definirCatalogo, catalogoQml, catalogo_, ControladorCatalogo)
+ZUNA_DEPENDENCIA(definirGestorPlayer, gestorPlayerQml, gestor_, GestorPlayer)
+ZUNA_DEPENDENCIA(definirDefinicoes, definicoesQml, definicoes_, Definicoes)
+ZUNA_DEPENDENCIA(definirProgresso, progressoQml, progresso_, ProgressoVisualizacao)
+ZUNA_DEPENDENCIA(definirFaixasSerie, faixasSerieQml, faixasSerie_, MemoriaFaixasSerie)
+ZUNA_DEPENDENCIA(definirHistoricoCanais, historicoCanaisQml, historico_, HistoricoCanais)
+ZUNA_DEPENDENCIA(definirAjustes, ajustesQml, ajustes_, AjustesSessaoPlayer)
+ZUNA_DEPENDENCIA(definirRoteador, roteadorQml, roteador_, Roteador)
+#undef ZUNA_DEPENDENCIA
+
+void EstadoEcraPlayer::definirMensagens(QObject *mensagens) {
+    if (mensagens == mensagens_) {
+        return;
+    }
+    mensagens_ = mensagens;
+    Q_EMIT dependenciasMudaram();
+    mudar();
+}
+
+void EstadoEcraPlayer::definirRelogio(const Relogio *relogio) { agenda_.definirRelogio(relogio); }
+
+void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
+    QObject::disconnect(ligacaoEcraInteiro_);
+    janela_ = janela;
+    if (janela_ && iniciado_ && !libertado_) {
+        ligacaoEcraInteiro_ =
+            connect(janela_.data(), &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
+    }
+}
+
+ControladorPlayer *EstadoEcraPlayer::controlador() const { return controlador_; }
+QObject *EstadoEcraPlayer::controladorQml() const { return controlador_; }
+
+const AppLocalizations *EstadoEcraPlayer::textos() const { return &localizacoesDe(mensagens_.data()); }
+
+void EstadoEcraPlayer::mudar() { Q_EMIT mudou(); }
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void EstadoEcraPlayer::iniciar() {
+    if (iniciado_ || libertado_) {
+        return;
+    }
+    iniciado_ = true;
+    QPointer<EstadoEcraPlayer> eu(this);
+    AtalhosTeclado::registarManipulador(this, [eu](QKeyEvent *evento) { return eu && eu->aoTeclar(evento); });
+    if (janela_) {
+        ligacaoEcraInteiro_ =
+            connect(janela_.data(), &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
+    }
+    agenda_.marcar(supervisao, supervisaoMs, [eu] {
+        if (eu) {
+            iniciarTarefa(eu->supervisionar());
+        }
+    }, true);
+    // The route's page is on top now: anything pushed later covers it.
+    profundidadeRota_ = roteador_ ? roteador_->profundidade() : 0;
+}
+
+void EstadoEcraPlayer::aoPrimeiroFrame() {
+    if (libertado_ || !janela_) {
+        return;
+    }
+    janela_->entrarEcraInteiroDoPlayer(!definicoes_ || definicoes_->ecraInteiroAoReproduzir());
+}
+
+void EstadoEcraPlayer::prepararDependencias() {
+    if (libertado_) {
+        return;
+    }
+    reiniciarTemporizadorControlos();
+    if (dependenciasFeitas_ || !gestor_) {
+        return;
+    }
+    dependenciasFeitas_ = true;
+    if (roteador_ && profundidadeRota_ == 0) {
+        profundidadeRota_ = roteador_->profundidade();
+    }
+    if (catalogo_) {
+        catalogo_->pausarNotificacoes();
+    }
+    velocidade_ = ajustes_ ? ajustes_->velocidade() : 1.0;
+    ligarAoPlayer();
+    iniciarTarefa(arrancar());
+}
+
+void EstadoEcraPlayer::ligarAoPlayer() {
+    if (!gestor_) {
+        return;
+    }
+    if (!gestor_->ativo()) {
+        definirErro([](const AppLocalizations &l) { return l.reproducaoNativaSoDisponivelNo(); });
+        return;
+    }
+    ControladorPlayer *player = gestor_->obterPlayer();
+    if (!player) {
+        const QString causa = limparCredenciais(gestor_->textoErroCriacao());
+        definirErro([causa](const AppLocalizations &l) {
+            return l.oMotorDeReproducaoNaoArrancou(causa.isEmpty() ? l.desconhecido() : causa);
+        });
+        return;
+    }
+    controlador_ = player;
+    ligacaoEstados_ = connect(player, &ControladorPlayer::estados, this, &EstadoEcraPlayer::aoInstantaneo);
+    QPointer<EstadoEcraPlayer> eu(this);
+    player->aoMudarFaixas([eu] {
+        if (eu) {
+            eu->aplicarFaixasLembradas();
+        }
+    });
+    if (gestor_->enderecoPreaberto()) {
+        aberto_ = true;
+        momentoClique_ = gestor_->momentoClique().value_or(agenda_.relogio().agoraMicros());
+    } else {
+        momentoClique_ = agenda_.relogio().agoraMicros();
+    }
+    mudar();
+}
+
+void EstadoEcraPlayer::aplicarFaixasLembradas() {
+    if (faixasAplicadas_ || !controlador_) {
+        return;
+    }
+    const QList<FaixaMedia> audios = controlador_->faixasAudio();
+    const QList<FaixaMedia> legendas = controlador_->faixasLegenda();
+    if (audios.isEmpty() && legendas.isEmpty()) {
+        return;
+    }
+    faixasAplicadas_ = true;
+    const bool serie = tipo_ == TipoReproducao::episodio && titulo_;
+    std::optional<QString> audio = serie && faixasSerie_ ? faixasSerie_->audioDe(titulo_->id) : std::nullopt;
+    if (!audio && definicoes_) {
+        audio = definicoes_->idiomaAudioPredefinido();
+    }
+    if (audio) {
+        if (const auto id = faixaDaLingua(audios, *audio)) {
+            iniciarTarefa(controlador_->escolherAudio(*id));
+        }
+    }
+    std::optional<QString> legenda = serie && faixasSerie_ ? faixasSerie_->legendaDe(titulo_->id) : std::nullopt;
+    if (!legenda && definicoes_) {
+        legenda = definicoes_->idiomaLegendaPredefinido();
+    }
+    if (!legenda) {
+        return;
+    }
+    if (*legenda == QLatin1String("off")) {
+        iniciarTarefa(controlador_->escolherLegenda(std::nullopt));
+    } else if (const auto id = faixaDaLingua(legendas, *legenda)) {
+        iniciarTarefa(controlador_->escolherLegenda(*id));
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::arrancar() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    co_await carregarConteudo();
+    if (!eu || libertado_) {
+        co_return;
+    }
+    mudar();
+    if (!(aberto_ && gestor_ && gestor_->enderecoPreaberto())) {
+        co_await abrirConteudo();
+        if (!eu || libertado_) {
+            co_return;
+        }
+    }
+    if (controlador_) {
+        co_await aplicarDefinicoesReproducao();
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::carregarConteudo() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    if (!catalogo_) {
+        co_return;
+    }
+    switch (tipo_) {
+    case TipoReproducao::episodio: {
+        titulo_ = catalogo_->tituloPorId(idConteudo_);
+        if (!titulo_) {
+            break;
+        }
+        const std::optional<QString> escolha =
+            definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
+        TemporadasSerie temporadas = co_await catalogo_->carregarTemporadas(titulo_, progresso_, escolha);
+        if (!eu) {
+            co_return;
+        }
+        temporadas_ = std::move(temporadas);
+        episodio_.reset();
+        for (const Episodio &e : temporadas_.todosEpisodios()) {
+            if (idEpisodio_ && e.chave == *idEpisodio_) {
+                episodio_ = e;
+                break;
+            }
+        }
+        break;
+    }
+    case TipoReproducao::filme: titulo_ = catalogo_->tituloPorId(idConteudo_); break;
+    case TipoReproducao::canal:
+        canal_ = catalogo_->canalPorId(idConteudo_);
+        registarCanalVisto();
+        break;
+    }
+}
+
+void EstadoEcraPlayer::registarCanalVisto() {
+    if (!canal_ || !historico_) {
+        return;
+    }
+    QPointer<EstadoEcraPlayer> eu(this);
+    const QString id = canal_->id;
+    QMetaObject::invokeMethod(
+        this,
+        [eu, id] {
+            if (eu && !eu->libertado_ && eu->historico_) {
+                eu->historico_->registar(id);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<QUrl> EstadoEcraPlayer::enderecoAtual() const {
+    QString texto;
+    switch (tipo_) {
+    case TipoReproducao::episodio:
+        if (episodio_) {
+            texto = episodio_->url;
+        }
+        break;
+    case TipoReproducao::filme:
+        if (titulo_) {
+            texto = titulo_->urlFonte(indiceFonte());
+        }
+        break;
+    case TipoReproducao::canal:
+        if (canal_) {
+            texto = varianteEscolhida_.value_or(canal_->url);
+        }
+        break;
+    }
+    if (texto.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const QUrl url(texto.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+QCoro::Task<> EstadoEcraPlayer::abrirConteudo() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    const std::optional<QUrl> endereco = enderecoAtual();
+    if (!endereco) {
+        definirErro([](const AppLocalizations &l) { return l.semFonteParaReproduzir(); });
+        co_return;
+    }
+    aberto_ = true;
+    momentoClique_ = agenda_.relogio().agoraMicros();
+    if (!gestor_) {
+        co_return;
+    }
+    try {
+        co_await gestor_->abrirDesdePosicao(*endereco, eCanal(), std::nullopt);
+    } catch (const std::exception &e) {
+        if (eu && !eu->libertado_) {
+            const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
+            eu->definirErro([causa](const AppLocalizations &l) { return l.naoFoiPossivelReproduzirEsteVideo(causa); });
+        }
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optional<Duracao> posicaoInicial) {
+    QPointer<EstadoEcraPlayer> eu(this);
+    const std::optional<QUrl> endereco = enderecoAtual();
+    if (!controlador_ || !gestor_ || !endereco) {
+        co_return;
+    }
+    if (!manterReligacao) {
+        pararReligar();
+    }
+    momentoClique_ = agenda_.relogio().agoraMicros();
+    faixasAplicadas_ = false;
+    if (!posicaoInicial) {
+        primeiroATocar_ = false;
+    }
+    try {
+        if (posicaoInicial) {
+            co_await gestor_->abrirDesdePosicao(*endereco, eCanal(), posicaoInicial);
+        } else {
+            co_await gestor_->trocarFonte(*endereco, eCanal());
+        }
+        if (eu && !eu->libertado_) {
+            co_await eu->aplicarDefinicoesReproducao();
+        }
+    } catch (const std::exception &e) {
+        if (eu && !eu->libertado_) {
+            const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
+            eu->definirErro([causa](const AppLocalizations &l) { return l.naoFoiPossivelReproduzirEsteVideo(causa); });
+        }
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
+    if (!definicoes_ || !controlador_) {
+        co_return;
+    }
+    DefinicoesReproducao d;
+    d.perfilBuffer = definicoes_->perfilBuffer();
+    d.qualidade = definicoes_->qualidadePreferida();
+    d.corLegenda = definicoes_->corLegenda();
+    d.fundoLegenda = definicoes_->fundoLegenda();
+    d.posicaoLegenda = definicoes_->posicaoLegenda();
+    d.tamanhoLegenda = definicoes_->tamanhoLegenda();
+    const double controlos = controlosVisiveis_ ? deslocamentoControlos_ : 0.0;
+    posicaoLegendas_ = d.posicaoLegenda + controlos;
+    ultimaPosicaoLegendas_ = posicaoLegendas_;
+    co_await zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
+}
+
+void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
+    if (libertado_) {
+        return;
+    }
+    InstantaneoPlayer paraControlos = instantaneo;
+    if (eCanal()) {
+        paraControlos.aoVivo = true;
+    }
+    feed_->publicar(paraControlos);
+    if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
+        primeiroATocar_ = true;
+    }
+    supervisionarCarga(instantaneo);
+    const bool outraInfo = instantaneo.info != atual_.info;
+    const bool outroEstado = instantaneo.estado != atual_.estado || instantaneo.erro != atual_.erro;
+    atual_ = instantaneo;
+    if (outroEstado) {
+        mudar();
+    }
+    if (outraInfo) {
+        Q_EMIT infoMudou();
+    }
+}
+
+void EstadoEcraPlayer::libertar() {
+    if (libertado_) {
+        return;
+    }
+    libertado_ = true;
+    AtalhosTeclado::removerManipulador(this);
+    QObject::disconnect(ligacaoEcraInteiro_);
+    if (iniciado_ && janela_) {
+        janela_->agendarSaidaEcraInteiroDoPlayer();
+    }
+    agenda_.cancelarTodos();
+    QObject::disconnect(ligacaoEstados_);
+    if (controlador_) {
+        controlador_->aoMudarFaixas(nullptr);
+    }
+    if (dependenciasFeitas_) {
+        if (gestor_) {
+            iniciarTarefa(gestor_->libertar());
+        }
+        if (catalogo_) {
+            catalogo_->retomarNotificacoes();
+        }
+    }
+}
+
+// --- view ---------------------------------------------------------------------------------------
+
+void EstadoEcraPlayer::definirErro(std::function<QString(const AppLocalizations &)> erro) {
+    if (libertado_ || erro_) {
+        return; // the first error the screen shows stays until it is left
+    }
+    erro_ = std::move(erro);
+    const QString texto = textoErro();
+    qCInfo(zunaDiagnostico, "DiduZivo: player: %s", qPrintable(limparCredenciais(texto)));
+    mudar();
+}
+
+QString EstadoEcraPlayer::textoErro() const {
+    if (erro_) {
+        return erro_(*textos());
+    }
+    if (atual_.erro) {
+        return textoErroReproducao(*atual_.erro, *textos());
+    }
+    return {};
+}
+
+QString EstadoEcraPlayer::textoAvisoRedeQml() const {
+    if (!avisoRede_) {
+        return {};
+    }
+    return *avisoRede_ == AvisoRede::aReligar ? textos()->aReligar() : textos()->semInternet();
+}
+
+int EstadoEcraPlayer::passoSeek() const { return definicoes_ ? definicoes_->passoSeekSegundos() : 10; }
+int EstadoEcraPlayer::passoBarra() const { return definicoes_ ? definicoes_->passoBarraSegundos() : 30; }
+
+QString EstadoEcraPlayer::titulo() const {
+    if (eCanal()) {
+        return {};
+    }
+    return titulo_ ? titulo_->title : QString();
+}
+
+QString EstadoEcraPlayer::linhaFonte() const {
+    if (!eCanal() || !canal_) {
+        return {};
+    }
+    QStringList partes;
+    if (!canal_->cat.isEmpty()) {
+        partes.append(canal_->cat);
+    }
+    return partes.join(QStringLiteral(" • "));
+}
+
+QString EstadoEcraPlayer::programaAtual() const {
+    if (!canal_ || canal_->now.isEmpty() || canal_->now == QStringLiteral("—")) {
+        return {};
+    }
+    return canal_->now;
+}
+
+QString EstadoEcraPlayer::programaSeguinte() const {
+    if (!canal_ || canal_->next.isEmpty() || canal_->next == QStringLiteral("—")) {
+        return {};
+    }
+    return textos()->aSeguirTitulo(canal_->next);
+}
+
+QString EstadoEcraPlayer::rotuloEpisodio() const {
+    if (!episodio_) {
+        return {};
+    }
+    return QStringLiteral("T%1 E%2").arg(episodio_->temporada).arg(episodio_->numero);
+}
+
+QStringList EstadoEcraPlayer::etiquetasVideo() const {
+    QStringList etiquetas;
+    if (!atual_.info) {
+        return etiquetas;
+    }
+    const InfoVideo &i = *atual_.info;
+    const QString separador = separadorDecimal(textos()->localeName());
+    if (i.hdr) {
+        etiquetas.append(QStringLiteral("HDR"));
+    }
+    for (const std::optional<QString> &t :
+         {i.rotuloResolucao(), i.rotuloCodecVideo(), i.rotuloFps(separador), i.rotuloDebito(separador)}) {
+        if (t && !t->isEmpty()) {
+            etiquetas.append(*t);
+        }
+    }
+    return etiquetas;
+}
+
+QVariantList EstadoEcraPlayer::entradasQml() const {
+    QVariantList lista;
+    for (const EntradaControlo &e : entradas_) {
+        lista.append(QVariantMap{{QStringLiteral("rotulo"), e.rotulo},
+                                 {QStringLiteral("icone"), e.icone},
+                                 {QStringLiteral("primeiroNivel"), e.primeiroNivel},
+                                 {QStringLiteral("detalhe"), e.detalhe.value_or(QString())},
+                                 {QStringLiteral("pilula"), e.pilula}});
+    }
+    return lista;
+}
+
+void EstadoEcraPlayer::definirEntradas(QList<EntradaControlo> entradas) {
+    entradas_ = std::move(entradas);
+    mudar();
+}
+
+void EstadoEcraPlayer::ativarEntrada(int indice) {
+    if (indice >= 0 && indice < entradas_.size() && entradas_[indice].acao) {
+        const auto acao = entradas_[indice].acao;
+        acao();
+    }
+}
+
+bool EstadoEcraPlayer::ecraInteiro() const { return janela_ && janela_->ecraInteiro(); }
+
+void EstadoEcraPlayer::alternarEcraInteiro() {
+    if (janela_) {
+        janela_->alternarEcraInteiro();
+    }
+}
+
+void EstadoEcraPlayer::aoMoverRato() {
+    if (libertado_) {
+        return;
+    }
+    definirControlosVisiveis(true);
+    definirCursorVisivel(true);
+    reiniciarTemporizadorControlos();
+}
+
+void EstadoEcraPlayer::aoClicarVideo() {
+    if (libertado_) {
+        return;
+    }
+    if (!eCanal()) {
+        alternarPausa();
+    }
+    const bool estavamEscondidos = !controlosVisiveis_;
+    aoMoverRato();
+    if (estavamEscondidos) {
+        Q_EMIT restaurarFocoControlos();
+    }
+}
+
+void EstadoEcraPlayer::definirControlosVisiveis(bool visiveis) {
+    if (visiveis == controlosVisiveis_ || libertado_) {
+        return;
+    }
+    controlosVisiveis_ = visiveis;
+    mudar();
+    if (gestor_) {
+        gestor_->avisarControlosVisiveis(visiveis);
+    }
+    aplicarPosicaoLegendas();
+}
+
+void EstadoEcraPlayer::abrirPainelOpcoes() {
+    if (painelOpcoesAberto_ || libertado_) {
+        return;
+    }
+    painelOpcoesAberto_ = true;
+    mudar();
+    reiniciarTemporizadorControlos();
+    Q_EMIT restaurarFocoControlos();
+}
+
+void EstadoEcraPlayer::fecharPainelOpcoes() {
+    if (!painelOpcoesAberto_ || libertado_) {
+        return;
+    }
+    painelOpcoesAberto_ = false;
+    mudar();
+    reiniciarTemporizadorControlos();
+    Q_EMIT restaurarFocoControlos();
+}
+
+void EstadoEcraPlayer::reiniciarTemporizadorControlos() {
+    agenda_.cancelar(ocultar);
+    if (libertado_ || outraRotaPorCima()) {
+        return;
+    }
+    QPointer<EstadoEcraPlayer> eu(this);
+    agenda_.marcar(ocultar, ocultarControlosMs, [eu] {
+        if (!eu || eu->libertado_ || eu->outraRotaPorCima()) {
+            return;
+        }
+        eu->definirControlosVisiveis(false);
+        Q_EMIT eu->focarRepouso();
+    });
+}
+
+void EstadoEcraPlayer::definirDeslocamentoControlos(double fracao) {
+    deslocamentoControlos_ = fracao;
+    aplicarPosicaoLegendas();
+}
+
+void EstadoEcraPlayer::aplicarPosicaoLegendas(bool forcar) {
+    if (!definicoes_) {
+        return;
+    }
+    const double lift = definicoes_->posicaoLegenda() + (controlosVisiveis_ ? deslocamentoControlos_ : 0.0);
+    if (lift != posicaoLegendas_) {
+        posicaoLegendas_ = lift;
+        mudar();
+    }
+    if (!controlador_) {
+        return;
+    }
+    if (!forcar && ultimaPosicaoLegendas_ && std::abs(lift - *ultimaPosicaoLegendas_) < 0.005) {
+        return;
+    }
+    ultimaPosicaoLegendas_ = lift;
+    iniciarTarefa(controlador_->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(), lift,
+                                                      definicoes_->tamanhoLegenda()));
+}
+
+void EstadoEcraPlayer::definirCursorVisivel(bool visivel) {
+    if (visivel != cursorVisivel_) {
+        cursorVisivel_ = visivel;
+        mudar();
+    }
+}
+
+bool EstadoEcraPlayer::outraRotaPorCima() const {
+    if (libertado_) {
+        return false;
+    }
+    if (Modais::processo().aberto()) {
+        return true;
+    }
+    return roteador_ && profundidadeRota_ > 0 && roteador_->profundidade() > profundidadeRota_;
+}
+
+void EstadoEcraPlayer::alternarPausa() {
+    if (!controlador_) {
+        return;
+    }
+    if (atual_.estado == EstadoPlayer::aTocar) {
+        iniciarTarefa(controlador_->pausar());
+    } else {
+        iniciarTarefa(controlador_->reproduzir());
+    }
+}
+
+void EstadoEcraPlayer::alternarMudo() {
+    if (!controlador_) {
+        return;
+    }
+    mudo_ = !mudo_;
+    mudar();
+    iniciarTarefa(controlador_->definirVolume(mudo_ ? 0.0 : 1.0));
+    mostrarRetorno(mudo_ ? textos()->semSom() : textos()->somLigado());
+}
+
+void EstadoEcraPlayer::mostrarRetorno(const QString &texto) {
+    if (libertado_) {
+        return;
+    }
+    agenda_.cancelar(retorno);
+    textoRetorno_ = texto;
+    retornoDireita_ = true;
+    mudar();
+    QPointer<EstadoEcraPlayer> eu(this);
+    agenda_.marcar(retorno, retornoMs, [eu] {
+        if (eu) {
+            eu->textoRetorno_.reset();
+            eu->mudar();
+        }
+    });
+}
+
+void EstadoEcraPlayer::sair() {
+    if (aSair_ || libertado_) {
+        return;
+    }
+    aSair_ = true;
+    if (!roteador_) {
+        return;
+    }
+    if (roteador_->podeRetirar()) {
+        roteador_->retirar();
+    } else {
+        roteador_->ir(QStringLiteral("/home"));
+    }
+}
+
+void EstadoEcraPlayer::avancarSegundos(int segundos) {
+    if (eCanal() || !controlador_) {
+        return;
+    }
+    const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
+    iniciarTarefa(controlador_->procurar(alvo));
+}
+
+void EstadoEcraPlayer::irPara(double segundos) {
+    if (eCanal() || !controlador_) {
+        return;
+    }
+    const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
+    iniciarTarefa(controlador_->procurar(alvo));
+}
+
+// --- keys ------------------------------------------------------------------------------------
+
+bool EstadoEcraPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
+    if (!eTeclaRetroceder(tecla) || libertado_) {
+        return true;
+    }
+    if (tecla == Qt::Key_Escape && janela_ && janela_->ecraInteiro()) {
+        if (premida && !repeticao) {
+            janela_->definirEcraInteiro(false);
+        }
+        return true;
+    }
+    if (premida) {
+        if (repeticao) {
+            return true;
+        }
+        if (painelOpcoesAberto_) {
+            fecharPainelOpcoes();
+        } else {
+            retrocederPremido_ = true;
+        }
+        return true;
+    }
+    if (retrocederPremido_) {
+        retrocederPremido_ = false;
+        sair();
+    }
+    return true;
+}
+
+ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
+    ContextoTeclasPlayer c;
+    c.tipo = tipo_;
+    c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
+    c.podeEscolherFaixas =
+        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty());
+    return c;
+}
+
+bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
+    switch (acao) {
+    case AcaoTeclaPlayer::alternarPausa: alternarPausa(); return true;
+    case AcaoTeclaPlayer::alternarEcraInteiro: alternarEcraInteiro(); return true;
+    case AcaoTeclaPlayer::alternarMudo: alternarMudo(); return true;
+    case AcaoTeclaPlayer::mostrarOpcoes:
+        definirControlosVisiveis(true);
+        abrirPainelOpcoes();
+        return true;
+    case AcaoTeclaPlayer::sair: sair(); return true;
+    case AcaoTeclaPlayer::canalSeguinte: return saltarCanal(1);
+    case AcaoTeclaPlayer::canalAntes: return saltarCanal(-1);
+    case AcaoTeclaPlayer::recuar: avancarSegundos(-passoSeek()); return true;
+    case AcaoTeclaPlayer::avancar: avancarSegundos(passoSeek()); return true;
+    // The aspect, the track menu, the previous channel, the guide, the pickers,
+    // the next episode and the skip belong to parts of the screen not built
+    // yet: the key goes on as not handled.
+    case AcaoTeclaPlayer::alternarAspeto:
+    case AcaoTeclaPlayer::menuAudioLegendas:
+    case AcaoTeclaPlayer::canalAnterior:
+    case AcaoTeclaPlayer::mostrarGuia:
+    case AcaoTeclaPlayer::escolherCanal:
+    case AcaoTeclaPlayer::proximoEpisodio:
+    case AcaoTeclaPlayer::escolherEpisodio:
+    case AcaoTeclaPlayer::saltarSegmento:
+    case AcaoTeclaPlayer::nenhuma: return false;
+    }
+    return false;
+}
+
+bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
+    if (libertado_ || evento->type() != QEvent::KeyPress || evento->isAutoRepeat()) {
+        return false;
+    }
+    if (outraRotaPorCima()) {
+        return false;
+    }
+    const int tecla = evento->key();
+    if (eTeclaRetroceder(tecla)) {
+        return false;
+    }
+    if (eCanal()) {
+        if (const auto digito = digitoDaTecla(tecla)) {
+            digitarNumeroCanal(*digito);
+            return true;
+        }
+    }
+    const ContextoTeclasPlayer contexto = contextoTeclas();
+    if (!painelOpcoesAberto_ && executar(teclaAtalho(tecla, contexto))) {
+        reiniciarTemporizadorControlos();
+        return true;
+    }
+    if (eCanal() && controlosVisiveis_ && !painelOpcoesAberto_) {
+        if (tecla == Qt::Key_Down) {
+            abrirPainelOpcoes();
+            return true;
+        }
+        if (executar(teclaSeta(tecla, contexto))) {
+            reiniciarTemporizadorControlos();
+            return true;
+        }
+    }
+    if (!controlosVisiveis_) {
+        if (executar(teclaSeta(tecla, contexto))) {
+            reiniciarTemporizadorControlos();
+            return true;
+        }
+        definirControlosVisiveis(true);
+        Q_EMIT restaurarFocoControlos();
+    }
+    reiniciarTemporizadorControlos();
+    return false;
+}
+
+void EstadoEcraPlayer::digitarNumeroCanal(int digito) {
+    agenda_.cancelar(digitosPrazo);
+    digitos_ += QString::number(digito);
+    mudar();
+    if (digitos_.size() < 4) {
+        QPointer<EstadoEcraPlayer> eu(this);
+        agenda_.marcar(digitosPrazo, digitosMs, [eu] {
+            if (eu) {
+                eu->confirmarNumeroCanal();
+            }
+        });
+    } else {
+        confirmarNumeroCanal();
+    }
+}
+
+ListaCanais EstadoEcraPlayer::canaisDaLista() const {
+    if (!catalogo_) {
+        return {};
+    }
+    return definicoes_ ? catalogo_->canaisVisiveis(*definicoes_) : catalogo_->listaCanais();
+}
+
+void EstadoEcraPlayer::confirmarNumeroCanal() {
+    agenda_.cancelar(digitosPrazo);
+    const int numero = digitos_.toInt();
+    digitos_.clear();
+    mudar();
+    const ListaCanais lista = canaisDaLista();
+    if (lista && numero >= 1 && numero <= static_cast<int>(lista->size())) {
+        iniciarTarefa(mudarCanal((*lista)[static_cast<size_t>(numero - 1)]));
+    }
+}
+
+bool EstadoEcraPlayer::saltarCanal(int passo) {
+    const ListaCanais lista = canaisDaLista();
+    if (!eCanal() || !lista || lista->empty()) {
+        return false;
+    }
+    // The zapping order: the channels grouped by category, categories in order of first appearance.
+    std::vector<CanalPtr> ordem;
+    ordem.reserve(lista->size());
+    QList<QString> categorias;
+    QHash<QString, std::vector<CanalPtr>> porCategoria;
+    for (const CanalPtr &c : *lista) {
+        if (!porCategoria.contains(c->cat)) {
+            categorias.append(c->cat);
+        }
+        porCategoria[c->cat].push_back(c);
+    }
+    for (const QString &cat : categorias) {
+        const auto &grupo = porCategoria[cat];
+        ordem.insert(ordem.end(), grupo.begin(), grupo.end());
+    }
+    const int n = static_cast<int>(ordem.size());
+    int i = -1;
+    for (int k = 0; k < n; ++k) {
+        if (canal_ && ordem[static_cast<size_t>(k)]->id == canal_->id) {
+            i = k;
+            break;
+        }
+    }
+    const int alvo = i < 0 ? (passo > 0 ? 0 : n - 1) : (((i + passo) % n) + n) % n;
+    iniciarTarefa(mudarCanal(ordem[static_cast<size_t>(alvo)]));
+    return true;
+}
+
+QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
+    if (!canal || (canal_ && canal->id == canal_->id) || libertado_) {
+        co_return;
+    }
+    canal_ = canal;
+    varianteEscolhida_.reset();
+    mudar();
+    definirControlosVisiveis(true);
+    registarCanalVisto();
+    co_await reabrirStream();
+}
+
+// --- supervision -------------------------------------------------------------------------------
+
+void EstadoEcraPlayer::supervisionarCarga(const InstantaneoPlayer &instantaneo) {
+    if (instantaneo.estado != EstadoPlayer::aCarregar && instantaneo.estado != EstadoPlayer::erro) {
+        aCarregarDesde_.reset();
+        ligado_.reset();
+        if (instantaneo.estado == EstadoPlayer::aTocar) {
+            if (instantaneo.posicao > Duracao(0)) {
+                ultimaPosicaoBoa_ = instantaneo.posicao;
+            }
+            pararReligar();
+        }
+        if (avisoRede_ && !religando_) {
+            definirAvisoRede(std::nullopt);
+        }
+        return;
+    }
+    if (!aCarregarDesde_) {
+        aCarregarDesde_ = agoraMs();
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::supervisionar() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    if (libertado_ || (!aCarregarDesde_ && !religando_)) {
+        co_return;
+    }
+    const auto decorrido = std::chrono::milliseconds(aCarregarDesde_ ? agoraMs() - *aCarregarDesde_ : 0);
+    if (religando_ || atual_.estado == EstadoPlayer::erro || decorrido >= limiteCargaAviso) {
+        co_await sondarRede();
+        if (!eu || eu->libertado_) {
+            co_return;
+        }
+    }
+    std::optional<AvisoRede> aviso = calcularAvisoRede(atual_.estado, decorrido, ligado_);
+    if (religando_ && ligado_ == false) {
+        pararReligar();
+    } else if (!religando_) {
+        if (aviso == AvisoRede::aReligar) {
+            religando_ = true;
+            tentativa_ = 0;
+            inicioTentativa_ = agoraMs();
+        }
+    } else {
+        const auto desdeTentativa = std::chrono::milliseconds(agoraMs() - inicioTentativa_.value_or(agoraMs()));
+        switch (decidirPassoReligar(desdeTentativa, tentativa_)) {
+        case PassoReligar::desistir: desistirReligar(); co_return;
+        case PassoReligar::tentar:
+            ++tentativa_;
+            inicioTentativa_ = agoraMs();
+            iniciarTarefa(tentarReligar(true));
+            break;
+        case PassoReligar::esperar: break;
+        }
+    }
+    if (religando_) {
+        aviso = AvisoRede::aReligar;
+    }
+    if (aviso != avisoRede_) {
+        definirAvisoRede(aviso);
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::sondarRede() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    const qint64 agora = agoraMs();
+    if (sondaEmCurso_ || (ultimaSonda_ && agora - *ultimaSonda_ < espacoSondas.count())) {
+        co_return;
+    }
+    sondaEmCurso_ = true;
+    ultimaSonda_ = agora;
+    const std::optional<bool> anterior = ligado_;
+    std::optional<bool> resultado = anterior;
+    try {
+        if (sonda_) {
+            resultado = co_await sonda_();
+        } else {
+            resultado = co_await verificarAlcanceServidor();
+        }
+    } catch (...) {
+        resultado = anterior; // a failing probe tells nothing new
+    }
+    if (!eu) {
+        co_return;
+    }
+    sondaEmCurso_ = false;
+    ligado_ = resultado;
+    if (anterior == false && resultado == true && !libertado_) {
+        aCarregarDesde_ = agoraMs();
+        ligado_.reset();
+        definirAvisoRede(std::nullopt);
+        co_await tentarReligar(false);
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::tentarReligar(bool comoTentativa) {
+    std::optional<Duracao> inicio;
+    if (!eCanal()) {
+        if (ultimaPosicaoBoa_) {
+            inicio = ultimaPosicaoBoa_;
+        } else if (atual_.posicao > Duracao(0)) {
+            inicio = atual_.posicao;
+        }
+    }
+    qCInfo(zunaDiagnostico, "DiduZivo: player: a religar (tentativa %d)", tentativa_);
+    co_await reabrirStream(comoTentativa, inicio);
+}
+
+void EstadoEcraPlayer::pararReligar() {
+    religando_ = false;
+    tentativa_ = 0;
+    inicioTentativa_.reset();
+}
+
+void EstadoEcraPlayer::desistirReligar() {
+    const QString texto =
+        eCanal() ? textos()->naoFoiPossivelLigarAEsteCanalTente() : textos()->naoFoiPossivelReproduzirTenteMaisTarde();
+    pararReligar();
+    qCInfo(zunaDiagnostico, "DiduZivo: player: desistiu de religar");
+    const Mensageiro mensageiro = mensageiro_;
+    sair();
+    if (mensageiro) {
+        mensageiro(texto, static_cast<int>(avisoDesistenciaMs));
+    }
+}
+
+void EstadoEcraPlayer::definirAvisoRede(std::optional<AvisoRede> aviso) {
+    if (aviso == avisoRede_) {
+        return;
+    }
+    avisoRede_ = aviso;
+    if (aviso) {
+        qCInfo(zunaDiagnostico, "DiduZivo: player: aviso %s", qPrintable(textoAvisoRede(*aviso)));
+    } else {
+        qCInfo(zunaDiagnostico, "DiduZivo: player: aviso retirado");
+    }
+    mudar();
+}
+
+} // namespace zuna

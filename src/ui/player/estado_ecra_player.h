@@ -1,0 +1,422 @@
+// The player screen's state: attaches to the shared player for one channel,
+// film or episode, opens it (unless a browsing screen already did), follows
+// every snapshot, keeps the controls' visibility and options panel, the short
+// feedback and notices, watches a stream that stays loading or in error and
+// reopens it on a growing schedule, and maps every key to the screen's actions.
+// The QML screen (EcraPlayer) only lays out and forwards input.
+#pragma once
+
+#include "catalogue/canal.h"
+#include "catalogue/temporadas.h"
+#include "catalogue/titulo.h"
+#include "player/tipos_player.h"
+#include "ui/player/agenda_prazos.h"
+#include "ui/player/regras_player.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+
+namespace zuna {
+
+class AjustesSessaoPlayer;
+class AppLocalizations;
+class ControladorCatalogo;
+class ControladorPlayer;
+class Definicoes;
+class GestorJanela;
+class GestorPlayer;
+class HistoricoCanais;
+class MemoriaFaixasSerie;
+class ProgressoVisualizacao;
+class Roteador;
+
+// The snapshot as the controls draw it: changes every time the player reports,
+// without the screen redrawing (a channel's copy is always marked live).
+class Q_DECL_EXPORT InstantaneoQml : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("given by EstadoEcraPlayer.instantaneo")
+    Q_PROPERTY(int estado READ estado NOTIFY mudou)
+    Q_PROPERTY(bool aTocar READ aTocar NOTIFY mudou)
+    // In seconds.
+    Q_PROPERTY(double posicao READ posicao NOTIFY mudou)
+    Q_PROPERTY(double duracao READ duracao NOTIFY mudou)
+    Q_PROPERTY(double buffer READ buffer NOTIFY mudou)
+    Q_PROPERTY(bool aoVivo READ aoVivo NOTIFY mudou)
+    // The seek bar's two fractions (0 while the duration is unknown).
+    Q_PROPERTY(double fracaoTocada READ fracaoTocada NOTIFY mudou)
+    Q_PROPERTY(double fracaoBuffer READ fracaoBuffer NOTIFY mudou)
+    Q_PROPERTY(QString textoPosicao READ textoPosicao NOTIFY mudou)
+    Q_PROPERTY(QString textoDuracao READ textoDuracao NOTIFY mudou)
+public:
+    using QObject::QObject;
+    void publicar(const InstantaneoPlayer &instantaneo);
+    const InstantaneoPlayer &valor() const { return valor_; }
+
+    int estado() const { return static_cast<int>(valor_.estado); }
+    bool aTocar() const { return valor_.estado == EstadoPlayer::aTocar; }
+    double posicao() const { return std::chrono::duration<double>(valor_.posicao).count(); }
+    double duracao() const { return std::chrono::duration<double>(valor_.duracao).count(); }
+    double buffer() const { return std::chrono::duration<double>(valor_.buffer).count(); }
+    bool aoVivo() const { return valor_.aoVivo; }
+    double fracaoTocada() const;
+    double fracaoBuffer() const;
+    QString textoPosicao() const;
+    QString textoDuracao() const;
+
+    // The seek bar's labels: 05:07 below an hour, 1:05:07 from one hour on.
+    Q_INVOKABLE static QString textoTempo(double segundos);
+    // The speed label: "" at exactly 1.0, else the shortest decimal form with
+    // at least one decimal and an "x" (1.5x, 2.0x, 0.75x).
+    Q_INVOKABLE static QString textoVelocidade(double velocidade);
+
+Q_SIGNALS:
+    void mudou();
+
+private:
+    InstantaneoPlayer valor_;
+};
+
+class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // The route's arguments.
+    Q_PROPERTY(QString tipoReproducao READ tipoReproducaoNome WRITE definirTipoReproducao NOTIFY argumentosMudaram)
+    Q_PROPERTY(QString idConteudo READ idConteudo WRITE definirIdConteudo NOTIFY argumentosMudaram)
+    Q_PROPERTY(QVariant indiceFonte READ indiceFonteQml WRITE definirIndiceFonte NOTIFY argumentosMudaram)
+    Q_PROPERTY(QVariant idEpisodio READ idEpisodioQml WRITE definirIdEpisodio NOTIFY argumentosMudaram)
+    // The app's services (from EscopoApp).
+    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *progresso READ progressoQml WRITE definirProgresso NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *faixasSerie READ faixasSerieQml WRITE definirFaixasSerie NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *historicoCanais READ historicoCanaisQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *ajustesSessaoPlayer READ ajustesQml WRITE definirAjustes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(QObject *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+
+    Q_PROPERTY(zuna::InstantaneoQml *instantaneo READ instantaneo CONSTANT)
+    Q_PROPERTY(QObject *controlador READ controladorQml NOTIFY mudou)
+    Q_PROPERTY(bool eCanal READ eCanal NOTIFY argumentosMudaram)
+    Q_PROPERTY(bool controlosVisiveis READ controlosVisiveis NOTIFY mudou)
+    Q_PROPERTY(bool painelOpcoesAberto READ painelOpcoesAberto NOTIFY mudou)
+    Q_PROPERTY(bool cursorVisivel READ cursorVisivel WRITE definirCursorVisivel NOTIFY mudou)
+    Q_PROPERTY(bool mudo READ mudo NOTIFY mudou)
+    Q_PROPERTY(bool ecraInteiro READ ecraInteiro NOTIFY mudou)
+    Q_PROPERTY(double velocidade READ velocidade NOTIFY mudou)
+    Q_PROPERTY(QString textoVelocidade READ textoVelocidade NOTIFY mudou)
+    Q_PROPERTY(int passoSeek READ passoSeek NOTIFY mudou)
+    Q_PROPERTY(int passoBarra READ passoBarra NOTIFY mudou)
+    Q_PROPERTY(QString textoRetorno READ textoRetorno NOTIFY mudou)
+    Q_PROPERTY(bool retornoDireita READ retornoDireita NOTIFY mudou)
+    Q_PROPERTY(QString textoAviso READ textoAviso NOTIFY mudou)
+    Q_PROPERTY(QString digitosCanal READ digitosCanal NOTIFY mudou)
+    // The layers' conditions.
+    Q_PROPERTY(bool mostrarSpinner READ mostrarSpinner NOTIFY mudou)
+    Q_PROPERTY(QString textoErro READ textoErro NOTIFY mudou)
+    // -1 none, else an AvisoRede.
+    Q_PROPERTY(int avisoRede READ avisoRedeQml NOTIFY mudou)
+    Q_PROPERTY(QString textoAvisoRede READ textoAvisoRedeQml NOTIFY mudou)
+    Q_PROPERTY(bool mostrarCartaoCanal READ mostrarCartaoCanal NOTIFY mudou)
+    Q_PROPERTY(double posicaoLegendas READ posicaoLegendas NOTIFY mudou)
+    // What plays, for the controls and the live card.
+    Q_PROPERTY(QString titulo READ titulo NOTIFY mudou)
+    Q_PROPERTY(QString linhaFonte READ linhaFonte NOTIFY mudou)
+    Q_PROPERTY(QString nomeCanal READ nomeCanal NOTIFY mudou)
+    Q_PROPERTY(QString logoCanal READ logoCanal NOTIFY mudou)
+    Q_PROPERTY(QString programaAtual READ programaAtual NOTIFY mudou)
+    Q_PROPERTY(QString programaSeguinte READ programaSeguinte NOTIFY mudou)
+    Q_PROPERTY(QString rotuloEpisodio READ rotuloEpisodio NOTIFY mudou)
+    Q_PROPERTY(QString tituloEpisodio READ tituloEpisodio NOTIFY mudou)
+    // The video information tags: HDR, resolution, codec, frame rate, bit rate.
+    Q_PROPERTY(QStringList etiquetasVideo READ etiquetasVideo NOTIFY infoMudou)
+    // The options of the controls, each {rotulo, icone, primeiroNivel, detalhe, pilula}.
+    Q_PROPERTY(QVariantList entradas READ entradasQml NOTIFY mudou)
+
+public:
+    // Tests shorten nothing: every wait is measured on `relogio` (definirRelogio).
+    static constexpr qint64 ocultarControlosMs = 6000;
+    static constexpr qint64 retornoMs = 900;
+    static constexpr qint64 digitosMs = 1300;
+    static constexpr qint64 supervisaoMs = 1000;
+    static constexpr qint64 avisoDesistenciaMs = 4000;
+
+    // A connectivity probe: true when the network answers.
+    using Sonda = std::function<QCoro::Task<bool>()>;
+    // Where a short message for the whole application goes (the give-up text).
+    using Mensageiro = std::function<void(const QString &texto, int ms)>;
+
+    // One option of the controls.
+    struct EntradaControlo {
+        QString rotulo;
+        QString icone;
+        std::function<void()> acao;
+        bool primeiroNivel = false;
+        std::optional<QString> detalhe;
+        bool pilula = false;
+    };
+
+    explicit EstadoEcraPlayer(QObject *parent = nullptr);
+    ~EstadoEcraPlayer() override;
+
+    void classBegin() override {}
+    // Creation: registers the key handler, arms the supervision tick and takes
+    // the dependencies (the first time they are all there).
+    void componentComplete() override;
+
+    // --- arguments and services ---
+    TipoReproducao tipo() const { return tipo_; }
+    QString tipoReproducaoNome() const;
+    void definirTipoReproducao(const QString &nome);
+    QString idConteudo() const { return idConteudo_; }
+    void definirIdConteudo(const QString &id);
+    QVariant indiceFonteQml() const;
+    void definirIndiceFonte(const QVariant &indice);
+    QVariant idEpisodioQml() const;
+    void definirIdEpisodio(const QVariant &id);
+    void definirCatalogo(QObject *catalogo);
+    void definirGestorPlayer(QObject *gestor);
+    void definirDefinicoes(QObject *definicoes);
+    void definirProgresso(QObject *progresso);
+    void definirFaixasSerie(QObject *faixas);
+    void definirHistoricoCanais(QObject *historico);
+    void definirAjustes(QObject *ajustes);
+    void definirRoteador(QObject *roteador);
+    void definirMensagens(QObject *mensagens);
+    QObject *catalogoQml() const;
+    QObject *gestorPlayerQml() const;
+    QObject *definicoesQml() const;
+    QObject *progressoQml() const;
+    QObject *faixasSerieQml() const;
+    QObject *historicoCanaisQml() const;
+    QObject *ajustesQml() const;
+    QObject *roteadorQml() const;
+    QObject *mensagensQml() const { return mensagens_; }
+    // Tests: the clock every wait is measured on, the window's full-screen
+    // owner (default: the process's), the connectivity probe (default: the
+    // account service's host lookup) and the application's message place.
+    void definirRelogio(const Relogio *relogio);
+    void definirJanela(GestorJanela *janela);
+    void definirSonda(Sonda sonda) { sonda_ = std::move(sonda); }
+    void definirMensageiro(Mensageiro mensageiro) { mensageiro_ = std::move(mensageiro); }
+    AgendaPrazos &agenda() { return agenda_; }
+
+    // --- lifecycle ---
+    void iniciar();
+    void prepararDependencias();
+    void ligarAoPlayer();
+    QCoro::Task<> arrancar();
+    QCoro::Task<> carregarConteudo();
+    QCoro::Task<> abrirConteudo();
+    // Reopens the current stream: from the start (the live edge) or from `posicaoInicial`.
+    QCoro::Task<> reabrirStream(bool manterReligacao = false, std::optional<Duracao> posicaoInicial = std::nullopt);
+    std::optional<QUrl> enderecoAtual() const;
+    QCoro::Task<> aplicarDefinicoesReproducao();
+    void aoInstantaneo(const InstantaneoPlayer &instantaneo);
+    Q_INVOKABLE void libertar();
+    // Full screen on playing, once the screen's first frame is up.
+    Q_INVOKABLE void aoPrimeiroFrame();
+    bool libertado() const { return libertado_; }
+
+    // --- view ---
+    Q_INVOKABLE void definirControlosVisiveis(bool visiveis);
+    Q_INVOKABLE void abrirPainelOpcoes();
+    Q_INVOKABLE void fecharPainelOpcoes();
+    Q_INVOKABLE void reiniciarTemporizadorControlos();
+    Q_INVOKABLE void alternarPausa();
+    Q_INVOKABLE void alternarMudo();
+    Q_INVOKABLE void sair();
+    // Relative and absolute seeks of an on-demand stream (nothing for a channel).
+    Q_INVOKABLE void avancarSegundos(int segundos);
+    Q_INVOKABLE void irPara(double segundos);
+    // The share of the view the controls' bottom panel covers.
+    Q_INVOKABLE void definirDeslocamentoControlos(double fracao);
+    Q_INVOKABLE void ativarEntrada(int indice);
+    Q_INVOKABLE void alternarEcraInteiro();
+    // The pointer moved over the player: the controls show and count their 6 s again.
+    Q_INVOKABLE void aoMoverRato();
+    // A click on the video: play or pause, and the controls show.
+    Q_INVOKABLE void aoClicarVideo();
+    void aplicarPosicaoLegendas(bool forcar = false);
+    void mostrarRetorno(const QString &texto);
+    void definirCursorVisivel(bool visivel);
+    bool outraRotaPorCima() const;
+
+    // --- keys ---
+    // The idle focus's key handler (back keys); every event counts as handled.
+    Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao);
+    // The window-wide handler, asked before any focused item.
+    bool aoTeclar(QKeyEvent *evento);
+    void digitarNumeroCanal(int digito);
+    // Zapping: one step along the channels grouped by category (wrapping at both ends).
+    bool saltarCanal(int passo);
+    QCoro::Task<> mudarCanal(CanalPtr canal);
+    // Runs a key's action; false when the screen cannot do it (the key goes on).
+    bool executar(AcaoTeclaPlayer acao);
+    ContextoTeclasPlayer contextoTeclas() const;
+
+    // --- supervision ---
+    void supervisionarCarga(const InstantaneoPlayer &instantaneo);
+    QCoro::Task<> supervisionar();
+    QCoro::Task<> sondarRede();
+    QCoro::Task<> tentarReligar(bool comoTentativa);
+    void pararReligar();
+    void desistirReligar();
+
+    // --- what the view reads ---
+    InstantaneoQml *instantaneo() const { return feed_; }
+    const InstantaneoPlayer &instantaneoAtual() const { return atual_; }
+    ControladorPlayer *controlador() const;
+    QObject *controladorQml() const;
+    bool eCanal() const { return tipo_ == TipoReproducao::canal; }
+    bool controlosVisiveis() const { return controlosVisiveis_; }
+    bool painelOpcoesAberto() const { return painelOpcoesAberto_; }
+    bool cursorVisivel() const { return cursorVisivel_; }
+    bool mudo() const { return mudo_; }
+    bool ecraInteiro() const;
+    double velocidade() const { return velocidade_; }
+    QString textoVelocidade() const { return InstantaneoQml::textoVelocidade(velocidade_); }
+    int passoSeek() const;
+    int passoBarra() const;
+    QString textoRetorno() const { return textoRetorno_.value_or(QString()); }
+    bool retornoDireita() const { return retornoDireita_; }
+    QString textoAviso() const { return textoAviso_.value_or(QString()); }
+    QString digitosCanal() const { return digitos_; }
+    bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede_; }
+    QString textoErro() const;
+    std::optional<AvisoRede> avisoRede() const { return avisoRede_; }
+    int avisoRedeQml() const { return avisoRede_ ? static_cast<int>(*avisoRede_) : -1; }
+    QString textoAvisoRedeQml() const;
+    bool mostrarCartaoCanal() const { return controlosVisiveis_ && !painelOpcoesAberto_ && eCanal() && canal_; }
+    double posicaoLegendas() const { return posicaoLegendas_; }
+    QString titulo() const;
+    QString linhaFonte() const;
+    QString nomeCanal() const { return canal_ ? canal_->name : QString(); }
+    QString logoCanal() const { return canal_ && canal_->logo ? *canal_->logo : QString(); }
+    QString programaAtual() const;
+    QString programaSeguinte() const;
+    QString rotuloEpisodio() const;
+    QString tituloEpisodio() const { return episodio_ ? episodio_->titulo : QString(); }
+    QStringList etiquetasVideo() const;
+    QVariantList entradasQml() const;
+    const QList<EntradaControlo> &entradas() const { return entradas_; }
+    void definirEntradas(QList<EntradaControlo> entradas);
+
+    const CanalPtr &canal() const { return canal_; }
+    const TituloPtr &tituloRegisto() const { return titulo_; }
+    const std::optional<Episodio> &episodio() const { return episodio_; }
+    bool religando() const { return religando_; }
+    int tentativa() const { return tentativa_; }
+    std::optional<bool> ligado() const { return ligado_; }
+    bool aberto() const { return aberto_; }
+    bool aSair() const { return aSair_; }
+    qint64 momentoClique() const { return momentoClique_; }
+    int indiceFonte() const { return indiceFonte_.value_or(0); }
+
+Q_SIGNALS:
+    void argumentosMudaram();
+    void dependenciasMudaram();
+    void mudou();
+    void infoMudou();
+    // The hide timer ran out: the idle focus node takes the focus.
+    void focarRepouso();
+    // After the next frame the controls place the focus (they were shown by a
+    // key, or the options panel opened or closed).
+    void restaurarFocoControlos();
+
+private:
+    enum Prazo { ocultar, retorno, digitosPrazo, supervisao };
+    void mudar();
+    const AppLocalizations *textos() const;
+    qint64 agoraMs() const { return agenda_.relogio().agoraMs(); }
+    void definirErro(std::function<QString(const AppLocalizations &)> erro);
+    void aplicarFaixasLembradas();
+    ListaCanais canaisDaLista() const;
+    void definirAvisoRede(std::optional<AvisoRede> aviso);
+    void confirmarNumeroCanal();
+    void registarCanalVisto();
+
+    // Arguments.
+    TipoReproducao tipo_ = TipoReproducao::canal;
+    QString idConteudo_;
+    std::optional<int> indiceFonte_;
+    std::optional<QString> idEpisodio_;
+    // Services.
+    QPointer<ControladorCatalogo> catalogo_;
+    QPointer<GestorPlayer> gestor_;
+    QPointer<Definicoes> definicoes_;
+    QPointer<ProgressoVisualizacao> progresso_;
+    QPointer<MemoriaFaixasSerie> faixasSerie_;
+    QPointer<HistoricoCanais> historico_;
+    QPointer<AjustesSessaoPlayer> ajustes_;
+    QPointer<Roteador> roteador_;
+    QPointer<QObject> mensagens_;
+    QPointer<GestorJanela> janela_;
+    Sonda sonda_;
+    Mensageiro mensageiro_;
+    AgendaPrazos agenda_;
+    // Player.
+    QPointer<ControladorPlayer> controlador_;
+    QMetaObject::Connection ligacaoEstados_;
+    QMetaObject::Connection ligacaoEcraInteiro_;
+    InstantaneoPlayer atual_;
+    InstantaneoQml *feed_ = nullptr;
+    double posicaoLegendas_ = 0.0;
+    // Content.
+    CanalPtr canal_;
+    TituloPtr titulo_;
+    TemporadasSerie temporadas_;
+    std::optional<Episodio> episodio_;
+    std::optional<QString> varianteEscolhida_;
+    // View.
+    bool controlosVisiveis_ = true;
+    bool painelOpcoesAberto_ = false;
+    bool cursorVisivel_ = true;
+    bool mudo_ = false;
+    double velocidade_ = 1.0;
+    std::optional<QString> textoAviso_;
+    std::optional<QString> textoRetorno_;
+    bool retornoDireita_ = false;
+    QString digitos_;
+    double deslocamentoControlos_ = 0.0;
+    std::optional<double> ultimaPosicaoLegendas_;
+    std::function<QString(const AppLocalizations &)> erro_;
+    QList<EntradaControlo> entradas_;
+    // Supervision.
+    std::optional<qint64> aCarregarDesde_;
+    std::optional<bool> ligado_;
+    bool sondaEmCurso_ = false;
+    std::optional<qint64> ultimaSonda_;
+    std::optional<AvisoRede> avisoRede_;
+    std::optional<Duracao> ultimaPosicaoBoa_;
+    bool religando_ = false;
+    int tentativa_ = 0;
+    std::optional<qint64> inicioTentativa_;
+    // Once-flags.
+    bool completo_ = false;
+    bool iniciado_ = false;
+    bool dependenciasFeitas_ = false;
+    bool retrocederPremido_ = false;
+    bool aSair_ = false;
+    bool aberto_ = false;
+    bool primeiroATocar_ = false;
+    bool faixasAplicadas_ = false;
+    bool libertado_ = false;
+    qint64 momentoClique_ = 0;
+    int profundidadeRota_ = 0;
+};
+
+} // namespace zuna

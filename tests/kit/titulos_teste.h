@@ -1,0 +1,58 @@
+// Small title records for the home and browsing tests.
+#pragma once
+
+#include "catalogue/titulo.h"
+
+#include <QDateTime>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zuna::teste {
+
+struct NovoTitulo {
+    QString id;
+    TipoTitulo tipo = TipoTitulo::filme;
+    double rating = 0;
+    double popularity = 0;
+    QDateTime addedAt;
+    std::optional<QString> releaseDate;
+    std::optional<qint64> tmdbId;
+    std::optional<qint64> colecao;
+    QStringList rotulos;
+    int year = 2020;
+};
+
+inline TituloPtr criarTitulo(const NovoTitulo &n) {
+    auto t = std::make_shared<Titulo>();
+    t->id = n.id;
+    t->title = QStringLiteral("Título ") + n.id;
+    t->tipo = n.tipo;
+    t->rating = n.rating;
+    t->popularity = n.popularity;
+    t->addedAt = n.addedAt;
+    t->tmdbId = n.tmdbId;
+    t->fontesRotulos = n.rotulos;
+    t->year = n.year;
+    DetalhesTitulo d;
+    d.releaseDate = n.releaseDate;
+    if (n.colecao) {
+        d.collection = ColecaoTitulo{*n.colecao, QStringLiteral("Saga %1").arg(*n.colecao)};
+    }
+    t->definirDetalhes(std::move(d));
+    return t;
+}
+
+inline ListaTitulos lista(std::vector<TituloPtr> titulos) {
+    return std::make_shared<const std::vector<TituloPtr>>(std::move(titulos));
+}
+
+inline QStringList ids(const std::vector<TituloPtr> &titulos) {
+    QStringList r;
+    for (const TituloPtr &t : titulos) {
+        r << t->id;
+    }
+    return r;
+}
+
+} // namespace zuna::teste

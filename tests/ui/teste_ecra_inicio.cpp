@@ -1,0 +1,396 @@
+// The home screen's decisions driven through its view models over the real
+// catalogue controller and the real per-profile stores: which title list it
+// computes from (quiet period, visibility, freeze during a load), its rows and
+// featured titles, the stored layout and the fast home, the cards' marks and
+// menu, and the carousel's automatic change over pictures served locally.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "relogio_teste.h"
+#include "titulos_teste.h"
+
+#include "profiles/lista_espera.h"
+#include "profiles/lista_favoritos.h"
+#include "profiles/lista_perfis.h"
+#include "profiles/progresso_visualizacao.h"
+#include "profiles/sinais_gosto.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/home_rapida.h"
+#include "core/definicoes.h"
+#include "ui/browse/escolha_lista_titulos.h"
+#include "ui/browse/estado_cartao_titulo.h"
+#include "ui/browse/estado_carrossel_destaque.h"
+#include "ui/browse/estado_ecra_inicio.h"
+#include "ui/browse/modelos_home.h"
+#include "ui/kit/imagens_rede.h"
+
+#include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QHttpServer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace zuna;
+using namespace zuna::teste;
+
+namespace {
+
+const QDateTime kAgora = QDateTime::fromMSecsSinceEpoch(1'767'225'600'000); // 2026-01-01
+
+std::vector<TituloPtr> catalogoPequeno() {
+    std::vector<TituloPtr> v;
+    for (int i = 0; i < 12; ++i) {
+        v.push_back(criarTitulo({.id = QStringLiteral("t%1").arg(i),
+                                 .tipo = i % 3 == 0 ? TipoTitulo::serie : TipoTitulo::filme,
+                                 .rating = 5.0 + i * 0.4,
+                                 .popularity = 100.0 - i,
+                                 .addedAt = kAgora.addDays(-i * 5),
+                                 .releaseDate = QStringLiteral("2025-12-%1").arg(10 + i)}));
+    }
+    return v;
+}
+
+// The page and the stores it reads, over one temporary preference file.
+struct Pagina {
+    AmbienteTeste ambiente;
+    RelogioTeste relogio{kAgora.toMSecsSinceEpoch() * 1000};
+    ControladorCatalogo catalogo;
+    Definicoes definicoes{&ambiente.armazem()};
+    ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
+    ListaFavoritos favoritos{ambiente.armazem(), relogio};
+    SinaisGosto sinais{ambiente.armazem(), relogio};
+    ListaEspera espera{ambiente.armazem(), relogio};
+    ListaPerfis perfis{ambiente.armazem(), QStringLiteral("Principal"), relogio};
+    EstadoEcraInicio estado;
+
+    Pagina() {
+        aguardar(perfis.carregar());
+        perfis.escolher(QStringLiteral("p1"));
+        estado.definirRelogio(&relogio);
+        estado.definirArmazem(&ambiente.armazem());
+        catalogo.carga().chaveConta = QStringLiteral("f1");
+        catalogo.aplicarCatalogo(catalogoPequeno(), {}, {});
+        estado.definirDefinicoesQml(&definicoes);
+        estado.definirProgressoQml(&progresso);
+        estado.definirFavoritosQml(&favoritos);
+        estado.definirSinaisQml(&sinais);
+        estado.definirListaEsperaQml(&espera);
+        estado.definirPerfisQml(&perfis);
+        estado.definirVisivel(true);
+        estado.definirCatalogoQml(&catalogo);
+    }
+
+    // Waits for the rank orders and the recomposition they bring.
+    void esperarLinhas() { QTRY_VERIFY(estado.linhasCalculadas()); }
+    QStringList seccoes() const { return estado.linhasModelo()->seccoes(); }
+};
+
+// A PNG of the given size, served as every picture.
+QByteArray png() {
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+} // namespace
+
+class TesteEcraInicio : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void escolhaDaListaComSilencioVisibilidadeECongelamento() {
+        RelogioTeste relogio;
+        EscolhaListaTitulos escolha(&relogio);
+        const ListaTitulos a = lista({criarTitulo({.id = "a"})});
+        const ListaTitulos a2 = lista(*a); // same titles, another object: a refinement
+        const ListaTitulos b = lista({criarTitulo({.id = "b"})});
+        EntradaEscolhaLista e{a, {1, 0}, true, false, false};
+        QCOMPARE(escolha.escolher(e), a);
+
+        // A refinement (same revisions) inside the 30 s quiet period is held back.
+        e.visiveis = a2;
+        relogio.avancarMs(29'999);
+        QCOMPARE(escolha.escolher(e), a);
+        relogio.avancarMs(1);
+        QCOMPARE(escolha.escolher(e), a2);
+
+        // While the page is hidden it is held back however long it waits.
+        e.visivel = false;
+        e.visiveis = a;
+        relogio.avancarMs(60'000);
+        QCOMPARE(escolha.escolher(e), a2);
+        // Becoming visible again: the 1.5 s timer, still the old list.
+        e.visivel = true;
+        QCOMPARE(escolha.escolher(e), a2);
+        // A new catalogue revision is taken at once, quiet period or not.
+        e.visiveis = b;
+        e.revisoes = {2, 0};
+        QCOMPARE(escolha.escolher(e), b);
+        e.visiveis = a;
+        e.revisoes = {2, 1}; // a source hidden
+        QCOMPARE(escolha.escolher(e), a);
+    }
+
+    void escolhaCongelaOPrimeiroCatalogoRealDeUmaCarga() {
+        RelogioTeste relogio;
+        EscolhaListaTitulos escolha(&relogio);
+        const ListaTitulos rapida = lista({criarTitulo({.id = "r"})});
+        const ListaTitulos real = lista({criarTitulo({.id = "x"})});
+        const ListaTitulos refinado = lista({criarTitulo({.id = "y"})});
+        EntradaEscolhaLista e{rapida, {1, 0}, true, true, true};
+        QCOMPARE(escolha.escolher(e), rapida);
+        e = {real, {2, 0}, true, true, false};
+        QCOMPARE(escolha.escolher(e), real);
+        QVERIFY(escolha.congelada());
+        // Even a new revision waits while the load runs and the page is shown.
+        e = {refinado, {3, 0}, true, true, false};
+        relogio.avancarMs(60'000);
+        QCOMPARE(escolha.escolher(e), real);
+        // The load ended: the next list is taken.
+        e.carregando = false;
+        QCOMPARE(escolha.escolher(e), refinado);
+        QVERIFY(!escolha.congelada());
+    }
+
+    void linhasPredefinidasEDestaques() {
+        Pagina p;
+        QAbstractItemModelTester t1(p.estado.linhas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester t2(p.estado.destaques(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(p.estado.mostrarCarregamento());
+        p.esperarLinhas();
+        QVERIFY(!p.estado.mostrarCarregamento());
+        // Without progress, favourites or trends: the rows the catalogue alone gives.
+        QCOMPARE(p.seccoes(), (QStringList{"recentes", "lancamentos", "pop-filmes", "pop-series"}));
+        QCOMPARE(p.estado.destaquesMostrados().size(), size_t(8));
+        // Recent releases are featured first, by rating.
+        QCOMPARE(p.estado.destaquesMostrados()[0].titulo->id, QStringLiteral("t11"));
+
+        p.favoritos.alternar(QStringLiteral("t2"));
+        p.progresso.registarENotificar(QStringLiteral("t4"), std::chrono::minutes(90), 0.5);
+        QTRY_COMPARE(p.seccoes().mid(0, 2), (QStringList{"continuar", "favoritos"}));
+        auto *continuar = p.estado.linhasModelo()->modeloDe(QStringLiteral("continuar"));
+        QCOMPARE(continuar->idEm(0), QStringLiteral("t4"));
+        QAbstractItemModelTester t3(continuar, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        // An unregistered section id gives no row and no error; the order is the profile's.
+        p.definicoes.moverSeccaoHome(QStringLiteral("favoritos"), -1);
+        QTRY_COMPARE(p.seccoes().mid(0, 2), (QStringList{"favoritos", "continuar"}));
+    }
+
+    void linhasNaoSaoRecalculadasSemMudanca() {
+        Pagina p;
+        p.esperarLinhas();
+        const int antes = p.estado.calculosLinhas();
+        p.estado.recompor();
+        p.estado.recompor();
+        QCOMPARE(p.estado.calculosLinhas(), antes);
+        p.favoritos.alternar(QStringLiteral("t1"));
+        QTRY_COMPARE(p.estado.calculosLinhas(), antes + 1);
+        QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
+    }
+
+    void layoutGravadoELidoNaHomeRapida() {
+        Pagina p;
+        p.esperarLinhas();
+        const QString chave = chaveLayoutHome(QStringLiteral("f1"), p.perfis.perfilAtualId());
+        // Written with the real catalogue.
+        QTRY_VERIFY(p.ambiente.armazem().lerTexto(chave).has_value());
+        const auto layouts = lerLayoutsHome(QStringLiteral("f1"), &p.ambiente.armazem());
+        QVERIFY(layouts.contains(p.perfis.perfilAtualId()));
+        const JsonCatalogo layout = layouts.value(p.perfis.perfilAtualId());
+        QCOMPARE(idsDoLayout(layout).size(),
+                 static_cast<qsizetype>(8 + [&] {
+                     int n = 0;
+                     for (const LinhaHome &l : p.estado.linhasMostradas()) {
+                         n += static_cast<int>(l.titulos.size());
+                     }
+                     return n;
+                 }()));
+        // The fast home was written too, with the layout's titles.
+        auto ler = [&] { return aguardar(carregarHomeRapida(QStringLiteral("f1"), p.catalogo.credenciaisAtuais())); };
+        QTRY_VERIFY(ler().has_value());
+        // The layout's titles first, in layout order.
+        QCOMPARE(ler()->front()->id, idsDoLayout(layout).front());
+
+        // Not written while only the fast home is in.
+        Pagina q;
+        q.catalogo.carga().homeRapidaVisivel = true;
+        q.catalogo.carga().layoutsHome.insert(q.perfis.perfilAtualId(), JsonCatalogo::parse(
+            R"({"destaques":[{"id":"t3","motivo":"listaEspera"}],"filas":[{"secao":"sagas","ids":["t5","t6"]}]})"));
+        q.catalogo.notificar();
+        QCOMPARE(q.seccoes(), (QStringList{"sagas"}));
+        QCOMPARE(q.estado.destaquesMostrados().size(), size_t(1));
+        QCOMPARE(q.estado.destaquesMostrados()[0].motivo, std::optional(MotivoDestaque::listaEspera));
+        QVERIFY(!q.ambiente.armazem().lerTexto(chaveLayoutHome(QStringLiteral("f1"), q.perfis.perfilAtualId())));
+    }
+
+    void seloDoCartao_data() {
+        QTest::addColumn<int>("lancadoHaDias");
+        QTest::addColumn<int>("adicionadoHaDias");
+        QTest::addColumn<double>("fracao");
+        QTest::addColumn<QString>("selo");
+        QTest::newRow("estreia ganha a novo") << 20 << 1 << 0.0 << "estreia";
+        QTest::newRow("estreia daqui a 30 dias") << -30 << 100 << 0.0 << "estreia";
+        QTest::newRow("novo aos 14 dias") << 31 << 14 << 0.0 << "novo";
+        QTest::newRow("nada aos 15 dias") << 31 << 15 << 0.0 << "";
+        QTest::newRow("começado não é novo") << 400 << 1 << 0.5 << "";
+    }
+    void seloDoCartao() {
+        QFETCH(int, lancadoHaDias);
+        QFETCH(int, adicionadoHaDias);
+        QFETCH(double, fracao);
+        QFETCH(QString, selo);
+        AmbienteTeste ambiente;
+        RelogioTeste relogio;
+        ProgressoVisualizacao progresso(ambiente.armazem(), relogio);
+        const QDateTime agora = QDateTime(QDate(2026, 6, 15), QTime(12, 0));
+        const TituloPtr t = criarTitulo({.id = "x",
+                                         .addedAt = agora.addDays(-adicionadoHaDias),
+                                         .releaseDate = agora.addDays(-lancadoHaDias).date().toString(Qt::ISODate)});
+        if (fracao > 0) {
+            progresso.registarENotificar(QStringLiteral("x"), std::chrono::minutes(90), fracao);
+        }
+        const auto s = calcularSeloCartao(*t, &progresso, agora);
+        QCOMPARE(s ? (*s == SeloTipo::estreia ? QStringLiteral("estreia") : QStringLiteral("novo")) : QString(), selo);
+    }
+
+    void etiquetaDeQualidade_data() {
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("etiqueta");
+        QTest::newRow("2160p REMUX") << "Filme.2019.2160p.UHD.BluRay.REMUX.HDR" << "4K";
+        QTest::newRow("1080p REMUX") << "Filme.2019.1080p.BluRay.REMUX" << "REMUX";
+        QTest::newRow("1080p WEB-DL") << "Filme 2019 1080p WEB-DL Dublado" << "1080p";
+        QTest::newRow("HDCAM") << "Filme.2024.HDCAM.x264" << "CAM";
+        QTest::newRow("720p LEG") << "Filme.2019.720p.WEB-DL.LEG" << "";
+        QTest::newRow("NAC sem resolução") << "Filme Nacional NAC" << "";
+    }
+    void etiquetaDeQualidade() {
+        QFETCH(QString, rotulo);
+        QFETCH(QString, etiqueta);
+        QCOMPARE(etiquetaQualidadeCartao({rotulo}).value_or(QString()), etiqueta);
+        QVERIFY(!etiquetaQualidadeCartao({}));
+    }
+
+    void colunasDaGrelha() {
+        QCOMPARE(colunasGrelhaCartazes(640, 32, false), 3);
+        QCOMPARE(colunasGrelhaCartazes(60, 32, false), 1);
+        QCOMPARE(colunasGrelhaCartazes(1280, 32, false), 7);
+        QCOMPARE(colunasGrelhaCartazes(400, 16, true), 3);
+    }
+
+    void cartaoSoMudaComOsSeusDados() {
+        AmbienteTeste ambiente;
+        RelogioTeste relogio;
+        ListaFavoritos favoritos(ambiente.armazem(), relogio);
+        ProgressoVisualizacao progresso(ambiente.armazem(), relogio);
+        SinaisGosto sinais(ambiente.armazem(), relogio);
+        EstadoCartaoTitulo a;
+        EstadoCartaoTitulo b;
+        for (EstadoCartaoTitulo *c : {&a, &b}) {
+            c->definirFavoritos(&favoritos);
+            c->definirProgresso(&progresso);
+            c->definirSinais(&sinais);
+        }
+        a.definirTitulo(criarTitulo({.id = "a", .addedAt = kAgora.addDays(-400)}));
+        b.definirTitulo(criarTitulo({.id = "b", .addedAt = kAgora.addDays(-400)}));
+        const int antesA = a.reconstrucoes();
+        const int antesB = b.reconstrucoes();
+        favoritos.alternar(QStringLiteral("a"));
+        QVERIFY(a.favorito());
+        QCOMPARE(a.reconstrucoes(), antesA + 1);
+        QCOMPARE(b.reconstrucoes(), antesB);
+
+        // Like and dislike exclude each other.
+        sinais.alternarNaoGosto(QStringLiteral("a"));
+        QVERIFY(a.naoGosto());
+        a.aplicarEscolha(QStringLiteral("gosto"));
+        QVERIFY(a.gosto());
+        QVERIFY(!a.naoGosto());
+        QCOMPARE(b.reconstrucoes(), antesB);
+
+        progresso.registarENotificar(QStringLiteral("a"), std::chrono::minutes(90), 0.5);
+        QCOMPARE(a.visto(), QStringLiteral("continuar"));
+        QCOMPARE(a.fracao(), 0.5);
+
+        // The menu of a card without see-all and remove: three entries.
+        QStringList valores;
+        for (const QVariant &e : a.entradasMenu(false, false)) {
+            valores << e.toMap().value(QStringLiteral("valor")).toString();
+        }
+        QCOMPARE(valores, (QStringList{"favorito", "gosto", "naoGosto"}));
+        QCOMPARE(a.entradasMenu(true, true).size(), 5);
+        QCOMPARE(a.entradasMenu(true, true).front().toMap().value(QStringLiteral("valor")).toString(),
+                 QStringLiteral("vertudo"));
+    }
+
+    void carrosselAvancaSoComImagensCarregadas() {
+        QHttpServer servidor;
+        const QByteArray imagem = png();
+        servidor.route("/<arg>", [&](const QString &) {
+            return QHttpServerResponse("image/png", imagem);
+        });
+        auto *tcp = new QTcpServer(&servidor);
+        QVERIFY(tcp->listen(QHostAddress::LocalHost, 0));
+        servidor.bind(tcp);
+        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(tcp->serverPort());
+
+        ModeloTitulosLinha destaques;
+        auto comFundo = [&](const QString &id, const QString &url) {
+            auto t = std::make_shared<Titulo>(*criarTitulo({.id = id}));
+            t->backdrop = url;
+            return TituloPtr(t);
+        };
+        // The second title's backdrop never answers: the carousel must not show it.
+        QTcpServer mudo;
+        QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+        const QString semResposta = QStringLiteral("http://127.0.0.1:%1/fundo.png").arg(mudo.serverPort());
+        destaques.definir({comFundo("a", base + "a.png"), comFundo("b", semResposta), comFundo("c", base + "c.png")});
+
+        EstadoCarrosselDestaque carrossel;
+        carrossel.definirPeriodos(std::chrono::milliseconds(100000), std::chrono::milliseconds(300));
+        carrossel.definirDestaques(&destaques);
+        QTRY_VERIFY(carrossel.carregado(QStringLiteral("a")));
+        // "b" ends its preload by the time limit, yet its picture is not in the cache.
+        QTRY_VERIFY(carrossel.carregado(QStringLiteral("b")));
+        carrossel.avancarAutomaticamente();
+        QCOMPARE(carrossel.indice(), 0);
+        // The chevrons move at once.
+        carrossel.seguinte();
+        QCOMPARE(carrossel.indice(), 1);
+        carrossel.anterior();
+        QCOMPARE(carrossel.indice(), 0);
+
+        // With the focus on the actions nothing moves; a title that loaded is reached.
+        destaques.definir({comFundo("a", base + "a.png"), comFundo("c", base + "c.png")});
+        QTRY_VERIFY(carrossel.carregado(QStringLiteral("c")));
+        carrossel.definirAcoesComFoco(true);
+        carrossel.avancarAutomaticamente();
+        QCOMPARE(carrossel.indice(), 0);
+        carrossel.definirAcoesComFoco(false);
+        carrossel.avancarAutomaticamente();
+        QCOMPARE(carrossel.indice(), 1);
+        // Hidden: no change.
+        carrossel.definirVisivel(false);
+        carrossel.avancarAutomaticamente();
+        QCOMPARE(carrossel.indice(), 1);
+    }
+
+    void carrosselDeUmSoTituloNaoMuda() {
+        ModeloTitulosLinha destaques;
+        destaques.definir({criarTitulo({.id = "so"})});
+        EstadoCarrosselDestaque carrossel;
+        carrossel.definirDestaques(&destaques);
+        QTRY_VERIFY(carrossel.carregado(QStringLiteral("so")));
+        carrossel.avancarAutomaticamente();
+        QCOMPARE(carrossel.indice(), 0);
+        QCOMPARE(carrossel.chaveReproduzir(), QStringLiteral("reproduzir"));
+    }
+};
+
+QTEST_MAIN(TesteEcraInicio)
+#include "teste_ecra_inicio.moc"

@@ -1,0 +1,533 @@
+// The player screen's state without a window: attaching to the shared player
+// (a pre-opened channel is not opened twice), the failures it shows, the back
+// keys, full screen, the controls' 6 s hiding on the test clock, the screen's
+// key handler, the channel number, and the reconnection loop with its notices.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "core/gestor_janela.h"
+#include "motor_falso.h"
+#include "platform/servicos_nativos.h"
+#include "player/controlador_player.h"
+#include "player/gestor_player.h"
+#include "relogio_teste.h"
+#include "ui/kit/atalhos_teclado.h"
+#include "ui/navegacao/roteador.h"
+#include "ui/player/estado_ecra_player.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zuna;
+using namespace std::chrono_literals;
+using zuna::teste::AmbienteTeste;
+using zuna::teste::MotorFalso;
+using zuna::teste::RelogioTeste;
+
+namespace {
+
+class EcrasFalsos : public ServicoEcras {
+public:
+    QList<InfoEcra> ecras() const override { return {ecraPrincipal()}; }
+    InfoEcra ecraPrincipal() const override { return InfoEcra{{1920, 1080}, {0, 0}, {1920, 1040}, 1.0}; }
+};
+
+class JanelaFalsa : public ServicoJanela {
+public:
+    bool cheio = false;
+    QRect limites() const override { return {0, 0, 1280, 720}; }
+    void definirLimites(const QRect &) override {}
+    void centrar() override {}
+    void definirTamanhoMinimo(const QSize &) override {}
+    void definirTitulo(const QString &) override {}
+    void mostrar() override {}
+    void focar() override {}
+    void maximizar() override {}
+    void desmaximizar() override {}
+    void restaurar() override {}
+    void definirEcraInteiro(bool ligado) override {
+        if (ligado != cheio) {
+            cheio = ligado;
+            if (ligado) {
+                Q_EMIT entrouEcraInteiro();
+            } else {
+                Q_EMIT saiuEcraInteiro();
+            }
+        }
+    }
+    bool maximizada() const override { return false; }
+    bool minimizada() const override { return false; }
+    bool emEcraInteiro() const override { return cheio; }
+};
+
+CanalPtr canal(const QString &id, const QString &categoria = QStringLiteral("Notícias")) {
+    auto c = std::make_shared<Canal>();
+    c->id = id;
+    c->name = QStringLiteral("Canal ") + id;
+    c->cat = categoria;
+    c->url = QStringLiteral("http://127.0.0.1:9/live/") + id + QStringLiteral(".ts");
+    return c;
+}
+
+InstantaneoPlayer instantaneo(EstadoPlayer estado, Duracao posicao = Duracao(0)) {
+    InstantaneoPlayer i;
+    i.estado = estado;
+    i.posicao = posicao;
+    i.duracao = 3600s;
+    return i;
+}
+
+// The screen over a real controller on a stand-in engine, a catalogue with
+// channels, a router and a window manager, all on one test clock.
+struct Banco {
+    AmbienteTeste ambiente;
+    RelogioTeste relogio;
+    MotorFalso *motor = nullptr;
+    std::unique_ptr<GestorPlayer> gestor;
+    ControladorCatalogo catalogo;
+    Roteador roteador{QStringLiteral("/home"), {}};
+    EcrasFalsos ecras;
+    JanelaFalsa servicoJanela;
+    std::unique_ptr<GestorJanela> janela;
+    std::unique_ptr<EstadoEcraPlayer> estado;
+    int sondas = 0;
+    std::optional<bool> respostaSonda = true;
+    QStringList mensagens;
+
+    explicit Banco(int canais = 3) {
+        gestor = std::make_unique<GestorPlayer>(
+            nullptr,
+            [this] {
+                auto m = std::make_unique<MotorFalso>();
+                motor = m.get();
+                return new ControladorPlayer(std::move(m));
+            },
+            true, &relogio);
+        std::vector<CanalPtr> lista;
+        for (int i = 1; i <= canais; ++i) {
+            lista.push_back(canal(QStringLiteral("c%1").arg(i)));
+        }
+        catalogo.aplicarCatalogo({}, lista, {});
+        janela = std::make_unique<GestorJanela>(&ambiente.armazem(), GestorJanela::Atrasos{60, 40});
+        janela->ligarServicos(&servicoJanela, &ecras);
+        janela->prepararJanela();
+    }
+
+    EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &rota) {
+        roteador.empurrar(rota);
+        estado = std::make_unique<EstadoEcraPlayer>();
+        estado->definirRelogio(&relogio);
+        estado->definirJanela(janela.get());
+        estado->definirSonda([this]() -> QCoro::Task<bool> {
+            ++sondas;
+            if (!respostaSonda) {
+                throw std::runtime_error("sonda falhou");
+            }
+            co_return *respostaSonda;
+        });
+        estado->definirMensageiro([this](const QString &t, int) { mensagens << t; });
+        estado->definirTipoReproducao(tipo);
+        estado->definirIdConteudo(id);
+        estado->definirCatalogo(&catalogo);
+        estado->definirGestorPlayer(gestor.get());
+        estado->definirRoteador(&roteador);
+        estado->componentComplete();
+        teste::rodarCiclo(20);
+        return *estado;
+    }
+    EstadoEcraPlayer &abrirCanal(const QString &id = QStringLiteral("c1")) {
+        return abrir(QStringLiteral("canal"), id, QStringLiteral("/player/canal/") + id);
+    }
+    QStringList cargas() const { return motor ? motor->entradas(QStringLiteral("load ")) : QStringList(); }
+
+    // Moves the clock by `ms` in one-second ticks, as the real timer would.
+    void passar(qint64 ms) {
+        for (qint64 feito = 0; feito < ms;) {
+            const qint64 passo = std::min<qint64>(1000, ms - feito);
+            relogio.avancarMs(passo);
+            feito += passo;
+            estado->agenda().conferir();
+            teste::rodarCiclo(5);
+        }
+    }
+    bool tecla(int t, Qt::KeyboardModifiers m = Qt::NoModifier, bool repeticao = false) {
+        QKeyEvent e(QEvent::KeyPress, t, m, QString(), repeticao);
+        return estado->aoTeclar(&e);
+    }
+};
+
+} // namespace
+
+class TesteEcraPlayer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void canalPreabertoNaoAbreSegundaVezEFicaComOMomentoDoClique() {
+        Banco b;
+        const CanalPtr c = b.catalogo.canalPorId(QStringLiteral("c2"));
+        teste::aguardar(b.gestor->preabrirStream(QUrl(c->url), true));
+        const qint64 clique = *b.gestor->momentoClique();
+        QCOMPARE(b.cargas().size(), 1);
+        b.relogio.avancarMs(700);
+        auto &e = b.abrirCanal(QStringLiteral("c2"));
+        QTRY_VERIFY(e.canal());
+        QVERIFY(e.aberto());
+        QCOMPARE(e.momentoClique(), clique);
+        teste::rodarCiclo(50);
+        QCOMPARE(b.cargas().size(), 1);
+        QCOMPARE(e.nomeCanal(), QStringLiteral("Canal c2"));
+    }
+
+    void semPreaberturaAbreOCanalDaRota() {
+        Banco b;
+        auto &e = b.abrirCanal(QStringLiteral("c3"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        QVERIFY(b.cargas().first().contains(QStringLiteral("/live/c3.ts")));
+        QVERIFY(e.aberto());
+        QVERIFY(e.textoErro().isEmpty());
+    }
+
+    void filmeSemEnderecoValidoMostraOTextoENadaAbre() {
+        Banco b;
+        auto t = std::make_shared<Titulo>();
+        t->id = QStringLiteral("f1");
+        t->title = QStringLiteral("Filme");
+        t->fontesUrl = {QStringLiteral("não é um endereço")};
+        b.catalogo.aplicarCatalogo({t}, {}, {});
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"), QStringLiteral("/player/titulo/f1"));
+        QTRY_VERIFY(!e.textoErro().isEmpty());
+        QCOMPARE(e.textoErro(), QStringLiteral("Sem fonte para reproduzir."));
+        QVERIFY(b.cargas().isEmpty());
+        QCOMPARE(e.titulo(), QStringLiteral("Filme"));
+    }
+
+    void playerDesligadoOuQueNaoArrancaDizPorque() {
+        Banco b;
+        b.gestor = std::make_unique<GestorPlayer>(nullptr, [] { return static_cast<ControladorPlayer *>(nullptr); },
+                                                  true, &b.relogio);
+        auto &e = b.abrirCanal();
+        QVERIFY2(e.textoErro().startsWith(QStringLiteral("O motor de reprodução não arrancou")),
+                 qPrintable(e.textoErro()));
+        QVERIFY(!e.controlador());
+        // The screen's own error stays even when the player later reports one.
+        InstantaneoPlayer comErro = instantaneo(EstadoPlayer::erro);
+        comErro.erro = ErroReproducao{QStringLiteral("HTTP error 404"), TipoErroReproducao::motor, QString()};
+        e.aoInstantaneo(comErro);
+        QVERIFY(e.textoErro().startsWith(QStringLiteral("O motor de reprodução não arrancou")));
+
+        Banco inativo;
+        inativo.gestor = std::make_unique<GestorPlayer>(nullptr, nullptr, false, &inativo.relogio);
+        QVERIFY(!inativo.abrirCanal().textoErro().isEmpty());
+    }
+
+    void erroDoPlayerMostraOTextoDoSeuTipoSemCredenciais() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        InstantaneoPlayer i = instantaneo(EstadoPlayer::erro);
+        i.erro = ErroReproducao{QStringLiteral("HTTP error 404 Not Found"), TipoErroReproducao::motor, QString()};
+        e.aoInstantaneo(i);
+        QCOMPARE(e.textoErro(), QStringLiteral("Não foi possível reproduzir este vídeo (HTTP error 404 Not Found)."));
+        i.erro->tipo = TipoErroReproducao::interrompida;
+        e.aoInstantaneo(i);
+        QCOMPARE(e.textoErro(), QStringLiteral("A transmissão foi interrompida."));
+    }
+
+    void recuarComPainelAbertoFechaOPainelEDepoisSai() {
+        Banco b;
+        b.roteador.ir(QStringLiteral("/home"));
+        auto &e = b.abrirCanal();
+        QCOMPARE(b.roteador.localizacao(), QStringLiteral("/player/canal/c1"));
+        e.abrirPainelOpcoes();
+        QVERIFY(e.painelOpcoesAberto());
+        QVERIFY(e.aoTeclarRetroceder(Qt::Key_Escape, true, false));
+        QVERIFY(!e.painelOpcoesAberto());
+        QVERIFY(e.aoTeclarRetroceder(Qt::Key_Escape, false, false));
+        QCOMPARE(b.roteador.localizacao(), QStringLiteral("/player/canal/c1"));
+        // A key that is no back key does nothing, but counts as handled.
+        QVERIFY(e.aoTeclarRetroceder(Qt::Key_A, true, false));
+        // A full press and release leaves, once.
+        QVERIFY(e.aoTeclarRetroceder(Qt::Key_Back, true, false));
+        QCOMPARE(b.roteador.localizacao(), QStringLiteral("/player/canal/c1"));
+        QVERIFY(e.aoTeclarRetroceder(Qt::Key_Back, false, false));
+        QVERIFY(e.aSair());
+        QCOMPARE(b.roteador.localizacao(), QStringLiteral("/home"));
+    }
+
+    void primeiraRotaSaiParaHome() {
+        Banco b;
+        b.roteador.ir(QStringLiteral("/player/canal/c1"));
+        QVERIFY(!b.roteador.podeRetirar());
+        auto &e = b.abrirCanal();
+        b.roteador.ir(QStringLiteral("/player/canal/c1"));
+        e.sair();
+        QCOMPARE(b.roteador.localizacao(), QStringLiteral("/home"));
+    }
+
+    void escapeEmEcraInteiroSaiDoEcraInteiroENaoDoPlayer() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        // The first frame asks for the automatic full screen.
+        e.aoPrimeiroFrame();
+        QVERIFY(b.janela->ecraInteiro());
+        QVERIFY(e.aoTeclarRetroceder(Qt::Key_Escape, true, false));
+        QVERIFY(!b.janela->ecraInteiro());
+        QVERIFY(e.aoTeclarRetroceder(Qt::Key_Escape, false, false));
+        QVERIFY(!e.aSair());
+        // F toggles it through the key handler.
+        QVERIFY(b.tecla(Qt::Key_F));
+        QVERIFY(b.janela->ecraInteiro());
+    }
+
+    void controlosEscondemSeAos6sESoSeNadaOsReinicia() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        QSignalSpy repouso(&e, &EstadoEcraPlayer::focarRepouso);
+        QVERIFY(e.controlosVisiveis());
+        b.passar(5900);
+        QVERIFY(e.controlosVisiveis());
+        // A key the screen takes restarts the count.
+        QVERIFY(b.tecla(Qt::Key_M));
+        b.passar(5900);
+        QVERIFY(e.controlosVisiveis());
+        b.passar(100);
+        QVERIFY(!e.controlosVisiveis());
+        QCOMPARE(repouso.count(), 1);
+        // Hidden, an unhandled key brings them back and goes on unhandled.
+        QSignalSpy foco(&e, &EstadoEcraPlayer::restaurarFocoControlos);
+        QVERIFY(!b.tecla(Qt::Key_X));
+        QVERIFY(e.controlosVisiveis());
+        QCOMPARE(foco.count(), 1);
+        // Another route on top: the timer does not run and keys are not taken.
+        b.roteador.empurrar(QStringLiteral("/definicoes"));
+        QVERIFY(e.outraRotaPorCima());
+        e.reiniciarTemporizadorControlos();
+        b.passar(7000);
+        QVERIFY(e.controlosVisiveis());
+        QVERIFY(!b.tecla(Qt::Key_M));
+    }
+
+    void teclasDoCanalEDoFilme() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        QTRY_VERIFY(b.motor);
+        // Media Play Pause does nothing for a channel; Space pauses it.
+        b.motor->registo.clear();
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar));
+        QVERIFY(!b.tecla(Qt::Key_MediaTogglePlayPause));
+        QVERIFY(b.tecla(Qt::Key_Space));
+        teste::rodarCiclo(20);
+        QVERIFY2(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("pause")),
+                 qPrintable(b.motor->registo.join(QLatin1Char('\n'))));
+        // Escape is left to the back handling.
+        QVERIFY(!b.tecla(Qt::Key_Escape));
+        // M mutes and says so for 900 ms.
+        QVERIFY(b.tecla(Qt::Key_M));
+        QVERIFY(e.mudo());
+        QCOMPARE(e.textoRetorno(), QStringLiteral("Sem som"));
+        QVERIFY(e.retornoDireita());
+        b.passar(900);
+        QVERIFY(e.textoRetorno().isEmpty());
+        // Key repeats and releases are not the screen's.
+        QVERIFY(!b.tecla(Qt::Key_M, Qt::NoModifier, true));
+        QVERIFY(e.mudo());
+        // Arrow Down with the controls up opens the options panel; the menu key too.
+        QVERIFY(b.tecla(Qt::Key_Down));
+        QVERIFY(e.painelOpcoesAberto());
+        e.fecharPainelOpcoes();
+        e.definirControlosVisiveis(false);
+        QVERIFY(b.tecla(Qt::Key_Menu));
+        QVERIFY(e.controlosVisiveis());
+        QVERIFY(e.painelOpcoesAberto());
+    }
+
+    void zappingDaVoltaNasPontas() {
+        Banco b(3);
+        auto &e = b.abrirCanal(QStringLiteral("c3"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        e.definirControlosVisiveis(false);
+        QVERIFY(b.tecla(Qt::Key_Down)); // hidden: Arrow Down zaps +1, past the last to the first
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QVERIFY(e.controlosVisiveis());
+        QVERIFY(b.tecla(Qt::Key_PageDown));
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c3"));
+    }
+
+    void numeroDoCanal() {
+        Banco b(20);
+        auto &e = b.abrirCanal();
+        QVERIFY(b.tecla(Qt::Key_1));
+        QVERIFY(b.tecla(Qt::Key_2, Qt::KeypadModifier));
+        QCOMPARE(e.digitosCanal(), QStringLiteral("12"));
+        b.passar(1200);
+        QCOMPARE(e.canal()->id, QStringLiteral("c1"));
+        b.passar(100);
+        QVERIFY(e.digitosCanal().isEmpty());
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c12"));
+        // Four digits confirm at once; a number past the list clears them without switching.
+        for (int t : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) {
+            QVERIFY(b.tecla(t));
+        }
+        QVERIFY(e.digitosCanal().isEmpty());
+        teste::rodarCiclo(20);
+        QCOMPARE(e.canal()->id, QStringLiteral("c12"));
+    }
+
+    void digitosNumFilmeSoMostramOsControlos() {
+        Banco b;
+        auto t = std::make_shared<Titulo>();
+        t->id = QStringLiteral("f1");
+        t->fontesUrl = {QStringLiteral("http://127.0.0.1:9/movie/f1.mp4")};
+        b.catalogo.aplicarCatalogo({t}, {}, {});
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"), QStringLiteral("/player/titulo/f1"));
+        QVERIFY(!b.tecla(Qt::Key_5));
+        e.definirControlosVisiveis(false);
+        QVERIFY(!b.tecla(Qt::Key_5));
+        QVERIFY(e.controlosVisiveis());
+        QVERIFY(e.digitosCanal().isEmpty());
+        // Media Play Pause toggles a film.
+        QVERIFY(b.tecla(Qt::Key_MediaTogglePlayPause));
+    }
+
+    // A channel that keeps loading: the notice after 8 s, then the reopen
+    // attempts on the schedule (never faster, even with an error at once),
+    // and the giving up at about a minute, which leaves the player.
+    void cicloDeReligacaoSegueOCalendarioEDesiste() {
+        Banco b;
+        b.roteador.ir(QStringLiteral("/home"));
+        auto &e = b.abrirCanal();
+        QTRY_COMPARE(b.cargas().size(), 1);
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 5s));
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
+        b.passar(7000);
+        QCOMPARE(e.avisoRede(), std::nullopt);
+        QVERIFY(e.mostrarSpinner());
+        b.passar(1000);
+        QCOMPARE(e.avisoRede(), std::optional(AvisoRede::aReligar));
+        QVERIFY(e.religando());
+        QVERIFY(!e.mostrarSpinner());
+        QCOMPARE(e.textoAvisoRedeQml(), QStringLiteral("A religar…"));
+        QList<qint64> tentativas;
+        const qint64 inicio = b.relogio.agoraMs();
+        for (int s = 0; s < 70 && !e.aSair(); ++s) {
+            const int antes = b.cargas().size();
+            b.passar(1000);
+            // Each reopen fails at once.
+            e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+            if (b.cargas().size() > antes) {
+                tentativas << (b.relogio.agoraMs() - inicio) / 1000;
+            }
+        }
+        QCOMPARE(tentativas, (QList<qint64>{2, 6, 14, 26, 42}));
+        QVERIFY(e.aSair());
+        QCOMPARE(b.roteador.localizacao(), QStringLiteral("/home"));
+        QCOMPARE(b.mensagens, QStringList{QStringLiteral("Não foi possível ligar a este canal. Tente mais tarde.")});
+        // Probes came at most every 4 s.
+        QVERIFY2(b.sondas <= 70 / 4 + 2, qPrintable(QString::number(b.sondas)));
+    }
+
+    void religacaoTerminaQuandoVoltaATocar() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        QTRY_COMPARE(b.cargas().size(), 1);
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        b.passar(1000);
+        QVERIFY(e.religando());
+        b.passar(2000);
+        QCOMPARE(b.cargas().size(), 2);
+        // Paused keeps the loop going; only playing ends it and clears the notice.
+        e.aoInstantaneo(instantaneo(EstadoPlayer::emPausa));
+        b.passar(1000);
+        QVERIFY(e.religando());
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 1s));
+        QVERIFY(!e.religando());
+        QCOMPARE(e.avisoRede(), std::nullopt);
+        QCOMPARE(e.tentativa(), 0);
+    }
+
+    void semInternetAvisaSemReabrirEReabreQuandoVolta() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        QTRY_COMPARE(b.cargas().size(), 1);
+        b.respostaSonda = false;
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        b.passar(1000);
+        QCOMPARE(e.avisoRede(), std::optional(AvisoRede::semInternet));
+        QVERIFY(!e.religando());
+        b.passar(10000);
+        QCOMPARE(b.cargas().size(), 1);
+        QCOMPARE(e.textoAvisoRedeQml(), QStringLiteral("Sem Internet"));
+        // The network returns: the notice goes and the stream reopens at once.
+        b.respostaSonda = true;
+        b.passar(4000);
+        QCOMPARE(e.avisoRede(), std::nullopt);
+        QTRY_COMPARE(b.cargas().size(), 2);
+        // A failing probe keeps what was known.
+        b.respostaSonda.reset();
+        b.passar(8000);
+        QVERIFY(b.sondas > 0);
+    }
+
+    void sairLiberta() {
+        Banco b;
+        const int antes = AtalhosTeclado::numeroManipuladores();
+        auto &e = b.abrirCanal();
+        QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes + 1);
+        QTRY_VERIFY(b.gestor->enderecoPreaberto());
+        QCOMPARE(b.catalogo.pausasNotificacao(), 1);
+        const EstadoPlayer antesDeSair = e.instantaneoAtual().estado;
+        e.libertar();
+        QCOMPARE(b.catalogo.pausasNotificacao(), 0);
+        QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes);
+        teste::rodarCiclo(20);
+        QVERIFY(!b.gestor->enderecoPreaberto());
+        QVERIFY(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("stop")));
+        // Nothing after disposal changes the screen.
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        QCOMPARE(e.instantaneoAtual().estado, antesDeSair);
+        QVERIFY(antesDeSair != EstadoPlayer::erro);
+        b.estado.reset();
+        QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes);
+    }
+
+    void textosDeTempoEVelocidade_data() {
+        QTest::addColumn<double>("segundos");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("307") << 307.0 << QStringLiteral("05:07");
+        QTest::newRow("3907") << 3907.0 << QStringLiteral("1:05:07");
+        QTest::newRow("36000") << 36000.0 << QStringLiteral("10:00:00");
+        QTest::newRow("0") << 0.0 << QStringLiteral("00:00");
+        QTest::newRow("59.9") << 59.9 << QStringLiteral("00:59");
+    }
+    void textosDeTempoEVelocidade() {
+        QFETCH(double, segundos);
+        QFETCH(QString, texto);
+        QCOMPARE(InstantaneoQml::textoTempo(segundos), texto);
+        QCOMPARE(InstantaneoQml::textoVelocidade(1.0), QString());
+        QCOMPARE(InstantaneoQml::textoVelocidade(1.5), QStringLiteral("1.5x"));
+        QCOMPARE(InstantaneoQml::textoVelocidade(2.0), QStringLiteral("2.0x"));
+        QCOMPARE(InstantaneoQml::textoVelocidade(0.75), QStringLiteral("0.75x"));
+    }
+
+    void barraSegueOInstantaneoECanalEAoVivo() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        QSignalSpy mudou(&e, &EstadoEcraPlayer::mudou);
+        InstantaneoPlayer i = instantaneo(EstadoPlayer::aTocar, 900s);
+        i.buffer = 1800s;
+        e.aoInstantaneo(i);
+        const int depoisDoEstado = mudou.count();
+        i.posicao = 901s;
+        e.aoInstantaneo(i);
+        // A position alone does not redraw the screen, only the feed.
+        QCOMPARE(mudou.count(), depoisDoEstado);
+        QCOMPARE(e.instantaneo()->fracaoTocada(), 901.0 / 3600.0);
+        QCOMPARE(e.instantaneo()->fracaoBuffer(), 0.5);
+        QVERIFY(e.instantaneo()->aoVivo());
+        QCOMPARE(e.instantaneo()->textoPosicao(), QStringLiteral("15:01"));
+    }
+};
+
+QTEST_MAIN(TesteEcraPlayer)
+#include "teste_ecra_player.moc"

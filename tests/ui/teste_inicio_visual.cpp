@@ -1,0 +1,166 @@
+// The running program's home screen under a real X display, on the demo
+// catalogue (its pictures served from 127.0.0.1) and on a catalogue loaded
+// from a fake panel, at 1280×720 and 1920×1080: the carousel and the rows are
+// drawn, the keyboard alone moves between them, and the screenshots are kept
+// as artefacts (tests/artefactos/ in the build folder).
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "catalogue/carga_catalogo.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/demo_catalogo.h"
+#include "catalogue/fontes_catalogo.h"
+#include "fontes_falsas.h"
+#include "palco_qml.h"
+#include "ui/kit/estado_focavel.h"
+#include "ui/kit/no_foco.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QBuffer>
+#include <QHttpServer>
+#include <QImage>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+
+namespace {
+
+QString rotuloFocado(PalcoQml &palco) {
+    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
+        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
+            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
+        }
+    }
+    return {};
+}
+
+// Every picture the demo asks for: a gradient of a colour drawn from its path,
+// at the size the path names (".../seed/<s>/<w>/<h>") or 400×580.
+QByteArray imagemDe(const QString &caminho) {
+    const QStringList partes = caminho.split(u'/', Qt::SkipEmptyParts);
+    int w = 400;
+    int h = 580;
+    if (partes.size() >= 4 && partes.at(partes.size() - 4) == u"seed") {
+        w = std::clamp(partes.at(partes.size() - 2).toInt(), 16, 1600);
+        h = std::clamp(partes.last().toInt(), 16, 1600);
+    }
+    QImage img(w, h, QImage::Format_RGB32);
+    const uint semente = qHash(caminho);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor::fromHsv(int(semente % 360), 160, 200));
+    g.setColorAt(1, QColor::fromHsv(int((semente / 7) % 360), 200, 60));
+    QPainter p(&img);
+    p.fillRect(img.rect(), g);
+    p.end();
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+struct ServidorImagens {
+    QHttpServer servidor;
+    QTcpServer *tcp = new QTcpServer(&servidor);
+    ServidorImagens() {
+        servidor.route("/<arg>", [](const QUrl &url) {
+            return QHttpServerResponse("image/png", imagemDe(url.path()));
+        });
+        tcp->listen(QHostAddress::LocalHost, 0);
+        servidor.bind(tcp);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(tcp->serverPort()); }
+};
+
+} // namespace
+
+class TesteInicioVisual : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { teste::prepararTesteVisual(); }
+    void init() { teste::falharComAvisosVisuais(); }
+
+    void inicio_data() {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::addColumn<bool>("painel");
+        for (const QSize t : {QSize(1280, 720), QSize(1920, 1080)}) {
+            const QString n = QStringLiteral("%1x%2").arg(t.width()).arg(t.height());
+            QTest::newRow(qPrintable(n + QStringLiteral(" demo"))) << t << false;
+            QTest::newRow(qPrintable(n + QStringLiteral(" painel"))) << t << true;
+        }
+    }
+    void inicio() {
+        QFETCH(QSize, tamanho);
+        QFETCH(bool, painel);
+        ServidorImagens imagens;
+        teste::AmbienteTeste ambiente;
+        ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
+        ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
+        construirTitulosDemo(false);
+        teste::PainelFalso fake(QStringLiteral("A"), teste::ConteudoFalso{.canais = 10, .filmes = 60, .series = 20});
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ControladorCatalogo *catalogo = estado->catalogo();
+        if (painel) {
+            OpcoesCargaCatalogo opcoes;
+            opcoes.armazem = &ambiente.armazem();
+            opcoes.clienteTmdb = catalogo->clienteTmdb();
+            teste::aguardar(carregarCatalogo(catalogo,
+                                             fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
+                                                                      fake.base(), QStringLiteral("u"),
+                                                                      QStringLiteral("p"), std::nullopt, false}}),
+                                             arranque.e.definicoes, std::move(opcoes)),
+                            20000);
+            QVERIFY(catalogo->ligado());
+        }
+        estado->roteador()->ir(QStringLiteral("/home"));
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        auto *carrossel = palco.item("carrosselDestaque");
+        QTRY_VERIFY(carrossel && carrossel->isVisible() && carrossel->height() > 200);
+        // Rows are computed once the views are ready.
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 10000);
+        QVERIFY(palco.item("linha-pop-filmes") || palco.item("linha-recentes") || palco.item("linha-lancamentos"));
+        // The bar holds the focus at start; Down enters the content at the carousel (the
+        // action the home registered with the shell), Down again reaches the first row.
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("nav-0"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("hero-acao-0"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-1"));
+        palco.clicar(Qt::Key_Up);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("hero-acao-0"));
+        // Up from the carousel goes to the navigation bar.
+        palco.clicar(Qt::Key_Up);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("hero-acao-0"));
+
+        // Pictures in (demo): wait for the backdrop.
+        if (!painel) {
+            auto *fundo = palco.item("fundoDestaque");
+            QTRY_VERIFY_WITH_TIMEOUT(fundo && fundo->property("carregada").toBool(), 10000);
+        }
+        // The first row's cards carry their names and, on the demo, their posters.
+        QTest::qWait(painel ? 600 : 2000);
+        palco.esperarFrame();
+        const QImage imagem = palco.janela().grabWindow();
+        const QString nome = QStringLiteral("%1/inicio_%2_%3x%4.png")
+                                 .arg(teste::pastaArtefactos(), painel ? QStringLiteral("painel") : QStringLiteral("demo"))
+                                 .arg(tamanho.width())
+                                 .arg(tamanho.height());
+        QVERIFY(imagem.save(nome));
+        estado->libertar();
+    }
+};
+
+QTEST_MAIN(TesteInicioVisual)
+#include "teste_inicio_visual.moc"

@@ -1,0 +1,222 @@
+// The player screen in the program's root view under a real X display, at
+// 1280×720 and 1920×1080, on streams of a loopback media server: a live
+// channel with its controls and card, the key feedback, the typed channel
+// number and the network notice; a film's controls with the focus order of
+// the seek bar and the two rows, the 6 s hiding, and Escape pressed and
+// released leaving the screen; the error panel. Screenshots are kept as
+// artefacts (tests/artefactos/ in the build folder).
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "midia_teste.h"
+#include "palco_qml.h"
+#include "relogio_teste.h"
+#include "ui/navegacao/roteador.h"
+#include "ui/player/estado_ecra_player.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+using zuna::teste::pastaArtefactos;
+
+namespace {
+QString nomeTamanho(QSize t) { return QStringLiteral("%1x%2").arg(t.width()).arg(t.height()); }
+
+bool dentro(const QQuickItem *pai, const QQuickItem *item) {
+    return pai && item && (pai == item || pai->isAncestorOf(item));
+}
+} // namespace
+
+class TestePlayerVisual : public QObject {
+    Q_OBJECT
+    QTemporaryDir pasta_;
+    std::unique_ptr<teste::ServidorTeste> midia_;
+    std::shared_ptr<teste::ServicoMidia> servico_;
+    bool emBaixo_ = false;
+
+    void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
+        QTest::qWait(300);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(
+            QStringLiteral("%1/player_%2_%3.png").arg(pastaArtefactos(), nome, nomeTamanho(tamanho))));
+    }
+
+    // The root state with one channel and two films, the router on `rota`.
+    EstadoAppRaiz *preparar(teste::ArranqueTeste &arranque, const QString &rota) {
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        auto c = std::make_shared<Canal>();
+        c->id = QStringLiteral("c1");
+        c->name = QStringLiteral("Notícias 24");
+        c->cat = QStringLiteral("Informação");
+        c->now = QStringLiteral("Jornal da Noite");
+        c->next = QStringLiteral("Desporto em Direto");
+        c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
+        auto f = std::make_shared<Titulo>();
+        f->id = QStringLiteral("f1");
+        f->title = QStringLiteral("A Longa Viagem");
+        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
+        auto mau = std::make_shared<Titulo>();
+        mau->id = QStringLiteral("f2");
+        mau->title = QStringLiteral("Sem Fonte");
+        mau->fontesUrl = {QStringLiteral("isto não é um endereço")};
+        estado->catalogo()->aplicarCatalogo({f, mau}, {c}, {});
+        estado->catalogo()->notificar();
+        estado->roteador()->ir(QStringLiteral("/home"));
+        estado->roteador()->empurrar(rota);
+        return estado;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        teste::prepararTesteVisual();
+        teste::gerarMidiaTeste(pasta_.path());
+        midia_ = std::make_unique<teste::ServidorTeste>();
+        servico_ = std::make_shared<teste::ServicoMidia>();
+        servico_->pasta = pasta_.path();
+        servico_->intercetar = [this](const teste::PedidoRecebido &) -> std::optional<teste::RespostaTeste> {
+            if (!emBaixo_) {
+                return std::nullopt;
+            }
+            return teste::RespostaTeste::estadoVazio(503);
+        };
+        teste::servirMidia(*midia_, servico_);
+    }
+    void init() {
+        teste::falharComAvisosVisuais();
+        emBaixo_ = false;
+    }
+
+    void canalComControlosCartaoRetornoNumeroEAviso_data() { teste::linhasDeTamanhos(); }
+    void canalComControlosCartaoRetornoNumeroEAviso() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        EstadoAppRaiz *raiz = preparar(arranque, QStringLiteral("/player/canal/c1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
+        QVERIFY(palco.item("player-controlos"));
+        QVERIFY(!palco.item("player-barra")->isVisible());
+        QCOMPARE(palco.item("linhaFontePlayer")->property("text").toString(), QStringLiteral("Informação"));
+        QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
+        // The card sits 48 above the bottom.
+        QCOMPARE(teste::caixa(palco.item("cartaoCanalAoVivo")).bottom(), tamanho.height() - 48.0);
+        guardar(palco, QStringLiteral("canal"), tamanho);
+
+        // M mutes: the feedback on the right side.
+        palco.clicar(Qt::Key_M);
+        QVERIFY(estado->mudo());
+        QTRY_VERIFY(palco.item("avisoRetorno")->isVisible());
+        QVERIFY(teste::caixa(palco.item("avisoRetorno")).center().x() > tamanho.width() * 0.75);
+        guardar(palco, QStringLiteral("retorno"), tamanho);
+
+        // A digit: the typed number at the top right.
+        palco.clicar(Qt::Key_1);
+        QTRY_VERIFY(palco.item("indicadorNumeroCanal")->isVisible());
+        QCOMPARE(palco.item("textoNumeroCanal")->property("text").toString(), QStringLiteral("1"));
+        guardar(palco, QStringLiteral("numero"), tamanho);
+        QTRY_VERIFY_WITH_TIMEOUT(!palco.item("indicadorNumeroCanal")->isVisible(), 3000);
+
+        // The media server fails: the network notice, and neither spinner nor error panel.
+        estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        emBaixo_ = true;
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("indicador-sem-rede") && palco.item("indicador-sem-rede")->isVisible(),
+                                 40000);
+        QVERIFY(!palco.item("spinnerPlayer")->isVisible());
+        QVERIFY(!palco.item("painelErroPlayer")->isVisible());
+        QVERIFY(!palco.item("textoIndicadorRede")->property("text").toString().isEmpty());
+        estado->definirControlosVisiveis(false);
+        guardar(palco, QStringLiteral("religar"), tamanho);
+        emBaixo_ = false;
+        raiz->libertar();
+    }
+
+    void filmeFocoDosControlosOcultacaoESaida_data() { teste::linhasDeTamanhos(); }
+    void filmeFocoDosControlosOcultacaoESaida() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        EstadoAppRaiz *raiz = preparar(arranque, QStringLiteral("/player/titulo/f1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        int ativadas = 0;
+        estado->definirEntradas({
+            {QStringLiteral("Legendas"), QStringLiteral("subtitles"), [&] { ++ativadas; }, true, std::nullopt, false},
+            {QStringLiteral("Velocidade"), QStringLiteral("speed"), [&] { ++ativadas; }, true, std::nullopt, false},
+            {QStringLiteral("Ecrã"), QStringLiteral("aspect_ratio"), [&] { ++ativadas; }, false, std::nullopt, false},
+            {QStringLiteral("Definições"), QStringLiteral("settings"), [&] { ++ativadas; }, false, std::nullopt, false},
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->duracao() > 0, 20000);
+        QCOMPARE(palco.item("tituloPlayer")->property("text").toString(), QStringLiteral("A Longa Viagem"));
+        // The focus starts on the seek bar; Down goes to the first row, Down
+        // again opens the second level on its first item; Up closes it and
+        // the focus is back on the seek bar.
+        QTRY_COMPARE(palco.focado(), palco.item("player-barra"));
+        QVERIFY(palco.item("pilulaMaisOpcoes")->isVisible());
+        guardar(palco, QStringLiteral("filme"), tamanho);
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(dentro(palco.item("ctl-transporte"), palco.focado()));
+        palco.clicar(Qt::Key_Right);
+        palco.clicar(Qt::Key_Return);
+        QCOMPARE(ativadas, 1);
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(estado->painelOpcoesAberto());
+        QTRY_VERIFY(dentro(palco.item("ctl-nivel2"), palco.focado()));
+        QVERIFY(!palco.item("player-barra")->isVisible());
+        guardar(palco, QStringLiteral("opcoes"), tamanho);
+        palco.clicar(Qt::Key_Up);
+        QTRY_VERIFY(!estado->painelOpcoesAberto());
+        QTRY_COMPARE(palco.focado(), palco.item("player-barra"));
+
+        // The controls hide 6 s after the last key, on the screen's clock; the
+        // idle focus then holds the keys.
+        teste::RelogioTeste relogio;
+        estado->definirRelogio(&relogio);
+        estado->reiniciarTemporizadorControlos();
+        relogio.avancarMs(5999);
+        estado->agenda().conferir();
+        QVERIFY(estado->controlosVisiveis());
+        relogio.avancarMs(1);
+        estado->agenda().conferir();
+        QVERIFY(!estado->controlosVisiveis());
+        QTRY_VERIFY(!palco.item("player-controlos"));
+        QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
+        // Escape pressed and released leaves the player for the page below.
+        palco.premir(Qt::Key_Escape);
+        QCOMPARE(raiz->roteador()->localizacao(), QStringLiteral("/player/titulo/f1"));
+        palco.soltar(Qt::Key_Escape);
+        QTRY_COMPARE(raiz->roteador()->localizacao(), QStringLiteral("/home"));
+        estado = nullptr;
+        raiz->libertar();
+    }
+
+    void painelDeErro_data() { teste::linhasDeTamanhos(); }
+    void painelDeErro() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        EstadoAppRaiz *raiz = preparar(arranque, QStringLiteral("/player/titulo/f2"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("painelErroPlayer") && palco.item("painelErroPlayer")->isVisible());
+        const QString texto = palco.item("textoErroPlayer")->property("text").toString();
+        QVERIFY2(!texto.isEmpty(), qPrintable(texto));
+        QCOMPARE(teste::caixa(palco.item("painelErroPlayer")).top(), 96.0);
+        guardar(palco, QStringLiteral("erro"), tamanho);
+        raiz->libertar();
+    }
+};
+
+QTEST_MAIN(TestePlayerVisual)
+#include "teste_player_visual.moc"
