@@ -28,6 +28,8 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraAtualizacao"),
         QStringLiteral("EcraInfoTecnica"),
         QStringLiteral("EcraPrivacidade"),
+        QStringLiteral("EcraFonteCategorias"),
+        QStringLiteral("EcraVisibilidadeCategorias"),
         QStringLiteral("EcraInicio"),
         QStringLiteral("EcraCanais"),
         QStringLiteral("EcraFilmesSeries"),

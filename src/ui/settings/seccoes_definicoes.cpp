@@ -75,13 +75,14 @@ const QList<EntradaMenuDefinicoes> &entradasMenuDefinicoes() {
     // its QML screen in the last column; until then the coming page stands in.
     static const QList<EntradaMenuDefinicoes> tabela = {
         {QStringLiteral("fontes"), [](const AppLocalizations &m) { return m.fontesDeDados(); },
-         QStringLiteral("cloud_queue"), GrupoDefinicoes::conteudo, resumoFontes, {}},
+         QStringLiteral("cloud_queue"), GrupoDefinicoes::conteudo, resumoFontes, QStringLiteral("EcraFontes")},
         {QStringLiteral("epg"), [](const AppLocalizations &m) { return m.guiaEpg(); }, QStringLiteral("live_tv"),
-         GrupoDefinicoes::conteudo, resumoGuia, {}},
+         GrupoDefinicoes::conteudo, resumoGuia, QStringLiteral("EcraDefinicoesGuia")},
         {QStringLiteral("seccoes-home"), [](const AppLocalizations &m) { return m.seccoesDaHome(); },
-         QStringLiteral("view_agenda"), GrupoDefinicoes::conteudo, resumoSeccoesHome, {}},
+         QStringLiteral("view_agenda"), GrupoDefinicoes::conteudo, resumoSeccoesHome, QStringLiteral("EcraSeccoesHome")},
         {QStringLiteral("reproducao"), [](const AppLocalizations &m) { return m.reproducao(); },
-         QStringLiteral("play_circle_outline"), GrupoDefinicoes::ver, resumoReproducao, {}},
+         QStringLiteral("play_circle_outline"), GrupoDefinicoes::ver, resumoReproducao,
+         QStringLiteral("EcraReproducao")},
         {QStringLiteral("perfis"), [](const AppLocalizations &m) { return m.perfis(); }, QStringLiteral("people"),
          GrupoDefinicoes::quemVe, resumoPerfis, QStringLiteral("SeccaoPerfis")},
         {QStringLiteral("aparelhos"), [](const AppLocalizations &m) { return m.aparelhos(); },
