@@ -438,8 +438,9 @@ QCoro::Task<ResultadoTesteFornecedor> executarTesteFornecedor(
         }
         ++filmesFalhados;
     }
+    // A probe that ended as the cancel came still ends the test here.
+    exigirAtivo(*token);
     if (!entrega) {
-        exigirAtivo(*token);
         throw FalhaTesteFornecedor::de(MotivoTesteFornecedor::semVideo);
     }
 

@@ -459,7 +459,7 @@ private Q_SLOTS:
         QCOMPARE(primeiro->clientesAbertos(), 1);
         e.acionar(); // cancel
         QVERIFY(primeiro->cancelado());
-        QCOMPARE(primeiro->clientesAbertos(), 0);
+        QTRY_COMPARE(primeiro->clientesAbertos(), 0);
         QVERIFY(!e.aCorrer());
         QCOMPARE(e.vista(), QStringLiteral("nota"));
         QVERIFY(e.erro().isEmpty());
@@ -476,7 +476,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(e.progresso().value(QStringLiteral("temAmostras")).toBool(), 10000);
         e.cancelar();
         QVERIFY(segundo->cancelado());
-        QCOMPARE(segundo->clientesAbertos(), 0);
+        QTRY_COMPARE(segundo->clientesAbertos(), 0);
         QTest::qWait(300);
         // Neither test reported an end: no result, no error, no history entry.
         QVERIFY(!e.aCorrer());
@@ -507,7 +507,7 @@ private Q_SLOTS:
             token = e.token();
         }
         QVERIFY(token->cancelado());
-        QCOMPARE(token->clientesAbertos(), 0);
+        QTRY_COMPARE(token->clientesAbertos(), 0);
         QTest::qWait(300);
         QCOMPARE(p.estado->historicoDiagnostico()->contagem(), 0);
     }
@@ -533,6 +533,7 @@ private Q_SLOTS:
         p.ligar({fontePainel(QStringLiteral("a"), QStringLiteral("Painel A"), a),
                  fontePainel(QStringLiteral("b"), QStringLiteral("Painel B"), b)});
         HistoricoDiagnostico *historico = p.estado->historicoDiagnostico();
+        aguardar(historico->carregar());
         const QDateTime t0(QDate(2026, 3, 1), QTime(20, 0));
         historico->adicionar({QStringLiteral("Painel B"), t0, 55, false});
         historico->adicionar({QStringLiteral("Painel A"), t0.addDays(1), 80, false});

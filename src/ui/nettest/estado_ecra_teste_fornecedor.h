@@ -6,6 +6,7 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
+#include "nettest/historico_diagnostico.h"
 #include "nettest/teste_fornecedor.h"
 
 #include <QObject>
@@ -23,8 +24,6 @@ namespace zuna {
 class AppLocalizations;
 class ControladorCatalogo;
 class Definicoes;
-class HistoricoDiagnostico;
-struct EntradaDiagnostico;
 
 // The score's colour: green from 80, amber from 60, red below.
 Q_DECL_EXPORT QString corPontuacao(int pontuacao);
