@@ -523,7 +523,7 @@ private Q_SLOTS:
         QCOMPARE(e.erro(), p.l().oTesteAoFornecedorSoFuncionaCom());
         QVERIFY(!e.aCorrer());
         aguardar(e.testarFornecedor(QStringLiteral("desconhecida"), QStringLiteral("?")));
-        QCOMPARE(e.erro(), p.l().estaFonteNaoPodeSerTestada());
+        QCOMPARE(e.erro(), p.l().oTesteAoFornecedorSoFuncionaCom());
     }
 
     void escolhaDaFonteEHistorico() {

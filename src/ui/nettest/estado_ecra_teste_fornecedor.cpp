@@ -227,11 +227,9 @@ QCoro::Task<> EstadoEcraTesteFornecedor::correr(QPointer<EstadoEcraTesteForneced
     }
     const std::optional<CredenciaisXtream> credenciais = eu->catalogo_->credenciaisXtream(id);
     if (!credenciais) {
-        if (eu->catalogo_->fonteEhM3u(id)) {
-            eu->erro_ = [](const AppLocalizations &l) { return l.oTesteAoFornecedorSoFuncionaCom(); };
-        } else {
-            eu->erro_ = [](const AppLocalizations &l) { return l.estaFonteNaoPodeSerTestada(); };
-        }
+        // M3U lists and sources that are not connected alike: only a connected
+        // Xtream panel can be measured.
+        eu->erro_ = [](const AppLocalizations &l) { return l.oTesteAoFornecedorSoFuncionaCom(); };
         eu->reconstruir();
         co_return;
     }
