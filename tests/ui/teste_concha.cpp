@@ -568,8 +568,9 @@ private Q_SLOTS:
         }
     }
 
-    // In the demo, Down from the bar reaches the chip's "Connect my list"
-    // button (the tab content takes none), Up goes back, Enter opens /ligar.
+    // In the demo, Down from the bar goes through the home's rows and, once
+    // the content takes no more, reaches the chip's "Connect my list" button;
+    // Up from the chip goes back to the bar, Enter opens /ligar.
     void chipDemoPorTeclas() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
         ConchaNoEcra e;
@@ -577,11 +578,21 @@ private Q_SLOTS:
         QQuickItem *botao = nullptr;
         QTRY_VERIFY((botao = e.palco.item("botaoLigarDemo")) && botao->isVisible());
         QTRY_VERIFY(e.palco.focado() && e.palco.focado()->objectName() == QLatin1String("separador0"));
-        e.palco.clicar(Qt::Key_Down);
-        QCOMPARE(e.palco.focado(), botao);
+        const auto descerAteAoChip = [&] {
+            for (int i = 0; i < 40 && e.palco.focado() != botao; ++i) {
+                QQuickItem *antes = e.palco.focado();
+                e.palco.clicar(Qt::Key_Down);
+                QVERIFY2(e.palco.focado(), "Down left nothing with the focus");
+                if (i > 0 && e.palco.focado() == antes && antes != botao) {
+                    QFAIL("Down stopped short of the demo chip");
+                }
+            }
+            QCOMPARE(e.palco.focado(), botao);
+        };
+        descerAteAoChip();
         e.palco.clicar(Qt::Key_Up);
         QCOMPARE(e.palco.focado()->objectName(), QStringLiteral("separador0"));
-        e.palco.clicar(Qt::Key_Down);
+        descerAteAoChip();
         e.palco.clicar(Qt::Key_Return);
         QCOMPARE(e.r->localizacao(), QStringLiteral("/ligar"));
     }
