@@ -234,7 +234,13 @@ private Q_SLOTS:
         }
         guardar(palco, nomeArtefacto("teste_fornecedor", tamanho, "feito_historico"));
 
-        // Failed: the panel refuses every request.
+        // Back up to the button by keyboard, then failed: the panel refuses every request.
+        for (int i = 0; i < 8 && !(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoDefinicoes0"));
+             ++i) {
+            palco.clicar(Qt::Key_Up);
+        }
+        QVERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoDefinicoes0"));
+        QTest::qWait(400);
         painel.recusarCredenciais();
         clicarItem(palco, PalcoQml::itemVisual(palco.item("botoesFornecedor"), QStringLiteral("botaoDefinicoes0")));
         QTRY_VERIFY_WITH_TIMEOUT(!e->aCorrer() && !e->erro().isEmpty(), 15000);

@@ -34,7 +34,7 @@ Q_DECL_EXPORT QString textoFaseTeste(const AppLocalizations &l, FaseTesteFornece
 Q_DECL_EXPORT QString rotuloCriterio(const AppLocalizations &l, const CriterioAvaliacao &criterio);
 
 // The source the test runs on: the chosen one when it is a candidate, else the first.
-struct FonteEfetiva {
+struct Q_DECL_EXPORT FonteEfetiva {
     QString id;
     QString nome;
 };
@@ -43,7 +43,7 @@ Q_DECL_EXPORT FonteEfetiva fonteEfetiva(const QList<std::pair<QString, QString>>
 
 // The history sections for the source named `nome`: its last three real tests
 // and the newest real test of every source, best first.
-struct SeccoesHistorico {
+struct Q_DECL_EXPORT SeccoesHistorico {
     QList<EntradaDiagnostico> daFonte;
     QList<EntradaDiagnostico> comparacao;
     bool mostrar() const;
