@@ -116,6 +116,7 @@ const QHash<QString, char32_t> &codigos() {
         {QStringLiteral("skip_next"), 0xE044},
         {QStringLiteral("skip_previous"), 0xE045},
         {QStringLiteral("sort"), 0xE164},
+        {QStringLiteral("science"), 0xEA4B},
         {QStringLiteral("speed"), 0xE9E4},
         {QStringLiteral("star"), 0xE838},
         {QStringLiteral("star_border"), 0xE83A},

@@ -6,6 +6,7 @@
 #include "core/definicoes.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "nettest/teste_rede.h"
 #include "sources/guide/estado_guia.h"
 #include "ui/kit/regras_foco.h"
 
@@ -99,6 +100,24 @@ void ResumosDefinicoes::definirVelocidadeMbps(const QVariant &valor) {
     }
 }
 
+TesteRede *ResumosDefinicoes::testeRede() const { return testeRede_; }
+
+void ResumosDefinicoes::definirTesteRede(TesteRede *teste) {
+    if (teste == testeRede_) {
+        return;
+    }
+    if (testeRede_) {
+        disconnect(testeRede_, nullptr, this, nullptr);
+    }
+    testeRede_ = teste;
+    if (teste) {
+        connect(teste, &TesteRede::mudou, this, &ResumosDefinicoes::recalcular);
+        // The summary shows the stored result before the speed test page is ever opened.
+        teste->carregar();
+    }
+    Q_EMIT fontesMudaram();
+}
+
 void ResumosDefinicoes::definirMensagens(MensagensQml *mensagens) {
     if (mensagens != mensagens_) {
         mensagens_ = mensagens;
@@ -129,10 +148,16 @@ DadosResumos ResumosDefinicoes::dados() const {
         d.aparelhosCarregados = aparelho_->dispositivosCarregados();
         d.chaveAparelho = aparelho_->chaveDoAparelho();
     }
-    bool ok = false;
-    const double mbps = velocidade_.toDouble(&ok);
-    if (velocidade_.isValid() && ok && std::isfinite(mbps)) {
-        d.velocidadeMbps = mbps;
+    if (testeRede_) {
+        if (const auto &r = testeRede_->resultado(); r && std::isfinite(r->mbps)) {
+            d.velocidadeMbps = r->mbps;
+        }
+    } else {
+        bool ok = false;
+        const double mbps = velocidade_.toDouble(&ok);
+        if (velocidade_.isValid() && ok && std::isfinite(mbps)) {
+            d.velocidadeMbps = mbps;
+        }
     }
     if (idioma_) {
         d.idiomaEscolhido = idioma_->idiomaEscolhido();

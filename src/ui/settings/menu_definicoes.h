@@ -23,6 +23,7 @@ class ControladorIdioma;
 class Definicoes;
 class ListaPerfis;
 class ServicoAparelho;
+class TesteRede;
 
 // What a key on menu entry `indice` of `total` does.
 enum class AcaoTeclaMenu { naoConsumida, focarAnterior, focarSeguinte, focarPagina };
@@ -47,6 +48,10 @@ class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
     Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma WRITE definirIdioma NOTIFY fontesMudaram)
     // The speed test's last result in Mbps, once a speed test publishes one; undefined until then.
     Q_PROPERTY(QVariant velocidadeMbps READ velocidadeMbps WRITE definirVelocidadeMbps NOTIFY fontesMudaram)
+    // The speed test whose last result the "rede" summary shows (asked to read its stored one); it
+    // takes the place of velocidadeMbps once set.
+    Q_PROPERTY(zuna::TesteRede *testeRede READ testeRede WRITE definirTesteRede NOTIFY fontesMudaram)
+    Q_MOC_INCLUDE("nettest/teste_rede.h")
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY fontesMudaram)
     Q_PROPERTY(QVariantList entradas READ entradas CONSTANT)
     // By section id.
@@ -69,6 +74,8 @@ public:
     void definirIdioma(ControladorIdioma *idioma);
     QVariant velocidadeMbps() const { return velocidade_; }
     void definirVelocidadeMbps(const QVariant &valor);
+    TesteRede *testeRede() const;
+    void definirTesteRede(TesteRede *teste);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
 
@@ -99,6 +106,7 @@ private:
     QPointer<ServicoAparelho> aparelho_;
     QPointer<ControladorIdioma> idioma_;
     QVariant velocidade_;
+    QPointer<TesteRede> testeRede_;
     QPointer<MensagensQml> mensagens_;
     QVariantMap titulos_;
     QVariantMap resumos_;
