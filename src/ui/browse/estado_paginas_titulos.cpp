@@ -461,7 +461,7 @@ SeccaoResolvida EstadoEcraSeccao::resolverSeccao(const QString &id) {
     ctx.vistas = std::make_shared<VistasCatalogo>(visiveis);
     ctx.favoritos = favoritos_ ? favoritos_->ids() : QStringList();
     ctx.pessoas = catalogo_->pessoasPorChave();
-    ctx.sinais = sinais_;
+    ctx.sinais = sinais_ ? RetratoGosto::de(*sinais_) : RetratoGosto{};
     ctx.tendenciasFilmes = catalogo_->tendenciasFilmes();
     ctx.tendenciasSeries = catalogo_->tendenciasSeries();
     ctx.vistosRecentes = progresso_ ? progresso_->vistosRecentes() : QStringList();
