@@ -107,7 +107,13 @@ private Q_SLOTS:
         // The built pages, the coming page for the others, nothing for an unknown key.
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("perfis")), QStringLiteral("qrc:/Zuna/SeccaoPerfis.qml"));
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("idioma")), QStringLiteral("qrc:/Zuna/EcraIdioma.qml"));
-        QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("rede")), QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));
+        QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("rede")), QStringLiteral("qrc:/Zuna/EcraTesteRede.qml"));
+        QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("fornecedor")), QStringLiteral("qrc:/Zuna/EcraTesteFornecedor.qml"));
+        for (const auto &e : tabela) {
+            if (e.pagina.isEmpty()) {
+                QCOMPARE(enderecoSeccaoDefinicoes(e.id), QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));
+            }
+        }
         QVERIFY(enderecoSeccaoDefinicoes(QStringLiteral("nada")).isEmpty());
         QVERIFY(enderecoSeccaoDefinicoes(QString()).isEmpty());
         QCOMPARE(procurarEntradaDefinicoes(QStringLiteral("sobre")), &tabela.last());
@@ -263,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(m.indiceSelecionado(), 7);
         QVERIFY(m.abertoComSeccao());
         QVERIFY(m.focoInicialPagina());
-        QCOMPARE(m.enderecoPagina(), QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));
+        QCOMPARE(m.enderecoPagina(), QStringLiteral("qrc:/Zuna/EcraTesteRede.qml"));
         // Another section shown by the menu's focus does not take the focus itself.
         QSignalSpy selecao(&m, &MenuDefinicoes::selecaoMudou);
         m.selecionar(8);
@@ -390,9 +396,20 @@ private Q_SLOTS:
     // A section whose page is not built yet: the coming page, with the menu
     // holding the focus (the page has nothing to focus); Back leaves it.
     void rotaDeUmaSeccaoPorConstruir() {
+        // Any section still without its own page.
+        QString chave;
+        for (const auto &e : entradasMenuDefinicoes()) {
+            if (e.pagina.isEmpty()) {
+                chave = e.id;
+                break;
+            }
+        }
+        if (chave.isEmpty()) {
+            QSKIP("every section has its own page");
+        }
         Programa p;
         Roteador *r = p.roteador();
-        r->ir(QStringLiteral("/definicoes/rede"));
+        r->ir(QStringLiteral("/definicoes/") + chave);
         PalcoQml palco({1280, 720});
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\n"
                                "AtalhosTeclado { VistaRoteador { anchors.fill: parent; focus: true } }"));
@@ -402,7 +419,7 @@ private Q_SLOTS:
         auto *nota = PalcoQml::itemVisual(topo, QStringLiteral("notaEmBreve"));
         QVERIFY(nota->isVisible());
         QCOMPARE(nota->property("texto").toString(), p.localizacoes->mensagens()->texto(QStringLiteral("paginaEmBreve")));
-        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("menu-rede"));
+        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("menu-") + chave);
         palco.clicar(Qt::Key_Escape);
         QTRY_COMPARE(r->localizacao(), QStringLiteral("/definicoes"));
     }

@@ -234,7 +234,7 @@ private Q_SLOTS:
         }
         guardar(palco, nomeArtefacto("teste_fornecedor", tamanho, "feito_historico"));
 
-        // Back up to the button by keyboard, then failed: the panel refuses every request.
+        // Back up to the button by keyboard and run again from there: the panel now refuses every request.
         for (int i = 0; i < 8 && !(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoDefinicoes0"));
              ++i) {
             palco.clicar(Qt::Key_Up);
@@ -242,8 +242,10 @@ private Q_SLOTS:
         QVERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoDefinicoes0"));
         QTest::qWait(400);
         painel.recusarCredenciais();
-        clicarItem(palco, PalcoQml::itemVisual(palco.item("botoesFornecedor"), QStringLiteral("botaoDefinicoes0")));
-        QTRY_VERIFY_WITH_TIMEOUT(!e->aCorrer() && !e->erro().isEmpty(), 15000);
+        palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(e->aCorrer());
+        QTRY_VERIFY2_WITH_TIMEOUT(!e->aCorrer() && !e->erro().isEmpty(), qPrintable(e->vista() + QLatin1Char(' ') + e->erro()),
+                                  15000);
         QTRY_VERIFY(palco.item("notaErroFornecedor")->isVisible());
         guardar(palco, nomeArtefacto("teste_fornecedor", tamanho, "falhou"));
     }
