@@ -92,6 +92,17 @@ private Q_SLOTS:
         QVERIFY(blocos[7].contains(QStringLiteral("privacy@zuna.example")));
         QCOMPARE(estado.rodape(), QStringLiteral("Política completa: zuna.example/privacy"));
 
+        // No site configured: no bare path, no empty address, no footer.
+        estado.definirSite(QString());
+        for (const QString &b : estado.blocos()) {
+            QVERIFY2(!b.contains(QStringLiteral("/delete-account")) && !b.contains(QStringLiteral("privacy@")) &&
+                         !b.contains(QLatin1Char('{')),
+                     qPrintable(b));
+        }
+        QVERIFY(estado.blocos().size() < 8);
+        QVERIFY(estado.rodape().isEmpty());
+        estado.definirSite(QStringLiteral("zuna.example"));
+
         auto en = mensagens("en");
         estado.definirMensagens(en.get());
         QCOMPARE(estado.titulo(), QStringLiteral("Privacy Policy"));

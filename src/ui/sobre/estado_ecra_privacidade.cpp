@@ -34,12 +34,25 @@ QString EstadoEcraPrivacidade::subtitulo() const { return textoPrivacidade(codig
 QStringList EstadoEcraPrivacidade::blocos() const {
     QStringList blocos;
     for (const SeccaoPrivacidade &s : textoPrivacidade(codigo()).seccoes) {
+        // With no site configured, a paragraph that names an address would
+        // read as a bare path: it is left out, and a section left empty too.
+        QStringList paragrafos;
+        for (const QString &p : s.paragrafos) {
+            if (!site_.isEmpty() || (!p.contains(QStringLiteral("{site}")) && !p.contains(QStringLiteral("{email}")))) {
+                paragrafos.append(preencher(p));
+            }
+        }
+        if (paragrafos.isEmpty()) {
+            continue;
+        }
         blocos.append(QStringLiteral("<b><font color=\"#F2F5FA\">%1</font></b>&nbsp;&nbsp;%2")
-                          .arg(s.titulo.toHtmlEscaped(), preencher(s.paragrafos.join(QLatin1Char(' '))).toHtmlEscaped()));
+                          .arg(s.titulo.toHtmlEscaped(), paragrafos.join(QLatin1Char(' ')).toHtmlEscaped()));
     }
     return blocos;
 }
 
-QString EstadoEcraPrivacidade::rodape() const { return preencher(textoPrivacidade(codigo()).rodape); }
+QString EstadoEcraPrivacidade::rodape() const {
+    return site_.isEmpty() ? QString() : preencher(textoPrivacidade(codigo()).rodape);
+}
 
 } // namespace zuna
