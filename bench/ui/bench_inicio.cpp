@@ -113,20 +113,21 @@ void linhasAposCatalogo(benchmark::State &estado) {
         aguardar(perfis.carregar());
         EstadoEcraInicio inicio;
         inicio.definirArmazem(&ambiente.armazem());
-        inicio.definirDefinicoesQml(&definicoes);
-        inicio.definirProgressoQml(&progresso);
-        inicio.definirFavoritosQml(&favoritos);
-        inicio.definirSinaisQml(&sinais);
-        inicio.definirListaEsperaQml(&espera);
-        inicio.definirPerfisQml(&perfis);
+        inicio.definirDefinicoes(&definicoes);
+        inicio.definirProgresso(&progresso);
+        inicio.definirFavoritos(&favoritos);
+        inicio.definirSinais(&sinais);
+        inicio.definirListaEspera(&espera);
+        inicio.definirPerfis(&perfis);
         inicio.definirVisivel(true);
-        inicio.definirCatalogoQml(&catalogo);
 
         MedidorPausas pausas;
         QElapsedTimer cronometro;
         bool instalado = false;
         double ms = -1;
         double pausaMs = -1;
+        // Connected before the home, so the clock starts before the home's own
+        // handler runs on the same notification.
         QObject::connect(&catalogo, &ControladorCatalogo::mudou, &catalogo, [&] {
             if (!instalado && catalogo.titulosCatalogo() && catalogo.titulosCatalogo()->size() >= 100'000) {
                 instalado = true;
@@ -134,6 +135,7 @@ void linhasAposCatalogo(benchmark::State &estado) {
                 pausas.iniciar();
             }
         });
+        inicio.definirCatalogo(&catalogo);
         QObject::connect(&inicio, &EstadoEcraInicio::paginaMudou, &inicio, [&] {
             // Rows computed from the large list (the demo catalogue's rows show before it).
             const ListaTitulos origem = inicio.listaDasLinhas();
