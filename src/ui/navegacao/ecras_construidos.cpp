@@ -27,6 +27,8 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraPlayer"),
         QStringLiteral("EcraAtualizacao"),
         QStringLiteral("EcraInicio"),
+        QStringLiteral("EcraDetalheTitulo"),
+        QStringLiteral("EcraTrailer"),
     };
 }
 
