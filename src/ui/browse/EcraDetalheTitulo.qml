@@ -181,6 +181,7 @@ FocusScope {
                             Repeater {
                                 model: estadoDetalhe.generos
                                 Text {
+                                    id: genero
                                     required property string modelData
                                     text: modelData
                                     color: "#22D3EE"
@@ -190,13 +191,14 @@ FocusScope {
                                     MouseArea {
                                         anchors.fill: parent
                                         cursorShape: Qt.PointingHandCursor
-                                        onClicked: estadoDetalhe.abrirGenero(parent.modelData)
+                                        onClicked: estadoDetalhe.abrirGenero(genero.modelData)
                                     }
                                 }
                             }
                             Repeater {
                                 model: estadoDetalhe.plataformas
                                 Rectangle {
+                                    id: selo
                                     required property var modelData
                                     width: modelData.logo.length > 0 ? 28 : textoPlataforma.implicitWidth + 12
                                     height: 28
@@ -206,15 +208,15 @@ FocusScope {
                                     border.color: Qt.rgba(1, 1, 1, 0.15)
                                     ImagemRemota {
                                         anchors.fill: parent
-                                        visible: parent.modelData.logo.length > 0
-                                        url: parent.modelData.logo
+                                        visible: selo.modelData.logo.length > 0
+                                        url: selo.modelData.logo
                                         ajuste: ImagemRemota.Cobrir
                                     }
                                     Text {
                                         id: textoPlataforma
                                         anchors.centerIn: parent
-                                        visible: parent.modelData.logo.length === 0
-                                        text: parent.modelData.nome
+                                        visible: selo.modelData.logo.length === 0
+                                        text: selo.modelData.nome
                                         color: "white"
                                         font.pixelSize: ecra.compacto ? 11 : 12
                                     }
@@ -338,6 +340,7 @@ FocusScope {
                         altura: 190
                         espaco: 12
                         construirItem: CartaoFocavel {
+                            id: cartaoEpisodio
                             required property int index
                             required property var modelData
                             width: 200
@@ -352,19 +355,19 @@ FocusScope {
                                 clip: true
                                 Text {
                                     anchors.centerIn: parent
-                                    visible: parent.parent.modelData.imagem.length === 0
-                                    text: parent.parent.modelData.numero
+                                    visible: cartaoEpisodio.modelData.imagem.length === 0
+                                    text: cartaoEpisodio.modelData.numero
                                     color: Tema.textoSecundario
                                     font.family: Tema.fonteTitulos
                                     font.pixelSize: 26
                                 }
                                 ImagemRemota {
                                     anchors.fill: parent
-                                    url: parent.parent.modelData.imagem
+                                    url: cartaoEpisodio.modelData.imagem
                                     ajuste: ImagemRemota.Cobrir
                                 }
                                 Rectangle {
-                                    visible: parent.parent.modelData.novo
+                                    visible: cartaoEpisodio.modelData.novo
                                     x: 6; y: 6
                                     radius: 5
                                     color: "#EC1F9B"
@@ -374,7 +377,7 @@ FocusScope {
                                         id: textoNovo
                                         anchors.centerIn: parent
                                         text: Localizacoes.mensagens.emMaiusculas(
-                                                  Localizacoes.mensagens.texto(parent.parent.parent.modelData.chaveNovidade))
+                                                  Localizacoes.mensagens.texto(cartaoEpisodio.modelData.chaveNovidade))
                                         color: "white"
                                         font.pixelSize: 9
                                         font.weight: Font.ExtraBold
@@ -382,7 +385,7 @@ FocusScope {
                                     }
                                 }
                                 Rectangle {
-                                    visible: parent.parent.modelData.visto
+                                    visible: cartaoEpisodio.modelData.visto
                                     anchors.top: parent.top
                                     anchors.right: parent.right
                                     anchors.margins: 6
@@ -391,14 +394,14 @@ FocusScope {
                                     Icone { anchors.centerIn: parent; nome: "check"; tamanho: 14; cor: "#22D3EE" }
                                 }
                                 Rectangle {
-                                    visible: !parent.parent.modelData.visto && parent.parent.modelData.fracao > 0
+                                    visible: !cartaoEpisodio.modelData.visto && cartaoEpisodio.modelData.fracao > 0
                                     anchors.bottom: parent.bottom
                                     width: parent.width
                                     height: 3
                                     color: Qt.rgba(1, 1, 1, 0.2)
                                     Rectangle {
                                         height: parent.height
-                                        width: parent.width * Math.max(0, Math.min(1, parent.parent.parent.modelData.fracao))
+                                        width: parent.width * Math.max(0, Math.min(1, cartaoEpisodio.modelData.fracao))
                                         color: "#22D3EE"
                                     }
                                 }
@@ -408,7 +411,7 @@ FocusScope {
                                 spacing: 2
                                 Text {
                                     width: parent.width
-                                    text: modelData.numero + ". " + modelData.titulo
+                                    text: cartaoEpisodio.modelData.numero + ". " + cartaoEpisodio.modelData.titulo
                                     color: Tema.textoPrincipal
                                     font.weight: Font.DemiBold
                                     font.pixelSize: ecra.compacto ? 12 : 13
@@ -417,8 +420,8 @@ FocusScope {
                                     elide: Text.ElideRight
                                 }
                                 Text {
-                                    visible: modelData.duracao.length > 0
-                                    text: modelData.duracao
+                                    visible: cartaoEpisodio.modelData.duracao.length > 0
+                                    text: cartaoEpisodio.modelData.duracao
                                     color: Tema.textoSecundario
                                     font.pixelSize: ecra.compacto ? 11 : 12
                                 }
@@ -451,6 +454,7 @@ FocusScope {
                         altura: 130
                         espaco: 12
                         construirItem: AlvoFocavel {
+                            id: cartaoPessoa
                             required property int index
                             required property var modelData
                             no: elenco.no(index)
@@ -469,21 +473,21 @@ FocusScope {
                                     clip: true
                                     Text {
                                         anchors.centerIn: parent
-                                        text: modelData.iniciais
+                                        text: cartaoPessoa.modelData.iniciais
                                         color: "#22D3EE"
                                         font.pixelSize: 22
                                         font.bold: true
                                     }
                                     ImagemRemota {
                                         anchors.fill: parent
-                                        url: modelData.imagem
+                                        url: cartaoPessoa.modelData.imagem
                                         ajuste: ImagemRemota.Cobrir
                                     }
                                 }
                                 Text {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
-                                    text: modelData.nome
+                                    text: cartaoPessoa.modelData.nome
                                     color: Tema.textoPrincipal
                                     font.bold: true
                                     font.pixelSize: ecra.compacto ? 11 : 12
