@@ -394,6 +394,11 @@ QCoro::Task<> ControladorCatalogo::correrPassagem(QPointer<ControladorCatalogo> 
 
 // --- small services ------------------------------------------------------------------------------
 
+void ControladorCatalogo::mudarIntervaloGuia(int horas) {
+    guia_->definirIntervaloHoras(horas);
+    guia_->agendarAtualizacaoGuia(std::chrono::seconds(30));
+}
+
 ContagemFonte ControladorCatalogo::contagemDaFonte(const QString &idFonte) {
     ContagemFonte c;
     for (const CanalPtr &canal : *canais_) {

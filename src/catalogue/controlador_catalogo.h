@@ -469,6 +469,9 @@ public:
 
     // --- guide -------------------------------------------------------------------------
     EstadoGuia &guia() { return *guia_; }
+    // A new refresh interval from the settings: the guide timer is armed again
+    // by its own rule, but never sooner than 30 s from now.
+    void mudarIntervaloGuia(int horas);
     bool catalogoLigado() const override { return ligado_; }
     QStringList idsFontesLigadas() const override { return clientes_.ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;

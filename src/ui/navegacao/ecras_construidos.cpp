@@ -26,9 +26,19 @@ QStringList ecrasConstruidos() {
         QStringLiteral("ChipModoDemo"),
         QStringLiteral("EcraPlayer"),
         QStringLiteral("EcraAtualizacao"),
+        QStringLiteral("EcraInfoTecnica"),
+        QStringLiteral("EcraPrivacidade"),
+        QStringLiteral("EcraFonteCategorias"),
+        QStringLiteral("EcraVisibilidadeCategorias"),
         QStringLiteral("EcraInicio"),
         QStringLiteral("EcraDetalheTitulo"),
         QStringLiteral("EcraTrailer"),
+        QStringLiteral("EcraCanais"),
+        QStringLiteral("EcraFilmesSeries"),
+        QStringLiteral("EcraColecao"),
+        QStringLiteral("EcraPessoa"),
+        QStringLiteral("EcraSeccao"),
+        QStringLiteral("EcraPesquisa"),
     };
 }
 
