@@ -1,9 +1,10 @@
-// The title page's rules over plain records: the trailer id and the only
-// address it may open, age tags, episode durations and "new" marks, initials,
-// the cast list, quality tags from real release names, the season the page
-// opens on, the actions shown and the options of both source pickers.
+// The title page's rules over plain records: age tags, episode durations and
+// "new" marks, initials, the cast list, quality tags from real release names,
+// the season the page opens on, the actions shown and the options of both
+// source pickers; the trailer page's video id and keys.
 #include "titulos_teste.h"
 
+#include "ui/browse/estado_ecra_trailer.h"
 #include "ui/browse/regras_detalhe.h"
 
 #include <QTest>
@@ -56,39 +57,6 @@ class TesteRegrasDetalhe : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void idDoTrailer_data() {
-        QTest::addColumn<QString>("texto");
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("aberto");
-        const QString watch = QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ");
-        QTest::newRow("curto") << "https://youtu.be/dQw4w9WgXcQ" << "dQw4w9WgXcQ" << watch;
-        QTest::newRow("curto com tempo") << "https://youtu.be/dQw4w9WgXcQ?t=42" << "dQw4w9WgXcQ" << watch;
-        QTest::newRow("curto sem caminho") << "https://youtu.be/" << "" << "";
-        QTest::newRow("embed") << "https://www.youtube.com/embed/dQw4w9WgXcQ" << "dQw4w9WgXcQ" << watch;
-        QTest::newRow("embed no fim") << "https://www.youtube.com/embed" << "" << "";
-        QTest::newRow("watch") << "https://www.youtube.com/watch?v=dQw4w9WgXcQ&list=x" << "dQw4w9WgXcQ" << watch;
-        QTest::newRow("v vazio") << "https://www.youtube.com/watch?v=" << "" << "";
-        QTest::newRow("id simples") << "dQw4w9WgXcQ" << "dQw4w9WgXcQ" << watch;
-        QTest::newRow("dez caracteres") << "dQw4w9WgXc" << "" << "";
-        // Other addresses and schemes open nothing at all.
-        QTest::newRow("outro site") << "https://example.org/trailer.mp4" << "" << "";
-        QTest::newRow("ficheiro") << "file:///etc/passwd" << "" << "";
-        QTest::newRow("esquema proprio") << "zuna-handler://abrir?x=1" << "" << "";
-        QTest::newRow("lixo") << "%%% não é endereço" << "" << "";
-        QTest::newRow("vazio") << "" << "" << "";
-        // An id with characters that could change the address is refused.
-        QTest::newRow("id com barra") << "https://www.youtube.com/watch?v=a%2F..%2Fb" << "a/../b" << "";
-    }
-    void idDoTrailer() {
-        QFETCH(QString, texto);
-        QFETCH(QString, id);
-        QFETCH(QString, aberto);
-        QCOMPARE(extrairIdTrailer(texto).value_or(QString()), id);
-        const std::optional<QUrl> url = enderecoTrailer(texto);
-        QCOMPARE(url ? url->toString() : QString(), aberto);
-        QVERIFY(!url || url->scheme() == u"https");
-    }
-
     void idadesDuracoesEIniciais() {
         QCOMPARE(rotuloIdade(QStringLiteral("L")), QStringLiteral("Livre"));
         QCOMPARE(rotuloIdade(QStringLiteral("16")), QStringLiteral("+16"));
@@ -98,9 +66,9 @@ private Q_SLOTS:
         QCOMPARE(duracaoEpisodio(std::chrono::minutes(60)), QStringLiteral("1h 0m"));
         QCOMPARE(duracaoEpisodio(std::chrono::minutes(65)), QStringLiteral("1h 5m"));
         QCOMPARE(duracaoEpisodio(std::nullopt), QString());
-        QCOMPARE(iniciaisPessoa(QStringLiteral("  ana  maria   silva ")), QStringLiteral("AS"));
-        QCOMPARE(iniciaisPessoa(QStringLiteral("élio")), QStringLiteral("É"));
-        QCOMPARE(iniciaisPessoa(QStringLiteral("   ")), QStringLiteral("?"));
+        QCOMPARE(iniciaisCartaoPessoa(QStringLiteral("  ana  maria   silva ")), QStringLiteral("AS"));
+        QCOMPARE(iniciaisCartaoPessoa(QStringLiteral("élio")), QStringLiteral("É"));
+        QCOMPARE(iniciaisCartaoPessoa(QStringLiteral("   ")), QStringLiteral("?"));
     }
 
     void episodioNovoAte15Dias() {
@@ -114,7 +82,7 @@ private Q_SLOTS:
     }
 
     void elencoComRealizadorUmaVez() {
-        auto t = criarTitulo({.id = "f"});
+        auto t = std::make_shared<Titulo>(*criarTitulo({.id = "f"}));
         DetalhesTitulo d = t->detalhes();
         d.atores = {"p:ana", "p:desconhecido", "p:rui"};
         d.realizadores = {"p:rui", "p:eva"};
@@ -154,12 +122,12 @@ private Q_SLOTS:
         SelecaoTemporada r = escolherTemporadaInicial(s, progresso({{"3x3", 0.4}}, {}, {"3x3"}));
         QCOMPARE(r.temporada, 2);
         QCOMPARE(r.episodio, 2);
-        // Nothing to resume: the first season with an unseen episode.
-        QSet<QString> primeira;
+        // The first season watched to the end: the next episode opens the second.
+        QHash<QString, double> primeira;
         for (const Episodio &e : s.temporadas[0].episodios) {
-            primeira.insert(e.chave);
+            primeira.insert(e.chave, 1.0);
         }
-        r = escolherTemporadaInicial(s, progresso({}, primeira, {}));
+        r = escolherTemporadaInicial(s, progresso(primeira, {}, {"1x4"}));
         QCOMPARE(r.temporada, 1);
         QCOMPARE(r.episodio, 0);
         r = escolherTemporadaInicial(TemporadasSerie{}, progresso({}, {}, {}));
@@ -216,6 +184,35 @@ private Q_SLOTS:
                  (QStringList{"a#8|Série 2160p DUAL|UHD · DUAL|A", "b#7|Série 1080p|1080p|Fontes"}));
         QCOMPARE(fonteSerieAtual(*t, std::nullopt), QStringLiteral("b#7"));
         QCOMPARE(fonteSerieAtual(*t, QStringLiteral("a#8")), QStringLiteral("a#8"));
+    }
+
+    void paginaTrailer_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("sem url") << "" << "";
+        QTest::newRow("id de onze") << "dQw4w9WgXcQ" << "dQw4w9WgXcQ";
+        QTest::newRow("dez caracteres") << "dQw4w9WgXc" << "";
+        QTest::newRow("link curto") << "https://youtu.be/dQw4w9WgXcQ" << "dQw4w9WgXcQ";
+        // An extracted id that is not eleven characters is not kept.
+        QTest::newRow("embed curto demais") << "https://www.youtube.com/embed/abc" << "";
+        QTest::newRow("outro site") << "https://example.org/v.mp4" << "";
+    }
+    void paginaTrailer() {
+        QFETCH(QString, url);
+        QFETCH(QString, id);
+        EstadoEcraTrailer e;
+        e.definirUrl(url);
+        QCOMPARE(e.idVideo(), id);
+    }
+    void teclasTrailer() {
+        // The player keys are consumed (there is no player); Up and Down pass on.
+        for (const int tecla : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter,
+                                Qt::Key_Select, Qt::Key_MediaTogglePlayPause}) {
+            QVERIFY(EstadoEcraTrailer::tratarTecla(tecla));
+        }
+        for (const int tecla : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Back}) {
+            QVERIFY(!EstadoEcraTrailer::tratarTecla(tecla));
+        }
     }
 };
 

@@ -14,10 +14,14 @@ FocusScope {
     readonly property bool compacto: Tema.compacto
     readonly property EstadoEcraDetalheTitulo estado: estadoDetalhe
     property bool avisoSorteio: false
+    readonly property string rotuloTemporada: estadoDetalhe.temporadaSelecionada >= 0
+        ? Localizacoes.mensagens.texto("temporada", [estadoDetalhe.temporadas[estadoDetalhe.temporadaSelecionada]])
+        : ""
 
     EstadoEcraDetalheTitulo {
         id: estadoDetalhe
-        onFocarCaixaTemporada: caixaTemporada.forceActiveFocus()
+        onFocarCaixaTemporada: caixaTemporada.focar()
+        onTemporadaEscolhida: Foco.executarAposFrame(ecra, () => episodios.irParaInicio())
         idTitulo: ecra.idTitulo
         catalogo: EscopoApp.catalogo
         definicoes: EscopoApp.definicoes
@@ -30,8 +34,8 @@ FocusScope {
         mensagens: Localizacoes.mensagens
     }
 
-    // The page's focus stops in order: actions, season box (several seasons),
-    // episodes, cast, collection, recommended, similar.
+    // The page's vertical focus stops, in order: actions, season box (several
+    // seasons), episodes, cast, collection, recommended, similar.
     function paragens() {
         const lista = [acoes]
         if (estadoDetalhe.variasTemporadas)
@@ -41,44 +45,38 @@ FocusScope {
     }
 
     Component.onCompleted: Foco.executarAposFrame(ecra, () => {
-        acoes.focar()
+        acoes.focarAtual()
         estadoDetalhe.carregarFicha()
     })
 
+    // The title is gone: one centred message, nothing else.
     Rectangle {
         anchors.fill: parent
-        color: estadoDetalhe.existe ? "#111726" : "#080B14"
-    }
-
-    Text {
-        objectName: "tituloIndisponivel"
         visible: !estadoDetalhe.existe
-        anchors.centerIn: parent
-        text: Localizacoes.mensagens.texto("esteTituloJaNaoEstaNaLista")
-        color: "#8792AD"
-        font.family: Tema.fonteCorpo
-        font.pixelSize: 16
+        color: "#080B14"
+        Text {
+            objectName: "tituloIndisponivel"
+            anchors.centerIn: parent
+            width: parent.width - 48
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: Localizacoes.mensagens.texto("esteTituloJaNaoEstaNaLista")
+            color: "#8792AD"
+            font.family: Tema.fonteCorpo
+            font.pixelSize: 16
+        }
     }
 
-    Item {
+    Rectangle {
+        objectName: "molduraDetalhe"
         anchors.fill: parent
         visible: estadoDetalhe.existe
+        color: "#111726"
 
-        // The backdrop: sharp at the top, fading into a darker copy as the page scrolls.
-        ImagemRemota {
-            id: fundo
+        FundoDetalhe {
             anchors.fill: parent
             url: estadoDetalhe.backdrop
-            ajuste: ImagemRemota.Cobrir
-            tempoLimite: 6000
-            opacity: 1 - Math.max(0, Math.min(1, (pagina.contentY - 420) / 140)) * 0.6
-        }
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0x11 / 255, 0x17 / 255, 0x26 / 255, 0.6) }
-                GradientStop { position: 0.85; color: Qt.rgba(0x11 / 255, 0x17 / 255, 0x26 / 255, 0.9) }
-            }
+            deslocamento: pagina.contentY
         }
 
         FocusScope {
@@ -98,6 +96,7 @@ FocusScope {
                 contentHeight: coluna.implicitHeight + 32
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
                 Column {
                     id: coluna
@@ -109,15 +108,13 @@ FocusScope {
                     Column {
                         x: 32
                         width: parent.width - 64
-                        spacing: 8
 
                         Item {
                             width: parent.width
-                            height: estadoDetalhe.logo.length > 0 || !estadoDetalhe.detalhesCarregados
-                                    ? 90 : nomeTitulo.implicitHeight
+                            height: estadoDetalhe.linhaTitulo === "nome" ? nomeTitulo.implicitHeight : 90
                             ImagemRemota {
                                 objectName: "logoDetalhe"
-                                visible: estadoDetalhe.logo.length > 0
+                                visible: estadoDetalhe.linhaTitulo === "logo"
                                 anchors.left: parent.left
                                 anchors.bottom: parent.bottom
                                 width: Math.min(parent.width, 420)
@@ -129,7 +126,7 @@ FocusScope {
                             Text {
                                 id: nomeTitulo
                                 objectName: "nomeDetalhe"
-                                visible: estadoDetalhe.logo.length === 0 && estadoDetalhe.detalhesCarregados
+                                visible: estadoDetalhe.linhaTitulo === "nome"
                                 width: parent.width
                                 text: estadoDetalhe.nome
                                 color: "white"
@@ -141,10 +138,15 @@ FocusScope {
                             }
                         }
 
+                        Item { width: 1; height: 8 }
+
                         Flow {
+                            objectName: "linhaFactos"
                             width: parent.width
-                            spacing: 6
+                            spacing: 0
+
                             Text {
+                                objectName: "classificacaoDetalhe"
                                 text: "★ " + Localizacoes.mensagens.formatarNumero(estadoDetalhe.classificacao, 1)
                                 color: "#22D3EE"
                                 font.bold: true
@@ -159,75 +161,71 @@ FocusScope {
                                 font.family: Tema.fonteCorpo
                                 font.pixelSize: 14
                             }
-                            Rectangle {
+                            Text {
+                                visible: estadoDetalhe.rotuloIdade.length > 0
+                                text: "  ·  "
+                                color: Tema.textoSecundario
+                                font.family: Tema.fonteCorpo
+                                font.pixelSize: 14
+                            }
+                            EtiquetaContorno {
                                 objectName: "etiquetaIdade"
                                 visible: estadoDetalhe.rotuloIdade.length > 0
-                                width: textoIdade.implicitWidth + 12
-                                height: textoIdade.implicitHeight + 2
-                                radius: 4
-                                color: "transparent"
-                                border.width: 1.5
-                                border.color: "#8792AD"
-                                Text {
-                                    id: textoIdade
-                                    anchors.centerIn: parent
-                                    text: estadoDetalhe.rotuloIdade
-                                    color: "white"
-                                    font.bold: true
-                                    font.pixelSize: ecra.compacto ? 11 : 12
-                                    font.letterSpacing: 0.3
-                                }
+                                texto: estadoDetalhe.rotuloIdade
                             }
                             Repeater {
                                 model: estadoDetalhe.generos
-                                Text {
+                                Row {
                                     id: genero
                                     required property string modelData
-                                    text: modelData
-                                    color: "#22D3EE"
-                                    font.underline: true
-                                    font.family: Tema.fonteCorpo
-                                    font.pixelSize: 14
-                                    MouseArea {
-                                        anchors.fill: parent
-                                        cursorShape: Qt.PointingHandCursor
-                                        onClicked: estadoDetalhe.abrirGenero(genero.modelData)
+                                    Text {
+                                        text: "  ·  "
+                                        color: Tema.textoSecundario
+                                        font.family: Tema.fonteCorpo
+                                        font.pixelSize: 14
+                                    }
+                                    Text {
+                                        text: genero.modelData
+                                        color: "#22D3EE"
+                                        font.underline: true
+                                        font.family: Tema.fonteCorpo
+                                        font.pixelSize: 14
+                                        MouseArea {
+                                            anchors.fill: parent
+                                            cursorShape: Qt.PointingHandCursor
+                                            onClicked: estadoDetalhe.abrirGenero(genero.modelData)
+                                        }
                                     }
                                 }
                             }
-                            Repeater {
-                                model: estadoDetalhe.plataformas
-                                Rectangle {
-                                    id: selo
-                                    required property var modelData
-                                    width: modelData.logo.length > 0 ? 28 : textoPlataforma.implicitWidth + 12
-                                    height: 28
-                                    radius: 7
-                                    color: "#1B2236"
-                                    border.width: 1
-                                    border.color: Qt.rgba(1, 1, 1, 0.15)
-                                    ImagemRemota {
-                                        anchors.fill: parent
-                                        visible: selo.modelData.logo.length > 0
-                                        url: selo.modelData.logo
-                                        ajuste: ImagemRemota.Cobrir
-                                    }
-                                    Text {
-                                        id: textoPlataforma
-                                        anchors.centerIn: parent
-                                        visible: selo.modelData.logo.length === 0
-                                        text: selo.modelData.nome
-                                        color: "white"
-                                        font.pixelSize: ecra.compacto ? 11 : 12
+                            Text {
+                                visible: estadoDetalhe.plataformas.length > 0
+                                text: "  ·  "
+                                color: Tema.textoSecundario
+                                font.family: Tema.fonteCorpo
+                                font.pixelSize: 14
+                            }
+                            Row {
+                                spacing: 6
+                                Repeater {
+                                    objectName: "selosPlataformas"
+                                    model: estadoDetalhe.plataformas
+                                    SeloPlataforma {
+                                        required property var modelData
+                                        nome: modelData.nome
+                                        logo: modelData.logo
                                     }
                                 }
                             }
                         }
 
+                        Item { width: 1; height: 10 }
+
                         Text {
+                            objectName: "sinopseDetalhe"
                             width: Math.min(parent.width, 640)
                             text: estadoDetalhe.sinopse
-                            color: "#c0c6d4"
+                            color: "#C0C6D4"
                             wrapMode: Text.WordWrap
                             maximumLineCount: 3
                             elide: Text.ElideRight
@@ -239,6 +237,7 @@ FocusScope {
 
                     Item { width: 1; height: 16 }
 
+                    // The actions.
                     LinhaFocavel {
                         id: acoes
                         objectName: "acoesDetalhe"
@@ -250,18 +249,21 @@ FocusScope {
                         espaco: 12
                         altura: 64
                         construirItem: Botao {
+                            id: botaoAcao
                             required property int index
                             required property var modelData
+                            objectName: "acao-" + modelData.tipo
+                            y: (acoes.altura - height) / 2
                             no: acoes.no(index)
                             icone: modelData.icone
                             estilo: modelData.estilo === "primario" ? Tema.primario
                                   : modelData.estilo === "ativo" ? Tema.ativo : Tema.secundario
                             mostrarRotulo: modelData.mostrarRotulo
-                            progresso: modelData.tipo === "reproduzir" && estadoDetalhe.fracaoReproduzir > 0.02
-                                       && estadoDetalhe.fracaoReproduzir < 0.95 ? estadoDetalhe.fracaoReproduzir : -1
                             rotulo: modelData.episodio && modelData.episodio.length > 0
                                     ? Localizacoes.mensagens.texto(modelData.chave, [modelData.episodio])
                                     : Localizacoes.mensagens.texto(modelData.chave)
+                            ToolTip.visible: !modelData.mostrarRotulo && botaoAcao.sobPonteiro
+                            ToolTip.text: botaoAcao.rotulo
                             aoAtivar: () => {
                                 if (!estadoDetalhe.ativarAcao(modelData.tipo))
                                     ecra.avisoSorteio = true
@@ -271,55 +273,66 @@ FocusScope {
 
                     // The season line and the episodes of the selected season.
                     Item {
-                        visible: estadoDetalhe.temporadaSelecionada >= 0
                         width: 1
-                        height: visible ? 20 : 0
+                        height: estadoDetalhe.temporadaSelecionada >= 0 ? 20 : 0
                     }
                     Item {
                         visible: estadoDetalhe.temporadaSelecionada >= 0
                         x: 24
                         width: parent.width - 48
-                        height: visible ? 40 : 0
+                        height: visible ? Math.max(textoTemporada.implicitHeight, caixaTemporada.implicitHeight) : 0
+
                         Text {
+                            id: textoTemporada
+                            objectName: "rotuloTemporada"
                             visible: !estadoDetalhe.variasTemporadas
                             anchors.verticalCenter: parent.verticalCenter
-                            text: estadoDetalhe.temporadaSelecionada >= 0
-                                  ? Localizacoes.mensagens.texto("temporada",
-                                        [estadoDetalhe.temporadas[estadoDetalhe.temporadaSelecionada]]) : ""
+                            width: parent.width
+                            text: ecra.rotuloTemporada
                             color: Tema.textoSecundario
+                            elide: Text.ElideRight
+                            font.family: Tema.fonteCorpo
                             font.pixelSize: ecra.compacto ? 13 : 15
+                        }
+                        NoFoco {
+                            id: noTemporada
+                            rotulo: "detalhe-temporada"
                         }
                         AlvoFocavel {
                             id: caixaTemporada
                             objectName: "caixa-temporada"
                             visible: estadoDetalhe.variasTemporadas
+                            anchors.verticalCenter: parent.verticalCenter
+                            no: noTemporada
                             raio: 8
-                            function focar() { forceActiveFocus() }
                             aoAtivar: () => estadoDetalhe.abrirMenuTemporadas(caixaTemporada)
+
                             Rectangle {
                                 implicitWidth: linhaCaixa.implicitWidth + 24
                                 implicitHeight: linhaCaixa.implicitHeight + 16
                                 radius: 8
-                                color: caixaTemporada.activeFocus ? Qt.rgba(1, 1, 1, 0.94) : "transparent"
+                                color: caixaTemporada.focado ? Qt.rgba(1, 1, 1, 0.94) : "transparent"
                                 border.width: 1
-                                border.color: caixaTemporada.activeFocus ? Qt.rgba(1, 1, 1, 0.94) : "#4A5878"
+                                border.color: caixaTemporada.focado ? Qt.rgba(1, 1, 1, 0.94) : "#4A5878"
                                 Behavior on color { ColorAnimation { duration: 140 } }
                                 Row {
                                     id: linhaCaixa
                                     anchors.centerIn: parent
                                     spacing: 6
                                     Text {
-                                        text: estadoDetalhe.temporadaSelecionada >= 0
-                                              ? Localizacoes.mensagens.texto("temporada",
-                                                    [estadoDetalhe.temporadas[estadoDetalhe.temporadaSelecionada]]) : ""
-                                        color: caixaTemporada.activeFocus ? "#111726" : "#E6E9F2"
+                                        objectName: "textoCaixaTemporada"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: ecra.rotuloTemporada
+                                        color: caixaTemporada.focado ? "#111726" : "#E6E9F2"
+                                        font.family: Tema.fonteCorpo
                                         font.weight: Font.DemiBold
                                         font.pixelSize: ecra.compacto ? 13 : 15
                                     }
                                     Icone {
+                                        anchors.verticalCenter: parent.verticalCenter
                                         nome: "expand_more"
                                         tamanho: 16
-                                        cor: caixaTemporada.activeFocus ? "#111726" : Tema.textoSecundario
+                                        cor: caixaTemporada.focado ? "#111726" : Tema.textoSecundario
                                     }
                                 }
                             }
@@ -329,7 +342,7 @@ FocusScope {
                     CarrilHorizontal {
                         id: episodios
                         objectName: "carrilEpisodios"
-                        visible: estadoDetalhe.episodios.length > 0
+                        visible: contagem > 0
                         x: 24
                         width: parent.width - 24
                         height: visible ? 190 : 0
@@ -339,93 +352,12 @@ FocusScope {
                         larguraItem: 200
                         altura: 190
                         espaco: 12
-                        construirItem: CartaoFocavel {
-                            id: cartaoEpisodio
+                        construirItem: LinhaEpisodio {
                             required property int index
                             required property var modelData
-                            width: 200
-                            raio: 8
+                            episodio: modelData
                             no: episodios.no(index)
                             aoAtivar: () => estadoDetalhe.reproduzirEpisodio(modelData.chave)
-                            Rectangle {
-                                implicitWidth: 200
-                                implicitHeight: 112
-                                radius: 8
-                                color: "#1B2236"
-                                clip: true
-                                Text {
-                                    anchors.centerIn: parent
-                                    visible: cartaoEpisodio.modelData.imagem.length === 0
-                                    text: cartaoEpisodio.modelData.numero
-                                    color: Tema.textoSecundario
-                                    font.family: Tema.fonteTitulos
-                                    font.pixelSize: 26
-                                }
-                                ImagemRemota {
-                                    anchors.fill: parent
-                                    url: cartaoEpisodio.modelData.imagem
-                                    ajuste: ImagemRemota.Cobrir
-                                }
-                                Rectangle {
-                                    visible: cartaoEpisodio.modelData.novo
-                                    x: 6; y: 6
-                                    radius: 5
-                                    color: "#EC1F9B"
-                                    width: textoNovo.implicitWidth + 10
-                                    height: textoNovo.implicitHeight + 4
-                                    Text {
-                                        id: textoNovo
-                                        anchors.centerIn: parent
-                                        text: Localizacoes.mensagens.emMaiusculas(
-                                                  Localizacoes.mensagens.texto(cartaoEpisodio.modelData.chaveNovidade))
-                                        color: "white"
-                                        font.pixelSize: 9
-                                        font.weight: Font.ExtraBold
-                                        font.letterSpacing: 0.5
-                                    }
-                                }
-                                Rectangle {
-                                    visible: cartaoEpisodio.modelData.visto
-                                    anchors.top: parent.top
-                                    anchors.right: parent.right
-                                    anchors.margins: 6
-                                    width: 20; height: 20; radius: 10
-                                    color: Qt.rgba(0, 0, 0, 0.6)
-                                    Icone { anchors.centerIn: parent; nome: "check"; tamanho: 14; cor: "#22D3EE" }
-                                }
-                                Rectangle {
-                                    visible: !cartaoEpisodio.modelData.visto && cartaoEpisodio.modelData.fracao > 0
-                                    anchors.bottom: parent.bottom
-                                    width: parent.width
-                                    height: 3
-                                    color: Qt.rgba(1, 1, 1, 0.2)
-                                    Rectangle {
-                                        height: parent.height
-                                        width: parent.width * Math.max(0, Math.min(1, cartaoEpisodio.modelData.fracao))
-                                        color: "#22D3EE"
-                                    }
-                                }
-                            }
-                            legenda: Column {
-                                width: 200
-                                spacing: 2
-                                Text {
-                                    width: parent.width
-                                    text: cartaoEpisodio.modelData.numero + ". " + cartaoEpisodio.modelData.titulo
-                                    color: Tema.textoPrincipal
-                                    font.weight: Font.DemiBold
-                                    font.pixelSize: ecra.compacto ? 12 : 13
-                                    wrapMode: Text.WordWrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                }
-                                Text {
-                                    visible: cartaoEpisodio.modelData.duracao.length > 0
-                                    text: cartaoEpisodio.modelData.duracao
-                                    color: Tema.textoSecundario
-                                    font.pixelSize: ecra.compacto ? 11 : 12
-                                }
-                            }
                         }
                     }
 
@@ -434,9 +366,11 @@ FocusScope {
                     Text {
                         visible: estadoDetalhe.elenco.length > 0
                         x: 32
+                        width: parent.width - 64
                         height: visible ? implicitHeight + 10 : 0
                         text: Localizacoes.mensagens.texto("elenco")
                         color: Tema.textoSecundario
+                        elide: Text.ElideRight
                         font.family: Tema.fonteTitulos
                         font.pixelSize: 16
                         font.letterSpacing: 1
@@ -444,61 +378,30 @@ FocusScope {
                     CarrilHorizontal {
                         id: elenco
                         objectName: "carrilElenco"
-                        visible: estadoDetalhe.elenco.length > 0
+                        visible: contagem > 0
                         x: 24
                         width: parent.width - 24
-                        height: visible ? 130 : 0
+                        height: visible ? altura : 0
                         modelo: estadoDetalhe.elenco
                         contagem: estadoDetalhe.elenco.length
                         larguraItem: 120
                         altura: 130
                         espaco: 12
-                        construirItem: AlvoFocavel {
-                            id: cartaoPessoa
+                        construirItem: CartaoPessoa {
                             required property int index
                             required property var modelData
+                            width: 120
                             no: elenco.no(index)
-                            raio: 8
-                            aoAtivar: () => estadoDetalhe.abrirPessoa(modelData.chave)
-                            Column {
-                                implicitWidth: 84
-                                width: 84
-                                spacing: 6
-                                Rectangle {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    width: 72; height: 72; radius: 36
-                                    color: "#111726"
-                                    border.width: 2
-                                    border.color: "#4A5878"
-                                    clip: true
-                                    Text {
-                                        anchors.centerIn: parent
-                                        text: cartaoPessoa.modelData.iniciais
-                                        color: "#22D3EE"
-                                        font.pixelSize: 22
-                                        font.bold: true
-                                    }
-                                    ImagemRemota {
-                                        anchors.fill: parent
-                                        url: cartaoPessoa.modelData.imagem
-                                        ajuste: ImagemRemota.Cobrir
-                                    }
-                                }
-                                Text {
-                                    width: parent.width
-                                    horizontalAlignment: Text.AlignHCenter
-                                    text: cartaoPessoa.modelData.nome
-                                    color: Tema.textoPrincipal
-                                    font.bold: true
-                                    font.pixelSize: ecra.compacto ? 11 : 12
-                                    wrapMode: Text.WordWrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                }
-                            }
+                            nome: modelData.nome
+                            papel: modelData.papel
+                            imagem: modelData.imagem
+                            iniciais: modelData.iniciais
+                            segue: modelData.segue
+                            aoAbrir: () => estadoDetalhe.abrirPessoa(modelData.chave)
                         }
                     }
 
+                    // The related rows.
                     Item { width: 1; height: 20 }
                     LinhaTitulos {
                         id: colecao
@@ -532,6 +435,7 @@ FocusScope {
         }
 
         BotaoIcone {
+            id: fechar
             objectName: "fecharDetalhe"
             anchors.top: parent.top
             anchors.right: parent.right
@@ -541,13 +445,13 @@ FocusScope {
             height: 32
             redondo: true
             icone: "close"
-            ToolTip.visible: sobPonteiro
+            ToolTip.visible: fechar.sobPonteiro
             ToolTip.text: Localizacoes.mensagens.texto("fechar")
             aoAtivar: () => estadoDetalhe.fechar()
         }
     }
 
-    // Nothing left to draw: a short notice.
+    // Nothing left to draw: a notice for four seconds.
     Rectangle {
         objectName: "avisoSorteioDetalhe"
         visible: ecra.avisoSorteio
@@ -563,6 +467,7 @@ FocusScope {
             anchors.centerIn: parent
             text: Localizacoes.mensagens.texto("naoHaOutroTituloParaSortear")
             color: Tema.textoPrincipal
+            font.family: Tema.fonteCorpo
             font.pixelSize: 14
         }
         Timer {

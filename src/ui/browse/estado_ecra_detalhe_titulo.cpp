@@ -65,10 +65,13 @@ void EstadoEcraDetalheTitulo::ligar(QObject *antigo, QObject *novo) {
     if (!novo) {
         return;
     }
-    const int sinal = novo->metaObject()->indexOfSignal("mudou()");
-    if (sinal >= 0) {
-        connect(novo, novo->metaObject()->method(sinal), this,
-                metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
+    // Every store tells its changes by `mudou`; the catalogue also tells fetched logos apart.
+    for (const char *nome : {"mudou()", "logosMudaram()"}) {
+        const int sinal = novo->metaObject()->indexOfSignal(nome);
+        if (sinal >= 0) {
+            connect(novo, novo->metaObject()->method(sinal), this,
+                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
+        }
     }
 }
 
@@ -177,12 +180,12 @@ QCoro::Task<> EstadoEcraDetalheTitulo::carregarTemporadasDe(QPointer<EstadoEcraD
 }
 
 void EstadoEcraDetalheTitulo::acertarTemporada() {
-    if (!temporadas_ || temporadas_->vazia()) {
+    // The choice waits for the progress store: made without it, it would stick.
+    if (!temporadas_ || temporadas_->vazia() || !progresso_) {
         return;
     }
     if (!temporadaSelecionada_) {
-        const ProgressoEpisodios p =
-            progresso_ ? ProgressoEpisodios::de(*progresso_) : ProgressoEpisodios{};
+        const ProgressoEpisodios p = ProgressoEpisodios::de(*progresso_);
         const SelecaoTemporada s = escolherTemporadaInicial(*temporadas_, p);
         temporadaSelecionada_ = s.temporada;
         episodioInicial_ = s.episodio;
@@ -221,6 +224,8 @@ void EstadoEcraDetalheTitulo::calcularRelacionados() {
 void EstadoEcraDetalheTitulo::carregarFicha() {
     if (titulo_) {
         iniciarTarefa(carregarFichaDe(this, titulo_));
+        // The logo comes on its own; the catalogue tells when it is in.
+        iniciarTarefa(pedirLogo(catalogo_, titulo_));
     }
 }
 
@@ -252,6 +257,13 @@ QString EstadoEcraDetalheTitulo::logo() const {
         return {};
     }
     return logoDoTitulo(*catalogo_, *titulo_).value_or(QString());
+}
+
+QString EstadoEcraDetalheTitulo::linhaTitulo() const {
+    if (!logo().isEmpty()) {
+        return QStringLiteral("logo");
+    }
+    return detalhesCarregados_ ? QStringLiteral("nome") : QStringLiteral("vazia");
 }
 
 QString EstadoEcraDetalheTitulo::backdrop() const { return titulo_ ? titulo_->backdrop : QString(); }
@@ -308,7 +320,7 @@ QVariantList EstadoEcraDetalheTitulo::elenco() const {
                          {QStringLiteral("nome"), e.pessoa.nome},
                          {QStringLiteral("papel"), e.pessoa.papel},
                          {QStringLiteral("imagem"), e.pessoa.imagem},
-                         {QStringLiteral("iniciais"), iniciaisPessoa(e.pessoa.nome)},
+                         {QStringLiteral("iniciais"), iniciaisCartaoPessoa(e.pessoa.nome)},
                          {QStringLiteral("segue"), sinais_ && sinais_->seguePessoa(e.chave)}};
     }
     return r;
@@ -331,6 +343,13 @@ QVariantList EstadoEcraDetalheTitulo::temporadasQml() const {
         }
     }
     return r;
+}
+
+int EstadoEcraDetalheTitulo::temporadaSelecionada() const {
+    if (!temporadas_ || !temporadaSelecionada_ || *temporadaSelecionada_ >= temporadas_->temporadas.size()) {
+        return -1;
+    }
+    return *temporadaSelecionada_;
 }
 
 QVariantList EstadoEcraDetalheTitulo::episodios() const {
@@ -459,6 +478,7 @@ void EstadoEcraDetalheTitulo::escolherTemporada(int indice) {
     temporadaSelecionada_ = indice;
     episodioInicial_ = 0;
     Q_EMIT mudou();
+    Q_EMIT temporadaEscolhida();
 }
 
 void EstadoEcraDetalheTitulo::abrirMenuTemporadas(QQuickItem *ancora) {

@@ -71,6 +71,9 @@ class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public QObject {
     // At most three: {nome, logo}.
     Q_PROPERTY(QVariantList plataformas READ plataformas NOTIFY mudou)
     Q_PROPERTY(bool detalhesCarregados READ detalhesCarregados NOTIFY mudou)
+    // What the title line shows: "logo", "nome" (no logo, details in) or "vazia"
+    // (no logo yet, details still on their way: an empty box of the logo's height).
+    Q_PROPERTY(QString linhaTitulo READ linhaTitulo NOTIFY mudou)
     // {chave, nome, papel, imagem, iniciais, segue}.
     Q_PROPERTY(QVariantList elenco READ elenco NOTIFY mudou)
     Q_PROPERTY(QString nomeColecao READ nomeColecao NOTIFY mudou)
@@ -136,6 +139,7 @@ public:
     QStringList generos() const;
     QVariantList plataformas() const;
     bool detalhesCarregados() const { return detalhesCarregados_; }
+    QString linhaTitulo() const;
     QVariantList elenco() const;
     QString nomeColecao() const;
     QAbstractItemModel *colecaoModelo() const;
@@ -146,7 +150,8 @@ public:
     ModeloTitulosLinha *modeloSemelhantes() const { return semelhantes_; }
     QVariantList temporadasQml() const;
     const std::optional<TemporadasSerie> &temporadasCarregadas() const { return temporadas_; }
-    int temporadaSelecionada() const { return temporadaSelecionada_.value_or(-1); }
+    // -1 while no season is shown (none loaded, or a film).
+    int temporadaSelecionada() const;
     int episodioInicial() const { return episodioInicial_; }
     bool variasTemporadas() const { return temporadas_ && temporadas_->temporadas.size() > 1; }
     QVariantList episodios() const;
@@ -189,6 +194,8 @@ Q_SIGNALS:
     void mudou();
     void dependenciasMudaram();
     void focarCaixaTemporada();
+    // A season was chosen: the episodes rail goes back to its first card.
+    void temporadaEscolhida();
 
 private:
     void ligar(QObject *antigo, QObject *novo);

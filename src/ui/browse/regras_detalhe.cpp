@@ -86,7 +86,7 @@ bool episodioNovo(const Episodio &e, const QDateTime &agora) {
     return e.adicionado->msecsTo(agora) / 86'400'000 < 15;
 }
 
-QString iniciaisPessoa(const QString &nome) {
+QString iniciaisCartaoPessoa(const QString &nome) {
     static const QRegularExpression espacos(QStringLiteral("\\s+"));
     const QStringList palavras = nome.trimmed().split(espacos, Qt::SkipEmptyParts);
     if (palavras.isEmpty()) {

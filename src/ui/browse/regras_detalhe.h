@@ -38,7 +38,7 @@ Q_DECL_EXPORT QString duracaoEpisodio(const std::optional<std::chrono::minutes> 
 // Added fewer than 15 whole days ago.
 Q_DECL_EXPORT bool episodioNovo(const Episodio &e, const QDateTime &agora);
 // The first letters of the first and last words, upper-cased; "?" without a word.
-Q_DECL_EXPORT QString iniciaisPessoa(const QString &nome);
+Q_DECL_EXPORT QString iniciaisCartaoPessoa(const QString &nome);
 // The tag texts of a release: UHD/1080p…, REMUX, IMAX, CAM, the release kind, DUAL, LEG, NAC.
 Q_DECL_EXPORT QStringList formatarEtiquetasQualidade(const EtiquetasQualidade &e);
 
