@@ -7,6 +7,9 @@
 #include "catalogue/controlador_catalogo.h"
 #include "core/gestor_janela.h"
 #include "motor_falso.h"
+#include "core/definicoes.h"
+#include "profiles/historico_canais.h"
+#include "profiles/lista_favoritos.h"
 #include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
@@ -576,6 +579,192 @@ private Q_SLOTS:
         QVERIFY(avisos.visivel());
         QCOMPARE(avisos.texto(), QStringLiteral("Não foi possível reproduzir este vídeo. Tente mais tarde."));
         QTRY_VERIFY_WITH_TIMEOUT(!avisos.visivel(), 6000);
+    }
+
+    void canalAnteriorAlternaEntreOsDoisUltimos() {
+        Banco b(5);
+        HistoricoCanais historico(b.ambiente.armazem(), b.relogio);
+        auto &e = b.abrirCanal(QStringLiteral("c2"));
+        e.definirHistoricoCanais(&historico);
+        // One entry: nothing to go back to.
+        historico.registar(QStringLiteral("c2"));
+        QVERIFY(b.tecla(Qt::Key_MediaLast));
+        teste::rodarCiclo(20);
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        // A zap records the new channel first; Media Last goes back and forth.
+        QVERIFY(e.saltarCanal(1));
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c3"));
+        QTRY_COMPARE(historico.ids().value(0), QStringLiteral("c3"));
+        QCOMPARE(historico.ids().value(1), QStringLiteral("c2"));
+        QVERIFY(b.tecla(Qt::Key_MediaLast));
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c2"));
+        QTRY_COMPARE(historico.ids().value(0), QStringLiteral("c2"));
+        QVERIFY(b.tecla(Qt::Key_MediaLast));
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c3"));
+        // A history id whose channel is gone does nothing.
+        historico.registar(QStringLiteral("desaparecido"));
+        historico.registar(QStringLiteral("c3"));
+        QVERIFY(b.tecla(Qt::Key_MediaLast));
+        teste::rodarCiclo(20);
+        QCOMPARE(e.canal()->id, QStringLiteral("c3"));
+    }
+
+    void zappingDeUmCanalEscondidoNadaFaz() {
+        Banco b(3);
+        auto &e = b.abrirCanal(QStringLiteral("c2"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        // The playing channel leaves the list: no place to step from.
+        std::vector<CanalPtr> outros{canal(QStringLiteral("c1")), canal(QStringLiteral("c3"))};
+        b.catalogo.aplicarCatalogo({}, outros, {});
+        QVERIFY(e.saltarCanal(1));
+        teste::rodarCiclo(20);
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QCOMPARE(b.cargas().size(), 1);
+    }
+
+    void numeroQueNaoCorrespondeANadaSoLimpaOsDigitos_data() {
+        QTest::addColumn<QList<int>>("teclas");
+        QTest::addColumn<QString>("canal");
+        QTest::newRow("0") << QList<int>{Qt::Key_0} << QStringLiteral("c1");
+        QTest::newRow("acima da lista") << QList<int>{Qt::Key_9, Qt::Key_9} << QStringLiteral("c1");
+        QTest::newRow("7: o sétimo da lista, não da ordem de zapping") << QList<int>{Qt::Key_7}
+                                                                        << QStringLiteral("c7");
+    }
+    void numeroQueNaoCorrespondeANadaSoLimpaOsDigitos() {
+        QFETCH(QList<int>, teclas);
+        QFETCH(QString, canal);
+        Banco b(0);
+        // Categories alternate, so the zapping order differs from the list's.
+        std::vector<CanalPtr> lista;
+        for (int i = 1; i <= 8; ++i) {
+            lista.push_back(::canal(QStringLiteral("c%1").arg(i), i % 2 ? QStringLiteral("A") : QStringLiteral("B")));
+        }
+        b.catalogo.aplicarCatalogo({}, lista, {});
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        for (int t : teclas) {
+            QVERIFY(b.tecla(t));
+        }
+        b.passar(1300);
+        QVERIFY(e.digitosCanal().isEmpty());
+        QTRY_COMPARE(e.canal()->id, canal);
+    }
+
+    void variantesAteAoFimEDepoisOCicloDeReligacao() {
+        Banco b(0);
+        auto c = std::make_shared<Canal>();
+        c->id = QStringLiteral("c1");
+        c->name = QStringLiteral("Canal 1");
+        c->url = QStringLiteral("http://127.0.0.1:9/a.m3u8");
+        for (const char *u : {"http://127.0.0.1:9/a.m3u8", "http://127.0.0.1:9/b.m3u8", "http://127.0.0.1:9/c.m3u8"}) {
+            VarianteCanal v;
+            v.id = QStringLiteral("c1");
+            v.url = QString::fromLatin1(u);
+            c->variantes.append(v);
+        }
+        b.catalogo.aplicarCatalogo({}, {c}, {});
+        b.roteador.ir(QStringLiteral("/home"));
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        auto ultimaCarga = [&b] { return b.cargas().constLast(); };
+        QVERIFY(ultimaCarga().contains(QStringLiteral("/a.m3u8")));
+        // A fails → B; B fails → C.
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QVERIFY(ultimaCarga().contains(QStringLiteral("/b.m3u8")));
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        QTRY_COMPARE(b.cargas().size(), 3);
+        QVERIFY(ultimaCarga().contains(QStringLiteral("/c.m3u8")));
+        QCOMPARE(e.variantesTentadas().size(), 2);
+        // C fails: no variant left; the reconnection loop retries C on its
+        // schedule and then gives up.
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 3);
+        QCOMPARE(e.variantesTentadas().size(), 3);
+        for (int s = 0; s < 70 && !e.aSair(); ++s) {
+            b.passar(1000);
+            e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        }
+        QVERIFY(e.aSair());
+        const QStringList cargas = b.cargas();
+        QCOMPARE(cargas.size(), 3 + 5);
+        for (qsizetype i = 3; i < cargas.size(); ++i) {
+            QVERIFY2(cargas[i].contains(QStringLiteral("/c.m3u8")), qPrintable(cargas[i]));
+        }
+    }
+
+    void umaSoVarianteNaoTemAlternativa() {
+        Banco b(0);
+        auto c = std::make_shared<Canal>();
+        c->id = QStringLiteral("c1");
+        c->url = QStringLiteral("http://127.0.0.1:9/a.m3u8");
+        VarianteCanal v;
+        v.url = c->url;
+        c->variantes = {v};
+        b.catalogo.aplicarCatalogo({}, {c}, {});
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 1);
+        QVERIFY(e.variantesTentadas().isEmpty());
+    }
+
+    void gruposDoSeletorDeCanais() {
+        Banco b(0);
+        Definicoes definicoes(&b.ambiente.armazem());
+        HistoricoCanais historico(b.ambiente.armazem(), b.relogio);
+        ListaFavoritos favoritos(b.ambiente.armazem(), b.relogio, QStringLiteral("canais_favoritos"));
+        std::vector<CanalPtr> lista{canal(QStringLiteral("xa:1"), QStringLiteral("Notícias")),
+                                    canal(QStringLiteral("xa:2"), QStringLiteral("Desporto")),
+                                    canal(QStringLiteral("xa:3"), QStringLiteral("Notícias"))};
+        b.catalogo.aplicarCatalogo({}, lista, {});
+        auto &e = b.abrirCanal(QStringLiteral("xa:1"));
+        e.definirDefinicoes(&definicoes);
+        e.definirHistoricoCanais(&historico);
+        e.definirCanaisFavoritos(&favoritos);
+        historico.registar(QStringLiteral("xa:2"));
+        historico.registar(QStringLiteral("xa:1"));
+        favoritos.alternar(QStringLiteral("xa:3"));
+        favoritos.alternar(QStringLiteral("xa:1"));
+        auto titulos = [](const QList<GrupoFolha> &g) {
+            QStringList t;
+            for (const auto &x : g) {
+                t << x.titulo + (x.cabecalho ? QStringLiteral("^") : QString()) + (x.subgrupo ? QStringLiteral(">") : QString());
+            }
+            return t;
+        };
+        // One source: recent, favourites, then categories; the playing channel
+        // is in neither of the first two.
+        QList<GrupoFolha> g = e.gruposCanais();
+        QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Notícias", "Desporto"}));
+        QCOMPARE(g[0].itens.size(), 1);
+        QCOMPARE(g[0].itens[0].valor.toString(), QStringLiteral("xa:2"));
+        QCOMPARE(g[1].itens[0].valor.toString(), QStringLiteral("xa:3"));
+        QVERIFY(g[1].itens[0].favorito);
+        QCOMPARE(g[2].itens[1].numero, QStringLiteral("3"));
+        QVERIFY(g[2].itens[0].emReproducao);
+        // Two sources: each source's heading, then its categories nested; a
+        // source without channels has no heading.
+        std::vector<CanalPtr> duas = lista;
+        duas.push_back(canal(QStringLiteral("xb:9"), QStringLiteral("Filmes")));
+        b.catalogo.aplicarCatalogo({}, duas, {});
+        b.catalogo.nomesFontes().inserir(QStringLiteral("xa"), QStringLiteral("Painel A"));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("xb"), QStringLiteral("Painel B"));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("xc"), QStringLiteral("Painel C"));
+        g = e.gruposCanais();
+        QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Painel A^", "Notícias>", "Desporto>",
+                                           "Painel B^", "Filmes>"}));
+        QCOMPARE(e.linhaFonte(), QStringLiteral("Painel A • Notícias"));
+        // A hidden source's channels leave the recent and favourite groups.
+        definicoes.definirFonteVisivel(QStringLiteral("xa"), false);
+        favoritos.alternar(QStringLiteral("xb:9"));
+        g = e.gruposCanais();
+        QCOMPARE(g.first().titulo, QStringLiteral("Favoritos"));
+        QCOMPARE(g.first().itens.size(), 1);
+        QCOMPARE(g.first().itens[0].valor.toString(), QStringLiteral("xb:9"));
     }
 
     void textosDeTempoEVelocidade_data() {

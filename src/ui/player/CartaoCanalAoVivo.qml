@@ -49,8 +49,21 @@ Item {
                 Row {
                     spacing: 8
                     Text {
+                        id: numeroCanal
+                        objectName: "numeroCanalAoVivo"
+                        visible: text.length > 0
+                        text: raiz.estado.numeroCanal
+                        color: Tema.textoSecundario
+                        font.family: Tema.fonteTitulos
+                        font.pixelSize: 18
+                        font.weight: Font.Bold
+                        font.features: { "tnum": 1 }
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
                         objectName: "nomeCanalAoVivo"
-                        width: Math.min(implicitWidth, raiz.larguraTextos - insignia.width - 8)
+                        width: Math.min(implicitWidth, raiz.larguraTextos - insignia.width - 8
+                                        - (numeroCanal.visible ? numeroCanal.width + 8 : 0))
                         text: raiz.estado.nomeCanal
                         elide: Text.ElideRight
                         color: Tema.textoPrincipal
