@@ -53,7 +53,6 @@ Column {
                 font.family: Tema.fonteCorpo
                 font.pixelSize: 12
                 font.weight: raiz.programa.agora ? Font.Bold : Font.Medium
-                font.features: { "tnum": 1 }
             }
             Text {
                 width: parent.width - 44

@@ -51,7 +51,6 @@ AlvoFocavel {
             font.family: Tema.fonteCorpo
             font.pixelSize: 14
             font.weight: Font.Bold
-            font.features: { "tnum": 1 }
         }
 
         Item {

@@ -59,6 +59,7 @@ Q_DECL_EXPORT AcaoTeclaDialogo teclaDialogo(bool compacto, int tecla);
 
 class Q_DECL_EXPORT PedidoModal : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("ui/kit/folha_agrupada.h")
     QML_ELEMENT
     QML_UNCREATABLE("made by Modais")
     Q_PROPERTY(Tipo tipo READ tipo CONSTANT)

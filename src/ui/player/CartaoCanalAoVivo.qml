@@ -57,7 +57,6 @@ Item {
                         font.family: Tema.fonteTitulos
                         font.pixelSize: 18
                         font.weight: Font.Bold
-                        font.features: { "tnum": 1 }
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {

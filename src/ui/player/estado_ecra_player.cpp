@@ -1391,7 +1391,7 @@ QList<OpcaoEscolha> EstadoEcraPlayer::opcoesInfoStream() const {
     const QString video = info ? juntar({info->rotuloCodecVideo(), info->rotuloFps(separador),
                                          info->hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt})
                                : l.naoDisponivel();
-    const QString audio = info ? juntar({info->rotuloCodecAudio(), info->rotuloFaixaAudioAtual()}) : l.naoDisponivel();
+    const QString audio = info ? juntar({info->rotuloCodecAudio()}) : l.naoDisponivel();
     const QString debito = info ? juntar({info->rotuloDebito(separador)}) : l.naoDisponivel();
     const QString motor = controlador_ ? controlador_->nomeMotor() : l.semMotor();
     auto opcao = [](const char *valor, const QString &rotulo, const char *icone, const QString &detalhe) {
@@ -1488,18 +1488,18 @@ QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
     // Categories in the order of their first channel.
     auto porCategoria = [&](const std::vector<CanalPtr> &canais, bool subgrupo) {
         QList<QString> ordem;
-        QHash<QString, std::vector<CanalPtr>> grupos;
+        QHash<QString, std::vector<CanalPtr>> porCat;
         for (const CanalPtr &c : canais) {
-            auto it = grupos.find(c->cat);
-            if (it == grupos.end()) {
+            auto it = porCat.find(c->cat);
+            if (it == porCat.end()) {
                 ordem.append(c->cat);
-                it = grupos.insert(c->cat, {});
+                it = porCat.insert(c->cat, {});
             }
             it->push_back(c);
         }
         QList<GrupoFolha> resultado;
         for (const QString &cat : ordem) {
-            GrupoFolha g = grupoDe(cat, grupos[cat]);
+            GrupoFolha g = grupoDe(cat, porCat[cat]);
             g.subgrupo = subgrupo;
             resultado.append(std::move(g));
         }
@@ -1539,7 +1539,6 @@ QCoro::Task<> EstadoEcraPlayer::escolherCanal() {
     const ListaCanais lista = canaisDaLista();
     const int total = lista ? static_cast<int>(lista->size()) : 0;
     OpcoesFolhaAgrupada opcoes;
-    QPointer<ControladorCatalogo> catalogo = catalogo_;
     opcoes.guiaDoItem = [eu](const QVariant &valor) {
         return eu ? eu->programasDoCanal(valor.toString()) : QList<ProgramaGuia>();
     };
