@@ -10,6 +10,8 @@
 #include "core/definicoes.h"
 #include "l10n/controlador_idioma.h"
 #include "player/controlador_player.h"
+#include "nettest/historico_diagnostico.h"
+#include "nettest/teste_rede.h"
 #include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "profiles/historico_canais.h"
@@ -190,6 +192,20 @@ struct AtualizadorQml {
     Q_GADGET
     QML_FOREIGN(zuna::Atualizador)
     QML_NAMED_ELEMENT(Atualizador)
+    QML_UNCREATABLE("owned by the root state")
+};
+
+struct TesteRedeQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::TesteRede)
+    QML_NAMED_ELEMENT(TesteRede)
+    QML_UNCREATABLE("owned by the root state")
+};
+
+struct HistoricoDiagnosticoQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::HistoricoDiagnostico)
+    QML_NAMED_ELEMENT(HistoricoDiagnostico)
     QML_UNCREATABLE("owned by the root state")
 };
 
