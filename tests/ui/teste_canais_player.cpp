@@ -2,9 +2,12 @@
 // zapping order, the next variant after a failure, the guide's hour texts,
 // and the picker's decisions (first group, headings, the number column, the
 // panel width, the guide column and its day headings).
+#include "catalogue/controlador_catalogo.h"
 #include "ui/kit/folha_agrupada.h"
+#include "ui/kit/modais.h"
 #include "ui/player/canais_player.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zuna;
@@ -239,6 +242,132 @@ private Q_SLOTS:
         QFETCH(QDateTime, inicio);
         QFETCH(qint64, dias);
         QCOMPARE(diasDesdeHoje(inicio, QDateTime(QDate(2026, 3, 1), QTime(23, 50))), dias);
+    }
+
+    void folhaDeEpisodios() {
+        // Two seasons as a series gives them; the second episode of season 2 is
+        // playing, the first of season 1 was watched, the second half seen.
+        auto episodio = [](int t, int n, const QString &sinopse, std::optional<QString> imagem) {
+            Episodio e;
+            e.chave = QStringLiteral("s1:%1x%2").arg(t).arg(n);
+            e.temporada = t;
+            e.numero = n;
+            e.titulo = QStringLiteral("Episódio %1").arg(n);
+            e.sinopse = sinopse;
+            e.imagem = std::move(imagem);
+            return e;
+        };
+        TemporadasSerie temporadas;
+        temporadas.temporadas = {
+            Temporada{1, {episodio(1, 1, QStringLiteral("O começo."), QStringLiteral("http://127.0.0.1:9/e1.jpg")),
+                          episodio(1, 2, QString(), std::nullopt)}},
+            Temporada{2, {episodio(2, 1, QString(), std::nullopt), episodio(2, 2, QString(), std::nullopt)}}};
+        ProgressoEpisodios progresso;
+        progresso.fracao = [](const QString &k) { return k == QStringLiteral("s1:1x1") ? 0.5 : k == QStringLiteral("s1:1x2") ? 0.4 : 0.0; };
+        progresso.visto = [](const QString &k) { return k == QStringLiteral("s1:1x1"); };
+        ControladorCatalogo catalogo;
+        catalogo.idsPorAfinar().insert(QStringLiteral("s1"));
+        const QList<GrupoFolha> grupos = gruposEpisodios(temporadas, progresso, QStringLiteral("s1:2x2"), QStringLiteral("s1"));
+        QCOMPARE(grupos.size(), 2);
+        QCOMPARE(grupos[0].titulo, QStringLiteral("T1"));
+        QCOMPARE(grupos[1].titulo, QStringLiteral("T2"));
+        EstadoFolhaAgrupada f(grupos, QStringLiteral("s1:2x2"), QStringLiteral("A Série"), QStringLiteral("Episódios"),
+                              opcoesEpisodios(QStringLiteral("Temporadas"), &catalogo));
+        // Opens on the playing episode's season and row, on the right edge.
+        QCOMPARE(f.grupoAtual(), 1);
+        QCOMPARE(f.itemAtual(), 1);
+        QCOMPARE(f.cabecalhoAtual(), QStringLiteral("T2"));
+        QVERIFY(!f.ladoEsquerdo());
+        QCOMPARE(f.rotuloGrupos(), QStringLiteral("Temporadas"));
+        // The series shown goes ahead in the catalogue's refinement.
+        QCOMPARE(catalogo.idsPrioritariosAfinacao(), QStringList{QStringLiteral("s1")});
+        // Thumbnail rows make the wide panel; no guide, so Right does nothing.
+        QVERIFY(f.comMiniaturas());
+        QCOMPARE(f.larguraPainel(1920, false), 560.0);
+        QCOMPARE(f.larguraPainel(480, true), 440.0);
+        f.abrirGuia();
+        QVERIFY(!f.guiaAberta());
+        QCOMPARE(f.larguraPainel(1920, false), 560.0);
+        QVariantMap playing = f.itensQml()[1].toMap();
+        QCOMPARE(playing[QStringLiteral("numero")].toString(), QStringLiteral("E2"));
+        QVERIFY(playing[QStringLiteral("emReproducao")].toBool());
+        QVERIFY(playing[QStringLiteral("selecionado")].toBool());
+        QVERIFY(playing[QStringLiteral("comMiniatura")].toBool());
+        // Season 1 through the group column: the watched mark, the progress, the synopsis.
+        f.abrirGrupos();
+        QCOMPARE(f.linhaGrupoAtual(), 1);
+        QCOMPARE(f.larguraPainel(1920, false), 560.0 + 232 + 14);
+        f.selecionarGrupo(0);
+        QCOMPARE(f.cabecalhoAtual(), QStringLiteral("T1"));
+        const QVariantList t1 = f.itensQml();
+        QCOMPARE(t1.size(), 2);
+        const QVariantMap primeiro = t1[0].toMap();
+        QVERIFY(primeiro[QStringLiteral("visto")].toBool());
+        QCOMPARE(primeiro[QStringLiteral("progresso")].toDouble(), 0.5);
+        QCOMPARE(primeiro[QStringLiteral("agora")].toString(), QStringLiteral("O começo."));
+        QCOMPARE(primeiro[QStringLiteral("miniatura")].toString(), QStringLiteral("http://127.0.0.1:9/e1.jpg"));
+        QVERIFY(!primeiro[QStringLiteral("emReproducao")].toBool());
+        const QVariantMap segundo = t1[1].toMap();
+        QVERIFY(!segundo[QStringLiteral("visto")].toBool());
+        QCOMPARE(segundo[QStringLiteral("progresso")].toDouble(), 0.4);
+        QVERIFY(segundo[QStringLiteral("agora")].toString().isEmpty());
+        // Without a picture it is still a thumbnail row (the episode sheet keeps one look).
+        QVERIFY(segundo[QStringLiteral("comMiniatura")].toBool());
+        // Choosing returns the episode's key.
+        QSignalSpy fim(&f, &EstadoFolhaAgrupada::terminou);
+        f.escolher(1);
+        QCOMPARE(fim.count(), 1);
+        QCOMPARE(f.resultado(), std::optional<QVariant>(QStringLiteral("s1:1x2")));
+        // The title page's use: nothing playing, the focused episode current.
+        const QList<GrupoFolha> pagina = gruposEpisodios(temporadas, progresso, std::nullopt, QStringLiteral("s1"));
+        for (const GrupoFolha &g : pagina) {
+            for (const ItemFolha &i : g.itens) {
+                QVERIFY(!i.emReproducao);
+            }
+        }
+    }
+
+    void semGruposNaoMostraNada() {
+        // No groups: done at once with no value, and nothing asked of the layer.
+        int pedidos = 0;
+        auto ligacao = connect(&Modais::processo(), &Modais::pedido, this, [&pedidos] { ++pedidos; });
+        auto tarefa = mostrarFolhaAgrupada({}, QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("t"));
+        QVERIFY(tarefa.isReady());
+        disconnect(ligacao);
+        QCOMPARE(pedidos, 0);
+    }
+
+    void cabecalhosDeDiaNaColunaDoGuia() {
+        // Started yesterday and still on, then two today, one after midnight,
+        // one two days ahead: a heading before the first and at each new date.
+        const QDateTime agora(QDate(2026, 3, 1), QTime(0, 30));
+        const QList<ProgramaGuia> programas = {
+            programa("Noite longa", QDateTime(QDate(2026, 2, 28), QTime(23, 0)), QDateTime(QDate(2026, 3, 1), QTime(1, 0))),
+            programa("Madrugada", QDateTime(QDate(2026, 3, 1), QTime(1, 0)), QDateTime(QDate(2026, 3, 1), QTime(6, 0))),
+            programa("Manhã", QDateTime(QDate(2026, 3, 1), QTime(6, 0)), QDateTime(QDate(2026, 3, 2), QTime(0, 10))),
+            programa("Amanhã cedo", QDateTime(QDate(2026, 3, 2), QTime(0, 10)), QDateTime(QDate(2026, 3, 2), QTime(5, 0))),
+            programa("Depois", QDateTime(QDate(2026, 3, 3), QTime(5, 0)), std::nullopt),
+        };
+        OpcoesFolhaAgrupada o;
+        o.guiaDoItem = [&programas](const QVariant &) { return programas; };
+        EstadoFolhaAgrupada f({grupo("A", {"a"}), grupo("B", {"b"})}, QStringLiteral("a"), QStringLiteral("s"),
+                              QStringLiteral("t"), o);
+        f.definirAgora([agora] { return agora; });
+        QVERIFY(f.programasQml().isEmpty()); // the column is closed
+        f.abrirGuia();
+        const QVariantList linhas = f.programasQml();
+        QCOMPARE(linhas.size(), 5);
+        const QList<bool> diaNovo{true, true, false, true, true};
+        const QList<qint64> dias{-1, 0, 0, 1, 2};
+        for (int i = 0; i < linhas.size(); ++i) {
+            const QVariantMap l = linhas[i].toMap();
+            QCOMPARE(l[QStringLiteral("diaNovo")].toBool(), diaNovo[i]);
+            QCOMPARE(l[QStringLiteral("dias")].toLongLong(), dias[i]);
+        }
+        QVERIFY(linhas[0].toMap()[QStringLiteral("agora")].toBool());
+        QVERIFY(!linhas[1].toMap()[QStringLiteral("agora")].toBool());
+        // Every programme of the channel still to come or on: the one on now is focused.
+        QCOMPARE(f.focarGuia(), 0);
     }
 
     void escolherEDispensar() {

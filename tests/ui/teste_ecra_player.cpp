@@ -14,12 +14,18 @@
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
 #include "relogio_teste.h"
+#include "servidor_teste.h"
+#include "sources/guide/janela_guia.h"
+#include "sources/guide/xmltv.h"
+#include "ui/kit/modais.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/avisos_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
 #include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -163,6 +169,37 @@ struct Banco {
         return estado->aoTeclar(&e);
     }
 };
+
+// Answers every modal the screen opens, a turn of the event loop later (as the layer would).
+struct RespostaModais {
+    QMetaObject::Connection ligacao;
+    QList<QPointer<PedidoModal>> pedidos;
+    explicit RespostaModais(std::function<void(PedidoModal *)> responder) {
+        ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [this, responder](PedidoModal *p) {
+            pedidos.append(p);
+            QTimer::singleShot(0, p, [p, responder] { responder(p); });
+        });
+    }
+    ~RespostaModais() { QObject::disconnect(ligacao); }
+};
+
+// "YYYYMMDDhhmmss +0000" of a UTC moment, as XMLTV writes it.
+QByteArray horaXmltv(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+           " +0000";
+}
+
+// The guide of `xml` fetched from a loopback server, read and applied as the catalogue does.
+void carregarGuia(ControladorCatalogo &catalogo, const QByteArray &xml, qint64 agoraMs) {
+    teste::ServidorTeste servidor;
+    servidor.responder(QStringLiteral("/guia.xml"), teste::RespostaTeste::texto(xml, "application/xml"));
+    QNetworkAccessManager rede;
+    std::unique_ptr<QNetworkReply> resposta(rede.get(QNetworkRequest(servidor.url(QStringLiteral("/guia.xml")))));
+    QTRY_VERIFY(resposta->isFinished());
+    QCOMPARE(resposta->error(), QNetworkReply::NoError);
+    const MapaGuia guia = lerXmltv(QString::fromUtf8(resposta->readAll()), agoraMs, 48, 100);
+    catalogo.guia().aplicarGuiaLida(janelaGuia(guia, agoraMs));
+}
 
 } // namespace
 
@@ -751,20 +788,144 @@ private Q_SLOTS:
         std::vector<CanalPtr> duas = lista;
         duas.push_back(canal(QStringLiteral("xb:9"), QStringLiteral("Filmes")));
         b.catalogo.aplicarCatalogo({}, duas, {});
-        b.catalogo.nomesFontes().inserir(QStringLiteral("xa"), QStringLiteral("Painel A"));
-        b.catalogo.nomesFontes().inserir(QStringLiteral("xb"), QStringLiteral("Painel B"));
-        b.catalogo.nomesFontes().inserir(QStringLiteral("xc"), QStringLiteral("Painel C"));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("a"), QStringLiteral("Painel A"));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("b"), QStringLiteral("Painel B"));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("c"), QStringLiteral("Painel C"));
         g = e.gruposCanais();
         QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Painel A^", "Notícias>", "Desporto>",
                                            "Painel B^", "Filmes>"}));
         QCOMPARE(e.linhaFonte(), QStringLiteral("Painel A • Notícias"));
         // A hidden source's channels leave the recent and favourite groups.
-        definicoes.definirFonteVisivel(QStringLiteral("xa"), false);
+        definicoes.definirFonteVisivel(QStringLiteral("a"), false);
         favoritos.alternar(QStringLiteral("xb:9"));
         g = e.gruposCanais();
         QCOMPARE(g.first().titulo, QStringLiteral("Favoritos"));
         QCOMPARE(g.first().itens.size(), 1);
         QCOMPARE(g.first().itens[0].valor.toString(), QStringLiteral("xb:9"));
+    }
+
+    void folhaDoGuiaComUmGuiaXmltv() {
+        Banco b(0);
+        // The catalogue reads now and next on the system clock.
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        const qint64 h = 3'600'000;
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
+                               "<channel id=\"n24.pt\"><display-name>N24</display-name></channel>\n"
+                               "<programme start=\"" + horaXmltv(agora - h) + "\" stop=\"" + horaXmltv(agora + h / 2) +
+                               "\" channel=\"n24.pt\"><title>Jornal &amp; Tempo</title></programme>\n"
+                               "<programme start=\"" + horaXmltv(agora + h / 2) + "\" stop=\"" + horaXmltv(agora + 2 * h) +
+                               "\" channel=\"n24.pt\"><title>Grande Reportagem</title></programme>\n"
+                               "<programme start=\"" + horaXmltv(agora + 2 * h) +
+                               "\" channel=\"n24.pt\"><title>Noite Dentro</title></programme>\n"
+                               "</tv>\n";
+        auto comGuia = std::make_shared<Canal>(*canal(QStringLiteral("c1")));
+        comGuia->epgId = QStringLiteral("n24.pt");
+        auto semGuia = std::make_shared<Canal>(*canal(QStringLiteral("c2")));
+        semGuia->now = QStringLiteral("Desenhos");
+        semGuia->next = QStringLiteral("—");
+        semGuia->inicioPrograma = QDateTime::fromMSecsSinceEpoch(agora - h);
+        semGuia->fimPrograma = QDateTime::fromMSecsSinceEpoch(agora + h);
+        b.catalogo.aplicarCatalogo({}, {comGuia, semGuia}, {});
+        carregarGuia(b.catalogo, xml, agora);
+        // The second channel's own now and next, as a panel gives them, outside the guide.
+        b.catalogo.aplicarCatalogo({}, {b.catalogo.canalPorId(QStringLiteral("c1")), semGuia}, {});
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        // The guide heads the channel's now and next, and the sheet lists its programmes.
+        QTRY_COMPARE(e.programaAtual(), QStringLiteral("Jornal & Tempo"));
+        const QDateTime momento = QDateTime::fromMSecsSinceEpoch(agora);
+        QList<OpcaoEscolha> opcoes = e.opcoesGuiaCanal(momento);
+        QCOMPARE(opcoes.size(), 3);
+        QCOMPARE(opcoes[0].rotulo, QStringLiteral("Jornal & Tempo"));
+        QCOMPARE(opcoes[0].icone, QStringLiteral("play_circle"));
+        QCOMPARE(opcoes[0].detalhe, formatarIntervaloHoras(QDateTime::fromMSecsSinceEpoch(agora - h),
+                                                           QDateTime::fromMSecsSinceEpoch(agora + h / 2)));
+        QCOMPARE(opcoes[0].valor.toString(), QStringLiteral("Jornal & Tempo@") +
+                                                 QDateTime::fromMSecsSinceEpoch(agora - h, Qt::UTC).toString(Qt::ISODate));
+        QCOMPARE(opcoes[1].icone, QStringLiteral("schedule"));
+        // No stop: the start alone; once started it counts as airing.
+        QCOMPARE(opcoes[2].detalhe, formatarHoraMinuto(QDateTime::fromMSecsSinceEpoch(agora + 2 * h)));
+        QCOMPARE(e.opcoesGuiaCanal(momento.addSecs(3 * 3600))[2].icone, QStringLiteral("play_circle"));
+
+        // Opened: the guide text, the channel's name, nothing selected; choosing only closes it.
+        int escolhidas = 0;
+        RespostaModais resposta([&escolhidas](PedidoModal *p) {
+            ++escolhidas;
+            p->escolher(1);
+        });
+        e.definirControlosVisiveis(false);
+        const int cargas = b.cargas().size();
+        auto tarefa = e.mostrarGuiaCanal();
+        teste::aguardar(std::move(tarefa));
+        QCOMPARE(escolhidas, 1);
+        QCOMPARE(resposta.pedidos.size(), 1);
+        QVERIFY(e.controlosVisiveis());
+        QCOMPARE(b.cargas().size(), cargas);
+        QCOMPARE(e.canal()->id, QStringLiteral("c1"));
+
+        // A channel without a guide entry: its own now, and no next when that is "—".
+        auto &f = b.abrirCanal(QStringLiteral("c2"));
+        opcoes = f.opcoesGuiaCanal(momento);
+        QCOMPARE(opcoes.size(), 1);
+        QCOMPARE(opcoes[0].valor.toString(), QStringLiteral("agora"));
+        QCOMPARE(opcoes[0].rotulo, QStringLiteral("Desenhos"));
+        QCOMPARE(opcoes[0].detalhe, formatarIntervaloHoras(semGuia->inicioPrograma, semGuia->fimPrograma));
+        QVERIFY(opcoes[0].cabecalhoGrupo && !opcoes[0].cabecalhoGrupo->isEmpty());
+    }
+
+    void seletorDeCanaisTrocaERegistaNoHistorico() {
+        Banco b(0);
+        Definicoes definicoes(&b.ambiente.armazem());
+        HistoricoCanais historico(b.ambiente.armazem(), b.relogio);
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        auto desporto = std::make_shared<Canal>(*canal(QStringLiteral("c2"), QStringLiteral("Desporto")));
+        desporto->epgId = QStringLiteral("d.pt");
+        std::vector<CanalPtr> lista{canal(QStringLiteral("c1")), desporto, canal(QStringLiteral("c3"))};
+        b.catalogo.aplicarCatalogo({}, lista, {});
+        carregarGuia(b.catalogo,
+                     "<tv><programme start=\"" + horaXmltv(agora - 600'000) + "\" stop=\"" + horaXmltv(agora + 600'000) +
+                         "\" channel=\"d.pt\"><title>Golo!</title></programme></tv>",
+                     agora);
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        e.definirDefinicoes(&definicoes);
+        e.definirHistoricoCanais(&historico);
+        historico.registar(QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        // The sheet opens on the playing channel with the channels' title and
+        // count, and its guide lookup gives each channel's programmes.
+        QPointer<EstadoFolhaAgrupada> folha;
+        RespostaModais resposta([&](PedidoModal *p) {
+            folha = p->folhaAgrupada();
+            QVERIFY(folha);
+            QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Notícias"));
+            QCOMPARE(folha->itemAtual(), 0);
+            QVERIFY(folha->itensQml()[0].toMap()[QStringLiteral("emReproducao")].toBool());
+            folha->selecionarGrupo(1);
+            folha->definirItemAtual(0);
+            folha->abrirGuia();
+            QCOMPARE(folha->programasQml().size(), 1);
+            QCOMPARE(folha->programasQml()[0].toMap()[QStringLiteral("titulo")].toString(), QStringLiteral("Golo!"));
+            folha->escolher(0);
+        });
+        teste::aguardar(e.escolherCanal());
+        QCOMPARE(resposta.pedidos.size(), 1);
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QVERIFY(b.cargas().constLast().contains(QStringLiteral("/live/c2.ts")));
+        // The channel played heads the history.
+        QTRY_COMPARE(historico.ids().value(0), QStringLiteral("c2"));
+        QCOMPARE(historico.ids().value(1), QStringLiteral("c1"));
+        // Choosing the playing channel opens it again; dismissing changes nothing.
+        QObject::disconnect(resposta.ligacao);
+        RespostaModais mesma([](PedidoModal *p) { p->folhaAgrupada()->escolher(p->folhaAgrupada()->itemAtual()); });
+        teste::aguardar(e.escolherCanal());
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QTRY_COMPARE(b.cargas().size(), 3);
+        QObject::disconnect(mesma.ligacao);
+        RespostaModais nada([](PedidoModal *p) { p->dispensar(); });
+        teste::aguardar(e.escolherCanal());
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 3);
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
     }
 
     void textosDeTempoEVelocidade_data() {

@@ -104,17 +104,31 @@ Popup {
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
-            Text {
+            // The hint line; with a pointer alone its two halves open the columns
+            // the arrow keys open.
+            Row {
                 objectName: "dicaFolhaAgrupada"
                 visible: folha.estado.variosGrupos && !folha.estado.gruposAbertos && !folha.estado.guiaAberta
                 width: parent.width
-                text: "‹ " + (folha.estado.rotuloGrupos.length > 0 ? folha.estado.rotuloGrupos
-                                                                  : Localizacoes.mensagens.texto("grupos"))
-                      + (folha.estado.comGuia ? "   " + Localizacoes.mensagens.texto("guia") + " ›" : "")
-                color: "#8792AD"
-                font.family: Tema.fonteCorpo
-                font.pixelSize: 13
-                elide: Text.ElideRight
+                spacing: 14
+                Text {
+                    objectName: "dicaGruposFolha"
+                    text: "‹ " + (folha.estado.rotuloGrupos.length > 0 ? folha.estado.rotuloGrupos
+                                                                      : Localizacoes.mensagens.texto("grupos"))
+                    color: "#8792AD"
+                    font.family: Tema.fonteCorpo
+                    font.pixelSize: 13
+                    TapHandler { onTapped: folha.estado.abrirGrupos() }
+                }
+                Text {
+                    objectName: "dicaGuiaFolha"
+                    visible: folha.estado.comGuia
+                    text: Localizacoes.mensagens.texto("guia") + " ›"
+                    color: "#8792AD"
+                    font.family: Tema.fonteCorpo
+                    font.pixelSize: 13
+                    TapHandler { onTapped: folha.estado.abrirGuia() }
+                }
             }
             Text {
                 visible: !folha.estado.variosGrupos && text.length > 0
@@ -213,8 +227,17 @@ Popup {
                 height: corpo.height
                 spacing: 8
 
+                // The pointer's way out of the guide column (Left for the keys).
+                Icone {
+                    objectName: "fecharGuiaFolha"
+                    anchors.right: parent.right
+                    nome: "close"
+                    tamanho: 18
+                    cor: "#8792AD"
+                    TapHandler { onTapped: folha.estado.fecharGuia() }
+                }
                 Text {
-                    width: parent.width
+                    width: parent.width - 24
                     text: folha.estado.tituloItemAtual
                     color: Tema.textoPrincipal
                     font.family: Tema.fonteCorpo

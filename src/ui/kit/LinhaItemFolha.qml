@@ -1,7 +1,7 @@
 // LinhaItemFolha: one entry of the grouped picker: the number column (or a
 // thumbnail with its progress or watched mark), the title with the favourite
 // star, the line on now, and a dot on what is playing.
-//   item: {titulo, agora, numero, emReproducao, miniatura, progresso, visto, favorito, selecionado};
+//   item: {titulo, agora, numero, comMiniatura, emReproducao, miniatura, progresso, visto, favorito, selecionado};
 //   muitoEstreito, larguraNumero, no, aoAtivar, aoMudarFoco
 import QtQuick
 import Zuna
@@ -12,7 +12,7 @@ AlvoFocavel {
     required property var item
     property bool muitoEstreito: false
     property int larguraNumero: 48
-    readonly property bool comMiniatura: item.miniatura.length > 0
+    readonly property bool comMiniatura: item.comMiniatura
     readonly property bool focoSimples: focado && !comMiniatura
     readonly property color corTitulo: focoSimples ? "#12141C"
                                       : item.selecionado ? (comMiniatura ? "#22D3EE" : "#EC1F9B") : "white"
@@ -65,7 +65,7 @@ AlvoFocavel {
                 clip: true
                 ImagemRemota {
                     anchors.fill: parent
-                    url: linha.comMiniatura ? linha.item.miniatura : ""
+                    url: linha.item.miniatura
                     largura: parent.width
                     ajuste: ImagemRemota.Cobrir
                 }

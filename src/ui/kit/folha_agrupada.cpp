@@ -1,5 +1,6 @@
 #include "ui/kit/folha_agrupada.h"
 
+#include "catalogue/controlador_catalogo.h"
 #include "ui/kit/modais.h"
 
 #include <QLocale>
@@ -11,6 +12,44 @@ namespace zuna {
 namespace {
 bool noAr(const ProgramaGuia &p, qint64 agoraMs) { return p.inicioMs <= agoraMs && (!p.fimMs || *p.fimMs > agoraMs); }
 } // namespace
+
+QList<GrupoFolha> gruposEpisodios(const TemporadasSerie &temporadas, const ProgressoEpisodios &progresso,
+                                  const std::optional<QString> &emReproducao, const QString &idSerie) {
+    QList<GrupoFolha> grupos;
+    grupos.reserve(temporadas.temporadas.size());
+    for (const Temporada &t : temporadas.temporadas) {
+        GrupoFolha g;
+        g.titulo = QStringLiteral("T") + QString::number(t.numero);
+        g.itens.reserve(t.episodios.size());
+        for (const Episodio &e : t.episodios) {
+            ItemFolha i;
+            i.valor = e.chave;
+            i.titulo = e.titulo;
+            if (!e.sinopse.isEmpty()) {
+                i.agora = e.sinopse;
+            }
+            i.numero = QStringLiteral("E") + QString::number(e.numero);
+            i.emReproducao = emReproducao && *emReproducao == e.chave;
+            // Every row of an episode sheet is a thumbnail row, with a picture or without.
+            i.miniatura = e.imagem.value_or(QString());
+            i.progresso = progresso.fracao ? progresso.fracao(e.chave) : 0.0;
+            i.visto = progresso.visto && progresso.visto(e.chave);
+            i.idTitulo = idSerie;
+            g.itens.append(std::move(i));
+        }
+        grupos.append(std::move(g));
+    }
+    return grupos;
+}
+
+OpcoesFolhaAgrupada opcoesEpisodios(const QString &rotuloTemporadas, ControladorCatalogo *catalogo) {
+    OpcoesFolhaAgrupada o;
+    o.ladoEsquerdo = false;
+    o.comGuia = false;
+    o.rotuloGrupos = rotuloTemporadas;
+    o.catalogo = catalogo;
+    return o;
+}
 
 int larguraColunaNumero(const QList<GrupoFolha> &grupos, bool muitoEstreito) {
     qint64 total = 0;
@@ -73,6 +112,20 @@ EstadoFolhaAgrupada::EstadoFolhaAgrupada(QList<GrupoFolha> grupos, QVariant valo
         itensProntos_ = itens.isEmpty();
     }
     indiceInicialItem_ = itemAtual_;
+    priorizarTitulosMostrados();
+}
+
+void EstadoFolhaAgrupada::priorizarTitulosMostrados() const {
+    if (!opcoes_.catalogo || grupoAtual_ >= grupos_.size()) {
+        return;
+    }
+    QSet<QString> pedidos;
+    for (const ItemFolha &i : grupos_[grupoAtual_].itens) {
+        if (i.idTitulo && !pedidos.contains(*i.idTitulo)) {
+            pedidos.insert(*i.idTitulo);
+            opcoes_.catalogo->priorizarAfinacao(*i.idTitulo);
+        }
+    }
 }
 
 bool EstadoFolhaAgrupada::comMiniaturas() const {
@@ -131,6 +184,9 @@ QList<int> EstadoFolhaAgrupada::gruposVisiveis() const {
 }
 
 QVariantList EstadoFolhaAgrupada::gruposVisiveisQml() const {
+    if (cacheGrupos_) {
+        return *cacheGrupos_;
+    }
     QVariantList lista;
     for (int g : gruposVisiveis()) {
         const GrupoFolha &grupo = grupos_[g];
@@ -141,10 +197,14 @@ QVariantList EstadoFolhaAgrupada::gruposVisiveisQml() const {
                                  {QStringLiteral("subgrupo"), grupo.subgrupo},
                                  {QStringLiteral("expandido"), expandidos_.contains(g)}});
     }
+    cacheGrupos_ = lista;
     return lista;
 }
 
 QVariantList EstadoFolhaAgrupada::itensQml() const {
+    if (cacheItens_) {
+        return *cacheItens_;
+    }
     QVariantList lista;
     if (grupoAtual_ >= grupos_.size()) {
         return lista;
@@ -156,11 +216,13 @@ QVariantList EstadoFolhaAgrupada::itensQml() const {
                                  {QStringLiteral("numero"), i.numero},
                                  {QStringLiteral("emReproducao"), i.emReproducao},
                                  {QStringLiteral("miniatura"), i.miniatura.value_or(QString())},
+                                 {QStringLiteral("comMiniatura"), i.miniatura.has_value()},
                                  {QStringLiteral("progresso"), i.progresso},
                                  {QStringLiteral("visto"), i.visto},
                                  {QStringLiteral("favorito"), i.favorito},
                                  {QStringLiteral("selecionado"), valorAtual_.isValid() && i.valor == valorAtual_}});
     }
+    cacheItens_ = lista;
     return lista;
 }
 
@@ -259,11 +321,15 @@ void EstadoFolhaAgrupada::selecionarGrupo(int indice) {
         } else {
             expandidos_.insert(indice);
         }
+        cacheGrupos_.reset();
         Q_EMIT mudou();
         return;
     }
     grupoAtual_ = indice;
     gruposAbertos_ = false;
+    cacheItens_.reset();
+    cacheGrupos_.reset();
+    priorizarTitulosMostrados();
     // The list of the new group shows at once: there may be nothing in it to
     // position, and its first row takes the focus next.
     itensProntos_ = true;

@@ -5,7 +5,10 @@
 // sheet); this state makes every decision, the QML sheet draws it.
 #pragma once
 
+#include "catalogue/temporadas.h"
 #include "sources/guide/xmltv.h"
+
+#include <QPointer>
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -17,6 +20,8 @@
 #include <optional>
 
 namespace zuna {
+
+class ControladorCatalogo;
 
 // One entry; from QML a map {titulo, agora, aSeguir, numero, emReproducao, miniatura, progresso, visto, favorito, selecionado}.
 struct Q_DECL_EXPORT ItemFolha {
@@ -30,6 +35,9 @@ struct Q_DECL_EXPORT ItemFolha {
     double progresso = 0;
     bool visto = false;
     bool favorito = false;
+    // The catalogue title the entry belongs to (a series for its episodes):
+    // shown, it is refined ahead of the others.
+    std::optional<QString> idTitulo;
 };
 
 struct Q_DECL_EXPORT GrupoFolha {
@@ -49,7 +57,19 @@ struct OpcoesFolhaAgrupada {
     std::optional<QString> rotuloGrupos;
     bool comGuia = true;
     GuiaDoItem guiaDoItem;
+    // Asked to refine first the titles of the entries on show.
+    QPointer<ControladorCatalogo> catalogo;
 };
+
+// The episode sheet of a series (the title page's episode picker and the
+// player's episode list): one group per season, titled "T" and its number, one
+// thumbnail row per episode with its watch progress or watched mark. `emReproducao`
+// names the episode playing (none outside the player).
+Q_DECL_EXPORT QList<GrupoFolha> gruposEpisodios(const TemporadasSerie &temporadas,
+                                                const ProgressoEpisodios &progresso,
+                                                const std::optional<QString> &emReproducao, const QString &idSerie);
+// Its options: on the right edge, no guide, the groups named as seasons.
+Q_DECL_EXPORT OpcoesFolhaAgrupada opcoesEpisodios(const QString &rotuloTemporadas, ControladorCatalogo *catalogo);
 
 // Width of the number column: the digits of the entry count over all groups, 9 each (8 very narrow), plus 12.
 Q_DECL_EXPORT int larguraColunaNumero(const QList<GrupoFolha> &grupos, bool muitoEstreito);
@@ -165,6 +185,8 @@ Q_SIGNALS:
 
 private:
     void concluir(std::optional<QVariant> resultado);
+    // The titles of the current group's entries go ahead in the catalogue's refinement.
+    void priorizarTitulosMostrados() const;
     QDateTime agora() const { return agora_ ? agora_() : QDateTime::currentDateTime(); }
 
     QList<GrupoFolha> grupos_;
@@ -186,6 +208,10 @@ private:
     bool concluido_ = false;
     std::optional<QVariant> resultado_;
     std::function<QDateTime()> agora_;
+    // Every row's binding reads these lists: they are built once per change of
+    // group or of expanded headings, not once per row.
+    mutable std::optional<QVariantList> cacheItens_;
+    mutable std::optional<QVariantList> cacheGrupos_;
 };
 
 // Opens the sheet above everything; the chosen value, or none when dismissed

@@ -27,6 +27,12 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.1)
 
+        // With a pointer alone, the card opens the channel picker (Left for the keys).
+        TapHandler {
+            objectName: "toqueCartaoCanal"
+            onTapped: raiz.estado.abrirEscolhaCanal()
+        }
+
         Row {
             id: linha
             x: 14

@@ -1360,7 +1360,7 @@ QCoro::Task<> EstadoEcraPlayer::mostrarGuiaCanal() {
     if (!canal_ || libertado_) {
         co_return;
     }
-    QList<OpcaoEscolha> opcoes = opcoesGuiaCanal(QDateTime::currentDateTime());
+    QList<OpcaoEscolha> opcoes = opcoesGuiaCanal(QDateTime::fromMSecsSinceEpoch(agenda_.relogio().agoraMs()));
     OpcoesFolha o;
     o.subtitulo = canal_->name;
     const QString titulo = textos()->guia();
@@ -1539,6 +1539,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherCanal() {
     const ListaCanais lista = canaisDaLista();
     const int total = lista ? static_cast<int>(lista->size()) : 0;
     OpcoesFolhaAgrupada opcoes;
+    opcoes.catalogo = catalogo_;
     opcoes.guiaDoItem = [eu](const QVariant &valor) {
         return eu ? eu->programasDoCanal(valor.toString()) : QList<ProgramaGuia>();
     };
