@@ -33,6 +33,7 @@ FocusScope {
         progresso: EscopoApp.progresso
         faixasSerie: EscopoApp.faixasSerie
         historicoCanais: EscopoApp.historicoCanais
+        canaisFavoritos: EscopoApp.canaisFavoritos
         ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
         roteador: EscopoApp.roteador
         mensagens: Localizacoes.mensagens
