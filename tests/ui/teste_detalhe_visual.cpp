@@ -2,8 +2,9 @@
 // on a catalogue loaded from a fake panel and refined by a fake TMDB (its
 // pictures served from 127.0.0.1), at 1280×720 and 1920×1080: a home card
 // opens the page, a film and a series (season box and episodes) are drawn with
-// their full records, the keyboard alone and the mouse alone move through
-// them, and the screenshots are kept as artefacts.
+// their full records (the episodes sheet opened from a card), the keyboard
+// alone and the mouse alone move through them, and the screenshots are kept as
+// artefacts.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -227,6 +228,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-1"));
         palco.clicar(Qt::Key_Up);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("detalhe-temporada"));
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("fundoNitido")->property("carregada").toBool(), 10000);
         guardar(palco, QStringLiteral("detalhe_serie"), tamanho);
         // The season menu with the keyboard: the third season.
         palco.clicar(Qt::Key_Return);
@@ -240,6 +242,18 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.item("carrilEpisodios")->property("contagem").toInt(), 5);
         QTRY_COMPARE(palco.item("textoCaixaTemporada")->property("text").toString().right(1), QStringLiteral("3"));
         guardar(palco, QStringLiteral("detalhe_serie_t3"), tamanho);
+        // A long press on an episode opens every episode by season, on that episode;
+        // dismissed, the focus is back on the card.
+        palco.premir(Qt::Key_Return);
+        QTest::qWait(700);
+        palco.soltar(Qt::Key_Return);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("sheet-item-0"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("sheet-item-1"));
+        guardar(palco, QStringLiteral("detalhe_episodios"), tamanho);
+        palco.clicar(Qt::Key_Escape);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
+        QVERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
         QVERIFY(roteador->retirar());
 
         // The trailer page: the message and the close control; Left is consumed, the mouse closes it.

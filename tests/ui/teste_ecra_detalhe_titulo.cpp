@@ -2,9 +2,9 @@
 // per-profile stores: the missing title, the title line before and after the
 // details, the facts, platforms and actions of a film, the film source picker
 // asked once per visit, the trailer's address as the opener receives it, the
-// routes the page opens, the season to resume, the seasons of the chosen source
-// from two real panels with a stale reply dropped, the seen toggle across a
-// series, and the draw of another title.
+// routes the page opens, the season to resume, the episodes sheet, the seasons
+// of the chosen source from two real panels with a stale reply dropped, the
+// seen toggle across a series, and the draw of another title.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
@@ -24,6 +24,8 @@
 #include "profiles/sinais_gosto.h"
 #include "ui/browse/estado_ecra_detalhe_titulo.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/avisos_app.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QAbstractItemModelTester>
@@ -364,6 +366,39 @@ private Q_SLOTS:
         QCOMPARE(p.estado.temporadaSelecionada(), 0);
     }
 
+    void folhaDeEpisodios() {
+        Pagina p;
+        p.estado.definirIdTitulo(QStringLiteral("s"));
+        QList<GrupoFolha> recebidos;
+        QVariant inicio;
+        p.estado.definirEscolhaEpisodio(
+            [&](QList<GrupoFolha> grupos, QVariant inicial) -> QCoro::Task<std::optional<QVariant>> {
+                recebidos = grupos;
+                inicio = inicial;
+                co_return QVariant(QStringLiteral("s-s2e3"));
+            });
+        // From the third card of the first season: every season, that episode first.
+        p.estado.abrirFolhaEpisodios(2);
+        QTRY_COMPARE(p.roteador.localizacao(), QStringLiteral("/player/episodio/s/s-s2e3"));
+        QCOMPARE(recebidos.size(), 3);
+        QCOMPARE(recebidos[1].titulo, QStringLiteral("T2"));
+        QCOMPARE(recebidos[1].itens[2].numero, QStringLiteral("E3"));
+        QCOMPARE(inicio.toString(), QStringLiteral("s-s1e3"));
+        // The picked episode's season is selected.
+        QCOMPARE(p.estado.temporadaSelecionada(), 1);
+        // No focused card: the season's first episode; a key that no longer resolves plays nothing.
+        p.roteador.retirar();
+        p.estado.definirEscolhaEpisodio(
+            [&](QList<GrupoFolha>, QVariant inicial) -> QCoro::Task<std::optional<QVariant>> {
+                inicio = inicial;
+                co_return QVariant(QStringLiteral("s-s9e9"));
+            });
+        p.estado.abrirFolhaEpisodios(-1);
+        QTRY_COMPARE(inicio.toString(), QStringLiteral("s-s2e1"));
+        QTest::qWait(50);
+        QCOMPARE(p.roteador.localizacao(), QStringLiteral("/home"));
+    }
+
     void temporadasDaFonteEscolhidaSemRespostaAntiga() {
         DuasFontes d;
         QVERIFY(d.serie);
@@ -460,6 +495,15 @@ private Q_SLOTS:
         QVERIFY(p.sorteio.ultimo());
         // The drawn title replaces this page.
         QCOMPARE(p.roteador.localizacao(), QStringLiteral("/titulo/") + *p.sorteio.ultimo());
+        // Everything drawn already: a notice, and the page stays.
+        for (const TituloPtr &t : *p.catalogo.titulosCatalogo()) {
+            p.sorteio.registar(t->id);
+        }
+        const QString antes = p.roteador.localizacao();
+        QVERIFY(!p.estado.ativarAcao(QStringLiteral("sortearOutro")));
+        QCOMPARE(p.roteador.localizacao(), antes);
+        QVERIFY(AvisosApp::processo().visivel());
+        QCOMPARE(AvisosApp::processo().texto(), localizacoesDe(nullptr).naoHaOutroTituloParaSortear());
     }
 };
 

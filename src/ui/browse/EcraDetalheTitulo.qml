@@ -13,7 +13,6 @@ FocusScope {
     required property string idTitulo
     readonly property bool compacto: Tema.compacto
     readonly property EstadoEcraDetalheTitulo estado: estadoDetalhe
-    property bool avisoSorteio: false
     readonly property string rotuloTemporada: estadoDetalhe.temporadaSelecionada >= 0
         ? Localizacoes.mensagens.texto("temporada", [estadoDetalhe.temporadas[estadoDetalhe.temporadaSelecionada]])
         : ""
@@ -264,10 +263,7 @@ FocusScope {
                                     : Localizacoes.mensagens.texto(modelData.chave)
                             ToolTip.visible: !modelData.mostrarRotulo && botaoAcao.sobPonteiro
                             ToolTip.text: botaoAcao.rotulo
-                            aoAtivar: () => {
-                                if (!estadoDetalhe.ativarAcao(modelData.tipo))
-                                    ecra.avisoSorteio = true
-                            }
+                            aoAtivar: () => estadoDetalhe.ativarAcao(modelData.tipo)
                         }
                     }
 
@@ -352,12 +348,15 @@ FocusScope {
                         larguraItem: 200
                         altura: 190
                         espaco: 12
+                        // Holding Right, or a long press on a card, opens every episode by season.
+                        aoManterDireita: () => estadoDetalhe.abrirFolhaEpisodios(episodios.registo.indiceComFoco())
                         construirItem: LinhaEpisodio {
                             required property int index
                             required property var modelData
                             episodio: modelData
                             no: episodios.no(index)
                             aoAtivar: () => estadoDetalhe.reproduzirEpisodio(modelData.chave)
+                            aoPremirLongo: () => estadoDetalhe.abrirFolhaEpisodios(index)
                         }
                     }
 
@@ -448,32 +447,6 @@ FocusScope {
             ToolTip.visible: fechar.sobPonteiro
             ToolTip.text: Localizacoes.mensagens.texto("fechar")
             aoAtivar: () => estadoDetalhe.fechar()
-        }
-    }
-
-    // Nothing left to draw: a notice for four seconds.
-    Rectangle {
-        objectName: "avisoSorteioDetalhe"
-        visible: ecra.avisoSorteio
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 48
-        radius: 10
-        color: Tema.superficie
-        width: textoAviso.implicitWidth + 32
-        height: textoAviso.implicitHeight + 20
-        Text {
-            id: textoAviso
-            anchors.centerIn: parent
-            text: Localizacoes.mensagens.texto("naoHaOutroTituloParaSortear")
-            color: Tema.textoPrincipal
-            font.family: Tema.fonteCorpo
-            font.pixelSize: 14
-        }
-        Timer {
-            running: ecra.avisoSorteio
-            interval: 4000
-            onTriggered: ecra.avisoSorteio = false
         }
     }
 }

@@ -13,6 +13,8 @@
 #include "ui/browse/estado_carrossel_destaque.h"
 #include "ui/browse/modelos_home.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/avisos_app.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/navegacao/roteador.h"
@@ -58,35 +60,26 @@ void EstadoEcraDetalheTitulo::definirAbridor(Abridor a) {
     abridor() = a ? std::move(a) : Abridor([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
 
-void EstadoEcraDetalheTitulo::ligar(QObject *antigo, QObject *novo) {
-    if (antigo) {
-        disconnect(antigo, nullptr, this, nullptr);
-    }
-    if (!novo) {
+void EstadoEcraDetalheTitulo::definirCatalogo(ControladorCatalogo *c) {
+    if (!trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoEcraDetalheTitulo::reconstruir)) {
         return;
     }
-    // Every store tells its changes by `mudou`; the catalogue also tells fetched logos apart.
-    for (const char *nome : {"mudou()", "logosMudaram()"}) {
-        const int sinal = novo->metaObject()->indexOfSignal(nome);
-        if (sinal >= 0) {
-            connect(novo, novo->metaObject()->method(sinal), this,
-                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
-        }
+    // A fetched logo is told apart from the catalogue's other changes.
+    if (c) {
+        connect(c, &ControladorCatalogo::logosMudaram, this, &EstadoEcraDetalheTitulo::reconstruir);
     }
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
 }
 
 #define ZUNA_DEPENDENCIA(Tipo, campo, definir)                                                                 \
     void EstadoEcraDetalheTitulo::definir(Tipo *novo) {                                                          \
-        if (novo == campo) {                                                                                     \
-            return;                                                                                              \
+        if (trocarDependencia(this, campo, novo, &Tipo::mudou, &EstadoEcraDetalheTitulo::reconstruir)) {        \
+            Q_EMIT dependenciasMudaram();                                                                        \
+            reconstruir();                                                                                       \
         }                                                                                                        \
-        ligar(campo, novo);                                                                                      \
-        campo = novo;                                                                                            \
-        Q_EMIT dependenciasMudaram();                                                                            \
-        reconstruir();                                                                                           \
     }
 
-ZUNA_DEPENDENCIA(ControladorCatalogo, catalogo_, definirCatalogo)
 ZUNA_DEPENDENCIA(Definicoes, definicoes_, definirDefinicoes)
 ZUNA_DEPENDENCIA(ProgressoVisualizacao, progresso_, definirProgresso)
 ZUNA_DEPENDENCIA(ListaFavoritos, favoritos_, definirFavoritos)
@@ -104,8 +97,12 @@ void EstadoEcraDetalheTitulo::definirGestorPlayer(GestorPlayer *g) {
     Q_EMIT dependenciasMudaram();
 }
 
-void EstadoEcraDetalheTitulo::definirMensagens(QObject *m) {
-    mensagens_ = m;
+MensagensQml *EstadoEcraDetalheTitulo::mensagens() const { return mensagens_; }
+
+void EstadoEcraDetalheTitulo::definirMensagens(MensagensQml *m) {
+    if (!trocarDependencia(mensagens_, m)) {
+        return;
+    }
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
 }
@@ -522,6 +519,51 @@ void EstadoEcraDetalheTitulo::reproduzirEpisodio(const QString &chave) {
     preabrirStreamENavegar(gestorPlayer_, [r, rota] { if (r) r->empurrar(rota); }, e->url);
 }
 
+void EstadoEcraDetalheTitulo::abrirFolhaEpisodios(int indiceFocado) {
+    if (!titulo_ || !temporadas_ || temporadas_->vazia()) {
+        return;
+    }
+    QVariant inicial;
+    const int selecionada = temporadaSelecionada();
+    if (selecionada >= 0) {
+        const QList<Episodio> &eps = temporadas_->temporadas[selecionada].episodios;
+        if (indiceFocado >= 0 && indiceFocado < eps.size()) {
+            inicial = eps[indiceFocado].chave;
+        } else if (!eps.isEmpty()) {
+            inicial = eps.first().chave;
+        }
+    }
+    const ProgressoEpisodios p = progresso_ ? ProgressoEpisodios::de(*progresso_)
+                                            : ProgressoEpisodios{{}, {}, {}};
+    iniciarTarefa(folhaEpisodiosDe(this, gruposEpisodios(*temporadas_, p, std::nullopt, titulo_->id), inicial));
+}
+
+QCoro::Task<> EstadoEcraDetalheTitulo::folhaEpisodiosDe(QPointer<EstadoEcraDetalheTitulo> eu,
+                                                        QList<GrupoFolha> grupos, QVariant inicial) {
+    const AppLocalizations &t = eu->textos();
+    auto folha = eu->escolhaEpisodio_
+                     ? eu->escolhaEpisodio_(grupos, inicial)
+                     : mostrarFolhaAgrupada(grupos, inicial, eu->titulo_->title, t.episodios(),
+                                            opcoesEpisodios(t.temporadas(), eu->catalogo_));
+    const std::optional<QVariant> escolha = co_await folha;
+    if (!eu || !escolha || !eu->temporadas_) {
+        co_return;
+    }
+    // A key that no longer resolves is ignored.
+    const QString chave = escolha->toString();
+    for (qsizetype s = 0; s < eu->temporadas_->temporadas.size(); ++s) {
+        for (const Episodio &e : eu->temporadas_->temporadas[s].episodios) {
+            if (e.chave == chave) {
+                if (s != eu->temporadaSelecionada()) {
+                    eu->escolherTemporada(static_cast<int>(s));
+                }
+                eu->reproduzirEpisodio(chave);
+                co_return;
+            }
+        }
+    }
+}
+
 bool EstadoEcraDetalheTitulo::ativarAcao(const QString &tipo) {
     if (tipo == u"reproduzir") {
         reproduzir();
@@ -663,6 +705,7 @@ bool EstadoEcraDetalheTitulo::sortearOutro() {
     const TituloPtr t = escolherTituloSurpresa(*candidatos, sorteados, vistos, *relogio_,
                                                sorteador_ ? sorteador_ : sorteadorDoSistema());
     if (!t) {
+        AvisosApp::processo().mostrar(textos().naoHaOutroTituloParaSortear(), AvisosApp::duracaoPredefinida);
         return false;
     }
     if (sorteio_) {

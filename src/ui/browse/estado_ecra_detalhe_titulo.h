@@ -18,7 +18,9 @@
 #include "catalogue/titulo.h"
 #include "core/relogio.h"
 #include "ui/browse/regras_detalhe.h"
+#include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
+#include "l10n/localizacoes_qml.h"
 
 #include <QAbstractItemModel>
 #include <QQuickItem>
@@ -37,6 +39,7 @@ class Definicoes;
 class GestorPlayer;
 class HistoricoSorteio;
 class ListaFavoritos;
+class MensagensQml;
 class ModeloTitulosLinha;
 class ProgressoVisualizacao;
 class Roteador;
@@ -55,7 +58,7 @@ class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public QObject {
     Q_PROPERTY(zuna::HistoricoSorteio *sorteio READ sorteio WRITE definirSorteio NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
 
     Q_PROPERTY(bool existe READ existe NOTIFY mudou)
     Q_PROPERTY(bool serie READ serie NOTIFY mudou)
@@ -116,8 +119,8 @@ public:
     void definirRoteador(Roteador *r);
     GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
     void definirGestorPlayer(GestorPlayer *g);
-    QObject *mensagens() const { return mensagens_; }
-    void definirMensagens(QObject *m);
+    MensagensQml *mensagens() const;
+    void definirMensagens(MensagensQml *m);
     void definirRelogio(const Relogio *relogio) { relogio_ = relogio ? relogio : &Relogio::sistema(); }
     void definirSorteador(SorteadorIndice s) { sorteador_ = std::move(s); }
     // What opens an outside address (the trailer); tests see what would open.
@@ -125,6 +128,9 @@ public:
     // The film source picker; tests answer it (default: the option sheet).
     using EscolhaFonte = std::function<QCoro::Task<std::optional<QVariant>>(QList<OpcaoEscolha>, QString, QVariant)>;
     void definirEscolhaFonte(EscolhaFonte e) { escolhaFonte_ = std::move(e); }
+    // The episodes sheet; tests answer it (default: the grouped sheet).
+    using EscolhaEpisodio = std::function<QCoro::Task<std::optional<QVariant>>(QList<GrupoFolha>, QVariant)>;
+    void definirEscolhaEpisodio(EscolhaEpisodio e) { escolhaEpisodio_ = std::move(e); }
 
     TituloPtr titulo() const { return titulo_; }
     bool existe() const { return titulo_ != nullptr; }
@@ -172,7 +178,10 @@ public:
     // The season menu under the season box; a dismissed menu gives the focus back to the box.
     Q_INVOKABLE void abrirMenuTemporadas(QQuickItem *ancora);
     Q_INVOKABLE void reproduzirEpisodio(const QString &chave);
-    // Runs an action by its type name; false when the draw found nothing (the page shows its notice).
+    // Every episode by season, from the rail's focused card (`indiceFocado`, -1:
+    // none); the episode picked plays, its season selected first.
+    Q_INVOKABLE void abrirFolhaEpisodios(int indiceFocado);
+    // Runs an action by its type name; false when the draw found nothing (a notice says so).
     Q_INVOKABLE bool ativarAcao(const QString &tipo);
     Q_INVOKABLE void reproduzir();
     Q_INVOKABLE void alternarVisto();
@@ -198,7 +207,6 @@ Q_SIGNALS:
     void temporadaEscolhida();
 
 private:
-    void ligar(QObject *antigo, QObject *novo);
     void pedirTemporadas();
     void acertarTemporada();
     void calcularRelacionados();
@@ -210,6 +218,8 @@ private:
     static QCoro::Task<> reproduzirTituloDe(QPointer<EstadoEcraDetalheTitulo> eu);
     static QCoro::Task<> marcarEpisodiosDe(QPointer<EstadoEcraDetalheTitulo> eu, TituloPtr titulo, bool visto);
     static QCoro::Task<> escolherFonteSerieDe(QPointer<EstadoEcraDetalheTitulo> eu);
+    static QCoro::Task<> folhaEpisodiosDe(QPointer<EstadoEcraDetalheTitulo> eu, QList<GrupoFolha> grupos,
+                                          QVariant inicial);
     static QCoro::Task<> menuTemporadasDe(QPointer<EstadoEcraDetalheTitulo> eu, QPointer<QQuickItem> ancora);
 
     QString id_;
@@ -221,10 +231,11 @@ private:
     QPointer<HistoricoSorteio> sorteio_;
     QPointer<Roteador> roteador_;
     QPointer<GestorPlayer> gestorPlayer_;
-    QPointer<QObject> mensagens_;
+    QPointer<MensagensQml> mensagens_;
     const Relogio *relogio_;
     SorteadorIndice sorteador_;
     EscolhaFonte escolhaFonte_;
+    EscolhaEpisodio escolhaEpisodio_;
 
     TituloPtr titulo_;
     QString priorizado_;
