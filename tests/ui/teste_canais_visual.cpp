@@ -166,7 +166,9 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
         QTRY_VERIFY(estado->controlosVisiveis());
-        QTRY_VERIFY(dentro(palco.item("player-controlos"), palco.focado()));
+        // The controls take the focus back when they have something to focus,
+        // else the screen keeps it: never nobody.
+        QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
 
         // The channel picker, keyboard alone: it opens on the playing channel.
         estado->definirControlosVisiveis(false);
@@ -212,7 +214,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!Modais::processo().aberto());
         QTRY_COMPARE(estado->canal()->id, QStringLiteral("c5"));
         QTRY_COMPARE(raiz->historicoCanais()->ids().value(0), QStringLiteral("c5"));
-        QTRY_VERIFY(dentro(palco.item("player-controlos"), palco.focado()));
+        QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
 
         // Pointer alone: the card opens the picker, the hint opens the groups,
@@ -317,9 +319,11 @@ private Q_SLOTS:
         QTRY_COMPARE(folha->cabecalhoAtual(), QStringLiteral("T1"));
         QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
         palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(folha->itemAtual(), 1);
         palco.clicar(Qt::Key_Return);
         const std::optional<QVariant> escolha = teste::aguardar(std::move(tarefa));
-        QCOMPARE(escolha, std::optional<QVariant>(QStringLiteral("s1:1x2")));
+        QVERIFY2(escolha, "nada escolhido");
+        QCOMPARE(escolha->toString(), QStringLiteral("s1:1x2"));
         raiz->libertar();
     }
 };

@@ -59,6 +59,8 @@ Popup {
                 folha.estado.itensProntos = true
                 itens.focarAtual()
             })
+        else
+            ambito.forceActiveFocus()
     })
 
     Connections {
@@ -71,7 +73,12 @@ Popup {
             }))
         }
         function onIrParaPrimeiroItem() {
-            Foco.executarAposFrame(itens, () => itens.irParaIndice(0, true, () => itens.focarAtual()))
+            Foco.executarAposFrame(itens, () => {
+                if (folha.estado.itens.length > 0)
+                    itens.irParaIndice(0, true, () => itens.focarAtual())
+                else
+                    ambito.forceActiveFocus() // an empty group: the sheet keeps the keys
+            })
         }
         function onIrParaPrograma(linha) {
             Foco.executarAposFrame(programas, () => programas.irParaIndice(linha, false, () => {
@@ -83,7 +90,16 @@ Popup {
     }
 
     contentItem: FocusScope {
+        id: ambito
         objectName: "sheet-agrupado"
+
+        // Only what the lists leave unhandled: Left from an empty group goes back to the groups.
+        Keys.onLeftPressed: (evento) => {
+            evento.accepted = folha.estado.variosGrupos && folha.estado.itens.length === 0
+                              && !folha.estado.gruposAbertos
+            if (evento.accepted)
+                folha.estado.abrirGrupos()
+        }
         Accessible.role: Accessible.Dialog
         Accessible.name: folha.estado.titulo
 

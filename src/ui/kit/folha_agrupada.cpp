@@ -402,6 +402,7 @@ void EstadoFolhaAgrupada::concluir(std::optional<QVariant> resultado) {
     }
     concluido_ = true;
     resultado_ = std::move(resultado);
+    Q_EMIT respondeu();
     Q_EMIT terminou();
 }
 

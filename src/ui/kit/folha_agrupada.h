@@ -173,6 +173,10 @@ public:
 
 Q_SIGNALS:
     void mudou();
+    // The answer is in (for the request that opened the sheet); `terminou` follows
+    // it, for the view to close. Two signals, because QML's handlers run ahead of
+    // C++ connections: the view closing first would dismiss the request unanswered.
+    void respondeu();
     void terminou();
     // After the next frame the group column goes to this row at once.
     void irParaGrupo(int linha);

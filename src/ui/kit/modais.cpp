@@ -174,7 +174,7 @@ PedidoModal *Modais::mostrarFolhaAgrupada(EstadoFolhaAgrupada *estado) {
     QQmlEngine::setObjectOwnership(estado, QQmlEngine::CppOwnership);
     p->folhaAgrupada_ = estado;
     p->titulo_ = estado->titulo();
-    connect(estado, &EstadoFolhaAgrupada::terminou, p, [p, estado] { p->concluir(estado->resultado()); });
+    connect(estado, &EstadoFolhaAgrupada::respondeu, p, [p, estado] { p->concluir(estado->resultado()); });
     // Dismissed from outside (no layer, or the layer closing): the sheet ends too.
     connect(p, &PedidoModal::terminou, estado, &EstadoFolhaAgrupada::dispensar);
     return abrir(p);
