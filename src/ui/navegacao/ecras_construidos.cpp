@@ -31,6 +31,8 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraFonteCategorias"),
         QStringLiteral("EcraVisibilidadeCategorias"),
         QStringLiteral("EcraInicio"),
+        QStringLiteral("EcraDetalheTitulo"),
+        QStringLiteral("EcraTrailer"),
         QStringLiteral("EcraCanais"),
         QStringLiteral("EcraFilmesSeries"),
         QStringLiteral("EcraColecao"),

@@ -33,6 +33,7 @@ FocusScope {
         progresso: EscopoApp.progresso
         faixasSerie: EscopoApp.faixasSerie
         historicoCanais: EscopoApp.historicoCanais
+        canaisFavoritos: EscopoApp.canaisFavoritos
         ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
         roteador: EscopoApp.roteador
         mensagens: Localizacoes.mensagens
@@ -40,6 +41,10 @@ FocusScope {
         onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {
             if (camadaControlos.item)
                 camadaControlos.item.restaurarFoco()
+            // Controls with nothing to take the focus (no entries yet): the
+            // screen keeps the keys rather than leave them to nobody.
+            if (!ecra.activeFocus)
+                ecra.forceActiveFocus()
         })
     }
 

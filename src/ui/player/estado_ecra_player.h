@@ -10,13 +10,17 @@
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
 #include "player/tipos_player.h"
+#include "ui/kit/folha_agrupada.h"
+#include "ui/kit/modais.h"
 #include "ui/player/agenda_prazos.h"
+#include "ui/player/canais_player.h"
 #include "ui/player/regras_player.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -38,6 +42,7 @@ class Definicoes;
 class GestorJanela;
 class GestorPlayer;
 class HistoricoCanais;
+class ListaFavoritos;
 class MemoriaFaixasSerie;
 class MensagensQml;
 class ProgressoVisualizacao;
@@ -100,6 +105,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_MOC_INCLUDE("player/controlador_player.h")
     Q_MOC_INCLUDE("player/gestor_player.h")
     Q_MOC_INCLUDE("profiles/historico_canais.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
     Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
     Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
     Q_MOC_INCLUDE("ui/navegacao/roteador.h")
@@ -116,6 +122,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progressoQml WRITE definirProgresso NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::MemoriaFaixasSerie *faixasSerie READ faixasSerieQml WRITE definirFaixasSerie NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoCanaisQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosQml WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::AjustesSessaoPlayer *ajustesSessaoPlayer READ ajustesQml WRITE definirAjustes NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The messages the screen's texts come from (Localizacoes.mensagens).
@@ -151,6 +158,8 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString titulo READ titulo NOTIFY mudou)
     Q_PROPERTY(QString linhaFonte READ linhaFonte NOTIFY mudou)
     Q_PROPERTY(QString nomeCanal READ nomeCanal NOTIFY mudou)
+    // The playing channel's number in the visible list; "" when it is not there.
+    Q_PROPERTY(QString numeroCanal READ numeroCanalTexto NOTIFY mudou)
     Q_PROPERTY(QString logoCanal READ logoCanal NOTIFY mudou)
     Q_PROPERTY(QString programaAtual READ programaAtual NOTIFY mudou)
     Q_PROPERTY(QString programaSeguinte READ programaSeguinte NOTIFY mudou)
@@ -214,6 +223,8 @@ public:
     void definirFaixasSerie(MemoriaFaixasSerie *faixas);
     void definirHistoricoCanais(HistoricoCanais *historico);
     void definirAjustes(AjustesSessaoPlayer *ajustes);
+    void definirCanaisFavoritos(ListaFavoritos *favoritos);
+    ListaFavoritos *canaisFavoritosQml() const;
     void definirRoteador(Roteador *roteador);
     void definirMensagens(MensagensQml *mensagens);
     ControladorCatalogo *catalogoQml() const;
@@ -289,6 +300,38 @@ public:
     // Zapping: one step along the channels grouped by category (wrapping at both ends).
     bool saltarCanal(int passo);
     QCoro::Task<> mudarCanal(CanalPtr canal);
+    // The channel watched before this one (the second of the channel history).
+    QCoro::Task<> canalAnterior();
+    // After a failure of the stream: the channel's next source variant not tried yet.
+    QCoro::Task<> tentarOutraVariante();
+    Q_INVOKABLE void alternarFavoritoCanal();
+    bool canalFavorito() const;
+    const QSet<QString> &variantesTentadas() const { return variantesTentadas_; }
+    std::optional<QString> varianteEscolhida() const { return varianteEscolhida_; }
+
+    // --- summary and sheets ---
+    // 1-based place of the playing channel in the visible list, none when absent.
+    std::optional<int> numeroCanalAtual() const;
+    QString numeroCanalTexto() const;
+    // The source the playing variant comes from, only with two or more visible sources.
+    QString nomeFonteAtual() const;
+    // Runs a sheet with the controls kept on screen; afterwards they show, take
+    // the focus back and count their 6 s again (also when the sheet failed).
+    QCoro::Task<std::optional<QVariant>> comControlosSuspensos(
+        std::function<QCoro::Task<std::optional<QVariant>>()> folha);
+    Q_INVOKABLE void abrirGuiaCanal();
+    Q_INVOKABLE void abrirEscolhaCanal();
+    Q_INVOKABLE void abrirInfoStream();
+    QCoro::Task<> mostrarGuiaCanal();
+    QCoro::Task<> escolherCanal();
+    QCoro::Task<> mostrarInfoStream();
+    // The guide sheet's options and the channel picker's groups, as they open now.
+    QList<OpcaoEscolha> opcoesGuiaCanal(const QDateTime &agora) const;
+    QList<OpcaoEscolha> opcoesInfoStream() const;
+    QList<GrupoFolha> gruposCanais() const;
+    // The channels of `ids` that exist, are not playing and whose source is visible, in order.
+    std::vector<CanalPtr> canaisDeIds(const QStringList &ids) const;
+    QList<ProgramaGuia> programasDoCanal(const QString &id) const;
     // Runs a key's action; false when the screen cannot do it (the key goes on).
     bool executar(AcaoTeclaPlayer acao);
     ContextoTeclasPlayer contextoTeclas() const;
@@ -388,6 +431,7 @@ private:
     QPointer<MemoriaFaixasSerie> faixasSerie_;
     QPointer<HistoricoCanais> historico_;
     QPointer<AjustesSessaoPlayer> ajustes_;
+    QPointer<ListaFavoritos> canaisFavoritos_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
     QPointer<GestorJanela> janela_;
@@ -407,6 +451,7 @@ private:
     TemporadasSerie temporadas_;
     std::optional<Episodio> episodio_;
     std::optional<QString> varianteEscolhida_;
+    QSet<QString> variantesTentadas_;
     // View.
     bool controlosVisiveis_ = true;
     bool painelOpcoesAberto_ = false;
