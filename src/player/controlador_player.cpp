@@ -506,6 +506,21 @@ QCoro::Task<> ControladorPlayer::definirVelocidade(double taxa) {
     co_await motor_->definirPropriedade(texto(mpv::velocidade), textoReal(v));
 }
 
+QCoro::Task<> ControladorPlayer::definirAspeto(Aspeto aspeto) {
+    QPointer<ControladorPlayer> self(this);
+    QString razao = QStringLiteral("no");
+    if (aspeto == Aspeto::dezasseisPorNove) {
+        razao = QStringLiteral("16:9");
+    } else if (aspeto == Aspeto::quatroPorTres) {
+        razao = QStringLiteral("4:3");
+    }
+    co_await motor_->definirPropriedade(texto(mpv::razaoForcada), razao);
+    if (self) {
+        co_await motor_->definirPropriedade(texto(mpv::recorte),
+                                            aspeto == Aspeto::preencher ? QStringLiteral("1.0") : QStringLiteral("0.0"));
+    }
+}
+
 QCoro::Task<> ControladorPlayer::definirAlturaMaxima(int linhas) {
     alturaMaxima_ = std::max(linhas, 0);
     co_await reavaliarQualidade();

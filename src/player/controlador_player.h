@@ -68,6 +68,9 @@ public:
     QCoro::Task<> procurar(Duracao posicao);
     QCoro::Task<> definirVolume(double nivel);
     QCoro::Task<> definirVelocidade(double taxa);
+    // How the picture fits the view: contained at the stream's ratio, a forced
+    // 16:9 or 4:3 box filled by the picture, or cropped to cover the view.
+    QCoro::Task<> definirAspeto(Aspeto aspeto);
     QCoro::Task<> definirAlturaMaxima(int linhas);
     QCoro::Task<> definirPerfilBuffer(QString perfil);
     QCoro::Task<> aplicarEstiloLegendas(CorLegenda cor, FundoLegenda fundo, double posicao, double tamanho);

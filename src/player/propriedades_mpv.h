@@ -22,6 +22,9 @@ inline constexpr auto faixaVideo = "vid";
 inline constexpr auto pausa = "pause";
 inline constexpr auto volume = "volume";
 inline constexpr auto velocidade = "speed";
+// The picture's forced ratio ("no": the stream's own) and the crop that fills the view.
+inline constexpr auto razaoForcada = "video-aspect-override";
+inline constexpr auto recorte = "panscan";
 inline constexpr auto contagemFaixas = "track-list/count";
 inline constexpr auto formatoVideo = "video-format";
 inline constexpr auto codecAudio = "audio-codec-name";

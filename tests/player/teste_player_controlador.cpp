@@ -904,6 +904,39 @@ private Q_SLOTS:
             nullptr, [] { return nullptr; }, false);
         QVERIFY(!inativo.obterPlayer());
     }
+
+    void ecraFicaAcordadoEnquantoToca() {
+        struct EcraFalso : ServicoEcraAcordado {
+            QList<bool> pedidos;
+            bool ligado = false;
+            void manterAcordado(bool l) override {
+                pedidos << l;
+                ligado = l;
+            }
+            bool acordado() const override { return ligado; }
+        } ecra;
+        GestorPlayer gestor(
+            nullptr, [] { return new ControladorPlayer(std::make_unique<MotorFalso>()); }, true);
+        gestor.definirEcraAcordado(&ecra);
+        ControladorPlayer *player = gestor.obterPlayer();
+        QVERIFY(player);
+        auto publicar = [player](EstadoPlayer estado) {
+            InstantaneoPlayer i;
+            i.estado = estado;
+            Q_EMIT player->estados(i);
+        };
+        publicar(EstadoPlayer::aCarregar);
+        publicar(EstadoPlayer::aTocar);
+        QCOMPARE(ecra.pedidos, QList<bool>({true}));
+        publicar(EstadoPlayer::emPausa);
+        publicar(EstadoPlayer::aTocar);
+        publicar(EstadoPlayer::terminado);
+        QCOMPARE(ecra.pedidos, QList<bool>({true, false, true, false}));
+        publicar(EstadoPlayer::aTocar);
+        aguardar(gestor.libertar());
+        QVERIFY(!ecra.ligado);
+        QVERIFY(!gestor.ecraAcordado());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestePlayerControlador)

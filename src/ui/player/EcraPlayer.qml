@@ -35,6 +35,7 @@ FocusScope {
         historicoCanais: EscopoApp.historicoCanais
         ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
         roteador: EscopoApp.roteador
+        segmentosSalto: EscopoApp.segmentosSalto
         mensagens: Localizacoes.mensagens
         onFocarRepouso: ecra.forceActiveFocus()
         onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {
@@ -142,6 +143,81 @@ FocusScope {
             opacity: 0
             Component.onCompleted: opacity = 1
             Behavior on opacity { NumberAnimation { duration: 200 } }
+        }
+    }
+
+    // The aspect label, 1.4 s after each change.
+    AvisoCentral {
+        objectName: "rotuloAspeto"
+        texto: estadoPlayer.rotuloAspetoVisivel ? estadoPlayer.textoAspeto : ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 48
+    }
+
+    // Near the end of an episode: the episodes left in the season and the next one.
+    Column {
+        objectName: "cartaoProximoEpisodio"
+        visible: estadoPlayer.mostrarProximoEpisodio && estadoPlayer.textoSalto.length === 0
+        anchors.right: parent.right
+        anchors.rightMargin: ecra.margem
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 48
+        spacing: 8
+
+        Text {
+            objectName: "textoEpisodiosRestantes"
+            visible: text.length > 0
+            anchors.right: parent.right
+            text: estadoPlayer.textoEpisodiosRestantes
+            color: Tema.textoSecundario
+            font.family: Tema.fonteCorpo
+            font.pixelSize: 14
+        }
+
+        Pulsacao {
+            anchors.right: parent.right
+            Botao {
+                objectName: "botaoProximoEpisodio"
+                rotulo: estadoPlayer.textoProximoEpisodio
+                icone: "skip_next"
+                aoAtivar: () => estadoPlayer.tocarProximoEpisodio()
+            }
+        }
+    }
+
+    // The skip chip: a tap on phones and tablets, the select keys elsewhere.
+    Pulsacao {
+        objectName: "chipSaltar"
+        visible: estadoPlayer.textoSalto.length > 0
+        anchors.right: parent.right
+        anchors.rightMargin: ecra.margem
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 48
+
+        Rectangle {
+            width: textoChip.implicitWidth + 36
+            height: textoChip.implicitHeight + 20
+            radius: 10
+            color: Qt.rgba(0, 0, 0, 0.72)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.2)
+
+            Text {
+                id: textoChip
+                anchors.centerIn: parent
+                text: estadoPlayer.textoSalto
+                color: Tema.textoPrincipal
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                enabled: Foco.classeAparelho === "telemovel" || Foco.classeAparelho === "tablet"
+                onClicked: estadoPlayer.saltarOferta()
+            }
         }
     }
 

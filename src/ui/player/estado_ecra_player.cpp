@@ -214,6 +214,13 @@ void EstadoEcraPlayer::iniciar() {
             iniciarTarefa(eu->supervisionar());
         }
     }, true);
+    if (!eCanal()) {
+        agenda_.marcar(progressoPrazo, gravarProgressoMs, [eu] {
+            if (eu) {
+                eu->gravarProgresso();
+            }
+        }, true);
+    }
     // The route's page is on top now: anything pushed later covers it.
     profundidadeRota_ = roteador_ ? roteador_->profundidade() : 0;
 }
@@ -318,6 +325,7 @@ QCoro::Task<> EstadoEcraPlayer::arrancar() {
     if (!eu || libertado_) {
         co_return;
     }
+    iniciarTarefa(carregarSegmentosSalto());
     mudar();
     if (!(aberto_ && gestor_ && gestor_->enderecoPreaberto())) {
         co_await abrirConteudo();
@@ -480,10 +488,12 @@ QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
     co_await zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
 }
 
-void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
+void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     if (libertado_) {
         return;
     }
+    const InstantaneoPlayer instantaneo = filtrarSobPedido(recebido);
+    const EstadoPlayer estadoAntes = atual_.estado;
     InstantaneoPlayer paraControlos = instantaneo;
     if (eCanal()) {
         paraControlos.aoVivo = true;
@@ -502,11 +512,17 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
     if (outraInfo) {
         Q_EMIT infoMudou();
     }
+    aposInstantaneoSobPedido(instantaneo, estadoAntes);
 }
 
 void EstadoEcraPlayer::libertar() {
     if (libertado_) {
         return;
+    }
+    if (dependenciasFeitas_ && !eCanal()) {
+        // The last word on this title: the notifying save, then the watch-next record.
+        gravarProgresso(false);
+        publicarWatchNext();
     }
     libertado_ = true;
     AtalhosTeclado::removerManipulador(this);
@@ -868,6 +884,8 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
         controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty());
+    c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
+    c.ofertaSalto = ofertaSalto(atual_).has_value();
     return c;
 }
 
@@ -885,17 +903,26 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
     case AcaoTeclaPlayer::canalAntes: return saltarCanal(-1);
     case AcaoTeclaPlayer::recuar: avancarSegundos(-passoSeek()); return true;
     case AcaoTeclaPlayer::avancar: avancarSegundos(passoSeek()); return true;
-    // The aspect, the track menu, the previous channel, the guide, the pickers,
-    // the next episode and the skip belong to parts of the screen not built
-    // yet: the key goes on as not handled.
-    case AcaoTeclaPlayer::alternarAspeto:
+    case AcaoTeclaPlayer::alternarAspeto: alternarAspeto(); return true;
+    case AcaoTeclaPlayer::proximoEpisodio:
+        if (!episodioSeguinte()) {
+            return false;
+        }
+        tocarProximoEpisodio();
+        return true;
+    case AcaoTeclaPlayer::saltarSegmento:
+        if (!ofertaSalto(atual_)) {
+            return false;
+        }
+        saltarOferta();
+        return true;
+    // The track menu, the previous channel, the guide and the pickers belong
+    // to parts of the screen not built yet: the key goes on as not handled.
     case AcaoTeclaPlayer::menuAudioLegendas:
     case AcaoTeclaPlayer::canalAnterior:
     case AcaoTeclaPlayer::mostrarGuia:
     case AcaoTeclaPlayer::escolherCanal:
-    case AcaoTeclaPlayer::proximoEpisodio:
     case AcaoTeclaPlayer::escolherEpisodio:
-    case AcaoTeclaPlayer::saltarSegmento:
     case AcaoTeclaPlayer::nenhuma: return false;
     }
     return false;

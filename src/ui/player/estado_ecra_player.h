@@ -12,6 +12,7 @@
 #include "player/tipos_player.h"
 #include "ui/player/agenda_prazos.h"
 #include "ui/player/regras_player.h"
+#include "ui/player/regras_sob_pedido.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -31,6 +32,7 @@ namespace zuna {
 
 class AjustesSessaoPlayer;
 class AppLocalizations;
+class CacheSegmentosSalto;
 class ControladorCatalogo;
 class ControladorPlayer;
 class Definicoes;
@@ -107,6 +109,8 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QObject *ajustesSessaoPlayer READ ajustesQml WRITE definirAjustes NOTIFY dependenciasMudaram)
     Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
     Q_PROPERTY(QObject *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto WRITE definirSegmentosSalto NOTIFY
+                   dependenciasMudaram)
 
     Q_PROPERTY(zuna::InstantaneoQml *instantaneo READ instantaneo CONSTANT)
     Q_PROPERTY(QObject *controlador READ controladorQml NOTIFY mudou)
@@ -143,6 +147,16 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString tituloEpisodio READ tituloEpisodio NOTIFY mudou)
     // The video information tags: HDR, resolution, codec, frame rate, bit rate.
     Q_PROPERTY(QStringList etiquetasVideo READ etiquetasVideo NOTIFY infoMudou)
+    // Films and episodes: the next-episode card, the skip chip and the aspect label.
+    Q_PROPERTY(bool mostrarProximoEpisodio READ mostrarProximoEpisodio NOTIFY mudou)
+    Q_PROPERTY(QString textoProximoEpisodio READ textoProximoEpisodio NOTIFY mudou)
+    Q_PROPERTY(QString textoEpisodiosRestantes READ textoEpisodiosRestantes NOTIFY mudou)
+    // Empty while nothing can be skipped.
+    Q_PROPERTY(QString textoSalto READ textoSalto NOTIFY mudou)
+    // An Aspeto.
+    Q_PROPERTY(int aspeto READ aspetoQml NOTIFY mudou)
+    Q_PROPERTY(QString textoAspeto READ textoAspeto NOTIFY mudou)
+    Q_PROPERTY(bool rotuloAspetoVisivel READ rotuloAspetoVisivel NOTIFY mudou)
     // The options of the controls, each {rotulo, icone, primeiroNivel, detalhe, pilula}.
     Q_PROPERTY(QVariantList entradas READ entradasQml NOTIFY mudou)
 
@@ -153,6 +167,8 @@ public:
     static constexpr qint64 digitosMs = 1300;
     static constexpr qint64 supervisaoMs = 1000;
     static constexpr qint64 avisoDesistenciaMs = 4000;
+    static constexpr qint64 gravarProgressoMs = 5000;
+    static constexpr qint64 rotuloAspetoMs = 1400;
 
     // A connectivity probe: true when the network answers.
     using Sonda = std::function<QCoro::Task<bool>()>;
@@ -205,6 +221,8 @@ public:
     QObject *ajustesQml() const;
     QObject *roteadorQml() const;
     QObject *mensagensQml() const { return mensagens_; }
+    CacheSegmentosSalto *segmentosSalto() const;
+    void definirSegmentosSalto(CacheSegmentosSalto *cache);
     // Tests: the clock every wait is measured on, the window's full-screen
     // owner (default: the process's), the connectivity probe (default: the
     // account service's host lookup) and the application's message place.
@@ -254,6 +272,42 @@ public:
     void mostrarRetorno(const QString &texto);
     void definirCursorVisivel(bool visivel);
     bool outraRotaPorCima() const;
+
+    // --- films and episodes ---
+    // The episode's key, the film's id; none for a channel.
+    std::optional<QString> idProgresso() const;
+    // Quiet: the 5 s tick; notifying: leaving the screen and switching episodes.
+    void gravarProgresso(bool silencioso = true);
+    double fracaoDaSerie(double fracao) const;
+    void retomarPosicao(const InstantaneoPlayer &instantaneo);
+    void verificarVisto(const InstantaneoPlayer &instantaneo);
+    void marcarVisto();
+    void aoTerminar();
+    bool mostrarProximoEpisodio() const;
+    QString textoProximoEpisodio() const;
+    QString textoEpisodiosRestantes() const;
+    std::optional<Episodio> episodioSeguinte() const;
+    std::optional<OfertaSalto> ofertaSalto(const InstantaneoPlayer &instantaneo) const;
+    QString textoSalto() const;
+    QCoro::Task<> saltarSegmento();
+    QCoro::Task<> saltarIntro();
+    QCoro::Task<> carregarSegmentosSalto();
+    QCoro::Task<> tocarEpisodio(Episodio episodio);
+    // The card's button, the menu's entry and the keys.
+    Q_INVOKABLE void tocarProximoEpisodio();
+    Q_INVOKABLE void saltarOferta();
+    void publicarWatchNext();
+    bool mascarar() const { return mascarar_; }
+    bool vistoMarcado() const { return vistoMarcado_; }
+    const std::optional<SegmentoSalto> &intro() const { return intro_; }
+    const std::optional<SegmentoSalto> &resumo() const { return resumo_; }
+    const std::optional<Duracao> &inicioCreditos() const { return inicioCreditos_; }
+    // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
+    Q_INVOKABLE void alternarAspeto();
+    Aspeto aspeto() const { return aspeto_; }
+    int aspetoQml() const { return static_cast<int>(aspeto_); }
+    QString textoAspeto() const;
+    bool rotuloAspetoVisivel() const { return rotuloAspetoVisivel_; }
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
@@ -338,7 +392,7 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo { ocultar, retorno, digitosPrazo, supervisao };
+    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo };
     void mudar();
     const AppLocalizations *textos() const;
     qint64 agoraMs() const { return agenda_.relogio().agoraMs(); }
@@ -348,6 +402,10 @@ private:
     void definirAvisoRede(std::optional<AvisoRede> aviso);
     void confirmarNumeroCanal();
     void registarCanalVisto();
+    // The on-demand half of a snapshot: masking during an episode switch,
+    // resume, seen, the end, and a redraw when the card or the chip appear.
+    InstantaneoPlayer filtrarSobPedido(const InstantaneoPlayer &instantaneo);
+    void aposInstantaneoSobPedido(const InstantaneoPlayer &instantaneo, EstadoPlayer estadoAntes);
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
@@ -364,6 +422,7 @@ private:
     QPointer<AjustesSessaoPlayer> ajustes_;
     QPointer<Roteador> roteador_;
     QPointer<QObject> mensagens_;
+    QPointer<CacheSegmentosSalto> segmentosSalto_;
     QPointer<GestorJanela> janela_;
     Sonda sonda_;
     Mensageiro mensageiro_;
@@ -395,6 +454,20 @@ private:
     std::optional<double> ultimaPosicaoLegendas_;
     std::function<QString(const AppLocalizations &)> erro_;
     QList<EntradaControlo> entradas_;
+    // Films and episodes.
+    bool retomaFeita_ = false;
+    bool vistoMarcado_ = false;
+    bool mascarar_ = false;
+    bool trocaAberta_ = false;
+    std::optional<SegmentoSalto> intro_;
+    std::optional<SegmentoSalto> resumo_;
+    std::optional<Duracao> inicioCreditos_;
+    bool introUsada_ = false;
+    bool resumoUsado_ = false;
+    bool cartaoMostrado_ = false;
+    bool chipMostrado_ = false;
+    Aspeto aspeto_ = Aspeto::automatico;
+    bool rotuloAspetoVisivel_ = false;
     // Supervision.
     std::optional<qint64> aCarregarDesde_;
     std::optional<bool> ligado_;
