@@ -637,7 +637,9 @@ QStringList EstadoEcraPlayer::etiquetasVideo() const {
 
 QVariantList EstadoEcraPlayer::entradasQml() const {
     QVariantList lista;
-    for (const EntradaControlo &e : entradas_) {
+    // Entries handed in win; otherwise the options menu for the current state.
+    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
+    for (const EntradaControlo &e : entradas) {
         lista.append(QVariantMap{{QStringLiteral("rotulo"), e.rotulo},
                                  {QStringLiteral("icone"), e.icone},
                                  {QStringLiteral("primeiroNivel"), e.primeiroNivel},
@@ -653,8 +655,9 @@ void EstadoEcraPlayer::definirEntradas(QList<EntradaControlo> entradas) {
 }
 
 void EstadoEcraPlayer::ativarEntrada(int indice) {
-    if (indice >= 0 && indice < entradas_.size() && entradas_[indice].acao) {
-        const auto acao = entradas_[indice].acao;
+    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
+    if (indice >= 0 && indice < entradas.size() && entradas[indice].acao) {
+        const auto acao = entradas[indice].acao;
         acao();
     }
 }

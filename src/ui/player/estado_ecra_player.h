@@ -293,6 +293,8 @@ public:
     QCoro::Task<> saltarIntro();
     QCoro::Task<> carregarSegmentosSalto();
     QCoro::Task<> tocarEpisodio(Episodio episodio);
+    // Seeks, on-demand only (nothing for a channel or without a controller).
+    QCoro::Task<> irParaPosicao(Duracao posicao);
     // The card's button, the menu's entry and the keys.
     Q_INVOKABLE void tocarProximoEpisodio();
     Q_INVOKABLE void saltarOferta();
@@ -308,6 +310,20 @@ public:
     int aspetoQml() const { return static_cast<int>(aspeto_); }
     QString textoAspeto() const;
     bool rotuloAspetoVisivel() const { return rotuloAspetoVisivel_; }
+
+    // --- menus ---
+    // The options menu for what plays, this device class and the playback state.
+    QList<EntradaControlo> entradasMenuOpcoes() const;
+    ContextoMenuPlayer contextoMenu() const;
+    void definirClasseAparelho(ClasseAparelho classe) { classe_ = classe; }
+    ClasseAparelho classeAparelho() const;
+    QCoro::Task<> abrirMenuDefinicoes();
+    QCoro::Task<> escolherVelocidade();
+    QCoro::Task<> escolherFonteTitulo();
+    QCoro::Task<> escolherQualidadeCanal();
+    QCoro::Task<> recarregarStream();
+    void alternarBloqueioRotacao();
+    bool bloqueioRotacao() const { return bloqueioRotacao_; }
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
@@ -467,6 +483,8 @@ private:
     bool cartaoMostrado_ = false;
     bool chipMostrado_ = false;
     Aspeto aspeto_ = Aspeto::automatico;
+    std::optional<ClasseAparelho> classe_;
+    bool bloqueioRotacao_ = false;
     bool rotuloAspetoVisivel_ = false;
     // Supervision.
     std::optional<qint64> aCarregarDesde_;

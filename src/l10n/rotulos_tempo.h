@@ -1,0 +1,14 @@
+// Short labels for durations the settings and the player menus offer as steps.
+#pragma once
+
+#include <QString>
+
+namespace zuna {
+
+class AppLocalizations;
+
+// A step of `segundos`: whole minutes from 60 s up (120 gives the minutes form
+// of 2), plain seconds below ("15 s").
+QString rotularPassoSegundos(const AppLocalizations &m, int segundos);
+
+} // namespace zuna

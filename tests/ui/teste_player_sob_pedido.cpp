@@ -1,0 +1,295 @@
+// The player screen for films and episodes on a stand-in engine, the real
+// progress store, the fake account service and the test clock: progress saved
+// every 5 s and on leaving, resume once, seen at 90 %, the series fraction,
+// the end that plays the next episode (masking the old one) or closes the
+// series and leaves, the skip chip from the service's segments, the
+// next-episode card from the credits, and the aspect cycle.
+#include "account/cliente_conta.h"
+#include "account/segmentos_salto.h"
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/demo_catalogo.h"
+#include "l10n/app_localizations.h"
+#include "l10n/idioma.h"
+#include "motor_falso.h"
+#include "player/controlador_player.h"
+#include "player/gestor_player.h"
+#include "profiles/progresso_visualizacao.h"
+#include "relogio_teste.h"
+#include "servico_conta_falso.h"
+#include "ui/navegacao/roteador.h"
+#include "ui/player/estado_ecra_player.h"
+
+#include <QTest>
+
+using namespace zuna;
+using namespace std::chrono_literals;
+using zuna::teste::AmbienteTeste;
+using zuna::teste::MotorFalso;
+using zuna::teste::RelogioTeste;
+using zuna::teste::ServicoContaFalso;
+
+namespace {
+
+const QString kSerie = QStringLiteral("t10");
+
+struct Banco {
+    AmbienteTeste ambiente;
+    RelogioTeste relogio;
+    MotorFalso *motor = nullptr;
+    std::unique_ptr<GestorPlayer> gestor;
+    ControladorCatalogo catalogo;
+    Roteador roteador{QStringLiteral("/home"), {}};
+    ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
+    ServicoContaFalso conta;
+    std::unique_ptr<CacheSegmentosSalto> segmentos;
+    std::unique_ptr<EstadoEcraPlayer> estado;
+
+    Banco() {
+        gestor = std::make_unique<GestorPlayer>(
+            nullptr,
+            [this] {
+                auto m = std::make_unique<MotorFalso>();
+                motor = m.get();
+                return new ControladorPlayer(std::move(m));
+            },
+            true, &relogio);
+        catalogo.aplicarCatalogo(titulosDemo(), {}, {});
+        OpcoesClienteConta o;
+        o.endereco = conta.endereco();
+        o.chavePublica = QString();
+        segmentos = std::make_unique<CacheSegmentosSalto>(
+            std::make_unique<ClienteSegmentosSalto>(std::make_shared<ClienteConta>(o)));
+    }
+
+    EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &episodio = {}) {
+        roteador.empurrar(QStringLiteral("/player/titulo/") + id);
+        estado = std::make_unique<EstadoEcraPlayer>();
+        estado->definirRelogio(&relogio);
+        estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->definirTipoReproducao(tipo);
+        estado->definirIdConteudo(id);
+        if (!episodio.isEmpty()) {
+            estado->definirIdEpisodio(episodio);
+        }
+        estado->definirCatalogo(&catalogo);
+        estado->definirGestorPlayer(gestor.get());
+        estado->definirRoteador(&roteador);
+        estado->definirProgresso(&progresso);
+        estado->definirSegmentosSalto(segmentos.get());
+        estado->componentComplete();
+        teste::rodarCiclo(20);
+        return *estado;
+    }
+    // A snapshot of the engine, positions in seconds.
+    void instantaneo(EstadoPlayer e, double posicao, double duracao = 3600) {
+        InstantaneoPlayer i;
+        i.estado = e;
+        i.posicao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(posicao));
+        i.duracao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(duracao));
+        estado->aoInstantaneo(i);
+    }
+    void passar(qint64 ms) {
+        for (qint64 feito = 0; feito < ms;) {
+            const qint64 passo = std::min<qint64>(1000, ms - feito);
+            relogio.avancarMs(passo);
+            feito += passo;
+            estado->agenda().conferir();
+            teste::rodarCiclo(5);
+        }
+    }
+    QStringList procuras() const { return motor ? motor->entradas(QStringLiteral("cmd seek")) : QStringList(); }
+    QStringList cargas() const { return motor ? motor->entradas(QStringLiteral("load ")) : QStringList(); }
+    Episodio ultimoEpisodio() {
+        const TemporadasSerie t = episodiosDemo(*catalogo.tituloPorId(kSerie));
+        return t.todosEpisodios().constLast();
+    }
+};
+
+const AppLocalizations &pt() {
+    return localizacoesPredefinidas();
+}
+
+} // namespace
+
+class TestePlayerSobPedido : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filmeRetomaUmaVezGuardaACadaCincoSegundosEMarcaVisto() {
+        Banco b;
+        b.progresso.registarPosicao(QStringLiteral("f1"), 1800s, 0.5);
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aCarregar, 0, 0);
+        QVERIFY(b.procuras().isEmpty());
+        b.instantaneo(EstadoPlayer::aTocar, 0);
+        QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
+        b.instantaneo(EstadoPlayer::aTocar, 1900);
+        teste::rodarCiclo(10);
+        QCOMPARE(b.procuras().size(), 1);
+
+        // The quiet save runs on the 5 s tick, not before.
+        b.passar(4000);
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("f1")), 0.5);
+        b.passar(1000);
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("f1")), 1900.0 / 3600.0);
+        QVERIFY(!b.progresso.foiVisto(QStringLiteral("f1")));
+
+        b.instantaneo(EstadoPlayer::aTocar, 3239.9);
+        QVERIFY(!b.progresso.foiVisto(QStringLiteral("f1")));
+        b.instantaneo(EstadoPlayer::aTocar, 3240);
+        QVERIFY(b.progresso.foiVisto(QStringLiteral("f1")));
+        QVERIFY(e.vistoMarcado());
+
+        // Leaving saves once more, at once.
+        b.instantaneo(EstadoPlayer::emPausa, 3300);
+        e.libertar();
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("f1")), 3300.0 / 3600.0);
+    }
+
+    void retomaForaDosLimitesNaoProcura_data() {
+        QTest::addColumn<double>("fracao");
+        QTest::newRow("0,02") << 0.02;
+        QTest::newRow("0,95") << 0.95;
+    }
+    void retomaForaDosLimitesNaoProcura() {
+        QFETCH(double, fracao);
+        Banco b;
+        b.progresso.registarPosicao(QStringLiteral("f1"), 3000s, fracao);
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aTocar, 0);
+        teste::rodarCiclo(20);
+        QVERIFY(b.procuras().isEmpty());
+    }
+
+    void episodioAcabadoDeixaASerieEmCursoEPassaAoSeguinte() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.episodio());
+        QTRY_COMPARE(b.cargas().size(), 1);
+        QCOMPARE(e.idProgresso(), std::optional(QStringLiteral("t10-s1e1")));
+        b.instantaneo(EstadoPlayer::aTocar, 3500);
+        QVERIFY(b.progresso.foiVisto(QStringLiteral("t10-s1e1")));
+        // With more to watch and the series not up to date, it is not closed.
+        QVERIFY(!b.progresso.foiVisto(kSerie));
+        b.passar(5000);
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e1")), 3500.0 / 3600.0);
+        QCOMPARE(b.progresso.fracaoVista(kSerie), 0.01);
+
+        b.instantaneo(EstadoPlayer::terminado, 3600);
+        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
+        QVERIFY(e.mascarar());
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QVERIFY(!e.vistoMarcado());
+        // The old stream's last reports show as loading and save nothing.
+        b.instantaneo(EstadoPlayer::aTocar, 3590);
+        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aCarregar);
+        QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
+        QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
+        QTRY_VERIFY(!e.mascarar() || e.instantaneoAtual().estado == EstadoPlayer::aCarregar);
+        teste::rodarCiclo(20);
+        b.instantaneo(EstadoPlayer::aTocar, 1);
+        QVERIFY(!e.mascarar());
+        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);
+    }
+
+    void ultimoEpisodioFechaASerieESaiDaRota() {
+        Banco b;
+        const Episodio ultimo = b.ultimoEpisodio();
+        const int profundidade = b.roteador.profundidade() + 1;
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, ultimo.chave);
+        QTRY_VERIFY(e.episodio());
+        QCOMPARE(b.roteador.profundidade(), profundidade);
+        QVERIFY(!e.episodioSeguinte());
+        b.instantaneo(EstadoPlayer::aTocar, 1000);
+        b.instantaneo(EstadoPlayer::terminado, 3600);
+        QVERIFY(b.progresso.foiVisto(ultimo.chave));
+        QVERIFY(b.progresso.episodiosFechados(kSerie).contains(QStringLiteral("T%1E%2").arg(ultimo.temporada).arg(ultimo.numero)));
+        QVERIFY(b.progresso.episodiosFechados(kSerie).contains(QStringLiteral("T1E1")));
+        QCOMPARE(b.roteador.profundidade(), profundidade - 1);
+    }
+
+    void segmentosDoServicoDaoOChipEOSaltoUmaVez() {
+        Banco b;
+        b.conta.responderJson(QStringLiteral("intro-segments"),
+                              {{"inicio_ms", 60000}, {"fim_ms", 90000}, {"creditos", {{"inicio_ms", 3000000}}}});
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.intro());
+        const auto pedidos = b.conta.pedidos(QStringLiteral("intro-segments"));
+        QCOMPARE(pedidos.size(), qsizetype(1));
+        QCOMPARE(pedidos[0].valorConsulta(QStringLiteral("season")), QStringLiteral("1"));
+        QCOMPARE(pedidos[0].valorConsulta(QStringLiteral("episode")), QStringLiteral("1"));
+        QVERIFY(!pedidos[0].valorConsulta(QStringLiteral("tmdb_id")).isEmpty());
+
+        b.instantaneo(EstadoPlayer::aTocar, 49.9);
+        QVERIFY(e.textoSalto().isEmpty());
+        b.instantaneo(EstadoPlayer::aTocar, 50);
+        QCOMPARE(e.textoSalto(), pt().saltarIntro());
+        QVERIFY(e.executar(AcaoTeclaPlayer::saltarSegmento));
+        QTRY_COMPARE(b.procuras().constLast(), QStringLiteral("cmd seek|90.000|absolute"));
+        // Used once, never offered again for this episode.
+        b.instantaneo(EstadoPlayer::aTocar, 70);
+        QVERIFY(e.textoSalto().isEmpty());
+        QVERIFY(!e.executar(AcaoTeclaPlayer::saltarSegmento));
+
+        // The credits start times the next-episode card.
+        b.instantaneo(EstadoPlayer::aTocar, 2999);
+        QVERIFY(!e.mostrarProximoEpisodio());
+        b.instantaneo(EstadoPlayer::aTocar, 3000);
+        QVERIFY(e.mostrarProximoEpisodio());
+        QCOMPARE(e.textoProximoEpisodio(), pt().episodioSeguinteNome(QStringLiteral("T1 E2")));
+        QVERIFY(e.executar(AcaoTeclaPlayer::proximoEpisodio));
+        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
+        QVERIFY(!e.intro());
+        // The next episode's segments are asked for again (a new key).
+        QTRY_COMPARE(b.conta.contagem(QStringLiteral("intro-segments")), 2);
+    }
+
+    void semSegmentosOCartaoVemNosUltimos90Segundos() {
+        Banco b;
+        b.conta.responderJson(QStringLiteral("intro-segments"), nlohmann::ordered_json::object(), 500);
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_COMPARE(b.conta.contagem(QStringLiteral("intro-segments")), 1);
+        teste::rodarCiclo(20);
+        QVERIFY(!e.intro());
+        b.instantaneo(EstadoPlayer::aTocar, 3509);
+        QVERIFY(!e.mostrarProximoEpisodio());
+        b.instantaneo(EstadoPlayer::aTocar, 3510);
+        QVERIFY(e.mostrarProximoEpisodio());
+    }
+
+    void aspetoDaAVoltaEORotuloSaiAo1_4s() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        QTRY_VERIFY(b.motor);
+        QStringList rotulos;
+        for (int i = 0; i < 4; ++i) {
+            e.alternarAspeto();
+            rotulos << e.textoAspeto();
+        }
+        QCOMPARE(rotulos, (QStringList{QStringLiteral("16:9"), QStringLiteral("4:3"), pt().preencher(),
+                                       pt().automatico()}));
+        QCOMPARE(e.aspeto(), Aspeto::automatico);
+        QTRY_COMPARE(b.motor->entradas(QStringLiteral("set video-aspect-override")),
+                     (QStringList{QStringLiteral("set video-aspect-override=16:9"),
+                                  QStringLiteral("set video-aspect-override=4:3"),
+                                  QStringLiteral("set video-aspect-override=no"),
+                                  QStringLiteral("set video-aspect-override=no")}));
+        QCOMPARE(b.motor->entradas(QStringLiteral("set panscan")),
+                 (QStringList{QStringLiteral("set panscan=0.0"), QStringLiteral("set panscan=0.0"),
+                              QStringLiteral("set panscan=1.0"), QStringLiteral("set panscan=0.0")}));
+        QVERIFY(e.rotuloAspetoVisivel());
+        b.passar(1000);
+        QVERIFY(e.rotuloAspetoVisivel());
+        b.passar(400);
+        QVERIFY(!e.rotuloAspetoVisivel());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestePlayerSobPedido)
+#include "teste_player_sob_pedido.moc"
