@@ -22,6 +22,7 @@
 #include "ui/player/estado_ecra_player.h"
 
 #include <QTest>
+#include <QWindow>
 
 using namespace zuna;
 using namespace std::chrono_literals;
@@ -148,6 +149,21 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::emPausa, 3300);
         e.libertar();
         QCOMPARE(b.progresso.fracaoVista(QStringLiteral("f1")), 3300.0 / 3600.0);
+    }
+
+    void minimizarPausaEVoltarNaoRetoma() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aTocar, 10);
+        e.aoMudarVisibilidadeJanela(QWindow::Windowed);
+        QVERIFY(!b.motor->registo.contains(QStringLiteral("set pause=yes")));
+        e.aoMudarVisibilidadeJanela(QWindow::Minimized);
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set pause=yes")));
+        b.instantaneo(EstadoPlayer::emPausa, 10);
+        e.aoMudarVisibilidadeJanela(QWindow::Windowed);
+        teste::rodarCiclo(20);
+        QVERIFY(!b.motor->registo.contains(QStringLiteral("set pause=no")));
     }
 
     void retomaForaDosLimitesNaoProcura_data() {

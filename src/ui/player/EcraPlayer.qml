@@ -45,6 +45,12 @@ FocusScope {
     }
 
     Component.onCompleted: Foco.executarAposFrame(ecra, () => estadoPlayer.aoPrimeiroFrame())
+
+    // Minimised, the video pauses; it does not resume by itself.
+    Connections {
+        target: ecra.Window.window
+        function onVisibilityChanged(visibilidade) { estadoPlayer.aoMudarVisibilidadeJanela(visibilidade) }
+    }
     Component.onDestruction: estadoPlayer.libertar()
 
     // The idle focus: the back keys (every key ends here as handled).
@@ -67,10 +73,62 @@ FocusScope {
     MouseArea {
         objectName: "camadaRato"
         anchors.fill: parent
+        visible: !estadoPlayer.camadaToque
         hoverEnabled: true
         cursorShape: estadoPlayer.cursorVisivel ? Qt.ArrowCursor : Qt.BlankCursor
         onPositionChanged: estadoPlayer.aoMoverRato()
         onClicked: estadoPlayer.aoClicarVideo()
+    }
+
+    // Touch, on phones and tablets: a tap toggles the controls; films and
+    // episodes take a double tap in the outer thirds as a seek (a single tap
+    // waits for the double-tap interval); live TV zaps with a vertical swipe.
+    Item {
+        id: camadaToque
+        objectName: "camadaToque"
+        anchors.fill: parent
+        visible: estadoPlayer.camadaToque
+        enabled: visible
+        property real ultimaVelocidade: 0
+
+        Timer {
+            id: toqueSimples
+            interval: Application.styleHints.mouseDoubleClickInterval
+            onTriggered: estadoPlayer.aoTocar()
+        }
+        TapHandler {
+            acceptedDevices: PointerDevice.TouchScreen
+            onTapped: (ponto) => {
+                if (estadoPlayer.eCanal) {
+                    estadoPlayer.aoTocar()
+                } else if (tapCount >= 2) {
+                    toqueSimples.stop()
+                    estadoPlayer.aoDuploToque(ponto.position.x, camadaToque.width)
+                } else {
+                    toqueSimples.restart()
+                }
+            }
+        }
+        DragHandler {
+            acceptedDevices: PointerDevice.TouchScreen
+            xAxis.enabled: false
+            enabled: estadoPlayer.eCanal
+            target: null
+            property real anterior: 0
+            onActiveChanged: {
+                if (active) {
+                    anterior = 0
+                    estadoPlayer.aoIniciarArrastoVertical()
+                } else {
+                    estadoPlayer.aoTerminarArrastoVertical(camadaToque.ultimaVelocidade)
+                }
+            }
+            onTranslationChanged: {
+                estadoPlayer.aoArrastarVertical(translation.y - anterior)
+                anterior = translation.y
+                camadaToque.ultimaVelocidade = centroid.velocity.y
+            }
+        }
     }
 
     BusyIndicator {

@@ -157,6 +157,8 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int aspeto READ aspetoQml NOTIFY mudou)
     Q_PROPERTY(QString textoAspeto READ textoAspeto NOTIFY mudou)
     Q_PROPERTY(bool rotuloAspetoVisivel READ rotuloAspetoVisivel NOTIFY mudou)
+    // Phones and tablets take touch gestures over the video; other classes the pointer.
+    Q_PROPERTY(bool camadaToque READ camadaToque NOTIFY mudou)
     // The options of the controls, each {rotulo, icone, primeiroNivel, detalhe, pilula}.
     Q_PROPERTY(QVariantList entradas READ entradasQml NOTIFY mudou)
 
@@ -304,6 +306,22 @@ public:
     const std::optional<SegmentoSalto> &intro() const { return intro_; }
     const std::optional<SegmentoSalto> &resumo() const { return resumo_; }
     const std::optional<Duracao> &inicioCreditos() const { return inicioCreditos_; }
+    // The window's visibility (a QWindow::Visibility): minimised is the
+    // background, where playback pauses and stays paused on return.
+    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade);
+    // --- touch (phones and tablets) ---
+    bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
+    // A tap: closes the options, else hides or shows the controls.
+    Q_INVOKABLE void aoTocar();
+    // A double tap at `x` of a screen `largura` wide: back or forward by the
+    // seek step in the outer thirds (films and episodes), a tap in between.
+    Q_INVOKABLE void aoDuploToque(double x, double largura);
+    // A vertical drag on live TV: the sum of its movement, then the end with
+    // its velocity (px/s); upward zaps forward, downward back.
+    Q_INVOKABLE void aoIniciarArrastoVertical();
+    Q_INVOKABLE void aoArrastarVertical(double dy);
+    Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade);
+    double somaVertical() const { return somaVertical_; }
     // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
     Q_INVOKABLE void alternarAspeto();
     Aspeto aspeto() const { return aspeto_; }
@@ -315,7 +333,10 @@ public:
     // The options menu for what plays, this device class and the playback state.
     QList<EntradaControlo> entradasMenuOpcoes() const;
     ContextoMenuPlayer contextoMenu() const;
-    void definirClasseAparelho(ClasseAparelho classe) { classe_ = classe; }
+    void definirClasseAparelho(ClasseAparelho classe) {
+        classe_ = classe;
+        Q_EMIT mudou();
+    }
     ClasseAparelho classeAparelho() const;
     QCoro::Task<> abrirMenuDefinicoes();
     QCoro::Task<> escolherVelocidade();
@@ -408,7 +429,7 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo };
+    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo, rotuloSaltoPrazo };
     void mudar();
     const AppLocalizations *textos() const;
     qint64 agoraMs() const { return agenda_.relogio().agoraMs(); }
@@ -485,6 +506,7 @@ private:
     Aspeto aspeto_ = Aspeto::automatico;
     std::optional<ClasseAparelho> classe_;
     bool bloqueioRotacao_ = false;
+    double somaVertical_ = 0;
     bool rotuloAspetoVisivel_ = false;
     // Supervision.
     std::optional<qint64> aCarregarDesde_;

@@ -7,6 +7,7 @@
 #include "account/segmentos_salto.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
+#include "core/primeiro_plano.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
 #include "player/controlador_player.h"
@@ -355,6 +356,75 @@ void EstadoEcraPlayer::aposInstantaneoSobPedido(const InstantaneoPlayer &s, Esta
         cartaoMostrado_ = cartao;
         chipMostrado_ = chip;
         mudar();
+    }
+}
+
+void EstadoEcraPlayer::aoTocar() {
+    if (libertado_) {
+        return;
+    }
+    if (painelOpcoesAberto_) {
+        fecharPainelOpcoes();
+    } else if (controlosVisiveis_) {
+        definirControlosVisiveis(false);
+        Q_EMIT focarRepouso();
+    } else {
+        definirControlosVisiveis(true);
+        reiniciarTemporizadorControlos();
+    }
+}
+
+void EstadoEcraPlayer::aoDuploToque(double x, double largura) {
+    if (libertado_ || eCanal() || largura <= 0) {
+        return;
+    }
+    const int lado = ladoDuploToque(x, largura);
+    if (lado == 0) {
+        aoTocar();
+        return;
+    }
+    const int passo = passoSeek();
+    avancarSegundos(lado * passo);
+    if (controlosVisiveis_) {
+        reiniciarTemporizadorControlos();
+    }
+    agenda_.cancelar(rotuloSaltoPrazo);
+    textoRetorno_ = (lado > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(passo) +
+                    QLatin1Char('s');
+    retornoDireita_ = lado > 0;
+    mudar();
+    QPointer<EstadoEcraPlayer> eu(this);
+    agenda_.marcar(rotuloSaltoPrazo, 700, [eu] {
+        if (eu && !eu->libertado_) {
+            eu->textoRetorno_.reset();
+            eu->mudar();
+        }
+    });
+}
+
+void EstadoEcraPlayer::aoIniciarArrastoVertical() {
+    somaVertical_ = 0;
+}
+
+void EstadoEcraPlayer::aoArrastarVertical(double dy) {
+    somaVertical_ += dy;
+}
+
+void EstadoEcraPlayer::aoTerminarArrastoVertical(double velocidade) {
+    const int passo = eCanal() ? passoArrastoVertical(somaVertical_, velocidade) : 0;
+    somaVertical_ = 0;
+    if (passo != 0 && !libertado_) {
+        saltarCanal(passo);
+    }
+}
+
+void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
+    const auto primeiroPlano = primeiroPlanoDe(static_cast<QWindow::Visibility>(visibilidade));
+    if (libertado_ || !primeiroPlano || *primeiroPlano || !controlador_) {
+        return;
+    }
+    if (atual_.estado == EstadoPlayer::aTocar || atual_.estado == EstadoPlayer::aCarregar) {
+        iniciarTarefa(controlador_->pausar());
     }
 }
 
