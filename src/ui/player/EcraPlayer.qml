@@ -93,7 +93,7 @@ FocusScope {
 
         Timer {
             id: toqueSimples
-            interval: Application.styleHints.mouseDoubleClickInterval
+            interval: Qt.styleHints.mouseDoubleClickInterval
             onTriggered: estadoPlayer.aoTocar()
         }
         TapHandler {
