@@ -56,7 +56,7 @@ struct Banco {
                 return new ControladorPlayer(std::move(m));
             },
             true, &relogio);
-        catalogo.aplicarCatalogo(titulosDemo(), {}, {});
+        catalogo.reporDemo();
         OpcoesClienteConta o;
         o.endereco = conta.endereco();
         o.chavePublica = QString();
@@ -118,6 +118,11 @@ class TestePlayerSobPedido : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+        qputenv("ZUNA_DEMO_MEDIA_URL", "http://127.0.0.1:9/midia");
+        construirTitulosDemo(false);
+    }
+
     void filmeRetomaUmaVezGuardaACadaCincoSegundosEMarcaVisto() {
         Banco b;
         b.progresso.registarPosicao(QStringLiteral("f1"), 1800s, 0.5);
@@ -200,15 +205,17 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::terminado, 3600);
         QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
         QVERIFY(e.mascarar());
-        QTRY_COMPARE(b.cargas().size(), 2);
         QVERIFY(!e.vistoMarcado());
-        // The old stream's last reports show as loading and save nothing.
-        b.instantaneo(EstadoPlayer::aTocar, 3590);
-        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aCarregar);
+        // Nothing of the old episode is left on show.
+        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::parado);
         QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
-        QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
-        QTRY_VERIFY(!e.mascarar() || e.instantaneoAtual().estado == EstadoPlayer::aCarregar);
-        teste::rodarCiclo(20);
+        QTRY_COMPARE(b.cargas().size(), 2);
+        // Until the new stream plays, reports show as loading and nothing is saved.
+        b.instantaneo(EstadoPlayer::aCarregar, 3590);
+        QVERIFY(e.mascarar());
+        QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
+        b.passar(5000);
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e2")), 0.0);
         b.instantaneo(EstadoPlayer::aTocar, 1);
         QVERIFY(!e.mascarar());
         QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);

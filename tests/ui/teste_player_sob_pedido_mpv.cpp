@@ -28,6 +28,7 @@ class TestePlayerSobPedidoMpv : public QObject {
     std::unique_ptr<teste::ServidorTeste> midia_;
     std::shared_ptr<teste::ServicoMidia> servico_;
     bool cortar_ = false;
+    int pedidosCortados_ = 0;
 
     struct Banco {
         teste::AmbienteTeste ambiente;
@@ -70,11 +71,17 @@ private Q_SLOTS:
             if (!cortar_ || p.caminho() != QStringLiteral("/filme.ts")) {
                 return std::nullopt;
             }
+            teste::RespostaTeste r;
+            if (pedidosCortados_++ > 0) {
+                r.fecharSemResposta = true; // gone for the reconnects too
+                return r;
+            }
             QFile f(pasta_.path() + QStringLiteral("/filme.ts"));
             if (!f.open(QIODevice::ReadOnly)) {
                 return teste::RespostaTeste::estadoVazio(404);
             }
-            auto r = teste::RespostaTeste::texto(f.readAll(), "video/mp2t");
+            r = teste::RespostaTeste::texto(f.readAll(), "video/mp2t");
+            r.emPedacos = true;
             r.cortarCorpoApos = r.corpo.size() * 45 / 100;
             return r;
         };
@@ -86,7 +93,7 @@ private Q_SLOTS:
 
     void episodioAteAoFimDoFicheiroPassaAoSeguinte() {
         Banco b;
-        b.catalogo.aplicarCatalogo(titulosDemo(), {}, {});
+        b.catalogo.reporDemo();
         auto &e = b.abrir(QStringLiteral("episodio"), QStringLiteral("t10"), QStringLiteral("t10-s1e1"));
         QTRY_VERIFY(e.episodio());
         QVERIFY(e.episodio()->url.startsWith(midia_->url(QStringLiteral("/")).toString()));

@@ -97,6 +97,8 @@ private Q_SLOTS:
         auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("videoPlayer")->property("comImagem").toBool(), 20000);
+        QTest::qWait(500);
         estado->alternarPausa();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
         estado->definirControlosVisiveis(false);
@@ -206,9 +208,10 @@ private Q_SLOTS:
         auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
         QVERIFY(estado);
         estado->definirClasseAparelho(ClasseAparelho::telemovel);
-        estado->definirControlosVisiveis(false);
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
         QTRY_VERIFY(estado->canal());
+        // The controls hide by themselves after 6 s; the video then takes the touches.
+        QTRY_VERIFY_WITH_TIMEOUT(!estado->controlosVisiveis(), 10000);
         QPointingDevice *dedo = QTest::createTouchDevice();
         auto arrastar = [&](int dy) {
             QPoint p(640, 500);
@@ -240,7 +243,7 @@ private Q_SLOTS:
         teste::ArranqueTeste arranque(ambiente.armazem());
         auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         raiz->iniciar();
-        raiz->catalogo()->aplicarCatalogo(titulosDemo(), {}, {});
+        raiz->catalogo()->reporDemo();
         raiz->roteador()->ir(QStringLiteral("/home"));
         raiz->roteador()->empurrar(QStringLiteral("/player/episodio/t10/t10-s1e1"));
         PalcoQml palco(tamanho);
