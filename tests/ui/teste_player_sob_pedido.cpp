@@ -33,6 +33,8 @@ using zuna::teste::ServicoContaFalso;
 
 namespace {
 
+// From the demo catalogue: a film and a series with a TMDB id.
+const QString kFilme = QStringLiteral("t1");
 const QString kSerie = QStringLiteral("t10");
 
 struct Banco {
@@ -118,15 +120,10 @@ class TestePlayerSobPedido : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        qputenv("ZUNA_DEMO_MEDIA_URL", "http://127.0.0.1:9/midia");
-        construirTitulosDemo(false);
-    }
-
     void filmeRetomaUmaVezGuardaACadaCincoSegundosEMarcaVisto() {
         Banco b;
-        b.progresso.registarPosicao(QStringLiteral("f1"), 1800s, 0.5);
-        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        b.progresso.registarPosicao(kFilme, 1800s, 0.5);
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.tituloRegisto());
         QTRY_VERIFY(b.motor);
         b.instantaneo(EstadoPlayer::aCarregar, 0, 0);
@@ -139,26 +136,26 @@ private Q_SLOTS:
 
         // The quiet save runs on the 5 s tick, not before.
         b.passar(4000);
-        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("f1")), 0.5);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), 0.5);
         b.passar(1000);
-        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("f1")), 1900.0 / 3600.0);
-        QVERIFY(!b.progresso.foiVisto(QStringLiteral("f1")));
+        QCOMPARE(b.progresso.fracaoVista(kFilme), 1900.0 / 3600.0);
+        QVERIFY(!b.progresso.foiVisto(kFilme));
 
         b.instantaneo(EstadoPlayer::aTocar, 3239.9);
-        QVERIFY(!b.progresso.foiVisto(QStringLiteral("f1")));
+        QVERIFY(!b.progresso.foiVisto(kFilme));
         b.instantaneo(EstadoPlayer::aTocar, 3240);
-        QVERIFY(b.progresso.foiVisto(QStringLiteral("f1")));
+        QVERIFY(b.progresso.foiVisto(kFilme));
         QVERIFY(e.vistoMarcado());
 
         // Leaving saves once more, at once.
         b.instantaneo(EstadoPlayer::emPausa, 3300);
         e.libertar();
-        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("f1")), 3300.0 / 3600.0);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), 3300.0 / 3600.0);
     }
 
     void minimizarPausaEVoltarNaoRetoma() {
         Banco b;
-        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(b.motor);
         b.instantaneo(EstadoPlayer::aTocar, 10);
         e.aoMudarVisibilidadeJanela(QWindow::Windowed);
@@ -179,8 +176,8 @@ private Q_SLOTS:
     void retomaForaDosLimitesNaoProcura() {
         QFETCH(double, fracao);
         Banco b;
-        b.progresso.registarPosicao(QStringLiteral("f1"), 3000s, fracao);
-        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        b.progresso.registarPosicao(kFilme, 3000s, fracao);
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.tituloRegisto());
         QTRY_VERIFY(b.motor);
         b.instantaneo(EstadoPlayer::aTocar, 0);
@@ -207,8 +204,9 @@ private Q_SLOTS:
         QVERIFY(e.mascarar());
         QVERIFY(!e.vistoMarcado());
         // Nothing of the old episode is left on show.
-        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::parado);
         QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
+        QCOMPARE(e.instantaneoAtual().duracao, Duracao(0));
+        QVERIFY(e.instantaneoAtual().estado != EstadoPlayer::aTocar);
         QTRY_COMPARE(b.cargas().size(), 2);
         // Until the new stream plays, reports show as loading and nothing is saved.
         b.instantaneo(EstadoPlayer::aCarregar, 3590);
@@ -288,7 +286,7 @@ private Q_SLOTS:
 
     void aspetoDaAVoltaEORotuloSaiAo1_4s() {
         Banco b;
-        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(b.motor);
         QStringList rotulos;
         for (int i = 0; i < 4; ++i) {

@@ -58,6 +58,16 @@ class TestePlayerSobPedidoMpv : public QObject {
         }
     };
 
+    // A series of the demo's generated episodes, whose addresses point at the media server.
+    static TituloPtr serie(std::optional<qint64> tmdb = std::nullopt) {
+        auto t = std::make_shared<Titulo>();
+        t->id = QStringLiteral("s1");
+        t->tipo = TipoTitulo::serie;
+        t->title = QStringLiteral("Série de Teste");
+        t->tmdbId = tmdb;
+        return t;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         teste::gerarMidiaTeste(pasta_.path());
@@ -93,16 +103,17 @@ private Q_SLOTS:
 
     void episodioAteAoFimDoFicheiroPassaAoSeguinte() {
         Banco b;
-        b.catalogo.reporDemo();
-        auto &e = b.abrir(QStringLiteral("episodio"), QStringLiteral("t10"), QStringLiteral("t10-s1e1"));
+        b.catalogo.aplicarCatalogo({serie()}, {}, {});
+        b.catalogo.desligar(false);
+        auto &e = b.abrir(QStringLiteral("episodio"), QStringLiteral("s1"), QStringLiteral("s1-s1e1"));
         QTRY_VERIFY(e.episodio());
         QVERIFY(e.episodio()->url.startsWith(midia_->url(QStringLiteral("/")).toString()));
         QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
         // The file is 6 s long: it ends by itself, is seen, and the next episode opens.
-        QTRY_COMPARE_WITH_TIMEOUT(e.episodio()->chave, QStringLiteral("t10-s1e2"), 30000);
-        QVERIFY(b.progresso.foiVisto(QStringLiteral("t10-s1e1")));
+        QTRY_COMPARE_WITH_TIMEOUT(e.episodio()->chave, QStringLiteral("s1-s1e2"), 30000);
+        QVERIFY(b.progresso.foiVisto(QStringLiteral("s1-s1e1")));
         QTRY_VERIFY_WITH_TIMEOUT(!e.mascarar() && e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
-        QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
+        QVERIFY(!b.progresso.foiVisto(QStringLiteral("s1-s1e2")));
         e.libertar();
     }
 

@@ -61,6 +61,16 @@ class TestePlayerSobPedidoVisual : public QObject {
         return imagem;
     }
 
+    // A series of the demo's generated episodes, whose addresses point at the media server.
+    static TituloPtr serie(std::optional<qint64> tmdb = std::nullopt) {
+        auto t = std::make_shared<Titulo>();
+        t->id = QStringLiteral("s1");
+        t->tipo = TipoTitulo::serie;
+        t->title = QStringLiteral("Série de Teste");
+        t->tmdbId = tmdb;
+        return t;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         teste::prepararTesteVisual();
@@ -97,6 +107,7 @@ private Q_SLOTS:
         auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        QTRY_VERIFY(palco.item("videoPlayer"));
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("videoPlayer")->property("comImagem").toBool(), 20000);
         QTest::qWait(500);
         estado->alternarPausa();
@@ -243,9 +254,10 @@ private Q_SLOTS:
         teste::ArranqueTeste arranque(ambiente.armazem());
         auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         raiz->iniciar();
-        raiz->catalogo()->reporDemo();
+        raiz->catalogo()->aplicarCatalogo({serie(1399)}, {}, {});
+        raiz->catalogo()->desligar(false);
         raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(QStringLiteral("/player/episodio/t10/t10-s1e1"));
+        raiz->roteador()->empurrar(QStringLiteral("/player/episodio/s1/s1-s1e1"));
         PalcoQml palco(tamanho);
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
         QTRY_VERIFY(palco.item("ecraPlayer"));
