@@ -107,8 +107,9 @@ private Q_SLOTS:
         auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        QTRY_VERIFY(palco.item("videoPlayer"));
-        QTRY_VERIFY_WITH_TIMEOUT(palco.item("videoPlayer")->property("comImagem").toBool(), 20000);
+        QPointer<QQuickItem> video;
+        QTRY_VERIFY((video = palco.item("videoPlayer")));
+        QTRY_VERIFY_WITH_TIMEOUT(video && video->property("comImagem").toBool(), 20000);
         QTest::qWait(500);
         estado->alternarPausa();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
