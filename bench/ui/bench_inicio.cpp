@@ -120,13 +120,14 @@ void linhasAposCatalogo(benchmark::State &estado) {
         inicio.definirListaEsperaQml(&espera);
         inicio.definirPerfisQml(&perfis);
         inicio.definirVisivel(true);
-        inicio.definirCatalogoQml(&catalogo);
 
         MedidorPausas pausas;
         QElapsedTimer cronometro;
         bool instalado = false;
         double ms = -1;
         double pausaMs = -1;
+        // Connected before the home, so the clock starts before the home's own
+        // handler runs on the same notification.
         QObject::connect(&catalogo, &ControladorCatalogo::mudou, &catalogo, [&] {
             if (!instalado && catalogo.titulosCatalogo() && catalogo.titulosCatalogo()->size() >= 100'000) {
                 instalado = true;
@@ -134,6 +135,7 @@ void linhasAposCatalogo(benchmark::State &estado) {
                 pausas.iniciar();
             }
         });
+        inicio.definirCatalogoQml(&catalogo);
         QObject::connect(&inicio, &EstadoEcraInicio::paginaMudou, &inicio, [&] {
             // Rows computed from the large list (the demo catalogue's rows show before it).
             const ListaTitulos origem = inicio.listaDasLinhas();

@@ -95,10 +95,13 @@ std::optional<QUrl> CartaoFornecedor::ligacaoTelegram() const {
         return std::nullopt;
     }
     const QString nomeUtilizador = QString(*telegram).remove(QLatin1Char('@')).trimmed();
-    if (nomeUtilizador.isEmpty()) {
+    // Only a real user name (letters, digits and "_", 5 to 32 of them) makes a
+    // link: anything else from the reseller's text could point elsewhere.
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z0-9_]{5,32}$"));
+    if (!valido.match(nomeUtilizador).hasMatch()) {
         return std::nullopt;
     }
-    return QUrl::fromEncoded("https://t.me/" + QUrl::toPercentEncoding(nomeUtilizador), QUrl::StrictMode);
+    return QUrl(QStringLiteral("https://t.me/") + nomeUtilizador, QUrl::StrictMode);
 }
 
 std::optional<QUrl> CartaoFornecedor::ligacaoEmail() const {

@@ -251,6 +251,46 @@ QCoro::Task<std::optional<DispositivosConta>> ClienteConta::dispositivos(QString
     co_return DispositivosConta::deJson(resposta);
 }
 
+namespace {
+Json corpoLigacao(const char *fase, const QString &chaveDono, const QString &chaveEmparelhamentoDono,
+                  const QString &codigoNovo) {
+    Json corpo = Json::object();
+    corpo["fase"] = fase;
+    corpo["owner_device_key"] = chaveDono.toStdString();
+    corpo["owner_pair_key"] = chaveEmparelhamentoDono.toStdString();
+    corpo["new_pair_key"] = codigoNovo.toStdString();
+    return corpo;
+}
+} // namespace
+
+QCoro::Task<PreVisualizacaoLigacao> ClienteConta::previsualizarLigacao(QString chaveDono,
+                                                                      QString chaveEmparelhamentoDono,
+                                                                      QString codigoNovo) {
+    auto envio = publicar(QStringLiteral("account-devices-link"),
+                          corpoLigacao("previsualizar", chaveDono, chaveEmparelhamentoDono, codigoNovo));
+    const Json resposta = co_await envio;
+    co_return PreVisualizacaoLigacao::deJson(resposta);
+}
+
+QCoro::Task<ResultadoLigacao> ClienteConta::confirmarLigacao(QString chaveDono, QString chaveEmparelhamentoDono,
+                                                             QString codigoNovo) {
+    auto envio = publicar(QStringLiteral("account-devices-link"),
+                          corpoLigacao("confirmar", chaveDono, chaveEmparelhamentoDono, codigoNovo));
+    const Json resposta = co_await envio;
+    co_return ResultadoLigacao::deJson(resposta);
+}
+
+QCoro::Task<QList<Dispositivo>> ClienteConta::removerDispositivo(QString chaveDono, QString chaveEmparelhamentoDono,
+                                                                 QString chaveAparelho) {
+    Json corpo = Json::object();
+    corpo["owner_device_key"] = chaveDono.toStdString();
+    corpo["owner_pair_key"] = chaveEmparelhamentoDono.toStdString();
+    corpo["device_key"] = chaveAparelho.toStdString();
+    auto envio = publicar(QStringLiteral("account-devices-remove"), std::move(corpo));
+    const Json resposta = co_await envio;
+    co_return lerDispositivosRestantes(resposta);
+}
+
 QCoro::Task<QList<FonteDaConta>> ClienteConta::fontesDaConta(QString idAparelho,
                                                              std::optional<std::chrono::milliseconds> prazo) {
     const QString caminho = caminhoComConsulta(QStringLiteral("account-xtream-credentials"),

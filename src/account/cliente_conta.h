@@ -89,6 +89,15 @@ public:
     // (`sem_provider`). In both cases `aoSair` runs first (the reseller card is
     // then known to be absent).
     QCoro::Task<bool> sairDoFornecedor(QString idAparelho, std::function<void()> aoSair = {});
+    // Linking another device to this one's account, proved with this device's key
+    // and a fresh pairing key of this device: what it would do, then doing it.
+    QCoro::Task<PreVisualizacaoLigacao> previsualizarLigacao(QString chaveDono, QString chaveEmparelhamentoDono,
+                                                            QString codigoNovo);
+    QCoro::Task<ResultadoLigacao> confirmarLigacao(QString chaveDono, QString chaveEmparelhamentoDono,
+                                                   QString codigoNovo);
+    // Takes the device `chaveAparelho` out of the account; answers with the devices left.
+    QCoro::Task<QList<Dispositivo>> removerDispositivo(QString chaveDono, QString chaveEmparelhamentoDono,
+                                                       QString chaveAparelho);
     // One list's expiry (whole seconds since the epoch, or null) and status.
     QCoro::Task<> reportarValidadeLista(QString idAparelho, QString idLista,
                                         std::optional<QDateTime> expiraEm, QString estado);

@@ -2,6 +2,8 @@
 
 #include "net/json_catalogo.h"
 
+#include <stdexcept>
+
 namespace zuna {
 
 namespace {
@@ -63,6 +65,61 @@ DispositivosConta DispositivosConta::deJson(const nlohmann::ordered_json &j) {
         d.dispositivos.push_back(Dispositivo::deJson(item));
     }
     return d;
+}
+
+namespace {
+QList<Dispositivo> lerListaDispositivos(const nlohmann::ordered_json &j) {
+    const auto &lista = json::obrigatorio(j, "devices");
+    if (!lista.is_array()) {
+        throw ErroFormatoCatalogo(QStringLiteral("devices: esperava-se uma lista"));
+    }
+    QList<Dispositivo> dispositivos;
+    for (const auto &item : lista) {
+        dispositivos.push_back(Dispositivo::deJson(item));
+    }
+    return dispositivos;
+}
+} // namespace
+
+SituacaoLigacao lerSituacaoLigacao(const QString &texto) {
+    if (texto == QLatin1String("livre")) {
+        return SituacaoLigacao::livre;
+    }
+    if (texto == QLatin1String("ja_ligado")) {
+        return SituacaoLigacao::jaLigado;
+    }
+    if (texto == QLatin1String("mover_de_conta_vazia")) {
+        return SituacaoLigacao::moverDeContaVazia;
+    }
+    throw std::invalid_argument(QStringLiteral("situação desconhecida: %1").arg(texto).toStdString());
+}
+
+PreVisualizacaoLigacao PreVisualizacaoLigacao::deJson(const nlohmann::ordered_json &j) {
+    json::objeto(j, "pré-visualização da ligação");
+    PreVisualizacaoLigacao p;
+    p.situacao = lerSituacaoLigacao(json::lerTexto(j, "situacao"));
+    p.novo = Dispositivo::deJson(json::obrigatorio(j, "novo"));
+    (void)json::lerTexto(j, "plano");
+    const auto &aparelhos = json::obrigatorio(j, "aparelhos");
+    (void)json::objeto(aparelhos, "aparelhos");
+    (void)json::lerInteiro(aparelhos, "usados");
+    (void)json::lerInteiro(aparelhos, "limite");
+    p.reservadoAte = json::lerData(j, "reservado_ate");
+    return p;
+}
+
+ResultadoLigacao ResultadoLigacao::deJson(const nlohmann::ordered_json &j) {
+    json::objeto(j, "resultado da ligação");
+    ResultadoLigacao r;
+    r.situacao = lerSituacaoLigacao(json::lerTexto(j, "situacao"));
+    (void)json::lerTexto(j, "account_id");
+    (void)lerListaDispositivos(j);
+    return r;
+}
+
+QList<Dispositivo> lerDispositivosRestantes(const nlohmann::ordered_json &j) {
+    json::objeto(j, "aparelhos restantes");
+    return lerListaDispositivos(j);
 }
 
 } // namespace zuna

@@ -48,4 +48,30 @@ struct DispositivosConta {
     static DispositivosConta deJson(const nlohmann::ordered_json &j);
 };
 
+// What linking a new device to this account would do, as the preview says.
+enum class SituacaoLigacao { livre, jaLigado, moverDeContaVazia };
+// "livre", "ja_ligado", "mover_de_conta_vazia"; any other text raises
+// std::invalid_argument ("situação desconhecida: <text>").
+SituacaoLigacao lerSituacaoLigacao(const QString &texto);
+
+// The preview of linking the device that shows code `new_pair_key`: what would
+// happen, that device, and until when its code is held for this account.
+struct PreVisualizacaoLigacao {
+    SituacaoLigacao situacao = SituacaoLigacao::livre;
+    Dispositivo novo;
+    QDateTime reservadoAte;
+
+    static PreVisualizacaoLigacao deJson(const nlohmann::ordered_json &j);
+};
+
+// The confirmed link: checked whole, nothing kept (the caller reloads the list).
+struct ResultadoLigacao {
+    SituacaoLigacao situacao = SituacaoLigacao::livre;
+
+    static ResultadoLigacao deJson(const nlohmann::ordered_json &j);
+};
+
+// The devices left after a removal: the reply's `devices`.
+QList<Dispositivo> lerDispositivosRestantes(const nlohmann::ordered_json &j);
+
 } // namespace zuna

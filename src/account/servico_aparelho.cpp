@@ -164,6 +164,60 @@ QCoro::Task<std::optional<DispositivosConta>> ServicoAparelho::carregarDispositi
     co_return resposta;
 }
 
+QString ServicoAparelho::chaveAparelho() const {
+    if (!chave_) {
+        throw std::logic_error(semPreparacao);
+    }
+    return *chave_;
+}
+
+QCoro::Task<QString> ServicoAparelho::novaChaveEmparelhamento() {
+    auto pedido = pedirChaveEmparelhamento();
+    const ChaveEmparelhamento chave = co_await std::move(pedido);
+    co_return chave.pairKey;
+}
+
+QCoro::Task<PreVisualizacaoLigacao> ServicoAparelho::previsualizarLigacao(QString codigo) {
+    const QString dono = chaveAparelho();
+    auto emparelhamento = novaChaveEmparelhamento();
+    const QString chaveEmparelhamento = co_await std::move(emparelhamento);
+    auto pedido = cliente_->previsualizarLigacao(dono, chaveEmparelhamento, codigo);
+    const PreVisualizacaoLigacao previsao = co_await std::move(pedido);
+    co_return previsao;
+}
+
+QCoro::Task<ResultadoLigacao> ServicoAparelho::confirmarLigacao(QString codigo) {
+    const QString dono = chaveAparelho();
+    auto emparelhamento = novaChaveEmparelhamento();
+    const QString chaveEmparelhamento = co_await std::move(emparelhamento);
+    auto pedido = cliente_->confirmarLigacao(dono, chaveEmparelhamento, codigo);
+    const ResultadoLigacao resultado = co_await std::move(pedido);
+    co_return resultado;
+}
+
+QCoro::Task<QList<Dispositivo>> ServicoAparelho::removerDispositivo(QString chave) {
+    const QString dono = chaveAparelho();
+    auto emparelhamento = novaChaveEmparelhamento();
+    const QString chaveEmparelhamento = co_await std::move(emparelhamento);
+    auto pedido = cliente_->removerDispositivo(dono, chaveEmparelhamento, chave);
+    const QList<Dispositivo> restantes = co_await std::move(pedido);
+    co_return restantes;
+}
+
+QCoro::Task<> ServicoAparelho::removerEsteAparelho() {
+    (void)chaveAparelho();
+    QPointer<ServicoAparelho> vivo(this);
+    auto emparelhamento = novaChaveEmparelhamento();
+    const QString chaveEmparelhamento = co_await std::move(emparelhamento);
+    if (!vivo) {
+        co_return;
+    }
+    // Read again: the key may have gone while the pairing key was asked for.
+    const QString chave = chaveAparelho();
+    auto pedido = cliente_->removerDispositivo(chave, chaveEmparelhamento, chave);
+    co_await std::move(pedido);
+}
+
 void ServicoAparelho::esquecerConta() {
     contaSessao_.reset();
     dispositivos_.reset();

@@ -50,6 +50,18 @@ public:
     // notified. A failure leaves what was kept and is raised.
     QCoro::Task<std::optional<DispositivosConta>> carregarDispositivos();
 
+    // This device's key; a state error before the preparation gave one.
+    QString chaveAparelho() const;
+    // A fresh pairing key of this device (the account service picks its validity).
+    QCoro::Task<QString> novaChaveEmparelhamento();
+    // Operations this device makes as the account's owner: each proves itself with
+    // this device's key and a fresh pairing key, so each costs two requests.
+    QCoro::Task<PreVisualizacaoLigacao> previsualizarLigacao(QString codigo);
+    QCoro::Task<ResultadoLigacao> confirmarLigacao(QString codigo);
+    QCoro::Task<QList<Dispositivo>> removerDispositivo(QString chave);
+    // Takes this device out of its account (the device list that answers is not used).
+    QCoro::Task<> removerEsteAparelho();
+
     // Sign-out: no account, no devices, and the device list is asked again on
     // the next preparation. The id and key stay.
     void esquecerConta();

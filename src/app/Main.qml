@@ -1,6 +1,7 @@
 // The root of the interface: global keys and TV scaling around the router's
-// pages, with the catalogue's refinement banner above every page and the
-// option sheets, menus and dialogs above everything.
+// pages, with the catalogue's refinement banner and the application's short
+// messages above every page and the option sheets, menus and dialogs above
+// everything.
 import QtQuick
 import Zuna
 
@@ -32,6 +33,10 @@ AtalhosTeclado {
             Loader {
                 anchors.fill: parent
                 source: EscopoApp.roteador.enderecoEcra("AvisoAfinacao")
+            }
+
+            CamadaAvisos {
+                anchors.fill: parent
             }
 
             CamadaModais {

@@ -158,6 +158,13 @@ void EstadoAppRaiz::iniciar() {
         catalogo_->definirIdsEmUso([this] { return idsPrioritarios(); });
         catalogo_->definirDefinicoes(arranque_.definicoes);
     }
+    catalogo_->definirPerfilAtual([perfis = QPointer<ListaPerfis>(arranque_.perfis)]() -> std::optional<Perfil> {
+        return perfis ? perfis->perfilAtual() : std::nullopt;
+    });
+    if (arranque_.perfis) {
+        catalogo_->verificarLimiteIdade();
+        connect(arranque_.perfis, &ListaPerfis::mudou, catalogo_, &ControladorCatalogo::verificarLimiteIdade);
+    }
     criarServicosConta();
     perfilAtual_ = arranque_.perfis && arranque_.perfis->perfilAtual()
                        ? arranque_.perfis->perfilAtual()->id

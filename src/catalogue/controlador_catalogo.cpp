@@ -394,6 +394,11 @@ QCoro::Task<> ControladorCatalogo::correrPassagem(QPointer<ControladorCatalogo> 
 
 // --- small services ------------------------------------------------------------------------------
 
+void ControladorCatalogo::mudarIntervaloGuia(int horas) {
+    guia_->definirIntervaloHoras(horas);
+    guia_->agendarAtualizacaoGuia(std::chrono::seconds(30));
+}
+
 ContagemFonte ControladorCatalogo::contagemDaFonte(const QString &idFonte) {
     ContagemFonte c;
     for (const CanalPtr &canal : *canais_) {
@@ -887,13 +892,36 @@ TituloPtr ControladorCatalogo::tituloFundidoDe(const TituloPtr &titulo) {
     return fundidos_.value(alvo, titulo);
 }
 
+int ControladorCatalogo::chaveLimiteIdade() const {
+    const std::optional<Perfil> perfil = perfilAtual_ ? perfilAtual_() : std::nullopt;
+    if (!perfil || !perfil->idadeMax) {
+        return -1;
+    }
+    return *perfil->idadeMax * 2 + (perfil->permitirSemClassificacao ? 1 : 0);
+}
+
+void ControladorCatalogo::verificarLimiteIdade() {
+    const int chave = chaveLimiteIdade();
+    if (chave != limiteIdadeAvisado_) {
+        limiteIdadeAvisado_ = chave;
+        Q_EMIT mudou();
+    }
+}
+
 ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) {
     const ListaTitulos lista = titulosFundidosEmCache();
-    if (visiveis_.entrada == lista && visiveis_.revisaoDefinicoes == definicoes.revisao()) {
+    const std::optional<Perfil> perfil = perfilAtual_ ? perfilAtual_() : std::nullopt;
+    const std::optional<int> idadeMax = perfil ? perfil->idadeMax : std::nullopt;
+    const bool semClassificacao = perfil && perfil->permitirSemClassificacao;
+    if (visiveis_.entrada == lista && visiveis_.revisaoDefinicoes == definicoes.revisao() &&
+        visiveis_.idadeMax == idadeMax && visiveis_.permitirSemClassificacao == semClassificacao) {
         return visiveis_.resultado;
     }
+    // A kids profile's age limit applies here, once, so every browsing surface
+    // (rows, carousel, grids, search, the random draws) reads titles within it.
+    auto permitido = [&](const Titulo &t) { return !idadeMax || t.permitidoParaPerfil(perfil); };
     ListaTitulos resultado;
-    if (!definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::filme) &&
+    if (!idadeMax && !definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::filme) &&
         !definicoes.temCategoriasEscondidas(Definicoes::TipoCategoria::serie) &&
         !definicoes.temFontesEscondidas()) {
         resultado = lista;
@@ -902,6 +930,9 @@ ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) 
         QHash<QString, bool> categoriaVisivel;
         std::vector<TituloPtr> filtrados;
         for (const TituloPtr &t : *lista) {
+            if (!permitido(*t)) {
+                continue;
+            }
             const QString fonte = fonteDoId(t->id);
             auto fv = fonteVisivel.constFind(fonte);
             if (fv == fonteVisivel.constEnd()) {
@@ -930,7 +961,7 @@ ListaTitulos ControladorCatalogo::titulosVisiveis(const Definicoes &definicoes) 
         }
         resultado = partilhar(std::move(filtrados));
     }
-    visiveis_ = {lista, definicoes.revisao(), resultado};
+    visiveis_ = {lista, definicoes.revisao(), idadeMax, semClassificacao, resultado};
     return resultado;
 }
 

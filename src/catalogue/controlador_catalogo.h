@@ -7,6 +7,7 @@
 // a newer one exists.
 #pragma once
 
+#include "profiles/perfil.h"
 #include "profiles/progresso_visualizacao.h"
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
@@ -435,6 +436,14 @@ public:
     // The ids of titles the current profile played, then its favourite titles.
     void definirIdsEmUso(std::function<QStringList()> idsEmUso) { idsEmUso_ = std::move(idsEmUso); }
     QStringList idsEmUso() const { return idsEmUso_ ? idsEmUso_() : QStringList(); }
+    // The profile whose age limit every browsing surface applies (none: no limit).
+    void definirPerfilAtual(std::function<std::optional<Perfil>()> perfil) { perfilAtual_ = std::move(perfil); }
+    // The current profile's age limit as one number (-1: none), so a screen that
+    // holds a title list back can tell a change of limit from a refinement.
+    int chaveLimiteIdade() const;
+    // Called when the profiles change: notifies the browsing screens when the
+    // current profile's age limit is not the one they last read.
+    void verificarLimiteIdade();
     std::vector<TituloPtr> titulosAgrupados() const;
     ListaTitulos titulosFundidos();
     ListaTitulos titulosFundidosEmCache();
@@ -460,6 +469,9 @@ public:
 
     // --- guide -------------------------------------------------------------------------
     EstadoGuia &guia() { return *guia_; }
+    // A new refresh interval from the settings: the guide timer is armed again
+    // by its own rule, but never sooner than 30 s from now.
+    void mudarIntervaloGuia(int horas);
     bool catalogoLigado() const override { return ligado_; }
     QStringList idsFontesLigadas() const override { return clientes_.ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
@@ -534,9 +546,14 @@ private:
     bool aquecimentoEmCurso_ = false;
     CacheFusao cacheFusao_;
     std::function<QStringList()> idsEmUso_;
+    std::function<std::optional<Perfil>()> perfilAtual_;
+    int limiteIdadeAvisado_ = -1;
     struct CacheVisiveis {
         ListaTitulos entrada;
         int revisaoDefinicoes = -1;
+        // The profile's age limit the result was filtered by.
+        std::optional<int> idadeMax;
+        bool permitirSemClassificacao = false;
         ListaTitulos resultado;
     } visiveis_;
     struct CacheCanaisVisiveis {

@@ -1,7 +1,5 @@
 #include "catalogue/seccoes_home.h"
 
-#include "profiles/sinais_gosto.h"
-
 #include <QDate>
 #include <QHash>
 
@@ -104,9 +102,39 @@ std::vector<TituloPtr> todosDoTipo(const ContextoSeccoes &c, TipoTitulo tipo) {
     return filtrar(c, c.vistas->porNome(), [tipo](const Titulo &t) { return t.tipo == tipo; });
 }
 
-// PENDENTE-PONTUACAO: replaced by the scoring functions once they land.
-std::vector<TituloPtr> seletorRecomendado(const ContextoSeccoes &) { return {}; }
-std::vector<TituloPtr> seletorClassicos(const ContextoSeccoes &) { return {}; }
+// A clock that stays at the context's "now", for the scoring rules that read one.
+class RelogioFixo : public Relogio {
+public:
+    explicit RelogioFixo(const QDateTime &agora) : micros_(agora.toMSecsSinceEpoch() * 1000) {}
+    qint64 agoraMicros() const override { return micros_; }
+
+private:
+    qint64 micros_;
+};
+
+std::vector<TituloPtr> seletorRecomendado(const ContextoSeccoes &c) {
+    QSet<QString> vistos(c.emCurso.cbegin(), c.emCurso.cend());
+    for (const QString &id : c.vistosRecentes) {
+        vistos.insert(id);
+    }
+    if (vistos.isEmpty() && c.sinais.pessoasSeguidas.isEmpty() && c.sinais.generos.isEmpty()) {
+        return {};
+    }
+    // The id and TMDB-id maps of the views, as the scoring reads them.
+    OpcoesRecomendacao opcoes;
+    opcoes.porId = &c.vistas->mapaPorId();
+    opcoes.porTmdbId = &c.vistas->mapaPorTmdb();
+    std::vector<TituloPtr> r;
+    for (Recomendacao &rec : recomendarTitulos(c.vistas->titulos(), vistos, c.pessoas, c.sinais, vistos, opcoes)) {
+        r.push_back(std::move(rec.titulo));
+    }
+    return r;
+}
+
+std::vector<TituloPtr> seletorClassicos(const ContextoSeccoes &c) {
+    const RelogioFixo relogio(c.agora);
+    return escolherClassicos(c.vistas->porPopularidade(), c.pessoas, c.sinais, relogio);
+}
 
 } // namespace
 
@@ -199,26 +227,30 @@ std::optional<MotivoDestaque> motivoDestaqueDeNome(const QString &nome) {
 }
 
 std::vector<Destaque> calcularDestaques(VistasCatalogo &vistas, const EntradasDestaques &e) {
-    QSet<QString> recentes;
+    // The walk below visits every title: sets of objects and of TMDB ids, no
+    // text hashing per title unless a set that needs it has entries.
+    QSet<const Titulo *> recentes;
     for (const TituloPtr &t : vistas.porLancamento()) {
         if (recentes.size() >= 30) {
             break;
         }
         if (*t->detalhes().releaseDate <= e.hoje) {
-            recentes.insert(t->id);
+            recentes.insert(t.get());
         }
     }
     auto emTendencia = [&](const Titulo &t) {
         return t.tmdbId && (t.tipo == TipoTitulo::serie ? e.tendenciasSeries.contains(*t.tmdbId)
                                                          : e.tendenciasFilmes.contains(*t.tmdbId));
     };
+    const bool comEspera = !e.listaEspera.isEmpty();
+    const bool comNovidades = !e.seriesComNovidades.isEmpty();
     std::vector<TituloPtr> baldes[5];
     for (const TituloPtr &t : vistas.porClassificacao()) {
         const bool tendencia = emTendencia(*t);
-        const bool recente = recentes.contains(t->id);
-        if (e.listaEspera.contains(t->id)) {
+        const bool recente = recentes.contains(t.get());
+        if (comEspera && e.listaEspera.contains(t->id)) {
             baldes[0].push_back(t);
-        } else if (e.seriesComNovidades.contains(t->id)) {
+        } else if (comNovidades && e.seriesComNovidades.contains(t->id)) {
             baldes[1].push_back(t);
         } else if (tendencia && recente) {
             baldes[2].push_back(t);

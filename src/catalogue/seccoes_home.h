@@ -6,6 +6,7 @@
 
 #include "net/info_pessoa.h"
 #include "net/json_catalogo.h"
+#include "catalogue/pontuacao_recomendacoes.h"
 #include "catalogue/titulo.h"
 #include "catalogue/vistas_catalogo.h"
 
@@ -21,8 +22,6 @@
 
 namespace zuna {
 
-class SinaisGosto;
-
 // What every row selector reads; the home builds one per computation of its rows.
 struct ContextoSeccoes {
     ListaTitulos titulos;
@@ -30,7 +29,8 @@ struct ContextoSeccoes {
     VistasPtr vistas;
     QStringList favoritos;
     QMap<QString, InfoPessoa> pessoas;
-    const SinaisGosto *sinais = nullptr;
+    // A copy of the profile's taste signals: the rows may be computed on a worker.
+    RetratoGosto sinais;
     QSet<qint64> tendenciasFilmes;
     QSet<qint64> tendenciasSeries;
     QStringList vistosRecentes;
@@ -99,7 +99,6 @@ struct LinhaHome;
 std::vector<LinhaHome> calcularLinhasHome(const ContextoSeccoes &contexto, const QStringList &ativas,
                                           quint64 sementeProcesso, const QDate &hoje);
 
-enum class MotivoDestaque { listaEspera, novoEpisodio };
 QString nomeMotivoDestaque(MotivoDestaque m);
 std::optional<MotivoDestaque> motivoDestaqueDeNome(const QString &nome);
 

@@ -4,6 +4,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <future>
 #include <numeric>
 
 namespace zuna {
@@ -33,25 +34,6 @@ template <typename Chave> std::vector<TituloPtr> ordenarDireto(const std::vector
 }
 
 } // namespace
-
-OrdenacoesCatalogo ordenarIndicesCatalogo(const ChavesOrdenacao &c) {
-    OrdenacoesCatalogo o;
-    o.porClassificacao = indicesPorValor(c.classificacoes);
-    o.porPopularidade = indicesPorValor(c.popularidades);
-    o.porAdicao = indicesPorValor(c.adicoes);
-    for (quint32 i = 0; i < c.lancamentos.size(); ++i) {
-        if (c.lancamentos[i]) {
-            o.porLancamento.push_back(i);
-        }
-    }
-    std::stable_sort(o.porLancamento.begin(), o.porLancamento.end(),
-                     [&](quint32 a, quint32 b) { return *c.lancamentos[a] > *c.lancamentos[b]; });
-    o.porNome.resize(c.nomes.size());
-    std::iota(o.porNome.begin(), o.porNome.end(), 0u);
-    std::stable_sort(o.porNome.begin(), o.porNome.end(),
-                     [&](quint32 a, quint32 b) { return c.nomes[a] < c.nomes[b]; });
-    return o;
-}
 
 MapasCatalogo indexarCatalogo(const std::vector<TituloPtr> &titulos) {
     MapasCatalogo m;
@@ -188,9 +170,36 @@ QCoro::Task<> VistasCatalogo::ordenacoes() {
     co_await Conclusao::aguardar(pendente);
 }
 
-void VistasCatalogo::aplicar(const OrdenacoesCatalogo &o, MapasCatalogo mapas) {
-    const std::vector<TituloPtr> &t = titulos();
-    auto emTitulos = [&](const std::vector<quint32> &idx) {
+void VistasCatalogo::aplicar(VistasOrdenadas v) {
+    // A view built directly meanwhile stays as it is.
+    if (!porClassificacao_) {
+        porClassificacao_ = std::move(v.porClassificacao);
+    }
+    if (!porPopularidade_) {
+        porPopularidade_ = std::move(v.porPopularidade);
+    }
+    if (!porAdicao_) {
+        porAdicao_ = std::move(v.porAdicao);
+    }
+    if (!porLancamento_) {
+        porLancamento_ = std::move(v.porLancamento);
+    }
+    if (!porNome_) {
+        porNome_ = std::move(v.porNome);
+    }
+    if (!porId_) {
+        porId_ = std::move(v.mapas.porId);
+    }
+    if (!porTmdb_) {
+        porTmdb_ = std::move(v.mapas.porTmdb);
+    }
+}
+
+VistasOrdenadas ordenarVistas(const std::vector<TituloPtr> &t) {
+    // One thread per view, each reading its own key: the times added cost the
+    // most to read (a local-time conversion per title), and they no longer
+    // hold the others back.
+    auto emTitulos = [&t](const std::vector<quint32> &idx) {
         std::vector<TituloPtr> r;
         r.reserve(idx.size());
         for (quint32 i : idx) {
@@ -198,28 +207,59 @@ void VistasCatalogo::aplicar(const OrdenacoesCatalogo &o, MapasCatalogo mapas) {
         }
         return r;
     };
-    // A view built directly meanwhile stays as it is.
-    if (!porClassificacao_) {
-        porClassificacao_ = emTitulos(o.porClassificacao);
-    }
-    if (!porPopularidade_) {
-        porPopularidade_ = emTitulos(o.porPopularidade);
-    }
-    if (!porAdicao_) {
-        porAdicao_ = emTitulos(o.porAdicao);
-    }
-    if (!porLancamento_) {
-        porLancamento_ = emTitulos(o.porLancamento);
-    }
-    if (!porNome_) {
-        porNome_ = emTitulos(o.porNome);
-    }
-    if (!porId_) {
-        porId_ = std::move(mapas.porId);
-    }
-    if (!porTmdb_) {
-        porTmdb_ = std::move(mapas.porTmdb);
-    }
+    auto porValor = [&](auto chave) {
+        std::vector<double> valores;
+        valores.reserve(t.size());
+        for (const TituloPtr &x : t) {
+            valores.push_back(chave(*x));
+        }
+        return emTitulos(indicesPorValor(valores));
+    };
+    auto mapas = std::async(std::launch::async, [&] { return indexarCatalogo(t); });
+    auto classificacao = std::async(std::launch::async, [&] { return porValor([](const Titulo &x) { return x.rating; }); });
+    auto popularidade =
+        std::async(std::launch::async, [&] { return porValor([](const Titulo &x) { return x.popularity; }); });
+    auto adicao = std::async(std::launch::async, [&] {
+        // A local time's offset from UTC is looked up once per hour of wall
+        // clock: each lookup asks the C library, which checks the zone file.
+        QHash<qint64, qint64> desvioPorHora;
+        return porValor([&desvioPorHora](const Titulo &x) {
+            const QDateTime &t = x.addedAt;
+            if (!t.isValid() || t.timeSpec() != Qt::LocalTime) {
+                return micros(t);
+            }
+            const qint64 local = t.date().toJulianDay() * 86'400'000 + t.time().msecsSinceStartOfDay();
+            const qint64 hora = local / 3'600'000;
+            auto it = desvioPorHora.constFind(hora);
+            if (it == desvioPorHora.cend()) {
+                it = desvioPorHora.insert(hora, local - t.toMSecsSinceEpoch());
+            }
+            return static_cast<double>(local - *it) * 1000.0;
+        });
+    });
+    auto lancamento = std::async(std::launch::async, [&] {
+        std::vector<quint32> idx;
+        for (quint32 i = 0; i < t.size(); ++i) {
+            if (t[i]->detalhes().releaseDate) {
+                idx.push_back(i);
+            }
+        }
+        std::stable_sort(idx.begin(), idx.end(), [&](quint32 a, quint32 b) {
+            return *t[a]->detalhes().releaseDate > *t[b]->detalhes().releaseDate;
+        });
+        return emTitulos(idx);
+    });
+    std::vector<quint32> nomes(t.size());
+    std::iota(nomes.begin(), nomes.end(), 0u);
+    std::stable_sort(nomes.begin(), nomes.end(), [&](quint32 a, quint32 b) { return t[a]->title < t[b]->title; });
+    VistasOrdenadas v;
+    v.porNome = emTitulos(nomes);
+    v.porClassificacao = classificacao.get();
+    v.porPopularidade = popularidade.get();
+    v.porAdicao = adicao.get();
+    v.porLancamento = lancamento.get();
+    v.mapas = mapas.get();
+    return v;
 }
 
 QCoro::Task<> VistasCatalogo::calcularOrdenacoes(std::shared_ptr<VistasCatalogo> eu, std::shared_ptr<Conclusao> fim) {
@@ -231,31 +271,14 @@ QCoro::Task<> VistasCatalogo::calcularOrdenacoes(std::shared_ptr<VistasCatalogo>
         co_return;
     }
     eu->usouTrabalhador_ = true;
-    ChavesOrdenacao c;
-    c.classificacoes.reserve(t.size());
-    c.popularidades.reserve(t.size());
-    c.adicoes.reserve(t.size());
-    c.lancamentos.reserve(t.size());
-    c.nomes.reserve(t.size());
-    for (const TituloPtr &x : t) {
-        c.classificacoes.push_back(x->rating);
-        c.popularidades.push_back(x->popularity);
-        c.adicoes.push_back(micros(x->addedAt));
-        c.lancamentos.push_back(x->detalhes().releaseDate);
-        c.nomes.push_back(x->title);
-    }
-    // The orders come from plain keys; the maps hold the titles themselves,
-    // which are frozen records any thread may read.
-    struct Resultado {
-        OrdenacoesCatalogo ordens;
-        MapasCatalogo mapas;
-    };
-    QFuture<Resultado> futuro = QtConcurrent::run([c = std::move(c), lista = eu->lista_]() {
-        Resultado r{ordenarIndicesCatalogo(c), lista ? indexarCatalogo(*lista) : MapasCatalogo{}};
-        return r;
-    });
-    Resultado r = co_await resultadoMovido(std::move(futuro));
-    eu->aplicar(r.ordens, std::move(r.mapas));
+    // Everything runs on the worker, the reading of the keys included (on the
+    // interface thread it alone stalled a large catalogue for a quarter of a
+    // second): the titles are frozen records any thread may read, and the
+    // views come back whole, so filling them in here only moves them.
+    QFuture<VistasOrdenadas> futuro =
+        QtConcurrent::run([lista = eu->lista_]() { return lista ? ordenarVistas(*lista) : VistasOrdenadas{}; });
+    VistasOrdenadas v = co_await resultadoMovido(std::move(futuro));
+    eu->aplicar(std::move(v));
     fim->concluir();
 }
 

@@ -16,18 +16,6 @@ namespace zuna {
 
 class Conclusao;
 
-// The rank orders as indices into the title list; the release order holds only
-// the titles that have a release date.
-struct OrdenacoesCatalogo {
-    std::vector<quint32> porClassificacao;
-    std::vector<quint32> porPopularidade;
-    std::vector<quint32> porAdicao;
-    std::vector<quint32> porLancamento;
-    // Filled for large lists too, so a screen never sorts 100,000 names on the
-    // interface thread.
-    std::vector<quint32> porNome;
-};
-
 // The two maps, built beside the orders (the titles are frozen, shared records).
 struct MapasCatalogo {
     QHash<QString, TituloPtr> porId;
@@ -35,18 +23,18 @@ struct MapasCatalogo {
 };
 MapasCatalogo indexarCatalogo(const std::vector<TituloPtr> &titulos);
 
-// What the worker is given: plain numbers and texts in list order.
-struct ChavesOrdenacao {
-    std::vector<double> classificacoes;
-    std::vector<double> popularidades;
-    std::vector<double> adicoes; // microseconds since the epoch
-    std::vector<std::optional<QString>> lancamentos;
-    std::vector<QString> nomes;
+// Every view and both maps of a list, as the worker hands them back.
+struct VistasOrdenadas {
+    std::vector<TituloPtr> porClassificacao;
+    std::vector<TituloPtr> porPopularidade;
+    std::vector<TituloPtr> porAdicao;
+    std::vector<TituloPtr> porLancamento;
+    std::vector<TituloPtr> porNome;
+    MapasCatalogo mapas;
 };
-
-// Sorts every order: highest first, equal keys by index; names ascending by
-// code units. Pure: it runs on a worker thread.
-OrdenacoesCatalogo ordenarIndicesCatalogo(const ChavesOrdenacao &chaves);
+// Sorts every view (highest first, equal keys in list order; names ascending by
+// code units), one thread per view. Reads the titles only: it runs on a worker.
+VistasOrdenadas ordenarVistas(const std::vector<TituloPtr> &titulos);
 
 class VistasCatalogo;
 using VistasPtr = std::shared_ptr<VistasCatalogo>;
@@ -96,7 +84,7 @@ public:
 private:
     static QCoro::Task<> calcularOrdenacoes(std::shared_ptr<VistasCatalogo> eu,
                                             std::shared_ptr<Conclusao> fim);
-    void aplicar(const OrdenacoesCatalogo &o, MapasCatalogo mapas);
+    void aplicar(VistasOrdenadas v);
     void completarDireto();
 
     ListaTitulos lista_;

@@ -651,6 +651,13 @@ void Definicoes::moverSeccaoHome(const QString &seccao, int deslocamento) {
     notificarEGuardar();
 }
 
+void Definicoes::alternarSeccaoHome(const QString &seccao) {
+    if (!seccoesHomeAtivas_.removeOne(seccao)) {
+        seccoesHomeAtivas_.append(seccao);
+    }
+    notificarEGuardar();
+}
+
 void Definicoes::reporSeccoesHome() {
     seccoesHomeAtivas_ = seccoesHomePredefinidas();
     notificarEGuardar();

@@ -153,6 +153,8 @@ public:
     Q_INVOKABLE void ativarSeccaoHome(const QString &seccao);
     Q_INVOKABLE void moverSeccaoHome(const QString &seccao, int deslocamento);
     Q_INVOKABLE void reporSeccoesHome();
+    // Hides a shown section, or shows a hidden one as the last shown.
+    Q_INVOKABLE void alternarSeccaoHome(const QString &seccao);
     Q_INVOKABLE void alternarCategoria(TipoCategoria tipo, const QString &fonte, const QString &categoria);
     Q_INVOKABLE void esconderCategorias(TipoCategoria tipo, const QString &fonte,
                                         const QStringList &categorias);

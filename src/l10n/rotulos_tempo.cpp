@@ -5,8 +5,8 @@
 namespace zuna {
 
 QString rotularPassoSegundos(const AppLocalizations &m, int segundos) {
-    if (segundos >= 60) {
-        return m.minutos(segundos / 60);
+    if (segundos > 59) {
+        return m.minutosAbreviado(segundos / 60);
     }
     return m.segundosAbreviado(QString::number(segundos));
 }

@@ -7,8 +7,8 @@ namespace zuna {
 
 class AppLocalizations;
 
-// A step of `segundos`: whole minutes from 60 s up (120 gives the minutes form
-// of 2), plain seconds below ("15 s").
+// A step of `segundos`: whole minutes from 60 s up ("2 min" for 120), plain
+// seconds below ("15 s").
 QString rotularPassoSegundos(const AppLocalizations &m, int segundos);
 
 } // namespace zuna

@@ -398,8 +398,9 @@ QCoro::Task<std::optional<double>> lerDuracaoFilme(ClienteTesteFornecedor client
 QCoro::Task<ResultadoTesteFornecedor> executarTesteFornecedor(
     std::function<void(const ProgressoTesteFornecedor &)> aoProgredir, std::shared_ptr<CancelamentoTeste> token,
     ClienteTesteFornecedor cliente, QStringList filmes, OpcoesTesteFornecedor opcoes) {
-    auto informar = [&aoProgredir](ProgressoTesteFornecedor p) {
-        if (aoProgredir) {
+    // A cancelled test reports nothing more: the listener may already be running a newer test.
+    auto informar = [&aoProgredir, &token](ProgressoTesteFornecedor p) {
+        if (aoProgredir && !token->cancelado()) {
             aoProgredir(p);
         }
     };
@@ -437,8 +438,9 @@ QCoro::Task<ResultadoTesteFornecedor> executarTesteFornecedor(
         }
         ++filmesFalhados;
     }
+    // A probe that ended as the cancel came still ends the test here.
+    exigirAtivo(*token);
     if (!entrega) {
-        exigirAtivo(*token);
         throw FalhaTesteFornecedor::de(MotivoTesteFornecedor::semVideo);
     }
 

@@ -7,6 +7,8 @@ namespace zuna {
 
 HistoricoCanais::HistoricoCanais(ArmazemPreferencias &armazem, const Relogio &relogio, QObject *parent)
     : ArmazemPorPerfil(armazem, {nome, std::nullopt, Companheira::carimbarSeAusente}, relogio, parent) {
+    // Connected first: every other listener already sees the new revision.
+    connect(this, &ArmazemPorPerfil::mudou, this, [this] { ++revisao_; });
     modelo_ = new ModeloIds(
         this, [this] { return ids_; }, this);
 }

@@ -25,6 +25,9 @@ public:
     // Moves (or puts) the channel at the front; the oldest beyond 20 go.
     Q_INVOKABLE void registar(const QString &canal);
 
+    // Counts every notification, so a screen can tell a changed list from an unchanged one.
+    int revisao() const { return revisao_; }
+
     QString paraJsonTexto() const override;
 
 protected:
@@ -34,6 +37,7 @@ protected:
 private:
     QStringList ids_;
     QAbstractItemModel *modelo_ = nullptr;
+    int revisao_ = 0;
 };
 
 } // namespace zuna

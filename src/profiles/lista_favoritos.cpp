@@ -12,6 +12,8 @@ ListaFavoritos::ListaFavoritos(ArmazemPreferencias &armazem, const Relogio &relo
                                std::optional<QString> chaveAntiga, QObject *parent)
     : ArmazemPorPerfil(armazem, {std::move(nome), std::move(chaveAntiga), Companheira::lerApenas}, relogio,
                        parent) {
+    // Connected first: every other listener already sees the new revision.
+    connect(this, &ArmazemPorPerfil::mudou, this, [this] { ++revisao_; });
     modelo_ = new ModeloIds(
         this, [this] { return ids_; }, this);
 }

@@ -39,6 +39,9 @@ public:
     // stamping or notifying. True when any id changed.
     QCoro::Task<bool> migrarChaves(QString fonte, MigradorChave migrar);
 
+    // Counts every notification, so a screen can tell a changed list from an unchanged one.
+    int revisao() const { return revisao_; }
+
     QString paraJsonTexto() const override;
 
 protected:
@@ -48,6 +51,7 @@ protected:
 private:
     QStringList ids_;
     QAbstractItemModel *modelo_ = nullptr;
+    int revisao_ = 0;
 };
 
 // Migrates the stored favourites of a profile that is not loaded, straight to

@@ -155,7 +155,14 @@ private Q_SLOTS:
         QTest::newRow("whatsapp") << "whatsapp" << "+55 (11) 98765-4321" << "https://wa.me/5511987654321";
         QTest::newRow("whatsapp sem digitos") << "whatsapp" << "ligue já" << "";
         QTest::newRow("telegram") << "telegram" << " @novatv " << "https://t.me/novatv";
-        QTest::newRow("telegram com caminho") << "telegram" << "x/../y?z=1#w" << "https://t.me/x%2F..%2Fy%3Fz%3D1%23w";
+        QTest::newRow("telegram com caminho") << "telegram" << "x/../y?z=1#w" << "";
+        QTest::newRow("telegram nome certo") << "telegram" << "@nome_certo" << "https://t.me/nome_certo";
+        QTest::newRow("telegram curto") << "telegram" << " nome " << "";
+        QTest::newRow("telegram 32") << "telegram" << QString(32, u'a') << "https://t.me/" + QString(32, u'a');
+        QTest::newRow("telegram 33") << "telegram" << QString(33, u'a') << "";
+        QTest::newRow("telegram com barra") << "telegram" << "nome_/certo" << "";
+        QTest::newRow("telegram com pergunta") << "telegram" << "nome_certo?start=1" << "";
+        QTest::newRow("telegram com acento") << "telegram" << "joão_tv" << "";
         QTest::newRow("email") << "email" << " suporte@nova.tv " << "mailto:suporte@nova.tv";
         QTest::newRow("email com cabecalhos") << "email" << "a@b.tv?bcc=c@d.tv" << "";
         QTest::newRow("email com quebra") << "email" << "a@b.tv\r\nBcc: c@d.tv" << "";

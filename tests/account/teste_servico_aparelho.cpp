@@ -9,6 +9,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "conta_teste.h"
+#include "net/json_catalogo.h"
 #include "platform/protecao_dados.h"
 #include "servico_conta_falso.h"
 #include "utilitarios_teste.h"
@@ -364,6 +365,104 @@ private Q_SLOTS:
         teste::aguardar(s->preparar());
         QVERIFY(teste::esperarQue([&] { return s->dispositivosCarregados(); }, 5000));
         QCOMPARE(falso.contagem(reclamar), 1);
+    }
+
+    // Linking and removing as the account's owner: each operation first asks a
+    // fresh pairing key, then proves itself with that key and this device's key.
+    void operacoesDoDono() {
+        Pasta pasta;
+        ServicoContaFalso falso;
+        auto s = servico(pasta, falso);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, teste::aguardar(s->previsualizarLigacao(QStringLiteral("123456"))));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, teste::aguardar(s->removerEsteAparelho()));
+        QVERIFY(falso.pedidos().isEmpty());
+
+        teste::aguardar(s->preparar());
+        QVERIFY(recebeu(falso, aparelhos, 1));
+        falso.limparPedidos();
+        const QString ligar = QStringLiteral("account-devices-link");
+        const QString remover = QStringLiteral("account-devices-remove");
+        const QString pares = QStringLiteral("device-pair-key");
+        falso.responderJson(pares, Json{{"pair_key", "777111"}, {"expires_at", "2030-01-01T00:00:00Z"}});
+        const Json novo{{"device_key", "chave-nova"}, {"classe", "tv"}, {"nome", "Sala"}};
+        falso.responderJson(ligar, Json{{"situacao", "mover_de_conta_vazia"},
+                                        {"novo", novo},
+                                        {"plano", "base"},
+                                        {"aparelhos", {{"usados", 1}, {"limite", 3}}},
+                                        {"reservado_ate", "2030-01-01T00:01:30Z"}});
+        const PreVisualizacaoLigacao previsao = teste::aguardar(s->previsualizarLigacao(QStringLiteral("482913")));
+        QCOMPARE(previsao.situacao, SituacaoLigacao::moverDeContaVazia);
+        QCOMPARE(previsao.novo.deviceKey, QStringLiteral("chave-nova"));
+        QCOMPARE(previsao.reservadoAte, QDateTime(QDate(2030, 1, 1), QTime(0, 1, 30), Qt::UTC));
+        const std::string dono = s->chaveDoAparelho()->toStdString();
+        QCOMPARE(falso.contagem(pares), 1);
+        QCOMPARE(js(falso.pedidos(ligar)[0].corpo), js((Json{{"fase", "previsualizar"},
+                                                            {"owner_device_key", dono},
+                                                            {"owner_pair_key", "777111"},
+                                                            {"new_pair_key", "482913"}})));
+
+        falso.responderJson(ligar, Json{{"situacao", "livre"}, {"account_id", "conta-1"},
+                                        {"devices", Json::array({novo})}});
+        QCOMPARE(teste::aguardar(s->confirmarLigacao(QStringLiteral("482913"))).situacao, SituacaoLigacao::livre);
+        QCOMPARE(falso.contagem(pares), 2);
+        QCOMPARE(js(falso.pedidos(ligar)[1].corpo["fase"]), QStringLiteral("\"confirmar\""));
+
+        falso.responderJson(remover, Json{{"devices", Json::array({Json{{"device_key", "k"}, {"este", true}}})}});
+        const QList<Dispositivo> restantes = teste::aguardar(s->removerDispositivo(QStringLiteral("chave-nova")));
+        QCOMPARE(restantes.size(), 1);
+        QVERIFY(restantes[0].este);
+        QCOMPARE(js(falso.pedidos(remover)[0].corpo), js((Json{{"owner_device_key", dono},
+                                                              {"owner_pair_key", "777111"},
+                                                              {"device_key", "chave-nova"}})));
+        // Leaving: this device's key both as the owner and as the device removed.
+        teste::aguardar(s->removerEsteAparelho());
+        QCOMPARE(js(falso.pedidos(remover)[1].corpo), js((Json{{"owner_device_key", dono},
+                                                              {"owner_pair_key", "777111"},
+                                                              {"device_key", dono}})));
+        QCOMPARE(falso.contagem(pares), 4);
+
+        // The service's refusals reach the caller with their code.
+        falso.responderErro(remover, QStringLiteral("cannot_remove_last_device"), 409);
+        QCOMPARE(falhaConta(s->removerEsteAparelho()).mensagem(), QStringLiteral("cannot_remove_last_device"));
+        falso.responderErro(ligar, QStringLiteral("rate_limited"), 429);
+        QCOMPARE(falhaConta(s->previsualizarLigacao(QStringLiteral("482913"))).mensagem(), QStringLiteral("rate_limited"));
+        // A refused pairing key stops the operation before it is sent.
+        const int ligacoes = falso.contagem(ligar);
+        falso.responderErro(pares, QStringLiteral("invalid_credentials"), 401);
+        QCOMPARE(falhaConta(s->confirmarLigacao(QStringLiteral("482913"))).mensagem(), QStringLiteral("invalid_credentials"));
+        QCOMPARE(falso.contagem(ligar), ligacoes);
+    }
+
+    // Replies of the link: an unknown situation is an argument error, a missing or
+    // mistyped field a format error.
+    void respostasDaLigacao_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("erro");
+        const QByteArray bom = R"({"situacao":"ja_ligado","novo":{"device_key":"k"},"plano":"p",)"
+                               R"("aparelhos":{"usados":1,"limite":2},"reservado_ate":"2030-01-01T00:00:00Z"})";
+        QTest::newRow("certa") << bom << QString();
+        QTest::newRow("situação desconhecida") << QByteArray(bom).replace("ja_ligado", "talvez") << "argumento";
+        QTest::newRow("sem reserva") << QByteArray(R"({"situacao":"livre","novo":{"device_key":"k"},"plano":"p",)"
+                                                   R"("aparelhos":{"usados":1,"limite":2}})")
+                                     << "formato";
+        QTest::newRow("limite em texto") << QByteArray(bom).replace("\"limite\":2", "\"limite\":\"2\"") << "formato";
+        QTest::newRow("novo sem chave") << QByteArray(bom).replace("\"device_key\":\"k\"", "\"x\":1") << "formato";
+    }
+    void respostasDaLigacao() {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, erro);
+        const Json j = Json::parse(corpo.toStdString());
+        try {
+            const auto p = PreVisualizacaoLigacao::deJson(j);
+            QVERIFY2(erro.isEmpty(), qPrintable(erro));
+            QCOMPARE(p.situacao, SituacaoLigacao::jaLigado);
+        } catch (const std::invalid_argument &e) {
+            QCOMPARE(erro, QStringLiteral("argumento"));
+            QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("situação desconhecida: talvez"));
+        } catch (const ErroFormatoCatalogo &) {
+            QCOMPARE(erro, QStringLiteral("formato"));
+        }
+        QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, lerDispositivosRestantes(Json{{"devices", "x"}}));
     }
 
     void semServicoConfiguradoOAparelhoTemId() {

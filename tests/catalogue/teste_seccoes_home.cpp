@@ -218,6 +218,44 @@ private Q_SLOTS:
         QCOMPARE(correr(QStringLiteral("series"), c), (QStringList{"a"}));
     }
 
+    void recomendadoPedeGostosOuVistos() {
+        const ListaTitulos l = lista({
+            criarTitulo({.id = "visto", .rating = 9, .genres = {"Drama"}}),
+            criarTitulo({.id = "drama7", .rating = 7, .genres = {"Drama"}}),
+            criarTitulo({.id = "drama8", .rating = 8, .genres = {"Drama"}}),
+            criarTitulo({.id = "comedia", .rating = 9.5, .genres = {"Comédia"}}),
+            criarTitulo({.id = "comAtor", .rating = 5, .cast = {"p:ana"}}),
+            criarTitulo({.id = "naoGosto", .rating = 9, .genres = {"Drama"}}),
+        });
+        ContextoSeccoes c = contexto(l);
+        // Nothing watched, nobody followed, no genre liked: no row, however large the catalogue.
+        QVERIFY(correr(QStringLiteral("recomendado"), c).isEmpty());
+
+        c.sinais.generos.insert(QStringLiteral("Drama"), PreferenciaGenero::gosto);
+        c.sinais.titulosNaoGosto.insert(QStringLiteral("naoGosto"));
+        c.emCurso = {"visto"};
+        // Equal scores by rating; watched and disliked titles left out.
+        QCOMPARE(correr(QStringLiteral("recomendado"), c), (QStringList{"drama8", "drama7"}));
+
+        // A followed person weighs more than a liked genre.
+        c.sinais.pessoasSeguidas.insert(QStringLiteral("p:ana"));
+        QCOMPARE(correr(QStringLiteral("recomendado"), c), (QStringList{"comAtor", "drama8", "drama7"}));
+    }
+
+    void classicosPelaIdadeENota() {
+        // Now is 2026: films of 2010 or before, series of 2001 or before, rated 6.5 or more.
+        const ListaTitulos l = lista({
+            criarTitulo({.id = "f2010", .rating = 7, .popularity = 5, .year = 2010}),
+            criarTitulo({.id = "f2011", .rating = 9, .popularity = 50, .year = 2011}),
+            criarTitulo({.id = "f649", .rating = 6.49, .popularity = 50, .year = 1990}),
+            criarTitulo({.id = "s2001", .tipo = TipoTitulo::serie, .rating = 8, .popularity = 90, .year = 2001}),
+            criarTitulo({.id = "s2002", .tipo = TipoTitulo::serie, .rating = 8, .popularity = 90, .year = 2002}),
+            criarTitulo({.id = "semAno", .rating = 9, .popularity = 90, .year = 0}),
+        });
+        // Best classic score first: popularity weighs most.
+        QCOMPARE(correr(QStringLiteral("classicos"), contexto(l)), (QStringList{"s2001", "f2010"}));
+    }
+
     void corteDasLinhasLongas() {
         std::vector<TituloPtr> v;
         for (int i = 0; i < 80; ++i) {

@@ -21,6 +21,9 @@ struct NovoTitulo {
     std::optional<qint64> colecao;
     QStringList rotulos;
     int year = 2020;
+    QString cert;
+    QStringList genres;
+    QStringList cast;
 };
 
 inline TituloPtr criarTitulo(const NovoTitulo &n) {
@@ -34,8 +37,11 @@ inline TituloPtr criarTitulo(const NovoTitulo &n) {
     t->tmdbId = n.tmdbId;
     t->fontesRotulos = n.rotulos;
     t->year = n.year;
+    t->genres = n.genres;
     DetalhesTitulo d;
     d.releaseDate = n.releaseDate;
+    d.cert = n.cert;
+    d.cast = n.cast;
     if (n.colecao) {
         d.collection = ColecaoTitulo{*n.colecao, QStringLiteral("Saga %1").arg(*n.colecao)};
     }

@@ -5,6 +5,7 @@
 #include "l10n/localizacoes_en.h"
 #include "l10n/localizacoes_pt.h"
 #include "l10n/localizacoes_pt_br.h"
+#include "l10n/rotulos_tempo.h"
 #include "l10n/verificador_mensagens.h"
 
 #include <QTest>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void portuguesDoBrasilHerda();
     void procuraDeClasses();
     void formatarNumeroEMaiusculas();
+    void passosEmSegundos_data();
+    void passosEmSegundos();
     void todasAsMensagensRespondemEmTodosOsLocais();
     void dadosDasMensagensSaoCoerentes();
     void verificadorApontaDadosErrados();
@@ -384,8 +387,8 @@ void TesteLocalizacoes::textosDasTabelas_data() {
                             << "jaEstaNestaConta" << QVariantList{"TV da sala"}
                             << "'TV da sala' is already in this account.";
     QTest::newRow("definicoes, barra") << "pt"
-                                       << "pastaBaseDeDadosDiduzivoSyncDbA" << QVariantList{"C:\\Z"}
-                                       << "Pasta: C:\\Z\nBase de dados: C:\\Z\\diduzivo_sync.db\nA "
+                                       << "pastaBaseDeDadosDiduzivoSyncDbA" << QVariantList{"/home/z"}
+                                       << "Pasta: /home/z\nBase de dados: /home/z/diduzivo_sync.db\nA "
                                           "identidade do aparelho (identidade.bin) está "
                                           "cifrada e fica na mesma pasta.";
     QTest::newRow("definicoes, espaco inicial") << "en"
@@ -506,7 +509,7 @@ void TesteLocalizacoes::todasAsMensagensRespondemEmTodosOsLocais() {
     // Every message of every locale builds a non-empty text from ordinary arguments,
     // and no placeholder survives into the result.
     const QDateTime d = utc(2026, 3, 7, 14, 5);
-    QCOMPARE(catalogoMensagens().size(), size_t(977));
+    QCOMPARE(catalogoMensagens().size(), size_t(1005));
     for (const QString &nome : locaisComMensagens()) {
         const auto l = criarLocalizacoesGeradas(nome);
         QVERIFY(l);
@@ -566,6 +569,30 @@ void TesteLocalizacoes::verificadorApontaDadosErrados() {
     QVERIFY(tem(QStringLiteral("pt: ola: missing")));
     QVERIFY(tem(QStringLiteral("catalogo: quando: ICU rejects the date skeleton \"yMd!\"")));
     QVERIFY(!tem(QStringLiteral("pt: origem")));
+}
+
+void TesteLocalizacoes::passosEmSegundos_data() {
+    QTest::addColumn<int>("segundos");
+    QTest::addColumn<QString>("en");
+    QTest::addColumn<QString>("pt");
+    QTest::newRow("5") << 5 << QStringLiteral("5 s") << QStringLiteral("5 s");
+    QTest::newRow("30") << 30 << QStringLiteral("30 s") << QStringLiteral("30 s");
+    QTest::newRow("59 fica em segundos") << 59 << QStringLiteral("59 s") << QStringLiteral("59 s");
+    QTest::newRow("60") << 60 << QStringLiteral("1 min") << QStringLiteral("1 min");
+    QTest::newRow("90 arredonda para baixo") << 90 << QStringLiteral("1 min") << QStringLiteral("1 min");
+    QTest::newRow("120") << 120 << QStringLiteral("2 min") << QStringLiteral("2 min");
+    QTest::newRow("600") << 600 << QStringLiteral("10 min") << QStringLiteral("10 min");
+}
+
+void TesteLocalizacoes::passosEmSegundos() {
+    QFETCH(int, segundos);
+    QFETCH(QString, en);
+    QFETCH(QString, pt);
+    QCOMPARE(rotularPassoSegundos(LocalizacoesEn(), segundos), en);
+    QCOMPARE(rotularPassoSegundos(LocalizacoesPt(), segundos), pt);
+    // Russian and Turkish have their own short units.
+    QCOMPARE(rotularPassoSegundos(*criarLocalizacoesGeradas(QStringLiteral("tr")), segundos),
+             segundos > 59 ? QStringLiteral("%1 dk").arg(segundos / 60) : QStringLiteral("%1 sn").arg(segundos));
 }
 
 QTEST_GUILESS_MAIN(TesteLocalizacoes)

@@ -270,11 +270,13 @@ private Q_SLOTS:
         painel.servirFilme(7, streamLongo());
         auto token = std::make_shared<CancelamentoTeste>();
         int abertosAoCancelar = -1;
+        int depoisDoCancelamento = 0;
         OpcoesTesteFornecedor o = opcoesRapidas();
         o.janelaEntrega = std::chrono::seconds(30);
         try {
             aguardar(executarTesteFornecedor(
                 [&](const ProgressoTesteFornecedor &p) {
+                    depoisDoCancelamento += token->cancelado() ? 1 : 0;
                     if (p.fase == FaseTesteFornecedor::entrega && !token->cancelado()) {
                         abertosAoCancelar = token->clientesAbertos();
                         token->cancelar();
@@ -289,6 +291,8 @@ private Q_SLOTS:
         }
         QCOMPARE(abertosAoCancelar, 1);
         QCOMPARE(token->clientesAbertos(), 0);
+        // Once cancelled the test reports no further progress.
+        QCOMPARE(depoisDoCancelamento, 0);
         // No second film and no parallel probe after the cancel.
         QCOMPARE(pedidosDeFilme(painel), 1);
         // A client made after the cancel is closed from the start.

@@ -412,22 +412,21 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
         ConchaNoEcra e;
         QVERIFY(e.concha);
-        QVERIFY(!ecraConstruido(QStringLiteral("EcraPesquisa")));
-        e.irPorTeclasAte(5);
-        e.palco.clicar(Qt::Key_Return);
-        QCOMPARE(e.r->localizacao(), QStringLiteral("/pesquisa"));
+        QVERIFY(!ecraConstruido(QStringLiteral("EcraDetalheTitulo")));
+        e.r->empurrar(QStringLiteral("/titulo/x"));
+        QCOMPARE(e.r->localizacao(), QStringLiteral("/titulo/x"));
         // The page above the shell: the kit's empty message, its back button focused.
         QQuickItem *botao = nullptr;
         QTRY_VERIFY((botao = e.noOverlay("botaoErroRota")) && botao->isVisible());
-        QQuickItem *pagina = e.noOverlay("pagina:/pesquisa");
+        QQuickItem *pagina = e.noOverlay("pagina:/titulo/:id");
         QVERIFY(pagina && pagina->findChild<QQuickItem *>(QStringLiteral("carregadorPagina"))->childItems().size() == 1);
         QTRY_VERIFY(e.palco.focado() == botao);
         e.palco.clicar(Qt::Key_Return);
         QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
         // And back by mouse.
-        e.r->empurrar(QStringLiteral("/pesquisa"));
+        e.r->empurrar(QStringLiteral("/titulo/x"));
         QTest::qWait(300); // the page's entrance
-        QTRY_VERIFY((pagina = e.noOverlay("pagina:/pesquisa")) &&
+        QTRY_VERIFY((pagina = e.noOverlay("pagina:/titulo/:id")) &&
                     (botao = PalcoQml::itemVisual(pagina, QStringLiteral("botaoErroRota"))) && botao->isVisible());
         QTest::mouseClick(&e.palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(botao).center().toPoint());
         QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));

@@ -2,18 +2,22 @@
 // gallery of the settings form kit (rows, notes, value grids) and the two-pane
 // settings shell. The screenshots are kept as artefacts (tests/artefactos/ in
 // the build folder).
+#include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "l10n/localizacoes_qml.h"
 #include "palco_qml.h"
+#include "servico_conta_falso.h"
 #include "ui/navegacao/roteador.h"
+#include "updates/verificador_atualizacoes.h"
 
 #include <QTest>
 
 using namespace zuna;
 using teste::caixa;
 using teste::PalcoQml;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -105,6 +109,22 @@ Item {
 }
 )qml";
 
+// The update row between two other rows, as the about page shows it.
+const char *galeriaAtualizacoes = R"qml(
+import QtQuick
+import Zuna
+Item {
+    PaginaDefinicoes {
+        anchors.fill: parent
+        titulo: "Galeria"
+        subtitulo: "A linha das atualizações"
+        CabecalhoSeccao { texto: "Aplicação"; primeiro: true }
+        ItemVerificarAtualizacoes { objectName: "verificarAtualizacoes" }
+        LinhaNavegacao { objectName: "seguinte"; icone: "info"; titulo: "Informação técnica"; resumo: "Base de dados e sessão" }
+    }
+}
+)qml";
+
 } // namespace
 
 class TesteDefinicoesVisual : public QObject {
@@ -182,6 +202,70 @@ private Q_SLOTS:
         QTest::qWait(400);
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_2.png")));
+    }
+
+    // The update row: the version and the start-up check's time, a check by
+    // keyboard that finds nothing, then a check by mouse that opens the offer.
+    void linhaAtualizacoes_data() { teste::linhasDeTamanhos(); }
+    void linhaAtualizacoes() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente;
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        arranque.e.definicoes->definirBoasVindasVistas(true);
+        teste::ServicoContaFalso conta;
+        OpcoesVerificadorAtualizacoes o;
+        o.baseFuncoes = conta.base();
+        o.numeroBuild = QStringLiteral("10502");
+        auto *verificador = new VerificadorAtualizacoes(o, arranque.e.dono);
+        arranque.e.atualizacoes = verificador;
+        // The start-up check failed: its time shows all the same.
+        conta.responderJson(QStringLiteral("app-update"), Json::object(), 500);
+        QVERIFY(!teste::aguardar(verificador->verificar()).has_value());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
+        const QString inicio = estado->roteador()->localizacao();
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar(galeriaAtualizacoes));
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("verificarAtualizacoesLinhaAlvo"));
+        QObject *item = palco.item("verificarAtualizacoes");
+        const auto subtitulo = [item] { return item->property("resumo").toString(); };
+        QVERIFY2(subtitulo().contains(QStringLiteral(" · ")), qPrintable(subtitulo()));
+        const QString nome = QStringLiteral("%1/definicoes_atualizacoes_%2x%3")
+                                 .arg(teste::pastaArtefactos())
+                                 .arg(tamanho.width())
+                                 .arg(tamanho.height());
+        QTest::qWait(300);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_inicio.png")));
+
+        // Enter checks; the busy text shows while the reply is on its way.
+        conta.responderJson(QStringLiteral("app-update"), Json{{"atualizar", false}}, 200, 400);
+        palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(item->property("estado").value<QObject *>()->property("ocupado").toBool());
+        const QString aVerificar = subtitulo();
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_a_verificar.png")));
+        QTRY_VERIFY(!item->property("estado").value<QObject *>()->property("ocupado").toBool());
+        QVERIFY(subtitulo() != aVerificar && !subtitulo().contains(QStringLiteral(" · ")));
+        QCOMPARE(estado->roteador()->localizacao(), inicio);
+        palco.esperarFrame();
+        QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_atualizada.png")));
+        // Down reaches the next row and Up comes back: the row is one stop of the page.
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("seguinteLinhaAlvo"));
+        palco.clicar(Qt::Key_Up);
+        QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("verificarAtualizacoesLinhaAlvo"));
+
+        // A click with an offer waiting opens the update screen.
+        conta.responderJson(QStringLiteral("app-update"), Json{{"atualizar", true}, {"versao", "1.6.0"}, {"build", 10600}});
+        QQuickItem *linha = palco.item("verificarAtualizacoesLinhaAlvo");
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, teste::caixa(linha).center().toPoint());
+        QTRY_COMPARE(estado->roteador()->localizacao(), QStringLiteral("/atualizar"));
+        QCOMPARE(conta.contagem(QStringLiteral("app-update")), 3);
+        Localizacoes::definirInstancia(nullptr);
+        estado->libertar();
     }
 
     void conchaDupla_data() { teste::linhasDeTamanhos(); }

@@ -29,7 +29,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 Q_DECLARE_METATYPE(zuna::DadosResumos)
 
@@ -108,7 +107,13 @@ private Q_SLOTS:
         // The built pages, the coming page for the others, nothing for an unknown key.
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("perfis")), QStringLiteral("qrc:/Zuna/SeccaoPerfis.qml"));
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("idioma")), QStringLiteral("qrc:/Zuna/EcraIdioma.qml"));
-        QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("rede")), QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));
+        QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("rede")), QStringLiteral("qrc:/Zuna/EcraTesteRede.qml"));
+        QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("fornecedor")), QStringLiteral("qrc:/Zuna/EcraTesteFornecedor.qml"));
+        for (const auto &e : tabela) {
+            if (e.pagina.isEmpty()) {
+                QCOMPARE(enderecoSeccaoDefinicoes(e.id), QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));
+            }
+        }
         QVERIFY(enderecoSeccaoDefinicoes(QStringLiteral("nada")).isEmpty());
         QVERIFY(enderecoSeccaoDefinicoes(QString()).isEmpty());
         QCOMPARE(procurarEntradaDefinicoes(QStringLiteral("sobre")), &tabela.last());
@@ -264,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(m.indiceSelecionado(), 7);
         QVERIFY(m.abertoComSeccao());
         QVERIFY(m.focoInicialPagina());
-        QCOMPARE(m.enderecoPagina(), QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));
+        QCOMPARE(m.enderecoPagina(), QStringLiteral("qrc:/Zuna/EcraTesteRede.qml"));
         // Another section shown by the menu's focus does not take the focus itself.
         QSignalSpy selecao(&m, &MenuDefinicoes::selecaoMudou);
         m.selecionar(8);
@@ -338,9 +343,11 @@ private Q_SLOTS:
         QCOMPARE(nome(palco.focado()), QStringLiteral("menu-sobre"));
         palco.clicar(Qt::Key_Down);
         QCOMPARE(nome(palco.focado()), QStringLiteral("menu-sobre"));
-        // The coming page: nothing to focus, so Right and Enter leave the focus on the menu.
-        QTRY_VERIFY(palco.item("notaEmBreve"));
+        // The about page: Right goes into it (without an update checker its first row
+        // is the technical information), Left at its edge comes back.
         palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaInfoTecnicaLinhaAlvo"));
+        palco.clicar(Qt::Key_Left);
         QCOMPARE(nome(palco.focado()), QStringLiteral("menu-sobre"));
 
         // A click on an unselected entry selects it and leaves the focus out of its page;
@@ -389,9 +396,20 @@ private Q_SLOTS:
     // A section whose page is not built yet: the coming page, with the menu
     // holding the focus (the page has nothing to focus); Back leaves it.
     void rotaDeUmaSeccaoPorConstruir() {
+        // Any section still without its own page.
+        QString chave;
+        for (const auto &e : entradasMenuDefinicoes()) {
+            if (e.pagina.isEmpty()) {
+                chave = e.id;
+                break;
+            }
+        }
+        if (chave.isEmpty()) {
+            QSKIP("every section has its own page");
+        }
         Programa p;
         Roteador *r = p.roteador();
-        r->ir(QStringLiteral("/definicoes/rede"));
+        r->ir(QStringLiteral("/definicoes/") + chave);
         PalcoQml palco({1280, 720});
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\n"
                                "AtalhosTeclado { VistaRoteador { anchors.fill: parent; focus: true } }"));
@@ -401,7 +419,7 @@ private Q_SLOTS:
         auto *nota = PalcoQml::itemVisual(topo, QStringLiteral("notaEmBreve"));
         QVERIFY(nota->isVisible());
         QCOMPARE(nota->property("texto").toString(), p.localizacoes->mensagens()->texto(QStringLiteral("paginaEmBreve")));
-        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("menu-rede"));
+        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("menu-") + chave);
         palco.clicar(Qt::Key_Escape);
         QTRY_COMPARE(r->localizacao(), QStringLiteral("/definicoes"));
     }
@@ -613,9 +631,8 @@ Item {
             Roteador *r = p.roteador();
             r->ir(QStringLiteral("/definicoes/idioma"));
             PalcoQml palco({1280, 720});
-            QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nAtalhosTeclado {\n"
-                                   "VistaRoteador { anchors.fill: parent; focus: true }\n"
-                                   "}"));
+            // The program's own root view, with the modal layer that shows the picker.
+            QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
             QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
             QQuickItem *topo = palco.item("pagina:/definicoes/:chave");
             QVERIFY(topo);
@@ -627,33 +644,28 @@ Item {
             QCOMPARE(linha->property("valor").toString(), pt->automaticoValor(rotuloNativo(Idioma::ptBR)));
             QCOMPARE(item("menu-idioma")->property("titulo").toString(), pt->idioma());
 
-            // The test answers the picker in place of the modal layer: first it is
-            // dismissed (nothing changes), then French is picked.
-            QList<std::optional<int>> respostas = {std::nullopt, 4};
-            QStringList opcoesVistas;
-            QObject::connect(&Modais::processo(), &Modais::pedido, &palco.janela(), [&](PedidoModal *pedido) {
-                opcoesVistas.clear();
-                for (const QVariant &o : pedido->opcoesQml()) {
-                    opcoesVistas.append(o.toMap().value(QStringLiteral("rotulo")).toString());
-                }
-                const std::optional<int> resposta = respostas.takeFirst();
-                QTimer::singleShot(0, pedido, [pedido, resposta] {
-                    if (resposta) {
-                        pedido->escolher(*resposta);
-                    } else {
-                        pedido->dispensar();
-                    }
-                });
-            });
+            // Enter opens the picker (follow the system, then the twelve languages);
+            // Escape closes it with nothing changed and the focus back on the row.
             palco.clicar(Qt::Key_Return);
-            QTRY_COMPARE(respostas.size(), 1);
-            QCOMPARE(opcoesVistas.size(), 13);
-            QCOMPARE(opcoesVistas[4], rotuloNativo(Idioma::fr));
-            QTest::qWait(50);
+            QTRY_VERIFY(Modais::processo().aberto());
+            PedidoModal *pedido = Modais::processo().aberto();
+            QCOMPARE(pedido->opcoesQml().size(), 13);
+            QCOMPARE(pedido->opcoesQml()[4].toMap().value(QStringLiteral("rotulo")).toString(), rotuloNativo(Idioma::fr));
+            QTest::qWait(250);
+            palco.clicar(Qt::Key_Escape);
+            QTRY_VERIFY(!Modais::processo().aberto());
             QVERIFY(!p.arranque.e.idioma->idiomaEscolhido());
-            QCOMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
+            QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
+
+            // Enter again; Down four times from the selected option and Enter: French.
             palco.clicar(Qt::Key_Return);
-            QTRY_VERIFY(respostas.isEmpty());
+            QTRY_VERIFY(Modais::processo().aberto());
+            QTest::qWait(250);
+            for (int i = 0; i < 4; ++i) {
+                palco.clicar(Qt::Key_Down);
+            }
+            palco.clicar(Qt::Key_Return);
+            QTRY_VERIFY(!Modais::processo().aberto());
             QTRY_COMPARE(p.arranque.e.idioma->idiomaEscolhido(), std::optional(Idioma::fr));
             const auto fr = carregarLocalizacoes({QStringLiteral("fr"), QString()});
             QTRY_COMPARE(linha->property("valor").toString(), rotuloNativo(Idioma::fr));

@@ -8,6 +8,7 @@
 #include "relogio_teste.h"
 #include "titulos_teste.h"
 
+#include "profiles/historico_sorteio.h"
 #include "profiles/lista_espera.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/lista_perfis.h"
@@ -64,13 +65,17 @@ struct Pagina {
     ListaPerfis perfis{ambiente.armazem(), QStringLiteral("Principal"), relogio};
     EstadoEcraInicio estado;
 
-    Pagina() {
+    explicit Pagina(std::vector<TituloPtr> titulos = catalogoPequeno(),
+                    std::function<std::optional<Perfil>()> perfilAtual = {}) {
         aguardar(perfis.carregar());
         perfis.escolher(QStringLiteral("p1"));
         estado.definirRelogio(&relogio);
         estado.definirArmazem(&ambiente.armazem());
+        if (perfilAtual) {
+            catalogo.definirPerfilAtual(std::move(perfilAtual));
+        }
         catalogo.carga().chaveConta = QStringLiteral("f1");
-        catalogo.aplicarCatalogo(catalogoPequeno(), {}, {});
+        catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirDefinicoesQml(&definicoes);
         estado.definirProgressoQml(&progresso);
         estado.definirFavoritosQml(&favoritos);
@@ -227,6 +232,90 @@ private Q_SLOTS:
         QCOMPARE(q.estado.destaquesMostrados().size(), size_t(1));
         QCOMPARE(q.estado.destaquesMostrados()[0].motivo, std::optional(MotivoDestaque::listaEspera));
         QVERIFY(!q.ambiente.armazem().lerTexto(chaveLayoutHome(QStringLiteral("f1"), q.perfis.perfilAtualId())));
+    }
+
+    void limiteDeIdadeNasLinhasDestaquesESorteio() {
+        // Every other title rated above a 12-year limit, one title without a rating.
+        std::vector<TituloPtr> v;
+        for (int i = 0; i < 24; ++i) {
+            const bool adulto = i % 2 == 1;
+            v.push_back(criarTitulo({.id = QStringLiteral("%1%2").arg(adulto ? "adulto" : "livre").arg(i),
+                                     .tipo = i % 3 == 0 ? TipoTitulo::serie : TipoTitulo::filme,
+                                     .rating = 6.5 + (i % 10) * 0.3,
+                                     .popularity = 100.0 - i,
+                                     .addedAt = kAgora.addDays(-i),
+                                     .releaseDate = QStringLiteral("2025-12-%1").arg(1 + i),
+                                     .tmdbId = 100 + i,
+                                     .year = 1990,
+                                     .cert = adulto ? QStringLiteral("R") : QStringLiteral("PG")}));
+        }
+        v.push_back(criarTitulo({.id = "semClassificacao", .rating = 9.9, .popularity = 500, .year = 1990}));
+        std::optional<Perfil> perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
+        Pagina p(v, [&perfil] { return perfil; });
+        HistoricoSorteio sorteio;
+        p.estado.definirSorteioQml(&sorteio);
+        p.catalogo.tendenciasFilmes() = {101, 102, 104};
+        p.catalogo.tendenciasSeries() = {103, 106};
+        p.catalogo.notificar();
+        p.progresso.registarENotificar(QStringLiteral("adulto1"), std::chrono::minutes(90), 0.5);
+        p.progresso.registarENotificar(QStringLiteral("livre2"), std::chrono::minutes(90), 0.5);
+        p.esperarLinhas();
+
+        auto mostrados = [&p] {
+            QStringList r;
+            for (const Destaque &d : p.estado.destaquesMostrados()) {
+                r << d.titulo->id;
+            }
+            for (const LinhaHome &l : p.estado.linhasMostradas()) {
+                r << ids(l.titulos);
+            }
+            return r;
+        };
+        auto adultos = [](const QStringList &l) {
+            return std::count_if(l.cbegin(), l.cend(), [](const QString &id) { return id.startsWith(u"adulto"); });
+        };
+        QTRY_VERIFY(p.seccoes().contains(QStringLiteral("continuar")));
+        QVERIFY(p.seccoes().contains(QStringLiteral("em-alta")));
+        QVERIFY(p.seccoes().contains(QStringLiteral("classicos")));
+        QCOMPARE(p.estado.destaquesMostrados().size(), size_t(8));
+        QCOMPARE(adultos(mostrados()), 0);
+        QVERIFY(!mostrados().contains(QStringLiteral("semClassificacao")));
+        QCOMPARE(p.catalogo.titulosVisiveis(p.definicoes)->size(), size_t(12));
+
+        // The dice draws only within the limit, whatever position it draws.
+        for (int i = 0; i < 15; ++i) {
+            p.estado.definirSorteador([i](qsizetype n) { return i % n; });
+            QVERIFY(p.estado.sortearTitulo());
+            QVERIFY(sorteio.ultimo());
+            QVERIFY2(!sorteio.ultimo()->startsWith(u"adulto"), qPrintable(*sorteio.ultimo()));
+            QVERIFY(*sorteio.ultimo() != u"semClassificacao");
+            // A new round each press: one title in the history.
+            QCOMPARE(sorteio.ids().size(), 1);
+        }
+
+        // Titles without a rating when the profile allows them; the page follows
+        // at once, not after its quiet period.
+        perfil->permitirSemClassificacao = true;
+        p.catalogo.verificarLimiteIdade();
+        QCOMPARE(p.catalogo.titulosVisiveis(p.definicoes)->size(), size_t(13));
+        QTRY_VERIFY(mostrados().contains(QStringLiteral("semClassificacao")));
+        QCOMPARE(adultos(mostrados()), 0);
+
+        // Another profile without a limit: the whole catalogue again.
+        perfil = Perfil::predefinido(QStringLiteral("Adulto"));
+        p.catalogo.verificarLimiteIdade();
+        QTRY_VERIFY(adultos(mostrados()) > 0);
+        QCOMPARE(p.catalogo.titulosVisiveis(p.definicoes)->size(), size_t(25));
+    }
+
+    void sorteioSemCandidatos() {
+        Pagina p(std::vector<TituloPtr>{criarTitulo({.id = "unico"})});
+        HistoricoSorteio sorteio;
+        p.estado.definirSorteioQml(&sorteio);
+        p.progresso.registarENotificar(QStringLiteral("unico"), std::chrono::minutes(90), 0.5);
+        // The only title is being watched: nothing to suggest, nothing recorded.
+        QVERIFY(!p.estado.sortearTitulo());
+        QVERIFY(!sorteio.ultimo());
     }
 
     void seloDoCartao_data() {

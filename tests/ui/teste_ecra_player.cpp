@@ -12,6 +12,7 @@
 #include "player/gestor_player.h"
 #include "relogio_teste.h"
 #include "ui/kit/atalhos_teclado.h"
+#include "ui/kit/avisos_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
@@ -135,6 +136,9 @@ struct Banco {
         estado->componentComplete();
         teste::rodarCiclo(20);
         return *estado;
+    }
+    EstadoEcraPlayer &abrirFilme() {
+        return abrir(QStringLiteral("filme"), QStringLiteral("f1"), QStringLiteral("/player/titulo/f1"));
     }
     EstadoEcraPlayer &abrirCanal(const QString &id = QStringLiteral("c1")) {
         return abrir(QStringLiteral("canal"), id, QStringLiteral("/player/canal/") + id);
@@ -489,6 +493,89 @@ private Q_SLOTS:
         QVERIFY(antesDeSair != EstadoPlayer::erro);
         b.estado.reset();
         QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes);
+    }
+
+    void ponteiroEscondeSe3sDepoisDoUltimoMovimento() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        QVERIFY(e.cursorVisivel());
+        e.aoMoverRato();
+        b.passar(2900);
+        // Still again for 3 s: the pointer hides (the controls keep their own 6 s).
+        e.aoMoverRato();
+        b.passar(2900);
+        QVERIFY(e.cursorVisivel());
+        b.passar(100);
+        QVERIFY(!e.cursorVisivel());
+        QVERIFY(e.controlosVisiveis());
+        // Hidden controls and pointer: a movement brings both back.
+        b.passar(3000);
+        QVERIFY(!e.controlosVisiveis());
+        e.aoMoverRato();
+        QVERIFY(e.cursorVisivel());
+        QVERIFY(e.controlosVisiveis());
+        // With the options panel open the pointer stays.
+        e.abrirPainelOpcoes();
+        e.aoMoverRato();
+        b.passar(5000);
+        QVERIFY(e.cursorVisivel());
+        e.fecharPainelOpcoes();
+        // And while a sheet covers the player.
+        b.roteador.empurrar(QStringLiteral("/definicoes"));
+        e.aoMoverRato();
+        b.passar(5000);
+        QVERIFY(e.cursorVisivel());
+    }
+
+    void cliqueAlternaPausaEDuploCliqueOEcraInteiro() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        QTRY_COMPARE(b.cargas().size(), 1);
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar, 5s));
+        auto pausas = [&b] { return b.motor->entradas(QStringLiteral("set pause=yes")).size(); };
+        const int antes = pausas();
+        b.passar(7000);
+        QVERIFY(!e.controlosVisiveis());
+        // A click waits for the double-click interval, then pauses and shows the controls.
+        e.aoClicarVideo();
+        b.passar(e.intervaloDuploCliqueMs - 1);
+        QCOMPARE(pausas(), antes);
+        QVERIFY(!e.controlosVisiveis());
+        b.passar(1);
+        QTRY_COMPARE(pausas(), antes + 1);
+        QVERIFY(e.controlosVisiveis());
+        // A double click toggles full screen and plays or pauses nothing.
+        QVERIFY(!b.janela->ecraInteiro());
+        e.aoClicarVideo();
+        e.aoDuploCliqueVideo();
+        b.passar(2000);
+        QVERIFY(b.janela->ecraInteiro());
+        QCOMPARE(pausas(), antes + 1);
+        e.aoClicarVideo();
+        e.aoDuploCliqueVideo();
+        QVERIFY(!b.janela->ecraInteiro());
+    }
+
+    void desistenciaVaiParaOLugarDeAvisosDaAplicacao() {
+        Banco b;
+        auto &e = b.abrirFilme();
+        e.definirMensageiro(nullptr);
+        AvisosApp &avisos = AvisosApp::processo();
+        avisos.esconder();
+        // Without a place for the message, nothing shows.
+        e.desistirReligar();
+        QVERIFY(e.aSair());
+        QVERIFY(!avisos.visivel());
+        // With the layer of the window there, the film's wording shows for 4 s.
+        b.estado.reset();
+        auto &f = b.abrirFilme();
+        f.definirMensageiro(nullptr);
+        avisos.registarCamada();
+        f.desistirReligar();
+        avisos.removerCamada();
+        QVERIFY(avisos.visivel());
+        QCOMPARE(avisos.texto(), QStringLiteral("Não foi possível reproduzir este vídeo. Tente mais tarde."));
+        QTRY_VERIFY_WITH_TIMEOUT(!avisos.visivel(), 6000);
     }
 
     void textosDeTempoEVelocidade_data() {

@@ -13,6 +13,7 @@
 #include "palco_qml.h"
 #include "relogio_teste.h"
 #include "ui/navegacao/roteador.h"
+#include "ui/kit/avisos_app.h"
 #include "ui/player/estado_ecra_player.h"
 
 #include <QTemporaryDir>
@@ -135,6 +136,22 @@ private Q_SLOTS:
         QVERIFY(!palco.item("textoIndicadorRede")->property("text").toString().isEmpty());
         estado->definirControlosVisiveis(false);
         guardar(palco, QStringLiteral("religar"), tamanho);
+
+        // Offline: the no-internet notice instead.
+        estado->definirSonda([]() -> QCoro::Task<bool> { co_return false; });
+        QTRY_VERIFY_WITH_TIMEOUT(estado->avisoRede() == AvisoRede::semInternet, 20000);
+        QTRY_VERIFY(palco.item("indicador-sem-rede")->isVisible());
+        QVERIFY(!palco.item("spinnerPlayer")->isVisible());
+        guardar(palco, QStringLiteral("sem_internet"), tamanho);
+
+        // Giving up leaves the player; the window's message place says why.
+        estado->desistirReligar();
+        QTRY_VERIFY(!palco.item("ecraPlayer"));
+        QTRY_VERIFY(palco.item("avisoApp") && palco.item("avisoApp")->isVisible());
+        QCOMPARE(palco.item("textoAvisoApp")->property("text").toString(),
+                 QStringLiteral("Não foi possível ligar a este canal. Tente mais tarde."));
+        guardar(palco, QStringLiteral("desistencia"), tamanho);
+        AvisosApp::processo().esconder();
         emBaixo_ = false;
         raiz->libertar();
     }
@@ -190,6 +207,17 @@ private Q_SLOTS:
         relogio.avancarMs(1);
         estado->agenda().conferir();
         QVERIFY(!estado->controlosVisiveis());
+        QTRY_VERIFY(!palco.item("player-controlos"));
+        QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
+        // The pointer hides 3 s after it last moved.
+        estado->aoMoverRato();
+        QTRY_VERIFY(palco.item("player-controlos"));
+        QCOMPARE(palco.item("camadaRato")->property("cursorShape").toInt(), int(Qt::ArrowCursor));
+        relogio.avancarMs(3000);
+        estado->agenda().conferir();
+        QTRY_COMPARE(palco.item("camadaRato")->property("cursorShape").toInt(), int(Qt::BlankCursor));
+        relogio.avancarMs(3000);
+        estado->agenda().conferir();
         QTRY_VERIFY(!palco.item("player-controlos"));
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         // Escape pressed and released leaves the player for the page below.

@@ -3,6 +3,7 @@
 #include "core/aparelho.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/atualizacao/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/verificador_atualizacoes.h"
 
@@ -36,32 +37,19 @@ EstadoEcraAtualizacao::~EstadoEcraAtualizacao() {
 }
 
 void EstadoEcraAtualizacao::definirVerificador(VerificadorAtualizacoes *verificador) {
-    if (verificador_ == verificador) {
-        return;
-    }
-    if (verificador_) {
-        disconnect(verificador_, nullptr, this, nullptr);
-    }
-    verificador_ = verificador;
-    if (verificador_) {
-        connect(verificador_, &VerificadorAtualizacoes::mudou, this, &EstadoEcraAtualizacao::mudou);
-    }
-    Q_EMIT mudou();
+    seguirDependencia(this, verificador_, verificador, &VerificadorAtualizacoes::mudou);
 }
 
 void EstadoEcraAtualizacao::definirAtualizador(Atualizador *atualizador) {
-    atualizador_ = atualizador;
-    Q_EMIT mudou();
+    definirDependencia(this, atualizador_, atualizador);
 }
 
 void EstadoEcraAtualizacao::definirRoteador(Roteador *roteador) {
-    roteador_ = roteador;
-    Q_EMIT mudou();
+    definirDependencia(this, roteador_, roteador);
 }
 
 void EstadoEcraAtualizacao::definirMensagens(MensagensQml *mensagens) {
-    mensagens_ = mensagens;
-    Q_EMIT mudou();
+    definirDependencia(this, mensagens_, mensagens);
 }
 
 void EstadoEcraAtualizacao::definirContinuacao(const QString &continuacao) {

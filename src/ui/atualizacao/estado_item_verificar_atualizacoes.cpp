@@ -2,6 +2,7 @@
 
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
+#include "ui/atualizacao/dependencias_modelo.h"
 #include "updates/atualizador.h"
 
 namespace zuna {
@@ -10,27 +11,15 @@ EstadoItemVerificarAtualizacoes::EstadoItemVerificarAtualizacoes(QObject *parent
 }
 
 void EstadoItemVerificarAtualizacoes::definirVerificador(VerificadorAtualizacoes *verificador) {
-    if (verificador_ == verificador) {
-        return;
-    }
-    if (verificador_) {
-        disconnect(verificador_, nullptr, this, nullptr);
-    }
-    verificador_ = verificador;
-    if (verificador_) {
-        connect(verificador_, &VerificadorAtualizacoes::mudou, this, &EstadoItemVerificarAtualizacoes::mudou);
-    }
-    Q_EMIT mudou();
+    seguirDependencia(this, verificador_, verificador, &VerificadorAtualizacoes::mudou);
 }
 
 void EstadoItemVerificarAtualizacoes::definirRoteador(Roteador *roteador) {
-    roteador_ = roteador;
-    Q_EMIT mudou();
+    definirDependencia(this, roteador_, roteador);
 }
 
 void EstadoItemVerificarAtualizacoes::definirMensagens(MensagensQml *mensagens) {
-    mensagens_ = mensagens;
-    Q_EMIT mudou();
+    definirDependencia(this, mensagens_, mensagens);
 }
 
 void EstadoItemVerificarAtualizacoes::aoMostrar() {

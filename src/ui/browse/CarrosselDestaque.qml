@@ -108,7 +108,7 @@ FocusScope {
             text: {
                 const m = carrossel.mostrado ? carrossel.mostrado.motivo : ""
                 const chave = m === "listaEspera" ? "chegouEstavaNaSuaListaDeEspera"
-                            : m === "novoEpisodio" ? "novoNaSerieQueEstaAVer" : "paraSi"
+                            : m === "novoEpisodio" ? "novoNaSerieQueEstaAVer" : "emDestaque"
                 return Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto(chave))
             }
             color: Tema.destaque

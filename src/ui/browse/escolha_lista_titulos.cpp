@@ -18,7 +18,10 @@ ListaTitulos EscolhaListaTitulos::escolher(const EntradaEscolhaLista &e) {
     const bool acabouDeFicarVisivel = e.visivel && !eraVisivel_;
     eraVisivel_ = e.visivel;
     const bool outraLista = atual_ && e.visiveis != atual_;
-    if (outraLista && e.visivel && e.carregando && !listaDaHomeRapida_ && congelar_) {
+    // Another age limit (a kids profile chosen or edited) is never held back:
+    // the page must not keep showing titles above the new limit.
+    const bool outroLimite = outraLista && e.limiteIdade != limiteIdade_;
+    if (outraLista && !outroLimite && e.visivel && e.carregando && !listaDaHomeRapida_ && congelar_) {
         return atual_;
     }
     if (listaDaHomeRapida_ && !e.soHomeRapida) {
@@ -27,7 +30,7 @@ ListaTitulos EscolhaListaTitulos::escolher(const EntradaEscolhaLista &e) {
     if (!e.carregando) {
         congelar_ = false;
     }
-    if (outraLista && e.revisoes == revisoes_) {
+    if (outraLista && !outroLimite && e.revisoes == revisoes_) {
         if (acabouDeFicarVisivel) {
             visibilidade_.start(static_cast<int>(visibilidadeMs));
             return atual_;
@@ -41,6 +44,7 @@ ListaTitulos EscolhaListaTitulos::escolher(const EntradaEscolhaLista &e) {
     }
     atual_ = e.visiveis;
     revisoes_ = e.revisoes;
+    limiteIdade_ = e.limiteIdade;
     listaDaHomeRapida_ = e.soHomeRapida;
     fimSilencioMs_ = relogio_->agoraMs() + silencioMs;
     silencio_.start(static_cast<int>(silencioMs));

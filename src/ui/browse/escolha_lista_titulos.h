@@ -22,6 +22,7 @@ struct EntradaEscolhaLista {
     bool visivel = false;
     bool carregando = false;   // the load-progress value is there and below 1
     bool soHomeRapida = false; // the installed catalogue is the fast home
+    int limiteIdade = -1;      // the profile's age limit; a change is taken at once
 };
 
 class Q_DECL_EXPORT EscolhaListaTitulos : public QObject {
@@ -49,6 +50,7 @@ private:
     const Relogio *relogio_;
     ListaTitulos atual_;
     std::pair<int, int> revisoes_{-1, -1};
+    int limiteIdade_ = -1;
     bool eraVisivel_ = false;
     bool listaDaHomeRapida_ = false;
     bool congelar_ = false;

@@ -162,6 +162,7 @@ void EstadoEcraInicio::recompor() {
     entrada.visivel = visivel_;
     entrada.carregando = progressoArranque && *progressoArranque < 1.0;
     entrada.soHomeRapida = catalogo_->homeRapidaVisivel();
+    entrada.limiteIdade = catalogo_->chaveLimiteIdade();
     const ListaTitulos lista = escolha_.escolher(entrada);
 
     // 3. The views of that list, their rank orders computed once.
@@ -250,7 +251,7 @@ void EstadoEcraInicio::recompor() {
                 ctx.vistas = vistas_;
                 ctx.favoritos = favoritos;
                 ctx.pessoas = catalogo_->ligado() ? catalogo_->pessoasPorChave() : pessoasDemo();
-                ctx.sinais = sinais_;
+                ctx.sinais = sinais_ ? RetratoGosto::de(*sinais_) : RetratoGosto{};
                 ctx.tendenciasFilmes = e.tendF;
                 ctx.tendenciasSeries = e.tendS;
                 ctx.vistosRecentes = vistos;
@@ -564,8 +565,34 @@ QCoro::Task<> EstadoEcraInicio::esquecerProgressoTitulo(QPointer<EstadoEcraInici
 }
 
 bool EstadoEcraInicio::sortearTitulo() {
-    // PENDENTE-PONTUACAO
-    return false;
+    if (!catalogo_ || !definicoes_) {
+        return false;
+    }
+    // Every press starts a new round: nothing drawn before is held back (the
+    // last draw is still remembered by the history).
+    if (sorteio_) {
+        sorteio_->esvaziar();
+    }
+    const QStringList sorteados = sorteio_ ? sorteio_->ids() : QStringList();
+    QSet<QString> gosto;
+    if (progresso_) {
+        for (const QStringList &l : {progresso_->emCurso(), progresso_->vistosRecentes()}) {
+            for (const QString &id : l) {
+                gosto.insert(id);
+            }
+        }
+    }
+    const ListaTitulos visiveis = catalogo_->titulosVisiveis(*definicoes_);
+    const TituloPtr escolhido =
+        escolherTituloSurpresa(*visiveis, sorteados, gosto, *relogio_, sorteador_ ? sorteador_ : sorteadorDoSistema());
+    if (!escolhido) {
+        return false;
+    }
+    if (sorteio_) {
+        sorteio_->registar(escolhido->id);
+    }
+    abrirTitulo(escolhido->id);
+    return true;
 }
 
 } // namespace zuna

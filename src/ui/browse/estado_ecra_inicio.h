@@ -57,6 +57,8 @@ public:
 
     void definirRelogio(const Relogio *relogio);
     void definirArmazem(ArmazemPreferencias *armazem) { armazem_ = armazem; }
+    // The draw of the dice (tests fix it); the system's when none.
+    void definirSorteador(SorteadorIndice sorteador) { sorteador_ = std::move(sorteador); }
 
     QObject *catalogoQml() const;
     void definirCatalogoQml(QObject *o);
@@ -164,6 +166,7 @@ private:
     QPointer<Roteador> roteador_;
     ArmazemPreferencias *armazem_ = nullptr;
     const Relogio *relogio_;
+    SorteadorIndice sorteador_;
     bool visivel_ = false;
     int revisaoSinais_ = 0;
 

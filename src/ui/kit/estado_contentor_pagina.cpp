@@ -142,6 +142,12 @@ void EstadoContentorPagina::focarPrimeiro() {
             return;
         }
     }
+    // A page with no stop (a text to read) standing alone takes the focus
+    // itself, so the arrows reach it and scroll. In a pane with a way out to
+    // the left, the menu beside it keeps the focus.
+    if (!aoSairEsquerda_.isCallable()) {
+        forceActiveFocus(Qt::OtherFocusReason);
+    }
 }
 
 void EstadoContentorPagina::rolarPor(double d) {
@@ -184,7 +190,19 @@ bool EstadoContentorPagina::moverFocoVertical(bool abaixo, QQuickItem *aPartirDe
         }
     }
     if (a < 0) {
-        return false;
+        // No stop to move between (a page of text): the arrows scroll it.
+        if (temFocavel() || !rolagem_ || rolagem_->height() <= 0) {
+            return false;
+        }
+        const double antes = rolagem_->property("contentY").toDouble();
+        const double minimo = rolagem_->property("originY").toDouble();
+        const double maximo =
+            std::max(minimo, minimo + rolagem_->property("contentHeight").toDouble() - rolagem_->height());
+        if ((abaixo && antes >= maximo) || (!abaixo && antes <= minimo)) {
+            return false;
+        }
+        rolarPor((abaixo ? 0.75 : -0.75) * rolagem_->height());
+        return true;
     }
     lembrar(ordem[a]);
     std::vector<EntradaVertical> entradas;

@@ -10,6 +10,9 @@
 #include "core/ajustes_sessao_player.h"
 #include "core/definicoes.h"
 #include "l10n/controlador_idioma.h"
+#include "player/controlador_player.h"
+#include "nettest/historico_diagnostico.h"
+#include "nettest/teste_rede.h"
 #include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "profiles/historico_canais.h"
@@ -143,6 +146,14 @@ struct GestorPlayerQml {
     QML_UNCREATABLE("owned by the root state")
 };
 
+// The shared playback controller, as the player screen hands it to its video surface.
+struct ControladorPlayerQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::ControladorPlayer)
+    QML_NAMED_ELEMENT(ControladorPlayer)
+    QML_UNCREATABLE("held by the player holder")
+};
+
 struct ServicoAparelhoQml {
     Q_GADGET
     QML_FOREIGN(zuna::ServicoAparelho)
@@ -189,6 +200,20 @@ struct AtualizadorQml {
     Q_GADGET
     QML_FOREIGN(zuna::Atualizador)
     QML_NAMED_ELEMENT(Atualizador)
+    QML_UNCREATABLE("owned by the root state")
+};
+
+struct TesteRedeQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::TesteRede)
+    QML_NAMED_ELEMENT(TesteRede)
+    QML_UNCREATABLE("owned by the root state")
+};
+
+struct HistoricoDiagnosticoQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::HistoricoDiagnostico)
+    QML_NAMED_ELEMENT(HistoricoDiagnostico)
     QML_UNCREATABLE("owned by the root state")
 };
 

@@ -26,7 +26,17 @@ QStringList ecrasConstruidos() {
         QStringLiteral("ChipModoDemo"),
         QStringLiteral("EcraPlayer"),
         QStringLiteral("EcraAtualizacao"),
+        QStringLiteral("EcraInfoTecnica"),
+        QStringLiteral("EcraPrivacidade"),
+        QStringLiteral("EcraFonteCategorias"),
+        QStringLiteral("EcraVisibilidadeCategorias"),
         QStringLiteral("EcraInicio"),
+        QStringLiteral("EcraCanais"),
+        QStringLiteral("EcraFilmesSeries"),
+        QStringLiteral("EcraColecao"),
+        QStringLiteral("EcraPessoa"),
+        QStringLiteral("EcraSeccao"),
+        QStringLiteral("EcraPesquisa"),
     };
 }
 

@@ -69,7 +69,8 @@ FocusScope {
         saida: estadoPlayer.controlador ? estadoPlayer.controlador.saidaVideo : null
     }
 
-    // The pointer: movement shows the controls, a click plays or pauses.
+    // The pointer: movement shows the pointer and the controls, a click plays
+    // or pauses, a double click toggles full screen.
     MouseArea {
         objectName: "camadaRato"
         anchors.fill: parent
@@ -78,6 +79,8 @@ FocusScope {
         cursorShape: estadoPlayer.cursorVisivel ? Qt.ArrowCursor : Qt.BlankCursor
         onPositionChanged: estadoPlayer.aoMoverRato()
         onClicked: estadoPlayer.aoClicarVideo()
+        onDoubleClicked: estadoPlayer.aoDuploCliqueVideo()
+        Component.onCompleted: estadoPlayer.definirIntervaloDuploClique(Qt.styleHints.mouseDoubleClickInterval)
     }
 
     // Touch, on phones and tablets: a tap toggles the controls; films and
@@ -188,6 +191,24 @@ FocusScope {
         duracao: 150
         anchors.verticalCenter: parent.verticalCenter
         x: (ecra.width - width) / 2 + (estadoPlayer.retornoDireita ? 0.66 : -0.66) * (ecra.width - width) / 2
+    }
+
+    // Movement over the controls counts as movement over the video. Only a
+    // real move counts: the hover the scene repeats when items come and go
+    // under a still pointer must not bring the controls back.
+    HoverHandler {
+        property point ultimo
+        property bool comUltimo: false
+        onPointChanged: {
+            const p = point.scenePosition
+            if (!hovered)
+                return
+            const mexeu = comUltimo && (p.x !== ultimo.x || p.y !== ultimo.y)
+            ultimo = p
+            comUltimo = true
+            if (mexeu)
+                Qt.callLater(estadoPlayer.aoMoverRato)
+        }
     }
 
     Loader {

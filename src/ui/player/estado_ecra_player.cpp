@@ -10,11 +10,13 @@
 #include "core/gestor_janela.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localizacoes_qml.h"
 #include "player/controlador_player.h"
 #include "platform/diagnostico.h"
 #include "player/gestor_player.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/atalhos_teclado.h"
+#include "ui/kit/avisos_app.h"
 #include "ui/kit/imagens_rede.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
@@ -146,8 +148,7 @@ void EstadoEcraPlayer::definirIdEpisodio(const QVariant &id) {
 }
 
 #define ZUNA_DEPENDENCIA(definir, ler, membro, Tipo)                                                                  \
-    void EstadoEcraPlayer::definir(QObject *objeto) {                                                                  \
-        auto *novo = qobject_cast<Tipo *>(objeto);                                                                     \
+    void EstadoEcraPlayer::definir(Tipo *novo) {                                                                       \
         if (novo == membro) {                                                                                          \
             return;                                                                                                    \
         }                                                                                                              \
@@ -157,7 +158,7 @@ void EstadoEcraPlayer::definirIdEpisodio(const QVariant &id) {
             prepararDependencias();                                                                                    \
         }                                                                                                              \
     }                                                                                                                  \
-    QObject *EstadoEcraPlayer::ler() const { return membro; }
+    Tipo *EstadoEcraPlayer::ler() const { return membro; }
 
 ZUNA_DEPENDENCIA(definirCatalogo, catalogoQml, catalogo_, ControladorCatalogo)
 ZUNA_DEPENDENCIA(definirGestorPlayer, gestorPlayerQml, gestor_, GestorPlayer)
@@ -169,7 +170,9 @@ ZUNA_DEPENDENCIA(definirAjustes, ajustesQml, ajustes_, AjustesSessaoPlayer)
 ZUNA_DEPENDENCIA(definirRoteador, roteadorQml, roteador_, Roteador)
 #undef ZUNA_DEPENDENCIA
 
-void EstadoEcraPlayer::definirMensagens(QObject *mensagens) {
+MensagensQml *EstadoEcraPlayer::mensagensQml() const { return mensagens_; }
+
+void EstadoEcraPlayer::definirMensagens(MensagensQml *mensagens) {
     if (mensagens == mensagens_) {
         return;
     }
@@ -190,7 +193,6 @@ void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
 }
 
 ControladorPlayer *EstadoEcraPlayer::controlador() const { return controlador_; }
-QObject *EstadoEcraPlayer::controladorQml() const { return controlador_; }
 
 const AppLocalizations *EstadoEcraPlayer::textos() const { return &localizacoesDe(mensagens_.data()); }
 
@@ -485,6 +487,7 @@ QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
     const double controlos = controlosVisiveis_ ? deslocamentoControlos_ : 0.0;
     posicaoLegendas_ = d.posicaoLegenda + controlos;
     ultimaPosicaoLegendas_ = posicaoLegendas_;
+    Q_EMIT posicaoLegendasMudou();
     co_await zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
 }
 
@@ -674,18 +677,43 @@ void EstadoEcraPlayer::aoMoverRato() {
     if (libertado_) {
         return;
     }
-    definirControlosVisiveis(true);
     definirCursorVisivel(true);
+    definirControlosVisiveis(true);
     reiniciarTemporizadorControlos();
+    // The pointer hides again 3 s after the last movement, unless a sheet covers
+    // the player or the options panel is open.
+    QPointer<EstadoEcraPlayer> eu(this);
+    agenda_.marcar(cursor, cursorMs, [eu] {
+        if (eu && !eu->libertado_ && !eu->outraRotaPorCima() && !eu->painelOpcoesAberto_) {
+            eu->definirCursorVisivel(false);
+        }
+    });
 }
 
 void EstadoEcraPlayer::aoClicarVideo() {
     if (libertado_) {
         return;
     }
-    if (!eCanal()) {
-        alternarPausa();
+    // A click waits out the double-click interval: a second click makes it a
+    // double click (full screen) and the first click does nothing.
+    QPointer<EstadoEcraPlayer> eu(this);
+    agenda_.marcar(clique, intervaloDuploCliqueMs, [eu] {
+        if (eu && !eu->libertado_) {
+            eu->executarClique();
+        }
+    });
+}
+
+void EstadoEcraPlayer::aoDuploCliqueVideo() {
+    if (libertado_) {
+        return;
     }
+    agenda_.cancelar(clique);
+    alternarEcraInteiro();
+}
+
+void EstadoEcraPlayer::executarClique() {
+    alternarPausa();
     const bool estavamEscondidos = !controlosVisiveis_;
     aoMoverRato();
     if (estavamEscondidos) {
@@ -752,7 +780,7 @@ void EstadoEcraPlayer::aplicarPosicaoLegendas(bool forcar) {
     const double lift = definicoes_->posicaoLegenda() + (controlosVisiveis_ ? deslocamentoControlos_ : 0.0);
     if (lift != posicaoLegendas_) {
         posicaoLegendas_ = lift;
-        mudar();
+        Q_EMIT posicaoLegendasMudou();
     }
     if (!controlador_) {
         return;
@@ -1177,6 +1205,8 @@ void EstadoEcraPlayer::desistirReligar() {
     sair();
     if (mensageiro) {
         mensageiro(texto, static_cast<int>(avisoDesistenciaMs));
+    } else if (AvisosApp::processo().temLugar()) {
+        AvisosApp::processo().mostrar(texto, static_cast<int>(avisoDesistenciaMs));
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -40,6 +41,7 @@ class GestorJanela;
 class GestorPlayer;
 class HistoricoCanais;
 class MemoriaFaixasSerie;
+class MensagensQml;
 class ProgressoVisualizacao;
 class Roteador;
 
@@ -93,6 +95,16 @@ private:
 class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/ajustes_sessao_player.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+    Q_MOC_INCLUDE("player/controlador_player.h")
+    Q_MOC_INCLUDE("player/gestor_player.h")
+    Q_MOC_INCLUDE("profiles/historico_canais.h")
+    Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
+    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
     // The route's arguments.
     Q_PROPERTY(QString tipoReproducao READ tipoReproducaoNome WRITE definirTipoReproducao NOTIFY argumentosMudaram)
@@ -100,20 +112,21 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant indiceFonte READ indiceFonteQml WRITE definirIndiceFonte NOTIFY argumentosMudaram)
     Q_PROPERTY(QVariant idEpisodio READ idEpisodioQml WRITE definirIdEpisodio NOTIFY argumentosMudaram)
     // The app's services (from EscopoApp).
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *progresso READ progressoQml WRITE definirProgresso NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *faixasSerie READ faixasSerieQml WRITE definirFaixasSerie NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *historicoCanais READ historicoCanaisQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *ajustesSessaoPlayer READ ajustesQml WRITE definirAjustes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progressoQml WRITE definirProgresso NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MemoriaFaixasSerie *faixasSerie READ faixasSerieQml WRITE definirFaixasSerie NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoCanaisQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::AjustesSessaoPlayer *ajustesSessaoPlayer READ ajustesQml WRITE definirAjustes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    // The messages the screen's texts come from (Localizacoes.mensagens).
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto WRITE definirSegmentosSalto NOTIFY
                    dependenciasMudaram)
 
     Q_PROPERTY(zuna::InstantaneoQml *instantaneo READ instantaneo CONSTANT)
-    Q_PROPERTY(QObject *controlador READ controladorQml NOTIFY mudou)
+    Q_PROPERTY(zuna::ControladorPlayer *controlador READ controlador NOTIFY mudou)
     Q_PROPERTY(bool eCanal READ eCanal NOTIFY argumentosMudaram)
     Q_PROPERTY(bool controlosVisiveis READ controlosVisiveis NOTIFY mudou)
     Q_PROPERTY(bool painelOpcoesAberto READ painelOpcoesAberto NOTIFY mudou)
@@ -135,7 +148,9 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int avisoRede READ avisoRedeQml NOTIFY mudou)
     Q_PROPERTY(QString textoAvisoRede READ textoAvisoRedeQml NOTIFY mudou)
     Q_PROPERTY(bool mostrarCartaoCanal READ mostrarCartaoCanal NOTIFY mudou)
-    Q_PROPERTY(double posicaoLegendas READ posicaoLegendas NOTIFY mudou)
+    // Its own signal: the controls report their height while the screen is
+    // still showing them, and that must not redraw the layers around them.
+    Q_PROPERTY(double posicaoLegendas READ posicaoLegendas NOTIFY posicaoLegendasMudou)
     // What plays, for the controls and the live card.
     Q_PROPERTY(QString titulo READ titulo NOTIFY mudou)
     Q_PROPERTY(QString linhaFonte READ linhaFonte NOTIFY mudou)
@@ -171,10 +186,15 @@ public:
     static constexpr qint64 avisoDesistenciaMs = 4000;
     static constexpr qint64 gravarProgressoMs = 5000;
     static constexpr qint64 rotuloAspetoMs = 1400;
+    static constexpr qint64 cursorMs = 3000;
+    // How long a click waits for a second one (the platform's double-click
+    // interval; the screen's QML sets it from the style hints).
+    qint64 intervaloDuploCliqueMs = 400;
 
     // A connectivity probe: true when the network answers.
     using Sonda = std::function<QCoro::Task<bool>()>;
-    // Where a short message for the whole application goes (the give-up text).
+    // Where a short message for the whole application goes (the give-up text);
+    // without one, the application's own place (AvisosApp) when it has one.
     using Mensageiro = std::function<void(const QString &texto, int ms)>;
 
     // One option of the controls.
@@ -205,24 +225,24 @@ public:
     void definirIndiceFonte(const QVariant &indice);
     QVariant idEpisodioQml() const;
     void definirIdEpisodio(const QVariant &id);
-    void definirCatalogo(QObject *catalogo);
-    void definirGestorPlayer(QObject *gestor);
-    void definirDefinicoes(QObject *definicoes);
-    void definirProgresso(QObject *progresso);
-    void definirFaixasSerie(QObject *faixas);
-    void definirHistoricoCanais(QObject *historico);
-    void definirAjustes(QObject *ajustes);
-    void definirRoteador(QObject *roteador);
-    void definirMensagens(QObject *mensagens);
-    QObject *catalogoQml() const;
-    QObject *gestorPlayerQml() const;
-    QObject *definicoesQml() const;
-    QObject *progressoQml() const;
-    QObject *faixasSerieQml() const;
-    QObject *historicoCanaisQml() const;
-    QObject *ajustesQml() const;
-    QObject *roteadorQml() const;
-    QObject *mensagensQml() const { return mensagens_; }
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    void definirGestorPlayer(GestorPlayer *gestor);
+    void definirDefinicoes(Definicoes *definicoes);
+    void definirProgresso(ProgressoVisualizacao *progresso);
+    void definirFaixasSerie(MemoriaFaixasSerie *faixas);
+    void definirHistoricoCanais(HistoricoCanais *historico);
+    void definirAjustes(AjustesSessaoPlayer *ajustes);
+    void definirRoteador(Roteador *roteador);
+    void definirMensagens(MensagensQml *mensagens);
+    ControladorCatalogo *catalogoQml() const;
+    GestorPlayer *gestorPlayerQml() const;
+    Definicoes *definicoesQml() const;
+    ProgressoVisualizacao *progressoQml() const;
+    MemoriaFaixasSerie *faixasSerieQml() const;
+    HistoricoCanais *historicoCanaisQml() const;
+    AjustesSessaoPlayer *ajustesQml() const;
+    Roteador *roteadorQml() const;
+    MensagensQml *mensagensQml() const;
     CacheSegmentosSalto *segmentosSalto() const;
     void definirSegmentosSalto(CacheSegmentosSalto *cache);
     // Tests: the clock every wait is measured on, the window's full-screen
@@ -266,10 +286,15 @@ public:
     Q_INVOKABLE void definirDeslocamentoControlos(double fracao);
     Q_INVOKABLE void ativarEntrada(int indice);
     Q_INVOKABLE void alternarEcraInteiro();
-    // The pointer moved over the player: the controls show and count their 6 s again.
+    // The pointer moved over the player: the pointer and the controls show, the
+    // controls count their 6 s again and the pointer hides after 3 s still.
     Q_INVOKABLE void aoMoverRato();
-    // A click on the video: play or pause, and the controls show.
+    // A click on the video: play or pause, and the controls show (once the
+    // double-click interval has passed without a second click).
     Q_INVOKABLE void aoClicarVideo();
+    // A double click on the video: full screen on or off.
+    Q_INVOKABLE void aoDuploCliqueVideo();
+    Q_INVOKABLE void definirIntervaloDuploClique(int ms) { intervaloDuploCliqueMs = std::max(1, ms); }
     void aplicarPosicaoLegendas(bool forcar = false);
     void mostrarRetorno(const QString &texto);
     void definirCursorVisivel(bool visivel);
@@ -371,7 +396,6 @@ public:
     InstantaneoQml *instantaneo() const { return feed_; }
     const InstantaneoPlayer &instantaneoAtual() const { return atual_; }
     ControladorPlayer *controlador() const;
-    QObject *controladorQml() const;
     bool eCanal() const { return tipo_ == TipoReproducao::canal; }
     bool controlosVisiveis() const { return controlosVisiveis_; }
     bool painelOpcoesAberto() const { return painelOpcoesAberto_; }
@@ -422,6 +446,7 @@ Q_SIGNALS:
     void dependenciasMudaram();
     void mudou();
     void infoMudou();
+    void posicaoLegendasMudou();
     // The hide timer ran out: the idle focus node takes the focus.
     void focarRepouso();
     // After the next frame the controls place the focus (they were shown by a
@@ -429,7 +454,8 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo, rotuloSaltoPrazo };
+    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo, rotuloSaltoPrazo, cursor, clique };
+    void executarClique();
     void mudar();
     const AppLocalizations *textos() const;
     qint64 agoraMs() const { return agenda_.relogio().agoraMs(); }
@@ -458,7 +484,7 @@ private:
     QPointer<HistoricoCanais> historico_;
     QPointer<AjustesSessaoPlayer> ajustes_;
     QPointer<Roteador> roteador_;
-    QPointer<QObject> mensagens_;
+    QPointer<MensagensQml> mensagens_;
     QPointer<CacheSegmentosSalto> segmentosSalto_;
     QPointer<GestorJanela> janela_;
     Sonda sonda_;

@@ -28,6 +28,7 @@ FocusScope {
         perfis: EscopoApp.perfis
         aparelho: EscopoApp.aparelho
         idioma: EscopoApp.idioma
+        testeRede: EscopoApp.testeRede
         mensagens: Localizacoes.mensagens
     }
 

@@ -6,6 +6,7 @@
 #include "core/definicoes.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "nettest/teste_rede.h"
 #include "sources/guide/estado_guia.h"
 #include "ui/kit/regras_foco.h"
 
@@ -49,89 +50,72 @@ ResumosDefinicoes::ResumosDefinicoes(QObject *parent) : QObject(parent) {
     connect(this, &ResumosDefinicoes::fontesMudaram, this, &ResumosDefinicoes::recalcular);
 }
 
-QObject *ResumosDefinicoes::catalogo() const { return catalogo_; }
-QObject *ResumosDefinicoes::definicoes() const { return definicoes_; }
-QObject *ResumosDefinicoes::perfis() const { return perfis_; }
-QObject *ResumosDefinicoes::aparelho() const { return aparelho_; }
-QObject *ResumosDefinicoes::idioma() const { return idioma_; }
+ControladorCatalogo *ResumosDefinicoes::catalogo() const { return catalogo_; }
+Definicoes *ResumosDefinicoes::definicoes() const { return definicoes_; }
+ListaPerfis *ResumosDefinicoes::perfis() const { return perfis_; }
+ServicoAparelho *ResumosDefinicoes::aparelho() const { return aparelho_; }
+ControladorIdioma *ResumosDefinicoes::idioma() const { return idioma_; }
 
-void ResumosDefinicoes::ligar(QObject *objeto) {
-    if (objeto) {
-        // Every source tells its listeners through `mudou`.
-        connect(objeto, SIGNAL(mudou()), this, SLOT(recalcular()), Qt::UniqueConnection);
-    }
-}
-
-void ResumosDefinicoes::definirCatalogo(QObject *objeto) {
-    auto *c = qobject_cast<ControladorCatalogo *>(objeto);
-    if (c == catalogo_) {
+template <typename T>
+void ResumosDefinicoes::seguir(QPointer<T> &atual, T *novo) {
+    if (novo == atual) {
         return;
     }
-    if (catalogo_) {
-        disconnect(catalogo_, nullptr, this, nullptr);
-        disconnect(&catalogo_->guia(), nullptr, this, nullptr);
+    if (atual) {
+        disconnect(atual, nullptr, this, nullptr);
     }
-    catalogo_ = c;
-    ligar(c);
-    if (c) {
-        ligar(&c->guia());
+    atual = novo;
+    if (novo) {
+        connect(novo, &T::mudou, this, &ResumosDefinicoes::recalcular, Qt::UniqueConnection);
     }
     Q_EMIT fontesMudaram();
 }
 
-void ResumosDefinicoes::definirDefinicoes(QObject *objeto) {
-    auto *d = qobject_cast<Definicoes *>(objeto);
-    if (d != definicoes_) {
-        if (definicoes_) {
-            disconnect(definicoes_, nullptr, this, nullptr);
-        }
-        definicoes_ = d;
-        ligar(d);
-        Q_EMIT fontesMudaram();
+void ResumosDefinicoes::definirCatalogo(ControladorCatalogo *catalogo) {
+    if (catalogo == catalogo_) {
+        return;
     }
+    // The guide's last download is read too: follow it along with its catalogue.
+    if (catalogo_) {
+        disconnect(&catalogo_->guia(), nullptr, this, nullptr);
+    }
+    if (catalogo) {
+        connect(&catalogo->guia(), &EstadoGuia::mudou, this, &ResumosDefinicoes::recalcular, Qt::UniqueConnection);
+    }
+    seguir(catalogo_, catalogo);
 }
 
-void ResumosDefinicoes::definirPerfis(QObject *objeto) {
-    auto *p = qobject_cast<ListaPerfis *>(objeto);
-    if (p != perfis_) {
-        if (perfis_) {
-            disconnect(perfis_, nullptr, this, nullptr);
-        }
-        perfis_ = p;
-        ligar(p);
-        Q_EMIT fontesMudaram();
-    }
-}
+void ResumosDefinicoes::definirDefinicoes(Definicoes *definicoes) { seguir(definicoes_, definicoes); }
 
-void ResumosDefinicoes::definirAparelho(QObject *objeto) {
-    auto *a = qobject_cast<ServicoAparelho *>(objeto);
-    if (a != aparelho_) {
-        if (aparelho_) {
-            disconnect(aparelho_, nullptr, this, nullptr);
-        }
-        aparelho_ = a;
-        ligar(a);
-        Q_EMIT fontesMudaram();
-    }
-}
+void ResumosDefinicoes::definirPerfis(ListaPerfis *perfis) { seguir(perfis_, perfis); }
 
-void ResumosDefinicoes::definirIdioma(QObject *objeto) {
-    auto *i = qobject_cast<ControladorIdioma *>(objeto);
-    if (i != idioma_) {
-        if (idioma_) {
-            disconnect(idioma_, nullptr, this, nullptr);
-        }
-        idioma_ = i;
-        ligar(i);
-        Q_EMIT fontesMudaram();
-    }
-}
+void ResumosDefinicoes::definirAparelho(ServicoAparelho *aparelho) { seguir(aparelho_, aparelho); }
+
+void ResumosDefinicoes::definirIdioma(ControladorIdioma *idioma) { seguir(idioma_, idioma); }
 
 void ResumosDefinicoes::definirVelocidadeMbps(const QVariant &valor) {
     if (valor != velocidade_) {
         velocidade_ = valor;
         Q_EMIT fontesMudaram();
     }
+}
+
+TesteRede *ResumosDefinicoes::testeRede() const { return testeRede_; }
+
+void ResumosDefinicoes::definirTesteRede(TesteRede *teste) {
+    if (teste == testeRede_) {
+        return;
+    }
+    if (testeRede_) {
+        disconnect(testeRede_, nullptr, this, nullptr);
+    }
+    testeRede_ = teste;
+    if (teste) {
+        connect(teste, &TesteRede::mudou, this, &ResumosDefinicoes::recalcular);
+        // The summary shows the stored result before the speed test page is ever opened.
+        teste->carregar();
+    }
+    Q_EMIT fontesMudaram();
 }
 
 void ResumosDefinicoes::definirMensagens(MensagensQml *mensagens) {
@@ -164,10 +148,16 @@ DadosResumos ResumosDefinicoes::dados() const {
         d.aparelhosCarregados = aparelho_->dispositivosCarregados();
         d.chaveAparelho = aparelho_->chaveDoAparelho();
     }
-    bool ok = false;
-    const double mbps = velocidade_.toDouble(&ok);
-    if (velocidade_.isValid() && ok && std::isfinite(mbps)) {
-        d.velocidadeMbps = mbps;
+    if (testeRede_) {
+        if (const auto &r = testeRede_->resultado(); r && std::isfinite(r->mbps)) {
+            d.velocidadeMbps = r->mbps;
+        }
+    } else {
+        bool ok = false;
+        const double mbps = velocidade_.toDouble(&ok);
+        if (velocidade_.isValid() && ok && std::isfinite(mbps)) {
+            d.velocidadeMbps = mbps;
+        }
     }
     if (idioma_) {
         d.idiomaEscolhido = idioma_->idiomaEscolhido();

@@ -23,6 +23,7 @@ class ControladorIdioma;
 class Definicoes;
 class ListaPerfis;
 class ServicoAparelho;
+class TesteRede;
 
 // What a key on menu entry `indice` of `total` does.
 enum class AcaoTeclaMenu { naoConsumida, focarAnterior, focarSeguinte, focarPagina };
@@ -34,14 +35,23 @@ Q_DECL_EXPORT QVariantList entradasMenuQml();
 
 class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("l10n/controlador_idioma.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
     QML_ELEMENT
-    Q_PROPERTY(QObject *catalogo READ catalogo WRITE definirCatalogo NOTIFY fontesMudaram)
-    Q_PROPERTY(QObject *definicoes READ definicoes WRITE definirDefinicoes NOTIFY fontesMudaram)
-    Q_PROPERTY(QObject *perfis READ perfis WRITE definirPerfis NOTIFY fontesMudaram)
-    Q_PROPERTY(QObject *aparelho READ aparelho WRITE definirAparelho NOTIFY fontesMudaram)
-    Q_PROPERTY(QObject *idioma READ idioma WRITE definirIdioma NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis WRITE definirPerfis NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho WRITE definirAparelho NOTIFY fontesMudaram)
+    Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma WRITE definirIdioma NOTIFY fontesMudaram)
     // The speed test's last result in Mbps, once a speed test publishes one; undefined until then.
     Q_PROPERTY(QVariant velocidadeMbps READ velocidadeMbps WRITE definirVelocidadeMbps NOTIFY fontesMudaram)
+    // The speed test whose last result the "rede" summary shows (asked to read its stored one); it
+    // takes the place of velocidadeMbps once set.
+    Q_PROPERTY(zuna::TesteRede *testeRede READ testeRede WRITE definirTesteRede NOTIFY fontesMudaram)
+    Q_MOC_INCLUDE("nettest/teste_rede.h")
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY fontesMudaram)
     Q_PROPERTY(QVariantList entradas READ entradas CONSTANT)
     // By section id.
@@ -52,18 +62,20 @@ class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
 public:
     explicit ResumosDefinicoes(QObject *parent = nullptr);
 
-    QObject *catalogo() const;
-    void definirCatalogo(QObject *objeto);
-    QObject *definicoes() const;
-    void definirDefinicoes(QObject *objeto);
-    QObject *perfis() const;
-    void definirPerfis(QObject *objeto);
-    QObject *aparelho() const;
-    void definirAparelho(QObject *objeto);
-    QObject *idioma() const;
-    void definirIdioma(QObject *objeto);
+    ControladorCatalogo *catalogo() const;
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    Definicoes *definicoes() const;
+    void definirDefinicoes(Definicoes *definicoes);
+    ListaPerfis *perfis() const;
+    void definirPerfis(ListaPerfis *perfis);
+    ServicoAparelho *aparelho() const;
+    void definirAparelho(ServicoAparelho *aparelho);
+    ControladorIdioma *idioma() const;
+    void definirIdioma(ControladorIdioma *idioma);
     QVariant velocidadeMbps() const { return velocidade_; }
     void definirVelocidadeMbps(const QVariant &valor);
+    TesteRede *testeRede() const;
+    void definirTesteRede(TesteRede *teste);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
 
@@ -84,7 +96,9 @@ private Q_SLOTS:
     void recalcular();
 
 private:
-    void ligar(QObject *objeto);
+    // Follows `novo` in place of `atual`: every source tells its listeners through `mudou`.
+    template <typename T>
+    void seguir(QPointer<T> &atual, T *novo);
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
@@ -92,6 +106,7 @@ private:
     QPointer<ServicoAparelho> aparelho_;
     QPointer<ControladorIdioma> idioma_;
     QVariant velocidade_;
+    QPointer<TesteRede> testeRede_;
     QPointer<MensagensQml> mensagens_;
     QVariantMap titulos_;
     QVariantMap resumos_;

@@ -75,13 +75,14 @@ const QList<EntradaMenuDefinicoes> &entradasMenuDefinicoes() {
     // its QML screen in the last column; until then the coming page stands in.
     static const QList<EntradaMenuDefinicoes> tabela = {
         {QStringLiteral("fontes"), [](const AppLocalizations &m) { return m.fontesDeDados(); },
-         QStringLiteral("cloud_queue"), GrupoDefinicoes::conteudo, resumoFontes, {}},
+         QStringLiteral("cloud_queue"), GrupoDefinicoes::conteudo, resumoFontes, QStringLiteral("EcraFontes")},
         {QStringLiteral("epg"), [](const AppLocalizations &m) { return m.guiaEpg(); }, QStringLiteral("live_tv"),
-         GrupoDefinicoes::conteudo, resumoGuia, {}},
+         GrupoDefinicoes::conteudo, resumoGuia, QStringLiteral("EcraDefinicoesGuia")},
         {QStringLiteral("seccoes-home"), [](const AppLocalizations &m) { return m.seccoesDaHome(); },
-         QStringLiteral("view_agenda"), GrupoDefinicoes::conteudo, resumoSeccoesHome, {}},
+         QStringLiteral("view_agenda"), GrupoDefinicoes::conteudo, resumoSeccoesHome, QStringLiteral("EcraSeccoesHome")},
         {QStringLiteral("reproducao"), [](const AppLocalizations &m) { return m.reproducao(); },
-         QStringLiteral("play_circle_outline"), GrupoDefinicoes::ver, resumoReproducao, {}},
+         QStringLiteral("play_circle_outline"), GrupoDefinicoes::ver, resumoReproducao,
+         QStringLiteral("EcraReproducao")},
         {QStringLiteral("perfis"), [](const AppLocalizations &m) { return m.perfis(); }, QStringLiteral("people"),
          GrupoDefinicoes::quemVe, resumoPerfis, QStringLiteral("SeccaoPerfis")},
         {QStringLiteral("aparelhos"), [](const AppLocalizations &m) { return m.aparelhos(); },
@@ -89,13 +90,13 @@ const QList<EntradaMenuDefinicoes> &entradasMenuDefinicoes() {
         {QStringLiteral("conta"), [](const AppLocalizations &m) { return m.conta(); }, QStringLiteral("key"),
          GrupoDefinicoes::quemVe, resumoConta, {}},
         {QStringLiteral("rede"), [](const AppLocalizations &m) { return m.rede(); }, QStringLiteral("wifi"),
-         GrupoDefinicoes::ligacao, resumoRede, {}},
+         GrupoDefinicoes::ligacao, resumoRede, QStringLiteral("EcraTesteRede")},
         {QStringLiteral("fornecedor"), [](const AppLocalizations &m) { return m.testeAoProvedor(); },
-         QStringLiteral("speed"), GrupoDefinicoes::ligacao, resumoFornecedor, {}},
+         QStringLiteral("speed"), GrupoDefinicoes::ligacao, resumoFornecedor, QStringLiteral("EcraTesteFornecedor")},
         {QStringLiteral("idioma"), [](const AppLocalizations &m) { return m.idioma(); },
          QStringLiteral("translate"), GrupoDefinicoes::sistema, resumoIdioma, QStringLiteral("EcraIdioma")},
         {QStringLiteral("sobre"), [](const AppLocalizations &m) { return m.sobre(); },
-         QStringLiteral("info_outline"), GrupoDefinicoes::sistema, resumoSobre, {}},
+         QStringLiteral("info_outline"), GrupoDefinicoes::sistema, resumoSobre, QStringLiteral("EcraSobre")},
     };
     return tabela;
 }

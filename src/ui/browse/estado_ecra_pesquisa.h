@@ -1,0 +1,190 @@
+// The search screen's state: the query as typed (reported 150 ms after the last
+// keystroke), the search index it builds in the background and keeps until the
+// catalogue or the visibility settings change, the results of the query, and
+// the TMDB person look-up (450 ms after the last change, three or more
+// characters, each query sent once, stale answers dropped).
+#pragma once
+
+#include "catalogue/pessoas_tmdb.h"
+#include "catalogue/resultados_pesquisa.h"
+#include "ui/player/agenda_prazos.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zuna {
+
+class ControladorCatalogo;
+class Definicoes;
+class MensagensQml;
+class ModeloTitulosLinha;
+class Roteador;
+
+// People shown in a search row: key, name, role, picture.
+class Q_DECL_EXPORT ModeloPessoasPesquisa : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the search screen")
+    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
+public:
+    enum Papel { Chave = Qt::UserRole + 1, Nome, PapelPessoa, Imagem };
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &pai = {}) const override;
+    QVariant data(const QModelIndex &indice, int papel) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int contagem() const { return static_cast<int>(pessoas_.size()); }
+    const QList<PessoaResultado> &pessoas() const { return pessoas_; }
+    void definir(QList<PessoaResultado> pessoas);
+
+Q_SIGNALS:
+    void contagemMudou();
+
+private:
+    QList<PessoaResultado> pessoas_;
+};
+
+class Q_DECL_EXPORT EstadoEcraPesquisa : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+    Q_MOC_INCLUDE("ui/browse/modelos_home.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
+    // The screen is on screen: timers' results are applied only then.
+    Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
+    // The query as typed; set at once (the route) or through digitar().
+    Q_PROPERTY(QString consulta READ consulta WRITE definirConsulta NOTIFY resultadosMudaram)
+    Q_PROPERTY(zuna::ModeloTitulosLinha *filmes READ filmes CONSTANT)
+    Q_PROPERTY(zuna::ModeloTitulosLinha *series READ series CONSTANT)
+    Q_PROPERTY(zuna::ModeloTitulosLinha *destasPessoas READ destasPessoas CONSTANT)
+    Q_PROPERTY(zuna::ModeloTitulosLinha *genero READ genero CONSTANT)
+    Q_PROPERTY(zuna::ModeloPessoasPesquisa *atores READ atores CONSTANT)
+    Q_PROPERTY(zuna::ModeloPessoasPesquisa *realizadores READ realizadores CONSTANT)
+    // The ids of the groups with entries, in display order.
+    Q_PROPERTY(QStringList grupos READ grupos NOTIFY resultadosMudaram)
+    Q_PROPERTY(QVariantMap cabecalhos READ cabecalhos NOTIFY resultadosMudaram)
+    // The body's message when no group has entries (empty when some has).
+    Q_PROPERTY(QString mensagemCorpo READ mensagemCorpo NOTIFY resultadosMudaram)
+
+public:
+    using Procura = std::function<QCoro::Task<std::optional<PessoaEncontrada>>(QString)>;
+    static constexpr qint64 esperaDigitacaoMs = 150;
+    static constexpr qint64 esperaProcuraMs = 450;
+    static constexpr qint64 validadeIndiceMs = 30'000;
+
+    explicit EstadoEcraPesquisa(QObject *pai = nullptr);
+    ~EstadoEcraPesquisa() override;
+
+    void definirRelogio(const Relogio *relogio) { agenda_.definirRelogio(relogio); }
+    AgendaPrazos &agenda() { return agenda_; }
+    // The TMDB person look-up (by default the catalogue's).
+    void definirProcura(Procura procura) { procura_ = std::move(procura); }
+
+    ControladorCatalogo *catalogo() const;
+    void definirCatalogo(ControladorCatalogo *c);
+    Definicoes *definicoes() const;
+    void definirDefinicoes(Definicoes *d);
+    Roteador *roteador() const;
+    void definirRoteador(Roteador *r);
+    MensagensQml *mensagens() const;
+    void definirMensagens(MensagensQml *m);
+    bool visivel() const { return visivel_; }
+    void definirVisivel(bool v);
+    QString consulta() const { return consulta_; }
+    void definirConsulta(const QString &consulta);
+
+    ModeloTitulosLinha *filmes() const { return filmes_; }
+    ModeloTitulosLinha *series() const { return series_; }
+    ModeloTitulosLinha *destasPessoas() const { return destas_; }
+    ModeloTitulosLinha *genero() const { return genero_; }
+    ModeloPessoasPesquisa *atores() const { return atores_; }
+    ModeloPessoasPesquisa *realizadores() const { return realizadores_; }
+    QStringList grupos() const { return grupos_; }
+    QVariantMap cabecalhos() const;
+    QString mensagemCorpo() const;
+    Q_INVOKABLE QString subtitulo(const QString &classeAparelho) const;
+
+    const ResultadosPesquisa &resultados() const { return resultados_; }
+    std::shared_ptr<const IndicePesquisa> indice() const { return indice_; }
+    bool aConstruir() const { return aConstruir_; }
+    int construcoes() const { return construcoes_; }
+    int calculos() const { return calculos_; }
+    const QStringList &consultasEnviadas() const { return enviadas_; }
+
+    // A keystroke: the query is reported 150 ms after the last one.
+    Q_INVOKABLE void digitar(const QString &texto);
+    // Enter in the field: the pending report goes at once.
+    Q_INVOKABLE void submeter(const QString &texto);
+    Q_INVOKABLE void reconstruir();
+    Q_INVOKABLE void abrirTitulo(const QString &id);
+    Q_INVOKABLE void abrirPessoa(const QString &chave);
+
+Q_SIGNALS:
+    void dependenciasMudaram();
+    void visivelMudou();
+    void resultadosMudaram();
+
+private:
+    enum Prazo { digitacao, procura, validade };
+    struct Entrada {
+        QString consulta;
+        const IndicePesquisa *indice = nullptr;
+        const PessoaProcurada *pessoa = nullptr;
+        bool operator==(const Entrada &) const = default;
+    };
+
+    void ligar(QObject *antigo, QObject *novo);
+    std::shared_ptr<const IndicePesquisa> obterIndice();
+    void reconstruirIndice();
+    static QCoro::Task<> construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos, PessoasPorChave pessoas,
+                                   std::pair<int, int> chave);
+    void agendarProcuraPessoa();
+    static QCoro::Task<> procurar(QPointer<EstadoEcraPesquisa> eu, QString consulta);
+    std::pair<int, int> chaveAtual() const;
+    QString texto(const QString &chave, const QVariantList &args = {}) const;
+
+    QPointer<ControladorCatalogo> catalogo_;
+    QPointer<Definicoes> definicoes_;
+    QPointer<Roteador> roteador_;
+    QPointer<MensagensQml> mensagens_;
+    bool visivel_ = true;
+    QString consulta_;
+    QString digitada_;
+
+    AgendaPrazos agenda_;
+    Procura procura_;
+
+    std::shared_ptr<const IndicePesquisa> indice_;
+    std::pair<int, int> chaveIndice_{-1, -1};
+    bool obsoleto_ = true;
+    bool aConstruir_ = false;
+    int construcoes_ = 0;
+
+    std::optional<Entrada> entrada_;
+    ResultadosPesquisa resultados_;
+    int calculos_ = 0;
+
+    QString ultimaEnviada_;
+    QStringList enviadas_;
+    std::shared_ptr<const PessoaProcurada> pessoa_;
+
+    QStringList grupos_;
+    ModeloTitulosLinha *filmes_;
+    ModeloTitulosLinha *series_;
+    ModeloTitulosLinha *destas_;
+    ModeloTitulosLinha *genero_;
+    ModeloPessoasPesquisa *atores_;
+    ModeloPessoasPesquisa *realizadores_;
+};
+
+} // namespace zuna

@@ -1,0 +1,99 @@
+#include "ui/settings/estado_pagina_definicoes.h"
+
+#include "account/servico_aparelho.h"
+#include "catalogue/controlador_catalogo.h"
+#include "core/definicoes.h"
+#include "core/relogio.h"
+#include "l10n/localizacoes_qml.h"
+
+namespace zuna {
+
+EstadoPaginaDefinicoes::EstadoPaginaDefinicoes(QObject *parent) : QObject(parent) {}
+
+void EstadoPaginaDefinicoes::ligar(QObject *antigo, QObject *novo) {
+    if (antigo) {
+        disconnect(antigo, nullptr, this, nullptr);
+        if (auto *c = qobject_cast<ControladorCatalogo *>(antigo)) {
+            disconnect(&c->guia(), nullptr, this, nullptr);
+        }
+    }
+    if (auto *c = qobject_cast<ControladorCatalogo *>(novo)) {
+        connect(c, &ControladorCatalogo::mudou, this, &EstadoPaginaDefinicoes::reconstruir);
+        connect(&c->guia(), &EstadoGuia::mudou, this, &EstadoPaginaDefinicoes::reconstruir);
+    } else if (auto *d = qobject_cast<Definicoes *>(novo)) {
+        connect(d, &Definicoes::mudou, this, &EstadoPaginaDefinicoes::reconstruir);
+    } else if (auto *a = qobject_cast<ServicoAparelho *>(novo)) {
+        connect(a, &ServicoAparelho::mudou, this, &EstadoPaginaDefinicoes::reconstruir);
+    }
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
+}
+
+void EstadoPaginaDefinicoes::definirCatalogo(ControladorCatalogo *catalogo) {
+    if (catalogo != catalogo_) {
+        QObject *antigo = catalogo_;
+        catalogo_ = catalogo;
+        ligar(antigo, catalogo);
+    }
+}
+
+void EstadoPaginaDefinicoes::definirDefinicoes(Definicoes *definicoes) {
+    if (definicoes != definicoes_) {
+        QObject *antigo = definicoes_;
+        definicoes_ = definicoes;
+        ligar(antigo, definicoes);
+    }
+}
+
+void EstadoPaginaDefinicoes::definirAparelho(ServicoAparelho *aparelho) {
+    if (aparelho != aparelho_) {
+        QObject *antigo = aparelho_;
+        aparelho_ = aparelho;
+        ligar(antigo, aparelho);
+    }
+}
+
+void EstadoPaginaDefinicoes::definirMensagens(MensagensQml *mensagens) {
+    if (mensagens != mensagens_) {
+        QObject *antigo = mensagens_;
+        mensagens_ = mensagens;
+        ligar(antigo, mensagens);
+    }
+}
+
+void EstadoPaginaDefinicoes::definirRelogio(const Relogio *relogio) {
+    relogio_ = relogio;
+    reconstruir();
+}
+
+QDateTime EstadoPaginaDefinicoes::agora() const { return (relogio_ ? *relogio_ : Relogio::sistema()).agora(); }
+
+const AppLocalizations *EstadoPaginaDefinicoes::m() const {
+    return mensagens_ ? &mensagens_->localizacoes() : nullptr;
+}
+
+void EstadoPaginaDefinicoes::avisar(const std::function<QString(const AppLocalizations &)> &texto) {
+    if (mensagens_) {
+        Q_EMIT aviso(texto(mensagens_->localizacoes()));
+    }
+}
+
+ContextoFontes EstadoPaginaDefinicoes::contexto() {
+    ContextoFontes c;
+    c.catalogo = catalogo_;
+    c.definicoes = definicoes_;
+    c.aparelho = aparelho_;
+    c.mensagens = mensagens_;
+    c.relogio = relogio_;
+    c.criarClienteConta = criarClienteConta_;
+    c.opcoesCarga = opcoesCarga_;
+    QPointer<EstadoPaginaDefinicoes> eu(this);
+    c.avisar = [eu](const QString &texto) {
+        if (eu) {
+            Q_EMIT eu->aviso(texto);
+        }
+    };
+    return c;
+}
+
+} // namespace zuna

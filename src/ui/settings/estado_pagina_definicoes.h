@@ -1,0 +1,84 @@
+// What the view models of the settings pages share: the app-wide objects they
+// read (bound from QML to EscopoApp), a rebuild whenever one of them notifies,
+// and the page's transient notice.
+#pragma once
+
+#include "account/servico_aparelho.h"
+#include "l10n/localizacoes_qml.h"
+#include "ui/settings/fontes_definicoes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+namespace zuna {
+
+class ControladorCatalogo;
+class Definicoes;
+class MensagensQml;
+class ServicoAparelho;
+
+class Q_DECL_EXPORT EstadoPaginaDefinicoes : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho WRITE definirAparelho NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
+    // How long a notice stays.
+    Q_PROPERTY(int duracaoAvisoMs READ duracaoAvisoMs CONSTANT)
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+public:
+    explicit EstadoPaginaDefinicoes(QObject *parent = nullptr);
+
+    ControladorCatalogo *catalogo() const { return catalogo_; }
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    Definicoes *definicoes() const { return definicoes_; }
+    void definirDefinicoes(Definicoes *definicoes);
+    ServicoAparelho *aparelho() const { return aparelho_; }
+    void definirAparelho(ServicoAparelho *aparelho);
+    MensagensQml *mensagens() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
+    static int duracaoAvisoMs() { return 4000; }
+
+    // For tests: the clock, the account client of a source switch, the catalogue's load options.
+    void definirRelogio(const Relogio *relogio);
+    void definirCriarClienteConta(std::function<std::unique_ptr<ClienteConta>()> criar) {
+        criarClienteConta_ = std::move(criar);
+    }
+    void definirOpcoesCarga(OpcoesCargaCatalogo opcoes) { opcoesCarga_ = std::move(opcoes); }
+
+    // What the sources' actions work with; its notices come here while the page lives.
+    ContextoFontes contexto();
+    QDateTime agora() const;
+
+Q_SIGNALS:
+    void dependenciasMudaram();
+    void mudou();
+    void aviso(const QString &texto);
+
+protected:
+    // Recomputes what the page shows; the default only notifies.
+    virtual void reconstruir() { Q_EMIT mudou(); }
+    // The messages, or none before QML bound them.
+    const AppLocalizations *m() const;
+    void avisar(const std::function<QString(const AppLocalizations &)> &texto);
+
+    QPointer<ControladorCatalogo> catalogo_;
+    QPointer<Definicoes> definicoes_;
+    QPointer<ServicoAparelho> aparelho_;
+    QPointer<MensagensQml> mensagens_;
+    const Relogio *relogio_ = nullptr;
+    std::function<std::unique_ptr<ClienteConta>()> criarClienteConta_;
+    OpcoesCargaCatalogo opcoesCarga_;
+
+private:
+    void ligar(QObject *antigo, QObject *novo);
+};
+
+} // namespace zuna

@@ -1,0 +1,52 @@
+// The privacy page's state: the privacy text of the interface's language (its
+// language code, so Brazilian Portuguese reads the Portuguese text), each
+// section as one block of running text, and the footer.
+#pragma once
+
+#include "l10n/localizacoes_qml.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace zuna {
+
+class Q_DECL_EXPORT EstadoEcraPrivacidade : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+    QML_ELEMENT
+    Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
+    // The web site's address that stands in the text ("" when the build names none).
+    Q_PROPERTY(QString site READ site WRITE definirSite NOTIFY mudou)
+    Q_PROPERTY(QString codigo READ codigo NOTIFY mudou)
+    Q_PROPERTY(QString titulo READ titulo NOTIFY mudou)
+    Q_PROPERTY(QString subtitulo READ subtitulo NOTIFY mudou)
+    // One styled-text block per section: the heading in bold, two spaces, the paragraphs.
+    Q_PROPERTY(QStringList blocos READ blocos NOTIFY mudou)
+    Q_PROPERTY(QString rodape READ rodape NOTIFY mudou)
+public:
+    explicit EstadoEcraPrivacidade(QObject *parent = nullptr);
+
+    MensagensQml *mensagens() const { return mensagens_; }
+    void definirMensagens(MensagensQml *mensagens);
+    const QString &site() const { return site_; }
+    void definirSite(const QString &site);
+
+    QString codigo() const;
+    QString titulo() const;
+    QString subtitulo() const;
+    QStringList blocos() const;
+    QString rodape() const;
+
+Q_SIGNALS:
+    void mudou();
+
+private:
+    QString preencher(const QString &texto) const;
+
+    QPointer<MensagensQml> mensagens_;
+    QString site_;
+};
+
+} // namespace zuna

@@ -1,0 +1,275 @@
+// The search's matching over a real index, and the search screen's state over
+// the real catalogue controller: groups, cuts and headings, people found
+// locally and by the TMDB look-up, the look-up's timing rules on a test clock,
+// and the index's life.
+#include "ambiente_teste.h"
+#include "relogio_teste.h"
+#include "titulos_teste.h"
+
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/resultados_pesquisa.h"
+#include "core/definicoes.h"
+#include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "ui/browse/estado_ecra_pesquisa.h"
+#include "ui/browse/modelos_home.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoroSignal>
+#include <QTest>
+
+using namespace zuna;
+using namespace zuna::teste;
+
+namespace {
+
+TituloPtr titulo(const QString &id, const QString &nome, double rating, QStringList generos = {}, int ano = 2019,
+                 TipoTitulo tipo = TipoTitulo::filme, QStringList elenco = {}, QStringList realizadores = {},
+                 QStringList atores = {}) {
+    auto t = std::make_shared<Titulo>(*criarTitulo({.id = id, .tipo = tipo, .rating = rating, .year = ano}));
+    t->title = nome;
+    t->genres = std::move(generos);
+    DetalhesTitulo d = t->detalhes();
+    d.cast = std::move(elenco);
+    d.realizadores = std::move(realizadores);
+    d.atores = std::move(atores);
+    t->definirDetalhes(std::move(d));
+    return t;
+}
+
+IndicePesquisa indiceDe(const std::vector<TituloPtr> &titulos, const PessoasPorChave &pessoas = {}) {
+    IndicePesquisa i = IndicePesquisa::iniciar(lista(titulos), pessoas);
+    for (const TituloPtr &t : titulos) {
+        i.adicionarTitulo(t);
+    }
+    for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
+        i.nomesPessoas.insert(it.key(), it.value().nome.toLower());
+    }
+    for (auto it = i.porGenero.begin(); it != i.porGenero.end(); ++it) {
+        std::stable_sort(it->begin(), it->end(),
+                         [](const TituloPtr &a, const TituloPtr &b) { return a->rating > b->rating; });
+    }
+    i.prepararGeneros();
+    return i;
+}
+
+QStringList idsDe(const std::vector<TituloPtr> &v) { return ids(v); }
+QStringList chavesDe(const QList<PessoaResultado> &v) {
+    QStringList r;
+    for (const auto &p : v) {
+        r << p.first;
+    }
+    return r;
+}
+
+// Holds a look-up's answer until the test lets it go.
+class Porteiro : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void abrir();
+};
+
+struct Ecra {
+    AmbienteTeste ambiente;
+    RelogioTeste relogio;
+    ControladorCatalogo catalogo;
+    Definicoes definicoes{&ambiente.armazem()};
+    std::unique_ptr<MensagensQml> mensagens =
+        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    Porteiro porteiro;
+    QStringList pedidos;
+    bool responder = true;
+    EstadoEcraPesquisa estado;
+
+    explicit Ecra(std::vector<TituloPtr> titulos, const PessoasPorChave &pessoas = {}) {
+        catalogo.aplicarCatalogo(std::move(titulos), {}, pessoas);
+        estado.definirRelogio(&relogio);
+        estado.definirMensagens(mensagens.get());
+        estado.definirProcura([this](QString consulta) { return procurar(std::move(consulta)); });
+        estado.definirDefinicoes(&definicoes);
+        estado.definirCatalogo(&catalogo);
+    }
+    QCoro::Task<std::optional<PessoaEncontrada>> procurar(QString consulta) {
+        pedidos << consulta;
+        co_await qCoro(&porteiro, &Porteiro::abrir);
+        if (!responder) {
+            co_return std::nullopt;
+        }
+        co_return PessoaEncontrada{QStringLiteral("tmdb-") + consulta,
+                                   InfoPessoa{QStringLiteral("Pessoa ") + consulta, QStringLiteral("Elenco"), {}},
+                                   {catalogo.tituloPorId(QStringLiteral("f1"))}};
+    }
+    void esperarIndice() { QTRY_VERIFY(estado.indice()); }
+    void avancar(qint64 ms) {
+        relogio.avancarMs(ms);
+        estado.agenda().conferir();
+    }
+};
+
+} // namespace
+
+class TesteEcraPesquisa : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void correspondencia_data() {
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QStringList>("filmes");
+        QTest::newRow("acentos e ordem") << "acao 2019" << QStringList{"f1"};
+        QTest::newRow("ordem inversa") << "2019 Ação" << QStringList{"f1"};
+        QTest::newRow("dentro de palavra") << "ção 201" << QStringList{"f1"};
+        QTest::newRow("maiusculas") << "VERÃO" << QStringList{"f2"};
+        QTest::newRow("genero no texto") << "comedia" << QStringList{"f2"};
+        QTest::newRow("todas as palavras") << "acao verao" << QStringList{};
+        QTest::newRow("brancos") << "   " << QStringList{};
+    }
+    void correspondencia() {
+        QFETCH(QString, consulta);
+        QFETCH(QStringList, filmes);
+        const IndicePesquisa i = indiceDe({titulo("f1", "Ação Total", 7, {"Drama"}, 2019),
+                                           titulo("f2", "Um Verão", 6, {"Comédia"}, 2021)});
+        const ResultadosPesquisa r = calcularResultadosPesquisa(i, consulta, std::nullopt);
+        QCOMPARE(idsDe(r.filmes), filmes);
+        QVERIFY(!r.aPreparar);
+    }
+
+    void cortesPessoasEGenero() {
+        std::vector<TituloPtr> v;
+        for (int n = 0; n < 41; ++n) {
+            v.push_back(titulo(QStringLiteral("f%1").arg(n), QStringLiteral("Noite %1").arg(n), n, {"Noir"}));
+        }
+        v.push_back(titulo("s1", "Noite Longa", 8, {"Drama"}, 2019, TipoTitulo::serie));
+        v.push_back(titulo("x", "Outro", 9, {"Mistério"}, 2019, TipoTitulo::filme, {"rita-noite"}, {"rita-noite"},
+                           {"rita-noite"}));
+        const PessoasPorChave pessoas{
+            {QStringLiteral("rita-noite"), InfoPessoa{QStringLiteral("Rita Noite"), QStringLiteral("Realizador"), {}}}};
+        const IndicePesquisa i = indiceDe(v, pessoas);
+        const ResultadosPesquisa r = calcularResultadosPesquisa(i, QStringLiteral("noite"), std::nullopt);
+        QCOMPARE(r.filmes.size(), size_t(40));
+        QCOMPARE(r.totalFilmes, 41);
+        QCOMPARE(r.filmes.front()->id, QStringLiteral("f40"));
+        QCOMPARE(idsDe(r.series), QStringList{"s1"});
+        // In both sets: a director, and an actor listed with the role "Elenco".
+        QCOMPARE(chavesDe(r.realizadores), QStringList{"rita-noite"});
+        QCOMPARE(chavesDe(r.atores), QStringList{"rita-noite"});
+        QCOMPARE(r.atores.first().second.papel, QStringLiteral("Elenco"));
+        QCOMPARE(r.realizadores.first().second.papel, QStringLiteral("Realizador"));
+        QCOMPARE(r.nomePessoaUnica, std::optional<QString>(QStringLiteral("Rita Noite")));
+        QCOMPARE(idsDe(r.destasPessoas), QStringList{"x"});
+
+        // A genre named by the query, with its titles by rating.
+        const ResultadosPesquisa g = calcularResultadosPesquisa(i, QStringLiteral("misterio"), std::nullopt);
+        QCOMPARE(g.nomeGenero, std::optional<QString>(QStringLiteral("Mistério")));
+        QCOMPARE(idsDe(g.genero), QStringList{"x"});
+        QVERIFY(!g.nomePessoaUnica);
+    }
+
+    void pessoaDoTmdbJuntaSemRepetir() {
+        const IndicePesquisa i =
+            indiceDe({titulo("a", "Mar Alto", 7, {}, 2019, TipoTitulo::filme, {"ana"}), titulo("b", "Outro", 6)},
+                     {{QStringLiteral("ana"), InfoPessoa{QStringLiteral("Ana Mar"), QStringLiteral("Elenco"), {}}},
+                      {QStringLiteral("rui"), InfoPessoa{QStringLiteral("Rui Mar"), QStringLiteral("Elenco"), {}}}});
+        // TMDB found "ana" (already here) with "a" (already a text hit) and "b".
+        PessoaProcurada p{QStringLiteral("ana"), QStringLiteral("mar"), i.pessoas.value(QStringLiteral("ana")),
+                          {i.titulos->at(0), i.titulos->at(1)}};
+        const ResultadosPesquisa r = calcularResultadosPesquisa(i, QStringLiteral(" mar "), p);
+        QCOMPARE(chavesDe(r.atores), (QStringList{"ana", "rui"}));
+        QCOMPARE(r.nomePessoaUnica, std::optional<QString>(QString()));
+        QCOMPARE(idsDe(r.destasPessoas), QStringList{"b"});
+        // An answer for another query is left out.
+        p.chave = QStringLiteral("outra");
+        p.consulta = QStringLiteral("ma");
+        QCOMPARE(chavesDe(calcularResultadosPesquisa(i, QStringLiteral("mar"), p).atores), (QStringList{"ana", "rui"}));
+    }
+
+    void ecraIndiceCabecalhosEVazios() {
+        std::vector<TituloPtr> v;
+        for (int n = 0; n < 41; ++n) {
+            v.push_back(titulo(QStringLiteral("f%1").arg(n), QStringLiteral("Noite %1").arg(n), n % 10));
+        }
+        Ecra e(v);
+        QAbstractItemModelTester mf(e.estado.filmes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester ma(e.estado.atores(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Blank: the prompt, the device hint, nothing sent.
+        e.estado.definirConsulta(QStringLiteral("   "));
+        QCOMPARE(e.estado.mensagemCorpo(), QStringLiteral("Type to search movies, series, cast/crew and genres."));
+        QCOMPARE(e.estado.subtitulo(QStringLiteral("desktop")), QStringLiteral("Type with the keyboard"));
+
+        // Before the index exists: being prepared; then the results.
+        e.estado.definirConsulta(QStringLiteral("noite"));
+        if (!e.estado.indice()) {
+            QCOMPARE(e.estado.mensagemCorpo(), QStringLiteral("Preparing search…"));
+        }
+        e.esperarIndice();
+        QTRY_COMPARE(e.estado.grupos(), QStringList{"filmes"});
+        QCOMPARE(e.estado.filmes()->contagem(), 40);
+        QCOMPARE(e.estado.cabecalhos().value("filmes").toString(), QStringLiteral("Movies — 40 of 41"));
+        QVERIFY(e.estado.mensagemCorpo().isEmpty());
+
+        e.estado.definirConsulta(QStringLiteral("zzz"));
+        QCOMPARE(e.estado.mensagemCorpo(), QStringLiteral("Nothing found for \"zzz\"."));
+        QCOMPARE(e.estado.construcoes(), 1);
+
+        // The same inputs: results reused.
+        const int calculos = e.estado.calculos();
+        e.estado.reconstruir();
+        QCOMPARE(e.estado.calculos(), calculos);
+    }
+
+    void procuraDePessoaTempos() {
+        Ecra e({titulo("f1", "Mar", 7)});
+        e.esperarIndice();
+        // Two characters: no look-up.
+        e.estado.definirConsulta(QStringLiteral("ma"));
+        e.avancar(1000);
+        QVERIFY(e.pedidos.isEmpty());
+
+        // Three: sent 450 ms after the last change.
+        e.estado.definirConsulta(QStringLiteral("mar"));
+        e.avancar(449);
+        QVERIFY(e.pedidos.isEmpty());
+        e.avancar(1);
+        QCOMPARE(e.pedidos, QStringList{"mar"});
+
+        // Typed on before the answer: the answer for "mar" is dropped.
+        e.estado.definirConsulta(QStringLiteral("mari"));
+        Q_EMIT e.porteiro.abrir();
+        QTest::qWait(50);
+        QVERIFY(e.estado.atores()->pessoas().isEmpty());
+        e.avancar(450);
+        QCOMPARE(e.pedidos, (QStringList{"mar", "mari"}));
+        Q_EMIT e.porteiro.abrir();
+        QTRY_COMPARE(chavesDe(e.estado.atores()->pessoas()), QStringList{"tmdb-mari"});
+        QCOMPARE(e.estado.cabecalhos().value("destas-pessoas").toString(), QStringLiteral("Titles with Pessoa mari"));
+
+        // The same query again is not sent again.
+        e.estado.definirConsulta(QStringLiteral("mari "));
+        e.avancar(1000);
+        QCOMPARE(e.pedidos.size(), 2);
+
+        // A changed query typed through the field: reported 150 ms after the last keystroke.
+        e.estado.digitar(QStringLiteral("mar"));
+        e.avancar(100);
+        e.estado.digitar(QStringLiteral("mark"));
+        e.avancar(149);
+        QCOMPARE(e.estado.consulta(), QStringLiteral("mari "));
+        e.avancar(1);
+        QCOMPARE(e.estado.consulta(), QStringLiteral("mark"));
+    }
+
+    void indiceObsoletoReconstroi() {
+        Ecra e({titulo("f1", "Mar", 7)});
+        e.esperarIndice();
+        const auto primeiro = e.estado.indice();
+        // A new catalogue revision: rebuilt.
+        e.catalogo.aplicarCatalogo({titulo("f1", "Mar", 7), titulo("f2", "Marte", 8)}, {}, {});
+        e.catalogo.notificar();
+        QTRY_VERIFY(e.estado.indice() != primeiro);
+        QCOMPARE(e.estado.construcoes(), 2);
+        e.estado.definirConsulta(QStringLiteral("mar"));
+        QCOMPARE(idsDe(e.estado.resultados().filmes), (QStringList{"f2", "f1"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteEcraPesquisa)
+#include "teste_ecra_pesquisa.moc"

@@ -1,0 +1,250 @@
+// The about section's screens without a window: the privacy text by the
+// interface's language, and the technical information screen from a database
+// the test fills and from stored player measurements.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "core/base_dados.h"
+#include "l10n/app_localizations.h"
+#include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "player/services/armazem_metricas_player.h"
+#include "ui/sobre/estado_ecra_info_tecnica.h"
+#include "ui/sobre/estado_ecra_privacidade.h"
+#include "ui/sobre/textos_privacidade.h"
+
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zuna;
+using namespace zuna::teste;
+
+namespace {
+
+std::unique_ptr<MensagensQml> mensagens(const char *idioma, const char *pais = "") {
+    return std::make_unique<MensagensQml>(carregarLocalizacoes({QString::fromLatin1(idioma), QString::fromLatin1(pais)}));
+}
+
+QVariantMap celula(const QVariantList &valores, int i) { return valores.value(i).toMap(); }
+
+} // namespace
+
+class TesteEcrasSobre : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false")); }
+
+    // --- privacy ------------------------------------------------------------------------
+
+    void codigoDoIdioma_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("português do Brasil") << "pt_BR" << "pt";
+        QTest::newRow("espanhol da América Latina") << "es_419" << "es";
+        QTest::newRow("etiqueta com hífen") << "de-AT" << "de";
+        QTest::newRow("sem texto próprio") << "ja_JP" << "en";
+        QTest::newRow("código obsoleto") << "iw_IL" << "en";
+        QTest::newRow("vazio") << "" << "en";
+    }
+    void codigoDoIdioma() {
+        QFETCH(QString, locale);
+        QFETCH(QString, texto);
+        QCOMPARE(textoPrivacidade(codigoIdiomaPrivacidade(locale)).codigo, texto);
+    }
+
+    void codigosObsoletos() {
+        QCOMPARE(codigoIdiomaPrivacidade(QStringLiteral("iw")), QStringLiteral("he"));
+        QCOMPARE(codigoIdiomaPrivacidade(QStringLiteral("in_ID")), QStringLiteral("id"));
+        QCOMPARE(codigoIdiomaPrivacidade(QStringLiteral("mo")), QStringLiteral("ro"));
+    }
+
+    // Ten languages, each with the same eight sections and the same revision date.
+    void dezTextosIguaisNaForma() {
+        const QStringList codigos = codigosTextoPrivacidade();
+        QCOMPARE(codigos, (QStringList{"en", "pt", "es", "fr", "de", "it", "nl", "pl", "ru", "tr"}));
+        for (const QString &c : codigos) {
+            const TextoPrivacidade &t = textoPrivacidade(c);
+            QCOMPARE(t.seccoes.size(), 8);
+            QVERIFY2(t.subtitulo.startsWith(QStringLiteral("Zuna · ")) && t.subtitulo.endsWith(QStringLiteral("2026-10-04")),
+                     qPrintable(t.subtitulo));
+            QVERIFY(t.rodape.contains(QStringLiteral("{site}/privacy")));
+            QVERIFY(t.seccoes[5].paragrafos.join(' ').contains(QStringLiteral("{site}/delete-account")));
+            QVERIFY(t.seccoes[7].paragrafos.join(' ').contains(QStringLiteral("{email}")));
+        }
+        QCOMPARE(textoPrivacidade(QStringLiteral("en")).titulo, QStringLiteral("Privacy Policy"));
+        QCOMPARE(textoPrivacidade(QStringLiteral("ru")).titulo, QStringLiteral("Политика конфиденциальности"));
+    }
+
+    // The page in Brazilian Portuguese reads the Portuguese text; the site fills in.
+    void paginaDePrivacidade() {
+        auto m = mensagens("pt", "BR");
+        EstadoEcraPrivacidade estado;
+        estado.definirMensagens(m.get());
+        estado.definirSite(QStringLiteral("zuna.example"));
+        QCOMPARE(estado.codigo(), QStringLiteral("pt"));
+        QCOMPARE(estado.titulo(), QStringLiteral("Política de privacidade"));
+        QCOMPARE(estado.subtitulo(), QStringLiteral("Zuna · atualizada em 2026-10-04"));
+        const QStringList blocos = estado.blocos();
+        QCOMPARE(blocos.size(), 8);
+        QVERIFY2(blocos[0].startsWith(QStringLiteral("<b>")) && blocos[0].contains(QStringLiteral("O que a Zuna é</font></b>&nbsp;&nbsp;A Zuna é um reprodutor.")),
+                 qPrintable(blocos[0]));
+        QVERIFY(blocos[5].contains(QStringLiteral("zuna.example/delete-account")));
+        QVERIFY(blocos[7].contains(QStringLiteral("privacy@zuna.example")));
+        QCOMPARE(estado.rodape(), QStringLiteral("Política completa: zuna.example/privacy"));
+
+        // No site configured: no bare path, no empty address, no footer.
+        estado.definirSite(QString());
+        for (const QString &b : estado.blocos()) {
+            QVERIFY2(!b.contains(QStringLiteral("/delete-account")) && !b.contains(QStringLiteral("privacy@")) &&
+                         !b.contains(QLatin1Char('{')),
+                     qPrintable(b));
+        }
+        QVERIFY(estado.blocos().size() < 8);
+        QVERIFY(estado.rodape().isEmpty());
+        estado.definirSite(QStringLiteral("zuna.example"));
+
+        auto en = mensagens("en");
+        estado.definirMensagens(en.get());
+        QCOMPARE(estado.titulo(), QStringLiteral("Privacy Policy"));
+        // Texts are escaped: the arrow and the apostrophe stay, nothing is markup.
+        QVERIFY(estado.blocos()[3].contains(QStringLiteral("What we don&#39;t do")) ||
+                estado.blocos()[3].contains(QStringLiteral("What we don't do")));
+    }
+
+    // --- technical information --------------------------------------------------------------
+
+    // Four live playbacks of 900, 1,100, 1,300 and 5,000 ms and a newest one that
+    // failed: the median is 1.20 s; the newest grid has four durations and the error.
+    void medicoesDoPlayer() {
+        AmbienteTeste ambiente;
+        ambiente.armazem().gravarTexto(ArmazemMetricasPlayer::chave, QStringLiteral(R"([
+            {"cliqueEpochMs": 1000, "abrirEpochMs": 1040, "inicioCarregamentoMs": 1050, "primeirosDadosMs": 1300,
+             "inicioBufferMs": 1300, "fimBufferMs": 1900, "erro": "HTTP 403", "rebuffers": 2, "aoVivo": true,
+             "decoderVideo": "h264", "decoderPorHardware": false},
+            {"cliqueEpochMs": 0, "primeiroFrameMs": 900, "aoVivo": true},
+            {"cliqueEpochMs": 0, "primeiroFrameMs": 1100, "aoVivo": true, "ehTrocaDeCanal": true},
+            {"cliqueEpochMs": 0, "primeiroFrameMs": 1300, "aoVivo": true},
+            {"abrirEpochMs": 0, "primeiroFrameMs": 5000, "aoVivo": true}
+        ])"));
+        ArmazemMetricasPlayer metricas(ambiente.armazem());
+        aguardar(metricas.carregar());
+        QCOMPARE(metricas.contagem(), 5);
+        auto en = mensagens("en");
+        const AppLocalizations &l = en->localizacoes();
+        EstadoEcraInfoTecnica estado;
+        estado.definirMensagens(en.get());
+        estado.definirMetricas(&metricas);
+
+        QVERIFY(estado.temReproducao());
+        const QVariantList reproducao = estado.valoresReproducao();
+        QCOMPARE(reproducao.size(), 5);
+        QCOMPARE(celula(reproducao, 0).value("valor").toString(), QStringLiteral("1.20 s"));
+        QCOMPARE(celula(reproducao, 1).value("valor").toString(), QStringLiteral("—"));
+        QCOMPARE(celula(reproducao, 2).value("valor").toString(), QStringLiteral("1.10 s"));
+        QCOMPARE(celula(reproducao, 3).value("valor").toString(), QStringLiteral("5 + 0"));
+        QCOMPARE(celula(reproducao, 4).value("valor").toString(), QStringLiteral("1"));
+
+        QCOMPARE(estado.tituloUltimaReproducao(), l.ultimaReproducao(l.tvEmDireto()));
+        const QVariantList ultima = estado.valoresUltimaReproducao();
+        QStringList rotulos;
+        for (const QVariant &v : ultima) {
+            rotulos.append(v.toMap().value("rotulo").toString());
+        }
+        QCOMPARE(rotulos, (QStringList{l.antesDoMotor(), l.primeirosDados(), l.bufferInicial(), l.ateArrancar(), l.erro()}));
+        QCOMPARE(celula(ultima, 0).value("valor").toString(), QStringLiteral("40 ms"));
+        QCOMPARE(celula(ultima, 3).value("valor").toString(), QStringLiteral("900 ms"));
+        QCOMPARE(celula(ultima, 4).value("valor").toString(), QStringLiteral("HTTP 403"));
+        QCOMPARE(estado.notaDecoder(), l.decoderDeVideo(QStringLiteral("h264"), l.software()));
+
+        // In German the decimal separator follows the language.
+        auto de = mensagens("de");
+        estado.definirMensagens(de.get());
+        QCOMPARE(celula(estado.valoresReproducao(), 0).value("valor").toString(), QStringLiteral("1,20 s"));
+
+        // Clearing takes the section away at once.
+        QSignalSpy mudou(&estado, &EstadoEcraInfoTecnica::mudou);
+        estado.limparMetricas();
+        QVERIFY(mudou.count() > 0);
+        QVERIFY(!estado.temReproducao());
+        QVERIFY(estado.valoresReproducao().isEmpty());
+        QVERIFY(estado.notaDecoder().isEmpty());
+    }
+
+    // Without a connected catalogue: the not-connected text, "—" for metadata,
+    // no last load and no clearing of the catalogue data.
+    void semCatalogo() {
+        auto en = mensagens("en");
+        const AppLocalizations &l = en->localizacoes();
+        EstadoEcraInfoTecnica estado;
+        estado.definirMensagens(en.get());
+        const QVariantList motor = estado.valoresMotor();
+        QCOMPARE(motor.size(), 4);
+        QCOMPARE(celula(motor, 0).value("valor").toString(), QStringLiteral("libmpv"));
+        QCOMPARE(celula(motor, 1).value("valor").toString(), l.naoLigado());
+        QCOMPARE(celula(motor, 2).value("valor").toString(), QStringLiteral("—"));
+        QCOMPARE(estado.notasMotor().size(), 2);
+        QVERIFY(!estado.temUltimaCarga());
+        QVERIFY(!estado.podeLimparCatalogo());
+        QVERIFY(!estado.temReproducao());
+        QVERIFY(!estado.temArmazenamento());
+        QVERIFY(estado.notaPasta().isEmpty());
+    }
+
+    // The database's figures: 0.9 MB of JSON shows its rows, 2.5 MB shows "2" MB;
+    // the folder note names the real path with "/".
+    void armazenamento_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<bool>("emMb");
+        QTest::newRow("0,9 MB") << int(0.9 * 1'048'576) << "3" << false;
+        QTest::newRow("2,5 MB") << int(2.5 * 1'048'576) << "2" << true;
+    }
+    void armazenamento() {
+        QFETCH(int, bytes);
+        QFETCH(QString, valor);
+        QFETCH(bool, emMb);
+        AmbienteTeste ambiente;
+        auto bd = aguardar(abrirBaseDados());
+        aguardar(bd->executar([bytes](Ligacao &l) {
+            // Three rows sharing the size.
+            for (int i = 0; i < 3; ++i) {
+                l.executar(QStringLiteral("INSERT INTO detalhes VALUES (?, ?, 4, 1)"),
+                           {QStringLiteral("k%1").arg(i), QString(bytes / 3, u'x')});
+            }
+        }));
+        auto en = mensagens("en");
+        const AppLocalizations &l = en->localizacoes();
+        {
+            EstadoEcraInfoTecnica estado;
+            estado.definirMensagens(en.get());
+            estado.iniciar();
+            QTRY_VERIFY(estado.temArmazenamento());
+            QTRY_VERIFY(!estado.notaPasta().isEmpty());
+            const QVariantList valores = estado.valoresArmazenamento();
+            QCOMPARE(valores.size(), 5);
+            QCOMPARE(celula(valores, 0).value("rotulo").toString(), l.fichasEImagens());
+            QCOMPARE(celula(valores, 0).value("valor").toString(), valor);
+            QCOMPARE(celula(valores, 0).value("unidade").toString(), emMb ? QStringLiteral("MB") : l.linhas());
+            QCOMPARE(celula(valores, 2).value("rotulo").toString(), l.associacoes());
+            QCOMPARE(celula(valores, 4).value("rotulo").toString(), l.ficheiro(QStringLiteral("delete")));
+            QVERIFY2(estado.notaPasta().contains(QStringLiteral("/diduzivo_sync.db")) &&
+                         !estado.notaPasta().contains(QLatin1Char('\\')),
+                     qPrintable(estado.notaPasta()));
+        }
+        aguardar(fecharBaseDados());
+    }
+
+    // The folder message of every language puts the real path before the file with "/".
+    void pastaEmTodasAsLinguas() {
+        for (const char *nome : {"en", "pt", "es", "fr", "de", "it", "nl", "pl", "ru", "tr"}) {
+            auto l = carregarLocalizacoes({QString::fromLatin1(nome), QString()});
+            const QString texto = l->pastaBaseDeDadosDiduzivoSyncDbA(QStringLiteral("/home/ana/.local/share/zuna"));
+            QVERIFY2(texto.contains(QStringLiteral("/home/ana/.local/share/zuna/diduzivo_sync.db")) &&
+                         !texto.contains(QLatin1Char('\\')),
+                     qPrintable(QString::fromLatin1(nome) + ": " + texto));
+        }
+    }
+};
+
+QTEST_MAIN(TesteEcrasSobre)
+#include "teste_ecras_sobre.moc"

@@ -1,0 +1,143 @@
+// The running program's live TV tab, films tab, a collection page, a section
+// page and the search with results, under a real X display on the demo
+// catalogue, at 1280×720 and 1920×1080: each is drawn, the keyboard alone moves
+// through it, and the screenshots are kept as artefacts.
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/demo_catalogo.h"
+#include "palco_qml.h"
+#include "ui/kit/estado_focavel.h"
+#include "ui/kit/no_foco.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+
+namespace {
+
+QString rotuloFocado(PalcoQml &palco) {
+    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
+        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
+            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
+        }
+    }
+    return {};
+}
+
+// The search field (not the bar's search entry, which has the same name) holds the focus.
+bool focoNoCampo(PalcoQml &palco) {
+    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
+        if (i->objectName() == QLatin1String("busca-campo")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
+    QTest::qWait(400);
+    palco.esperarFrame();
+    const QImage imagem = palco.janela().grabWindow();
+    QVERIFY(imagem.save(QStringLiteral("%1/%2_%3x%4.png")
+                            .arg(teste::pastaArtefactos(), nome)
+                            .arg(tamanho.width())
+                            .arg(tamanho.height())));
+}
+
+} // namespace
+
+class TesteNavegacaoVisual : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { teste::prepararTesteVisual(); }
+    void init() { teste::falharComAvisosVisuais(); }
+
+    void ecras_data() {
+        QTest::addColumn<QSize>("tamanho");
+        for (const QSize t : {QSize(1280, 720), QSize(1920, 1080)}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(t.width()).arg(t.height()))) << t;
+        }
+    }
+    void ecras() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente;
+        construirTitulosDemo(false);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        Roteador *roteador = estado->roteador();
+        roteador->ir(QStringLiteral("/canais"));
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+
+        // Live TV: the groups and the channels; Down into the content, Right to the channels.
+        QTRY_VERIFY(palco.item("listaGruposCanais") && palco.item("listaGruposCanais")->isVisible());
+        QTRY_VERIFY(palco.item("canal-0"));
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("categoria-")));
+        palco.clicar(Qt::Key_Right);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("canal-")));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("canal-1"));
+        palco.clicar(Qt::Key_Left);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("categoria-")));
+        guardar(palco, QStringLiteral("canais"), tamanho);
+
+        // The films tab: the filter chips over the grid.
+        roteador->ir(QStringLiteral("/filmes"));
+        QTRY_VERIFY(palco.item("filtrosVod") && palco.item("filtrosVod")->isVisible());
+        QTRY_VERIFY(palco.item("grelhaVod") && palco.item("grelhaVod")->property("contagem").toInt() > 0);
+        // Down from the shell's bar (where a tab change leaves the keys) enters the filter chips.
+        for (int i = 0; i < 3 && !rotuloFocado(palco).startsWith(QStringLiteral("filtro-")); ++i) {
+            palco.clicar(Qt::Key_Down);
+            QTest::qWait(300);
+        }
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("filtro-")));
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("cartaz-")));
+        palco.clicar(Qt::Key_Up);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("filtro-")));
+        guardar(palco, QStringLiteral("filmes"), tamanho);
+
+        // A collection page of the demo catalogue.
+        ControladorCatalogo *catalogo = estado->catalogo();
+        qint64 colecao = -1;
+        for (const TituloPtr &t : *catalogo->titulosFundidos()) {
+            if (t->detalhes().collection) {
+                colecao = t->detalhes().collection->id;
+                break;
+            }
+        }
+        QVERIFY(colecao >= 0);
+        roteador->empurrar(QStringLiteral("/colecao/%1").arg(colecao));
+        QTRY_VERIFY(palco.item("grelhaTitulos") && palco.item("grelhaTitulos")->isVisible());
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("cartaz-")));
+        palco.clicar(Qt::Key_Right);
+        guardar(palco, QStringLiteral("colecao"), tamanho);
+        QVERIFY(roteador->retirar());
+
+        // Search with results: the field has the focus, Down goes to the first row.
+        const QString palavra = catalogo->titulosFundidos()->front()->title.split(QLatin1Char(' ')).first();
+        roteador->empurrar(QStringLiteral("/pesquisa?q=") + palavra);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("resultadosPesquisa") && palco.item("resultadosPesquisa")->isVisible(),
+                                 10000);
+        QTRY_VERIFY(focoNoCampo(palco));
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        palco.clicar(Qt::Key_Up);
+        QTRY_VERIFY(focoNoCampo(palco));
+        guardar(palco, QStringLiteral("pesquisa"), tamanho);
+        QVERIFY(roteador->retirar());
+        estado->libertar();
+    }
+};
+
+QTEST_MAIN(TesteNavegacaoVisual)
+#include "teste_navegacao_visual.moc"

@@ -1,0 +1,235 @@
+// The collection, person and section pages' decisions over the real catalogue
+// controller and the real per-profile stores: which titles, in which order,
+// under which heading, where the focus starts, and what opening a title does.
+#include "ambiente_teste.h"
+#include "aguardar.h"
+#include "perfis_teste.h"
+#include "relogio_teste.h"
+#include "titulos_teste.h"
+
+#include "catalogue/controlador_catalogo.h"
+#include "core/definicoes.h"
+#include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "profiles/lista_favoritos.h"
+#include "profiles/lista_perfis.h"
+#include "profiles/progresso_visualizacao.h"
+#include "profiles/sinais_gosto.h"
+#include "ui/browse/estado_paginas_titulos.h"
+#include "ui/browse/modelos_home.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace zuna;
+using namespace zuna::teste;
+
+namespace {
+
+TituloPtr titulo(const QString &id, double rating, QStringList generos = {}, int ano = 2020,
+                 std::optional<qint64> colecao = std::nullopt, const QString &cert = QStringLiteral("L")) {
+    auto t = std::make_shared<Titulo>(*criarTitulo({.id = id, .rating = rating, .colecao = colecao, .year = ano}));
+    t->genres = std::move(generos);
+    DetalhesTitulo d = t->detalhes();
+    d.cert = cert;
+    t->definirDetalhes(std::move(d));
+    return t;
+}
+
+struct Lojas {
+    AmbienteTeste ambiente;
+    RelogioTeste relogio;
+    ControladorCatalogo catalogo;
+    Definicoes definicoes{&ambiente.armazem()};
+    ListaFavoritos favoritos{ambiente.armazem(), relogio};
+    ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
+    SinaisGosto sinais{ambiente.armazem(), relogio};
+    ListaPerfis perfis{ambiente.armazem(), QStringLiteral("Principal"), relogio};
+    Roteador roteador{QStringLiteral("/home"), {}};
+    std::unique_ptr<MensagensQml> mensagens =
+        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+
+    explicit Lojas(std::vector<TituloPtr> titulos) {
+        aguardar(perfis.carregar());
+        perfis.escolher(QStringLiteral("p1"));
+        catalogo.aplicarCatalogo(std::move(titulos), {}, {});
+    }
+    void ligar(EstadoPaginaTitulos &e) {
+        e.definirMensagens(mensagens.get());
+        e.definirRoteador(&roteador);
+        e.definirPerfis(&perfis);
+    }
+    // The current profile becomes one limited to `idade`.
+    void perfilInfantil(int idade) {
+        QVERIFY(perfis.adicionar(perfil(QStringLiteral("p2"), QStringLiteral("Miúdos"), TipoPerfil::kids,
+                                        QStringLiteral("pessoa_01"), idade)));
+        perfis.escolher(QStringLiteral("p2"));
+    }
+};
+
+} // namespace
+
+class TestePaginasTitulos : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void iniciais_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("iniciais");
+        QTest::newRow("uma palavra") << "madonna" << "M";
+        QTest::newRow("duas") << "Ana Moura" << "AM";
+        QTest::newRow("tres") << " maria  de  medeiros " << "MM";
+        QTest::newRow("vazio") << "   " << "";
+    }
+    void iniciais() {
+        QFETCH(QString, nome);
+        QFETCH(QString, iniciais);
+        QCOMPARE(iniciaisPessoa(nome), iniciais);
+    }
+
+    void generoDescodificado_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("simples") << "Drama" << "Drama";
+        QTest::newRow("codificado") << "Fic%C3%A7%C3%A3o%20cient%C3%ADfica" << "Ficção científica";
+        QTest::newRow("percentagem solta") << "100%25 Ação%" << "100%25 Ação%";
+        QTest::newRow("utf8 invalido") << "Dra%FFma" << "Dra%FFma";
+    }
+    void generoDescodificado() {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QCOMPARE(descodificarGenero(texto), esperado);
+    }
+
+    void colecaoPorAnoEIdInvalido() {
+        Lojas l({titulo("b", 7, {}, 2012, 10), titulo("a", 7, {}, 2005, 10), titulo("c", 7, {}, 2019, 10),
+                 titulo("x", 9, {}, 2001, 11), titulo("adulto", 7, {}, 2015, 10, QStringLiteral("18"))});
+        EstadoEcraColecao e;
+        QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        l.ligar(e);
+        e.definirIdColecao(10);
+        e.definirIndice(2);
+        e.definirCatalogo(&l.catalogo);
+        QCOMPARE(e.idsMostrados(), (QStringList{"a", "b", "adulto", "c"}));
+        QCOMPARE(e.titulo(), QStringLiteral("Saga 10"));
+        QCOMPARE(e.indiceInicial(), 2);
+        // Rebuilt with the same list and id: not filtered again.
+        const int filtragens = e.filtragens();
+        e.reconstruir();
+        QCOMPARE(e.filtragens(), filtragens);
+
+        // A child profile does not see the adult title here either.
+        l.perfilInfantil(12);
+        QCOMPARE(e.idsMostrados(), (QStringList{"a", "b", "c"}));
+
+        // Opening a title replaces the collection page.
+        l.roteador.empurrar(QStringLiteral("/colecao/10"));
+        e.abrirTitulo(QStringLiteral("a"));
+        QCOMPARE(l.roteador.localizacao(), QStringLiteral("/titulo/a"));
+        l.roteador.retirar();
+        QCOMPARE(l.roteador.localizacao(), QStringLiteral("/home"));
+
+        e.definirIdColecao(-1);
+        QVERIFY(e.idsMostrados().isEmpty());
+        QCOMPARE(e.titulo(), QStringLiteral("Collection"));
+    }
+
+    void seccoes_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<int>("indice");
+        QTest::newRow("genero") << "genero:Drama" << QStringList{"d9", "d7", "d5"} << "Drama" << 0;
+        QTest::newRow("genero codificado") << "genero:Fic%C3%A7%C3%A3o" << QStringList{"f"} << "Ficção" << 0;
+        QTest::newRow("genero mal codificado") << "genero:100%" << QStringList{"pct"} << "100%" << 0;
+        // The personal genre row leaves out favourites and keeps the start cell.
+        QTest::newRow("genero pessoal") << "myzuna-genero:Drama" << QStringList{"d9", "d5"} << "Genre: Drama" << 5;
+        QTest::newRow("recom de titulo desconhecido") << "recom:nada" << QStringList{} << "Recommendations" << 5;
+        QTest::newRow("similar de titulo desconhecido") << "similar:nada" << QStringList{} << "Similar titles" << 5;
+        QTest::newRow("desconhecida") << "nao-existe" << QStringList{} << "Section" << 5;
+    }
+    void seccoes() {
+        QFETCH(QString, id);
+        QFETCH(QStringList, esperado);
+        QFETCH(QString, titulo);
+        QFETCH(int, indice);
+        Lojas l({::titulo("d5", 5, {"Drama"}), ::titulo("d9", 9, {"Drama"}), ::titulo("d7", 7, {"Drama"}),
+                 ::titulo("f", 6, {"Ficção"}), ::titulo("pct", 6, {"100%"})});
+        l.favoritos.alternar(QStringLiteral("d7"));
+        EstadoEcraSeccao e;
+        QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        l.ligar(e);
+        e.definirFavoritos(&l.favoritos);
+        e.definirProgresso(&l.progresso);
+        e.definirSinais(&l.sinais);
+        e.definirDefinicoes(&l.definicoes);
+        e.definirIdSeccao(id);
+        e.definirIndice(5);
+        e.definirCatalogo(&l.catalogo);
+        QCOMPARE(e.idsMostrados(), esperado);
+        QCOMPARE(e.titulo(), titulo);
+        QCOMPARE(e.indiceInicial(), indice);
+        QVERIFY(!e.comRemover());
+    }
+
+    void continuarOfereceRemover() {
+        Lojas l({titulo("a", 7), titulo("b", 8)});
+        l.progresso.registarENotificar(QStringLiteral("a"), std::chrono::hours(1), 0.2);
+        EstadoEcraSeccao e;
+        l.ligar(e);
+        e.definirFavoritos(&l.favoritos);
+        e.definirProgresso(&l.progresso);
+        e.definirSinais(&l.sinais);
+        e.definirDefinicoes(&l.definicoes);
+        e.definirIdSeccao(QStringLiteral("continuar"));
+        e.definirCatalogo(&l.catalogo);
+        QVERIFY(e.comRemover());
+        QCOMPARE(e.idsMostrados(), (QStringList{"a"}));
+        e.removerTitulo(QStringLiteral("a"));
+        QVERIFY(e.idsMostrados().isEmpty());
+    }
+
+    void pessoaDesconhecidaNaoProcura() {
+        Lojas l({titulo("a", 7)});
+        EstadoEcraPessoa e;
+        l.ligar(e);
+        e.definirSinais(&l.sinais);
+        e.definirChavePessoa(QStringLiteral("ninguem-conhecido"));
+        e.definirCatalogo(&l.catalogo);
+        QVERIFY(!e.encontrada());
+        QVERIFY(e.idsMostrados().isEmpty());
+        QCOMPARE(e.procurasIniciadas(), 0);
+        QVERIFY(!l.catalogo.filmografiasCarregadas().contains(QStringLiteral("ninguem-conhecido")));
+        // The catalogue holds the user's titles: the plain not-found text.
+        QCOMPARE(e.mensagemNaoEncontrada(), QStringLiteral("Person not found."));
+    }
+
+    void pessoaConhecidaSeguirEFilmografia() {
+        auto t = std::make_shared<Titulo>(*titulo("a", 7));
+        DetalhesTitulo d = t->detalhes();
+        d.cast = {QStringLiteral("ana-moura")};
+        t->definirDetalhes(std::move(d));
+        Lojas l({t, titulo("b", 8)});
+        l.catalogo.aplicarCatalogo({t, titulo("b", 8)}, {},
+                                   {{QStringLiteral("ana-moura"),
+                                     InfoPessoa{QStringLiteral("Ana Moura"), QStringLiteral("Realizador"), {}}}});
+        EstadoEcraPessoa e;
+        l.ligar(e);
+        e.definirSinais(&l.sinais);
+        e.definirChavePessoa(QStringLiteral("ana-moura"));
+        e.definirCatalogo(&l.catalogo);
+        QVERIFY(e.encontrada());
+        QCOMPARE(e.nome(), QStringLiteral("Ana Moura"));
+        QCOMPARE(e.iniciais(), QStringLiteral("AM"));
+        QCOMPARE(e.idsMostrados(), (QStringList{"a"}));
+        QCOMPARE(e.procurasIniciadas(), 1);
+        QVERIFY(!e.seguida());
+        e.alternarSeguir();
+        QVERIFY(e.seguida());
+        QVERIFY(l.sinais.segueComoRealizador(QStringLiteral("ana-moura")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestePaginasTitulos)
+#include "teste_paginas_titulos.moc"
