@@ -127,6 +127,7 @@ private:
     QCoro::Task<> configurarMotor();
     QCoro::Task<> aplicarPerfilBuffer();
     QCoro::Task<> confirmarFim();
+    QCoro::Task<> verificarDuracao();
     QCoro::Task<std::optional<ListaMestraHls>> obterMestraHls(QUrl endereco);
     QCoro::Task<> abrirVariante(VarianteHls variante, std::optional<double> inicio);
     QCoro::Task<> definirAudioExterno(std::optional<QUrl> uri);
@@ -144,6 +145,9 @@ private:
     EstadoPlayer estado_ = EstadoPlayer::parado;
     Duracao posicao_{0};
     Duracao duracao_{0};
+    // A length is an estimate until the engine's stream says otherwise.
+    bool duracaoEstimada_ = true;
+    quint64 geracaoDuracao_ = 0;
     Duracao buffer_{0};
     bool aoVivo_ = false;
     std::optional<InfoVideo> info_;

@@ -48,6 +48,10 @@ inline constexpr auto legendaSombra = "sub-shadow-offset";
 // Observed properties.
 inline constexpr auto posicaoTempo = "time-pos";
 inline constexpr auto duracao = "duration";
+// What says whether "duration" is the media's or a guess.
+inline constexpr auto tamanhoFicheiro = "file-size";
+inline constexpr auto procuraParcial = "partially-seekable";
+inline constexpr auto procuravel = "seekable";
 inline constexpr auto tempoCache = "demuxer-cache-time";
 inline constexpr auto pausaPorCache = "paused-for-cache";
 inline constexpr auto fimAlcancado = "eof-reached";

@@ -1,23 +1,31 @@
 // The player screen for films and episodes on a stand-in engine, the real
 // progress store, the fake account service and the test clock: progress saved
-// every 5 s and on leaving, resume once, seen at 90 %, the series fraction,
-// the end that plays the next episode (masking the old one) or closes the
-// series and leaves, the skip chip from the service's segments, the
-// next-episode card from the credits, and the aspect cycle.
+// every 5 s and on leaving, resume once, seen at 90 % (never of a guessed
+// length), the series fraction, the end that plays the next episode (masking
+// the old one) or closes the series and leaves, the skip chip from the
+// service's segments, the next-episode card from the credits, the aspect
+// cycle, and the options menu with its pickers (audio and subtitles,
+// episodes, favourite, speed and settings).
 #include "account/cliente_conta.h"
 #include "account/segmentos_salto.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
+#include "core/ajustes_sessao_player.h"
+#include "core/definicoes.h"
+#include "core/tarefas.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
+#include "l10n/rotulos_tempo.h"
 #include "motor_falso.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
+#include "profiles/lista_favoritos.h"
 #include "profiles/progresso_visualizacao.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
@@ -86,9 +94,10 @@ struct Banco {
         return *estado;
     }
     // A snapshot of the engine, positions in seconds.
-    void instantaneo(EstadoPlayer e, double posicao, double duracao = 3600) {
+    void instantaneo(EstadoPlayer e, double posicao, double duracao = 3600, bool estimada = false) {
         InstantaneoPlayer i;
         i.estado = e;
+        i.duracaoEstimada = estimada;
         i.posicao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(posicao));
         i.duracao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(duracao));
         estado->aoInstantaneo(i);
@@ -112,6 +121,51 @@ struct Banco {
 
 const AppLocalizations &pt() {
     return localizacoesPredefinidas();
+}
+
+// The sheets the screen opens, answered by the test.
+struct Folhas {
+    QList<QPointer<PedidoModal>> pedidos;
+    QMetaObject::Connection ligacao;
+    Folhas() {
+        ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [this](PedidoModal *p) { pedidos << p; });
+    }
+    ~Folhas() { QObject::disconnect(ligacao); }
+    PedidoModal *ultimo() const { return pedidos.isEmpty() ? nullptr : pedidos.constLast().data(); }
+    QStringList rotulos() const {
+        QStringList r;
+        for (const QVariant &o : ultimo()->opcoesQml()) {
+            r << o.toMap().value(QStringLiteral("rotulo")).toString();
+        }
+        return r;
+    }
+    // Chooses the option labelled `rotulo`.
+    bool escolher(const QString &rotulo) {
+        const int i = static_cast<int>(rotulos().indexOf(rotulo));
+        if (i < 0) {
+            return false;
+        }
+        ultimo()->escolher(i);
+        return true;
+    }
+};
+
+FaixaMotor faixa(const QString &tipo, const QString &id, const QString &lingua, bool predefinida = false) {
+    FaixaMotor f;
+    f.tipo = tipo;
+    f.id = id;
+    f.lingua = lingua;
+    f.canais = tipo == QStringLiteral("audio") ? std::optional(2) : std::nullopt;
+    f.predefinida = predefinida;
+    return f;
+}
+
+QStringList rotulosDe(const QList<EstadoEcraPlayer::EntradaControlo> &entradas) {
+    QStringList r;
+    for (const auto &e : entradas) {
+        r << e.rotulo;
+    }
+    return r;
 }
 
 } // namespace
@@ -309,6 +363,211 @@ private Q_SLOTS:
         QVERIFY(e.rotuloAspetoVisivel());
         b.passar(400);
         QVERIFY(!e.rotuloAspetoVisivel());
+    }
+
+    // A length the engine only guesses (a stream of unknown size read as it
+    // comes) is no end: no resume, no seen mark, no progress saved from it.
+    void duracaoEstimadaNaoEFim_data() {
+        QTest::addColumn<bool>("estimada");
+        QTest::newRow("conhecida") << false;
+        QTest::newRow("estimada") << true;
+    }
+    void duracaoEstimadaNaoEFim() {
+        QFETCH(bool, estimada);
+        Banco b;
+        b.progresso.registarPosicao(kFilme, 1800s, 0.5);
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aTocar, 0, 3600, estimada);
+        teste::rodarCiclo(20);
+        QCOMPARE(b.procuras().size(), estimada ? 0 : 1);
+        b.instantaneo(EstadoPlayer::aTocar, 3500, 3600, estimada);
+        QCOMPARE(e.vistoMarcado(), !estimada);
+        QCOMPARE(b.progresso.foiVisto(kFilme), !estimada);
+        b.passar(5000);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
+        e.libertar();
+        QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
+    }
+
+    // The options of a film and of a channel as the controls get them: the
+    // audio entry names the default track, the favourite entry follows the list.
+    void entradasDoFilmeEDoCanal() {
+        {
+            Banco b;
+            auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+            e.definirClasseAparelho(ClasseAparelho::desktop);
+            QTRY_VERIFY(e.tituloRegisto());
+            QTRY_VERIFY(b.motor);
+            auto entradas = e.entradasMenuOpcoes();
+            QStringList rotulos = rotulosDe(entradas);
+            QVERIFY(rotulos.contains(pt().audioELegendas()));
+            QVERIFY(!rotulos.contains(pt().favorito()));
+            QVERIFY(!rotulos.contains(pt().episodios()));
+            QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe, std::optional(pt().automatico()));
+            Q_EMIT b.motor->faixasMudaram({faixa(QStringLiteral("audio"), QStringLiteral("1"), QStringLiteral("pt")),
+                                           faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en"), true)});
+            teste::rodarCiclo(10);
+            entradas = e.entradasMenuOpcoes();
+            QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe,
+                     std::optional(QStringLiteral("EN · ") + pt().estereo()));
+            e.libertar();
+        }
+
+        Banco c;
+        auto favoritos = std::unique_ptr<ListaFavoritos>(ListaFavoritos::criarCanais(c.ambiente.armazem(), c.relogio));
+        c.roteador.empurrar(QStringLiteral("/player/canal/c1"));
+        c.estado = std::make_unique<EstadoEcraPlayer>();
+        auto &canal = *c.estado;
+        canal.definirRelogio(&c.relogio);
+        canal.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        canal.definirTipoReproducao(QStringLiteral("canal"));
+        canal.definirIdConteudo(QStringLiteral("c1"));
+        canal.definirCatalogo(&c.catalogo);
+        canal.definirGestorPlayer(c.gestor.get());
+        canal.definirCanaisFavoritos(favoritos.get());
+        canal.componentComplete();
+        QTRY_VERIFY(canal.canal());
+        auto entradas = canal.entradasMenuOpcoes();
+        const QStringList rotulos = rotulosDe(entradas);
+        QCOMPARE(rotulos.mid(0, 3), (QStringList{pt().recarregar(), pt().favorito(), pt().qualidade()}));
+        QCOMPARE(entradas[1].detalhe, std::optional(pt().adicionarAosFavoritos()));
+        QCOMPARE(entradas[1].icone, QStringLiteral("star_border"));
+        entradas[1].acao();
+        QVERIFY(favoritos->contem(QStringLiteral("c1")));
+        entradas = canal.entradasMenuOpcoes();
+        QCOMPARE(entradas[1].detalhe, std::optional(pt().nosFavoritos()));
+        QCOMPARE(entradas[1].icone, QStringLiteral("star"));
+        entradas[1].acao();
+        QVERIFY(!favoritos->contem(QStringLiteral("c1")));
+        canal.libertar();
+    }
+
+    // The audio and subtitles sheet lists the engine's tracks under two
+    // headings; a choice reaches the engine, "off" turns the subtitles off.
+    void audioELegendasChegamAoMotor() {
+        Banco b;
+        Folhas folhas;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(b.motor);
+        Q_EMIT b.motor->faixasMudaram({faixa(QStringLiteral("audio"), QStringLiteral("1"), QStringLiteral("pt"), true),
+                                       faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en")),
+                                       faixa(QStringLiteral("sub"), QStringLiteral("3"), QStringLiteral("pt"))});
+        teste::rodarCiclo(10);
+        const auto opcoes = e.opcoesAudioLegendas();
+        QCOMPARE(opcoes.size(), 4);
+        QCOMPARE(opcoes[0].cabecalhoGrupo, std::optional(pt().audio()));
+        QCOMPARE(opcoes[2].cabecalhoGrupo, std::optional(pt().legendas()));
+        QCOMPARE(opcoes[2].rotulo, pt().desligadas());
+        QCOMPARE(opcoes[3].rotulo, QStringLiteral("PT"));
+
+        iniciarTarefa(e.abrirMenuAudioLegendas());
+        QTRY_VERIFY(folhas.ultimo());
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(QStringLiteral("EN · ") + pt().estereo()));
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set aid=2")));
+        iniciarTarefa(e.abrirMenuAudioLegendas());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QVERIFY(folhas.escolher(QStringLiteral("PT")));
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=3")));
+        iniciarTarefa(e.abrirMenuAudioLegendas());
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QVERIFY(folhas.escolher(pt().desligadas()));
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=no")));
+        // Dismissed: nothing more reaches the engine.
+        const qsizetype antes = b.motor->registo.size();
+        iniciarTarefa(e.abrirMenuAudioLegendas());
+        QTRY_COMPARE(folhas.pedidos.size(), 4);
+        folhas.ultimo()->dispensar();
+        teste::rodarCiclo(20);
+        QCOMPARE(b.motor->registo.size(), antes);
+    }
+
+    // The episodes sheet: every season under its heading, the playing episode
+    // ticked; a choice saves where the viewer was and plays the chosen one.
+    void folhaDeEpisodiosTrocaDeEpisodio() {
+        Banco b;
+        Folhas folhas;
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"));
+        QTRY_VERIFY(e.episodio());
+        QTRY_COMPARE(b.cargas().size(), 1);
+        QVERIFY(rotulosDe(e.entradasMenuOpcoes()).contains(pt().episodios()));
+        b.instantaneo(EstadoPlayer::aTocar, 600);
+        const TemporadasSerie temporadas = episodiosDemo(*b.catalogo.tituloPorId(kSerie));
+        QVERIFY(temporadas.temporadas.size() >= 2);
+        iniciarTarefa(e.escolherEpisodio());
+        QTRY_VERIFY(folhas.ultimo());
+        PedidoModal *p = folhas.ultimo();
+        QCOMPARE(p->property("titulo").toString(), pt().episodios());
+        QCOMPARE(p->opcoesQml().size(), temporadas.todosEpisodios().size());
+        QCOMPARE(p->indiceInicial(), 1);
+        QStringList cabecalhos;
+        for (const QVariant &o : p->opcoesQml()) {
+            const QString c = o.toMap().value(QStringLiteral("cabecalho")).toString();
+            if (!c.isEmpty()) {
+                cabecalhos << c;
+            }
+        }
+        QCOMPARE(cabecalhos.size(), temporadas.temporadas.size());
+        QCOMPARE(cabecalhos.constFirst(), QStringLiteral("T1"));
+        const Episodio alvo = temporadas.temporadas[1].episodios.constFirst();
+        const int indice = static_cast<int>(temporadas.temporadas[0].episodios.size());
+        QCOMPARE(p->opcoesQml()[indice].toMap().value(QStringLiteral("rotulo")).toString(),
+                 QStringLiteral("E%1 · %2").arg(alvo.numero).arg(alvo.titulo));
+        p->escolher(indice);
+        QTRY_COMPARE(e.episodio()->chave, alvo.chave);
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e2")), 600.0 / 3600.0);
+        QTRY_COMPARE(b.cargas().size(), 2);
+    }
+
+    // The pickers write their settings and reach the controller: the speed
+    // (the run's speed too), then the buffer profile through the settings menu.
+    void seletoresGravamEChegamAoControlador() {
+        Banco b;
+        Folhas folhas;
+        AjustesSessaoPlayer ajustes;
+        Definicoes definicoes(&b.ambiente.armazem());
+        b.roteador.empurrar(QStringLiteral("/player/titulo/") + kFilme);
+        b.estado = std::make_unique<EstadoEcraPlayer>();
+        auto &e = *b.estado;
+        e.definirRelogio(&b.relogio);
+        e.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        e.definirTipoReproducao(QStringLiteral("filme"));
+        e.definirIdConteudo(kFilme);
+        e.definirCatalogo(&b.catalogo);
+        e.definirGestorPlayer(b.gestor.get());
+        e.definirAjustes(&ajustes);
+        e.definirDefinicoes(&definicoes);
+        e.componentComplete();
+        QTRY_VERIFY(b.motor);
+        QTRY_VERIFY(e.controlador());
+
+        iniciarTarefa(e.escolherVelocidade());
+        QTRY_VERIFY(folhas.ultimo());
+        QVERIFY(folhas.rotulos().contains(QStringLiteral("2.0x")));
+        QVERIFY(folhas.escolher(QStringLiteral("1.5x")));
+        QTRY_COMPARE(e.velocidade(), 1.5);
+        QCOMPARE(ajustes.velocidade(), 1.5);
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set speed=1.5")));
+
+        iniciarTarefa(e.abrirMenuDefinicoes());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QCOMPARE(folhas.rotulos().mid(0, 3), (QStringList{pt().passoDoSalto(), pt().passoDaBarra(), pt().buffer()}));
+        QVERIFY(folhas.escolher(pt().buffer()));
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QVERIFY(folhas.escolher(pt().arranqueRapido()));
+        QTRY_COMPARE(definicoes.perfilBuffer(), Definicoes::PerfilBuffer::rapido);
+        QTRY_COMPARE(e.controlador()->perfilBuffer(), QStringLiteral("rapido"));
+
+        iniciarTarefa(e.abrirMenuDefinicoes());
+        QTRY_COMPARE(folhas.pedidos.size(), 4);
+        QVERIFY(folhas.escolher(pt().passoDoSalto()));
+        QTRY_COMPARE(folhas.pedidos.size(), 5);
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 1);
+        QVERIFY(folhas.escolher(rotularPassoSegundos(pt(), 30)));
+        QTRY_COMPARE(definicoes.passoSeekSegundos(), 30);
+        e.libertar();
     }
 };
 

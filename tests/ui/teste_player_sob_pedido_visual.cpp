@@ -2,21 +2,26 @@
 // X display, at 1280×720 and 1920×1080: the aspect key cycles the picture
 // through 16:9, 4:3 and fill back to automatic (compared on the captured
 // frames of a paused 4:3 film), and an episode whose intro the account service
-// knows shows the skip chip at the bottom right. Screenshots are kept as
+// knows shows the skip chip at the bottom right; the options panel of an
+// episode with its audio and subtitles and episodes sheets. Screenshots are kept as
 // artefacts (tests/artefactos/ in the build folder).
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
+#include "core/tarefas.h"
 #include "midia_teste.h"
 #include "palco_qml.h"
+#include "platform/servicos_nativos.h"
 #include "servico_conta_falso.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +50,14 @@ bool quaseIguais(const QImage &a, const QImage &b) {
     }
     return iguais >= x.width() * x.height() * 98 / 100;
 }
+
+// The host's video output, as the runner registers it: the engine draws into
+// the window's scene when it renders with OpenGL.
+class SaidaVideoTeste : public ServicoSaidaVideo {
+    Q_OBJECT
+public:
+    bool openGl() const override { return QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL; }
+};
 } // namespace
 
 class TestePlayerSobPedidoVisual : public QObject {
@@ -52,6 +65,17 @@ class TestePlayerSobPedidoVisual : public QObject {
     QTemporaryDir pasta_;
     std::unique_ptr<teste::ServidorTeste> midia_;
     std::shared_ptr<teste::ServicoMidia> servico_;
+
+    SaidaVideoTeste saidaVideo_;
+    ServicosNativos servicos_;
+
+    // The root state over the host's services, as the running program starts it.
+    EstadoAppRaiz *criarRaiz(teste::ArranqueTeste &arranque) {
+        arranque.e.servicos = &servicos_;
+        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        raiz->iniciar();
+        return raiz;
+    }
 
     QImage capturar(PalcoQml &palco, const QString &nome, QSize tamanho) {
         QTest::qWait(300);
@@ -74,6 +98,7 @@ class TestePlayerSobPedidoVisual : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         teste::prepararTesteVisual();
+        servicos_.registar(QLatin1String(nomesServicos::saidaVideo), &saidaVideo_);
         teste::gerarMidiaTeste(pasta_.path());
         QVERIFY(QDir(pasta_.path()).mkpath(QStringLiteral("demo/1/v")));
         QVERIFY(QFile::copy(pasta_.path() + QStringLiteral("/filme.mp4"),
@@ -92,8 +117,7 @@ private Q_SLOTS:
         QFETCH(QSize, tamanho);
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
+        auto *raiz = criarRaiz(arranque);
         auto f = std::make_shared<Titulo>();
         f->id = QStringLiteral("f1");
         f->title = QStringLiteral("A Longa Viagem");
@@ -143,8 +167,7 @@ private Q_SLOTS:
         const QSize tamanho(1280, 720);
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
+        auto *raiz = criarRaiz(arranque);
         auto f = std::make_shared<Titulo>();
         f->id = QStringLiteral("f1");
         f->title = QStringLiteral("A Longa Viagem");
@@ -200,8 +223,7 @@ private Q_SLOTS:
         const QSize tamanho(1280, 720);
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
+        auto *raiz = criarRaiz(arranque);
         std::vector<CanalPtr> canais;
         for (int i = 1; i <= 2; ++i) {
             auto c = std::make_shared<Canal>();
@@ -253,8 +275,7 @@ private Q_SLOTS:
         conta.apontar(ambiente);
         conta.responderJson(QStringLiteral("intro-segments"), {{"inicio_ms", 0}, {"fim_ms", 60000}});
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
+        auto *raiz = criarRaiz(arranque);
         raiz->catalogo()->aplicarCatalogo({serie(1399)}, {}, {});
         raiz->catalogo()->desligar(false);
         raiz->roteador()->ir(QStringLiteral("/home"));
@@ -273,6 +294,58 @@ private Q_SLOTS:
         QVERIFY(teste::caixa(palco.item("chipSaltar")).right() < tamanho.width());
         estado->definirControlosVisiveis(false);
         capturar(palco, QStringLiteral("chip_saltar"), tamanho);
+        raiz->libertar();
+    }
+
+    // The options panel of an episode, then the audio and subtitles sheet and
+    // the episodes sheet it opens, kept as screenshots.
+    void menusDoEpisodio_data() { teste::linhasDeTamanhos(); }
+    void menusDoEpisodio() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = criarRaiz(arranque);
+        raiz->catalogo()->aplicarCatalogo({serie()}, {}, {});
+        raiz->catalogo()->desligar(false);
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        raiz->roteador()->empurrar(QStringLiteral("/player/episodio/s1/s1-s1e1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        estado->alternarPausa();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
+        estado->abrirPainelOpcoes();
+        QTRY_VERIFY(estado->painelOpcoesAberto());
+        QStringList icones;
+        for (const auto &e : estado->entradasMenuOpcoes()) {
+            icones << e.icone;
+        }
+        QVERIFY(icones.contains(QStringLiteral("closed_caption")));
+        QVERIFY(icones.contains(QStringLiteral("playlist_play")));
+        capturar(palco, QStringLiteral("menu_opcoes"), tamanho);
+
+        iniciarTarefa(estado->abrirMenuAudioLegendas());
+        QTRY_VERIFY(Modais::processo().aberto());
+        QVERIFY(Modais::processo().aberto()->opcoesQml().size() >= 1);
+        capturar(palco, QStringLiteral("menu_audio_legendas"), tamanho);
+        // Back closes the sheet from the keyboard.
+        QTest::qWait(250);
+        palco.clicar(Qt::Key_Escape);
+        QTRY_VERIFY(!Modais::processo().aberto());
+
+        iniciarTarefa(estado->escolherEpisodio());
+        QTRY_VERIFY(Modais::processo().aberto());
+        QCOMPARE(Modais::processo().aberto()->opcoesQml().size(),
+                 episodiosDemo(*raiz->catalogo()->tituloPorId(QStringLiteral("s1"))).todosEpisodios().size());
+        QCOMPARE(Modais::processo().aberto()->indiceInicial(), 0);
+        capturar(palco, QStringLiteral("menu_episodios"), tamanho);
+        // Back closes the sheet from the keyboard.
+        QTest::qWait(250);
+        palco.clicar(Qt::Key_Escape);
+        QTRY_VERIFY(!Modais::processo().aberto());
         raiz->libertar();
     }
 };

@@ -36,6 +36,7 @@ FocusScope {
         ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
         roteador: EscopoApp.roteador
         segmentosSalto: EscopoApp.segmentosSalto
+        canaisFavoritos: EscopoApp.canaisFavoritos
         mensagens: Localizacoes.mensagens
         onFocarRepouso: ecra.forceActiveFocus()
         onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {
@@ -197,6 +198,8 @@ FocusScope {
     // real move counts: the hover the scene repeats when items come and go
     // under a still pointer must not bring the controls back.
     HoverHandler {
+        // A pointer's movement: touches on phones and tablets have their own layer.
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         property point ultimo
         property bool comUltimo: false
         onPointChanged: {

@@ -40,8 +40,10 @@ class Definicoes;
 class GestorJanela;
 class GestorPlayer;
 class HistoricoCanais;
+class ListaFavoritos;
 class MemoriaFaixasSerie;
 class MensagensQml;
+struct OpcaoEscolha;
 class ProgressoVisualizacao;
 class Roteador;
 
@@ -101,6 +103,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("player/controlador_player.h")
     Q_MOC_INCLUDE("player/gestor_player.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
     Q_MOC_INCLUDE("profiles/historico_canais.h")
     Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
     Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
@@ -122,6 +125,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The messages the screen's texts come from (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosQml WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto WRITE definirSegmentosSalto NOTIFY
                    dependenciasMudaram)
 
@@ -245,6 +249,8 @@ public:
     MensagensQml *mensagensQml() const;
     CacheSegmentosSalto *segmentosSalto() const;
     void definirSegmentosSalto(CacheSegmentosSalto *cache);
+    void definirCanaisFavoritos(ListaFavoritos *favoritos);
+    ListaFavoritos *canaisFavoritosQml() const;
     // Tests: the clock every wait is measured on, the window's full-screen
     // owner (default: the process's), the connectivity probe (default: the
     // account service's host lookup) and the application's message place.
@@ -370,6 +376,18 @@ public:
     QCoro::Task<> recarregarStream();
     void alternarBloqueioRotacao();
     bool bloqueioRotacao() const { return bloqueioRotacao_; }
+    // The playing channel in the profile's channel favourites, and its toggle.
+    bool canalFavorito() const;
+    Q_INVOKABLE void alternarFavoritoCanal();
+    // The audio and subtitles menu: the engine's audio tracks, then subtitles
+    // off and the engine's subtitle tracks; a choice goes to the controller.
+    // The online subtitles hang from here too.
+    QCoro::Task<> abrirMenuAudioLegendas();
+    QList<OpcaoEscolha> opcoesAudioLegendas() const;
+    // The episodes of the series by season, the playing one ticked; a choice
+    // saves the progress and plays that episode in this screen.
+    QCoro::Task<> escolherEpisodio();
+    QList<OpcaoEscolha> opcoesEpisodios() const;
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
@@ -486,6 +504,7 @@ private:
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
     QPointer<CacheSegmentosSalto> segmentosSalto_;
+    QPointer<ListaFavoritos> canaisFavoritos_;
     QPointer<GestorJanela> janela_;
     Sonda sonda_;
     Mensageiro mensageiro_;

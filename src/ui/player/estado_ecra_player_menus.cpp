@@ -1,6 +1,7 @@
 // The player's options menu, rebuilt from the screen's state on every draw,
 // and the pickers it opens: speed, the film's source, the live variant, the
-// playback and subtitle settings, reload, the aspect and the rotation lock.
+// playback and subtitle settings, reload, the aspect and the rotation lock
+// (the episodes, audio and favourite pickers are in estado_ecra_player_faixas.cpp).
 #include "ui/player/estado_ecra_player.h"
 
 #include "core/ajustes_sessao_player.h"
@@ -100,8 +101,7 @@ ContextoMenuPlayer EstadoEcraPlayer::contextoMenu() const {
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
     c.tituloConhecido = titulo_ != nullptr;
     c.temIntro = intro_.has_value();
-    // The favourites of channels are not reachable from this screen yet.
-    c.canalConhecido = false;
+    c.canalConhecido = canal_ != nullptr;
     c.numeroFontes = titulo_ ? static_cast<int>(titulo_->fontesUrl.size()) : 0;
     return c;
 }
@@ -143,8 +143,10 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
             c.acao = [eu] { if (eu) iniciarTarefa(eu->saltarIntro()); };
             break;
         case EntradaMenuPlayer::episodios:
-            // The episodes sheet comes with the grouped picker; until then the entry is left out.
-            continue;
+            c.rotulo = m.episodios();
+            c.icone = QStringLiteral("playlist_play");
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->escolherEpisodio()); };
+            break;
         case EntradaMenuPlayer::bloqueioRotacao:
             c.rotulo = bloqueioRotacao_ ? m.desbloquearRotacao() : m.bloquearRotacao();
             c.icone = QStringLiteral("screen_rotation");
@@ -155,7 +157,14 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
             c.icone = QStringLiteral("refresh");
             c.acao = [eu] { if (eu) iniciarTarefa(eu->recarregarStream()); };
             break;
-        case EntradaMenuPlayer::favorito: continue;
+        case EntradaMenuPlayer::favorito: {
+            const bool favorito = canalFavorito();
+            c.rotulo = m.favorito();
+            c.icone = favorito ? QStringLiteral("star") : QStringLiteral("star_border");
+            c.detalhe = favorito ? m.nosFavoritos() : m.adicionarAosFavoritos();
+            c.acao = [eu] { if (eu) eu->alternarFavoritoCanal(); };
+            break;
+        }
         case EntradaMenuPlayer::qualidade: {
             const std::optional<QString> resolucao = info ? info->rotuloResolucao() : std::nullopt;
             c.rotulo = m.qualidade();
@@ -164,9 +173,16 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
             c.acao = [eu] { if (eu) iniciarTarefa(eu->escolherQualidadeCanal()); };
             break;
         }
-        // The audio and subtitle menu and the stream information sheet are
-        // not on this screen yet: their entries are left out.
         case EntradaMenuPlayer::audioLegendas:
+            c.rotulo = m.audioELegendas();
+            c.icone = QStringLiteral("closed_caption");
+            c.detalhe = rotuloFaixaAudioAtual(controlador_, m.estereo(), [&m](const QString &id) {
+                            return m.faixa(id);
+                        }).value_or(m.automatico());
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->abrirMenuAudioLegendas()); };
+            break;
+        // The stream information sheet lives with the now-playing summary;
+        // until this screen has it, its entry is left out.
         case EntradaMenuPlayer::informacao: continue;
         case EntradaMenuPlayer::aspeto:
             c.rotulo = m.ecra();

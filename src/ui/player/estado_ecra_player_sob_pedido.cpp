@@ -64,6 +64,10 @@ void EstadoEcraPlayer::gravarProgresso(bool silencioso) {
     if (!chave || !progresso_ || mascarar_) {
         return;
     }
+    // A guessed length would store a fraction near the end for a stream cut anywhere.
+    if (atual_.duracaoEstimada) {
+        return;
+    }
     const Duracao posicao = religando_ && ultimaPosicaoBoa_ ? *ultimaPosicaoBoa_ : atual_.posicao;
     const std::optional<double> f = fracaoReproduzida(posicao, atual_.duracao);
     if (!f) {
@@ -86,7 +90,7 @@ void EstadoEcraPlayer::gravarProgresso(bool silencioso) {
 }
 
 void EstadoEcraPlayer::retomarPosicao(const InstantaneoPlayer &s) {
-    if (retomaFeita_ || eCanal() || s.duracao.count() <= 0) {
+    if (retomaFeita_ || eCanal() || s.duracao.count() <= 0 || s.duracaoEstimada) {
         return;
     }
     retomaFeita_ = true;
@@ -100,7 +104,7 @@ void EstadoEcraPlayer::retomarPosicao(const InstantaneoPlayer &s) {
 }
 
 void EstadoEcraPlayer::verificarVisto(const InstantaneoPlayer &s) {
-    if (vistoMarcado_ || eCanal()) {
+    if (vistoMarcado_ || eCanal() || s.duracaoEstimada) {
         return;
     }
     if (atingiuVisto(s.posicao, s.duracao)) {
@@ -166,7 +170,7 @@ std::optional<Episodio> EstadoEcraPlayer::episodioSeguinte() const {
 }
 
 bool EstadoEcraPlayer::mostrarProximoEpisodio() const {
-    return tipo_ == TipoReproducao::episodio && !mascarar_ &&
+    return tipo_ == TipoReproducao::episodio && !mascarar_ && !atual_.duracaoEstimada &&
            deveMostrarProximoEpisodio(atual_.duracao, inicioCreditos_, atual_.posicao) &&
            episodioSeguinte().has_value();
 }
@@ -235,7 +239,7 @@ QCoro::Task<> EstadoEcraPlayer::carregarSegmentosSalto() {
     QPointer<EstadoEcraPlayer> eu(this);
     const Episodio pedido = *episodio_;
     std::optional<Duracao> duracao;
-    if (atual_.duracao.count() >= 1) {
+    if (atual_.duracao.count() >= 1 && !atual_.duracaoEstimada) {
         duracao = atual_.duracao;
     } else if (pedido.duracao) {
         duracao = duration_cast<Duracao>(*pedido.duracao);
@@ -281,6 +285,12 @@ QCoro::Task<> EstadoEcraPlayer::tocarEpisodio(Episodio episodio) {
         co_return;
     }
     eu->trocaAberta_ = true;
+    // The engine holds the last picture of a finished file paused, and a new
+    // file keeps that pause: the episode the viewer goes on to plays.
+    if (eu->controlador_) {
+        QPointer<ControladorPlayer> c = eu->controlador_;
+        co_await c->reproduzir();
+    }
 }
 
 void EstadoEcraPlayer::tocarProximoEpisodio() {
@@ -292,7 +302,7 @@ void EstadoEcraPlayer::tocarProximoEpisodio() {
 void EstadoEcraPlayer::publicarWatchNext() {
     SincronizacaoWatchNext *publicador = SincronizacaoWatchNext::instancia();
     const qint64 d = emMs(atual_.duracao);
-    if (!publicador || !publicador->disponivelAgora() || !titulo_ || eCanal() || d <= 0) {
+    if (!publicador || !publicador->disponivelAgora() || !titulo_ || eCanal() || d <= 0 || atual_.duracaoEstimada) {
         return;
     }
     const qint64 agora = QDateTime::currentMSecsSinceEpoch();
@@ -327,8 +337,10 @@ InstantaneoPlayer EstadoEcraPlayer::filtrarSobPedido(const InstantaneoPlayer &in
     if (!mascarar_) {
         return instantaneo;
     }
-    if (trocaAberta_ &&
-        (instantaneo.estado == EstadoPlayer::aTocar || instantaneo.estado == EstadoPlayer::erro)) {
+    // Once the new stream is open, its first playing, paused or failed report
+    // is its own.
+    if (trocaAberta_ && (instantaneo.estado == EstadoPlayer::aTocar || instantaneo.estado == EstadoPlayer::emPausa ||
+                         instantaneo.estado == EstadoPlayer::erro)) {
         mascarar_ = false;
         return instantaneo;
     }
