@@ -1,12 +1,14 @@
 #include "app/estado_app_raiz.h"
 
 #include "core/primeiro_plano.h"
+#include "platform/servicos_nativos.h"
 #include "updates/atualizador.h"
 #include "updates/verificador_atualizacoes.h"
 #include <QWindow>
 #include "platform/diagnostico.h"
 
 #include "account/cliente_conta.h"
+#include "account/segmentos_salto.h"
 #include "profiles/historico_canais.h"
 #include "profiles/historico_sorteio.h"
 #include "account/identidade_aparelho.h"
@@ -139,6 +141,10 @@ void EstadoAppRaiz::construirEscopo() {
     gestorPlayer_ = new GestorPlayer(
         ajustesSessao_, [servicos] { return criarControladorPlayer(servicos, nullptr); }, true, nullptr,
         this);
+    if (servicos) {
+        gestorPlayer_->definirEcraAcordado(
+            servicos->procurar<ServicoEcraAcordado>(QLatin1String(nomesServicos::ecraAcordado)));
+    }
     escopo_ = new EscopoApp(arranque_, *this, this);
 }
 
@@ -247,6 +253,8 @@ void EstadoAppRaiz::criarServicosConta() {
                nomeConfiguracao(Configuracao::contaUrl));
     }
     contaCatalogo_ = std::make_shared<ClienteConta>();
+    segmentosSalto_ =
+        new CacheSegmentosSalto(std::make_unique<ClienteSegmentosSalto>(std::make_shared<ClienteConta>()), this);
     QPointer<ControladorCatalogo> catalogo(catalogo_);
     const std::shared_ptr<ClienteConta> cliente = contaCatalogo_;
     catalogo_->definirClienteConta(cliente);
@@ -656,6 +664,9 @@ SessaoConta *EscopoApp::sessao() const {
 }
 SincronizacaoWatchNext *EscopoApp::watchNext() const {
     return estado_.watchNext();
+}
+CacheSegmentosSalto *EscopoApp::segmentosSalto() const {
+    return estado_.segmentosSalto();
 }
 ControladorIdioma *EscopoApp::idioma() const {
     return arranque_.idioma;

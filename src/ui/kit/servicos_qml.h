@@ -4,6 +4,7 @@
 #pragma once
 
 #include "account/mensagens_fornecedor.h"
+#include "account/segmentos_salto.h"
 #include "account/servico_aparelho.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/ajustes_sessao_player.h"
@@ -37,6 +38,13 @@ struct ControladorCatalogoQml {
     Q_GADGET
     QML_FOREIGN(zuna::ControladorCatalogo)
     QML_NAMED_ELEMENT(ControladorCatalogo)
+    QML_UNCREATABLE("owned by the root state")
+};
+
+struct CacheSegmentosSaltoQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::CacheSegmentosSalto)
+    QML_NAMED_ELEMENT(CacheSegmentosSalto)
     QML_UNCREATABLE("owned by the root state")
 };
 

@@ -219,6 +219,13 @@ void EstadoEcraPlayer::iniciar() {
             iniciarTarefa(eu->supervisionar());
         }
     }, true);
+    if (!eCanal()) {
+        agenda_.marcar(progressoPrazo, gravarProgressoMs, [eu] {
+            if (eu) {
+                eu->gravarProgresso();
+            }
+        }, true);
+    }
     // The route's page is on top now: anything pushed later covers it.
     profundidadeRota_ = roteador_ ? roteador_->profundidade() : 0;
 }
@@ -323,6 +330,7 @@ QCoro::Task<> EstadoEcraPlayer::arrancar() {
     if (!eu || libertado_) {
         co_return;
     }
+    iniciarTarefa(carregarSegmentosSalto());
     mudar();
     if (!(aberto_ && gestor_ && gestor_->enderecoPreaberto())) {
         co_await abrirConteudo();
@@ -486,10 +494,12 @@ QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
     co_await zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
 }
 
-void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
+void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     if (libertado_) {
         return;
     }
+    const InstantaneoPlayer instantaneo = filtrarSobPedido(recebido);
+    const EstadoPlayer estadoAntes = atual_.estado;
     InstantaneoPlayer paraControlos = instantaneo;
     if (eCanal()) {
         paraControlos.aoVivo = true;
@@ -512,11 +522,17 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
     if (falhou) {
         iniciarTarefa(tentarOutraVariante());
     }
+    aposInstantaneoSobPedido(instantaneo, estadoAntes);
 }
 
 void EstadoEcraPlayer::libertar() {
     if (libertado_) {
         return;
+    }
+    if (dependenciasFeitas_ && !eCanal()) {
+        // The last word on this title: the notifying save, then the watch-next record.
+        gravarProgresso(false);
+        publicarWatchNext();
     }
     libertado_ = true;
     AtalhosTeclado::removerManipulador(this);
@@ -635,7 +651,9 @@ QStringList EstadoEcraPlayer::etiquetasVideo() const {
 
 QVariantList EstadoEcraPlayer::entradasQml() const {
     QVariantList lista;
-    for (const EntradaControlo &e : entradas_) {
+    // Entries handed in win; otherwise the options menu for the current state.
+    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
+    for (const EntradaControlo &e : entradas) {
         lista.append(QVariantMap{{QStringLiteral("rotulo"), e.rotulo},
                                  {QStringLiteral("icone"), e.icone},
                                  {QStringLiteral("primeiroNivel"), e.primeiroNivel},
@@ -651,8 +669,9 @@ void EstadoEcraPlayer::definirEntradas(QList<EntradaControlo> entradas) {
 }
 
 void EstadoEcraPlayer::ativarEntrada(int indice) {
-    if (indice >= 0 && indice < entradas_.size() && entradas_[indice].acao) {
-        const auto acao = entradas_[indice].acao;
+    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
+    if (indice >= 0 && indice < entradas.size() && entradas[indice].acao) {
+        const auto acao = entradas[indice].acao;
         acao();
     }
 }
@@ -907,6 +926,8 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
         controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty());
+    c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
+    c.ofertaSalto = ofertaSalto(atual_).has_value();
     return c;
 }
 
@@ -927,14 +948,23 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
     case AcaoTeclaPlayer::canalAnterior: iniciarTarefa(canalAnterior()); return true;
     case AcaoTeclaPlayer::mostrarGuia: abrirGuiaCanal(); return true;
     case AcaoTeclaPlayer::escolherCanal: abrirEscolhaCanal(); return true;
-    // The aspect, the track menu, the episode picker, the next episode and the
-    // skip belong to parts of the screen not built
-    // yet: the key goes on as not handled.
-    case AcaoTeclaPlayer::alternarAspeto:
-    case AcaoTeclaPlayer::menuAudioLegendas:
+    case AcaoTeclaPlayer::alternarAspeto: alternarAspeto(); return true;
     case AcaoTeclaPlayer::proximoEpisodio:
-    case AcaoTeclaPlayer::escolherEpisodio:
+        if (!episodioSeguinte()) {
+            return false;
+        }
+        tocarProximoEpisodio();
+        return true;
     case AcaoTeclaPlayer::saltarSegmento:
+        if (!ofertaSalto(atual_)) {
+            return false;
+        }
+        saltarOferta();
+        return true;
+    // The track menu and the episode picker belong to parts of the screen not
+    // built yet: the key goes on as not handled.
+    case AcaoTeclaPlayer::menuAudioLegendas:
+    case AcaoTeclaPlayer::escolherEpisodio:
     case AcaoTeclaPlayer::nenhuma: return false;
     }
     return false;

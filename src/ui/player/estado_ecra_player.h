@@ -15,6 +15,7 @@
 #include "ui/player/agenda_prazos.h"
 #include "ui/player/canais_player.h"
 #include "ui/player/regras_player.h"
+#include "ui/player/regras_sob_pedido.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -36,6 +37,7 @@ namespace zuna {
 
 class AjustesSessaoPlayer;
 class AppLocalizations;
+class CacheSegmentosSalto;
 class ControladorCatalogo;
 class ControladorPlayer;
 class Definicoes;
@@ -45,6 +47,7 @@ class HistoricoCanais;
 class ListaFavoritos;
 class MemoriaFaixasSerie;
 class MensagensQml;
+struct OpcaoEscolha;
 class ProgressoVisualizacao;
 class Roteador;
 
@@ -104,6 +107,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("player/controlador_player.h")
     Q_MOC_INCLUDE("player/gestor_player.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
     Q_MOC_INCLUDE("profiles/historico_canais.h")
     Q_MOC_INCLUDE("profiles/lista_favoritos.h")
     Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
@@ -127,6 +131,9 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The messages the screen's texts come from (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosQml WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto WRITE definirSegmentosSalto NOTIFY
+                   dependenciasMudaram)
 
     Q_PROPERTY(zuna::InstantaneoQml *instantaneo READ instantaneo CONSTANT)
     Q_PROPERTY(zuna::ControladorPlayer *controlador READ controlador NOTIFY mudou)
@@ -167,6 +174,18 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString tituloEpisodio READ tituloEpisodio NOTIFY mudou)
     // The video information tags: HDR, resolution, codec, frame rate, bit rate.
     Q_PROPERTY(QStringList etiquetasVideo READ etiquetasVideo NOTIFY infoMudou)
+    // Films and episodes: the next-episode card, the skip chip and the aspect label.
+    Q_PROPERTY(bool mostrarProximoEpisodio READ mostrarProximoEpisodio NOTIFY mudou)
+    Q_PROPERTY(QString textoProximoEpisodio READ textoProximoEpisodio NOTIFY mudou)
+    Q_PROPERTY(QString textoEpisodiosRestantes READ textoEpisodiosRestantes NOTIFY mudou)
+    // Empty while nothing can be skipped.
+    Q_PROPERTY(QString textoSalto READ textoSalto NOTIFY mudou)
+    // An Aspeto.
+    Q_PROPERTY(int aspeto READ aspetoQml NOTIFY mudou)
+    Q_PROPERTY(QString textoAspeto READ textoAspeto NOTIFY mudou)
+    Q_PROPERTY(bool rotuloAspetoVisivel READ rotuloAspetoVisivel NOTIFY mudou)
+    // Phones and tablets take touch gestures over the video; other classes the pointer.
+    Q_PROPERTY(bool camadaToque READ camadaToque NOTIFY mudou)
     // The options of the controls, each {rotulo, icone, primeiroNivel, detalhe, pilula}.
     Q_PROPERTY(QVariantList entradas READ entradasQml NOTIFY mudou)
 
@@ -177,6 +196,8 @@ public:
     static constexpr qint64 digitosMs = 1300;
     static constexpr qint64 supervisaoMs = 1000;
     static constexpr qint64 avisoDesistenciaMs = 4000;
+    static constexpr qint64 gravarProgressoMs = 5000;
+    static constexpr qint64 rotuloAspetoMs = 1400;
     static constexpr qint64 cursorMs = 3000;
     // How long a click waits for a second one (the platform's double-click
     // interval; the screen's QML sets it from the style hints).
@@ -236,6 +257,10 @@ public:
     AjustesSessaoPlayer *ajustesQml() const;
     Roteador *roteadorQml() const;
     MensagensQml *mensagensQml() const;
+    CacheSegmentosSalto *segmentosSalto() const;
+    void definirSegmentosSalto(CacheSegmentosSalto *cache);
+    void definirCanaisFavoritos(ListaFavoritos *favoritos);
+    ListaFavoritos *canaisFavoritosQml() const;
     // Tests: the clock every wait is measured on, the window's full-screen
     // owner (default: the process's), the connectivity probe (default: the
     // account service's host lookup) and the application's message place.
@@ -290,6 +315,89 @@ public:
     void mostrarRetorno(const QString &texto);
     void definirCursorVisivel(bool visivel);
     bool outraRotaPorCima() const;
+
+    // --- films and episodes ---
+    // The episode's key, the film's id; none for a channel.
+    std::optional<QString> idProgresso() const;
+    // Quiet: the 5 s tick; notifying: leaving the screen and switching episodes.
+    void gravarProgresso(bool silencioso = true);
+    double fracaoDaSerie(double fracao) const;
+    void retomarPosicao(const InstantaneoPlayer &instantaneo);
+    void verificarVisto(const InstantaneoPlayer &instantaneo);
+    void marcarVisto();
+    void aoTerminar();
+    bool mostrarProximoEpisodio() const;
+    QString textoProximoEpisodio() const;
+    QString textoEpisodiosRestantes() const;
+    std::optional<Episodio> episodioSeguinte() const;
+    std::optional<OfertaSalto> ofertaSalto(const InstantaneoPlayer &instantaneo) const;
+    QString textoSalto() const;
+    QCoro::Task<> saltarSegmento();
+    QCoro::Task<> saltarIntro();
+    QCoro::Task<> carregarSegmentosSalto();
+    QCoro::Task<> tocarEpisodio(Episodio episodio);
+    // Seeks, on-demand only (nothing for a channel or without a controller).
+    QCoro::Task<> irParaPosicao(Duracao posicao);
+    // The card's button, the menu's entry and the keys.
+    Q_INVOKABLE void tocarProximoEpisodio();
+    Q_INVOKABLE void saltarOferta();
+    void publicarWatchNext();
+    bool mascarar() const { return mascarar_; }
+    bool vistoMarcado() const { return vistoMarcado_; }
+    const std::optional<SegmentoSalto> &intro() const { return intro_; }
+    const std::optional<SegmentoSalto> &resumo() const { return resumo_; }
+    const std::optional<Duracao> &inicioCreditos() const { return inicioCreditos_; }
+    // The window's visibility (a QWindow::Visibility): minimised is the
+    // background, where playback pauses and stays paused on return.
+    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade);
+    // --- touch (phones and tablets) ---
+    bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
+    // A tap: closes the options, else hides or shows the controls.
+    Q_INVOKABLE void aoTocar();
+    // A double tap at `x` of a screen `largura` wide: back or forward by the
+    // seek step in the outer thirds (films and episodes), a tap in between.
+    Q_INVOKABLE void aoDuploToque(double x, double largura);
+    // A vertical drag on live TV: the sum of its movement, then the end with
+    // its velocity (px/s); upward zaps forward, downward back.
+    Q_INVOKABLE void aoIniciarArrastoVertical();
+    Q_INVOKABLE void aoArrastarVertical(double dy);
+    Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade);
+    double somaVertical() const { return somaVertical_; }
+    // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
+    Q_INVOKABLE void alternarAspeto();
+    Aspeto aspeto() const { return aspeto_; }
+    int aspetoQml() const { return static_cast<int>(aspeto_); }
+    QString textoAspeto() const;
+    bool rotuloAspetoVisivel() const { return rotuloAspetoVisivel_; }
+
+    // --- menus ---
+    // The options menu for what plays, this device class and the playback state.
+    QList<EntradaControlo> entradasMenuOpcoes() const;
+    ContextoMenuPlayer contextoMenu() const;
+    void definirClasseAparelho(ClasseAparelho classe) {
+        classe_ = classe;
+        Q_EMIT mudou();
+    }
+    ClasseAparelho classeAparelho() const;
+    QCoro::Task<> abrirMenuDefinicoes();
+    QCoro::Task<> escolherVelocidade();
+    QCoro::Task<> escolherFonteTitulo();
+    QCoro::Task<> escolherQualidadeCanal();
+    QCoro::Task<> recarregarStream();
+    void alternarBloqueioRotacao();
+    bool bloqueioRotacao() const { return bloqueioRotacao_; }
+    // The playing channel in the profile's channel favourites, and its toggle.
+    bool canalFavorito() const;
+    Q_INVOKABLE void alternarFavoritoCanal();
+    // The audio and subtitles menu: the engine's audio tracks, then subtitles
+    // off and the engine's subtitle tracks; a choice goes to the controller.
+    // The online subtitles hang from here too.
+    QCoro::Task<> abrirMenuAudioLegendas();
+    QList<OpcaoEscolha> opcoesAudioLegendas() const;
+    // The episodes of the series by season, the playing one ticked; a choice
+    // saves the progress and plays that episode in this screen.
+    QCoro::Task<> escolherEpisodio();
+    QList<OpcaoEscolha> opcoesEpisodios() const;
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
@@ -406,7 +514,7 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, cursor, clique };
+    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo, rotuloSaltoPrazo, cursor, clique };
     void executarClique();
     void mudar();
     const AppLocalizations *textos() const;
@@ -417,6 +525,10 @@ private:
     void definirAvisoRede(std::optional<AvisoRede> aviso);
     void confirmarNumeroCanal();
     void registarCanalVisto();
+    // The on-demand half of a snapshot: masking during an episode switch,
+    // resume, seen, the end, and a redraw when the card or the chip appear.
+    InstantaneoPlayer filtrarSobPedido(const InstantaneoPlayer &instantaneo);
+    void aposInstantaneoSobPedido(const InstantaneoPlayer &instantaneo, EstadoPlayer estadoAntes);
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
@@ -434,6 +546,8 @@ private:
     QPointer<ListaFavoritos> canaisFavoritos_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
+    QPointer<CacheSegmentosSalto> segmentosSalto_;
+    QPointer<ListaFavoritos> canaisFavoritos_;
     QPointer<GestorJanela> janela_;
     Sonda sonda_;
     Mensageiro mensageiro_;
@@ -466,6 +580,23 @@ private:
     std::optional<double> ultimaPosicaoLegendas_;
     std::function<QString(const AppLocalizations &)> erro_;
     QList<EntradaControlo> entradas_;
+    // Films and episodes.
+    bool retomaFeita_ = false;
+    bool vistoMarcado_ = false;
+    bool mascarar_ = false;
+    bool trocaAberta_ = false;
+    std::optional<SegmentoSalto> intro_;
+    std::optional<SegmentoSalto> resumo_;
+    std::optional<Duracao> inicioCreditos_;
+    bool introUsada_ = false;
+    bool resumoUsado_ = false;
+    bool cartaoMostrado_ = false;
+    bool chipMostrado_ = false;
+    Aspeto aspeto_ = Aspeto::automatico;
+    std::optional<ClasseAparelho> classe_;
+    bool bloqueioRotacao_ = false;
+    double somaVertical_ = 0;
+    bool rotuloAspetoVisivel_ = false;
     // Supervision.
     std::optional<qint64> aCarregarDesde_;
     std::optional<bool> ligado_;
