@@ -1,5 +1,7 @@
 // A TMDB stand-in for loads and benchmarks: every name search finds one work
-// named exactly as asked (its id drawn from the name), and every details
+// named exactly as asked (its id drawn from the name), a person search finds
+// three people (the name as asked, acting; "<name> Realizadora", directing;
+// "<name> Argumentista", writing), and every details
 // request of a film or series answers with a plot, artwork and one credited
 // person. Anything else (trending lists…) answers an empty result list.
 #pragma once

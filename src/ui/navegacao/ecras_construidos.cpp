@@ -37,6 +37,7 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraPessoa"),
         QStringLiteral("EcraSeccao"),
         QStringLiteral("EcraPesquisa"),
+        QStringLiteral("EcraMyZuna"),
     };
 }
 
