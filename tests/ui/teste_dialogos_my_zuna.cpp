@@ -253,6 +253,7 @@ private Q_SLOTS:
 
     void esperaEscolher() {
         Ambiente a;
+        QList<qint64> momentos;
         for (int vez = 0; vez < 2; ++vez) {
             EstadoDialogoListaEspera d(&a.catalogo, &a.espera);
             QSignalSpy fim(&d, &EstadoDialogoListaEspera::concluido);
@@ -260,6 +261,7 @@ private Q_SLOTS:
             d.definirConsulta(QStringLiteral("Série Nova"));
             avancar(a, d, 450);
             QTRY_COMPARE(d.resultados()->contagem(), 2);
+            momentos << a.relogio.agoraMs();
             d.ativar(1);
             QCOMPARE(fim.size(), 1);
             // The second time the entry is already there: the list stays as it was.
@@ -269,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(i.tipo, TipoEspera::serie);
         QCOMPARE(i.titulo, QStringLiteral("Série Nova"));
         QCOMPARE(i.tmdbId, idTmdbFalso(QStringLiteral("Série Nova")));
-        QCOMPARE(i.adicionadoEm.toMSecsSinceEpoch(), a.relogio.agoraMs());
+        QCOMPARE(i.adicionadoEm.toMSecsSinceEpoch(), momentos.first());
     }
 };
 

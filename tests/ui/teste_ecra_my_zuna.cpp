@@ -81,6 +81,8 @@ struct Lojas {
     void gostarDe(const QString &genero) { sinais.alternarGenero(genero); }
 };
 
+using Tocados = QMap<QString, qint64>;
+
 QStringList idsDe(const std::vector<TituloPtr> &v) { return ids(v); }
 
 QStringList idsDe(const ModeloTitulosLinha *m) { return ids(m->titulos()); }
@@ -100,29 +102,29 @@ class TesteEcraMyZuna : public QObject {
 
 private Q_SLOTS:
     void esteMes_data() {
-        QTest::addColumn<QMap<QString, qint64>>("tocados");
+        QTest::addColumn<Tocados>("tocados");
         QTest::addColumn<int>("total");
         QTest::addColumn<QStringList>("generos");
         const auto ms = [](const QDateTime &d) { return d.toMSecsSinceEpoch(); };
-        QTest::newRow("dois nao chegam") << QMap<QString, qint64>{{"a", ms(local(2026, 3, 2))}, {"b", ms(local(2026, 3, 9))}}
+        QTest::newRow("dois nao chegam") << Tocados{{"a", ms(local(2026, 3, 2))}, {"b", ms(local(2026, 3, 9))}}
                                          << 0 << QStringList{};
         QTest::newRow("tres")
-            << QMap<QString, qint64>{{"a", ms(local(2026, 3, 2))}, {"b", ms(local(2026, 3, 9))}, {"c", ms(local(2026, 3, 1, 0))}}
+            << Tocados{{"a", ms(local(2026, 3, 2))}, {"b", ms(local(2026, 3, 9))}, {"c", ms(local(2026, 3, 1, 0))}}
             << 3 << QStringList{"Drama", "Comédia", "Terror"};
         QTest::newRow("fim do mes anterior nao conta")
-            << QMap<QString, qint64>{{"a", ms(local(2026, 3, 2))}, {"b", ms(local(2026, 3, 9))},
+            << Tocados{{"a", ms(local(2026, 3, 2))}, {"b", ms(local(2026, 3, 9))},
                                      {"c", ms(QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59)))}}
             << 0 << QStringList{};
         // An episode id counts in the total and adds no genre.
         QTest::newRow("episodio")
-            << QMap<QString, qint64>{{"a", ms(local(2026, 3, 2))}, {"ep:9", ms(local(2026, 3, 3))}, {"d", ms(local(2026, 3, 4))}}
+            << Tocados{{"a", ms(local(2026, 3, 2))}, {"ep:9", ms(local(2026, 3, 3))}, {"d", ms(local(2026, 3, 4))}}
             << 3 << QStringList{"Drama", "Ação", "Comédia"};
-        QTest::newRow("outro ano") << QMap<QString, qint64>{{"a", ms(local(2025, 3, 2))}, {"b", ms(local(2025, 3, 9))},
+        QTest::newRow("outro ano") << Tocados{{"a", ms(local(2025, 3, 2))}, {"b", ms(local(2025, 3, 9))},
                                                             {"c", ms(local(2025, 3, 3))}}
                                    << 0 << QStringList{};
     }
     void esteMes() {
-        QFETCH(QMap<QString, qint64>, tocados);
+        QFETCH(Tocados, tocados);
         QFETCH(int, total);
         QFETCH(QStringList, generos);
         const std::vector<TituloPtr> titulos{titulo("a", 7, {"Drama", "Comédia"}), titulo("b", 7, {"Drama"}),

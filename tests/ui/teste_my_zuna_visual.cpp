@@ -73,12 +73,12 @@ void preencher(EstadoAppRaiz &estado, teste::ArranqueTeste &arranque) {
     const ListaTitulos titulos = estado.catalogo()->titulosVisiveis(*arranque.e.definicoes);
     QVERIFY(titulos && titulos->size() > 12);
     const auto id = [&](size_t i) { return (*titulos)[i]->id; };
-    estado.progresso()->registarENotificar(id(0), std::chrono::hours(2), 0.4);
-    estado.progresso()->registarENotificar(id(1), std::chrono::hours(2), 0.2);
-    estado.progresso()->marcarVisto(id(2));
-    estado.progresso()->marcarVisto(id(3));
-    estado.favoritos()->alternar(id(4));
-    estado.favoritos()->alternar(id(5));
+    arranque.e.progresso->registarENotificar(id(0), std::chrono::hours(2), 0.4);
+    arranque.e.progresso->registarENotificar(id(1), std::chrono::hours(2), 0.2);
+    arranque.e.progresso->marcarVisto(id(2));
+    arranque.e.progresso->marcarVisto(id(3));
+    arranque.e.favoritos->alternar(id(4));
+    arranque.e.favoritos->alternar(id(5));
     SinaisGosto *sinais = estado.sinais();
     sinais->alternarGosto(id(6));
     sinais->alternarNaoGosto(id(7));
