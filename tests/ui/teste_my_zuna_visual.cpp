@@ -206,10 +206,11 @@ private Q_SLOTS:
             guardar(palco, QStringLiteral("painel_seguir"), tamanho);
             palco.clicar(Qt::Key_Escape);
             QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("pessoas-0"));
+            // Up goes back to the chips, at the one that last held the focus.
+            palco.clicar(Qt::Key_Up);
+            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-6"));
         }
         // Up from the chips goes to the shell's bar.
-        palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("aba-myzuna-")));
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
         estado->libertar();

@@ -120,11 +120,17 @@ FocusScope {
                     id: conteudo
                     model: [estadoMyZuna.aba]
                     Loader {
+                        id: carregadorConteudo
                         required property int modelData
                         objectName: "conteudoMyZuna"
                         width: areaConteudo.width
                         height: areaConteudo.height
                         sourceComponent: modelData === 0 ? feed : seccoes
+
+                        Component {
+                            id: seccoes
+                            SeccoesMyZuna { estado: estadoMyZuna; aba: carregadorConteudo.modelData }
+                        }
                     }
                 }
             }
@@ -134,10 +140,6 @@ FocusScope {
     Component {
         id: feed
         FeedMyZuna { estado: estadoMyZuna }
-    }
-    Component {
-        id: seccoes
-        SeccoesMyZuna { estado: estadoMyZuna; aba: estadoMyZuna.aba }
     }
 
     PainelLateral {
