@@ -11,10 +11,10 @@
 #include "profiles/sinais_gosto.h"
 #include "ui/browse/estado_ecra_inicio.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/myzuna/estado_dialogos_my_zuna.h"
 #include "ui/navegacao/roteador.h"
 
-#include <QMetaMethod>
 #include <algorithm>
 
 namespace zuna {
@@ -203,25 +203,10 @@ MensagensQml *EstadoEcraMyZuna::mensagens() const { return mensagens_; }
 EstadoDialogoSeguirPessoa *EstadoEcraMyZuna::dialogoSeguir() const { return dialogoSeguir_; }
 EstadoDialogoListaEspera *EstadoEcraMyZuna::dialogoEspera() const { return dialogoEspera_; }
 
-void EstadoEcraMyZuna::ligar(QObject *antigo, QObject *novo) {
-    if (antigo) {
-        disconnect(antigo, nullptr, this, nullptr);
-    }
-    if (novo) {
-        // Every store and controller notifies through a `mudou()` signal.
-        const int sinal = novo->metaObject()->indexOfSignal("mudou()");
-        if (sinal >= 0) {
-            connect(novo, novo->metaObject()->method(sinal), this,
-                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
-        }
-    }
-}
-
+// Every store and controller the feed reads rebuilds the tab when it notifies.
 #define ZUNA_DEFINIR_LOJA(Metodo, Tipo, membro)                                                                      \
     void EstadoEcraMyZuna::Metodo(Tipo *v) {                                                                         \
-        if (v != membro) {                                                                                           \
-            ligar(membro, v);                                                                                        \
-            membro = v;                                                                                              \
+        if (trocarDependencia(this, membro, v, &Tipo::mudou, &EstadoEcraMyZuna::reconstruir)) {                     \
             Q_EMIT dependenciasMudaram();                                                                            \
             reconstruir();                                                                                           \
         }                                                                                                            \
@@ -233,8 +218,14 @@ ZUNA_DEFINIR_LOJA(definirProgresso, ProgressoVisualizacao, progresso_)
 ZUNA_DEFINIR_LOJA(definirSinais, SinaisGosto, sinais_)
 ZUNA_DEFINIR_LOJA(definirListaEspera, ListaEspera, listaEspera_)
 ZUNA_DEFINIR_LOJA(definirPerfis, ListaPerfis, perfis_)
-ZUNA_DEFINIR_LOJA(definirMensagens, MensagensQml, mensagens_)
 #undef ZUNA_DEFINIR_LOJA
+
+void EstadoEcraMyZuna::definirMensagens(MensagensQml *m) {
+    if (trocarDependencia(mensagens_, m)) {
+        Q_EMIT dependenciasMudaram();
+        reconstruir();
+    }
+}
 
 void EstadoEcraMyZuna::definirRoteador(Roteador *r) {
     if (r != roteador_) {

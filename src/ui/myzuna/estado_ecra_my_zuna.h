@@ -260,7 +260,6 @@ private:
         bool operator==(const Entradas &) const = default;
     };
 
-    void ligar(QObject *antigo, QObject *novo);
     QString texto(const QString &chave, const QVariantList &args = {}) const;
     ListaTitulos visiveis() const;
     VistasPtr vistasDe(const ListaTitulos &lista);
