@@ -23,6 +23,23 @@ QHash<qint64, QString> &nomesProcurados() {
 RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
     const QString caminho = pedido.caminho();
     const bool serie = caminho.contains(QLatin1String("/tv"));
+    if (caminho.startsWith(QLatin1String("/3/search/person"))) {
+        // Three people of three departments: the name as asked (acting), a
+        // director and a writer whose names begin with it.
+        const QString nome =
+            pedido.consulta().queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded).trimmed();
+        Json lista = Json::array();
+        const auto pessoa = [&](const QString &n, const char *departamento, bool comFoto) {
+            Json p{{"id", idTmdbFalso(n)}, {"name", n.toStdString()}, {"known_for_department", departamento},
+                   {"adult", false}};
+            p["profile_path"] = comFoto ? Json("/rosto.jpg") : Json(nullptr);
+            lista.push_back(p);
+        };
+        pessoa(nome, "Acting", true);
+        pessoa(nome + QStringLiteral(" Realizadora"), "Directing", false);
+        pessoa(nome + QStringLiteral(" Argumentista"), "Writing", false);
+        return RespostaTeste::json(QByteArray::fromStdString(Json{{"results", lista}}.dump()));
+    }
     if (caminho.startsWith(QLatin1String("/3/search/"))) {
         const QUrlQuery consulta = pedido.consulta();
         const QString nome = consulta.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);

@@ -39,6 +39,7 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraPessoa"),
         QStringLiteral("EcraSeccao"),
         QStringLiteral("EcraPesquisa"),
+        QStringLiteral("EcraMyZuna"),
     };
 }
 
