@@ -20,6 +20,7 @@
 #include "ui/navegacao/roteador.h"
 
 #include <QProcess>
+#include <QWheelEvent>
 #include <QTest>
 
 using namespace zuna;
@@ -46,8 +47,25 @@ Json listaAparelhos(const Json &dispositivos) {
     return Json{{"account_id", "conta-1"}, {"plano", "base"}, {"device_limit", 4}, {"devices", dispositivos}};
 }
 
+// Turns the mouse wheel over the page until `item` is in full view.
+void rolarAteVer(PalcoQml &palco, QQuickItem *item) {
+    for (int i = 0; i < 60; ++i) {
+        const QRectF r = caixa(item);
+        if (r.top() >= 80 && r.bottom() <= palco.janela().height() - 40) {
+            return;
+        }
+        const QPointF ponto(palco.janela().width() * 0.65, palco.janela().height() / 2.0);
+        QWheelEvent roda(ponto, palco.janela().mapToGlobal(ponto), QPoint(), QPoint(0, r.top() < 80 ? 120 : -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(&palco.janela(), &roda);
+        QTest::qWait(80);
+    }
+}
+
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
+    rolarAteVer(palco, item);
+    palco.esperarFrame();
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, caixa(item).center().toPoint());
 }
 
@@ -175,7 +193,7 @@ private Q_SLOTS:
         guardar("aparelhos_remover");
         conta.responderJson(QStringLiteral("account-devices-remove"), Json{{"devices", Json::array({este, sala, novo})}});
         conta.responderJson(QStringLiteral("account-devices"), listaAparelhos(Json::array({este, sala, novo})));
-        clicarEm(palco, palco.item("confirmacao-confirmar"));
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, caixa(palco.item("confirmacao-confirmar")).center().toPoint());
         QTRY_VERIFY(!visivel("linhaDispositivo3"));
         QTRY_VERIFY(visivel("linhaLigarOutro"));
         QCOMPARE(conta.pedidos(QStringLiteral("account-devices-remove")).last().texto("device_key"),
@@ -218,7 +236,7 @@ private Q_SLOTS:
         clicarEm(palco, palco.item("linhaSairFornecedorAlvo"));
         confirmarDialogo();
         guardar("conta_sair_fornecedor");
-        clicarEm(palco, palco.item("confirmacao-confirmar"));
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, caixa(palco.item("confirmacao-confirmar")).center().toPoint());
         QTRY_VERIFY(visivel("avisoConta"));
         QTRY_VERIFY(!visivel("linhaSairFornecedor"));
         QVERIFY(!visivel("contactoWhatsApp"));
@@ -229,7 +247,7 @@ private Q_SLOTS:
         conta.responderErro(QStringLiteral("account-devices-remove"), QStringLiteral("cannot_remove_last_device"), 409);
         clicarEm(palco, palco.item("linhaSairContaAlvo"));
         confirmarDialogo();
-        clicarEm(palco, palco.item("confirmacao-confirmar"));
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, caixa(palco.item("confirmacao-confirmar")).center().toPoint());
         QTRY_VERIFY(visivel("notaErroSaida"));
         QCOMPARE(roteador->localizacao(), QStringLiteral("/definicoes/conta"));
         guardar("conta_erro_saida");
@@ -237,7 +255,7 @@ private Q_SLOTS:
         conta.responderJson(QStringLiteral("account-devices-remove"), Json{{"devices", Json::array({sala, novo})}});
         clicarEm(palco, palco.item("linhaSairContaAlvo"));
         confirmarDialogo();
-        clicarEm(palco, palco.item("confirmacao-confirmar"));
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, caixa(palco.item("confirmacao-confirmar")).center().toPoint());
         QTRY_COMPARE_WITH_TIMEOUT(roteador->localizacao(), QStringLiteral("/ligar"), 15000);
         QVERIFY(!estado->aparelho()->temConta());
 
