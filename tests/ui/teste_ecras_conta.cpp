@@ -733,10 +733,12 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogo.pedidos, 1);
         QCOMPARE(dialogo.titulo, c.l().sairDestaConta());
         QCOMPARE(dialogo.mensagem, c.l().esteAparelhoDeixaAContaEFicaSem());
+        if (preparado) {
+            QTRY_COMPARE(c.falso.contagem(remover), 1);
+        }
+        QTRY_COMPARE(e->erroSaida(), esperado);
+        QTRY_COMPARE(saidas, esperado.isEmpty() ? 1 : 0);
         QTRY_VERIFY(!e->aSairConta());
-        QTest::qWait(20);
-        QCOMPARE(e->erroSaida(), esperado);
-        QCOMPARE(saidas, esperado.isEmpty() ? 1 : 0);
         if (preparado) {
             QCOMPARE(c.falso.contagem(remover), 1);
             const PedidoConta pedido = c.falso.pedidos(remover).at(0);

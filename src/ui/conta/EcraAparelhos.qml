@@ -14,12 +14,13 @@ FocusScope {
     readonly property EstadoEcraAparelhos estado: estadoAparelhos
     // Steps shown since the page opened: after the first, each step takes the focus.
     property int mudancas: 0
+    readonly property int fase: estadoAparelhos.fase
+    onFaseChanged: mudancas++
 
     EstadoEcraAparelhos {
         id: estadoAparelhos
         aparelho: EscopoApp.aparelho
         mensagens: Localizacoes.mensagens
-        onFaseChanged: ecra.mudancas++
     }
 
     Component.onCompleted: Foco.executarAposFrame(ecra, () => estadoAparelhos.iniciar())

@@ -1,6 +1,5 @@
 #include "ui/conta/textos_aparelhos.h"
 
-#include "account/account_api_exception.h"
 #include "l10n/app_localizations.h"
 
 #include <algorithm>
@@ -72,10 +71,6 @@ QString minutosESegundos(std::chrono::milliseconds restante) {
     const qint64 segundos = std::max<qint64>(0, restante.count() / 1000);
     const qint64 minutos = std::clamp<qint64>(segundos / 60, 0, 99);
     return QStringLiteral("%1:%2").arg(minutos).arg(segundos % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString codigoFalhaConta(const AccountApiException &e) {
-    return e.motivo() == MotivoFalha::servidor ? e.mensagem() : QString();
 }
 
 } // namespace zuna

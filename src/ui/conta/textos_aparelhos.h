@@ -7,6 +7,7 @@
 #include "account/modelos_conta.h"
 
 #include <QDateTime>
+#include <QtGlobal>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -14,7 +15,6 @@
 
 namespace zuna {
 
-class AccountApiException;
 class AppLocalizations;
 
 // A text built from the messages of the language on show.
@@ -27,17 +27,15 @@ struct AvisoPagina {
 };
 
 // The label of a device class: a TV, a phone, a tablet, a computer, or a device.
-QString rotuloClasseAparelho(const AppLocalizations &l, const std::optional<QString> &classe);
+Q_DECL_EXPORT QString rotuloClasseAparelho(const AppLocalizations &l, const std::optional<QString> &classe);
 // The icon of a device class, on the same values.
-QString iconeClasseAparelho(const std::optional<QString> &classe);
+Q_DECL_EXPORT QString iconeClasseAparelho(const std::optional<QString> &classe);
 // The trimmed name; without one, the class's label and " · " with the trimmed model when there is one.
-QString nomeDispositivo(const AppLocalizations &l, const Dispositivo &d);
+Q_DECL_EXPORT QString nomeDispositivo(const AppLocalizations &l, const Dispositivo &d);
 // "—" without an instant; just now under a minute (a future instant too), then
 // whole minutes, whole hours, whole days.
-QString textoVistoHa(const AppLocalizations &l, const std::optional<QDateTime> &quando, const QDateTime &agora);
+Q_DECL_EXPORT QString textoVistoHa(const AppLocalizations &l, const std::optional<QDateTime> &quando, const QDateTime &agora);
 // "m:ss": whole minutes held between 0 and 99, whole seconds modulo 60 in two digits.
-QString minutosESegundos(std::chrono::milliseconds restante);
-// The code an account-service refusal carries ("" for any other kind of failure).
-QString codigoFalhaConta(const AccountApiException &e);
+Q_DECL_EXPORT QString minutosESegundos(std::chrono::milliseconds restante);
 
 } // namespace zuna
