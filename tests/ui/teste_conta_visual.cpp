@@ -62,6 +62,13 @@ void rolarAteVer(PalcoQml &palco, QQuickItem *item) {
     }
 }
 
+// Types `texto` key by key, as a keyboard does.
+void escrever(PalcoQml &palco, const QString &texto) {
+    for (const QChar c : texto) {
+        QTest::keyClick(&palco.janela(), c.toLatin1());
+    }
+}
+
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
     rolarAteVer(palco, item);
@@ -148,7 +155,7 @@ private Q_SLOTS:
         guardar("aparelhos_codigo");
         // A wrong code: the error under the field, the field emptied, the focus kept.
         conta.responderErro(QStringLiteral("account-devices-link"), QStringLiteral("invalid_credentials"), 401);
-        QTest::keyClicks(&palco.janela(), QStringLiteral("12-34-56"));
+        escrever(palco, QStringLiteral("12-34-56"));
         QTRY_VERIFY(visivel("campoCodigoErro"));
         QTRY_COMPARE(palco.item("campoCodigoEntrada")->property("text").toString(), QString());
         QCOMPARE(nome(palco.focado()), QStringLiteral("campoCodigoEntrada"));
@@ -158,7 +165,7 @@ private Q_SLOTS:
         conta.responderJson(QStringLiteral("account-devices-link"),
                             Json{{"situacao", "mover_de_conta_vazia"}, {"novo", novo}, {"plano", "base"},
                                  {"aparelhos", {{"usados", 3}, {"limite", 4}}}, {"reservado_ate", reserva.toStdString()}});
-        QTest::keyClicks(&palco.janela(), QStringLiteral("482913"));
+        escrever(palco, QStringLiteral("482913"));
         QTRY_VERIFY(visivel("cartaoNovoAparelho"));
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaConfirmarLigacaoAlvo"));
         QVERIFY(visivel("notaContaVazia"));
@@ -174,7 +181,7 @@ private Q_SLOTS:
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaLigarOutroAlvo"));
         palco.clicar(Qt::Key_Return);
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("campoCodigoEntrada"));
-        QTest::keyClicks(&palco.janela(), QStringLiteral("482913"));
+        escrever(palco, QStringLiteral("482913"));
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaConfirmarLigacaoAlvo"));
         conta.responderJson(QStringLiteral("account-devices-link"),
                             Json{{"situacao", "livre"}, {"account_id", "conta-1"}, {"devices", Json::array({novo})}});
