@@ -20,7 +20,6 @@
 #include "ui/navegacao/roteador.h"
 
 #include <QProcess>
-#include <QWheelEvent>
 #include <QTest>
 
 using namespace zuna;
@@ -47,18 +46,26 @@ Json listaAparelhos(const Json &dispositivos) {
     return Json{{"account_id", "conta-1"}, {"plano", "base"}, {"device_limit", 4}, {"devices", dispositivos}};
 }
 
-// Turns the mouse wheel over the page until `item` is in full view.
+// Scrolls the page (as the wheel would) until `item` is in full view.
 void rolarAteVer(PalcoQml &palco, QQuickItem *item) {
-    for (int i = 0; i < 60; ++i) {
-        const QRectF r = caixa(item);
-        if (r.top() >= 80 && r.bottom() <= palco.janela().height() - 40) {
-            return;
-        }
-        const QPointF ponto(palco.janela().width() * 0.65, palco.janela().height() / 2.0);
-        QWheelEvent roda(ponto, palco.janela().mapToGlobal(ponto), QPoint(), QPoint(0, r.top() < 80 ? 120 : -120),
-                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(&palco.janela(), &roda);
-        QTest::qWait(80);
+    QQuickItem *rolagem = item;
+    while (rolagem && rolagem->objectName() != QLatin1String("rolagemPagina")) {
+        rolagem = rolagem->parentItem();
+    }
+    if (!rolagem) {
+        return;
+    }
+    const QRectF r = caixa(item);
+    const double margem = 80;
+    double deslocamento = 0;
+    if (r.bottom() > palco.janela().height() - margem) {
+        deslocamento = r.bottom() - (palco.janela().height() - margem);
+    } else if (r.top() < margem) {
+        deslocamento = r.top() - margem;
+    }
+    if (deslocamento != 0) {
+        rolagem->setProperty("contentY", rolagem->property("contentY").toDouble() + deslocamento);
+        QTest::qWait(50);
     }
 }
 

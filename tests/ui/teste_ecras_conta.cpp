@@ -717,7 +717,9 @@ private Q_SLOTS:
         if (preparado) {
             c.preparar();
         }
-        if (!erro.isEmpty()) {
+        if (erro.isEmpty()) {
+            c.falso.responderJson(remover, Json{{"devices", Json::array()}});
+        } else {
             c.falso.responderErro(remover, erro, 409);
         }
         int saidas = 0;

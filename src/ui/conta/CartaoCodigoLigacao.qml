@@ -67,7 +67,7 @@ Rectangle {
             text: raiz.textoRestante
             color: Tema.textoSecundario
             font.family: Tema.fonteCorpo
-            font.pixelSize: 12.5
+            font.pixelSize: 13
         }
         Repeater {
             model: raiz.passos
@@ -144,7 +144,7 @@ Rectangle {
                 text: Localizacoes.mensagens.texto("leiaComACamara")
                 color: Tema.textoSecundario
                 font.family: Tema.fonteCorpo
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 wrapMode: Text.Wrap
             }
         }

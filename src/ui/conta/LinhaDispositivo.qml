@@ -96,7 +96,7 @@ EntradaPagina {
                                 text: Localizacoes.mensagens.texto("este")
                                 color: Tema.destaque
                                 font.family: Tema.fonteCorpo
-                                font.pixelSize: 10.5
+                                font.pixelSize: 11
                                 font.weight: Font.Bold
                                 font.letterSpacing: 0.8
                             }
