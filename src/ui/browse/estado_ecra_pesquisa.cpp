@@ -5,6 +5,7 @@
 #include "core/tarefas.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QMetaMethod>
@@ -82,48 +83,28 @@ Definicoes *EstadoEcraPesquisa::definicoes() const { return definicoes_; }
 Roteador *EstadoEcraPesquisa::roteador() const { return roteador_; }
 MensagensQml *EstadoEcraPesquisa::mensagens() const { return mensagens_; }
 
-void EstadoEcraPesquisa::ligar(QObject *antigo, QObject *novo) {
-    if (antigo) {
-        disconnect(antigo, nullptr, this, nullptr);
-    }
-    if (novo) {
-        // Every store and controller notifies through a `mudou()` signal.
-        const int sinal = novo->metaObject()->indexOfSignal("mudou()");
-        if (sinal >= 0) {
-            connect(novo, novo->metaObject()->method(sinal), this,
-                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
-        }
-    }
-}
-
 void EstadoEcraPesquisa::definirCatalogo(ControladorCatalogo *c) {
-    if (c != catalogo_) {
-        ligar(catalogo_, c);
-        catalogo_ = c;
+    if (trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoEcraPesquisa::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoEcraPesquisa::definirDefinicoes(Definicoes *d) {
-    if (d != definicoes_) {
-        ligar(definicoes_, d);
-        definicoes_ = d;
+    if (trocarDependencia(this, definicoes_, d, &Definicoes::mudou, &EstadoEcraPesquisa::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoEcraPesquisa::definirRoteador(Roteador *r) {
-    if (r != roteador_) {
-        roteador_ = r;
+    if (trocarDependencia(roteador_, r)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
 void EstadoEcraPesquisa::definirMensagens(MensagensQml *m) {
-    if (m != mensagens_) {
-        mensagens_ = m;
+    if (trocarDependencia(mensagens_, m)) {
         Q_EMIT dependenciasMudaram();
         Q_EMIT resultadosMudaram();
     }
@@ -171,7 +152,9 @@ std::shared_ptr<const IndicePesquisa> EstadoEcraPesquisa::obterIndice() {
         return indice_;
     }
     const ListaTitulos titulos = catalogo_->titulosVisiveis(*definicoes_);
-    if (indice_ && indice_->titulos == titulos && indice_->pessoas == catalogo_->pessoasPorChave()) {
+    // The same list object still counts as new input once titles were replaced in it.
+    if (indice_ && indice_->titulos == titulos && indice_->pessoas == catalogo_->pessoasPorChave() &&
+        catalogo_->mudancasNoLugar() == mudancasIndice_) {
         return indice_;
     }
     if (indice_ && chaveAtual() == chaveIndice_ && !obsoleto_) {
@@ -188,11 +171,11 @@ void EstadoEcraPesquisa::reconstruirIndice() {
     aConstruir_ = true;
     ++construcoes_;
     iniciarTarefa(construir(this, catalogo_->titulosVisiveis(*definicoes_), catalogo_->pessoasPorChave(),
-                            chaveAtual()));
+                            chaveAtual(), catalogo_->mudancasNoLugar()));
 }
 
 QCoro::Task<> EstadoEcraPesquisa::construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos,
-                                            PessoasPorChave pessoas, std::pair<int, int> chave) {
+                                            PessoasPorChave pessoas, std::pair<int, int> chave, int mudancas) {
     std::shared_ptr<const IndicePesquisa> novo;
     try {
         auto construcao = construirIndicePesquisa(std::move(titulos), std::move(pessoas));
@@ -209,6 +192,7 @@ QCoro::Task<> EstadoEcraPesquisa::construir(QPointer<EstadoEcraPesquisa> eu, Lis
     }
     eu->indice_ = std::move(novo);
     eu->chaveIndice_ = chave;
+    eu->mudancasIndice_ = mudancas;
     eu->obsoleto_ = false;
     QPointer<EstadoEcraPesquisa> fraco = eu;
     eu->agenda_.marcar(validade, validadeIndiceMs, [fraco] {
