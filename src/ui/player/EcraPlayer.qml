@@ -37,7 +37,6 @@ FocusScope {
         ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
         roteador: EscopoApp.roteador
         segmentosSalto: EscopoApp.segmentosSalto
-        canaisFavoritos: EscopoApp.canaisFavoritos
         mensagens: Localizacoes.mensagens
         onFocarRepouso: ecra.forceActiveFocus()
         onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {

@@ -170,7 +170,6 @@ ZUNA_DEPENDENCIA(definirFaixasSerie, faixasSerieQml, faixasSerie_, MemoriaFaixas
 ZUNA_DEPENDENCIA(definirHistoricoCanais, historicoCanaisQml, historico_, HistoricoCanais)
 ZUNA_DEPENDENCIA(definirAjustes, ajustesQml, ajustes_, AjustesSessaoPlayer)
 ZUNA_DEPENDENCIA(definirRoteador, roteadorQml, roteador_, Roteador)
-ZUNA_DEPENDENCIA(definirCanaisFavoritos, canaisFavoritosQml, canaisFavoritos_, ListaFavoritos)
 #undef ZUNA_DEPENDENCIA
 
 MensagensQml *EstadoEcraPlayer::mensagensQml() const { return mensagens_; }
@@ -1114,16 +1113,6 @@ QCoro::Task<> EstadoEcraPlayer::tentarOutraVariante() {
     mudar();
     co_await reabrirStream();
 }
-
-void EstadoEcraPlayer::alternarFavoritoCanal() {
-    if (!canal_ || !canaisFavoritos_) {
-        return;
-    }
-    canaisFavoritos_->alternar(canal_->id);
-    mudar();
-}
-
-bool EstadoEcraPlayer::canalFavorito() const { return canal_ && canaisFavoritos_ && canaisFavoritos_->contem(canal_->id); }
 
 // --- supervision -------------------------------------------------------------------------------
 

@@ -131,7 +131,6 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The messages the screen's texts come from (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosQml WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto WRITE definirSegmentosSalto NOTIFY
                    dependenciasMudaram)
 
@@ -259,8 +258,6 @@ public:
     MensagensQml *mensagensQml() const;
     CacheSegmentosSalto *segmentosSalto() const;
     void definirSegmentosSalto(CacheSegmentosSalto *cache);
-    void definirCanaisFavoritos(ListaFavoritos *favoritos);
-    ListaFavoritos *canaisFavoritosQml() const;
     // Tests: the clock every wait is measured on, the window's full-screen
     // owner (default: the process's), the connectivity probe (default: the
     // account service's host lookup) and the application's message place.
@@ -412,8 +409,6 @@ public:
     QCoro::Task<> canalAnterior();
     // After a failure of the stream: the channel's next source variant not tried yet.
     QCoro::Task<> tentarOutraVariante();
-    Q_INVOKABLE void alternarFavoritoCanal();
-    bool canalFavorito() const;
     const QSet<QString> &variantesTentadas() const { return variantesTentadas_; }
     std::optional<QString> varianteEscolhida() const { return varianteEscolhida_; }
 
@@ -547,7 +542,6 @@ private:
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
     QPointer<CacheSegmentosSalto> segmentosSalto_;
-    QPointer<ListaFavoritos> canaisFavoritos_;
     QPointer<GestorJanela> janela_;
     Sonda sonda_;
     Mensageiro mensageiro_;
