@@ -365,6 +365,8 @@ private Q_SLOTS:
             QCOMPARE(l[QStringLiteral("dias")].toLongLong(), dias[i]);
         }
         QVERIFY(linhas[0].toMap()[QStringLiteral("agora")].toBool());
+        // The time of day without seconds.
+        QVERIFY(!linhas[1].toMap()[QStringLiteral("hora")].toString().contains(QStringLiteral(":00:")));
         QVERIFY(!linhas[1].toMap()[QStringLiteral("agora")].toBool());
         // Every programme of the channel still to come or on: the one on now is focused.
         QCOMPARE(f.focarGuia(), 0);

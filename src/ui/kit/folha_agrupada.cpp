@@ -243,6 +243,9 @@ QVariantList EstadoFolhaAgrupada::programasQml() const {
     const QDateTime agora = this->agora();
     const qint64 agoraMs = agora.toMSecsSinceEpoch();
     QLocale local;
+    // The locale's short time of day, without seconds (some locales' short form has them).
+    QString formatoHora = local.timeFormat(QLocale::ShortFormat);
+    formatoHora.remove(QStringLiteral(":ss"));
     for (int i = 0; i < programas.size(); ++i) {
         const ProgramaGuia &p = programas[i];
         const QDateTime inicio = p.inicio().toLocalTime();
@@ -254,7 +257,7 @@ QVariantList EstadoFolhaAgrupada::programasQml() const {
                                  // 0 today, 1 tomorrow, else the date itself ("" when no heading).
                                  {QStringLiteral("dias"), dias},
                                  {QStringLiteral("data"), local.toString(inicio.date(), QLocale::ShortFormat)},
-                                 {QStringLiteral("hora"), local.toString(inicio.time(), QLocale::ShortFormat)}});
+                                 {QStringLiteral("hora"), local.toString(inicio.time(), formatoHora)}});
     }
     return lista;
 }
