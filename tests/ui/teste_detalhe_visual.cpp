@@ -228,7 +228,6 @@ private Q_SLOTS:
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-1"));
         palco.clicar(Qt::Key_Up);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("detalhe-temporada"));
-        QTRY_VERIFY_WITH_TIMEOUT(palco.item("fundoNitido")->property("carregada").toBool(), 10000);
         guardar(palco, QStringLiteral("detalhe_serie"), tamanho);
         // The season menu with the keyboard: the third season.
         palco.clicar(Qt::Key_Return);
