@@ -113,12 +113,12 @@ void linhasAposCatalogo(benchmark::State &estado) {
         aguardar(perfis.carregar());
         EstadoEcraInicio inicio;
         inicio.definirArmazem(&ambiente.armazem());
-        inicio.definirDefinicoesQml(&definicoes);
-        inicio.definirProgressoQml(&progresso);
-        inicio.definirFavoritosQml(&favoritos);
-        inicio.definirSinaisQml(&sinais);
-        inicio.definirListaEsperaQml(&espera);
-        inicio.definirPerfisQml(&perfis);
+        inicio.definirDefinicoes(&definicoes);
+        inicio.definirProgresso(&progresso);
+        inicio.definirFavoritos(&favoritos);
+        inicio.definirSinais(&sinais);
+        inicio.definirListaEspera(&espera);
+        inicio.definirPerfis(&perfis);
         inicio.definirVisivel(true);
 
         MedidorPausas pausas;
@@ -135,7 +135,7 @@ void linhasAposCatalogo(benchmark::State &estado) {
                 pausas.iniciar();
             }
         });
-        inicio.definirCatalogoQml(&catalogo);
+        inicio.definirCatalogo(&catalogo);
         QObject::connect(&inicio, &EstadoEcraInicio::paginaMudou, &inicio, [&] {
             // Rows computed from the large list (the demo catalogue's rows show before it).
             const ListaTitulos origem = inicio.listaDasLinhas();

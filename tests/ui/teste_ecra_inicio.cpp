@@ -76,14 +76,14 @@ struct Pagina {
         }
         catalogo.carga().chaveConta = QStringLiteral("f1");
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
-        estado.definirDefinicoesQml(&definicoes);
-        estado.definirProgressoQml(&progresso);
-        estado.definirFavoritosQml(&favoritos);
-        estado.definirSinaisQml(&sinais);
-        estado.definirListaEsperaQml(&espera);
-        estado.definirPerfisQml(&perfis);
+        estado.definirDefinicoes(&definicoes);
+        estado.definirProgresso(&progresso);
+        estado.definirFavoritos(&favoritos);
+        estado.definirSinais(&sinais);
+        estado.definirListaEspera(&espera);
+        estado.definirPerfis(&perfis);
         estado.definirVisivel(true);
-        estado.definirCatalogoQml(&catalogo);
+        estado.definirCatalogo(&catalogo);
     }
 
     // Waits for the rank orders and the recomposition they bring.
@@ -253,7 +253,7 @@ private Q_SLOTS:
         std::optional<Perfil> perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
         Pagina p(v, [&perfil] { return perfil; });
         HistoricoSorteio sorteio;
-        p.estado.definirSorteioQml(&sorteio);
+        p.estado.definirSorteio(&sorteio);
         p.catalogo.tendenciasFilmes() = {101, 102, 104};
         p.catalogo.tendenciasSeries() = {103, 106};
         p.catalogo.notificar();
@@ -311,7 +311,7 @@ private Q_SLOTS:
     void sorteioSemCandidatos() {
         Pagina p(std::vector<TituloPtr>{criarTitulo({.id = "unico"})});
         HistoricoSorteio sorteio;
-        p.estado.definirSorteioQml(&sorteio);
+        p.estado.definirSorteio(&sorteio);
         p.progresso.registarENotificar(QStringLiteral("unico"), std::chrono::minutes(90), 0.5);
         // The only title is being watched: nothing to suggest, nothing recorded.
         QVERIFY(!p.estado.sortearTitulo());

@@ -3,7 +3,7 @@
 #include "core/aparelho.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
-#include "ui/atualizacao/dependencias_modelo.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/verificador_atualizacoes.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
-#include "ui/atualizacao/dependencias_modelo.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "updates/atualizador.h"
 
 namespace zuna {

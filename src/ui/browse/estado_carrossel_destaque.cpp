@@ -7,6 +7,7 @@
 #include "core/tarefas.h"
 #include "player/gestor_player.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/imagens_rede.h"
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/navegacao/roteador.h"
@@ -86,35 +87,33 @@ void EstadoCarrosselDestaque::aoMudaremDestaques() {
     }
 }
 
-#define ZUNA_DEP(Nome, Tipo, campo)                                                                           \
-    QObject *EstadoCarrosselDestaque::Nome##Qml() const { return campo; }                                    \
-    void EstadoCarrosselDestaque::definir##Tipo(QObject *o) {                                                 \
-        campo = qobject_cast<decltype(campo.data())>(o);                                                      \
-        Q_EMIT dependenciasMudaram();                                                                         \
-        Q_EMIT mudou();                                                                                       \
-    }
-ZUNA_DEP(progresso, Progresso, progresso_)
-ZUNA_DEP(definicoes, Definicoes, definicoes_)
-ZUNA_DEP(gestorPlayer, GestorPlayer, gestorPlayer_)
-ZUNA_DEP(roteador, Roteador, roteador_)
-#undef ZUNA_DEP
+ControladorCatalogo *EstadoCarrosselDestaque::catalogo() const { return catalogo_; }
+ProgressoVisualizacao *EstadoCarrosselDestaque::progresso() const { return progresso_; }
+Definicoes *EstadoCarrosselDestaque::definicoes() const { return definicoes_; }
+GestorPlayer *EstadoCarrosselDestaque::gestorPlayer() const { return gestorPlayer_; }
+Roteador *EstadoCarrosselDestaque::roteador() const { return roteador_; }
 
-QObject *EstadoCarrosselDestaque::catalogoQml() const { return catalogo_; }
-void EstadoCarrosselDestaque::definirCatalogo(QObject *o) {
-    auto *c = qobject_cast<ControladorCatalogo *>(o);
-    if (c == catalogo_) {
-        return;
+namespace {
+// A plain dependency: what the carousel shows may depend on it, so it redraws.
+template <typename T>
+void trocarSimples(EstadoCarrosselDestaque *eu, QPointer<T> &campo, T *valor) {
+    campo = valor;
+    Q_EMIT eu->dependenciasMudaram();
+    Q_EMIT eu->mudou();
+}
+} // namespace
+
+void EstadoCarrosselDestaque::definirProgresso(ProgressoVisualizacao *o) { trocarSimples(this, progresso_, o); }
+void EstadoCarrosselDestaque::definirDefinicoes(Definicoes *o) { trocarSimples(this, definicoes_, o); }
+void EstadoCarrosselDestaque::definirGestorPlayer(GestorPlayer *o) { trocarSimples(this, gestorPlayer_, o); }
+void EstadoCarrosselDestaque::definirRoteador(Roteador *o) { trocarSimples(this, roteador_, o); }
+
+void EstadoCarrosselDestaque::definirCatalogo(ControladorCatalogo *c) {
+    // A logo fetched later redraws the carousel.
+    if (trocarDependencia(this, catalogo_, c, &ControladorCatalogo::logosMudaram, &EstadoCarrosselDestaque::mudou)) {
+        Q_EMIT dependenciasMudaram();
+        Q_EMIT mudou();
     }
-    if (catalogo_) {
-        disconnect(catalogo_, nullptr, this, nullptr);
-    }
-    catalogo_ = c;
-    if (catalogo_) {
-        // A logo fetched later redraws the carousel.
-        connect(catalogo_, &ControladorCatalogo::logosMudaram, this, &EstadoCarrosselDestaque::mudou);
-    }
-    Q_EMIT dependenciasMudaram();
-    Q_EMIT mudou();
 }
 
 int EstadoCarrosselDestaque::contagem() const { return destaques_ ? destaques_->contagem() : 0; }

@@ -31,12 +31,17 @@ Q_DECL_EXPORT QString rotularEpisodio(const Episodio &e);
 class Q_DECL_EXPORT EstadoCarrosselDestaque : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("player/gestor_player.h")
+    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     Q_PROPERTY(QObject *destaques READ destaquesQml WRITE definirDestaques NOTIFY destaquesMudaram)
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *progresso READ progressoQml WRITE definirProgresso NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
     // Animations on for the carousel, its route the current one, the program in front.
     Q_PROPERTY(bool visivel MEMBER visivel_ NOTIFY dependenciasMudaram)
     // An item of the action row holds the focus: no automatic change.
@@ -59,16 +64,16 @@ public:
 
     QObject *destaquesQml() const;
     void definirDestaques(QObject *modelo);
-    QObject *catalogoQml() const;
-    void definirCatalogo(QObject *o);
-    QObject *progressoQml() const;
-    void definirProgresso(QObject *o);
-    QObject *definicoesQml() const;
-    void definirDefinicoes(QObject *o);
-    QObject *gestorPlayerQml() const;
-    void definirGestorPlayer(QObject *o);
-    QObject *roteadorQml() const;
-    void definirRoteador(QObject *o);
+    ControladorCatalogo *catalogo() const;
+    void definirCatalogo(ControladorCatalogo *o);
+    ProgressoVisualizacao *progresso() const;
+    void definirProgresso(ProgressoVisualizacao *o);
+    Definicoes *definicoes() const;
+    void definirDefinicoes(Definicoes *o);
+    GestorPlayer *gestorPlayer() const;
+    void definirGestorPlayer(GestorPlayer *o);
+    Roteador *roteador() const;
+    void definirRoteador(Roteador *o);
     void definirVisivel(bool v) { visivel_ = v; }
     void definirAcoesComFoco(bool f) { acoesComFoco_ = f; }
 

@@ -5,6 +5,7 @@
 #include "profiles/sinais_gosto.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/etiquetas_qualidade.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
 
 #include <QDate>
@@ -87,63 +88,40 @@ void EstadoCartaoTitulo::definirTitulo(TituloPtr titulo) {
     recalcular();
 }
 
-QObject *EstadoCartaoTitulo::catalogoQml() const { return catalogo_; }
-QObject *EstadoCartaoTitulo::favoritosQml() const { return favoritos_; }
-QObject *EstadoCartaoTitulo::progressoQml() const { return progresso_; }
-QObject *EstadoCartaoTitulo::sinaisQml() const { return sinais_; }
+ControladorCatalogo *EstadoCartaoTitulo::catalogo() const { return catalogo_; }
+ListaFavoritos *EstadoCartaoTitulo::favoritos() const { return favoritos_; }
+ProgressoVisualizacao *EstadoCartaoTitulo::progresso() const { return progresso_; }
+SinaisGosto *EstadoCartaoTitulo::sinais() const { return sinais_; }
 
-void EstadoCartaoTitulo::definirCatalogo(QObject *catalogo) {
-    auto *c = qobject_cast<ControladorCatalogo *>(catalogo);
-    if (c == catalogo_) {
+void EstadoCartaoTitulo::definirCatalogo(ControladorCatalogo *c) {
+    if (!trocarDependencia(catalogo_, c)) {
         return;
     }
-    catalogo_ = c;
     if (catalogo_ && titulo_) {
         catalogo_->priorizarAfinacao(titulo_->id);
     }
     Q_EMIT registoMudou();
 }
 
-void EstadoCartaoTitulo::ligar(QObject *antigo, QObject *novo) {
-    if (antigo) {
-        disconnect(antigo, nullptr, this, nullptr);
-    }
-    if (auto *a = qobject_cast<ArmazemPorPerfil *>(novo)) {
-        connect(a, &ArmazemPorPerfil::mudou, this, &EstadoCartaoTitulo::recalcular);
+void EstadoCartaoTitulo::definirFavoritos(ListaFavoritos *f) {
+    if (trocarDependencia(this, favoritos_, f, &ListaFavoritos::mudou, &EstadoCartaoTitulo::recalcular)) {
+        Q_EMIT registoMudou();
+        recalcular();
     }
 }
 
-void EstadoCartaoTitulo::definirFavoritos(QObject *favoritos) {
-    auto *f = qobject_cast<ListaFavoritos *>(favoritos);
-    if (f == favoritos_) {
-        return;
+void EstadoCartaoTitulo::definirProgresso(ProgressoVisualizacao *p) {
+    if (trocarDependencia(this, progresso_, p, &ProgressoVisualizacao::mudou, &EstadoCartaoTitulo::recalcular)) {
+        Q_EMIT registoMudou();
+        recalcular();
     }
-    ligar(favoritos_, f);
-    favoritos_ = f;
-    Q_EMIT registoMudou();
-    recalcular();
 }
 
-void EstadoCartaoTitulo::definirProgresso(QObject *progresso) {
-    auto *p = qobject_cast<ProgressoVisualizacao *>(progresso);
-    if (p == progresso_) {
-        return;
+void EstadoCartaoTitulo::definirSinais(SinaisGosto *s) {
+    if (trocarDependencia(this, sinais_, s, &SinaisGosto::mudou, &EstadoCartaoTitulo::recalcular)) {
+        Q_EMIT registoMudou();
+        recalcular();
     }
-    ligar(progresso_, p);
-    progresso_ = p;
-    Q_EMIT registoMudou();
-    recalcular();
-}
-
-void EstadoCartaoTitulo::definirSinais(QObject *sinais) {
-    auto *s = qobject_cast<SinaisGosto *>(sinais);
-    if (s == sinais_) {
-        return;
-    }
-    ligar(sinais_, s);
-    sinais_ = s;
-    Q_EMIT registoMudou();
-    recalcular();
 }
 
 QString EstadoCartaoTitulo::etiquetaQualidade() const {

@@ -61,12 +61,16 @@ public:
 class Q_DECL_EXPORT EstadoCartaoTitulo : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
+    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
+    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
     // The card's title (a `TituloPtr` as the row models hand it).
     Q_PROPERTY(QVariant registo READ registo WRITE definirRegisto NOTIFY registoMudou)
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY registoMudou)
-    Q_PROPERTY(QObject *favoritos READ favoritosQml WRITE definirFavoritos NOTIFY registoMudou)
-    Q_PROPERTY(QObject *progresso READ progressoQml WRITE definirProgresso NOTIFY registoMudou)
-    Q_PROPERTY(QObject *sinais READ sinaisQml WRITE definirSinais NOTIFY registoMudou)
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY registoMudou)
+    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos WRITE definirFavoritos NOTIFY registoMudou)
+    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY registoMudou)
+    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais WRITE definirSinais NOTIFY registoMudou)
     Q_PROPERTY(bool favorito READ favorito NOTIFY estadoMudou)
     Q_PROPERTY(double fracao READ fracao NOTIFY estadoMudou)
     Q_PROPERTY(QString visto READ visto NOTIFY estadoMudou)
@@ -82,14 +86,14 @@ public:
     QVariant registo() const { return QVariant::fromValue(titulo_); }
     void definirRegisto(const QVariant &registo);
     void definirTitulo(TituloPtr titulo);
-    QObject *catalogoQml() const;
-    void definirCatalogo(QObject *catalogo);
-    QObject *favoritosQml() const;
-    void definirFavoritos(QObject *favoritos);
-    QObject *progressoQml() const;
-    void definirProgresso(QObject *progresso);
-    QObject *sinaisQml() const;
-    void definirSinais(QObject *sinais);
+    ControladorCatalogo *catalogo() const;
+    void definirCatalogo(ControladorCatalogo *catalogo);
+    ListaFavoritos *favoritos() const;
+    void definirFavoritos(ListaFavoritos *favoritos);
+    ProgressoVisualizacao *progresso() const;
+    void definirProgresso(ProgressoVisualizacao *progresso);
+    SinaisGosto *sinais() const;
+    void definirSinais(SinaisGosto *sinais);
     // Tests stand a clock in for now.
     void definirAgora(std::function<QDateTime()> agora) { agora_ = std::move(agora); }
 
@@ -121,7 +125,6 @@ Q_SIGNALS:
     void pedidoRemover();
 
 private:
-    void ligar(QObject *antigo, QObject *novo);
     void recalcular();
 
     TituloPtr titulo_;

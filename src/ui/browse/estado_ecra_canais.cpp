@@ -8,6 +8,7 @@
 #include "profiles/historico_canais.h"
 #include "profiles/lista_favoritos.h"
 #include "sources/guide/estado_guia.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/navegacao/roteador.h"
 
@@ -172,79 +173,54 @@ MensagensQml *EstadoEcraCanais::mensagens() const { return mensagens_; }
 QAbstractItemModel *EstadoEcraCanais::grupos() const { return grupos_; }
 QAbstractItemModel *EstadoEcraCanais::canais() const { return canais_; }
 
-void EstadoEcraCanais::ligar(QObject *antigo, QObject *novo) {
-    if (antigo) {
-        disconnect(antigo, nullptr, this, nullptr);
-    }
-    if (novo) {
-        // Every store and controller notifies through a `mudou()` signal.
-        const int sinal = novo->metaObject()->indexOfSignal("mudou()");
-        if (sinal >= 0) {
-            connect(novo, novo->metaObject()->method(sinal), this,
-                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
-        }
-    }
-}
-
 void EstadoEcraCanais::definirCatalogo(ControladorCatalogo *c) {
-    if (c == catalogo_) {
+    if (!trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoEcraCanais::reconstruir)) {
         return;
     }
-    ligar(catalogo_, c);
-    catalogo_ = c;
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }
 
 void EstadoEcraCanais::definirDefinicoes(Definicoes *d) {
-    if (d == definicoes_) {
+    if (!trocarDependencia(this, definicoes_, d, &Definicoes::mudou, &EstadoEcraCanais::reconstruir)) {
         return;
     }
-    ligar(definicoes_, d);
-    definicoes_ = d;
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }
 
 void EstadoEcraCanais::definirFavoritos(ListaFavoritos *f) {
-    if (f == favoritos_) {
+    if (!trocarDependencia(this, favoritos_, f, &ListaFavoritos::mudou, &EstadoEcraCanais::reconstruir)) {
         return;
     }
-    ligar(favoritos_, f);
-    favoritos_ = f;
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }
 
 void EstadoEcraCanais::definirHistorico(HistoricoCanais *h) {
-    if (h == historico_) {
+    if (!trocarDependencia(this, historico_, h, &HistoricoCanais::mudou, &EstadoEcraCanais::reconstruir)) {
         return;
     }
-    ligar(historico_, h);
-    historico_ = h;
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }
 
 void EstadoEcraCanais::definirGestorPlayer(GestorPlayer *g) {
-    if (g != gestorPlayer_) {
-        gestorPlayer_ = g;
+    if (trocarDependencia(gestorPlayer_, g)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
 void EstadoEcraCanais::definirRoteador(Roteador *r) {
-    if (r != roteador_) {
-        roteador_ = r;
+    if (trocarDependencia(roteador_, r)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
 void EstadoEcraCanais::definirMensagens(MensagensQml *m) {
-    if (m == mensagens_) {
+    if (!trocarDependencia(mensagens_, m)) {
         return;
     }
-    mensagens_ = m;
     Q_EMIT dependenciasMudaram();
     // Labels only: force the group rows to be labelled again.
     chaveGrupos_.reset();

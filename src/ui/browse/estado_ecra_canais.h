@@ -202,7 +202,6 @@ private:
         bool operator==(const ChaveCanais &) const = default;
     };
 
-    void ligar(QObject *antigo, QObject *novo);
     void construirGrupos(const ListaCanais &visiveis, const QList<std::pair<QString, QString>> &fontes);
     std::vector<CanalPtr> canaisDoGrupo(const ListaCanais &visiveis);
     QString texto(const QString &chave, const QVariantList &args = {}) const;

@@ -145,7 +145,6 @@ private:
         bool operator==(const ChaveGrelha &) const = default;
     };
 
-    void ligar(QObject *antigo, QObject *novo);
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;

@@ -12,6 +12,7 @@
 #include "core/definicoes.h"
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QDate>
@@ -46,72 +47,53 @@ QDateTime EstadoEcraInicio::agora() const { return QDateTime::fromMSecsSinceEpoc
 QAbstractItemModel *EstadoEcraInicio::destaques() const { return destaques_; }
 QAbstractItemModel *EstadoEcraInicio::linhas() const { return linhas_; }
 
-void EstadoEcraInicio::ligarLoja(QObject *antigo, QObject *novo) {
-    if (antigo) {
-        disconnect(antigo, nullptr, this, nullptr);
-    }
-    if (!novo) {
-        return;
-    }
-    // Every store of the page notifies through a `mudou()` signal.
-    const int sinal = novo->metaObject()->indexOfSignal("mudou()");
-    if (sinal >= 0) {
-        connect(novo, novo->metaObject()->method(sinal), this,
-                metaObject()->method(metaObject()->indexOfMethod("recompor()")));
+ControladorCatalogo *EstadoEcraInicio::catalogo() const { return catalogo_; }
+Definicoes *EstadoEcraInicio::definicoes() const { return definicoes_; }
+ProgressoVisualizacao *EstadoEcraInicio::progresso() const { return progresso_; }
+ListaFavoritos *EstadoEcraInicio::favoritos() const { return favoritos_; }
+SinaisGosto *EstadoEcraInicio::sinais() const { return sinais_; }
+ListaEspera *EstadoEcraInicio::listaEspera() const { return listaEspera_; }
+HistoricoSorteio *EstadoEcraInicio::sorteio() const { return sorteio_; }
+ListaPerfis *EstadoEcraInicio::perfis() const { return perfis_; }
+Roteador *EstadoEcraInicio::roteador() const { return roteador_; }
+
+// Every store of the page notifies through `mudou()`, which recomposes the page.
+template <typename T>
+void EstadoEcraInicio::seguirLoja(QPointer<T> &campo, T *novo) {
+    if (trocarDependencia(this, campo, novo, &T::mudou, &EstadoEcraInicio::recompor)) {
+        Q_EMIT dependenciasMudaram();
+        recompor();
     }
 }
 
-#define ZUNA_LOJA(Tipo, campo, Nome)                                                                           \
-    QObject *EstadoEcraInicio::Nome##Qml() const { return campo; }                                           \
-    void EstadoEcraInicio::definir##Tipo##Qml(QObject *o) {                                                   \
-        auto *novo = qobject_cast<decltype(campo.data())>(o);                                                 \
-        if (novo == campo) {                                                                                  \
-            return;                                                                                           \
-        }                                                                                                     \
-        ligarLoja(campo, novo);                                                                               \
-        campo = novo;                                                                                         \
-        Q_EMIT dependenciasMudaram();                                                                         \
-        recompor();                                                                                           \
-    }
+void EstadoEcraInicio::definirCatalogo(ControladorCatalogo *o) { seguirLoja(catalogo_, o); }
+void EstadoEcraInicio::definirDefinicoes(Definicoes *o) { seguirLoja(definicoes_, o); }
+void EstadoEcraInicio::definirProgresso(ProgressoVisualizacao *o) { seguirLoja(progresso_, o); }
+void EstadoEcraInicio::definirFavoritos(ListaFavoritos *o) { seguirLoja(favoritos_, o); }
+void EstadoEcraInicio::definirListaEspera(ListaEspera *o) { seguirLoja(listaEspera_, o); }
+void EstadoEcraInicio::definirPerfis(ListaPerfis *o) { seguirLoja(perfis_, o); }
 
-ZUNA_LOJA(Catalogo, catalogo_, catalogo)
-ZUNA_LOJA(Definicoes, definicoes_, definicoes)
-ZUNA_LOJA(Progresso, progresso_, progresso)
-ZUNA_LOJA(Favoritos, favoritos_, favoritos)
-ZUNA_LOJA(ListaEspera, listaEspera_, listaEspera)
-ZUNA_LOJA(Perfis, perfis_, perfis)
-#undef ZUNA_LOJA
-
-QObject *EstadoEcraInicio::sinaisQml() const { return sinais_; }
-void EstadoEcraInicio::definirSinaisQml(QObject *o) {
-    auto *novo = qobject_cast<SinaisGosto *>(o);
-    if (novo == sinais_) {
+void EstadoEcraInicio::definirSinais(SinaisGosto *o) {
+    // A change of tastes also moves the revision the cached rows were computed at.
+    auto reagir = [this] {
+        ++revisaoSinais_;
+        recompor();
+    };
+    if (!trocarDependencia(this, sinais_, o, &SinaisGosto::mudou, reagir)) {
         return;
-    }
-    if (sinais_) {
-        disconnect(sinais_, nullptr, this, nullptr);
-    }
-    sinais_ = novo;
-    if (sinais_) {
-        connect(sinais_, &SinaisGosto::mudou, this, [this] {
-            ++revisaoSinais_;
-            recompor();
-        });
     }
     ++revisaoSinais_;
     Q_EMIT dependenciasMudaram();
     recompor();
 }
 
-QObject *EstadoEcraInicio::sorteioQml() const { return sorteio_; }
-void EstadoEcraInicio::definirSorteioQml(QObject *o) {
-    sorteio_ = qobject_cast<HistoricoSorteio *>(o);
+void EstadoEcraInicio::definirSorteio(HistoricoSorteio *o) {
+    sorteio_ = o;
     Q_EMIT dependenciasMudaram();
 }
 
-QObject *EstadoEcraInicio::roteadorQml() const { return roteador_; }
-void EstadoEcraInicio::definirRoteadorQml(QObject *o) {
-    roteador_ = qobject_cast<Roteador *>(o);
+void EstadoEcraInicio::definirRoteador(Roteador *o) {
+    roteador_ = o;
     Q_EMIT dependenciasMudaram();
 }
 

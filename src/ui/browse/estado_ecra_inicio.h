@@ -32,15 +32,24 @@ class ArmazemPreferencias;
 class Q_DECL_EXPORT EstadoEcraInicio : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *catalogo READ catalogoQml WRITE definirCatalogoQml NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *definicoes READ definicoesQml WRITE definirDefinicoesQml NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *progresso READ progressoQml WRITE definirProgressoQml NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *favoritos READ favoritosQml WRITE definirFavoritosQml NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *sinais READ sinaisQml WRITE definirSinaisQml NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *listaEspera READ listaEsperaQml WRITE definirListaEsperaQml NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *sorteio READ sorteioQml WRITE definirSorteioQml NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *perfis READ perfisQml WRITE definirPerfisQml NOTIFY dependenciasMudaram)
-    Q_PROPERTY(QObject *roteador READ roteadorQml WRITE definirRoteadorQml NOTIFY dependenciasMudaram)
+    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("profiles/historico_sorteio.h")
+    Q_MOC_INCLUDE("profiles/lista_espera.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
+    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
+    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
+    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos WRITE definirFavoritos NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais WRITE definirSinais NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaEspera *listaEspera READ listaEspera WRITE definirListaEspera NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::HistoricoSorteio *sorteio READ sorteio WRITE definirSorteio NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis WRITE definirPerfis NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The Home branch is the active one and its route the current one.
     Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
     Q_PROPERTY(QAbstractItemModel *destaques READ destaques CONSTANT)
@@ -60,24 +69,24 @@ public:
     // The draw of the dice (tests fix it); the system's when none.
     void definirSorteador(SorteadorIndice sorteador) { sorteador_ = std::move(sorteador); }
 
-    QObject *catalogoQml() const;
-    void definirCatalogoQml(QObject *o);
-    QObject *definicoesQml() const;
-    void definirDefinicoesQml(QObject *o);
-    QObject *progressoQml() const;
-    void definirProgressoQml(QObject *o);
-    QObject *favoritosQml() const;
-    void definirFavoritosQml(QObject *o);
-    QObject *sinaisQml() const;
-    void definirSinaisQml(QObject *o);
-    QObject *listaEsperaQml() const;
-    void definirListaEsperaQml(QObject *o);
-    QObject *sorteioQml() const;
-    void definirSorteioQml(QObject *o);
-    QObject *perfisQml() const;
-    void definirPerfisQml(QObject *o);
-    QObject *roteadorQml() const;
-    void definirRoteadorQml(QObject *o);
+    ControladorCatalogo *catalogo() const;
+    void definirCatalogo(ControladorCatalogo *o);
+    Definicoes *definicoes() const;
+    void definirDefinicoes(Definicoes *o);
+    ProgressoVisualizacao *progresso() const;
+    void definirProgresso(ProgressoVisualizacao *o);
+    ListaFavoritos *favoritos() const;
+    void definirFavoritos(ListaFavoritos *o);
+    SinaisGosto *sinais() const;
+    void definirSinais(SinaisGosto *o);
+    ListaEspera *listaEspera() const;
+    void definirListaEspera(ListaEspera *o);
+    HistoricoSorteio *sorteio() const;
+    void definirSorteio(HistoricoSorteio *o);
+    ListaPerfis *perfis() const;
+    void definirPerfis(ListaPerfis *o);
+    Roteador *roteador() const;
+    void definirRoteador(Roteador *o);
 
     bool visivel() const { return visivel_; }
     void definirVisivel(bool visivel);
@@ -143,7 +152,7 @@ private:
         bool operator==(const EntradasDestaquesCache &) const = default;
     };
 
-    void ligarLoja(QObject *antigo, QObject *novo);
+    template <typename T> void seguirLoja(QPointer<T> &campo, T *novo);
     QStringList semAliases(const QStringList &ids) const;
     void verificarNovidades(const QStringList &emCurso, const QStringList &vistos);
     static QCoro::Task<> verificarNovosEpisodios(QPointer<EstadoEcraInicio> eu, std::vector<TituloPtr> series,

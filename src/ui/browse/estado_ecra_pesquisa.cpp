@@ -5,6 +5,7 @@
 #include "core/tarefas.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QMetaMethod>
@@ -82,48 +83,28 @@ Definicoes *EstadoEcraPesquisa::definicoes() const { return definicoes_; }
 Roteador *EstadoEcraPesquisa::roteador() const { return roteador_; }
 MensagensQml *EstadoEcraPesquisa::mensagens() const { return mensagens_; }
 
-void EstadoEcraPesquisa::ligar(QObject *antigo, QObject *novo) {
-    if (antigo) {
-        disconnect(antigo, nullptr, this, nullptr);
-    }
-    if (novo) {
-        // Every store and controller notifies through a `mudou()` signal.
-        const int sinal = novo->metaObject()->indexOfSignal("mudou()");
-        if (sinal >= 0) {
-            connect(novo, novo->metaObject()->method(sinal), this,
-                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
-        }
-    }
-}
-
 void EstadoEcraPesquisa::definirCatalogo(ControladorCatalogo *c) {
-    if (c != catalogo_) {
-        ligar(catalogo_, c);
-        catalogo_ = c;
+    if (trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoEcraPesquisa::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoEcraPesquisa::definirDefinicoes(Definicoes *d) {
-    if (d != definicoes_) {
-        ligar(definicoes_, d);
-        definicoes_ = d;
+    if (trocarDependencia(this, definicoes_, d, &Definicoes::mudou, &EstadoEcraPesquisa::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoEcraPesquisa::definirRoteador(Roteador *r) {
-    if (r != roteador_) {
-        roteador_ = r;
+    if (trocarDependencia(roteador_, r)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
 void EstadoEcraPesquisa::definirMensagens(MensagensQml *m) {
-    if (m != mensagens_) {
-        mensagens_ = m;
+    if (trocarDependencia(mensagens_, m)) {
         Q_EMIT dependenciasMudaram();
         Q_EMIT resultadosMudaram();
     }

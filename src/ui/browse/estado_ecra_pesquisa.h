@@ -143,7 +143,6 @@ private:
         bool operator==(const Entrada &) const = default;
     };
 
-    void ligar(QObject *antigo, QObject *novo);
     std::shared_ptr<const IndicePesquisa> obterIndice();
     void reconstruirIndice();
     static QCoro::Task<> construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos, PessoasPorChave pessoas,

@@ -14,6 +14,7 @@
 #include "profiles/sinais_gosto.h"
 #include "ui/browse/modelos_home.h"
 #include "ui/browse/seccoes_pessoais.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QMetaMethod>
@@ -78,48 +79,28 @@ ListaPerfis *EstadoPaginaTitulos::perfis() const { return perfis_; }
 Roteador *EstadoPaginaTitulos::roteador() const { return roteador_; }
 MensagensQml *EstadoPaginaTitulos::mensagens() const { return mensagens_; }
 
-void EstadoPaginaTitulos::ligar(QObject *antigo, QObject *novo) {
-    if (antigo) {
-        disconnect(antigo, nullptr, this, nullptr);
-    }
-    if (novo) {
-        // Every store and controller notifies through a `mudou()` signal.
-        const int sinal = novo->metaObject()->indexOfSignal("mudou()");
-        if (sinal >= 0) {
-            connect(novo, novo->metaObject()->method(sinal), this,
-                    metaObject()->method(metaObject()->indexOfMethod("reconstruir()")));
-        }
-    }
-}
-
 void EstadoPaginaTitulos::definirCatalogo(ControladorCatalogo *c) {
-    if (c != catalogo_) {
-        ligar(catalogo_, c);
-        catalogo_ = c;
+    if (trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoPaginaTitulos::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoPaginaTitulos::definirPerfis(ListaPerfis *p) {
-    if (p != perfis_) {
-        ligar(perfis_, p);
-        perfis_ = p;
+    if (trocarDependencia(this, perfis_, p, &ListaPerfis::mudou, &EstadoPaginaTitulos::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoPaginaTitulos::definirRoteador(Roteador *r) {
-    if (r != roteador_) {
-        roteador_ = r;
+    if (trocarDependencia(roteador_, r)) {
         Q_EMIT dependenciasMudaram();
     }
 }
 
 void EstadoPaginaTitulos::definirMensagens(MensagensQml *m) {
-    if (m != mensagens_) {
-        mensagens_ = m;
+    if (trocarDependencia(mensagens_, m)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
@@ -208,9 +189,7 @@ void EstadoEcraColecao::abrirTitulo(const QString &id) {
 SinaisGosto *EstadoEcraPessoa::sinais() const { return sinais_; }
 
 void EstadoEcraPessoa::definirSinais(SinaisGosto *s) {
-    if (s != sinais_) {
-        ligar(sinais_, s);
-        sinais_ = s;
+    if (trocarDependencia(this, sinais_, s, &SinaisGosto::mudou, &EstadoEcraPessoa::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
@@ -295,36 +274,28 @@ ProgressoVisualizacao *EstadoEcraSeccao::progresso() const { return progresso_; 
 SinaisGosto *EstadoEcraSeccao::sinais() const { return sinais_; }
 
 void EstadoEcraSeccao::definirDefinicoes(Definicoes *d) {
-    if (d != definicoes_) {
-        ligar(definicoes_, d);
-        definicoes_ = d;
+    if (trocarDependencia(this, definicoes_, d, &Definicoes::mudou, &EstadoEcraSeccao::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoEcraSeccao::definirFavoritos(ListaFavoritos *f) {
-    if (f != favoritos_) {
-        ligar(favoritos_, f);
-        favoritos_ = f;
+    if (trocarDependencia(this, favoritos_, f, &ListaFavoritos::mudou, &EstadoEcraSeccao::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoEcraSeccao::definirProgresso(ProgressoVisualizacao *p) {
-    if (p != progresso_) {
-        ligar(progresso_, p);
-        progresso_ = p;
+    if (trocarDependencia(this, progresso_, p, &ProgressoVisualizacao::mudou, &EstadoEcraSeccao::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
 void EstadoEcraSeccao::definirSinais(SinaisGosto *s) {
-    if (s != sinais_) {
-        ligar(sinais_, s);
-        sinais_ = s;
+    if (trocarDependencia(this, sinais_, s, &SinaisGosto::mudou, &EstadoEcraSeccao::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }

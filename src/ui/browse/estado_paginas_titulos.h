@@ -95,7 +95,6 @@ Q_SIGNALS:
     void paginaMudou();
 
 protected:
-    void ligar(QObject *antigo, QObject *novo);
     QString texto(const QString &chave, const QVariantList &args = {}) const;
     std::optional<Perfil> perfilAtual() const;
     void mostrar(std::vector<TituloPtr> titulos, QString titulo, int indice, bool comRemover);

@@ -6,7 +6,7 @@
 #include "core/armazenamento.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
-#include "ui/atualizacao/dependencias_modelo.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
 
 #include <QLocale>
