@@ -140,7 +140,7 @@ private Q_SLOTS:
     void descargaComTokenGuardaQuotaEDepoisLeDaCache() {
         responderToken(relogio_->agora().addSecs(3600));
         const QStringList antes = ficheiros(ambiente_->raiz());
-        const QString link = api_->servirFicheiro(QStringLiteral("/../../fora.srt"), srt);
+        const QString link = api_->servirFicheiro(QStringLiteral("/fora.srt"), srt);
         const QDateTime renova = relogio_->agora().addSecs(6 * 3600);
         api_->responderDescarga({OpenSubtitlesFalso::respostaDescarga(link, 3, iso(renova))});
 

@@ -100,7 +100,8 @@ QString InstantaneoQml::textoVelocidade(double velocidade) {
 // --- EstadoEcraPlayer: set-up ------------------------------------------------------------
 
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
-    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {}
+    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)),
+      relogioLegendas_(new RelogioLegendas(this)) {}
 
 EstadoEcraPlayer::~EstadoEcraPlayer() {
     libertar();
@@ -447,6 +448,8 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
     faixasAplicadas_ = false;
     if (!posicaoInicial) {
         primeiroATocar_ = false;
+        // Another stream from its start: the online subtitle was for the one before.
+        largarLegendaExterna();
     }
     try {
         if (posicaoInicial) {
@@ -494,6 +497,10 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
     feed_->publicar(paraControlos);
     if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
         primeiroATocar_ = true;
+        iniciarTarefa(restaurarLegendaOnline());
+    }
+    if (relogioLegendas_->temDocumento()) {
+        relogioLegendas_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, velocidade_);
     }
     supervisionarCarga(instantaneo);
     const bool outraInfo = instantaneo.info != atual_.info;
@@ -518,6 +525,7 @@ void EstadoEcraPlayer::libertar() {
         janela_->agendarSaidaEcraInteiroDoPlayer();
     }
     agenda_.cancelarTodos();
+    relogioLegendas_->limpar();
     QObject::disconnect(ligacaoEstados_);
     if (controlador_) {
         controlador_->aoMudarFaixas(nullptr);
@@ -849,6 +857,7 @@ void EstadoEcraPlayer::avancarSegundos(int segundos) {
         return;
     }
     const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
+    ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -857,6 +866,7 @@ void EstadoEcraPlayer::irPara(double segundos) {
         return;
     }
     const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
+    ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -895,7 +905,8 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.tipo = tipo_;
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
-        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty());
+        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty() ||
+                         relogioLegendas_->temDocumento());
     return c;
 }
 
@@ -913,11 +924,11 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
     case AcaoTeclaPlayer::canalAntes: return saltarCanal(-1);
     case AcaoTeclaPlayer::recuar: avancarSegundos(-passoSeek()); return true;
     case AcaoTeclaPlayer::avancar: avancarSegundos(passoSeek()); return true;
-    // The aspect, the track menu, the previous channel, the guide, the pickers,
+    case AcaoTeclaPlayer::menuAudioLegendas: abrirMenuAudioLegendasQml(); return true;
+    // The aspect, the previous channel, the guide, the pickers,
     // the next episode and the skip belong to parts of the screen not built
     // yet: the key goes on as not handled.
     case AcaoTeclaPlayer::alternarAspeto:
-    case AcaoTeclaPlayer::menuAudioLegendas:
     case AcaoTeclaPlayer::canalAnterior:
     case AcaoTeclaPlayer::mostrarGuia:
     case AcaoTeclaPlayer::escolherCanal:
