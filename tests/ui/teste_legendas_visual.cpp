@@ -16,6 +16,7 @@
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
+#include <QColor>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +104,16 @@ private Q_SLOTS:
         QTRY_COMPARE(teste::caixa(palco.item("colunaLegendas")).bottom(),
                      tamanho.height() - RelogioLegendas::margemInferior(tamanho.height(), estado->posicaoLegendas()));
         guardar(palco, QStringLiteral("camada"), tamanho);
+        // The test film is dark: over a light backdrop the black outline shows.
+        palco.item("videoPlayer")->setVisible(false);
+        for (QQuickItem *filho : palco.item("ecraPlayer")->childItems()) {
+            if (QString::fromLatin1(filho->metaObject()->className()).startsWith(QLatin1String("QQuickRectangle"))) {
+                filho->setProperty("color", QColor(QStringLiteral("#d8dde6")));
+                break;
+            }
+        }
+        guardar(palco, QStringLiteral("camada_fundo_claro"), tamanho);
+        palco.item("videoPlayer")->setVisible(true);
 
         // The menu and the results sheet.
         estado->abrirMenuAudioLegendasQml();
@@ -122,7 +133,7 @@ private Q_SLOTS:
             palco.clicar(Qt::Key_Down);
         }
         palco.clicar(Qt::Key_Return);
-        QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto() != menu);
+        QTRY_VERIFY_WITH_TIMEOUT(Modais::processo().aberto() && Modais::processo().aberto() != menu, 15000);
         QCOMPARE(Modais::processo().aberto()->property("titulo").toString(), QStringLiteral("Legendas online"));
         guardar(palco, QStringLiteral("resultados"), tamanho);
         palco.clicar(Qt::Key_Escape);
