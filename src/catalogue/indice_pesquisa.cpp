@@ -5,6 +5,7 @@
 #include "metadata/texto_pesquisa.h"
 
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,6 +22,9 @@ IndicePesquisa IndicePesquisa::iniciar(ListaTitulos titulos, PessoasPorChave pes
 void IndicePesquisa::adicionarTitulo(const TituloPtr &t) {
     QStringList partes{t->title, t->detalhes().originalTitle.value_or(QString()),
                        t->genres.join(QLatin1Char(' ')), QString::number(t->year)};
+    posicoes.insert(t->id, textos.size());
+    notas.push_back(t->rating);
+    ehSerie.push_back(t->tipo == TipoTitulo::serie ? 1 : 0);
     textos << normalizarTexto(partes.join(QLatin1Char(' ')));
     for (const QString &g : t->genres) {
         porGenero[g].push_back(t);
@@ -53,6 +57,11 @@ QCoro::Task<std::shared_ptr<const IndicePesquisa>> construirIndicePesquisa(Lista
     cronometro.start();
     auto talvezCeder = [&cronometro]() { return cronometro.nsecsElapsed() >= 8'000'000; };
     if (titulos) {
+        // Sized up front: growing a table of 300,000 entries rehashes it in one go.
+        indice->posicoes.reserve(static_cast<qsizetype>(titulos->size()));
+        indice->textos.reserve(static_cast<qsizetype>(titulos->size()));
+        indice->notas.reserve(titulos->size());
+        indice->ehSerie.reserve(titulos->size());
         for (const TituloPtr &t : *titulos) {
             indice->adicionarTitulo(t);
             if (talvezCeder()) {
@@ -68,14 +77,17 @@ QCoro::Task<std::shared_ptr<const IndicePesquisa>> construirIndicePesquisa(Lista
             cronometro.restart();
         }
     }
-    for (auto it = indice->porGenero.begin(); it != indice->porGenero.end(); ++it) {
-        std::stable_sort(it->begin(), it->end(),
-                         [](const TituloPtr &a, const TituloPtr &b) { return a->rating > b->rating; });
-        if (talvezCeder()) {
-            co_await proximaVolta();
-            cronometro.restart();
+    // A large genre takes tens of milliseconds to sort: the lists go to a worker
+    // (nothing else sees the index before it is returned).
+    auto ordenacao = QtConcurrent::run([porGenero = std::move(indice->porGenero)]() mutable {
+        for (auto it = porGenero.begin(); it != porGenero.end(); ++it) {
+            std::stable_sort(it->begin(), it->end(),
+                             [](const TituloPtr &a, const TituloPtr &b) { return a->rating > b->rating; });
         }
-    }
+        return porGenero;
+    });
+    auto ordenados = resultadoMovido(std::move(ordenacao));
+    indice->porGenero = co_await ordenados;
     indice->prepararGeneros();
     co_return std::shared_ptr<const IndicePesquisa>(std::move(indice));
 }

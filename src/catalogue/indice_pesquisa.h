@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSet>
 #include <memory>
+#include <vector>
 
 namespace zuna {
 
@@ -17,6 +18,12 @@ struct IndicePesquisa {
     ListaTitulos titulos;
     PessoasPorChave pessoas;
     QStringList textos;
+    // Where each indexed title's text sits in `textos`, by title id.
+    QHash<QString, qsizetype> posicoes;
+    // Beside `textos`: each title's rating and whether it is a series, read by the
+    // search without reaching into the titles themselves.
+    std::vector<double> notas;
+    std::vector<char> ehSerie;
     QHash<QString, QString> nomesPessoas;
     QMap<QString, QList<TituloPtr>> porGenero;
     QHash<QString, QList<TituloPtr>> porPessoa;

@@ -3,6 +3,7 @@
 #include "metadata/texto_pesquisa.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
 namespace zuna {
@@ -11,11 +12,27 @@ namespace {
 
 const QString kRealizador = QStringLiteral("Realizador");
 
-// The first `n` by rating, highest first; the rest left unordered.
-void melhoresPorClassificacao(std::vector<TituloPtr> &v, qsizetype n) {
-    const auto meio = v.begin() + std::min<qsizetype>(n, static_cast<qsizetype>(v.size()));
-    std::partial_sort(v.begin(), meio, v.end(),
-                      [](const TituloPtr &a, const TituloPtr &b) { return a->rating > b->rating; });
+// Texts scanned by one worker at a time.
+constexpr qsizetype kTamanhoFatia = 16'384;
+
+struct Fatia {
+    qsizetype inicio = 0;
+    qsizetype fim = 0;
+    std::vector<qsizetype> achados;
+};
+
+// The first 40 positions by rating, highest first, as titles.
+std::vector<TituloPtr> melhoresPorClassificacao(const IndicePesquisa &indice, std::vector<qsizetype> posicoes) {
+    const auto meio = posicoes.begin() + std::min<qsizetype>(kMaximoGrupoPesquisa, static_cast<qsizetype>(posicoes.size()));
+    std::partial_sort(posicoes.begin(), meio, posicoes.end(), [&indice](qsizetype a, qsizetype b) {
+        return indice.notas[static_cast<size_t>(a)] > indice.notas[static_cast<size_t>(b)];
+    });
+    std::vector<TituloPtr> v;
+    v.reserve(static_cast<size_t>(meio - posicoes.begin()));
+    for (auto it = posicoes.begin(); it != meio; ++it) {
+        v.push_back((*indice.titulos)[static_cast<size_t>(*it)]);
+    }
+    return v;
 }
 
 std::vector<TituloPtr> cortarEResolver(std::vector<TituloPtr> v, const ResolverTitulo &resolver) {
@@ -45,27 +62,51 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
     const QStringList palavras = separarPalavras(consulta);
 
     // Titles: only the 40 shown of each kind are ranked, the totals count them all.
-    std::vector<TituloPtr> filmes;
-    std::vector<TituloPtr> series;
-    QSet<QString> idsAchados;
+    // The texts are scanned in slices across the thread pool; each slice keeps its
+    // matches in order, so the slices joined in turn give the catalogue's order.
+    // Matches are positions until the 40 best are known: the titles themselves
+    // are only reached for those.
+    std::vector<qsizetype> filmes;
+    std::vector<qsizetype> series;
+    std::vector<char> achado;
     if (!palavras.isEmpty() && indice.titulos) {
-        const auto &titulos = *indice.titulos;
-        const qsizetype n = std::min<qsizetype>(indice.textos.size(), static_cast<qsizetype>(titulos.size()));
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!contemTodasAsPalavras(indice.textos.at(i), palavras)) {
-                continue;
+        const qsizetype n = std::min({indice.textos.size(), static_cast<qsizetype>(indice.titulos->size()),
+                                      static_cast<qsizetype>(indice.notas.size()),
+                                      static_cast<qsizetype>(indice.ehSerie.size())});
+        achado.assign(static_cast<size_t>(n), 0);
+        std::vector<Fatia> fatias;
+        for (qsizetype inicio = 0; inicio < n; inicio += kTamanhoFatia) {
+            fatias.push_back({inicio, std::min(n, inicio + kTamanhoFatia), {}});
+        }
+        const auto procurar = [&](Fatia &f) {
+            for (qsizetype i = f.inicio; i < f.fim; ++i) {
+                if (contemTodasAsPalavras(indice.textos.at(i), palavras)) {
+                    f.achados.push_back(i);
+                    achado[static_cast<size_t>(i)] = 1;
+                }
             }
-            const TituloPtr &t = titulos[static_cast<size_t>(i)];
-            idsAchados.insert(t->id);
-            (t->tipo == TipoTitulo::serie ? series : filmes).push_back(t);
+        };
+        if (fatias.size() > 1) {
+            QtConcurrent::blockingMap(fatias, procurar);
+        } else {
+            std::for_each(fatias.begin(), fatias.end(), procurar);
+        }
+        for (const Fatia &f : fatias) {
+            for (qsizetype i : f.achados) {
+                (indice.ehSerie[static_cast<size_t>(i)] != 0 ? series : filmes).push_back(i);
+            }
         }
     }
     r.totalFilmes = static_cast<qsizetype>(filmes.size());
     r.totalSeries = static_cast<qsizetype>(series.size());
-    melhoresPorClassificacao(filmes, kMaximoGrupoPesquisa);
-    melhoresPorClassificacao(series, kMaximoGrupoPesquisa);
-    r.filmes = cortarEResolver(std::move(filmes), resolver);
-    r.series = cortarEResolver(std::move(series), resolver);
+    r.filmes = cortarEResolver(melhoresPorClassificacao(indice, std::move(filmes)), resolver);
+    r.series = cortarEResolver(melhoresPorClassificacao(indice, std::move(series)), resolver);
+    // Whether the text match above returned the title with this id.
+    const auto foiAchado = [&](const QString &id) {
+        const auto it = indice.posicoes.constFind(id);
+        return it != indice.posicoes.cend() && *it < static_cast<qsizetype>(achado.size()) &&
+               achado[static_cast<size_t>(*it)] != 0;
+    };
 
     // People.
     QList<PessoaResultado> pessoas;
@@ -99,12 +140,16 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
     r.atores = r.atores.mid(0, kMaximoGrupoPesquisa);
     r.realizadores = r.realizadores.mid(0, kMaximoGrupoPesquisa);
 
-    // Titles of these people that the text match did not return.
+    // Titles of these people that the text match did not return: only the first
+    // 40 are shown, so the gathering stops there.
     std::vector<TituloPtr> destas;
     QSet<QString> tomados;
     const auto juntar = [&](const QList<TituloPtr> &lista) {
         for (const TituloPtr &t : lista) {
-            if (!idsAchados.contains(t->id) && !tomados.contains(t->id)) {
+            if (static_cast<qsizetype>(destas.size()) >= kMaximoGrupoPesquisa) {
+                return;
+            }
+            if (!foiAchado(t->id) && !tomados.contains(t->id)) {
                 tomados.insert(t->id);
                 destas.push_back(t);
             }
@@ -124,7 +169,8 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
             const QList<TituloPtr> doGenero = indice.porGenero.value(genero);
             r.nomeGenero = genero;
             r.totalGenero = doGenero.size();
-            r.genero = cortarEResolver(std::vector<TituloPtr>(doGenero.cbegin(), doGenero.cend()), resolver);
+            const auto fim = doGenero.cbegin() + std::min(doGenero.size(), kMaximoGrupoPesquisa);
+            r.genero = cortarEResolver(std::vector<TituloPtr>(doGenero.cbegin(), fim), resolver);
             break;
         }
     }
