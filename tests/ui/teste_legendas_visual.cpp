@@ -128,7 +128,10 @@ private Q_SLOTS:
             }
         }
         QVERIFY(procurar >= 0);
-        // By keyboard, as a user would: down to the search entry, then Return.
+        // By keyboard, as a user would, once the sheet holds the focus: down to
+        // the search entry, then Return.
+        QTRY_VERIFY(palco.focado() && palco.focado() != palco.item("ecraPlayer") &&
+                    !palco.item("ecraPlayer")->isAncestorOf(palco.focado()));
         for (int i = 0; i < procurar; ++i) {
             palco.clicar(Qt::Key_Down);
         }
