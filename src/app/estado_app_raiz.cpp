@@ -44,6 +44,8 @@
 #include "player/gestor_player.h"
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
+#include "player/servico_legendas.h"
+#include "app/token_legendas_conta.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "account/mensagens_fornecedor.h"
 #include "sources/xtream/xtream_exception.h"
@@ -116,6 +118,11 @@ EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
 
 EstadoAppRaiz::~EstadoAppRaiz() {
     libertar();
+    // The token source lives for the process; what it was given dies here.
+    if (aparelho_) {
+        FonteTokenLegendas::global().definirPedido({});
+        FonteTokenLegendas::global().definirDispositivo({});
+    }
 }
 
 void EstadoAppRaiz::criarCampos() {
@@ -267,6 +274,16 @@ void EstadoAppRaiz::criarServicosConta() {
                 return reportarValidadeLista(cliente, catalogo, std::move(idLista), std::move(expiraEm),
                                              std::move(estado));
             });
+    // The online subtitles ask the account for its subtitle token with this device's id.
+    auto &tokenLegendas = FonteTokenLegendas::global();
+    const auto clienteLegendas = std::make_shared<ClienteConta>();
+    tokenLegendas.definirPedido([clienteLegendas](QString dispositivo) {
+        return pedirTokenLegendas(clienteLegendas, std::move(dispositivo));
+    });
+    QPointer<ServicoAparelho> aparelhoLegendas(aparelho_);
+    tokenLegendas.definirDispositivo([aparelhoLegendas]() -> std::optional<QString> {
+        return aparelhoLegendas ? aparelhoLegendas->idAparelho() : std::nullopt;
+    });
     // The provider's notices and reseller card belong to the account they came for.
     esquecerFornecedorAoMudarConta(aparelho_);
     // Until a screen arms it when it opens, the account's lists are re-read

@@ -14,6 +14,7 @@
 #include "nettest/historico_diagnostico.h"
 #include "nettest/teste_rede.h"
 #include "player/gestor_player.h"
+#include "player/relogio_legendas.h"
 #include "player/services/armazem_metricas_player.h"
 #include "profiles/historico_canais.h"
 #include "profiles/historico_sorteio.h"
@@ -33,6 +34,14 @@
 #include <QtQml/qqml.h>
 
 namespace zuna {
+
+// The subtitle clock of a player screen, which its overlay reads.
+struct RelogioLegendasQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::RelogioLegendas)
+    QML_NAMED_ELEMENT(RelogioLegendas)
+    QML_UNCREATABLE("given by EstadoEcraPlayer.relogioLegendas")
+};
 
 struct ControladorCatalogoQml {
     Q_GADGET

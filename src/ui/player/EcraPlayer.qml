@@ -88,6 +88,17 @@ FocusScope {
         Component.onCompleted: estadoPlayer.definirIntervaloDuploClique(Qt.styleHints.mouseDoubleClickInterval)
     }
 
+    // An online subtitle, drawn by the screen itself (the engine's own is off meanwhile).
+    CamadaLegendas {
+        objectName: "camadaLegendas"
+        anchors.fill: parent
+        relogio: estadoPlayer.relogioLegendas
+        elevacao: estadoPlayer.posicaoLegendas
+        fator: estadoPlayer.definicoes ? estadoPlayer.definicoes.tamanhoLegenda : 1.0
+        cor: estadoPlayer.definicoes ? estadoPlayer.definicoes.corLegenda : 0
+        fundo: estadoPlayer.definicoes ? estadoPlayer.definicoes.fundoLegenda : 0
+    }
+
     // Touch, on phones and tablets: a tap toggles the controls; films and
     // episodes take a double tap in the outer thirds as a seek (a single tap
     // waits for the double-tap interval); live TV zaps with a vertical swipe.

@@ -102,7 +102,8 @@ QString InstantaneoQml::textoVelocidade(double velocidade) {
 // --- EstadoEcraPlayer: set-up ------------------------------------------------------------
 
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
-    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {}
+    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)),
+      relogioLegendas_(new RelogioLegendas(this)) {}
 
 EstadoEcraPlayer::~EstadoEcraPlayer() {
     libertar();
@@ -457,6 +458,8 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
     faixasAplicadas_ = false;
     if (!posicaoInicial) {
         primeiroATocar_ = false;
+        // Another stream from its start: the online subtitle was for the one before.
+        largarLegendaExterna();
     }
     try {
         if (posicaoInicial) {
@@ -506,6 +509,10 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     feed_->publicar(paraControlos);
     if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
         primeiroATocar_ = true;
+        iniciarTarefa(restaurarLegendaOnline());
+    }
+    if (relogioLegendas_->temDocumento()) {
+        relogioLegendas_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, velocidade_);
     }
     supervisionarCarga(instantaneo);
     const bool falhou = instantaneo.estado == EstadoPlayer::erro && atual_.estado != EstadoPlayer::erro;
@@ -540,6 +547,7 @@ void EstadoEcraPlayer::libertar() {
         janela_->agendarSaidaEcraInteiroDoPlayer();
     }
     agenda_.cancelarTodos();
+    relogioLegendas_->limpar();
     QObject::disconnect(ligacaoEstados_);
     if (controlador_) {
         controlador_->aoMudarFaixas(nullptr);
@@ -878,6 +886,7 @@ void EstadoEcraPlayer::avancarSegundos(int segundos) {
         return;
     }
     const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
+    ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -886,6 +895,7 @@ void EstadoEcraPlayer::irPara(double segundos) {
         return;
     }
     const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
+    ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -924,7 +934,8 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.tipo = tipo_;
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
-        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty());
+        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty() ||
+                         relogioLegendas_->temDocumento());
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
     c.ofertaSalto = ofertaSalto(atual_).has_value();
     return c;
@@ -948,6 +959,7 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
     case AcaoTeclaPlayer::mostrarGuia: abrirGuiaCanal(); return true;
     case AcaoTeclaPlayer::escolherCanal: abrirEscolhaCanal(); return true;
     case AcaoTeclaPlayer::alternarAspeto: alternarAspeto(); return true;
+    case AcaoTeclaPlayer::menuAudioLegendas: abrirMenuAudioLegendasQml(); return true;
     case AcaoTeclaPlayer::proximoEpisodio:
         if (!episodioSeguinte()) {
             return false;
@@ -960,9 +972,8 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
         }
         saltarOferta();
         return true;
-    // The track menu and the episode picker belong to parts of the screen not
-    // built yet: the key goes on as not handled.
-    case AcaoTeclaPlayer::menuAudioLegendas:
+    // The episode picker belongs to a part of the screen not built yet: the key
+    // goes on as not handled.
     case AcaoTeclaPlayer::escolherEpisodio:
     case AcaoTeclaPlayer::nenhuma: return false;
     }

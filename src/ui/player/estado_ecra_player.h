@@ -9,6 +9,7 @@
 #include "catalogue/canal.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
+#include "player/relogio_legendas.h"
 #include "player/tipos_player.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
@@ -50,6 +51,10 @@ class MensagensQml;
 struct OpcaoEscolha;
 class ProgressoVisualizacao;
 class Roteador;
+class LegendasException;
+class ServicoLegendas;
+struct PedidoLegenda;
+struct ResultadoLegenda;
 
 // The snapshot as the controls draw it: changes every time the player reports,
 // without the screen redrawing (a channel's copy is always marked live).
@@ -112,6 +117,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_MOC_INCLUDE("profiles/lista_favoritos.h")
     Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
     Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
+    Q_MOC_INCLUDE("player/relogio_legendas.h")
     Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
     // The route's arguments.
@@ -187,6 +193,8 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool camadaToque READ camadaToque NOTIFY mudou)
     // The options of the controls, each {rotulo, icone, primeiroNivel, detalhe, pilula}.
     Q_PROPERTY(QVariantList entradas READ entradasQml NOTIFY mudou)
+    // The clock of an attached online subtitle, which the overlay draws.
+    Q_PROPERTY(zuna::RelogioLegendas *relogioLegendas READ relogioLegendas CONSTANT)
 
 public:
     // Tests shorten nothing: every wait is measured on `relogio` (definirRelogio).
@@ -266,6 +274,38 @@ public:
     void definirSonda(Sonda sonda) { sonda_ = std::move(sonda); }
     void definirMensageiro(Mensageiro mensageiro) { mensageiro_ = std::move(mensageiro); }
     AgendaPrazos &agenda() { return agenda_; }
+
+    // --- subtitles ---
+    // Where the online subtitle service comes from (default: the process's).
+    using FonteServicoLegendas = std::function<QCoro::Task<ServicoLegendas *>()>;
+    void definirServicoLegendas(FonteServicoLegendas fonte) { fonteServicoLegendas_ = std::move(fonte); }
+    RelogioLegendas *relogioLegendas() const { return relogioLegendas_; }
+    static constexpr qint64 avisoLegendaMs = 4000;
+    static constexpr qint64 avisoLegendaLongoMs = 8000;
+    static const QList<Duracao> &atrasosLegenda();
+    QString textoAtraso(Duracao atraso) const;
+    QCoro::Task<> escolherAtrasoLegenda();
+    void anexarLegendaExterna(DocumentoLegendas documento, const QString &rotulo);
+    void largarLegendaExterna();
+    void mostrarAvisoLegenda(std::optional<QString> texto, bool persistente = false);
+    QString textoErroLegendas(const LegendasException &erro) const;
+    void lembrarFaixaSerie(std::optional<QString> id, bool legenda);
+    // The series' title id while an episode plays.
+    std::optional<QString> idSerieAtual() const;
+    // The episode's id, the film's title id; none for a channel.
+    std::optional<QString> idConteudoAtual() const;
+    void ressincronizarLegenda(Duracao posicao);
+    // The audio and subtitles menu, its online search and results sheet.
+    QCoro::Task<> abrirMenuAudioLegendas();
+    Q_INVOKABLE void abrirMenuAudioLegendasQml();
+    QCoro::Task<> procurarLegendasOnline(ServicoLegendas *servico);
+    QCoro::Task<> aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado, bool guardada);
+    std::optional<PedidoLegenda> pedidoLegenda() const;
+    // The wanted subtitle language: the profile's default, else the interface's.
+    QString linguaLegendaPretendida() const;
+    bool semLegendaNaLingua() const;
+    QCoro::Task<> restaurarLegendaOnline();
+    std::optional<QString> detalheResultadoLegenda(const ResultadoLegenda &resultado, bool guardada) const;
 
     // --- lifecycle ---
     void iniciar();
@@ -389,8 +429,6 @@ public:
     // The audio and subtitles menu: the engine's audio tracks, then subtitles
     // off and the engine's subtitle tracks; a choice goes to the controller.
     // The online subtitles hang from here too.
-    QCoro::Task<> abrirMenuAudioLegendas();
-    QList<OpcaoEscolha> opcoesAudioLegendas() const;
     // The episodes of the series by season, the playing one ticked; a choice
     // saves the progress and plays that episode in this screen.
     QCoro::Task<> escolherEpisodio();
@@ -613,6 +651,10 @@ private:
     bool libertado_ = false;
     qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
+    // Subtitles.
+    RelogioLegendas *relogioLegendas_ = nullptr;
+    FonteServicoLegendas fonteServicoLegendas_;
+    static constexpr int prazoAvisoLegenda = 100;
 };
 
 } // namespace zuna

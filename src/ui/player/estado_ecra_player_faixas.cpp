@@ -1,7 +1,6 @@
-// The player's menus that pick among what the stream and the series hold: the
-// audio and subtitles menu (the engine's tracks; the online subtitles hang
-// from `abrirMenuAudioLegendas`), the episodes sheet, and the playing
-// channel's favourite toggle.
+// The player's menus that pick among what the series holds (the episodes
+// sheet) and the playing channel's favourite toggle. The audio and subtitles
+// menu is with the subtitles.
 #include "ui/player/estado_ecra_player.h"
 
 #include "catalogue/controlador_catalogo.h"
@@ -19,18 +18,6 @@ namespace zuna {
 namespace {
 
 // Menu values: "a:<id>" an audio track, "l:<id>" a subtitle track, "l:" subtitles off.
-const QString prefixoAudio = QStringLiteral("a:");
-const QString prefixoLegenda = QStringLiteral("l:");
-
-const FaixaMedia *faixaPredefinida(const QList<FaixaMedia> &faixas) {
-    for (const FaixaMedia &f : faixas) {
-        if (f.predefinida) {
-            return &f;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void EstadoEcraPlayer::definirCanaisFavoritos(ListaFavoritos *favoritos) {
@@ -61,67 +48,6 @@ void EstadoEcraPlayer::alternarFavoritoCanal() {
     }
     canaisFavoritos_->alternar(canal_->id);
     mudar();
-}
-
-QList<OpcaoEscolha> EstadoEcraPlayer::opcoesAudioLegendas() const {
-    const AppLocalizations &m = *textos();
-    const auto textoFaixa = [&m](const QString &id) { return m.faixa(id); };
-    QList<OpcaoEscolha> r;
-    if (!controlador_) {
-        return r;
-    }
-    for (const FaixaMedia &f : controlador_->faixasAudio()) {
-        OpcaoEscolha o;
-        o.valor = prefixoAudio + f.id;
-        o.rotulo = rotuloFaixa(f, m.estereo(), textoFaixa);
-        o.icone = QStringLiteral("audiotrack");
-        o.cabecalhoGrupo = m.audio();
-        r.append(o);
-    }
-    OpcaoEscolha desligadas;
-    desligadas.valor = prefixoLegenda;
-    desligadas.rotulo = m.desligadas();
-    desligadas.icone = QStringLiteral("subtitles_off");
-    desligadas.cabecalhoGrupo = m.legendas();
-    r.append(desligadas);
-    for (const FaixaMedia &f : controlador_->faixasLegenda()) {
-        OpcaoEscolha o;
-        o.valor = prefixoLegenda + f.id;
-        o.rotulo = rotuloFaixa(f, m.estereo(), textoFaixa);
-        o.icone = QStringLiteral("subtitles");
-        o.cabecalhoGrupo = m.legendas();
-        r.append(o);
-    }
-    return r;
-}
-
-QCoro::Task<> EstadoEcraPlayer::abrirMenuAudioLegendas() {
-    if (!controlador_ || libertado_) {
-        co_return;
-    }
-    QPointer<EstadoEcraPlayer> eu(this);
-    const QList<OpcaoEscolha> opcoes = opcoesAudioLegendas();
-    // The sheet ticks one value: the playing audio track (subtitles are
-    // listed below it, and "off" when the engine shows none).
-    OpcoesFolha folha;
-    if (const FaixaMedia *audio = faixaPredefinida(controlador_->faixasAudio())) {
-        folha.selecionado = prefixoAudio + audio->id;
-    } else if (const FaixaMedia *legenda = faixaPredefinida(controlador_->faixasLegenda())) {
-        folha.selecionado = prefixoLegenda + legenda->id;
-    }
-    auto pedido = mostrarFolhaOpcoes(opcoes, textos()->audioELegendas(), folha);
-    const std::optional<QVariant> escolha = co_await pedido;
-    if (!eu || eu->libertado_ || !escolha || !eu->controlador_) {
-        co_return;
-    }
-    QPointer<ControladorPlayer> c = eu->controlador_;
-    const QString valor = escolha->toString();
-    if (valor.startsWith(prefixoAudio)) {
-        co_await c->escolherAudio(valor.mid(prefixoAudio.size()));
-    } else if (valor.startsWith(prefixoLegenda)) {
-        const QString id = valor.mid(prefixoLegenda.size());
-        co_await c->escolherLegenda(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
-    }
 }
 
 QList<OpcaoEscolha> EstadoEcraPlayer::opcoesEpisodios() const {
