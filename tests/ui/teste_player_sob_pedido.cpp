@@ -207,6 +207,19 @@ private Q_SLOTS:
         QCOMPARE(b.progresso.fracaoVista(kFilme), 3300.0 / 3600.0);
     }
 
+    // A tap on the video (touch layer) shows the controls, the next one hides them.
+    void toqueAlternaOsControlos() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aTocar, 10);
+        const bool antes = e.controlosVisiveis();
+        e.aoTocar();
+        QCOMPARE(e.controlosVisiveis(), !antes);
+        e.aoTocar();
+        QCOMPARE(e.controlosVisiveis(), antes);
+    }
+
     void minimizarPausaEVoltarNaoRetoma() {
         Banco b;
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
