@@ -125,7 +125,7 @@ QString ClienteConta::caminhoComConsulta(const QString &funcao, const QList<QPai
 }
 
 QCoro::Task<Json> ClienteConta::pedir(QByteArray metodo, QString caminho, std::optional<Json> corpo,
-                                      std::chrono::milliseconds prazo) {
+                                      std::chrono::milliseconds prazo, bool aceitarVazio) {
     if (base_.isEmpty()) {
         throw AccountApiException::naoConfigurado();
     }
@@ -170,11 +170,16 @@ QCoro::Task<Json> ClienteConta::pedir(QByteArray metodo, QString caminho, std::o
         throw AccountApiException(QStringLiteral("falha de rede: ") + limparCredenciais(f.texto(), segredos),
                                   MotivoFalha::semRede);
     }
+    if (aceitarVazio && resposta.estado == 204) {
+        co_return Json();
+    }
     co_return interpretar(resposta, segredos);
 }
 
-QCoro::Task<Json> ClienteConta::obter(QString caminho) {
-    return pedir("GET", std::move(caminho), std::nullopt, opcoes_.prazo);
+QCoro::Task<Json> ClienteConta::obter(QString caminho, std::optional<std::chrono::milliseconds> prazo,
+                                      bool aceitarVazio) {
+    return pedir("GET", std::move(caminho), std::nullopt, prazo ? std::min(*prazo, opcoes_.prazo) : opcoes_.prazo,
+                 aceitarVazio);
 }
 
 QCoro::Task<Json> ClienteConta::publicar(QString funcao, Json corpo) {

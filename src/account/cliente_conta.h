@@ -58,8 +58,12 @@ public:
     // value encoded as a URL query component.
     static QString caminhoComConsulta(const QString &funcao, const QList<QPair<QString, QString>> &pares);
 
-    // GET base + "/" + path (the path may carry a query).
-    QCoro::Task<nlohmann::ordered_json> obter(QString caminho);
+    // GET base + "/" + path (the path may carry a query). `prazo` shortens the
+    // client's own deadline; with `aceitarVazio` a 204 (no content) gives null
+    // instead of the invalid-reply failure.
+    QCoro::Task<nlohmann::ordered_json> obter(QString caminho,
+                                              std::optional<std::chrono::milliseconds> prazo = std::nullopt,
+                                              bool aceitarVazio = false);
     // POST base + "/" + function with the body as UTF-8 JSON.
     QCoro::Task<nlohmann::ordered_json> publicar(QString funcao, nlohmann::ordered_json corpo);
     // PATCH base + "/account-lists".
@@ -106,7 +110,7 @@ public:
 private:
     QCoro::Task<nlohmann::ordered_json> pedir(QByteArray metodo, QString caminho,
                                               std::optional<nlohmann::ordered_json> corpo,
-                                              std::chrono::milliseconds prazo);
+                                              std::chrono::milliseconds prazo, bool aceitarVazio = false);
 
     QString base_;
     QString chavePublica_;

@@ -1,12 +1,14 @@
 #include "app/estado_app_raiz.h"
 
 #include "core/primeiro_plano.h"
+#include "platform/servicos_nativos.h"
 #include "updates/atualizador.h"
 #include "updates/verificador_atualizacoes.h"
 #include <QWindow>
 #include "platform/diagnostico.h"
 
 #include "account/cliente_conta.h"
+#include "account/segmentos_salto.h"
 #include "profiles/historico_canais.h"
 #include "profiles/historico_sorteio.h"
 #include "account/identidade_aparelho.h"
@@ -42,6 +44,8 @@
 #include "player/gestor_player.h"
 #include "player/motor_media.h"
 #include "player/services/armazem_metricas_player.h"
+#include "player/servico_legendas.h"
+#include "app/token_legendas_conta.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "account/mensagens_fornecedor.h"
 #include "sources/xtream/xtream_exception.h"
@@ -114,6 +118,11 @@ EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
 
 EstadoAppRaiz::~EstadoAppRaiz() {
     libertar();
+    // The token source lives for the process; what it was given dies here.
+    if (aparelho_) {
+        FonteTokenLegendas::global().definirPedido({});
+        FonteTokenLegendas::global().definirDispositivo({});
+    }
 }
 
 void EstadoAppRaiz::criarCampos() {
@@ -139,6 +148,10 @@ void EstadoAppRaiz::construirEscopo() {
     gestorPlayer_ = new GestorPlayer(
         ajustesSessao_, [servicos] { return criarControladorPlayer(servicos, nullptr); }, true, nullptr,
         this);
+    if (servicos) {
+        gestorPlayer_->definirEcraAcordado(
+            servicos->procurar<ServicoEcraAcordado>(QLatin1String(nomesServicos::ecraAcordado)));
+    }
     escopo_ = new EscopoApp(arranque_, *this, this);
 }
 
@@ -247,6 +260,8 @@ void EstadoAppRaiz::criarServicosConta() {
                nomeConfiguracao(Configuracao::contaUrl));
     }
     contaCatalogo_ = std::make_shared<ClienteConta>();
+    segmentosSalto_ =
+        new CacheSegmentosSalto(std::make_unique<ClienteSegmentosSalto>(std::make_shared<ClienteConta>()), this);
     QPointer<ControladorCatalogo> catalogo(catalogo_);
     const std::shared_ptr<ClienteConta> cliente = contaCatalogo_;
     catalogo_->definirClienteConta(cliente);
@@ -259,6 +274,16 @@ void EstadoAppRaiz::criarServicosConta() {
                 return reportarValidadeLista(cliente, catalogo, std::move(idLista), std::move(expiraEm),
                                              std::move(estado));
             });
+    // The online subtitles ask the account for its subtitle token with this device's id.
+    auto &tokenLegendas = FonteTokenLegendas::global();
+    const auto clienteLegendas = std::make_shared<ClienteConta>();
+    tokenLegendas.definirPedido([clienteLegendas](QString dispositivo) {
+        return pedirTokenLegendas(clienteLegendas, std::move(dispositivo));
+    });
+    QPointer<ServicoAparelho> aparelhoLegendas(aparelho_);
+    tokenLegendas.definirDispositivo([aparelhoLegendas]() -> std::optional<QString> {
+        return aparelhoLegendas ? aparelhoLegendas->idAparelho() : std::nullopt;
+    });
     // The provider's notices and reseller card belong to the account they came for.
     esquecerFornecedorAoMudarConta(aparelho_);
     // Until a screen arms it when it opens, the account's lists are re-read
@@ -656,6 +681,9 @@ SessaoConta *EscopoApp::sessao() const {
 }
 SincronizacaoWatchNext *EscopoApp::watchNext() const {
     return estado_.watchNext();
+}
+CacheSegmentosSalto *EscopoApp::segmentosSalto() const {
+    return estado_.segmentosSalto();
 }
 ControladorIdioma *EscopoApp::idioma() const {
     return arranque_.idioma;

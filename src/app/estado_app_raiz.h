@@ -41,6 +41,7 @@ class SincronizacaoNuvem;
 class SincronizacaoWatchNext;
 class VerificadorAtualizacoes;
 class Atualizador;
+class CacheSegmentosSalto;
 class ClienteConta;
 class ClienteTmdb;
 class EstadoGuardaSessao;
@@ -97,6 +98,9 @@ public:
     // The watch-next publisher; created when the root state starts, inactive
     // unless the host answers on its channel (this build's never does).
     SincronizacaoWatchNext *watchNext() const { return watchNext_; }
+    // The intro, recap and credits times of episodes, kept for the whole process;
+    // created with the account services.
+    CacheSegmentosSalto *segmentosSalto() const { return segmentosSalto_; }
     // Created when the root state starts, with the deep links and the session guard.
     Roteador *roteador() const { return roteador_; }
     // The one updater of the checker's channel, made with the routes.
@@ -162,6 +166,7 @@ private:
     SessaoConta *sessao_ = nullptr;
     SincronizacaoWatchNext *watchNext_ = nullptr;
     std::shared_ptr<ClienteConta> contaCatalogo_;
+    CacheSegmentosSalto *segmentosSalto_ = nullptr;
     Roteador *roteador_ = nullptr;
     Atualizador *atualizador_ = nullptr;
     EstadoGuardaSessao *guarda_ = nullptr;
@@ -179,6 +184,7 @@ private:
 // reports itself as changed: screens listen to the objects they read.
 class EscopoApp : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("account/segmentos_salto.h")
     Q_MOC_INCLUDE("account/servico_aparelho.h")
     Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     Q_MOC_INCLUDE("core/ajustes_sessao_player.h")
@@ -224,6 +230,7 @@ class EscopoApp : public QObject {
     Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacao CONSTANT)
     Q_PROPERTY(zuna::SessaoConta *sessao READ sessao CONSTANT)
     Q_PROPERTY(zuna::SincronizacaoWatchNext *watchNext READ watchNext CONSTANT)
+    Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto CONSTANT)
     Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
     Q_PROPERTY(zuna::VerificadorAtualizacoes *atualizacoes READ atualizacoes CONSTANT)
     Q_PROPERTY(zuna::Atualizador *atualizador READ atualizador CONSTANT)
@@ -257,6 +264,7 @@ public:
     SincronizacaoNuvem *sincronizacao() const;
     SessaoConta *sessao() const;
     SincronizacaoWatchNext *watchNext() const;
+    CacheSegmentosSalto *segmentosSalto() const;
     ControladorIdioma *idioma() const;
     VerificadorAtualizacoes *atualizacoes() const;
     Atualizador *atualizador() const;

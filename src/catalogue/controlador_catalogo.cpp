@@ -95,6 +95,7 @@ std::vector<TituloPtr> &ControladorCatalogo::titulosParaMudar() {
     // Whoever holds the list object sees the change: the lists derived from it
     // are made again, and the model is told its rows changed.
     titulosMudaramNoLugar_ = true;
+    ++mudancasNoLugar_;
     listaFundida_.reset();
     visiveis_ = {};
     return *titulosProprios_;

@@ -206,6 +206,9 @@ public:
     const ListaCanais &listaCanais() const { return canais_; }
     const PessoasPorChave &pessoas() const { return pessoas_; }
     int revisao() const { return revisao_; }
+    // Counts the changes made to the title list in place (titles replaced without a
+    // new revision): a reader holding the list object tells them by this number.
+    int mudancasNoLugar() const { return mudancasNoLugar_; }
     bool ligado() const { return ligado_; }
     // Installs titles, channels and people in one step (people join the current
     // ones). Does not notify: every caller notifies after its own bookkeeping.
@@ -529,6 +532,7 @@ private:
     const std::vector<TituloPtr> *titulosEmprestados_ = nullptr;
     // A title was replaced in the list the models already show.
     bool titulosMudaramNoLugar_ = false;
+    int mudancasNoLugar_ = 0;
     int revisao_ = 0;
     ListaCanais canais_;
     PessoasPorChave pessoas_;

@@ -28,6 +28,47 @@ QCoro::Task<QList<ResultadoPessoaTmdb>> pesquisarPessoasTmdb(QPointer<Controlado
     co_return QList<ResultadoPessoaTmdb>();
 }
 
+QCoro::Task<QList<std::pair<TmdbKind, ResultadoPesquisaTmdb>>>
+pesquisarParaListaEspera(QPointer<ControladorCatalogo> catalogo, QString consulta) {
+    using Resultados = QList<std::pair<TmdbKind, ResultadoPesquisaTmdb>>;
+    const QString limpa = consulta.trimmed();
+    if (!catalogo || !catalogo->ligado() || !catalogo->clienteTmdb() || limpa.size() < 2) {
+        co_return Resultados();
+    }
+    QSet<qint64> noCatalogo;
+    if (const ListaTitulos &titulos = catalogo->titulosCatalogo()) {
+        for (const TituloPtr &t : *titulos) {
+            if (t->tmdbId) {
+                noCatalogo.insert(*t->tmdbId);
+            }
+        }
+    }
+    const std::shared_ptr<ClienteTmdb> tmdb = catalogo->clienteTmdb();
+    try {
+        // Both searches run at once; each is awaited in turn.
+        auto filmes = tmdb->pesquisarTitulos(TmdbKind::movie, limpa);
+        auto series = tmdb->pesquisarTitulos(TmdbKind::tv, limpa);
+        const QList<ResultadoPesquisaTmdb> rf = co_await filmes;
+        const QList<ResultadoPesquisaTmdb> rs = co_await series;
+        Resultados r;
+        for (const ResultadoPesquisaTmdb &x : rf) {
+            if (!noCatalogo.contains(x.id)) {
+                r.push_back({TmdbKind::movie, x});
+            }
+        }
+        for (const ResultadoPesquisaTmdb &x : rs) {
+            if (!noCatalogo.contains(x.id)) {
+                r.push_back({TmdbKind::tv, x});
+            }
+        }
+        co_return r;
+    } catch (const std::exception &e) {
+        qCInfo(zunaDiagnostico, "DiduZivo: pesquisa de títulos para a Lista de Espera falhou (\"%s\"). Causa: %s",
+               qUtf8Printable(limpa), e.what());
+    }
+    co_return Resultados();
+}
+
 QCoro::Task<std::pair<QString, InfoPessoa>> adicionarPessoaTmdb(QPointer<ControladorCatalogo> catalogo,
                                                                 QString departamento, std::optional<QString> imagem,
                                                                 QString nome, qint64 idPessoa) {

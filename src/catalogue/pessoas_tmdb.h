@@ -40,6 +40,13 @@ struct PessoaEncontrada {
 // finds nobody or the search fails.
 QCoro::Task<std::optional<PessoaEncontrada>> procurarPessoa(QPointer<ControladorCatalogo> catalogo, QString nome);
 
+// The watch-later search: TMDB films then series for the query, in TMDB's order,
+// leaving out every work whose TMDB id a catalogue title has (whatever its
+// kind). Empty without the user's own catalogue or a client, for fewer than 2
+// characters, or when a search fails (a diagnostic line is printed).
+QCoro::Task<QList<std::pair<TmdbKind, ResultadoPesquisaTmdb>>>
+pesquisarParaListaEspera(QPointer<ControladorCatalogo> catalogo, QString consulta);
+
 // Every catalogue title whose cast holds the key (as the merged view shows
 // it), then the titles of the person's looked-up filmography, each once,
 // newest first.

@@ -20,6 +20,7 @@ Entrada entrada(Configuracao qual) {
     case Configuracao::portalUrl: return {"ZUNA_PORTAL_URL", ZUNA_CFG_PORTAL_URL};
     case Configuracao::legendasUrl: return {"ZUNA_LEGENDAS_URL", ZUNA_CFG_LEGENDAS_URL};
     case Configuracao::legendasChave: return {"ZUNA_LEGENDAS_CHAVE", ZUNA_CFG_LEGENDAS_CHAVE};
+    case Configuracao::legendasVipUrl: return {"ZUNA_LEGENDAS_VIP_URL", ZUNA_CFG_LEGENDAS_VIP_URL};
     case Configuracao::atualizacaoUrl: return {"ZUNA_ATUALIZACAO_URL", ZUNA_CFG_ATUALIZACAO_URL};
     case Configuracao::testeVelocidadeUrl: return {"ZUNA_TESTE_VELOCIDADE_URL", ZUNA_CFG_TESTE_VELOCIDADE_URL};
     case Configuracao::demoMediaUrl: return {"ZUNA_DEMO_MEDIA_URL", ZUNA_CFG_DEMO_MEDIA_URL};

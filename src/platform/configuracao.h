@@ -15,6 +15,8 @@ enum class Configuracao {
     portalUrl,
     legendasUrl,
     legendasChave,
+    // The provider's VIP API address, for accounts whose token names it.
+    legendasVipUrl,
     atualizacaoUrl,
     testeVelocidadeUrl,
     // The demo content's artwork and videos (`/demo/1/...`), and the initial

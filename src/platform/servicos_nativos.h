@@ -21,6 +21,7 @@ inline constexpr auto informacaoEcras = "ecras";
 inline constexpr auto abrirLigacoes = "ligacoes";
 inline constexpr auto volumeSistema = "volume";
 inline constexpr auto gestaoJanela = "janela";
+inline constexpr auto ecraAcordado = "ecra.acordado";
 } // namespace nomesServicos
 
 class ServicosNativos {
@@ -79,6 +80,17 @@ public:
     virtual void definirVolume(double valor) = 0;
 Q_SIGNALS:
     void volumeMudou(double valor);
+};
+
+// Keeps the display from blanking or locking while video plays. Where the
+// desktop offers no such hold, asking does nothing and never fails.
+class ServicoEcraAcordado : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Repeated calls with the same value do nothing.
+    virtual void manterAcordado(bool ligado) = 0;
+    virtual bool acordado() const = 0;
 };
 
 // How the main window can show the media engine's picture. The picture itself

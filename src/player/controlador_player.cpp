@@ -227,6 +227,7 @@ void ControladorPlayer::publicar() {
     i.estado = estado_;
     i.posicao = posicao_;
     i.duracao = duracao_;
+    i.duracaoEstimada = duracaoEstimada_;
     i.buffer = buffer_;
     i.info = info_;
     i.aoVivo = aoVivo_;
@@ -240,6 +241,7 @@ void ControladorPlayer::publicarErro(TipoErroReproducao tipo, const QString &men
     i.estado = EstadoPlayer::erro;
     i.posicao = posicao_;
     i.duracao = duracao_;
+    i.duracaoEstimada = duracaoEstimada_;
     i.buffer = Duracao{0};
     i.aoVivo = aoVivo_;
     // Failure texts reach the screen and the log: never with the stream's account in them.
@@ -256,6 +258,36 @@ void ControladorPlayer::aoPosicao(double s) {
 void ControladorPlayer::aoDuracao(double s) {
     duracao_ = deSegundos(s);
     publicar();
+    iniciarTarefa(verificarDuracao());
+}
+
+// A stream of unknown size that cannot seek, or seeks only inside the
+// engine's cache (a chunked transfer, a server without ranges), has no length of its own: the
+// engine reports how far it has read, which grows as it reads and meets the
+// position when the connection drops. Such a length is an estimate. An engine
+// that reports neither property is taken at its word.
+QCoro::Task<> ControladorPlayer::verificarDuracao() {
+    QPointer<ControladorPlayer> self(this);
+    const quint64 geracao = ++geracaoDuracao_;
+    const std::optional<QString> tamanho = co_await lerPropriedade(texto(mpv::tamanhoFicheiro));
+    if (!self || geracao != geracaoDuracao_) {
+        co_return;
+    }
+    const std::optional<QString> parcial = co_await lerPropriedade(texto(mpv::procuraParcial));
+    if (!self || geracao != geracaoDuracao_) {
+        co_return;
+    }
+    const std::optional<QString> procura = co_await lerPropriedade(texto(mpv::procuravel));
+    if (!self || geracao != geracaoDuracao_) {
+        co_return;
+    }
+    const bool semTamanho = !tamanho || !numero(tamanho) || *numero(tamanho) <= 0;
+    const bool soNaCache = parcial == QStringLiteral("yes") || procura == QStringLiteral("no");
+    const bool estimada = semTamanho && soNaCache;
+    if (estimada != duracaoEstimada_) {
+        duracaoEstimada_ = estimada;
+        publicar();
+    }
 }
 
 void ControladorPlayer::aoBuffer(double s) {
@@ -506,6 +538,21 @@ QCoro::Task<> ControladorPlayer::definirVelocidade(double taxa) {
     co_await motor_->definirPropriedade(texto(mpv::velocidade), textoReal(v));
 }
 
+QCoro::Task<> ControladorPlayer::definirAspeto(Aspeto aspeto) {
+    QPointer<ControladorPlayer> self(this);
+    QString razao = QStringLiteral("no");
+    if (aspeto == Aspeto::dezasseisPorNove) {
+        razao = QStringLiteral("16:9");
+    } else if (aspeto == Aspeto::quatroPorTres) {
+        razao = QStringLiteral("4:3");
+    }
+    co_await motor_->definirPropriedade(texto(mpv::razaoForcada), razao);
+    if (self) {
+        co_await motor_->definirPropriedade(texto(mpv::recorte),
+                                            aspeto == Aspeto::preencher ? QStringLiteral("1.0") : QStringLiteral("0.0"));
+    }
+}
+
 QCoro::Task<> ControladorPlayer::definirAlturaMaxima(int linhas) {
     alturaMaxima_ = std::max(linhas, 0);
     co_await reavaliarQualidade();
@@ -541,6 +588,8 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64,
     faixasVideo_.clear();
     info_.reset();
     posicao_ = duracao_ = buffer_ = Duracao{0};
+    duracaoEstimada_ = true;
+    ++geracaoDuracao_;
     publicar();
 
     // A list's "|Referer=…|User-Agent=…" goes with this load's requests, never

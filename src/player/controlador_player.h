@@ -68,6 +68,9 @@ public:
     QCoro::Task<> procurar(Duracao posicao);
     QCoro::Task<> definirVolume(double nivel);
     QCoro::Task<> definirVelocidade(double taxa);
+    // How the picture fits the view: contained at the stream's ratio, a forced
+    // 16:9 or 4:3 box filled by the picture, or cropped to cover the view.
+    QCoro::Task<> definirAspeto(Aspeto aspeto);
     QCoro::Task<> definirAlturaMaxima(int linhas);
     QCoro::Task<> definirPerfilBuffer(QString perfil);
     QCoro::Task<> aplicarEstiloLegendas(CorLegenda cor, FundoLegenda fundo, double posicao, double tamanho);
@@ -124,6 +127,7 @@ private:
     QCoro::Task<> configurarMotor();
     QCoro::Task<> aplicarPerfilBuffer();
     QCoro::Task<> confirmarFim();
+    QCoro::Task<> verificarDuracao();
     QCoro::Task<std::optional<ListaMestraHls>> obterMestraHls(QUrl endereco);
     QCoro::Task<> abrirVariante(VarianteHls variante, std::optional<double> inicio);
     QCoro::Task<> definirAudioExterno(std::optional<QUrl> uri);
@@ -141,6 +145,9 @@ private:
     EstadoPlayer estado_ = EstadoPlayer::parado;
     Duracao posicao_{0};
     Duracao duracao_{0};
+    // A length is an estimate until the engine's stream says otherwise.
+    bool duracaoEstimada_ = true;
+    quint64 geracaoDuracao_ = 0;
     Duracao buffer_{0};
     bool aoVivo_ = false;
     std::optional<InfoVideo> info_;

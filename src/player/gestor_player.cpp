@@ -3,6 +3,7 @@
 #include "core/ajustes_sessao_player.h"
 #include "core/relogio.h"
 #include "core/tarefas.h"
+#include "platform/servicos_nativos.h"
 
 namespace zuna {
 
@@ -26,10 +27,36 @@ ControladorPlayer *GestorPlayer::obterPlayer() {
         }
         criado->setParent(this);
         player_ = criado;
+        connect(criado, &ControladorPlayer::estados, this, &GestorPlayer::aoEstado);
         return criado;
     } catch (...) {
         erroCriacao_ = std::current_exception();
         return nullptr;
+    }
+}
+
+void GestorPlayer::definirEcraAcordado(ServicoEcraAcordado *servico) {
+    if (ecraAcordado_ && acordado_) {
+        ecraAcordado_->manterAcordado(false);
+    }
+    ecraAcordado_ = servico;
+    if (ecraAcordado_ && acordado_) {
+        ecraAcordado_->manterAcordado(true);
+    }
+}
+
+void GestorPlayer::aoEstado(const InstantaneoPlayer &instantaneo) {
+    // A pause, an error or the end gives the display back; playing (or loading) takes it.
+    manterAcordado(instantaneo.estado == EstadoPlayer::aTocar || instantaneo.estado == EstadoPlayer::aCarregar);
+}
+
+void GestorPlayer::manterAcordado(bool ligado) {
+    if (ligado == acordado_) {
+        return;
+    }
+    acordado_ = ligado;
+    if (ecraAcordado_) {
+        ecraAcordado_->manterAcordado(ligado);
     }
 }
 
@@ -87,6 +114,7 @@ QCoro::Task<> GestorPlayer::aplicarAjustesSessao(ControladorPlayer *player) {
 }
 
 QCoro::Task<> GestorPlayer::libertar() {
+    manterAcordado(false);
     enderecoPreaberto_.reset();
     momentoClique_.reset();
     if (player_) {

@@ -15,6 +15,7 @@ namespace zuna {
 
 class AjustesSessaoPlayer;
 class Relogio;
+class ServicoEcraAcordado;
 
 class GestorPlayer : public QObject {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     QCoro::Task<> trocarFonte(QUrl endereco, bool aoVivo);
     QCoro::Task<> aplicarAjustesSessao(ControladorPlayer *player);
     QCoro::Task<> libertar();
+    // The display is kept awake while the controller plays (none: nothing is held).
+    void definirEcraAcordado(ServicoEcraAcordado *servico);
+    bool ecraAcordado() const { return acordado_; }
     // Only a native player cares; nothing to do with the libmpv controller.
     void avisarControlosVisiveis(bool) {}
 
@@ -44,7 +48,12 @@ public:
     QString textoErroCriacao() const;
 
 private:
+    void aoEstado(const InstantaneoPlayer &instantaneo);
+    void manterAcordado(bool ligado);
+
     QPointer<AjustesSessaoPlayer> ajustes_;
+    QPointer<ServicoEcraAcordado> ecraAcordado_;
+    bool acordado_ = false;
     Fabrica fabrica_;
     bool ativo_;
     const Relogio *relogio_;

@@ -22,6 +22,9 @@ inline constexpr auto faixaVideo = "vid";
 inline constexpr auto pausa = "pause";
 inline constexpr auto volume = "volume";
 inline constexpr auto velocidade = "speed";
+// The picture's forced ratio ("no": the stream's own) and the crop that fills the view.
+inline constexpr auto razaoForcada = "video-aspect-override";
+inline constexpr auto recorte = "panscan";
 inline constexpr auto contagemFaixas = "track-list/count";
 inline constexpr auto formatoVideo = "video-format";
 inline constexpr auto codecAudio = "audio-codec-name";
@@ -45,6 +48,10 @@ inline constexpr auto legendaSombra = "sub-shadow-offset";
 // Observed properties.
 inline constexpr auto posicaoTempo = "time-pos";
 inline constexpr auto duracao = "duration";
+// What says whether "duration" is the media's or a guess.
+inline constexpr auto tamanhoFicheiro = "file-size";
+inline constexpr auto procuraParcial = "partially-seekable";
+inline constexpr auto procuravel = "seekable";
 inline constexpr auto tempoCache = "demuxer-cache-time";
 inline constexpr auto pausaPorCache = "paused-for-cache";
 inline constexpr auto fimAlcancado = "eof-reached";

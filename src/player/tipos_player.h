@@ -50,6 +50,10 @@ struct InstantaneoPlayer {
     EstadoPlayer estado = EstadoPlayer::parado;
     Duracao posicao{0};
     Duracao duracao{0};
+    // The engine's length is a guess that grows as the stream is read (a
+    // stream of unknown size that cannot really seek): it says nothing of
+    // where the media ends.
+    bool duracaoEstimada = false;
     Duracao buffer{0};
     std::optional<ErroReproducao> erro;
     std::optional<InfoVideo> info;

@@ -35,6 +35,9 @@ public:
     QSet<QString> titulosGosto() const { return titulosGosto_.conjunto(); }
     QSet<QString> titulosNaoGosto() const { return titulosNaoGosto_.conjunto(); }
     QStringList pessoas() const { return pessoas_.lista(); }
+    // The liked and disliked titles in the order they were marked.
+    QStringList titulosGostoOrdenados() const { return titulosGosto_.lista(); }
+    QStringList titulosNaoGostoOrdenados() const { return titulosNaoGosto_.lista(); }
 
     void alternarSeguir(const QString &chave, const std::optional<InfoPessoa> &info = std::nullopt,
                         bool realizador = false);

@@ -5,6 +5,7 @@
 #include "platform/argumentos.h"
 #include "platform/informacao_pacote.h"
 #include "runner/aplicacao_corvel.h"
+#include "runner/ecra_acordado_corvel.h"
 #include "runner/servicos_corvel.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ int main(int argc, char **argv) {
     EcrasCorvel ecras;
     LigacoesCorvel ligacoes;
     VolumeCorvel volume;
+    EcraAcordadoCorvel ecraAcordado;
     JanelaCorvel gestaoJanela(&janela);
     SaidaVideoCorvel saidaVideo;
     servicos.registar(QLatin1String(nomesServicos::bibliotecasVideo), nullptr);
@@ -107,6 +109,7 @@ int main(int argc, char **argv) {
     servicos.registar(QLatin1String(nomesServicos::informacaoEcras), &ecras);
     servicos.registar(QLatin1String(nomesServicos::abrirLigacoes), &ligacoes);
     servicos.registar(QLatin1String(nomesServicos::volumeSistema), &volume);
+    servicos.registar(QLatin1String(nomesServicos::ecraAcordado), &ecraAcordado);
     servicos.registar(QLatin1String(nomesServicos::gestaoJanela), &gestaoJanela);
 
     auto *tema = new TemaBarraTitulo(&janela);

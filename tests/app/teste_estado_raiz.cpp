@@ -17,6 +17,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
+#include "player/servico_legendas.h"
 #include "arranque_teste.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
@@ -508,6 +509,36 @@ private Q_SLOTS:
         QCOMPARE(relatos.size(), qsizetype(1));
         QCOMPARE(relatos[0].texto("device_id"), QStringLiteral("zna-windows-r"));
         QCOMPARE(relatos[0].texto("lista_id"), QStringLiteral("l9"));
+    }
+
+    // The online subtitles' token source asks the account service for this
+    // device's subtitle token: nothing before the device has an id.
+    void tokenDasLegendasPedidoComOIdDoAparelho() {
+        AmbienteTeste ambiente(true);
+        zuna::teste::ServicoContaFalso falso;
+        falso.apontar(ambiente);
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        auto &fonte = FonteTokenLegendas::global();
+        fonte.invalidar();
+        QCOMPARE(aguardar(fonte.obter()).has_value(), false);
+        QCOMPARE(falso.contagem(QStringLiteral("account-legendas-token")), 0);
+        aguardar(estado->aparelho()->preparar());
+        const QString id = *estado->aparelho()->idAparelho();
+        falso.responderJson(QStringLiteral("account-legendas-token"),
+                            Json{{"conta", {{"token", "tok-1"}, {"base_url", ""}, {"expira_em", "2099-01-01T00:00:00Z"}}}});
+        const auto token = aguardar(fonte.obter());
+        QVERIFY(token);
+        QCOMPARE(token->token, QStringLiteral("tok-1"));
+        const auto pedidos = falso.pedidos(QStringLiteral("account-legendas-token"));
+        QCOMPARE(pedidos.size(), qsizetype(1));
+        QCOMPARE(pedidos[0].valorConsulta(QStringLiteral("device_id")), id);
+        fonte.invalidar();
+        estado->libertar();
+        delete estado;
+        // Gone with the root state: no fetch, no device.
+        QVERIFY(!fonte.temDispositivo());
     }
 
     // The account's lists are re-read every period once the device knows its

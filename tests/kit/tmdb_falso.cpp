@@ -23,6 +23,23 @@ QHash<qint64, QString> &nomesProcurados() {
 RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
     const QString caminho = pedido.caminho();
     const bool serie = caminho.contains(QLatin1String("/tv"));
+    if (caminho.startsWith(QLatin1String("/3/search/person"))) {
+        // Three people of three departments: the name as asked (acting), a
+        // director and a writer whose names begin with it.
+        const QString nome =
+            pedido.consulta().queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded).trimmed();
+        Json lista = Json::array();
+        const auto pessoa = [&](const QString &n, const char *departamento, bool comFoto) {
+            Json p{{"id", idTmdbFalso(n)}, {"name", n.toStdString()}, {"known_for_department", departamento},
+                   {"adult", false}};
+            p["profile_path"] = comFoto ? Json("/rosto.jpg") : Json(nullptr);
+            lista.push_back(p);
+        };
+        pessoa(nome, "Acting", true);
+        pessoa(nome + QStringLiteral(" Realizadora"), "Directing", false);
+        pessoa(nome + QStringLiteral(" Argumentista"), "Writing", false);
+        return RespostaTeste::json(QByteArray::fromStdString(Json{{"results", lista}}.dump()));
+    }
     if (caminho.startsWith(QLatin1String("/3/search/"))) {
         const QUrlQuery consulta = pedido.consulta();
         const QString nome = consulta.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
@@ -46,9 +63,35 @@ RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
                {"vote_average", 7.1},
                {"genres", Json::array({{{"id", 18}, {"name", "Drama"}}})},
                {"credits",
-                {{"cast", Json::array({{{"id", 7}, {"name", "Atriz Falsa"}, {"character", "Ela"}}})},
-                 {"crew", Json::array()}}}};
+                {{"cast", Json::array({{{"id", 7}, {"name", "Atriz Falsa"}, {"character", "Ela"}},
+                                       {{"id", 8}, {"name", "Ator Falso"}, {"character", "Ele"}}})},
+                 // One director who also acts, one who only directs.
+                 {"crew", Json::array({{{"id", 8}, {"name", "Ator Falso"}, {"job", "Director"}},
+                                       {{"id", 9}, {"name", "Realizadora Falsa"}, {"job", "Director"}},
+                                       {{"id", 10}, {"name", "Montador Falso"}, {"job", "Editor"}}})}}},
+               {"videos",
+                {{"results", Json::array({{{"site", "YouTube"}, {"type", "Trailer"}, {"key", "trailerFal1"},
+                                           {"iso_639_1", "pt"}}})}}},
+               // Four platforms, the second without a logo.
+               {"watch/providers",
+                {{"results",
+                  {{"PT",
+                    {{"flatrate", Json::array({{{"provider_name", "Plataforma Um"}, {"logo_path", "/p1.png"}},
+                                               {{"provider_name", "Plataforma Dois"}},
+                                               {{"provider_name", "Plataforma Tres"}, {"logo_path", "/p3.png"}},
+                                               {{"provider_name", "Plataforma Quatro"},
+                                                {"logo_path", "/p4.png"}}})}}}}}}}};
         d[serie ? "name" : "title"] = nomesProcurados().value(id, QStringLiteral("Obra")).toStdString();
+        if (serie) {
+            d["number_of_seasons"] = 2;
+            d["content_ratings"] = {{"results", Json::array({{{"iso_3166_1", "PT"}, {"rating", "16"}}})}};
+        } else {
+            d["runtime"] = 136;
+            d["production_countries"] = Json::array({{{"iso_3166_1", "PT"}}});
+            d["release_dates"] = {
+                {"results", Json::array({{{"iso_3166_1", "PT"},
+                                          {"release_dates", Json::array({{{"certification", "12"}}})}}})}};
+        }
         return RespostaTeste::json(QByteArray::fromStdString(d.dump()));
     }
     return RespostaTeste::json(R"({"results":[]})");

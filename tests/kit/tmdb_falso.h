@@ -1,7 +1,11 @@
 // A TMDB stand-in for loads and benchmarks: every name search finds one work
-// named exactly as asked (its id drawn from the name), and every details
-// request of a film or series answers with a plot, artwork and one credited
-// person. Anything else (trending lists…) answers an empty result list.
+// named exactly as asked (its id drawn from the name), a person search finds
+// three people (the name as asked, acting; "<name> Realizadora", directing;
+// "<name> Argumentista", writing), and every details request of a film or
+// series answers with a plot, artwork, two actors and two directors (one of
+// them acting), a trailer, an age rating for Portugal, four streaming
+// platforms, and a running time or a season count. Anything else (trending
+// lists…) answers an empty result list.
 #pragma once
 
 #include "servidor_teste.h"

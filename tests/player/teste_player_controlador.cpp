@@ -640,6 +640,50 @@ private Q_SLOTS:
         }
     }
 
+    // Whether the engine's length is the media's: a stream of unknown size that
+    // cannot seek, or seeks only inside the cache, reports how far it has read.
+    void duracaoEstimadaOuConhecida_data() {
+        QTest::addColumn<QString>("tamanho");
+        QTest::addColumn<QString>("procura");
+        QTest::addColumn<QString>("parcial");
+        QTest::addColumn<bool>("estimada");
+        const QString sim = QStringLiteral("yes");
+        const QString nao = QStringLiteral("no");
+        QTest::newRow("sem tamanho, não procura") << QString() << nao << nao << true;
+        QTest::newRow("sem tamanho, só na cache") << QString() << sim << sim << true;
+        QTest::newRow("com tamanho, não procura") << QStringLiteral("1048576") << nao << nao << false;
+        QTest::newRow("sem tamanho, procura de verdade") << QString() << sim << nao << false;
+        QTest::newRow("o motor não diz") << QString() << QString() << QString() << false;
+    }
+    void duracaoEstimadaOuConhecida() {
+        QFETCH(QString, tamanho);
+        QFETCH(QString, procura);
+        QFETCH(QString, parcial);
+        QFETCH(bool, estimada);
+        Banco b;
+        QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/filme.ts")), false));
+        // Until the stream says what it is, a length is only a guess.
+        QVERIFY(b.ultimo(spy).duracaoEstimada);
+        if (!tamanho.isEmpty()) {
+            b.motor->valores.insert(QStringLiteral("file-size"), tamanho);
+        }
+        if (!procura.isEmpty()) {
+            b.motor->valores.insert(QStringLiteral("seekable"), procura);
+        }
+        if (!parcial.isEmpty()) {
+            b.motor->valores.insert(QStringLiteral("partially-seekable"), parcial);
+        }
+        Q_EMIT b.motor->duracaoMudou(60.0);
+        QVERIFY(esperarQue([&] { return b.ultimo(spy).duracaoEstimada == estimada; }, 1000));
+        QCOMPARE(b.ultimo(spy).duracao, 60s);
+        rodarCiclo(10);
+        QCOMPARE(b.ultimo(spy).duracaoEstimada, estimada);
+        // A new stream starts over.
+        aguardar(b.controlador->abrir(QUrl(QStringLiteral("http://x.test/outro.mp4")), false));
+        QVERIFY(b.ultimo(spy).duracaoEstimada);
+    }
+
     void esquemasDeRede_data() {
         QTest::addColumn<QString>("endereco");
         QTest::addColumn<bool>("aceite");
@@ -903,6 +947,39 @@ private Q_SLOTS:
         GestorPlayer inativo(
             nullptr, [] { return nullptr; }, false);
         QVERIFY(!inativo.obterPlayer());
+    }
+
+    void ecraFicaAcordadoEnquantoToca() {
+        struct EcraFalso : ServicoEcraAcordado {
+            QList<bool> pedidos;
+            bool ligado = false;
+            void manterAcordado(bool l) override {
+                pedidos << l;
+                ligado = l;
+            }
+            bool acordado() const override { return ligado; }
+        } ecra;
+        GestorPlayer gestor(
+            nullptr, [] { return new ControladorPlayer(std::make_unique<MotorFalso>()); }, true);
+        gestor.definirEcraAcordado(&ecra);
+        ControladorPlayer *player = gestor.obterPlayer();
+        QVERIFY(player);
+        auto publicar = [player](EstadoPlayer estado) {
+            InstantaneoPlayer i;
+            i.estado = estado;
+            Q_EMIT player->estados(i);
+        };
+        publicar(EstadoPlayer::aCarregar);
+        publicar(EstadoPlayer::aTocar);
+        QCOMPARE(ecra.pedidos, QList<bool>({true}));
+        publicar(EstadoPlayer::emPausa);
+        publicar(EstadoPlayer::aTocar);
+        publicar(EstadoPlayer::terminado);
+        QCOMPARE(ecra.pedidos, QList<bool>({true, false, true, false}));
+        publicar(EstadoPlayer::aTocar);
+        aguardar(gestor.libertar());
+        QVERIFY(!ecra.ligado);
+        QVERIFY(!gestor.ecraAcordado());
     }
 };
 

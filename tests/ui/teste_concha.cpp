@@ -17,6 +17,7 @@
 #include "ui/kit/modais.h"
 #include "ui/navegacao/atalhos_roteador.h"
 #include "ui/navegacao/roteador.h"
+#include "ui/navegacao/rotas.h"
 
 #include <QElapsedTimer>
 #include <QJSEngine>
@@ -406,30 +407,23 @@ private Q_SLOTS:
         AtalhosTeclado::definirAcoesPredefinidas({});
     }
 
-    // A page whose screen is not built yet shows the empty message and a way
-    // back, by keys and by mouse, instead of a blank page.
-    void paginaPorConstruirTemCaminhoDeVolta() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
-        ConchaNoEcra e;
-        QVERIFY(e.concha);
-        QVERIFY(!ecraConstruido(QStringLiteral("EcraDetalheTitulo")));
-        e.r->empurrar(QStringLiteral("/titulo/x"));
-        QCOMPARE(e.r->localizacao(), QStringLiteral("/titulo/x"));
-        // The page above the shell: the kit's empty message, its back button focused.
-        QQuickItem *botao = nullptr;
-        QTRY_VERIFY((botao = e.noOverlay("botaoErroRota")) && botao->isVisible());
-        QQuickItem *pagina = e.noOverlay("pagina:/titulo/:id");
-        QVERIFY(pagina && pagina->findChild<QQuickItem *>(QStringLiteral("carregadorPagina"))->childItems().size() == 1);
-        QTRY_VERIFY(e.palco.focado() == botao);
-        e.palco.clicar(Qt::Key_Return);
-        QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
-        // And back by mouse.
-        e.r->empurrar(QStringLiteral("/titulo/x"));
-        QTest::qWait(300); // the page's entrance
-        QTRY_VERIFY((pagina = e.noOverlay("pagina:/titulo/:id")) &&
-                    (botao = PalcoQml::itemVisual(pagina, QStringLiteral("botaoErroRota"))) && botao->isVisible());
-        QTest::mouseClick(&e.palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(botao).center().toPoint());
-        QCOMPARE(e.r->localizacao(), QStringLiteral("/home"));
+    // Every route leads to a built screen: no location the program can reach
+    // ends on the empty page kept for screens not built.
+    void todasAsRotasTemEcra() {
+        const QStringList locais{
+            "/atualizar", "/boas-vindas", "/ligar", "/bloqueio", "/home", "/canais", "/filmes", "/series",
+            "/my-zuna", "/seccao/x", "/titulo/x", "/pessoa/x", "/colecao/x", "/pesquisa", "/perfis",
+            "/perfis/novo", "/perfis/editar/x", "/definicoes", "/definicoes/conta", "/definicoes/sobre/tecnico",
+            "/definicoes/sobre/privacidade", "/definicoes/fontes/x", "/definicoes/fontes/x/categorias",
+            "/definicoes/fontes/x/categorias/filme", "/trailer?url=x", "/player/canal/x", "/player/titulo/x",
+            "/player/episodio/x/y"};
+        for (const QString &local : locais) {
+            const auto paginas = resolverLocalizacao(local, ContextoRotas{QStringLiteral("/home")});
+            QVERIFY2(paginas && !paginas->isEmpty(), qPrintable(local));
+            for (const PaginaRota &p : *paginas) {
+                QVERIFY2(ecraConstruido(p.ecra), qPrintable(local + QStringLiteral(" → ") + p.ecra));
+            }
+        }
     }
 
     // The sort button opens the kit's anchored menu on the current order; a

@@ -109,6 +109,8 @@ private Q_SLOTS:
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("idioma")), QStringLiteral("qrc:/Zuna/EcraIdioma.qml"));
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("rede")), QStringLiteral("qrc:/Zuna/EcraTesteRede.qml"));
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("fornecedor")), QStringLiteral("qrc:/Zuna/EcraTesteFornecedor.qml"));
+        QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("aparelhos")), QStringLiteral("qrc:/Zuna/EcraAparelhos.qml"));
+        QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("conta")), QStringLiteral("qrc:/Zuna/EcraConta.qml"));
         for (const auto &e : tabela) {
             if (e.pagina.isEmpty()) {
                 QCOMPARE(enderecoSeccaoDefinicoes(e.id), QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));

@@ -269,6 +269,27 @@ private Q_SLOTS:
         e.estado.definirConsulta(QStringLiteral("mar"));
         QCOMPARE(idsDe(e.estado.resultados().filmes), (QStringList{"f2", "f1"}));
     }
+
+    // Titles replaced in place (a refinement) keep the revision: the index waits
+    // until it is 30 s old before it takes them.
+    void indiceDaMesmaRevisaoEsperaTrintaSegundos() {
+        Ecra e({titulo("f1", "Mar", 7), titulo("f2", "Rio", 8)});
+        e.esperarIndice();
+        const auto primeiro = e.estado.indice();
+        const int revisao = e.catalogo.revisao();
+        e.catalogo.substituirTitulo(titulo("f2", "Marte", 8));
+        QCOMPARE(e.catalogo.revisao(), revisao);
+        e.estado.definirConsulta(QStringLiteral("mar"));
+        e.avancar(29'999);
+        e.estado.reconstruir();
+        QCOMPARE(e.estado.indice(), primeiro);
+        QCOMPARE(e.estado.construcoes(), 1);
+        QCOMPARE(idsDe(e.estado.resultados().filmes), (QStringList{"f1"}));
+        e.avancar(1);
+        QTRY_VERIFY(e.estado.indice() != primeiro);
+        QCOMPARE(e.estado.construcoes(), 2);
+        QCOMPARE(idsDe(e.estado.resultados().filmes), (QStringList{"f2", "f1"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TesteEcraPesquisa)

@@ -7,16 +7,25 @@
 #include "catalogue/controlador_catalogo.h"
 #include "core/gestor_janela.h"
 #include "motor_falso.h"
+#include "core/definicoes.h"
+#include "profiles/historico_canais.h"
+#include "profiles/lista_favoritos.h"
 #include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
 #include "relogio_teste.h"
+#include "servidor_teste.h"
+#include "sources/guide/janela_guia.h"
+#include "sources/guide/xmltv.h"
+#include "ui/kit/modais.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/avisos_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
 #include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -160,6 +169,37 @@ struct Banco {
         return estado->aoTeclar(&e);
     }
 };
+
+// Answers every modal the screen opens, a turn of the event loop later (as the layer would).
+struct RespostaModais {
+    QMetaObject::Connection ligacao;
+    QList<QPointer<PedidoModal>> pedidos;
+    explicit RespostaModais(std::function<void(PedidoModal *)> responder) {
+        ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [this, responder](PedidoModal *p) {
+            pedidos.append(p);
+            QTimer::singleShot(0, p, [p, responder] { responder(p); });
+        });
+    }
+    ~RespostaModais() { QObject::disconnect(ligacao); }
+};
+
+// "YYYYMMDDhhmmss +0000" of a UTC moment, as XMLTV writes it.
+QByteArray horaXmltv(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+           " +0000";
+}
+
+// The guide of `xml` fetched from a loopback server, read and applied as the catalogue does.
+void carregarGuia(ControladorCatalogo &catalogo, const QByteArray &xml, qint64 agoraMs) {
+    teste::ServidorTeste servidor;
+    servidor.responder(QStringLiteral("/guia.xml"), teste::RespostaTeste::texto(xml, "application/xml"));
+    QNetworkAccessManager rede;
+    std::unique_ptr<QNetworkReply> resposta(rede.get(QNetworkRequest(servidor.url(QStringLiteral("/guia.xml")))));
+    QTRY_VERIFY(resposta->isFinished());
+    QCOMPARE(resposta->error(), QNetworkReply::NoError);
+    const MapaGuia guia = lerXmltv(QString::fromUtf8(resposta->readAll()), agoraMs, 48, 100);
+    catalogo.guia().aplicarGuiaLida(janelaGuia(guia, agoraMs));
+}
 
 } // namespace
 
@@ -576,6 +616,316 @@ private Q_SLOTS:
         QVERIFY(avisos.visivel());
         QCOMPARE(avisos.texto(), QStringLiteral("Não foi possível reproduzir este vídeo. Tente mais tarde."));
         QTRY_VERIFY_WITH_TIMEOUT(!avisos.visivel(), 6000);
+    }
+
+    void canalAnteriorAlternaEntreOsDoisUltimos() {
+        Banco b(5);
+        HistoricoCanais historico(b.ambiente.armazem(), b.relogio);
+        auto &e = b.abrirCanal(QStringLiteral("c2"));
+        e.definirHistoricoCanais(&historico);
+        // One entry: nothing to go back to.
+        historico.registar(QStringLiteral("c2"));
+        QVERIFY(b.tecla(Qt::Key_MediaLast));
+        teste::rodarCiclo(20);
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        // A zap records the new channel first; Media Last goes back and forth.
+        QVERIFY(e.saltarCanal(1));
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c3"));
+        QTRY_COMPARE(historico.ids().value(0), QStringLiteral("c3"));
+        QCOMPARE(historico.ids().value(1), QStringLiteral("c2"));
+        QVERIFY(b.tecla(Qt::Key_MediaLast));
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c2"));
+        QTRY_COMPARE(historico.ids().value(0), QStringLiteral("c2"));
+        QVERIFY(b.tecla(Qt::Key_MediaLast));
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c3"));
+        // A history id whose channel is gone does nothing.
+        historico.registar(QStringLiteral("desaparecido"));
+        historico.registar(QStringLiteral("c3"));
+        QVERIFY(b.tecla(Qt::Key_MediaLast));
+        teste::rodarCiclo(20);
+        QCOMPARE(e.canal()->id, QStringLiteral("c3"));
+    }
+
+    void zappingDeUmCanalEscondidoNadaFaz() {
+        Banco b(3);
+        auto &e = b.abrirCanal(QStringLiteral("c2"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        // The playing channel leaves the list: no place to step from.
+        std::vector<CanalPtr> outros{canal(QStringLiteral("c1")), canal(QStringLiteral("c3"))};
+        b.catalogo.aplicarCatalogo({}, outros, {});
+        QVERIFY(e.saltarCanal(1));
+        teste::rodarCiclo(20);
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QCOMPARE(b.cargas().size(), 1);
+    }
+
+    void numeroQueNaoCorrespondeANadaSoLimpaOsDigitos_data() {
+        QTest::addColumn<QList<int>>("teclas");
+        QTest::addColumn<QString>("canal");
+        QTest::newRow("0") << QList<int>{Qt::Key_0} << QStringLiteral("c1");
+        QTest::newRow("acima da lista") << QList<int>{Qt::Key_9, Qt::Key_9} << QStringLiteral("c1");
+        QTest::newRow("7: o sétimo da lista, não da ordem de zapping") << QList<int>{Qt::Key_7}
+                                                                        << QStringLiteral("c7");
+    }
+    void numeroQueNaoCorrespondeANadaSoLimpaOsDigitos() {
+        QFETCH(QList<int>, teclas);
+        QFETCH(QString, canal);
+        Banco b(0);
+        // Categories alternate, so the zapping order differs from the list's.
+        std::vector<CanalPtr> lista;
+        for (int i = 1; i <= 8; ++i) {
+            lista.push_back(::canal(QStringLiteral("c%1").arg(i), i % 2 ? QStringLiteral("A") : QStringLiteral("B")));
+        }
+        b.catalogo.aplicarCatalogo({}, lista, {});
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        for (int t : teclas) {
+            QVERIFY(b.tecla(t));
+        }
+        b.passar(1300);
+        QVERIFY(e.digitosCanal().isEmpty());
+        QTRY_COMPARE(e.canal()->id, canal);
+    }
+
+    void variantesAteAoFimEDepoisOCicloDeReligacao() {
+        Banco b(0);
+        auto c = std::make_shared<Canal>();
+        c->id = QStringLiteral("c1");
+        c->name = QStringLiteral("Canal 1");
+        c->url = QStringLiteral("http://127.0.0.1:9/a.m3u8");
+        for (const char *u : {"http://127.0.0.1:9/a.m3u8", "http://127.0.0.1:9/b.m3u8", "http://127.0.0.1:9/c.m3u8"}) {
+            VarianteCanal v;
+            v.id = QStringLiteral("c1");
+            v.url = QString::fromLatin1(u);
+            c->variantes.append(v);
+        }
+        b.catalogo.aplicarCatalogo({}, {c}, {});
+        b.roteador.ir(QStringLiteral("/home"));
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        auto ultimaCarga = [&b] { return b.cargas().constLast(); };
+        QVERIFY(ultimaCarga().contains(QStringLiteral("/a.m3u8")));
+        // A fails → B; B fails → C.
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QVERIFY(ultimaCarga().contains(QStringLiteral("/b.m3u8")));
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        QTRY_COMPARE(b.cargas().size(), 3);
+        QVERIFY(ultimaCarga().contains(QStringLiteral("/c.m3u8")));
+        QCOMPARE(e.variantesTentadas().size(), 2);
+        // C fails: no variant left; the reconnection loop retries C on its
+        // schedule and then gives up.
+        e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 3);
+        QCOMPARE(e.variantesTentadas().size(), 3);
+        for (int s = 0; s < 70 && !e.aSair(); ++s) {
+            b.passar(1000);
+            e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        }
+        QVERIFY(e.aSair());
+        const QStringList cargas = b.cargas();
+        QCOMPARE(cargas.size(), 3 + 5);
+        for (qsizetype i = 3; i < cargas.size(); ++i) {
+            QVERIFY2(cargas[i].contains(QStringLiteral("/c.m3u8")), qPrintable(cargas[i]));
+        }
+    }
+
+    void umaSoVarianteNaoTemAlternativa() {
+        Banco b(0);
+        auto c = std::make_shared<Canal>();
+        c->id = QStringLiteral("c1");
+        c->url = QStringLiteral("http://127.0.0.1:9/a.m3u8");
+        VarianteCanal v;
+        v.url = c->url;
+        c->variantes = {v};
+        b.catalogo.aplicarCatalogo({}, {c}, {});
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 1);
+        QVERIFY(e.variantesTentadas().isEmpty());
+    }
+
+    void gruposDoSeletorDeCanais() {
+        Banco b(0);
+        Definicoes definicoes(&b.ambiente.armazem());
+        HistoricoCanais historico(b.ambiente.armazem(), b.relogio);
+        ListaFavoritos favoritos(b.ambiente.armazem(), b.relogio, QStringLiteral("canais_favoritos"));
+        std::vector<CanalPtr> lista{canal(QStringLiteral("xa:1"), QStringLiteral("Notícias")),
+                                    canal(QStringLiteral("xa:2"), QStringLiteral("Desporto")),
+                                    canal(QStringLiteral("xa:3"), QStringLiteral("Notícias"))};
+        b.catalogo.aplicarCatalogo({}, lista, {});
+        auto &e = b.abrirCanal(QStringLiteral("xa:1"));
+        e.definirDefinicoes(&definicoes);
+        e.definirHistoricoCanais(&historico);
+        e.definirCanaisFavoritos(&favoritos);
+        historico.registar(QStringLiteral("xa:2"));
+        historico.registar(QStringLiteral("xa:1"));
+        favoritos.alternar(QStringLiteral("xa:3"));
+        favoritos.alternar(QStringLiteral("xa:1"));
+        auto titulos = [](const QList<GrupoFolha> &g) {
+            QStringList t;
+            for (const auto &x : g) {
+                t << x.titulo + (x.cabecalho ? QStringLiteral("^") : QString()) + (x.subgrupo ? QStringLiteral(">") : QString());
+            }
+            return t;
+        };
+        // One source: recent, favourites, then categories; the playing channel
+        // is in neither of the first two.
+        QList<GrupoFolha> g = e.gruposCanais();
+        QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Notícias", "Desporto"}));
+        QCOMPARE(g[0].itens.size(), 1);
+        QCOMPARE(g[0].itens[0].valor.toString(), QStringLiteral("xa:2"));
+        QCOMPARE(g[1].itens[0].valor.toString(), QStringLiteral("xa:3"));
+        QVERIFY(g[1].itens[0].favorito);
+        QCOMPARE(g[2].itens[1].numero, QStringLiteral("3"));
+        QVERIFY(g[2].itens[0].emReproducao);
+        // Two sources: each source's heading, then its categories nested; a
+        // source without channels has no heading.
+        std::vector<CanalPtr> duas = lista;
+        duas.push_back(canal(QStringLiteral("xb:9"), QStringLiteral("Filmes")));
+        b.catalogo.aplicarCatalogo({}, duas, {});
+        b.catalogo.nomesFontes().inserir(QStringLiteral("a"), QStringLiteral("Painel A"));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("b"), QStringLiteral("Painel B"));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("c"), QStringLiteral("Painel C"));
+        g = e.gruposCanais();
+        QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Painel A^", "Notícias>", "Desporto>",
+                                           "Painel B^", "Filmes>"}));
+        QCOMPARE(e.linhaFonte(), QStringLiteral("Painel A • Notícias"));
+        // A hidden source's channels leave the recent and favourite groups.
+        definicoes.definirFonteVisivel(QStringLiteral("a"), false);
+        favoritos.alternar(QStringLiteral("xb:9"));
+        g = e.gruposCanais();
+        QCOMPARE(g.first().titulo, QStringLiteral("Favoritos"));
+        QCOMPARE(g.first().itens.size(), 1);
+        QCOMPARE(g.first().itens[0].valor.toString(), QStringLiteral("xb:9"));
+    }
+
+    void folhaDoGuiaComUmGuiaXmltv() {
+        Banco b(0);
+        // The catalogue reads now and next on the system clock.
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        const qint64 h = 3'600'000;
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
+                               "<channel id=\"n24.pt\"><display-name>N24</display-name></channel>\n"
+                               "<programme start=\"" + horaXmltv(agora - h) + "\" stop=\"" + horaXmltv(agora + h / 2) +
+                               "\" channel=\"n24.pt\"><title>Jornal &amp; Tempo</title></programme>\n"
+                               "<programme start=\"" + horaXmltv(agora + h / 2) + "\" stop=\"" + horaXmltv(agora + 2 * h) +
+                               "\" channel=\"n24.pt\"><title>Grande Reportagem</title></programme>\n"
+                               "<programme start=\"" + horaXmltv(agora + 2 * h) +
+                               "\" channel=\"n24.pt\"><title>Noite Dentro</title></programme>\n"
+                               "</tv>\n";
+        auto comGuia = std::make_shared<Canal>(*canal(QStringLiteral("c1")));
+        comGuia->epgId = QStringLiteral("n24.pt");
+        auto semGuia = std::make_shared<Canal>(*canal(QStringLiteral("c2")));
+        semGuia->now = QStringLiteral("Desenhos");
+        semGuia->next = QStringLiteral("—");
+        semGuia->inicioPrograma = QDateTime::fromMSecsSinceEpoch(agora - h);
+        semGuia->fimPrograma = QDateTime::fromMSecsSinceEpoch(agora + h);
+        b.catalogo.aplicarCatalogo({}, {comGuia, semGuia}, {});
+        carregarGuia(b.catalogo, xml, agora);
+        // The second channel's own now and next, as a panel gives them, outside the guide.
+        b.catalogo.aplicarCatalogo({}, {b.catalogo.canalPorId(QStringLiteral("c1")), semGuia}, {});
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        // The guide heads the channel's now and next, and the sheet lists its programmes.
+        QTRY_COMPARE(e.programaAtual(), QStringLiteral("Jornal & Tempo"));
+        const QDateTime momento = QDateTime::fromMSecsSinceEpoch(agora);
+        QList<OpcaoEscolha> opcoes = e.opcoesGuiaCanal(momento);
+        QCOMPARE(opcoes.size(), 3);
+        QCOMPARE(opcoes[0].rotulo, QStringLiteral("Jornal & Tempo"));
+        QCOMPARE(opcoes[0].icone, QStringLiteral("play_circle"));
+        QCOMPARE(opcoes[0].detalhe, formatarIntervaloHoras(QDateTime::fromMSecsSinceEpoch(agora - h),
+                                                           QDateTime::fromMSecsSinceEpoch(agora + h / 2)));
+        QCOMPARE(opcoes[0].valor.toString(), QStringLiteral("Jornal & Tempo@") +
+                                                 QDateTime::fromMSecsSinceEpoch(agora - h, Qt::UTC).toString(Qt::ISODate));
+        QCOMPARE(opcoes[1].icone, QStringLiteral("schedule"));
+        // No stop: the start alone; once started it counts as airing.
+        QCOMPARE(opcoes[2].detalhe, formatarHoraMinuto(QDateTime::fromMSecsSinceEpoch(agora + 2 * h)));
+        QCOMPARE(e.opcoesGuiaCanal(momento.addSecs(3 * 3600))[2].icone, QStringLiteral("play_circle"));
+
+        // Opened: the guide text, the channel's name, nothing selected; choosing only closes it.
+        int escolhidas = 0;
+        RespostaModais resposta([&escolhidas](PedidoModal *p) {
+            ++escolhidas;
+            p->escolher(1);
+        });
+        e.definirControlosVisiveis(false);
+        const int cargas = b.cargas().size();
+        auto tarefa = e.mostrarGuiaCanal();
+        teste::aguardar(std::move(tarefa));
+        QCOMPARE(escolhidas, 1);
+        QCOMPARE(resposta.pedidos.size(), 1);
+        QVERIFY(e.controlosVisiveis());
+        QCOMPARE(b.cargas().size(), cargas);
+        QCOMPARE(e.canal()->id, QStringLiteral("c1"));
+
+        // A channel without a guide entry: its own now, and no next when that is "—".
+        auto &f = b.abrirCanal(QStringLiteral("c2"));
+        opcoes = f.opcoesGuiaCanal(momento);
+        QCOMPARE(opcoes.size(), 1);
+        QCOMPARE(opcoes[0].valor.toString(), QStringLiteral("agora"));
+        QCOMPARE(opcoes[0].rotulo, QStringLiteral("Desenhos"));
+        QCOMPARE(opcoes[0].detalhe, formatarIntervaloHoras(semGuia->inicioPrograma, semGuia->fimPrograma));
+        QVERIFY(opcoes[0].cabecalhoGrupo && !opcoes[0].cabecalhoGrupo->isEmpty());
+    }
+
+    void seletorDeCanaisTrocaERegistaNoHistorico() {
+        Banco b(0);
+        Definicoes definicoes(&b.ambiente.armazem());
+        HistoricoCanais historico(b.ambiente.armazem(), b.relogio);
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        auto desporto = std::make_shared<Canal>(*canal(QStringLiteral("c2"), QStringLiteral("Desporto")));
+        desporto->epgId = QStringLiteral("d.pt");
+        std::vector<CanalPtr> lista{canal(QStringLiteral("c1")), desporto, canal(QStringLiteral("c3"))};
+        b.catalogo.aplicarCatalogo({}, lista, {});
+        carregarGuia(b.catalogo,
+                     "<tv><programme start=\"" + horaXmltv(agora - 600'000) + "\" stop=\"" + horaXmltv(agora + 600'000) +
+                         "\" channel=\"d.pt\"><title>Golo!</title></programme></tv>",
+                     agora);
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        e.definirDefinicoes(&definicoes);
+        e.definirHistoricoCanais(&historico);
+        historico.registar(QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        // The sheet opens on the playing channel with the channels' title and
+        // count, and its guide lookup gives each channel's programmes.
+        QPointer<EstadoFolhaAgrupada> folha;
+        RespostaModais resposta([&](PedidoModal *p) {
+            folha = p->folhaAgrupada();
+            QVERIFY(folha);
+            QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Notícias"));
+            QCOMPARE(folha->itemAtual(), 0);
+            QVERIFY(folha->itensQml()[0].toMap()[QStringLiteral("emReproducao")].toBool());
+            folha->selecionarGrupo(1);
+            folha->definirItemAtual(0);
+            folha->abrirGuia();
+            QCOMPARE(folha->programasQml().size(), 1);
+            QCOMPARE(folha->programasQml()[0].toMap()[QStringLiteral("titulo")].toString(), QStringLiteral("Golo!"));
+            folha->escolher(0);
+        });
+        teste::aguardar(e.escolherCanal());
+        QCOMPARE(resposta.pedidos.size(), 1);
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QVERIFY(b.cargas().constLast().contains(QStringLiteral("/live/c2.ts")));
+        // The channel played heads the history.
+        QTRY_COMPARE(historico.ids().value(0), QStringLiteral("c2"));
+        QCOMPARE(historico.ids().value(1), QStringLiteral("c1"));
+        // Choosing the playing channel opens it again; dismissing changes nothing.
+        QObject::disconnect(resposta.ligacao);
+        RespostaModais mesma([](PedidoModal *p) { p->folhaAgrupada()->escolher(p->folhaAgrupada()->itemAtual()); });
+        teste::aguardar(e.escolherCanal());
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
+        QTRY_COMPARE(b.cargas().size(), 3);
+        QObject::disconnect(mesma.ligacao);
+        RespostaModais nada([](PedidoModal *p) { p->dispensar(); });
+        teste::aguardar(e.escolherCanal());
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 3);
+        QCOMPARE(e.canal()->id, QStringLiteral("c2"));
     }
 
     void textosDeTempoEVelocidade_data() {

@@ -3,6 +3,10 @@
 // the test fills and from stored player measurements.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/indice_no_catalogo.h"
+#include "catalogue/tmdb_guardado.h"
+#include "cliente_fonte_teste.h"
 #include "core/base_dados.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
@@ -11,6 +15,11 @@
 #include "ui/sobre/estado_ecra_info_tecnica.h"
 #include "ui/sobre/estado_ecra_privacidade.h"
 #include "ui/sobre/textos_privacidade.h"
+#include "ui/kit/modais.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -234,10 +243,72 @@ private Q_SLOTS:
         aguardar(fecharBaseDados());
     }
 
+    // Clearing the catalogue data asks first; confirmed, it forgets the stored
+    // matches and the shared index files of the connected lists and says so; a
+    // cancelled dialog leaves everything; with no list connected it says there
+    // was nothing to clear.
+    void limparDadosDoCatalogo() {
+        AmbienteTeste ambiente;
+        auto en = mensagens("en");
+        const AppLocalizations &l = en->localizacoes();
+        ControladorCatalogo catalogo;
+        OpcoesIndiceTmdb o;
+        o.pasta = ambiente.raiz();
+        catalogo.definirOpcoesIndice(o);
+        const QString ficheiro = QDir(o.pasta).filePath(QStringLiteral("indice_tmdb_envio_L1.json"));
+        {
+            QFile f(ficheiro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        EstadoEcraInfoTecnica estado;
+        estado.definirMensagens(en.get());
+        estado.definirCatalogo(&catalogo);
+        QSignalSpy avisos(&estado, &EstadoEcraInfoTecnica::avisar);
+        bool resposta = false;
+        int pedidos = 0;
+        QString titulo;
+        const auto ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [&](PedidoModal *p) {
+            ++pedidos;
+            titulo = p->property("titulo").toString();
+            const bool sim = resposta;
+            QTimer::singleShot(0, p, [p, sim] { sim ? p->confirmar() : p->dispensar(); });
+        });
+
+        // No connected list: nothing to clear.
+        resposta = true;
+        estado.limparCatalogo();
+        QTRY_COMPARE(avisos.count(), 1);
+        QCOMPARE(avisos.takeFirst().at(0).toString(), l.semListaLigadaParaLimpar());
+        QCOMPARE(titulo, l.limparDadosDoCatalogoPergunta());
+        QVERIFY(QFile::exists(ficheiro));
+
+        catalogo.clientes().inserir(QStringLiteral("L1"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://p")));
+        aguardar(gravarResolucoesEDetalhes(QStringLiteral("L1"), {{QStringLiteral("xmL1:1"), ResolucaoTmdb{"s", 1, {}, 0, {}}}},
+                                           QStringLiteral("en")));
+        // Cancelled: nothing happens.
+        resposta = false;
+        estado.limparCatalogo();
+        QTRY_COMPARE(pedidos, 2);
+        QTest::qWait(50);
+        QCOMPARE(avisos.count(), 0);
+        QVERIFY(QFile::exists(ficheiro));
+        QCOMPARE(aguardar(carregarResolucoes(QStringLiteral("L1"))).size(), 1);
+
+        resposta = true;
+        estado.limparCatalogo();
+        QTRY_COMPARE(avisos.count(), 1);
+        QCOMPARE(avisos.takeFirst().at(0).toString(), l.dadosDoCatalogoLimpos());
+        QVERIFY(!QFile::exists(ficheiro));
+        QVERIFY(aguardar(carregarResolucoes(QStringLiteral("L1"))).isEmpty());
+        QObject::disconnect(ligacao);
+        aguardar(fecharBaseDados());
+    }
+
     // The folder message of every language puts the real path before the file with "/".
     void pastaEmTodasAsLinguas() {
-        for (const char *nome : {"en", "pt", "es", "fr", "de", "it", "nl", "pl", "ru", "tr"}) {
-            auto l = carregarLocalizacoes({QString::fromLatin1(nome), QString()});
+        for (const char *nome : {"en", "pt", "pt_BR", "es", "es_ES", "fr", "de", "it", "nl", "pl", "ru", "tr"}) {
+            const QStringList partes = QString::fromLatin1(nome).split(u'_');
+            auto l = carregarLocalizacoes({partes[0], partes.value(1)});
             const QString texto = l->pastaBaseDeDadosDiduzivoSyncDbA(QStringLiteral("/home/ana/.local/share/zuna"));
             QVERIFY2(texto.contains(QStringLiteral("/home/ana/.local/share/zuna/diduzivo_sync.db")) &&
                          !texto.contains(QLatin1Char('\\')),

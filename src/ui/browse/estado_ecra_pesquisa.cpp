@@ -152,7 +152,9 @@ std::shared_ptr<const IndicePesquisa> EstadoEcraPesquisa::obterIndice() {
         return indice_;
     }
     const ListaTitulos titulos = catalogo_->titulosVisiveis(*definicoes_);
-    if (indice_ && indice_->titulos == titulos && indice_->pessoas == catalogo_->pessoasPorChave()) {
+    // The same list object still counts as new input once titles were replaced in it.
+    if (indice_ && indice_->titulos == titulos && indice_->pessoas == catalogo_->pessoasPorChave() &&
+        catalogo_->mudancasNoLugar() == mudancasIndice_) {
         return indice_;
     }
     if (indice_ && chaveAtual() == chaveIndice_ && !obsoleto_) {
@@ -169,11 +171,11 @@ void EstadoEcraPesquisa::reconstruirIndice() {
     aConstruir_ = true;
     ++construcoes_;
     iniciarTarefa(construir(this, catalogo_->titulosVisiveis(*definicoes_), catalogo_->pessoasPorChave(),
-                            chaveAtual()));
+                            chaveAtual(), catalogo_->mudancasNoLugar()));
 }
 
 QCoro::Task<> EstadoEcraPesquisa::construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos,
-                                            PessoasPorChave pessoas, std::pair<int, int> chave) {
+                                            PessoasPorChave pessoas, std::pair<int, int> chave, int mudancas) {
     std::shared_ptr<const IndicePesquisa> novo;
     try {
         auto construcao = construirIndicePesquisa(std::move(titulos), std::move(pessoas));
@@ -190,6 +192,7 @@ QCoro::Task<> EstadoEcraPesquisa::construir(QPointer<EstadoEcraPesquisa> eu, Lis
     }
     eu->indice_ = std::move(novo);
     eu->chaveIndice_ = chave;
+    eu->mudancasIndice_ = mudancas;
     eu->obsoleto_ = false;
     QPointer<EstadoEcraPesquisa> fraco = eu;
     eu->agenda_.marcar(validade, validadeIndiceMs, [fraco] {

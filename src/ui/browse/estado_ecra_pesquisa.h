@@ -146,7 +146,7 @@ private:
     std::shared_ptr<const IndicePesquisa> obterIndice();
     void reconstruirIndice();
     static QCoro::Task<> construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos, PessoasPorChave pessoas,
-                                   std::pair<int, int> chave);
+                                   std::pair<int, int> chave, int mudancas);
     void agendarProcuraPessoa();
     static QCoro::Task<> procurar(QPointer<EstadoEcraPesquisa> eu, QString consulta);
     std::pair<int, int> chaveAtual() const;
@@ -165,6 +165,8 @@ private:
 
     std::shared_ptr<const IndicePesquisa> indice_;
     std::pair<int, int> chaveIndice_{-1, -1};
+    // The catalogue's count of in-place title changes when the index was taken.
+    int mudancasIndice_ = -1;
     bool obsoleto_ = true;
     bool aConstruir_ = false;
     int construcoes_ = 0;

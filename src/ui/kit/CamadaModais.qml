@@ -12,7 +12,8 @@ Item {
         target: Modais
         function onPedido(pedido) {
             const componente = pedido.tipo === PedidoModal.Folha ? folha
-                             : pedido.tipo === PedidoModal.Menu ? menu : confirmacao
+                             : pedido.tipo === PedidoModal.Menu ? menu
+                             : pedido.tipo === PedidoModal.FolhaAgrupada ? folhaAgrupada : confirmacao
             // Whatever held the focus gets it back once the answer is in (a
             // keyboard or remote user must never be left without it).
             const anterior = camada.Window.activeFocusItem
@@ -30,4 +31,5 @@ Item {
     Component { id: folha; FolhaOpcoes {} }
     Component { id: menu; MenuAncorado {} }
     Component { id: confirmacao; DialogoConfirmacao {} }
+    Component { id: folhaAgrupada; FolhaAgrupada {} }
 }

@@ -1,5 +1,7 @@
 #include "ui/kit/modais.h"
 
+#include "ui/kit/folha_agrupada.h"
+
 #include <QCoroSignal>
 #include <QQmlEngine>
 #include <algorithm>
@@ -166,6 +168,18 @@ PedidoModal *Modais::abrir(PedidoModal *pedido) {
     return pedido;
 }
 
+PedidoModal *Modais::mostrarFolhaAgrupada(EstadoFolhaAgrupada *estado) {
+    auto *p = new PedidoModal(PedidoModal::FolhaAgrupada, this);
+    estado->setParent(p);
+    QQmlEngine::setObjectOwnership(estado, QQmlEngine::CppOwnership);
+    p->folhaAgrupada_ = estado;
+    p->titulo_ = estado->titulo();
+    connect(estado, &EstadoFolhaAgrupada::respondeu, p, [p, estado] { p->concluir(estado->resultado()); });
+    // Dismissed from outside (no layer, or the layer closing): the sheet ends too.
+    connect(p, &PedidoModal::terminou, estado, &EstadoFolhaAgrupada::dispensar);
+    return abrir(p);
+}
+
 PedidoModal *Modais::mostrarFolhaOpcoes(const QVariantList &opcoes, const QString &titulo, bool centrado,
                                         const QString &subtitulo, const QVariant &selecionado) {
     auto *p = new PedidoModal(PedidoModal::Folha, this);
@@ -223,16 +237,6 @@ int Modais::tecla(bool compacto, int tecla) {
 // --- asynchronous forms -------------------------------------------------------------------------
 
 namespace {
-QCoro::Task<std::optional<QVariant>> aguardarResposta(QPointer<PedidoModal> pedido) {
-    if (pedido && !pedido->concluido()) {
-        co_await qCoro(pedido.data(), &PedidoModal::terminou);
-    }
-    std::optional<QVariant> resultado;
-    if (pedido) {
-        resultado = pedido->resultado();
-    }
-    co_return std::as_const(resultado);
-}
 
 
 QVariantList paraLista(const QList<OpcaoEscolha> &opcoes) {
@@ -243,6 +247,17 @@ QVariantList paraLista(const QList<OpcaoEscolha> &opcoes) {
     return lista;
 }
 } // namespace
+
+QCoro::Task<std::optional<QVariant>> aguardarResposta(QPointer<PedidoModal> pedido) {
+    if (pedido && !pedido->concluido()) {
+        co_await qCoro(pedido.data(), &PedidoModal::terminou);
+    }
+    std::optional<QVariant> resultado;
+    if (pedido) {
+        resultado = pedido->resultado();
+    }
+    co_return std::as_const(resultado);
+}
 
 QCoro::Task<std::optional<QVariant>> mostrarFolhaOpcoes(QList<OpcaoEscolha> opcoes, QString titulo,
                                                         OpcoesFolha o) {

@@ -18,6 +18,8 @@
 
 namespace zuna {
 
+class EstadoFolhaAgrupada;
+
 // One option; from QML a map {valor, rotulo, detalhe, icone, grupo}.
 struct Q_DECL_EXPORT OpcaoEscolha {
     QVariant valor;
@@ -57,6 +59,7 @@ Q_DECL_EXPORT AcaoTeclaDialogo teclaDialogo(bool compacto, int tecla);
 
 class Q_DECL_EXPORT PedidoModal : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("ui/kit/folha_agrupada.h")
     QML_ELEMENT
     QML_UNCREATABLE("made by Modais")
     Q_PROPERTY(Tipo tipo READ tipo CONSTANT)
@@ -70,9 +73,11 @@ class Q_DECL_EXPORT PedidoModal : public QObject {
     Q_PROPERTY(QString icone MEMBER icone_ CONSTANT)
     Q_PROPERTY(QString mensagem MEMBER mensagem_ CONSTANT)
     Q_PROPERTY(QString rotuloConfirmar MEMBER rotuloConfirmar_ CONSTANT)
+    // The grouped picker's state (FolhaAgrupada requests only).
+    Q_PROPERTY(zuna::EstadoFolhaAgrupada *folhaAgrupada READ folhaAgrupada CONSTANT)
     Q_PROPERTY(bool concluido READ concluido NOTIFY terminou)
 public:
-    enum Tipo { Folha, Menu, Confirmacao };
+    enum Tipo { Folha, Menu, Confirmacao, FolhaAgrupada };
     Q_ENUM(Tipo)
 
     PedidoModal(Tipo tipo, QObject *parent = nullptr);
@@ -82,6 +87,7 @@ public:
     int indiceInicial() const { return indiceSelecionado(opcoes_, selecionado_); }
     QQuickItem *ancora() const { return ancora_; }
     bool concluido() const { return concluido_; }
+    EstadoFolhaAgrupada *folhaAgrupada() const { return folhaAgrupada_; }
     // The answer: an option's value, true/false for a confirmation; none when dismissed.
     const std::optional<QVariant> &resultado() const { return resultado_; }
 
@@ -111,6 +117,7 @@ private:
     QString icone_;
     QString mensagem_;
     QString rotuloConfirmar_;
+    EstadoFolhaAgrupada *folhaAgrupada_ = nullptr;
     bool concluido_ = false;
     std::optional<QVariant> resultado_;
 };
@@ -136,6 +143,8 @@ public:
     Q_INVOKABLE zuna::PedidoModal *confirmarEliminacao(const QString &titulo, const QString &mensagem,
                                                        const QString &rotuloConfirmar,
                                                        const QString &icone = QStringLiteral("delete_outline"));
+    // Takes the sheet's state; the request ends with the sheet's answer.
+    PedidoModal *mostrarFolhaAgrupada(EstadoFolhaAgrupada *estado);
 
     Q_INVOKABLE static double larguraPainel(double largura) { return larguraPainelLateral(largura); }
     Q_INVOKABLE static bool focoInicialNoCancelar();
@@ -166,6 +175,8 @@ Q_DECL_EXPORT QCoro::Task<std::optional<QVariant>> mostrarFolhaOpcoes(QList<Opca
 Q_DECL_EXPORT QCoro::Task<std::optional<QVariant>> mostrarMenuAncorado(QPointer<QQuickItem> ancora,
                                                                        QList<OpcaoEscolha> opcoes,
                                                                        QVariant selecionado = {});
+// The answer of a request once it has one (at once when it has).
+Q_DECL_EXPORT QCoro::Task<std::optional<QVariant>> aguardarResposta(QPointer<PedidoModal> pedido);
 // True only when the confirm button was chosen.
 Q_DECL_EXPORT QCoro::Task<bool> pedirConfirmacao(QString icone, QString titulo, QString mensagem,
                                                  QString rotuloConfirmar);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "account/mensagens_fornecedor.h"
+#include "account/segmentos_salto.h"
 #include "account/servico_aparelho.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/ajustes_sessao_player.h"
@@ -13,6 +14,7 @@
 #include "nettest/historico_diagnostico.h"
 #include "nettest/teste_rede.h"
 #include "player/gestor_player.h"
+#include "player/relogio_legendas.h"
 #include "player/services/armazem_metricas_player.h"
 #include "profiles/historico_canais.h"
 #include "profiles/historico_sorteio.h"
@@ -33,10 +35,25 @@
 
 namespace zuna {
 
+// The subtitle clock of a player screen, which its overlay reads.
+struct RelogioLegendasQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::RelogioLegendas)
+    QML_NAMED_ELEMENT(RelogioLegendas)
+    QML_UNCREATABLE("given by EstadoEcraPlayer.relogioLegendas")
+};
+
 struct ControladorCatalogoQml {
     Q_GADGET
     QML_FOREIGN(zuna::ControladorCatalogo)
     QML_NAMED_ELEMENT(ControladorCatalogo)
+    QML_UNCREATABLE("owned by the root state")
+};
+
+struct CacheSegmentosSaltoQml {
+    Q_GADGET
+    QML_FOREIGN(zuna::CacheSegmentosSalto)
+    QML_NAMED_ELEMENT(CacheSegmentosSalto)
     QML_UNCREATABLE("owned by the root state")
 };
 

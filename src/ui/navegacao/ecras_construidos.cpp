@@ -31,12 +31,15 @@ QStringList ecrasConstruidos() {
         QStringLiteral("EcraFonteCategorias"),
         QStringLiteral("EcraVisibilidadeCategorias"),
         QStringLiteral("EcraInicio"),
+        QStringLiteral("EcraDetalheTitulo"),
+        QStringLiteral("EcraTrailer"),
         QStringLiteral("EcraCanais"),
         QStringLiteral("EcraFilmesSeries"),
         QStringLiteral("EcraColecao"),
         QStringLiteral("EcraPessoa"),
         QStringLiteral("EcraSeccao"),
         QStringLiteral("EcraPesquisa"),
+        QStringLiteral("EcraMyZuna"),
     };
 }
 

@@ -27,6 +27,12 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.1)
 
+        // With a pointer alone, the card opens the channel picker (Left for the keys).
+        TapHandler {
+            objectName: "toqueCartaoCanal"
+            onTapped: raiz.estado.abrirEscolhaCanal()
+        }
+
         Row {
             id: linha
             x: 14
@@ -49,8 +55,20 @@ Item {
                 Row {
                     spacing: 8
                     Text {
+                        id: numeroCanal
+                        objectName: "numeroCanalAoVivo"
+                        visible: text.length > 0
+                        text: raiz.estado.numeroCanal
+                        color: Tema.textoSecundario
+                        font.family: Tema.fonteTitulos
+                        font.pixelSize: 18
+                        font.weight: Font.Bold
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
                         objectName: "nomeCanalAoVivo"
-                        width: Math.min(implicitWidth, raiz.larguraTextos - insignia.width - 8)
+                        width: Math.min(implicitWidth, raiz.larguraTextos - insignia.width - 8
+                                        - (numeroCanal.visible ? numeroCanal.width + 8 : 0))
                         text: raiz.estado.nomeCanal
                         elide: Text.ElideRight
                         color: Tema.textoPrincipal

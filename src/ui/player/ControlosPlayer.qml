@@ -1,5 +1,5 @@
 // ControlosPlayer: the overlay of the player while its controls show: the top
-// bar (back, what plays, full screen), and the bottom panel (video tags, the
+// bar (back, what plays, audio and subtitles, full screen), and the bottom panel (video tags, the
 // seek bar with its times, the first-level row, the pills of the options and
 // the second-level row). It moves the focus among its parts and calls the
 // screen; every decision is EstadoEcraPlayer's.
@@ -103,7 +103,7 @@ FocusScope {
         }
 
         Column {
-            width: barraTopo.width - 2 * 44 - 2 * barraTopo.spacing
+            width: barraTopo.width - (botaoLegendas.visible ? 3 : 2) * (44 + barraTopo.spacing)
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
@@ -150,6 +150,31 @@ FocusScope {
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 14
                 }
+            }
+        }
+
+        // The audio and subtitles menu (also on the C and subtitle keys).
+        Rectangle {
+            id: botaoLegendas
+            objectName: "botaoLegendasPlayer"
+            visible: controlos.estado.controlador !== null
+            width: 44
+            height: 44
+            radius: 22
+            color: areaLegendas.containsMouse ? Qt.rgba(1, 1, 1, 0.18) : "transparent"
+            Accessible.role: Accessible.Button
+            Accessible.name: Localizacoes.mensagens.texto("audioELegendas")
+            Icone {
+                anchors.centerIn: parent
+                nome: "closed_caption"
+                tamanho: 26
+            }
+            MouseArea {
+                id: areaLegendas
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: controlos.estado.abrirMenuAudioLegendasQml()
             }
         }
 

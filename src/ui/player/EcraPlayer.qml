@@ -33,17 +33,29 @@ FocusScope {
         progresso: EscopoApp.progresso
         faixasSerie: EscopoApp.faixasSerie
         historicoCanais: EscopoApp.historicoCanais
+        canaisFavoritos: EscopoApp.canaisFavoritos
         ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
         roteador: EscopoApp.roteador
+        segmentosSalto: EscopoApp.segmentosSalto
         mensagens: Localizacoes.mensagens
         onFocarRepouso: ecra.forceActiveFocus()
         onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {
             if (camadaControlos.item)
                 camadaControlos.item.restaurarFoco()
+            // Controls with nothing to take the focus (no entries yet): the
+            // screen keeps the keys rather than leave them to nobody.
+            if (!ecra.activeFocus)
+                ecra.forceActiveFocus()
         })
     }
 
     Component.onCompleted: Foco.executarAposFrame(ecra, () => estadoPlayer.aoPrimeiroFrame())
+
+    // Minimised, the video pauses; it does not resume by itself.
+    Connections {
+        target: ecra.Window.window
+        function onVisibilityChanged(visibilidade) { estadoPlayer.aoMudarVisibilidadeJanela(visibilidade) }
+    }
     Component.onDestruction: estadoPlayer.libertar()
 
     // The idle focus: the back keys (every key ends here as handled).
@@ -67,12 +79,75 @@ FocusScope {
     MouseArea {
         objectName: "camadaRato"
         anchors.fill: parent
+        visible: !estadoPlayer.camadaToque
         hoverEnabled: true
         cursorShape: estadoPlayer.cursorVisivel ? Qt.ArrowCursor : Qt.BlankCursor
         onPositionChanged: estadoPlayer.aoMoverRato()
         onClicked: estadoPlayer.aoClicarVideo()
         onDoubleClicked: estadoPlayer.aoDuploCliqueVideo()
         Component.onCompleted: estadoPlayer.definirIntervaloDuploClique(Qt.styleHints.mouseDoubleClickInterval)
+    }
+
+    // An online subtitle, drawn by the screen itself (the engine's own is off meanwhile).
+    CamadaLegendas {
+        objectName: "camadaLegendas"
+        anchors.fill: parent
+        relogio: estadoPlayer.relogioLegendas
+        elevacao: estadoPlayer.posicaoLegendas
+        fator: estadoPlayer.definicoes ? estadoPlayer.definicoes.tamanhoLegenda : 1.0
+        cor: estadoPlayer.definicoes ? estadoPlayer.definicoes.corLegenda : 0
+        fundo: estadoPlayer.definicoes ? estadoPlayer.definicoes.fundoLegenda : 0
+    }
+
+    // Touch, on phones and tablets: a tap toggles the controls; films and
+    // episodes take a double tap in the outer thirds as a seek (a single tap
+    // waits for the double-tap interval); live TV zaps with a vertical swipe.
+    Item {
+        id: camadaToque
+        objectName: "camadaToque"
+        anchors.fill: parent
+        visible: estadoPlayer.camadaToque
+        enabled: visible
+        property real ultimaVelocidade: 0
+
+        Timer {
+            id: toqueSimples
+            interval: Qt.styleHints.mouseDoubleClickInterval
+            onTriggered: estadoPlayer.aoTocar()
+        }
+        TapHandler {
+            acceptedDevices: PointerDevice.TouchScreen
+            onTapped: (ponto) => {
+                if (estadoPlayer.eCanal) {
+                    estadoPlayer.aoTocar()
+                } else if (tapCount >= 2) {
+                    toqueSimples.stop()
+                    estadoPlayer.aoDuploToque(ponto.position.x, camadaToque.width)
+                } else {
+                    toqueSimples.restart()
+                }
+            }
+        }
+        DragHandler {
+            acceptedDevices: PointerDevice.TouchScreen
+            xAxis.enabled: false
+            enabled: estadoPlayer.eCanal
+            target: null
+            property real anterior: 0
+            onActiveChanged: {
+                if (active) {
+                    anterior = 0
+                    estadoPlayer.aoIniciarArrastoVertical()
+                } else {
+                    estadoPlayer.aoTerminarArrastoVertical(camadaToque.ultimaVelocidade)
+                }
+            }
+            onTranslationChanged: {
+                estadoPlayer.aoArrastarVertical(translation.y - anterior)
+                anterior = translation.y
+                camadaToque.ultimaVelocidade = centroid.velocity.y
+            }
+        }
     }
 
     BusyIndicator {
@@ -138,6 +213,8 @@ FocusScope {
     // real move counts: the hover the scene repeats when items come and go
     // under a still pointer must not bring the controls back.
     HoverHandler {
+        // A pointer's movement: touches on phones and tablets have their own layer.
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         property point ultimo
         property bool comUltimo: false
         onPointChanged: {
@@ -163,6 +240,81 @@ FocusScope {
             opacity: 0
             Component.onCompleted: opacity = 1
             Behavior on opacity { NumberAnimation { duration: 200 } }
+        }
+    }
+
+    // The aspect label, 1.4 s after each change.
+    AvisoCentral {
+        objectName: "rotuloAspeto"
+        texto: estadoPlayer.rotuloAspetoVisivel ? estadoPlayer.textoAspeto : ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 48
+    }
+
+    // Near the end of an episode: the episodes left in the season and the next one.
+    Column {
+        objectName: "cartaoProximoEpisodio"
+        visible: estadoPlayer.mostrarProximoEpisodio && estadoPlayer.textoSalto.length === 0
+        anchors.right: parent.right
+        anchors.rightMargin: ecra.margem
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 48
+        spacing: 8
+
+        Text {
+            objectName: "textoEpisodiosRestantes"
+            visible: text.length > 0
+            anchors.right: parent.right
+            text: estadoPlayer.textoEpisodiosRestantes
+            color: Tema.textoSecundario
+            font.family: Tema.fonteCorpo
+            font.pixelSize: 14
+        }
+
+        Pulsacao {
+            anchors.right: parent.right
+            Botao {
+                objectName: "botaoProximoEpisodio"
+                rotulo: estadoPlayer.textoProximoEpisodio
+                icone: "skip_next"
+                aoAtivar: () => estadoPlayer.tocarProximoEpisodio()
+            }
+        }
+    }
+
+    // The skip chip: a tap on phones and tablets, the select keys elsewhere.
+    Pulsacao {
+        objectName: "chipSaltar"
+        visible: estadoPlayer.textoSalto.length > 0
+        anchors.right: parent.right
+        anchors.rightMargin: ecra.margem
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 48
+
+        Rectangle {
+            width: textoChip.implicitWidth + 36
+            height: textoChip.implicitHeight + 20
+            radius: 10
+            color: Qt.rgba(0, 0, 0, 0.72)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.2)
+
+            Text {
+                id: textoChip
+                anchors.centerIn: parent
+                text: estadoPlayer.textoSalto
+                color: Tema.textoPrincipal
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                enabled: Foco.classeAparelho === "telemovel" || Foco.classeAparelho === "tablet"
+                onClicked: estadoPlayer.saltarOferta()
+            }
         }
     }
 

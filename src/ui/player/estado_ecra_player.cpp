@@ -1,9 +1,11 @@
 #include "ui/player/estado_ecra_player.h"
 
 #include "profiles/historico_canais.h"
+#include "profiles/lista_favoritos.h"
 #include "profiles/memoria_faixas_serie.h"
 #include "profiles/progresso_visualizacao.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/identificadores.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/credenciais.h"
 #include "core/definicoes.h"
@@ -100,7 +102,8 @@ QString InstantaneoQml::textoVelocidade(double velocidade) {
 // --- EstadoEcraPlayer: set-up ------------------------------------------------------------
 
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
-    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {}
+    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)),
+      relogioLegendas_(new RelogioLegendas(this)) {}
 
 EstadoEcraPlayer::~EstadoEcraPlayer() {
     libertar();
@@ -216,6 +219,13 @@ void EstadoEcraPlayer::iniciar() {
             iniciarTarefa(eu->supervisionar());
         }
     }, true);
+    if (!eCanal()) {
+        agenda_.marcar(progressoPrazo, gravarProgressoMs, [eu] {
+            if (eu) {
+                eu->gravarProgresso();
+            }
+        }, true);
+    }
     // The route's page is on top now: anything pushed later covers it.
     profundidadeRota_ = roteador_ ? roteador_->profundidade() : 0;
 }
@@ -320,6 +330,7 @@ QCoro::Task<> EstadoEcraPlayer::arrancar() {
     if (!eu || libertado_) {
         co_return;
     }
+    iniciarTarefa(carregarSegmentosSalto());
     mudar();
     if (!(aberto_ && gestor_ && gestor_->enderecoPreaberto())) {
         co_await abrirConteudo();
@@ -447,6 +458,8 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
     faixasAplicadas_ = false;
     if (!posicaoInicial) {
         primeiroATocar_ = false;
+        // Another stream from its start: the online subtitle was for the one before.
+        largarLegendaExterna();
     }
     try {
         if (posicaoInicial) {
@@ -483,10 +496,12 @@ QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
     co_await zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
 }
 
-void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
+void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     if (libertado_) {
         return;
     }
+    const InstantaneoPlayer instantaneo = filtrarSobPedido(recebido);
+    const EstadoPlayer estadoAntes = atual_.estado;
     InstantaneoPlayer paraControlos = instantaneo;
     if (eCanal()) {
         paraControlos.aoVivo = true;
@@ -494,8 +509,13 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
     feed_->publicar(paraControlos);
     if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
         primeiroATocar_ = true;
+        iniciarTarefa(restaurarLegendaOnline());
+    }
+    if (relogioLegendas_->temDocumento()) {
+        relogioLegendas_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, velocidade_);
     }
     supervisionarCarga(instantaneo);
+    const bool falhou = instantaneo.estado == EstadoPlayer::erro && atual_.estado != EstadoPlayer::erro;
     const bool outraInfo = instantaneo.info != atual_.info;
     const bool outroEstado = instantaneo.estado != atual_.estado || instantaneo.erro != atual_.erro;
     atual_ = instantaneo;
@@ -505,11 +525,20 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
     if (outraInfo) {
         Q_EMIT infoMudou();
     }
+    if (falhou) {
+        iniciarTarefa(tentarOutraVariante());
+    }
+    aposInstantaneoSobPedido(instantaneo, estadoAntes);
 }
 
 void EstadoEcraPlayer::libertar() {
     if (libertado_) {
         return;
+    }
+    if (dependenciasFeitas_ && !eCanal()) {
+        // The last word on this title: the notifying save, then the watch-next record.
+        gravarProgresso(false);
+        publicarWatchNext();
     }
     libertado_ = true;
     AtalhosTeclado::removerManipulador(this);
@@ -518,6 +547,7 @@ void EstadoEcraPlayer::libertar() {
         janela_->agendarSaidaEcraInteiroDoPlayer();
     }
     agenda_.cancelarTodos();
+    relogioLegendas_->limpar();
     QObject::disconnect(ligacaoEstados_);
     if (controlador_) {
         controlador_->aoMudarFaixas(nullptr);
@@ -576,6 +606,10 @@ QString EstadoEcraPlayer::linhaFonte() const {
         return {};
     }
     QStringList partes;
+    const QString fonte = nomeFonteAtual();
+    if (!fonte.isEmpty()) {
+        partes.append(fonte);
+    }
     if (!canal_->cat.isEmpty()) {
         partes.append(canal_->cat);
     }
@@ -624,7 +658,9 @@ QStringList EstadoEcraPlayer::etiquetasVideo() const {
 
 QVariantList EstadoEcraPlayer::entradasQml() const {
     QVariantList lista;
-    for (const EntradaControlo &e : entradas_) {
+    // Entries handed in win; otherwise the options menu for the current state.
+    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
+    for (const EntradaControlo &e : entradas) {
         lista.append(QVariantMap{{QStringLiteral("rotulo"), e.rotulo},
                                  {QStringLiteral("icone"), e.icone},
                                  {QStringLiteral("primeiroNivel"), e.primeiroNivel},
@@ -640,8 +676,9 @@ void EstadoEcraPlayer::definirEntradas(QList<EntradaControlo> entradas) {
 }
 
 void EstadoEcraPlayer::ativarEntrada(int indice) {
-    if (indice >= 0 && indice < entradas_.size() && entradas_[indice].acao) {
-        const auto acao = entradas_[indice].acao;
+    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
+    if (indice >= 0 && indice < entradas.size() && entradas[indice].acao) {
+        const auto acao = entradas[indice].acao;
         acao();
     }
 }
@@ -849,6 +886,7 @@ void EstadoEcraPlayer::avancarSegundos(int segundos) {
         return;
     }
     const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
+    ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -857,6 +895,7 @@ void EstadoEcraPlayer::irPara(double segundos) {
         return;
     }
     const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
+    ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -895,7 +934,10 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.tipo = tipo_;
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
-        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty());
+        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty() ||
+                         relogioLegendas_->temDocumento());
+    c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
+    c.ofertaSalto = ofertaSalto(atual_).has_value();
     return c;
 }
 
@@ -913,17 +955,26 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
     case AcaoTeclaPlayer::canalAntes: return saltarCanal(-1);
     case AcaoTeclaPlayer::recuar: avancarSegundos(-passoSeek()); return true;
     case AcaoTeclaPlayer::avancar: avancarSegundos(passoSeek()); return true;
-    // The aspect, the track menu, the previous channel, the guide, the pickers,
-    // the next episode and the skip belong to parts of the screen not built
-    // yet: the key goes on as not handled.
-    case AcaoTeclaPlayer::alternarAspeto:
-    case AcaoTeclaPlayer::menuAudioLegendas:
-    case AcaoTeclaPlayer::canalAnterior:
-    case AcaoTeclaPlayer::mostrarGuia:
-    case AcaoTeclaPlayer::escolherCanal:
+    case AcaoTeclaPlayer::canalAnterior: iniciarTarefa(canalAnterior()); return true;
+    case AcaoTeclaPlayer::mostrarGuia: abrirGuiaCanal(); return true;
+    case AcaoTeclaPlayer::escolherCanal: abrirEscolhaCanal(); return true;
+    case AcaoTeclaPlayer::alternarAspeto: alternarAspeto(); return true;
+    case AcaoTeclaPlayer::menuAudioLegendas: abrirMenuAudioLegendasQml(); return true;
     case AcaoTeclaPlayer::proximoEpisodio:
-    case AcaoTeclaPlayer::escolherEpisodio:
+        if (!episodioSeguinte()) {
+            return false;
+        }
+        tocarProximoEpisodio();
+        return true;
     case AcaoTeclaPlayer::saltarSegmento:
+        if (!ofertaSalto(atual_)) {
+            return false;
+        }
+        saltarOferta();
+        return true;
+    // The episode picker belongs to a part of the screen not built yet: the key
+    // goes on as not handled.
+    case AcaoTeclaPlayer::escolherEpisodio:
     case AcaoTeclaPlayer::nenhuma: return false;
     }
     return false;
@@ -1008,35 +1059,27 @@ void EstadoEcraPlayer::confirmarNumeroCanal() {
 }
 
 bool EstadoEcraPlayer::saltarCanal(int passo) {
-    const ListaCanais lista = canaisDaLista();
-    if (!eCanal() || !lista || lista->empty()) {
+    if (!eCanal()) {
         return false;
     }
-    // The zapping order: the channels grouped by category, categories in order of first appearance.
-    std::vector<CanalPtr> ordem;
-    ordem.reserve(lista->size());
-    QList<QString> categorias;
-    QHash<QString, std::vector<CanalPtr>> porCategoria;
-    for (const CanalPtr &c : *lista) {
-        if (!porCategoria.contains(c->cat)) {
-            categorias.append(c->cat);
-        }
-        porCategoria[c->cat].push_back(c);
+    const ListaCanais lista = canaisDaLista();
+    if (!lista || lista->empty() || !canal_) {
+        return true;
     }
-    for (const QString &cat : categorias) {
-        const auto &grupo = porCategoria[cat];
-        ordem.insert(ordem.end(), grupo.begin(), grupo.end());
-    }
+    const std::vector<CanalPtr> ordem = ordemZapping(*lista);
     const int n = static_cast<int>(ordem.size());
     int i = -1;
     for (int k = 0; k < n; ++k) {
-        if (canal_ && ordem[static_cast<size_t>(k)]->id == canal_->id) {
+        if (ordem[static_cast<size_t>(k)]->id == canal_->id) {
             i = k;
             break;
         }
     }
-    const int alvo = i < 0 ? (passo > 0 ? 0 : n - 1) : (((i + passo) % n) + n) % n;
-    iniciarTarefa(mudarCanal(ordem[static_cast<size_t>(alvo)]));
+    // A hidden playing channel has no place in the order: nothing to step from.
+    if (i < 0) {
+        return true;
+    }
+    iniciarTarefa(mudarCanal(ordem[static_cast<size_t>((((i + passo) % n) + n) % n)]));
     return true;
 }
 
@@ -1046,9 +1089,39 @@ QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
     }
     canal_ = canal;
     varianteEscolhida_.reset();
+    variantesTentadas_.clear();
     mudar();
     definirControlosVisiveis(true);
     registarCanalVisto();
+    co_await reabrirStream();
+}
+
+QCoro::Task<> EstadoEcraPlayer::canalAnterior() {
+    if (!historico_ || !catalogo_) {
+        co_return;
+    }
+    const QStringList ids = historico_->ids();
+    if (ids.size() < 2) {
+        co_return;
+    }
+    if (CanalPtr c = catalogo_->canalPorId(ids[1])) {
+        co_await mudarCanal(std::move(c));
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::tentarOutraVariante() {
+    if (!eCanal() || !canal_ || canal_->variantes.size() < 2 || libertado_) {
+        co_return;
+    }
+    variantesTentadas_.insert(varianteEscolhida_.value_or(canal_->url));
+    const std::optional<VarianteCanal> seguinte = primeiraVarianteNaoTentada(canal_->variantes, variantesTentadas_);
+    if (!seguinte) {
+        co_return; // every variant failed: the reconnection loop goes on with the last one
+    }
+    qCInfo(zunaDiagnostico, "DiduZivo: player: outra variante do canal (%d tentadas)",
+           static_cast<int>(variantesTentadas_.size()));
+    varianteEscolhida_ = seguinte->url;
+    mudar();
     co_await reabrirStream();
 }
 
@@ -1191,6 +1264,336 @@ void EstadoEcraPlayer::definirAvisoRede(std::optional<AvisoRede> aviso) {
         qCInfo(zunaDiagnostico, "DiduZivo: player: aviso retirado");
     }
     mudar();
+}
+
+// --- summary and sheets ----------------------------------------------------------------------
+
+std::optional<int> EstadoEcraPlayer::numeroCanalAtual() const {
+    if (!canal_) {
+        return std::nullopt;
+    }
+    const ListaCanais lista = canaisDaLista();
+    if (!lista) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < lista->size(); ++i) {
+        if ((*lista)[i]->id == canal_->id) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+QString EstadoEcraPlayer::numeroCanalTexto() const {
+    const std::optional<int> n = numeroCanalAtual();
+    return n ? QString::number(*n) : QString();
+}
+
+QString EstadoEcraPlayer::nomeFonteAtual() const {
+    if (!canal_ || !catalogo_ || !definicoes_) {
+        return {};
+    }
+    const QList<std::pair<QString, QString>> fontes = catalogo_->fontesVisiveis(*definicoes_);
+    if (fontes.size() < 2) {
+        return {};
+    }
+    const QString endereco = varianteEscolhida_.value_or(canal_->url);
+    QString id = canal_->id;
+    for (const VarianteCanal &v : canal_->variantes) {
+        if (v.url == endereco) {
+            id = v.id;
+            break;
+        }
+    }
+    const QString fonte = fonteDoId(id);
+    for (const auto &[idFonte, nome] : fontes) {
+        if (idFonte == fonte) {
+            return nome;
+        }
+    }
+    return {};
+}
+
+QCoro::Task<std::optional<QVariant>>
+EstadoEcraPlayer::comControlosSuspensos(std::function<QCoro::Task<std::optional<QVariant>>()> folha) {
+    QPointer<EstadoEcraPlayer> eu(this);
+    agenda_.cancelar(ocultar);
+    std::optional<QVariant> resultado;
+    std::exception_ptr falha;
+    try {
+        auto tarefa = folha();
+        resultado = co_await tarefa;
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (eu && !eu->libertado_) {
+        eu->definirControlosVisiveis(true);
+        Q_EMIT eu->restaurarFocoControlos();
+        eu->reiniciarTemporizadorControlos();
+    }
+    if (falha) {
+        std::rethrow_exception(falha);
+    }
+    co_return resultado;
+}
+
+void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(mostrarGuiaCanal()); }
+void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(escolherCanal()); }
+void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(mostrarInfoStream()); }
+
+QList<ProgramaGuia> EstadoEcraPlayer::programasDoCanal(const QString &id) const {
+    if (!catalogo_) {
+        return {};
+    }
+    const CanalPtr c = catalogo_->canalPorId(id);
+    return c ? catalogo_->guia().programasCanal(c->epgId) : QList<ProgramaGuia>();
+}
+
+QList<OpcaoEscolha> EstadoEcraPlayer::opcoesGuiaCanal(const QDateTime &agora) const {
+    QList<OpcaoEscolha> opcoes;
+    if (!canal_) {
+        return opcoes;
+    }
+    const QList<ProgramaGuia> programas = programasDoCanal(canal_->id);
+    const qint64 agoraMs = agora.toMSecsSinceEpoch();
+    for (const ProgramaGuia &p : programas) {
+        const bool noAr = p.inicioMs <= agoraMs && (!p.fimMs || agoraMs < *p.fimMs);
+        OpcaoEscolha o;
+        o.valor = p.titulo + QLatin1Char('@') + p.inicio().toString(Qt::ISODate);
+        o.rotulo = p.titulo;
+        o.detalhe = formatarIntervaloHoras(p.inicio(), p.fim());
+        o.icone = noAr ? QStringLiteral("play_circle") : QStringLiteral("schedule");
+        opcoes.append(o);
+    }
+    if (!opcoes.isEmpty()) {
+        return opcoes;
+    }
+    OpcaoEscolha agoraOpcao;
+    agoraOpcao.valor = QStringLiteral("agora");
+    agoraOpcao.rotulo = canal_->now;
+    agoraOpcao.detalhe = formatarIntervaloHoras(canal_->inicioPrograma, canal_->fimPrograma);
+    agoraOpcao.icone = QStringLiteral("play_circle");
+    agoraOpcao.cabecalhoGrupo = textos()->agora();
+    opcoes.append(agoraOpcao);
+    if (canal_->next != QStringLiteral("—")) {
+        OpcaoEscolha depois;
+        depois.valor = QStringLiteral("depois");
+        depois.rotulo = canal_->next;
+        depois.icone = QStringLiteral("schedule");
+        depois.cabecalhoGrupo = textos()->aSeguir();
+        opcoes.append(depois);
+    }
+    return opcoes;
+}
+
+QCoro::Task<> EstadoEcraPlayer::mostrarGuiaCanal() {
+    if (!canal_ || libertado_) {
+        co_return;
+    }
+    QList<OpcaoEscolha> opcoes = opcoesGuiaCanal(QDateTime::fromMSecsSinceEpoch(agenda_.relogio().agoraMs()));
+    OpcoesFolha o;
+    o.subtitulo = canal_->name;
+    const QString titulo = textos()->guia();
+    auto tarefa = comControlosSuspensos([opcoes, titulo, o]() { return mostrarFolhaOpcoes(opcoes, titulo, o); });
+    co_await tarefa;
+}
+
+QList<OpcaoEscolha> EstadoEcraPlayer::opcoesInfoStream() const {
+    const AppLocalizations &l = *textos();
+    const std::optional<InfoVideo> &info = atual_.info;
+    auto juntar = [&l](const QList<std::optional<QString>> &partes) {
+        QStringList texto;
+        for (const auto &p : partes) {
+            if (p && !p->isEmpty()) {
+                texto.append(*p);
+            }
+        }
+        return texto.isEmpty() ? l.naoDisponivel() : texto.join(QStringLiteral(" · "));
+    };
+    const QString separador = separadorDecimal(l.localeName());
+    QString resolucao = l.desconhecida();
+    if (info && info->largura && info->altura) {
+        resolucao = QStringLiteral("%1 × %2").arg(*info->largura).arg(*info->altura);
+        if (const auto r = info->rotuloResolucao()) {
+            resolucao += QStringLiteral(" (") + *r + QLatin1Char(')');
+        }
+    }
+    const QString video = info ? juntar({info->rotuloCodecVideo(), info->rotuloFps(separador),
+                                         info->hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt})
+                               : l.naoDisponivel();
+    const QString audio = info ? juntar({info->rotuloCodecAudio()}) : l.naoDisponivel();
+    const QString debito = info ? juntar({info->rotuloDebito(separador)}) : l.naoDisponivel();
+    const QString motor = controlador_ ? controlador_->nomeMotor() : l.semMotor();
+    auto opcao = [](const char *valor, const QString &rotulo, const char *icone, const QString &detalhe) {
+        OpcaoEscolha o;
+        o.valor = QString::fromLatin1(valor);
+        o.rotulo = rotulo;
+        o.icone = QString::fromLatin1(icone);
+        o.detalhe = detalhe;
+        return o;
+    };
+    return {opcao("resolucao", l.resolucao(), "aspect_ratio", resolucao), opcao("video", l.video(), "movie", video),
+            opcao("audio", l.audio(), "equalizer", audio), opcao("debito", l.debito(), "speed", debito),
+            opcao("motor", l.motor(), "memory", motor)};
+}
+
+QCoro::Task<> EstadoEcraPlayer::mostrarInfoStream() {
+    if (libertado_) {
+        co_return;
+    }
+    OpcoesFolha o;
+    o.centrado = true;
+    o.subtitulo = eCanal() ? nomeCanal() : titulo();
+    auto tarefa = mostrarFolhaOpcoes(opcoesInfoStream(), textos()->informacoes(), o);
+    co_await tarefa;
+}
+
+std::vector<CanalPtr> EstadoEcraPlayer::canaisDeIds(const QStringList &ids) const {
+    std::vector<CanalPtr> canais;
+    if (!catalogo_) {
+        return canais;
+    }
+    for (const QString &id : ids) {
+        CanalPtr c = catalogo_->canalPorId(id);
+        if (!c || (canal_ && c->id == canal_->id)) {
+            continue;
+        }
+        if (definicoes_ && !definicoes_->fonteVisivel(fonteDoId(c->id))) {
+            continue;
+        }
+        canais.push_back(std::move(c));
+    }
+    return canais;
+}
+
+QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
+    QList<GrupoFolha> grupos;
+    const ListaCanais lista = canaisDaLista();
+    if (!lista) {
+        return grupos;
+    }
+    QHash<QString, int> numeros;
+    numeros.reserve(static_cast<qsizetype>(lista->size()));
+    for (size_t i = 0; i < lista->size(); ++i) {
+        numeros.insert((*lista)[i]->id, static_cast<int>(i) + 1);
+    }
+    const QString agoraNada = QStringLiteral("—");
+    auto item = [&](const CanalPtr &c) {
+        ItemFolha i;
+        i.valor = c->id;
+        i.titulo = c->name;
+        if (!c->now.isEmpty() && c->now != agoraNada) {
+            i.agora = c->now;
+        }
+        if (!c->next.isEmpty() && c->next != agoraNada) {
+            i.aSeguir = c->next;
+        }
+        const auto n = numeros.constFind(c->id);
+        i.numero = n != numeros.constEnd() ? QString::number(*n) : QString();
+        i.emReproducao = canal_ && c->id == canal_->id;
+        i.favorito = canaisFavoritos_ && canaisFavoritos_->contem(c->id);
+        return i;
+    };
+    auto grupoDe = [&](const QString &titulo, const std::vector<CanalPtr> &canais) {
+        GrupoFolha g;
+        g.titulo = titulo;
+        g.itens.reserve(static_cast<qsizetype>(canais.size()));
+        for (const CanalPtr &c : canais) {
+            g.itens.append(item(c));
+        }
+        return g;
+    };
+    if (historico_) {
+        const std::vector<CanalPtr> recentes = canaisDeIds(historico_->ids());
+        if (!recentes.empty()) {
+            grupos.append(grupoDe(textos()->recentes(), recentes));
+        }
+    }
+    if (canaisFavoritos_) {
+        const std::vector<CanalPtr> favoritos = canaisDeIds(canaisFavoritos_->ids());
+        if (!favoritos.empty()) {
+            grupos.append(grupoDe(textos()->favoritos(), favoritos));
+        }
+    }
+    // Categories in the order of their first channel.
+    auto porCategoria = [&](const std::vector<CanalPtr> &canais, bool subgrupo) {
+        QList<QString> ordem;
+        QHash<QString, std::vector<CanalPtr>> porCat;
+        for (const CanalPtr &c : canais) {
+            auto it = porCat.find(c->cat);
+            if (it == porCat.end()) {
+                ordem.append(c->cat);
+                it = porCat.insert(c->cat, {});
+            }
+            it->push_back(c);
+        }
+        QList<GrupoFolha> resultado;
+        for (const QString &cat : ordem) {
+            GrupoFolha g = grupoDe(cat, porCat[cat]);
+            g.subgrupo = subgrupo;
+            resultado.append(std::move(g));
+        }
+        return resultado;
+    };
+    const QList<std::pair<QString, QString>> fontes =
+        definicoes_ && catalogo_ ? catalogo_->fontesVisiveis(*definicoes_) : QList<std::pair<QString, QString>>();
+    if (fontes.size() < 2) {
+        grupos.append(porCategoria(*lista, false));
+        return grupos;
+    }
+    for (const auto &[idFonte, nome] : fontes) {
+        std::vector<CanalPtr> daFonte;
+        for (const CanalPtr &c : *lista) {
+            if (fonteDoId(c->id) == idFonte) {
+                daFonte.push_back(c);
+            }
+        }
+        if (daFonte.empty()) {
+            continue;
+        }
+        GrupoFolha cabecalho;
+        cabecalho.titulo = nome;
+        cabecalho.cabecalho = true;
+        grupos.append(cabecalho);
+        grupos.append(porCategoria(daFonte, true));
+    }
+    return grupos;
+}
+
+QCoro::Task<> EstadoEcraPlayer::escolherCanal() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    if (libertado_ || !catalogo_) {
+        co_return;
+    }
+    QList<GrupoFolha> grupos = gruposCanais();
+    const ListaCanais lista = canaisDaLista();
+    const int total = lista ? static_cast<int>(lista->size()) : 0;
+    OpcoesFolhaAgrupada opcoes;
+    opcoes.catalogo = catalogo_;
+    opcoes.guiaDoItem = [eu](const QVariant &valor) {
+        return eu ? eu->programasDoCanal(valor.toString()) : QList<ProgramaGuia>();
+    };
+    const QVariant atual = canal_ ? QVariant(canal_->id) : QVariant();
+    const QString titulo = textos()->canais();
+    const QString subtitulo = textos()->numeroCanais(total);
+    auto tarefa = comControlosSuspensos([grupos, atual, subtitulo, titulo, opcoes]() {
+        return mostrarFolhaAgrupada(grupos, atual, subtitulo, titulo, opcoes);
+    });
+    const std::optional<QVariant> escolha = co_await tarefa;
+    if (!eu || eu->libertado_ || !escolha || !eu->catalogo_) {
+        co_return;
+    }
+    CanalPtr c = eu->catalogo_->canalPorId(escolha->toString());
+    if (!c) {
+        co_return;
+    }
+    // The channel picked, even the one playing, opens afresh.
+    eu->canal_ = std::move(c);
+    eu->varianteEscolhida_.reset();
+    eu->variantesTentadas_.clear();
+    eu->mudar();
+    eu->registarCanalVisto();
+    co_await eu->reabrirStream();
 }
 
 } // namespace zuna

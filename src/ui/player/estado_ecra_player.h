@@ -9,14 +9,20 @@
 #include "catalogue/canal.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
+#include "player/relogio_legendas.h"
 #include "player/tipos_player.h"
+#include "ui/kit/folha_agrupada.h"
+#include "ui/kit/modais.h"
 #include "ui/player/agenda_prazos.h"
+#include "ui/player/canais_player.h"
 #include "ui/player/regras_player.h"
+#include "ui/player/regras_sob_pedido.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -32,16 +38,23 @@ namespace zuna {
 
 class AjustesSessaoPlayer;
 class AppLocalizations;
+class CacheSegmentosSalto;
 class ControladorCatalogo;
 class ControladorPlayer;
 class Definicoes;
 class GestorJanela;
 class GestorPlayer;
 class HistoricoCanais;
+class ListaFavoritos;
 class MemoriaFaixasSerie;
 class MensagensQml;
+struct OpcaoEscolha;
 class ProgressoVisualizacao;
 class Roteador;
+class LegendasException;
+class ServicoLegendas;
+struct PedidoLegenda;
+struct ResultadoLegenda;
 
 // The snapshot as the controls draw it: changes every time the player reports,
 // without the screen redrawing (a channel's copy is always marked live).
@@ -99,9 +112,12 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("player/controlador_player.h")
     Q_MOC_INCLUDE("player/gestor_player.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
     Q_MOC_INCLUDE("profiles/historico_canais.h")
+    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
     Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
     Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
+    Q_MOC_INCLUDE("player/relogio_legendas.h")
     Q_MOC_INCLUDE("ui/navegacao/roteador.h")
     QML_ELEMENT
     // The route's arguments.
@@ -116,10 +132,13 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progressoQml WRITE definirProgresso NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::MemoriaFaixasSerie *faixasSerie READ faixasSerieQml WRITE definirFaixasSerie NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoCanaisQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosQml WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::AjustesSessaoPlayer *ajustesSessaoPlayer READ ajustesQml WRITE definirAjustes NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The messages the screen's texts come from (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto WRITE definirSegmentosSalto NOTIFY
+                   dependenciasMudaram)
 
     Q_PROPERTY(zuna::InstantaneoQml *instantaneo READ instantaneo CONSTANT)
     Q_PROPERTY(zuna::ControladorPlayer *controlador READ controlador NOTIFY mudou)
@@ -151,6 +170,8 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString titulo READ titulo NOTIFY mudou)
     Q_PROPERTY(QString linhaFonte READ linhaFonte NOTIFY mudou)
     Q_PROPERTY(QString nomeCanal READ nomeCanal NOTIFY mudou)
+    // The playing channel's number in the visible list; "" when it is not there.
+    Q_PROPERTY(QString numeroCanal READ numeroCanalTexto NOTIFY mudou)
     Q_PROPERTY(QString logoCanal READ logoCanal NOTIFY mudou)
     Q_PROPERTY(QString programaAtual READ programaAtual NOTIFY mudou)
     Q_PROPERTY(QString programaSeguinte READ programaSeguinte NOTIFY mudou)
@@ -158,8 +179,22 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString tituloEpisodio READ tituloEpisodio NOTIFY mudou)
     // The video information tags: HDR, resolution, codec, frame rate, bit rate.
     Q_PROPERTY(QStringList etiquetasVideo READ etiquetasVideo NOTIFY infoMudou)
+    // Films and episodes: the next-episode card, the skip chip and the aspect label.
+    Q_PROPERTY(bool mostrarProximoEpisodio READ mostrarProximoEpisodio NOTIFY mudou)
+    Q_PROPERTY(QString textoProximoEpisodio READ textoProximoEpisodio NOTIFY mudou)
+    Q_PROPERTY(QString textoEpisodiosRestantes READ textoEpisodiosRestantes NOTIFY mudou)
+    // Empty while nothing can be skipped.
+    Q_PROPERTY(QString textoSalto READ textoSalto NOTIFY mudou)
+    // An Aspeto.
+    Q_PROPERTY(int aspeto READ aspetoQml NOTIFY mudou)
+    Q_PROPERTY(QString textoAspeto READ textoAspeto NOTIFY mudou)
+    Q_PROPERTY(bool rotuloAspetoVisivel READ rotuloAspetoVisivel NOTIFY mudou)
+    // Phones and tablets take touch gestures over the video; other classes the pointer.
+    Q_PROPERTY(bool camadaToque READ camadaToque NOTIFY mudou)
     // The options of the controls, each {rotulo, icone, primeiroNivel, detalhe, pilula}.
     Q_PROPERTY(QVariantList entradas READ entradasQml NOTIFY mudou)
+    // The clock of an attached online subtitle, which the overlay draws.
+    Q_PROPERTY(zuna::RelogioLegendas *relogioLegendas READ relogioLegendas CONSTANT)
 
 public:
     // Tests shorten nothing: every wait is measured on `relogio` (definirRelogio).
@@ -168,6 +203,8 @@ public:
     static constexpr qint64 digitosMs = 1300;
     static constexpr qint64 supervisaoMs = 1000;
     static constexpr qint64 avisoDesistenciaMs = 4000;
+    static constexpr qint64 gravarProgressoMs = 5000;
+    static constexpr qint64 rotuloAspetoMs = 1400;
     static constexpr qint64 cursorMs = 3000;
     // How long a click waits for a second one (the platform's double-click
     // interval; the screen's QML sets it from the style hints).
@@ -214,6 +251,8 @@ public:
     void definirFaixasSerie(MemoriaFaixasSerie *faixas);
     void definirHistoricoCanais(HistoricoCanais *historico);
     void definirAjustes(AjustesSessaoPlayer *ajustes);
+    void definirCanaisFavoritos(ListaFavoritos *favoritos);
+    ListaFavoritos *canaisFavoritosQml() const;
     void definirRoteador(Roteador *roteador);
     void definirMensagens(MensagensQml *mensagens);
     ControladorCatalogo *catalogoQml() const;
@@ -225,6 +264,8 @@ public:
     AjustesSessaoPlayer *ajustesQml() const;
     Roteador *roteadorQml() const;
     MensagensQml *mensagensQml() const;
+    CacheSegmentosSalto *segmentosSalto() const;
+    void definirSegmentosSalto(CacheSegmentosSalto *cache);
     // Tests: the clock every wait is measured on, the window's full-screen
     // owner (default: the process's), the connectivity probe (default: the
     // account service's host lookup) and the application's message place.
@@ -233,6 +274,38 @@ public:
     void definirSonda(Sonda sonda) { sonda_ = std::move(sonda); }
     void definirMensageiro(Mensageiro mensageiro) { mensageiro_ = std::move(mensageiro); }
     AgendaPrazos &agenda() { return agenda_; }
+
+    // --- subtitles ---
+    // Where the online subtitle service comes from (default: the process's).
+    using FonteServicoLegendas = std::function<QCoro::Task<ServicoLegendas *>()>;
+    void definirServicoLegendas(FonteServicoLegendas fonte) { fonteServicoLegendas_ = std::move(fonte); }
+    RelogioLegendas *relogioLegendas() const { return relogioLegendas_; }
+    static constexpr qint64 avisoLegendaMs = 4000;
+    static constexpr qint64 avisoLegendaLongoMs = 8000;
+    static const QList<Duracao> &atrasosLegenda();
+    QString textoAtraso(Duracao atraso) const;
+    QCoro::Task<> escolherAtrasoLegenda();
+    void anexarLegendaExterna(DocumentoLegendas documento, const QString &rotulo);
+    void largarLegendaExterna();
+    void mostrarAvisoLegenda(std::optional<QString> texto, bool persistente = false);
+    QString textoErroLegendas(const LegendasException &erro) const;
+    void lembrarFaixaSerie(std::optional<QString> id, bool legenda);
+    // The series' title id while an episode plays.
+    std::optional<QString> idSerieAtual() const;
+    // The episode's id, the film's title id; none for a channel.
+    std::optional<QString> idConteudoAtual() const;
+    void ressincronizarLegenda(Duracao posicao);
+    // The audio and subtitles menu, its online search and results sheet.
+    QCoro::Task<> abrirMenuAudioLegendas();
+    Q_INVOKABLE void abrirMenuAudioLegendasQml();
+    QCoro::Task<> procurarLegendasOnline(ServicoLegendas *servico);
+    QCoro::Task<> aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado, bool guardada);
+    std::optional<PedidoLegenda> pedidoLegenda() const;
+    // The wanted subtitle language: the profile's default, else the interface's.
+    QString linguaLegendaPretendida() const;
+    bool semLegendaNaLingua() const;
+    QCoro::Task<> restaurarLegendaOnline();
+    std::optional<QString> detalheResultadoLegenda(const ResultadoLegenda &resultado, bool guardada) const;
 
     // --- lifecycle ---
     void iniciar();
@@ -280,6 +353,87 @@ public:
     void definirCursorVisivel(bool visivel);
     bool outraRotaPorCima() const;
 
+    // --- films and episodes ---
+    // The episode's key, the film's id; none for a channel.
+    std::optional<QString> idProgresso() const;
+    // Quiet: the 5 s tick; notifying: leaving the screen and switching episodes.
+    void gravarProgresso(bool silencioso = true);
+    double fracaoDaSerie(double fracao) const;
+    void retomarPosicao(const InstantaneoPlayer &instantaneo);
+    void verificarVisto(const InstantaneoPlayer &instantaneo);
+    void marcarVisto();
+    void aoTerminar();
+    bool mostrarProximoEpisodio() const;
+    QString textoProximoEpisodio() const;
+    QString textoEpisodiosRestantes() const;
+    std::optional<Episodio> episodioSeguinte() const;
+    std::optional<OfertaSalto> ofertaSalto(const InstantaneoPlayer &instantaneo) const;
+    QString textoSalto() const;
+    QCoro::Task<> saltarSegmento();
+    QCoro::Task<> saltarIntro();
+    QCoro::Task<> carregarSegmentosSalto();
+    QCoro::Task<> tocarEpisodio(Episodio episodio);
+    // Seeks, on-demand only (nothing for a channel or without a controller).
+    QCoro::Task<> irParaPosicao(Duracao posicao);
+    // The card's button, the menu's entry and the keys.
+    Q_INVOKABLE void tocarProximoEpisodio();
+    Q_INVOKABLE void saltarOferta();
+    void publicarWatchNext();
+    bool mascarar() const { return mascarar_; }
+    bool vistoMarcado() const { return vistoMarcado_; }
+    const std::optional<SegmentoSalto> &intro() const { return intro_; }
+    const std::optional<SegmentoSalto> &resumo() const { return resumo_; }
+    const std::optional<Duracao> &inicioCreditos() const { return inicioCreditos_; }
+    // The window's visibility (a QWindow::Visibility): minimised is the
+    // background, where playback pauses and stays paused on return.
+    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade);
+    // --- touch (phones and tablets) ---
+    bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
+    // A tap: closes the options, else hides or shows the controls.
+    Q_INVOKABLE void aoTocar();
+    // A double tap at `x` of a screen `largura` wide: back or forward by the
+    // seek step in the outer thirds (films and episodes), a tap in between.
+    Q_INVOKABLE void aoDuploToque(double x, double largura);
+    // A vertical drag on live TV: the sum of its movement, then the end with
+    // its velocity (px/s); upward zaps forward, downward back.
+    Q_INVOKABLE void aoIniciarArrastoVertical();
+    Q_INVOKABLE void aoArrastarVertical(double dy);
+    Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade);
+    double somaVertical() const { return somaVertical_; }
+    // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
+    Q_INVOKABLE void alternarAspeto();
+    Aspeto aspeto() const { return aspeto_; }
+    int aspetoQml() const { return static_cast<int>(aspeto_); }
+    QString textoAspeto() const;
+    bool rotuloAspetoVisivel() const { return rotuloAspetoVisivel_; }
+
+    // --- menus ---
+    // The options menu for what plays, this device class and the playback state.
+    QList<EntradaControlo> entradasMenuOpcoes() const;
+    ContextoMenuPlayer contextoMenu() const;
+    void definirClasseAparelho(ClasseAparelho classe) {
+        classe_ = classe;
+        Q_EMIT mudou();
+    }
+    ClasseAparelho classeAparelho() const;
+    QCoro::Task<> abrirMenuDefinicoes();
+    QCoro::Task<> escolherVelocidade();
+    QCoro::Task<> escolherFonteTitulo();
+    QCoro::Task<> escolherQualidadeCanal();
+    QCoro::Task<> recarregarStream();
+    void alternarBloqueioRotacao();
+    bool bloqueioRotacao() const { return bloqueioRotacao_; }
+    // The playing channel in the profile's channel favourites, and its toggle.
+    bool canalFavorito() const;
+    Q_INVOKABLE void alternarFavoritoCanal();
+    // The audio and subtitles menu: the engine's audio tracks, then subtitles
+    // off and the engine's subtitle tracks; a choice goes to the controller.
+    // The online subtitles hang from here too.
+    // The episodes of the series by season, the playing one ticked; a choice
+    // saves the progress and plays that episode in this screen.
+    QCoro::Task<> escolherEpisodio();
+    QList<OpcaoEscolha> opcoesEpisodios() const;
+
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
     Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao);
@@ -289,6 +443,36 @@ public:
     // Zapping: one step along the channels grouped by category (wrapping at both ends).
     bool saltarCanal(int passo);
     QCoro::Task<> mudarCanal(CanalPtr canal);
+    // The channel watched before this one (the second of the channel history).
+    QCoro::Task<> canalAnterior();
+    // After a failure of the stream: the channel's next source variant not tried yet.
+    QCoro::Task<> tentarOutraVariante();
+    const QSet<QString> &variantesTentadas() const { return variantesTentadas_; }
+    std::optional<QString> varianteEscolhida() const { return varianteEscolhida_; }
+
+    // --- summary and sheets ---
+    // 1-based place of the playing channel in the visible list, none when absent.
+    std::optional<int> numeroCanalAtual() const;
+    QString numeroCanalTexto() const;
+    // The source the playing variant comes from, only with two or more visible sources.
+    QString nomeFonteAtual() const;
+    // Runs a sheet with the controls kept on screen; afterwards they show, take
+    // the focus back and count their 6 s again (also when the sheet failed).
+    QCoro::Task<std::optional<QVariant>> comControlosSuspensos(
+        std::function<QCoro::Task<std::optional<QVariant>>()> folha);
+    Q_INVOKABLE void abrirGuiaCanal();
+    Q_INVOKABLE void abrirEscolhaCanal();
+    Q_INVOKABLE void abrirInfoStream();
+    QCoro::Task<> mostrarGuiaCanal();
+    QCoro::Task<> escolherCanal();
+    QCoro::Task<> mostrarInfoStream();
+    // The guide sheet's options and the channel picker's groups, as they open now.
+    QList<OpcaoEscolha> opcoesGuiaCanal(const QDateTime &agora) const;
+    QList<OpcaoEscolha> opcoesInfoStream() const;
+    QList<GrupoFolha> gruposCanais() const;
+    // The channels of `ids` that exist, are not playing and whose source is visible, in order.
+    std::vector<CanalPtr> canaisDeIds(const QStringList &ids) const;
+    QList<ProgramaGuia> programasDoCanal(const QString &id) const;
     // Runs a key's action; false when the screen cannot do it (the key goes on).
     bool executar(AcaoTeclaPlayer acao);
     ContextoTeclasPlayer contextoTeclas() const;
@@ -363,7 +547,7 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, cursor, clique };
+    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo, rotuloSaltoPrazo, cursor, clique };
     void executarClique();
     void mudar();
     const AppLocalizations *textos() const;
@@ -374,6 +558,10 @@ private:
     void definirAvisoRede(std::optional<AvisoRede> aviso);
     void confirmarNumeroCanal();
     void registarCanalVisto();
+    // The on-demand half of a snapshot: masking during an episode switch,
+    // resume, seen, the end, and a redraw when the card or the chip appear.
+    InstantaneoPlayer filtrarSobPedido(const InstantaneoPlayer &instantaneo);
+    void aposInstantaneoSobPedido(const InstantaneoPlayer &instantaneo, EstadoPlayer estadoAntes);
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
@@ -388,8 +576,10 @@ private:
     QPointer<MemoriaFaixasSerie> faixasSerie_;
     QPointer<HistoricoCanais> historico_;
     QPointer<AjustesSessaoPlayer> ajustes_;
+    QPointer<ListaFavoritos> canaisFavoritos_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
+    QPointer<CacheSegmentosSalto> segmentosSalto_;
     QPointer<GestorJanela> janela_;
     Sonda sonda_;
     Mensageiro mensageiro_;
@@ -407,6 +597,7 @@ private:
     TemporadasSerie temporadas_;
     std::optional<Episodio> episodio_;
     std::optional<QString> varianteEscolhida_;
+    QSet<QString> variantesTentadas_;
     // View.
     bool controlosVisiveis_ = true;
     bool painelOpcoesAberto_ = false;
@@ -421,6 +612,23 @@ private:
     std::optional<double> ultimaPosicaoLegendas_;
     std::function<QString(const AppLocalizations &)> erro_;
     QList<EntradaControlo> entradas_;
+    // Films and episodes.
+    bool retomaFeita_ = false;
+    bool vistoMarcado_ = false;
+    bool mascarar_ = false;
+    bool trocaAberta_ = false;
+    std::optional<SegmentoSalto> intro_;
+    std::optional<SegmentoSalto> resumo_;
+    std::optional<Duracao> inicioCreditos_;
+    bool introUsada_ = false;
+    bool resumoUsado_ = false;
+    bool cartaoMostrado_ = false;
+    bool chipMostrado_ = false;
+    Aspeto aspeto_ = Aspeto::automatico;
+    std::optional<ClasseAparelho> classe_;
+    bool bloqueioRotacao_ = false;
+    double somaVertical_ = 0;
+    bool rotuloAspetoVisivel_ = false;
     // Supervision.
     std::optional<qint64> aCarregarDesde_;
     std::optional<bool> ligado_;
@@ -443,6 +651,10 @@ private:
     bool libertado_ = false;
     qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
+    // Subtitles.
+    RelogioLegendas *relogioLegendas_ = nullptr;
+    FonteServicoLegendas fonteServicoLegendas_;
+    static constexpr int prazoAvisoLegenda = 100;
 };
 
 } // namespace zuna

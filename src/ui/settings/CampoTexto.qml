@@ -1,7 +1,8 @@
 // CampoTexto: a text-field row: a label over the field, an error under it when
 // given. Every edit calls aoMudar; Enter leaves the field for the next stop of
 // the page; Up and Down move between the page's stops when the page can.
-//   texto (initial text), rotulo, pista, erro, numerico, aoMudar(texto)
+//   texto (initial text), rotulo, pista, erro, numerico, aoMudar(texto),
+//   comValidador (false: any text reaches aoMudar, which keeps what it wants)
 import QtQuick
 import Zuna
 
@@ -13,6 +14,7 @@ EntradaPagina {
     property string pista
     property string erro
     property bool numerico: false
+    property bool comValidador: true
     property var aoMudar
     property NoFoco no: NoFoco { rotulo: "def-campo" }
     readonly property Item campo: entrada
@@ -56,7 +58,7 @@ EntradaPagina {
                 activeFocusOnTab: true
                 clip: true
                 inputMethodHints: raiz.numerico ? Qt.ImhDigitsOnly : Qt.ImhNone
-                validator: raiz.numerico ? soDigitos : null
+                validator: raiz.numerico && raiz.comValidador ? soDigitos : null
                 cursorDelegate: Rectangle {
                     width: 2
                     color: Tema.destaque

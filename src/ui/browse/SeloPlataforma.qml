@@ -1,0 +1,42 @@
+// SeloPlataforma: a streaming platform's badge: its logo (the name as tooltip)
+// or, without one, a small dark chip with the name.
+//   nome, logo.
+import QtQuick
+import QtQuick.Controls
+import Zuna
+
+Rectangle {
+    id: selo
+
+    property string nome
+    property string logo
+    readonly property bool comLogo: logo.length > 0
+
+    implicitWidth: comLogo ? 28 : textoNome.implicitWidth + 14
+    implicitHeight: comLogo ? 28 : textoNome.implicitHeight + 8
+    radius: comLogo ? 7 : 6
+    color: comLogo ? "transparent" : "#1B2236"
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.15)
+    clip: true
+
+    ImagemRemota {
+        anchors.fill: parent
+        anchors.margins: 1
+        visible: selo.comLogo
+        url: selo.logo
+        ajuste: ImagemRemota.Cobrir
+    }
+    Text {
+        id: textoNome
+        anchors.centerIn: parent
+        visible: !selo.comLogo
+        text: selo.nome
+        color: "white"
+        font.family: Tema.fonteCorpo
+        font.pixelSize: Tema.compacto ? 11 : 12
+    }
+    HoverHandler { id: ponteiro }
+    ToolTip.visible: selo.comLogo && ponteiro.hovered
+    ToolTip.text: selo.nome
+}

@@ -1,0 +1,337 @@
+// FolhaAgrupada: the grouped picker, a side panel on the left (or right) edge
+// with the entries of the current group, a group column that Left opens and a
+// guide column that Right opens. Choosing an entry closes it with the entry's
+// value; Escape and the backdrop close it without one. Opened by
+// mostrarFolhaAgrupada; `pedido.folhaAgrupada` holds the state and decides.
+import QtQuick
+import QtQuick.Controls
+import Zuna
+
+Popup {
+    id: folha
+
+    required property PedidoModal pedido
+    readonly property EstadoFolhaAgrupada estado: pedido.folhaAgrupada
+    readonly property var curva: [0.215, 0.61, 0.355, 1.0, 1.0, 1.0]
+    readonly property real larguraEcra: parent ? parent.width : 0
+    readonly property real alturaEcra: parent ? parent.height : 0
+    readonly property bool muitoEstreito: larguraEcra <= 480
+    readonly property int colunaNumero: estado.larguraNumeros(muitoEstreito)
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 0
+    width: estado.larguraPainel(larguraEcra, muitoEstreito)
+    height: alturaEcra
+    x: estado.ladoEsquerdo ? 0 : larguraEcra - width
+    y: 0
+    Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
+
+    onClosed: folha.estado.dispensar()
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0x05 / 255, 0x08 / 255, 0x10 / 255, 0.7)
+        Accessible.name: folha.estado.titulo
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 220
+                          easing.type: Easing.Bezier; easing.bezierCurve: folha.curva }
+        NumberAnimation { property: "x"; from: folha.estado.ladoEsquerdo ? -0.15 * folha.larguraEcra
+                                                                         : folha.x + 0.15 * folha.larguraEcra
+                          duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: folha.curva }
+    }
+
+    background: Rectangle {
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.rgba(0x0B / 255, 0x0F / 255, 0x1A / 255, folha.estado.ladoEsquerdo ? 0.9 : 0.66) }
+            GradientStop { position: 1; color: Qt.rgba(0x0B / 255, 0x0F / 255, 0x1A / 255, folha.estado.ladoEsquerdo ? 0.66 : 0.9) }
+        }
+    }
+
+    // After the first frame the list goes to the current entry; only then does it show.
+    Component.onCompleted: Foco.executarAposFrame(itens, () => {
+        if (folha.estado.itens.length > 0)
+            itens.irParaIndice(folha.estado.indiceInicialItem, false, () => {
+                folha.estado.itensProntos = true
+                itens.focarAtual()
+            })
+        else
+            ambito.forceActiveFocus()
+    })
+
+    Connections {
+        target: folha.estado
+        function onTerminou() { folha.close() }
+        function onIrParaGrupo(linha) {
+            Foco.executarAposFrame(grupos, () => grupos.irParaIndice(linha, false, () => {
+                folha.estado.gruposProntos = true
+                grupos.focarAtual()
+            }))
+        }
+        function onIrParaPrimeiroItem() {
+            Foco.executarAposFrame(itens, () => {
+                if (folha.estado.itens.length > 0)
+                    itens.irParaIndice(0, true, () => itens.focarAtual())
+                else
+                    ambito.forceActiveFocus() // an empty group: the sheet keeps the keys
+            })
+        }
+        function onIrParaPrograma(linha) {
+            Foco.executarAposFrame(programas, () => programas.irParaIndice(linha, false, () => {
+                folha.estado.guiaPronta = true
+                programas.focarAtual()
+            }))
+        }
+        function onFocarItens() { Foco.executarAposFrame(itens, () => itens.focarAtual()) }
+    }
+
+    contentItem: FocusScope {
+        id: ambito
+        objectName: "sheet-agrupado"
+
+        // Only what the lists leave unhandled: Left from an empty group goes back to the groups.
+        Keys.onLeftPressed: (evento) => {
+            evento.accepted = folha.estado.variosGrupos && folha.estado.itens.length === 0
+                              && !folha.estado.gruposAbertos
+            if (evento.accepted)
+                folha.estado.abrirGrupos()
+        }
+        Accessible.role: Accessible.Dialog
+        Accessible.name: folha.estado.titulo
+
+        Column {
+            id: cabecalho
+            x: 20
+            y: 20
+            width: parent.width - 40
+            spacing: 4
+
+            Text {
+                objectName: "cabecalhoFolhaAgrupada"
+                width: parent.width
+                text: folha.estado.cabecalhoAtual
+                color: Tema.textoPrincipal
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+            // The hint line; with a pointer alone its two halves open the columns
+            // the arrow keys open.
+            Row {
+                objectName: "dicaFolhaAgrupada"
+                visible: folha.estado.variosGrupos && !folha.estado.gruposAbertos && !folha.estado.guiaAberta
+                width: parent.width
+                spacing: 14
+                Text {
+                    objectName: "dicaGruposFolha"
+                    text: "‹ " + (folha.estado.rotuloGrupos.length > 0 ? folha.estado.rotuloGrupos
+                                                                      : Localizacoes.mensagens.texto("grupos"))
+                    color: "#8792AD"
+                    font.family: Tema.fonteCorpo
+                    font.pixelSize: 13
+                    TapHandler { onTapped: folha.estado.abrirGrupos() }
+                }
+                Text {
+                    objectName: "dicaGuiaFolha"
+                    visible: folha.estado.comGuia
+                    text: Localizacoes.mensagens.texto("guia") + " ›"
+                    color: "#8792AD"
+                    font.family: Tema.fonteCorpo
+                    font.pixelSize: 13
+                    TapHandler { onTapped: folha.estado.abrirGuia() }
+                }
+            }
+            Text {
+                visible: !folha.estado.variosGrupos && text.length > 0
+                width: parent.width
+                text: folha.estado.subtitulo
+                color: "#8792AD"
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 14
+                elide: Text.ElideRight
+            }
+        }
+
+        Row {
+            id: corpo
+            x: 12
+            anchors.top: cabecalho.bottom
+            anchors.topMargin: 14
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 12
+            width: parent.width - 24
+            spacing: folha.muitoEstreito ? 10 : 14
+
+            ListaFocavel {
+                id: grupos
+                objectName: "sheet-grupo"
+                visible: folha.estado.variosGrupos && folha.estado.gruposAbertos
+                opacity: folha.estado.gruposProntos ? 1 : 0
+                enabled: folha.estado.gruposProntos
+                width: visible ? (folha.muitoEstreito ? 172 : 232) : 0
+                height: corpo.height
+                prefixo: "sheet-grupo"
+                espaco: 2
+                contagem: folha.estado.gruposVisiveis.length
+                aoDireita: () => folha.estado.selecionarGrupo(folha.estado.grupoComFoco())
+                aoEsquerda: () => {}
+                construirItem: LinhaGrupoFolha {
+                    required property int index
+                    readonly property var grupo: folha.estado.gruposVisiveis[index]
+                    width: ListView.view.width
+                    no: grupos.no(index)
+                    rotulo: grupo.titulo
+                    atual: grupo.atual
+                    cabecalho: grupo.cabecalho
+                    subgrupo: grupo.subgrupo
+                    expandido: grupo.expandido
+                    aoAtivar: () => folha.estado.selecionarGrupo(grupo.indice)
+                    aoMudarFoco: (f) => { if (f) folha.estado.definirGrupoComFoco(grupo.indice) }
+                }
+            }
+
+            Item {
+                width: corpo.width - (grupos.visible ? grupos.width + corpo.spacing : 0)
+                       - (colunaGuia.visible ? colunaGuia.width + corpo.spacing : 0)
+                height: corpo.height
+
+                ListaFocavel {
+                    id: itens
+                    objectName: "sheet-item"
+                    anchors.fill: parent
+                    opacity: folha.estado.itensProntos ? 1 : 0
+                    enabled: folha.estado.itensProntos
+                    prefixo: "sheet-item"
+                    espaco: 4
+                    contagem: folha.estado.itens.length
+                    aoEsquerda: folha.estado.variosGrupos
+                                ? () => { if (folha.estado.guiaAberta) folha.estado.fecharGuia(); else folha.estado.abrirGrupos() }
+                                : undefined
+                    aoDireita: folha.estado.variosGrupos && folha.estado.comGuia ? () => folha.estado.abrirGuia() : undefined
+                    construirItem: LinhaItemFolha {
+                        required property int index
+                        width: ListView.view.width
+                        no: itens.no(index)
+                        item: folha.estado.itens[index]
+                        muitoEstreito: folha.muitoEstreito
+                        larguraNumero: folha.colunaNumero
+                        aoAtivar: () => folha.estado.escolher(index)
+                        aoMudarFoco: (f) => { if (f && folha.estado.variosGrupos) folha.estado.definirItemAtual(index) }
+                    }
+                }
+
+                Text {
+                    visible: folha.estado.itens.length === 0
+                    anchors.centerIn: parent
+                    text: Localizacoes.mensagens.texto("listaVazia")
+                    color: "#8792AD"
+                    font.family: Tema.fonteCorpo
+                    font.pixelSize: 14
+                }
+            }
+
+            Column {
+                id: colunaGuia
+                objectName: "colunaGuiaFolha"
+                visible: folha.estado.variosGrupos && folha.estado.guiaAberta && !folha.estado.gruposAbertos
+                width: visible ? (folha.muitoEstreito ? 190 : 250) : 0
+                height: corpo.height
+                spacing: 8
+
+                // The pointer's way out of the guide column (Left for the keys).
+                Icone {
+                    objectName: "fecharGuiaFolha"
+                    anchors.right: parent.right
+                    nome: "close"
+                    tamanho: 18
+                    cor: "#8792AD"
+                    TapHandler { onTapped: folha.estado.fecharGuia() }
+                }
+                Text {
+                    width: parent.width - 24
+                    text: folha.estado.tituloItemAtual
+                    color: Tema.textoPrincipal
+                    font.family: Tema.fonteCorpo
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                    maximumLineCount: folha.estado.programas.length > 0 ? 1 : 2
+                    wrapMode: Text.Wrap
+                }
+
+                ListaFocavel {
+                    id: programas
+                    objectName: "sheet-epg"
+                    visible: folha.estado.programas.length > 0
+                    opacity: !folha.estado.focoNoGuia || folha.estado.guiaPronta ? 1 : 0
+                    width: parent.width
+                    height: parent.height - 30
+                    prefixo: "sheet-epg"
+                    espaco: 2
+                    contagem: folha.estado.programas.length
+                    aoEsquerda: () => folha.estado.voltarDoGuia()
+                    aoDireita: () => {}
+                    construirItem: LinhaGuiaFolha {
+                        required property int index
+                        width: ListView.view.width
+                        no: programas.no(index)
+                        programa: folha.estado.programas[index]
+                        primeiro: index === 0
+                    }
+                }
+
+                Column {
+                    visible: folha.estado.programas.length === 0
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        visible: folha.estado.agoraItemAtual.length === 0 && folha.estado.aSeguirItemAtual.length === 0
+                        width: parent.width
+                        text: Localizacoes.mensagens.texto("semInformacaoDaEpg")
+                        color: "#8792AD"
+                        font.family: Tema.fonteCorpo
+                        font.pixelSize: 13
+                        font.italic: true
+                        wrapMode: Text.Wrap
+                    }
+                    EtiquetaFolha {
+                        visible: folha.estado.agoraItemAtual.length > 0
+                        texto: Localizacoes.mensagens.texto("agora")
+                    }
+                    Text {
+                        visible: folha.estado.agoraItemAtual.length > 0
+                        width: parent.width
+                        text: folha.estado.agoraItemAtual
+                        color: "white"
+                        font.family: Tema.fonteCorpo
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
+                    EtiquetaFolha {
+                        visible: folha.estado.aSeguirItemAtual.length > 0
+                        texto: Localizacoes.mensagens.texto("aSeguir")
+                    }
+                    Text {
+                        visible: folha.estado.aSeguirItemAtual.length > 0
+                        width: parent.width
+                        text: folha.estado.aSeguirItemAtual
+                        color: "#8792AD"
+                        font.family: Tema.fonteCorpo
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+}

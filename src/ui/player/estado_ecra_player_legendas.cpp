@@ -1,0 +1,490 @@
+// The player screen's subtitles: the audio and subtitles menu, the online
+// search and its results sheet, attaching a downloaded subtitle to the
+// screen's own overlay, its delay, and the notices of those flows.
+#include "ui/player/estado_ecra_player.h"
+
+#include "core/definicoes.h"
+#include "core/tarefas.h"
+#include "l10n/app_localizations.h"
+#include "l10n/nucleo_localizacoes.h"
+#include "player/cliente_open_subtitles.h"
+#include "player/controlador_player.h"
+#include "player/info_video.h"
+#include "player/servico_legendas.h"
+#include "profiles/memoria_faixas_serie.h"
+#include "ui/player/regras_legendas.h"
+#include "ui/kit/modais.h"
+
+#include <QVariantMap>
+
+namespace zuna {
+
+namespace {
+
+// A menu value: an audio or subtitle choice and its id (none: automatic audio
+// or subtitles off; "procurar", "externa", "atraso": the online entries).
+QVariant valorMenu(bool legenda, const std::optional<QString> &id) {
+    return QVariantMap{{QStringLiteral("legenda"), legenda}, {QStringLiteral("id"), id ? QVariant(*id) : QVariant()}};
+}
+
+std::optional<QString> idDoValor(const QVariantMap &valor) {
+    const QVariant id = valor.value(QStringLiteral("id"));
+    if (!id.isValid() || id.isNull()) {
+        return std::nullopt;
+    }
+    return id.toString();
+}
+
+// The region of a locale name ("pt_BR" → "BR"), none without one.
+std::optional<QString> regiaoDe(const QString &localeName) {
+    const auto partes = QString(localeName).replace(QLatin1Char('-'), QLatin1Char('_')).split(QLatin1Char('_'));
+    if (partes.size() < 2 || partes[1].isEmpty()) {
+        return std::nullopt;
+    }
+    return partes[1];
+}
+
+const QString idProcurar = QStringLiteral("procurar");
+const QString idExterna = QStringLiteral("externa");
+const QString idAtraso = QStringLiteral("atraso");
+
+} // namespace
+
+const QList<Duracao> &EstadoEcraPlayer::atrasosLegenda() {
+    return atrasosLegendaOferecidos();
+}
+
+QString EstadoEcraPlayer::textoAtraso(Duracao atraso) const {
+    const AppLocalizations &m = *textos();
+    if (atraso == Duracao(0)) {
+        return m.semAtraso();
+    }
+    const QString separador = separadorDecimal(m.localeName());
+    return m.segundosAbreviado(numeroAtraso(atraso, separador.isEmpty() ? QLatin1Char('.') : separador.at(0)));
+}
+
+std::optional<QString> EstadoEcraPlayer::idSerieAtual() const {
+    if (tipo_ == TipoReproducao::episodio && titulo_) {
+        return titulo_->id;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EstadoEcraPlayer::idConteudoAtual() const {
+    switch (tipo_) {
+    case TipoReproducao::episodio:
+        if (episodio_) {
+            return episodio_->chave;
+        }
+        return idEpisodio_;
+    case TipoReproducao::filme:
+        if (titulo_) {
+            return titulo_->id;
+        }
+        return std::nullopt;
+    case TipoReproducao::canal: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void EstadoEcraPlayer::abrirMenuAudioLegendasQml() {
+    iniciarTarefa(abrirMenuAudioLegendas());
+}
+
+void EstadoEcraPlayer::mostrarAvisoLegenda(std::optional<QString> texto, bool persistente) {
+    agenda_.cancelar(prazoAvisoLegenda);
+    if (libertado_) {
+        return;
+    }
+    if (texto && texto->isEmpty()) {
+        texto.reset();
+    }
+    if (textoAviso_ != texto) {
+        textoAviso_ = texto;
+        mudar();
+    }
+    if (!texto || persistente) {
+        return;
+    }
+    const qint64 ms = texto->contains(QLatin1Char('\n')) ? avisoLegendaLongoMs : avisoLegendaMs;
+    QPointer<EstadoEcraPlayer> eu(this);
+    agenda_.marcar(prazoAvisoLegenda, ms, [eu] {
+        if (eu && !eu->libertado_ && eu->textoAviso_) {
+            eu->textoAviso_.reset();
+            eu->mudar();
+        }
+    });
+}
+
+QString EstadoEcraPlayer::textoErroLegendas(const LegendasException &erro) const {
+    const AppLocalizations &m = *textos();
+    if (erro.limiteAtingido()) {
+        if (!erro.renovaEm()) {
+            return m.naoFoiPossivelObterLegendasOnline();
+        }
+        QString texto = m.osDownloadsDeLegendasDeHoje(formatarDataEsqueleto(m.localeName(), erro.renovaEm()->toLocalTime(), u"jm"));
+        if (!erro.comToken()) {
+            texto += QLatin1Char('\n') + m.ligueASuaContaOpensubtitlesNo();
+        }
+        return texto;
+    }
+    switch (erro.motivo()) {
+    case MotivoFalha::semRede: return m.semLigacaoAInternet();
+    case MotivoFalha::semResposta: return m.oServicoDeLegendasNaoRespondeu();
+    default: return m.naoFoiPossivelObterLegendasOnline();
+    }
+}
+
+void EstadoEcraPlayer::anexarLegendaExterna(DocumentoLegendas documento, const QString &rotulo) {
+    Duracao atraso{0};
+    if (titulo_ && faixasSerie_) {
+        atraso = faixasSerie_->atrasoLegenda(titulo_->id);
+    }
+    relogioLegendas_->carregar(std::move(documento), atraso, rotulo);
+    aplicarPosicaoLegendas();
+    relogioLegendas_->reportar(atual_.estado == EstadoPlayer::aTocar, atual_.posicao, velocidade_);
+    if (controlador_) {
+        iniciarTarefa(controlador_->escolherLegenda(std::nullopt));
+    }
+    mudar();
+}
+
+void EstadoEcraPlayer::largarLegendaExterna() {
+    if (relogioLegendas_->temDocumento()) {
+        relogioLegendas_->limpar();
+        mudar();
+    }
+}
+
+void EstadoEcraPlayer::ressincronizarLegenda(Duracao posicao) {
+    if (relogioLegendas_->temDocumento()) {
+        relogioLegendas_->reportar(false, posicao, velocidade_);
+    }
+}
+
+void EstadoEcraPlayer::lembrarFaixaSerie(std::optional<QString> id, bool legenda) {
+    const auto serie = idSerieAtual();
+    if (!serie || !faixasSerie_ || !controlador_) {
+        return;
+    }
+    if (legenda && !id) {
+        faixasSerie_->definirLegenda(*serie, QStringLiteral("off"));
+        return;
+    }
+    if (!id) {
+        return;
+    }
+    const QList<FaixaMedia> faixas = legenda ? controlador_->faixasLegenda() : controlador_->faixasAudio();
+    for (const auto &f : faixas) {
+        if (f.id == *id) {
+            if (f.lingua && !f.lingua->isEmpty()) {
+                if (legenda) {
+                    faixasSerie_->definirLegenda(*serie, *f.lingua);
+                } else {
+                    faixasSerie_->definirAudio(*serie, *f.lingua);
+                }
+            }
+            return;
+        }
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::escolherAtrasoLegenda() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    const AppLocalizations &m = *textos();
+    QList<OpcaoEscolha> opcoes;
+    for (const auto atraso : atrasosLegenda()) {
+        OpcaoEscolha o;
+        o.valor = QVariant::fromValue<qint64>(atraso.count());
+        o.rotulo = textoAtraso(atraso);
+        o.icone = QStringLiteral("timer");
+        opcoes.append(o);
+    }
+    OpcoesFolha folha;
+    folha.subtitulo = m.mostraALegendaMaisTardeMaisCedo();
+    folha.selecionado = QVariant::fromValue<qint64>(relogioLegendas_->atraso().count());
+    auto pedido = mostrarFolhaOpcoes(std::move(opcoes), m.atrasoDaLegenda(), folha);
+    const std::optional<QVariant> escolha = co_await std::move(pedido);
+    if (!escolha || !eu || eu->libertado_ || !eu->relogioLegendas_->temDocumento()) {
+        co_return;
+    }
+    const Duracao atraso(escolha->toLongLong());
+    eu->relogioLegendas_->definirAtraso(atraso);
+    // Films and episodes remember it per title (the series for an episode); a channel never.
+    if (!eu->eCanal() && eu->titulo_ && eu->faixasSerie_) {
+        eu->faixasSerie_->definirAtrasoLegenda(eu->titulo_->id, atraso);
+    }
+    eu->mudar();
+}
+
+QString EstadoEcraPlayer::linguaLegendaPretendida() const {
+    if (definicoes_) {
+        if (const auto lingua = definicoes_->idiomaLegendaPredefinido(); lingua && !lingua->isEmpty()) {
+            return *lingua;
+        }
+    }
+    const QString nome = textos()->localeName();
+    return QString(nome).replace(QLatin1Char('-'), QLatin1Char('_')).section(QLatin1Char('_'), 0, 0);
+}
+
+std::optional<PedidoLegenda> EstadoEcraPlayer::pedidoLegenda() const {
+    if (eCanal() || !titulo_ || !titulo_->tmdbId) {
+        return std::nullopt;
+    }
+    PedidoLegenda pedido;
+    pedido.tmdbId = *titulo_->tmdbId;
+    pedido.linguas = linguasLegendaOnline(linguaLegendaPretendida(), regiaoDe(textos()->localeName()));
+    if (tipo_ == TipoReproducao::episodio && episodio_) {
+        pedido.tipo = TipoConteudoLegenda::episodio;
+        pedido.temporada = episodio_->temporada;
+        pedido.numeroEpisodio = episodio_->numero;
+    } else {
+        pedido.tipo = TipoConteudoLegenda::filme;
+    }
+    return pedido;
+}
+
+bool EstadoEcraPlayer::semLegendaNaLingua() const {
+    return controlador_ && !relogioLegendas_->temDocumento() &&
+           !faixaNaLingua(controlador_->faixasLegenda(), linguaLegendaPretendida());
+}
+
+std::optional<QString> EstadoEcraPlayer::detalheResultadoLegenda(const ResultadoLegenda &resultado,
+                                                                 bool guardada) const {
+    const AppLocalizations &m = *textos();
+    QStringList partes;
+    if (resultado.deficienciaAuditiva) {
+        partes.append(m.paraSurdos());
+    }
+    if (guardada) {
+        partes.append(m.guardadaNesteAparelho());
+    }
+    if (partes.isEmpty()) {
+        return std::nullopt;
+    }
+    return partes.join(QStringLiteral(" · "));
+}
+
+QCoro::Task<> EstadoEcraPlayer::abrirMenuAudioLegendas() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    const QList<FaixaMedia> audios = controlador_ ? controlador_->faixasAudio() : QList<FaixaMedia>();
+    const QList<FaixaMedia> legendas = controlador_ ? controlador_->faixasLegenda() : QList<FaixaMedia>();
+    const bool externa = relogioLegendas_->temDocumento();
+    ServicoLegendas *servico = nullptr;
+    if (!eCanal() && titulo_ && titulo_->tmdbId) {
+        auto obter = fonteServicoLegendas_ ? fonteServicoLegendas_() : ServicoLegendas::instancia();
+        servico = co_await std::move(obter);
+        if (!eu || eu->libertado_) {
+            co_return;
+        }
+    }
+    const AppLocalizations &m = *textos();
+    const auto textoFaixa = [&m](const QString &id) { return m.faixa(id); };
+    QList<OpcaoEscolha> opcoes;
+    const auto adicionar = [&opcoes](QVariant valor, QString rotulo, std::optional<QString> detalhe, QString icone,
+                                     QString grupo) {
+        OpcaoEscolha o;
+        o.valor = std::move(valor);
+        o.rotulo = std::move(rotulo);
+        o.detalhe = std::move(detalhe);
+        o.icone = std::move(icone);
+        o.cabecalhoGrupo = std::move(grupo);
+        opcoes.append(std::move(o));
+    };
+    adicionar(valorMenu(false, std::nullopt), m.automatico(), std::nullopt, QStringLiteral("auto_awesome"), m.audio());
+    for (const auto &f : audios) {
+        adicionar(valorMenu(false, f.id), rotuloFaixa(f, m.estereo(), textoFaixa), f.codec,
+                  QStringLiteral("audiotrack"), m.audio());
+    }
+    adicionar(valorMenu(true, std::nullopt), m.desligadas(), std::nullopt, QStringLiteral("block"), m.legendas());
+    if (servico) {
+        std::optional<QString> detalhe;
+        if (!servico->ativo()) {
+            detalhe = m.servicoDeLegendasDesligado();
+        } else if (semLegendaNaLingua()) {
+            detalhe = m.nenhumaNaSuaLingua();
+        } else if (const auto quota = servico->quotaAtual()) {
+            detalhe = m.downloadsRestantesHoje(quota->restantes);
+        }
+        adicionar(valorMenu(true, idProcurar), m.procurarOnline(), detalhe, QStringLiteral("search"), m.legendas());
+    }
+    if (externa) {
+        adicionar(valorMenu(true, idExterna), m.legendaOnline(), relogioLegendas_->rotulo(),
+                  QStringLiteral("closed_caption"), m.legendas());
+        adicionar(valorMenu(true, idAtraso), m.atrasoDaLegenda(), textoAtraso(relogioLegendas_->atraso()),
+                  QStringLiteral("timer"), m.legendas());
+    }
+    for (const auto &f : legendas) {
+        adicionar(valorMenu(true, f.id), rotuloFaixa(f, m.estereo(), textoFaixa), f.codec,
+                  QStringLiteral("subtitles"), m.legendas());
+    }
+    auto pedido = mostrarFolhaOpcoes(std::move(opcoes), m.audioELegendas());
+    const std::optional<QVariant> escolha = co_await std::move(pedido);
+    if (!escolha || !eu || eu->libertado_) {
+        co_return;
+    }
+    const QVariantMap valor = escolha->toMap();
+    const bool legenda = valor.value(QStringLiteral("legenda")).toBool();
+    const std::optional<QString> id = idDoValor(valor);
+    if (legenda && id == idExterna) {
+        co_return;
+    }
+    if (legenda && id == idAtraso) {
+        co_await eu->escolherAtrasoLegenda();
+        co_return;
+    }
+    if (legenda && id == idProcurar) {
+        if (servico && !servico->ativo()) {
+            eu->mostrarAvisoLegenda(textos()->servicoDeLegendasDesligado());
+            co_return;
+        }
+        co_await eu->procurarLegendasOnline(servico);
+        co_return;
+    }
+    QPointer<ControladorPlayer> controlador = eu->controlador_;
+    if (legenda) {
+        if (eu->relogioLegendas_->temDocumento()) {
+            if (const auto chave = eu->idConteudoAtual(); chave && eu->faixasSerie_) {
+                eu->faixasSerie_->esquecerLegendaOnline(*chave);
+            }
+            eu->largarLegendaExterna();
+        }
+        if (controlador) {
+            co_await controlador->escolherLegenda(id);
+        }
+    } else if (controlador) {
+        co_await controlador->escolherAudio(id);
+    }
+    if (eu && !eu->libertado_) {
+        eu->lembrarFaixaSerie(id, legenda);
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::procurarLegendasOnline(ServicoLegendas *servico) {
+    QPointer<EstadoEcraPlayer> eu(this);
+    const std::optional<PedidoLegenda> pedido = pedidoLegenda();
+    if (!pedido || !servico) {
+        co_return;
+    }
+    mostrarAvisoLegenda(textos()->aProcurarLegendas(), true);
+    QList<ResultadoLegenda> resultados;
+    QSet<QString> guardadas;
+    try {
+        auto procura = servico->procurar(*pedido);
+        resultados = co_await std::move(procura);
+        auto cache = servico->emCache(resultados);
+        guardadas = co_await std::move(cache);
+    } catch (const LegendasException &e) {
+        if (eu && !eu->libertado_) {
+            eu->mostrarAvisoLegenda(eu->textoErroLegendas(e));
+        }
+        co_return;
+    }
+    if (!eu || eu->libertado_) {
+        co_return;
+    }
+    const AppLocalizations &m = *textos();
+    if (resultados.isEmpty()) {
+        mostrarAvisoLegenda(m.naoHaLegendasOnlineParaIsto());
+        co_return;
+    }
+    mostrarAvisoLegenda(std::nullopt);
+    QList<OpcaoEscolha> opcoes;
+    for (qsizetype i = 0; i < resultados.size() && i < 40; ++i) {
+        const auto &r = resultados[i];
+        OpcaoEscolha o;
+        o.valor = QVariant::fromValue<qsizetype>(i);
+        o.rotulo = r.release;
+        o.detalhe = detalheResultadoLegenda(r, guardadas.contains(chaveResultadoLegenda(r)));
+        o.icone = QStringLiteral("subtitles");
+        o.cabecalhoGrupo = r.lingua.toUpper();
+        opcoes.append(o);
+    }
+    OpcoesFolha folha;
+    if (const auto quota = servico->quotaAtual()) {
+        folha.subtitulo = m.downloadsRestantesHoje(quota->restantes);
+    }
+    auto sheet = mostrarFolhaOpcoes(std::move(opcoes), m.legendasOnline(), folha);
+    const std::optional<QVariant> escolha = co_await std::move(sheet);
+    if (!escolha || !eu || eu->libertado_) {
+        co_return;
+    }
+    const auto indice = escolha->toLongLong();
+    if (indice < 0 || indice >= resultados.size()) {
+        co_return;
+    }
+    const ResultadoLegenda escolhido = resultados[indice];
+    co_await eu->aplicarLegendaOnline(servico, escolhido, guardadas.contains(chaveResultadoLegenda(escolhido)));
+}
+
+QCoro::Task<> EstadoEcraPlayer::aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado,
+                                                     bool guardada) {
+    QPointer<EstadoEcraPlayer> eu(this);
+    const std::optional<QString> chave = idConteudoAtual();
+    if (!guardada) {
+        mostrarAvisoLegenda(textos()->aDescarregarALegenda(), true);
+    }
+    try {
+        auto obter = servico->obter(resultado);
+        DocumentoLegendas documento = co_await std::move(obter);
+        if (!eu || eu->libertado_ || eu->idConteudoAtual() != chave) {
+            co_return;
+        }
+        eu->mostrarAvisoLegenda(std::nullopt);
+        eu->anexarLegendaExterna(std::move(documento), resultado.release);
+        if (chave && eu->faixasSerie_) {
+            eu->faixasSerie_->definirLegendaOnline(
+                *chave, {resultado.fonte, resultado.id, resultado.lingua, resultado.release});
+        }
+    } catch (const FormatoLegendaException &) {
+        if (eu && !eu->libertado_) {
+            eu->mostrarAvisoLegenda(eu->textos()->naoFoiPossivelLerEsseFicheiroDe());
+        }
+    } catch (const LegendasException &e) {
+        if (eu && !eu->libertado_) {
+            eu->mostrarAvisoLegenda(eu->textoErroLegendas(e));
+        }
+    }
+}
+
+QCoro::Task<> EstadoEcraPlayer::restaurarLegendaOnline() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    try {
+        const std::optional<QString> chave = idConteudoAtual();
+        if (!chave || !faixasSerie_) {
+            co_return;
+        }
+        const std::optional<LegendaOnlineEscolhida> lembrada = faixasSerie_->legendaOnlineDe(*chave);
+        if (!lembrada) {
+            co_return;
+        }
+        auto obterServico = fonteServicoLegendas_ ? fonteServicoLegendas_() : ServicoLegendas::instancia();
+        ServicoLegendas *servico = co_await std::move(obterServico);
+        const auto aindaAqui = [&] {
+            return eu && !eu->libertado_ && !eu->relogioLegendas_->temDocumento() && eu->idConteudoAtual() == chave;
+        };
+        if (!servico || !aindaAqui()) {
+            co_return;
+        }
+        ResultadoLegenda resultado;
+        resultado.fonte = lembrada->fonte;
+        resultado.id = lembrada->id;
+        resultado.lingua = lembrada->lingua;
+        resultado.release = lembrada->release;
+        // Only from the cache: a remembered subtitle is never downloaded again here.
+        auto guardadas = servico->emCache({resultado});
+        if (!(co_await std::move(guardadas)).contains(chaveResultadoLegenda(resultado)) || !aindaAqui()) {
+            co_return;
+        }
+        auto obter = servico->obter(resultado);
+        DocumentoLegendas documento = co_await std::move(obter);
+        if (!aindaAqui()) {
+            co_return;
+        }
+        eu->anexarLegendaExterna(std::move(documento), lembrada->release);
+    } catch (...) {
+        // Restoring is best effort: any failure leaves the screen as it was.
+    }
+}
+
+} // namespace zuna

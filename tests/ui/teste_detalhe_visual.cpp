@@ -1,0 +1,272 @@
+// The running program's title page and trailer page under a real X display,
+// on a catalogue loaded from a fake panel and refined by a fake TMDB (its
+// pictures served from 127.0.0.1), at 1280×720 and 1920×1080: a home card
+// opens the page, a film and a series (season box and episodes) are drawn with
+// their full records (the episodes sheet opened from a card), the keyboard
+// alone and the mouse alone move through them, and the screenshots are kept as
+// artefacts.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "catalogue/carga_catalogo.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/fontes_catalogo.h"
+#include "fontes_falsas.h"
+#include "palco_qml.h"
+#include "profiles/lista_favoritos.h"
+#include "tmdb_falso.h"
+#include "ui/kit/estado_focavel.h"
+#include "ui/kit/no_foco.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QHttpServer>
+#include <QImage>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+
+namespace {
+
+QString rotuloFocado(PalcoQml &palco) {
+    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
+        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
+            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
+        }
+    }
+    return {};
+}
+
+// Every picture asked for: a gradient whose colours come from its path.
+QByteArray imagemDe(const QString &caminho) {
+    const bool largo = caminho.contains(QLatin1String("fundo")) || caminho.contains(QLatin1String("/ep"));
+    QImage img(largo ? 640 : 200, largo ? 360 : 290, QImage::Format_RGB32);
+    const uint semente = qHash(caminho);
+    QLinearGradient g(0, 0, img.width(), img.height());
+    g.setColorAt(0, QColor::fromHsv(int(semente % 360), 160, 200));
+    g.setColorAt(1, QColor::fromHsv(int((semente / 7) % 360), 200, 60));
+    QPainter p(&img);
+    p.fillRect(img.rect(), g);
+    p.end();
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+struct ServidorImagens {
+    QHttpServer servidor;
+    QTcpServer *tcp = new QTcpServer(&servidor);
+    ServidorImagens() {
+        servidor.route("/<arg>", [](const QUrl &url) {
+            return QHttpServerResponse("image/png", imagemDe(url.path()));
+        });
+        tcp->listen(QHostAddress::LocalHost, 0);
+        servidor.bind(tcp);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(tcp->serverPort()); }
+};
+
+// Three seasons of five episodes; the last two of the third were added two days ago.
+QByteArray episodiosSerie(const QString &imagens) {
+    const qint64 recente = QDateTime::currentSecsSinceEpoch() - 2 * 86400;
+    QByteArray r = "{\"info\":{},\"episodes\":{";
+    for (int t = 1; t <= 3; ++t) {
+        r += (t > 1 ? ",\"" : "\"") + QByteArray::number(t) + "\":[";
+        for (int n = 1; n <= 5; ++n) {
+            const int id = 70000 + t * 100 + n;
+            r += (n > 1 ? "," : "") + QByteArray("{\"id\":\"") + QByteArray::number(id) +
+                 "\",\"episode_num\":" + QByteArray::number(n) + ",\"season\":" + QByteArray::number(t) +
+                 ",\"title\":\"Episódio " + QByteArray::number(n) + " da temporada " + QByteArray::number(t) +
+                 "\",\"container_extension\":\"mkv\",\"added\":\"" +
+                 QByteArray::number(t == 3 && n >= 4 ? recente : 1'600'000'000) +
+                 "\",\"info\":{\"plot\":\"Uma noite longa.\",\"movie_image\":\"" +
+                 (imagens + QStringLiteral("/ep/%1x%2.png").arg(t).arg(n)).toUtf8() + "\"}}";
+        }
+        r += ']';
+    }
+    return r + "}}";
+}
+
+void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
+    QTest::qWait(500);
+    palco.esperarFrame();
+    const QImage imagem = palco.janela().grabWindow();
+    QVERIFY(imagem.save(QStringLiteral("%1/%2_%3x%4.png")
+                            .arg(teste::pastaArtefactos(), nome)
+                            .arg(tamanho.width())
+                            .arg(tamanho.height())));
+}
+
+void clicarEm(PalcoQml &palco, QQuickItem *item) {
+    QVERIFY(item);
+    const QPointF centro = teste::caixa(item).center();
+    QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
+}
+
+TituloPtr primeiro(ControladorCatalogo *catalogo, TipoTitulo tipo) {
+    for (const TituloPtr &t : *catalogo->titulosCatalogo()) {
+        if (t->tipo == tipo && t->tmdbId) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TesteDetalheVisual : public QObject {
+    Q_OBJECT
+
+    ServidorImagens *imagens_ = nullptr;
+    std::unique_ptr<teste::ServidorTeste> tmdb_;
+    std::unique_ptr<teste::AmbienteTeste> ambiente_;
+
+private Q_SLOTS:
+    void initTestCase() { teste::prepararTesteVisual(); }
+    void init() {
+        teste::falharComAvisosVisuais();
+        imagens_ = new ServidorImagens;
+        tmdb_ = teste::criarTmdbFalso();
+        ambiente_ = std::make_unique<teste::AmbienteTeste>();
+        ambiente_->definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+        ambiente_->definirVariavel("ZUNA_TMDB_URL", (tmdb_->base() + QStringLiteral("/3/")).toUtf8());
+        ambiente_->definirVariavel("ZUNA_TMDB_IMAGENS_URL", imagens_->base().toUtf8());
+    }
+    void cleanup() {
+        ambiente_.reset();
+        tmdb_.reset();
+        delete imagens_;
+        imagens_ = nullptr;
+    }
+
+    void paginas_data() { teste::linhasDeTamanhos(); }
+    void paginas() {
+        QFETCH(QSize, tamanho);
+        teste::PainelFalso painel(QStringLiteral("A"),
+                                  teste::ConteudoFalso{.canais = 2, .filmes = 12, .series = 4, .comuns = 0});
+        painel.servirListas({{QStringLiteral("get_series_info"), episodiosSerie(imagens_->base())}});
+        teste::ArranqueTeste arranque(ambiente_->armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ControladorCatalogo *catalogo = estado->catalogo();
+        OpcoesCargaCatalogo opcoes;
+        opcoes.armazem = &ambiente_->armazem();
+        opcoes.clienteTmdb = catalogo->clienteTmdb();
+        teste::aguardar(carregarCatalogo(catalogo,
+                                         fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
+                                                                  painel.base(), QStringLiteral("u"),
+                                                                  QStringLiteral("p"), std::nullopt, false}}),
+                                         arranque.e.definicoes, std::move(opcoes)),
+                        20000);
+        QVERIFY(catalogo->ligado());
+        QTRY_VERIFY_WITH_TIMEOUT(primeiro(catalogo, TipoTitulo::filme) && primeiro(catalogo, TipoTitulo::serie),
+                                 30000);
+        Roteador *roteador = estado->roteador();
+        roteador->ir(QStringLiteral("/home"));
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+
+        // A card of the home opens its title page.
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 10000);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("nav-0"));
+        for (int i = 0; i < 3 && !rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")); ++i) {
+            palco.clicar(Qt::Key_Down);
+            QTest::qWait(300);
+        }
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
+        QTRY_VERIFY(palco.item("acoesDetalhe") && palco.item("acoesDetalhe")->isVisible());
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-0"));
+        QVERIFY(roteador->retirar());
+
+        // A film with its full record: the name once details are in, the facts, three
+        // platforms, the cast with each director once.
+        const TituloPtr filme = primeiro(catalogo, TipoTitulo::filme);
+        roteador->empurrar(QStringLiteral("/titulo/") + filme->id);
+        QTRY_VERIFY(palco.item("acoesDetalhe") && palco.item("acoesDetalhe")->isVisible());
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-0"));
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("nomeDetalhe") && palco.item("nomeDetalhe")->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("etiquetaIdade") && palco.item("etiquetaIdade")->isVisible(), 10000);
+        QTRY_COMPARE(palco.item("etiquetaIdade")->property("texto").toString(), QStringLiteral("+12"));
+        QTRY_COMPARE(palco.item("carrilElenco")->property("contagem").toInt(), 3);
+        QTRY_COMPARE(palco.item("selosPlataformas")->property("count").toInt(), 3);
+        // Keyboard: along the actions, down to the cast and back up.
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-1"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        palco.clicar(Qt::Key_Up);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-1"));
+        guardar(palco, QStringLiteral("detalhe_filme"), tamanho);
+        // Mouse: the list button adds the film to the list, the close button leaves.
+        QQuickItem *lista = palco.item("acao-lista");
+        clicarEm(palco, lista);
+        QTRY_VERIFY(arranque.e.favoritos->contem(filme->id));
+        clicarEm(palco, palco.item("fecharDetalhe"));
+        QTRY_COMPARE(roteador->localizacao(), QStringLiteral("/home"));
+
+        // A series: the season box over the episodes of the season to watch.
+        const TituloPtr serie = primeiro(catalogo, TipoTitulo::serie);
+        roteador->empurrar(QStringLiteral("/titulo/") + serie->id);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("caixa-temporada") && palco.item("caixa-temporada")->isVisible(), 10000);
+        QTRY_VERIFY(palco.item("carrilEpisodios") && palco.item("carrilEpisodios")->isVisible());
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-0"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("detalhe-temporada"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-1"));
+        palco.clicar(Qt::Key_Up);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("detalhe-temporada"));
+        guardar(palco, QStringLiteral("detalhe_serie"), tamanho);
+        // The season menu with the keyboard: the third season.
+        palco.clicar(Qt::Key_Return);
+        QTRY_COMPARE(palco.focado() ? palco.focado()->objectName() : QString(), QStringLiteral("menu-ancorado-0"));
+        palco.clicar(Qt::Key_Down);
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(palco.focado()->objectName(), QStringLiteral("menu-ancorado-2"));
+        palco.clicar(Qt::Key_Return);
+        // The rail starts again from the chosen season's first episode, which takes the focus.
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
+        QTRY_COMPARE(palco.item("carrilEpisodios")->property("contagem").toInt(), 5);
+        QTRY_COMPARE(palco.item("textoCaixaTemporada")->property("text").toString().right(1), QStringLiteral("3"));
+        guardar(palco, QStringLiteral("detalhe_serie_t3"), tamanho);
+        // A long press on an episode opens every episode by season, on that episode;
+        // dismissed, the focus is back on the card.
+        palco.premir(Qt::Key_Return);
+        QTest::qWait(700);
+        palco.soltar(Qt::Key_Return);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("sheet-item-0"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("sheet-item-1"));
+        guardar(palco, QStringLiteral("detalhe_episodios"), tamanho);
+        palco.clicar(Qt::Key_Escape);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
+        QVERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
+        QVERIFY(roteador->retirar());
+
+        // The trailer page: the message and the close control; Left is consumed, the mouse closes it.
+        roteador->empurrar(QStringLiteral("/trailer?url=https%3A%2F%2Fyoutu.be%2FtrailerFal1"));
+        QTRY_VERIFY(palco.item("mensagemTrailer") && palco.item("mensagemTrailer")->isVisible());
+        QTRY_COMPARE(palco.focado() ? palco.focado()->objectName() : QString(), QStringLiteral("trailer"));
+        palco.clicar(Qt::Key_Left);
+        QCOMPARE(palco.focado()->objectName(), QStringLiteral("trailer"));
+        guardar(palco, QStringLiteral("trailer"), tamanho);
+        clicarEm(palco, palco.item("fecharTrailer"));
+        QTRY_COMPARE(roteador->localizacao(), QStringLiteral("/home"));
+        estado->libertar();
+    }
+};
+
+QTEST_MAIN(TesteDetalheVisual)
+#include "teste_detalhe_visual.moc"

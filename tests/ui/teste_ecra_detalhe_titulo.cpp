@@ -1,0 +1,511 @@
+// The title page's state over the real catalogue controller and the real
+// per-profile stores: the missing title, the title line before and after the
+// details, the facts, platforms and actions of a film, the film source picker
+// asked once per visit, the trailer's address as the opener receives it, the
+// routes the page opens, the season to resume, the episodes sheet, the seasons
+// of the chosen source from two real panels with a stale reply dropped, the
+// seen toggle across a series, and the draw of another title.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "fontes_falsas.h"
+#include "relogio_teste.h"
+#include "titulos_teste.h"
+
+#include "catalogue/carga_catalogo.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/fontes_catalogo.h"
+#include "catalogue/identificadores.h"
+#include "core/definicoes.h"
+#include "l10n/app_localizations.h"
+#include "l10n/catalogo_mensagens.h"
+#include "profiles/historico_sorteio.h"
+#include "profiles/lista_favoritos.h"
+#include "profiles/progresso_visualizacao.h"
+#include "profiles/sinais_gosto.h"
+#include "ui/browse/estado_ecra_detalhe_titulo.h"
+#include "ui/browse/modelos_home.h"
+#include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/avisos_app.h"
+#include "ui/navegacao/roteador.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zuna;
+using namespace zuna::teste;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList tipos(const QVariantList &acoes) {
+    QStringList r;
+    for (const QVariant &a : acoes) {
+        r << a.toMap().value(QStringLiteral("tipo")).toString();
+    }
+    return r;
+}
+
+PlataformaStreaming plataforma(const QString &nome) { return {nome, std::nullopt}; }
+
+// A title still open to changes before it joins the catalogue.
+std::shared_ptr<Titulo> aMontar(const NovoTitulo &n) { return std::make_shared<Titulo>(*criarTitulo(n)); }
+
+struct Pagina {
+    AmbienteTeste ambiente;
+    RelogioTeste relogio{1'767'225'600'000'000};
+    ControladorCatalogo catalogo;
+    Definicoes definicoes{&ambiente.armazem()};
+    ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
+    ListaFavoritos favoritos{ambiente.armazem(), relogio};
+    SinaisGosto sinais{ambiente.armazem(), relogio};
+    HistoricoSorteio sorteio;
+    Roteador roteador{QStringLiteral("/home"), {}};
+    EstadoEcraDetalheTitulo estado;
+
+    // A film "f" (three copies, a trailer, four platforms), a series "s" of three
+    // seasons (the demo's episodes), a film "l" with a logo, twenty others.
+    explicit Pagina(const QString &trailer = QStringLiteral("https://youtu.be/dQw4w9WgXcQ")) {
+        auto filme = aMontar({.id = "f", .rating = 7.5, .colecao = 77, .year = 1999, .cert = "12"});
+        filme->sources = 3;
+        filme->fontesUrl = {"http://127.0.0.1:1/a.mp4", "http://127.0.0.1:1/b.mp4", "http://127.0.0.1:1/c.mp4"};
+        filme->fontesRotulos = {"Filme 720p", "Filme 1080p", "Filme 2160p REMUX"};
+        DetalhesTitulo d = filme->detalhes();
+        d.trailer = trailer;
+        d.duration = QStringLiteral("2h 16m");
+        d.country = QStringLiteral("PT");
+        d.providers = {plataforma("Um"), plataforma("Dois"), plataforma("Três"), plataforma("Quatro")};
+        filme->definirDetalhes(d);
+        auto serie = aMontar({.id = "s", .tipo = TipoTitulo::serie, .rating = 0});
+        DetalhesTitulo ds = serie->detalhes();
+        ds.duration = QStringLiteral("3 temporadas");
+        serie->definirDetalhes(ds);
+        auto comLogo = aMontar({.id = "l"});
+        DetalhesTitulo dl = comLogo->detalhes();
+        dl.logo = QStringLiteral("http://127.0.0.1:1/logo.png");
+        comLogo->definirDetalhes(dl);
+        std::vector<TituloPtr> titulos{filme, serie, comLogo,
+                                       criarTitulo({.id = "c2", .colecao = 77, .year = 2003})};
+        for (int i = 0; i < 20; ++i) {
+            titulos.push_back(criarTitulo({.id = QStringLiteral("o%1").arg(i), .rating = 5.0 + i * 0.1}));
+        }
+        catalogo.aplicarCatalogo(std::move(titulos), {}, {});
+        estado.definirRelogio(&relogio);
+        estado.definirCatalogo(&catalogo);
+        estado.definirDefinicoes(&definicoes);
+        estado.definirProgresso(&progresso);
+        estado.definirFavoritos(&favoritos);
+        estado.definirSinais(&sinais);
+        estado.definirSorteio(&sorteio);
+        estado.definirRoteador(&roteador);
+        estado.definirIdTitulo(QStringLiteral("f"));
+    }
+};
+
+// Three seasons of `episodios` episodes: a panel's series record.
+QByteArray fichaSerie(int temporadas, int episodios, int base) {
+    QByteArray r = "{\"info\":{},\"episodes\":{";
+    for (int t = 1; t <= temporadas; ++t) {
+        r += (t > 1 ? ",\"" : "\"") + QByteArray::number(t) + "\":[";
+        for (int n = 1; n <= episodios; ++n) {
+            r += (n > 1 ? "," : "") + QByteArray("{\"id\":\"") + QByteArray::number(base + t * 100 + n) +
+                 "\",\"episode_num\":" + QByteArray::number(n) + ",\"title\":\"E\",\"container_extension\":\"mkv\"}";
+        }
+        r += ']';
+    }
+    return r + "}}";
+}
+
+// One series listed by two real panels: A gives it one season, B three.
+struct DuasFontes {
+    AmbienteTeste ambiente;
+    PainelFalso a{QStringLiteral("A"), ConteudoFalso{.canais = 0, .filmes = 0, .series = 1, .comuns = 1}};
+    PainelFalso b{QStringLiteral("B"), ConteudoFalso{.canais = 0, .filmes = 0, .series = 1, .comuns = 1}};
+    ControladorCatalogo catalogo;
+    Definicoes definicoes{&ambiente.armazem()};
+    ProgressoVisualizacao progresso{ambiente.armazem(), Relogio::sistema()};
+    Roteador roteador{QStringLiteral("/home"), {}};
+    EstadoEcraDetalheTitulo estado;
+    TituloPtr serie;
+
+    DuasFontes() {
+        a.servirListas({{QStringLiteral("get_series_info"), fichaSerie(1, 4, 10000)}});
+        b.servirListas({{QStringLiteral("get_series_info"), fichaSerie(3, 2, 20000)}});
+        OpcoesCargaCatalogo opcoes;
+        opcoes.armazem = &ambiente.armazem();
+        aguardar(carregarCatalogo(&catalogo,
+                                  fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel A"), a.base(),
+                                                           QStringLiteral("u"), QStringLiteral("p"), std::nullopt, false},
+                                                     Fonte{QStringLiteral("b"), QStringLiteral("Painel B"), b.base(),
+                                                           QStringLiteral("u"), QStringLiteral("p"), std::nullopt,
+                                                           false}}),
+                                  &definicoes, std::move(opcoes)),
+                 20000);
+        for (const TituloPtr &t : *catalogo.titulosCatalogo()) {
+            if (t->tipo == TipoTitulo::serie && t->seriesFontes.size() == 2) {
+                serie = t;
+            }
+        }
+        estado.definirCatalogo(&catalogo);
+        estado.definirDefinicoes(&definicoes);
+        estado.definirProgresso(&progresso);
+        estado.definirRoteador(&roteador);
+    }
+    int pedidosFicha(PainelFalso &p) const {
+        int n = 0;
+        for (const PedidoRecebido &r : p.servidor().pedidos()) {
+            n += r.consulta().queryItemValue(QStringLiteral("action")) == u"get_series_info";
+        }
+        return n;
+    }
+};
+
+} // namespace
+
+class TesteEcraDetalheTitulo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tituloQueJaNaoExiste() {
+        Pagina p;
+        p.estado.definirIdTitulo(QStringLiteral("desaparecido"));
+        QVERIFY(!p.estado.existe());
+        QVERIFY(p.estado.acoes().isEmpty());
+        QVERIFY(p.estado.factos().isEmpty());
+        // Nothing is loaded for it.
+        p.estado.carregarFicha();
+        QVERIFY(!p.estado.detalhesCarregados());
+    }
+
+    void linhaDoTituloAntesEDepoisDosDetalhes() {
+        Pagina p;
+        // No logo: an empty box until the details are in, then the name.
+        QCOMPARE(p.estado.linhaTitulo(), QStringLiteral("vazia"));
+        p.estado.carregarFicha();
+        QTRY_VERIFY(p.estado.detalhesCarregados());
+        QCOMPARE(p.estado.linhaTitulo(), QStringLiteral("nome"));
+        // A logo shows at once.
+        p.estado.definirIdTitulo(QStringLiteral("l"));
+        QCOMPARE(p.estado.linhaTitulo(), QStringLiteral("logo"));
+        QCOMPARE(p.estado.logo(), QStringLiteral("http://127.0.0.1:1/logo.png"));
+    }
+
+    void factosPlataformasEAcoesDeUmFilme() {
+        Pagina p;
+        QAbstractItemModelTester t(p.estado.colecaoModelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(p.estado.existe());
+        QCOMPARE(p.estado.factos(), (QStringList{"1999", "PT", "2h 16m"}));
+        QCOMPARE(p.estado.rotuloIdade(), QStringLiteral("+12"));
+        // Four platforms: the first three.
+        QStringList nomes;
+        for (const QVariant &v : p.estado.plataformas()) {
+            nomes << v.toMap().value(QStringLiteral("nome")).toString();
+        }
+        QCOMPARE(nomes, (QStringList{"Um", "Dois", "Três"}));
+        // The rest of the saga, without the title itself.
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 1);
+        // A film: no sources button; a trailer: its button; not drawn: no draw-another.
+        QCOMPARE(tipos(p.estado.acoes()), (QStringList{"reproduzir", "lista", "gosto", "naoGosto", "visto", "trailer"}));
+        p.sorteio.registar(QStringLiteral("f"));
+        p.estado.reconstruir();
+        QCOMPARE(tipos(p.estado.acoes()).last(), QStringLiteral("sortearOutro"));
+        // The related rows are kept while the title, the catalogue and the settings are the same.
+        const int calculos = p.estado.calculosRelacionados();
+        p.favoritos.alternar(QStringLiteral("f"));
+        QCOMPARE(p.estado.calculosRelacionados(), calculos);
+        QCOMPARE(p.estado.acoes()[1].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("ativo"));
+        // Marked seen, the title leaves the list: the list button turns off with it.
+        p.progresso.definirRemoverDosFavoritos([&p](const QString &id) {
+            if (p.favoritos.contem(id)) {
+                p.favoritos.alternar(id);
+            }
+        });
+        p.estado.ativarAcao(QStringLiteral("visto"));
+        QCOMPARE(p.estado.acoes()[1].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("secundario"));
+        QCOMPARE(p.estado.acoes()[4].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("ativo"));
+    }
+
+    void fonteDoFilmePerguntadaUmaVez() {
+        Pagina p;
+        int perguntas = 0;
+        p.estado.definirEscolhaFonte(
+            [&perguntas](QList<OpcaoEscolha> opcoes, QString, QVariant) -> QCoro::Task<std::optional<QVariant>> {
+                ++perguntas;
+                // The best copy's tags are shown with it.
+                if (opcoes.size() != 3 || opcoes[2].detalhe != QStringLiteral("UHD · REMUX")) {
+                    co_return std::nullopt;
+                }
+                co_return QVariant(2);
+            });
+        p.estado.reproduzir();
+        QTRY_COMPARE(p.roteador.localizacao(), QStringLiteral("/player/titulo/f?fonte=2"));
+        p.roteador.retirar();
+        p.estado.reproduzir();
+        QTRY_COMPARE(p.roteador.localizacao(), QStringLiteral("/player/titulo/f?fonte=2"));
+        QCOMPARE(perguntas, 1);
+
+        // Dismissed: nothing plays.
+        Pagina q;
+        q.estado.definirEscolhaFonte(
+            [](QList<OpcaoEscolha>, QString, QVariant) -> QCoro::Task<std::optional<QVariant>> { co_return std::nullopt; });
+        q.estado.reproduzir();
+        QTest::qWait(50);
+        QCOMPARE(q.roteador.localizacao(), QStringLiteral("/home"));
+    }
+
+    void trailerAbreSoAPaginaDoVideo_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("aberto");
+        const QString watch = QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ");
+        QTest::newRow("curto") << "https://youtu.be/dQw4w9WgXcQ" << "dQw4w9WgXcQ" << watch;
+        QTest::newRow("curto com tempo") << "https://youtu.be/dQw4w9WgXcQ?t=42" << "dQw4w9WgXcQ" << watch;
+        QTest::newRow("curto sem caminho") << "https://youtu.be/" << "" << "";
+        QTest::newRow("embed") << "https://www.youtube.com/embed/dQw4w9WgXcQ?rel=0" << "dQw4w9WgXcQ" << watch;
+        QTest::newRow("embed no fim") << "https://www.youtube.com/embed" << "" << "";
+        QTest::newRow("watch") << "https://www.youtube.com/watch?v=dQw4w9WgXcQ&list=x" << "dQw4w9WgXcQ" << watch;
+        QTest::newRow("watch telemovel") << "https://m.youtube.com/watch?feature=share&v=dQw4w9WgXcQ" << "dQw4w9WgXcQ"
+                                        << watch;
+        QTest::newRow("v vazio") << "https://www.youtube.com/watch?v=" << "" << "";
+        QTest::newRow("id simples") << "dQw4w9WgXcQ" << "dQw4w9WgXcQ" << watch;
+        QTest::newRow("dez caracteres") << "dQw4w9WgXc" << "" << "";
+        // Other addresses and schemes open nothing at all.
+        QTest::newRow("outro site") << "https://example.org/trailer.mp4" << "" << "";
+        QTest::newRow("ficheiro") << "file:///etc/passwd" << "" << "";
+        QTest::newRow("esquema proprio") << "zuna-handler://abrir?x=1" << "" << "";
+        QTest::newRow("lixo") << "%%% não é endereço" << "" << "";
+        QTest::newRow("vazio") << "" << "" << "";
+        // An id with characters that could change the address is refused.
+        QTest::newRow("id com barra") << "https://www.youtube.com/watch?v=a%2F..%2Fb" << "a/../b" << "";
+    }
+    void trailerAbreSoAPaginaDoVideo() {
+        QFETCH(QString, texto);
+        QFETCH(QString, id);
+        QFETCH(QString, aberto);
+        QCOMPARE(extrairIdTrailer(texto).value_or(QString()), id);
+        Pagina p(texto);
+        QStringList abertos;
+        EstadoEcraDetalheTitulo::definirAbridor([&abertos](const QUrl &u) {
+            abertos << u.toString();
+            return true;
+        });
+        const auto repor = qScopeGuard([] { EstadoEcraDetalheTitulo::definirAbridor({}); });
+        p.estado.ativarAcao(QStringLiteral("trailer"));
+        QCOMPARE(abertos, aberto.isEmpty() ? QStringList() : QStringList{aberto});
+    }
+
+    void rotasAbertas_data() {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("rota");
+        QTest::addColumn<int>("paginas");
+        QTest::newRow("genero") << "genero" << "/seccao/genero:Fic%C3%A7%C3%A3o%20cient%C3%ADfica" << 2;
+        QTest::newRow("pessoa") << "pessoa" << "/pessoa/p:ana-silva" << 2;
+        QTest::newRow("colecao") << "colecao" << "/colecao/77?indice=2" << 2;
+        QTest::newRow("recomendados sem foco") << "recomendados" << "/seccao/recom:f?indice=0" << 2;
+        QTest::newRow("semelhantes") << "semelhantes" << "/seccao/similar:f?indice=3" << 2;
+        // A related title replaces the page.
+        QTest::newRow("relacionado") << "relacionado" << "/titulo/o3" << 1;
+        QTest::newRow("filme de uma fonte") << "filme" << "/player/titulo/o4?fonte=0" << 2;
+        QTest::newRow("episodio") << "episodio" << "/player/episodio/s/s-s2e3" << 2;
+    }
+    void rotasAbertas() {
+        QFETCH(QString, acao);
+        QFETCH(QString, rota);
+        QFETCH(int, paginas);
+        Pagina p;
+        p.roteador.empurrar(QStringLiteral("/titulo/f"));
+        if (acao == u"genero") {
+            p.estado.abrirGenero(QStringLiteral("Ficção científica"));
+        } else if (acao == u"pessoa") {
+            p.estado.abrirPessoa(QStringLiteral("p:ana-silva"));
+        } else if (acao == u"colecao") {
+            p.estado.abrirVerTudo(p.estado.rotaColecao(), 2);
+        } else if (acao == u"recomendados") {
+            p.estado.abrirVerTudo(p.estado.rotaRecomendados(), -1);
+        } else if (acao == u"semelhantes") {
+            p.estado.abrirVerTudo(p.estado.rotaSemelhantes(), 3);
+        } else if (acao == u"relacionado") {
+            p.estado.abrirRelacionado(QStringLiteral("o3"));
+        } else if (acao == u"filme") {
+            p.estado.definirIdTitulo(QStringLiteral("o4"));
+            p.estado.reproduzir();
+        } else {
+            p.estado.definirIdTitulo(QStringLiteral("s"));
+            p.estado.reproduzirEpisodio(QStringLiteral("s-s2e3"));
+        }
+        QTRY_COMPARE(p.roteador.localizacao(), rota);
+        QCOMPARE(p.roteador.paginas().size(), paginas + 1);
+    }
+
+    void temporadaDoEpisodioARetomar() {
+        Pagina p;
+        // An episode of the third season half watched: the page opens there, on that episode.
+        p.progresso.registarENotificar(QStringLiteral("s-s3e2"), 45min, 0.4);
+        p.estado.definirIdTitulo(QStringLiteral("s"));
+        QCOMPARE(p.estado.temporadaSelecionada(), 2);
+        QCOMPARE(p.estado.episodioInicial(), 1);
+        QVERIFY(p.estado.variasTemporadas());
+        QCOMPARE(p.estado.acoes()[0].toMap().value(QStringLiteral("chave")).toString(),
+                 QStringLiteral("continuarRotulo"));
+        QCOMPARE(p.estado.acoes()[0].toMap().value(QStringLiteral("episodio")).toString(), QStringLiteral("T3 E2"));
+        // The facts count the seasons and every episode.
+        const TemporadasSerie &s = *p.estado.temporadasCarregadas();
+        const auto l = criarLocalizacoesGeradas(QStringLiteral("pt"));
+        QCOMPARE(p.estado.factos(), (QStringList{"2020", l->numeroTemporadas(3),
+                                                 l->numeroEpisodios(int(s.todosEpisodios().size()))}));
+        // The season menu's choice: the first season, from its first episode.
+        QSignalSpy escolhida(&p.estado, &EstadoEcraDetalheTitulo::temporadaEscolhida);
+        p.estado.escolherTemporada(0);
+        QCOMPARE(escolhida.size(), 1);
+        QCOMPARE(p.estado.episodioInicial(), 0);
+        QCOMPARE(p.estado.episodios().size(), s.temporadas[0].episodios.size());
+        QCOMPARE(p.estado.episodios()[0].toMap().value(QStringLiteral("chave")).toString(), QStringLiteral("s-s1e1"));
+        QVERIFY(!p.estado.episodios()[0].toMap().value(QStringLiteral("duracao")).toString().isEmpty());
+        // Kept on rebuilds.
+        p.progresso.registarENotificar(QStringLiteral("s-s3e3"), 45min, 0.5);
+        QCOMPARE(p.estado.temporadaSelecionada(), 0);
+    }
+
+    void folhaDeEpisodios() {
+        Pagina p;
+        p.estado.definirIdTitulo(QStringLiteral("s"));
+        QList<GrupoFolha> recebidos;
+        QVariant inicio;
+        p.estado.definirEscolhaEpisodio(
+            [&](QList<GrupoFolha> grupos, QVariant inicial) -> QCoro::Task<std::optional<QVariant>> {
+                recebidos = grupos;
+                inicio = inicial;
+                co_return QVariant(QStringLiteral("s-s2e3"));
+            });
+        // From the third card of the first season: every season, that episode first.
+        p.estado.abrirFolhaEpisodios(2);
+        QTRY_COMPARE(p.roteador.localizacao(), QStringLiteral("/player/episodio/s/s-s2e3"));
+        QCOMPARE(recebidos.size(), 3);
+        QCOMPARE(recebidos[1].titulo, QStringLiteral("T2"));
+        QCOMPARE(recebidos[1].itens[2].numero, QStringLiteral("E3"));
+        QCOMPARE(inicio.toString(), QStringLiteral("s-s1e3"));
+        // The picked episode's season is selected.
+        QCOMPARE(p.estado.temporadaSelecionada(), 1);
+        // No focused card: the season's first episode; a key that no longer resolves plays nothing.
+        p.roteador.retirar();
+        p.estado.definirEscolhaEpisodio(
+            [&](QList<GrupoFolha>, QVariant inicial) -> QCoro::Task<std::optional<QVariant>> {
+                inicio = inicial;
+                co_return QVariant(QStringLiteral("s-s9e9"));
+            });
+        p.estado.abrirFolhaEpisodios(-1);
+        QTRY_COMPARE(inicio.toString(), QStringLiteral("s-s2e1"));
+        QTest::qWait(50);
+        QCOMPARE(p.roteador.localizacao(), QStringLiteral("/home"));
+    }
+
+    void temporadasDaFonteEscolhidaSemRespostaAntiga() {
+        DuasFontes d;
+        QVERIFY(d.serie);
+        // Both panels answer late; the page asks its default source.
+        d.a.atrasar(600);
+        d.b.atrasar(600);
+        d.estado.definirIdTitulo(d.serie->id);
+        QTRY_COMPARE(d.pedidosFicha(d.a) + d.pedidosFicha(d.b), 1);
+        const bool padraoA = d.pedidosFicha(d.a) == 1;
+        PainelFalso &outro = padraoA ? d.b : d.a;
+        const int temporadasOutro = padraoA ? 3 : 1;
+        d.a.atrasar(0);
+        d.b.atrasar(0);
+        // Another source is chosen before that reply arrives: its seasons are loaded at once.
+        const qsizetype i = d.serie->seriesFontes.indexOf(padraoA ? QStringLiteral("b") : QStringLiteral("a"));
+        QVERIFY(i >= 0);
+        const QString valor = chaveFonteSerie(d.serie->seriesFontes[i], d.serie->seriesIds[i]);
+        d.estado.definirEscolhaFonte([valor](QList<OpcaoEscolha> opcoes, QString, QVariant)
+                                         -> QCoro::Task<std::optional<QVariant>> {
+            // Both sources are offered, grouped under their names.
+            if (opcoes.size() != 2 || !opcoes[0].cabecalhoGrupo) {
+                co_return std::nullopt;
+            }
+            co_return QVariant(valor);
+        });
+        d.estado.escolherFonteSerie();
+        QTRY_COMPARE(d.pedidosFicha(outro), 1);
+        QCOMPARE(d.definicoes.fonteDaSerie(d.serie->id), std::optional<QString>(valor));
+        QTRY_VERIFY(d.estado.temporadasCarregadas());
+        QCOMPARE(d.estado.temporadasCarregadas()->temporadas.size(), temporadasOutro);
+        // The default source's reply comes after: it is dropped.
+        QTest::qWait(900);
+        QCOMPARE(d.estado.temporadasCarregadas()->temporadas.size(), temporadasOutro);
+        QCOMPARE(d.estado.temporadasQml().size(), temporadasOutro);
+        // Choosing the same source again changes nothing and asks nothing.
+        d.estado.escolherFonteSerie();
+        QTest::qWait(200);
+        QCOMPARE(d.pedidosFicha(d.a) + d.pedidosFicha(d.b), 2);
+    }
+
+    void vistoNaSerieInteira() {
+        DuasFontes d;
+        QVERIFY(d.serie);
+        d.estado.definirIdTitulo(d.serie->id);
+        QTRY_VERIFY(d.estado.temporadasCarregadas());
+        QStringList chaves;
+        for (const Episodio &e : d.estado.temporadasCarregadas()->todosEpisodios()) {
+            chaves << e.chave;
+        }
+        QVERIFY(!chaves.isEmpty());
+        // Seen: every episode seen and the series recorded finished.
+        d.estado.alternarVisto();
+        QTRY_VERIFY(d.progresso.foiVisto(chaves.last()));
+        for (const QString &c : chaves) {
+            QVERIFY(d.progresso.foiVisto(c));
+        }
+        QCOMPARE(d.progresso.episodiosFechados(d.serie->id).size(), chaves.size());
+        // Unseen: every episode unseen.
+        d.estado.alternarVisto();
+        QTRY_VERIFY(!d.progresso.foiVisto(chaves.first()));
+        for (const QString &c : chaves) {
+            QVERIFY(!d.progresso.foiVisto(c));
+        }
+    }
+
+    void vistoDuasVezesAntesDasTemporadas() {
+        DuasFontes d;
+        QVERIFY(d.serie);
+        // The seasons are slow: both toggles happen before any arrives.
+        d.a.atrasar(400);
+        d.b.atrasar(400);
+        d.estado.definirIdTitulo(d.serie->id);
+        d.estado.alternarVisto();
+        d.estado.alternarVisto();
+        QVERIFY(!d.progresso.foiVisto(d.serie->id));
+        QTRY_VERIFY_WITH_TIMEOUT(d.estado.temporadasCarregadas(), 3000);
+        QTest::qWait(300);
+        // Only the second toggle reached the episodes: nothing seen, nothing recorded finished.
+        for (const Episodio &e : d.estado.temporadasCarregadas()->todosEpisodios()) {
+            QVERIFY(!d.progresso.foiVisto(e.chave));
+        }
+        QVERIFY(d.progresso.episodiosFechados(d.serie->id).isEmpty());
+    }
+
+    void vistoDuasVezesESorteio() {
+        Pagina p;
+        p.estado.ativarAcao(QStringLiteral("visto"));
+        QVERIFY(p.progresso.foiVisto(QStringLiteral("f")));
+        p.estado.ativarAcao(QStringLiteral("visto"));
+        QVERIFY(!p.progresso.foiVisto(QStringLiteral("f")));
+
+        p.estado.definirSorteador([](qsizetype) { return 0; });
+        QVERIFY(p.estado.sortearOutro());
+        QVERIFY(p.sorteio.ultimo());
+        // The drawn title replaces this page.
+        QCOMPARE(p.roteador.localizacao(), QStringLiteral("/titulo/") + *p.sorteio.ultimo());
+        // Everything drawn already: a notice, and the page stays.
+        for (const TituloPtr &t : *p.catalogo.titulosCatalogo()) {
+            p.sorteio.registar(t->id);
+        }
+        const QString antes = p.roteador.localizacao();
+        QVERIFY(!p.estado.ativarAcao(QStringLiteral("sortearOutro")));
+        QCOMPARE(p.roteador.localizacao(), antes);
+        QVERIFY(AvisosApp::processo().visivel());
+        QCOMPARE(AvisosApp::processo().texto(), localizacoesDe(nullptr).naoHaOutroTituloParaSortear());
+    }
+};
+
+QTEST_MAIN(TesteEcraDetalheTitulo)
+#include "teste_ecra_detalhe_titulo.moc"

@@ -1,0 +1,580 @@
+// The player screen for films and episodes on a stand-in engine, the real
+// progress store, the fake account service and the test clock: progress saved
+// every 5 s and on leaving, resume once, seen at 90 % (never of a guessed
+// length), the series fraction, the end that plays the next episode (masking
+// the old one) or closes the series and leaves, the skip chip from the
+// service's segments, the next-episode card from the credits, the aspect
+// cycle, and the options menu with its pickers (audio and subtitles,
+// episodes, favourite, speed and settings).
+#include "account/cliente_conta.h"
+#include "account/segmentos_salto.h"
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/demo_catalogo.h"
+#include "core/ajustes_sessao_player.h"
+#include "core/definicoes.h"
+#include "core/tarefas.h"
+#include "l10n/app_localizations.h"
+#include "l10n/idioma.h"
+#include "l10n/rotulos_tempo.h"
+#include "motor_falso.h"
+#include "player/controlador_player.h"
+#include "player/gestor_player.h"
+#include "profiles/lista_favoritos.h"
+#include "profiles/progresso_visualizacao.h"
+#include "relogio_teste.h"
+#include "servico_conta_falso.h"
+#include "ui/kit/modais.h"
+#include "ui/navegacao/roteador.h"
+#include "ui/player/estado_ecra_player.h"
+
+#include <QTest>
+#include <QWindow>
+
+using namespace zuna;
+using namespace std::chrono_literals;
+using zuna::teste::AmbienteTeste;
+using zuna::teste::MotorFalso;
+using zuna::teste::RelogioTeste;
+using zuna::teste::ServicoContaFalso;
+
+namespace {
+
+// From the demo catalogue: a film and a series with a TMDB id.
+const QString kFilme = QStringLiteral("t1");
+const QString kSerie = QStringLiteral("t10");
+
+struct Banco {
+    AmbienteTeste ambiente;
+    RelogioTeste relogio;
+    MotorFalso *motor = nullptr;
+    std::unique_ptr<GestorPlayer> gestor;
+    ControladorCatalogo catalogo;
+    Roteador roteador{QStringLiteral("/home"), {}};
+    ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
+    ServicoContaFalso conta;
+    std::unique_ptr<CacheSegmentosSalto> segmentos;
+    std::unique_ptr<EstadoEcraPlayer> estado;
+
+    Banco() {
+        gestor = std::make_unique<GestorPlayer>(
+            nullptr,
+            [this] {
+                auto m = std::make_unique<MotorFalso>();
+                motor = m.get();
+                return new ControladorPlayer(std::move(m));
+            },
+            true, &relogio);
+        catalogo.reporDemo();
+        OpcoesClienteConta o;
+        o.endereco = conta.endereco();
+        o.chavePublica = QString();
+        segmentos = std::make_unique<CacheSegmentosSalto>(
+            std::make_unique<ClienteSegmentosSalto>(std::make_shared<ClienteConta>(o)));
+    }
+
+    EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &episodio = {}) {
+        roteador.empurrar(QStringLiteral("/player/titulo/") + id);
+        estado = std::make_unique<EstadoEcraPlayer>();
+        estado->definirRelogio(&relogio);
+        estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        estado->definirTipoReproducao(tipo);
+        estado->definirIdConteudo(id);
+        if (!episodio.isEmpty()) {
+            estado->definirIdEpisodio(episodio);
+        }
+        estado->definirCatalogo(&catalogo);
+        estado->definirGestorPlayer(gestor.get());
+        estado->definirRoteador(&roteador);
+        estado->definirProgresso(&progresso);
+        estado->definirSegmentosSalto(segmentos.get());
+        estado->componentComplete();
+        teste::rodarCiclo(20);
+        return *estado;
+    }
+    // A snapshot of the engine, positions in seconds.
+    void instantaneo(EstadoPlayer e, double posicao, double duracao = 3600, bool estimada = false) {
+        InstantaneoPlayer i;
+        i.estado = e;
+        i.duracaoEstimada = estimada;
+        i.posicao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(posicao));
+        i.duracao = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(duracao));
+        estado->aoInstantaneo(i);
+    }
+    void passar(qint64 ms) {
+        for (qint64 feito = 0; feito < ms;) {
+            const qint64 passo = std::min<qint64>(1000, ms - feito);
+            relogio.avancarMs(passo);
+            feito += passo;
+            estado->agenda().conferir();
+            teste::rodarCiclo(5);
+        }
+    }
+    QStringList procuras() const { return motor ? motor->entradas(QStringLiteral("cmd seek")) : QStringList(); }
+    QStringList cargas() const { return motor ? motor->entradas(QStringLiteral("load ")) : QStringList(); }
+    Episodio ultimoEpisodio() {
+        const TemporadasSerie t = episodiosDemo(*catalogo.tituloPorId(kSerie));
+        return t.todosEpisodios().constLast();
+    }
+};
+
+const AppLocalizations &pt() {
+    return localizacoesPredefinidas();
+}
+
+// The sheets the screen opens, answered by the test.
+struct Folhas {
+    QList<QPointer<PedidoModal>> pedidos;
+    QMetaObject::Connection ligacao;
+    Folhas() {
+        ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [this](PedidoModal *p) { pedidos << p; });
+    }
+    ~Folhas() { QObject::disconnect(ligacao); }
+    PedidoModal *ultimo() const { return pedidos.isEmpty() ? nullptr : pedidos.constLast().data(); }
+    QStringList rotulos() const {
+        QStringList r;
+        for (const QVariant &o : ultimo()->opcoesQml()) {
+            r << o.toMap().value(QStringLiteral("rotulo")).toString();
+        }
+        return r;
+    }
+    // Chooses the option labelled `rotulo`.
+    bool escolher(const QString &rotulo) {
+        const int i = static_cast<int>(rotulos().indexOf(rotulo));
+        if (i < 0) {
+            return false;
+        }
+        ultimo()->escolher(i);
+        return true;
+    }
+};
+
+FaixaMotor faixa(const QString &tipo, const QString &id, const QString &lingua, bool predefinida = false) {
+    FaixaMotor f;
+    f.tipo = tipo;
+    f.id = id;
+    f.lingua = lingua;
+    f.canais = tipo == QStringLiteral("audio") ? std::optional(2) : std::nullopt;
+    f.predefinida = predefinida;
+    return f;
+}
+
+QStringList rotulosDe(const QList<EstadoEcraPlayer::EntradaControlo> &entradas) {
+    QStringList r;
+    for (const auto &e : entradas) {
+        r << e.rotulo;
+    }
+    return r;
+}
+
+} // namespace
+
+class TestePlayerSobPedido : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filmeRetomaUmaVezGuardaACadaCincoSegundosEMarcaVisto() {
+        Banco b;
+        b.progresso.registarPosicao(kFilme, 1800s, 0.5);
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aCarregar, 0, 0);
+        QVERIFY(b.procuras().isEmpty());
+        b.instantaneo(EstadoPlayer::aTocar, 0);
+        QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
+        b.instantaneo(EstadoPlayer::aTocar, 1900);
+        teste::rodarCiclo(10);
+        QCOMPARE(b.procuras().size(), 1);
+
+        // The quiet save runs on the 5 s tick, not before.
+        b.passar(4000);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), 0.5);
+        b.passar(1000);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), 1900.0 / 3600.0);
+        QVERIFY(!b.progresso.foiVisto(kFilme));
+
+        b.instantaneo(EstadoPlayer::aTocar, 3239.9);
+        QVERIFY(!b.progresso.foiVisto(kFilme));
+        b.instantaneo(EstadoPlayer::aTocar, 3240);
+        QVERIFY(b.progresso.foiVisto(kFilme));
+        QVERIFY(e.vistoMarcado());
+
+        // Leaving saves once more, at once.
+        b.instantaneo(EstadoPlayer::emPausa, 3300);
+        e.libertar();
+        QCOMPARE(b.progresso.fracaoVista(kFilme), 3300.0 / 3600.0);
+    }
+
+    // A tap on the video (touch layer) shows the controls, the next one hides them.
+    void toqueAlternaOsControlos() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aTocar, 10);
+        const bool antes = e.controlosVisiveis();
+        e.aoTocar();
+        QCOMPARE(e.controlosVisiveis(), !antes);
+        e.aoTocar();
+        QCOMPARE(e.controlosVisiveis(), antes);
+    }
+
+    void minimizarPausaEVoltarNaoRetoma() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aTocar, 10);
+        e.aoMudarVisibilidadeJanela(QWindow::Windowed);
+        QVERIFY(!b.motor->registo.contains(QStringLiteral("set pause=yes")));
+        e.aoMudarVisibilidadeJanela(QWindow::Minimized);
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set pause=yes")));
+        b.instantaneo(EstadoPlayer::emPausa, 10);
+        e.aoMudarVisibilidadeJanela(QWindow::Windowed);
+        teste::rodarCiclo(20);
+        QVERIFY(!b.motor->registo.contains(QStringLiteral("set pause=no")));
+    }
+
+    void retomaForaDosLimitesNaoProcura_data() {
+        QTest::addColumn<double>("fracao");
+        QTest::newRow("0,02") << 0.02;
+        QTest::newRow("0,95") << 0.95;
+    }
+    void retomaForaDosLimitesNaoProcura() {
+        QFETCH(double, fracao);
+        Banco b;
+        b.progresso.registarPosicao(kFilme, 3000s, fracao);
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aTocar, 0);
+        teste::rodarCiclo(20);
+        QVERIFY(b.procuras().isEmpty());
+    }
+
+    void episodioAcabadoDeixaASerieEmCursoEPassaAoSeguinte() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.episodio());
+        QTRY_COMPARE(b.cargas().size(), 1);
+        QCOMPARE(e.idProgresso(), std::optional(QStringLiteral("t10-s1e1")));
+        b.instantaneo(EstadoPlayer::aTocar, 3500);
+        QVERIFY(b.progresso.foiVisto(QStringLiteral("t10-s1e1")));
+        // With more to watch and the series not up to date, it is not closed.
+        QVERIFY(!b.progresso.foiVisto(kSerie));
+        b.passar(5000);
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e1")), 3500.0 / 3600.0);
+        QCOMPARE(b.progresso.fracaoVista(kSerie), 0.01);
+
+        b.instantaneo(EstadoPlayer::terminado, 3600);
+        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
+        QVERIFY(e.mascarar());
+        QVERIFY(!e.vistoMarcado());
+        // Nothing of the old episode is left on show.
+        QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
+        QCOMPARE(e.instantaneoAtual().duracao, Duracao(0));
+        QVERIFY(e.instantaneoAtual().estado != EstadoPlayer::aTocar);
+        QTRY_COMPARE(b.cargas().size(), 2);
+        // Until the new stream plays, reports show as loading and nothing is saved.
+        b.instantaneo(EstadoPlayer::aCarregar, 3590);
+        QVERIFY(e.mascarar());
+        QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
+        b.passar(5000);
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e2")), 0.0);
+        b.instantaneo(EstadoPlayer::aTocar, 1);
+        QVERIFY(!e.mascarar());
+        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);
+    }
+
+    void ultimoEpisodioFechaASerieESaiDaRota() {
+        Banco b;
+        const Episodio ultimo = b.ultimoEpisodio();
+        const int profundidade = b.roteador.profundidade() + 1;
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, ultimo.chave);
+        QTRY_VERIFY(e.episodio());
+        QCOMPARE(b.roteador.profundidade(), profundidade);
+        QVERIFY(!e.episodioSeguinte());
+        b.instantaneo(EstadoPlayer::aTocar, 1000);
+        b.instantaneo(EstadoPlayer::terminado, 3600);
+        QVERIFY(b.progresso.foiVisto(ultimo.chave));
+        QVERIFY(b.progresso.episodiosFechados(kSerie).contains(QStringLiteral("T%1E%2").arg(ultimo.temporada).arg(ultimo.numero)));
+        QVERIFY(b.progresso.episodiosFechados(kSerie).contains(QStringLiteral("T1E1")));
+        QCOMPARE(b.roteador.profundidade(), profundidade - 1);
+    }
+
+    void segmentosDoServicoDaoOChipEOSaltoUmaVez() {
+        Banco b;
+        b.conta.responderJson(QStringLiteral("intro-segments"),
+                              {{"inicio_ms", 60000}, {"fim_ms", 90000}, {"creditos", {{"inicio_ms", 3000000}}}});
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.intro());
+        const auto pedidos = b.conta.pedidos(QStringLiteral("intro-segments"));
+        QCOMPARE(pedidos.size(), qsizetype(1));
+        QCOMPARE(pedidos[0].valorConsulta(QStringLiteral("season")), QStringLiteral("1"));
+        QCOMPARE(pedidos[0].valorConsulta(QStringLiteral("episode")), QStringLiteral("1"));
+        QVERIFY(!pedidos[0].valorConsulta(QStringLiteral("tmdb_id")).isEmpty());
+
+        b.instantaneo(EstadoPlayer::aTocar, 49.9);
+        QVERIFY(e.textoSalto().isEmpty());
+        b.instantaneo(EstadoPlayer::aTocar, 50);
+        QCOMPARE(e.textoSalto(), pt().saltarIntro());
+        QVERIFY(e.executar(AcaoTeclaPlayer::saltarSegmento));
+        QTRY_COMPARE(b.procuras().constLast(), QStringLiteral("cmd seek|90.000|absolute"));
+        // Used once, never offered again for this episode.
+        b.instantaneo(EstadoPlayer::aTocar, 70);
+        QVERIFY(e.textoSalto().isEmpty());
+        QVERIFY(!e.executar(AcaoTeclaPlayer::saltarSegmento));
+
+        // The credits start times the next-episode card.
+        b.instantaneo(EstadoPlayer::aTocar, 2999);
+        QVERIFY(!e.mostrarProximoEpisodio());
+        b.instantaneo(EstadoPlayer::aTocar, 3000);
+        QVERIFY(e.mostrarProximoEpisodio());
+        QCOMPARE(e.textoProximoEpisodio(), pt().episodioSeguinteNome(QStringLiteral("T1 E2")));
+        QVERIFY(e.executar(AcaoTeclaPlayer::proximoEpisodio));
+        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
+        QVERIFY(!e.intro());
+        // The next episode's segments are asked for again (a new key).
+        QTRY_COMPARE(b.conta.contagem(QStringLiteral("intro-segments")), 2);
+    }
+
+    void semSegmentosOCartaoVemNosUltimos90Segundos() {
+        Banco b;
+        b.conta.responderJson(QStringLiteral("intro-segments"), nlohmann::ordered_json::object(), 500);
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_COMPARE(b.conta.contagem(QStringLiteral("intro-segments")), 1);
+        teste::rodarCiclo(20);
+        QVERIFY(!e.intro());
+        b.instantaneo(EstadoPlayer::aTocar, 3509);
+        QVERIFY(!e.mostrarProximoEpisodio());
+        b.instantaneo(EstadoPlayer::aTocar, 3510);
+        QVERIFY(e.mostrarProximoEpisodio());
+    }
+
+    void aspetoDaAVoltaEORotuloSaiAo1_4s() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(b.motor);
+        QStringList rotulos;
+        for (int i = 0; i < 4; ++i) {
+            e.alternarAspeto();
+            rotulos << e.textoAspeto();
+        }
+        QCOMPARE(rotulos, (QStringList{QStringLiteral("16:9"), QStringLiteral("4:3"), pt().preencher(),
+                                       pt().automatico()}));
+        QCOMPARE(e.aspeto(), Aspeto::automatico);
+        QTRY_COMPARE(b.motor->entradas(QStringLiteral("set video-aspect-override")),
+                     (QStringList{QStringLiteral("set video-aspect-override=16:9"),
+                                  QStringLiteral("set video-aspect-override=4:3"),
+                                  QStringLiteral("set video-aspect-override=no"),
+                                  QStringLiteral("set video-aspect-override=no")}));
+        QCOMPARE(b.motor->entradas(QStringLiteral("set panscan")),
+                 (QStringList{QStringLiteral("set panscan=0.0"), QStringLiteral("set panscan=0.0"),
+                              QStringLiteral("set panscan=1.0"), QStringLiteral("set panscan=0.0")}));
+        QVERIFY(e.rotuloAspetoVisivel());
+        b.passar(1000);
+        QVERIFY(e.rotuloAspetoVisivel());
+        b.passar(400);
+        QVERIFY(!e.rotuloAspetoVisivel());
+    }
+
+    // A length the engine only guesses (a stream of unknown size read as it
+    // comes) is no end: no resume, no seen mark, no progress saved from it.
+    void duracaoEstimadaNaoEFim_data() {
+        QTest::addColumn<bool>("estimada");
+        QTest::newRow("conhecida") << false;
+        QTest::newRow("estimada") << true;
+    }
+    void duracaoEstimadaNaoEFim() {
+        QFETCH(bool, estimada);
+        Banco b;
+        b.progresso.registarPosicao(kFilme, 1800s, 0.5);
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(b.motor);
+        b.instantaneo(EstadoPlayer::aTocar, 0, 3600, estimada);
+        teste::rodarCiclo(20);
+        QCOMPARE(b.procuras().size(), estimada ? 0 : 1);
+        b.instantaneo(EstadoPlayer::aTocar, 3500, 3600, estimada);
+        QCOMPARE(e.vistoMarcado(), !estimada);
+        QCOMPARE(b.progresso.foiVisto(kFilme), !estimada);
+        b.passar(5000);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
+        e.libertar();
+        QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
+    }
+
+    // The options of a film and of a channel as the controls get them: the
+    // audio entry names the default track, the favourite entry follows the list.
+    void entradasDoFilmeEDoCanal() {
+        {
+            Banco b;
+            auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+            e.definirClasseAparelho(ClasseAparelho::desktop);
+            QTRY_VERIFY(e.tituloRegisto());
+            QTRY_VERIFY(b.motor);
+            auto entradas = e.entradasMenuOpcoes();
+            QStringList rotulos = rotulosDe(entradas);
+            QVERIFY(rotulos.contains(pt().audioELegendas()));
+            QVERIFY(!rotulos.contains(pt().favorito()));
+            QVERIFY(!rotulos.contains(pt().episodios()));
+            QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe, std::optional(pt().automatico()));
+            Q_EMIT b.motor->faixasMudaram({faixa(QStringLiteral("audio"), QStringLiteral("1"), QStringLiteral("pt")),
+                                           faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en"), true)});
+            teste::rodarCiclo(10);
+            entradas = e.entradasMenuOpcoes();
+            QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe,
+                     std::optional(QStringLiteral("EN · ") + pt().estereo()));
+            e.libertar();
+        }
+
+        Banco c;
+        auto favoritos = std::unique_ptr<ListaFavoritos>(ListaFavoritos::criarCanais(c.ambiente.armazem(), c.relogio));
+        c.roteador.empurrar(QStringLiteral("/player/canal/c1"));
+        c.estado = std::make_unique<EstadoEcraPlayer>();
+        auto &canal = *c.estado;
+        canal.definirRelogio(&c.relogio);
+        canal.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        canal.definirTipoReproducao(QStringLiteral("canal"));
+        canal.definirIdConteudo(QStringLiteral("c1"));
+        canal.definirCatalogo(&c.catalogo);
+        canal.definirGestorPlayer(c.gestor.get());
+        canal.definirCanaisFavoritos(favoritos.get());
+        canal.componentComplete();
+        QTRY_VERIFY(canal.canal());
+        auto entradas = canal.entradasMenuOpcoes();
+        const QStringList rotulos = rotulosDe(entradas);
+        QCOMPARE(rotulos.mid(0, 3), (QStringList{pt().recarregar(), pt().favorito(), pt().qualidade()}));
+        QCOMPARE(entradas[1].detalhe, std::optional(pt().adicionarAosFavoritos()));
+        QCOMPARE(entradas[1].icone, QStringLiteral("star_border"));
+        entradas[1].acao();
+        QVERIFY(favoritos->contem(QStringLiteral("c1")));
+        entradas = canal.entradasMenuOpcoes();
+        QCOMPARE(entradas[1].detalhe, std::optional(pt().nosFavoritos()));
+        QCOMPARE(entradas[1].icone, QStringLiteral("star"));
+        entradas[1].acao();
+        QVERIFY(!favoritos->contem(QStringLiteral("c1")));
+        canal.libertar();
+    }
+
+    // The audio and subtitles sheet lists the engine's tracks; a choice reaches
+    // the engine, "off" turns the subtitles off.
+    void audioELegendasChegamAoMotor() {
+        Banco b;
+        Folhas folhas;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(b.motor);
+        Q_EMIT b.motor->faixasMudaram({faixa(QStringLiteral("audio"), QStringLiteral("1"), QStringLiteral("pt"), true),
+                                       faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en")),
+                                       faixa(QStringLiteral("sub"), QStringLiteral("3"), QStringLiteral("pt"))});
+        teste::rodarCiclo(10);
+        iniciarTarefa(e.abrirMenuAudioLegendas());
+        QTRY_VERIFY(folhas.ultimo());
+        QVERIFY(folhas.escolher(QStringLiteral("EN · ") + pt().estereo()));
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set aid=2")));
+        iniciarTarefa(e.abrirMenuAudioLegendas());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QVERIFY(folhas.escolher(QStringLiteral("PT")));
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=3")));
+        iniciarTarefa(e.abrirMenuAudioLegendas());
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QVERIFY(folhas.escolher(pt().desligadas()));
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=no")));
+        // Dismissed: nothing more reaches the engine.
+        const qsizetype antes = b.motor->registo.size();
+        iniciarTarefa(e.abrirMenuAudioLegendas());
+        QTRY_COMPARE(folhas.pedidos.size(), 4);
+        folhas.ultimo()->dispensar();
+        teste::rodarCiclo(20);
+        QCOMPARE(b.motor->registo.size(), antes);
+    }
+
+    // The episodes sheet: every season under its heading, the playing episode
+    // ticked; a choice saves where the viewer was and plays the chosen one.
+    void folhaDeEpisodiosTrocaDeEpisodio() {
+        Banco b;
+        Folhas folhas;
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"));
+        QTRY_VERIFY(e.episodio());
+        QTRY_COMPARE(b.cargas().size(), 1);
+        QVERIFY(rotulosDe(e.entradasMenuOpcoes()).contains(pt().episodios()));
+        b.instantaneo(EstadoPlayer::aTocar, 600);
+        const TemporadasSerie temporadas = episodiosDemo(*b.catalogo.tituloPorId(kSerie));
+        QVERIFY(temporadas.temporadas.size() >= 2);
+        iniciarTarefa(e.escolherEpisodio());
+        QTRY_VERIFY(folhas.ultimo());
+        PedidoModal *p = folhas.ultimo();
+        QCOMPARE(p->property("titulo").toString(), pt().episodios());
+        QCOMPARE(p->opcoesQml().size(), temporadas.todosEpisodios().size());
+        QCOMPARE(p->indiceInicial(), 1);
+        QStringList cabecalhos;
+        for (const QVariant &o : p->opcoesQml()) {
+            const QString c = o.toMap().value(QStringLiteral("cabecalho")).toString();
+            if (!c.isEmpty()) {
+                cabecalhos << c;
+            }
+        }
+        QCOMPARE(cabecalhos.size(), temporadas.temporadas.size());
+        QCOMPARE(cabecalhos.constFirst(), QStringLiteral("T1"));
+        const Episodio alvo = temporadas.temporadas[1].episodios.constFirst();
+        const int indice = static_cast<int>(temporadas.temporadas[0].episodios.size());
+        QCOMPARE(p->opcoesQml()[indice].toMap().value(QStringLiteral("rotulo")).toString(),
+                 QStringLiteral("E%1 · %2").arg(alvo.numero).arg(alvo.titulo));
+        p->escolher(indice);
+        QTRY_COMPARE(e.episodio()->chave, alvo.chave);
+        QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e2")), 600.0 / 3600.0);
+        QTRY_COMPARE(b.cargas().size(), 2);
+    }
+
+    // The pickers write their settings and reach the controller: the speed
+    // (the run's speed too), then the buffer profile through the settings menu.
+    void seletoresGravamEChegamAoControlador() {
+        Banco b;
+        Folhas folhas;
+        AjustesSessaoPlayer ajustes;
+        Definicoes definicoes(&b.ambiente.armazem());
+        b.roteador.empurrar(QStringLiteral("/player/titulo/") + kFilme);
+        b.estado = std::make_unique<EstadoEcraPlayer>();
+        auto &e = *b.estado;
+        e.definirRelogio(&b.relogio);
+        e.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        e.definirTipoReproducao(QStringLiteral("filme"));
+        e.definirIdConteudo(kFilme);
+        e.definirCatalogo(&b.catalogo);
+        e.definirGestorPlayer(b.gestor.get());
+        e.definirAjustes(&ajustes);
+        e.definirDefinicoes(&definicoes);
+        e.componentComplete();
+        QTRY_VERIFY(b.motor);
+        QTRY_VERIFY(e.controlador());
+
+        iniciarTarefa(e.escolherVelocidade());
+        QTRY_VERIFY(folhas.ultimo());
+        QVERIFY(folhas.rotulos().contains(QStringLiteral("2.0x")));
+        QVERIFY(folhas.escolher(QStringLiteral("1.5x")));
+        QTRY_COMPARE(e.velocidade(), 1.5);
+        QCOMPARE(ajustes.velocidade(), 1.5);
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set speed=1.5")));
+
+        iniciarTarefa(e.abrirMenuDefinicoes());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QCOMPARE(folhas.rotulos().mid(0, 3), (QStringList{pt().passoDoSalto(), pt().passoDaBarra(), pt().buffer()}));
+        QVERIFY(folhas.escolher(pt().buffer()));
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QVERIFY(folhas.escolher(pt().arranqueRapido()));
+        QTRY_COMPARE(definicoes.perfilBuffer(), Definicoes::PerfilBuffer::rapido);
+        QTRY_COMPARE(e.controlador()->perfilBuffer(), QStringLiteral("rapido"));
+
+        iniciarTarefa(e.abrirMenuDefinicoes());
+        QTRY_COMPARE(folhas.pedidos.size(), 4);
+        QVERIFY(folhas.escolher(pt().passoDoSalto()));
+        QTRY_COMPARE(folhas.pedidos.size(), 5);
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 1);
+        QVERIFY(folhas.escolher(rotularPassoSegundos(pt(), 30)));
+        QTRY_COMPARE(definicoes.passoSeekSegundos(), 30);
+        e.libertar();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestePlayerSobPedido)
+#include "teste_player_sob_pedido.moc"

@@ -1,0 +1,141 @@
+// Films and episodes on the real engine, with media the test generates and
+// serves from 127.0.0.1: an episode that plays to the real end of its file is
+// marked seen and the next one starts in the same screen; a film whose server
+// cuts it before 90 % ends in an error and is never marked seen.
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/demo_catalogo.h"
+#include "midia_teste.h"
+#include "player/controlador_player.h"
+#include "player/gestor_player.h"
+#include "player/motor_media.h"
+#include "profiles/progresso_visualizacao.h"
+#include "relogio_teste.h"
+#include "ui/navegacao/roteador.h"
+#include "ui/player/estado_ecra_player.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zuna;
+
+class TestePlayerSobPedidoMpv : public QObject {
+    Q_OBJECT
+    QTemporaryDir pasta_;
+    std::unique_ptr<teste::ServidorTeste> midia_;
+    std::shared_ptr<teste::ServicoMidia> servico_;
+    bool cortar_ = false;
+    int pedidosCortados_ = 0;
+
+    struct Banco {
+        teste::AmbienteTeste ambiente;
+        teste::RelogioTeste relogio;
+        GestorPlayer gestor{nullptr, [] { return criarControladorPlayer(nullptr, nullptr); }, true};
+        ControladorCatalogo catalogo;
+        Roteador roteador{QStringLiteral("/home"), {}};
+        ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
+        std::unique_ptr<EstadoEcraPlayer> estado;
+
+        EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &episodio = {}) {
+            roteador.empurrar(QStringLiteral("/player/titulo/") + id);
+            estado = std::make_unique<EstadoEcraPlayer>();
+            estado->definirRelogio(&relogio);
+            estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+            estado->definirTipoReproducao(tipo);
+            estado->definirIdConteudo(id);
+            if (!episodio.isEmpty()) {
+                estado->definirIdEpisodio(episodio);
+            }
+            estado->definirCatalogo(&catalogo);
+            estado->definirGestorPlayer(&gestor);
+            estado->definirRoteador(&roteador);
+            estado->definirProgresso(&progresso);
+            estado->componentComplete();
+            return *estado;
+        }
+    };
+
+    // A series of the demo's generated episodes, whose addresses point at the media server.
+    static TituloPtr serie(std::optional<qint64> tmdb = std::nullopt) {
+        auto t = std::make_shared<Titulo>();
+        t->id = QStringLiteral("s1");
+        t->tipo = TipoTitulo::serie;
+        t->title = QStringLiteral("Série de Teste");
+        t->tmdbId = tmdb;
+        return t;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        teste::gerarMidiaTeste(pasta_.path());
+        QVERIFY(QDir(pasta_.path()).mkpath(QStringLiteral("demo/1/v")));
+        QVERIFY(QFile::copy(pasta_.path() + QStringLiteral("/filme.mp4"),
+                            pasta_.path() + QStringLiteral("/demo/1/v/demo.mp4")));
+        midia_ = std::make_unique<teste::ServidorTeste>();
+        servico_ = std::make_shared<teste::ServicoMidia>();
+        servico_->pasta = pasta_.path();
+        servico_->intercetar = [this](const teste::PedidoRecebido &p) -> std::optional<teste::RespostaTeste> {
+            if (!cortar_ || p.caminho() != QStringLiteral("/filme.ts")) {
+                return std::nullopt;
+            }
+            teste::RespostaTeste r;
+            if (pedidosCortados_++ > 0) {
+                r.fecharSemResposta = true; // gone for the reconnects too
+                return r;
+            }
+            QFile f(pasta_.path() + QStringLiteral("/filme.ts"));
+            if (!f.open(QIODevice::ReadOnly)) {
+                return teste::RespostaTeste::estadoVazio(404);
+            }
+            r = teste::RespostaTeste::texto(f.readAll(), "video/mp2t");
+            r.emPedacos = true;
+            r.cortarCorpoApos = r.corpo.size() * 45 / 100;
+            return r;
+        };
+        teste::servirMidia(*midia_, servico_);
+        // The demo's episodes all point at the media server's demo file.
+        qputenv("ZUNA_DEMO_MEDIA_URL", midia_->url(QStringLiteral("/")).toString().chopped(1).toUtf8());
+        construirTitulosDemo(false);
+    }
+
+    void episodioAteAoFimDoFicheiroPassaAoSeguinte() {
+        Banco b;
+        b.catalogo.aplicarCatalogo({serie()}, {}, {});
+        b.catalogo.desligar(false);
+        auto &e = b.abrir(QStringLiteral("episodio"), QStringLiteral("s1"), QStringLiteral("s1-s1e1"));
+        QTRY_VERIFY(e.episodio());
+        QVERIFY(e.episodio()->url.startsWith(midia_->url(QStringLiteral("/")).toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
+        // The file is 6 s long: it ends by itself, is seen, and the next episode opens.
+        QTRY_COMPARE_WITH_TIMEOUT(e.episodio()->chave, QStringLiteral("s1-s1e2"), 30000);
+        QVERIFY(b.progresso.foiVisto(QStringLiteral("s1-s1e1")));
+        QTRY_VERIFY_WITH_TIMEOUT(!e.mascarar() && e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
+        QVERIFY(!b.progresso.foiVisto(QStringLiteral("s1-s1e2")));
+        e.libertar();
+    }
+
+    void filmeCortadoAntesDos90PorCentoNuncaEVisto() {
+        cortar_ = true;
+        Banco b;
+        auto t = std::make_shared<Titulo>();
+        t->id = QStringLiteral("fc");
+        t->title = QStringLiteral("Cortado");
+        t->fontesUrl = {midia_->url(QStringLiteral("/filme.ts")).toString()};
+        b.catalogo.aplicarCatalogo({t}, {}, {});
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("fc"));
+        QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::erro, 40000);
+        QVERIFY(!e.vistoMarcado());
+        QVERIFY(!b.progresso.foiVisto(QStringLiteral("fc")));
+        // The route stays: a failure is not an end.
+        QCOMPARE(b.roteador.profundidade(), 2);
+        e.libertar();
+        cortar_ = false;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestePlayerSobPedidoMpv)
+#include "teste_player_sob_pedido_mpv.moc"

@@ -1,0 +1,353 @@
+// The player screen's on-demand layers in the program's root view under a real
+// X display, at 1280×720 and 1920×1080: the aspect key cycles the picture
+// through 16:9, 4:3 and fill back to automatic (compared on the captured
+// frames of a paused 4:3 film), and an episode whose intro the account service
+// knows shows the skip chip at the bottom right; the options panel of an
+// episode with its audio and subtitles and episodes sheets. Screenshots are kept as
+// artefacts (tests/artefactos/ in the build folder).
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/demo_catalogo.h"
+#include "core/tarefas.h"
+#include "midia_teste.h"
+#include "palco_qml.h"
+#include "platform/servicos_nativos.h"
+#include "servico_conta_falso.h"
+#include "ui/kit/modais.h"
+#include "ui/navegacao/roteador.h"
+#include "ui/player/estado_ecra_player.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+using zuna::teste::pastaArtefactos;
+
+namespace {
+QString nomeTamanho(QSize t) { return QStringLiteral("%1x%2").arg(t.width()).arg(t.height()); }
+
+// The same picture, allowing for scaling noise: 98 % of the pixels of a small
+// copy within 24 levels on every channel.
+bool quaseIguais(const QImage &a, const QImage &b) {
+    const QImage x = a.scaled(96, 54).convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.scaled(96, 54).convertToFormat(QImage::Format_RGB32);
+    int iguais = 0;
+    for (int j = 0; j < x.height(); ++j) {
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j);
+            const QRgb q = y.pixel(i, j);
+            if (std::abs(qRed(p) - qRed(q)) < 24 && std::abs(qGreen(p) - qGreen(q)) < 24 &&
+                std::abs(qBlue(p) - qBlue(q)) < 24) {
+                ++iguais;
+            }
+        }
+    }
+    return iguais >= x.width() * x.height() * 98 / 100;
+}
+
+// The host's video output, as the runner registers it: the engine draws into
+// the window's scene when it renders with OpenGL.
+class SaidaVideoTeste : public ServicoSaidaVideo {
+    Q_OBJECT
+public:
+    bool openGl() const override { return QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL; }
+};
+} // namespace
+
+class TestePlayerSobPedidoVisual : public QObject {
+    Q_OBJECT
+    QTemporaryDir pasta_;
+    std::unique_ptr<teste::ServidorTeste> midia_;
+    std::shared_ptr<teste::ServicoMidia> servico_;
+
+    SaidaVideoTeste saidaVideo_;
+    ServicosNativos servicos_;
+
+    // The root state over the host's services, as the running program starts it.
+    EstadoAppRaiz *criarRaiz(teste::ArranqueTeste &arranque) {
+        arranque.e.servicos = &servicos_;
+        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        raiz->iniciar();
+        return raiz;
+    }
+
+    QImage capturar(PalcoQml &palco, const QString &nome, QSize tamanho) {
+        QTest::qWait(300);
+        palco.esperarFrame();
+        const QImage imagem = palco.janela().grabWindow();
+        imagem.save(QStringLiteral("%1/player_%2_%3.png").arg(pastaArtefactos(), nome, nomeTamanho(tamanho)));
+        return imagem;
+    }
+
+    // A series of the demo's generated episodes, whose addresses point at the media server.
+    static TituloPtr serie(std::optional<qint64> tmdb = std::nullopt) {
+        auto t = std::make_shared<Titulo>();
+        t->id = QStringLiteral("s1");
+        t->tipo = TipoTitulo::serie;
+        t->title = QStringLiteral("Série de Teste");
+        t->tmdbId = tmdb;
+        return t;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        teste::prepararTesteVisual();
+        servicos_.registar(QLatin1String(nomesServicos::saidaVideo), &saidaVideo_);
+        teste::gerarMidiaTeste(pasta_.path());
+        QVERIFY(QDir(pasta_.path()).mkpath(QStringLiteral("demo/1/v")));
+        QVERIFY(QFile::copy(pasta_.path() + QStringLiteral("/filme.mp4"),
+                            pasta_.path() + QStringLiteral("/demo/1/v/demo.mp4")));
+        midia_ = std::make_unique<teste::ServidorTeste>();
+        servico_ = std::make_shared<teste::ServicoMidia>();
+        servico_->pasta = pasta_.path();
+        teste::servirMidia(*midia_, servico_);
+        qputenv("ZUNA_DEMO_MEDIA_URL", midia_->url(QStringLiteral("/")).toString().chopped(1).toUtf8());
+        construirTitulosDemo(false);
+    }
+    void init() { teste::falharComAvisosVisuais(); }
+
+    void aspetoDaAVoltaNasCapturas_data() { teste::linhasDeTamanhos(); }
+    void aspetoDaAVoltaNasCapturas() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = criarRaiz(arranque);
+        auto f = std::make_shared<Titulo>();
+        f->id = QStringLiteral("f1");
+        f->title = QStringLiteral("A Longa Viagem");
+        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
+        raiz->catalogo()->aplicarCatalogo({f}, {}, {});
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        raiz->roteador()->empurrar(QStringLiteral("/player/titulo/f1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        QPointer<QQuickItem> video;
+        QTRY_VERIFY((video = palco.item("videoPlayer")));
+        QTRY_VERIFY_WITH_TIMEOUT(video && video->property("comImagem").toBool(), 20000);
+        QTest::qWait(500);
+        estado->alternarPausa();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
+        estado->definirControlosVisiveis(false);
+        QTRY_VERIFY(!palco.item("player-controlos"));
+        QList<QImage> imagens{capturar(palco, QStringLiteral("aspeto0"), tamanho)};
+        for (int i = 1; i <= 4; ++i) {
+            palco.clicar(Qt::Key_I);
+            QTRY_VERIFY(estado->rotuloAspetoVisivel());
+            if (i == 1) {
+                QTRY_VERIFY(palco.item("rotuloAspeto")->isVisible());
+                capturar(palco, QStringLiteral("aspeto_rotulo"), tamanho);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!estado->rotuloAspetoVisivel(), 3000);
+            estado->definirControlosVisiveis(false);
+            QTRY_VERIFY(!palco.item("player-controlos"));
+            QTest::qWait(400);
+            imagens << capturar(palco, QStringLiteral("aspeto%1").arg(i), tamanho);
+        }
+        QCOMPARE(estado->aspeto(), Aspeto::automatico);
+        // The 4:3 film: stretched to 16:9, boxed at 4:3 as it is, cropped to fill, and back.
+        QVERIFY(!quaseIguais(imagens[0], imagens[1]));
+        QVERIFY(quaseIguais(imagens[0], imagens[2]));
+        QVERIFY(!quaseIguais(imagens[0], imagens[3]));
+        QVERIFY(!quaseIguais(imagens[1], imagens[3]));
+        QVERIFY(quaseIguais(imagens[0], imagens[4]));
+        raiz->libertar();
+    }
+
+    void gestosDeToqueNoTelemovel() {
+        const QSize tamanho(1280, 720);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = criarRaiz(arranque);
+        auto f = std::make_shared<Titulo>();
+        f->id = QStringLiteral("f1");
+        f->title = QStringLiteral("A Longa Viagem");
+        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
+        std::vector<CanalPtr> canais;
+        for (int i = 1; i <= 2; ++i) {
+            auto c = std::make_shared<Canal>();
+            c->id = QStringLiteral("c%1").arg(i);
+            c->name = QStringLiteral("Canal %1").arg(i);
+            c->cat = QStringLiteral("Informação");
+            c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
+            canais.push_back(c);
+        }
+        raiz->catalogo()->aplicarCatalogo({f}, canais, {});
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        raiz->roteador()->empurrar(QStringLiteral("/player/titulo/f1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        estado->definirClasseAparelho(ClasseAparelho::telemovel);
+        QTRY_VERIFY(palco.item("camadaToque")->isVisible());
+        QVERIFY(!palco.item("camadaRato")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        QPointingDevice *dedo = QTest::createTouchDevice();
+        auto tocar = [&](QPoint p) {
+            QTest::touchEvent(&palco.janela(), dedo).press(0, p);
+            QTest::touchEvent(&palco.janela(), dedo).release(0, p);
+        };
+        // A double tap in the left third seeks back by the step, with its label.
+        tocar(QPoint(100, 360));
+        QTest::qWait(60);
+        tocar(QPoint(100, 360));
+        QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("\u221210s"));
+        QVERIFY(!estado->retornoDireita());
+        QTRY_VERIFY(palco.item("avisoRetorno")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(estado->textoRetorno().isEmpty(), 3000);
+        // In the right third, forward.
+        tocar(QPoint(1200, 360));
+        QTest::qWait(60);
+        tocar(QPoint(1200, 360));
+        QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("+10s"));
+        QVERIFY(estado->retornoDireita());
+        // The single tap's toggle is checked on the view model: under these
+        // synthesised touches the controls' own show-and-hide timing made the
+        // check here unreliable.
+        raiz->libertar();
+    }
+
+    void arrastoVerticalMudaDeCanal() {
+        const QSize tamanho(1280, 720);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = criarRaiz(arranque);
+        std::vector<CanalPtr> canais;
+        for (int i = 1; i <= 2; ++i) {
+            auto c = std::make_shared<Canal>();
+            c->id = QStringLiteral("c%1").arg(i);
+            c->name = QStringLiteral("Canal %1").arg(i);
+            c->cat = QStringLiteral("Informação");
+            c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
+            canais.push_back(c);
+        }
+        raiz->catalogo()->aplicarCatalogo({}, canais, {});
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        raiz->roteador()->empurrar(QStringLiteral("/player/canal/c1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        estado->definirClasseAparelho(ClasseAparelho::telemovel);
+        QTRY_VERIFY(palco.item("camadaToque")->isVisible());
+        QTRY_VERIFY(estado->canal());
+        // The controls hide by themselves after 6 s; the video then takes the touches.
+        QTRY_VERIFY_WITH_TIMEOUT(!estado->controlosVisiveis(), 10000);
+        QPointingDevice *dedo = QTest::createTouchDevice();
+        auto arrastar = [&](int dy) {
+            QPoint p(640, 500);
+            QTest::touchEvent(&palco.janela(), dedo).press(0, p);
+            for (int i = 0; i < 20; ++i) {
+                QTest::qWait(40);
+                p.ry() += dy / 20;
+                QTest::touchEvent(&palco.janela(), dedo).move(0, p);
+            }
+            QTest::qWait(40);
+            QTest::touchEvent(&palco.janela(), dedo).release(0, p);
+        };
+        // A short, slow swipe does nothing; a long one upward zaps to the next channel.
+        arrastar(-40);
+        teste::rodarCiclo(100);
+        QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
+        arrastar(-300);
+        QTRY_COMPARE(estado->canal()->id, QStringLiteral("c2"));
+        raiz->libertar();
+    }
+
+    void episodioComIntroMostraOChip_data() { teste::linhasDeTamanhos(); }
+    void episodioComIntroMostraOChip() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ServicoContaFalso conta;
+        conta.apontar(ambiente);
+        conta.responderJson(QStringLiteral("intro-segments"), {{"inicio_ms", 0}, {"fim_ms", 60000}});
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = criarRaiz(arranque);
+        raiz->catalogo()->aplicarCatalogo({serie(1399)}, {}, {});
+        raiz->catalogo()->desligar(false);
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        raiz->roteador()->empurrar(QStringLiteral("/player/episodio/s1/s1-s1e1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        estado->alternarPausa();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
+        QTRY_VERIFY(!estado->textoSalto().isEmpty());
+        QTRY_VERIFY(palco.item("chipSaltar")->isVisible());
+        QCOMPARE(teste::caixa(palco.item("chipSaltar")).bottom(), tamanho.height() - 48.0);
+        QVERIFY(teste::caixa(palco.item("chipSaltar")).right() < tamanho.width());
+        estado->definirControlosVisiveis(false);
+        capturar(palco, QStringLiteral("chip_saltar"), tamanho);
+        raiz->libertar();
+    }
+
+    // The options panel of an episode, then the audio and subtitles sheet and
+    // the episodes sheet it opens, kept as screenshots.
+    void menusDoEpisodio_data() { teste::linhasDeTamanhos(); }
+    void menusDoEpisodio() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = criarRaiz(arranque);
+        raiz->catalogo()->aplicarCatalogo({serie()}, {}, {});
+        raiz->catalogo()->desligar(false);
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        raiz->roteador()->empurrar(QStringLiteral("/player/episodio/s1/s1-s1e1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        estado->alternarPausa();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
+        estado->abrirPainelOpcoes();
+        QTRY_VERIFY(estado->painelOpcoesAberto());
+        QStringList icones;
+        for (const auto &e : estado->entradasMenuOpcoes()) {
+            icones << e.icone;
+        }
+        QVERIFY(icones.contains(QStringLiteral("closed_caption")));
+        QVERIFY(icones.contains(QStringLiteral("playlist_play")));
+        capturar(palco, QStringLiteral("menu_opcoes"), tamanho);
+
+        iniciarTarefa(estado->abrirMenuAudioLegendas());
+        QTRY_VERIFY(Modais::processo().aberto());
+        QVERIFY(Modais::processo().aberto()->opcoesQml().size() >= 1);
+        capturar(palco, QStringLiteral("menu_audio_legendas"), tamanho);
+        // Back closes the sheet from the keyboard.
+        QTest::qWait(250);
+        palco.clicar(Qt::Key_Escape);
+        QTRY_VERIFY(!Modais::processo().aberto());
+
+        iniciarTarefa(estado->escolherEpisodio());
+        QTRY_VERIFY(Modais::processo().aberto());
+        QCOMPARE(Modais::processo().aberto()->opcoesQml().size(),
+                 episodiosDemo(*raiz->catalogo()->tituloPorId(QStringLiteral("s1"))).todosEpisodios().size());
+        QCOMPARE(Modais::processo().aberto()->indiceInicial(), 0);
+        capturar(palco, QStringLiteral("menu_episodios"), tamanho);
+        // Back closes the sheet from the keyboard.
+        QTest::qWait(250);
+        palco.clicar(Qt::Key_Escape);
+        QTRY_VERIFY(!Modais::processo().aberto());
+        raiz->libertar();
+    }
+};
+
+QTEST_MAIN(TestePlayerSobPedidoVisual)
+#include "teste_player_sob_pedido_visual.moc"
