@@ -4,7 +4,10 @@
 // linhas_apos_catalogo: from the moment the catalogue is installed (its first
 //   notification with all the titles) to the home rows computed and handed to
 //   the page; meanwhile a 1 ms timer on the interface thread measures the
-//   longest stall. Counters: ms, pausa_max_ms.
+//   longest stall, on the wall clock and in the thread's CPU time (the second
+//   leaves out the waits for a core on a loaded machine). Counters: ms,
+//   pausa_max_ms, pausa_cpu_max_ms. ZUNA_BENCH_JANELA=1 prints the window on
+//   the monotonic clock, for `perf record -k CLOCK_MONOTONIC` (perf report --time).
 // rolagem_por_teclas: the program's root view on the Home tab, a catalogue of
 //   three panels of 2,000 works, scrolled by keys for 10 s (Down through the
 //   rows and back up, Right along each row, one key every 120 ms); the time
@@ -38,6 +41,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace zuna;
@@ -67,36 +72,60 @@ std::vector<std::unique_ptr<PainelFalso>> paineis(int filmes, int series) {
     return r;
 }
 
-// The longest gap between turns of the interface thread's event loop.
+qint64 monotonicoNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+qint64 cpuDaThreadNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The longest gap between turns of the interface thread's event loop, on the
+// wall clock and in the thread's own CPU time: on a busy machine the first
+// also holds the time the thread waited for a core, the second only its work.
 class MedidorPausas : public QObject {
 public:
     MedidorPausas() {
         t_.setInterval(1);
         t_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&t_, &QTimer::timeout, this, [this] {
-            const qint64 agora = relogio_.nsecsElapsed();
-            maximo_ = std::max(maximo_, agora - ultimo_);
-            ultimo_ = agora;
-        });
+        QObject::connect(&t_, &QTimer::timeout, this, [this] { marcar(); });
     }
     void iniciar() {
         relogio_.start();
         ultimo_ = 0;
         maximo_ = 0;
+        ultimoCpu_ = cpuDaThreadNs();
+        maximoCpu_ = 0;
         t_.start();
     }
     // Also counts the time since the last turn.
     double pararMs() {
-        maximo_ = std::max(maximo_, relogio_.nsecsElapsed() - ultimo_);
+        marcar();
         t_.stop();
         return maximo_ / 1e6;
     }
+    double maximoCpuMs() const { return maximoCpu_ / 1e6; }
 
 private:
+    void marcar() {
+        const qint64 agora = relogio_.nsecsElapsed();
+        maximo_ = std::max(maximo_, agora - ultimo_);
+        ultimo_ = agora;
+        const qint64 cpu = cpuDaThreadNs();
+        maximoCpu_ = std::max(maximoCpu_, cpu - ultimoCpu_);
+        ultimoCpu_ = cpu;
+    }
+
     QTimer t_;
     QElapsedTimer relogio_;
     qint64 ultimo_ = 0;
     qint64 maximo_ = 0;
+    qint64 ultimoCpu_ = 0;
+    qint64 maximoCpu_ = 0;
 };
 
 void linhasAposCatalogo(benchmark::State &estado) {
@@ -126,6 +155,7 @@ void linhasAposCatalogo(benchmark::State &estado) {
         bool instalado = false;
         double ms = -1;
         double pausaMs = -1;
+        double pausaCpuMs = -1;
         // Connected before the home, so the clock starts before the home's own
         // handler runs on the same notification.
         QObject::connect(&catalogo, &ControladorCatalogo::mudou, &catalogo, [&] {
@@ -142,6 +172,13 @@ void linhasAposCatalogo(benchmark::State &estado) {
             if (instalado && ms < 0 && origem && origem->size() >= 100'000 && !inicio.linhasMostradas().empty()) {
                 ms = cronometro.nsecsElapsed() / 1e6;
                 pausaMs = pausas.pararMs();
+                pausaCpuMs = pausas.maximoCpuMs();
+                if (qEnvironmentVariableIsSet("ZUNA_BENCH_JANELA")) {
+                    // The measured window on the monotonic clock, to cut a profile
+                    // (perf record -k CLOCK_MONOTONIC) down to it.
+                    const qint64 fim = monotonicoNs();
+                    std::fprintf(stderr, "janela %.6f %.6f\n", (fim - cronometro.nsecsElapsed()) / 1e9, fim / 1e9);
+                }
             }
         });
         OpcoesCargaCatalogo opcoes;
@@ -155,6 +192,7 @@ void linhasAposCatalogo(benchmark::State &estado) {
         estado.SetIterationTime(ms / 1000.0);
         estado.counters["ms"] = ms;
         estado.counters["pausa_max_ms"] = pausaMs;
+        estado.counters["pausa_cpu_max_ms"] = pausaCpuMs;
         estado.counters["titulos"] = double(catalogo.titulosCatalogo()->size());
     }
 }

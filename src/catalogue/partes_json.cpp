@@ -1,8 +1,8 @@
 #include "catalogue/partes_json.h"
 
 #include "core/tarefas.h"
+#include "net/trabalhador.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <memory>
 #include <utility>
@@ -91,21 +91,51 @@ QCoro::Task<> SaidaPartes::concluir() {
 
 QCoro::Task<> escreverPartes(SaidaPartes &saida, std::function<JsonCatalogo(qsizetype)> conversao, qsizetype n,
                              QString tipo) {
-    EscritorPartes escritor(saida.destino(), tipo);
-    QElapsedTimer desdePausa;
-    desdePausa.start();
-    for (qsizetype i = 0; i < n; ++i) {
-        escritor.adicionar(conversao(i).dump());
-        if (saida.cheia()) {
+    // The items are encoded on a worker, a batch's worth at a time: encoding a
+    // whole catalogue is long work that would otherwise hold the interface
+    // thread (and everything waiting on it) for many turns. The items are
+    // read-only there, and one worker step runs at a time, so the writer and
+    // the parts it closed are only ever touched by one thread at once.
+    QList<QByteArray> fechadas;
+    qsizetype bytesFechadas = 0;
+    EscritorPartes escritor(
+        [&fechadas, &bytesFechadas](QByteArray parte) {
+            bytesFechadas += parte.size();
+            fechadas.append(std::move(parte));
+        },
+        tipo);
+    if (n == 0) {
+        co_return;
+    }
+    qsizetype i = 0;
+    bool fechado = false;
+    while (!fechado) {
+        // Stops where the batch fills up, exactly as if the parts were handed
+        // on one by one, so the batches are cut at the same places.
+        const qsizetype falta = saida.bytesAteCheia();
+        auto passo = emTrabalhador([&escritor, &conversao, &i, &fechado, &bytesFechadas, n, falta] {
+            while (i < n) {
+                escritor.adicionar(conversao(i).dump());
+                ++i;
+                if (bytesFechadas >= falta) {
+                    return true;
+                }
+            }
+            escritor.fechar();
+            fechado = true;
+            return false;
+        });
+        const bool cheia = co_await passo;
+        for (QByteArray &parte : fechadas) {
+            saida.juntar(std::move(parte));
+        }
+        fechadas.clear();
+        bytesFechadas = 0;
+        if (cheia) {
             auto gravacao = saida.despejar();
             co_await gravacao;
-            desdePausa.restart();
-        } else if (desdePausa.elapsed() >= 8) {
-            co_await proximaVolta();
-            desdePausa.restart();
         }
     }
-    escritor.fechar();
 }
 
 namespace {

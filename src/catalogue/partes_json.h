@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ public:
     void juntar(QByteArray parte);
     // The pending batch is large enough to be stored.
     bool cheia() const { return bytes_ >= bytesPorLote_; }
+    // Bytes still to join before the pending batch is large enough.
+    qsizetype bytesAteCheia() const { return std::max<qsizetype>(bytesPorLote_ - bytes_, 0); }
     // Stores the pending batch, if any.
     QCoro::Task<> despejar();
     // Stores the pending batch, possibly empty, as the last one.
@@ -80,8 +83,9 @@ private:
 
 // Writes to `saida` the parts of kind `tipo` holding `n` items, item i encoded
 // from `conversao(i)`; no part when `n` is 0. Stores a batch whenever one is
-// full, and waits for a zero-delay timer whenever 8 ms of work have passed, so
-// long lists do not freeze the interface. `saida` must outlive the wait.
+// full. The encoding runs on a worker thread, so `conversao` must only read
+// data nobody changes meanwhile; the interface thread only hands the parts
+// on. `saida` must outlive the wait.
 QCoro::Task<> escreverPartes(SaidaPartes &saida, std::function<JsonCatalogo(qsizetype)> conversao, qsizetype n,
                              QString tipo);
 

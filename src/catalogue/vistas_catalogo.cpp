@@ -215,7 +215,25 @@ VistasOrdenadas ordenarVistas(const std::vector<TituloPtr> &t) {
         }
         return emTitulos(indicesPorValor(valores));
     };
-    auto mapas = std::async(std::launch::async, [&] { return indexarCatalogo(t); });
+    // The id map is the longest of these (a string hash per title): the TMDB
+    // map gets a thread of its own so it does not add to it.
+    auto porId = std::async(std::launch::async, [&] {
+        QHash<QString, TituloPtr> m;
+        m.reserve(static_cast<qsizetype>(t.size()));
+        for (const TituloPtr &x : t) {
+            m.insert(x->id, x);
+        }
+        return m;
+    });
+    auto porTmdb = std::async(std::launch::async, [&] {
+        QHash<qint64, TituloPtr> m;
+        for (const TituloPtr &x : t) {
+            if (x->tmdbId) {
+                m.insert(*x->tmdbId, x);
+            }
+        }
+        return m;
+    });
     auto classificacao = std::async(std::launch::async, [&] { return porValor([](const Titulo &x) { return x.rating; }); });
     auto popularidade =
         std::async(std::launch::async, [&] { return porValor([](const Titulo &x) { return x.popularity; }); });
@@ -258,7 +276,8 @@ VistasOrdenadas ordenarVistas(const std::vector<TituloPtr> &t) {
     v.porPopularidade = popularidade.get();
     v.porAdicao = adicao.get();
     v.porLancamento = lancamento.get();
-    v.mapas = mapas.get();
+    v.mapas.porId = porId.get();
+    v.mapas.porTmdb = porTmdb.get();
     return v;
 }
 
