@@ -429,10 +429,12 @@ public:
     // The audio and subtitles menu: the engine's audio tracks, then subtitles
     // off and the engine's subtitle tracks; a choice goes to the controller.
     // The online subtitles hang from here too.
-    // The episodes of the series by season, the playing one ticked; a choice
-    // saves the progress and plays that episode in this screen.
+    // The episodes of the series by season, the playing one marked; a choice
+    // saves the progress and plays that episode in this screen (the playing
+    // one again from its start).
     QCoro::Task<> escolherEpisodio();
-    QList<OpcaoEscolha> opcoesEpisodios() const;
+    // The episodes sheet's groups: one per season, the playing episode marked.
+    QList<GrupoFolha> folhaEpisodios() const;
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
