@@ -219,6 +219,20 @@ private Q_SLOTS:
         QCOMPARE(e.controlosVisiveis(), !antes);
         e.aoTocar();
         QCOMPARE(e.controlosVisiveis(), antes);
+        // Through the touch layer a single tap waits out the double-tap interval
+        // on the screen's clock; a second tap in time makes it a double tap,
+        // which seeks in the outer thirds and leaves the controls as they were.
+        e.aoToqueVideo(1, 640, 1280);
+        b.passar(399);
+        QCOMPARE(e.controlosVisiveis(), antes);
+        b.passar(1);
+        QCOMPARE(e.controlosVisiveis(), !antes);
+        e.aoToqueVideo(1, 1200, 1280);
+        b.passar(100);
+        e.aoToqueVideo(2, 1200, 1280);
+        b.passar(1000);
+        QCOMPARE(e.controlosVisiveis(), !antes);
+        QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|20.000|absolute")});
     }
 
     void minimizarPausaEVoltarNaoRetoma() {
@@ -428,6 +442,7 @@ private Q_SLOTS:
                      std::optional(QStringLiteral("EN · ") + pt().estereo()));
             // Information comes last; without a known codec its detail is a dash,
             // and it opens the stream information sheet, centred.
+            QVERIFY(!e.executar(AcaoTeclaPlayer::escolherEpisodio));
             QCOMPARE(rotulos.constLast(), pt().informacoes());
             QCOMPARE(entradas.constLast().icone, QStringLiteral("info"));
             QCOMPARE(entradas.constLast().detalhe, std::optional(QStringLiteral("—")));
@@ -571,8 +586,8 @@ private Q_SLOTS:
         f->escolher(0);
         QTRY_COMPARE(b.cargas().size(), 3);
         QCOMPARE(e.episodio()->chave, alvo.chave);
-        // Dismissed: nothing plays.
-        iniciarTarefa(e.escolherEpisodio());
+        // The picker's key opens it too; dismissed, nothing plays.
+        QVERIFY(e.executar(AcaoTeclaPlayer::escolherEpisodio));
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         folhas.ultimo()->dispensar();
         teste::rodarCiclo(20);

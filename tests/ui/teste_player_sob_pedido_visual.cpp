@@ -15,6 +15,7 @@
 #include "midia_teste.h"
 #include "palco_qml.h"
 #include "platform/servicos_nativos.h"
+#include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
@@ -241,9 +242,35 @@ private Q_SLOTS:
         tocar(QPoint(1200, 360));
         QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("+10s"));
         QVERIFY(estado->retornoDireita());
-        // The single tap's toggle is checked on the view model: under these
-        // synthesised touches the controls' own show-and-hide timing made the
-        // check here unreliable.
+        // A single tap waits out the double-tap interval, then toggles the
+        // controls. The screen's deadlines (that wait, the controls' 6 s) run
+        // on a test clock from here, so only the tap and the clock move them.
+        QTRY_VERIFY_WITH_TIMEOUT(estado->textoRetorno().isEmpty(), 3000);
+        teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
+        estado->definirRelogio(&relogio);
+        auto esperarToque = [&] {
+            teste::rodarCiclo(20);
+            relogio.avancarMs(estado->intervaloDuploCliqueMs);
+            estado->agenda().conferir();
+            teste::rodarCiclo(20);
+        };
+        const bool antes = estado->controlosVisiveis();
+        tocar(QPoint(640, 360));
+        teste::rodarCiclo(20);
+        QCOMPARE(estado->controlosVisiveis(), antes);
+        esperarToque();
+        QCOMPARE(estado->controlosVisiveis(), !antes);
+        QTRY_COMPARE(palco.item("player-controlos") != nullptr, !antes);
+        QTest::qWait(300);
+        QCOMPARE(estado->controlosVisiveis(), !antes);
+        tocar(QPoint(400, 300));
+        esperarToque();
+        QCOMPARE(estado->controlosVisiveis(), antes);
+        QTRY_COMPARE(palco.item("player-controlos") != nullptr, antes);
+        QTest::qWait(300);
+        QCOMPARE(estado->controlosVisiveis(), antes);
+        capturar(palco, QStringLiteral("toque_controlos"), tamanho);
+        estado->definirRelogio(&Relogio::sistema());
         raiz->libertar();
     }
 

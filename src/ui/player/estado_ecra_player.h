@@ -391,6 +391,10 @@ public:
     bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
     // A tap: closes the options, else hides or shows the controls.
     Q_INVOKABLE void aoTocar();
+    // A tap on the touch layer, `toques` the taps in a row: on live TV a tap
+    // at once; else a single tap waits out the double-tap interval (on the
+    // screen's clock), and a second one makes it a double tap at `x`.
+    Q_INVOKABLE void aoToqueVideo(int toques, double x, double largura);
     // A double tap at `x` of a screen `largura` wide: back or forward by the
     // seek step in the outer thirds (films and episodes), a tap in between.
     Q_INVOKABLE void aoDuploToque(double x, double largura);
@@ -549,7 +553,18 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo, rotuloSaltoPrazo, cursor, clique };
+    enum Prazo {
+        ocultar,
+        retorno,
+        digitosPrazo,
+        supervisao,
+        progressoPrazo,
+        aspetoPrazo,
+        rotuloSaltoPrazo,
+        cursor,
+        clique,
+        toqueSimples
+    };
     void executarClique();
     void mudar();
     const AppLocalizations *textos() const;
