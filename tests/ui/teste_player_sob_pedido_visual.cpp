@@ -228,24 +228,10 @@ private Q_SLOTS:
             QTest::touchEvent(&palco.janela(), dedo).press(0, p);
             QTest::touchEvent(&palco.janela(), dedo).release(0, p);
         };
-        // A double tap in the left third seeks back by the step, with its label.
-        tocar(QPoint(100, 360));
-        QTest::qWait(60);
-        tocar(QPoint(100, 360));
-        QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("\u221210s"));
-        QVERIFY(!estado->retornoDireita());
-        QTRY_VERIFY(palco.item("avisoRetorno")->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(estado->textoRetorno().isEmpty(), 3000);
-        // In the right third, forward.
-        tocar(QPoint(1200, 360));
-        QTest::qWait(60);
-        tocar(QPoint(1200, 360));
-        QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("+10s"));
-        QVERIFY(estado->retornoDireita());
         // A single tap waits out the double-tap interval, then toggles the
         // controls. The screen's deadlines (that wait, the controls' 6 s) run
-        // on a test clock from here, so only the tap and the clock move them.
-        QTRY_VERIFY_WITH_TIMEOUT(estado->textoRetorno().isEmpty(), 3000);
+        // on a test clock meanwhile, so only the tap and the clock move them
+        // (done first: the double taps below seek the short film to its end).
         teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
         estado->definirRelogio(&relogio);
         auto esperarToque = [&] {
@@ -261,7 +247,8 @@ private Q_SLOTS:
         esperarToque();
         QCOMPARE(estado->controlosVisiveis(), !antes);
         QTRY_COMPARE(palco.item("player-controlos") != nullptr, !antes);
-        QTest::qWait(300);
+        // Past the double-tap interval, the next tap is a single one again.
+        QTest::qWait(500);
         QCOMPARE(estado->controlosVisiveis(), !antes);
         tocar(QPoint(400, 300));
         esperarToque();
@@ -271,6 +258,20 @@ private Q_SLOTS:
         QCOMPARE(estado->controlosVisiveis(), antes);
         capturar(palco, QStringLiteral("toque_controlos"), tamanho);
         estado->definirRelogio(&Relogio::sistema());
+        // A double tap in the left third seeks back by the step, with its label.
+        tocar(QPoint(100, 360));
+        QTest::qWait(60);
+        tocar(QPoint(100, 360));
+        QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("\u221210s"));
+        QVERIFY(!estado->retornoDireita());
+        QTRY_VERIFY(palco.item("avisoRetorno")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(estado->textoRetorno().isEmpty(), 3000);
+        // In the right third, forward.
+        tocar(QPoint(1200, 360));
+        QTest::qWait(60);
+        tocar(QPoint(1200, 360));
+        QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("+10s"));
+        QVERIFY(estado->retornoDireita());
         raiz->libertar();
     }
 
