@@ -456,6 +456,27 @@ private Q_SLOTS:
         QVERIFY(!e.relogioLegendas()->temDocumento());
     }
 
+    // A new speed and a seek move the subtitle clock at once, not at the engine's next report.
+    void velocidadeEProcuraRessincronizamALegenda() {
+        Cena c;
+        auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        QTRY_VERIFY(e.controlador());
+        e.aoInstantaneo(aTocar(2s));
+        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        QCOMPARE(e.relogioLegendas()->taxa(), 1.0);
+        Folhas folhas;
+        folhas.escolher(QStringLiteral("1.5x"));
+        teste::aguardar(e.escolherVelocidade());
+        QCOMPARE(e.velocidade(), 1.5);
+        QCOMPARE(e.relogioLegendas()->taxa(), 1.5);
+        QVERIFY(e.relogioLegendas()->emReproducao());
+        QVERIFY(e.relogioLegendas()->posicao() >= DuracaoLegenda(2s));
+        teste::aguardar(e.irParaPosicao(Duracao(30s)));
+        QVERIFY(!e.relogioLegendas()->emReproducao());
+        QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(30s));
+        QCOMPARE(e.relogioLegendas()->taxa(), 1.5);
+    }
+
     void servicoDesligadoDizQueEstaDesligado() {
         Cena c(false);
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));

@@ -25,6 +25,7 @@
 #include "profiles/progresso_visualizacao.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
+#include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
@@ -218,6 +219,20 @@ private Q_SLOTS:
         QCOMPARE(e.controlosVisiveis(), !antes);
         e.aoTocar();
         QCOMPARE(e.controlosVisiveis(), antes);
+        // Through the touch layer a single tap waits out the double-tap interval
+        // on the screen's clock; a second tap in time makes it a double tap,
+        // which seeks in the outer thirds and leaves the controls as they were.
+        e.aoToqueVideo(1, 640, 1280);
+        b.passar(399);
+        QCOMPARE(e.controlosVisiveis(), antes);
+        b.passar(1);
+        QCOMPARE(e.controlosVisiveis(), !antes);
+        e.aoToqueVideo(1, 1200, 1280);
+        b.passar(100);
+        e.aoToqueVideo(2, 1200, 1280);
+        b.passar(1000);
+        QCOMPARE(e.controlosVisiveis(), !antes);
+        QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|20.000|absolute")});
     }
 
     void minimizarPausaEVoltarNaoRetoma() {
@@ -425,6 +440,28 @@ private Q_SLOTS:
             entradas = e.entradasMenuOpcoes();
             QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe,
                      std::optional(QStringLiteral("EN · ") + pt().estereo()));
+            // Information comes last; without a known codec its detail is a dash,
+            // and it opens the stream information sheet, centred.
+            QVERIFY(!e.executar(AcaoTeclaPlayer::escolherEpisodio));
+            QCOMPARE(rotulos.constLast(), pt().informacoes());
+            QCOMPARE(entradas.constLast().icone, QStringLiteral("info"));
+            QCOMPARE(entradas.constLast().detalhe, std::optional(QStringLiteral("—")));
+            QVERIFY(!entradas.constLast().primeiroNivel);
+            Folhas folhas;
+            entradas.constLast().acao();
+            QTRY_VERIFY(folhas.ultimo());
+            QCOMPARE(folhas.ultimo()->property("titulo").toString(), pt().informacoes());
+            QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), b.catalogo.tituloPorId(kFilme)->title);
+            QVERIFY(folhas.ultimo()->property("centrado").toBool());
+            QCOMPARE(folhas.rotulos(),
+                     (QStringList{pt().resolucao(), pt().video(), pt().audio(), pt().debito(), pt().motor()}));
+            QCOMPARE(folhas.ultimo()->opcoesQml()[4].toMap().value(QStringLiteral("detalhe")).toString(),
+                     e.controlador()->nomeMotor());
+            // Choosing a row only closes it.
+            const qsizetype antes = b.motor->registo.size();
+            folhas.ultimo()->escolher(0);
+            teste::rodarCiclo(20);
+            QCOMPARE(b.motor->registo.size(), antes);
             e.libertar();
         }
 
@@ -444,7 +481,8 @@ private Q_SLOTS:
         QTRY_VERIFY(canal.canal());
         auto entradas = canal.entradasMenuOpcoes();
         const QStringList rotulos = rotulosDe(entradas);
-        QCOMPARE(rotulos.mid(0, 3), (QStringList{pt().recarregar(), pt().favorito(), pt().qualidade()}));
+        QCOMPARE(rotulos, (QStringList{pt().recarregar(), pt().favorito(), pt().qualidade(), pt().audioELegendas(),
+                                       pt().ecra(), pt().definicoesDoPlayer(), pt().informacoes()}));
         QCOMPARE(entradas[1].detalhe, std::optional(pt().adicionarAosFavoritos()));
         QCOMPARE(entradas[1].icone, QStringLiteral("star_border"));
         entradas[1].acao();
@@ -489,11 +527,15 @@ private Q_SLOTS:
         QCOMPARE(b.motor->registo.size(), antes);
     }
 
-    // The episodes sheet: every season under its heading, the playing episode
-    // ticked; a choice saves where the viewer was and plays the chosen one.
+    // The episodes sheet is the title page's grouped sheet: a group per
+    // season, opened on the playing episode (marked), with each episode's
+    // progress; a choice saves where the viewer was and plays the chosen one,
+    // the playing one chosen again starts over.
     void folhaDeEpisodiosTrocaDeEpisodio() {
         Banco b;
         Folhas folhas;
+        b.progresso.registarPosicao(QStringLiteral("t10-s1e1"), 3000s, 0.9);
+        b.progresso.marcarVisto(QStringLiteral("t10-s1e1"));
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"));
         QTRY_VERIFY(e.episodio());
         QTRY_COMPARE(b.cargas().size(), 1);
@@ -504,26 +546,53 @@ private Q_SLOTS:
         iniciarTarefa(e.escolherEpisodio());
         QTRY_VERIFY(folhas.ultimo());
         PedidoModal *p = folhas.ultimo();
-        QCOMPARE(p->property("titulo").toString(), pt().episodios());
-        QCOMPARE(p->opcoesQml().size(), temporadas.todosEpisodios().size());
-        QCOMPARE(p->indiceInicial(), 1);
-        QStringList cabecalhos;
-        for (const QVariant &o : p->opcoesQml()) {
-            const QString c = o.toMap().value(QStringLiteral("cabecalho")).toString();
-            if (!c.isEmpty()) {
-                cabecalhos << c;
-            }
+        QCOMPARE(p->tipo(), PedidoModal::FolhaAgrupada);
+        EstadoFolhaAgrupada *f = p->folhaAgrupada();
+        QCOMPARE(f->titulo(), pt().episodios());
+        QCOMPARE(f->subtitulo(), b.catalogo.tituloPorId(kSerie)->title);
+        QCOMPARE(f->rotuloGrupos(), pt().temporadas());
+        QVERIFY(!f->ladoEsquerdo());
+        QVERIFY(!f->comGuia());
+        QCOMPARE(f->grupos().size(), temporadas.temporadas.size());
+        for (qsizetype s = 0; s < temporadas.temporadas.size(); ++s) {
+            QCOMPARE(f->grupos()[s].titulo, QStringLiteral("T%1").arg(temporadas.temporadas[s].numero));
+            QCOMPARE(f->grupos()[s].itens.size(), temporadas.temporadas[s].episodios.size());
         }
-        QCOMPARE(cabecalhos.size(), temporadas.temporadas.size());
-        QCOMPARE(cabecalhos.constFirst(), QStringLiteral("T1"));
+        QCOMPARE(f->grupoAtual(), 0);
+        QCOMPARE(f->itemAtual(), 1);
+        const QList<ItemFolha> &primeira = f->grupos()[0].itens;
+        QVERIFY(primeira[1].emReproducao);
+        QVERIFY(!primeira[0].emReproducao);
+        QVERIFY(primeira[0].visto);
+        QCOMPARE(primeira[0].numero, QStringLiteral("E1"));
+        // The controls stay on screen while the sheet is open.
+        b.passar(7000);
+        QVERIFY(e.controlosVisiveis());
+
         const Episodio alvo = temporadas.temporadas[1].episodios.constFirst();
-        const int indice = static_cast<int>(temporadas.temporadas[0].episodios.size());
-        QCOMPARE(p->opcoesQml()[indice].toMap().value(QStringLiteral("rotulo")).toString(),
-                 QStringLiteral("E%1 · %2").arg(alvo.numero).arg(alvo.titulo));
-        p->escolher(indice);
+        f->selecionarGrupo(1);
+        QCOMPARE(f->grupos()[1].itens[0].titulo, alvo.titulo);
+        f->escolher(0);
         QTRY_COMPARE(e.episodio()->chave, alvo.chave);
         QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e2")), 600.0 / 3600.0);
         QTRY_COMPARE(b.cargas().size(), 2);
+
+        // The playing episode chosen again opens afresh.
+        iniciarTarefa(e.escolherEpisodio());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        f = folhas.ultimo()->folhaAgrupada();
+        QCOMPARE(f->grupoAtual(), 1);
+        QCOMPARE(f->itemAtual(), 0);
+        f->escolher(0);
+        QTRY_COMPARE(b.cargas().size(), 3);
+        QCOMPARE(e.episodio()->chave, alvo.chave);
+        // The picker's key opens it too; dismissed, nothing plays.
+        QVERIFY(e.executar(AcaoTeclaPlayer::escolherEpisodio));
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        folhas.ultimo()->dispensar();
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 3);
+        e.libertar();
     }
 
     // The pickers write their settings and reach the controller: the speed

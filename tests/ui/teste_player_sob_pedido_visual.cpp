@@ -3,7 +3,8 @@
 // through 16:9, 4:3 and fill back to automatic (compared on the captured
 // frames of a paused 4:3 film), and an episode whose intro the account service
 // knows shows the skip chip at the bottom right; the options panel of an
-// episode with its audio and subtitles and episodes sheets. Screenshots are kept as
+// episode with its audio and subtitles and stream information sheets, and its
+// grouped episodes sheet worked by keyboard and by pointer. Screenshots are kept as
 // artefacts (tests/artefactos/ in the build folder).
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -14,7 +15,9 @@
 #include "midia_teste.h"
 #include "palco_qml.h"
 #include "platform/servicos_nativos.h"
+#include "relogio_teste.h"
 #include "servico_conta_falso.h"
+#include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
@@ -49,6 +52,33 @@ bool quaseIguais(const QImage &a, const QImage &b) {
         }
     }
     return iguais >= x.width() * x.height() * 98 / 100;
+}
+
+bool dentro(const QQuickItem *pai, const QQuickItem *item) {
+    return pai && item && (pai == item || pai->isAncestorOf(item));
+}
+
+// Items of the modal layer are searched in the whole window.
+QQuickItem *naJanela(PalcoQml &palco, const char *nome) {
+    return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
+}
+
+// The row `indice` of the list view inside `lista`, once it is built.
+QQuickItem *linhaDaLista(QQuickItem *lista, int indice) {
+    if (!lista) {
+        return nullptr;
+    }
+    for (QQuickItem *filho : lista->childItems()) {
+        if (filho->inherits("QQuickListView")) {
+            QQuickItem *linha = nullptr;
+            QMetaObject::invokeMethod(filho, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, linha), Q_ARG(int, indice));
+            return linha;
+        }
+        if (QQuickItem *linha = linhaDaLista(filho, indice)) {
+            return linha;
+        }
+    }
+    return nullptr;
 }
 
 // The host's video output, as the runner registers it: the engine draws into
@@ -198,6 +228,36 @@ private Q_SLOTS:
             QTest::touchEvent(&palco.janela(), dedo).press(0, p);
             QTest::touchEvent(&palco.janela(), dedo).release(0, p);
         };
+        // A single tap waits out the double-tap interval, then toggles the
+        // controls. The screen's deadlines (that wait, the controls' 6 s) run
+        // on a test clock meanwhile, so only the tap and the clock move them
+        // (done first: the double taps below seek the short film to its end).
+        teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
+        estado->definirRelogio(&relogio);
+        auto esperarToque = [&] {
+            teste::rodarCiclo(20);
+            relogio.avancarMs(estado->intervaloDuploCliqueMs);
+            estado->agenda().conferir();
+            teste::rodarCiclo(20);
+        };
+        const bool antes = estado->controlosVisiveis();
+        tocar(QPoint(640, 360));
+        teste::rodarCiclo(20);
+        QCOMPARE(estado->controlosVisiveis(), antes);
+        esperarToque();
+        QCOMPARE(estado->controlosVisiveis(), !antes);
+        QTRY_COMPARE(palco.item("player-controlos") != nullptr, !antes);
+        // Past the double-tap interval, the next tap is a single one again.
+        QTest::qWait(500);
+        QCOMPARE(estado->controlosVisiveis(), !antes);
+        tocar(QPoint(400, 300));
+        esperarToque();
+        QCOMPARE(estado->controlosVisiveis(), antes);
+        QTRY_COMPARE(palco.item("player-controlos") != nullptr, antes);
+        QTest::qWait(300);
+        QCOMPARE(estado->controlosVisiveis(), antes);
+        capturar(palco, QStringLiteral("toque_controlos"), tamanho);
+        estado->definirRelogio(&Relogio::sistema());
         // A double tap in the left third seeks back by the step, with its label.
         tocar(QPoint(100, 360));
         QTest::qWait(60);
@@ -212,9 +272,6 @@ private Q_SLOTS:
         tocar(QPoint(1200, 360));
         QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("+10s"));
         QVERIFY(estado->retornoDireita());
-        // The single tap's toggle is checked on the view model: under these
-        // synthesised touches the controls' own show-and-hide timing made the
-        // check here unreliable.
         raiz->libertar();
     }
 
@@ -335,16 +392,69 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
 
-        iniciarTarefa(estado->escolherEpisodio());
-        QTRY_VERIFY(Modais::processo().aberto());
-        QCOMPARE(Modais::processo().aberto()->opcoesQml().size(),
-                 episodiosDemo(*raiz->catalogo()->tituloPorId(QStringLiteral("s1"))).todosEpisodios().size());
-        QCOMPARE(Modais::processo().aberto()->indiceInicial(), 0);
-        capturar(palco, QStringLiteral("menu_episodios"), tamanho);
-        // Back closes the sheet from the keyboard.
+        // The stream information sheet from its entry of the options menu, last,
+        // which names the video codec once the engine knows it.
+        QTRY_COMPARE(estado->entradasMenuOpcoes().constLast().detalhe, std::optional(QStringLiteral("H.264")));
+        const EstadoEcraPlayer::EntradaControlo info = estado->entradasMenuOpcoes().constLast();
+        QCOMPARE(info.icone, QStringLiteral("info"));
+        info.acao();
+        QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
+        QCOMPARE(Modais::processo().aberto()->opcoesQml().size(), 5);
+        capturar(palco, QStringLiteral("menu_informacao"), tamanho);
         QTest::qWait(250);
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
+
+        // The episodes sheet, keyboard alone: Up with the controls hidden opens
+        // it on the playing episode; Down and Enter play the next one.
+        estado->definirControlosVisiveis(false);
+        QTRY_VERIFY(!palco.item("player-controlos"));
+        QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
+        palco.clicar(Qt::Key_Up);
+        QTRY_VERIFY(Modais::processo().aberto() &&
+                    Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        const TemporadasSerie temporadas = episodiosDemo(*raiz->catalogo()->tituloPorId(QStringLiteral("s1")));
+        QCOMPARE(folha->grupos().size(), temporadas.temporadas.size());
+        QCOMPARE(folha->grupos()[0].itens.size(), temporadas.temporadas[0].episodios.size());
+        QVERIFY(folha->grupos()[0].itens[0].emReproducao);
+        QTRY_VERIFY(folha->itensProntos());
+        QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+        // On the right edge.
+        QVERIFY(teste::caixa(naJanela(palco, "sheet-item")).right() > tamanho.width() - 40);
+        capturar(palco, QStringLiteral("menu_episodios"), tamanho);
+        palco.clicar(Qt::Key_Down);
+        palco.clicar(Qt::Key_Return);
+        QTRY_VERIFY(!Modais::processo().aberto());
+        QTRY_COMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e2"));
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        // The controls are back with the focus.
+        QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
+
+        // Pointer alone: a click on the third row plays that episode; a click
+        // on the backdrop closes the sheet with nothing chosen.
+        iniciarTarefa(estado->escolherEpisodio());
+        QTRY_VERIFY(Modais::processo().aberto() &&
+                    Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
+        folha = Modais::processo().aberto()->folhaAgrupada();
+        QTRY_VERIFY(folha->itensProntos());
+        QVERIFY(folha->grupos()[0].itens[1].emReproducao);
+        QTest::qWait(250);
+        palco.esperarFrame();
+        QQuickItem *linha = linhaDaLista(naJanela(palco, "sheet-item"), 2);
+        QVERIFY(linha);
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, teste::caixa(linha).center().toPoint());
+        QTRY_VERIFY(!Modais::processo().aberto());
+        QTRY_COMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e3"));
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        iniciarTarefa(estado->escolherEpisodio());
+        QTRY_VERIFY(Modais::processo().aberto());
+        folha = Modais::processo().aberto()->folhaAgrupada();
+        QTRY_VERIFY(folha && folha->itensProntos());
+        QTest::qWait(250);
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, QPoint(20, tamanho.height() / 2));
+        QTRY_VERIFY(!Modais::processo().aberto());
+        QCOMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e3"));
         raiz->libertar();
     }
 };

@@ -543,8 +543,7 @@ QCoro::Task<> EstadoEcraDetalheTitulo::folhaEpisodiosDe(QPointer<EstadoEcraDetal
     const AppLocalizations &t = eu->textos();
     auto folha = eu->escolhaEpisodio_
                      ? eu->escolhaEpisodio_(grupos, inicial)
-                     : mostrarFolhaAgrupada(grupos, inicial, eu->titulo_->title, t.episodios(),
-                                            opcoesEpisodios(t.temporadas(), eu->catalogo_));
+                     : mostrarFolhaEpisodios(grupos, inicial, eu->titulo_->title, t, eu->catalogo_);
     const std::optional<QVariant> escolha = co_await folha;
     if (!eu || !escolha || !eu->temporadas_) {
         co_return;

@@ -1,6 +1,7 @@
 #include "ui/kit/folha_agrupada.h"
 
 #include "catalogue/controlador_catalogo.h"
+#include "l10n/app_localizations.h"
 #include "ui/kit/modais.h"
 
 #include <QLocale>
@@ -49,6 +50,14 @@ OpcoesFolhaAgrupada opcoesEpisodios(const QString &rotuloTemporadas, Controlador
     o.rotuloGrupos = rotuloTemporadas;
     o.catalogo = catalogo;
     return o;
+}
+
+QCoro::Task<std::optional<QVariant>> mostrarFolhaEpisodios(QList<GrupoFolha> grupos, QVariant inicial,
+                                                           QString nomeSerie, const AppLocalizations &textos,
+                                                           ControladorCatalogo *catalogo) {
+    // Not a coroutine: the texts are read now, the sheet gets values.
+    return mostrarFolhaAgrupada(std::move(grupos), std::move(inicial), std::move(nomeSerie), textos.episodios(),
+                                opcoesEpisodios(textos.temporadas(), catalogo));
 }
 
 int larguraColunaNumero(const QList<GrupoFolha> &grupos, bool muitoEstreito) {

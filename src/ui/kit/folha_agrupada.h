@@ -21,6 +21,7 @@
 
 namespace zuna {
 
+class AppLocalizations;
 class ControladorCatalogo;
 
 // One entry; from QML a map {titulo, agora, aSeguir, numero, emReproducao, miniatura, progresso, visto, favorito, selecionado}.
@@ -70,6 +71,12 @@ Q_DECL_EXPORT QList<GrupoFolha> gruposEpisodios(const TemporadasSerie &temporada
                                                 const std::optional<QString> &emReproducao, const QString &idSerie);
 // Its options: on the right edge, no guide, the groups named as seasons.
 Q_DECL_EXPORT OpcoesFolhaAgrupada opcoesEpisodios(const QString &rotuloTemporadas, ControladorCatalogo *catalogo);
+// Opens the episode sheet of `grupos` (from gruposEpisodios) on `inicial`, the
+// series' name as its subtitle: the chosen episode key, none when dismissed.
+Q_DECL_EXPORT QCoro::Task<std::optional<QVariant>> mostrarFolhaEpisodios(QList<GrupoFolha> grupos, QVariant inicial,
+                                                                         QString nomeSerie,
+                                                                         const AppLocalizations &textos,
+                                                                         ControladorCatalogo *catalogo);
 
 // Width of the number column: the digits of the entry count over all groups, 9 each (8 very narrow), plus 12.
 Q_DECL_EXPORT int larguraColunaNumero(const QList<GrupoFolha> &grupos, bool muitoEstreito);

@@ -110,23 +110,9 @@ FocusScope {
         enabled: visible
         property real ultimaVelocidade: 0
 
-        Timer {
-            id: toqueSimples
-            interval: Qt.styleHints.mouseDoubleClickInterval
-            onTriggered: estadoPlayer.aoTocar()
-        }
         TapHandler {
             acceptedDevices: PointerDevice.TouchScreen
-            onTapped: (ponto) => {
-                if (estadoPlayer.eCanal) {
-                    estadoPlayer.aoTocar()
-                } else if (tapCount >= 2) {
-                    toqueSimples.stop()
-                    estadoPlayer.aoDuploToque(ponto.position.x, camadaToque.width)
-                } else {
-                    toqueSimples.restart()
-                }
-            }
+            onTapped: (ponto) => estadoPlayer.aoToqueVideo(tapCount, ponto.position.x, camadaToque.width)
         }
         DragHandler {
             acceptedDevices: PointerDevice.TouchScreen
@@ -213,8 +199,10 @@ FocusScope {
     // real move counts: the hover the scene repeats when items come and go
     // under a still pointer must not bring the controls back.
     HoverHandler {
-        // A pointer's movement: touches on phones and tablets have their own layer.
+        // A pointer's movement: touches on phones and tablets have their own
+        // layer (and the hover a touch leaves behind is no movement).
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        enabled: !estadoPlayer.camadaToque
         property point ultimo
         property bool comUltimo: false
         onPointChanged: {

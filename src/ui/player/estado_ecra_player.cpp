@@ -972,9 +972,12 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
         }
         saltarOferta();
         return true;
-    // The episode picker belongs to a part of the screen not built yet: the key
-    // goes on as not handled.
     case AcaoTeclaPlayer::escolherEpisodio:
+        if (tipo_ != TipoReproducao::episodio || !titulo_) {
+            return false;
+        }
+        iniciarTarefa(escolherEpisodio());
+        return true;
     case AcaoTeclaPlayer::nenhuma: return false;
     }
     return false;

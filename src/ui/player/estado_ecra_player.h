@@ -391,6 +391,10 @@ public:
     bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
     // A tap: closes the options, else hides or shows the controls.
     Q_INVOKABLE void aoTocar();
+    // A tap on the touch layer, `toques` the taps in a row: on live TV a tap
+    // at once; else a single tap waits out the double-tap interval (on the
+    // screen's clock), and a second one makes it a double tap at `x`.
+    Q_INVOKABLE void aoToqueVideo(int toques, double x, double largura);
     // A double tap at `x` of a screen `largura` wide: back or forward by the
     // seek step in the outer thirds (films and episodes), a tap in between.
     Q_INVOKABLE void aoDuploToque(double x, double largura);
@@ -429,10 +433,12 @@ public:
     // The audio and subtitles menu: the engine's audio tracks, then subtitles
     // off and the engine's subtitle tracks; a choice goes to the controller.
     // The online subtitles hang from here too.
-    // The episodes of the series by season, the playing one ticked; a choice
-    // saves the progress and plays that episode in this screen.
+    // The episodes of the series by season, the playing one marked; a choice
+    // saves the progress and plays that episode in this screen (the playing
+    // one again from its start).
     QCoro::Task<> escolherEpisodio();
-    QList<OpcaoEscolha> opcoesEpisodios() const;
+    // The episodes sheet's groups: one per season, the playing episode marked.
+    QList<GrupoFolha> folhaEpisodios() const;
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
@@ -547,7 +553,18 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo { ocultar, retorno, digitosPrazo, supervisao, progressoPrazo, aspetoPrazo, rotuloSaltoPrazo, cursor, clique };
+    enum Prazo {
+        ocultar,
+        retorno,
+        digitosPrazo,
+        supervisao,
+        progressoPrazo,
+        aspetoPrazo,
+        rotuloSaltoPrazo,
+        cursor,
+        clique,
+        toqueSimples
+    };
     void executarClique();
     void mudar();
     const AppLocalizations *textos() const;

@@ -1,5 +1,5 @@
-// The player's menus that pick among what the series holds (the episodes
-// sheet) and the playing channel's favourite toggle. The audio and subtitles
+// The player's episodes sheet (the title page's grouped sheet, with the
+// playing episode marked) and the playing channel's favourite toggle. The audio and subtitles
 // menu is with the subtitles.
 #include "ui/player/estado_ecra_player.h"
 
@@ -50,28 +50,11 @@ void EstadoEcraPlayer::alternarFavoritoCanal() {
     mudar();
 }
 
-QList<OpcaoEscolha> EstadoEcraPlayer::opcoesEpisodios() const {
-    QList<OpcaoEscolha> r;
-    for (const Temporada &t : temporadas_.temporadas) {
-        for (const Episodio &e : t.episodios) {
-            const bool visto = progresso_ && progresso_->foiVisto(e.chave);
-            const double fracao = progresso_ ? progresso_->fracaoVista(e.chave) : 0.0;
-            const bool aTocar = episodio_ && episodio_->chave == e.chave;
-            OpcaoEscolha o;
-            o.valor = e.chave;
-            o.rotulo = QStringLiteral("E%1 · %2").arg(e.numero).arg(e.titulo);
-            if (!e.sinopse.isEmpty()) {
-                o.detalhe = e.sinopse;
-            }
-            o.icone = aTocar ? QStringLiteral("play_circle")
-                      : visto ? QStringLiteral("check_circle")
-                      : fracao > 0 ? QStringLiteral("timelapse")
-                                   : QStringLiteral("movie");
-            o.cabecalhoGrupo = QStringLiteral("T%1").arg(t.numero);
-            r.append(o);
-        }
-    }
-    return r;
+QList<GrupoFolha> EstadoEcraPlayer::folhaEpisodios() const {
+    const ProgressoEpisodios progresso =
+        progresso_ ? ProgressoEpisodios::de(*progresso_) : ProgressoEpisodios{{}, {}, {}};
+    return gruposEpisodios(temporadas_, progresso, episodio_ ? std::optional(episodio_->chave) : std::nullopt,
+                           titulo_ ? titulo_->id : QString());
 }
 
 QCoro::Task<> EstadoEcraPlayer::escolherEpisodio() {
@@ -96,19 +79,18 @@ QCoro::Task<> EstadoEcraPlayer::escolherEpisodio() {
     if (eu->temporadas_.vazia()) {
         co_return;
     }
-    OpcoesFolha folha;
-    folha.subtitulo = eu->titulo_->title;
-    if (eu->episodio_) {
-        folha.selecionado = eu->episodio_->chave;
-    }
-    // The controls stay on screen while the sheet is open.
-    eu->agenda_.cancelar(ocultar);
-    auto pedido = mostrarFolhaOpcoes(eu->opcoesEpisodios(), eu->textos()->episodios(), folha);
-    const std::optional<QVariant> escolha = co_await pedido;
+    QList<GrupoFolha> grupos = eu->folhaEpisodios();
+    const QVariant atual = eu->episodio_ ? QVariant(eu->episodio_->chave) : QVariant();
+    const QString serie = eu->titulo_->title;
+    const AppLocalizations *textos = eu->textos();
+    QPointer<ControladorCatalogo> catalogo = eu->catalogo_;
+    auto tarefa = eu->comControlosSuspensos([grupos, atual, serie, textos, catalogo]() {
+        return mostrarFolhaEpisodios(grupos, atual, serie, *textos, catalogo);
+    });
+    const std::optional<QVariant> escolha = co_await tarefa;
     if (!eu || eu->libertado_) {
         co_return;
     }
-    eu->reiniciarTemporizadorControlos();
     if (!escolha) {
         co_return;
     }

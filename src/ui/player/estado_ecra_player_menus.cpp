@@ -181,9 +181,14 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
                         }).value_or(m.automatico());
             c.acao = [eu] { if (eu) iniciarTarefa(eu->abrirMenuAudioLegendas()); };
             break;
-        // The stream information sheet lives with the now-playing summary;
-        // until this screen has it, its entry is left out.
-        case EntradaMenuPlayer::informacao: continue;
+        case EntradaMenuPlayer::informacao: {
+            const std::optional<QString> codec = info ? info->rotuloCodecVideo() : std::nullopt;
+            c.rotulo = m.informacoes();
+            c.icone = QStringLiteral("info");
+            c.detalhe = codec && !codec->isEmpty() ? *codec : QStringLiteral("—");
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->mostrarInfoStream()); };
+            break;
+        }
         case EntradaMenuPlayer::aspeto:
             c.rotulo = m.ecra();
             c.icone = QStringLiteral("aspect_ratio");
@@ -218,6 +223,7 @@ QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
     if (eCanal() || !controlador_) {
         co_return;
     }
+    ressincronizarLegenda(posicao);
     QPointer<ControladorPlayer> c = controlador_;
     co_await c->procurar(posicao);
 }
@@ -239,6 +245,11 @@ QCoro::Task<> EstadoEcraPlayer::escolherVelocidade() {
     const double v = escolha->toDouble();
     eu->velocidade_ = v;
     eu->mudar();
+    // The subtitle clock goes on from where it is at the new rate, without
+    // waiting for the engine's next report.
+    if (eu->relogioLegendas_->temDocumento()) {
+        eu->relogioLegendas_->reportar(eu->atual_.estado == EstadoPlayer::aTocar, eu->relogioLegendas_->posicao(), v);
+    }
     if (eu->ajustes_) {
         eu->ajustes_->definirVelocidade(v);
     }

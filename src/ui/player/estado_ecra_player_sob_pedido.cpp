@@ -386,6 +386,27 @@ void EstadoEcraPlayer::aoTocar() {
     }
 }
 
+void EstadoEcraPlayer::aoToqueVideo(int toques, double x, double largura) {
+    if (libertado_) {
+        return;
+    }
+    if (eCanal()) {
+        aoTocar();
+        return;
+    }
+    if (toques >= 2) {
+        agenda_.cancelar(toqueSimples);
+        aoDuploToque(x, largura);
+        return;
+    }
+    QPointer<EstadoEcraPlayer> eu(this);
+    agenda_.marcar(toqueSimples, intervaloDuploCliqueMs, [eu] {
+        if (eu && !eu->libertado_) {
+            eu->aoTocar();
+        }
+    });
+}
+
 void EstadoEcraPlayer::aoDuploToque(double x, double largura) {
     if (libertado_ || eCanal() || largura <= 0) {
         return;
