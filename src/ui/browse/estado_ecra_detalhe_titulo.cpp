@@ -466,6 +466,25 @@ QVariantList EstadoEcraDetalheTitulo::acoes() const {
     return r;
 }
 
+QVariantMap EstadoEcraDetalheTitulo::acaoReproduzir() const {
+    const QVariantList todas = acoes();
+    return todas.isEmpty() ? QVariantMap() : todas.constFirst().toMap();
+}
+
+QVariantList EstadoEcraDetalheTitulo::acoesRedondasQml() const {
+    const QVariantList todas = acoes();
+    QVariantList r;
+    for (const TipoAcaoDetalhe t : acoesRedondas(tiposAcoes())) {
+        for (const QVariant &a : todas) {
+            if (a.toMap().value(QStringLiteral("tipo")).toString() == nomeTipoAcao(t)) {
+                r << a;
+                break;
+            }
+        }
+    }
+    return r;
+}
+
 // --- what the page does -------------------------------------------------------------------
 
 void EstadoEcraDetalheTitulo::escolherTemporada(int indice) {
@@ -519,6 +538,23 @@ void EstadoEcraDetalheTitulo::reproduzirEpisodio(const QString &chave) {
     preabrirStreamENavegar(gestorPlayer_, [r, rota] { if (r) r->empurrar(rota); }, e->url);
 }
 
+void EstadoEcraDetalheTitulo::definirCompacto(bool c) {
+    if (c != compacto_) {
+        compacto_ = c;
+        Q_EMIT compactoMudou();
+    }
+}
+
+OpcoesFolhaAgrupada EstadoEcraDetalheTitulo::opcoesFolhaEpisodios() const {
+    OpcoesFolhaAgrupada o = opcoesEpisodios(textos().temporadas(), catalogo_);
+    const ClasseAparelho classe = factosAparelho().classe;
+    const bool classeToque = classe == ClasseAparelho::telemovel || classe == ClasseAparelho::tablet;
+    if (compacto_ && !classeToque) {
+        o.classe = ClasseAparelho::telemovel;
+    }
+    return o;
+}
+
 void EstadoEcraDetalheTitulo::abrirFolhaEpisodios(int indiceFocado) {
     if (!titulo_ || !temporadas_ || temporadas_->vazia()) {
         return;
@@ -544,7 +580,7 @@ QCoro::Task<> EstadoEcraDetalheTitulo::folhaEpisodiosDe(QPointer<EstadoEcraDetal
     auto folha = eu->escolhaEpisodio_
                      ? eu->escolhaEpisodio_(grupos, inicial)
                      : mostrarFolhaAgrupada(grupos, inicial, eu->titulo_->title, t.episodios(),
-                                            opcoesEpisodios(t.temporadas(), eu->catalogo_));
+                                            eu->opcoesFolhaEpisodios());
     const std::optional<QVariant> escolha = co_await folha;
     if (!eu || !escolha || !eu->temporadas_) {
         co_return;
