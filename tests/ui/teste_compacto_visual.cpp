@@ -132,6 +132,19 @@ void tocarEm(PalcoQml &palco, QQuickItem *item) {
     tocar(palco, teste::caixa(item).center());
 }
 
+// Scrolls the title page until `item` stands in the middle of the window.
+void trazerAVista(PalcoQml &palco, QQuickItem *item) {
+    QVERIFY(item);
+    QQuickItem *pagina = palco.item("paginaDetalhe");
+    const double altura = palco.janela().height();
+    const QRectF c = teste::caixa(item);
+    if (c.top() < 0 || c.bottom() > altura) {
+        pagina->setProperty("contentY", pagina->property("contentY").toDouble() + c.center().y() - altura / 2);
+        palco.esperarFrame();
+        QTest::qWait(100);
+    }
+}
+
 // A press held past the long-press time.
 void premirLongoEm(PalcoQml &palco, QPointF ponto) {
     const QPoint p = ponto.toPoint();
@@ -281,15 +294,12 @@ private Q_SLOTS:
         guardar(palco, QStringLiteral("detalhe_serie"));
 
         // Touch alone: a round button, then the link to every episode.
+        trazerAVista(palco, palco.item("acaoRedonda-lista"));
         tocarEm(palco, palco.item("acaoRedonda-lista"));
         QTRY_VERIFY(arranque.e.favoritos->contem(serie->id));
         QTRY_VERIFY(palco.item("acaoRedonda-lista")->property("ativo").toBool());
         QQuickItem *pagina = palco.item("paginaDetalhe");
-        const QRectF ligacao = teste::caixa(palco.item("todosEpisodios"));
-        if (ligacao.bottom() > tamanho.height()) {
-            pagina->setProperty("contentY", ligacao.top() - tamanho.height() / 2.0);
-            palco.esperarFrame();
-        }
+        trazerAVista(palco, palco.item("todosEpisodios"));
         tocarEm(palco, palco.item("todosEpisodios"));
         QTRY_VERIFY(Modais::processo().aberto() &&
                     Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);

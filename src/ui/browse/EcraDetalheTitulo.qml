@@ -376,7 +376,7 @@ FocusScope {
                             visible: estadoDetalhe.mostraTodosEpisodios(ecra.compacto)
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Localizacoes.mensagens.texto("todosOsEpisodios") + " ›"
+                            text: Localizacoes.mensagens.texto("episodios") + " ›"
                             color: Tema.destaque
                             font.family: Tema.fonteCorpo
                             font.weight: Font.DemiBold

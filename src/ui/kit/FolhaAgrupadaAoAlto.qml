@@ -32,6 +32,8 @@ Popup {
     y: alturaEcra - height
 
     onClosed: folha.estado.dispensar()
+    // The guide takes the list's place: its close button takes the focus.
+    onMostraGuiaChanged: if (mostraGuia) Foco.executarAposFrame(colunaGuia, () => fecharGuia.forceActiveFocus())
 
     Overlay.modal: Rectangle {
         color: Qt.rgba(0x05 / 255, 0x08 / 255, 0x10 / 255, 0.7)
@@ -80,8 +82,11 @@ Popup {
                     ambito.forceActiveFocus()
             })
         }
-        // No group column upright: it stays ready, and the focus stays where it is.
-        function onIrParaGrupo(linha) { folha.estado.gruposProntos = true }
+        // No group column upright: the list takes the focus back (after the guide closed).
+        function onIrParaGrupo(linha) {
+            folha.estado.gruposProntos = true
+            Foco.executarAposFrame(itens, () => itens.focarAtual())
+        }
         function onIrParaPrograma(linha) {
             Foco.executarAposFrame(programas, () => programas.irParaIndice(linha, false, () => {
                 folha.estado.guiaPronta = true
@@ -98,9 +103,9 @@ Popup {
         // What the tabs and the list leave unhandled: Up from the first entry
         // reaches the tabs, Down from the tabs the list.
         Keys.onPressed: (evento) => {
-            if (folha.estado.variosGrupos)
-                evento.accepted = Foco.moverFocoVertical(evento.key, evento.isAutoRepeat,
-                                                         [separadores, folha.mostraGuia ? programas : itens])
+            evento.accepted = folha.estado.variosGrupos
+                              && Foco.moverFocoVertical(evento.key, evento.isAutoRepeat,
+                                                        [separadores, folha.mostraGuia ? programas : itens])
         }
         Accessible.role: Accessible.Dialog
         Accessible.name: folha.estado.titulo
@@ -240,6 +245,7 @@ Popup {
                         wrapMode: Text.Wrap
                     }
                     BotaoIcone {
+                        id: fecharGuia
                         objectName: "fecharGuiaFolha"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
@@ -262,7 +268,8 @@ Popup {
                     prefixo: "sheet-epg"
                     espaco: 2
                     contagem: folha.estado.programas.length
-                    aoEsquerda: () => folha.estado.voltarDoGuia()
+                    // Upright the list is hidden behind the guide: Left closes the guide instead.
+                    aoEsquerda: () => folha.estado.fecharGuia()
                     aoDireita: () => {}
                     construirItem: LinhaGuiaFolha {
                         required property int index
