@@ -223,9 +223,11 @@ private Q_SLOTS:
         // A long press opens the guide of that entry (touch only); opening the guide closes the group column.
         folha.selecionarGrupo(2);
         folha.abrirGrupos();
-        folha.premirLongo(1);
+        // (c2, the second entry of "Informação", is current since the opening.)
+        QCOMPARE(folha.itemAtual(), 1);
+        folha.premirLongo(0);
         QCOMPARE(folha.guiaAberta(), toque);
-        QCOMPARE(folha.itemAtual(), toque ? 1 : 0);
+        QCOMPARE(folha.itemAtual(), toque ? 0 : 1);
         if (toque) {
             QVERIFY(!folha.gruposAbertos());
         }

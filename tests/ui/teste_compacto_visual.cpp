@@ -483,11 +483,13 @@ private Q_SLOTS:
             c->cat = i == 3 ? QStringLiteral("Desporto") : QStringLiteral("Informação");
             c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
             c->now = QStringLiteral("Programa %1").arg(i);
+            // Only the first channel has a programme start: the guide button shows for it alone.
+            if (i == 1) {
+                c->inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
+                c->fimPrograma = QDateTime::currentDateTime().addSecs(1200);
+            }
             canais.push_back(c);
         }
-        // Only the first channel has a programme start: the guide button shows for it alone.
-        canais[0]->inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
-        canais[0]->fimPrograma = QDateTime::currentDateTime().addSecs(1200);
         raiz->catalogo()->aplicarCatalogo({}, canais, {});
         raiz->roteador()->ir(QStringLiteral("/home"));
         raiz->roteador()->empurrar(QStringLiteral("/player/canal/c1"));
