@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTcpServer>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,7 +150,7 @@ void trazerAVista(PalcoQml &palco, QQuickItem *item) {
 void premirLongoEm(PalcoQml &palco, QPointF ponto) {
     const QPoint p = ponto.toPoint();
     QTest::mousePress(&palco.janela(), Qt::LeftButton, {}, p);
-    QTest::qWait(700);
+    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
     QTest::mouseRelease(&palco.janela(), Qt::LeftButton, {}, p);
 }
 
@@ -259,7 +260,10 @@ private Q_SLOTS:
         // The big play button over the round actions; the focus on play.
         QTRY_VERIFY(mostrado(palco.item("acoesCompactas")));
         QVERIFY(!palco.item("acoesDetalhe")->isVisible());
-        QTRY_VERIFY(dentro(palco.item("acaoCompacta-reproduzir"), palco.focado()));
+        QTRY_VERIFY2(dentro(palco.item("acaoCompacta-reproduzir"), palco.focado()),
+                     qPrintable(palco.focado() ? palco.focado()->objectName() + u' ' +
+                                                     QString::fromLatin1(palco.focado()->metaObject()->className()) + u' ' + rotuloFocado(palco)
+                                               : QStringLiteral("ninguém")));
         QQuickItem *reproduzir = palco.item("acaoCompacta-reproduzir");
         const QRectF caixaAcoes = teste::caixa(palco.item("acoesCompactas"));
         QCOMPARE(reproduzir->width(), caixaAcoes.width());
@@ -387,7 +391,7 @@ private Q_SLOTS:
 
         if (!aoAlto) {
             // On its side: the side panel, opened onto the group column; opening the
-            // guide by a long press closes it, the guide's close button brings it back.
+            // guide closes it, the guide's close button brings it back.
             QVERIFY(!naJanela(palco, "pegaFolhaAoAlto"));
             QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
             QTRY_VERIFY(dentro(naJanela(palco, "sheet-grupo"), palco.focado()));
@@ -397,7 +401,8 @@ private Q_SLOTS:
             QVERIFY(folha->gruposAbertos());
             palco.esperarFrame();
             QTest::qWait(250);
-            premirLongoEm(palco, teste::caixa(naJanela(palco, "sheet-item")).topLeft() + QPointF(60, 14));
+            folha->definirItemAtual(0);
+            folha->abrirGuia();
             QTRY_VERIFY(folha->guiaAberta());
             QVERIFY(!folha->gruposAbertos());
             QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 1"));

@@ -373,7 +373,7 @@ FocusScope {
                         Text {
                             id: todosEpisodios
                             objectName: "todosEpisodios"
-                            visible: estadoDetalhe.mostraTodosEpisodios(ecra.compacto)
+                            visible: estadoDetalhe.mostraTodosEpisodios
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: Localizacoes.mensagens.texto("episodios") + " ›"
@@ -419,7 +419,7 @@ FocusScope {
                         visible: estadoDetalhe.elenco.length > 0
                         x: 32
                         width: parent.width - 64
-                        height: visible ? implicitHeight + 10 : 0
+                        bottomPadding: 10
                         text: Localizacoes.mensagens.texto("elenco")
                         color: Tema.textoSecundario
                         elide: Text.ElideRight

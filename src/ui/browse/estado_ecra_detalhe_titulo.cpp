@@ -542,6 +542,7 @@ void EstadoEcraDetalheTitulo::definirCompacto(bool c) {
     if (c != compacto_) {
         compacto_ = c;
         Q_EMIT compactoMudou();
+        Q_EMIT mudou();
     }
 }
 

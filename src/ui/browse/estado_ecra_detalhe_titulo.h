@@ -99,6 +99,7 @@ class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public QObject {
     // The compact layout's actions: the big play button, and the round ones under it in their own order.
     Q_PROPERTY(QVariantMap acaoReproduzir READ acaoReproduzir NOTIFY mudou)
     Q_PROPERTY(QVariantList acoesRedondas READ acoesRedondasQml NOTIFY mudou)
+    Q_PROPERTY(bool mostraTodosEpisodios READ mostraTodosEpisodios NOTIFY mudou)
 
 public:
     using Abridor = std::function<bool(const QUrl &)>;
@@ -175,7 +176,7 @@ public:
     QVariantMap acaoReproduzir() const;
     QVariantList acoesRedondasQml() const;
     // The all-episodes link at the end of the season line: compact layouts, a season on show.
-    Q_INVOKABLE bool mostraTodosEpisodios(bool compacto) const { return compacto && temporadaSelecionada() >= 0; }
+    bool mostraTodosEpisodios() const { return compacto_ && temporadaSelecionada() >= 0; }
     double fracaoReproduzir() const;
     // The episode play resumes (none for a film or before the seasons arrive).
     std::optional<Episodio> episodioAReproduzir() const;
