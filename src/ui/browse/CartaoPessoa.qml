@@ -1,7 +1,7 @@
 // CartaoPessoa: a cast or crew member: a round avatar (initials under the
 // picture, a check mark when followed), the name and the role line. The avatar
 // takes the focus; a click anywhere on the card opens it.
-//   nome, papel, imagem, iniciais, segue, no (the focus node), aoAbrir().
+//   nome, papel, imagem, iniciais, segue, compacto (smaller text), no (the focus node), aoAbrir().
 import QtQuick
 import Zuna
 
@@ -13,6 +13,7 @@ Item {
     property string imagem
     property string iniciais
     property bool segue: false
+    property bool compacto: Tema.compacto
     property alias no: alvo.no
     property var aoAbrir: null
     readonly property bool realizador: papel === "Realizador"
@@ -86,7 +87,7 @@ Item {
             color: Tema.textoPrincipal
             font.family: Tema.fonteCorpo
             font.bold: true
-            font.pixelSize: Tema.compacto ? 11 : 12
+            font.pixelSize: cartao.compacto ? 11 : 12
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight

@@ -2,16 +2,20 @@
 // name, facts, age tag, genres and platforms, synopsis, the action row, for a
 // series the season line and the episodes rail, the cast and the related
 // rows. An id that no longer resolves shows only the not-available message.
-// The decisions are EstadoEcraDetalheTitulo's.
+// The decisions are EstadoEcraDetalheTitulo's. On compact layouts (`compacto`,
+// phones and tablets) the page closes by dragging it down, the actions are a
+// big play button over round buttons, and the season line ends in a link to
+// every episode.
 import QtQuick
 import QtQuick.Controls
 import Zuna
 
 FocusScope {
     id: ecra
+    objectName: "ecraDetalheTitulo"
 
     required property string idTitulo
-    readonly property bool compacto: Tema.compacto
+    property bool compacto: Tema.compacto
     readonly property EstadoEcraDetalheTitulo estado: estadoDetalhe
     readonly property string rotuloTemporada: estadoDetalhe.temporadaSelecionada >= 0
         ? Localizacoes.mensagens.texto("temporada", [estadoDetalhe.temporadas[estadoDetalhe.temporadaSelecionada]])
@@ -31,20 +35,32 @@ FocusScope {
         roteador: EscopoApp.roteador
         gestorPlayer: EscopoApp.gestorPlayer
         mensagens: Localizacoes.mensagens
+        compacto: ecra.compacto
     }
 
     // The page's vertical focus stops, in order: actions, season box (several
     // seasons), episodes, cast, collection, recommended, similar.
     function paragens() {
-        const lista = [acoes]
+        const lista = ecra.compacto ? [acoesCompactas.reproduzir, acoesCompactas.redondas] : [acoes]
         if (estadoDetalhe.variasTemporadas)
             lista.push(caixaTemporada)
         lista.push(episodios, elenco, colecao.carril, recomendados.carril, semelhantes.carril)
         return lista
     }
 
+    // A change of layout keeps the focus on the actions that show.
+    onCompactoChanged: Foco.executarAposFrame(ecra, () => {
+        if (ecra.compacto)
+            acoesCompactas.reproduzir.forceActiveFocus()
+        else
+            acoes.focarAtual()
+    })
+
     Component.onCompleted: Foco.executarAposFrame(ecra, () => {
-        acoes.focarAtual()
+        if (ecra.compacto)
+            acoesCompactas.reproduzir.forceActiveFocus()
+        else
+            acoes.focarAtual()
         estadoDetalhe.carregarFicha()
     })
 
@@ -71,6 +87,14 @@ FocusScope {
         anchors.fill: parent
         visible: estadoDetalhe.existe
         color: "#111726"
+
+        // Compact layouts close the page by dragging it down from the top strip.
+        FecharPorArrasto {
+            id: arrastoDetalhe
+            objectName: "arrastoDetalhe"
+            anchors.fill: parent
+            ativo: ecra.compacto
+            aoFechar: () => estadoDetalhe.fechar()
 
         FundoDetalhe {
             anchors.fill: parent
@@ -169,6 +193,7 @@ FocusScope {
                             }
                             EtiquetaContorno {
                                 objectName: "etiquetaIdade"
+                                compacto: ecra.compacto
                                 visible: estadoDetalhe.rotuloIdade.length > 0
                                 texto: estadoDetalhe.rotuloIdade
                             }
@@ -213,6 +238,7 @@ FocusScope {
                                         required property var modelData
                                         nome: modelData.nome
                                         logo: modelData.logo
+                                        compacto: ecra.compacto
                                     }
                                 }
                             }
@@ -240,6 +266,7 @@ FocusScope {
                     LinhaFocavel {
                         id: acoes
                         objectName: "acoesDetalhe"
+                        visible: !ecra.compacto
                         x: 24
                         width: parent.width - 48
                         prefixo: "acao"
@@ -267,6 +294,15 @@ FocusScope {
                         }
                     }
 
+                    AcoesDetalheCompactas {
+                        id: acoesCompactas
+                        objectName: "acoesCompactas"
+                        visible: ecra.compacto
+                        x: 24
+                        width: parent.width - 48
+                        estado: estadoDetalhe
+                    }
+
                     // The season line and the episodes of the selected season.
                     Item {
                         width: 1
@@ -283,7 +319,7 @@ FocusScope {
                             objectName: "rotuloTemporada"
                             visible: !estadoDetalhe.variasTemporadas
                             anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width
+                            width: parent.width - (todosEpisodios.visible ? todosEpisodios.width + 12 : 0)
                             text: ecra.rotuloTemporada
                             color: Tema.textoSecundario
                             elide: Text.ElideRight
@@ -333,6 +369,22 @@ FocusScope {
                                 }
                             }
                         }
+                        // Compact layouts: every episode by season, from the end of the line.
+                        Text {
+                            id: todosEpisodios
+                            objectName: "todosEpisodios"
+                            visible: estadoDetalhe.mostraTodosEpisodios
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Localizacoes.mensagens.texto("episodios") + " ›"
+                            color: Tema.destaque
+                            font.family: Tema.fonteCorpo
+                            font.weight: Font.DemiBold
+                            font.pixelSize: 13
+                            TapHandler {
+                                onTapped: estadoDetalhe.abrirFolhaEpisodios(episodios.registo.indiceComFoco())
+                            }
+                        }
                     }
                     Item { width: 1; height: estadoDetalhe.temporadaSelecionada >= 0 ? 12 : 0 }
                     CarrilHorizontal {
@@ -353,6 +405,7 @@ FocusScope {
                         construirItem: LinhaEpisodio {
                             required property int index
                             required property var modelData
+                            compacto: ecra.compacto
                             episodio: modelData
                             no: episodios.no(index)
                             aoAtivar: () => estadoDetalhe.reproduzirEpisodio(modelData.chave)
@@ -366,7 +419,7 @@ FocusScope {
                         visible: estadoDetalhe.elenco.length > 0
                         x: 32
                         width: parent.width - 64
-                        height: visible ? implicitHeight + 10 : 0
+                        bottomPadding: 10
                         text: Localizacoes.mensagens.texto("elenco")
                         color: Tema.textoSecundario
                         elide: Text.ElideRight
@@ -390,6 +443,7 @@ FocusScope {
                             required property int index
                             required property var modelData
                             width: 120
+                            compacto: ecra.compacto
                             no: elenco.no(index)
                             nome: modelData.nome
                             papel: modelData.papel
@@ -431,6 +485,7 @@ FocusScope {
                     }
                 }
             }
+        }
         }
 
         BotaoIcone {

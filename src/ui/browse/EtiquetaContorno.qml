@@ -1,5 +1,5 @@
 // EtiquetaContorno: a short bold text inside a grey outline (the age tag).
-//   texto.
+//   texto, compacto (smaller text).
 import QtQuick
 import Zuna
 
@@ -7,6 +7,7 @@ Rectangle {
     id: etiqueta
 
     property string texto
+    property bool compacto: Tema.compacto
 
     implicitWidth: rotulo.implicitWidth + 12
     implicitHeight: rotulo.implicitHeight + 2
@@ -22,7 +23,7 @@ Rectangle {
         color: "white"
         font.family: Tema.fonteCorpo
         font.bold: true
-        font.pixelSize: Tema.compacto ? 11 : 12
+        font.pixelSize: etiqueta.compacto ? 11 : 12
         font.letterSpacing: 0.3
     }
 }

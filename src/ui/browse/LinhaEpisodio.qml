@@ -10,7 +10,7 @@ CartaoFocavel {
     id: cartao
 
     property var episodio: ({})
-    readonly property bool compacto: Tema.compacto
+    property bool compacto: Tema.compacto
 
     width: 200
     raio: 8

@@ -1,6 +1,6 @@
 // SeloPlataforma: a streaming platform's badge: its logo (the name as tooltip)
 // or, without one, a small dark chip with the name.
-//   nome, logo.
+//   nome, logo, compacto (smaller text).
 import QtQuick
 import QtQuick.Controls
 import Zuna
@@ -10,6 +10,7 @@ Rectangle {
 
     property string nome
     property string logo
+    property bool compacto: Tema.compacto
     readonly property bool comLogo: logo.length > 0
 
     implicitWidth: comLogo ? 28 : textoNome.implicitWidth + 14
@@ -34,7 +35,7 @@ Rectangle {
         text: selo.nome
         color: "white"
         font.family: Tema.fonteCorpo
-        font.pixelSize: Tema.compacto ? 11 : 12
+        font.pixelSize: selo.compacto ? 11 : 12
     }
     HoverHandler { id: ponteiro }
     ToolTip.visible: selo.comLogo && ponteiro.hovered

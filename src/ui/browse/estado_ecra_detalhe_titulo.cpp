@@ -466,6 +466,25 @@ QVariantList EstadoEcraDetalheTitulo::acoes() const {
     return r;
 }
 
+QVariantMap EstadoEcraDetalheTitulo::acaoReproduzir() const {
+    const QVariantList todas = acoes();
+    return todas.isEmpty() ? QVariantMap() : todas.constFirst().toMap();
+}
+
+QVariantList EstadoEcraDetalheTitulo::acoesRedondasQml() const {
+    const QVariantList todas = acoes();
+    QVariantList r;
+    for (const TipoAcaoDetalhe t : acoesRedondas(tiposAcoes())) {
+        for (const QVariant &a : todas) {
+            if (a.toMap().value(QStringLiteral("tipo")).toString() == nomeTipoAcao(t)) {
+                r << a;
+                break;
+            }
+        }
+    }
+    return r;
+}
+
 // --- what the page does -------------------------------------------------------------------
 
 void EstadoEcraDetalheTitulo::escolherTemporada(int indice) {
@@ -519,6 +538,24 @@ void EstadoEcraDetalheTitulo::reproduzirEpisodio(const QString &chave) {
     preabrirStreamENavegar(gestorPlayer_, [r, rota] { if (r) r->empurrar(rota); }, e->url);
 }
 
+void EstadoEcraDetalheTitulo::definirCompacto(bool c) {
+    if (c != compacto_) {
+        compacto_ = c;
+        Q_EMIT compactoMudou();
+        Q_EMIT mudou();
+    }
+}
+
+std::optional<ClasseAparelho> EstadoEcraDetalheTitulo::classeFolhaEpisodios() const {
+    // A compact page on a device without touch still gets the touch sheet.
+    const ClasseAparelho classe = factosAparelho().classe;
+    const bool classeToque = classe == ClasseAparelho::telemovel || classe == ClasseAparelho::tablet;
+    if (compacto_ && !classeToque) {
+        return ClasseAparelho::telemovel;
+    }
+    return std::nullopt;
+}
+
 void EstadoEcraDetalheTitulo::abrirFolhaEpisodios(int indiceFocado) {
     if (!titulo_ || !temporadas_ || temporadas_->vazia()) {
         return;
@@ -543,7 +580,8 @@ QCoro::Task<> EstadoEcraDetalheTitulo::folhaEpisodiosDe(QPointer<EstadoEcraDetal
     const AppLocalizations &t = eu->textos();
     auto folha = eu->escolhaEpisodio_
                      ? eu->escolhaEpisodio_(grupos, inicial)
-                     : mostrarFolhaEpisodios(grupos, inicial, eu->titulo_->title, t, eu->catalogo_);
+                     : mostrarFolhaEpisodios(grupos, inicial, eu->titulo_->title, t, eu->catalogo_,
+                                             eu->classeFolhaEpisodios());
     const std::optional<QVariant> escolha = co_await folha;
     if (!eu || !escolha || !eu->temporadas_) {
         co_return;

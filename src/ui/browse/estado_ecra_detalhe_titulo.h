@@ -59,6 +59,8 @@ class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public QObject {
     Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
+    // The page lays out compactly (phones and tablets): its episodes sheet is then a touch one.
+    Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY compactoMudou)
 
     Q_PROPERTY(bool existe READ existe NOTIFY mudou)
     Q_PROPERTY(bool serie READ serie NOTIFY mudou)
@@ -94,6 +96,10 @@ class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public QObject {
     // {tipo, estilo, icone, ativo, mostrarRotulo, chave (message key), episodio}.
     Q_PROPERTY(QVariantList acoes READ acoes NOTIFY mudou)
     Q_PROPERTY(double fracaoReproduzir READ fracaoReproduzir NOTIFY mudou)
+    // The compact layout's actions: the big play button, and the round ones under it in their own order.
+    Q_PROPERTY(QVariantMap acaoReproduzir READ acaoReproduzir NOTIFY mudou)
+    Q_PROPERTY(QVariantList acoesRedondas READ acoesRedondasQml NOTIFY mudou)
+    Q_PROPERTY(bool mostraTodosEpisodios READ mostraTodosEpisodios NOTIFY mudou)
 
 public:
     using Abridor = std::function<bool(const QUrl &)>;
@@ -121,6 +127,10 @@ public:
     void definirGestorPlayer(GestorPlayer *g);
     MensagensQml *mensagens() const;
     void definirMensagens(MensagensQml *m);
+    bool compacto() const { return compacto_; }
+    void definirCompacto(bool c);
+    // What the episodes sheet is told about the device (compact pages open the touch sheet).
+    std::optional<ClasseAparelho> classeFolhaEpisodios() const;
     void definirRelogio(const Relogio *relogio) { relogio_ = relogio ? relogio : &Relogio::sistema(); }
     void definirSorteador(SorteadorIndice s) { sorteador_ = std::move(s); }
     // What opens an outside address (the trailer); tests see what would open.
@@ -163,6 +173,10 @@ public:
     QVariantList episodios() const;
     QVariantList acoes() const;
     std::vector<TipoAcaoDetalhe> tiposAcoes() const;
+    QVariantMap acaoReproduzir() const;
+    QVariantList acoesRedondasQml() const;
+    // The all-episodes link at the end of the season line: compact layouts, a season on show.
+    bool mostraTodosEpisodios() const { return compacto_ && temporadaSelecionada() >= 0; }
     double fracaoReproduzir() const;
     // The episode play resumes (none for a film or before the seasons arrive).
     std::optional<Episodio> episodioAReproduzir() const;
@@ -202,6 +216,7 @@ public:
 Q_SIGNALS:
     void mudou();
     void dependenciasMudaram();
+    void compactoMudou();
     void focarCaixaTemporada();
     // A season was chosen: the episodes rail goes back to its first card.
     void temporadaEscolhida();
@@ -260,6 +275,7 @@ private:
     ModeloTitulosLinha *recomendados_;
     ModeloTitulosLinha *semelhantes_;
     bool aReconstruir_ = false;
+    bool compacto_ = false;
 };
 
 } // namespace zuna

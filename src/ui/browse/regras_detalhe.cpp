@@ -1,5 +1,7 @@
 #include "ui/browse/regras_detalhe.h"
 
+#include <algorithm>
+
 #include "profiles/perfil.h"
 #include "catalogue/identificadores.h"
 
@@ -190,6 +192,20 @@ std::vector<TipoAcaoDetalhe> acoesDetalhe(const EstadoAcoesDetalhe &e) {
     }
     if (e.ultimoSorteado) {
         r.push_back(TipoAcaoDetalhe::sortearOutro);
+    }
+    return r;
+}
+
+std::vector<TipoAcaoDetalhe> acoesRedondas(const std::vector<TipoAcaoDetalhe> &acoes) {
+    static constexpr TipoAcaoDetalhe ordem[] = {TipoAcaoDetalhe::visto,   TipoAcaoDetalhe::lista,
+                                                TipoAcaoDetalhe::gosto,   TipoAcaoDetalhe::naoGosto,
+                                                TipoAcaoDetalhe::trailer, TipoAcaoDetalhe::fontes,
+                                                TipoAcaoDetalhe::sortearOutro};
+    std::vector<TipoAcaoDetalhe> r;
+    for (const TipoAcaoDetalhe t : ordem) {
+        if (std::find(acoes.cbegin(), acoes.cend(), t) != acoes.cend()) {
+            r.push_back(t);
+        }
     }
     return r;
 }

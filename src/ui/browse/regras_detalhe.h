@@ -75,6 +75,9 @@ struct EstadoAcoesDetalhe {
     bool ultimoSorteado = false;
 };
 Q_DECL_EXPORT std::vector<TipoAcaoDetalhe> acoesDetalhe(const EstadoAcoesDetalhe &e);
+// The round buttons under the big play button of the compact layout: seen,
+// list, like, dislike, then whichever of trailer, sources and draw are shown.
+Q_DECL_EXPORT std::vector<TipoAcaoDetalhe> acoesRedondas(const std::vector<TipoAcaoDetalhe> &acoes);
 
 // The indices of a series' sources whose source is not hidden.
 Q_DECL_EXPORT QList<int> fontesVisiveisDaSerie(const Titulo &titulo, const QSet<QString> &escondidas);

@@ -13,7 +13,10 @@ Item {
         function onPedido(pedido) {
             const componente = pedido.tipo === PedidoModal.Folha ? folha
                              : pedido.tipo === PedidoModal.Menu ? menu
-                             : pedido.tipo === PedidoModal.FolhaAgrupada ? folhaAgrupada : confirmacao
+                             : pedido.tipo === PedidoModal.FolhaAgrupada
+                               ? (pedido.folhaAgrupada.emRetrato(camada.width, camada.height) ? folhaAgrupadaAoAlto
+                                                                                              : folhaAgrupada)
+                             : confirmacao
             // Whatever held the focus gets it back once the answer is in (a
             // keyboard or remote user must never be left without it).
             const anterior = camada.Window.activeFocusItem
@@ -32,4 +35,6 @@ Item {
     Component { id: menu; MenuAncorado {} }
     Component { id: confirmacao; DialogoConfirmacao {} }
     Component { id: folhaAgrupada; FolhaAgrupada {} }
+    // Phones and tablets held upright: the grouped picker as a bottom sheet.
+    Component { id: folhaAgrupadaAoAlto; FolhaAgrupadaAoAlto {} }
 }

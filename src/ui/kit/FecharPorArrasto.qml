@@ -1,7 +1,9 @@
 // FecharPorArrasto: drag down from the top strip to close (compact layouts).
-// Released past a fifth of the screen height, or flung down faster than
-// 800 px/s, it runs aoFechar; otherwise it springs back in 220 ms.
-//   aoFechar (function), insetTopo (the top system padding), alturaEcra.
+// EstadoFecharPorArrasto decides: released past a fifth of the screen height,
+// or flung down faster than 800 px/s, it runs aoFechar; otherwise it springs
+// back in 220 ms. Touches on the strip also reach the content underneath.
+//   aoFechar (function), insetTopo (the top system padding), alturaEcra,
+//   ativo (false: no strip, the content alone, as on wide layouts).
 import QtQuick
 import Zuna
 
@@ -9,16 +11,27 @@ Item {
     id: raiz
 
     property var aoFechar
+    property bool ativo: true
     property real insetTopo: 0
     property real alturaEcra: height
-    property real deslocamento: 0
+    readonly property real deslocamento: estado.deslocamento
+    readonly property EstadoFecharPorArrasto estado: estadoArrasto
     default property alias filho: conteudo.data
+
+    EstadoFecharPorArrasto {
+        id: estadoArrasto
+        alturaEcra: raiz.alturaEcra
+        onFechar: {
+            if (typeof raiz.aoFechar === "function")
+                raiz.aoFechar()
+        }
+    }
 
     Item {
         id: area
         width: raiz.width
         height: raiz.height
-        y: raiz.deslocamento
+        y: estadoArrasto.deslocamento
 
         Item {
             id: conteudo
@@ -27,10 +40,13 @@ Item {
 
         Item {
             id: faixa
+            objectName: "faixaArrasto"
+            visible: raiz.ativo
             width: parent.width
             height: raiz.insetTopo + 44
 
             Rectangle {
+                objectName: "pegaArrasto"
                 width: 40
                 height: 4
                 radius: 2
@@ -43,33 +59,22 @@ Item {
                 id: arrasto
                 target: null
                 xAxis.enabled: false
-                property real inicio: 0
+                // Once the page follows the finger, the list underneath may not take the drag over.
+                grabPermissions: PointerHandler.CanTakeOverFromAnything
+                property real anterior: 0
                 onActiveChanged: {
-                    if (active) {
-                        regresso.stop()
-                        inicio = raiz.deslocamento
-                        return
-                    }
-                    const rapido = centroid.velocity.y > 800
-                    if (raiz.deslocamento > raiz.alturaEcra / 5 || rapido) {
-                        if (typeof raiz.aoFechar === "function")
-                            raiz.aoFechar()
-                    } else {
-                        regresso.start()
-                    }
+                    if (active)
+                        anterior = 0
+                    else
+                        estadoArrasto.largar(centroid.velocity.y)
                 }
-                onTranslationChanged: if (active) raiz.deslocamento = Math.max(0, inicio + translation.y)
+                onTranslationChanged: {
+                    if (!active)
+                        return
+                    estadoArrasto.arrastar(translation.y - anterior)
+                    anterior = translation.y
+                }
             }
         }
-    }
-
-    NumberAnimation {
-        id: regresso
-        target: raiz
-        property: "deslocamento"
-        to: 0
-        duration: 220
-        easing.type: Easing.Bezier
-        easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
     }
 }

@@ -1,7 +1,8 @@
 // LinhaGrupoFolha: one row of the grouped picker's group column: a source
 // heading (arrow and cloud, collapsible) or a group, indented when it sits
 // under a heading; the current group in the accent colour.
-//   rotulo, atual, cabecalho, expandido, subgrupo, no, aoAtivar, aoMudarFoco
+//   rotulo, atual, cabecalho, expandido, subgrupo, toque (phones and tablets: 48 high), no,
+//   aoAtivar, aoMudarFoco
 import QtQuick
 import Zuna
 
@@ -13,11 +14,12 @@ AlvoFocavel {
     property bool cabecalho: false
     property bool expandido: false
     property bool subgrupo: false
+    property bool toque: Tema.compacto
     readonly property color corTexto: focado ? "#12141C" : cabecalho ? "#8792AD" : atual ? "#EC1F9B" : "white"
 
     semRealce: true
     raio: 8
-    implicitHeight: 40
+    implicitHeight: toque ? 48 : 40
 
     Rectangle {
         anchors.fill: parent

@@ -2,7 +2,8 @@
 // thumbnail with its progress or watched mark), the title with the favourite
 // star, the line on now, and a dot on what is playing.
 //   item: {titulo, agora, numero, comMiniatura, emReproducao, miniatura, progresso, visto, favorito, selecionado};
-//   muitoEstreito, larguraNumero, no, aoAtivar, aoMudarFoco
+//   muitoEstreito, larguraNumero, toque (phones and tablets: at least 48 high), no, aoAtivar,
+//   aoMudarFoco, aoPremirLongo
 import QtQuick
 import Zuna
 
@@ -12,6 +13,7 @@ AlvoFocavel {
     required property var item
     property bool muitoEstreito: false
     property int larguraNumero: 48
+    property bool toque: Tema.compacto
     readonly property bool comMiniatura: item.comMiniatura
     readonly property bool focoSimples: focado && !comMiniatura
     readonly property color corTitulo: focoSimples ? "#12141C"
@@ -19,7 +21,7 @@ AlvoFocavel {
 
     semRealce: true
     raio: 8
-    implicitHeight: Math.max(conteudo.implicitHeight + 16, 44)
+    implicitHeight: Math.max(conteudo.implicitHeight + 16, toque ? 48 : 44)
 
     Rectangle {
         anchors.fill: parent

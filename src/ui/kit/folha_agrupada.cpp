@@ -54,10 +54,13 @@ OpcoesFolhaAgrupada opcoesEpisodios(const QString &rotuloTemporadas, Controlador
 
 QCoro::Task<std::optional<QVariant>> mostrarFolhaEpisodios(QList<GrupoFolha> grupos, QVariant inicial,
                                                            QString nomeSerie, const AppLocalizations &textos,
-                                                           ControladorCatalogo *catalogo) {
+                                                           ControladorCatalogo *catalogo,
+                                                           std::optional<ClasseAparelho> classe) {
     // Not a coroutine: the texts are read now, the sheet gets values.
+    OpcoesFolhaAgrupada opcoes = opcoesEpisodios(textos.temporadas(), catalogo);
+    opcoes.classe = classe;
     return mostrarFolhaAgrupada(std::move(grupos), std::move(inicial), std::move(nomeSerie), textos.episodios(),
-                                opcoesEpisodios(textos.temporadas(), catalogo));
+                                std::move(opcoes));
 }
 
 int larguraColunaNumero(const QList<GrupoFolha> &grupos, bool muitoEstreito) {
@@ -121,6 +124,9 @@ EstadoFolhaAgrupada::EstadoFolhaAgrupada(QList<GrupoFolha> grupos, QVariant valo
         itensProntos_ = itens.isEmpty();
     }
     indiceInicialItem_ = itemAtual_;
+    const ClasseAparelho classe = opcoes_.classe.value_or(factosAparelho().classe);
+    toque_ = classe == ClasseAparelho::telemovel || classe == ClasseAparelho::tablet;
+    compacto_ = usarLayoutCompacto(classe, std::nullopt);
     priorizarTitulosMostrados();
 }
 
@@ -159,6 +165,13 @@ void EstadoFolhaAgrupada::definirItensProntos(bool v) {
     if (v != itensProntos_) {
         itensProntos_ = v;
         Q_EMIT mudou();
+    }
+    // The list stands on the entry of the opening: phones and tablets open onto the group column.
+    if (v && !aberturaFeita_) {
+        aberturaFeita_ = true;
+        if (toque_ && variosGrupos()) {
+            abrirGrupos();
+        }
     }
 }
 
@@ -338,7 +351,9 @@ void EstadoFolhaAgrupada::selecionarGrupo(int indice) {
         return;
     }
     grupoAtual_ = indice;
-    gruposAbertos_ = false;
+    if (!toque_) {
+        gruposAbertos_ = false;
+    }
     cacheItens_.reset();
     cacheGrupos_.reset();
     priorizarTitulosMostrados();
@@ -358,6 +373,9 @@ void EstadoFolhaAgrupada::abrirGuia() {
         return;
     }
     guiaAberta_ = true;
+    if (toque_) {
+        gruposAbertos_ = false;
+    }
     Q_EMIT mudou();
 }
 
@@ -391,6 +409,30 @@ void EstadoFolhaAgrupada::fecharGuia() {
     guiaAberta_ = false;
     focoNoGuia_ = false;
     Q_EMIT mudou();
+    // Phones and tablets go back to the group column, positioned on the current group.
+    if (toque_ && variosGrupos()) {
+        abrirGrupos();
+    }
+}
+
+void EstadoFolhaAgrupada::premirLongo(int indice) {
+    if (!toque_ || !opcoes_.comGuia) {
+        return;
+    }
+    definirItemAtual(indice);
+    abrirGuia();
+}
+
+QVariantList EstadoFolhaAgrupada::separadores() const {
+    QVariantList lista;
+    for (int g = 0; g < grupos_.size(); ++g) {
+        if (!grupos_[g].cabecalho) {
+            lista.append(QVariantMap{{QStringLiteral("indice"), g},
+                                     {QStringLiteral("titulo"), grupos_[g].titulo},
+                                     {QStringLiteral("selecionado"), g == grupoAtual_}});
+        }
+    }
+    return lista;
 }
 
 void EstadoFolhaAgrupada::definirItemAtual(int indice) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalogue/temporadas.h"
+#include "core/aparelho.h"
 #include "sources/guide/xmltv.h"
 
 #include <QPointer>
@@ -60,6 +61,8 @@ struct OpcoesFolhaAgrupada {
     GuiaDoItem guiaDoItem;
     // Asked to refine first the titles of the entries on show.
     QPointer<ControladorCatalogo> catalogo;
+    // The device class the sheet lays out for (none: this device's).
+    std::optional<ClasseAparelho> classe;
 };
 
 // The episode sheet of a series (the title page's episode picker and the
@@ -73,10 +76,10 @@ Q_DECL_EXPORT QList<GrupoFolha> gruposEpisodios(const TemporadasSerie &temporada
 Q_DECL_EXPORT OpcoesFolhaAgrupada opcoesEpisodios(const QString &rotuloTemporadas, ControladorCatalogo *catalogo);
 // Opens the episode sheet of `grupos` (from gruposEpisodios) on `inicial`, the
 // series' name as its subtitle: the chosen episode key, none when dismissed.
-Q_DECL_EXPORT QCoro::Task<std::optional<QVariant>> mostrarFolhaEpisodios(QList<GrupoFolha> grupos, QVariant inicial,
-                                                                         QString nomeSerie,
-                                                                         const AppLocalizations &textos,
-                                                                         ControladorCatalogo *catalogo);
+// `classe` lays the sheet out for that device class instead of this device's.
+Q_DECL_EXPORT QCoro::Task<std::optional<QVariant>>
+mostrarFolhaEpisodios(QList<GrupoFolha> grupos, QVariant inicial, QString nomeSerie, const AppLocalizations &textos,
+                      ControladorCatalogo *catalogo, std::optional<ClasseAparelho> classe = std::nullopt);
 
 // Width of the number column: the digits of the entry count over all groups, 9 each (8 very narrow), plus 12.
 Q_DECL_EXPORT int larguraColunaNumero(const QList<GrupoFolha> &grupos, bool muitoEstreito);
@@ -115,6 +118,13 @@ class Q_DECL_EXPORT EstadoFolhaAgrupada : public QObject {
     Q_PROPERTY(QString agoraItemAtual READ agoraItemAtual NOTIFY mudou)
     Q_PROPERTY(QString aSeguirItemAtual READ aSeguirItemAtual NOTIFY mudou)
     Q_PROPERTY(bool concluido READ concluido NOTIFY terminou)
+    // Phones and tablets: a long press opens the guide, choosing a group keeps
+    // the group column, and they open (and close the guide) onto the group column.
+    Q_PROPERTY(bool toque READ toque CONSTANT)
+    // Compact layouts draw slightly smaller text.
+    Q_PROPERTY(bool compacto READ compacto CONSTANT)
+    // The tabs of the upright sheet: {indice, titulo, selecionado}, one per group that is not a heading.
+    Q_PROPERTY(QVariantList separadores READ separadores NOTIFY mudou)
 public:
     EstadoFolhaAgrupada(QList<GrupoFolha> grupos, QVariant valorAtual, QString subtitulo, QString titulo,
                         OpcoesFolhaAgrupada opcoes, QObject *parent = nullptr);
@@ -175,6 +185,13 @@ public:
 
     bool concluido() const { return concluido_; }
     const std::optional<QVariant> &resultado() const { return resultado_; }
+    bool toque() const { return toque_; }
+    bool compacto() const { return compacto_; }
+    // Held upright on a phone or tablet: the bottom sheet with group tabs.
+    Q_INVOKABLE bool emRetrato(double largura, double altura) const { return toque_ && altura > largura; }
+    QVariantList separadores() const;
+    // A long press on entry `indice` (touch, with a guide): it becomes current and the guide opens.
+    Q_INVOKABLE void premirLongo(int indice);
     // Tests: the present time the guide is read at.
     void definirAgora(std::function<QDateTime()> agora) { agora_ = std::move(agora); }
 
@@ -216,6 +233,10 @@ private:
     bool guiaPronta_ = false;
     int grupoComFoco_ = 0;
     QSet<int> expandidos_;
+    bool toque_ = false;
+    bool compacto_ = false;
+    // The opening's positioning is done (the touch class then opens the group column).
+    bool aberturaFeita_ = false;
     bool concluido_ = false;
     std::optional<QVariant> resultado_;
     std::function<QDateTime()> agora_;

@@ -329,4 +329,14 @@ FocusScope {
             estado: estadoPlayer
         }
     }
+
+    // Phones and tablets on live TV: the side bar with the live actions.
+    Loader {
+        objectName: "camadaBarraLateral"
+        anchors.fill: parent
+        active: estadoPlayer.mostrarBarraLateral
+        sourceComponent: BarraLateralPlayer {
+            estado: estadoPlayer
+        }
+    }
 }

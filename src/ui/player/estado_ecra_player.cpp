@@ -1573,6 +1573,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherCanal() {
     const int total = lista ? static_cast<int>(lista->size()) : 0;
     OpcoesFolhaAgrupada opcoes;
     opcoes.catalogo = catalogo_;
+    opcoes.classe = classeAparelho();
     opcoes.guiaDoItem = [eu](const QVariant &valor) {
         return eu ? eu->programasDoCanal(valor.toString()) : QList<ProgramaGuia>();
     };

@@ -14,6 +14,7 @@
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 #include "ui/player/agenda_prazos.h"
+#include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
@@ -191,6 +192,10 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool rotuloAspetoVisivel READ rotuloAspetoVisivel NOTIFY mudou)
     // Phones and tablets take touch gestures over the video; other classes the pointer.
     Q_PROPERTY(bool camadaToque READ camadaToque NOTIFY mudou)
+    // The live side bar of phones and tablets, and its top row: {tipo, icone, chave}.
+    Q_PROPERTY(bool mostrarBarraLateral READ mostrarBarraLateral NOTIFY mudou)
+    Q_PROPERTY(QVariantList botoesBarraLateral READ botoesBarraLateralQml NOTIFY mudou)
+    Q_PROPERTY(bool canalFavorito READ canalFavorito NOTIFY mudou)
     // The options of the controls, each {rotulo, icone, primeiroNivel, detalhe, pilula}.
     Q_PROPERTY(QVariantList entradas READ entradasQml NOTIFY mudou)
     // The clock of an attached online subtitle, which the overlay draws.
@@ -389,6 +394,11 @@ public:
     Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade);
     // --- touch (phones and tablets) ---
     bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
+    bool mostrarBarraLateral() const;
+    QVariantList botoesBarraLateralQml() const;
+    // A button of the side bar by its kind: "canais", "guia", "opcoes", "favorito", "subir", "descer".
+    Q_INVOKABLE void ativarBotaoLateral(const QString &tipo);
+    Q_INVOKABLE static bool barraLateralCompacta(double largura) { return zuna::barraLateralCompacta(largura); }
     // A tap: closes the options, else hides or shows the controls.
     Q_INVOKABLE void aoTocar();
     // A tap on the touch layer, `toques` the taps in a row: on live TV a tap

@@ -1,0 +1,563 @@
+// The phone and tablet layouts under a real X display. This build runs as the
+// desktop class, so each screen is told to lay out compactly (the title page's
+// `compacto`, the grouped picker's device class) and drawn at phone sizes,
+// upright (390×844) and on its side (844×390), and at tablet size (800×1280):
+// the title page with its big play button, round actions, all-episodes link
+// and drag-down-to-close; the grouped picker as an upright bottom sheet with
+// group tabs and a long press into the guide, and on its side opening onto the
+// group column; the player's live side bar on a phone playing a channel from a
+// loopback media server. Screenshots are kept as artefacts (tests/artefactos/).
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "catalogue/carga_catalogo.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/fontes_catalogo.h"
+#include "fontes_falsas.h"
+#include "midia_teste.h"
+#include "palco_qml.h"
+#include "profiles/lista_favoritos.h"
+#include "tmdb_falso.h"
+#include "ui/browse/estado_ecra_detalhe_titulo.h"
+#include "ui/kit/estado_focavel.h"
+#include "ui/kit/folha_agrupada.h"
+#include "ui/kit/modais.h"
+#include "ui/kit/no_foco.h"
+#include "ui/navegacao/roteador.h"
+#include "ui/player/estado_ecra_player.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QHttpServer>
+#include <QImage>
+#include <QPainter>
+#include <QTcpServer>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zuna;
+using zuna::teste::PalcoQml;
+
+namespace {
+
+QString rotuloFocado(PalcoQml &palco) {
+    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
+        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
+            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
+        }
+    }
+    return {};
+}
+
+bool dentro(const QQuickItem *pai, const QQuickItem *item) {
+    return pai && item && (pai == item || pai->isAncestorOf(item));
+}
+
+QQuickItem *naJanela(PalcoQml &palco, const char *nome) {
+    return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
+}
+
+bool mostrado(QQuickItem *item) { return item && item->isVisible() && item->opacity() > 0; }
+
+QByteArray imagemDe(const QString &caminho) {
+    QImage img(320, 180, QImage::Format_RGB32);
+    const uint semente = qHash(caminho);
+    QLinearGradient g(0, 0, img.width(), img.height());
+    g.setColorAt(0, QColor::fromHsv(int(semente % 360), 160, 200));
+    g.setColorAt(1, QColor::fromHsv(int((semente / 7) % 360), 200, 60));
+    QPainter p(&img);
+    p.fillRect(img.rect(), g);
+    p.end();
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+struct ServidorImagens {
+    QHttpServer servidor;
+    QTcpServer *tcp = new QTcpServer(&servidor);
+    ServidorImagens() {
+        servidor.route("/<arg>", [](const QUrl &url) { return QHttpServerResponse("image/png", imagemDe(url.path())); });
+        tcp->listen(QHostAddress::LocalHost, 0);
+        servidor.bind(tcp);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(tcp->serverPort()); }
+};
+
+// Two seasons of four episodes.
+QByteArray episodiosSerie(const QString &imagens) {
+    QByteArray r = "{\"info\":{},\"episodes\":{";
+    for (int t = 1; t <= 2; ++t) {
+        r += (t > 1 ? ",\"" : "\"") + QByteArray::number(t) + "\":[";
+        for (int n = 1; n <= 4; ++n) {
+            const int id = 80000 + t * 100 + n;
+            r += (n > 1 ? "," : "") + QByteArray("{\"id\":\"") + QByteArray::number(id) +
+                 "\",\"episode_num\":" + QByteArray::number(n) + ",\"season\":" + QByteArray::number(t) +
+                 ",\"title\":\"Episódio " + QByteArray::number(n) +
+                 "\",\"container_extension\":\"mkv\",\"added\":\"1600000000\",\"info\":{\"plot\":\"Uma noite "
+                 "longa.\",\"movie_image\":\"" +
+                 (imagens + QStringLiteral("/ep/%1x%2.png").arg(t).arg(n)).toUtf8() + "\"}}";
+        }
+        r += ']';
+    }
+    return r + "}}";
+}
+
+TituloPtr primeiraSerie(ControladorCatalogo *catalogo) {
+    for (const TituloPtr &t : *catalogo->titulosCatalogo()) {
+        if (t->tipo == TipoTitulo::serie && t->tmdbId) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+void guardar(PalcoQml &palco, const QString &nome) {
+    QTest::qWait(400);
+    palco.esperarFrame();
+    const QSize t = palco.janela().size();
+    QVERIFY(palco.janela().grabWindow().save(
+        QStringLiteral("%1/compacto_%2_%3x%4.png").arg(teste::pastaArtefactos(), nome).arg(t.width()).arg(t.height())));
+}
+
+void tocar(PalcoQml &palco, QPointF ponto) {
+    QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, ponto.toPoint());
+}
+
+void tocarEm(PalcoQml &palco, QQuickItem *item) {
+    QVERIFY(item);
+    tocar(palco, teste::caixa(item).center());
+}
+
+// Scrolls the title page until `item` stands in the middle of the window.
+void trazerAVista(PalcoQml &palco, QQuickItem *item) {
+    QVERIFY(item);
+    QQuickItem *pagina = palco.item("paginaDetalhe");
+    const double altura = palco.janela().height();
+    const QRectF c = teste::caixa(item);
+    if (c.top() < 0 || c.bottom() > altura) {
+        pagina->setProperty("contentY", pagina->property("contentY").toDouble() + c.center().y() - altura / 2);
+        palco.esperarFrame();
+        QTest::qWait(100);
+    }
+}
+
+// A press held past the long-press time.
+void premirLongoEm(PalcoQml &palco, QPointF ponto) {
+    const QPoint p = ponto.toPoint();
+    QTest::mousePress(&palco.janela(), Qt::LeftButton, {}, p);
+    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+    QTest::mouseRelease(&palco.janela(), Qt::LeftButton, {}, p);
+}
+
+// Phone upright and on its side, and a tablet upright.
+void linhasDeEcras() {
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<int>("classe");
+    QTest::newRow("telemovel-390x844") << QSize(390, 844) << int(ClasseAparelho::telemovel);
+    QTest::newRow("telemovel-844x390") << QSize(844, 390) << int(ClasseAparelho::telemovel);
+    QTest::newRow("tablet-800x1280") << QSize(800, 1280) << int(ClasseAparelho::tablet);
+}
+
+ItemFolha canal(int n) {
+    ItemFolha i;
+    i.valor = QStringLiteral("c%1").arg(n);
+    i.titulo = QStringLiteral("Canal %1").arg(n);
+    i.numero = QString::number(n);
+    i.agora = QStringLiteral("Programa %1").arg(n);
+    i.aSeguir = QStringLiteral("A seguir %1").arg(n);
+    return i;
+}
+
+// Recent channels, then two sources with their categories.
+QList<GrupoFolha> gruposCanais() {
+    QList<GrupoFolha> g;
+    g << GrupoFolha{QStringLiteral("Recentes"), {canal(7), canal(2)}, false, false};
+    g << GrupoFolha{QStringLiteral("Fonte A"), {}, true, false};
+    g << GrupoFolha{QStringLiteral("Informação"), {canal(1), canal(2), canal(3)}, false, true};
+    g << GrupoFolha{QStringLiteral("Desporto"), {canal(4), canal(5)}, false, true};
+    g << GrupoFolha{QStringLiteral("Fonte B"), {}, true, false};
+    g << GrupoFolha{QStringLiteral("Filmes"), {canal(6), canal(7), canal(8)}, false, true};
+    return g;
+}
+
+} // namespace
+
+class TesteCompactoVisual : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ServidorImagens> imagens_;
+    std::unique_ptr<teste::ServidorTeste> tmdb_;
+    std::unique_ptr<teste::AmbienteTeste> ambiente_;
+    QTemporaryDir pastaMidia_;
+    std::unique_ptr<teste::ServidorTeste> midia_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        teste::prepararTesteVisual();
+        teste::gerarMidiaTeste(pastaMidia_.path());
+        midia_ = std::make_unique<teste::ServidorTeste>();
+        auto servico = std::make_shared<teste::ServicoMidia>();
+        servico->pasta = pastaMidia_.path();
+        teste::servirMidia(*midia_, servico);
+    }
+    void init() {
+        teste::falharComAvisosVisuais();
+        imagens_ = std::make_unique<ServidorImagens>();
+        tmdb_ = teste::criarTmdbFalso();
+        ambiente_ = std::make_unique<teste::AmbienteTeste>();
+        ambiente_->definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+        ambiente_->definirVariavel("ZUNA_TMDB_URL", (tmdb_->base() + QStringLiteral("/3/")).toUtf8());
+        ambiente_->definirVariavel("ZUNA_TMDB_IMAGENS_URL", imagens_->base().toUtf8());
+    }
+    void cleanup() {
+        ambiente_.reset();
+        tmdb_.reset();
+        imagens_.reset();
+    }
+
+    void paginaDeTitulo_data() { linhasDeEcras(); }
+    void paginaDeTitulo() {
+        QFETCH(QSize, tamanho);
+        teste::PainelFalso painel(QStringLiteral("A"),
+                                  teste::ConteudoFalso{.canais = 2, .filmes = 4, .series = 2, .comuns = 0});
+        painel.servirListas({{QStringLiteral("get_series_info"), episodiosSerie(imagens_->base())}});
+        teste::ArranqueTeste arranque(ambiente_->armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        ControladorCatalogo *catalogo = estado->catalogo();
+        OpcoesCargaCatalogo opcoes;
+        opcoes.armazem = &ambiente_->armazem();
+        opcoes.clienteTmdb = catalogo->clienteTmdb();
+        teste::aguardar(carregarCatalogo(catalogo,
+                                         fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
+                                                                  painel.base(), QStringLiteral("u"),
+                                                                  QStringLiteral("p"), std::nullopt, false}}),
+                                         arranque.e.definicoes, std::move(opcoes)),
+                        20000);
+        QTRY_VERIFY_WITH_TIMEOUT(primeiraSerie(catalogo), 30000);
+        Roteador *roteador = estado->roteador();
+        roteador->ir(QStringLiteral("/home"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+
+        const TituloPtr serie = primeiraSerie(catalogo);
+        roteador->empurrar(QStringLiteral("/titulo/") + serie->id);
+        QTRY_VERIFY(palco.item("ecraDetalheTitulo"));
+        QQuickItem *ecra = palco.item("ecraDetalheTitulo");
+        // The desktop layout until told otherwise.
+        QVERIFY(!ecra->property("compacto").toBool());
+        QTRY_VERIFY(mostrado(palco.item("acoesDetalhe")));
+        QVERIFY(!palco.item("faixaArrasto")->isVisible());
+        QVERIFY(ecra->setProperty("compacto", true));
+        auto *vm = ecra->findChild<EstadoEcraDetalheTitulo *>();
+        QVERIFY(vm && vm->compacto());
+
+        // The big play button over the round actions; the focus on play.
+        QTRY_VERIFY(mostrado(palco.item("acoesCompactas")));
+        QVERIFY(!palco.item("acoesDetalhe")->isVisible());
+        QTRY_VERIFY2(dentro(palco.item("acaoCompacta-reproduzir"), palco.focado()),
+                     qPrintable(palco.focado() ? palco.focado()->objectName() + u' ' +
+                                                     QString::fromLatin1(palco.focado()->metaObject()->className()) + u' ' + rotuloFocado(palco)
+                                               : QStringLiteral("ninguém")));
+        QQuickItem *reproduzir = palco.item("acaoCompacta-reproduzir");
+        const QRectF caixaAcoes = teste::caixa(palco.item("acoesCompactas"));
+        QCOMPARE(reproduzir->width(), caixaAcoes.width());
+        QCOMPARE(reproduzir->height(), 48.0);
+        QVERIFY(!palco.item("rotuloReproduzirCompacto")->property("text").toString().isEmpty());
+        // Seen, list, like, dislike: in that order, round, 44 across, under the play button.
+        const QStringList ordem{QStringLiteral("visto"), QStringLiteral("lista"), QStringLiteral("gosto"),
+                                QStringLiteral("naoGosto")};
+        QRectF anterior;
+        for (const QString &tipo : ordem) {
+            QQuickItem *b = palco.item(qPrintable(QStringLiteral("acaoRedonda-") + tipo));
+            QVERIFY2(b, qPrintable(tipo));
+            const QRectF c = teste::caixa(b);
+            QCOMPARE(b->width(), 44.0);
+            QVERIFY(c.top() > teste::caixa(reproduzir).bottom());
+            if (!anterior.isNull()) {
+                QVERIFY(c.top() > anterior.top() || c.left() > anterior.right());
+            }
+            anterior = c;
+        }
+        // Keyboard: Down from play reaches the round buttons, Right moves along them, Up goes back.
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-redonda-0"));
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-redonda-1"));
+        palco.clicar(Qt::Key_Up);
+        QTRY_VERIFY(dentro(reproduzir, palco.focado()));
+        // The season line ends in the all-episodes link; the drag strip shows its handle.
+        QTRY_VERIFY_WITH_TIMEOUT(mostrado(palco.item("todosEpisodios")), 10000);
+        QVERIFY(palco.item("faixaArrasto")->isVisible());
+        QTRY_VERIFY(mostrado(palco.item("carrilEpisodios")));
+        guardar(palco, QStringLiteral("detalhe_serie"));
+
+        // Touch alone: a round button, then the link to every episode.
+        trazerAVista(palco, palco.item("acaoRedonda-lista"));
+        tocarEm(palco, palco.item("acaoRedonda-lista"));
+        QTRY_VERIFY(arranque.e.favoritos->contem(serie->id));
+        QTRY_VERIFY(palco.item("acaoRedonda-lista")->property("ativo").toBool());
+        QQuickItem *pagina = palco.item("paginaDetalhe");
+        trazerAVista(palco, palco.item("todosEpisodios"));
+        tocarEm(palco, palco.item("todosEpisodios"));
+        QTRY_VERIFY(Modais::processo().aberto() &&
+                    Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        QVERIFY(folha->toque());
+        QTRY_VERIFY(folha->itensProntos());
+        QTRY_VERIFY(mostrado(naJanela(palco, "sheet-item")));
+        if (tamanho.height() > tamanho.width()) {
+            // Upright: the bottom sheet with a tab per season.
+            QTRY_VERIFY(naJanela(palco, "pegaFolhaAoAlto"));
+            QTRY_VERIFY(naJanela(palco, "separador-1"));
+        } else {
+            // On its side: the side panel, opened onto the seasons.
+            QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
+            QTRY_VERIFY(mostrado(naJanela(palco, "sheet-grupo")));
+        }
+        guardar(palco, QStringLiteral("detalhe_episodios"));
+        palco.clicar(Qt::Key_Escape);
+        QTRY_VERIFY(!Modais::processo().aberto());
+
+        // A slow, short drag on the strip springs back; a long one closes the page.
+        pagina->setProperty("contentY", 0);
+        palco.esperarFrame();
+        auto arrastar = [&](int distancia, int passos, int intervalo) {
+            QPoint p(tamanho.width() / 2, 20);
+            QTest::mousePress(&palco.janela(), Qt::LeftButton, {}, p);
+            for (int i = 1; i <= passos; ++i) {
+                p.setY(20 + distancia * i / passos);
+                QTest::mouseMove(&palco.janela(), p, intervalo);
+            }
+            return p;
+        };
+        QQuickItem *arrasto = palco.item("arrastoDetalhe");
+        QPoint fim = arrastar(tamanho.height() / 10, 6, 40);
+        QTRY_VERIFY(arrasto->property("deslocamento").toDouble() > 0);
+        QTest::mouseRelease(&palco.janela(), Qt::LeftButton, {}, fim, 40);
+        QTRY_COMPARE(arrasto->property("deslocamento").toDouble(), 0.0);
+        QVERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
+        fim = arrastar(tamanho.height() / 3, 10, 40);
+        guardar(palco, QStringLiteral("detalhe_a_arrastar"));
+        QTest::mouseRelease(&palco.janela(), Qt::LeftButton, {}, fim, 40);
+        QTRY_COMPARE(roteador->localizacao(), QStringLiteral("/home"));
+        estado->libertar();
+    }
+
+    void folhaAgrupada_data() { linhasDeEcras(); }
+    void folhaAgrupada() {
+        QFETCH(QSize, tamanho);
+        QFETCH(int, classe);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        raiz->iniciar();
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        palco.esperarFrame();
+        const bool aoAlto = tamanho.height() > tamanho.width();
+        OpcoesFolhaAgrupada opcoes;
+        opcoes.classe = static_cast<ClasseAparelho>(classe);
+        opcoes.guiaDoItem = [](const QVariant &valor) {
+            QList<ProgramaGuia> r;
+            if (valor.toString() == QStringLiteral("c1")) {
+                const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+                ProgramaGuia a;
+                a.titulo = QStringLiteral("Jornal da Tarde");
+                a.inicioMs = agora - 1'800'000;
+                a.fimMs = agora + 1'800'000;
+                ProgramaGuia b;
+                b.titulo = QStringLiteral("Grande Entrevista");
+                b.inicioMs = agora + 1'800'000;
+                b.fimMs = agora + 5'400'000;
+                r << a << b;
+            }
+            return r;
+        };
+        auto tarefa = mostrarFolhaAgrupada(gruposCanais(), QStringLiteral("c2"), QStringLiteral("8 canais"),
+                                           QStringLiteral("Canais"), opcoes);
+        QTRY_VERIFY(Modais::processo().aberto());
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        QTRY_VERIFY(folha->itensProntos());
+        // c2 is first found among the recent channels.
+        QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Recentes"));
+        QTRY_VERIFY(mostrado(naJanela(palco, "sheet-item")));
+
+        if (!aoAlto) {
+            // On its side: the side panel, opened onto the group column; opening the
+            // guide closes it, the guide's close button brings it back.
+            QVERIFY(!naJanela(palco, "pegaFolhaAoAlto"));
+            QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
+            QTRY_VERIFY(dentro(naJanela(palco, "sheet-grupo"), palco.focado()));
+            guardar(palco, QStringLiteral("folha_grupos"));
+            folha->selecionarGrupo(2);
+            QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+            QVERIFY(folha->gruposAbertos());
+            palco.esperarFrame();
+            QTest::qWait(250);
+            folha->definirItemAtual(0);
+            folha->abrirGuia();
+            QTRY_VERIFY(folha->guiaAberta());
+            QVERIFY(!folha->gruposAbertos());
+            QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 1"));
+            QTRY_VERIFY(mostrado(naJanela(palco, "colunaGuiaFolha")));
+            guardar(palco, QStringLiteral("folha_guia"));
+            tocarEm(palco, naJanela(palco, "fecharGuiaFolha"));
+            QTRY_VERIFY(!folha->guiaAberta() && folha->gruposAbertos() && folha->gruposProntos());
+            palco.clicar(Qt::Key_Escape);
+            QTRY_VERIFY(!Modais::processo().aberto());
+            QVERIFY(!teste::aguardar(std::move(tarefa)));
+            raiz->libertar();
+            return;
+        }
+
+        // Upright: a bottom sheet 72% of the screen high along the bottom edge.
+        QQuickItem *fundo = naJanela(palco, "fundoFolhaAoAlto");
+        QVERIFY(fundo);
+        QTest::qWait(300);
+        const QRectF caixaFolha = teste::caixa(fundo);
+        QVERIFY(qAbs(caixaFolha.height() - tamanho.height() * 0.72) <= 1);
+        QVERIFY(qAbs(caixaFolha.bottom() - tamanho.height()) <= 1);
+        QCOMPARE(caixaFolha.width(), double(tamanho.width()));
+        QVERIFY(!naJanela(palco, "sheet-grupo"));
+        // A tab for each group that is not a source heading; the current one selected.
+        QQuickItem *separadores = naJanela(palco, "sheet-grupos");
+        QTRY_COMPARE(separadores->property("contagem").toInt(), 4);
+        QTRY_VERIFY(naJanela(palco, "separador-0"));
+        QVERIFY(naJanela(palco, "separador-0")->property("selecionado").toBool());
+        QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+        guardar(palco, QStringLiteral("folha_ao_alto"));
+        // Keyboard: Up from the first entry reaches the tabs, Down goes back to the list.
+        palco.clicar(Qt::Key_Up);
+        palco.clicar(Qt::Key_Up);
+        QTRY_VERIFY(dentro(separadores, palco.focado()));
+        palco.clicar(Qt::Key_Down);
+        QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+        // Tapping a tab switches the list to that group, from its first entry.
+        tocarEm(palco, naJanela(palco, "separador-1"));
+        QTRY_COMPARE(folha->cabecalhoAtual(), QStringLiteral("Informação"));
+        QTRY_VERIFY(naJanela(palco, "separador-1")->property("selecionado").toBool());
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("sheet-item-0"));
+        // A long press on the first channel opens its guide in the list's place.
+        palco.esperarFrame();
+        QTest::qWait(250);
+        QQuickItem *itens = naJanela(palco, "sheet-item");
+        const QRectF caixaItens = teste::caixa(itens);
+        premirLongoEm(palco, QPointF(caixaItens.center().x(), caixaItens.top() + 14));
+        QTRY_VERIFY(folha->guiaAberta());
+        QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 1"));
+        QTRY_VERIFY(mostrado(naJanela(palco, "colunaGuiaFolha")));
+        QVERIFY(!itens->isVisible());
+        QTRY_COMPARE(naJanela(palco, "sheet-epg")->property("contagem").toInt(), 2);
+        guardar(palco, QStringLiteral("folha_ao_alto_guia"));
+        // Its close button brings the list back; a tap on the second channel chooses it.
+        tocarEm(palco, naJanela(palco, "fecharGuiaFolha"));
+        QTRY_VERIFY(!folha->guiaAberta());
+        QTRY_VERIFY(mostrado(itens));
+        palco.esperarFrame();
+        QTest::qWait(250);
+        tocar(palco, QPointF(caixaItens.center().x(), caixaItens.top() + 14 + 56));
+        const std::optional<QVariant> escolha = teste::aguardar(std::move(tarefa));
+        QVERIFY2(escolha, "nada escolhido");
+        QCOMPARE(escolha->toString(), QStringLiteral("c2"));
+        raiz->libertar();
+    }
+
+    void barraLateralDoPlayer_data() {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("telemovel-390x844") << QSize(390, 844);
+        QTest::newRow("telemovel-844x390") << QSize(844, 390);
+    }
+    void barraLateralDoPlayer() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        raiz->iniciar();
+        std::vector<CanalPtr> canais;
+        for (int i = 1; i <= 3; ++i) {
+            auto c = std::make_shared<Canal>();
+            c->id = QStringLiteral("c%1").arg(i);
+            c->name = QStringLiteral("Canal %1").arg(i);
+            c->cat = i == 3 ? QStringLiteral("Desporto") : QStringLiteral("Informação");
+            c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
+            c->now = QStringLiteral("Programa %1").arg(i);
+            // Only the first channel has a programme start: the guide button shows for it alone.
+            if (i == 1) {
+                c->inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
+                c->fimPrograma = QDateTime::currentDateTime().addSecs(1200);
+            }
+            canais.push_back(c);
+        }
+        raiz->catalogo()->aplicarCatalogo({}, canais, {});
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        raiz->roteador()->empurrar(QStringLiteral("/player/canal/c1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        // A desktop never shows it.
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
+        estado->definirControlosVisiveis(true);
+        QVERIFY(!estado->mostrarBarraLateral());
+        estado->definirClasseAparelho(ClasseAparelho::telemovel);
+        estado->definirControlosVisiveis(true);
+        QTRY_VERIFY(estado->mostrarBarraLateral());
+        QTRY_VERIFY(palco.item("lateral-canais"));
+        QVERIFY(palco.item("lateral-guia"));
+        QVERIFY(palco.item("lateral-opcoes"));
+        // The top row at the top right, the zap column against the right edge, centred.
+        const QRectF linha = teste::caixa(palco.item("linhaBarraLateral"));
+        QCOMPARE(linha.top(), 10.0);
+        QCOMPARE(linha.right(), tamanho.width() - 16.0);
+        const QRectF zap = teste::caixa(palco.item("zapBarraLateral"));
+        QVERIFY(qAbs(zap.center().y() - tamanho.height() / 2.0) <= 1);
+        // Narrower than 600: round buttons; wider: pills with their labels.
+        QCOMPARE(palco.item("lateral-canais")->width() == 48.0, tamanho.width() < 600);
+        guardar(palco, QStringLiteral("barra_lateral"));
+
+        // The star: the channel joins the favourites and the star turns amber.
+        tocarEm(palco, palco.item("lateral-favorito"));
+        QTRY_VERIFY(raiz->canaisFavoritos()->contem(QStringLiteral("c1")));
+        QTRY_COMPARE(palco.item("lateral-favorito")->property("icone").toString(), QStringLiteral("star"));
+        // The up arrow zaps to the next channel, which has no guide button.
+        estado->definirControlosVisiveis(true);
+        tocarEm(palco, palco.item("lateral-subir"));
+        QTRY_COMPARE(estado->canal()->id, QStringLiteral("c2"));
+        estado->definirControlosVisiveis(true);
+        QTRY_VERIFY(palco.item("lateral-canais"));
+        QTRY_VERIFY(!palco.item("lateral-guia"));
+        // The channel list opens the picker, laid out for the phone.
+        tocarEm(palco, palco.item("lateral-canais"));
+        QTRY_VERIFY(Modais::processo().aberto() &&
+                    Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        QVERIFY(folha->toque());
+        QTRY_VERIFY(folha->itensProntos());
+        if (tamanho.height() > tamanho.width()) {
+            QTRY_VERIFY(naJanela(palco, "pegaFolhaAoAlto"));
+        } else {
+            QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
+        }
+        guardar(palco, QStringLiteral("barra_lateral_canais"));
+        palco.clicar(Qt::Key_Escape);
+        QTRY_VERIFY(!Modais::processo().aberto());
+        // The options panel hides the bar.
+        estado->definirControlosVisiveis(true);
+        QTRY_VERIFY(palco.item("lateral-opcoes"));
+        tocarEm(palco, palco.item("lateral-opcoes"));
+        QTRY_VERIFY(estado->painelOpcoesAberto());
+        QTRY_VERIFY(!palco.item("lateral-opcoes"));
+        raiz->libertar();
+    }
+};
+
+QTEST_MAIN(TesteCompactoVisual)
+#include "teste_compacto_visual.moc"
