@@ -1,9 +1,12 @@
 // Timed command: the search over a catalogue of 300,000 titles.
 //   1. The search index built in slices, with a zero-interval timer running all
-//      along: the longest gap between two ticks is the longest stall.
+//      along: the longest gap between two ticks is the longest stall, in wall
+//      time and in the interface thread's own CPU time (on a loaded machine the
+//      wall gap also holds the time the thread waited for a core).
 //   2. 1,000 queries of one to three real-looking words (some accented, some
 //      cut short, some in another order): p50, p99 and the slowest answer.
-// Goal: p99 at most 30 ms; stalls of about 8 ms.
+// Goal: p99 at most 30 ms; stalls of about 8 ms. The load average is printed
+// with the figures: other work on the machine moves them.
 //
 //   build/bench/bench_pesquisa
 #include "catalogue/indice_pesquisa.h"
@@ -15,11 +18,26 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <random>
 
 using namespace zuna;
 
 namespace {
+
+// The calling thread's CPU time, in ns.
+qint64 tempoCpuFio() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+void imprimirCarga() {
+    double carga[3] = {-1, -1, -1};
+    getloadavg(carga, 3);
+    std::printf("carga média da máquina: %.1f (1 min), %.1f (5 min)\n", carga[0], carga[1]);
+}
 
 const QStringList kPalavras{
     QStringLiteral("noite"),  QStringLiteral("ação"),    QStringLiteral("verão"),   QStringLiteral("amor"),
@@ -90,10 +108,15 @@ int main(int argc, char **argv) {
     sonda.setInterval(0);
     qint64 ultimo = 0;
     qint64 maior = 0;
+    qint64 ultimoCpu = tempoCpuFio();
+    qint64 maiorCpu = 0;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
         const qint64 agora = relogio.nsecsElapsed();
+        const qint64 agoraCpu = tempoCpuFio();
         maior = std::max(maior, agora - ultimo);
+        maiorCpu = std::max(maiorCpu, agoraCpu - ultimoCpu);
         ultimo = agora;
+        ultimoCpu = agoraCpu;
     });
     std::shared_ptr<const IndicePesquisa> indice;
     bool fim = false;
@@ -102,7 +125,9 @@ int main(int argc, char **argv) {
         indice = co_await t;
         fim = true;
     };
+    imprimirCarga();
     relogio.start();
+    ultimoCpu = tempoCpuFio();
     sonda.start();
     iniciarTarefa(construir());
     while (!fim) {
@@ -110,8 +135,8 @@ int main(int argc, char **argv) {
     }
     sonda.stop();
     const double totalIndice = double(relogio.nsecsElapsed()) / 1e6;
-    std::printf("índice de %zu títulos: %.0f ms no total, paragem mais longa %.2f ms\n", titulos->size(),
-                totalIndice, double(maior) / 1e6);
+    std::printf("índice de %zu títulos: %.0f ms no total, paragem mais longa %.2f ms (%.2f ms de CPU do fio)\n",
+                titulos->size(), totalIndice, double(maior) / 1e6, double(maiorCpu) / 1e6);
 
     // 2. 1,000 queries.
     std::uniform_int_distribution<int> palavra(0, static_cast<int>(kPalavras.size()) - 1);
@@ -140,5 +165,6 @@ int main(int argc, char **argv) {
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
     std::printf("1000 consultas: p50 %.2f ms, p99 %.2f ms, máximo %.2f ms (%lld títulos achados ao todo)\n",
                 ms(tempos[499]), ms(tempos[989]), ms(tempos.back()), static_cast<long long>(achados));
+    imprimirCarga();
     return 0;
 }

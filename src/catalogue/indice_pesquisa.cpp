@@ -62,6 +62,14 @@ QCoro::Task<std::shared_ptr<const IndicePesquisa>> construirIndicePesquisa(Lista
         indice->textos.reserve(static_cast<qsizetype>(titulos->size()));
         indice->notas.reserve(titulos->size());
         indice->ehSerie.reserve(titulos->size());
+    }
+    // Cast keys are mostly the directory's keys: sized for them, the tables are not
+    // rehashed in one go midway (tens of thousands of lists moved in one slice).
+    indice->porPessoa.reserve(pessoas.size());
+    indice->realizadores.reserve(pessoas.size());
+    indice->atores.reserve(pessoas.size());
+    indice->nomesPessoas.reserve(pessoas.size());
+    if (titulos) {
         for (const TituloPtr &t : *titulos) {
             indice->adicionarTitulo(t);
             if (talvezCeder()) {

@@ -1,16 +1,18 @@
 // The search's matching over a real index, and the search screen's state over
 // the real catalogue controller: groups, cuts and headings, people found
-// locally and by the TMDB look-up, the look-up's timing rules on a test clock,
-// and the index's life.
+// locally and by the TMDB look-up, the look-up's timing rules on a test clock
+// (also through real HTTP to a TMDB stand-in on 127.0.0.1), and the index's life.
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
+#include "tmdb_falso.h"
 
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/resultados_pesquisa.h"
 #include "core/definicoes.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "metadata/cliente_tmdb.h"
 #include "ui/browse/estado_ecra_pesquisa.h"
 #include "ui/browse/modelos_home.h"
 
@@ -106,6 +108,74 @@ struct Ecra {
     }
 };
 
+// The screen with its own look-up (the catalogue's), the catalogue talking to
+// the TMDB stand-in over HTTP. The stand-in answers a person search with the
+// name as asked first; the filmographies of "Ana" and "Ana Mar" hold one
+// catalogue title each, and the search for "Ana" answers late.
+struct EcraHttp {
+    static constexpr qint64 tmdbOutono = 4242;
+    static constexpr qint64 tmdbInverno = 5151;
+
+    std::unique_ptr<ServidorTeste> tmdb = criarTmdbFalso();
+    AmbienteTeste ambiente;
+    RelogioTeste relogio;
+    ControladorCatalogo catalogo;
+    Definicoes definicoes{&ambiente.armazem()};
+    std::unique_ptr<MensagensQml> mensagens =
+        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    EstadoEcraPesquisa estado;
+
+    EcraHttp() {
+        tmdb->definirManipulador([](const PedidoRecebido &p) {
+            const auto filmografia = [](qint64 idTmdb) {
+                return RespostaTeste::json(
+                    QStringLiteral(R"({"cast":[{"id":%1,"media_type":"movie"}],"crew":[]})").arg(idTmdb).toUtf8());
+            };
+            if (p.caminho() == QStringLiteral("/3/person/%1/combined_credits").arg(idTmdbFalso("Ana Mar"))) {
+                return std::optional(filmografia(tmdbOutono));
+            }
+            if (p.caminho() == QStringLiteral("/3/person/%1/combined_credits").arg(idTmdbFalso("Ana"))) {
+                return std::optional(filmografia(tmdbInverno));
+            }
+            RespostaTeste r = responderTmdbFalso(p);
+            if (p.caminho() == u"/3/search/person" &&
+                p.consulta().queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded) == u"Ana") {
+                r.atrasoMs = 400;
+            }
+            return std::optional(r);
+        });
+        // "Ana Mar" is known here, in the cast of "Farol".
+        const auto comTmdb = [](const TituloPtr &t, qint64 id) {
+            auto c = std::make_shared<Titulo>(*t);
+            c->tmdbId = id;
+            return TituloPtr(c);
+        };
+        const TituloPtr outono = comTmdb(titulo("outono", "Outono", 6), tmdbOutono);
+        const TituloPtr inverno = comTmdb(titulo("inverno", "Inverno", 5), tmdbInverno);
+        catalogo.aplicarCatalogo({titulo("farol", "Farol", 7, {}, 2019, TipoTitulo::filme, {"ana-mar"}), outono,
+                                  inverno},
+                                 {}, {{QStringLiteral("ana-mar"), InfoPessoa{"Ana Mar", "Elenco", {}}}});
+        OpcoesClienteTmdb o;
+        o.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), tmdb->base() + "/3/"};
+        catalogo.definirClienteTmdb(std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), o));
+        estado.definirRelogio(&relogio);
+        estado.definirMensagens(mensagens.get());
+        estado.definirDefinicoes(&definicoes);
+        estado.definirCatalogo(&catalogo);
+    }
+    QStringList pesquisasPessoas() const {
+        QStringList r;
+        for (const PedidoRecebido &p : tmdb->pedidosPara("/3/search/person")) {
+            r << p.consulta().queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
+        }
+        return r;
+    }
+    void avancar(qint64 ms) {
+        relogio.avancarMs(ms);
+        estado.agenda().conferir();
+    }
+};
+
 } // namespace
 
 class TesteEcraPesquisa : public QObject {
@@ -122,12 +192,17 @@ private Q_SLOTS:
         QTest::newRow("genero no texto") << "comedia" << QStringList{"f2"};
         QTest::newRow("todas as palavras") << "acao verao" << QStringList{};
         QTest::newRow("brancos") << "   " << QStringList{};
+        // Each word must be in the same title, not one in each of two neighbours.
+        QTest::newRow("palavras em titulos vizinhos") << "drama um" << QStringList{};
+        QTest::newRow("outra escrita") << "НОЧЬ" << QStringList{"f3"};
+        QTest::newRow("outra escrita dentro de palavra") << "оч 2020" << QStringList{"f3"};
     }
     void correspondencia() {
         QFETCH(QString, consulta);
         QFETCH(QStringList, filmes);
         const IndicePesquisa i = indiceDe({titulo("f1", "Ação Total", 7, {"Drama"}, 2019),
-                                           titulo("f2", "Um Verão", 6, {"Comédia"}, 2021)});
+                                           titulo("f2", "Um Verão", 6, {"Comédia"}, 2021),
+                                           titulo("f3", "Ночь", 5, {}, 2020)});
         const ResultadosPesquisa r = calcularResultadosPesquisa(i, consulta, std::nullopt);
         QCOMPARE(idsDe(r.filmes), filmes);
         QVERIFY(!r.aPreparar);
@@ -255,6 +330,47 @@ private Q_SLOTS:
         QCOMPARE(e.estado.consulta(), QStringLiteral("mari "));
         e.avancar(1);
         QCOMPARE(e.estado.consulta(), QStringLiteral("mark"));
+    }
+
+    // The look-up as the running program makes it: the catalogue's, over HTTP.
+    void procuraDePessoaPorHttp() {
+        EcraHttp e;
+        QTRY_VERIFY(e.estado.indice());
+
+        // Two characters: nothing goes out.
+        e.estado.definirConsulta(QStringLiteral("An"));
+        e.avancar(1000);
+        QTest::qWait(100);
+        QVERIFY(e.pesquisasPessoas().isEmpty());
+
+        // Three: one request, 450 ms after the last change.
+        e.estado.definirConsulta(QStringLiteral("Ana"));
+        e.avancar(449);
+        QTest::qWait(100);
+        QVERIFY(e.pesquisasPessoas().isEmpty());
+        e.avancar(1);
+        QTRY_COMPARE(e.pesquisasPessoas(), QStringList{"Ana"});
+
+        // Typed on while "Ana" is answered late: its answer is dropped once it
+        // lands, so back at "Ana" her filmography is not shown, and "Ana" is not sent again.
+        e.estado.definirConsulta(QStringLiteral("Ana Mar"));
+        QTRY_VERIFY(e.catalogo.filmografiasCarregadas().contains(QStringLiteral("ana")));
+        QCoreApplication::processEvents();
+        e.estado.definirConsulta(QStringLiteral("Ana"));
+        e.avancar(1000);
+        QTest::qWait(100);
+        QCOMPARE(e.pesquisasPessoas(), QStringList{"Ana"});
+        QCOMPARE(idsDe(e.estado.resultados().destasPessoas), QStringList{"farol"});
+
+        // "Ana Mar" goes out and comes back: TMDB's "Ana Mar" is the local one,
+        // listed once, with her cast title and her filmography's.
+        e.estado.definirConsulta(QStringLiteral("Ana Mar"));
+        e.avancar(450);
+        QTRY_COMPARE(e.pesquisasPessoas(), (QStringList{"Ana", "Ana Mar"}));
+        QTRY_COMPARE(idsDe(e.estado.resultados().destasPessoas), (QStringList{"farol", "outono"}));
+        QCOMPARE(chavesDe(e.estado.atores()->pessoas()), QStringList{"ana-mar"});
+        QVERIFY(e.estado.realizadores()->pessoas().isEmpty());
+        QCOMPARE(e.estado.cabecalhos().value("destas-pessoas").toString(), QStringLiteral("Titles with Ana Mar"));
     }
 
     void indiceObsoletoReconstroi() {

@@ -173,37 +173,21 @@ MensagensQml *EstadoEcraCanais::mensagens() const { return mensagens_; }
 QAbstractItemModel *EstadoEcraCanais::grupos() const { return grupos_; }
 QAbstractItemModel *EstadoEcraCanais::canais() const { return canais_; }
 
-void EstadoEcraCanais::definirCatalogo(ControladorCatalogo *c) {
-    if (!trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoEcraCanais::reconstruir)) {
-        return;
+template <typename T>
+void EstadoEcraCanais::seguir(QPointer<T> &membro, T *valor) {
+    if (trocarDependencia(this, membro, valor, &T::mudou, &EstadoEcraCanais::reconstruir)) {
+        Q_EMIT dependenciasMudaram();
+        reconstruir();
     }
-    Q_EMIT dependenciasMudaram();
-    reconstruir();
 }
 
-void EstadoEcraCanais::definirDefinicoes(Definicoes *d) {
-    if (!trocarDependencia(this, definicoes_, d, &Definicoes::mudou, &EstadoEcraCanais::reconstruir)) {
-        return;
-    }
-    Q_EMIT dependenciasMudaram();
-    reconstruir();
-}
+void EstadoEcraCanais::definirCatalogo(ControladorCatalogo *c) { seguir(catalogo_, c); }
 
-void EstadoEcraCanais::definirFavoritos(ListaFavoritos *f) {
-    if (!trocarDependencia(this, favoritos_, f, &ListaFavoritos::mudou, &EstadoEcraCanais::reconstruir)) {
-        return;
-    }
-    Q_EMIT dependenciasMudaram();
-    reconstruir();
-}
+void EstadoEcraCanais::definirDefinicoes(Definicoes *d) { seguir(definicoes_, d); }
 
-void EstadoEcraCanais::definirHistorico(HistoricoCanais *h) {
-    if (!trocarDependencia(this, historico_, h, &HistoricoCanais::mudou, &EstadoEcraCanais::reconstruir)) {
-        return;
-    }
-    Q_EMIT dependenciasMudaram();
-    reconstruir();
-}
+void EstadoEcraCanais::definirFavoritos(ListaFavoritos *f) { seguir(favoritos_, f); }
+
+void EstadoEcraCanais::definirHistorico(HistoricoCanais *h) { seguir(historico_, h); }
 
 void EstadoEcraCanais::definirGestorPlayer(GestorPlayer *g) {
     if (trocarDependencia(gestorPlayer_, g)) {

@@ -184,6 +184,10 @@ Q_SIGNALS:
     void gruposMudaram();
 
 private:
+    // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
+    // announced and rebuilt from at once.
+    template <typename T> void seguir(QPointer<T> &membro, T *valor);
+
     struct ChaveGrupos {
         ListaCanais canais;
         bool temFavoritos = false;

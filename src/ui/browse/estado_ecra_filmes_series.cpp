@@ -125,26 +125,19 @@ PreferenciasOrdemVod *EstadoEcraFilmesSeries::ordemVod() const { return ordemVod
 Roteador *EstadoEcraFilmesSeries::roteador() const { return roteador_; }
 MensagensQml *EstadoEcraFilmesSeries::mensagens() const { return mensagens_; }
 
-void EstadoEcraFilmesSeries::definirCatalogo(ControladorCatalogo *c) {
-    if (trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoEcraFilmesSeries::reconstruir)) {
+template <typename T>
+void EstadoEcraFilmesSeries::seguir(QPointer<T> &membro, T *valor) {
+    if (trocarDependencia(this, membro, valor, &T::mudou, &EstadoEcraFilmesSeries::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
-void EstadoEcraFilmesSeries::definirDefinicoes(Definicoes *d) {
-    if (trocarDependencia(this, definicoes_, d, &Definicoes::mudou, &EstadoEcraFilmesSeries::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoEcraFilmesSeries::definirCatalogo(ControladorCatalogo *c) { seguir(catalogo_, c); }
 
-void EstadoEcraFilmesSeries::definirOrdemVod(PreferenciasOrdemVod *o) {
-    if (trocarDependencia(this, ordemVod_, o, &PreferenciasOrdemVod::mudou, &EstadoEcraFilmesSeries::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoEcraFilmesSeries::definirDefinicoes(Definicoes *d) { seguir(definicoes_, d); }
+
+void EstadoEcraFilmesSeries::definirOrdemVod(PreferenciasOrdemVod *o) { seguir(ordemVod_, o); }
 
 void EstadoEcraFilmesSeries::definirRoteador(Roteador *r) {
     if (trocarDependencia(roteador_, r)) {

@@ -127,6 +127,10 @@ Q_SIGNALS:
     void filtrosMudaram();
 
 private:
+    // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
+    // announced and rebuilt from at once.
+    template <typename T> void seguir(QPointer<T> &membro, T *valor);
+
     struct ChaveTipo {
         const void *lista = nullptr;
         int revisaoDefinicoes = -1;

@@ -83,19 +83,17 @@ Definicoes *EstadoEcraPesquisa::definicoes() const { return definicoes_; }
 Roteador *EstadoEcraPesquisa::roteador() const { return roteador_; }
 MensagensQml *EstadoEcraPesquisa::mensagens() const { return mensagens_; }
 
-void EstadoEcraPesquisa::definirCatalogo(ControladorCatalogo *c) {
-    if (trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoEcraPesquisa::reconstruir)) {
+template <typename T>
+void EstadoEcraPesquisa::seguir(QPointer<T> &membro, T *valor) {
+    if (trocarDependencia(this, membro, valor, &T::mudou, &EstadoEcraPesquisa::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
-void EstadoEcraPesquisa::definirDefinicoes(Definicoes *d) {
-    if (trocarDependencia(this, definicoes_, d, &Definicoes::mudou, &EstadoEcraPesquisa::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoEcraPesquisa::definirCatalogo(ControladorCatalogo *c) { seguir(catalogo_, c); }
+
+void EstadoEcraPesquisa::definirDefinicoes(Definicoes *d) { seguir(definicoes_, d); }
 
 void EstadoEcraPesquisa::definirRoteador(Roteador *r) {
     if (trocarDependencia(roteador_, r)) {

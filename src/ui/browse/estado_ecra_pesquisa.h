@@ -143,6 +143,9 @@ private:
         bool operator==(const Entrada &) const = default;
     };
 
+    // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
+    // announced and rebuilt from at once.
+    template <typename T> void seguir(QPointer<T> &membro, T *valor);
     std::shared_ptr<const IndicePesquisa> obterIndice();
     void reconstruirIndice();
     static QCoro::Task<> construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos, PessoasPorChave pessoas,

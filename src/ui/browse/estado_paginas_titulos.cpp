@@ -79,19 +79,18 @@ ListaPerfis *EstadoPaginaTitulos::perfis() const { return perfis_; }
 Roteador *EstadoPaginaTitulos::roteador() const { return roteador_; }
 MensagensQml *EstadoPaginaTitulos::mensagens() const { return mensagens_; }
 
-void EstadoPaginaTitulos::definirCatalogo(ControladorCatalogo *c) {
-    if (trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoPaginaTitulos::reconstruir)) {
+template <typename T>
+void EstadoPaginaTitulos::seguir(QPointer<T> &membro, T *valor) {
+    // reconstruir() is virtual: each page rebuilds its own way.
+    if (trocarDependencia(this, membro, valor, &T::mudou, &EstadoPaginaTitulos::reconstruir)) {
         Q_EMIT dependenciasMudaram();
         reconstruir();
     }
 }
 
-void EstadoPaginaTitulos::definirPerfis(ListaPerfis *p) {
-    if (trocarDependencia(this, perfis_, p, &ListaPerfis::mudou, &EstadoPaginaTitulos::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoPaginaTitulos::definirCatalogo(ControladorCatalogo *c) { seguir(catalogo_, c); }
+
+void EstadoPaginaTitulos::definirPerfis(ListaPerfis *p) { seguir(perfis_, p); }
 
 void EstadoPaginaTitulos::definirRoteador(Roteador *r) {
     if (trocarDependencia(roteador_, r)) {
@@ -188,12 +187,7 @@ void EstadoEcraColecao::abrirTitulo(const QString &id) {
 
 SinaisGosto *EstadoEcraPessoa::sinais() const { return sinais_; }
 
-void EstadoEcraPessoa::definirSinais(SinaisGosto *s) {
-    if (trocarDependencia(this, sinais_, s, &SinaisGosto::mudou, &EstadoEcraPessoa::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoEcraPessoa::definirSinais(SinaisGosto *s) { seguir(sinais_, s); }
 
 void EstadoEcraPessoa::definirChavePessoa(const QString &chave) {
     if (chave != chave_) {
@@ -273,33 +267,13 @@ ListaFavoritos *EstadoEcraSeccao::favoritos() const { return favoritos_; }
 ProgressoVisualizacao *EstadoEcraSeccao::progresso() const { return progresso_; }
 SinaisGosto *EstadoEcraSeccao::sinais() const { return sinais_; }
 
-void EstadoEcraSeccao::definirDefinicoes(Definicoes *d) {
-    if (trocarDependencia(this, definicoes_, d, &Definicoes::mudou, &EstadoEcraSeccao::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoEcraSeccao::definirDefinicoes(Definicoes *d) { seguir(definicoes_, d); }
 
-void EstadoEcraSeccao::definirFavoritos(ListaFavoritos *f) {
-    if (trocarDependencia(this, favoritos_, f, &ListaFavoritos::mudou, &EstadoEcraSeccao::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoEcraSeccao::definirFavoritos(ListaFavoritos *f) { seguir(favoritos_, f); }
 
-void EstadoEcraSeccao::definirProgresso(ProgressoVisualizacao *p) {
-    if (trocarDependencia(this, progresso_, p, &ProgressoVisualizacao::mudou, &EstadoEcraSeccao::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoEcraSeccao::definirProgresso(ProgressoVisualizacao *p) { seguir(progresso_, p); }
 
-void EstadoEcraSeccao::definirSinais(SinaisGosto *s) {
-    if (trocarDependencia(this, sinais_, s, &SinaisGosto::mudou, &EstadoEcraSeccao::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
-}
+void EstadoEcraSeccao::definirSinais(SinaisGosto *s) { seguir(sinais_, s); }
 
 void EstadoEcraSeccao::definirIdSeccao(const QString &id) {
     if (id != id_) {

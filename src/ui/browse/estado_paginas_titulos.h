@@ -98,6 +98,9 @@ protected:
     QString texto(const QString &chave, const QVariantList &args = {}) const;
     std::optional<Perfil> perfilAtual() const;
     void mostrar(std::vector<TituloPtr> titulos, QString titulo, int indice, bool comRemover);
+    // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
+    // announced and rebuilt from at once.
+    template <typename T> void seguir(QPointer<T> &membro, T *valor);
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ListaPerfis> perfis_;
