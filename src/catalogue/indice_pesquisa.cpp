@@ -26,6 +26,9 @@ void IndicePesquisa::adicionarTitulo(const TituloPtr &t) {
     notas.push_back(t->rating);
     ehSerie.push_back(t->tipo == TipoTitulo::serie ? 1 : 0);
     textos << normalizarTexto(partes.join(QLatin1Char(' ')));
+    textosJuntos += textos.constLast().toUtf8();
+    textosJuntos += '\n';
+    inicios.push_back(textosJuntos.size());
     for (const QString &g : t->genres) {
         porGenero[g].push_back(t);
     }
@@ -62,6 +65,9 @@ QCoro::Task<std::shared_ptr<const IndicePesquisa>> construirIndicePesquisa(Lista
         indice->textos.reserve(static_cast<qsizetype>(titulos->size()));
         indice->notas.reserve(titulos->size());
         indice->ehSerie.reserve(titulos->size());
+        indice->inicios.reserve(titulos->size() + 1);
+        // About forty bytes a title; a block that doubles as it grows copies itself over and over.
+        indice->textosJuntos.reserve(static_cast<qsizetype>(titulos->size()) * 48);
     }
     // Cast keys are mostly the directory's keys: sized for them, the tables are not
     // rehashed in one go midway (tens of thousands of lists moved in one slice).
@@ -69,6 +75,8 @@ QCoro::Task<std::shared_ptr<const IndicePesquisa>> construirIndicePesquisa(Lista
     indice->realizadores.reserve(pessoas.size());
     indice->atores.reserve(pessoas.size());
     indice->nomesPessoas.reserve(pessoas.size());
+    indice->chavesEmOrdem.reserve(static_cast<size_t>(pessoas.size()));
+    indice->iniciosNomes.reserve(static_cast<size_t>(pessoas.size()) + 1);
     if (titulos) {
         for (const TituloPtr &t : *titulos) {
             indice->adicionarTitulo(t);
@@ -79,7 +87,12 @@ QCoro::Task<std::shared_ptr<const IndicePesquisa>> construirIndicePesquisa(Lista
         }
     }
     for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
-        indice->nomesPessoas.insert(it.key(), normalizarTexto(it.value().nome));
+        const QString nome = normalizarTexto(it.value().nome);
+        indice->nomesPessoas.insert(it.key(), nome);
+        indice->chavesEmOrdem.push_back(it.key());
+        indice->nomesJuntos += nome.toUtf8();
+        indice->nomesJuntos += '\n';
+        indice->iniciosNomes.push_back(indice->nomesJuntos.size());
         if (talvezCeder()) {
             co_await proximaVolta();
             cronometro.restart();

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <cstring>
 
 namespace zuna {
 
@@ -20,6 +21,47 @@ struct Fatia {
     qsizetype fim = 0;
     std::vector<qsizetype> achados;
 };
+
+// Whether `palavra` occurs in bytes [inicio, fim) of `base`.
+bool contemBytes(const char *base, qsizetype inicio, qsizetype fim, const QByteArray &palavra) {
+    return memmem(base + inicio, static_cast<size_t>(fim - inicio), palavra.constData(),
+                  static_cast<size_t>(palavra.size())) != nullptr;
+}
+
+// The texts of a slice that hold every word, in order, from the joined block:
+// a byte search for the longest word runs along the slice's bytes, and only
+// the texts it lands in are checked for the other words.
+void procurarNoBloco(const QByteArray &bloco, const std::vector<qsizetype> &inicios, const QList<QByteArray> &palavras,
+                     qsizetype ancora, qsizetype inicio, qsizetype fim, std::vector<qsizetype> &achados) {
+    const char *base = bloco.constData();
+    const QByteArray &procurada = palavras.at(ancora);
+    const auto inicioDe = [&inicios](qsizetype i) { return inicios[static_cast<size_t>(i)]; };
+    qsizetype i = inicio;
+    qsizetype cursor = inicioDe(inicio);
+    const qsizetype limite = inicioDe(fim);
+    while (i < fim && cursor < limite) {
+        const void *p = memmem(base + cursor, static_cast<size_t>(limite - cursor), procurada.constData(),
+                               static_cast<size_t>(procurada.size()));
+        if (!p) {
+            return;
+        }
+        const qsizetype onde = static_cast<const char *>(p) - base;
+        // The text the match lies in: the last one beginning at or before it.
+        const auto seguinte = std::upper_bound(inicios.begin() + i + 1, inicios.begin() + fim + 1, onde);
+        i = static_cast<qsizetype>(seguinte - inicios.begin()) - 1;
+        const qsizetype a = inicioDe(i);
+        const qsizetype b = inicioDe(i + 1);
+        bool todas = true;
+        for (qsizetype w = 0; w < palavras.size() && todas; ++w) {
+            todas = w == ancora || contemBytes(base, a, b, palavras.at(w));
+        }
+        if (todas) {
+            achados.push_back(i);
+        }
+        ++i;
+        cursor = b;
+    }
+}
 
 // The first 40 positions by rating, highest first, as titles.
 std::vector<TituloPtr> melhoresPorClassificacao(const IndicePesquisa &indice, std::vector<qsizetype> posicoes) {
@@ -61,6 +103,16 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
     }
     const QStringList palavras = separarPalavras(consulta);
 
+    // The words in UTF-8 for the joined blocks, and the longest, searched first.
+    QList<QByteArray> bytes;
+    qsizetype ancora = 0;
+    for (const QString &p : palavras) {
+        bytes.push_back(p.toUtf8());
+        if (bytes.constLast().size() > bytes.at(ancora).size()) {
+            ancora = bytes.size() - 1;
+        }
+    }
+
     // Titles: only the 40 shown of each kind are ranked, the totals count them all.
     // The texts are scanned in slices across the thread pool; each slice keeps its
     // matches in order, so the slices joined in turn give the catalogue's order.
@@ -68,21 +120,28 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
     // are only reached for those.
     std::vector<qsizetype> filmes;
     std::vector<qsizetype> series;
-    std::vector<char> achado;
+    // Every hit, in index order.
+    std::vector<qsizetype> achados;
     if (!palavras.isEmpty() && indice.titulos) {
         const qsizetype n = std::min({indice.textos.size(), static_cast<qsizetype>(indice.titulos->size()),
                                       static_cast<qsizetype>(indice.notas.size()),
                                       static_cast<qsizetype>(indice.ehSerie.size())});
-        achado.assign(static_cast<size_t>(n), 0);
         std::vector<Fatia> fatias;
         for (qsizetype inicio = 0; inicio < n; inicio += kTamanhoFatia) {
             fatias.push_back({inicio, std::min(n, inicio + kTamanhoFatia), {}});
         }
+        // The joined block when it covers every text (an index built by hand may
+        // hold only the list of texts).
+        const bool comBloco = static_cast<qsizetype>(indice.inicios.size()) == indice.textos.size() + 1 &&
+                              indice.inicios.back() == indice.textosJuntos.size();
         const auto procurar = [&](Fatia &f) {
+            if (comBloco) {
+                procurarNoBloco(indice.textosJuntos, indice.inicios, bytes, ancora, f.inicio, f.fim, f.achados);
+                return;
+            }
             for (qsizetype i = f.inicio; i < f.fim; ++i) {
                 if (contemTodasAsPalavras(indice.textos.at(i), palavras)) {
                     f.achados.push_back(i);
-                    achado[static_cast<size_t>(i)] = 1;
                 }
             }
         };
@@ -95,6 +154,7 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
             for (qsizetype i : f.achados) {
                 (indice.ehSerie[static_cast<size_t>(i)] != 0 ? series : filmes).push_back(i);
             }
+            achados.insert(achados.end(), f.achados.begin(), f.achados.end());
         }
     }
     r.totalFilmes = static_cast<qsizetype>(filmes.size());
@@ -104,13 +164,22 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
     // Whether the text match above returned the title with this id.
     const auto foiAchado = [&](const QString &id) {
         const auto it = indice.posicoes.constFind(id);
-        return it != indice.posicoes.cend() && *it < static_cast<qsizetype>(achado.size()) &&
-               achado[static_cast<size_t>(*it)] != 0;
+        return it != indice.posicoes.cend() && std::binary_search(achados.cbegin(), achados.cend(), *it);
     };
 
     // People.
     QList<PessoaResultado> pessoas;
-    if (!palavras.isEmpty()) {
+    const qsizetype nPessoas = static_cast<qsizetype>(indice.chavesEmOrdem.size());
+    if (!palavras.isEmpty() && nPessoas == indice.pessoas.size() &&
+        static_cast<qsizetype>(indice.iniciosNomes.size()) == nPessoas + 1 &&
+        indice.iniciosNomes.back() == indice.nomesJuntos.size()) {
+        std::vector<qsizetype> achadas;
+        procurarNoBloco(indice.nomesJuntos, indice.iniciosNomes, bytes, ancora, 0, nPessoas, achadas);
+        for (qsizetype i : achadas) {
+            const QString &chave = indice.chavesEmOrdem[static_cast<size_t>(i)];
+            pessoas.push_back({chave, indice.pessoas.value(chave)});
+        }
+    } else if (!palavras.isEmpty()) {
         for (auto it = indice.pessoas.cbegin(); it != indice.pessoas.cend(); ++it) {
             if (contemTodasAsPalavras(indice.nomesPessoas.value(it.key()), palavras)) {
                 pessoas.push_back({it.key(), it.value()});
