@@ -367,7 +367,7 @@ private Q_SLOTS:
         c.guia().aplicarGuiaLida(janela);
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("Jornal"));
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->next, QStringLiteral("—"));
-        for (const QString id : {QStringLiteral("c1:2"), QStringLiteral("c1:3")}) {
+        for (const QString &id : {QStringLiteral("c1:2"), QStringLiteral("c1:3")}) {
             const CanalPtr x = c.canalPorId(id);
             QCOMPARE(x->now, QStringLiteral("Desenhos"));
             QCOMPARE(x->next, QStringLiteral("Noticiário da tarde"));
