@@ -720,6 +720,11 @@ void ControladorCatalogo::aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 
     std::vector<CanalPtr> novos;
     novos.reserve(canais_->size());
     for (const CanalPtr &c : *canais_) {
+        // A channel the guide knows nothing of keeps the now and next its panel gave.
+        if (!c->epgId || !janela.contains(*c->epgId)) {
+            novos.push_back(c);
+            continue;
+        }
         const GuiaDoCanal g = guiaDoCanal(c->epgId, janela, agoraMs);
         auto n = std::make_shared<Canal>(*c);
         n->now = g.agora;

@@ -340,6 +340,41 @@ private Q_SLOTS:
         QCOMPARE(avisos.count(), 1);
     }
 
+    void guiaSemEntradaGuardaOAgoraDoPainel() {
+        // The guide writes over the channels it has entries for; a channel
+        // without a guide id, or with one the guide does not hold, keeps the
+        // now and next its panel gave.
+        ControladorCatalogo c;
+        auto comPainel = [](const QString &id, std::optional<QString> epg) {
+            auto x = std::make_shared<Canal>(*canal(id));
+            x->epgId = std::move(epg);
+            x->now = QStringLiteral("Desenhos");
+            x->next = QStringLiteral("Noticiário da tarde");
+            x->progress = 20;
+            return x;
+        };
+        c.aplicarCatalogo({},
+                          {comPainel(QStringLiteral("c1:1"), QStringLiteral("epg.um")),
+                           comPainel(QStringLiteral("c1:2"), std::nullopt),
+                           comPainel(QStringLiteral("c1:3"), QStringLiteral("epg.outro"))},
+                          {});
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        JanelaGuia janela;
+        GuiaCanal g;
+        g.atual = ProgramaGuia{QStringLiteral("Jornal"), agora - 30 * 60'000, agora + 30 * 60'000};
+        g.programas = {*g.atual};
+        janela.insert(QStringLiteral("epg.um"), g);
+        c.guia().aplicarGuiaLida(janela);
+        QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("Jornal"));
+        QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->next, QStringLiteral("—"));
+        for (const QString &id : {QStringLiteral("c1:2"), QStringLiteral("c1:3")}) {
+            const CanalPtr x = c.canalPorId(id);
+            QCOMPARE(x->now, QStringLiteral("Desenhos"));
+            QCOMPARE(x->next, QStringLiteral("Noticiário da tarde"));
+            QCOMPARE(x->progress, 20);
+        }
+    }
+
     void perguntasSobreFontes() {
         ControladorCatalogo c;
         c.clientes().inserir(QStringLiteral("a"), std::make_shared<ClienteXtream>(

@@ -7,6 +7,7 @@
 #include "ui/kit/modais.h"
 #include "ui/player/canais_player.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +45,30 @@ GrupoFolha grupo(const QString &titulo, QStringList valores, bool cabecalho = fa
     for (const QString &v : valores) {
         g.itens.append(item(v));
     }
+    return g;
+}
+
+// A group whose `n` entries ("<titulo>-<i>") are made only when it is shown;
+// `feitos` counts how many times they were made.
+GrupoFolha grupoAdiado(const QString &titulo, int n, std::shared_ptr<int> feitos) {
+    GrupoFolha g;
+    g.titulo = titulo;
+    auto a = std::make_shared<ItensAdiados>();
+    a->contagem = n;
+    a->construir = [titulo, n, feitos]() {
+        ++*feitos;
+        QList<ItemFolha> itens;
+        for (int i = 0; i < n; ++i) {
+            itens.append(item(QStringLiteral("%1-%2").arg(titulo).arg(i)));
+        }
+        return itens;
+    };
+    a->contem = [titulo, n](const QVariant &v) {
+        const QString s = v.toString();
+        const QString prefixo = titulo + QLatin1Char('-');
+        return s.startsWith(prefixo) && s.mid(prefixo.size()).toInt() < n;
+    };
+    g.adiados = std::move(a);
     return g;
 }
 
@@ -172,6 +197,103 @@ private Q_SLOTS:
         QCOMPARE(larguraColunaNumero(grupos, false), 4 * 9 + 12);
         QCOMPARE(larguraColunaNumero(grupos, true), 4 * 8 + 12);
         QCOMPARE(larguraColunaNumero({grupo("g", {"a"})}, false), 9 + 12);
+        // Groups left for later count without being made.
+        auto feitos = std::make_shared<int>(0);
+        QList<GrupoFolha> adiados;
+        for (int g = 0; g < 7; ++g) {
+            adiados.append(grupoAdiado(QStringLiteral("g%1").arg(g), 150, feitos));
+        }
+        QCOMPARE(larguraColunaNumero(adiados, false), 4 * 9 + 12);
+        EstadoFolhaAgrupada f(adiados, {}, QStringLiteral("s"), QStringLiteral("t"), {});
+        QCOMPARE(f.larguraNumeros(true), 4 * 8 + 12);
+        QCOMPARE(*feitos, 1);
+    }
+
+    void gruposLongosFazemSeQuandoMostrados() {
+        // 60,000 entries in 400 groups: the sheet opens on the group holding
+        // the current value and makes only that group's entries; another group
+        // is made when it is chosen, and only once.
+        auto feitos = std::make_shared<int>(0);
+        QList<GrupoFolha> grupos{grupo("Recentes", {"g7-3"})};
+        for (int g = 0; g < 400; ++g) {
+            grupos.append(grupoAdiado(QStringLiteral("g%1").arg(g), 150, feitos));
+        }
+        EstadoFolhaAgrupada f(grupos, QStringLiteral("g250-42"), QStringLiteral("s"), QStringLiteral("t"), {});
+        QAbstractItemModelTester itens(f.modeloItens(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester linhas(f.modeloGrupos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(f.grupoAtual(), 251);
+        QCOMPARE(f.itemAtual(), 42);
+        QCOMPARE(*feitos, 1);
+        QCOMPARE(f.contagemItens(), 150);
+        QCOMPARE(f.larguraNumeros(false), 5 * 9 + 12); // 60,001 entries
+        QVERIFY(!f.comMiniaturas());
+        QCOMPARE(f.modeloItens()->rowCount(), 150);
+        QCOMPARE(f.modeloItens()->linha(42)[QStringLiteral("titulo")].toString(), QStringLiteral("g250-42"));
+        QVERIFY(f.modeloItens()->linha(42)[QStringLiteral("selecionado")].toBool());
+        QVERIFY(!f.modeloItens()->linha(41)[QStringLiteral("selecionado")].toBool());
+        QCOMPARE(f.contagemGruposVisiveis(), 401);
+        QVERIFY(f.modeloGrupos()->linha(251)[QStringLiteral("atual")].toBool());
+        f.selecionarGrupo(3);
+        QCOMPARE(*feitos, 2);
+        QCOMPARE(f.cabecalhoAtual(), QStringLiteral("g2"));
+        QCOMPARE(f.modeloItens()->linha(0)[QStringLiteral("titulo")].toString(), QStringLiteral("g2-0"));
+        QVERIFY(f.modeloGrupos()->linha(3)[QStringLiteral("atual")].toBool());
+        QVERIFY(!f.modeloGrupos()->linha(251)[QStringLiteral("atual")].toBool());
+        f.selecionarGrupo(251);
+        f.selecionarGrupo(3);
+        QCOMPARE(*feitos, 2);
+        f.escolher(5);
+        QCOMPARE(f.resultado(), std::optional<QVariant>(QStringLiteral("g2-5")));
+        // A current value in no group: the first group, nothing made beyond it.
+        auto outros = std::make_shared<int>(0);
+        EstadoFolhaAgrupada g({grupoAdiado(QStringLiteral("a"), 3, outros), grupoAdiado(QStringLiteral("b"), 3, outros)},
+                              QStringLiteral("zz"), QStringLiteral("s"), QStringLiteral("t"), {});
+        QCOMPARE(g.grupoAtual(), 0);
+        QCOMPARE(g.itemAtual(), 0);
+        QCOMPARE(*outros, 1);
+    }
+
+    void modeloDaColunaDeGruposMudaSoAsLinhasDoCabecalho() {
+        // Opening and closing a heading inserts and removes only its
+        // sub-groups' rows (the focus on the heading row stays); choosing a
+        // group only changes the rows' current mark.
+        EstadoFolhaAgrupada f({grupo("Recentes", {"r1"}), grupo("Fonte A", {}, true),
+                               grupo("Notícias", {"n1", "n2"}, false, true), grupo("Desporto", {"d1"}, false, true),
+                               grupo("Fonte B", {}, true), grupo("Filmes", {"f1"}, false, true)},
+                              QStringLiteral("n2"), QStringLiteral("s"), QStringLiteral("t"), {});
+        ModeloGruposFolha *m = f.modeloGrupos();
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester itens(f.modeloItens(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy repostos(m, &QAbstractItemModel::modelReset);
+        QSignalSpy removidas(m, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inseridas(m, &QAbstractItemModel::rowsInserted);
+        auto indices = [m] {
+            QList<int> r;
+            for (const auto &l : m->linhas()) {
+                r << l.indice;
+            }
+            return r;
+        };
+        QCOMPARE(indices(), (QList<int>{0, 1, 2, 3, 4}));
+        QVERIFY(m->linha(1)[QStringLiteral("expandido")].toBool());
+        QVERIFY(m->linha(2)[QStringLiteral("subgrupo")].toBool());
+        f.selecionarGrupo(1);
+        QCOMPARE(indices(), (QList<int>{0, 1, 4}));
+        QCOMPARE(removidas.count(), 1);
+        QCOMPARE(removidas[0][1].toInt(), 2);
+        QCOMPARE(removidas[0][2].toInt(), 3);
+        QVERIFY(!m->linha(1)[QStringLiteral("expandido")].toBool());
+        f.selecionarGrupo(4);
+        QCOMPARE(indices(), (QList<int>{0, 1, 4, 5}));
+        QCOMPARE(inseridas.count(), 1);
+        QCOMPARE(inseridas[0][1].toInt(), 3);
+        QCOMPARE(f.contagemGruposVisiveis(), 4);
+        QSignalSpy mudados(m, &QAbstractItemModel::dataChanged);
+        f.selecionarGrupo(5);
+        QVERIFY(m->linha(3)[QStringLiteral("atual")].toBool());
+        QCOMPARE(mudados.count(), 1); // the old current group is hidden: only the new one's row
+        QCOMPARE(f.itensQml().size(), 1);
+        QCOMPARE(repostos.count(), 0);
     }
 
     void larguraDoPainel() {

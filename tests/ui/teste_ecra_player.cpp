@@ -779,10 +779,20 @@ private Q_SLOTS:
         QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Notícias", "Desporto"}));
         QCOMPARE(g[0].itens.size(), 1);
         QCOMPARE(g[0].itens[0].valor.toString(), QStringLiteral("xa:2"));
+        QCOMPARE(g[0].itens[0].numero, QStringLiteral("2"));
         QCOMPARE(g[1].itens[0].valor.toString(), QStringLiteral("xa:3"));
         QVERIFY(g[1].itens[0].favorito);
-        QCOMPARE(g[2].itens[1].numero, QStringLiteral("3"));
-        QVERIFY(g[2].itens[0].emReproducao);
+        // A category's entries are made when it is shown, numbered by the visible list.
+        QVERIFY(g[2].itens.isEmpty());
+        QCOMPARE(g[2].contagem(), 2);
+        QVERIFY(g[2].contem(QStringLiteral("xa:1")));
+        QVERIFY(g[2].contem(QStringLiteral("xa:3")));
+        QVERIFY(!g[2].contem(QStringLiteral("xa:2")));
+        const QList<ItemFolha> noticias = g[2].todosItens();
+        QCOMPARE(noticias[1].numero, QStringLiteral("3"));
+        QVERIFY(noticias[0].emReproducao);
+        QVERIFY(noticias[1].favorito);
+        QCOMPARE(g[3].todosItens()[0].numero, QStringLiteral("2"));
         // Two sources: each source's heading, then its categories nested; a
         // source without channels has no heading.
         std::vector<CanalPtr> duas = lista;
@@ -794,6 +804,8 @@ private Q_SLOTS:
         g = e.gruposCanais();
         QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Painel A^", "Notícias>", "Desporto>",
                                            "Painel B^", "Filmes>"}));
+        QCOMPARE(g[6].todosItens().value(0).numero, QStringLiteral("4"));
+        QVERIFY(g[3].contem(QStringLiteral("xa:1")));
         QCOMPARE(e.linhaFonte(), QStringLiteral("Painel A • Notícias"));
         // A hidden source's channels leave the recent and favourite groups.
         definicoes.definirFonteVisivel(QStringLiteral("a"), false);
@@ -826,9 +838,8 @@ private Q_SLOTS:
         semGuia->inicioPrograma = QDateTime::fromMSecsSinceEpoch(agora - h);
         semGuia->fimPrograma = QDateTime::fromMSecsSinceEpoch(agora + h);
         b.catalogo.aplicarCatalogo({}, {comGuia, semGuia}, {});
+        // The second channel has no guide entry: it keeps the now and next its panel gave.
         carregarGuia(b.catalogo, xml, agora);
-        // The second channel's own now and next, as a panel gives them, outside the guide.
-        b.catalogo.aplicarCatalogo({}, {b.catalogo.canalPorId(QStringLiteral("c1")), semGuia}, {});
         auto &e = b.abrirCanal(QStringLiteral("c1"));
         // The guide heads the channel's now and next, and the sheet lists its programmes.
         QTRY_COMPARE(e.programaAtual(), QStringLiteral("Jornal & Tempo"));

@@ -54,7 +54,7 @@ Popup {
 
     // After the first frame the list goes to the current entry; only then does it show.
     Component.onCompleted: Foco.executarAposFrame(itens, () => {
-        if (folha.estado.itens.length > 0)
+        if (folha.estado.contagemItens > 0)
             itens.irParaIndice(folha.estado.indiceInicialItem, false, () => {
                 folha.estado.itensProntos = true
                 itens.focarAtual()
@@ -74,7 +74,7 @@ Popup {
         }
         function onIrParaPrimeiroItem() {
             Foco.executarAposFrame(itens, () => {
-                if (folha.estado.itens.length > 0)
+                if (folha.estado.contagemItens > 0)
                     itens.irParaIndice(0, true, () => itens.focarAtual())
                 else
                     ambito.forceActiveFocus() // an empty group: the sheet keeps the keys
@@ -95,7 +95,7 @@ Popup {
 
         // Only what the lists leave unhandled: Left from an empty group goes back to the groups.
         Keys.onLeftPressed: (evento) => {
-            evento.accepted = folha.estado.variosGrupos && folha.estado.itens.length === 0
+            evento.accepted = folha.estado.variosGrupos && folha.estado.contagemItens === 0
                               && !folha.estado.gruposAbertos
             if (evento.accepted)
                 folha.estado.abrirGrupos()
@@ -177,12 +177,15 @@ Popup {
                 height: corpo.height
                 prefixo: "sheet-grupo"
                 espaco: 2
-                contagem: folha.estado.gruposVisiveis.length
+                // Rows only while the column shows: a closed column builds none.
+                contagem: visible ? folha.estado.contagemGruposVisiveis : 0
+                modelo: visible ? folha.estado.modeloGrupos : 0
                 aoDireita: () => folha.estado.selecionarGrupo(folha.estado.grupoComFoco())
                 aoEsquerda: () => {}
                 construirItem: LinhaGrupoFolha {
                     required property int index
-                    readonly property var grupo: folha.estado.gruposVisiveis[index]
+                    required property var model
+                    readonly property var grupo: model
                     width: ListView.view.width
                     no: grupos.no(index)
                     rotulo: grupo.titulo
@@ -208,16 +211,18 @@ Popup {
                     enabled: folha.estado.itensProntos
                     prefixo: "sheet-item"
                     espaco: 4
-                    contagem: folha.estado.itens.length
+                    contagem: folha.estado.contagemItens
+                    modelo: folha.estado.modeloItens
                     aoEsquerda: folha.estado.variosGrupos
                                 ? () => { if (folha.estado.guiaAberta) folha.estado.fecharGuia(); else folha.estado.abrirGrupos() }
                                 : undefined
                     aoDireita: folha.estado.variosGrupos && folha.estado.comGuia ? () => folha.estado.abrirGuia() : undefined
                     construirItem: LinhaItemFolha {
                         required property int index
+                        required property var model
                         width: ListView.view.width
                         no: itens.no(index)
-                        item: folha.estado.itens[index]
+                        item: model
                         muitoEstreito: folha.muitoEstreito
                         larguraNumero: folha.colunaNumero
                         aoAtivar: () => folha.estado.escolher(index)
@@ -226,7 +231,7 @@ Popup {
                 }
 
                 Text {
-                    visible: folha.estado.itens.length === 0
+                    visible: folha.estado.contagemItens === 0
                     anchors.centerIn: parent
                     text: Localizacoes.mensagens.texto("listaVazia")
                     color: "#8792AD"

@@ -62,7 +62,7 @@ Popup {
 
     // After the first frame the list goes to the current entry; only then does it show.
     Component.onCompleted: Foco.executarAposFrame(itens, () => {
-        if (folha.estado.itens.length > 0)
+        if (folha.estado.contagemItens > 0)
             itens.irParaIndice(folha.estado.indiceInicialItem, false, () => {
                 folha.estado.itensProntos = true
                 itens.focarAtual()
@@ -76,7 +76,7 @@ Popup {
         function onTerminou() { folha.close() }
         function onIrParaPrimeiroItem() {
             Foco.executarAposFrame(itens, () => {
-                if (folha.estado.itens.length > 0)
+                if (folha.estado.contagemItens > 0)
                     itens.irParaIndice(0, true, () => itens.focarAtual())
                 else
                     ambito.forceActiveFocus()
@@ -194,12 +194,14 @@ Popup {
                 enabled: folha.estado.itensProntos
                 prefixo: "sheet-item"
                 espaco: 4
-                contagem: folha.estado.itens.length
+                contagem: folha.estado.contagemItens
+                modelo: folha.estado.modeloItens
                 construirItem: LinhaItemFolha {
                     required property int index
+                    required property var model
                     width: ListView.view.width
                     no: itens.no(index)
-                    item: folha.estado.itens[index]
+                    item: model
                     toque: folha.estado.toque
                     muitoEstreito: folha.muitoEstreito
                     larguraNumero: folha.colunaNumero
@@ -210,7 +212,7 @@ Popup {
             }
 
             Text {
-                visible: !folha.mostraGuia && folha.estado.itens.length === 0
+                visible: !folha.mostraGuia && folha.estado.contagemItens === 0
                 anchors.centerIn: parent
                 text: Localizacoes.mensagens.texto("listaVazia")
                 color: "#8792AD"

@@ -63,13 +63,154 @@ QCoro::Task<std::optional<QVariant>> mostrarFolhaEpisodios(QList<GrupoFolha> gru
                                 std::move(opcoes));
 }
 
+bool GrupoFolha::contem(const QVariant &valor) const {
+    if (adiados) {
+        return adiados->contem && adiados->contem(valor);
+    }
+    return std::any_of(itens.cbegin(), itens.cend(), [&valor](const ItemFolha &i) { return i.valor == valor; });
+}
+
+QList<ItemFolha> GrupoFolha::todosItens() const {
+    return adiados && adiados->construir ? adiados->construir() : itens;
+}
+
+int larguraColunaNumero(qint64 totalEntradas, bool muitoEstreito) {
+    const int digitos = static_cast<int>(QString::number(totalEntradas).size());
+    return digitos * (muitoEstreito ? 8 : 9) + 12;
+}
+
 int larguraColunaNumero(const QList<GrupoFolha> &grupos, bool muitoEstreito) {
     qint64 total = 0;
     for (const GrupoFolha &g : grupos) {
-        total += g.itens.size();
+        total += g.contagem();
     }
-    const int digitos = static_cast<int>(QString::number(total).size());
-    return digitos * (muitoEstreito ? 8 : 9) + 12;
+    return larguraColunaNumero(total, muitoEstreito);
+}
+
+// --- the item list's model ---------------------------------------------------------------------------------
+
+int ModeloItensFolha::rowCount(const QModelIndex &pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(itens_.size());
+}
+
+QVariant ModeloItensFolha::data(const QModelIndex &indice, int papel) const {
+    if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const ItemFolha &i = itens_[indice.row()];
+    switch (papel) {
+    case Titulo: return i.titulo;
+    case Agora: return i.agora.value_or(QString());
+    case ASeguir: return i.aSeguir.value_or(QString());
+    case Numero: return i.numero;
+    case EmReproducao: return i.emReproducao;
+    case Miniatura: return i.miniatura.value_or(QString());
+    case ComMiniatura: return i.miniatura.has_value();
+    case Progresso: return i.progresso;
+    case Visto: return i.visto;
+    case Favorito: return i.favorito;
+    case Selecionado: return valorAtual_.isValid() && i.valor == valorAtual_;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ModeloItensFolha::roleNames() const {
+    return {{Titulo, "titulo"},       {Agora, "agora"},     {ASeguir, "aSeguir"},
+            {Numero, "numero"},       {EmReproducao, "emReproducao"}, {Miniatura, "miniatura"},
+            {ComMiniatura, "comMiniatura"}, {Progresso, "progresso"}, {Visto, "visto"},
+            {Favorito, "favorito"},   {Selecionado, "selecionado"}};
+}
+
+void ModeloItensFolha::definir(QList<ItemFolha> itens, QVariant valorAtual) {
+    beginResetModel();
+    itens_ = std::move(itens);
+    valorAtual_ = std::move(valorAtual);
+    endResetModel();
+}
+
+QVariantMap ModeloItensFolha::linha(int i) const {
+    QVariantMap mapa;
+    const QHash<int, QByteArray> nomes = roleNames();
+    for (auto it = nomes.cbegin(); it != nomes.cend(); ++it) {
+        mapa.insert(QString::fromLatin1(it.value()), data(index(i), it.key()));
+    }
+    return mapa;
+}
+
+// --- the group column's model ------------------------------------------------------------------------------
+
+int ModeloGruposFolha::rowCount(const QModelIndex &pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
+
+QVariant ModeloGruposFolha::data(const QModelIndex &indice, int papel) const {
+    if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const Linha &l = linhas_[indice.row()];
+    switch (papel) {
+    case Indice: return l.indice;
+    case Titulo: return l.titulo;
+    case Atual: return l.atual;
+    case Cabecalho: return l.cabecalho;
+    case Subgrupo: return l.subgrupo;
+    case Expandido: return l.expandido;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ModeloGruposFolha::roleNames() const {
+    return {{Indice, "indice"},       {Titulo, "titulo"},     {Atual, "atual"},
+            {Cabecalho, "cabecalho"}, {Subgrupo, "subgrupo"}, {Expandido, "expandido"}};
+}
+
+void ModeloGruposFolha::atualizar(QList<Linha> novas) {
+    // The rows that differ sit between a common start and a common end (a
+    // heading's sub-groups): only those are removed and inserted, so the rows
+    // around them, and the focus on them, stay.
+    const auto mesmoGrupo = [](const Linha &a, const Linha &b) { return a.indice == b.indice; };
+    qsizetype inicio = 0;
+    while (inicio < linhas_.size() && inicio < novas.size() && mesmoGrupo(linhas_[inicio], novas[inicio])) {
+        ++inicio;
+    }
+    qsizetype fim = 0;
+    while (fim < linhas_.size() - inicio && fim < novas.size() - inicio &&
+           mesmoGrupo(linhas_[linhas_.size() - 1 - fim], novas[novas.size() - 1 - fim])) {
+        ++fim;
+    }
+    const qsizetype saem = linhas_.size() - inicio - fim;
+    const qsizetype entram = novas.size() - inicio - fim;
+    if (saem > 0) {
+        beginRemoveRows({}, static_cast<int>(inicio), static_cast<int>(inicio + saem - 1));
+        linhas_.remove(inicio, saem);
+        endRemoveRows();
+    }
+    if (entram > 0) {
+        beginInsertRows({}, static_cast<int>(inicio), static_cast<int>(inicio + entram - 1));
+        for (qsizetype k = 0; k < entram; ++k) {
+            linhas_.insert(inicio + k, novas[inicio + k]);
+        }
+        endInsertRows();
+    }
+    // What changed in the rows that stayed (the current group, a heading's arrow).
+    for (qsizetype r = 0; r < linhas_.size(); ++r) {
+        const Linha &a = linhas_[r];
+        const Linha &b = novas[r];
+        if (a.atual != b.atual || a.expandido != b.expandido || a.titulo != b.titulo ||
+            a.cabecalho != b.cabecalho || a.subgrupo != b.subgrupo) {
+            linhas_[r] = b;
+            Q_EMIT dataChanged(index(static_cast<int>(r)), index(static_cast<int>(r)));
+        }
+    }
+}
+
+QVariantMap ModeloGruposFolha::linha(int i) const {
+    QVariantMap mapa;
+    const QHash<int, QByteArray> nomes = roleNames();
+    for (auto it = nomes.cbegin(); it != nomes.cend(); ++it) {
+        mapa.insert(QString::fromLatin1(it.value()), data(index(i), it.key()));
+    }
+    return mapa;
 }
 
 qint64 diasDesdeHoje(const QDateTime &inicio, const QDateTime &agora) {
@@ -83,16 +224,14 @@ qint64 diasDesdeHoje(const QDateTime &inicio, const QDateTime &agora) {
 EstadoFolhaAgrupada::EstadoFolhaAgrupada(QList<GrupoFolha> grupos, QVariant valorAtual, QString subtitulo,
                                          QString titulo, OpcoesFolhaAgrupada opcoes, QObject *parent)
     : QObject(parent), grupos_(std::move(grupos)), valorAtual_(std::move(valorAtual)),
-      subtitulo_(std::move(subtitulo)), titulo_(std::move(titulo)), opcoes_(std::move(opcoes)) {
+      subtitulo_(std::move(subtitulo)), titulo_(std::move(titulo)), opcoes_(std::move(opcoes)),
+      modeloItens_(new ModeloItensFolha(this)), modeloGrupos_(new ModeloGruposFolha(this)) {
     // The group that holds the current value, else the first that is not a heading, else 0.
     int inicial = -1;
     if (valorAtual_.isValid()) {
         for (int g = 0; g < grupos_.size() && inicial < 0; ++g) {
-            for (const ItemFolha &i : grupos_[g].itens) {
-                if (i.valor == valorAtual_) {
-                    inicial = g;
-                    break;
-                }
+            if (grupos_[g].contem(valorAtual_)) {
+                inicial = g;
             }
         }
     }
@@ -103,6 +242,17 @@ EstadoFolhaAgrupada::EstadoFolhaAgrupada(QList<GrupoFolha> grupos, QVariant valo
     }
     grupoAtual_ = std::max(0, inicial);
     grupoComFoco_ = 0;
+    // Only the groups' counts: entries left for later stay unmade.
+    for (const GrupoFolha &g : grupos_) {
+        totalEntradas_ += g.contagem();
+    }
+    garantirItens(grupoAtual_);
+    // Entries made later are of the kind of those at hand (the channel
+    // picker's have no thumbnails), so the look is decided now.
+    for (const GrupoFolha &g : grupos_) {
+        comMiniaturas_ = comMiniaturas_ || std::any_of(g.itens.cbegin(), g.itens.cend(),
+                                                       [](const ItemFolha &i) { return i.miniatura.has_value(); });
+    }
     if (grupoAtual_ < grupos_.size()) {
         const auto &itens = grupos_[grupoAtual_].itens;
         for (int i = 0; i < itens.size(); ++i) {
@@ -127,31 +277,53 @@ EstadoFolhaAgrupada::EstadoFolhaAgrupada(QList<GrupoFolha> grupos, QVariant valo
     const ClasseAparelho classe = opcoes_.classe.value_or(factosAparelho().classe);
     toque_ = classe == ClasseAparelho::telemovel || classe == ClasseAparelho::tablet;
     compacto_ = usarLayoutCompacto(classe, std::nullopt);
+    atualizarModeloItens();
+    atualizarModeloGrupos();
     priorizarTitulosMostrados();
 }
 
+void EstadoFolhaAgrupada::garantirItens(int g) {
+    if (g < 0 || g >= grupos_.size() || !grupos_[g].adiados) {
+        return;
+    }
+    GrupoFolha &grupo = grupos_[g];
+    const std::shared_ptr<const ItensAdiados> adiados = std::move(grupo.adiados);
+    grupo.adiados.reset();
+    grupo.itens = adiados->construir ? adiados->construir() : QList<ItemFolha>();
+}
+
+const QList<ItemFolha> &EstadoFolhaAgrupada::itensAtuais() const {
+    static const QList<ItemFolha> nenhum;
+    return grupoAtual_ < grupos_.size() ? grupos_[grupoAtual_].itens : nenhum;
+}
+
+const ItemFolha *EstadoFolhaAgrupada::itemAtualPtr() const {
+    const QList<ItemFolha> &itens = itensAtuais();
+    return itemAtual_ >= 0 && itemAtual_ < itens.size() ? &itens[itemAtual_] : nullptr;
+}
+
+void EstadoFolhaAgrupada::atualizarModeloItens() { modeloItens_->definir(itensAtuais(), valorAtual_); }
+
+void EstadoFolhaAgrupada::atualizarModeloGrupos() {
+    QList<ModeloGruposFolha::Linha> linhas;
+    for (int g : gruposVisiveis()) {
+        const GrupoFolha &grupo = grupos_[g];
+        linhas.append({g, grupo.titulo, g == grupoAtual_, grupo.cabecalho, grupo.subgrupo, expandidos_.contains(g)});
+    }
+    modeloGrupos_->atualizar(std::move(linhas));
+}
+
 void EstadoFolhaAgrupada::priorizarTitulosMostrados() const {
-    if (!opcoes_.catalogo || grupoAtual_ >= grupos_.size()) {
+    if (!opcoes_.catalogo) {
         return;
     }
     QSet<QString> pedidos;
-    for (const ItemFolha &i : grupos_[grupoAtual_].itens) {
+    for (const ItemFolha &i : itensAtuais()) {
         if (i.idTitulo && !pedidos.contains(*i.idTitulo)) {
             pedidos.insert(*i.idTitulo);
             opcoes_.catalogo->priorizarAfinacao(*i.idTitulo);
         }
     }
-}
-
-bool EstadoFolhaAgrupada::comMiniaturas() const {
-    for (const GrupoFolha &g : grupos_) {
-        for (const ItemFolha &i : g.itens) {
-            if (i.miniatura) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 QString EstadoFolhaAgrupada::cabecalhoAtual() const {
@@ -206,54 +378,27 @@ QList<int> EstadoFolhaAgrupada::gruposVisiveis() const {
 }
 
 QVariantList EstadoFolhaAgrupada::gruposVisiveisQml() const {
-    if (cacheGrupos_) {
-        return *cacheGrupos_;
-    }
     QVariantList lista;
-    for (int g : gruposVisiveis()) {
-        const GrupoFolha &grupo = grupos_[g];
-        lista.append(QVariantMap{{QStringLiteral("indice"), g},
-                                 {QStringLiteral("titulo"), grupo.titulo},
-                                 {QStringLiteral("atual"), g == grupoAtual_},
-                                 {QStringLiteral("cabecalho"), grupo.cabecalho},
-                                 {QStringLiteral("subgrupo"), grupo.subgrupo},
-                                 {QStringLiteral("expandido"), expandidos_.contains(g)}});
+    for (int r = 0; r < modeloGrupos_->rowCount(); ++r) {
+        lista.append(modeloGrupos_->linha(r));
     }
-    cacheGrupos_ = lista;
     return lista;
 }
 
 QVariantList EstadoFolhaAgrupada::itensQml() const {
-    if (cacheItens_) {
-        return *cacheItens_;
-    }
     QVariantList lista;
-    if (grupoAtual_ >= grupos_.size()) {
-        return lista;
+    for (int r = 0; r < modeloItens_->rowCount(); ++r) {
+        lista.append(modeloItens_->linha(r));
     }
-    for (const ItemFolha &i : grupos_[grupoAtual_].itens) {
-        lista.append(QVariantMap{{QStringLiteral("titulo"), i.titulo},
-                                 {QStringLiteral("agora"), i.agora.value_or(QString())},
-                                 {QStringLiteral("aSeguir"), i.aSeguir.value_or(QString())},
-                                 {QStringLiteral("numero"), i.numero},
-                                 {QStringLiteral("emReproducao"), i.emReproducao},
-                                 {QStringLiteral("miniatura"), i.miniatura.value_or(QString())},
-                                 {QStringLiteral("comMiniatura"), i.miniatura.has_value()},
-                                 {QStringLiteral("progresso"), i.progresso},
-                                 {QStringLiteral("visto"), i.visto},
-                                 {QStringLiteral("favorito"), i.favorito},
-                                 {QStringLiteral("selecionado"), valorAtual_.isValid() && i.valor == valorAtual_}});
-    }
-    cacheItens_ = lista;
     return lista;
 }
 
 QList<ProgramaGuia> EstadoFolhaAgrupada::programasItemAtual() const {
-    if (grupoAtual_ >= grupos_.size() || itemAtual_ < 0 || itemAtual_ >= grupos_[grupoAtual_].itens.size() ||
-        !opcoes_.guiaDoItem) {
+    const ItemFolha *item = itemAtualPtr();
+    if (!item || !opcoes_.guiaDoItem) {
         return {};
     }
-    return opcoes_.guiaDoItem(grupos_[grupoAtual_].itens[itemAtual_].valor);
+    return opcoes_.guiaDoItem(item->valor);
 }
 
 QVariantList EstadoFolhaAgrupada::programasQml() const {
@@ -285,24 +430,18 @@ QVariantList EstadoFolhaAgrupada::programasQml() const {
 }
 
 QString EstadoFolhaAgrupada::tituloItemAtual() const {
-    if (grupoAtual_ >= grupos_.size() || itemAtual_ < 0 || itemAtual_ >= grupos_[grupoAtual_].itens.size()) {
-        return {};
-    }
-    return grupos_[grupoAtual_].itens[itemAtual_].titulo;
+    const ItemFolha *item = itemAtualPtr();
+    return item ? item->titulo : QString();
 }
 
 QString EstadoFolhaAgrupada::agoraItemAtual() const {
-    if (grupoAtual_ >= grupos_.size() || itemAtual_ < 0 || itemAtual_ >= grupos_[grupoAtual_].itens.size()) {
-        return {};
-    }
-    return grupos_[grupoAtual_].itens[itemAtual_].agora.value_or(QString());
+    const ItemFolha *item = itemAtualPtr();
+    return item ? item->agora.value_or(QString()) : QString();
 }
 
 QString EstadoFolhaAgrupada::aSeguirItemAtual() const {
-    if (grupoAtual_ >= grupos_.size() || itemAtual_ < 0 || itemAtual_ >= grupos_[grupoAtual_].itens.size()) {
-        return {};
-    }
-    return grupos_[grupoAtual_].itens[itemAtual_].aSeguir.value_or(QString());
+    const ItemFolha *item = itemAtualPtr();
+    return item ? item->aSeguir.value_or(QString()) : QString();
 }
 
 double EstadoFolhaAgrupada::larguraPainel(double larguraEcra, bool muitoEstreito) const {
@@ -346,7 +485,7 @@ void EstadoFolhaAgrupada::selecionarGrupo(int indice) {
         } else {
             expandidos_.insert(indice);
         }
-        cacheGrupos_.reset();
+        atualizarModeloGrupos();
         Q_EMIT mudou();
         return;
     }
@@ -354,8 +493,9 @@ void EstadoFolhaAgrupada::selecionarGrupo(int indice) {
     if (!toque_) {
         gruposAbertos_ = false;
     }
-    cacheItens_.reset();
-    cacheGrupos_.reset();
+    garantirItens(indice);
+    atualizarModeloItens();
+    atualizarModeloGrupos();
     priorizarTitulosMostrados();
     // The list of the new group shows at once: there may be nothing in it to
     // position, and its first row takes the focus next.
@@ -443,8 +583,9 @@ void EstadoFolhaAgrupada::definirItemAtual(int indice) {
 }
 
 void EstadoFolhaAgrupada::escolher(int indiceItem) {
-    if (grupoAtual_ < grupos_.size() && indiceItem >= 0 && indiceItem < grupos_[grupoAtual_].itens.size()) {
-        concluir(grupos_[grupoAtual_].itens[indiceItem].valor);
+    const QList<ItemFolha> &itens = itensAtuais();
+    if (indiceItem >= 0 && indiceItem < itens.size()) {
+        concluir(itens[indiceItem].valor);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -18,6 +19,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zuna {
@@ -42,6 +44,16 @@ struct Q_DECL_EXPORT ItemFolha {
     std::optional<QString> idTitulo;
 };
 
+// The entries of a long group, made only when the group is first shown: how
+// many there are, how to make them, and whether one of them has a value
+// (without making any). A channel list of tens of thousands opens on one
+// category; the others are made when they are chosen.
+struct ItensAdiados {
+    qsizetype contagem = 0;
+    std::function<QList<ItemFolha>()> construir;
+    std::function<bool(const QVariant &valor)> contem;
+};
+
 struct Q_DECL_EXPORT GrupoFolha {
     QString titulo;
     QList<ItemFolha> itens;
@@ -49,6 +61,13 @@ struct Q_DECL_EXPORT GrupoFolha {
     // up to the next heading, are its sub-groups.
     bool cabecalho = false;
     bool subgrupo = false;
+    // Set: `itens` stays empty until the sheet makes them from here.
+    std::shared_ptr<const ItensAdiados> adiados;
+
+    qsizetype contagem() const { return adiados ? adiados->contagem : itens.size(); }
+    bool contem(const QVariant &valor) const;
+    // The entries, made now when they were left for later.
+    QList<ItemFolha> todosItens() const;
 };
 
 // An entry's programmes, in time order.
@@ -82,7 +101,73 @@ mostrarFolhaEpisodios(QList<GrupoFolha> grupos, QVariant inicial, QString nomeSe
                       ControladorCatalogo *catalogo, std::optional<ClasseAparelho> classe = std::nullopt);
 
 // Width of the number column: the digits of the entry count over all groups, 9 each (8 very narrow), plus 12.
+// Only the groups' counts are read: entries left for later are not made.
 Q_DECL_EXPORT int larguraColunaNumero(const QList<GrupoFolha> &grupos, bool muitoEstreito);
+Q_DECL_EXPORT int larguraColunaNumero(qint64 totalEntradas, bool muitoEstreito);
+
+// The current group's entries as the item list draws them, one row each; roles
+// titulo, agora, aSeguir, numero, emReproducao, miniatura, comMiniatura,
+// progresso, visto, favorito, selecionado. Reset when the group changes.
+class Q_DECL_EXPORT ModeloItensFolha : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Papel {
+        Titulo = Qt::UserRole + 1,
+        Agora,
+        ASeguir,
+        Numero,
+        EmReproducao,
+        Miniatura,
+        ComMiniatura,
+        Progresso,
+        Visto,
+        Favorito,
+        Selecionado,
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &pai = {}) const override;
+    QVariant data(const QModelIndex &indice, int papel) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void definir(QList<ItemFolha> itens, QVariant valorAtual);
+    const QList<ItemFolha> &itens() const { return itens_; }
+    // Row `i` as a map by role name (for checks and tools; the view reads the roles).
+    QVariantMap linha(int i) const;
+
+private:
+    QList<ItemFolha> itens_;
+    QVariant valorAtual_;
+};
+
+// The group column's rows, one per visible group; roles indice (into the
+// groups), titulo, atual, cabecalho, subgrupo, expandido. A heading that opens
+// or closes inserts or removes its sub-groups' rows; the other rows stay.
+class Q_DECL_EXPORT ModeloGruposFolha : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Papel { Indice = Qt::UserRole + 1, Titulo, Atual, Cabecalho, Subgrupo, Expandido };
+    struct Linha {
+        int indice = 0;
+        QString titulo;
+        bool atual = false;
+        bool cabecalho = false;
+        bool subgrupo = false;
+        bool expandido = false;
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &pai = {}) const override;
+    QVariant data(const QModelIndex &indice, int papel) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void atualizar(QList<Linha> linhas);
+    const QList<Linha> &linhas() const { return linhas_; }
+    QVariantMap linha(int i) const;
+
+private:
+    QList<Linha> linhas_;
+};
 // The day label of a programme start: 0 today, 1 tomorrow, anything else a date (−1: before today).
 Q_DECL_EXPORT qint64 diasDesdeHoje(const QDateTime &inicio, const QDateTime &agora);
 
@@ -107,10 +192,11 @@ class Q_DECL_EXPORT EstadoFolhaAgrupada : public QObject {
     Q_PROPERTY(bool itensProntos READ itensProntos WRITE definirItensProntos NOTIFY mudou)
     Q_PROPERTY(bool gruposProntos READ gruposProntos WRITE definirGruposProntos NOTIFY mudou)
     Q_PROPERTY(bool guiaPronta READ guiaPronta WRITE definirGuiaPronta NOTIFY mudou)
-    // The group column's rows: {indice, titulo, atual, cabecalho, subgrupo, expandido}.
-    Q_PROPERTY(QVariantList gruposVisiveis READ gruposVisiveisQml NOTIFY mudou)
-    // The current group's entries (see ItemFolha).
-    Q_PROPERTY(QVariantList itens READ itensQml NOTIFY mudou)
+    // The group column's rows (ModeloGruposFolha) and the current group's entries (ModeloItensFolha).
+    Q_PROPERTY(QAbstractItemModel *modeloGrupos READ modeloGrupos CONSTANT)
+    Q_PROPERTY(int contagemGruposVisiveis READ contagemGruposVisiveis NOTIFY mudou)
+    Q_PROPERTY(QAbstractItemModel *modeloItens READ modeloItens CONSTANT)
+    Q_PROPERTY(int contagemItens READ contagemItens NOTIFY mudou)
     Q_PROPERTY(int indiceInicialItem READ indiceInicialItem CONSTANT)
     // The current entry's programmes: {titulo, inicio, fim, agora (on now), diaNovo, rotuloDia, hora}.
     Q_PROPERTY(QVariantList programas READ programasQml NOTIFY mudou)
@@ -134,7 +220,7 @@ public:
     bool variosGrupos() const { return grupos_.size() >= 2; }
     bool ladoEsquerdo() const { return opcoes_.ladoEsquerdo; }
     bool comGuia() const { return opcoes_.comGuia; }
-    bool comMiniaturas() const;
+    bool comMiniaturas() const { return comMiniaturas_; }
     QString rotuloGrupos() const { return opcoes_.rotuloGrupos.value_or(QString()); }
     QString cabecalhoAtual() const;
     int grupoAtual() const { return grupoAtual_; }
@@ -154,6 +240,11 @@ public:
 
     // Indices into the groups of the group column's rows.
     QList<int> gruposVisiveis() const;
+    ModeloGruposFolha *modeloGrupos() const { return modeloGrupos_; }
+    int contagemGruposVisiveis() const { return static_cast<int>(modeloGrupos_->linhas().size()); }
+    ModeloItensFolha *modeloItens() const { return modeloItens_; }
+    int contagemItens() const { return static_cast<int>(itensAtuais().size()); }
+    // The rows of both lists as maps by role name (for checks and tools).
     QVariantList gruposVisiveisQml() const;
     QVariantList itensQml() const;
     QList<ProgramaGuia> programasItemAtual() const;
@@ -164,7 +255,9 @@ public:
 
     // The panel's width on a screen `larguraEcra` wide.
     Q_INVOKABLE double larguraPainel(double larguraEcra, bool muitoEstreito) const;
-    Q_INVOKABLE int larguraNumeros(bool muitoEstreito) const { return larguraColunaNumero(grupos_, muitoEstreito); }
+    Q_INVOKABLE int larguraNumeros(bool muitoEstreito) const {
+        return larguraColunaNumero(totalEntradas_, muitoEstreito);
+    }
     // The row of the current group among the visible groups (0 when hidden).
     Q_INVOKABLE int linhaGrupoAtual() const;
 
@@ -213,6 +306,12 @@ Q_SIGNALS:
 
 private:
     void concluir(std::optional<QVariant> resultado);
+    // Makes group `g`'s entries when they were left for later.
+    void garantirItens(int g);
+    const QList<ItemFolha> &itensAtuais() const;
+    const ItemFolha *itemAtualPtr() const;
+    void atualizarModeloItens();
+    void atualizarModeloGrupos();
     // The titles of the current group's entries go ahead in the catalogue's refinement.
     void priorizarTitulosMostrados() const;
     QDateTime agora() const { return agora_ ? agora_() : QDateTime::currentDateTime(); }
@@ -240,10 +339,10 @@ private:
     bool concluido_ = false;
     std::optional<QVariant> resultado_;
     std::function<QDateTime()> agora_;
-    // Every row's binding reads these lists: they are built once per change of
-    // group or of expanded headings, not once per row.
-    mutable std::optional<QVariantList> cacheItens_;
-    mutable std::optional<QVariantList> cacheGrupos_;
+    qint64 totalEntradas_ = 0;
+    bool comMiniaturas_ = false;
+    ModeloItensFolha *modeloItens_ = nullptr;
+    ModeloGruposFolha *modeloGrupos_ = nullptr;
 };
 
 // Opens the sheet above everything; the chosen value, or none when dismissed

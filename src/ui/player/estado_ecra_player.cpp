@@ -1475,90 +1475,145 @@ QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
     if (!lista) {
         return grupos;
     }
-    QHash<QString, int> numeros;
-    numeros.reserve(static_cast<qsizetype>(lista->size()));
-    for (size_t i = 0; i < lista->size(); ++i) {
-        numeros.insert((*lista)[i]->id, static_cast<int>(i) + 1);
-    }
-    const QString agoraNada = QStringLiteral("—");
-    auto item = [&](const CanalPtr &c) {
+    const QString idAtual = canal_ ? canal_->id : QString();
+    const QStringList idsFavoritos = canaisFavoritos_ ? canaisFavoritos_->ids() : QStringList();
+    const auto favoritos = std::make_shared<const QSet<QString>>(idsFavoritos.cbegin(), idsFavoritos.cend());
+    // An entry; `numero` is the channel's position in the visible list, 0 when it is not there.
+    const auto item = [idAtual, favoritos](const Canal &c, int numero) {
+        const QString agoraNada = QStringLiteral("—");
         ItemFolha i;
-        i.valor = c->id;
-        i.titulo = c->name;
-        if (!c->now.isEmpty() && c->now != agoraNada) {
-            i.agora = c->now;
+        i.valor = c.id;
+        i.titulo = c.name;
+        if (!c.now.isEmpty() && c.now != agoraNada) {
+            i.agora = c.now;
         }
-        if (!c->next.isEmpty() && c->next != agoraNada) {
-            i.aSeguir = c->next;
+        if (!c.next.isEmpty() && c.next != agoraNada) {
+            i.aSeguir = c.next;
         }
-        const auto n = numeros.constFind(c->id);
-        i.numero = n != numeros.constEnd() ? QString::number(*n) : QString();
-        i.emReproducao = canal_ && c->id == canal_->id;
-        i.favorito = canaisFavoritos_ && canaisFavoritos_->contem(c->id);
+        i.numero = numero > 0 ? QString::number(numero) : QString();
+        i.emReproducao = !idAtual.isEmpty() && c.id == idAtual;
+        i.favorito = favoritos->contains(c.id);
         return i;
     };
-    auto grupoDe = [&](const QString &titulo, const std::vector<CanalPtr> &canais) {
+
+    // The recent and favourite channels are few: made now, numbered by one
+    // walk of the visible list that also sorts it into categories.
+    const std::vector<CanalPtr> recentes = historico_ ? canaisDeIds(historico_->ids()) : std::vector<CanalPtr>();
+    const std::vector<CanalPtr> favoritosCanais =
+        canaisFavoritos_ ? canaisDeIds(idsFavoritos) : std::vector<CanalPtr>();
+    QHash<QString, int> numeros;
+    for (const auto *canais : {&recentes, &favoritosCanais}) {
+        for (const CanalPtr &c : *canais) {
+            numeros.insert(c->id, 0);
+        }
+    }
+
+    // Categories in the order of their first channel, per source when there are two or more.
+    const QList<std::pair<QString, QString>> fontes =
+        definicoes_ && catalogo_ ? catalogo_->fontesVisiveis(*definicoes_) : QList<std::pair<QString, QString>>();
+    const bool porFonte = fontes.size() >= 2;
+    struct Categoria {
+        QString titulo;
+        std::vector<int> posicoes;
+        bool temAtual = false;
+    };
+    struct CategoriasFonte {
+        QList<Categoria> ordem;
+        QHash<QString, qsizetype> porTitulo;
+    };
+    QList<CategoriasFonte> porFonteLista(porFonte ? fontes.size() : 1);
+    QHash<QString, qsizetype> indiceFonte;
+    for (qsizetype f = 0; porFonte && f < fontes.size(); ++f) {
+        indiceFonte.insert(fontes[f].first, f);
+    }
+    for (size_t p = 0; p < lista->size(); ++p) {
+        const Canal &c = *(*lista)[p];
+        const int posicao = static_cast<int>(p);
+        if (!numeros.isEmpty()) {
+            const auto n = numeros.find(c.id);
+            if (n != numeros.end()) {
+                *n = posicao + 1;
+            }
+        }
+        qsizetype f = 0;
+        if (porFonte) {
+            const auto it = indiceFonte.constFind(fonteDoId(c.id));
+            if (it == indiceFonte.constEnd()) {
+                continue;
+            }
+            f = *it;
+        }
+        CategoriasFonte &cf = porFonteLista[f];
+        auto it = cf.porTitulo.find(c.cat);
+        if (it == cf.porTitulo.end()) {
+            it = cf.porTitulo.insert(c.cat, cf.ordem.size());
+            cf.ordem.append(Categoria{c.cat, {}, false});
+        }
+        Categoria &cat = cf.ordem[*it];
+        cat.posicoes.push_back(posicao);
+        cat.temAtual = cat.temAtual || (!idAtual.isEmpty() && c.id == idAtual);
+    }
+
+    const auto grupoDe = [&](const QString &titulo, const std::vector<CanalPtr> &canais) {
         GrupoFolha g;
         g.titulo = titulo;
         g.itens.reserve(static_cast<qsizetype>(canais.size()));
         for (const CanalPtr &c : canais) {
-            g.itens.append(item(c));
+            g.itens.append(item(*c, numeros.value(c->id)));
         }
         return g;
     };
-    if (historico_) {
-        const std::vector<CanalPtr> recentes = canaisDeIds(historico_->ids());
-        if (!recentes.empty()) {
-            grupos.append(grupoDe(textos()->recentes(), recentes));
-        }
+    if (!recentes.empty()) {
+        grupos.append(grupoDe(textos()->recentes(), recentes));
     }
-    if (canaisFavoritos_) {
-        const std::vector<CanalPtr> favoritos = canaisDeIds(canaisFavoritos_->ids());
-        if (!favoritos.empty()) {
-            grupos.append(grupoDe(textos()->favoritos(), favoritos));
-        }
+    if (!favoritosCanais.empty()) {
+        grupos.append(grupoDe(textos()->favoritos(), favoritosCanais));
     }
-    // Categories in the order of their first channel.
-    auto porCategoria = [&](const std::vector<CanalPtr> &canais, bool subgrupo) {
-        QList<QString> ordem;
-        QHash<QString, std::vector<CanalPtr>> porCat;
-        for (const CanalPtr &c : canais) {
-            auto it = porCat.find(c->cat);
-            if (it == porCat.end()) {
-                ordem.append(c->cat);
-                it = porCat.insert(c->cat, {});
+    // A category's entries are made when it is first shown.
+    const auto grupoCategoria = [&](Categoria &cat, bool subgrupo) {
+        GrupoFolha g;
+        g.titulo = cat.titulo;
+        g.subgrupo = subgrupo;
+        auto adiados = std::make_shared<ItensAdiados>();
+        adiados->contagem = static_cast<qsizetype>(cat.posicoes.size());
+        const auto posicoes = std::make_shared<const std::vector<int>>(std::move(cat.posicoes));
+        adiados->construir = [lista, posicoes, item]() {
+            QList<ItemFolha> itens;
+            itens.reserve(static_cast<qsizetype>(posicoes->size()));
+            for (const int p : *posicoes) {
+                itens.append(item(*(*lista)[static_cast<size_t>(p)], p + 1));
             }
-            it->push_back(c);
-        }
-        QList<GrupoFolha> resultado;
-        for (const QString &cat : ordem) {
-            GrupoFolha g = grupoDe(cat, porCat[cat]);
-            g.subgrupo = subgrupo;
-            resultado.append(std::move(g));
-        }
-        return resultado;
+            return itens;
+        };
+        adiados->contem = [lista, posicoes, idAtual, temAtual = cat.temAtual](const QVariant &valor) {
+            const QString id = valor.toString();
+            if (id == idAtual) {
+                return temAtual;
+            }
+            return std::any_of(posicoes->cbegin(), posicoes->cend(),
+                               [&](int p) { return (*lista)[static_cast<size_t>(p)]->id == id; });
+        };
+        g.adiados = std::move(adiados);
+        return g;
     };
-    const QList<std::pair<QString, QString>> fontes =
-        definicoes_ && catalogo_ ? catalogo_->fontesVisiveis(*definicoes_) : QList<std::pair<QString, QString>>();
-    if (fontes.size() < 2) {
-        grupos.append(porCategoria(*lista, false));
+    if (!porFonte) {
+        for (Categoria &cat : porFonteLista[0].ordem) {
+            grupos.append(grupoCategoria(cat, false));
+        }
         return grupos;
     }
-    for (const auto &[idFonte, nome] : fontes) {
-        std::vector<CanalPtr> daFonte;
-        for (const CanalPtr &c : *lista) {
-            if (fonteDoId(c->id) == idFonte) {
-                daFonte.push_back(c);
-            }
-        }
-        if (daFonte.empty()) {
+    for (qsizetype f = 0; f < fontes.size(); ++f) {
+        // A source without visible channels has no heading.
+        if (porFonteLista[f].ordem.isEmpty()) {
             continue;
         }
         GrupoFolha cabecalho;
-        cabecalho.titulo = nome;
+        cabecalho.titulo = fontes[f].second;
         cabecalho.cabecalho = true;
         grupos.append(cabecalho);
-        grupos.append(porCategoria(daFonte, true));
+        for (Categoria &cat : porFonteLista[f].ordem) {
+            grupos.append(grupoCategoria(cat, true));
+        }
     }
     return grupos;
 }
