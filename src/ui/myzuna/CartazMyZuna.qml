@@ -55,6 +55,7 @@ CartaoFocavel {
             color: Tema.destaque
             Text {
                 id: textoSelo
+                objectName: "textoSeloNoCatalogo"
                 anchors.centerIn: parent
                 text: Localizacoes.mensagens.texto("disponivel")
                 color: Tema.textoSobreDestaque
