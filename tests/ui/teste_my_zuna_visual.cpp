@@ -164,7 +164,6 @@ private Q_SLOTS:
         Localizacoes::definirInstancia(localizacoes);
         const auto repor = qScopeGuard([] { Localizacoes::definirInstancia(nullptr); });
         const MensagensQml &textos = *localizacoes->mensagens();
-        Q_UNUSED(textos);
 
         PalcoQml palco(tamanho);
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
@@ -193,6 +192,10 @@ private Q_SLOTS:
             QCOMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-%1").arg(i));
             guardar(palco, prefixo + u'_' + nomes.at(i), tamanho);
         }
+        // The watch-later cards mark a title that is in the catalogue with their own badge.
+        QVERIFY(palco.item("textoSeloNoCatalogo"));
+        QCOMPARE(palco.item("textoSeloNoCatalogo")->property("text").toString(),
+                 textos.texto(QStringLiteral("disponivelNoCatalogo")));
         // Down enters the watch-later grid at its add card; Up comes back.
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("lista-espera-0"));
@@ -223,6 +226,11 @@ private Q_SLOTS:
             palco.clicar(Qt::Key_Return);
             QTRY_VERIFY(PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("dialogoSeguirPessoa")));
             guardar(palco, QStringLiteral("painel_seguir"), tamanho);
+            // With an empty field the panel shows its own hint for actors.
+            QQuickItem *pista = PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("vazioSeguir"));
+            QVERIFY(pista);
+            QCOMPARE(pista->property("text").toString(),
+                     textos.texto(QStringLiteral("escrevaUmNomeParaProcurarAtores")));
             palco.clicar(Qt::Key_Escape);
             QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("pessoas-0"));
             // Up goes back to the chips, at the one tapped last.

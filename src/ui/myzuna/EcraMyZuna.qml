@@ -169,7 +169,7 @@ FocusScope {
         id: painelSeguir
         objectName: "painelSeguir"
         fonte: estadoMyZuna.dialogoSeguir
-        rotuloBarreira: Localizacoes.mensagens.texto("voltar")
+        rotuloBarreira: Localizacoes.mensagens.texto("fecharPainel")
         lerFoco: () => ecra.Window.activeFocusItem
         aoFechar: () => { if (estadoMyZuna.dialogoSeguir) estadoMyZuna.dialogoSeguir.fechar() }
         conteudo: Component {
@@ -181,7 +181,7 @@ FocusScope {
         id: painelEspera
         objectName: "painelEspera"
         fonte: estadoMyZuna.dialogoEspera
-        rotuloBarreira: Localizacoes.mensagens.texto("voltar")
+        rotuloBarreira: Localizacoes.mensagens.texto("fecharPainel")
         lerFoco: () => ecra.Window.activeFocusItem
         aoFechar: () => { if (estadoMyZuna.dialogoEspera) estadoMyZuna.dialogoEspera.fechar() }
         conteudo: Component {
