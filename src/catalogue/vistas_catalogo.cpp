@@ -94,6 +94,36 @@ TituloPtr VistasCatalogo::tituloPorTmdb(qint64 tmdbId, TipoTitulo tipo) {
     return t && t->tipo == tipo ? t : nullptr;
 }
 
+void VistasCatalogo::reunirCreditos() {
+    QSet<QString> atores;
+    QSet<QString> realizadores;
+    for (const TituloPtr &t : titulos()) {
+        const DetalhesTitulo &d = t->detalhes();
+        for (const QString &k : d.atores) {
+            atores.insert(k);
+        }
+        for (const QString &k : d.realizadores) {
+            realizadores.insert(k);
+        }
+    }
+    chavesAtores_ = std::move(atores);
+    chavesRealizadores_ = std::move(realizadores);
+}
+
+const QSet<QString> &VistasCatalogo::chavesAtores() {
+    if (!chavesAtores_) {
+        reunirCreditos();
+    }
+    return *chavesAtores_;
+}
+
+const QSet<QString> &VistasCatalogo::chavesRealizadores() {
+    if (!chavesRealizadores_) {
+        reunirCreditos();
+    }
+    return *chavesRealizadores_;
+}
+
 const std::vector<TituloPtr> &VistasCatalogo::porClassificacao() {
     if (!porClassificacao_) {
         porClassificacao_ = ordenarDireto(titulos(), [](const Titulo &t) { return t.rating; });

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -81,11 +82,17 @@ public:
     // The title with that TMDB id when it is of that kind.
     TituloPtr tituloPorTmdb(qint64 tmdbId, TipoTitulo tipo);
 
+    // Every person key credited as an actor (`atores`), or as a director
+    // (`realizadores`), in the titles; both are built on the first call.
+    const QSet<QString> &chavesAtores();
+    const QSet<QString> &chavesRealizadores();
+
 private:
     static QCoro::Task<> calcularOrdenacoes(std::shared_ptr<VistasCatalogo> eu,
                                             std::shared_ptr<Conclusao> fim);
     void aplicar(VistasOrdenadas v);
     void completarDireto();
+    void reunirCreditos();
 
     ListaTitulos lista_;
     std::optional<QHash<QString, TituloPtr>> porId_;
@@ -95,6 +102,8 @@ private:
     std::optional<std::vector<TituloPtr>> porAdicao_;
     std::optional<std::vector<TituloPtr>> porLancamento_;
     std::optional<std::vector<TituloPtr>> porNome_;
+    std::optional<QSet<QString>> chavesAtores_;
+    std::optional<QSet<QString>> chavesRealizadores_;
     std::shared_ptr<Conclusao> pendente_;
     int calculosIniciados_ = 0;
     bool usouTrabalhador_ = false;

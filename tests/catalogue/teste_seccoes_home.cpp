@@ -135,6 +135,29 @@ private Q_SLOTS:
         QCOMPARE(v.tituloPorTmdb(1399, TipoTitulo::serie)->id, QStringLiteral("s"));
     }
 
+    // Every credited actor and director key of the titles, each in its own set
+    // (a person can be in both); built once and kept with the view.
+    void chavesDeAtoresERealizadores() {
+        const auto comCreditos = [](const char *id, QStringList atores, QStringList realizadores) {
+            auto t = std::make_shared<Titulo>(*criarTitulo({.id = id}));
+            DetalhesTitulo d = t->detalhes();
+            d.atores = std::move(atores);
+            d.realizadores = std::move(realizadores);
+            d.cast = d.atores + d.realizadores;
+            t->definirDetalhes(std::move(d));
+            return TituloPtr(t);
+        };
+        const ListaTitulos l = lista({comCreditos("a", {"ana", "rui"}, {"eva"}),
+                                      comCreditos("b", {"ana"}, {"rui", "joao"}), criarTitulo({.id = "c"})});
+        const VistasPtr v = VistasCatalogo::paraLista(l);
+        QCOMPARE(v->chavesAtores(), (QSet<QString>{"ana", "rui"}));
+        QCOMPARE(v->chavesRealizadores(), (QSet<QString>{"eva", "rui", "joao"}));
+        QCOMPARE(&VistasCatalogo::paraLista(l)->chavesAtores(), &v->chavesAtores());
+        VistasCatalogo vazia(nullptr);
+        QVERIFY(vazia.chavesAtores().isEmpty());
+        QVERIFY(vazia.chavesRealizadores().isEmpty());
+    }
+
     void registoEPredefinidas() {
         QStringList registo;
         for (const SeccaoHome &s : registoSeccoesHome()) {

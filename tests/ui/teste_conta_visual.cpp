@@ -70,6 +70,12 @@ void rolarAteVer(PalcoQml &palco, QQuickItem *item) {
 }
 
 // Types `texto` key by key, as a keyboard does.
+// The mouse's back button (it reaches the window wherever the pointer is).
+void voltarComORato(PalcoQml &palco) {
+    QTest::mousePress(&palco.janela(), Qt::BackButton, {}, QPoint(4, 4));
+    QTest::mouseRelease(&palco.janela(), Qt::BackButton, {}, QPoint(4, 4));
+}
+
 void escrever(PalcoQml &palco, const QString &texto) {
     for (const QChar c : texto) {
         QTest::keyClick(&palco.janela(), c.toLatin1());
@@ -182,12 +188,31 @@ private Q_SLOTS:
         QTRY_VERIFY(visivel("linhaLigarOutro"));
         QCOMPARE(roteador->localizacao(), QStringLiteral("/definicoes/aparelhos"));
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaDispositivo1Alvo"));
+        // The mouse's back button steps back the same way from the code step
+        // and from the confirm step, and the page stays open.
+        const auto abrirCodigo = [&] {
+            palco.clicar(Qt::Key_Down);
+            palco.clicar(Qt::Key_Down);
+            QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaLigarOutroAlvo"));
+            palco.clicar(Qt::Key_Return);
+            QTRY_COMPARE(nome(palco.focado()), QStringLiteral("campoCodigoEntrada"));
+        };
+        abrirCodigo();
+        voltarComORato(palco);
+        QTRY_VERIFY(visivel("linhaLigarOutro"));
+        QVERIFY(!visivel("campoCodigoEntrada"));
+        QCOMPARE(roteador->localizacao(), QStringLiteral("/definicoes/aparelhos"));
+        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaDispositivo1Alvo"));
+        abrirCodigo();
+        escrever(palco, QStringLiteral("482913"));
+        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaConfirmarLigacaoAlvo"));
+        voltarComORato(palco);
+        QTRY_VERIFY(visivel("linhaLigarOutro"));
+        QVERIFY(!visivel("cartaoNovoAparelho"));
+        QCOMPARE(roteador->localizacao(), QStringLiteral("/definicoes/aparelhos"));
+        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaDispositivo1Alvo"));
         // Again, and confirmed: the list with the new device and the ok notice.
-        palco.clicar(Qt::Key_Down);
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaLigarOutroAlvo"));
-        palco.clicar(Qt::Key_Return);
-        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("campoCodigoEntrada"));
+        abrirCodigo();
         escrever(palco, QStringLiteral("482913"));
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaConfirmarLigacaoAlvo"));
         conta.responderJson(QStringLiteral("account-devices-link"),
@@ -214,6 +239,9 @@ private Q_SLOTS:
                  QStringLiteral("ZX-TLM"));
         QTRY_VERIFY(palco.focado() != nullptr);
         guardar("aparelhos_removido");
+        // In the list the mouse's back button closes the page, as Back does.
+        voltarComORato(palco);
+        QTRY_VERIFY(roteador->localizacao() != QStringLiteral("/definicoes/aparelhos"));
 
         // The account page: the code row, the provider with its contacts, the account.
         roteador->ir(QStringLiteral("/definicoes/conta"));

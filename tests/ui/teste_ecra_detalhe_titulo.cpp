@@ -26,6 +26,7 @@
 #include "ui/browse/modelos_home.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/avisos_app.h"
+#include "ui/myzuna/feed_my_zuna.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QAbstractItemModelTester>
@@ -223,6 +224,38 @@ private Q_SLOTS:
         p.estado.ativarAcao(QStringLiteral("visto"));
         QCOMPARE(p.estado.acoes()[1].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("secundario"));
         QCOMPARE(p.estado.acoes()[4].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("ativo"));
+    }
+
+    // The like button toggles the title in the profile's liked titles (taking
+    // it out of the disliked ones) and is drawn active, with a filled thumb,
+    // while the title is liked.
+    void botaoGostoAlternaOGosto() {
+        Pagina p;
+        const auto botao = [&p] {
+            for (const QVariant &a : p.estado.acoes()) {
+                if (a.toMap().value(QStringLiteral("tipo")).toString() == u"gosto") {
+                    return a.toMap();
+                }
+            }
+            return QVariantMap();
+        };
+        QSignalSpy mudancas(&p.sinais, &SinaisGosto::mudou);
+        p.sinais.alternarNaoGosto(QStringLiteral("f"));
+        QCOMPARE(botao().value(QStringLiteral("icone")).toString(), QStringLiteral("thumb_up_off_alt"));
+        QVERIFY(p.estado.ativarAcao(QStringLiteral("gosto")));
+        QVERIFY(p.sinais.gosta(QStringLiteral("f")));
+        QVERIFY(!p.sinais.naoGosta(QStringLiteral("f")));
+        QCOMPARE(botao().value(QStringLiteral("estilo")).toString(), QStringLiteral("ativo"));
+        QCOMPARE(botao().value(QStringLiteral("icone")).toString(), QStringLiteral("thumb_up"));
+        QVERIFY(p.estado.ativarAcao(QStringLiteral("gosto")));
+        QVERIFY(!p.sinais.gosta(QStringLiteral("f")));
+        QVERIFY(!p.sinais.naoGosta(QStringLiteral("f")));
+        QCOMPARE(botao().value(QStringLiteral("estilo")).toString(), QStringLiteral("secundario"));
+        QCOMPARE(botao().value(QStringLiteral("icone")).toString(), QStringLiteral("thumb_up_off_alt"));
+        QCOMPARE(mudancas.count(), 3);
+        // The same operation, given any title: another title, only its own like.
+        alternarGostoDoTitulo(p.sinais, *criarTitulo({.id = "o3"}));
+        QCOMPARE(p.sinais.titulosGostoOrdenados(), QStringList{"o3"});
     }
 
     void fonteDoFilmePerguntadaUmaVez() {

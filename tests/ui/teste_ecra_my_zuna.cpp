@@ -299,6 +299,43 @@ private Q_SLOTS:
         QVERIFY(!e.feedVazio());
     }
 
+    // The genre rows change row by row, never by a reset: a genre that stays
+    // keeps its row model (and so its row on screen) wherever it moves.
+    void linhasGeneroMudamLinhaALinha() {
+        ModeloLinhasGenero m;
+        QAbstractItemModelTester t(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reposicoes(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy contagens(&m, &ModeloLinhasGenero::contagemMudou);
+        const auto linha = [](const QString &g, int n) {
+            LinhaGenero l{g, {}};
+            for (int i = 0; i < n; ++i) {
+                l.titulos.push_back(criarTitulo({.id = g + QString::number(i)}));
+            }
+            return l;
+        };
+        const auto modelo = [&m](int i) {
+            return m.data(m.index(i), ModeloLinhasGenero::Titulos).value<ModeloTitulosLinha *>();
+        };
+        m.definir({linha("Ação", 3), linha("Drama", 2)});
+        ModeloTitulosLinha *acao = modelo(0);
+        ModeloTitulosLinha *drama = modelo(1);
+        // A new genre first, the two others swapped.
+        m.definir({linha("Terror", 4), linha("Drama", 2), linha("Ação", 1)});
+        QCOMPARE(m.generos(), (QStringList{"Terror", "Drama", "Ação"}));
+        QCOMPARE(modelo(1), drama);
+        QCOMPARE(modelo(2), acao);
+        QCOMPARE(idsDe(acao), QStringList{"Ação0"});
+        QCOMPARE(m.data(m.index(0), ModeloLinhasGenero::IdSeccao).toString(), QStringLiteral("myzuna-genero:Terror"));
+        // Two gone: the one left keeps its model.
+        m.definir({linha("Ação", 2)});
+        QCOMPARE(m.generos(), QStringList{"Ação"});
+        QCOMPARE(modelo(0), acao);
+        m.definir({});
+        QCOMPARE(m.contagem(), 0);
+        QCOMPARE(reposicoes.count(), 0);
+        QCOMPARE(contagens.count(), 4);
+    }
+
     void feedVazioEVerTudo() {
         Lojas l({titulo("a", 7, {"Drama"}), titulo("b", 8, {"Drama"})});
         EstadoEcraMyZuna e;

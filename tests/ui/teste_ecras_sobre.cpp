@@ -15,9 +15,11 @@
 #include "ui/sobre/estado_ecra_info_tecnica.h"
 #include "ui/sobre/estado_ecra_privacidade.h"
 #include "ui/sobre/textos_privacidade.h"
+#include "ui/kit/avisos_app.h"
 #include "ui/kit/modais.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QTimer>
 
@@ -300,6 +302,45 @@ private Q_SLOTS:
         QCOMPARE(avisos.takeFirst().at(0).toString(), l.dadosDoCatalogoLimpos());
         QVERIFY(!QFile::exists(ficheiro));
         QVERIFY(aguardar(carregarResolucoes(QStringLiteral("L1"))).isEmpty());
+        QObject::disconnect(ligacao);
+        aguardar(fecharBaseDados());
+    }
+
+    // The screen is closed while the confirmation is on show: once confirmed,
+    // the catalogue data is still cleared, and the application's notice says so.
+    void limparDepoisDeOEcraFechar() {
+        AmbienteTeste ambiente;
+        auto en = mensagens("en");
+        ControladorCatalogo catalogo;
+        OpcoesIndiceTmdb o;
+        o.pasta = ambiente.raiz();
+        catalogo.definirOpcoesIndice(o);
+        const QString ficheiro = QDir(o.pasta).filePath(QStringLiteral("indice_tmdb_envio_L1.json"));
+        {
+            QFile f(ficheiro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        catalogo.clientes().inserir(QStringLiteral("L1"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://p")));
+        aguardar(gravarResolucoesEDetalhes(QStringLiteral("L1"), {{QStringLiteral("xmL1:1"), ResolucaoTmdb{"s", 1, {}, 0, {}}}},
+                                           QStringLiteral("en")));
+        AvisosApp::processo().esconder();
+        AvisosApp::processo().registarCamada();
+        auto estado = std::make_unique<EstadoEcraInfoTecnica>();
+        estado->definirMensagens(en.get());
+        estado->definirCatalogo(&catalogo);
+        QPointer<PedidoModal> pedido;
+        const auto ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [&](PedidoModal *p) { pedido = p; });
+        estado->limparCatalogo();
+        QTRY_VERIFY(pedido);
+        estado.reset();
+        QVERIFY(QFile::exists(ficheiro));
+        pedido->confirmar();
+        QTRY_VERIFY(!QFile::exists(ficheiro));
+        QTRY_VERIFY(aguardar(carregarResolucoes(QStringLiteral("L1"))).isEmpty());
+        QTRY_COMPARE(AvisosApp::processo().texto(), en->localizacoes().dadosDoCatalogoLimpos());
+        QVERIFY(AvisosApp::processo().visivel());
+        AvisosApp::processo().removerCamada();
+        AvisosApp::processo().esconder();
         QObject::disconnect(ligacao);
         aguardar(fecharBaseDados());
     }

@@ -194,6 +194,45 @@ private Q_SLOTS:
         QCOMPARE(registo.quantosNos(), 0);
     }
 
+    // An item tapped takes the focus and becomes the remembered one: the keys
+    // go on from it, and focus given back to the row returns to it.
+    void itemTocadoFicaGuardado() {
+        PalcoQml palco;
+        QQuickItem *raiz = palco.carregar(R"(
+import QtQuick
+import Zuna
+Item {
+    width: 400; height: 100
+    LinhaFocavel {
+        id: linha
+        objectName: "linha"
+        width: parent.width
+        prefixo: "chip"
+        contagem: 5
+        construirItem: AlvoFocavel {
+            required property int index
+            objectName: "chip" + index
+            width: 60; height: 40
+            no: linha.no(index)
+        }
+    }
+    AlvoFocavel { objectName: "fora"; y: 60; width: 60; height: 30 }
+}
+)");
+        QVERIFY(raiz);
+        auto *linha = palco.item<zuna::ColecaoFocavel>("linha");
+        QTRY_VERIFY(palco.item("chip3"));
+        QQuickItem *chip = palco.item("chip3");
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, chip->mapToScene(QPointF(30, 20)).toPoint());
+        QCOMPARE(rotuloFocado(palco), QStringLiteral("chip-3"));
+        QCOMPARE(linha->property("indiceGuardado").toInt(), 3);
+        palco.clicar(Qt::Key_Left);
+        QCOMPARE(rotuloFocado(palco), QStringLiteral("chip-2"));
+        palco.item("fora")->forceActiveFocus();
+        linha->focar();
+        QCOMPARE(rotuloFocado(palco), QStringLiteral("chip-2"));
+    }
+
     void listaReconstruidaDevolveOFoco() {
         PalcoQml palco;
         QQuickItem *raiz = palco.carregar(R"(

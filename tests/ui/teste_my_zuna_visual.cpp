@@ -10,14 +10,17 @@
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
+#include "l10n/localizacoes_qml.h"
 #include "palco_qml.h"
 #include "profiles/lista_espera.h"
 #include "profiles/sinais_gosto.h"
+#include "ui/kit/colecao_focavel.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/no_foco.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QHttpServer>
 #include <QImage>
 #include <QPainter>
@@ -33,6 +36,16 @@ QString rotuloFocado(PalcoQml &palco) {
     for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
         if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
             return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
+        }
+    }
+    return {};
+}
+
+// The nearest enclosing item whose name starts with `prefixo` ("" for none).
+QString linhaDe(QQuickItem *item, const QString &prefixo) {
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        if (i->objectName().startsWith(prefixo)) {
+            return i->objectName();
         }
     }
     return {};
@@ -146,6 +159,11 @@ private Q_SLOTS:
         }
         estado->roteador()->ir(QStringLiteral("/my-zuna"));
         const QString prefixo = cheio ? QStringLiteral("cheio") : QStringLiteral("vazio");
+        // The screens' texts and the test's come from the same messages.
+        auto *localizacoes = new Localizacoes(arranque.e.idioma, arranque.e.dono);
+        Localizacoes::definirInstancia(localizacoes);
+        const auto repor = qScopeGuard([] { Localizacoes::definirInstancia(nullptr); });
+        const MensagensQml &textos = *localizacoes->mensagens();
 
         PalcoQml palco(tamanho);
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
@@ -174,6 +192,10 @@ private Q_SLOTS:
             QCOMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-%1").arg(i));
             guardar(palco, prefixo + u'_' + nomes.at(i), tamanho);
         }
+        // The watch-later cards mark a title that is in the catalogue with their own badge.
+        QVERIFY(palco.item("textoSeloNoCatalogo"));
+        QCOMPARE(palco.item("textoSeloNoCatalogo")->property("text").toString(),
+                 textos.texto(QStringLiteral("disponivelNoCatalogo")));
         // Down enters the watch-later grid at its add card; Up comes back.
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("lista-espera-0"));
@@ -204,15 +226,137 @@ private Q_SLOTS:
             palco.clicar(Qt::Key_Return);
             QTRY_VERIFY(PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("dialogoSeguirPessoa")));
             guardar(palco, QStringLiteral("painel_seguir"), tamanho);
+            // With an empty field the panel shows its own hint for actors.
+            QQuickItem *pista = PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("vazioSeguir"));
+            QVERIFY(pista);
+            QCOMPARE(pista->property("text").toString(),
+                     textos.texto(QStringLiteral("escrevaUmNomeParaProcurarAtores")));
             palco.clicar(Qt::Key_Escape);
             QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("pessoas-0"));
-            // Up goes back to the chips, at the one that last held the focus.
+            // Up goes back to the chips, at the one tapped last.
             palco.clicar(Qt::Key_Up);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-6"));
+            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-2"));
         }
         // Up from the chips goes to the shell's bar.
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        estado->libertar();
+    }
+
+    // The keyboard alone in the genre rows while they change: a row that stays
+    // keeps the focus on its card when a row is added above it, and the focus
+    // of a row that goes moves to the row now in its place; then a chip tapped
+    // by the mouse holds the keyboard focus and the chip row remembers it.
+    void focoNasLinhasDeGenero() {
+        const QSize tamanho(1280, 720);
+        ServidorImagens imagens;
+        teste::AmbienteTeste ambiente;
+        ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
+        ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
+        construirTitulosDemo(false);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        // Three genres of different sizes: their rows are ordered largest first.
+        const ListaTitulos titulos = estado->catalogo()->titulosVisiveis(*arranque.e.definicoes);
+        QVERIFY(titulos);
+        QMap<QString, int> porGenero;
+        for (const TituloPtr &t : *titulos) {
+            for (const QString &g : t->genres) {
+                ++porGenero[g];
+            }
+        }
+        QList<QPair<int, QString>> tamanhos;
+        for (auto it = porGenero.cbegin(); it != porGenero.cend(); ++it) {
+            if (it.value() >= 3 && std::none_of(tamanhos.cbegin(), tamanhos.cend(),
+                                                [&](const auto &p) { return p.first == it.value(); })) {
+                tamanhos.push_back({it.value(), it.key()});
+            }
+        }
+        std::sort(tamanhos.begin(), tamanhos.end(), std::greater<>());
+        QVERIFY2(tamanhos.size() >= 3, "the demo catalogue has three genres of different sizes");
+        const QString maior = tamanhos[0].second, meio = tamanhos[1].second, menor = tamanhos[2].second;
+        SinaisGosto *sinais = estado->sinais();
+        sinais->alternarGenero(meio);
+        sinais->alternarGenero(menor);
+        estado->roteador()->ir(QStringLiteral("/my-zuna"));
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("abasMyZuna") && palco.item("abasMyZuna")->isVisible());
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-0"));
+        // Down to the second genre row, two cards along.
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + meio);
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + menor);
+        palco.clicar(Qt::Key_Right);
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-2"));
+        QPointer<QQuickItem> cartao = palco.focado();
+
+        // A larger genre's row comes first: the focused row stays, with its card.
+        sinais->alternarGenero(maior);
+        QTRY_VERIFY(palco.item(qPrintable(QStringLiteral("linha-genero-") + maior)));
+        QTest::qWait(100);
+        palco.esperarFrame();
+        QVERIFY(cartao);
+        QCOMPARE(palco.focado(), cartao.data());
+        QCOMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + menor);
+        guardar(palco, QStringLiteral("foco_linha_genero"), tamanho);
+
+        // The focused row goes away: the row now in its place takes the focus.
+        sinais->alternarGenero(menor);
+        QTRY_VERIFY(!palco.item(qPrintable(QStringLiteral("linha-genero-") + menor)));
+        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        // The recommendations (or, without them, the discovery row) now stand
+        // where the row was; with neither, the genre row above.
+        const QString agora = linhaDe(palco.focado(), QStringLiteral("linha-"));
+        QVERIFY2(agora == u"linha-recomendados" || agora == u"linha-descoberta" || agora == QStringLiteral("linha-genero-") + meio,
+                 qPrintable(agora));
+        // The keys go on from there: Up is the genre row above.
+        if (agora != QStringLiteral("linha-genero-") + meio) {
+            palco.clicar(Qt::Key_Up);
+            QTRY_COMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + meio);
+        }
+        palco.clicar(Qt::Key_Up);
+        QTRY_COMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + maior);
+        palco.clicar(Qt::Key_Up);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-0"));
+
+        // A tap on a chip: it holds the keyboard focus, the keys go on from it,
+        // and coming back up from the content lands on the chip last chosen.
+        QQuickItem *chip = palco.item("aba-4");
+        QVERIFY(chip);
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
+                          chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-4"));
+        QTRY_VERIFY(palco.item("grelhaMyZuna"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("generos-0"));
+        palco.clicar(Qt::Key_Up);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-4"));
+        palco.clicar(Qt::Key_Left);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-3"));
+        // A genre chip tapped holds the focus too, and keeps it as it changes.
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-4"));
+        QQuickItem *genero = nullptr;
+        QTRY_VERIFY((genero = palco.item("grelhaMyZuna")) && genero->isVisible());
+        NoFoco *no = qobject_cast<ColecaoFocavel *>(genero)->no(1);
+        QTRY_VERIFY(no->item());
+        QQuickItem *chipGenero = no->item();
+        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
+                          chipGenero->mapToScene(QPointF(chipGenero->width() / 2, chipGenero->height() / 2)).toPoint());
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("generos-1"));
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("generos-2"));
+        palco.clicar(Qt::Key_Up);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-4"));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("generos-2"));
         estado->libertar();
     }
 };

@@ -124,6 +124,31 @@ private Q_SLOTS:
         QCOMPARE(paragemComFoco({{true, false, true}}), -1);
     }
 
+    // The stop that held the focus went away: the one now in its place, else
+    // the next below that can take focus, else the nearest above.
+    void paragemDeResgate_data() {
+        QTest::addColumn<QString>("paragens"); // per stop: f can take focus, - cannot, 0 absent
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<int>("alvo"); // -1: none
+        QTest::newRow("no mesmo lugar") << "ff-ff" << 3 << 3;
+        QTest::newRow("a seguinte") << "ff-0f" << 2 << 4;
+        QTest::newRow("acima quando abaixo nada") << "ff--0" << 2 << 1;
+        QTest::newRow("para la do fim") << "f-f" << 5 << 2;
+        QTest::newRow("nenhuma") << "-0-" << 1 << -1;
+        QTest::newRow("indice negativo") << "-f" << -1 << 1;
+    }
+    void paragemDeResgate() {
+        QFETCH(QString, paragens);
+        QFETCH(int, indice);
+        QFETCH(int, alvo);
+        std::vector<ParagemSimples> lista;
+        for (const QChar c : paragens) {
+            lista.push_back({c != u'0', false, c == u'f'});
+        }
+        const std::optional<int> r = zuna::paragemDeResgate(lista, indice);
+        QCOMPARE(r.value_or(-1), alvo);
+    }
+
     void escalaTv_data() {
         QTest::addColumn<QString>("classe");
         QTest::addColumn<double>("altura");

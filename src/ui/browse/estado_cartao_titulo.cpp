@@ -7,6 +7,7 @@
 #include "catalogue/etiquetas_qualidade.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
+#include "ui/myzuna/feed_my_zuna.h"
 
 #include <QDate>
 #include <QTimeZone>
@@ -195,7 +196,7 @@ void EstadoCartaoTitulo::aplicarEscolha(const QString &valor) {
     if (valor == u"favorito") {
         alternarFavorito();
     } else if (valor == u"gosto" && sinais_) {
-        sinais_->alternarGosto(titulo_->id);
+        alternarGostoDoTitulo(*sinais_, *titulo_);
     } else if (valor == u"naoGosto" && sinais_) {
         sinais_->alternarNaoGosto(titulo_->id);
     }

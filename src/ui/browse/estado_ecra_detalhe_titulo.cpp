@@ -16,6 +16,7 @@
 #include "ui/kit/avisos_app.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
+#include "ui/myzuna/feed_my_zuna.h"
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/navegacao/roteador.h"
 
@@ -610,7 +611,7 @@ bool EstadoEcraDetalheTitulo::ativarAcao(const QString &tipo) {
         }
     } else if (tipo == u"gosto") {
         if (sinais_ && titulo_) {
-            sinais_->alternarGosto(titulo_->id);
+            alternarGostoDoTitulo(*sinais_, *titulo_);
         }
     } else if (tipo == u"naoGosto") {
         if (sinais_ && titulo_) {

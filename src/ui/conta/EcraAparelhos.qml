@@ -23,7 +23,13 @@ FocusScope {
         mensagens: Localizacoes.mensagens
     }
 
-    Component.onCompleted: Foco.executarAposFrame(ecra, () => estadoAparelhos.iniciar())
+    Component.onCompleted: {
+        // A back request that no control took (the mouse's back button, Back
+        // with the focus outside the page) steps back to the list in the code
+        // and confirm steps, as the keys do; in the list it closes the page.
+        Foco.registarVoltar(ecra, () => estadoAparelhos.voltarALista())
+        Foco.executarAposFrame(ecra, () => estadoAparelhos.iniciar())
+    }
 
     function voltar() {
         if (!estadoAparelhos.voltarALista() && ecra.roteador)

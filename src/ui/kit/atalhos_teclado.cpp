@@ -30,6 +30,15 @@ void esquecerDonosIdos() {
     lista.erase(std::remove_if(lista.begin(), lista.end(), [](const RegistoManipulador &r) { return !r.dono; }),
                 lista.end());
 }
+
+struct RegistoVoltar {
+    QPointer<QObject> dono;
+    AtalhosTeclado::PedidoVoltar pedido;
+};
+std::vector<RegistoVoltar> &pedidosVoltar() {
+    static std::vector<RegistoVoltar> lista;
+    return lista;
+}
 } // namespace
 
 void ligarEcraInteiro(AcoesAtalhos &acoes, ServicoJanela *janela) {
@@ -48,6 +57,9 @@ void ligarEcraInteiro(AcoesAtalhos &acoes, ServicoJanela *janela) {
 }
 
 void navegarParaTras(const AcoesAtalhos &acoes) {
+    if (AtalhosTeclado::pedirVoltarAPaginas()) {
+        return;
+    }
     const bool podeRetirar = acoes.podeRetirar && acoes.podeRetirar();
     const QString local = acoes.localizacao ? acoes.localizacao() : QString();
     if (!voltarPermitido(podeRetirar, local)) {
@@ -112,6 +124,32 @@ void AtalhosTeclado::removerManipulador(QObject *dono) {
     lista.erase(std::remove_if(lista.begin(), lista.end(),
                                [dono](const RegistoManipulador &r) { return !r.dono || r.dono == dono; }),
                 lista.end());
+}
+
+void AtalhosTeclado::registarVoltar(QObject *dono, PedidoVoltar pedido) {
+    removerVoltar(dono);
+    if (dono && pedido) {
+        pedidosVoltar().push_back({QPointer<QObject>(dono), std::move(pedido)});
+    }
+}
+
+void AtalhosTeclado::removerVoltar(QObject *dono) {
+    auto &lista = pedidosVoltar();
+    lista.erase(std::remove_if(lista.begin(), lista.end(),
+                               [dono](const RegistoVoltar &r) { return !r.dono || r.dono == dono; }),
+                lista.end());
+}
+
+bool AtalhosTeclado::pedirVoltarAPaginas() {
+    removerVoltar(nullptr);
+    // A copy: a page may leave while it answers.
+    const std::vector<RegistoVoltar> lista = pedidosVoltar();
+    for (auto it = lista.rbegin(); it != lista.rend(); ++it) {
+        if (it->dono && it->pedido()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int AtalhosTeclado::numeroManipuladores() {

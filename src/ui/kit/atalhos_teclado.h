@@ -34,7 +34,9 @@ struct AcoesAtalhos {
 // Fills the full-screen members from the window service.
 Q_DECL_EXPORT void ligarEcraInteiro(AcoesAtalhos &acoes, ServicoJanela *janela);
 
-// One step back (shared by the keys and the mouse's back button).
+// One step back (shared by the keys and the mouse's back button): a page that
+// takes back requests itself (see AtalhosTeclado::registarVoltar) is asked
+// first; otherwise the root navigator pops its top page.
 Q_DECL_EXPORT void navegarParaTras(const AcoesAtalhos &acoes);
 
 class Q_DECL_EXPORT AtalhosTeclado : public QQuickItem {
@@ -60,6 +62,16 @@ public:
     static void registarManipulador(QObject *dono, Manipulador manipulador);
     static void removerManipulador(QObject *dono);
     static int numeroManipuladores();
+
+    // A page that refuses to be closed by a back request in some of its
+    // states (a step of its own to return from): asked before the root
+    // navigator pops, the last registered first; true when it took the
+    // request. It goes with `removerVoltar` or when `dono` is destroyed.
+    using PedidoVoltar = std::function<bool()>;
+    static void registarVoltar(QObject *dono, PedidoVoltar pedido);
+    static void removerVoltar(QObject *dono);
+    // Asks the registered pages; true when one took the request.
+    static bool pedirVoltarAPaginas();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -29,6 +29,9 @@ ColecaoFocavel::ColecaoFocavel(QQuickItem *pai)
         }
     });
     connect(this, &ColecaoFocavel::vistaMudou, this, &ColecaoFocavel::seguirVista);
+    // An item tapped takes the focus with the press: the keys carry on from it,
+    // and focus coming back to the collection returns to it.
+    connect(registo_, &RegistoFocos::itemTocado, this, [this](int indice) { guardar(indice); });
 }
 
 void ColecaoFocavel::componentComplete() {

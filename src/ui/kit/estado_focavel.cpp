@@ -269,6 +269,9 @@ void EstadoFocavel::hoverLeaveEvent(QHoverEvent *evento) {
 
 void EstadoFocavel::mousePressEvent(QMouseEvent *evento) {
     focar();
+    if (NoFoco *n = noEmUso()) {
+        n->avisarToque();
+    }
     ponteiroPremido_ = true;
     longoPonteiro_ = false;
     if (temPremirLongo()) {

@@ -1,6 +1,7 @@
 #include "ui/kit/foco.h"
 
 #include "core/aparelho.h"
+#include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/estado_contentor_pagina.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/focavel_pagina.h"
@@ -42,11 +43,36 @@ bool Foco::moverFocoVerticalOuSair(int tecla, bool repeticao, const QVariantList
     if (moverFocoVertical(tecla, repeticao, lista)) {
         return true;
     }
-    if (!repeticao && tecla == Qt::Key_Up && paragemComFoco(paragens(lista)) == 0) {
+    if (!repeticao && tecla == Qt::Key_Up && zuna::paragemComFoco(paragens(lista)) == 0) {
         chamarAcao(aoSairTopo);
         return true;
     }
     return false;
+}
+
+int Foco::paragemComFoco(const QVariantList &lista) const { return zuna::paragemComFoco(paragens(lista)); }
+
+bool Foco::resgatarFoco(const QVariantList &lista, int indice) const {
+    const std::vector<ParagemSimples> p = paragens(lista);
+    if (zuna::paragemComFoco(p) >= 0) {
+        return false;
+    }
+    const auto alvo = paragemDeResgate(p, indice);
+    if (!alvo) {
+        return false;
+    }
+    focarItem(itemDe(lista.at(*alvo)));
+    return true;
+}
+
+void Foco::registarVoltar(QQuickItem *pagina, const QJSValue &acao) const {
+    QPointer<QQuickItem> guarda(pagina);
+    AtalhosTeclado::registarVoltar(pagina, [guarda, acao]() mutable {
+        if (!guarda || !itemMostrado(guarda) || !acao.isCallable()) {
+            return false;
+        }
+        return acao.call().toBool();
+    });
 }
 
 bool Foco::moverAPartirDe(QQuickItem *item, bool abaixo) const {

@@ -34,6 +34,16 @@ public:
     // As above; an unhandled Arrow Up on the first element runs `aoSairTopo`.
     Q_INVOKABLE bool moverFocoVerticalOuSair(int tecla, bool repeticao, const QVariantList &lista,
                                              const QJSValue &aoSairTopo) const;
+    // The index of the stop of `lista` that holds the focus; −1 for none.
+    Q_INVOKABLE int paragemComFoco(const QVariantList &lista) const;
+    // When no stop of `lista` holds the focus, gives it to the stop that took
+    // the place of `indice` (the one that held it), else the nearest before;
+    // true when it moved the focus.
+    Q_INVOKABLE bool resgatarFoco(const QVariantList &lista, int indice) const;
+    // While `pagina` is shown, a back request (the Back or Escape key that no
+    // control took, the mouse's back button) first runs `acao`, which answers
+    // true when it took the request itself (the page then stays open).
+    Q_INVOKABLE void registarVoltar(QQuickItem *pagina, const QJSValue &acao) const;
     // For a text field inside a page entry: move to the entry above or below.
     Q_INVOKABLE bool moverAPartirDe(QQuickItem *item, bool abaixo) const;
     Q_INVOKABLE void executarAposFrame(QQuickItem *contexto, const QJSValue &acao) const;

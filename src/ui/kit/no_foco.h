@@ -32,10 +32,13 @@ public:
     // Called by the focusable component that carries this node.
     Q_INVOKABLE void ligar(QQuickItem *item);
     Q_INVOKABLE void desligar(QQuickItem *item);
+    // The item was pressed by a pointer (it takes the focus with that press).
+    void avisarToque() { Q_EMIT tocado(); }
 
 Q_SIGNALS:
     void rotuloMudou();
     void itemMudou();
+    void tocado();
 
 private:
     QString rotulo_;

@@ -30,6 +30,7 @@ NoFoco *RegistoFocos::no(int indice) {
         return existente;
     }
     auto *novo = new NoFoco(rotuloDe(indice), this);
+    connect(novo, &NoFoco::tocado, this, [this, indice] { Q_EMIT itemTocado(indice); });
     nos_.emplace_back(indice, novo);
     return novo;
 }

@@ -45,6 +45,8 @@ public:
 Q_SIGNALS:
     void prefixoMudou();
     void contagemMudou();
+    // The item of `indice` was pressed by a pointer.
+    void itemTocado(int indice);
 
 private:
     QString rotuloDe(int indice) const;

@@ -197,6 +197,25 @@ std::optional<int> proximaParagem(const std::vector<ParagemSimples> &lista, bool
     return std::nullopt;
 }
 
+std::optional<int> paragemDeResgate(const std::vector<ParagemSimples> &lista, int indice) {
+    const int n = static_cast<int>(lista.size());
+    const auto focavel = [&](int i) {
+        const auto &p = lista[static_cast<size_t>(i)];
+        return p.presente && p.podeFocar;
+    };
+    for (int i = std::max(indice, 0); i < n; ++i) {
+        if (focavel(i)) {
+            return i;
+        }
+    }
+    for (int i = std::min(indice, n) - 1; i >= 0; --i) {
+        if (focavel(i)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 double escalaTv(ClasseAparelho classe, double altura) {
     if (classe != ClasseAparelho::tv || !std::isfinite(altura) || altura <= 0) {
         return 1.0;

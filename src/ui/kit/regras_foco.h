@@ -86,6 +86,10 @@ struct ParagemSimples {
 std::optional<int> proximaParagem(const std::vector<ParagemSimples> &lista, bool abaixo);
 // Index of the first present stop that has focus, −1 for none.
 int paragemComFoco(const std::vector<ParagemSimples> &lista);
+// Where the focus goes when the stop at `indice` that held it went away: the
+// first stop at or after `indice` that can take focus, else the nearest one
+// before it; none when no stop can.
+std::optional<int> paragemDeResgate(const std::vector<ParagemSimples> &lista, int indice);
 
 // How much a TV enlarges the interface so it lays out as on a 720-high screen.
 double escalaTv(ClasseAparelho classe, double altura);

@@ -55,8 +55,9 @@ CartaoFocavel {
             color: Tema.destaque
             Text {
                 id: textoSelo
+                objectName: "textoSeloNoCatalogo"
                 anchors.centerIn: parent
-                text: Localizacoes.mensagens.texto("disponivel")
+                text: Localizacoes.mensagens.texto("disponivelNoCatalogo")
                 color: Tema.textoSobreDestaque
                 font.family: Tema.fonteCorpo
                 font.pixelSize: 10

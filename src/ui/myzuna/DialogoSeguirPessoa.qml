@@ -141,9 +141,9 @@ FocusScope {
                             elide: Text.ElideRight
                         }
                         Text {
+                            objectName: "marcaTmdb"
                             visible: linha.doTmdb
-                            // The service's own name, the same in every language.
-                            text: "TMDB"
+                            text: Localizacoes.mensagens.texto("doTmdb")
                             color: Tema.textoSecundario
                             font.family: Tema.fonteCorpo
                             font.pixelSize: 11
@@ -188,9 +188,8 @@ FocusScope {
             text: dialogo.estado.vazio === "aPesquisar" ? Localizacoes.mensagens.texto("aProcurar")
                   : dialogo.estado.vazio === "semResultados"
                     ? Localizacoes.mensagens.texto("nadaEncontradoPara", [dialogo.estado.consulta.trim()])
-                  : Localizacoes.mensagens.texto(dialogo.estado.modoRealizador ? "realizadoresNoCatalogoProcurePara"
-                                                                               : "atoresNoCatalogoProcurePara",
-                                                 [dialogo.estado.numeroCandidatosCatalogo])
+                  : Localizacoes.mensagens.texto(dialogo.estado.modoRealizador ? "escrevaUmNomeParaProcurarRealizadores"
+                                                                               : "escrevaUmNomeParaProcurarAtores")
             color: Tema.textoSecundario
             font.family: Tema.fonteCorpo
             font.pixelSize: 14

@@ -42,6 +42,29 @@ FocusScope {
         return true
     }
 
+    // The stop that last held the focus. When the focus falls out of every
+    // stop while still inside the tab (the row that held it went away, say a
+    // genre row that left the feed), the stop now in that place takes it, or
+    // else the nearest one above: the focus is never left nowhere.
+    property int ultimaParagem: 0
+    function seguirFoco() {
+        if (!interceptor.activeFocus)
+            return
+        const i = Foco.paragemComFoco(linhasFoco())
+        if (i >= 0) {
+            ultimaParagem = i
+            return
+        }
+        Foco.executarAposFrame(ecra, () => {
+            if (interceptor.activeFocus)
+                Foco.resgatarFoco(ecra.linhasFoco(), ecra.ultimaParagem)
+        })
+    }
+    Connections {
+        target: ecra.Window.window
+        function onActiveFocusItemChanged() { ecra.seguirFoco() }
+    }
+
     Component.onCompleted: Foco.executarAposFrame(ecra, () => {
         if (!ecra.concha || !ecra.concha.focoNaBarra)
             ecra.focarPrimeiraLinha()
@@ -146,7 +169,7 @@ FocusScope {
         id: painelSeguir
         objectName: "painelSeguir"
         fonte: estadoMyZuna.dialogoSeguir
-        rotuloBarreira: Localizacoes.mensagens.texto("voltar")
+        rotuloBarreira: Localizacoes.mensagens.texto("fecharPainel")
         lerFoco: () => ecra.Window.activeFocusItem
         aoFechar: () => { if (estadoMyZuna.dialogoSeguir) estadoMyZuna.dialogoSeguir.fechar() }
         conteudo: Component {
@@ -158,7 +181,7 @@ FocusScope {
         id: painelEspera
         objectName: "painelEspera"
         fonte: estadoMyZuna.dialogoEspera
-        rotuloBarreira: Localizacoes.mensagens.texto("voltar")
+        rotuloBarreira: Localizacoes.mensagens.texto("fecharPainel")
         lerFoco: () => ecra.Window.activeFocusItem
         aoFechar: () => { if (estadoMyZuna.dialogoEspera) estadoMyZuna.dialogoEspera.fechar() }
         conteudo: Component {

@@ -53,35 +53,45 @@ QStringList ModeloLinhasGenero::generos() const {
 }
 
 void ModeloLinhasGenero::definir(const std::vector<LinhaGenero> &linhas) {
-    QStringList novos;
-    for (const LinhaGenero &l : linhas) {
-        novos << l.genero;
-    }
-    if (novos == generos()) {
-        for (size_t i = 0; i < linhas.size(); ++i) {
-            linhas_[i].modelo->definir(linhas[i].titulos);
-        }
-        return;
-    }
+    // Row by row (removed, moved, inserted), never a reset: the row of a genre
+    // that stays keeps its model and its place on screen, with its scroll and
+    // the card that holds the focus.
     const int antes = contagem();
-    beginResetModel();
-    std::vector<Linha> velhas = std::move(linhas_);
-    linhas_.clear();
-    for (const LinhaGenero &l : linhas) {
-        auto it = std::find_if(velhas.begin(), velhas.end(), [&](const Linha &v) { return v.genero == l.genero; });
-        ModeloTitulosLinha *m = nullptr;
-        if (it != velhas.end()) {
-            m = it->modelo;
-            velhas.erase(it);
-        } else {
-            m = new ModeloTitulosLinha(this);
+    const auto emNovas = [&](const QString &g) {
+        return std::any_of(linhas.cbegin(), linhas.cend(), [&](const LinhaGenero &l) { return l.genero == g; });
+    };
+    for (int i = contagem() - 1; i >= 0; --i) {
+        if (!emNovas(linhas_[static_cast<size_t>(i)].genero)) {
+            beginRemoveRows({}, i, i);
+            ModeloTitulosLinha *velho = linhas_[static_cast<size_t>(i)].modelo;
+            linhas_.erase(linhas_.begin() + i);
+            endRemoveRows();
+            velho->deleteLater();
         }
-        m->definir(l.titulos);
-        linhas_.push_back({l.genero, m});
     }
-    endResetModel();
-    for (Linha &v : velhas) {
-        v.modelo->deleteLater();
+    for (size_t j = 0; j < linhas.size(); ++j) {
+        const QString &g = linhas[j].genero;
+        if (j < linhas_.size() && linhas_[j].genero == g) {
+            continue;
+        }
+        const auto it = std::find_if(linhas_.begin() + static_cast<std::ptrdiff_t>(j), linhas_.end(),
+                                     [&](const Linha &l) { return l.genero == g; });
+        const int destino = static_cast<int>(j);
+        if (it != linhas_.end()) {
+            const int origem = static_cast<int>(it - linhas_.begin());
+            beginMoveRows({}, origem, origem, {}, destino);
+            Linha l = *it;
+            linhas_.erase(it);
+            linhas_.insert(linhas_.begin() + destino, l);
+            endMoveRows();
+        } else {
+            beginInsertRows({}, destino, destino);
+            linhas_.insert(linhas_.begin() + destino, Linha{g, new ModeloTitulosLinha(this)});
+            endInsertRows();
+        }
+    }
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        linhas_[i].modelo->definir(linhas[i].titulos);
     }
     if (antes != contagem()) {
         Q_EMIT contagemMudou();
@@ -256,18 +266,11 @@ VistasPtr EstadoEcraMyZuna::vistasDe(const ListaTitulos &lista) {
     if (!vistas_ || lista != listaVistas_) {
         listaVistas_ = lista;
         vistas_ = std::make_shared<VistasCatalogo>(lista ? lista : std::make_shared<const std::vector<TituloPtr>>());
-        creditos_.reset();
     }
     return vistas_;
 }
 
-const ChavesCreditos &EstadoEcraMyZuna::creditos() {
-    const VistasPtr vistas = vistasDe(entradas_ ? entradas_->lista : visiveis());
-    if (!creditos_) {
-        creditos_ = chavesCreditos(vistas->titulos());
-    }
-    return *creditos_;
-}
+VistasPtr EstadoEcraMyZuna::vistasAtuais() { return vistasDe(entradas_ ? entradas_->lista : visiveis()); }
 
 std::optional<Perfil> EstadoEcraMyZuna::perfilAtual() const {
     return perfis_ ? perfis_->perfilAtual() : std::nullopt;
@@ -422,7 +425,7 @@ void EstadoEcraMyZuna::escolherAba(int aba) {
 }
 
 void EstadoEcraMyZuna::atualizarSeparador() {
-    const VistasPtr vistas = vistasDe(entradas_ ? entradas_->lista : visiveis());
+    const VistasPtr vistas = vistasAtuais();
     switch (aba_) {
     case Aba::feed:
         return;
@@ -498,14 +501,16 @@ void EstadoEcraMyZuna::atualizarPessoas() {
         connect(seccaoPessoas_.get(), &EstadoSeccaoPessoasSeguidas::mudou, this, &EstadoEcraMyZuna::reconstruir);
     }
     const bool realizador = aba_ == Aba::realizadores;
-    const ChavesCreditos &cred = creditos();
+    const VistasPtr vistas = vistasAtuais();
+    const QSet<QString> &atores = vistas->chavesAtores();
+    const QSet<QString> &realizadores = vistas->chavesRealizadores();
     const PessoasPorChave pessoas = catalogo_ ? catalogo_->pessoasPorChave() : PessoasPorChave{};
     struct Pessoa {
         QString chave, nome, imagem;
     };
     std::vector<Pessoa> lista;
     for (const QString &k : sinais_ ? sinais_->pessoas() : QStringList{}) {
-        if (!pessoaDoSeparador(k, realizador, cred, sinais_->segueComoRealizador(k))) {
+        if (!pessoaDoSeparador(k, realizador, atores, realizadores, sinais_->segueComoRealizador(k))) {
             continue;
         }
         Pessoa p{k, k, {}};
@@ -538,7 +543,7 @@ void EstadoEcraMyZuna::atualizarPessoas() {
 }
 
 void EstadoEcraMyZuna::atualizarEspera() {
-    const VistasPtr vistas = vistasDe(entradas_ ? entradas_->lista : visiveis());
+    const VistasPtr vistas = vistasAtuais();
     struct Par {
         ItemListaEspera item;
         TituloPtr titulo;
@@ -615,12 +620,14 @@ void EstadoEcraMyZuna::adicionarPessoa(bool realizador) {
     if (!sinais_ || dialogoSeguir_) {
         return;
     }
-    const ChavesCreditos &cred = creditos();
+    const VistasPtr vistas = vistasAtuais();
+    const QSet<QString> &atores = vistas->chavesAtores();
+    const QSet<QString> &realizadores = vistas->chavesRealizadores();
     const PessoasPorChave pessoas = catalogo_ ? catalogo_->pessoasPorChave() : PessoasPorChave{};
     QList<std::pair<QString, InfoPessoa>> candidatos;
     for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
         if (!sinais_->seguePessoa(it.key()) &&
-            pessoaDoSeparador(it.key(), realizador, cred, it->papel == QLatin1String("Realizador"))) {
+            pessoaDoSeparador(it.key(), realizador, atores, realizadores, it->papel == QLatin1String("Realizador"))) {
             candidatos.push_back({it.key(), it.value()});
         }
     }

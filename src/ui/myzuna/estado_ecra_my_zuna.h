@@ -263,8 +263,8 @@ private:
     QString texto(const QString &chave, const QVariantList &args = {}) const;
     ListaTitulos visiveis() const;
     VistasPtr vistasDe(const ListaTitulos &lista);
-    // The credited actor and director keys of the current view, built once per view.
-    const ChavesCreditos &creditos();
+    // The view of the list the feed was last computed from.
+    VistasPtr vistasAtuais();
     std::optional<Perfil> perfilAtual() const;
     Entradas lerEntradas() const;
     void calcularListas();
@@ -289,7 +289,6 @@ private:
     int calculos_ = 0;
     ListaTitulos listaVistas_;
     VistasPtr vistas_;
-    std::optional<ChavesCreditos> creditos_;
 
     std::vector<TituloPtr> continuarCalc_;
     std::vector<TituloPtr> favoritosCalc_;

@@ -1,5 +1,6 @@
 #include "ui/myzuna/feed_my_zuna.h"
 
+#include "profiles/sinais_gosto.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -129,24 +130,14 @@ QString iniciaisDoNome(const QString &nome) {
     return r.toUpper();
 }
 
-ChavesCreditos chavesCreditos(const std::vector<TituloPtr> &titulos) {
-    ChavesCreditos r;
-    for (const TituloPtr &t : titulos) {
-        for (const QString &k : t->detalhes().atores) {
-            r.atores.insert(k);
-        }
-        for (const QString &k : t->detalhes().realizadores) {
-            r.realizadores.insert(k);
-        }
+bool pessoaDoSeparador(const QString &chave, bool realizador, const QSet<QString> &atores,
+                       const QSet<QString> &realizadores, bool comoRealizador) {
+    if (realizador) {
+        return realizadores.contains(chave) || comoRealizador;
     }
-    return r;
+    return atores.contains(chave) || !comoRealizador;
 }
 
-bool pessoaDoSeparador(const QString &chave, bool realizador, const ChavesCreditos &creditos, bool comoRealizador) {
-    if (realizador) {
-        return creditos.realizadores.contains(chave) || comoRealizador;
-    }
-    return creditos.atores.contains(chave) || !comoRealizador;
-}
+void alternarGostoDoTitulo(SinaisGosto &sinais, const Titulo &titulo) { sinais.alternarGosto(titulo.id); }
 
 } // namespace zuna

@@ -18,6 +18,8 @@
 
 namespace zuna {
 
+class SinaisGosto;
+
 struct LinhaGenero {
     QString genero;
     std::vector<TituloPtr> titulos;
@@ -70,17 +72,15 @@ Q_DECL_EXPORT QString idSeccaoGenero(const QString &genero);
 // One or two upper-case initials (first and last word), "?" for no name.
 Q_DECL_EXPORT QString iniciaisDoNome(const QString &nome);
 
-// Every person key credited as actor, and as director, in the titles.
-struct ChavesCreditos {
-    QSet<QString> atores;
-    QSet<QString> realizadores;
-};
-Q_DECL_EXPORT ChavesCreditos chavesCreditos(const std::vector<TituloPtr> &titulos);
-
 // Whether a person belongs in the directors sub-tab (`realizador`) or the
-// actors one: a key credited so in the catalogue, else by `comoRealizador`
-// (followed as a director, or a person whose role is the director's).
-Q_DECL_EXPORT bool pessoaDoSeparador(const QString &chave, bool realizador, const ChavesCreditos &creditos,
-                                     bool comoRealizador);
+// actors one: a key credited so in the catalogue (the view's actor and
+// director keys), else by `comoRealizador` (followed as a director, or a
+// person whose role is the director's).
+Q_DECL_EXPORT bool pessoaDoSeparador(const QString &chave, bool realizador, const QSet<QString> &atores,
+                                     const QSet<QString> &realizadores, bool comoRealizador);
+
+// The like button of a title: the title in or out of the current profile's
+// liked titles (liking it takes it out of the disliked ones).
+Q_DECL_EXPORT void alternarGostoDoTitulo(SinaisGosto &sinais, const Titulo &titulo);
 
 } // namespace zuna

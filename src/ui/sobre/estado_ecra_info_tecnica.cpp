@@ -6,6 +6,7 @@
 #include "core/armazenamento.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
+#include "ui/kit/avisos_app.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
 
@@ -237,35 +238,48 @@ void EstadoEcraInfoTecnica::limparCatalogo() {
     if (aLimparCatalogo_ || !textos()) {
         return;
     }
-    iniciarTarefa(executarLimpeza());
+    // What the clearing needs is taken now, before asking: the screen may be
+    // gone when the answer comes, and the clearing still goes ahead then.
+    iniciarTarefa(executarLimpeza(this, catalogo_, mensagens_));
 }
 
-QCoro::Task<> EstadoEcraInfoTecnica::executarLimpeza() {
-    // Taken before asking: the screen may be gone when the answer comes.
-    QPointer<EstadoEcraInfoTecnica> vivo(this);
-    QPointer<ControladorCatalogo> catalogo(catalogo_);
-    QPointer<MensagensQml> mensagens(mensagens_);
-    const AppLocalizations &l = mensagens_->localizacoes();
-    auto pergunta = confirmarEliminacao(l.limparDadosDoCatalogoPergunta(), l.limparDadosDoCatalogoMensagem(), l.limpar());
-    const bool confirmado = co_await std::move(pergunta);
-    if (!confirmado || !vivo) {
+QCoro::Task<> EstadoEcraInfoTecnica::executarLimpeza(QPointer<EstadoEcraInfoTecnica> ecra,
+                                                     QPointer<ControladorCatalogo> catalogo,
+                                                     QPointer<MensagensQml> mensagens) {
+    if (!mensagens) {
         co_return;
     }
-    aLimparCatalogo_ = true;
-    Q_EMIT mudou();
+    const AppLocalizations &l = mensagens->localizacoes();
+    auto pergunta = confirmarEliminacao(l.limparDadosDoCatalogoPergunta(), l.limparDadosDoCatalogoMensagem(), l.limpar());
+    const bool confirmado = co_await std::move(pergunta);
+    if (!confirmado) {
+        co_return;
+    }
+    if (ecra) {
+        ecra->aLimparCatalogo_ = true;
+        Q_EMIT ecra->mudou();
+    }
     bool limpo = false;
     if (catalogo) {
         auto limpeza = limparDadosTmdb(catalogo);
         limpo = co_await std::move(limpeza);
     }
-    if (!vivo) {
+    if (!mensagens) {
+        if (ecra) {
+            ecra->aLimparCatalogo_ = false;
+            Q_EMIT ecra->mudou();
+        }
         co_return;
     }
-    aLimparCatalogo_ = false;
-    Q_EMIT mudou();
-    if (mensagens) {
-        const AppLocalizations &m = mensagens->localizacoes();
-        Q_EMIT avisar(limpo ? m.dadosDoCatalogoLimpos() : m.semListaLigadaParaLimpar());
+    const AppLocalizations &m = mensagens->localizacoes();
+    const QString aviso = limpo ? m.dadosDoCatalogoLimpos() : m.semListaLigadaParaLimpar();
+    if (ecra) {
+        ecra->aLimparCatalogo_ = false;
+        Q_EMIT ecra->mudou();
+        Q_EMIT ecra->avisar(aviso);
+    } else if (AvisosApp::processo().temLugar()) {
+        // The screen's own notice went with it: the application's says it.
+        AvisosApp::processo().mostrar(aviso);
     }
 }
 

@@ -92,7 +92,10 @@ private:
     const AppLocalizations *textos() const;
     QCoro::Task<> lerEstatisticas();
     QCoro::Task<> lerPasta();
-    QCoro::Task<> executarLimpeza();
+    // Runs apart from the screen: once confirmed, the clearing goes ahead even
+    // when the screen has gone meanwhile; the screen is only told while it exists.
+    static QCoro::Task<> executarLimpeza(QPointer<EstadoEcraInfoTecnica> ecra, QPointer<ControladorCatalogo> catalogo,
+                                         QPointer<MensagensQml> mensagens);
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ArmazemMetricasPlayer> metricas_;
