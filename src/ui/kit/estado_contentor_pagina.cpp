@@ -5,15 +5,27 @@
 #include "platform/movimento_reduzido.h"
 
 #include <QEasingCurve>
+#include <QSet>
 #include <QPropertyAnimation>
 #include <algorithm>
 
 namespace zuna {
 
+namespace {
+// The containers alive on the interface thread. A container's children hear of
+// the window going away only after the container's own part is destroyed, when
+// a cast would reach half an object; a container leaves this set first.
+QSet<const QQuickItem *> &contentoresVivos() {
+    static QSet<const QQuickItem *> vivos;
+    return vivos;
+}
+} // namespace
+
 EstadoContentorPagina *contentorAcima(const QQuickItem *item) {
+    const QSet<const QQuickItem *> &vivos = contentoresVivos();
     for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
-        if (auto *c = qobject_cast<EstadoContentorPagina *>(p)) {
-            return c;
+        if (vivos.contains(p)) {
+            return static_cast<EstadoContentorPagina *>(p);
         }
     }
     return nullptr;
@@ -53,9 +65,18 @@ bool antesNaArvore(const QQuickItem *a, const QQuickItem *b) {
 } // namespace
 
 EstadoContentorPagina::EstadoContentorPagina(QQuickItem *pai)
-    : QQuickItem(pai), movimentoReduzido_(zuna::movimentoReduzido()) {}
+    : QQuickItem(pai), movimentoReduzido_(zuna::movimentoReduzido()) {
+    contentoresVivos().insert(this);
+}
 
-EstadoContentorPagina::~EstadoContentorPagina() = default;
+EstadoContentorPagina::~EstadoContentorPagina() {
+    contentoresVivos().remove(this);
+    for (const QPointer<EntradaPagina> &entrada : std::as_const(entradas_)) {
+        if (entrada) {
+            entrada->esquecerContentor(this);
+        }
+    }
+}
 
 void EstadoContentorPagina::componentComplete() {
     QQuickItem::componentComplete();
@@ -280,6 +301,12 @@ void EntradaPagina::definirRegistavel(bool registavel) {
         registavel_ = registavel;
         Q_EMIT registavelMudou();
         procurarContentor();
+    }
+}
+
+void EntradaPagina::esquecerContentor(const EstadoContentorPagina *contentor) {
+    if (registadoEm_ == contentor) {
+        registadoEm_ = nullptr;
     }
 }
 

@@ -95,6 +95,8 @@ public:
     QQuickItem *alvo() const;
     void definirAlvo(QQuickItem *alvo);
     EstadoContentorPagina *registadoEm() const { return registadoEm_; }
+    // Called by a container as it is destroyed: nothing more is asked of it.
+    void esquecerContentor(const EstadoContentorPagina *contentor);
 
     bool podeFocar() const override;
     bool temFoco() const override;

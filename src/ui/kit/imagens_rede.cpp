@@ -346,7 +346,7 @@ QCoro::Task<bool> verificarAlcanceServidor(std::optional<QString> host, std::chr
     }
     auto pronto = std::make_shared<Desfecho>();
     auto alcancado = std::make_shared<bool>(false);
-    const int id = QHostInfo::lookupHost(nome, pronto.get(), [pronto, alcancado](const QHostInfo &info) {
+    QHostInfo::lookupHost(nome, pronto.get(), [pronto, alcancado](const QHostInfo &info) {
         if (info.error() == QHostInfo::NoError) {
             for (const QHostAddress &a : info.addresses()) {
                 *alcancado = *alcancado || !a.isNull();
@@ -358,7 +358,8 @@ QCoro::Task<bool> verificarAlcanceServidor(std::optional<QString> host, std::chr
     try {
         co_await Desfecho::aguardar(limitado);
     } catch (const TempoEsgotado &) {
-        QHostInfo::abortHostLookup(id);
+        // The lookup is left to end on its own: aborting it keeps its reply
+        // object for good, and the callback only touches what it holds.
         co_return false;
     }
     co_return *alcancado;

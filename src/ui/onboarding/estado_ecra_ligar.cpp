@@ -838,9 +838,10 @@ QCoro::Task<bool> EstadoEcraLigar::carregarCatalogo(QPointer<EstadoEcraLigar> eu
             marcarFontesAtualizadas(d.definicoes, d.catalogo, ids, atualizar, relogio.agora());
         } else {
             // 13. Something is on show; with no catalogue of the sources in place
-            // yet, wait for the load until 8 s after the screen appeared.
+            // yet, wait for the load until 8 s after the screen appeared (the
+            // catalogue may have gone meanwhile, when the program is closing).
             const qint64 passados = relogio.agoraMs() - inicioEcra;
-            if (passados < o.janelaSaida.count() && !d.catalogo->ligado()) {
+            if (passados < o.janelaSaida.count() && d.catalogo && !d.catalogo->ligado()) {
                 auto janela = primeiroDe(
                     fundo, aposDuracao(escalar(std::chrono::milliseconds(o.janelaSaida.count() - passados))));
                 co_await Desfecho::aguardar(janela);
