@@ -2,7 +2,9 @@
 // makes any QML warning fail the test.
 #pragma once
 
+#include "ui/kit/estado_focavel.h"
 #include "ui/kit/imagens_rede.h"
+#include "ui/kit/no_foco.h"
 
 #include <QDir>
 #include <QFont>
@@ -131,6 +133,15 @@ public:
         return nullptr;
     }
     QQuickItem *focado() const { return janela_.activeFocusItem(); }
+    // The label of the focus node the focused item belongs to; empty off the focus tree.
+    QString rotuloFocado() const {
+        for (QQuickItem *i = focado(); i; i = i->parentItem()) {
+            if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
+                return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
+            }
+        }
+        return {};
+    }
 
     // Key events as a remote or keyboard sends them; `repeticao` marks auto-repeat.
     void premir(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {

@@ -16,6 +16,7 @@
 #include "catalogue/fontes_catalogo.h"
 #include "fontes_falsas.h"
 #include "midia_teste.h"
+#include "imagens_teste.h"
 #include "palco_qml.h"
 #include "profiles/lista_favoritos.h"
 #include "tmdb_falso.h"
@@ -39,17 +40,9 @@
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
+using zuna::teste::ServidorImagens;
 
 namespace {
-
-QString rotuloFocado(PalcoQml &palco) {
-    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
-        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
-            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
-        }
-    }
-    return {};
-}
 
 bool dentro(const QQuickItem *pai, const QQuickItem *item) {
     return pai && item && (pai == item || pai->isAncestorOf(item));
@@ -61,32 +54,8 @@ QQuickItem *naJanela(PalcoQml &palco, const char *nome) {
 
 bool mostrado(QQuickItem *item) { return item && item->isVisible() && item->opacity() > 0; }
 
-QByteArray imagemDe(const QString &caminho) {
-    QImage img(320, 180, QImage::Format_RGB32);
-    const uint semente = qHash(caminho);
-    QLinearGradient g(0, 0, img.width(), img.height());
-    g.setColorAt(0, QColor::fromHsv(int(semente % 360), 160, 200));
-    g.setColorAt(1, QColor::fromHsv(int((semente / 7) % 360), 200, 60));
-    QPainter p(&img);
-    p.fillRect(img.rect(), g);
-    p.end();
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
-}
+QSize tamanhoImagem(const QString &) { return {320, 180}; }
 
-struct ServidorImagens {
-    QHttpServer servidor;
-    QTcpServer *tcp = new QTcpServer(&servidor);
-    ServidorImagens() {
-        servidor.route("/<arg>", [](const QUrl &url) { return QHttpServerResponse("image/png", imagemDe(url.path())); });
-        tcp->listen(QHostAddress::LocalHost, 0);
-        servidor.bind(tcp);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(tcp->serverPort()); }
-};
 
 // Two seasons of four episodes.
 QByteArray episodiosSerie(const QString &imagens) {
@@ -207,7 +176,7 @@ private Q_SLOTS:
     }
     void init() {
         teste::falharComAvisosVisuais();
-        imagens_ = std::make_unique<ServidorImagens>();
+        imagens_ = std::make_unique<ServidorImagens>(tamanhoImagem);
         tmdb_ = teste::criarTmdbFalso();
         ambiente_ = std::make_unique<teste::AmbienteTeste>();
         ambiente_->definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
@@ -262,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(!palco.item("acoesDetalhe")->isVisible());
         QTRY_VERIFY2(dentro(palco.item("acaoCompacta-reproduzir"), palco.focado()),
                      qPrintable(palco.focado() ? palco.focado()->objectName() + u' ' +
-                                                     QString::fromLatin1(palco.focado()->metaObject()->className()) + u' ' + rotuloFocado(palco)
+                                                     QString::fromLatin1(palco.focado()->metaObject()->className()) + u' ' + palco.rotuloFocado()
                                                : QStringLiteral("ninguém")));
         QQuickItem *reproduzir = palco.item("acaoCompacta-reproduzir");
         const QRectF caixaAcoes = teste::caixa(palco.item("acoesCompactas"));
@@ -286,9 +255,9 @@ private Q_SLOTS:
         }
         // Keyboard: Down from play reaches the round buttons, Right moves along them, Up goes back.
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-redonda-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-redonda-0"));
         palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-redonda-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-redonda-1"));
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(dentro(reproduzir, palco.focado()));
         // The season line ends in the all-episodes link; the drag strip shows its handle.
@@ -443,7 +412,7 @@ private Q_SLOTS:
         tocarEm(palco, naJanela(palco, "separador-1"));
         QTRY_COMPARE(folha->cabecalhoAtual(), QStringLiteral("Informação"));
         QTRY_VERIFY(naJanela(palco, "separador-1")->property("selecionado").toBool());
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("sheet-item-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
         // A long press on the first channel opens its guide in the list's place.
         palco.esperarFrame();
         QTest::qWait(250);

@@ -13,6 +13,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
 #include "fontes_falsas.h"
+#include "imagens_teste.h"
 #include "palco_qml.h"
 #include "profiles/lista_favoritos.h"
 #include "tmdb_falso.h"
@@ -30,48 +31,16 @@
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
+using zuna::teste::ServidorImagens;
 
 namespace {
 
-QString rotuloFocado(PalcoQml &palco) {
-    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
-        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
-            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
-        }
-    }
-    return {};
-}
-
-// Every picture asked for: a gradient whose colours come from its path.
-QByteArray imagemDe(const QString &caminho) {
+// Backdrops and episode stills are wide, posters upright.
+QSize tamanhoImagem(const QString &caminho) {
     const bool largo = caminho.contains(QLatin1String("fundo")) || caminho.contains(QLatin1String("/ep"));
-    QImage img(largo ? 640 : 200, largo ? 360 : 290, QImage::Format_RGB32);
-    const uint semente = qHash(caminho);
-    QLinearGradient g(0, 0, img.width(), img.height());
-    g.setColorAt(0, QColor::fromHsv(int(semente % 360), 160, 200));
-    g.setColorAt(1, QColor::fromHsv(int((semente / 7) % 360), 200, 60));
-    QPainter p(&img);
-    p.fillRect(img.rect(), g);
-    p.end();
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return largo ? QSize(640, 360) : QSize(200, 290);
 }
 
-struct ServidorImagens {
-    QHttpServer servidor;
-    QTcpServer *tcp = new QTcpServer(&servidor);
-    ServidorImagens() {
-        servidor.route("/<arg>", [](const QUrl &url) {
-            return QHttpServerResponse("image/png", imagemDe(url.path()));
-        });
-        tcp->listen(QHostAddress::LocalHost, 0);
-        servidor.bind(tcp);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(tcp->serverPort()); }
-};
 
 // Three seasons of five episodes; the last two of the third were added two days ago.
 QByteArray episodiosSerie(const QString &imagens) {
@@ -132,7 +101,7 @@ private Q_SLOTS:
     void initTestCase() { teste::prepararTesteVisual(); }
     void init() {
         teste::falharComAvisosVisuais();
-        imagens_ = new ServidorImagens;
+        imagens_ = new ServidorImagens(tamanhoImagem);
         tmdb_ = teste::criarTmdbFalso();
         ambiente_ = std::make_unique<teste::AmbienteTeste>();
         ambiente_->definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
@@ -176,16 +145,16 @@ private Q_SLOTS:
 
         // A card of the home opens its title page.
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 10000);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("nav-0"));
-        for (int i = 0; i < 3 && !rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")); ++i) {
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("nav-0"));
+        for (int i = 0; i < 3 && !palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")); ++i) {
             palco.clicar(Qt::Key_Down);
             QTest::qWait(300);
         }
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
         QTRY_VERIFY(palco.item("acoesDetalhe") && palco.item("acoesDetalhe")->isVisible());
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-0"));
         QVERIFY(roteador->retirar());
 
         // A film with its full record: the name once details are in, the facts, three
@@ -193,7 +162,7 @@ private Q_SLOTS:
         const TituloPtr filme = primeiro(catalogo, TipoTitulo::filme);
         roteador->empurrar(QStringLiteral("/titulo/") + filme->id);
         QTRY_VERIFY(palco.item("acoesDetalhe") && palco.item("acoesDetalhe")->isVisible());
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-0"));
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("nomeDetalhe") && palco.item("nomeDetalhe")->isVisible(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("etiquetaIdade") && palco.item("etiquetaIdade")->isVisible(), 10000);
         QTRY_COMPARE(palco.item("etiquetaIdade")->property("texto").toString(), QStringLiteral("+12"));
@@ -201,11 +170,11 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.item("selosPlataformas")->property("count").toInt(), 3);
         // Keyboard: along the actions, down to the cast and back up.
         palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-1"));
         palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
         palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-1"));
         guardar(palco, QStringLiteral("detalhe_filme"), tamanho);
         // Mouse: the list button adds the film to the list, the close button leaves.
         QQuickItem *lista = palco.item("acao-lista");
@@ -219,15 +188,15 @@ private Q_SLOTS:
         roteador->empurrar(QStringLiteral("/titulo/") + serie->id);
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("caixa-temporada") && palco.item("caixa-temporada")->isVisible(), 10000);
         QTRY_VERIFY(palco.item("carrilEpisodios") && palco.item("carrilEpisodios")->isVisible());
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("acao-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-0"));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("detalhe-temporada"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("detalhe-temporada"));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
         palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-1"));
         palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("detalhe-temporada"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("detalhe-temporada"));
         guardar(palco, QStringLiteral("detalhe_serie"), tamanho);
         // The season menu with the keyboard: the third season.
         palco.clicar(Qt::Key_Return);
@@ -237,7 +206,7 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.focado()->objectName(), QStringLiteral("menu-ancorado-2"));
         palco.clicar(Qt::Key_Return);
         // The rail starts again from the chosen season's first episode, which takes the focus.
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
         QTRY_COMPARE(palco.item("carrilEpisodios")->property("contagem").toInt(), 5);
         QTRY_COMPARE(palco.item("textoCaixaTemporada")->property("text").toString().right(1), QStringLiteral("3"));
         guardar(palco, QStringLiteral("detalhe_serie_t3"), tamanho);
@@ -246,12 +215,12 @@ private Q_SLOTS:
         palco.premir(Qt::Key_Return);
         QTest::qWait(700);
         palco.soltar(Qt::Key_Return);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("sheet-item-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("sheet-item-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-1"));
         guardar(palco, QStringLiteral("detalhe_episodios"), tamanho);
         palco.clicar(Qt::Key_Escape);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
         QVERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
         QVERIFY(roteador->retirar());
 

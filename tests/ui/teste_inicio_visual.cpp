@@ -12,6 +12,7 @@
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
 #include "fontes_falsas.h"
+#include "imagens_teste.h"
 #include "palco_qml.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/no_foco.h"
@@ -26,21 +27,13 @@
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
+using zuna::teste::ServidorImagens;
 
 namespace {
 
-QString rotuloFocado(PalcoQml &palco) {
-    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
-        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
-            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
-        }
-    }
-    return {};
-}
-
 // Every picture the demo asks for: a gradient of a colour drawn from its path,
-// at the size the path names (".../seed/<s>/<w>/<h>") or 400×580.
-QByteArray imagemDe(const QString &caminho) {
+// A picture's size comes from its path's seed/<id>/<w>/<h> tail.
+QSize tamanhoImagem(const QString &caminho) {
     const QStringList partes = caminho.split(u'/', Qt::SkipEmptyParts);
     int w = 400;
     int h = 580;
@@ -48,33 +41,9 @@ QByteArray imagemDe(const QString &caminho) {
         w = std::clamp(partes.at(partes.size() - 2).toInt(), 16, 1600);
         h = std::clamp(partes.last().toInt(), 16, 1600);
     }
-    QImage img(w, h, QImage::Format_RGB32);
-    const uint semente = qHash(caminho);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor::fromHsv(int(semente % 360), 160, 200));
-    g.setColorAt(1, QColor::fromHsv(int((semente / 7) % 360), 200, 60));
-    QPainter p(&img);
-    p.fillRect(img.rect(), g);
-    p.end();
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
+    return {w, h};
 }
 
-struct ServidorImagens {
-    QHttpServer servidor;
-    QTcpServer *tcp = new QTcpServer(&servidor);
-    ServidorImagens() {
-        servidor.route("/<arg>", [](const QUrl &url) {
-            return QHttpServerResponse("image/png", imagemDe(url.path()));
-        });
-        tcp->listen(QHostAddress::LocalHost, 0);
-        servidor.bind(tcp);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(tcp->serverPort()); }
-};
 
 } // namespace
 
@@ -96,7 +65,7 @@ private Q_SLOTS:
     void inicio() {
         QFETCH(QSize, tamanho);
         QFETCH(bool, painel);
-        ServidorImagens imagens;
+        ServidorImagens imagens(tamanhoImagem);
         teste::AmbienteTeste ambiente;
         ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
         ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
@@ -129,20 +98,20 @@ private Q_SLOTS:
         QVERIFY(palco.item("linha-pop-filmes") || palco.item("linha-recentes") || palco.item("linha-lancamentos"));
         // The bar holds the focus at start; Down enters the content at the carousel (the
         // action the home registered with the shell), Down again reaches the first row.
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("nav-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("nav-0"));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("hero-acao-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
         palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
         palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-1"));
         palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("hero-acao-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
         // Up from the carousel goes to the navigation bar.
         palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("hero-acao-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
 
         // Pictures in (demo): wait for the backdrop.
         if (!painel) {

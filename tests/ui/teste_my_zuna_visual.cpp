@@ -11,6 +11,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "l10n/localizacoes_qml.h"
+#include "imagens_teste.h"
 #include "palco_qml.h"
 #include "profiles/lista_espera.h"
 #include "profiles/sinais_gosto.h"
@@ -29,17 +30,9 @@
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
+using zuna::teste::ServidorImagens;
 
 namespace {
-
-QString rotuloFocado(PalcoQml &palco) {
-    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
-        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
-            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
-        }
-    }
-    return {};
-}
 
 // The nearest enclosing item whose name starts with `prefixo` ("" for none).
 QString linhaDe(QQuickItem *item, const QString &prefixo) {
@@ -51,34 +44,8 @@ QString linhaDe(QQuickItem *item, const QString &prefixo) {
     return {};
 }
 
-QByteArray imagemDe(const QString &caminho) {
-    QImage img(300, 440, QImage::Format_RGB32);
-    const uint semente = qHash(caminho);
-    QLinearGradient g(0, 0, 300, 440);
-    g.setColorAt(0, QColor::fromHsv(int(semente % 360), 160, 200));
-    g.setColorAt(1, QColor::fromHsv(int((semente / 7) % 360), 200, 60));
-    QPainter p(&img);
-    p.fillRect(img.rect(), g);
-    p.end();
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
-}
+QSize tamanhoImagem(const QString &) { return {300, 440}; }
 
-struct ServidorImagens {
-    QHttpServer servidor;
-    QTcpServer *tcp = new QTcpServer(&servidor);
-    ServidorImagens() {
-        servidor.route("/<arg>", [](const QUrl &url) {
-            return QHttpServerResponse("image/png", imagemDe(url.path()));
-        });
-        tcp->listen(QHostAddress::LocalHost, 0);
-        servidor.bind(tcp);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(tcp->serverPort()); }
-};
 
 // Progress, favourites, a liked genre, a followed person, likes and the
 // watch-later list, from the demo catalogue's own titles and people.
@@ -146,7 +113,7 @@ private Q_SLOTS:
     void myZuna() {
         QFETCH(QSize, tamanho);
         QFETCH(bool, cheio);
-        ServidorImagens imagens;
+        ServidorImagens imagens(tamanhoImagem);
         teste::AmbienteTeste ambiente;
         ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
         ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
@@ -172,24 +139,24 @@ private Q_SLOTS:
         QCOMPARE(palco.item("feedVazio")->isVisible(), !cheio);
 
         // From the shell's bar, Down reaches the sub-tab chips.
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-0"));
         if (cheio) {
             palco.clicar(Qt::Key_Down);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
             palco.clicar(Qt::Key_Up);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-0"));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-0"));
         }
         guardar(palco, prefixo + QStringLiteral("_feed"), tamanho);
 
         const QStringList nomes{"feed", "vistos", "atores", "realizadores", "generos", "gostos", "espera"};
         for (int i = 1; i < 7; ++i) {
             palco.clicar(Qt::Key_Right);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-%1").arg(i));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-%1").arg(i));
             palco.clicar(Qt::Key_Return);
             QTRY_VERIFY(palco.item("seccoesMyZuna"));
-            QCOMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-%1").arg(i));
+            QCOMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-%1").arg(i));
             guardar(palco, prefixo + u'_' + nomes.at(i), tamanho);
         }
         // The watch-later cards mark a title that is in the catalogue with their own badge.
@@ -198,21 +165,21 @@ private Q_SLOTS:
                  textos.texto(QStringLiteral("disponivelNoCatalogo")));
         // Down enters the watch-later grid at its add card; Up comes back.
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("lista-espera-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("lista-espera-0"));
         palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-6"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-6"));
 
         if (cheio) {
             // The watch-later panel opens from the add card and gives the focus back.
             palco.clicar(Qt::Key_Down);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("lista-espera-0"));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("lista-espera-0"));
             palco.clicar(Qt::Key_Return);
             QTRY_VERIFY(PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("dialogoListaEspera")));
             guardar(palco, QStringLiteral("painel_espera"), tamanho);
             palco.clicar(Qt::Key_Escape);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("lista-espera-0"));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("lista-espera-0"));
             palco.clicar(Qt::Key_Up);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-6"));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-6"));
 
             // A pointer click on the actors chip picks that sub-tab.
             QQuickItem *chip = palco.item("aba-2");
@@ -222,7 +189,7 @@ private Q_SLOTS:
             QTRY_VERIFY(palco.item("grelhaMyZuna") &&
                         palco.item("grelhaMyZuna")->property("prefixo").toString().startsWith(u"pessoas"));
             palco.clicar(Qt::Key_Down);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("pessoas-0"));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("pessoas-0"));
             palco.clicar(Qt::Key_Return);
             QTRY_VERIFY(PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("dialogoSeguirPessoa")));
             guardar(palco, QStringLiteral("painel_seguir"), tamanho);
@@ -232,14 +199,14 @@ private Q_SLOTS:
             QCOMPARE(pista->property("text").toString(),
                      textos.texto(QStringLiteral("escrevaUmNomeParaProcurarAtores")));
             palco.clicar(Qt::Key_Escape);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("pessoas-0"));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("pessoas-0"));
             // Up goes back to the chips, at the one tapped last.
             palco.clicar(Qt::Key_Up);
-            QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-2"));
+            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-2"));
         }
         // Up from the chips goes to the shell's bar.
         palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
         estado->libertar();
     }
 
@@ -249,7 +216,7 @@ private Q_SLOTS:
     // by the mouse holds the keyboard focus and the chip row remembers it.
     void focoNasLinhasDeGenero() {
         const QSize tamanho(1280, 720);
-        ServidorImagens imagens;
+        ServidorImagens imagens(tamanhoImagem);
         teste::AmbienteTeste ambiente;
         ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
         ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
@@ -284,9 +251,9 @@ private Q_SLOTS:
         PalcoQml palco(tamanho);
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
         QTRY_VERIFY(palco.item("abasMyZuna") && palco.item("abasMyZuna")->isVisible());
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-0"));
         // Down to the second genre row, two cards along.
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + meio);
@@ -294,7 +261,7 @@ private Q_SLOTS:
         QTRY_COMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + menor);
         palco.clicar(Qt::Key_Right);
         palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-2"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-2"));
         QPointer<QQuickItem> cartao = palco.focado();
 
         // A larger genre's row comes first: the focused row stays, with its card.
@@ -310,7 +277,7 @@ private Q_SLOTS:
         // The focused row goes away: the row now in its place takes the focus.
         sinais->alternarGenero(menor);
         QTRY_VERIFY(!palco.item(qPrintable(QStringLiteral("linha-genero-") + menor)));
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
         // The recommendations (or, without them, the discovery row) now stand
         // where the row was; with neither, the genre row above.
         const QString agora = linhaDe(palco.focado(), QStringLiteral("linha-"));
@@ -324,7 +291,7 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Up);
         QTRY_COMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + maior);
         palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-0"));
 
         // A tap on a chip: it holds the keyboard focus, the keys go on from it,
         // and coming back up from the content lands on the chip last chosen.
@@ -332,17 +299,17 @@ private Q_SLOTS:
         QVERIFY(chip);
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-4"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
         QTRY_VERIFY(palco.item("grelhaMyZuna"));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("generos-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-0"));
         palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-4"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
         palco.clicar(Qt::Key_Left);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-3"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-3"));
         // A genre chip tapped holds the focus too, and keeps it as it changes.
         palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-4"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
         QQuickItem *genero = nullptr;
         QTRY_VERIFY((genero = palco.item("grelhaMyZuna")) && genero->isVisible());
         NoFoco *no = qobject_cast<ColecaoFocavel *>(genero)->no(1);
@@ -350,13 +317,13 @@ private Q_SLOTS:
         QQuickItem *chipGenero = no->item();
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           chipGenero->mapToScene(QPointF(chipGenero->width() / 2, chipGenero->height() / 2)).toPoint());
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("generos-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-1"));
         palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("generos-2"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-2"));
         palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("aba-myzuna-4"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("generos-2"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-2"));
         estado->libertar();
     }
 };

@@ -20,15 +20,6 @@ using zuna::teste::PalcoQml;
 
 namespace {
 
-QString rotuloFocado(PalcoQml &palco) {
-    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
-        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
-            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
-        }
-    }
-    return {};
-}
-
 // The search field (not the bar's search entry, which has the same name) holds the focus.
 bool focoNoCampo(PalcoQml &palco) {
     for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
@@ -79,15 +70,15 @@ private Q_SLOTS:
         // Live TV: the groups and the channels; Down into the content, Right to the channels.
         QTRY_VERIFY(palco.item("listaGruposCanais") && palco.item("listaGruposCanais")->isVisible());
         QTRY_VERIFY(palco.item("canal-0"));
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("nav-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
         palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("categoria-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("categoria-")));
         palco.clicar(Qt::Key_Right);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("canal-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("canal-")));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("canal-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("canal-1"));
         palco.clicar(Qt::Key_Left);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("categoria-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("categoria-")));
         guardar(palco, QStringLiteral("canais"), tamanho);
 
         // The films tab: the filter chips over the grid.
@@ -95,15 +86,15 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("filtrosVod") && palco.item("filtrosVod")->isVisible());
         QTRY_VERIFY(palco.item("grelhaVod") && palco.item("grelhaVod")->property("contagem").toInt() > 0);
         // Down from the shell's bar (where a tab change leaves the keys) enters the filter chips.
-        for (int i = 0; i < 3 && !rotuloFocado(palco).startsWith(QStringLiteral("filtro-")); ++i) {
+        for (int i = 0; i < 3 && !palco.rotuloFocado().startsWith(QStringLiteral("filtro-")); ++i) {
             palco.clicar(Qt::Key_Down);
             QTest::qWait(300);
         }
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("filtro-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("filtro-")));
         palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("cartaz-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("cartaz-")));
         palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("filtro-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("filtro-")));
         guardar(palco, QStringLiteral("filmes"), tamanho);
 
         // A collection page of the demo catalogue.
@@ -118,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(colecao >= 0);
         roteador->empurrar(QStringLiteral("/colecao/%1").arg(colecao));
         QTRY_VERIFY(palco.item("grelhaTitulos") && palco.item("grelhaTitulos")->isVisible());
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("cartaz-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("cartaz-")));
         palco.clicar(Qt::Key_Right);
         guardar(palco, QStringLiteral("colecao"), tamanho);
         QVERIFY(roteador->retirar());
@@ -130,7 +121,7 @@ private Q_SLOTS:
                                  10000);
         QTRY_VERIFY(focoNoCampo(palco));
         palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(rotuloFocado(palco).startsWith(QStringLiteral("rail-item-")));
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(focoNoCampo(palco));
         guardar(palco, QStringLiteral("pesquisa"), tamanho);

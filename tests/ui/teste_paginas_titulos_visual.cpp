@@ -22,15 +22,6 @@ using zuna::teste::PalcoQml;
 
 namespace {
 
-QString rotuloFocado(PalcoQml &palco) {
-    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
-        if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
-            return f->noEmUso() ? f->noEmUso()->rotulo() : QString();
-        }
-    }
-    return {};
-}
-
 // The focus is on (or inside) the item named `nome`.
 bool focoEm(PalcoQml &palco, const QString &nome) {
     for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
@@ -123,14 +114,14 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("nomePessoa") && palco.item("nomePessoa")->isVisible());
         QCOMPARE(palco.item("nomePessoa")->property("text").toString(),
                  catalogo->pessoasPorChave().value(chave).nome);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("cartaz-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(focoEm(palco, QStringLiteral("pessoa-seguir")));
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(sinais->seguePessoa(chave));
         QVERIFY(focoEm(palco, QStringLiteral("pessoa-seguir")));
         palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("cartaz-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
         guardar(palco, QStringLiteral("pessoa"), tamanho);
 
         // Mouse alone: the toggle unfollows; a poster opens its title in the
@@ -158,11 +149,11 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("grelhaTitulos") && palco.item("grelhaTitulos")->isVisible());
         QTRY_VERIFY(palco.item("grelhaTitulos")->property("contagem").toInt() > 1);
         // A genre page starts at its first cell whatever the index; Right and back.
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("cartaz-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
         palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("cartaz-1"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-1"));
         palco.clicar(Qt::Key_Left);
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("cartaz-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
         guardar(palco, QStringLiteral("seccao"), tamanho);
         // Enter opens the focused title above the section page; Back returns to it.
         palco.clicar(Qt::Key_Return);
@@ -172,7 +163,7 @@ private Q_SLOTS:
 
         // Mouse alone: a poster opens its title (once the title page has gone).
         QTRY_VERIFY(palco.item("grelhaTitulos") && palco.item("grelhaTitulos")->isVisible());
-        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("cartaz-0"));
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
         QTest::qWait(600);
         palco.esperarFrame();
         cartaz = focavel(palco.item("grelhaTitulos"), QStringLiteral("cartaz-1"));
