@@ -7,6 +7,9 @@
 #include "profiles/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "app/arranque.h"
+#include "catalogue/carga_catalogo.h"
+#include "catalogue/controlador_catalogo.h"
+#include "catalogue/ligacao_fontes.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/controlador_idioma.h"
@@ -35,5 +38,19 @@ struct ArranqueTeste {
     ArmazemPreferencias &armazem;
     EstadoArranque e;
 };
+
+// Loads one panel at `base` as the catalogue's only source, through the same
+// load linking runs, with the stored cache in `armazem`.
+inline void carregarPainelTeste(ControladorCatalogo *catalogo, ArmazemPreferencias &armazem, Definicoes *definicoes,
+                                const QString &base) {
+    OpcoesCargaCatalogo opcoes;
+    opcoes.armazem = &armazem;
+    opcoes.clienteTmdb = catalogo->clienteTmdb();
+    aguardar(carregarCatalogo(catalogo,
+                              fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"), base,
+                                                       QStringLiteral("u"), QStringLiteral("p"), std::nullopt, false}}),
+                              definicoes, std::move(opcoes)),
+             20000);
+}
 
 } // namespace zuna::teste

@@ -199,15 +199,7 @@ private Q_SLOTS:
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
         ControladorCatalogo *catalogo = estado->catalogo();
-        OpcoesCargaCatalogo opcoes;
-        opcoes.armazem = &ambiente_->armazem();
-        opcoes.clienteTmdb = catalogo->clienteTmdb();
-        teste::aguardar(carregarCatalogo(catalogo,
-                                         fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
-                                                                  painel.base(), QStringLiteral("u"),
-                                                                  QStringLiteral("p"), std::nullopt, false}}),
-                                         arranque.e.definicoes, std::move(opcoes)),
-                        20000);
+        teste::carregarPainelTeste(catalogo, ambiente_->armazem(), arranque.e.definicoes, painel.base());
         QTRY_VERIFY_WITH_TIMEOUT(primeiraSerie(catalogo), 30000);
         Roteador *roteador = estado->roteador();
         roteador->ir(QStringLiteral("/home"));

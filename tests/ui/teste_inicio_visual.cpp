@@ -76,15 +76,7 @@ private Q_SLOTS:
         estado->iniciar();
         ControladorCatalogo *catalogo = estado->catalogo();
         if (painel) {
-            OpcoesCargaCatalogo opcoes;
-            opcoes.armazem = &ambiente.armazem();
-            opcoes.clienteTmdb = catalogo->clienteTmdb();
-            teste::aguardar(carregarCatalogo(catalogo,
-                                             fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
-                                                                      fake.base(), QStringLiteral("u"),
-                                                                      QStringLiteral("p"), std::nullopt, false}}),
-                                             arranque.e.definicoes, std::move(opcoes)),
-                            20000);
+            teste::carregarPainelTeste(catalogo, ambiente.armazem(), arranque.e.definicoes, fake.base());
             QVERIFY(catalogo->ligado());
         }
         estado->roteador()->ir(QStringLiteral("/home"));
