@@ -254,6 +254,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dentro(reproduzir, palco.focado()));
         // The season line ends in the all-episodes link; the drag strip shows its handle.
         QTRY_VERIFY_WITH_TIMEOUT(mostrado(palco.item("todosEpisodios")), 10000);
+        QCOMPARE(palco.item("todosEpisodios")->property("text").toString(), QStringLiteral("Todos os episódios ›"));
         QVERIFY(palco.item("faixaArrasto")->isVisible());
         QTRY_VERIFY(mostrado(palco.item("carrilEpisodios")));
         guardar(palco, QStringLiteral("detalhe_serie"));

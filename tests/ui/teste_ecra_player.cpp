@@ -749,6 +749,39 @@ private Q_SLOTS:
         QVERIFY(e.variantesTentadas().isEmpty());
     }
 
+    // On live TV a swipe in from the left edge opens the channel picker, one
+    // from the right edge the guide sheet, only when the channel has a
+    // programme start.
+    void arrastoDaBordaNoCanal() {
+        Banco b(0);
+        auto comGuia = std::make_shared<Canal>(*canal(QStringLiteral("xa:1")));
+        comGuia->inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
+        comGuia->fimPrograma = QDateTime::currentDateTime().addSecs(1200);
+        b.catalogo.aplicarCatalogo({}, std::vector<CanalPtr>{comGuia, canal(QStringLiteral("xa:2"))}, {});
+        // What each request was, read before it is dismissed (it goes then).
+        QStringList abertos;
+        RespostaModais modais([&abertos](PedidoModal *p) {
+            abertos << (p->tipo() == PedidoModal::FolhaAgrupada ? p->folhaAgrupada()->titulo() : QStringLiteral("outra"));
+            p->dispensar();
+        });
+        auto arrastar = [](EstadoEcraPlayer &e, double inicio, double soma) {
+            e.aoIniciarArrastoHorizontal(inicio, 1280);
+            e.aoArrastarHorizontal(soma);
+            e.aoTerminarArrastoHorizontal(0);
+            teste::rodarCiclo(20);
+        };
+        auto &e = b.abrirCanal(QStringLiteral("xa:1"));
+        arrastar(e, 64, 48);
+        QTRY_COMPARE(abertos, QStringList{QStringLiteral("Canais")});
+        arrastar(e, 65, 300); // not from the edge
+        arrastar(e, 1216, -48);
+        QTRY_COMPARE(abertos, (QStringList{QStringLiteral("Canais"), QStringLiteral("outra")}));
+
+        auto &semGuia = b.abrirCanal(QStringLiteral("xa:2"));
+        arrastar(semGuia, 1270, -300);
+        QCOMPARE(abertos.size(), 2);
+    }
+
     void gruposDoSeletorDeCanais() {
         Banco b(0);
         Definicoes definicoes(&b.ambiente.armazem());

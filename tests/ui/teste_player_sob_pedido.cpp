@@ -531,6 +531,45 @@ private Q_SLOTS:
     // season, opened on the playing episode (marked), with each episode's
     // progress; a choice saves where the viewer was and plays the chosen one,
     // the playing one chosen again starts over.
+    // A swipe in from the right edge opens the episodes of an episode; a film,
+    // a swipe from elsewhere or too short, and the left edge open nothing.
+    void arrastoDaBordaAbreOsEpisodios_data() {
+        QTest::addColumn<bool>("episodio");
+        QTest::addColumn<double>("inicio");
+        QTest::addColumn<double>("soma");
+        QTest::addColumn<double>("velocidade");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("borda direita, 48 px") << true << 1216.0 << -48.0 << 0.0 << true;
+        QTest::newRow("borda direita, lançado") << true << 1270.0 << -10.0 << -601.0 << true;
+        QTest::newRow("borda direita, curto") << true << 1216.0 << -47.0 << -600.0 << false;
+        QTest::newRow("fora da borda") << true << 1215.0 << -300.0 << 0.0 << false;
+        QTest::newRow("borda esquerda") << true << 10.0 << 300.0 << 0.0 << false;
+        QTest::newRow("filme") << false << 1216.0 << -300.0 << 0.0 << false;
+    }
+    void arrastoDaBordaAbreOsEpisodios() {
+        QFETCH(bool, episodio);
+        QFETCH(double, inicio);
+        QFETCH(double, soma);
+        QFETCH(double, velocidade);
+        QFETCH(bool, abre);
+        Banco b;
+        Folhas folhas;
+        auto &e = episodio ? b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"))
+                           : b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_COMPARE(b.cargas().size(), 1);
+        e.aoIniciarArrastoHorizontal(inicio, 1280);
+        e.aoArrastarHorizontal(soma / 2);
+        e.aoArrastarHorizontal(soma / 2);
+        e.aoTerminarArrastoHorizontal(velocidade);
+        teste::rodarCiclo(20);
+        QCOMPARE(folhas.pedidos.size(), abre ? 1 : 0);
+        if (abre) {
+            QCOMPARE(folhas.ultimo()->tipo(), PedidoModal::FolhaAgrupada);
+            QCOMPARE(folhas.ultimo()->folhaAgrupada()->titulo(), pt().episodios());
+            folhas.ultimo()->dispensar();
+        }
+    }
+
     void folhaDeEpisodiosTrocaDeEpisodio() {
         Banco b;
         Folhas folhas;

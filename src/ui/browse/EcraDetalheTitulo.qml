@@ -376,7 +376,7 @@ FocusScope {
                             visible: estadoDetalhe.mostraTodosEpisodios
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Localizacoes.mensagens.texto("episodios") + " ›"
+                            text: Localizacoes.mensagens.texto("todosOsEpisodios") + " ›"
                             color: Tema.destaque
                             font.family: Tema.fonteCorpo
                             font.weight: Font.DemiBold

@@ -101,7 +101,8 @@ FocusScope {
 
     // Touch, on phones and tablets: a tap toggles the controls; films and
     // episodes take a double tap in the outer thirds as a seek (a single tap
-    // waits for the double-tap interval); live TV zaps with a vertical swipe.
+    // waits for the double-tap interval); live TV zaps with a vertical swipe,
+    // and a swipe in from an edge opens a picker.
     Item {
         id: camadaToque
         objectName: "camadaToque"
@@ -113,6 +114,28 @@ FocusScope {
         TapHandler {
             acceptedDevices: PointerDevice.TouchScreen
             onTapped: (ponto) => estadoPlayer.aoToqueVideo(tapCount, ponto.position.x, camadaToque.width)
+        }
+        // From an edge: the channel picker, the guide or the episodes.
+        DragHandler {
+            acceptedDevices: PointerDevice.TouchScreen
+            yAxis.enabled: false
+            target: null
+            property real anterior: 0
+            property real velocidade: 0
+            onActiveChanged: {
+                if (active) {
+                    anterior = 0
+                    velocidade = 0
+                    estadoPlayer.aoIniciarArrastoHorizontal(centroid.pressPosition.x, camadaToque.width)
+                } else {
+                    estadoPlayer.aoTerminarArrastoHorizontal(velocidade)
+                }
+            }
+            onTranslationChanged: {
+                estadoPlayer.aoArrastarHorizontal(translation.x - anterior)
+                anterior = translation.x
+                velocidade = centroid.velocity.x
+            }
         }
         DragHandler {
             acceptedDevices: PointerDevice.TouchScreen

@@ -414,6 +414,14 @@ public:
     Q_INVOKABLE void aoArrastarVertical(double dy);
     Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade);
     double somaVertical() const { return somaVertical_; }
+    // A horizontal drag: where it started (an edge is the outer 64 px of a
+    // screen `largura` wide), the sum of its movement, then the end with its
+    // velocity (px/s). From the left edge on live TV the channel picker; from
+    // the right edge the guide sheet (live, with a programme start) or the
+    // episode picker (episodes).
+    Q_INVOKABLE void aoIniciarArrastoHorizontal(double x, double largura);
+    Q_INVOKABLE void aoArrastarHorizontal(double dx);
+    Q_INVOKABLE void aoTerminarArrastoHorizontal(double velocidade);
     // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
     Q_INVOKABLE void alternarAspeto();
     Aspeto aspeto() const { return aspeto_; }
@@ -655,6 +663,8 @@ private:
     std::optional<ClasseAparelho> classe_;
     bool bloqueioRotacao_ = false;
     double somaVertical_ = 0;
+    double somaHorizontal_ = 0;
+    BordaGesto bordaHorizontal_ = BordaGesto::nenhuma;
     bool rotuloAspetoVisivel_ = false;
     // Supervision.
     std::optional<qint64> aCarregarDesde_;

@@ -451,6 +451,32 @@ void EstadoEcraPlayer::aoTerminarArrastoVertical(double velocidade) {
     }
 }
 
+void EstadoEcraPlayer::aoIniciarArrastoHorizontal(double x, double largura) {
+    somaHorizontal_ = 0;
+    bordaHorizontal_ = bordaDoToque(x, largura);
+}
+
+void EstadoEcraPlayer::aoArrastarHorizontal(double dx) {
+    somaHorizontal_ += dx;
+}
+
+void EstadoEcraPlayer::aoTerminarArrastoHorizontal(double velocidade) {
+    const BordaGesto borda = std::exchange(bordaHorizontal_, BordaGesto::nenhuma);
+    const double soma = std::exchange(somaHorizontal_, 0.0);
+    if (libertado_ || !arrastoHorizontalAge(borda, soma, velocidade)) {
+        return;
+    }
+    if (eCanal()) {
+        if (borda == BordaGesto::esquerda) {
+            iniciarTarefa(escolherCanal());
+        } else if (canal_ && canal_->inicioPrograma) {
+            iniciarTarefa(mostrarGuiaCanal());
+        }
+    } else if (tipo_ == TipoReproducao::episodio && borda == BordaGesto::direita) {
+        iniciarTarefa(escolherEpisodio());
+    }
+}
+
 void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
     const auto primeiroPlano = primeiroPlanoDe(static_cast<QWindow::Visibility>(visibilidade));
     if (libertado_ || !primeiroPlano || *primeiroPlano || !controlador_) {
