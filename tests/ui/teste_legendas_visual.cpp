@@ -130,11 +130,15 @@ private Q_SLOTS:
         QVERIFY(procurar >= 0);
         // By keyboard, as a user would, once the sheet holds the focus: down to
         // the search entry, then Return.
-        QTRY_VERIFY(palco.focado() && palco.focado() != palco.item("ecraPlayer") &&
-                    !palco.item("ecraPlayer")->isAncestorOf(palco.focado()));
-        for (int i = 0; i < procurar; ++i) {
+        // Each step waits for the focus to land, so a slow machine cannot drop a key.
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QLatin1String("opcao-")));
+        const QString alvo = QStringLiteral("opcao-%1").arg(procurar);
+        for (int i = 0; i < entradas.size() && palco.rotuloFocado() != alvo; ++i) {
+            const QString antes = palco.rotuloFocado();
             palco.clicar(Qt::Key_Down);
+            QTRY_VERIFY(palco.rotuloFocado() != antes);
         }
+        QCOMPARE(palco.rotuloFocado(), alvo);
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(Modais::processo().aberto() && Modais::processo().aberto() != menu, 15000);
         QCOMPARE(Modais::processo().aberto()->property("titulo").toString(), QStringLiteral("Legendas online"));

@@ -23,7 +23,10 @@ Item {
             const popup = componente.createObject(camada, {pedido: pedido})
             popup.closed.connect(() => {
                 pedido.dispensar()
-                popup.destroy()
+                // A popup torn down while still open (the whole layer going
+                // away) reports its closing from its destructor, when it can
+                // no longer be destroyed a second time.
+                try { popup.destroy() } catch (e) {}
                 if (anterior && anterior.visible && !anterior.activeFocus)
                     anterior.forceActiveFocus()
             })
