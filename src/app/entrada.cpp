@@ -3,6 +3,7 @@
 #include "app/arranque.h"
 #include "sync/sincronizacao_nuvem.h"
 #include "app/estado_app_raiz.h"
+#include "core/fila_gravacoes.h"
 #include "core/gestor_janela.h"
 #include "core/registo_erros.h"
 #include "core/tarefas.h"
@@ -21,6 +22,9 @@
 
 namespace zuna {
 namespace {
+
+// How long the exit waits for queued writes before it gives them up.
+constexpr int limiteGravacoesSaidaMs = 3000;
 
 // 15. The root view, with the screens' view of the language.
 void mostrarVistaRaiz(Anfitriao &anfitriao) {
@@ -47,9 +51,13 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
     ligarRoteador(acoes, estado->roteador());
     AtalhosTeclado::definirAcoesPredefinidas(acoes);
     // At the end the scene goes first, then every store in reverse order of creation.
+    // Writes queued in the last turns reach their stores first, while these
+    // still stand; those the stores queue as they go end after them.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, vista, [vista, dono = e.dono] {
+        FilaGravacoes::concluirPendentes(limiteGravacoesSaidaMs);
         vista->setSource(QUrl());
         delete dono;
+        FilaGravacoes::concluirPendentes(limiteGravacoesSaidaMs);
     });
     QLocale::setDefault(QLocale(e.idioma->nomeLocaleEfetivo()));
     vista->engine()->addImportPath(QStringLiteral("qrc:/"));

@@ -72,6 +72,39 @@ private Q_SLOTS:
         aguardar(FilaGravacoes().aguardar()); // an idle queue is already drained
     }
 
+    void gravacoesPendentesConcluemAntesDaSaida() {
+        // What the exit does: writes queued in the last turn, some on a queue
+        // already destroyed, all end before the event loop stops for good.
+        QCOMPARE(FilaGravacoes::pendentesNoProcesso(), 0);
+        QStringList feitas;
+        auto gravar = [&feitas](QString nome) {
+            return [&feitas, nome]() -> QCoro::Task<> {
+                co_await zuna::proximaVolta();
+                feitas.append(nome);
+            };
+        };
+        FilaGravacoes viva;
+        {
+            FilaGravacoes efemera;
+            iniciarTarefa(efemera.enfileirar(gravar(QStringLiteral("a"))));
+            iniciarTarefa(efemera.enfileirar(gravar(QStringLiteral("b"))));
+        }
+        iniciarTarefa(viva.enfileirar(gravar(QStringLiteral("c"))));
+        QCOMPARE(FilaGravacoes::pendentesNoProcesso(), 3);
+        QVERIFY(feitas.isEmpty());
+        QVERIFY(FilaGravacoes::concluirPendentes(5000));
+        QCOMPARE(feitas, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(FilaGravacoes::pendentesNoProcesso(), 0);
+
+        // A task that never ends is given up when the time is up.
+        auto nunca = std::make_shared<Conclusao>();
+        iniciarTarefa(viva.enfileirar([nunca]() -> QCoro::Task<> { co_await Conclusao::aguardar(nunca); }));
+        QVERIFY(!FilaGravacoes::concluirPendentes(50));
+        QCOMPARE(FilaGravacoes::pendentesNoProcesso(), 1);
+        nunca->concluir();
+        QVERIFY(FilaGravacoes::concluirPendentes(5000));
+    }
+
     void chavesPorPerfilELeituraAntigaSoParaP1() {
         AmbienteTeste ambiente;
         auto &a = ambiente.armazem();

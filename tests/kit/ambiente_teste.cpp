@@ -1,4 +1,5 @@
 #include "ambiente_teste.h"
+#include "core/fila_gravacoes.h"
 
 #include <stdexcept>
 
@@ -18,6 +19,9 @@ AmbienteTeste::AmbienteTeste(bool comLocalAppData) {
 }
 
 AmbienteTeste::~AmbienteTeste() {
+    // Writes the test's stores queued last end here, as they would at the
+    // program's exit, instead of staying suspended once the tests stop.
+    FilaGravacoes::concluirPendentes(5000);
     if (ArmazemPreferencias::global() == armazem_.get()) {
         ArmazemPreferencias::definirGlobal(nullptr);
     }
