@@ -93,7 +93,11 @@ private Q_SLOTS:
         QCOMPARE(FilaGravacoes::pendentesNoProcesso(), 3);
         QVERIFY(feitas.isEmpty());
         QVERIFY(FilaGravacoes::concluirPendentes(5000));
-        QCOMPARE(feitas, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        // Two queues run side by side; each keeps its own order.
+        QCOMPARE(feitas.size(), 3);
+        QVERIFY(feitas.contains(QStringLiteral("c")));
+        QVERIFY(feitas.indexOf(QStringLiteral("a")) >= 0 &&
+                feitas.indexOf(QStringLiteral("a")) < feitas.indexOf(QStringLiteral("b")));
         QCOMPARE(FilaGravacoes::pendentesNoProcesso(), 0);
 
         // A task that never ends is given up when the time is up.
