@@ -31,11 +31,15 @@ function(zuna_teste nome)
         add_test(NAME ${nome} COMMAND ${nome})
         set_tests_properties(${nome} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
+    set(limite 300)
     if(ARG_TIMEOUT)
-        set_tests_properties(${nome} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-    else()
-        set_tests_properties(${nome} PROPERTIES TIMEOUT 300)
+        set(limite ${ARG_TIMEOUT})
     endif()
+    # Under the sanitizers a test runs several times slower.
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+        math(EXPR limite "${limite} * 4")
+    endif()
+    set_tests_properties(${nome} PROPERTIES TIMEOUT ${limite})
 endfunction()
 
 # zuna_qml(<ficheiros.qml>...): screens that join the program image's QML module
