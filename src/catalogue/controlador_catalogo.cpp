@@ -1,4 +1,5 @@
 #include "catalogue/controlador_catalogo.h"
+#include "core/fila_gravacoes.h"
 #include "net/trabalhador.h"
 #include "platform/diagnostico.h"
 
@@ -468,6 +469,7 @@ QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo
                                                     std::shared_ptr<Conclusao> anterior,
                                                     std::shared_ptr<Conclusao> esta,
                                                     GravadorListagem gravador, ListagemFontePtr listagem) {
+    const GravacaoPendente pendente;
     auto esperaAnterior = Conclusao::aguardar(anterior);
     co_await esperaAnterior;
     if (gravador && listagem) {
@@ -523,6 +525,7 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     if (geracao && *geracao != geracao_) {
         co_return;
     }
+    const GravacaoPendente pendente;
     // Everything is taken before the first wait: the lists may change while the
     // save runs. The controller's current ones are kept here and copied into the
     // snapshot on a worker: a whole catalogue's pointers are long work for the

@@ -11,11 +11,11 @@ namespace {
 std::atomic<int> pendentes{0};
 } // namespace
 
-FilaGravacoes::Pendente::Pendente() {
+GravacaoPendente::GravacaoPendente() {
     ++pendentes;
 }
 
-FilaGravacoes::Pendente::~Pendente() {
+GravacaoPendente::~GravacaoPendente() {
     --pendentes;
 }
 

@@ -19,6 +19,17 @@ struct ResultadoTarefa<QCoro::Task<T>> {
     using tipo = T;
 };
 
+// Counts one write from the moment it is asked for to its end, however it
+// ends: the exit waits for every one (FilaGravacoes::concluirPendentes). Held by
+// the queue's tasks and by writes chained another way (the catalogue's saves).
+class GravacaoPendente {
+public:
+    GravacaoPendente();
+    ~GravacaoPendente();
+    GravacaoPendente(const GravacaoPendente &) = delete;
+    GravacaoPendente &operator=(const GravacaoPendente &) = delete;
+};
+
 class FilaGravacoes {
 public:
     FilaGravacoes();
@@ -36,30 +47,21 @@ public:
     // Completes once every task queued so far has ended (readers wait on this).
     QCoro::Task<> aguardar() const;
 
-    // Tasks queued on any queue of the process that have not ended yet, also
-    // those whose queue is already gone.
+    // Writes of the process that have not ended yet, also those whose queue
+    // or store is already gone.
     static int pendentesNoProcesso();
-    // Turns the event loop until every task queued in the process has ended
+    // Turns the event loop until every write of the process has ended
     // (true) or `limiteMs` has passed (false). For the end of the program: a
     // write queued in its last turns still reaches its store, and no task is
     // left suspended once the event loop stops for good.
     static bool concluirPendentes(int limiteMs);
 
 private:
-    // Counts one task from its queuing to its end, however it ends.
-    class Pendente {
-    public:
-        Pendente();
-        ~Pendente();
-        Pendente(const Pendente &) = delete;
-        Pendente &operator=(const Pendente &) = delete;
-    };
-
     template<typename F>
     static auto executar(std::shared_ptr<Conclusao> anterior, std::shared_ptr<Conclusao> minha, F tarefa)
         -> std::invoke_result_t<F> {
         // Tasks start at once, so this counts from the call of enfileirar.
-        const Pendente pendente;
+        const GravacaoPendente pendente;
         co_await Conclusao::aguardar(anterior);
         try {
             if constexpr (std::is_void_v<typename ResultadoTarefa<std::invoke_result_t<F>>::tipo>) {

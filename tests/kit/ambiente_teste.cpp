@@ -21,7 +21,7 @@ AmbienteTeste::AmbienteTeste(bool comLocalAppData) {
 AmbienteTeste::~AmbienteTeste() {
     // Writes the test's stores queued last end here, as they would at the
     // program's exit, instead of staying suspended once the tests stop.
-    FilaGravacoes::concluirPendentes(5000);
+    FilaGravacoes::concluirPendentes(30000);
     if (ArmazemPreferencias::global() == armazem_.get()) {
         ArmazemPreferencias::definirGlobal(nullptr);
     }
