@@ -3,6 +3,7 @@
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/regras_foco.h"
 
+#include <QMetaProperty>
 #include <algorithm>
 
 namespace zuna {
@@ -251,7 +252,15 @@ void ColecaoFocavel::revelarEFocar(int indice) {
 }
 
 std::optional<int> ColecaoFocavel::saltarParaPerto(int indice) {
-    if (!vista_ || !vista_->inherits("QQuickListView") || vista_->property("orientation").toInt() != Qt::Vertical) {
+    // Rows laid top to bottom only (ListView.Vertical, ListView.TopToBottom).
+    const auto valorEnum = [this](const char *propriedade) -> QByteArray {
+        const QMetaObject *meta = vista_->metaObject();
+        const QMetaProperty p = meta->property(meta->indexOfProperty(propriedade));
+        return p.isValid() && p.isEnumType() ? QByteArray(p.enumerator().valueToKey(p.read(vista_).toInt()))
+                                             : QByteArray();
+    };
+    if (!vista_ || !vista_->inherits("QQuickListView") || valorEnum("orientation") != "Vertical" ||
+        valorEnum("verticalLayoutDirection") != "TopToBottom") {
         return std::nullopt;
     }
     auto *conteudo = vista_->property("contentItem").value<QQuickItem *>();
