@@ -849,6 +849,60 @@ private Q_SLOTS:
         QCOMPARE(g.first().itens[0].valor.toString(), QStringLiteral("xb:9"));
     }
 
+    // The categories are kept between openings of the picker: every change of
+    // the list, of a visible source's name or of what is hidden shows at the next one.
+    void seletorDeCanaisSegueACadaMudancaDaLista() {
+        Banco b(0);
+        Definicoes definicoes(&b.ambiente.armazem());
+        b.catalogo.aplicarCatalogo({}, {canal(QStringLiteral("xa:1")), canal(QStringLiteral("xa:2"), QStringLiteral("Desporto"))},
+                                   {});
+        auto &e = b.abrirCanal(QStringLiteral("xa:1"));
+        e.definirDefinicoes(&definicoes);
+        // What the sheet opened with: its groups' titles and sizes.
+        QStringList vistos;
+        RespostaModais resposta([&vistos](PedidoModal *p) {
+            vistos.clear();
+            for (const GrupoFolha &g : p->folhaAgrupada()->grupos()) {
+                vistos << g.titulo + QLatin1Char('/') + QString::number(g.contagem());
+            }
+            p->dispensar();
+        });
+        auto abrir = [&] {
+            teste::aguardar(e.escolherCanal());
+            return vistos;
+        };
+        QCOMPARE(abrir(), (QStringList{"Notícias/1", "Desporto/1"}));
+        // Opened again on the same list: the same.
+        QCOMPARE(abrir(), (QStringList{"Notícias/1", "Desporto/1"}));
+
+        // A new catalogue: a channel changed category, another came.
+        b.catalogo.aplicarCatalogo({}, {canal(QStringLiteral("xa:1")), canal(QStringLiteral("xa:2"), QStringLiteral("Filmes")),
+                                        canal(QStringLiteral("xa:3"))},
+                                   {});
+        QCOMPARE(abrir(), (QStringList{"Notícias/2", "Filmes/1"}));
+        QList<GrupoFolha> g = e.gruposCanais();
+        QVERIFY(g[0].contem(QStringLiteral("xa:3")));
+        QVERIFY(!g[0].contem(QStringLiteral("xa:2")));
+        QCOMPARE(g[0].todosItens().value(1).numero, QStringLiteral("3"));
+
+        // A category hidden in the settings leaves; the numbers follow the visible list.
+        definicoes.esconderCategorias(Definicoes::TipoCategoria::canal, QStringLiteral("a"), {QStringLiteral("Filmes")});
+        QCOMPARE(abrir(), (QStringList{"Notícias/2"}));
+        QCOMPARE(e.gruposCanais()[0].todosItens().value(1).numero, QStringLiteral("2"));
+
+        // Two sources: a source renamed, with the list itself unchanged, renames its heading.
+        b.catalogo.aplicarCatalogo({}, {canal(QStringLiteral("xa:1")), canal(QStringLiteral("xb:1"), QStringLiteral("Filmes"))},
+                                   {});
+        b.catalogo.nomesFontes().inserir(QStringLiteral("a"), QStringLiteral("Painel A"));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("b"), QStringLiteral("Painel B"));
+        QCOMPARE(abrir(), (QStringList{"Painel A/0", "Notícias/1", "Painel B/0", "Filmes/1"}));
+        b.catalogo.nomesFontes().inserir(QStringLiteral("b"), QStringLiteral("Painel Novo"));
+        QCOMPARE(abrir(), (QStringList{"Painel A/0", "Notícias/1", "Painel Novo/0", "Filmes/1"}));
+        // A source hidden: one source left, no headings.
+        definicoes.definirFonteVisivel(QStringLiteral("b"), false);
+        QCOMPARE(abrir(), (QStringList{"Notícias/1"}));
+    }
+
     void folhaDoGuiaComUmGuiaXmltv() {
         Banco b(0);
         // The catalogue reads now and next on the system clock.

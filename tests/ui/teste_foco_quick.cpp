@@ -1,6 +1,7 @@
 // Key sequences through the kit's Qt Quick components in an offscreen window:
 // activation and long press, auto-repeat, focus registries, grids, rails, the
 // page container and vertical movement.
+#include "aguardar.h"
 #include "palco_qml.h"
 
 #include "ui/kit/colecao_focavel.h"
@@ -289,7 +290,9 @@ Item {
 import QtQuick
 import Zuna
 Item {
+    id: raiz
     width: 300; height: 400
+    property int feitas: 0
     ListaFocavel {
         id: lista
         objectName: "lista"
@@ -300,18 +303,31 @@ Item {
             required property int index
             width: ListView.view.width; height: 30
             no: lista.no(index)
+            Component.onCompleted: raiz.feitas++
         }
     }
 }
 )");
         QVERIFY(raiz);
         auto *lista = palco.item<zuna::ColecaoFocavel>("lista");
+        QTRY_VERIFY(raiz->property("feitas").toInt() > 0);
+        zuna::teste::rodarCiclo(50);
+        const int antes = raiz->property("feitas").toInt();
         lista->irParaIndice(50, true);
+        // The rows around item 50 are built once: about a view's worth (14 of
+        // them), not a page at the item and another above it.
+        QVERIFY2(raiz->property("feitas").toInt() - antes <= 18,
+                 qPrintable(QString::number(raiz->property("feitas").toInt() - antes)));
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("linha-50"));
         auto *vista = lista->property("vista").value<QQuickItem *>();
         QVERIFY(vista);
         // Item 50 spans 1500–1530: its bottom meets the view's bottom edge (1530 − 400).
         QTRY_COMPARE(vista->property("contentY").toDouble(), 1130.0);
+        // Back to a row far above: it lands at the top edge.
+        zuna::teste::rodarCiclo(50);
+        lista->irParaIndice(5, true);
+        QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("linha-5"));
+        QTRY_COMPARE(vista->property("contentY").toDouble(), 150.0);
     }
 
     void grelhaNasArestas() {

@@ -55,44 +55,49 @@ AlvoFocavel {
             font.weight: Font.Bold
         }
 
-        Item {
-            visible: linha.comMiniatura
+        // The thumbnail with its marks, made only for entries that have one
+        // (a channel list of thousands of rows has none).
+        Loader {
+            active: linha.comMiniatura
+            visible: active
             width: linha.muitoEstreito ? 96 : 116
             height: width * 9 / 16
             anchors.verticalCenter: parent.verticalCenter
-            Rectangle {
-                anchors.fill: parent
-                radius: 8
-                color: "#161D30"
-                clip: true
-                ImagemRemota {
-                    anchors.fill: parent
-                    url: linha.item.miniatura
-                    largura: parent.width
-                    ajuste: ImagemRemota.Cobrir
-                }
-            }
-            Rectangle {
-                visible: linha.item.visto
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 4
-                width: 20
-                height: 20
-                radius: 10
-                color: Qt.rgba(0, 0, 0, 0.54)
-                Icone { anchors.centerIn: parent; nome: "check"; tamanho: 14; cor: "#22D3EE" }
-            }
-            Rectangle {
-                visible: !linha.item.visto && linha.item.progresso > 0
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 3
-                color: Qt.rgba(0, 0, 0, 0.45)
+            sourceComponent: Item {
                 Rectangle {
-                    width: parent.width * Math.max(0, Math.min(1, linha.item.progresso))
-                    height: parent.height
-                    color: "#22D3EE"
+                    anchors.fill: parent
+                    radius: 8
+                    color: "#161D30"
+                    clip: true
+                    ImagemRemota {
+                        anchors.fill: parent
+                        url: linha.item.miniatura
+                        largura: parent.width
+                        ajuste: ImagemRemota.Cobrir
+                    }
+                }
+                Rectangle {
+                    visible: linha.item.visto
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 4
+                    width: 20
+                    height: 20
+                    radius: 10
+                    color: Qt.rgba(0, 0, 0, 0.54)
+                    Icone { anchors.centerIn: parent; nome: "check"; tamanho: 14; cor: "#22D3EE" }
+                }
+                Rectangle {
+                    visible: !linha.item.visto && linha.item.progresso > 0
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 3
+                    color: Qt.rgba(0, 0, 0, 0.45)
+                    Rectangle {
+                        width: parent.width * Math.max(0, Math.min(1, linha.item.progresso))
+                        height: parent.height
+                        color: "#22D3EE"
+                    }
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/regras_foco.h"
 
+#include <QMetaProperty>
 #include <algorithm>
 
 namespace zuna {
@@ -244,9 +245,68 @@ void ColecaoFocavel::revelarEFocar(int indice) {
     if (!alvo->item() && vista_ && vista_->metaObject()->indexOfMethod("positionViewAtIndex(int,int)") >= 0) {
         // The view builds the item and brings it just on screen, as a focus move would.
         constexpr int conterNaVista = 4; // ListView.Contain
-        QMetaObject::invokeMethod(vista_, "positionViewAtIndex", Q_ARG(int, indice), Q_ARG(int, conterNaVista));
+        const int modo = saltarParaPerto(indice).value_or(conterNaVista);
+        QMetaObject::invokeMethod(vista_, "positionViewAtIndex", Q_ARG(int, indice), Q_ARG(int, modo));
     }
     registo_->focar(indice);
+}
+
+std::optional<int> ColecaoFocavel::saltarParaPerto(int indice) {
+    // Rows laid top to bottom only (ListView.Vertical, ListView.TopToBottom).
+    const auto valorEnum = [this](const char *propriedade) -> QByteArray {
+        const QMetaObject *meta = vista_->metaObject();
+        const QMetaProperty p = meta->property(meta->indexOfProperty(propriedade));
+        return p.isValid() && p.isEnumType() ? QByteArray(p.enumerator().valueToKey(p.read(vista_).toInt()))
+                                             : QByteArray();
+    };
+    if (!vista_ || !vista_->inherits("QQuickListView") || valorEnum("orientation") != "Vertical" ||
+        valorEnum("verticalLayoutDirection") != "TopToBottom") {
+        return std::nullopt;
+    }
+    auto *conteudo = vista_->property("contentItem").value<QQuickItem *>();
+    const double altura = vista_->height();
+    if (!conteudo || altura <= 0) {
+        return std::nullopt;
+    }
+    // The built rows around which the view stands, in content coordinates.
+    int primeiro = -1;
+    int ultimo = -1;
+    double topo = 0;
+    double fundo = 0;
+    for (const auto &[i, item] : registo_->itensPresentes()) {
+        if (!item->isVisible() || !conteudo->isAncestorOf(item)) {
+            continue;
+        }
+        const QRectF caixa = item->mapRectToItem(conteudo, QRectF(0, 0, item->width(), item->height()));
+        if (primeiro < 0 || i < primeiro) {
+            primeiro = i;
+            topo = caixa.top();
+        }
+        if (ultimo < 0 || i > ultimo) {
+            ultimo = i;
+            fundo = caixa.bottom();
+        }
+    }
+    if (primeiro < 0 || (indice >= primeiro && indice <= ultimo)) {
+        return std::nullopt;
+    }
+    const double espaco = vista_->property("spacing").toDouble();
+    const double passo = (fundo - topo + espaco) / (ultimo - primeiro + 1);
+    if (passo <= 0) {
+        return std::nullopt;
+    }
+    // The item's estimated top; the view stands so that the item is well inside
+    // it, half a row from the edge it will end on, whatever the estimate missed.
+    constexpr int fim = 2;       // ListView.End
+    constexpr int principio = 0; // ListView.Beginning
+    if (indice > ultimo) {
+        const double alvo = fundo + espaco + (indice - ultimo - 1) * passo;
+        vista_->setProperty("contentY", alvo + passo * 1.5 - espaco - altura);
+        return fim;
+    }
+    const double alvo = topo - (primeiro - indice) * passo;
+    vista_->setProperty("contentY", alvo - passo / 2);
+    return principio;
 }
 
 void ColecaoFocavel::moverPara(int indice) {

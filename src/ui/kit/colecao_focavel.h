@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 namespace zuna {
@@ -101,6 +102,12 @@ private:
     void moverPara(int indice);
     // Builds the item when needed, then focuses it.
     void revelarEFocar(int indice);
+    // A vertical list asked for an item far from the built ones: its view jumps
+    // near it first, so it builds the rows around it once (positioning straight
+    // from afar builds a page at the item and then another beside it). The mode
+    // to finish with: the item at the bottom edge (ListView.End) coming from
+    // above, at the top (ListView.Beginning) from below; none when no jump was made.
+    std::optional<int> saltarParaPerto(int indice);
     void guardar(int indice);
     std::optional<int> vizinhaNaLinha(int a, bool abaixo);
 

@@ -35,6 +35,16 @@ NoFoco *RegistoFocos::no(int indice) {
     return novo;
 }
 
+std::vector<std::pair<int, QQuickItem *>> RegistoFocos::itensPresentes() const {
+    std::vector<std::pair<int, QQuickItem *>> presentes;
+    for (const auto &[i, no] : nos_) {
+        if (no->item()) {
+            presentes.emplace_back(i, no->item());
+        }
+    }
+    return presentes;
+}
+
 NoFoco *RegistoFocos::noExistente(int indice) const {
     for (const auto &[i, no] : nos_) {
         if (i == indice) {

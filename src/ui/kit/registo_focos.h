@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE void focar(int indice);
     Q_INVOKABLE void libertar();
     int quantosNos() const { return static_cast<int>(nos_.size()); }
+    // The index and item of every node whose item is built, in creation order.
+    std::vector<std::pair<int, QQuickItem *>> itensPresentes() const;
 
 Q_SIGNALS:
     void prefixoMudou();

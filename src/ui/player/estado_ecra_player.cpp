@@ -25,6 +25,8 @@
 
 #include <QHash>
 #include <QKeyEvent>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -1469,9 +1471,42 @@ std::vector<CanalPtr> EstadoEcraPlayer::canaisDeIds(const QStringList &ids) cons
     return canais;
 }
 
+QList<std::pair<QString, QString>> EstadoEcraPlayer::fontesDaLista() const {
+    return definicoes_ && catalogo_ ? catalogo_->fontesVisiveis(*definicoes_) : QList<std::pair<QString, QString>>();
+}
+
+std::shared_ptr<const CategoriasCanais> EstadoEcraPlayer::categoriasAtuais() const {
+    const ListaCanais lista = canaisDaLista();
+    QList<std::pair<QString, QString>> fontes = fontesDaLista();
+    if (!categoriasCanais_ || !categoriasCanais_->feitaDe(lista, fontes)) {
+        categoriasCanais_ = categoriasCanais(lista, std::move(fontes));
+    }
+    return categoriasCanais_;
+}
+
+QCoro::Task<> EstadoEcraPlayer::prepararCategoriasCanais() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    ListaCanais lista = canaisDaLista();
+    QList<std::pair<QString, QString>> fontes = fontesDaLista();
+    if (categoriasCanais_ && categoriasCanais_->feitaDe(lista, fontes)) {
+        co_return;
+    }
+    // The list is shared and its channels never change: the worker only reads them.
+    QFuture<std::shared_ptr<const CategoriasCanais>> futuro =
+        QtConcurrent::run([lista = std::move(lista), fontes = std::move(fontes)]() mutable {
+            return categoriasCanais(std::move(lista), std::move(fontes));
+        });
+    std::shared_ptr<const CategoriasCanais> feitas = co_await resultadoMovido(std::move(futuro));
+    // Kept whatever happened meanwhile: they say what they were made from.
+    if (eu) {
+        eu->categoriasCanais_ = std::move(feitas);
+    }
+}
+
 QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
     QList<GrupoFolha> grupos;
-    const ListaCanais lista = canaisDaLista();
+    const std::shared_ptr<const CategoriasCanais> categorias = categoriasAtuais();
+    const ListaCanais lista = categorias->lista;
     if (!lista) {
         return grupos;
     }
@@ -1496,88 +1531,34 @@ QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
         return i;
     };
 
-    // The recent and favourite channels are few: made now, numbered by one
-    // walk of the visible list that also sorts it into categories.
-    const std::vector<CanalPtr> recentes = historico_ ? canaisDeIds(historico_->ids()) : std::vector<CanalPtr>();
-    const std::vector<CanalPtr> favoritosCanais =
-        canaisFavoritos_ ? canaisDeIds(idsFavoritos) : std::vector<CanalPtr>();
-    QHash<QString, int> numeros;
-    for (const auto *canais : {&recentes, &favoritosCanais}) {
-        for (const CanalPtr &c : *canais) {
-            numeros.insert(c->id, 0);
-        }
-    }
-
-    // Categories in the order of their first channel, per source when there are two or more.
-    const QList<std::pair<QString, QString>> fontes =
-        definicoes_ && catalogo_ ? catalogo_->fontesVisiveis(*definicoes_) : QList<std::pair<QString, QString>>();
-    const bool porFonte = fontes.size() >= 2;
-    struct Categoria {
-        QString titulo;
-        std::vector<int> posicoes;
-        bool temAtual = false;
-    };
-    struct CategoriasFonte {
-        QList<Categoria> ordem;
-        QHash<QString, qsizetype> porTitulo;
-    };
-    QList<CategoriasFonte> porFonteLista(porFonte ? fontes.size() : 1);
-    QHash<QString, qsizetype> indiceFonte;
-    for (qsizetype f = 0; porFonte && f < fontes.size(); ++f) {
-        indiceFonte.insert(fontes[f].first, f);
-    }
-    for (size_t p = 0; p < lista->size(); ++p) {
-        const Canal &c = *(*lista)[p];
-        const int posicao = static_cast<int>(p);
-        if (!numeros.isEmpty()) {
-            const auto n = numeros.find(c.id);
-            if (n != numeros.end()) {
-                *n = posicao + 1;
-            }
-        }
-        qsizetype f = 0;
-        if (porFonte) {
-            const auto it = indiceFonte.constFind(fonteDoId(c.id));
-            if (it == indiceFonte.constEnd()) {
-                continue;
-            }
-            f = *it;
-        }
-        CategoriasFonte &cf = porFonteLista[f];
-        auto it = cf.porTitulo.find(c.cat);
-        if (it == cf.porTitulo.end()) {
-            it = cf.porTitulo.insert(c.cat, cf.ordem.size());
-            cf.ordem.append(Categoria{c.cat, {}, false});
-        }
-        Categoria &cat = cf.ordem[*it];
-        cat.posicoes.push_back(posicao);
-        cat.temAtual = cat.temAtual || (!idAtual.isEmpty() && c.id == idAtual);
-    }
-
+    // The recent and favourite channels are few: made now, numbered by their place in the visible list.
     const auto grupoDe = [&](const QString &titulo, const std::vector<CanalPtr> &canais) {
         GrupoFolha g;
         g.titulo = titulo;
         g.itens.reserve(static_cast<qsizetype>(canais.size()));
         for (const CanalPtr &c : canais) {
-            g.itens.append(item(*c, numeros.value(c->id)));
+            g.itens.append(item(*c, categorias->posicaoPorId.value(c->id, -1) + 1));
         }
         return g;
     };
+    const std::vector<CanalPtr> recentes = historico_ ? canaisDeIds(historico_->ids()) : std::vector<CanalPtr>();
     if (!recentes.empty()) {
         grupos.append(grupoDe(textos()->recentes(), recentes));
     }
+    const std::vector<CanalPtr> favoritosCanais =
+        canaisFavoritos_ ? canaisDeIds(idsFavoritos) : std::vector<CanalPtr>();
     if (!favoritosCanais.empty()) {
         grupos.append(grupoDe(textos()->favoritos(), favoritosCanais));
     }
-    // A category's entries are made when it is first shown.
-    const auto grupoCategoria = [&](Categoria &cat, bool subgrupo) {
+    // A category's entries are made when it is first shown; `k` counts the
+    // categories over all sources, as the sorted list does.
+    const auto grupoCategoria = [&](const CategoriasCanais::Categoria &cat, int k, bool subgrupo) {
         GrupoFolha g;
         g.titulo = cat.titulo;
         g.subgrupo = subgrupo;
         auto adiados = std::make_shared<ItensAdiados>();
-        adiados->contagem = static_cast<qsizetype>(cat.posicoes.size());
-        const auto posicoes = std::make_shared<const std::vector<int>>(std::move(cat.posicoes));
-        adiados->construir = [lista, posicoes, item]() {
+        adiados->contagem = static_cast<qsizetype>(cat.posicoes->size());
+        adiados->construir = [lista, posicoes = cat.posicoes, item]() {
             QList<ItemFolha> itens;
             itens.reserve(static_cast<qsizetype>(posicoes->size()));
             for (const int p : *posicoes) {
@@ -1585,34 +1566,31 @@ QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
             }
             return itens;
         };
-        adiados->contem = [lista, posicoes, idAtual, temAtual = cat.temAtual](const QVariant &valor) {
-            const QString id = valor.toString();
-            if (id == idAtual) {
-                return temAtual;
-            }
-            return std::any_of(posicoes->cbegin(), posicoes->cend(),
-                               [&](int p) { return (*lista)[static_cast<size_t>(p)]->id == id; });
+        adiados->contem = [categorias, k](const QVariant &valor) {
+            return categorias->categoriaDe(valor.toString()) == k;
         };
         g.adiados = std::move(adiados);
         return g;
     };
-    if (!porFonte) {
-        for (Categoria &cat : porFonteLista[0].ordem) {
-            grupos.append(grupoCategoria(cat, false));
+    int k = 0;
+    if (!categorias->porFonteSeparada()) {
+        for (const CategoriasCanais::Categoria &cat : categorias->porFonte.value(0)) {
+            grupos.append(grupoCategoria(cat, k++, false));
         }
         return grupos;
     }
-    for (qsizetype f = 0; f < fontes.size(); ++f) {
+    for (qsizetype f = 0; f < categorias->fontes.size(); ++f) {
+        const QList<CategoriasCanais::Categoria> &daFonte = categorias->porFonte[f];
         // A source without visible channels has no heading.
-        if (porFonteLista[f].ordem.isEmpty()) {
+        if (daFonte.isEmpty()) {
             continue;
         }
         GrupoFolha cabecalho;
-        cabecalho.titulo = fontes[f].second;
+        cabecalho.titulo = categorias->fontes[f].second;
         cabecalho.cabecalho = true;
         grupos.append(cabecalho);
-        for (Categoria &cat : porFonteLista[f].ordem) {
-            grupos.append(grupoCategoria(cat, true));
+        for (const CategoriasCanais::Categoria &cat : daFonte) {
+            grupos.append(grupoCategoria(cat, k++, true));
         }
     }
     return grupos;
@@ -1620,9 +1598,30 @@ QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
 
 QCoro::Task<> EstadoEcraPlayer::escolherCanal() {
     QPointer<EstadoEcraPlayer> eu(this);
-    if (libertado_ || !catalogo_) {
+    if (libertado_ || !catalogo_ || aPrepararEscolha_) {
         co_return;
     }
+    // Sorting a long list into categories is work for a worker, done once per
+    // list; the sheet opens when it is in (at once when it was kept).
+    aPrepararEscolha_ = true;
+    {
+        const auto fim = qScopeGuard([eu] {
+            if (eu) {
+                eu->aPrepararEscolha_ = false;
+            }
+        });
+        auto preparar = prepararCategoriasCanais();
+        co_await preparar;
+    }
+    if (!eu || eu->libertado_ || !eu->catalogo_) {
+        co_return;
+    }
+    auto mostrar = eu->mostrarEscolhaCanal();
+    co_await mostrar;
+}
+
+QCoro::Task<> EstadoEcraPlayer::mostrarEscolhaCanal() {
+    QPointer<EstadoEcraPlayer> eu(this);
     QList<GrupoFolha> grupos = gruposCanais();
     const ListaCanais lista = canaisDaLista();
     const int total = lista ? static_cast<int>(lista->size()) : 0;

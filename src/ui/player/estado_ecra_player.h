@@ -489,6 +489,8 @@ public:
     Q_INVOKABLE void abrirInfoStream();
     QCoro::Task<> mostrarGuiaCanal();
     QCoro::Task<> escolherCanal();
+    // The picker itself, once the list's categories are at hand.
+    QCoro::Task<> mostrarEscolhaCanal();
     QCoro::Task<> mostrarInfoStream();
     // The guide sheet's options and the channel picker's groups, as they open now.
     QList<OpcaoEscolha> opcoesGuiaCanal(const QDateTime &agora) const;
@@ -590,6 +592,13 @@ private:
     void definirErro(std::function<QString(const AppLocalizations &)> erro);
     void aplicarFaixasLembradas();
     ListaCanais canaisDaLista() const;
+    // The visible sources (id, name), as the picker groups by them.
+    QList<std::pair<QString, QString>> fontesDaLista() const;
+    // The visible list's categories: the kept ones while the list and the
+    // sources are the same, else made now (and kept).
+    std::shared_ptr<const CategoriasCanais> categoriasAtuais() const;
+    // Makes the categories on a worker unless the kept ones still hold.
+    QCoro::Task<> prepararCategoriasCanais();
     void definirAvisoRede(std::optional<AvisoRede> aviso);
     void confirmarNumeroCanal();
     void registarCanalVisto();
@@ -686,6 +695,9 @@ private:
     bool primeiroATocar_ = false;
     bool faixasAplicadas_ = false;
     bool libertado_ = false;
+    // The picker is waiting for the list's categories: a second request is dropped.
+    bool aPrepararEscolha_ = false;
+    mutable std::shared_ptr<const CategoriasCanais> categoriasCanais_;
     qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
     // Subtitles.
