@@ -314,6 +314,7 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Left);
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
         guardar(palco, QStringLiteral("episodios_temporadas"), tamanho);
+        QTRY_VERIFY(dentro(naJanela(palco, "sheet-grupo"), palco.focado()));
         palco.clicar(Qt::Key_Up);
         palco.clicar(Qt::Key_Return);
         QTRY_COMPARE(folha->cabecalhoAtual(), QStringLiteral("T1"));

@@ -9,6 +9,7 @@
 #include "ui/kit/folha_agrupada.h"
 #include "ui/player/barra_lateral_player.h"
 
+#include <QAnimationDriver>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +18,23 @@ using namespace zuna;
 Q_DECLARE_METATYPE(zuna::EstadoAcoesDetalhe)
 
 namespace {
+
+// Animation time that moves only when the test moves it, so a busy machine
+// cannot run a spring-back to its end between two looks.
+class TempoAnimacoes : public QAnimationDriver {
+public:
+    TempoAnimacoes() { install(); }
+    ~TempoAnimacoes() override { uninstall(); }
+    qint64 elapsed() const override { return agora_; }
+    void avancarMs(qint64 ms) {
+        QCoreApplication::processEvents(); // an animation joins the timer from the event loop
+        agora_ += ms;
+        advance();
+    }
+
+private:
+    qint64 agora_ = 0;
+};
 
 ItemFolha item(const QString &valor) {
     ItemFolha i;
@@ -104,19 +122,20 @@ private Q_SLOTS:
     }
 
     void novoArrastoParaORegresso() {
+        TempoAnimacoes tempo;
         EstadoFecharPorArrasto estado;
         estado.definirAlturaEcra(1000);
         estado.arrastar(150);
         QVERIFY(!estado.largar(0));
         QVERIFY(estado.aRegressar());
-        QTest::qWait(60);
+        tempo.avancarMs(60);
         const double aMeio = estado.deslocamento();
         QVERIFY(aMeio < 150 && aMeio > 0);
         // A new drag stops the spring-back and goes on from where the page is.
         estado.arrastar(10);
         QVERIFY(!estado.aRegressar());
         QCOMPARE(estado.deslocamento(), aMeio + 10);
-        QTest::qWait(300);
+        tempo.avancarMs(300);
         QCOMPARE(estado.deslocamento(), aMeio + 10);
     }
 

@@ -7,6 +7,7 @@
 #include "ui/kit/modais.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
@@ -114,6 +115,50 @@ private Q_SLOTS:
         });
         QVERIFY(escolha && *escolha == QVariant(QStringLiteral("v5")));
         QTRY_VERIFY(!Modais::processo().aberto());
+    }
+
+    // A remote user who presses on as soon as a list shows its first row is
+    // not undone when the entrance ends: the first row to hold the focus is the
+    // chosen one, and a move made during the entrance stands.
+    void teclasDuranteAEntradaNaoSaoDesfeitas_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("folha") << false;
+        QTest::newRow("menu ancorado") << true;
+    }
+    void teclasDuranteAEntradaNaoSaoDesfeitas() {
+        QFETCH(bool, menu);
+        PalcoQml palco({1000, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        const QString prefixo = menu ? QStringLiteral("menu-ancorado-") : QStringLiteral("opcao-");
+        // Down the moment a row first takes the focus, as a fast remote user would.
+        QStringList rotulos;
+        QObject::connect(&palco.janela(), &QQuickWindow::activeFocusItemChanged, &palco.janela(), [&] {
+            const QString rotulo = palco.rotuloFocado();
+            if (!rotulo.startsWith(prefixo)) {
+                return;
+            }
+            rotulos.append(rotulo);
+            if (rotulos.size() == 1) {
+                QTimer::singleShot(0, &palco.janela(), [&palco] { palco.clicar(Qt::Key_Down); });
+            }
+        });
+        QTimer::singleShot(0, [&] {
+            QTRY_COMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('3'));
+            // Still there once the entrance is over and a few frames have gone by.
+            QTRY_VERIFY(palco.popupAberto());
+            for (int i = 0; i < 3; ++i) {
+                palco.esperarFrame();
+            }
+            QCOMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('3'));
+            palco.clicar(Qt::Key_Return);
+        });
+        OpcoesFolha o;
+        o.selecionado = QStringLiteral("v2");
+        const auto escolha = teste::aguardar(menu ? mostrarMenuAncorado(palco.item("ancora"), opcoes(6), QStringLiteral("v2"))
+                                                  : mostrarFolhaOpcoes(opcoes(6), QStringLiteral("Qualidade"), o),
+                                             20000);
+        QCOMPARE(rotulos, QStringList({prefixo + QLatin1Char('2'), prefixo + QLatin1Char('3')}));
+        QVERIFY(escolha && *escolha == QVariant(QStringLiteral("v3")));
     }
 
     void folhaFechadaSemEscolhaNaoDaValor() {

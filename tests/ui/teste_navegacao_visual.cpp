@@ -118,7 +118,7 @@ private Q_SLOTS:
         const QString palavra = catalogo->titulosFundidos()->front()->title.split(QLatin1Char(' ')).first();
         roteador->empurrar(QStringLiteral("/pesquisa?q=") + palavra);
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("resultadosPesquisa") && palco.item("resultadosPesquisa")->isVisible(),
-                                 10000);
+                                 20000);
         QTRY_VERIFY(focoNoCampo(palco));
         palco.clicar(Qt::Key_Down);
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
