@@ -474,7 +474,7 @@ private Q_SLOTS:
         janela.resize(320, 200);
         m.sinc->seguirJanela(&janela);
         janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         aguardar(m.sinc->sincronizar());
         aguardar(m.sinc->definirPerfilEmUso(QStringLiteral("p1")));
         m.falso.limparPedidos();

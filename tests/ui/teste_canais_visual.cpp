@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Modais::processo().aberto());
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha && folha->itensProntos());
-        QTest::qWait(250);
+        QTRY_VERIFY(palco.popupAberto());
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           QPoint(tamanho.width() - 20, tamanho.height() / 2));
         QTRY_VERIFY(!Modais::processo().aberto());

@@ -4,12 +4,12 @@
 // the grouped picker's touch behaviours (group column on opening and after the
 // guide, long press, tabs of the upright sheet, which sheet is upright), and
 // when the player's live side bar shows and what its top row holds.
+#include "tempo_animacoes.h"
 #include "ui/browse/regras_detalhe.h"
 #include "ui/kit/estado_fechar_por_arrasto.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/player/barra_lateral_player.h"
 
-#include <QAnimationDriver>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,23 +18,6 @@ using namespace zuna;
 Q_DECLARE_METATYPE(zuna::EstadoAcoesDetalhe)
 
 namespace {
-
-// Animation time that moves only when the test moves it, so a busy machine
-// cannot run a spring-back to its end between two looks.
-class TempoAnimacoes : public QAnimationDriver {
-public:
-    TempoAnimacoes() { install(); }
-    ~TempoAnimacoes() override { uninstall(); }
-    qint64 elapsed() const override { return agora_; }
-    void avancarMs(qint64 ms) {
-        QCoreApplication::processEvents(); // an animation joins the timer from the event loop
-        agora_ += ms;
-        advance();
-    }
-
-private:
-    qint64 agora_ = 0;
-};
 
 ItemFolha item(const QString &valor) {
     ItemFolha i;
@@ -122,7 +105,7 @@ private Q_SLOTS:
     }
 
     void novoArrastoParaORegresso() {
-        TempoAnimacoes tempo;
+        teste::TempoAnimacoes tempo;
         EstadoFecharPorArrasto estado;
         estado.definirAlturaEcra(1000);
         estado.arrastar(150);
@@ -130,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(estado.aRegressar());
         tempo.avancarMs(60);
         const double aMeio = estado.deslocamento();
-        QVERIFY(aMeio < 150 && aMeio > 0);
+        QVERIFY2(aMeio < 150 && aMeio > 0, qPrintable(QString::number(aMeio)));
         // A new drag stops the spring-back and goes on from where the page is.
         estado.arrastar(10);
         QVERIFY(!estado.aRegressar());

@@ -144,7 +144,7 @@ private Q_SLOTS:
         const auto confirmarDialogo = [&palco] {
             QTRY_VERIFY(Modais::processo().aberto());
             QTRY_VERIFY(palco.item("confirmacao-confirmar"));
-            QTest::qWait(300);
+            QTRY_VERIFY(palco.popupAberto());
             palco.esperarFrame();
         };
 

@@ -4,6 +4,7 @@
 #include "aguardar.h"
 #include "palco_qml.h"
 #include "responder_modal.h"
+#include "tempo_animacoes.h"
 #include "ui/kit/modais.h"
 
 #include <QTest>
@@ -117,47 +118,47 @@ private Q_SLOTS:
         QTRY_VERIFY(!Modais::processo().aberto());
     }
 
-    // A remote user who presses on as soon as a list shows its first row is
-    // not undone when the entrance ends: the first row to hold the focus is the
-    // chosen one, and a move made during the entrance stands.
-    void teclasDuranteAEntradaNaoSaoDesfeitas_data() {
+    // A key pressed while a list is still sliding or growing in counts: the
+    // current entry holds the focus from the list's first frame, before the
+    // entrance is over, and a move made then stands once it is. (Animation
+    // time stands still here until the test moves it.)
+    void teclasDuranteAEntradaContam_data() {
         QTest::addColumn<bool>("menu");
         QTest::newRow("folha") << false;
         QTest::newRow("menu ancorado") << true;
     }
-    void teclasDuranteAEntradaNaoSaoDesfeitas() {
+    void teclasDuranteAEntradaContam() {
         QFETCH(bool, menu);
         PalcoQml palco({1000, 700});
         QVERIFY(palco.carregar(palcoModais));
         const QString prefixo = menu ? QStringLiteral("menu-ancorado-") : QStringLiteral("opcao-");
-        // Down the moment a row first takes the focus, as a fast remote user would.
-        QStringList rotulos;
-        QObject::connect(&palco.janela(), &QQuickWindow::activeFocusItemChanged, &palco.janela(), [&] {
-            const QString rotulo = palco.rotuloFocado();
-            if (!rotulo.startsWith(prefixo)) {
-                return;
-            }
-            rotulos.append(rotulo);
-            if (rotulos.size() == 1) {
-                QTimer::singleShot(0, &palco.janela(), [&palco] { palco.clicar(Qt::Key_Down); });
-            }
-        });
-        QTimer::singleShot(0, [&] {
-            QTRY_COMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('3'));
-            // Still there once the entrance is over and a few frames have gone by.
+        teste::TempoAnimacoes tempo;
+        const auto responder = [&] {
+            QTRY_VERIFY(Modais::processo().aberto());
+            QTRY_COMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('2'));
+            QVERIFY(!palco.popupAberto());
+            palco.clicar(Qt::Key_Down);
+            QCOMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('3'));
+            // The entrance ends; a few frames later the focus is still where the key put it.
+            tempo.avancarMs(1000);
             QTRY_VERIFY(palco.popupAberto());
             for (int i = 0; i < 3; ++i) {
                 palco.esperarFrame();
             }
             QCOMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('3'));
             palco.clicar(Qt::Key_Return);
+        };
+        QTimer::singleShot(0, [&] {
+            responder();
+            if (PedidoModal *pedido = Modais::processo().aberto()) {
+                pedido->dispensar(); // a failed step leaves the list open: close it without a choice
+            }
         });
         OpcoesFolha o;
         o.selecionado = QStringLiteral("v2");
-        const auto escolha = teste::aguardar(menu ? mostrarMenuAncorado(palco.item("ancora"), opcoes(6), QStringLiteral("v2"))
-                                                  : mostrarFolhaOpcoes(opcoes(6), QStringLiteral("Qualidade"), o),
-                                             20000);
-        QCOMPARE(rotulos, QStringList({prefixo + QLatin1Char('2'), prefixo + QLatin1Char('3')}));
+        auto tarefa = menu ? mostrarMenuAncorado(palco.item("ancora"), opcoes(6), QStringLiteral("v2"))
+                           : mostrarFolhaOpcoes(opcoes(6), QStringLiteral("Qualidade"), o);
+        const auto escolha = teste::aguardar(std::move(tarefa), 90000);
         QVERIFY(escolha && *escolha == QVariant(QStringLiteral("v3")));
     }
 

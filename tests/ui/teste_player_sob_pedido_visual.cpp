@@ -388,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(Modais::processo().aberto()->opcoesQml().size() >= 1);
         capturar(palco, QStringLiteral("menu_audio_legendas"), tamanho);
         // Back closes the sheet from the keyboard.
-        QTest::qWait(250);
+        QTRY_VERIFY(palco.popupAberto());
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
 
@@ -401,7 +401,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
         QCOMPARE(Modais::processo().aberto()->opcoesQml().size(), 5);
         capturar(palco, QStringLiteral("menu_informacao"), tamanho);
-        QTest::qWait(250);
+        QTRY_VERIFY(palco.popupAberto());
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
 
@@ -439,7 +439,8 @@ private Q_SLOTS:
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha->itensProntos());
         QVERIFY(folha->grupos()[0].itens[1].emReproducao);
-        QTest::qWait(250);
+        // The sheet has slid in: its rows are where the click goes.
+        QTRY_VERIFY(palco.popupAberto());
         palco.esperarFrame();
         QQuickItem *linha = linhaDaLista(naJanela(palco, "sheet-item"), 2);
         QVERIFY(linha);
@@ -451,7 +452,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Modais::processo().aberto());
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha && folha->itensProntos());
-        QTest::qWait(250);
+        QTRY_VERIFY(palco.popupAberto());
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, QPoint(20, tamanho.height() / 2));
         QTRY_VERIFY(!Modais::processo().aberto());
         QCOMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e3"));
