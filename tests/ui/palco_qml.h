@@ -7,6 +7,7 @@
 #include "ui/kit/no_foco.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -107,6 +108,28 @@ public:
         QSignalSpy frames(&janela_, &QQuickWindow::frameSwapped);
         janela_.update();
         frames.wait(5000);
+    }
+
+    // Waits until `item` is shown and stands still on screen (the same box over
+    // two frames): a scroll or slide that moves it is over, so a click aimed at
+    // its centre lands on it.
+    [[nodiscard]] bool esperarParado(QQuickItem *item, int limiteMs = 20000) {
+        const QPointer<QQuickItem> alvo(item);
+        QElapsedTimer relogio;
+        relogio.start();
+        QRectF antes;
+        while (relogio.elapsed() < limiteMs) {
+            esperarFrame();
+            if (!alvo) {
+                return false;
+            }
+            const QRectF agora = alvo->mapRectToScene(QRectF(0, 0, alvo->width(), alvo->height()));
+            if (alvo->isVisible() && agora == antes) {
+                return true;
+            }
+            antes = agora;
+        }
+        return false;
     }
 
     QQuickWindow &janela() { return janela_; }
