@@ -97,8 +97,10 @@ void tocar(PalcoQml &palco, QPointF ponto) {
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, ponto.toPoint());
 }
 
+// A tap on `item` once it stands still (a bar just shown may still be laid out).
 void tocarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
+    QVERIFY(palco.esperarParado(item));
     tocar(palco, teste::caixa(item).center());
 }
 

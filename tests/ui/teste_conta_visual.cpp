@@ -85,7 +85,7 @@ void escrever(PalcoQml &palco, const QString &texto) {
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
     rolarAteVer(palco, item);
-    palco.esperarFrame();
+    QVERIFY(palco.esperarParado(item));
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, caixa(item).center().toPoint());
 }
 

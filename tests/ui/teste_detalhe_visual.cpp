@@ -75,6 +75,7 @@ void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
 
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
+    QVERIFY(palco.esperarParado(item));
     const QPointF centro = teste::caixa(item).center();
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
 }

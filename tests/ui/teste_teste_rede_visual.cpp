@@ -90,6 +90,7 @@ template <typename T> T *procurarEstado(QQuickItem *raiz, const QString &nome) {
 }
 
 void clicarItem(PalcoQml &palco, QQuickItem *item) {
+    QVERIFY(palco.esperarParado(item));
     const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
 }
