@@ -151,7 +151,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 30000);
         QCOMPARE(estado->varianteEscolhida(), midia_->url(QStringLiteral("/live/index.m3u8")).toString());
         QCOMPARE(estado->variantesTentadas().size(), 2);
-        // The summary: number, name, now and next from the guide.
+        // The summary: number, name, now and next from the guide. It shows with the
+        // controls, which hide 6 s after opening: a busy machine may take longer to play.
+        estado->definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
         QCOMPARE(palco.item("numeroCanalAoVivo")->property("text").toString(), QStringLiteral("1"));
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
