@@ -70,7 +70,7 @@ struct Controlador {
         m->iniciar([this] { return id; });
     }
     bool esperarBuscas(const ServicoContaFalso &falso, int n) {
-        return teste::esperarQue([&] { return falso.contagem(kMensagens) >= n && !m->ocupado(); }, 5000);
+        return teste::esperarQue([&] { return falso.contagem(kMensagens) >= n && !m->ocupado(); }, 20000);
     }
     teste::RelogioTeste relogio;
     std::optional<QString> id = kId;

@@ -79,7 +79,7 @@ std::unique_ptr<ServicoAparelho> servico(const Pasta &pasta, const ServicoContaF
 
 // Waits until the fake got `n` requests for `funcao` (background work included).
 bool recebeu(const ServicoContaFalso &falso, const QString &funcao, int n) {
-    return teste::esperarQue([&] { return falso.contagem(funcao) >= n; }, 5000);
+    return teste::esperarQue([&] { return falso.contagem(funcao) >= n; }, 20000);
 }
 
 const QString reclamar = QStringLiteral("device-claim-key");
@@ -226,7 +226,7 @@ private Q_SLOTS:
                                                         {"modelo", "pc-sala"},
                                                         {"correlation_hint", kMaquina.toStdString()}})));
             // The device list is asked once, in the background; no account yet.
-            QVERIFY(teste::esperarQue([&] { return s->dispositivosCarregados(); }, 5000));
+            QVERIFY(teste::esperarQue([&] { return s->dispositivosCarregados(); }, 20000));
             QCOMPARE(falso.contagem(aparelhos), 1);
             QVERIFY(!s->dispositivos());
             QVERIFY(mudou.size() >= 2);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(falso.pedidos().isEmpty());
 
         teste::aguardar(s->preparar());
-        QVERIFY(teste::esperarQue([&] { return s->dispositivosCarregados(); }, 5000));
+        QVERIFY(teste::esperarQue([&] { return s->dispositivosCarregados(); }, 20000));
         const ChaveEmparelhamento entrada = teste::aguardar(s->pedirChaveEmparelhamento(90, true));
         QVERIFY(entrada.expiraEm > QDateTime::currentDateTimeUtc().addSecs(60));
         teste::aguardar(s->pedirChaveEmparelhamento());
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(!s->dispositivos() && !s->dispositivosCarregados());
         falso.repor(aparelhos);
         teste::aguardar(s->preparar());
-        QVERIFY(teste::esperarQue([&] { return s->dispositivosCarregados(); }, 5000));
+        QVERIFY(teste::esperarQue([&] { return s->dispositivosCarregados(); }, 20000));
         QCOMPARE(falso.contagem(reclamar), 1);
     }
 

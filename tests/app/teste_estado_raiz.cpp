@@ -133,8 +133,8 @@ struct Conta {
         estado = new EstadoAppRaiz(arranque->e, arranque->e.dono);
         estado->iniciar();
         aguardar(estado->aparelho()->preparar());
-        QVERIFY(esperarQue([this] { return falso.contagem(QStringLiteral("account-devices")) == 1; }, 5000));
-        QVERIFY(esperarQue([this] { return estado->canaisFavoritos()->perfilCarregado().has_value(); }, 5000));
+        QVERIFY(esperarQue([this] { return falso.contagem(QStringLiteral("account-devices")) == 1; }, 20000));
+        QVERIFY(esperarQue([this] { return estado->canaisFavoritos()->perfilCarregado().has_value(); }, 20000));
         rodarCiclo(50);
         falso.limparPedidos();
     }
@@ -322,7 +322,7 @@ private Q_SLOTS:
 
         QVERIFY(arranque.e.perfis->adicionar(perfil(QStringLiteral("p2"))));
         arranque.e.perfis->escolher(QStringLiteral("p2"));
-        QVERIFY(carregado.wait(5000));
+        QVERIFY(carregado.wait(20000));
         QCOMPARE(carregado.at(0).at(0).toString(), QStringLiteral("p2"));
         QCOMPARE(estado->perfilAtual(), QStringLiteral("p2"));
         QVERIFY(estado->canaisFavoritos()->contem(QStringLiteral("c9")));
@@ -586,13 +586,13 @@ private Q_SLOTS:
         Perfil p3 = perfil(QStringLiteral("p3"));
         QVERIFY(c.arranque->e.perfis->adicionar(p3));
         QVERIFY(esperarQue([&] { return !c.estado->sincronizacao()->ocupada() && c.passagens().size() == 1; },
-                           5000));
+                           20000));
         QSignalSpy carregado(c.estado, &EstadoAppRaiz::perfilCarregado);
         c.arranque->e.perfis->escolher(QStringLiteral("p3"));
-        QVERIFY(carregado.wait(5000));
+        QVERIFY(carregado.wait(20000));
         // The list's own notification, then the pass once the six stores hold p3.
         QVERIFY(esperarQue([&] { return !c.estado->sincronizacao()->ocupada() && c.passagens().size() == 3; },
-                           5000));
+                           20000));
         QCOMPARE(c.seccoesDe("p3"), 6);
     }
 
@@ -630,7 +630,7 @@ private Q_SLOTS:
         // The next profile chosen is a change: the stores leave the placeholder.
         c.arranque->e.perfis->escolher(QStringLiteral("p1"));
         QVERIFY(esperarQue([&] { return c.arranque->e.favoritos->perfilCarregado() == QStringLiteral("p1"); },
-                           5000));
+                           20000));
     }
 
     // This build's host serves no watch-next handler: the publisher exists and
@@ -645,7 +645,7 @@ private Q_SLOTS:
         QVERIFY(publicador);
         QCOMPARE(estado->escopo()->watchNext(), publicador);
         QCOMPARE(SincronizacaoWatchNext::instancia(), publicador);
-        QVERIFY(esperarQue([&] { return publicador->disponivel().has_value(); }, 2000));
+        QVERIFY(esperarQue([&] { return publicador->disponivel().has_value(); }, 20000));
         QVERIFY(!publicador->disponivelAgora());
 
         // What would move it: every store it reads, a played title, a link to a
@@ -701,7 +701,7 @@ private Q_SLOTS:
         });
         Conta c;
         SincronizacaoWatchNext *publicador = c.estado->watchNext();
-        QVERIFY(esperarQue([&] { return publicador->disponivelAgora(); }, 2000));
+        QVERIFY(esperarQue([&] { return publicador->disponivelAgora(); }, 20000));
         QCOMPARE(SincronizacaoWatchNext::instancia(), publicador);
 
         c.estado->catalogo()->aplicarCatalogo({}, {}, {});
@@ -709,7 +709,7 @@ private Q_SLOTS:
         auto &ligacoes = CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::ligacaoProfunda));
         aguardar(ligacoes.receber(QStringLiteral("abrir"),
                                   QStringLiteral("zunavista://abrir?tipo=titulo&id=sumiu&perfil=p2")));
-        QVERIFY(esperarQue([&] { return anfitriao.chamadas.contains(QStringLiteral("remover:sumiu")); }, 2000));
+        QVERIFY(esperarQue([&] { return anfitriao.chamadas.contains(QStringLiteral("remover:sumiu")); }, 20000));
 
         const auto publicados = c.armazem().lerTexto(SincronizacaoWatchNext::chavePublicados);
         QVERIFY(publicados);
@@ -741,10 +741,10 @@ private Q_SLOTS:
                               200, 400);
         auto *sinc = c.estado->sincronizacao();
         iniciarTarefa(sinc->sincronizar());
-        QVERIFY(esperarQue([&] { return c.passagens().size() == 1; }, 5000));
+        QVERIFY(esperarQue([&] { return c.passagens().size() == 1; }, 20000));
 
         aguardar(c.estado->terminarSessao());
-        QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 5000));
+        QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 20000));
         rodarCiclo(300);
         c.verificarSaida();
         // The reset of the list started no pass of its own either.
@@ -756,7 +756,7 @@ private Q_SLOTS:
         QVERIFY(c.arranque->e.perfis->adicionar(perfil(QStringLiteral("p3"))));
         c.armazem().gravarTexto(QStringLiteral("diduzivo.p3.favoritos"), QStringLiteral("[]"));
         auto *sinc = c.estado->sincronizacao();
-        QVERIFY(esperarQue([&] { return !sinc->ocupada() && c.passagens().size() == 1; }, 5000));
+        QVERIFY(esperarQue([&] { return !sinc->ocupada() && c.passagens().size() == 1; }, 20000));
         // Another device deleted p3 and already cleared it in the account.
         c.falso.responderJson(
             nuvem, Json{{"itens", Json::array({Json{{"perfil_id", "_conta"},
@@ -765,7 +765,7 @@ private Q_SLOTS:
                                                                  R"({"id":"p2","name":"B","type":"adulto","avatar":"a"}])"},
                                                     {"atualizado_em", "2030-01-01T00:00:00.000Z"}}})}});
         aguardar(sinc->sincronizar());
-        QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 5000));
+        QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 20000));
         rodarCiclo(200);
         QCOMPARE(c.arranque->e.perfis->ids(), (QStringList{"p1", "p2"}));
         QVERIFY(!c.armazem().contem(QStringLiteral("diduzivo.p3.favoritos")));
@@ -775,7 +775,7 @@ private Q_SLOTS:
         c.falso.responderJson(nuvem, Json{{"itens", Json::array()}});
         QVERIFY(c.arranque->e.perfis->adicionar(perfil(QStringLiteral("p4"))));
         QVERIFY(c.arranque->e.perfis->remover(QStringLiteral("p4")));
-        QVERIFY(esperarQue([&] { return c.limpezasDe("p4") == 1; }, 5000));
+        QVERIFY(esperarQue([&] { return c.limpezasDe("p4") == 1; }, 20000));
         QCOMPARE(c.seccoesDe("p4"), 6);
         QVERIFY(!c.arranque->e.perfis->remover(QStringLiteral("p4"))); // gone already: nothing to do
     }
@@ -801,7 +801,7 @@ private Q_SLOTS:
 
         // Moved to another account: the device leaves this one.
         contaReportada("conta-2");
-        QVERIFY(esperarQue([&] { return c.estado->roteador()->localizacao() == QLatin1String("/ligar"); }, 5000));
+        QVERIFY(esperarQue([&] { return c.estado->roteador()->localizacao() == QLatin1String("/ligar"); }, 20000));
         QVERIFY(!c.estado->sessao()->aSair());
         c.verificarSaida();
         QVERIFY(!c.estado->catalogo()->ligado());

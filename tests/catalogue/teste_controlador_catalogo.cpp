@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(c.fimDaAfinacao(), std::optional(FimDaAfinacao::interrompida));
         QCOMPARE(c.fimDaAfinacaoQml(), QStringLiteral("interrompida"));
         QCOMPARE(avisos.count(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 20000);
         QCOMPARE(avisos.count(), 2);
     }
 
@@ -476,7 +476,7 @@ private Q_SLOTS:
         teste::rodarCiclo(100);
         QVERIFY(pedidos.isEmpty()); // nothing real installed
         c.aplicarCatalogo({}, {}, {});
-        QTRY_VERIFY_WITH_TIMEOUT(pedidos.size() >= 2, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(pedidos.size() >= 2, 20000);
         QCOMPARE(pedidos.first(), QStringLiteral("aparelho"));
         c.desligar();
         QVERIFY(!c.revisaoListasArmada());

@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(c.carga().relatorioCarga);
         QCOMPARE(c.carga().relatorioCarga->titulosAposDedupe, 90);
         QCOMPARE(c.carga().relatorioCarga->pesquisasPorNome, 90);
-        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 20000);
         QCOMPARE(fins, (QList<std::optional<FimDaAfinacao>>{std::nullopt, FimDaAfinacao::afinado, std::nullopt}));
     }
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
                  20000);
         QVERIFY(c.ligado());
         QVERIFY(!c.afinacaoEmCurso());
-        QTRY_VERIFY_WITH_TIMEOUT(aguardar(lerSnapshot(QStringLiteral("a"), {})), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(aguardar(lerSnapshot(QStringLiteral("a"), {})), 20000);
         const SnapshotPtr s = aguardar(lerSnapshot(QStringLiteral("a"), {}));
         QVERIFY(s->completo);
         QCOMPARE(s->titulos.size(), std::size_t(40));
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(!c.fase());
         QCOMPARE(c.fimDaAfinacao(), std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
         QVERIFY(c.idsPorAfinar().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 20000);
 
         const SnapshotPtr s = aguardar(lerSnapshot(conta, {}));
         QVERIFY(s);

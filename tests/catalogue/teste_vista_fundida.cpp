@@ -335,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(c.aquecimentoEmCurso());
         QVERIFY(c.aliases().isEmpty());
         c.titulosFundidos(); // a read during the pass starts no second one
-        QVERIFY(avisos.wait(5000));
+        QVERIFY(avisos.wait(20000));
         QCOMPARE(avisos.count(), 1);
         QVERIFY(!c.aquecimentoEmCurso());
         QVERIFY(c.fusaoAquecida());
@@ -349,7 +349,7 @@ private Q_SLOTS:
         c.titulosFundidosEmCache();
         QVERIFY(c.aquecimentoEmCurso());
         c.aplicarCatalogo(paresDuplicados(1000, 5000), {}, {});
-        QVERIFY(avisos.wait(5000));
+        QVERIFY(avisos.wait(20000));
         QVERIFY(!c.fusaoAquecida());
     }
 

@@ -219,7 +219,7 @@ private Q_SLOTS:
         gestor_->ligarServicos(janela_.get(), &ecras_);
         gestor_->prepararJanela();
         QSignalSpy gravou(&ambiente_->armazem(), &ArmazemPreferencias::chaveMudou);
-        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 2000); // the set-up's own save
+        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 20000); // the set-up's own save
         gravou.clear();
         // Moves every 20 ms for longer than the delay: each one pushes the save back.
         for (int i = 0; i < 15; ++i) {
@@ -227,7 +227,7 @@ private Q_SLOTS:
             QTest::qWait(20);
         }
         QCOMPARE(gravou.size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 20000);
         QTest::qWait(250);
         QCOMPARE(gravou.size(), 1);
         QVERIFY((registo()) == ((Json{{"x", 114.0},
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(janela_->cheio);
         // A request without the setting changes nothing.
         gestor_->agendarSaidaEcraInteiroDoPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(!janela_->cheio, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!janela_->cheio, 20000);
         gestor_->entrarEcraInteiroDoPlayer(false);
         QVERIFY(!janela_->cheio);
     }

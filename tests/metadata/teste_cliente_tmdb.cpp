@@ -283,7 +283,7 @@ private Q_SLOTS:
             QElapsedTimer relogio;
             relogio.start();
             const TmdbException e =
-                teste::falhaDe<TmdbException>([&] { teste::aguardar(c.tendencias(TmdbKind::tv), 5000); });
+                teste::falhaDe<TmdbException>([&] { teste::aguardar(c.tendencias(TmdbKind::tv), 20000); });
             QVERIFY(relogio.elapsed() < 3000);
             QCOMPARE(e.motivo(), MotivoFalha::semResposta);
             QCOMPARE(e.numero(), std::optional<int>(1));

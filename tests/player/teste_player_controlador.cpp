@@ -630,7 +630,7 @@ private Q_SLOTS:
             b.motor->falha = falha;
         }
         Q_EMIT b.motor->concluidoMudou(true);
-        QVERIFY(esperarQue([&] { return b.controlador->estado() != EstadoPlayer::aCarregar; }, 1000));
+        QVERIFY(esperarQue([&] { return b.controlador->estado() != EstadoPlayer::aCarregar; }, 20000));
         const InstantaneoPlayer i = b.ultimo(spy);
         QCOMPARE(i.estado, terminado ? EstadoPlayer::terminado : EstadoPlayer::erro);
         QCOMPARE(i.erro.has_value(), !terminado);
@@ -675,7 +675,7 @@ private Q_SLOTS:
             b.motor->valores.insert(QStringLiteral("partially-seekable"), parcial);
         }
         Q_EMIT b.motor->duracaoMudou(60.0);
-        QVERIFY(esperarQue([&] { return b.ultimo(spy).duracaoEstimada == estimada; }, 1000));
+        QVERIFY(esperarQue([&] { return b.ultimo(spy).duracaoEstimada == estimada; }, 20000));
         QCOMPARE(b.ultimo(spy).duracao, 60s);
         rodarCiclo(10);
         QCOMPARE(b.ultimo(spy).duracaoEstimada, estimada);

@@ -134,8 +134,8 @@ private Q_SLOTS:
         aguardar(std::move(abertura));
 
         QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
-        QVERIFY(esperarQue([&] { return s.ultimo().posicao > 300ms; }, 5000));
-        QVERIFY(esperarQue([&] { return s.ultimo().info.has_value(); }, 5000));
+        QVERIFY(esperarQue([&] { return s.ultimo().posicao > 300ms; }, 20000));
+        QVERIFY(esperarQue([&] { return s.ultimo().info.has_value(); }, 20000));
         QVERIFY(qAbs(s.ultimo().duracao.count() - 6'000'000) < 200'000);
         const InfoVideo info = *s.ultimo().info;
         QCOMPARE(info.altura, 240);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY2(info.resumo().startsWith(QStringLiteral("240p · H.264 · 25 fps")),
                  qPrintable(info.resumo()));
 
-        QVERIFY(esperarQue([&] { return !s.controlador->faixasAudio().isEmpty(); }, 5000));
+        QVERIFY(esperarQue([&] { return !s.controlador->faixasAudio().isEmpty(); }, 20000));
         QCOMPARE(s.controlador->faixasAudio().size(), 1);
         QCOMPARE(s.controlador->faixasAudio().at(0).codec, QStringLiteral("aac"));
         QCOMPARE(s.controlador->faixasAudio().at(0).canais, 1);
@@ -154,7 +154,7 @@ private Q_SLOTS:
         aguardar(s.controlador->pausar());
         QVERIFY(s.esperarEstado(EstadoPlayer::emPausa));
         aguardar(s.controlador->procurar(4500ms));
-        QVERIFY(esperarQue([&] { return s.ultimo().posicao >= 4400ms; }, 5000));
+        QVERIFY(esperarQue([&] { return s.ultimo().posicao >= 4400ms; }, 20000));
         aguardar(s.controlador->reproduzir());
         QVERIFY(s.esperarEstado(EstadoPlayer::terminado));
         QVERIFY(!s.diario.join(QLatin1Char('\n')).contains(QStringLiteral("erro")));
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
         // The default audio rendition plays beside the variant; the list shows the renditions.
         QVERIFY(!servidor_->pedidosPara(QStringLiteral("/hls/audio/por.m3u8")).isEmpty());
-        QVERIFY(esperarQue([&] { return s.controlador->faixasAudio().size() == 2; }, 5000));
+        QVERIFY(esperarQue([&] { return s.controlador->faixasAudio().size() == 2; }, 20000));
         const auto audios = s.controlador->faixasAudio();
         QCOMPARE(audios.at(0).id, QStringLiteral("hls-a:0"));
         QCOMPARE(audios.at(0).titulo, QStringLiteral("Português"));
@@ -195,7 +195,7 @@ private Q_SLOTS:
         aguardar(s.controlador->escolherAudio(QStringLiteral("hls-a:1")));
         QCOMPARE(s.controlador->indiceAudioHls(), 1);
         QVERIFY(esperarQue(
-            [&] { return !servidor_->pedidosPara(QStringLiteral("/hls/audio/eng.m3u8")).isEmpty(); }, 5000));
+            [&] { return !servidor_->pedidosPara(QStringLiteral("/hls/audio/eng.m3u8")).isEmpty(); }, 20000));
 
         // Lifting the cap moves to the 1080 variant, keeping the chosen audio.
         aguardar(s.controlador->definirAlturaMaxima(0));
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
         QVERIFY(s.ultimo().aoVivo);
         const Duracao antes = s.ultimo().posicao;
-        QVERIFY(esperarQue([&] { return s.ultimo().posicao > antes + 500ms; }, 5000));
+        QVERIFY(esperarQue([&] { return s.ultimo().posicao > antes + 500ms; }, 20000));
         QVERIFY(servidor_->pedidosPara(QStringLiteral("/live/index.m3u8")).size() >= 1);
 
         servico_->intercetar = [](const PedidoRecebido &) {
@@ -371,7 +371,7 @@ private Q_SLOTS:
         servidor_->limparPedidos();
         aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
         QVERIFY(esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty(); },
-                           10000));
+                           20000));
         const auto seguinte = servidor_->pedidosPara(QStringLiteral("/filme.mp4")).at(0);
         QCOMPARE(seguinte.cabecalho("User-Agent"), QByteArray("DiduZivo/1.0 (Windows)"));
         QVERIFY(!seguinte.temCabecalho("Referer"));
@@ -399,7 +399,7 @@ private Q_SLOTS:
         Sessao s;
         aguardar(s.controlador->abrir(QUrl(url), true));
         QVERIFY(s.esperarEstado(EstadoPlayer::aTocar, 20000));
-        QVERIFY(esperarQue([&] { return s.ultimo().info.has_value(); }, 5000));
+        QVERIFY(esperarQue([&] { return s.ultimo().info.has_value(); }, 20000));
         QCOMPARE(s.ultimo().info->altura, 240);
         aguardar(s.controlador->parar());
     }

@@ -90,7 +90,7 @@ private Q_SLOTS:
         superficie->setParentItem(janela.contentItem());
         superficie->setProperty("saida", QVariant::fromValue(controlador.saidaVideo()));
         janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
 
         // Opened before the surface has drawn: the load waits for its render context.
         aguardar(controlador.definirAlturaMaxima(720));

@@ -338,7 +338,7 @@ private Q_SLOTS:
         processo.start(corvel, {});
         QVERIFY(processo.waitForStarted());
         QByteArray saida;
-        QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("catálogo instalado da cache"), 9000);
+        QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("catálogo instalado da cache"), 20000);
         QVERIFY2(relogio.elapsed() < 10'000, qPrintable(QString::number(relogio.elapsed())));
         const QRegularExpression contagens(QStringLiteral("catálogo instalado da cache: (\\d+) títulos"));
         const auto m = contagens.match(QString::fromUtf8(saida));
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QVERIFY(!saida.contains("fase aCarregarCanais"));
         QVERIFY(!saida.contains("catálogo carregado"));
         // The panel was asked in the background and has not answered yet.
-        QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidos().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidos().isEmpty(), 20000);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
     }

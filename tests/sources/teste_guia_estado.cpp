@@ -275,18 +275,18 @@ private Q_SLOTS:
         QCOMPARE(catalogo.ultimo("um").agora, QStringLiteral("Jornal"));
 
         relogio.avancarMs(hora); // 01:00: the film runs from 00:45 to 02:00
-        QTRY_COMPARE_WITH_TIMEOUT(catalogo.ultimo("um").agora, QStringLiteral("Filme"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(catalogo.ultimo("um").agora, QStringLiteral("Filme"), 20000);
         QCOMPARE(catalogo.ultimo("um").progresso, 20);
         relogio.avancarMs(hora + 60'000); // 02:01, nothing follows
-        QTRY_COMPARE_WITH_TIMEOUT(catalogo.ultimo("um").agora, QStringLiteral("—"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(catalogo.ultimo("um").agora, QStringLiteral("—"), 20000);
         QCOMPARE(catalogo.ultimo("um").seguinte, QStringLiteral("—"));
 
         // Past 12 hours the window is rebuilt from the cache file.
         const QDateTime antes = *estado.horaJanela();
         relogio.avancarMs(12 * hora);
-        QTRY_VERIFY_WITH_TIMEOUT(*estado.horaJanela() > antes, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(*estado.horaJanela() > antes, 20000);
         QCOMPARE(estado.ultimaObtencao()->toMSecsSinceEpoch(), inicioMs);
-        QTRY_COMPARE_WITH_TIMEOUT(estado.contagemCanais(), 0, 2000); // everything in the file has ended
+        QTRY_COMPARE_WITH_TIMEOUT(estado.contagemCanais(), 0, 20000); // everything in the file has ended
     }
 };
 

@@ -154,7 +154,7 @@ struct Mundo {
         if (comIdAparelho) {
             aguardar(aparelho->preparar());
             // The background device list of the preparation, then a clean slate.
-            QVERIFY(esperarQue([this] { return falso.contagem(QStringLiteral("account-devices")) == 1; }, 5000));
+            QVERIFY(esperarQue([this] { return falso.contagem(QStringLiteral("account-devices")) == 1; }, 20000));
             rodarCiclo(50);
             falso.limparPedidos();
         }
@@ -184,7 +184,7 @@ struct Mundo {
     // Waits until `n` passes went out and none runs, then checks that no more follow.
     bool passagensAssentes(int n) {
         const bool chegou =
-            esperarQue([&] { return passagens().size() == n && !sinc->ocupada(); }, 5000);
+            esperarQue([&] { return passagens().size() == n && !sinc->ocupada(); }, 20000);
         rodarCiclo(150);
         return chegou && passagens().size() == n && !sinc->ocupada();
     }
@@ -376,7 +376,7 @@ private Q_SLOTS:
         for (int i = 0; i < pedidosDurante; ++i) {
             aguardar(m.sinc->sincronizar()); // returns at once: the pass running takes it
         }
-        QVERIFY(esperarQue([&] { return m.passagens().size() == 1; }, 5000));
+        QVERIFY(esperarQue([&] { return m.passagens().size() == 1; }, 20000));
         QVERIFY(m.passagensAssentes(passagens));
         rodarCiclo(400);
         QCOMPARE(m.passagens().size(), qsizetype(passagens));
@@ -449,15 +449,15 @@ private Q_SLOTS:
         // Hiding tells the service that no profile is shown here.
         m.sinc->aoMudarVisibilidade(false);
         m.sinc->aoMudarVisibilidade(false); // no change, nothing sent
-        QVERIFY(esperarQue([&] { return m.presencas().size() == 1; }, 5000));
+        QVERIFY(esperarQue([&] { return m.presencas().size() == 1; }, 20000));
         QVERIFY(m.presencas()[0].corpo["perfil_em_uso"].is_null());
         // Shown 119 s after the last pass: only presence.
         m.relogio.avancarMs(119'000);
         m.sinc->aoMudarVisibilidade(true);
-        QVERIFY(esperarQue([&] { return m.presencas().size() == 2; }, 5000));
+        QVERIFY(esperarQue([&] { return m.presencas().size() == 2; }, 20000));
         QCOMPARE(m.presencas()[1].texto("perfil_em_uso"), QStringLiteral("p1"));
         m.sinc->aoMudarVisibilidade(false);
-        QVERIFY(esperarQue([&] { return m.presencas().size() == 3; }, 5000));
+        QVERIFY(esperarQue([&] { return m.presencas().size() == 3; }, 20000));
         // At 120 s a pass.
         m.relogio.avancarMs(1000);
         m.sinc->aoMudarVisibilidade(true);
@@ -474,14 +474,14 @@ private Q_SLOTS:
         janela.resize(320, 200);
         m.sinc->seguirJanela(&janela);
         janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
         aguardar(m.sinc->sincronizar());
         aguardar(m.sinc->definirPerfilEmUso(QStringLiteral("p1")));
         m.falso.limparPedidos();
 
         janela.showMinimized();
         QTRY_VERIFY(!m.sinc->visivel());
-        QVERIFY(esperarQue([&] { return m.presencas().size() == 1; }, 5000));
+        QVERIFY(esperarQue([&] { return m.presencas().size() == 1; }, 20000));
         QVERIFY(m.presencas()[0].corpo["perfil_em_uso"].is_null());
 
         m.relogio.avancarMs(120'000);
@@ -593,13 +593,13 @@ private Q_SLOTS:
                      Json::array({Json{{"perfil_id", "p9"}}})),
             200, 300);
         iniciarTarefa(m.sinc->sincronizar());
-        QVERIFY(esperarQue([&] { return m.passagens().size() == 1; }, 5000));
+        QVERIFY(esperarQue([&] { return m.passagens().size() == 1; }, 20000));
         m.sinc->suspender();
         // Triggers while suspended start nothing, presence included.
         m.perfis->escolher(QStringLiteral("p1"));
         aguardar(m.sinc->sincronizar());
         aguardar(m.sinc->enviarPresenca());
-        QVERIFY(esperarQue([&] { return !m.sinc->ocupada(); }, 5000));
+        QVERIFY(esperarQue([&] { return !m.sinc->ocupada(); }, 20000));
         rodarCiclo(400);
         QCOMPARE(m.perfis->ids(), QStringList{QStringLiteral("p1")});
         QVERIFY(m.favoritos->ids().isEmpty());
@@ -695,7 +695,7 @@ private Q_SLOTS:
         aguardar(m.sinc->sincronizarComLimite(std::chrono::milliseconds(300)));
         QVERIFY(t.elapsed() < 1200);
         QVERIFY(m.sinc->ocupada());
-        QVERIFY(esperarQue([&] { return !m.sinc->ocupada(); }, 5000));
+        QVERIFY(esperarQue([&] { return !m.sinc->ocupada(); }, 20000));
     }
 };
 

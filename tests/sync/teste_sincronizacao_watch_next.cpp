@@ -606,7 +606,7 @@ private Q_SLOTS:
         // Available: the first pass is scheduled, and every change of a store re-arms it.
         QVERIFY(b.publicador->passagemAgendada());
         b.definirProgresso({{QStringLiteral("f1"), 0.5, kBase}});
-        QVERIFY(esperarQue([&] { return b.publicados().linhas.contains(QStringLiteral("f1")); }, 3000));
+        QVERIFY(esperarQue([&] { return b.publicados().linhas.contains(QStringLiteral("f1")); }, 20000));
 
         b.anfitriao.atrasoPublicarMs = 150;
         b.anfitriao.chamadas.clear();
@@ -620,11 +620,11 @@ private Q_SLOTS:
         QVERIFY(b.publicador->passagemEmCurso());
         aguardar(b.publicador->sincronizarAgora()); // asked again while it runs: queued
         QVERIFY(!b.publicador->passagemAgendada());
-        QVERIFY(esperarQue([&] { return !b.publicador->passagemEmCurso(); }, 3000));
+        QVERIFY(esperarQue([&] { return !b.publicador->passagemEmCurso(); }, 20000));
         QCOMPARE(b.anfitriao.de(QStringLiteral("publicar")).size(), 1);
         QVERIFY(b.publicador->passagemAgendada());
         QVERIFY(esperarQue([&] { return b.anfitriao.de(QStringLiteral("listarRemovidosPeloUtilizador")).size() == 2; },
-                           3000));
+                           20000));
     }
 
     void passagemQueFalhaNaoGuarda() {

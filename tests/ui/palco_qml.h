@@ -7,10 +7,12 @@
 #include "ui/kit/no_foco.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace zuna::teste {
@@ -93,7 +96,7 @@ public:
         }
         janela_.show();
         janela_.requestActivate();
-        if (!QTest::qWaitForWindowActive(&janela_)) {
+        if (!QTest::qWaitForWindowActive(&janela_, 20000)) {
             return nullptr;
         }
         esperarFrame();
@@ -104,7 +107,29 @@ public:
     void esperarFrame() {
         QSignalSpy frames(&janela_, &QQuickWindow::frameSwapped);
         janela_.update();
-        frames.wait(1000);
+        frames.wait(5000);
+    }
+
+    // Waits until `item` is shown and stands still on screen (the same box over
+    // two frames): a scroll or slide that moves it is over, so a click aimed at
+    // its centre lands on it.
+    [[nodiscard]] bool esperarParado(QQuickItem *item, int limiteMs = 20000) {
+        const QPointer<QQuickItem> alvo(item);
+        QElapsedTimer relogio;
+        relogio.start();
+        QRectF antes;
+        while (relogio.elapsed() < limiteMs) {
+            esperarFrame();
+            if (!alvo) {
+                return false;
+            }
+            const QRectF agora = alvo->mapRectToScene(QRectF(0, 0, alvo->width(), alvo->height()));
+            if (alvo->isVisible() && agora == antes) {
+                return true;
+            }
+            antes = agora;
+        }
+        return false;
     }
 
     QQuickWindow &janela() { return janela_; }
@@ -141,6 +166,62 @@ public:
             }
         }
         return {};
+    }
+
+    // The focusable control the focused item belongs to.
+    EstadoFocavel *focavelFocado() const {
+        for (QQuickItem *i = focado(); i; i = i->parentItem()) {
+            if (auto *f = qobject_cast<EstadoFocavel *>(i)) {
+                return f;
+            }
+        }
+        return nullptr;
+    }
+
+    // True once a popup (option sheet, menu, dialog) is on show with its
+    // entrance over.
+    bool popupAberto() const {
+        if (!raiz_) {
+            return false;
+        }
+        const auto objetos = raiz_->findChildren<QObject *>();
+        return std::any_of(objetos.cbegin(), objetos.cend(), [](const QObject *o) {
+            return o->inherits("QQuickPopup") && o->property("opened").toBool();
+        });
+    }
+
+    // True when the focused item lies inside a popup and belongs to one of its
+    // focusable controls (an option, a menu entry, a dialog button).
+    bool focoNumPopup() const {
+        if (!focavelFocado()) {
+            return false;
+        }
+        for (QQuickItem *i = focado(); i; i = i->parentItem()) {
+            if (i->inherits("QQuickPopupItem")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Presses `tecla` and waits for the focus to leave the item and node it was
+    // on, so the next key never reaches a screen still moving it (on a busy
+    // machine a move can take a frame or more). False if it stayed put.
+    [[nodiscard]] bool moverFoco(int tecla, int limiteMs = 20000) {
+        const QPointer<QQuickItem> item = focado();
+        const QString rotulo = rotuloFocado();
+        clicar(tecla);
+        return QTest::qWaitFor([&] { return focado() != item || rotuloFocado() != rotulo; }, limiteMs);
+    }
+
+    // Holds `tecla` on the focused control until its long press has fired, then
+    // lets go. False if it never fired.
+    [[nodiscard]] bool premirLongo(int tecla = Qt::Key_Return, int limiteMs = 20000) {
+        const QPointer<EstadoFocavel> alvo = focavelFocado();
+        premir(tecla);
+        const bool disparou = QTest::qWaitFor([&] { return alvo && alvo->longoDisparado(); }, limiteMs);
+        soltar(tecla);
+        return disparou;
     }
 
     // Key events as a remote or keyboard sends them; `repeticao` marks auto-repeat.

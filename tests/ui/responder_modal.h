@@ -16,11 +16,12 @@ namespace zuna::teste {
 template <typename T, typename F> T responderModal(PalcoQml &palco, QCoro::Task<T> &&tarefa, F agir) {
     QTimer::singleShot(0, [&palco, agir] {
         QTRY_VERIFY(Modais::processo().aberto());
-        QTest::qWait(250); // the opening transition and the first frame
+        // The entrance over and the focus on one of the popup's controls, where the keys go.
+        QTRY_VERIFY(palco.popupAberto() && palco.focoNumPopup());
         palco.esperarFrame();
         agir();
     });
-    return aguardar(std::move(tarefa), 10000);
+    return aguardar(std::move(tarefa), 30000);
 }
 
 } // namespace zuna::teste

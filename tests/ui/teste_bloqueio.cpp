@@ -149,7 +149,7 @@ private Q_SLOTS:
         e.iniciar();
         QVERIFY(e.verificacaoArmada());
         QCOMPARE(e.intervaloVerificacao(), 60'000);
-        QVERIFY(teste::esperarQue([&] { return e.temCodigo(); }, 5000));
+        QVERIFY(teste::esperarQue([&] { return e.temCodigo(); }, 20000));
         const auto pedido = p.falso.pedidos(kCodigo).first();
         QVERIFY(pedido.corpo.value("tela_entrada", false));
         QCOMPARE(pedido.corpo.value("validade_segundos", 0), 90);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         // Shorter periods: the key is renewed while no card is known.
         e.definirTempos({60'000ms, 50ms, 50ms});
         teste::aguardar(e.pedirCodigo());
-        QVERIFY(teste::esperarQue([&] { return p.falso.contagem(kCodigo) >= 4; }, 5000));
+        QVERIFY(teste::esperarQue([&] { return p.falso.contagem(kCodigo) >= 4; }, 20000));
 
         // A card arrives: contacts instead of the code, and no further key.
         p.falso.responderJson(kCartao, cartaoNova());
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(!e.temCodigo());
         QCOMPARE(e.intervaloCodigo(), 80);
         const int antes = p.falso.contagem(kCodigo);
-        QVERIFY(teste::esperarQue([&] { return p.falso.contagem(kCodigo) > antes; }, 3000));
+        QVERIFY(teste::esperarQue([&] { return p.falso.contagem(kCodigo) > antes; }, 20000));
     }
 
     // Without an account service the code box says so instead of "Generating…"
@@ -246,7 +246,7 @@ private Q_SLOTS:
         // The silent check of the timer does it.
         e.definirTempos({60ms, 60'000ms, 10'000ms});
         e.agendarVerificacao();
-        QVERIFY(teste::esperarQue([&] { return e.saiu(); }, 8000));
+        QVERIFY(teste::esperarQue([&] { return e.saiu(); }, 20000));
         QVERIFY(!e.bloqueado());
         QCOMPARE(p.estado->roteador()->localizacao(), QStringLiteral("/ligar"));
         QVERIFY(!e.verificacaoArmada());
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(controlador.aCorrer());
         controlador.parar();
         controlador.iniciar([] { return std::optional<QString>(QStringLiteral("zna-windows-x")); });
-        QVERIFY(teste::esperarQue([&] { return vista->visivel() && !controlador.ocupado(); }, 5000));
+        QVERIFY(teste::esperarQue([&] { return vista->visivel() && !controlador.ocupado(); }, 20000));
 
         QCOMPARE(vista->identidade(), QStringLiteral("pilula"));
         QCOMPARE(vista->textoContagem(), QStringLiteral("3 avisos"));

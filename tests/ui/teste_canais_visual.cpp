@@ -151,7 +151,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 30000);
         QCOMPARE(estado->varianteEscolhida(), midia_->url(QStringLiteral("/live/index.m3u8")).toString());
         QCOMPARE(estado->variantesTentadas().size(), 2);
-        // The summary: number, name, now and next from the guide.
+        // The summary: number, name, now and next from the guide. It shows with the
+        // controls, which hide 6 s after opening: a busy machine may take longer to play.
+        estado->definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
         QCOMPARE(palco.item("numeroCanalAoVivo")->property("text").toString(), QStringLiteral("1"));
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
@@ -255,7 +257,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Modais::processo().aberto());
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha && folha->itensProntos());
-        QTest::qWait(250);
+        QTRY_VERIFY(palco.popupAberto());
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           QPoint(tamanho.width() - 20, tamanho.height() / 2));
         QTRY_VERIFY(!Modais::processo().aberto());
@@ -314,6 +316,7 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Left);
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
         guardar(palco, QStringLiteral("episodios_temporadas"), tamanho);
+        QTRY_VERIFY(dentro(naJanela(palco, "sheet-grupo"), palco.focado()));
         palco.clicar(Qt::Key_Up);
         palco.clicar(Qt::Key_Return);
         QTRY_COMPARE(folha->cabecalhoAtual(), QStringLiteral("T1"));

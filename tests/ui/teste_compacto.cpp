@@ -4,6 +4,7 @@
 // the grouped picker's touch behaviours (group column on opening and after the
 // guide, long press, tabs of the upright sheet, which sheet is upright), and
 // when the player's live side bar shows and what its top row holds.
+#include "tempo_animacoes.h"
 #include "ui/browse/regras_detalhe.h"
 #include "ui/kit/estado_fechar_por_arrasto.h"
 #include "ui/kit/folha_agrupada.h"
@@ -104,19 +105,20 @@ private Q_SLOTS:
     }
 
     void novoArrastoParaORegresso() {
+        teste::TempoAnimacoes tempo;
         EstadoFecharPorArrasto estado;
         estado.definirAlturaEcra(1000);
         estado.arrastar(150);
         QVERIFY(!estado.largar(0));
         QVERIFY(estado.aRegressar());
-        QTest::qWait(60);
+        tempo.avancarMs(60);
         const double aMeio = estado.deslocamento();
-        QVERIFY(aMeio < 150 && aMeio > 0);
+        QVERIFY2(aMeio < 150 && aMeio > 0, qPrintable(QString::number(aMeio)));
         // A new drag stops the spring-back and goes on from where the page is.
         estado.arrastar(10);
         QVERIFY(!estado.aRegressar());
         QCOMPARE(estado.deslocamento(), aMeio + 10);
-        QTest::qWait(300);
+        tempo.avancarMs(300);
         QCOMPARE(estado.deslocamento(), aMeio + 10);
     }
 

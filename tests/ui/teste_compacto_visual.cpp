@@ -97,8 +97,10 @@ void tocar(PalcoQml &palco, QPointF ponto) {
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, ponto.toPoint());
 }
 
+// A tap on `item` once it stands still (a bar just shown may still be laid out).
 void tocarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
+    QVERIFY(palco.esperarParado(item));
     tocar(palco, teste::caixa(item).center());
 }
 
@@ -115,11 +117,15 @@ void trazerAVista(PalcoQml &palco, QQuickItem *item) {
     }
 }
 
-// A press held past the long-press time.
+// A press held until the control under it has taken it as a long press.
 void premirLongoEm(PalcoQml &palco, QPointF ponto) {
     const QPoint p = ponto.toPoint();
     QTest::mousePress(&palco.janela(), Qt::LeftButton, {}, p);
-    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+    // The press focuses the control it lands on.
+    QPointer<EstadoFocavel> alvo = palco.focavelFocado();
+    QVERIFY(alvo);
+    QSignalSpy longo(alvo.data(), &EstadoFocavel::premidoLongo);
+    QTRY_VERIFY(!longo.isEmpty());
     QTest::mouseRelease(&palco.janela(), Qt::LeftButton, {}, p);
 }
 
@@ -253,7 +259,7 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(dentro(reproduzir, palco.focado()));
         // The season line ends in the all-episodes link; the drag strip shows its handle.
-        QTRY_VERIFY_WITH_TIMEOUT(mostrado(palco.item("todosEpisodios")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mostrado(palco.item("todosEpisodios")), 20000);
         QCOMPARE(palco.item("todosEpisodios")->property("text").toString(), QStringLiteral("Todos os episódios ›"));
         QVERIFY(palco.item("faixaArrasto")->isVisible());
         QTRY_VERIFY(mostrado(palco.item("carrilEpisodios")));

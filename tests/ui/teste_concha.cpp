@@ -476,7 +476,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
         QQuickItem *opcao = nullptr;
         QTRY_VERIFY((opcao = e.noOverlay("opcao-4")) && opcao->isVisible());
-        QTest::qWait(250); // the sheet's entrance
+        QTRY_VERIFY(e.palco.popupAberto()); // the sheet's entrance is over
         QTest::mouseClick(&e.palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(opcao).center().toPoint());
         QTRY_COMPARE(ordem.ordemDe(QStringLiteral("serie")), OrdemVod::titulo);
         QTRY_VERIFY(!Modais::processo().aberto());

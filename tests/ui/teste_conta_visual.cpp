@@ -85,7 +85,7 @@ void escrever(PalcoQml &palco, const QString &texto) {
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
     rolarAteVer(palco, item);
-    palco.esperarFrame();
+    QVERIFY(palco.esperarParado(item));
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, caixa(item).center().toPoint());
 }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
         const auto confirmarDialogo = [&palco] {
             QTRY_VERIFY(Modais::processo().aberto());
             QTRY_VERIFY(palco.item("confirmacao-confirmar"));
-            QTest::qWait(300);
+            QTRY_VERIFY(palco.popupAberto());
             palco.esperarFrame();
         };
 
@@ -152,6 +152,9 @@ private Q_SLOTS:
         QTRY_VERIFY(visivel("linhaDispositivo2"));
         QVERIFY(visivel("linhaLigarOutro"));
         QVERIFY(visivel("notaRemover"));
+        // The focus lands on the settings menu or on the page; from the menu, Enter goes in.
+        QTRY_VERIFY(nome(palco.focado()).startsWith(QLatin1String("menu-")) ||
+                    nome(palco.focado()) == QLatin1String("linhaDispositivo1Alvo"));
         if (nome(palco.focado()).startsWith(QLatin1String("menu-"))) {
             palco.clicar(Qt::Key_Return);
         }
@@ -251,6 +254,9 @@ private Q_SLOTS:
         QVERIFY(visivel("contactoEmail"));
         QVERIFY(visivel("linhaSairConta"));
         QVERIFY(visivel("notaCodigoAparelho"));
+        // The focus lands on the settings menu or on the page; from the menu, Enter goes in.
+        QTRY_VERIFY(nome(palco.focado()).startsWith(QLatin1String("menu-")) ||
+                    nome(palco.focado()) == QLatin1String("linhaGerarCodigoAlvo"));
         if (nome(palco.focado()).startsWith(QLatin1String("menu-"))) {
             palco.clicar(Qt::Key_Return);
         }

@@ -75,6 +75,7 @@ void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
 
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
+    QVERIFY(palco.esperarParado(item));
     const QPointF centro = teste::caixa(item).center();
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
 }
@@ -136,11 +137,10 @@ private Q_SLOTS:
         QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
 
         // A card of the home opens its title page.
-        QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 20000);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("nav-0"));
         for (int i = 0; i < 3 && !palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")); ++i) {
-            palco.clicar(Qt::Key_Down);
-            QTest::qWait(300);
+            QVERIFY(palco.moverFoco(Qt::Key_Down));
         }
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
         palco.clicar(Qt::Key_Return);
@@ -155,8 +155,8 @@ private Q_SLOTS:
         roteador->empurrar(QStringLiteral("/titulo/") + filme->id);
         QTRY_VERIFY(palco.item("acoesDetalhe") && palco.item("acoesDetalhe")->isVisible());
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-0"));
-        QTRY_VERIFY_WITH_TIMEOUT(palco.item("nomeDetalhe") && palco.item("nomeDetalhe")->isVisible(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(palco.item("etiquetaIdade") && palco.item("etiquetaIdade")->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("nomeDetalhe") && palco.item("nomeDetalhe")->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("etiquetaIdade") && palco.item("etiquetaIdade")->isVisible(), 20000);
         QTRY_COMPARE(palco.item("etiquetaIdade")->property("texto").toString(), QStringLiteral("+12"));
         QTRY_COMPARE(palco.item("carrilElenco")->property("contagem").toInt(), 3);
         QTRY_COMPARE(palco.item("selosPlataformas")->property("count").toInt(), 3);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         // A series: the season box over the episodes of the season to watch.
         const TituloPtr serie = primeiro(catalogo, TipoTitulo::serie);
         roteador->empurrar(QStringLiteral("/titulo/") + serie->id);
-        QTRY_VERIFY_WITH_TIMEOUT(palco.item("caixa-temporada") && palco.item("caixa-temporada")->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("caixa-temporada") && palco.item("caixa-temporada")->isVisible(), 20000);
         QTRY_VERIFY(palco.item("carrilEpisodios") && palco.item("carrilEpisodios")->isVisible());
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-0"));
         palco.clicar(Qt::Key_Down);
@@ -204,9 +204,7 @@ private Q_SLOTS:
         guardar(palco, QStringLiteral("detalhe_serie_t3"), tamanho);
         // A long press on an episode opens every episode by season, on that episode;
         // dismissed, the focus is back on the card.
-        palco.premir(Qt::Key_Return);
-        QTest::qWait(700);
-        palco.soltar(Qt::Key_Return);
+        QVERIFY(palco.premirLongo(Qt::Key_Return));
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-1"));

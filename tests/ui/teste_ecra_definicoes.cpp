@@ -653,7 +653,7 @@ Item {
             PedidoModal *pedido = Modais::processo().aberto();
             QCOMPARE(pedido->opcoesQml().size(), 13);
             QCOMPARE(pedido->opcoesQml()[4].toMap().value(QStringLiteral("rotulo")).toString(), rotuloNativo(Idioma::fr));
-            QTest::qWait(250);
+            QTRY_VERIFY(palco.popupAberto());
             palco.clicar(Qt::Key_Escape);
             QTRY_VERIFY(!Modais::processo().aberto());
             QVERIFY(!p.arranque.e.idioma->idiomaEscolhido());
@@ -662,9 +662,10 @@ Item {
             // Enter again; Down four times from the selected option and Enter: French.
             palco.clicar(Qt::Key_Return);
             QTRY_VERIFY(Modais::processo().aberto());
-            QTest::qWait(250);
+            // Each key once the sheet holds the focus and the one before has moved it.
+            QTRY_VERIFY(palco.popupAberto() && palco.rotuloFocado().startsWith(QLatin1String("opcao-")));
             for (int i = 0; i < 4; ++i) {
-                palco.clicar(Qt::Key_Down);
+                QVERIFY(palco.moverFoco(Qt::Key_Down));
             }
             palco.clicar(Qt::Key_Return);
             QTRY_VERIFY(!Modais::processo().aberto());

@@ -507,7 +507,7 @@ private Q_SLOTS:
         d.estado.alternarVisto();
         d.estado.alternarVisto();
         QVERIFY(!d.progresso.foiVisto(d.serie->id));
-        QTRY_VERIFY_WITH_TIMEOUT(d.estado.temporadasCarregadas(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(d.estado.temporadasCarregadas(), 20000);
         QTest::qWait(300);
         // Only the second toggle reached the episodes: nothing seen, nothing recorded finished.
         for (const Episodio &e : d.estado.temporadasCarregadas()->todosEpisodios()) {

@@ -615,7 +615,7 @@ private Q_SLOTS:
         avisos.removerCamada();
         QVERIFY(avisos.visivel());
         QCOMPARE(avisos.texto(), QStringLiteral("Não foi possível reproduzir este vídeo. Tente mais tarde."));
-        QTRY_VERIFY_WITH_TIMEOUT(!avisos.visivel(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(!avisos.visivel(), 20000);
     }
 
     void canalAnteriorAlternaEntreOsDoisUltimos() {

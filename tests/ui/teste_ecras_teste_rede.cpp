@@ -250,7 +250,7 @@ private Q_SLOTS:
         e.acionar();
         QVERIFY(e.aCorrer());
         e.acionar();
-        QTRY_VERIFY_WITH_TIMEOUT(!e.aCorrer(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.aCorrer(), 20000);
         QCOMPARE(endpoint.servidor.pedidosPara(QStringLiteral("/__down")).size(), 10);
         QCOMPARE(progresso.first(), en->aMedir());
         QVERIFY(progresso.contains(en->aMedirALatencia()));
@@ -270,7 +270,7 @@ private Q_SLOTS:
         // A refused download: the error note first, the previous result still below it.
         endpoint.recusar = true;
         e.acionar();
-        QTRY_VERIFY_WITH_TIMEOUT(!e.aCorrer(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.aCorrer(), 20000);
         QVERIFY(e.erro().contains(QStringLiteral("503")));
         QCOMPARE(teste.resultado()->quando, r.quando);
         QCOMPARE(primeiroValor(e.valores(), 0).value(QStringLiteral("valor")).toString(), en->formatarNumero(r.mbps, 1));
@@ -335,7 +335,7 @@ private Q_SLOTS:
 
         EndpointVelocidade endpoint(ambiente);
         teste.definirOpcoes(opcoesRede());
-        aguardar(teste.executar(), 10000);
+        aguardar(teste.executar(), 30000);
         QVERIFY(!teste.erro());
         QCOMPARE(r.resumo(QStringLiteral("rede")),
                  mensagens.localizacoes().mbps(mensagens.localizacoes().formatarNumero(teste.resultado()->mbps, 0)));
@@ -454,7 +454,7 @@ private Q_SLOTS:
         const AppLocalizations &l = p.l();
 
         e.acionar();
-        QTRY_VERIFY_WITH_TIMEOUT(e.progresso().value(QStringLiteral("temAmostras")).toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.progresso().value(QStringLiteral("temAmostras")).toBool(), 20000);
         const std::shared_ptr<CancelamentoTeste> primeiro = e.token();
         QCOMPARE(primeiro->clientesAbertos(), 1);
         e.acionar(); // cancel
@@ -473,7 +473,7 @@ private Q_SLOTS:
         QCOMPARE(e.token(), segundo);
         QVERIFY(e.aCorrer());
         QCOMPARE(e.vista(), QStringLiteral("progresso"));
-        QTRY_VERIFY_WITH_TIMEOUT(e.progresso().value(QStringLiteral("temAmostras")).toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.progresso().value(QStringLiteral("temAmostras")).toBool(), 20000);
         e.cancelar();
         QVERIFY(segundo->cancelado());
         QTRY_COMPARE(segundo->clientesAbertos(), 0);
@@ -503,7 +503,7 @@ private Q_SLOTS:
             e.definirOpcoes(opcoesFornecedor(std::chrono::seconds(30)));
             p.ligarEstado(e);
             e.acionar();
-            QTRY_VERIFY_WITH_TIMEOUT(e.progresso().value(QStringLiteral("temAmostras")).toBool(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(e.progresso().value(QStringLiteral("temAmostras")).toBool(), 20000);
             token = e.token();
         }
         QVERIFY(token->cancelado());

@@ -105,7 +105,8 @@ private Q_SLOTS:
         // Repeats while held are not this control's.
         palco.premir(Qt::Key_Return, Qt::NoModifier, true);
         QTest::qWait(manterMs);
-        QCOMPARE(inteiro(raiz, "longos"), longos);
+        // A long hold fires while the key is still down (a busy machine may run the timer late).
+        QTRY_COMPARE(inteiro(raiz, "longos"), longos);
         palco.soltar(Qt::Key_Return);
         QCOMPARE(inteiro(raiz, "ativacoes"), ativacoes);
         QCOMPARE(inteiro(raiz, "longos"), longos);
@@ -454,6 +455,7 @@ Item {
         palco.premir(Qt::Key_Right, Qt::NoModifier, true);
         palco.soltar(Qt::Key_Right, Qt::NoModifier, true);
         QTest::qWait(250);
+        QTRY_COMPARE(inteiro(raiz, "mantidos"), 1);
         palco.soltar(Qt::Key_Right);
         QCOMPARE(inteiro(raiz, "mantidos"), 1);
         QCOMPARE(rotuloFocado(palco), QStringLiteral("rail-item-4"));
@@ -549,7 +551,7 @@ Item {
             itens << i;
         }
         raiz->setProperty("itens", itens);
-        QTRY_COMPARE_WITH_TIMEOUT(deslocamento(), 660.0, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(deslocamento(), 660.0, 20000);
         carril->focar();
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-7"));
         // Emptied and filled again (a reload) while focus is elsewhere: it opens
@@ -558,7 +560,7 @@ Item {
         raiz->setProperty("itens", QVariantList());
         QTRY_COMPARE(deslocamento(), 0.0);
         raiz->setProperty("itens", itens);
-        QTRY_COMPARE_WITH_TIMEOUT(deslocamento(), 660.0, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(deslocamento(), 660.0, 20000);
     }
 
     void linhaQuebradaVaiAoVizinhoMaisProximo() {

@@ -205,7 +205,7 @@ Item { Image { objectName: "imagem"; width: 8; height: 8; asynchronous: true } }
         std::unique_ptr<QQuickImageResponse> recusada(
             provedor->requestImageResponse(enderecoImagemRedeQml(urlSvg).mid(prefixo.size()), QSize()));
         QSignalSpy fim(recusada.get(), &QQuickImageResponse::finished);
-        QVERIFY(fim.wait(5000));
+        QVERIFY(fim.wait(20000));
         QVERIFY(!recusada->errorString().isEmpty());
         QQuickItem *imagem = palco.item("imagem");
         imagem->setProperty("source", QUrl(enderecoImagemRedeQml(urlBom)));
@@ -237,7 +237,7 @@ Item { Image { objectName: "imagem"; width: 8; height: 8; asynchronous: true } }
         QElapsedTimer relogio;
         relogio.start();
         try {
-            teste::aguardar(carregarImagemDeRede({url, std::chrono::milliseconds(800), std::nullopt, 0}), 8000);
+            teste::aguardar(carregarImagemDeRede({url, std::chrono::milliseconds(800), std::nullopt, 0}), 20000);
             QFAIL("a descarga lenta acabou sem falhar");
         } catch (const zuna::TempoEsgotado &e) {
             QCOMPARE(e.duracao(), std::chrono::milliseconds(800));

@@ -86,7 +86,7 @@ private Q_SLOTS:
         auto *carrossel = palco.item("carrosselDestaque");
         QTRY_VERIFY(carrossel && carrossel->isVisible() && carrossel->height() > 200);
         // Rows are computed once the views are ready.
-        QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 20000);
         QVERIFY(palco.item("linha-pop-filmes") || palco.item("linha-recentes") || palco.item("linha-lancamentos"));
         // The bar holds the focus at start; Down enters the content at the carousel (the
         // action the home registered with the shell), Down again reaches the first row.
@@ -108,7 +108,7 @@ private Q_SLOTS:
         // Pictures in (demo): wait for the backdrop.
         if (!painel) {
             auto *fundo = palco.item("fundoDestaque");
-            QTRY_VERIFY_WITH_TIMEOUT(fundo && fundo->property("carregada").toBool(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(fundo && fundo->property("carregada").toBool(), 20000);
         }
         // The first row's cards carry their names and, on the demo, their posters.
         QTest::qWait(painel ? 600 : 2000);

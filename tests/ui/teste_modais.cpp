@@ -4,9 +4,11 @@
 #include "aguardar.h"
 #include "palco_qml.h"
 #include "responder_modal.h"
+#include "tempo_animacoes.h"
 #include "ui/kit/modais.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
@@ -114,6 +116,50 @@ private Q_SLOTS:
         });
         QVERIFY(escolha && *escolha == QVariant(QStringLiteral("v5")));
         QTRY_VERIFY(!Modais::processo().aberto());
+    }
+
+    // A key pressed while a list is still sliding or growing in counts: the
+    // current entry holds the focus from the list's first frame, before the
+    // entrance is over, and a move made then stands once it is. (Animation
+    // time stands still here until the test moves it.)
+    void teclasDuranteAEntradaContam_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("folha") << false;
+        QTest::newRow("menu ancorado") << true;
+    }
+    void teclasDuranteAEntradaContam() {
+        QFETCH(bool, menu);
+        PalcoQml palco({1000, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        const QString prefixo = menu ? QStringLiteral("menu-ancorado-") : QStringLiteral("opcao-");
+        teste::TempoAnimacoes tempo;
+        const auto responder = [&] {
+            QTRY_VERIFY(Modais::processo().aberto());
+            QTRY_COMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('2'));
+            QVERIFY(!palco.popupAberto());
+            palco.clicar(Qt::Key_Down);
+            QCOMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('3'));
+            // The entrance ends; a few frames later the focus is still where the key put it.
+            tempo.avancarMs(1000);
+            QTRY_VERIFY(palco.popupAberto());
+            for (int i = 0; i < 3; ++i) {
+                palco.esperarFrame();
+            }
+            QCOMPARE(palco.rotuloFocado(), prefixo + QLatin1Char('3'));
+            palco.clicar(Qt::Key_Return);
+        };
+        QTimer::singleShot(0, [&] {
+            responder();
+            if (PedidoModal *pedido = Modais::processo().aberto()) {
+                pedido->dispensar(); // a failed step leaves the list open: close it without a choice
+            }
+        });
+        OpcoesFolha o;
+        o.selecionado = QStringLiteral("v2");
+        auto tarefa = menu ? mostrarMenuAncorado(palco.item("ancora"), opcoes(6), QStringLiteral("v2"))
+                           : mostrarFolhaOpcoes(opcoes(6), QStringLiteral("Qualidade"), o);
+        const auto escolha = teste::aguardar(std::move(tarefa), 90000);
+        QVERIFY(escolha && *escolha == QVariant(QStringLiteral("v3")));
     }
 
     void folhaFechadaSemEscolhaNaoDaValor() {

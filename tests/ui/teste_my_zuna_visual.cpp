@@ -315,6 +315,7 @@ private Q_SLOTS:
         NoFoco *no = qobject_cast<ColecaoFocavel *>(genero)->no(1);
         QTRY_VERIFY(no->item());
         QQuickItem *chipGenero = no->item();
+        QVERIFY(palco.esperarParado(chipGenero)); // the row of genres laid out: the click is this chip's
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           chipGenero->mapToScene(QPointF(chipGenero->width() / 2, chipGenero->height() / 2)).toPoint());
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-1"));

@@ -86,9 +86,9 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("filtrosVod") && palco.item("filtrosVod")->isVisible());
         QTRY_VERIFY(palco.item("grelhaVod") && palco.item("grelhaVod")->property("contagem").toInt() > 0);
         // Down from the shell's bar (where a tab change leaves the keys) enters the filter chips.
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
         for (int i = 0; i < 3 && !palco.rotuloFocado().startsWith(QStringLiteral("filtro-")); ++i) {
-            palco.clicar(Qt::Key_Down);
-            QTest::qWait(300);
+            QVERIFY(palco.moverFoco(Qt::Key_Down));
         }
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("filtro-")));
         palco.clicar(Qt::Key_Down);
@@ -118,7 +118,7 @@ private Q_SLOTS:
         const QString palavra = catalogo->titulosFundidos()->front()->title.split(QLatin1Char(' ')).first();
         roteador->empurrar(QStringLiteral("/pesquisa?q=") + palavra);
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("resultadosPesquisa") && palco.item("resultadosPesquisa")->isVisible(),
-                                 10000);
+                                 20000);
         QTRY_VERIFY(focoNoCampo(palco));
         palco.clicar(Qt::Key_Down);
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));

@@ -310,7 +310,7 @@ private Q_SLOTS:
         QSignalSpy avisos(pagina, &EstadoPaginaDefinicoes::aviso);
         pagina->alternar(QStringLiteral("a"));
         pagina->alternar(QStringLiteral("b"));
-        QTRY_VERIFY_WITH_TIMEOUT(!c.definicoes->fonteVisivel(QStringLiteral("a")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.definicoes->fonteVisivel(QStringLiteral("a")), 20000);
         QTest::qWait(400);
         QCOMPARE(c.conta.contagem(QStringLiteral("account-lists")), 1);
         QVERIFY(c.definicoes->fonteVisivel(QStringLiteral("b")));

@@ -33,6 +33,7 @@ teste::ConteudoFalso pequeno() { return teste::ConteudoFalso{.canais = 6, .filme
 
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
+    QVERIFY(palco.esperarParado(item));
     const QPointF centro = caixa(item).center();
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
 }

@@ -50,6 +50,7 @@ EstadoFocavel *focavel(QQuickItem *de, const QString &rotulo) {
 
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
+    QVERIFY(palco.esperarParado(item));
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(item).center().toPoint());
 }
 

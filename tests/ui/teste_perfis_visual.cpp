@@ -70,8 +70,9 @@ struct EcrasPerfis {
     // Down until `nome` holds the focus (at most `n` presses).
     bool descerAte(const QString &nome, int n = 8) {
         for (int i = 0; i < n && focado() != nome; ++i) {
-            palco.clicar(Qt::Key_Down);
-            QTest::qWait(20);
+            if (!palco.moverFoco(Qt::Key_Down)) {
+                return false;
+            }
         }
         return focado() == nome;
     }

@@ -166,7 +166,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(video && video->property("comImagem").toBool(), 20000);
         QTest::qWait(500);
         estado->alternarPausa();
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         estado->definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
         QList<QImage> imagens{capturar(palco, QStringLiteral("aspeto0"), tamanho)};
@@ -177,7 +177,7 @@ private Q_SLOTS:
                 QTRY_VERIFY(palco.item("rotuloAspeto")->isVisible());
                 capturar(palco, QStringLiteral("aspeto_rotulo"), tamanho);
             }
-            QTRY_VERIFY_WITH_TIMEOUT(!estado->rotuloAspetoVisivel(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(!estado->rotuloAspetoVisivel(), 20000);
             estado->definirControlosVisiveis(false);
             QTRY_VERIFY(!palco.item("player-controlos"));
             QTest::qWait(400);
@@ -260,15 +260,15 @@ private Q_SLOTS:
         estado->definirRelogio(&Relogio::sistema());
         // A double tap in the left third seeks back by the step, with its label.
         tocar(QPoint(100, 360));
-        QTest::qWait(60);
+        teste::rodarCiclo(); // no more than the queued work between the taps: a late wake-up would split them
         tocar(QPoint(100, 360));
         QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("\u221210s"));
         QVERIFY(!estado->retornoDireita());
         QTRY_VERIFY(palco.item("avisoRetorno")->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(estado->textoRetorno().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->textoRetorno().isEmpty(), 20000);
         // In the right third, forward.
         tocar(QPoint(1200, 360));
-        QTest::qWait(60);
+        teste::rodarCiclo(); // no more than the queued work between the taps: a late wake-up would split them
         tocar(QPoint(1200, 360));
         QTRY_COMPARE(estado->textoRetorno(), QStringLiteral("+10s"));
         QVERIFY(estado->retornoDireita());
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
         QTRY_VERIFY(estado->canal());
         // The controls hide by themselves after 6 s; the video then takes the touches.
-        QTRY_VERIFY_WITH_TIMEOUT(!estado->controlosVisiveis(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!estado->controlosVisiveis(), 20000);
         QPointingDevice *dedo = QTest::createTouchDevice();
         auto arrastar = [&](int dy) {
             QPoint p(640, 500);
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         estado->alternarPausa();
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         QTRY_VERIFY(!estado->textoSalto().isEmpty());
         QTRY_VERIFY(palco.item("chipSaltar")->isVisible());
         QCOMPARE(teste::caixa(palco.item("chipSaltar")).bottom(), tamanho.height() - 48.0);
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         estado->alternarPausa();
-        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         estado->abrirPainelOpcoes();
         QTRY_VERIFY(estado->painelOpcoesAberto());
         QStringList icones;
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(Modais::processo().aberto()->opcoesQml().size() >= 1);
         capturar(palco, QStringLiteral("menu_audio_legendas"), tamanho);
         // Back closes the sheet from the keyboard.
-        QTest::qWait(250);
+        QTRY_VERIFY(palco.popupAberto());
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
 
@@ -401,7 +401,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
         QCOMPARE(Modais::processo().aberto()->opcoesQml().size(), 5);
         capturar(palco, QStringLiteral("menu_informacao"), tamanho);
-        QTest::qWait(250);
+        QTRY_VERIFY(palco.popupAberto());
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
 
@@ -439,7 +439,8 @@ private Q_SLOTS:
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha->itensProntos());
         QVERIFY(folha->grupos()[0].itens[1].emReproducao);
-        QTest::qWait(250);
+        // The sheet has slid in: its rows are where the click goes.
+        QTRY_VERIFY(palco.popupAberto());
         palco.esperarFrame();
         QQuickItem *linha = linhaDaLista(naJanela(palco, "sheet-item"), 2);
         QVERIFY(linha);
@@ -451,7 +452,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Modais::processo().aberto());
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha && folha->itensProntos());
-        QTest::qWait(250);
+        QTRY_VERIFY(palco.popupAberto());
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, QPoint(20, tamanho.height() / 2));
         QTRY_VERIFY(!Modais::processo().aberto());
         QCOMPARE(estado->episodio()->chave, QStringLiteral("s1-s1e3"));

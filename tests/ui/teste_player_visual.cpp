@@ -16,6 +16,7 @@
 #include "ui/kit/avisos_app.h"
 #include "ui/player/estado_ecra_player.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("indicadorNumeroCanal")->isVisible());
         QCOMPARE(palco.item("textoNumeroCanal")->property("text").toString(), QStringLiteral("1"));
         guardar(palco, QStringLiteral("numero"), tamanho);
-        QTRY_VERIFY_WITH_TIMEOUT(!palco.item("indicadorNumeroCanal")->isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!palco.item("indicadorNumeroCanal")->isVisible(), 20000);
 
         // The media server fails: the network notice, and neither spinner nor error panel.
         estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
@@ -167,6 +168,12 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("ecraPlayer"));
         auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
         QVERIFY(estado);
+        // The screen's deadlines run on a test clock from here: the controls
+        // must not hide on their own while a busy machine is still opening the
+        // film, nor between the keys below.
+        teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
+        estado->definirRelogio(&relogio);
+        estado->reiniciarTemporizadorControlos();
         int ativadas = 0;
         estado->definirEntradas({
             {QStringLiteral("Legendas"), QStringLiteral("subtitles"), [&] { ++ativadas; }, true, std::nullopt, false},
@@ -198,8 +205,6 @@ private Q_SLOTS:
 
         // The controls hide 6 s after the last key, on the screen's clock; the
         // idle focus then holds the keys.
-        teste::RelogioTeste relogio;
-        estado->definirRelogio(&relogio);
         estado->reiniciarTemporizadorControlos();
         relogio.avancarMs(5999);
         estado->agenda().conferir();

@@ -111,8 +111,9 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Escape);
         QTRY_COMPARE(estado->roteador()->localizacao(), QStringLiteral("/definicoes/sobre"));
         QTRY_VERIFY(palco.item("linhaPrivacidadeLinhaAlvo") && palco.item("linhaPrivacidadeLinhaAlvo")->isVisible());
-        palco.esperarFrame();
-        QTest::qWait(200);
+        // The technical page left behind is gone and the row has stopped moving: the click is the row's.
+        QTRY_VERIFY(!palco.item("grelhaArmazenamento") || !palco.item("grelhaArmazenamento")->isVisible());
+        QVERIFY(palco.esperarParado(palco.item("linhaPrivacidadeLinhaAlvo")));
         QQuickItem *privacidade = palco.item("linhaPrivacidadeLinhaAlvo");
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, caixa(privacidade).center().toPoint());
         QTRY_COMPARE(estado->roteador()->localizacao(), QStringLiteral("/definicoes/sobre/privacidade"));

@@ -90,6 +90,7 @@ template <typename T> T *procurarEstado(QQuickItem *raiz, const QString &nome) {
 }
 
 void clicarItem(PalcoQml &palco, QQuickItem *item) {
+    QVERIFY(palco.esperarParado(item));
     const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
 }
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QTRY_VERIFY(e->aCorrer());
         QTRY_VERIFY(palco.item("notaRede0"));
         guardar(palco, nomeArtefacto("teste_rede", tamanho, "a_correr"));
-        QTRY_VERIFY_WITH_TIMEOUT(!e->aCorrer(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!e->aCorrer(), 20000);
         QVERIFY(!e->erro().isEmpty());
         QVERIFY(palco.item("notaErroRede")->isVisible());
         guardar(palco, nomeArtefacto("teste_rede", tamanho, "falhou"));
@@ -204,7 +205,7 @@ private Q_SLOTS:
         QTRY_VERIFY(e->aCorrer());
         QTRY_VERIFY_WITH_TIMEOUT(e->progresso().value(QStringLiteral("temAmostras")).toBool() &&
                                      palco.item("graficoProgresso") && palco.item("graficoProgresso")->isVisible(),
-                                 10000);
+                                 20000);
         QTest::qWait(1000);
         palco.esperarFrame();
         QImage imagem = palco.janela().grabWindow();

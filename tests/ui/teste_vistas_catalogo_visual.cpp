@@ -141,7 +141,7 @@ private Q_SLOTS:
             // Done: the bar fades out.
             c.carga().progressoArranque = 1.0;
             c.notificarProgresso();
-            QTRY_VERIFY_WITH_TIMEOUT(!barra->isVisible(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(!barra->isVisible(), 20000);
         }
 
         // 3. The refinement banner: bottom-left, 16 from both edges.

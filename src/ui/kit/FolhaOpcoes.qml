@@ -208,10 +208,10 @@ Popup {
         }
     }
 
-    onOpened: Foco.executarAposFrame(lista, () => {
-        if (folha.opened)
-            lista.irParaIndice(folha.pedido.indiceInicial, false)
-    })
+    // The chosen option takes the focus with the sheet's first frame, while it
+    // still slides in: keys pressed during the entrance move on from it, and
+    // nothing takes the focus back once they have.
+    onAboutToShow: lista.irParaIndice(folha.pedido.indiceInicial, false)
     Connections {
         target: folha.pedido
         function onTerminou() { folha.close() }

@@ -120,10 +120,10 @@ Popup {
         }
     }
 
-    onOpened: Foco.executarAposFrame(lista, () => {
-        if (menu.opened)
-            lista.irParaIndice(menu.pedido.indiceInicial, menu.pedido.indiceInicial > 0)
-    })
+    // The current entry takes the focus with the menu's first frame, while it
+    // still grows in: keys pressed during the entrance move on from it, and
+    // nothing takes the focus back once they have.
+    onAboutToShow: lista.irParaIndice(menu.pedido.indiceInicial, false)
     Connections {
         target: menu.pedido
         function onTerminou() { menu.close() }
