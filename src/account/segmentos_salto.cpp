@@ -89,15 +89,6 @@ RespostaSegmentosSalto lerRespostaSegmentos(const nlohmann::ordered_json &ordena
     }
 }
 
-RespostaSegmentosSalto lerRespostaSegmentos(const QByteArray &corpo) {
-    try {
-        const auto valor = nlohmann::ordered_json::parse(corpo.constData(), corpo.constData() + corpo.size());
-        return lerRespostaSegmentos(valor);
-    } catch (const std::exception &) {
-        return RespostaSegmentosSalto::vaziaFalhada();
-    }
-}
-
 ClienteSegmentosSalto::ClienteSegmentosSalto(std::shared_ptr<ClienteConta> conta) : conta_(std::move(conta)) {
 }
 

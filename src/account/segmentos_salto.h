@@ -55,9 +55,8 @@ struct RespostaSegmentosSalto {
     bool operator==(const RespostaSegmentosSalto &) const = default;
 };
 
-// Reads a 200 body of `intro-segments`; never throws (a failure gives the
-// failed empty reply).
-RespostaSegmentosSalto lerRespostaSegmentos(const QByteArray &corpo);
+// Reads the value of a 200 reply of `intro-segments` (already read by the
+// account client); never throws (a failure gives the failed empty reply).
 RespostaSegmentosSalto lerRespostaSegmentos(const nlohmann::ordered_json &valor);
 
 class ClienteSegmentosSalto {

@@ -2,6 +2,7 @@
 #include "platform/diagnostico.h"
 
 #include "core/numero_externo.h"
+#include "core/profundidade_json.h"
 #include "core/tarefas.h"
 
 #include <sqlite3.h>
@@ -375,7 +376,13 @@ QCoro::Task<QHash<QString, ObjetoJson>> lerDetalhes(std::shared_ptr<BaseDados> b
         });
         auto linhas = co_await tarefa10;
         for (const auto &[chave, json] : linhas) {
-            ObjetoJson objeto = ObjetoJson::parse(json.toStdString(), nullptr, false);
+            // The database file may have been altered: a record nested past
+            // the cap reads as none, as one that is not JSON does.
+            const std::string texto = json.toStdString();
+            if (!profundidadeJsonAceitavel(texto)) {
+                continue;
+            }
+            ObjetoJson objeto = ObjetoJson::parse(texto, nullptr, false);
             if (objeto.is_object()) {
                 resultado.insert(chave, std::move(objeto));
             }
@@ -491,7 +498,11 @@ QCoro::Task<QSet<qint64>> lerTrending(std::shared_ptr<BaseDados> bd, QString tip
     if (!ids) {
         co_return resultado;
     }
-    const auto lista = nlohmann::json::parse(ids->toStdString(), nullptr, false);
+    const std::string texto = ids->toStdString();
+    if (!profundidadeJsonAceitavel(texto)) {
+        co_return resultado;
+    }
+    const auto lista = nlohmann::json::parse(texto, nullptr, false);
     if (!lista.is_array()) {
         co_return resultado;
     }

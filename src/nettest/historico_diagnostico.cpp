@@ -1,5 +1,6 @@
 #include "nettest/historico_diagnostico.h"
 
+#include "net/json_externo.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/diagnostico.h"
 
@@ -17,7 +18,7 @@ nlohmann::ordered_json EntradaDiagnostico::paraJson() const {
     return j;
 }
 
-EntradaDiagnostico EntradaDiagnostico::deJson(const nlohmann::json &json) {
+EntradaDiagnostico EntradaDiagnostico::deJson(const nlohmann::ordered_json &json) {
     if (!json.is_object()) {
         throw std::runtime_error("a entrada não é um objeto");
     }
@@ -52,13 +53,13 @@ QCoro::Task<> HistoricoDiagnostico::carregar() {
         co_return;
     }
     carregado_ = true;
-    nlohmann::json lista;
+    nlohmann::ordered_json lista;
     try {
         const auto texto = armazem().lerTexto(QString::fromLatin1(chave));
         if (!texto) {
             co_return;
         }
-        lista = nlohmann::json::parse(texto->toStdString());
+        lista = lerJsonExterno(texto->toStdString());
     } catch (const std::exception &) {
         co_return;
     }

@@ -25,7 +25,7 @@ struct EntradaDiagnostico {
 
     nlohmann::ordered_json paraJson() const;
     // Throws on anything that is not such an object.
-    static EntradaDiagnostico deJson(const nlohmann::json &json);
+    static EntradaDiagnostico deJson(const nlohmann::ordered_json &json);
     bool operator==(const EntradaDiagnostico &) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include "catalogue/identificadores.h"
 #include "catalogue/titulo.h"
 #include "net/cliente_http_contador.h"
+#include "net/json_externo.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -63,7 +64,9 @@ PedidoHttp pedidoSonda(const QUrl &url, const OpcoesTesteFornecedor &o, QStringL
 }
 
 // A JSON value as text: a string as it stands, anything else as written.
-std::optional<QString> comoTexto(const nlohmann::json &v) {
+using JsonResposta = nlohmann::ordered_json;
+
+std::optional<QString> comoTexto(const JsonResposta &v) {
     if (v.is_string()) {
         return QString::fromStdString(v.get<std::string>());
     }
@@ -218,7 +221,7 @@ QCoro::Task<LatenciaPainel> medirLatenciaPainel(ClienteTesteFornecedor cliente, 
         }
         if (!r.maxLigacoes) {
             try {
-                const auto json = nlohmann::json::parse(texto.toStdString());
+                const auto json = lerJsonExterno(texto.toStdString());
                 const auto texto = comoTexto(json.at("user_info").at("max_connections"));
                 bool ok = false;
                 const int n = texto ? texto->trimmed().toInt(&ok) : 0;
@@ -371,10 +374,10 @@ QCoro::Task<std::optional<double>> lerDuracaoFilme(ClienteTesteFornecedor client
         auto envio = sonda->enviar(pedido);
         const RespostaHttp resposta = co_await std::move(envio);
         if (resposta.estado == 200) {
-            const auto json = nlohmann::json::parse(resposta.corpo.toStdString());
+            const auto json = lerJsonExterno(resposta.corpo.toStdString());
             if (json.is_object()) {
-                for (const nlohmann::json *o : {json.contains("info") ? &json["info"] : nullptr,
-                                                json.contains("movie_data") ? &json["movie_data"] : nullptr, &json}) {
+                for (const JsonResposta *o : {json.contains("info") ? &json["info"] : nullptr,
+                                              json.contains("movie_data") ? &json["movie_data"] : nullptr, &json}) {
                     if (o == nullptr || !o->is_object() || !o->contains("duration_secs")) {
                         continue;
                     }

@@ -5,6 +5,7 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/configuracao.h"
 #include "net/cliente_http_contador.h"
+#include "net/json_externo.h"
 
 #include <QRandomGenerator>
 #include <QUrl>
@@ -34,7 +35,7 @@ QString recusa(int estado) {
     return QStringLiteral("o servidor de teste recusou (%1)").arg(estado);
 }
 
-std::optional<int> inteiroOuNulo(const nlohmann::json &json, const char *chave) {
+std::optional<int> inteiroOuNulo(const nlohmann::ordered_json &json, const char *chave) {
     const auto p = json.find(chave);
     if (p == json.end() || p->is_null()) {
         return std::nullopt;
@@ -66,7 +67,7 @@ nlohmann::ordered_json ResultadoTesteRede::paraJson() const {
     return j;
 }
 
-ResultadoTesteRede ResultadoTesteRede::deJson(const nlohmann::json &json) {
+ResultadoTesteRede ResultadoTesteRede::deJson(const nlohmann::ordered_json &json) {
     if (!json.is_object()) {
         throw std::runtime_error("o resultado não é um objeto");
     }
@@ -310,7 +311,7 @@ void TesteRede::carregar() {
         if (!texto) {
             return;
         }
-        resultado_ = ResultadoTesteRede::deJson(nlohmann::json::parse(texto->toStdString()));
+        resultado_ = ResultadoTesteRede::deJson(lerJsonExterno(texto->toStdString()));
         Q_EMIT mudou();
     } catch (const std::exception &) {
         // A stored value that cannot be read is as good as none.

@@ -42,7 +42,7 @@ struct ResultadoTesteRede {
 
     nlohmann::ordered_json paraJson() const;
     // Throws on a missing or mistyped field or an unreadable time.
-    static ResultadoTesteRede deJson(const nlohmann::json &json);
+    static ResultadoTesteRede deJson(const nlohmann::ordered_json &json);
 };
 
 class TesteRedeException : public std::runtime_error {

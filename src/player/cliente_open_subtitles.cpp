@@ -1,6 +1,7 @@
 #include "player/cliente_open_subtitles.h"
 
 #include "net/cliente_http_contador.h"
+#include "net/json_externo.h"
 #include "player/documento_legendas.h"
 
 #include <QCoroTimer>
@@ -28,13 +29,26 @@ QString semBarraFinal(QString url) {
     return url;
 }
 
+// A reply's object, read through the depth-capped reader; none when it is not
+// JSON, nests too deeply or is not an object.
+std::optional<Json> objetoJson(const QByteArray &corpo) {
+    try {
+        Json j = lerJsonExterno(QString::fromUtf8(corpo).toStdString());
+        if (j.is_object()) {
+            return j;
+        }
+    } catch (const ErroJsonExterno &) {
+        // Not JSON, or nested past the cap: read as no object.
+    }
+    return std::nullopt;
+}
+
 Json lerJson(const QByteArray &corpo) {
-    const std::string texto = QString::fromUtf8(corpo).toStdString();
-    Json j = Json::parse(texto, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    auto j = objetoJson(corpo);
+    if (!j) {
         throw LegendasException(QStringLiteral("resposta do OpenSubtitles não é JSON"), MotivoFalha::respostaInvalida);
     }
-    return j;
+    return std::move(*j);
 }
 
 void verificarEstado(int estado) {
@@ -416,9 +430,8 @@ QCoro::Task<DescargaLegenda> ClienteOpenSubtitles::descarregar(ResultadoLegenda 
     const bool comToken = token.has_value();
     Json j = Json::object();
     if (resposta.estado == 200 || resposta.estado == 406) {
-        Json lido = Json::parse(QString::fromUtf8(resposta.corpo).toStdString(), nullptr, false);
-        if (!lido.is_discarded() && lido.is_object()) {
-            j = std::move(lido);
+        if (auto lido = objetoJson(resposta.corpo)) {
+            j = std::move(*lido);
         }
     }
     const std::optional<QDateTime> renovaEm = dataHora(texto(j, "reset_time_utc"));

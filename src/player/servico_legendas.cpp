@@ -1,5 +1,6 @@
 #include "player/servico_legendas.h"
 
+#include "net/json_externo.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/configuracao.h"
 
@@ -12,8 +13,14 @@
 namespace zuna {
 
 std::optional<QuotaLegendas> QuotaLegendas::deJson(const QString &texto) {
-    const auto j = nlohmann::json::parse(texto.toStdString(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    // Read back from the preferences, which another program may have altered.
+    nlohmann::ordered_json j;
+    try {
+        j = lerJsonExterno(texto.toStdString());
+    } catch (const ErroJsonExterno &) {
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
         return std::nullopt;
     }
     const auto restantes = j.find("restantes");

@@ -251,6 +251,30 @@ private Q_SLOTS:
         QVERIFY(aguardar(lerDetalhes(bd_, {})).isEmpty());
     }
 
+    // A stored record nested past the depth cap (the database file may have
+    // been altered) reads as none, as one that does not decode.
+    void detalheAninhadoEmDemasia_data() {
+        QTest::addColumn<int>("niveis");
+        QTest::addColumn<bool>("lido");
+        QTest::newRow("60 níveis") << 60 << true;
+        QTest::newRow("65 níveis") << 65 << false;
+        QTest::newRow("200 000 níveis") << 200'000 << false;
+    }
+    void detalheAninhadoEmDemasia() {
+        QFETCH(int, niveis);
+        QFETCH(bool, lido);
+        RelogioTeste relogio;
+        aguardar(gravarDetalhes(bd_, {{QStringLiteral("movie:7"), ObjetoJson{{"id", 7}}}}, relogio));
+        executar(bd_, QStringLiteral("UPDATE detalhes SET json = ? WHERE chave = 'movie:7'"),
+                 {QStringLiteral(R"({"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
+                  QStringLiteral(R"(,"id":7})")});
+        const auto lidos = aguardar(lerDetalhes(bd_, {QStringLiteral("movie:7")}));
+        QCOMPARE(lidos.contains(QStringLiteral("movie:7")), lido);
+        if (lido) {
+            QCOMPARE(lidos.value(QStringLiteral("movie:7")).value("id", 0), 7);
+        }
+    }
+
     void resolucoesDaContaGanham() {
         auto linha = [](qint64 tentativas, std::optional<qint64> ultima, const char *assinatura) {
             return LinhaResolucao{QString::fromLatin1(assinatura), tentativas, 1, ultima};

@@ -112,6 +112,14 @@ private Q_SLOTS:
         QTest::newRow("data ilegível")
             << QStringLiteral(R"([%1, {"conta":"A","quando":"ontem","pontuacao":7,"simulado":false}])").arg(bom) << 1;
         QTest::newRow("três boas") << QStringLiteral("[%1,%1,%1]").arg(bom) << 3;
+        // Read through the depth-capped reader: a value nested past the cap
+        // anywhere leaves nothing read.
+        const auto comFundo = [&bom](int niveis) {
+            return QStringLiteral("[%1,%1,").arg(bom) + QString(niveis, u'[') + QString(niveis, u']') + u']';
+        };
+        QTest::newRow("duas boas e 60 níveis") << comFundo(60) << 2;
+        QTest::newRow("duas boas e 65 níveis") << comFundo(65) << 0;
+        QTest::newRow("duas boas e 200 000 níveis") << comFundo(200'000) << 0;
     }
     void leituraParaNoPrimeiroElementoIlegivel() {
         QFETCH(QString, texto);

@@ -114,6 +114,14 @@ private Q_SLOTS:
         QTest::newRow("ausente") << std::optional<QByteArray>() << 3;
         QTest::newRow("5") << std::optional<QByteArray>("\"5\"") << 3;
         QTest::newRow("ilegível") << std::optional<QByteArray>("\"muitas\"") << 3;
+        // The account reply is read through the depth-capped reader: with a
+        // value nested past the cap beside it, the limit is not known.
+        const auto aoLado = [](int niveis) {
+            return std::optional<QByteArray>("\"1\",\"x\":" + QByteArray(niveis, '[') + QByteArray(niveis, ']'));
+        };
+        QTest::newRow("1 com 60 níveis ao lado") << aoLado(60) << 1;
+        QTest::newRow("1 com 65 níveis ao lado") << aoLado(65) << 3;
+        QTest::newRow("1 com 200 000 níveis ao lado") << aoLado(200'000) << 3;
     }
     void sondasParalelasDentroDoLimite() {
         QFETCH(std::optional<QByteArray>, maximo);
@@ -231,6 +239,14 @@ private Q_SLOTS:
         QTest::newRow("negativa") << QByteArray(R"({"info":{"duration_secs":"-5"}})") << std::optional<double>();
         QTest::newRow("não JSON") << QByteArray("<html>") << std::optional<double>();
         QTest::newRow("lista") << QByteArray("[]") << std::optional<double>();
+        // A value nested past the cap, before the duration: the reply is not read.
+        const auto comFundo = [](int niveis) {
+            return "{\"x\":" + QByteArray(niveis, '[') + QByteArray(niveis, ']') +
+                   R"(,"info":{"duration_secs":"5400"}})";
+        };
+        QTest::newRow("60 níveis antes") << comFundo(60) << std::optional<double>(5400);
+        QTest::newRow("65 níveis antes") << comFundo(65) << std::optional<double>();
+        QTest::newRow("200 000 níveis antes") << comFundo(200'000) << std::optional<double>();
     }
     void duracaoDoFilme() {
         QFETCH(QByteArray, corpo);

@@ -211,6 +211,13 @@ private Q_SLOTS:
         QTest::newRow("lista") << QStringLiteral("[1,2]");
         QTest::newRow("mbps texto") << QStringLiteral(R"({"mbps":"9","quando":"2026-01-01T00:00:00"})");
         QTest::newRow("quando ilegível") << QStringLiteral(R"({"mbps":9,"quando":"ontem"})");
+        // A value nested past the depth cap before the good keys.
+        const auto comFundo = [](int niveis) {
+            return QStringLiteral(R"({"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
+                   QStringLiteral(R"(,"mbps":9,"quando":"2026-01-01T00:00:00"})");
+        };
+        QTest::newRow("65 níveis") << comFundo(65);
+        QTest::newRow("200 000 níveis") << comFundo(200'000);
     }
     void valorGuardadoIlegivel() {
         QFETCH(QString, texto);

@@ -78,18 +78,35 @@ private Q_SLOTS:
         QCOMPARE(r[1].registadaEm, relogio.agora()); // unreadable date: the time of loading
         QCOMPARE(metricas.contarSessoes(true), 1);
         QCOMPARE(metricas.contarSoftware(), 1);
+    }
 
-        // A value of the wrong type, or a number no instant can hold, fails the
-        // read; the store stays as it was.
-        for (const auto *mau : {R"([{"aoVivo":"sim"}])", R"([{"rebuffers":1},{"cliqueEpochMs":1e300}])"}) {
-            prefs.gravarTexto(ArmazemMetricasPlayer::chave, QString::fromUtf8(mau));
-            ArmazemMetricasPlayer outra(prefs, relogio);
-            QSignalSpy avisos(&outra, &ArmazemMetricasPlayer::mudou);
-            aguardar(outra.carregar());
-            QVERIFY(outra.carregado());
-            QCOMPARE(outra.contagem(), 0);
-            QCOMPARE(avisos.count(), 0);
-        }
+    // A value of the wrong type, a number no instant can hold, or a text nested
+    // past the depth cap fails the read; the store stays as it was.
+    void guardadoIlegivelNaoEntra_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("lidos");
+        const auto comFundo = [](int niveis) {
+            return QStringLiteral(R"([{"rebuffers":1},{"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
+                   QStringLiteral(R"(,"rebuffers":2}])");
+        };
+        QTest::newRow("tipo errado") << QStringLiteral(R"([{"aoVivo":"sim"}])") << 0;
+        QTest::newRow("1e300") << QStringLiteral(R"([{"rebuffers":1},{"cliqueEpochMs":1e300}])") << 0;
+        QTest::newRow("60 níveis") << comFundo(60) << 2;
+        QTest::newRow("65 níveis") << comFundo(65) << 0;
+        QTest::newRow("200 000 níveis") << comFundo(200'000) << 0;
+    }
+    void guardadoIlegivelNaoEntra() {
+        QFETCH(QString, texto);
+        QFETCH(int, lidos);
+        AmbienteTeste ambiente;
+        RelogioTeste relogio;
+        ambiente.armazem().gravarTexto(ArmazemMetricasPlayer::chave, texto);
+        ArmazemMetricasPlayer metricas(ambiente.armazem(), relogio);
+        QSignalSpy avisos(&metricas, &ArmazemMetricasPlayer::mudou);
+        aguardar(metricas.carregar());
+        QVERIFY(metricas.carregado());
+        QCOMPARE(metricas.contagem(), lidos);
+        QCOMPARE(avisos.count(), lidos > 0 ? 1 : 0);
     }
 
     void mediana_data() {

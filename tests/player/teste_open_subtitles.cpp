@@ -361,6 +361,54 @@ private Q_SLOTS:
         QVERIFY(!e.limiteAtingido());
     }
 
+    // Both replies go through the depth-capped reader: one nested past the cap
+    // (here before the keys that matter) is read as no JSON at all.
+    void respostasAninhadasEmDemasia_data() {
+        QTest::addColumn<bool>("descarga");
+        QTest::addColumn<int>("niveis");
+        QTest::addColumn<bool>("lida");
+        QTest::newRow("pesquisa, 60 níveis") << false << 60 << true;
+        QTest::newRow("pesquisa, 65 níveis") << false << 65 << false;
+        QTest::newRow("pesquisa, 200 000 níveis") << false << 200'000 << false;
+        QTest::newRow("descarga, 60 níveis") << true << 60 << true;
+        QTest::newRow("descarga, 65 níveis") << true << 65 << false;
+        QTest::newRow("descarga, 200 000 níveis") << true << 200'000 << false;
+    }
+
+    void respostasAninhadasEmDemasia() {
+        QFETCH(bool, descarga);
+        QFETCH(int, niveis);
+        QFETCH(bool, lida);
+        const QByteArray fundo = "{\"x\":" + QByteArray(niveis, '[') + QByteArray(niveis, ']') + ",";
+        Ambiente a;
+        if (descarga) {
+            const QString link = a.api.servirFicheiro(QStringLiteral("/f.srt"), "00:00:01,000 --> 00:00:02,000\nX\n");
+            auto resposta = OpenSubtitlesFalso::respostaDescarga(link, 3);
+            resposta.corpo.replace(0, 1, fundo);
+            a.api.responderDescarga({resposta});
+            if (lida) {
+                QCOMPARE(aguardar(a.cliente->descarregar(resultado("13"))).restantes, std::optional<qint64>(3));
+                return;
+            }
+            const auto e = falha(a.cliente->descarregar(resultado("13")));
+            QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
+            QCOMPARE(e.mensagem(), QStringLiteral("o /download não trouxe link"));
+            QVERIFY(a.api.servidor().pedidosPara(QStringLiteral("/f.srt")).isEmpty());
+            return;
+        }
+        const Json dados{{"data", Json::array({OpenSubtitlesFalso::entrada({5, "en", "Funda"})})}};
+        a.api.servidor().definirManipulador({});
+        a.api.servidor().responder(QStringLiteral("/api/v1/subtitles"),
+                                   RespostaTeste::json(fundo + QByteArray::fromStdString(dados.dump()).mid(1)));
+        if (lida) {
+            QCOMPARE(aguardar(a.cliente->procurar(pedidoFilme({QStringLiteral("en")}))).size(), qsizetype(1));
+            return;
+        }
+        const auto e = falha(a.cliente->procurar(pedidoFilme({QStringLiteral("en")})));
+        QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
+        QCOMPARE(e.mensagem(), QStringLiteral("resposta do OpenSubtitles não é JSON"));
+    }
+
     void ligacoesPermitidas() {
         QVERIFY(ligacaoLegendaPermitida(QUrl("https://dl.exemplo.test/x.srt")));
         QVERIFY(ligacaoLegendaPermitida(QUrl("http://127.0.0.1:8080/x.srt")));

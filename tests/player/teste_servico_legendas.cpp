@@ -123,6 +123,15 @@ private Q_SLOTS:
         QTest::newRow("data má") << R"({"restantes": 3, "renovaEm": "amanhã"})" << false;
         QTest::newRow("lista") << "[]" << false;
         QTest::newRow("lixo") << "{" << false;
+        // Read back through the depth-capped reader: a value nested past the
+        // cap makes the whole quota unreadable.
+        const auto comFundo = [](int niveis) {
+            return QStringLiteral(R"({"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
+                   QStringLiteral(R"(,"restantes": 3, "renovaEm": "2030-01-01T00:00:00Z"})");
+        };
+        QTest::newRow("60 níveis") << comFundo(60) << true;
+        QTest::newRow("65 níveis") << comFundo(65) << false;
+        QTest::newRow("200 000 níveis") << comFundo(200'000) << false;
     }
 
     void quotaLidaDoJson() {

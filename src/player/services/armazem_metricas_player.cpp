@@ -3,6 +3,7 @@
 
 #include "core/relogio.h"
 #include "core/tarefas.h"
+#include "net/json_externo.h"
 #include "platform/armazem_preferencias.h"
 
 #include <QPointer>
@@ -174,7 +175,7 @@ QCoro::Task<> ArmazemMetricasPlayer::carregar() {
             co_return;
         }
         const std::string bytes = guardado->toStdString();
-        const Json lista = Json::parse(bytes);
+        const Json lista = lerJsonExterno(bytes);
         if (!lista.is_array()) {
             throw std::runtime_error("métricas guardadas não são uma lista");
         }

@@ -1,0 +1,19 @@
+// How deeply a JSON text nests, told without parsing it. The depth-capped
+// reader of outside JSON (net/json_externo.h) refuses a text on this check;
+// code below that layer that parses stored JSON itself checks it too.
+#pragma once
+
+#include <string_view>
+
+namespace zuna {
+
+// Deeper than any real reply of the services we talk to, far below what
+// recursion over the value could ever overflow.
+inline constexpr int profundidadeMaximaJson = 64;
+
+// True when no array or object in `texto` opens more than `limite` levels deep.
+// Brackets inside strings do not count; the text need not be valid JSON. Linear
+// in the text, with no recursion.
+bool profundidadeJsonAceitavel(std::string_view texto, int limite = profundidadeMaximaJson);
+
+} // namespace zuna
