@@ -155,6 +155,35 @@ void lerAberturasSemFecho(benchmark::State &estado) {
 }
 BENCHMARK(lerAberturasSemFecho)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A programme whose channel is 1 MB of "&", fed in network-sized chunks. A
+// reader that looks for ";" up to the value's end after every "&" is
+// quadratic here (28 s); ours looks within an entity's longest length. With
+// argument 1 the reader also has a check that reads the clock, as a
+// download's deadline does.
+void lerCanalDeEComerciais(benchmark::State &estado) {
+    const QString texto = QStringLiteral("<tv><programme start=\"20260101000000 +0000\" channel=\"") +
+                          QString(1'000'000, u'&') + QStringLiteral("\"><title>T</title></programme></tv>");
+    qsizetype canais = 0;
+    qint64 verificacoes = 0;
+    for (auto _ : estado) {
+        zuna::LeitorXmltv leitor(inicioGuia, 48, 144);
+        if (estado.range(0) == 1) {
+            leitor.definirVerificacao([&verificacoes] {
+                ++verificacoes;
+                benchmark::DoNotOptimize(QDateTime::currentMSecsSinceEpoch());
+            });
+        }
+        for (qsizetype i = 0; i < texto.size(); i += 65536) {
+            leitor.alimentar(QStringView(texto).mid(i, 65536));
+        }
+        canais = leitor.concluir().tamanho();
+    }
+    estado.SetBytesProcessed(estado.iterations() * texto.size());
+    estado.SetLabel(std::to_string(texto.size() / 1024) + " Ki caracteres, " + std::to_string(canais) + " canal, " +
+                    std::to_string(verificacoes / estado.iterations()) + " verificações");
+}
+BENCHMARK(lerCanalDeEComerciais)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 BENCHMARK_MAIN();

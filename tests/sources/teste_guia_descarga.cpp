@@ -63,6 +63,19 @@ private:
     std::atomic<qint64> agora_;
 };
 
+// A clock that moves `passoMs` every time it is read. A download reads it a
+// handful of times of its own; the reader's looks at the deadline inside one
+// long element read it many times more.
+class RelogioQueAnda : public Relogio {
+public:
+    RelogioQueAnda(qint64 micros, qint64 passoMs) : agora_(micros), passo_(passoMs * 1000) {}
+    qint64 agoraMicros() const override { return agora_.fetch_add(passo_); }
+
+private:
+    mutable std::atomic<qint64> agora_;
+    qint64 passo_;
+};
+
 QString tituloUnico(const GuiaDescarregada &g) {
     return g.guia.programas.value("rtp1.pt").last().titulo;
 }
@@ -189,6 +202,35 @@ private Q_SLOTS:
         limites.prazoTotal = std::chrono::minutes(5);
         const auto e = falhaDe<EpgException>(
             [&] { aguardar(descarregarGuia(servidor->url("/g"), 48, 144, limites, &partilhado)); });
+        QCOMPARE(e.motivo(), MotivoFalha::semResposta);
+        QCOMPARE(e.mensagem(), QStringLiteral("o servidor do guia não respondeu em 300s"));
+    }
+
+    // The deadline holds inside one element too: a channel of nearly 1 MiB of
+    // "&" (sent compressed, so the element reaches the reader in one piece)
+    // ends the download with the time-out once the clock has moved past it
+    // while the element is read. With the clock standing still it is read.
+    void prazoDentroDeUmElementoLongo_data() {
+        QTest::addColumn<qint64>("passoMs");
+        QTest::newRow("relógio parado") << qint64(0);
+        QTest::newRow("10 s por leitura do relógio") << qint64(10'000);
+    }
+    void prazoDentroDeUmElementoLongo() {
+        QFETCH(qint64, passoMs);
+        const QByteArray canal(1'000'000, '&');
+        const QByteArray elemento =
+            "<programme start=\"20260101000000 +0000\" channel=\"" + canal + "\"><title>T</title></programme>";
+        QVERIFY(elemento.size() < LeitorXmltv::tamanhoMaximoElemento);
+        servidor->responder("/g", RespostaTeste::texto(gzip("<tv>" + elemento + "</tv>"), "application/gzip"));
+        RelogioQueAnda relogio(agoraMs * 1000, passoMs);
+        LimitesGuia limites;
+        limites.prazoTotal = std::chrono::minutes(5);
+        auto descarga = [&] { return aguardar(descarregarGuia(servidor->url("/g"), 48, 144, limites, &relogio)); };
+        if (passoMs == 0) {
+            QCOMPARE(descarga().guia.canais, QStringList{QString::fromLatin1(canal)});
+            return;
+        }
+        const auto e = falhaDe<EpgException>([&] { descarga(); });
         QCOMPARE(e.motivo(), MotivoFalha::semResposta);
         QCOMPARE(e.mensagem(), QStringLiteral("o servidor do guia não respondeu em 300s"));
     }

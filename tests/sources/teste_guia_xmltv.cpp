@@ -7,7 +7,6 @@
 #include "sources/guide/xmltv.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -157,10 +156,11 @@ private Q_SLOTS:
     }
 
     // Values full of "&", "<" or CDATA openings with nothing to close them are
-    // read in time linear in their length. (One "&" after another once sent a
-    // search for ";" to the value's end each time: a 1 MB channel took 28 s.)
-    // The bound is far above the linear time and far below the quadratic one.
-    void valoresHostisLidosEmTempoLinear() {
+    // read whole, and the entities around them as they should be. (One "&"
+    // after another once sent a search for ";" to the value's end each time: a
+    // 1 MB channel took 28 s. The time of such values is measured by the guide
+    // benchmark.)
+    void valoresHostisLidos() {
         const qint64 agora = ms("2024-03-01T12:00:00Z");
         const QString canal(700'000, u'&');
         const QString titulo = QString(100'000, u'&') + QString(100'000, u'<') +
@@ -169,18 +169,55 @@ private Q_SLOTS:
         xml += prog(canal, "20240301120000", "", titulo);
         xml += prog("b", "20240301120000", "", "Tom &amp;&amp Jerry &#x41;&#65;&#x110000;");
         xml += QStringLiteral("</tv>");
-        QElapsedTimer relogio;
-        relogio.start();
         LeitorXmltv leitor(agora, 24, 10);
         for (qsizetype i = 0; i < xml.size(); i += 1 << 20) {
             leitor.alimentar(QStringView(xml).mid(i, 1 << 20));
         }
         const MapaGuia m = leitor.concluir();
-        QVERIFY2(relogio.elapsed() < 10'000, qPrintable(QString::number(relogio.elapsed())));
         QCOMPARE(m.canais, (QStringList{canal, QStringLiteral("b")}));
         QVERIFY(m.programas.value(canal).value(0).titulo.endsWith(QStringLiteral("fim")));
         QCOMPARE(m.programas.value(QStringLiteral("b")).value(0).titulo,
                  QStringLiteral("Tom &&amp Jerry AA&#x110000;"));
+    }
+
+    // The reader's check is called while one long element is read, whatever
+    // part of it is long, and a check that throws ends the reading there.
+    void verificacaoDentroDeUmElemento_data() {
+        QTest::addColumn<QString>("canal");
+        QTest::addColumn<QString>("titulo");
+        const qsizetype quase = LeitorXmltv::tamanhoMaximoElemento - 1000;
+        QTest::newRow("canal de &") << QString(quase, u'&') << QStringLiteral("T");
+        QTest::newRow("título de &") << QStringLiteral("c") << QString(quase, u'&');
+        QTest::newRow("título de <") << QStringLiteral("c") << QString(quase, u'<');
+        QTest::newRow("título de etiquetas") << QStringLiteral("c") << QStringLiteral("<b>x").repeated(quase / 4);
+        QTest::newRow("título de CDATA")
+            << QStringLiteral("c") << QStringLiteral("<![CDATA[x]]>").repeated(quase / 13);
+    }
+    void verificacaoDentroDeUmElemento() {
+        QFETCH(QString, canal);
+        QFETCH(QString, titulo);
+        const QString elemento = prog(canal, "20240301120000", "", titulo);
+        QVERIFY(elemento.size() < LeitorXmltv::tamanhoMaximoElemento);
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+
+        // The whole element in one piece: only the reader's own looks count.
+        int vezes = 0;
+        LeitorXmltv contado(agora, 24, 10);
+        contado.definirVerificacao([&vezes] { ++vezes; });
+        contado.alimentar(elemento);
+        QCOMPARE(contado.concluir().tamanho(), 1);
+        QVERIFY2(vezes >= 3, qPrintable(QString::number(vezes)));
+
+        struct Parar {};
+        int antes = 0;
+        LeitorXmltv parado(agora, 24, 10);
+        parado.definirVerificacao([&antes] {
+            if (++antes == 3) {
+                throw Parar{};
+            }
+        });
+        QVERIFY_THROWS_EXCEPTION(Parar, parado.alimentar(elemento));
+        QCOMPARE(antes, 3);
     }
 
     // Real guides are rarely well-formed XML; a programme counts when its

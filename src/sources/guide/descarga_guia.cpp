@@ -65,7 +65,8 @@ qint64 emMb(qint64 bytes) {
 constexpr qsizetype inicioDeclaracao = 1024;
 // Compressed bytes inflated at a time, so what one step inflates to stays small.
 constexpr qsizetype passoInflacao = 4096;
-// Characters read between two looks at the deadline.
+// Characters handed to the reader at a time, with a look at the deadline
+// before each; the reader looks at it within them as well.
 constexpr qsizetype passoLeitura = 1 << 20;
 
 // The text's encoding as XML defines it when the transport names none: a
@@ -125,7 +126,10 @@ public:
         : pedido_(std::move(pedido)), promessa_(std::move(promessa)), inicioMs_(pedido_.relogio->agoraMs()),
           prazoMonotono_(pedido_.limites.prazoTotal),
           // "Now" is taken once the guide has arrived, at most the deadline later.
-          leitor_(inicioMs_, pedido_.horas, pedido_.limitePorCanal, pedido_.limites.prazoTotal.count()) {}
+          leitor_(inicioMs_, pedido_.horas, pedido_.limitePorCanal, pedido_.limites.prazoTotal.count()) {
+        // Inside one long element too, not only between slices.
+        leitor_.definirVerificacao([this] { verificarPrazo(); });
+    }
 
     void iniciar() {
         gestor_ = new QNetworkAccessManager(this);

@@ -11,6 +11,30 @@ namespace {
 
 constexpr qint64 msPorDia = 86'400'000;
 
+// Counts the characters the reader works through and calls its check whenever
+// `LeitorXmltv::passoVerificacao` more have gone by, so one long element or
+// value cannot outrun the check. Without a check it counts nothing.
+class Vigia {
+public:
+    Vigia() = default;
+    explicit Vigia(const std::function<void()> *verificar) : verificar_(verificar) {}
+
+    void avancar(qsizetype caracteres) {
+        if (verificar_ == nullptr || !*verificar_) {
+            return;
+        }
+        feitos_ += caracteres;
+        if (feitos_ >= LeitorXmltv::passoVerificacao) {
+            feitos_ = 0;
+            (*verificar_)();
+        }
+    }
+
+private:
+    const std::function<void()> *verificar_ = nullptr;
+    qsizetype feitos_ = 0;
+};
+
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
 qint64 diasDesdeEpoca(qint64 a, qint64 m, qint64 d) {
     a -= m <= 2 ? 1 : 0;
@@ -132,7 +156,7 @@ constexpr qsizetype maximoCorpoEntidade = 9;
 // stays the text "&lt;"); anything else after "&" stays as written. The ";"
 // is looked for only within an entity's longest length, so the work stays
 // linear however many "&" the value holds.
-QString decodificarEntidades(QStringView t) {
+QString decodificarEntidades(QStringView t, Vigia &vigia) {
     if (!t.contains(u'&')) {
         return t.toString();
     }
@@ -164,9 +188,11 @@ QString decodificarEntidades(QStringView t) {
             s += QString::fromUcs4(&cp, 1);
         } else {
             s += u'&';
+            vigia.avancar(amp + 1 - i);
             i = amp + 1;
             continue;
         }
+        vigia.avancar(fim + 1 - i);
         i = fim + 1;
     }
     return s;
@@ -174,7 +200,7 @@ QString decodificarEntidades(QStringView t) {
 
 // CDATA sections replaced by their content, left to right. One pass: with no
 // "]]>" after an opening, none after a later one either.
-QString semCdata(const QString &t) {
+QString semCdata(const QString &t, Vigia &vigia) {
     static constexpr QStringView abre = u"<![CDATA[";
     qsizetype p = t.indexOf(abre);
     if (p < 0) {
@@ -190,6 +216,7 @@ QString semCdata(const QString &t) {
         }
         s += QStringView(t).mid(i, p - i);
         s += QStringView(t).mid(p + abre.size(), fim - p - abre.size());
+        vigia.avancar(fim + 3 - i);
         i = fim + 3;
         p = t.indexOf(abre, i);
     }
@@ -199,7 +226,7 @@ QString semCdata(const QString &t) {
 
 // Tags removed: a "<", at least one character that is not ">", then ">". One
 // pass: with no ">" after a "<", none follows a later one either.
-QString semEtiquetas(const QString &t) {
+QString semEtiquetas(const QString &t, Vigia &vigia) {
     qsizetype p = t.indexOf(u'<');
     if (p < 0) {
         return t;
@@ -207,7 +234,10 @@ QString semEtiquetas(const QString &t) {
     QString s;
     s.reserve(t.size());
     qsizetype i = 0;
+    qsizetype visto = 0;
     while (p >= 0) {
+        vigia.avancar(p - visto);
+        visto = p;
         const qsizetype maior = t.indexOf(u'>', p + 1);
         if (maior < 0) {
             break;
@@ -256,7 +286,7 @@ bool espacoXml(char16_t c) {
 // standing as a name of its own (any white space before it), "=" with optional
 // white space, and a value in double or single quotes, or unquoted up to white
 // space. Entities in the value are decoded.
-std::optional<QString> atributo(QStringView atributos, std::u16string_view nome) {
+std::optional<QString> atributo(QStringView atributos, std::u16string_view nome, Vigia &vigia) {
     const QStringView alvo(nome.data(), qsizetype(nome.size()));
     qsizetype de = 0;
     while (true) {
@@ -264,6 +294,7 @@ std::optional<QString> atributo(QStringView atributos, std::u16string_view nome)
         if (p < 0) {
             return std::nullopt;
         }
+        vigia.avancar(p + 1 - de);
         de = p + 1;
         if (p > 0 && !espacoXml(atributos[p - 1].unicode())) {
             continue;
@@ -288,7 +319,7 @@ std::optional<QString> atributo(QStringView atributos, std::u16string_view nome)
             if (fim < 0) {
                 continue;
             }
-            return decodificarEntidades(atributos.mid(i + 1, fim - i - 1));
+            return decodificarEntidades(atributos.mid(i + 1, fim - i - 1), vigia);
         }
         qsizetype fim = i;
         while (fim < atributos.size() && !espacoXml(atributos[fim].unicode())) {
@@ -298,14 +329,14 @@ std::optional<QString> atributo(QStringView atributos, std::u16string_view nome)
         if (fim == atributos.size() && fim > i && atributos[fim - 1] == u'/') {
             --fim;
         }
-        return decodificarEntidades(atributos.mid(i, fim - i));
+        return decodificarEntidades(atributos.mid(i, fim - i), vigia);
     }
 }
 
 // The raw content of the first title element of a programme body: the first
 // "<title" tag that is not self-closing, up to the first "</title>" after it
 // (white space allowed before ">", any letter case). None without one.
-std::optional<QStringView> tituloBruto(QStringView corpo) {
+std::optional<QStringView> tituloBruto(QStringView corpo, Vigia &vigia) {
     static constexpr std::u16string_view nome = u"title";
     qsizetype de = 0;
     qsizetype conteudo = -1;
@@ -314,6 +345,7 @@ std::optional<QStringView> tituloBruto(QStringView corpo) {
         if (p < 0) {
             return std::nullopt;
         }
+        vigia.avancar(p + 1 - de);
         de = p + 1;
         if (!temPalavra(corpo, p + 1, nome) ||
             (p + 6 < corpo.size() && carPalavra(corpo[p + 6].unicode()))) {
@@ -323,6 +355,7 @@ std::optional<QStringView> tituloBruto(QStringView corpo) {
         if (maior < 0) {
             return std::nullopt;
         }
+        vigia.avancar(maior - p);
         de = maior + 1;
         if (corpo[maior - 1] != u'/') {
             conteudo = maior + 1;
@@ -330,10 +363,12 @@ std::optional<QStringView> tituloBruto(QStringView corpo) {
     }
     qsizetype p = conteudo;
     while (true) {
+        const qsizetype desde = p;
         p = corpo.indexOf(u"</", p);
         if (p < 0) {
             return std::nullopt;
         }
+        vigia.avancar(p + 2 - desde);
         if (temPalavra(corpo, p + 2, nome)) {
             qsizetype i = p + 7;
             while (i < corpo.size() && espacoXml(corpo[i].unicode())) {
@@ -372,6 +407,42 @@ struct Procura {
     }
 };
 
+// textoXmltv's work, looking at the check between its passes over the text.
+QString textoLimpo(const QString &bruto, Vigia &vigia) {
+    if (!bruto.contains(u'<') && !bruto.contains(u'&')) {
+        return semControlo(bruto).simplified();
+    }
+    thread_local const QRegularExpression apostrofo(QStringLiteral("&#0?39;|&apos;"));
+    QString t = semEtiquetas(semCdata(bruto, vigia), vigia);
+    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    vigia.avancar(t.size());
+    t.replace(apostrofo, QStringLiteral("'"));
+    vigia.avancar(t.size());
+    // Numeric character references are text too (&#233; is "é").
+    thread_local const QRegularExpression numerica(QStringLiteral("&#(x[0-9A-Fa-f]{1,6}|[0-9]{1,7});"));
+    QString saida;
+    qsizetype ultimo = 0;
+    auto it = numerica.globalMatch(t);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        vigia.avancar(m.capturedEnd(0) - ultimo);
+        saida += QStringView(t).mid(ultimo, m.capturedStart(0) - ultimo);
+        if (const auto c = referenciaNumerica(m.capturedView(0).mid(1, m.capturedLength(0) - 2))) {
+            const char32_t cp = *c;
+            saida += QString::fromUcs4(&cp, 1);
+        } else {
+            saida += m.capturedView(0);
+        }
+        ultimo = m.capturedEnd(0);
+    }
+    saida += QStringView(t).mid(ultimo);
+    vigia.avancar(t.size() - ultimo);
+    saida.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return semControlo(std::move(saida)).simplified();
+}
+
 } // namespace
 
 std::optional<qint64> lerDataXmltv(const std::optional<QString> &texto) {
@@ -385,34 +456,8 @@ QString textoXmltv(const std::optional<QString> &bruto) {
     if (!bruto) {
         return QString();
     }
-    if (!bruto->contains(u'<') && !bruto->contains(u'&')) {
-        return semControlo(*bruto).simplified();
-    }
-    thread_local const QRegularExpression apostrofo(QStringLiteral("&#0?39;|&apos;"));
-    QString t = semEtiquetas(semCdata(*bruto));
-    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    t.replace(apostrofo, QStringLiteral("'"));
-    // Numeric character references are text too (&#233; is "é").
-    thread_local const QRegularExpression numerica(QStringLiteral("&#(x[0-9A-Fa-f]{1,6}|[0-9]{1,7});"));
-    QString saida;
-    qsizetype ultimo = 0;
-    auto it = numerica.globalMatch(t);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        saida += QStringView(t).mid(ultimo, m.capturedStart(0) - ultimo);
-        if (const auto c = referenciaNumerica(m.capturedView(0).mid(1, m.capturedLength(0) - 2))) {
-            const char32_t cp = *c;
-            saida += QString::fromUcs4(&cp, 1);
-        } else {
-            saida += m.capturedView(0);
-        }
-        ultimo = m.capturedEnd(0);
-    }
-    saida += QStringView(t).mid(ultimo);
-    saida.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return semControlo(std::move(saida)).simplified();
+    Vigia semVerificacao;
+    return textoLimpo(*bruto, semVerificacao);
 }
 
 namespace {
@@ -456,6 +501,9 @@ struct LeitorXmltv::Estado {
     QString cauda;      // last characters, for "<programme" split across chunks
     qint64 ordem = 0;
     QHash<QString, CanalLido> canais;
+
+    std::function<void()> verificar;
+    Vigia vigia{&verificar};
 
     qint64 fimTexto() const { return base + texto.size(); }
     QChar em(qint64 i) const { return texto[qsizetype(i - base)]; }
@@ -622,12 +670,14 @@ void LeitorXmltv::Estado::processar(bool fim) {
 }
 
 void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fechoEm) {
+    // Every element counts toward the check, a long one before its reading.
+    vigia.avancar(maiorEm - inicio);
     const QStringView atributos = entre(inicio + 10, maiorEm);
-    const auto canal = atributo(atributos, u"channel");
+    const auto canal = atributo(atributos, u"channel", vigia);
     if (!canal || canal->isEmpty()) {
         return;
     }
-    const auto textoInicio = atributo(atributos, u"start");
+    const auto textoInicio = atributo(atributos, u"start", vigia);
     if (!textoInicio) {
         return;
     }
@@ -636,7 +686,7 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
         return;
     }
     std::optional<qint64> fimMs;
-    if (const auto textoFim = atributo(atributos, u"stop")) {
+    if (const auto textoFim = atributo(atributos, u"stop", vigia)) {
         fimMs = lerData(*textoFim);
     }
     // Retained for no now in [agora, agora + folga]: dropped at once.
@@ -649,11 +699,12 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
     if (it != canais.end() && it->certos >= limitePorCanal) {
         return; // the cap is reached whatever now turns out to be
     }
-    const auto bruto = tituloBruto(entre(maiorEm + 1, fechoEm));
+    vigia.avancar(fechoEm - maiorEm);
+    const auto bruto = tituloBruto(entre(maiorEm + 1, fechoEm), vigia);
     if (!bruto) {
         return;
     }
-    QString titulo = textoXmltv(bruto->toString());
+    QString titulo = textoLimpo(bruto->toString(), vigia);
     if (titulo.isEmpty()) {
         return;
     }
@@ -699,6 +750,10 @@ LeitorXmltv::LeitorXmltv(qint64 agoraMs, int horas, int limitePorCanal, qint64 f
 }
 
 LeitorXmltv::~LeitorXmltv() = default;
+
+void LeitorXmltv::definirVerificacao(std::function<void()> verificar) {
+    e_->verificar = std::move(verificar);
+}
 
 bool LeitorXmltv::temProgramas() const {
     return e_->viuProgramas;

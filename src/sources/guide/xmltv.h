@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,11 +65,20 @@ public:
     // A programme element longer than this is broken: holding it would hold
     // the document. It is skipped and reading resumes inside it.
     static constexpr qsizetype tamanhoMaximoElemento = 1 << 20;
+    // The reader calls its check whenever it has worked through at least this
+    // many characters since the last call, also inside one element or value.
+    static constexpr qsizetype passoVerificacao = 1 << 14;
 
     LeitorXmltv(qint64 agoraMs, int horas, int limitePorCanal, qint64 folgaMs = 0);
     ~LeitorXmltv();
     LeitorXmltv(const LeitorXmltv &) = delete;
     LeitorXmltv &operator=(const LeitorXmltv &) = delete;
+
+    // A check (a deadline, for one) called while the text is read, so that a
+    // long element or value cannot keep the reader past it. It stops the
+    // reading by throwing: the exception leaves `alimentar` or `concluir`,
+    // and the reader is not used again.
+    void definirVerificacao(std::function<void()> verificar);
 
     void alimentar(QStringView pedaco);
     // The guide with now = `agoraMs`.
