@@ -6,6 +6,7 @@
 #include "platform/configuracao.h"
 #include "net/cliente_http_contador.h"
 #include "net/conjunto_caracteres.h"
+#include "net/json_catalogo.h"
 #include "platform/diagnostico.h"
 
 #include <QUrl>
@@ -92,8 +93,10 @@ Json interpretar(const RespostaHttp &resposta, const QStringList &segredos) {
     const QString codigo = erro != valor.end() && erro->is_string()
                                ? QString::fromStdString(erro->get<std::string>())
                                : QStringLiteral("erro %1").arg(resposta.estado);
-    throw AccountApiException(limparCredenciais(codigo, segredos), MotivoFalha::servidor, std::move(valor),
-                              resposta.estado);
+    // The code is shown inside the "couldn't do this" message: held to what a
+    // screen can show, once the secrets are out of it.
+    throw AccountApiException(json::cortarParaEcra(limparCredenciais(codigo, segredos), json::maximoTextoCurto),
+                              MotivoFalha::servidor, std::move(valor), resposta.estado);
 }
 
 std::optional<QString> semVazio(const std::optional<QString> &texto) {

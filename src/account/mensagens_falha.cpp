@@ -2,6 +2,7 @@
 
 #include "account/account_api_exception.h"
 #include "l10n/app_localizations.h"
+#include "net/json_catalogo.h"
 
 namespace zuna {
 
@@ -26,7 +27,8 @@ constexpr LinhaCodigo codigosConta[] = {
     {"conta_nao_encontrada", &AppLocalizations::esteAparelhoNaoEConhecidoPelo},
 };
 
-// The device limit of a "device_limit_reached" reply, as text; "?" without one.
+// The device limit of a "device_limit_reached" reply, as text held to what a
+// screen can show; "?" without one.
 QString limiteDoCorpo(const AccountApiException &e) {
     if (!e.corpo() || !e.corpo()->is_object()) {
         return QStringLiteral("?");
@@ -36,7 +38,7 @@ QString limiteDoCorpo(const AccountApiException &e) {
         return QStringLiteral("?");
     }
     if (it->is_string()) {
-        return QString::fromStdString(it->get<std::string>());
+        return json::cortarParaEcra(QString::fromStdString(it->get<std::string>()), json::maximoTextoCurto);
     }
     if (it->is_number_integer()) {
         return QString::number(it->get<qint64>());

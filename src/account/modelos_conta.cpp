@@ -31,7 +31,8 @@ std::optional<QDateTime> dataOuNada(const nlohmann::ordered_json &j, const char 
 ChaveEmparelhamento ChaveEmparelhamento::deJson(const nlohmann::ordered_json &j) {
     json::objeto(j, "chave de emparelhamento");
     ChaveEmparelhamento c;
-    c.pairKey = json::lerTexto(j, "pair_key");
+    // Shown on the pairing screen.
+    c.pairKey = json::cortarParaEcra(json::lerTexto(j, "pair_key"), json::maximoTextoCurto);
     c.expiraEm = json::lerData(j, "expires_at");
     c.providerAte = dataOuNada(j, "provider_ate");
     c.longo = json::lerBooleanoOu(j, "longo", false);

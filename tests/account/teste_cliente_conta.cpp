@@ -408,6 +408,17 @@ private Q_SLOTS:
               "This device isn't known to the Zuna server.");
         linha("desconhecido", "x_y", "{}",
               "The Zuna server couldn't do this right now (x_y). Try again in a moment.");
+        // The service's own texts inside a message are held to what a screen
+        // can show: a megabyte of code or limit is cut, never laid out whole.
+        const QString cortado = QString(255, u'x') + QChar(0x2026);
+        QTest::newRow("código de 1 MB")
+            << QString(1 << 20, u'x') << QByteArray("{}")
+            << QStringLiteral("The Zuna server couldn't do this right now (%1). Try again in a moment.").arg(cortado);
+        QTest::newRow("device_limit de 1 MB")
+            << QStringLiteral("device_limit_reached")
+            << QByteArray(R"({"device_limit":")") + QByteArray(1 << 20, 'x') + QByteArray(R"("})")
+            << QStringLiteral("This account already has %1 of %1 devices. Remove one in the portal to link another.")
+                   .arg(cortado);
     }
 
     void mensagensDosCodigos() {

@@ -14,6 +14,7 @@
 #include "servico_conta_falso.h"
 #include "account/cartao_fornecedor.h"
 #include "account/mensagens_fornecedor.h"
+#include "account/modelos_conta.h"
 #include "utilitarios_teste.h"
 
 #include <QSignalSpy>
@@ -144,6 +145,24 @@ private Q_SLOTS:
         const auto mensagens = teste::aguardar(pedirMensagensFornecedor(cliente, kId));
         QCOMPARE(mensagens.size(), qsizetype(1));
         QVERIFY(mensagens[0].texto.size() <= json::maximoTextoLongo);
+
+        // The devices screen and the pairing screen show the service's texts too.
+        const auto curto = [](const std::optional<QString> &t) {
+            return t && t->size() <= json::maximoTextoCurto && t->startsWith(QStringLiteral("nnnn"));
+        };
+        const Json aparelho{{"device_key", "k1"}, {"nome", mega}, {"platform", mega}, {"classe", mega},
+                            {"modelo", mega}, {"last_seen", "2026-12-01T10:00:00Z"}};
+        const DispositivosConta d = DispositivosConta::deJson(
+            Json{{"account_id", mega}, {"plano", mega}, {"device_limit", 5}, {"devices", Json::array({aparelho})}});
+        QVERIFY(curto(d.plano));
+        QVERIFY(curto(d.contaId));
+        QCOMPARE(d.dispositivos.size(), qsizetype(1));
+        QVERIFY(curto(d.dispositivos[0].nome));
+        QVERIFY(curto(d.dispositivos[0].plataforma));
+        QVERIFY(curto(d.dispositivos[0].classe));
+        QVERIFY(curto(d.dispositivos[0].modelo));
+        QVERIFY(curto(ChaveEmparelhamento::deJson(Json{{"pair_key", mega}, {"expires_at", "2026-12-01T10:00:00Z"}})
+                          .pairKey));
     }
 
     // Contact addresses come from the reseller's own text: each stays on its

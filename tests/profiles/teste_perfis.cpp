@@ -7,6 +7,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "core/chaves_preferencias.h"
+#include "net/json_catalogo.h"
 #include "relogio_teste.h"
 
 #include <QAbstractItemModelTester>
@@ -109,6 +110,21 @@ private Q_SLOTS:
         aguardar(lista.carregar());
         QCOMPARE(lista.ids(), ids);
         QCOMPARE(lista.perfilAtualId(), atual);
+    }
+
+    // Names also come from the cloud's copy, and every one is shown: a
+    // megabyte of name is cut to what a screen can show.
+    void nomeLongoCortado() {
+        AmbienteTeste ambiente;
+        auto &prefs = ambiente.armazem();
+        prefs.gravarTexto(ListaPerfis::chavePerfis,
+                          QStringLiteral(R"([{"id":"p1","name":"%1","type":"adulto","avatar":"x"}])")
+                              .arg(QString(1 << 20, u'n')));
+        ListaPerfis lista(prefs, nome);
+        aguardar(lista.carregar());
+        QCOMPARE(lista.ids(), QStringList{QStringLiteral("p1")});
+        const QString lido = lista.perfisOrdenados().first().nome;
+        QCOMPARE(lido, QString(json::maximoTextoCurto - 1, u'n') + QChar(0x2026));
     }
 
     void operacoesGuardamETempoDaLista() {
