@@ -321,6 +321,28 @@ private Q_SLOTS:
         QVERIFY2(!QString::fromUtf8(recusa.what()).contains(teste::kChaveTeste), recusa.what());
     }
 
+    // Every request carries the key: a redirect to another origin is refused
+    // before anything reaches it; one on TMDB's own origin is followed.
+    void redirecoesSoNaMesmaOrigem() {
+        ServidorTeste outro;
+        outro.responder(QStringLiteral("/roubo"), RespostaTeste::json(R"({"results":[]})"));
+        servidor->responder(QStringLiteral("/3/search/movie"),
+                            RespostaTeste::redirecao(outro.url(QStringLiteral("/roubo"))));
+        servidor->responder(QStringLiteral("/3/movie/5"),
+                            RespostaTeste::redirecao(servidor->url(QStringLiteral("/3/movie/6"))));
+        servidor->responder(QStringLiteral("/3/movie/6"), RespostaTeste::json(R"({"id":6})"));
+        auto c = cliente();
+
+        const TmdbException fora = falhaTmdb(c->pedir(QStringLiteral("/search/movie"), {{"query", "x"}}));
+        QCOMPARE(fora.motivo(), MotivoFalha::semRede);
+        QVERIFY(!fora.texto().contains(teste::kChaveTeste));
+        QVERIFY(outro.pedidos().isEmpty());
+
+        const JsonTmdb dentro = teste::aguardar(c->pedir(QStringLiteral("/movie/5")));
+        QCOMPARE(dentro.value("id", 0), 6);
+        QCOMPARE(servidor->pedidosPara(QStringLiteral("/3/movie/6")).size(), 1);
+    }
+
     void respostaIlegivel_data() {
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QByteArray>("tipo");

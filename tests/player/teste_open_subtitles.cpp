@@ -409,6 +409,35 @@ private Q_SLOTS:
         QCOMPARE(e.mensagem(), QStringLiteral("resposta do OpenSubtitles não é JSON"));
     }
 
+    // The API's requests carry the key: a redirect to another origin is
+    // refused before anything reaches it. The subtitle file's link carries
+    // nothing and may go on to another host.
+    void redirecoesComAChaveSoNaMesmaOrigem() {
+        Ambiente a;
+        ServidorTeste outro;
+        outro.responder(QStringLiteral("/roubo"), RespostaTeste::json(R"({"data":[]})"));
+        outro.responder(QStringLiteral("/espelho.srt"),
+                        RespostaTeste::texto("00:00:01,000 --> 00:00:02,000\nOlá\n", "application/x-subrip"));
+        a.api.servidor().definirManipulador({});
+        a.api.servidor().responder(QStringLiteral("/api/v1/subtitles"),
+                                   RespostaTeste::redirecao(outro.url(QStringLiteral("/roubo"))));
+        QCOMPARE(falha(a.cliente->procurar(pedidoFilme({QStringLiteral("en")}))).motivo(), MotivoFalha::semRede);
+        a.api.responderDescarga({RespostaTeste::redirecao(outro.url(QStringLiteral("/roubo")))});
+        QCOMPARE(falha(a.cliente->descarregar(resultado("14"))).motivo(), MotivoFalha::semRede);
+        QVERIFY(outro.pedidos().isEmpty());
+
+        a.api.servidor().responder(QStringLiteral("/f.srt"),
+                                   RespostaTeste::redirecao(outro.url(QStringLiteral("/espelho.srt"))));
+        a.api.responderDescarga(
+            {OpenSubtitlesFalso::respostaDescarga(a.api.servidor().url(QStringLiteral("/f.srt")).toString(), 4)});
+        const auto d = aguardar(a.cliente->descarregar(resultado("15")));
+        QCOMPARE(d.texto, QStringLiteral("00:00:01,000 --> 00:00:02,000\nOlá\n"));
+        const auto ficheiro = outro.pedidosPara(QStringLiteral("/espelho.srt"));
+        QCOMPARE(ficheiro.size(), qsizetype(1));
+        QVERIFY(!ficheiro[0].temCabecalho("Api-Key"));
+        QCOMPARE(outro.pedidos().size(), qsizetype(1));
+    }
+
     void ligacoesPermitidas() {
         QVERIFY(ligacaoLegendaPermitida(QUrl("https://dl.exemplo.test/x.srt")));
         QVERIFY(ligacaoLegendaPermitida(QUrl("http://127.0.0.1:8080/x.srt")));
