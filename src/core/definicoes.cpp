@@ -2,6 +2,7 @@
 #include "platform/diagnostico.h"
 
 #include "core/chaves_preferencias.h"
+#include "core/numero_externo.h"
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
 
@@ -50,14 +51,10 @@ std::optional<QStringList> listaTextos(const Json *valor) {
 
 // A number truncated towards zero, when it fits an int.
 std::optional<int> inteiroTruncado(const Json *valor) {
-    if (!valor || !valor->is_number()) {
+    if (!valor) {
         return std::nullopt;
     }
-    const double d = std::trunc(valor->get<double>());
-    if (!std::isfinite(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(d);
+    return inteiroJsonQueCabe<int>(*valor);
 }
 
 template <typename E> std::optional<E> enumPorNome(const Json *valor) {

@@ -1,5 +1,7 @@
 #include "metadata/leitura_tmdb.h"
 
+#include "core/numero_externo.h"
+
 namespace zuna::tmdb {
 
 namespace {
@@ -28,17 +30,11 @@ std::optional<QString> texto(const JsonTmdb &valor) {
 }
 
 std::optional<qint64> inteiro(const JsonTmdb &valor) {
-    if (valor.is_number_unsigned()) {
-        const auto v = valor.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
-            return std::nullopt;
-        }
-        return static_cast<qint64>(v);
+    // Signed or unsigned integers only: 12.0 is not read.
+    if (!valor.is_number_integer()) {
+        return std::nullopt;
     }
-    if (valor.is_number_integer()) {
-        return valor.get<qint64>();
-    }
-    return std::nullopt;
+    return inteiroJsonQueCabe<qint64>(valor);
 }
 
 std::optional<double> numero(const JsonTmdb &valor) {

@@ -1,5 +1,6 @@
 #include "player/cliente_open_subtitles.h"
 
+#include "core/numero_externo.h"
 #include "net/cliente_http_contador.h"
 #include "net/json_externo.h"
 #include "player/documento_legendas.h"
@@ -10,7 +11,6 @@
 #include <QUrlQuery>
 #include <QSet>
 #include <algorithm>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace zuna {
@@ -80,22 +80,14 @@ QString texto(const Json &a, const char *chave) {
     return QString::fromStdString(it->dump());
 }
 
-// A number as a whole value; none for anything else.
+// A number as a whole value, a fraction cut toward zero; none for anything
+// else or for a number no 64-bit integer holds.
 std::optional<qint64> inteiro(const Json &a, const char *chave) {
     const auto it = a.find(chave);
     if (it == a.end()) {
         return std::nullopt;
     }
-    if (it->is_number_integer()) {
-        return it->get<qint64>();
-    }
-    if (it->is_number_float()) {
-        const double v = it->get<double>();
-        if (std::isfinite(v) && std::abs(v) < 9e15) {
-            return static_cast<qint64>(v);
-        }
-    }
-    return std::nullopt;
+    return inteiroJsonQueCabe<qint64>(*it);
 }
 
 std::optional<QDateTime> dataHora(const QString &t) {

@@ -1,5 +1,6 @@
 #include "player/servico_legendas.h"
 
+#include "core/numero_externo.h"
 #include "net/json_externo.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/configuracao.h"
@@ -28,13 +29,17 @@ std::optional<QuotaLegendas> QuotaLegendas::deJson(const QString &texto) {
     if (restantes == j.end() || !restantes->is_number_integer() || renova == j.end()) {
         return std::nullopt;
     }
+    const auto quantos = inteiroJsonQueCabe<qint64>(*restantes);
+    if (!quantos) {
+        return std::nullopt;
+    }
     const QString textoData = renova->is_string() ? QString::fromStdString(renova->get<std::string>())
                                                   : QString::fromStdString(renova->dump());
     QDateTime d = QDateTime::fromString(textoData, Qt::ISODateWithMs);
     if (!d.isValid()) {
         return std::nullopt;
     }
-    return QuotaLegendas{restantes->get<qint64>(), d.toUTC()};
+    return QuotaLegendas{*quantos, d.toUTC()};
 }
 
 QString QuotaLegendas::paraJson() const {

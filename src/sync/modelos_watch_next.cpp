@@ -1,11 +1,11 @@
 #include "sync/modelos_watch_next.h"
 
 #include "catalogue/titulo.h"
+#include "core/numero_externo.h"
 
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zuna {
 
@@ -50,23 +50,19 @@ std::optional<QString> textoDe(const Json &o, const char *chave) {
 
 std::optional<qint64> inteiroDe(const Json &o, const char *chave) {
     const auto it = o.find(chave);
-    if (it == o.end() || !it->is_number()) {
+    if (it == o.end()) {
         return std::nullopt;
     }
-    try {
+    if (it->is_number_float()) {
         // A real number is taken down to the whole number below it.
-        return inteiroCortado(it->is_number_float() ? Json(std::floor(it->get<double>())) : *it);
-    } catch (const ErroLeituraValor &) {
-        return std::nullopt;
+        return inteiroQueCabe<qint64>(std::floor(it->get<double>()));
     }
+    return inteiroJsonQueCabe<qint64>(*it);
 }
 
 std::optional<int> numeroDe(const Json &o, const char *chave) {
     const auto v = inteiroDe(o, chave);
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(*v);
+    return v ? inteiroQueCabe<int>(*v) : std::nullopt;
 }
 
 } // namespace

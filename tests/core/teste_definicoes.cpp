@@ -54,6 +54,10 @@ private Q_SLOTS:
         linha("guia 0 aceite", {{"epgIntervaloHoras", 0}}, "epgIntervaloHoras", 0);
         linha("guia 36 ignorado", {{"epgIntervaloHoras", 36}}, "epgIntervaloHoras", 24);
         linha("seek 7 aceite", {{"passoSeekSegundos", 7}}, "passoSeekSegundos", 7);
+        // Stored numbers that no int holds are refused, not converted.
+        linha("seek 7.9 fica 7", {{"passoSeekSegundos", 7.9}}, "passoSeekSegundos", 7);
+        linha("seek 1e300 ignorado", {{"passoSeekSegundos", 1e300}}, "passoSeekSegundos", 10);
+        linha("seek 2^31 ignorado", {{"passoSeekSegundos", 2147483648LL}}, "passoSeekSegundos", 10);
         linha("modo desconhecido", {{"modoPlayer", "outro"}}, "modoPlayer",
               QVariant::fromValue(ModoPlayer::interno));
         linha("modo externo", {{"modoPlayer", "externo"}}, "modoPlayer",

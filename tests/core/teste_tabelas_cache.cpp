@@ -8,6 +8,7 @@
 #include "relogio_teste.h"
 
 #include <QTest>
+#include <limits>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -359,6 +360,27 @@ private Q_SLOTS:
         QVERIFY(aguardar(trendingExpirou(bd_, QStringLiteral("tv"), relogio)));
         QCOMPARE(aguardar(lerTrending(bd_, QStringLiteral("movie"))), (QSet<qint64>{1, 2, 3}));
         QVERIFY(aguardar(lerTrending(bd_, QStringLiteral("tv"))).isEmpty());
+    }
+
+    // The stored ids are outside numbers: one that no 64-bit integer holds
+    // makes the whole list unreadable, as a list that does not decode.
+    void trendingIlegivelNaoConta_data() {
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<QList<qint64>>("lidos");
+        QTest::newRow("frações cortadas") << QStringLiteral("[1, 2.7, -3.9]") << QList<qint64>{1, 2, -3};
+        QTest::newRow("1e300") << QStringLiteral("[1, 1e300]") << QList<qint64>{};
+        QTest::newRow("-1e300") << QStringLiteral("[-1e300, 2]") << QList<qint64>{};
+        QTest::newRow("2^63") << QStringLiteral("[9223372036854775808]") << QList<qint64>{};
+        QTest::newRow("2^63 - 1") << QStringLiteral("[9223372036854775807]")
+                                  << QList<qint64>{std::numeric_limits<qint64>::max()};
+        QTest::newRow("texto") << QStringLiteral(R"([1, "2"])") << QList<qint64>{};
+    }
+    void trendingIlegivelNaoConta() {
+        QFETCH(QString, ids);
+        QFETCH(QList<qint64>, lidos);
+        RelogioTeste relogio;
+        executar(bd_, QStringLiteral("INSERT INTO trending VALUES ('movie', ?, ?)"), {ids, relogio.agoraMs()});
+        QCOMPARE(aguardar(lerTrending(bd_, QStringLiteral("movie"))), QSet<qint64>(lidos.begin(), lidos.end()));
     }
 
     void amostrasSubstituemPorFonteETipo() {

@@ -286,6 +286,30 @@ private Q_SLOTS:
         QVERIFY(!e.comToken());
     }
 
+    // The remaining count is an outside number: kept only when a 64-bit
+    // integer holds it (a fraction cut toward zero); the file comes either way.
+    void restantesDaDescarga_data() {
+        QTest::addColumn<QByteArray>("restantes");
+        QTest::addColumn<std::optional<qint64>>("lidos");
+        QTest::newRow("5") << QByteArray("5") << std::optional<qint64>(5);
+        QTest::newRow("5.9") << QByteArray("5.9") << std::optional<qint64>(5);
+        QTest::newRow("2^64 - 1") << QByteArray("18446744073709551615") << std::optional<qint64>();
+        QTest::newRow("1e300") << QByteArray("1e300") << std::optional<qint64>();
+        QTest::newRow("texto") << QByteArray("\"5\"") << std::optional<qint64>();
+    }
+    void restantesDaDescarga() {
+        QFETCH(QByteArray, restantes);
+        QFETCH(std::optional<qint64>, lidos);
+        Ambiente a;
+        const QString link = a.api.servirFicheiro(QStringLiteral("/r.srt"), "00:00:01,000 --> 00:00:02,000\nX\n");
+        auto resposta = OpenSubtitlesFalso::respostaDescarga(link, 777);
+        resposta.corpo.replace("777", restantes);
+        a.api.responderDescarga({resposta});
+        const auto d = aguardar(a.cliente->descarregar(resultado("16")));
+        QCOMPARE(d.restantes, lidos);
+        QVERIFY(!d.texto.isEmpty());
+    }
+
     void tokenRecusadoRepeteSemToken_data() {
         QTest::addColumn<RespostaTeste>("recusa");
         QTest::newRow("401") << RespostaTeste::json("{}", 401);

@@ -123,6 +123,8 @@ private Q_SLOTS:
         QTest::newRow("data má") << R"({"restantes": 3, "renovaEm": "amanhã"})" << false;
         QTest::newRow("lista") << "[]" << false;
         QTest::newRow("lixo") << "{" << false;
+        QTest::newRow("2^64 - 1") << R"({"restantes": 18446744073709551615, "renovaEm": "2030-01-01T00:00:00Z"})"
+                                  << false;
         // Read back through the depth-capped reader: a value nested past the
         // cap makes the whole quota unreadable.
         const auto comFundo = [](int niveis) {

@@ -273,6 +273,30 @@ private Q_SLOTS:
         QCOMPARE(SincronizacaoWatchNext::instancia(), nullptr);
     }
 
+    // The stored numbers of a title's metadata are outside numbers: a real one
+    // is taken down to the whole number below it, one that does not fit reads
+    // as absent ("d" and "t" as 0).
+    void numerosDosMetadados_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("d");
+        QTest::addColumn<std::optional<int>>("s");
+        QTest::newRow("inteiros") << QByteArray(R"({"d":5,"s":2})") << qint64(5) << std::optional<int>(2);
+        QTest::newRow("reais para baixo") << QByteArray(R"({"d":-5.5,"s":2.9})") << qint64(-6) << std::optional<int>(2);
+        QTest::newRow("1e300") << QByteArray(R"({"d":1e300,"s":1e300})") << qint64(0) << std::optional<int>();
+        QTest::newRow("2^64 - 1") << QByteArray(R"({"d":18446744073709551615,"s":-2147483649})") << qint64(0)
+                                  << std::optional<int>();
+        QTest::newRow("2^31 - 1 no episódio") << QByteArray(R"({"s":2147483647})") << qint64(0)
+                                              << std::optional<int>(2147483647);
+    }
+    void numerosDosMetadados() {
+        QFETCH(QByteArray, json);
+        QFETCH(qint64, d);
+        QFETCH(std::optional<int>, s);
+        const MetaWatchNext m = MetaWatchNext::deJson(lerJson(QString::fromUtf8(json)));
+        QCOMPARE(m.d, d);
+        QCOMPARE(m.s, s);
+    }
+
     void assinaturaAoMinuto_data() {
         QTest::addColumn<qint64>("posicao");
         QTest::addColumn<qint64>("engajamento");

@@ -1,6 +1,7 @@
 #include "player/services/armazem_metricas_player.h"
 #include "platform/diagnostico.h"
 
+#include "core/numero_externo.h"
 #include "core/relogio.h"
 #include "core/tarefas.h"
 #include "net/json_externo.h"
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace zuna {
@@ -33,24 +33,12 @@ std::optional<qint64> inteiro(const Json &json, const char *chave) {
     if (!v) {
         return std::nullopt;
     }
-    if (!v->is_number()) {
-        tipoErrado(chave);
-    }
-    if (v->is_number_unsigned()) {
-        if (v->get<quint64>() > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
-            tipoErrado(chave);
-        }
-        return static_cast<qint64>(v->get<quint64>());
-    }
-    if (v->is_number_integer()) {
-        return v->get<qint64>();
-    }
     // Cut toward zero; a value beyond the 64-bit range is refused rather than wrapped.
-    const double cortado = std::trunc(v->get<double>());
-    if (!std::isfinite(cortado) || cortado >= 9223372036854775808.0 || cortado < -9223372036854775808.0) {
+    const auto n = inteiroJsonQueCabe<qint64>(*v);
+    if (!n) {
         tipoErrado(chave);
     }
-    return static_cast<qint64>(cortado);
+    return n;
 }
 
 std::optional<QString> texto(const Json &json, const char *chave) {
