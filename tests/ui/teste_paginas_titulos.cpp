@@ -205,6 +205,41 @@ private Q_SLOTS:
         QCOMPARE(e.mensagemNaoEncontrada(), QStringLiteral("Person not found."));
     }
 
+    // A child profile sees, on a person's page, only the titles within its age
+    // limit: of the person's cast titles and of the looked-up filmography alike.
+    void pessoaDentroDoLimiteDeIdade() {
+        const auto comElenco = [](const TituloPtr &base) {
+            auto t = std::make_shared<Titulo>(*base);
+            DetalhesTitulo d = t->detalhes();
+            d.cast = {QStringLiteral("ana-moura")};
+            t->definirDetalhes(std::move(d));
+            return TituloPtr(t);
+        };
+        Lojas l({});
+        l.catalogo.aplicarCatalogo({comElenco(titulo("livre", 7, {}, 2010)),
+                                    comElenco(titulo("adulto", 7, {}, 2020, std::nullopt, QStringLiteral("18"))),
+                                    titulo("filmografiaLivre", 6, {}, 2015),
+                                    titulo("filmografiaAdulta", 6, {}, 2018, std::nullopt, QStringLiteral("18"))},
+                                   {},
+                                   {{QStringLiteral("ana-moura"),
+                                     InfoPessoa{QStringLiteral("Ana Moura"), QStringLiteral("Elenco"), {}}}});
+        // The filmography is already in: nothing is looked up.
+        l.catalogo.filmografias().insert(QStringLiteral("ana-moura"),
+                                         {QStringLiteral("filmografiaAdulta"), QStringLiteral("filmografiaLivre")});
+        l.catalogo.filmografiasCarregadas().insert(QStringLiteral("ana-moura"));
+        EstadoEcraPessoa e;
+        QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        l.ligar(e);
+        e.definirSinais(&l.sinais);
+        e.definirChavePessoa(QStringLiteral("ana-moura"));
+        e.definirCatalogo(&l.catalogo);
+        QCOMPARE(e.procurasIniciadas(), 0);
+        QCOMPARE(e.idsMostrados(), (QStringList{"adulto", "filmografiaAdulta", "filmografiaLivre", "livre"}));
+        l.perfilInfantil(12);
+        QCOMPARE(e.idsMostrados(), (QStringList{"filmografiaLivre", "livre"}));
+        QCOMPARE(e.titulos()->rowCount(), 2);
+    }
+
     void pessoaConhecidaSeguirEFilmografia() {
         auto t = std::make_shared<Titulo>(*titulo("a", 7));
         DetalhesTitulo d = t->detalhes();
