@@ -4,7 +4,8 @@
 // asked once per visit, the trailer's address as the opener receives it, the
 // routes the page opens, the season to resume, the episodes sheet, the seasons
 // of the chosen source from two real panels with a stale reply dropped, the
-// seen toggle across a series, and the draw of another title.
+// seen toggle across a series, the draw of another title, and the related rows
+// under a child's age limit.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
@@ -62,6 +63,8 @@ struct Pagina {
     SinaisGosto sinais{ambiente.armazem(), relogio};
     HistoricoSorteio sorteio;
     Roteador roteador{QStringLiteral("/home"), {}};
+    // The current profile, as the catalogue reads it.
+    std::optional<Perfil> perfil;
     EstadoEcraDetalheTitulo estado;
 
     // A film "f" (three copies, a trailer, four platforms), a series "s" of three
@@ -90,6 +93,7 @@ struct Pagina {
         for (int i = 0; i < 20; ++i) {
             titulos.push_back(criarTitulo({.id = QStringLiteral("o%1").arg(i), .rating = 5.0 + i * 0.1}));
         }
+        catalogo.definirPerfilAtual([this] { return perfil; });
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirRelogio(&relogio);
         estado.definirCatalogo(&catalogo);
@@ -224,6 +228,19 @@ private Q_SLOTS:
         p.estado.ativarAcao(QStringLiteral("visto"));
         QCOMPARE(p.estado.acoes()[1].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("secundario"));
         QCOMPARE(p.estado.acoes()[4].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("ativo"));
+    }
+
+    // The related rows follow the profile's age limit: once the profile is a
+    // child's, the rest of the saga (no age rating) is no longer listed.
+    void relacionadosSeguemOLimiteDeIdade() {
+        Pagina p;
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 1);
+        p.perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
+        p.catalogo.verificarLimiteIdade();
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 0);
+        p.perfil->permitirSemClassificacao = true;
+        p.catalogo.verificarLimiteIdade();
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 1);
     }
 
     // The like button toggles the title in the profile's liked titles (taking

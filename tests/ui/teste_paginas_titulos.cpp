@@ -37,6 +37,18 @@ TituloPtr titulo(const QString &id, double rating, QStringList generos = {}, int
     return t;
 }
 
+// The same title with a TMDB id and the TMDB ids it names as recommended and similar.
+TituloPtr comTmdb(const TituloPtr &base, qint64 tmdb, QList<qint64> recomendados = {},
+                  QList<qint64> semelhantes = {}) {
+    auto t = std::make_shared<Titulo>(*base);
+    t->tmdbId = tmdb;
+    DetalhesTitulo d = t->detalhes();
+    d.recomendadosTmdbIds = std::move(recomendados);
+    d.semelhantesTmdbIds = std::move(semelhantes);
+    t->definirDetalhes(std::move(d));
+    return t;
+}
+
 struct Lojas {
     AmbienteTeste ambiente;
     RelogioTeste relogio;
@@ -53,6 +65,9 @@ struct Lojas {
     explicit Lojas(std::vector<TituloPtr> titulos) {
         aguardar(perfis.carregar());
         perfis.escolher(QStringLiteral("p1"));
+        // The catalogue reads the current profile's age limit as the program's root wires it.
+        catalogo.definirPerfilAtual([this] { return perfis.perfilAtual(); });
+        QObject::connect(&perfis, &ListaPerfis::mudou, &catalogo, &ControladorCatalogo::verificarLimiteIdade);
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
     }
     void ligar(EstadoPaginaTitulos &e) {
@@ -171,6 +186,27 @@ private Q_SLOTS:
         QCOMPARE(e.titulo(), titulo);
         QCOMPARE(e.indiceInicial(), indice);
         QVERIFY(!e.comRemover());
+    }
+
+    // The titles TMDB names as recommended or similar are catalogue titles like
+    // any other: a child profile does not see those above its age limit.
+    void relacionadosDentroDoLimiteDeIdade() {
+        Lojas l({comTmdb(titulo("alvo", 7, {"Drama"}), 100, {101, 102}, {102, 101}),
+                 comTmdb(titulo("livre", 6, {"Drama"}), 101),
+                 comTmdb(titulo("adulto", 8, {"Drama"}, 2020, std::nullopt, QStringLiteral("18")), 102)});
+        EstadoEcraSeccao e;
+        l.ligar(e);
+        e.definirFavoritos(&l.favoritos);
+        e.definirProgresso(&l.progresso);
+        e.definirSinais(&l.sinais);
+        e.definirDefinicoes(&l.definicoes);
+        e.definirIdSeccao(QStringLiteral("recom:alvo"));
+        e.definirCatalogo(&l.catalogo);
+        QCOMPARE(e.idsMostrados(), (QStringList{"livre", "adulto"}));
+        l.perfilInfantil(12);
+        QCOMPARE(e.idsMostrados(), QStringList{"livre"});
+        e.definirIdSeccao(QStringLiteral("similar:alvo"));
+        QCOMPARE(e.idsMostrados(), QStringList{"livre"});
     }
 
     void continuarOfereceRemover() {

@@ -194,7 +194,8 @@ void EstadoEcraDetalheTitulo::acertarTemporada() {
 }
 
 void EstadoEcraDetalheTitulo::calcularRelacionados() {
-    const ChaveRelacionados chave{titulo_, catalogo_->revisao(), definicoes_ ? definicoes_->revisao() : -1};
+    const ChaveRelacionados chave{titulo_, catalogo_->revisao(), definicoes_ ? definicoes_->revisao() : -1,
+                                  catalogo_->chaveLimiteIdade()};
     if (chaveRelacionados_ == chave) {
         return;
     }

@@ -267,6 +267,8 @@ private:
         TituloPtr titulo;
         int revisaoCatalogo = -1;
         int revisaoDefinicoes = -1;
+        // The profile's age limit (the catalogue's key of it): the rows hold only titles within it.
+        int limiteIdade = -1;
         bool operator==(const ChaveRelacionados &) const = default;
     };
     std::optional<ChaveRelacionados> chaveRelacionados_;
