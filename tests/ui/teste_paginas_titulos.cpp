@@ -155,23 +155,45 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("esperado");
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<int>("indice");
-        QTest::newRow("genero") << "genero:Drama" << QStringList{"d9", "d7", "d5"} << "Drama" << 0;
-        QTest::newRow("genero codificado") << "genero:Fic%C3%A7%C3%A3o" << QStringList{"f"} << "Ficção" << 0;
-        QTest::newRow("genero mal codificado") << "genero:100%" << QStringList{"pct"} << "100%" << 0;
+        // Where opening the first title shown leads ("" when nothing is shown).
+        QTest::addColumn<QString>("abre");
+        QTest::newRow("genero") << "genero:Drama" << QStringList{"d9", "d7", "d5"} << "Drama" << 0 << "/titulo/d9";
+        QTest::newRow("genero codificado") << "genero:Fic%C3%A7%C3%A3o" << QStringList{"f"} << "Ficção" << 0
+                                           << "/titulo/f";
+        QTest::newRow("genero mal codificado") << "genero:100%" << QStringList{"pct"} << "100%" << 0 << "/titulo/pct";
         // The personal genre row leaves out favourites and keeps the start cell.
-        QTest::newRow("genero pessoal") << "myzuna-genero:Drama" << QStringList{"d9", "d5"} << "Genre: Drama" << 5;
-        QTest::newRow("recom de titulo desconhecido") << "recom:nada" << QStringList{} << "Recommendations" << 5;
-        QTest::newRow("similar de titulo desconhecido") << "similar:nada" << QStringList{} << "Similar titles" << 5;
-        QTest::newRow("desconhecida") << "nao-existe" << QStringList{} << "Section" << 5;
+        QTest::newRow("genero pessoal") << "myzuna-genero:Drama" << QStringList{"d9", "d5"} << "Genre: Drama" << 5
+                                        << "/titulo/d9";
+        // Drama is liked: its titles are recommended, best rated first, without
+        // the favourite; the discovery lists what lies outside it.
+        QTest::newRow("recomendados pessoais") << "myzuna-recom" << QStringList{"d9", "d5"} << "Recommended for you"
+                                               << 5 << "/titulo/d9";
+        QTest::newRow("descoberta") << "myzuna-descoberta" << QStringList{"s1", "f", "s2", "pct"}
+                                    << "Discover something different" << 5 << "/titulo/s1";
+        // The home's sagas row: the best title of each collection, opening the collection.
+        QTest::newRow("sagas") << "sagas" << QStringList{"s1"} << "Collections" << 5 << "/colecao/10";
+        QTest::newRow("recom de titulo existente") << "recom:d9" << QStringList{"f", "d5"} << "Recommendations" << 5
+                                                   << "/titulo/f";
+        QTest::newRow("similar de titulo existente") << "similar:d9" << QStringList{"pct"} << "Similar titles" << 5
+                                                     << "/titulo/pct";
+        QTest::newRow("recom de titulo desconhecido") << "recom:nada" << QStringList{} << "Recommendations" << 5 << "";
+        QTest::newRow("similar de titulo desconhecido") << "similar:nada" << QStringList{} << "Similar titles" << 5
+                                                        << "";
+        QTest::newRow("desconhecida") << "nao-existe" << QStringList{} << "Section" << 5 << "";
     }
     void seccoes() {
         QFETCH(QString, id);
         QFETCH(QStringList, esperado);
         QFETCH(QString, titulo);
         QFETCH(int, indice);
-        Lojas l({::titulo("d5", 5, {"Drama"}), ::titulo("d9", 9, {"Drama"}), ::titulo("d7", 7, {"Drama"}),
-                 ::titulo("f", 6, {"Ficção"}), ::titulo("pct", 6, {"100%"})});
+        QFETCH(QString, abre);
+        // d9 names f and d5 as recommended on TMDB, pct as similar.
+        Lojas l({comTmdb(::titulo("d5", 5, {"Drama"}), 105),
+                 comTmdb(::titulo("d9", 9, {"Drama"}), 109, {106, 105}, {107}), ::titulo("d7", 7, {"Drama"}),
+                 comTmdb(::titulo("f", 6, {"Ficção"}), 106), comTmdb(::titulo("pct", 4, {"100%"}), 107),
+                 ::titulo("s1", 8.5, {}, 2001, 10), ::titulo("s2", 5.5, {}, 2004, 10)});
         l.favoritos.alternar(QStringLiteral("d7"));
+        l.sinais.alternarGenero(QStringLiteral("Drama"));
         EstadoEcraSeccao e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         l.ligar(e);
@@ -186,6 +208,10 @@ private Q_SLOTS:
         QCOMPARE(e.titulo(), titulo);
         QCOMPARE(e.indiceInicial(), indice);
         QVERIFY(!e.comRemover());
+        if (!esperado.isEmpty()) {
+            e.abrirTitulo(esperado.first());
+            QCOMPARE(l.roteador.localizacao(), abre);
+        }
     }
 
     // The titles TMDB names as recommended or similar are catalogue titles like
