@@ -359,14 +359,14 @@ QVariantList EstadoEcraDetalheTitulo::episodios() const {
     const QDateTime instante = agora();
     for (const Episodio &e : temporadas_->temporadas[*temporadaSelecionada_].episodios) {
         const bool visto = progresso_ && progresso_->foiVisto(e.chave);
+        const std::optional<QString> selo = seloNovidadeEpisodio(e, instante, visto);
         r << QVariantMap{{QStringLiteral("chave"), e.chave},
                          {QStringLiteral("numero"), e.numero},
                          {QStringLiteral("titulo"), e.titulo},
                          {QStringLiteral("imagem"), e.imagem.value_or(QString())},
                          {QStringLiteral("duracao"), duracaoEpisodio(e.duracao)},
-                         {QStringLiteral("novo"), !visto && episodioNovo(e, instante)},
-                         {QStringLiteral("chaveNovidade"),
-                          e.numero == 1 ? QStringLiteral("novaTemporada") : QStringLiteral("episodioNovo")},
+                         {QStringLiteral("novo"), selo.has_value()},
+                         {QStringLiteral("chaveNovidade"), selo.value_or(QString())},
                          {QStringLiteral("fracao"), progresso_ ? progresso_->fracaoVista(e.chave) : 0.0},
                          {QStringLiteral("visto"), visto}};
     }
