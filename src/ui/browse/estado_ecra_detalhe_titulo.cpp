@@ -269,6 +269,13 @@ QString EstadoEcraDetalheTitulo::backdrop() const { return titulo_ ? titulo_->ba
 QString EstadoEcraDetalheTitulo::sinopse() const { return titulo_ ? titulo_->synopsis : QString(); }
 double EstadoEcraDetalheTitulo::classificacao() const { return titulo_ ? titulo_->rating : 0; }
 
+QString EstadoEcraDetalheTitulo::textoClassificacao() const {
+    if (!titulo_) {
+        return {};
+    }
+    return QStringLiteral("★ ") + textos().formatarNumero(titulo_->rating, 1);
+}
+
 QStringList EstadoEcraDetalheTitulo::factos() const {
     if (!titulo_) {
         return {};
