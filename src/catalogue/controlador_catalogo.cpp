@@ -1025,6 +1025,9 @@ TitulosRelacionados ControladorCatalogo::recomendadosESemelhantes(const TituloPt
                                                                   const Definicoes &definicoes,
                                                                   std::optional<int> limite) {
     titulosFundidosEmCache();
+    // The titles TMDB names are held to the profile's age limit as the visible
+    // titles are; categories play no part here.
+    const std::optional<Perfil> perfil = perfilAtual_ ? perfilAtual_() : std::nullopt;
     auto pelosTmdb = [&](const QList<qint64> &ids) {
         QList<TituloPtr> lista;
         QSet<QString> vistos;
@@ -1040,7 +1043,7 @@ TitulosRelacionados ControladorCatalogo::recomendadosESemelhantes(const TituloPt
                 continue;
             }
             vistos.insert(t->id);
-            if (definicoes.fonteVisivel(fonteDoId(t->id))) {
+            if (definicoes.fonteVisivel(fonteDoId(t->id)) && t->permitidoParaPerfil(perfil)) {
                 lista.push_back(t);
             }
         }

@@ -228,7 +228,16 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
         juntar(indice.porPessoa.value(p.first));
     }
     if (procuradaValida) {
-        juntar(procurada->titulos);
+        // The look-up brings the person's titles from the whole catalogue; only
+        // those the index holds (the visible ones, within the profile's age
+        // limit) are shown.
+        QList<TituloPtr> indexados;
+        for (const TituloPtr &t : procurada->titulos) {
+            if (t && indice.posicoes.contains(t->id)) {
+                indexados.push_back(t);
+            }
+        }
+        juntar(indexados);
     }
     r.destasPessoas = cortarEResolver(std::move(destas), resolver);
 

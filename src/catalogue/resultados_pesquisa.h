@@ -38,7 +38,8 @@ struct ResultadosPesquisa {
     }
 };
 
-// The last person TMDB found for a query.
+// The last person TMDB found for a query. Its titles may come from the whole
+// catalogue: the results keep only those in the index.
 struct PessoaProcurada {
     QString chave;
     QString consulta; // the trimmed query it answered

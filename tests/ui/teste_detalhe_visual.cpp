@@ -2,9 +2,9 @@
 // on a catalogue loaded from a fake panel and refined by a fake TMDB (its
 // pictures served from 127.0.0.1), at 1280×720 and 1920×1080: a home card
 // opens the page, a film and a series (season box and episodes) are drawn with
-// their full records (the episodes sheet opened from a card), the keyboard
-// alone and the mouse alone move through them, and the screenshots are kept as
-// artefacts.
+// their full records (the episodes sheet opened from a card), the backdrop
+// cross-fades as the page scrolls, the keyboard alone and the mouse alone move
+// through them, and the screenshots are kept as artefacts.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -21,6 +21,7 @@
 #include "ui/kit/no_foco.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QAbstractAnimation>
 #include <QBuffer>
 #include <QDateTime>
 #include <QHttpServer>
@@ -80,6 +81,38 @@ void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
 }
 
+// The shown item named `nome` (pages left below keep theirs, hidden).
+QQuickItem *visivelEm(QQuickItem *de, const QString &nome) {
+    for (QQuickItem *filho : de->childItems()) {
+        if (filho->objectName() == nome && filho->isVisible()) {
+            return filho;
+        }
+        if (QQuickItem *achado = visivelEm(filho, nome)) {
+            return achado;
+        }
+    }
+    return nullptr;
+}
+QQuickItem *visivel(PalcoQml &palco, const QString &nome) { return visivelEm(palco.janela().contentItem(), nome); }
+
+// Stops the view's own scroll animations (a newer scroll replaces them, as here).
+void pararAnimacoes(QQuickItem *vista) {
+    for (QAbstractAnimation *a : vista->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly)) {
+        a->stop();
+    }
+}
+
+// A scrollable view that neither moves under the pointer nor runs an
+// animation of its own (the scroll that brings a focused item into view).
+bool rolagemParada(QQuickItem *vista) {
+    if (vista->property("moving").toBool()) {
+        return false;
+    }
+    const auto animacoes = vista->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly);
+    return std::none_of(animacoes.cbegin(), animacoes.cend(),
+                        [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+}
+
 TituloPtr primeiro(ControladorCatalogo *catalogo, TipoTitulo tipo) {
     for (const TituloPtr &t : *catalogo->titulosCatalogo()) {
         if (t->tipo == tipo && t->tmdbId) {
@@ -99,10 +132,19 @@ class TesteDetalheVisual : public QObject {
     std::unique_ptr<teste::AmbienteTeste> ambiente_;
 
 private Q_SLOTS:
-    void initTestCase() { teste::prepararTesteVisual(); }
+    // One picture server for every row: the program reads TMDB's picture base
+    // once, so a server of its own per row would leave the later rows' artwork
+    // pointing at a server already gone.
+    void initTestCase() {
+        teste::prepararTesteVisual();
+        imagens_ = new ServidorImagens(tamanhoImagem);
+    }
+    void cleanupTestCase() {
+        delete imagens_;
+        imagens_ = nullptr;
+    }
     void init() {
         teste::falharComAvisosVisuais();
-        imagens_ = new ServidorImagens(tamanhoImagem);
         tmdb_ = teste::criarTmdbFalso();
         ambiente_ = std::make_unique<teste::AmbienteTeste>();
         ambiente_->definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
@@ -112,8 +154,6 @@ private Q_SLOTS:
     void cleanup() {
         ambiente_.reset();
         tmdb_.reset();
-        delete imagens_;
-        imagens_ = nullptr;
     }
 
     void paginas_data() { teste::linhasDeTamanhos(); }
@@ -212,6 +252,56 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Escape);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
         QVERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
+
+        // The backdrop while the page scrolls: sharp at the top, the sharp and the
+        // blurred artwork each at half opacity at 490, only the blurred one from 560.
+        QQuickItem *pagina = visivel(palco, QStringLiteral("paginaDetalhe"));
+        QVERIFY(pagina);
+        QVERIFY2(pagina->property("contentHeight").toReal() - pagina->height() >= 560,
+                 qPrintable(QStringLiteral("%1 of %2").arg(pagina->property("contentHeight").toReal())
+                                .arg(pagina->height())));
+        QQuickItem *nitido = nullptr;
+        QQuickItem *desfocado = nullptr;
+        for (QQuickItem *i = pagina; i && !nitido; i = i->parentItem()) {
+            nitido = PalcoQml::itemVisual(i, QStringLiteral("fundoNitido"));
+            desfocado = PalcoQml::itemVisual(i, QStringLiteral("fundoDesfocado"));
+        }
+        QVERIFY(nitido && desfocado);
+        // The scroll that brought the focused card back into view is over. The
+        // backdrop's bindings follow the offset at once; a rebuild of the page
+        // may still bring the focused card back into view later, so the
+        // screenshot is kept only once it shows the offset it was taken at.
+        QTRY_VERIFY(rolagemParada(pagina));
+        const auto rolarPara = [&](qreal y) {
+            pararAnimacoes(pagina);
+            pagina->setProperty("contentY", y);
+        };
+        rolarPara(0);
+        QVERIFY(nitido->isVisible() && !desfocado->isVisible());
+        QCOMPARE(nitido->opacity(), 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(nitido->property("carregada").toBool(), 20000);
+        rolarPara(490);
+        QVERIFY(nitido->isVisible() && desfocado->isVisible());
+        QCOMPARE(nitido->opacity(), 0.5);
+        QCOMPARE(desfocado->opacity(), 0.5);
+        // The blurred copy is the same artwork decoded tiny.
+        QCOMPARE(desfocado->property("url").toString(), nitido->property("url").toString());
+        QCOMPARE(desfocado->property("larguraCache").toInt(), 40);
+        QTRY_VERIFY_WITH_TIMEOUT(desfocado->property("carregada").toBool(), 20000);
+        QImage aos490;
+        QTRY_VERIFY([&] {
+            rolarPara(490);
+            palco.esperarFrame();
+            aos490 = palco.janela().grabWindow();
+            return pagina->property("contentY").toReal() == 490.0;
+        }());
+        QVERIFY(aos490.save(QStringLiteral("%1/detalhe_serie_fundo_490_%2x%3.png")
+                                .arg(teste::pastaArtefactos())
+                                .arg(tamanho.width())
+                                .arg(tamanho.height())));
+        rolarPara(560);
+        QVERIFY(!nitido->isVisible() && desfocado->isVisible());
+        QCOMPARE(desfocado->opacity(), 1.0);
         QVERIFY(roteador->retirar());
 
         // The trailer page: the message and the close control; Left is consumed, the mouse closes it.

@@ -4,12 +4,15 @@
 // asked once per visit, the trailer's address as the opener receives it, the
 // routes the page opens, the season to resume, the episodes sheet, the seasons
 // of the chosen source from two real panels with a stale reply dropped, the
-// seen toggle across a series, and the draw of another title.
+// seen toggle across a series, the draw of another title, the refinement and
+// logo asked for the page's title, the rating text, and the related rows under
+// a child's age limit.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
+#include "tmdb_falso.h"
 
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
@@ -18,6 +21,9 @@
 #include "core/definicoes.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
+#include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "metadata/cliente_tmdb.h"
 #include "profiles/historico_sorteio.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/progresso_visualizacao.h"
@@ -30,6 +36,9 @@
 #include "ui/navegacao/roteador.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,12 +71,14 @@ struct Pagina {
     SinaisGosto sinais{ambiente.armazem(), relogio};
     HistoricoSorteio sorteio;
     Roteador roteador{QStringLiteral("/home"), {}};
+    // The current profile, as the catalogue reads it.
+    std::optional<Perfil> perfil;
     EstadoEcraDetalheTitulo estado;
 
     // A film "f" (three copies, a trailer, four platforms), a series "s" of three
     // seasons (the demo's episodes), a film "l" with a logo, twenty others.
     explicit Pagina(const QString &trailer = QStringLiteral("https://youtu.be/dQw4w9WgXcQ")) {
-        auto filme = aMontar({.id = "f", .rating = 7.5, .colecao = 77, .year = 1999, .cert = "12"});
+        auto filme = aMontar({.id = "f", .rating = 7.5, .tmdbId = 4242, .colecao = 77, .year = 1999, .cert = "12"});
         filme->sources = 3;
         filme->fontesUrl = {"http://127.0.0.1:1/a.mp4", "http://127.0.0.1:1/b.mp4", "http://127.0.0.1:1/c.mp4"};
         filme->fontesRotulos = {"Filme 720p", "Filme 1080p", "Filme 2160p REMUX"};
@@ -90,6 +101,7 @@ struct Pagina {
         for (int i = 0; i < 20; ++i) {
             titulos.push_back(criarTitulo({.id = QStringLiteral("o%1").arg(i), .rating = 5.0 + i * 0.1}));
         }
+        catalogo.definirPerfilAtual([this] { return perfil; });
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirRelogio(&relogio);
         estado.definirCatalogo(&catalogo);
@@ -167,6 +179,9 @@ class TesteEcraDetalheTitulo : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // TMDB's pictures are addressed from this base (read once per process).
+    void initTestCase() { qputenv("ZUNA_TMDB_IMAGENS_URL", "http://127.0.0.1:1/imagens"); }
+
     void tituloQueJaNaoExiste() {
         Pagina p;
         p.estado.definirIdTitulo(QStringLiteral("desaparecido"));
@@ -224,6 +239,78 @@ private Q_SLOTS:
         p.estado.ativarAcao(QStringLiteral("visto"));
         QCOMPARE(p.estado.acoes()[1].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("secundario"));
         QCOMPARE(p.estado.acoes()[4].toMap().value(QStringLiteral("estilo")).toString(), QStringLiteral("ativo"));
+    }
+
+    // The page asks the catalogue, for its own title, to refine it first and to
+    // fetch its logo; the logo then takes the place of the empty title line.
+    void afinacaoELogoDoTitulo() {
+        std::unique_ptr<ServidorTeste> tmdb = criarTmdbFalso();
+        tmdb->definirManipulador([](const PedidoRecebido &pedido) {
+            RespostaTeste r = responderTmdbFalso(pedido);
+            if (pedido.caminho() == u"/3/movie/4242") {
+                QJsonObject ficha = QJsonDocument::fromJson(r.corpo).object();
+                ficha.insert(QStringLiteral("images"),
+                             QJsonObject{{QStringLiteral("logos"),
+                                          QJsonArray{QJsonObject{{QStringLiteral("file_path"), "/logo-f.png"},
+                                                                 {QStringLiteral("iso_639_1"), "pt"}}}}});
+                r.corpo = QJsonDocument(ficha).toJson(QJsonDocument::Compact);
+            }
+            return std::optional(r);
+        });
+        Pagina p;
+        OpcoesClienteTmdb o;
+        o.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), tmdb->base() + "/3/"};
+        p.catalogo.definirClienteTmdb(std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), o));
+        // Both titles wait to be refined; each page puts its own first, once.
+        p.catalogo.idsPorAfinar() << QStringLiteral("f") << QStringLiteral("s");
+        p.estado.definirIdTitulo(QStringLiteral("s"));
+        QCOMPARE(p.catalogo.idsPrioritariosAfinacao(), QStringList{"s"});
+        p.estado.definirIdTitulo(QStringLiteral("f"));
+        QCOMPARE(p.catalogo.idsPrioritariosAfinacao(), (QStringList{"s", "f"}));
+
+        QVERIFY(p.catalogo.fichasTmdb().logosPedidos.isEmpty());
+        QCOMPARE(p.estado.linhaTitulo(), QStringLiteral("vazia"));
+        p.estado.carregarFicha();
+        QVERIFY(p.catalogo.fichasTmdb().logosPedidos.contains(QStringLiteral("f")));
+        QTRY_COMPARE(p.estado.linhaTitulo(), QStringLiteral("logo"));
+        QVERIFY2(p.estado.logo().startsWith(QStringLiteral("http://127.0.0.1:1/imagens/")) &&
+                     p.estado.logo().endsWith(QStringLiteral("/logo-f.png")),
+                 qPrintable(p.estado.logo()));
+        QVERIFY(!tmdb->pedidosPara(QStringLiteral("/3/movie/4242")).isEmpty());
+    }
+
+    // The rating is always shown with one decimal in the language's format, 0 as well.
+    void classificacaoSempreMostrada_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("zero em ingles") << "s" << "en" << "★ 0.0";
+        QTest::newRow("zero em portugues") << "s" << "pt" << "★ 0,0";
+        QTest::newRow("sete e meio em alemao") << "f" << "de" << "★ 7,5";
+        QTest::newRow("sete e meio em ingles") << "f" << "en" << "★ 7.5";
+    }
+    void classificacaoSempreMostrada() {
+        QFETCH(QString, id);
+        QFETCH(QString, idioma);
+        QFETCH(QString, texto);
+        Pagina p;
+        MensagensQml mensagens(carregarLocalizacoes({idioma, {}}));
+        p.estado.definirMensagens(&mensagens);
+        p.estado.definirIdTitulo(id);
+        QCOMPARE(p.estado.textoClassificacao(), texto);
+    }
+
+    // The related rows follow the profile's age limit: once the profile is a
+    // child's, the rest of the saga (no age rating) is no longer listed.
+    void relacionadosSeguemOLimiteDeIdade() {
+        Pagina p;
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 1);
+        p.perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
+        p.catalogo.verificarLimiteIdade();
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 0);
+        p.perfil->permitirSemClassificacao = true;
+        p.catalogo.verificarLimiteIdade();
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 1);
     }
 
     // The like button toggles the title in the profile's liked titles (taking

@@ -1,7 +1,8 @@
 // The search's matching over a real index, and the search screen's state over
 // the real catalogue controller: groups, cuts and headings, people found
 // locally and by the TMDB look-up, the look-up's timing rules on a test clock
-// (also through real HTTP to a TMDB stand-in on 127.0.0.1), and the index's life.
+// (also through real HTTP to a TMDB stand-in on 127.0.0.1), the index's life,
+// and a kids profile's age limit over every row.
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
@@ -37,6 +38,15 @@ TituloPtr titulo(const QString &id, const QString &nome, double rating, QStringL
     d.atores = std::move(atores);
     t->definirDetalhes(std::move(d));
     return t;
+}
+
+// The same title with an age rating.
+TituloPtr comCert(const TituloPtr &t, const QString &cert) {
+    auto c = std::make_shared<Titulo>(*t);
+    DetalhesTitulo d = c->detalhes();
+    d.cert = cert;
+    c->definirDetalhes(std::move(d));
+    return c;
 }
 
 IndicePesquisa indiceDe(const std::vector<TituloPtr> &titulos, const PessoasPorChave &pessoas = {}) {
@@ -81,9 +91,16 @@ struct Ecra {
     Porteiro porteiro;
     QStringList pedidos;
     bool responder = true;
+    // The titles the look-up's person comes with.
+    QStringList titulosDaResposta{QStringLiteral("f1")};
+    // The current profile, as the catalogue reads it.
+    std::optional<Perfil> perfil;
     EstadoEcraPesquisa estado;
 
-    explicit Ecra(std::vector<TituloPtr> titulos, const PessoasPorChave &pessoas = {}) {
+    explicit Ecra(std::vector<TituloPtr> titulos, const PessoasPorChave &pessoas = {},
+                  std::optional<Perfil> perfilInicial = std::nullopt)
+        : perfil(std::move(perfilInicial)) {
+        catalogo.definirPerfilAtual([this] { return perfil; });
         catalogo.aplicarCatalogo(std::move(titulos), {}, pessoas);
         estado.definirRelogio(&relogio);
         estado.definirMensagens(mensagens.get());
@@ -97,9 +114,13 @@ struct Ecra {
         if (!responder) {
             co_return std::nullopt;
         }
+        QList<TituloPtr> titulos;
+        for (const QString &id : titulosDaResposta) {
+            titulos << catalogo.tituloPorId(id);
+        }
         co_return PessoaEncontrada{QStringLiteral("tmdb-") + consulta,
                                    InfoPessoa{QStringLiteral("Pessoa ") + consulta, QStringLiteral("Elenco"), {}},
-                                   {catalogo.tituloPorId(QStringLiteral("f1"))}};
+                                   titulos};
     }
     void esperarIndice() { QTRY_VERIFY(estado.indice()); }
     void avancar(qint64 ms) {
@@ -371,6 +392,69 @@ private Q_SLOTS:
         QCOMPARE(chavesDe(e.estado.atores()->pessoas()), QStringList{"ana-mar"});
         QVERIFY(e.estado.realizadores()->pessoas().isEmpty());
         QCOMPARE(e.estado.cabecalhos().value("destas-pessoas").toString(), QStringLiteral("Titles with Ana Mar"));
+    }
+
+    // A kids profile finds only titles within its age limit: among the text
+    // hits, the local people's titles and the titles the TMDB look-up brings.
+    void limiteDeIdadeNaPesquisa() {
+        const PessoasPorChave pessoas{
+            {QStringLiteral("ana"), InfoPessoa{QStringLiteral("Ana Mar"), QStringLiteral("Elenco"), {}}}};
+        Ecra e({comCert(titulo("livre", "Mar Azul", 6, {"Drama"}, 2019, TipoTitulo::filme, {"ana"}), "L"),
+                comCert(titulo("adulto", "Mar Negro", 9, {"Drama"}, 2019, TipoTitulo::filme, {"ana"}), "18"),
+                comCert(titulo("serieAdulta", "Mar Vermelho", 8, {}, 2019, TipoTitulo::serie), "18"),
+                comCert(titulo("outroLivre", "Farol", 5, {}, 2019, TipoTitulo::filme, {"ana"}), "L"),
+                comCert(titulo("outroAdulto", "Noite", 7, {}, 2019, TipoTitulo::filme, {"ana"}), "18"),
+                comCert(titulo("tmdbLivre", "Ilha", 6), "L"), comCert(titulo("tmdbAdulto", "Cais", 8), "18")},
+               pessoas, Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12});
+        e.titulosDaResposta = {QStringLiteral("tmdbAdulto"), QStringLiteral("tmdbLivre")};
+        e.esperarIndice();
+        e.estado.definirConsulta(QStringLiteral("mar"));
+        QCOMPARE(idsDe(e.estado.resultados().filmes), QStringList{"livre"});
+        QVERIFY(e.estado.resultados().series.empty());
+        QCOMPARE(e.estado.resultados().totalFilmes, 1);
+        QCOMPARE(idsDe(e.estado.resultados().destasPessoas), QStringList{"outroLivre"});
+        e.estado.definirConsulta(QStringLiteral("drama"));
+        QCOMPARE(idsDe(e.estado.resultados().genero), QStringList{"livre"});
+        QCOMPARE(e.estado.resultados().totalGenero, 1);
+
+        // The look-up's person comes with one title of each kind: only the one
+        // within the limit joins the people row.
+        e.estado.definirConsulta(QStringLiteral("pessoa"));
+        e.avancar(450);
+        QCOMPARE(e.pedidos, QStringList{"pessoa"});
+        Q_EMIT e.porteiro.abrir();
+        QTRY_COMPARE(chavesDe(e.estado.atores()->pessoas()), QStringList{"tmdb-pessoa"});
+        QCOMPARE(idsDe(e.estado.resultados().destasPessoas), QStringList{"tmdbLivre"});
+        QCOMPARE(e.estado.destasPessoas()->rowCount(), 1);
+    }
+
+    // The profile turns into a kids one while the screen is shown: the titles
+    // above its limit leave the results at once, not when the index is next
+    // found stale.
+    // The catalogue is large enough for the new index to take more than one
+    // slice: while it is built, the old one is not shown.
+    void limiteDeIdadeMudaComOEcraAberto() {
+        std::vector<TituloPtr> v{comCert(titulo("livre", "Mar Azul", 6), "L"),
+                                 comCert(titulo("adulto", "Mar Negro", 9), "18")};
+        for (int n = 0; n < 40'000; ++n) {
+            v.push_back(comCert(titulo(QStringLiteral("o%1").arg(n), QStringLiteral("Outro %1").arg(n), 5), "L"));
+        }
+        Ecra e(std::move(v));
+        e.esperarIndice();
+        QTRY_VERIFY(!e.estado.aConstruir());
+        e.estado.definirConsulta(QStringLiteral("mar"));
+        QCOMPARE(idsDe(e.estado.resultados().filmes), (QStringList{"adulto", "livre"}));
+        e.perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
+        e.catalogo.verificarLimiteIdade();
+        QVERIFY(e.estado.aConstruir());
+        QVERIFY(e.estado.resultados().filmes.empty());
+        QCOMPARE(e.estado.mensagemCorpo(), QStringLiteral("Preparing search…"));
+        QTRY_COMPARE(idsDe(e.estado.resultados().filmes), QStringList{"livre"});
+        QCOMPARE(e.estado.construcoes(), 2);
+        // Back to a profile without a limit: both again.
+        e.perfil.reset();
+        e.catalogo.verificarLimiteIdade();
+        QTRY_COMPARE(idsDe(e.estado.resultados().filmes), (QStringList{"adulto", "livre"}));
     }
 
     void indiceObsoletoReconstroi() {

@@ -7,6 +7,8 @@
 #include "catalogue/indice_no_catalogo.h"
 #include "catalogue/tmdb_guardado.h"
 #include "cliente_fonte_teste.h"
+#include "catalogue/metricas_sincronizacao.h"
+#include "core/aparelho.h"
 #include "core/base_dados.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
@@ -179,6 +181,65 @@ private Q_SLOTS:
         QVERIFY(!estado.temReproducao());
         QVERIFY(estado.valoresReproducao().isEmpty());
         QVERIFY(estado.notaDecoder().isEmpty());
+    }
+
+    // The last catalogue load's figures: plain decimal counts, the listing and
+    // panel-record ids as one sum, and the time until the catalogue showed in
+    // seconds with one decimal in the language's format. The device cell names
+    // the device's class once it is known.
+    void ultimaCargaEAparelho() {
+        ControladorCatalogo catalogo;
+        MetricasSincronizacao m;
+        m.titulosAposDedupe = 12345;
+        m.idsDaCache = 56;
+        m.idsDaListagem = 7;
+        m.idsDeFichasDoPainel = 8;
+        m.pesquisasPorNome = 9;
+        m.recusadosFalhados = 3;
+        m.listagem = std::chrono::milliseconds(1200);
+        m.dedupe = std::chrono::milliseconds(300);
+        m.catalogoBase = std::chrono::milliseconds(640);
+        // Not part of the time until visible.
+        m.enriquecimento = std::chrono::seconds(30);
+        auto en = mensagens("en");
+        const AppLocalizations &l = en->localizacoes();
+        EstadoEcraInfoTecnica estado;
+        estado.definirMensagens(en.get());
+        estado.definirCatalogo(&catalogo);
+        QVERIFY(!estado.temUltimaCarga());
+        QVERIFY(estado.valoresUltimaCarga().isEmpty());
+
+        QSignalSpy mudou(&estado, &EstadoEcraInfoTecnica::mudou);
+        catalogo.carga().relatorioCarga = std::make_shared<const MetricasSincronizacao>(m);
+        catalogo.notificar();
+        QVERIFY(mudou.count() > 0);
+        QVERIFY(estado.temUltimaCarga());
+        const QVariantList carga = estado.valoresUltimaCarga();
+        QStringList linhas;
+        for (const QVariant &v : carga) {
+            const QVariantMap c = v.toMap();
+            linhas << c.value("rotulo").toString() + u'=' + c.value("valor").toString() + u'|' +
+                          c.value("unidade").toString();
+        }
+        QCOMPARE(linhas, (QStringList{l.titulos() + "=12345|", l.idsDaCache() + "=56|", l.idsDoPainel() + "=15|",
+                                      l.pesquisasTmdb() + "=9|", l.fichasRecusadas() + "=3|",
+                                      l.ateOCatalogoAparecer() + "=2.1|s"}));
+        // The decimal separator follows the language; the counts stay plain.
+        auto de = mensagens("de");
+        estado.definirMensagens(de.get());
+        QCOMPARE(celula(estado.valoresUltimaCarga(), 5).value("valor").toString(), QStringLiteral("2,1"));
+        QCOMPARE(celula(estado.valoresUltimaCarga(), 0).value("valor").toString(), QStringLiteral("12345"));
+        estado.definirMensagens(en.get());
+
+        // The device: unknown until start-up identifies it, then its class.
+        QCOMPARE(factosAparelho().classe, ClasseAparelho::desconhecido);
+        const auto aparelho = [&] {
+            const QVariantMap c = celula(estado.valoresMotor(), 3);
+            return c.value("rotulo").toString() + u'=' + c.value("valor").toString();
+        };
+        QCOMPARE(aparelho(), l.aparelho() + u'=' + l.aparelho());
+        aguardar(identificarAparelho([] { return std::optional<QString>(); }, [] { return QStringLiteral("sala"); }));
+        QCOMPARE(aparelho(), l.aparelho() + u'=' + l.computador());
     }
 
     // Without a connected catalogue: the not-connected text, "—" for metadata,

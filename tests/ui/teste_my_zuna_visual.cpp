@@ -3,7 +3,8 @@
 // with the profile's stores filled and empty: the feed, every sub-tab and
 // both side panels are drawn and kept as screenshots (tests/artefactos/ in
 // the build folder); the keyboard alone walks the tab and the panels give
-// the focus back; a pointer click picks a sub-tab.
+// the focus back; a pointer click picks a sub-tab; a removal in a sub-tab
+// goes ahead while another tab of the shell is shown.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -21,6 +22,7 @@
 #include "ui/navegacao/roteador.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QHttpServer>
 #include <QImage>
@@ -325,6 +327,64 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-2"));
+        estado->libertar();
+    }
+
+    // A followed actor's chip activated in the actors sub-tab, then another tab
+    // of the shell shown: the removal still goes ahead once its 4 s are over,
+    // and back on the personal tab the chip is gone.
+    void remocaoSegueNoutroSeparadorDaConcha() {
+        const QSize tamanho(1280, 720);
+        ServidorImagens imagens(tamanhoImagem);
+        teste::AmbienteTeste ambiente;
+        ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
+        ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
+        construirTitulosDemo(false);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        const PessoasPorChave &pessoas = estado->catalogo()->pessoasPorChave();
+        QVERIFY(!pessoas.isEmpty());
+        const QString chave = pessoas.firstKey();
+        SinaisGosto *sinais = estado->sinais();
+        sinais->alternarSeguir(chave, pessoas.first(), false);
+        estado->roteador()->ir(QStringLiteral("/my-zuna"));
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("abasMyZuna") && palco.item("abasMyZuna")->isVisible());
+        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-0"));
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-1"));
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-2"));
+        palco.clicar(Qt::Key_Return);
+        // The add chip and the followed actor.
+        QTRY_VERIFY(palco.item("grelhaMyZuna") &&
+                    palco.item("grelhaMyZuna")->property("prefixo").toString() == u"pessoas");
+        QTRY_COMPARE(palco.item("grelhaMyZuna")->property("contagem").toInt(), 2);
+        palco.clicar(Qt::Key_Down);
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("pessoas-0"));
+        palco.clicar(Qt::Key_Right);
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("pessoas-1"));
+        QElapsedTimer desdeOToque;
+        desdeOToque.start();
+        palco.clicar(Qt::Key_Return);
+        QVERIFY(sinais->seguePessoa(chave));
+        guardar(palco, QStringLiteral("remocao_pendente"), tamanho);
+
+        // Another tab of the shell: the removal is not cancelled.
+        estado->roteador()->ir(QStringLiteral("/home"));
+        QTRY_VERIFY(!palco.item("abasMyZuna")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!sinais->seguePessoa(chave), 15000);
+        QVERIFY2(desdeOToque.elapsed() >= 3900, qPrintable(QString::number(desdeOToque.elapsed())));
+
+        // Back on the personal tab, the same sub-tab holds only the add chip.
+        estado->roteador()->ir(QStringLiteral("/my-zuna"));
+        QTRY_VERIFY(palco.item("abasMyZuna")->isVisible());
+        QTRY_COMPARE(palco.item("grelhaMyZuna")->property("contagem").toInt(), 1);
         estado->libertar();
     }
 };

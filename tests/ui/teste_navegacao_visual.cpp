@@ -1,7 +1,7 @@
 // The running program's live TV tab, films tab, a collection page, a section
-// page and the search with results, under a real X display on the demo
-// catalogue, at 1280×720 and 1920×1080: each is drawn, the keyboard alone moves
-// through it, and the screenshots are kept as artefacts.
+// page and the search with results and without, under a real X display on the
+// demo catalogue, at 1280×720 and 1920×1080: each is drawn, the keyboard alone
+// moves through it, and the screenshots are kept as artefacts.
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
@@ -12,7 +12,10 @@
 #include "ui/kit/no_foco.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 
 using namespace zuna;
@@ -28,6 +31,29 @@ bool focoNoCampo(PalcoQml &palco) {
         }
     }
     return false;
+}
+
+// Whether a shown item named `nome` under `de` says `texto` in its `mensagem`.
+bool mensagemVisivel(QQuickItem *de, const QString &nome, const QString &texto) {
+    for (QQuickItem *filho : de->childItems()) {
+        if (filho->objectName() == nome && filho->isVisible() &&
+            filho->property("mensagem").toString().contains(texto)) {
+            return true;
+        }
+        if (mensagemVisivel(filho, nome, texto)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Presses and lets go of `tecla`; true when some item took the press.
+bool teclaAceite(PalcoQml &palco, int tecla) {
+    QKeyEvent premir(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QGuiApplication::sendEvent(&palco.janela(), &premir);
+    QKeyEvent soltar(QEvent::KeyRelease, tecla, Qt::NoModifier);
+    QGuiApplication::sendEvent(&palco.janela(), &soltar);
+    return premir.isAccepted();
 }
 
 void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
@@ -125,6 +151,22 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(focoNoCampo(palco));
         guardar(palco, QStringLiteral("pesquisa"), tamanho);
+        QVERIFY(roteador->retirar());
+
+        // A query that finds nothing: Down in the field is taken, and the focus
+        // stays where it was.
+        const QString nada = QStringLiteral("qxzqxz");
+        roteador->empurrar(QStringLiteral("/pesquisa?q=") + nada);
+        QTRY_VERIFY_WITH_TIMEOUT(mensagemVisivel(palco.janela().contentItem(), QStringLiteral("pesquisaVazia"), nada),
+                                 20000);
+        QTRY_VERIFY(focoNoCampo(palco));
+        const QPointer<QQuickItem> campo = palco.focado();
+        QVERIFY(teclaAceite(palco, Qt::Key_Down));
+        palco.esperarFrame();
+        QCOMPARE(palco.focado(), campo.data());
+        QVERIFY(focoNoCampo(palco));
+        QCOMPARE(roteador->localizacao(), QStringLiteral("/pesquisa?q=") + nada);
+        guardar(palco, QStringLiteral("pesquisa_sem_resultados"), tamanho);
         QVERIFY(roteador->retirar());
         estado->libertar();
     }

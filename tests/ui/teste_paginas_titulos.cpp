@@ -37,6 +37,18 @@ TituloPtr titulo(const QString &id, double rating, QStringList generos = {}, int
     return t;
 }
 
+// The same title with a TMDB id and the TMDB ids it names as recommended and similar.
+TituloPtr comTmdb(const TituloPtr &base, qint64 tmdb, QList<qint64> recomendados = {},
+                  QList<qint64> semelhantes = {}) {
+    auto t = std::make_shared<Titulo>(*base);
+    t->tmdbId = tmdb;
+    DetalhesTitulo d = t->detalhes();
+    d.recomendadosTmdbIds = std::move(recomendados);
+    d.semelhantesTmdbIds = std::move(semelhantes);
+    t->definirDetalhes(std::move(d));
+    return t;
+}
+
 struct Lojas {
     AmbienteTeste ambiente;
     RelogioTeste relogio;
@@ -53,6 +65,9 @@ struct Lojas {
     explicit Lojas(std::vector<TituloPtr> titulos) {
         aguardar(perfis.carregar());
         perfis.escolher(QStringLiteral("p1"));
+        // The catalogue reads the current profile's age limit as the program's root wires it.
+        catalogo.definirPerfilAtual([this] { return perfis.perfilAtual(); });
+        QObject::connect(&perfis, &ListaPerfis::mudou, &catalogo, &ControladorCatalogo::verificarLimiteIdade);
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
     }
     void ligar(EstadoPaginaTitulos &e) {
@@ -140,23 +155,45 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("esperado");
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<int>("indice");
-        QTest::newRow("genero") << "genero:Drama" << QStringList{"d9", "d7", "d5"} << "Drama" << 0;
-        QTest::newRow("genero codificado") << "genero:Fic%C3%A7%C3%A3o" << QStringList{"f"} << "Ficção" << 0;
-        QTest::newRow("genero mal codificado") << "genero:100%" << QStringList{"pct"} << "100%" << 0;
+        // Where opening the first title shown leads ("" when nothing is shown).
+        QTest::addColumn<QString>("abre");
+        QTest::newRow("genero") << "genero:Drama" << QStringList{"d9", "d7", "d5"} << "Drama" << 0 << "/titulo/d9";
+        QTest::newRow("genero codificado") << "genero:Fic%C3%A7%C3%A3o" << QStringList{"f"} << "Ficção" << 0
+                                           << "/titulo/f";
+        QTest::newRow("genero mal codificado") << "genero:100%" << QStringList{"pct"} << "100%" << 0 << "/titulo/pct";
         // The personal genre row leaves out favourites and keeps the start cell.
-        QTest::newRow("genero pessoal") << "myzuna-genero:Drama" << QStringList{"d9", "d5"} << "Genre: Drama" << 5;
-        QTest::newRow("recom de titulo desconhecido") << "recom:nada" << QStringList{} << "Recommendations" << 5;
-        QTest::newRow("similar de titulo desconhecido") << "similar:nada" << QStringList{} << "Similar titles" << 5;
-        QTest::newRow("desconhecida") << "nao-existe" << QStringList{} << "Section" << 5;
+        QTest::newRow("genero pessoal") << "myzuna-genero:Drama" << QStringList{"d9", "d5"} << "Genre: Drama" << 5
+                                        << "/titulo/d9";
+        // Drama is liked: its titles are recommended, best rated first, without
+        // the favourite; the discovery lists what lies outside it.
+        QTest::newRow("recomendados pessoais") << "myzuna-recom" << QStringList{"d9", "d5"} << "Recommended for you"
+                                               << 5 << "/titulo/d9";
+        QTest::newRow("descoberta") << "myzuna-descoberta" << QStringList{"s1", "f", "s2", "pct"}
+                                    << "Discover something different" << 5 << "/titulo/s1";
+        // The home's sagas row: the best title of each collection, opening the collection.
+        QTest::newRow("sagas") << "sagas" << QStringList{"s1"} << "Collections" << 5 << "/colecao/10";
+        QTest::newRow("recom de titulo existente") << "recom:d9" << QStringList{"f", "d5"} << "Recommendations" << 5
+                                                   << "/titulo/f";
+        QTest::newRow("similar de titulo existente") << "similar:d9" << QStringList{"pct"} << "Similar titles" << 5
+                                                     << "/titulo/pct";
+        QTest::newRow("recom de titulo desconhecido") << "recom:nada" << QStringList{} << "Recommendations" << 5 << "";
+        QTest::newRow("similar de titulo desconhecido") << "similar:nada" << QStringList{} << "Similar titles" << 5
+                                                        << "";
+        QTest::newRow("desconhecida") << "nao-existe" << QStringList{} << "Section" << 5 << "";
     }
     void seccoes() {
         QFETCH(QString, id);
         QFETCH(QStringList, esperado);
         QFETCH(QString, titulo);
         QFETCH(int, indice);
-        Lojas l({::titulo("d5", 5, {"Drama"}), ::titulo("d9", 9, {"Drama"}), ::titulo("d7", 7, {"Drama"}),
-                 ::titulo("f", 6, {"Ficção"}), ::titulo("pct", 6, {"100%"})});
+        QFETCH(QString, abre);
+        // d9 names f and d5 as recommended on TMDB, pct as similar.
+        Lojas l({comTmdb(::titulo("d5", 5, {"Drama"}), 105),
+                 comTmdb(::titulo("d9", 9, {"Drama"}), 109, {106, 105}, {107}), ::titulo("d7", 7, {"Drama"}),
+                 comTmdb(::titulo("f", 6, {"Ficção"}), 106), comTmdb(::titulo("pct", 4, {"100%"}), 107),
+                 ::titulo("s1", 8.5, {}, 2001, 10), ::titulo("s2", 5.5, {}, 2004, 10)});
         l.favoritos.alternar(QStringLiteral("d7"));
+        l.sinais.alternarGenero(QStringLiteral("Drama"));
         EstadoEcraSeccao e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         l.ligar(e);
@@ -171,6 +208,31 @@ private Q_SLOTS:
         QCOMPARE(e.titulo(), titulo);
         QCOMPARE(e.indiceInicial(), indice);
         QVERIFY(!e.comRemover());
+        if (!esperado.isEmpty()) {
+            e.abrirTitulo(esperado.first());
+            QCOMPARE(l.roteador.localizacao(), abre);
+        }
+    }
+
+    // The titles TMDB names as recommended or similar are catalogue titles like
+    // any other: a child profile does not see those above its age limit.
+    void relacionadosDentroDoLimiteDeIdade() {
+        Lojas l({comTmdb(titulo("alvo", 7, {"Drama"}), 100, {101, 102}, {102, 101}),
+                 comTmdb(titulo("livre", 6, {"Drama"}), 101),
+                 comTmdb(titulo("adulto", 8, {"Drama"}, 2020, std::nullopt, QStringLiteral("18")), 102)});
+        EstadoEcraSeccao e;
+        l.ligar(e);
+        e.definirFavoritos(&l.favoritos);
+        e.definirProgresso(&l.progresso);
+        e.definirSinais(&l.sinais);
+        e.definirDefinicoes(&l.definicoes);
+        e.definirIdSeccao(QStringLiteral("recom:alvo"));
+        e.definirCatalogo(&l.catalogo);
+        QCOMPARE(e.idsMostrados(), (QStringList{"livre", "adulto"}));
+        l.perfilInfantil(12);
+        QCOMPARE(e.idsMostrados(), QStringList{"livre"});
+        e.definirIdSeccao(QStringLiteral("similar:alvo"));
+        QCOMPARE(e.idsMostrados(), QStringList{"livre"});
     }
 
     void continuarOfereceRemover() {
@@ -203,6 +265,41 @@ private Q_SLOTS:
         QVERIFY(!l.catalogo.filmografiasCarregadas().contains(QStringLiteral("ninguem-conhecido")));
         // The catalogue holds the user's titles: the plain not-found text.
         QCOMPARE(e.mensagemNaoEncontrada(), QStringLiteral("Person not found."));
+    }
+
+    // A child profile sees, on a person's page, only the titles within its age
+    // limit: of the person's cast titles and of the looked-up filmography alike.
+    void pessoaDentroDoLimiteDeIdade() {
+        const auto comElenco = [](const TituloPtr &base) {
+            auto t = std::make_shared<Titulo>(*base);
+            DetalhesTitulo d = t->detalhes();
+            d.cast = {QStringLiteral("ana-moura")};
+            t->definirDetalhes(std::move(d));
+            return TituloPtr(t);
+        };
+        Lojas l({});
+        l.catalogo.aplicarCatalogo({comElenco(titulo("livre", 7, {}, 2010)),
+                                    comElenco(titulo("adulto", 7, {}, 2020, std::nullopt, QStringLiteral("18"))),
+                                    titulo("filmografiaLivre", 6, {}, 2015),
+                                    titulo("filmografiaAdulta", 6, {}, 2018, std::nullopt, QStringLiteral("18"))},
+                                   {},
+                                   {{QStringLiteral("ana-moura"),
+                                     InfoPessoa{QStringLiteral("Ana Moura"), QStringLiteral("Elenco"), {}}}});
+        // The filmography is already in: nothing is looked up.
+        l.catalogo.filmografias().insert(QStringLiteral("ana-moura"),
+                                         {QStringLiteral("filmografiaAdulta"), QStringLiteral("filmografiaLivre")});
+        l.catalogo.filmografiasCarregadas().insert(QStringLiteral("ana-moura"));
+        EstadoEcraPessoa e;
+        QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        l.ligar(e);
+        e.definirSinais(&l.sinais);
+        e.definirChavePessoa(QStringLiteral("ana-moura"));
+        e.definirCatalogo(&l.catalogo);
+        QCOMPARE(e.procurasIniciadas(), 0);
+        QCOMPARE(e.idsMostrados(), (QStringList{"adulto", "filmografiaAdulta", "filmografiaLivre", "livre"}));
+        l.perfilInfantil(12);
+        QCOMPARE(e.idsMostrados(), (QStringList{"filmografiaLivre", "livre"}));
+        QCOMPARE(e.titulos()->rowCount(), 2);
     }
 
     void pessoaConhecidaSeguirEFilmografia() {

@@ -71,14 +71,40 @@ private Q_SLOTS:
         QCOMPARE(iniciaisCartaoPessoa(QStringLiteral("   ")), QStringLiteral("?"));
     }
 
+    // The badge of an episode card: new for fewer than 15 whole days after it
+    // was added, never once seen; episode 1 opens a new season.
+    void episodioNovoAte15Dias_data() {
+        QTest::addColumn<int>("numero");
+        // Seconds since it was added; -1: no time added.
+        QTest::addColumn<qint64>("haSegundos");
+        QTest::addColumn<bool>("visto");
+        // The badge's message key; empty: no badge.
+        QTest::addColumn<QString>("selo");
+        constexpr qint64 dia = 86400;
+        QTest::newRow("sem data") << 2 << qint64(-1) << false << "";
+        QTest::newRow("acabado de chegar") << 2 << qint64(0) << false << "episodioNovo";
+        QTest::newRow("14 dias e 23 horas") << 2 << 15 * dia - 3600 << false << "episodioNovo";
+        QTest::newRow("15 dias certos") << 2 << 15 * dia << false << "";
+        QTest::newRow("16 dias") << 2 << 16 * dia << false << "";
+        QTest::newRow("recente mas visto") << 2 << qint64(3600) << true << "";
+        QTest::newRow("14 dias e 23 horas visto") << 2 << 15 * dia - 3600 << true << "";
+        QTest::newRow("primeiro de temporada") << 1 << 2 * dia << false << "novaTemporada";
+        QTest::newRow("primeiro no limite") << 1 << 15 * dia - 3600 << false << "novaTemporada";
+        QTest::newRow("primeiro antigo") << 1 << 15 * dia << false << "";
+        QTest::newRow("primeiro visto") << 1 << 2 * dia << true << "";
+        QTest::newRow("decimo") << 10 << 2 * dia << false << "episodioNovo";
+    }
     void episodioNovoAte15Dias() {
+        QFETCH(int, numero);
+        QFETCH(qint64, haSegundos);
+        QFETCH(bool, visto);
+        QFETCH(QString, selo);
         const QDateTime agora(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC);
-        Episodio e = episodio(1, 2);
-        QVERIFY(!episodioNovo(e, agora));
-        e.adicionado = agora.addSecs(-(15 * 86400 - 3600));
-        QVERIFY(episodioNovo(e, agora));
-        e.adicionado = agora.addDays(-15);
-        QVERIFY(!episodioNovo(e, agora));
+        Episodio e = episodio(1, numero);
+        if (haSegundos >= 0) {
+            e.adicionado = agora.addSecs(-haSegundos);
+        }
+        QCOMPARE(seloNovidadeEpisodio(e, agora, visto).value_or(QString()), selo);
     }
 
     void elencoComRealizadorUmaVez() {

@@ -170,7 +170,7 @@ FocusScope {
 
                             Text {
                                 objectName: "classificacaoDetalhe"
-                                text: "★ " + Localizacoes.mensagens.formatarNumero(estadoDetalhe.classificacao, 1)
+                                text: estadoDetalhe.textoClassificacao
                                 color: "#22D3EE"
                                 font.bold: true
                                 font.family: Tema.fonteCorpo

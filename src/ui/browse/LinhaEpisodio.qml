@@ -62,7 +62,9 @@ CartaoFocavel {
             Text {
                 id: textoNovo
                 anchors.centerIn: parent
-                text: Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto(cartao.episodio.chaveNovidade))
+                text: cartao.episodio.novo
+                      ? Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto(cartao.episodio.chaveNovidade))
+                      : ""
                 color: "white"
                 font.family: Tema.fonteCorpo
                 font.pixelSize: 9

@@ -194,7 +194,8 @@ void EstadoEcraDetalheTitulo::acertarTemporada() {
 }
 
 void EstadoEcraDetalheTitulo::calcularRelacionados() {
-    const ChaveRelacionados chave{titulo_, catalogo_->revisao(), definicoes_ ? definicoes_->revisao() : -1};
+    const ChaveRelacionados chave{titulo_, catalogo_->revisao(), definicoes_ ? definicoes_->revisao() : -1,
+                                  catalogo_->chaveLimiteIdade()};
     if (chaveRelacionados_ == chave) {
         return;
     }
@@ -267,6 +268,13 @@ QString EstadoEcraDetalheTitulo::linhaTitulo() const {
 QString EstadoEcraDetalheTitulo::backdrop() const { return titulo_ ? titulo_->backdrop : QString(); }
 QString EstadoEcraDetalheTitulo::sinopse() const { return titulo_ ? titulo_->synopsis : QString(); }
 double EstadoEcraDetalheTitulo::classificacao() const { return titulo_ ? titulo_->rating : 0; }
+
+QString EstadoEcraDetalheTitulo::textoClassificacao() const {
+    if (!titulo_) {
+        return {};
+    }
+    return QStringLiteral("★ ") + textos().formatarNumero(titulo_->rating, 1);
+}
 
 QStringList EstadoEcraDetalheTitulo::factos() const {
     if (!titulo_) {
@@ -358,14 +366,14 @@ QVariantList EstadoEcraDetalheTitulo::episodios() const {
     const QDateTime instante = agora();
     for (const Episodio &e : temporadas_->temporadas[*temporadaSelecionada_].episodios) {
         const bool visto = progresso_ && progresso_->foiVisto(e.chave);
+        const std::optional<QString> selo = seloNovidadeEpisodio(e, instante, visto);
         r << QVariantMap{{QStringLiteral("chave"), e.chave},
                          {QStringLiteral("numero"), e.numero},
                          {QStringLiteral("titulo"), e.titulo},
                          {QStringLiteral("imagem"), e.imagem.value_or(QString())},
                          {QStringLiteral("duracao"), duracaoEpisodio(e.duracao)},
-                         {QStringLiteral("novo"), !visto && episodioNovo(e, instante)},
-                         {QStringLiteral("chaveNovidade"),
-                          e.numero == 1 ? QStringLiteral("novaTemporada") : QStringLiteral("episodioNovo")},
+                         {QStringLiteral("novo"), selo.has_value()},
+                         {QStringLiteral("chaveNovidade"), selo.value_or(QString())},
                          {QStringLiteral("fracao"), progresso_ ? progresso_->fracaoVista(e.chave) : 0.0},
                          {QStringLiteral("visto"), visto}};
     }

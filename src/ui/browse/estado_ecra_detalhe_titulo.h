@@ -69,6 +69,8 @@ class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public QObject {
     Q_PROPERTY(QString backdrop READ backdrop NOTIFY mudou)
     Q_PROPERTY(QString sinopse READ sinopse NOTIFY mudou)
     Q_PROPERTY(double classificacao READ classificacao NOTIFY mudou)
+    // "★ " and the rating with one decimal in the language's number format, a rating of 0 too.
+    Q_PROPERTY(QString textoClassificacao READ textoClassificacao NOTIFY mudou)
     // Year, country, seasons count or running time, episode count: the texts shown.
     Q_PROPERTY(QStringList factos READ factos NOTIFY mudou)
     Q_PROPERTY(QString rotuloIdade READ rotuloIdade NOTIFY mudou)
@@ -150,6 +152,7 @@ public:
     QString backdrop() const;
     QString sinopse() const;
     double classificacao() const;
+    QString textoClassificacao() const;
     QStringList factos() const;
     QString rotuloIdade() const;
     QStringList generos() const;
@@ -267,6 +270,8 @@ private:
         TituloPtr titulo;
         int revisaoCatalogo = -1;
         int revisaoDefinicoes = -1;
+        // The profile's age limit (the catalogue's key of it): the rows hold only titles within it.
+        int limiteIdade = -1;
         bool operator==(const ChaveRelacionados &) const = default;
     };
     std::optional<ChaveRelacionados> chaveRelacionados_;

@@ -141,13 +141,19 @@ QString EstadoEcraPesquisa::texto(const QString &chave, const QVariantList &args
     return mensagens_ ? mensagens_->texto(chave, args) : chave;
 }
 
-std::pair<int, int> EstadoEcraPesquisa::chaveAtual() const {
-    return {catalogo_ ? catalogo_->revisao() : -1, definicoes_ ? definicoes_->revisao() : -1};
+EstadoEcraPesquisa::ChaveIndice EstadoEcraPesquisa::chaveAtual() const {
+    return {catalogo_ ? catalogo_->revisao() : -1, definicoes_ ? definicoes_->revisao() : -1,
+            catalogo_ ? catalogo_->chaveLimiteIdade() : -1};
 }
 
 std::shared_ptr<const IndicePesquisa> EstadoEcraPesquisa::obterIndice() {
     if (!catalogo_ || !definicoes_) {
         return indice_;
+    }
+    // An index built under another age limit holds titles this profile may not
+    // see: it is not shown while the new one is built.
+    if (indice_ && chaveIndice_.limiteIdade != catalogo_->chaveLimiteIdade()) {
+        indice_.reset();
     }
     const ListaTitulos titulos = catalogo_->titulosVisiveis(*definicoes_);
     // The same list object still counts as new input once titles were replaced in it.
@@ -173,7 +179,7 @@ void EstadoEcraPesquisa::reconstruirIndice() {
 }
 
 QCoro::Task<> EstadoEcraPesquisa::construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos,
-                                            PessoasPorChave pessoas, std::pair<int, int> chave, int mudancas) {
+                                            PessoasPorChave pessoas, ChaveIndice chave, int mudancas) {
     std::shared_ptr<const IndicePesquisa> novo;
     try {
         auto construcao = construirIndicePesquisa(std::move(titulos), std::move(pessoas));
@@ -229,7 +235,7 @@ QCoro::Task<> EstadoEcraPesquisa::procurar(QPointer<EstadoEcraPesquisa> eu, QStr
 
 void EstadoEcraPesquisa::reconstruir() {
     const std::shared_ptr<const IndicePesquisa> indice = obterIndice();
-    const Entrada e{consulta_, indice.get(), pessoa_.get()};
+    const Entrada e{consulta_, indice, pessoa_};
     if (entrada_ && *entrada_ == e) {
         return;
     }

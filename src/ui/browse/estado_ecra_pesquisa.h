@@ -136,10 +136,20 @@ Q_SIGNALS:
 
 private:
     enum Prazo { digitacao, procura, validade };
+    // What an index was built under: the catalogue's revision, the settings'
+    // revision and the profile's age limit (the catalogue's key of it).
+    struct ChaveIndice {
+        int catalogo = -1;
+        int definicoes = -1;
+        int limiteIdade = -1;
+        bool operator==(const ChaveIndice &) const = default;
+    };
+    // Held, not only pointed at: a new index or answer made where a freed one
+    // stood must not pass for it.
     struct Entrada {
         QString consulta;
-        const IndicePesquisa *indice = nullptr;
-        const PessoaProcurada *pessoa = nullptr;
+        std::shared_ptr<const IndicePesquisa> indice;
+        std::shared_ptr<const PessoaProcurada> pessoa;
         bool operator==(const Entrada &) const = default;
     };
 
@@ -148,11 +158,11 @@ private:
     template <typename T> void seguir(QPointer<T> &membro, T *valor);
     std::shared_ptr<const IndicePesquisa> obterIndice();
     void reconstruirIndice();
-    static QCoro::Task<> construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos, PessoasPorChave pessoas,
-                                   std::pair<int, int> chave, int mudancas);
+    static QCoro::Task<> construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos,
+                                   PessoasPorChave pessoas, ChaveIndice chave, int mudancas);
     void agendarProcuraPessoa();
     static QCoro::Task<> procurar(QPointer<EstadoEcraPesquisa> eu, QString consulta);
-    std::pair<int, int> chaveAtual() const;
+    ChaveIndice chaveAtual() const;
     QString texto(const QString &chave, const QVariantList &args = {}) const;
 
     QPointer<ControladorCatalogo> catalogo_;
@@ -167,7 +177,7 @@ private:
     Procura procura_;
 
     std::shared_ptr<const IndicePesquisa> indice_;
-    std::pair<int, int> chaveIndice_{-1, -1};
+    ChaveIndice chaveIndice_;
     // The catalogue's count of in-place title changes when the index was taken.
     int mudancasIndice_ = -1;
     bool obsoleto_ = true;

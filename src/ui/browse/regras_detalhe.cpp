@@ -88,6 +88,13 @@ bool episodioNovo(const Episodio &e, const QDateTime &agora) {
     return e.adicionado->msecsTo(agora) / 86'400'000 < 15;
 }
 
+std::optional<QString> seloNovidadeEpisodio(const Episodio &e, const QDateTime &agora, bool visto) {
+    if (visto || !episodioNovo(e, agora)) {
+        return std::nullopt;
+    }
+    return e.numero == 1 ? QStringLiteral("novaTemporada") : QStringLiteral("episodioNovo");
+}
+
 QString iniciaisCartaoPessoa(const QString &nome) {
     static const QRegularExpression espacos(QStringLiteral("\\s+"));
     const QStringList palavras = nome.trimmed().split(espacos, Qt::SkipEmptyParts);

@@ -37,6 +37,11 @@ Q_DECL_EXPORT QString rotuloIdade(const QString &cert);
 Q_DECL_EXPORT QString duracaoEpisodio(const std::optional<std::chrono::minutes> &duracao);
 // Added fewer than 15 whole days ago.
 Q_DECL_EXPORT bool episodioNovo(const Episodio &e, const QDateTime &agora);
+// The "new" badge of an episode card, by its message key: the new-season label
+// on episode 1, the new-episode label on the others; none for an episode that
+// is not new or was seen.
+Q_DECL_EXPORT std::optional<QString> seloNovidadeEpisodio(const Episodio &e, const QDateTime &agora,
+                                                          bool visto);
 // The first letters of the first and last words, upper-cased; "?" without a word.
 Q_DECL_EXPORT QString iniciaisCartaoPessoa(const QString &nome);
 // The tag texts of a release: UHD/1080p…, REMUX, IMAX, CAM, the release kind, DUAL, LEG, NAC.
