@@ -25,6 +25,13 @@ function(zuna_teste nome)
     target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS}
                            "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/kit/esperas_teste.h")
     target_link_libraries(${nome} PRIVATE zuna_testkit ${ARG_DEPENDS})
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+        target_compile_options(${nome} PRIVATE
+                               "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/kit/sanitizadores_teste.h")
+        target_compile_definitions(${nome} PRIVATE
+                                   ZUNA_PASTA_DRI="/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri")
+        target_link_libraries(${nome} PRIVATE ${CMAKE_DL_LIBS})
+    endif()
     set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     if(ARG_XVFB)
         add_test(NAME ${nome} COMMAND "${PROJECT_SOURCE_DIR}/scripts/com-xvfb" $<TARGET_FILE:${nome}>)

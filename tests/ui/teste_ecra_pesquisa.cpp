@@ -122,6 +122,13 @@ struct Ecra {
                                    InfoPessoa{QStringLiteral("Pessoa ") + consulta, QStringLiteral("Elenco"), {}},
                                    titulos};
     }
+    // Look-ups still held at the gate end here, unanswered, rather than stay
+    // suspended once the screen is gone.
+    ~Ecra() {
+        responder = false;
+        Q_EMIT porteiro.abrir();
+        QCoreApplication::sendPostedEvents();
+    }
     void esperarIndice() { QTRY_VERIFY(estado.indice()); }
     void avancar(qint64 ms) {
         relogio.avancarMs(ms);
