@@ -129,7 +129,23 @@ QStringList EstadoEcraInicio::semAliases(const QStringList &ids) const {
 }
 
 void EstadoEcraInicio::recompor() {
-    if (!catalogo_ || !definicoes_ || aRecompor_) {
+    if (!catalogo_ || !definicoes_) {
+        return;
+    }
+    if (aRecompor_) {
+        // A store notified while the page was being composed (a new-episode
+        // check over cached seasons runs to its end inside it): what it changed
+        // is read by one more recomposition, on the next turn.
+        if (!recomposicaoPendente_) {
+            recomposicaoPendente_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    recomposicaoPendente_ = false;
+                    recompor();
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     aRecompor_ = true;

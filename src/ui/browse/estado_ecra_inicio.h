@@ -213,6 +213,7 @@ private:
     ModeloTitulosLinha *destaques_;
     ModeloLinhasHome *linhas_;
     bool aRecompor_ = false;
+    bool recomposicaoPendente_ = false;
 };
 
 } // namespace zuna
