@@ -5,6 +5,7 @@
 // menu, and the carousel's automatic change over pictures served locally.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "fontes_falsas.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
 
@@ -14,7 +15,9 @@
 #include "profiles/lista_perfis.h"
 #include "profiles/progresso_visualizacao.h"
 #include "profiles/sinais_gosto.h"
+#include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/fontes_catalogo.h"
 #include "catalogue/home_rapida.h"
 #include "core/definicoes.h"
 #include "ui/browse/escolha_lista_titulos.h"
@@ -67,15 +70,23 @@ struct Pagina {
 
     explicit Pagina(std::vector<TituloPtr> titulos = catalogoPequeno(),
                     std::function<std::optional<Perfil>()> perfilAtual = {}) {
+        montar([&](Pagina &p) {
+            if (perfilAtual) {
+                p.catalogo.definirPerfilAtual(std::move(perfilAtual));
+            }
+            p.catalogo.carga().chaveConta = QStringLiteral("f1");
+            p.catalogo.aplicarCatalogo(std::move(titulos), {}, {});
+        });
+    }
+    // The catalogue and the stores made ready by `carregar` before the page sees them.
+    explicit Pagina(const std::function<void(Pagina &)> &carregar) { montar(carregar); }
+
+    void montar(const std::function<void(Pagina &)> &carregar) {
         aguardar(perfis.carregar());
         perfis.escolher(QStringLiteral("p1"));
         estado.definirRelogio(&relogio);
         estado.definirArmazem(&ambiente.armazem());
-        if (perfilAtual) {
-            catalogo.definirPerfilAtual(std::move(perfilAtual));
-        }
-        catalogo.carga().chaveConta = QStringLiteral("f1");
-        catalogo.aplicarCatalogo(std::move(titulos), {}, {});
+        carregar(*this);
         estado.definirDefinicoes(&definicoes);
         estado.definirProgresso(&progresso);
         estado.definirFavoritos(&favoritos);
@@ -90,6 +101,18 @@ struct Pagina {
     void esperarLinhas() { QTRY_VERIFY(estado.linhasCalculadas()); }
     QStringList seccoes() const { return estado.linhasModelo()->seccoes(); }
 };
+
+// A panel's series record: season 1 with one episode per entry of
+// `adicionados` (when each was added, in seconds since the epoch).
+QByteArray fichaSerie(const QList<qint64> &adicionados) {
+    QByteArray r = R"({"info":{},"episodes":{"1":[)";
+    for (qsizetype i = 0; i < adicionados.size(); ++i) {
+        r += (i > 0 ? "," : "") + QByteArray(R"({"id":")") + QByteArray::number(7001 + i) +
+             R"(","episode_num":)" + QByteArray::number(i + 1) +
+             R"(,"title":"E","container_extension":"mkv","added":")" + QByteArray::number(adicionados[i]) + "\"}";
+    }
+    return r + "]}}";
+}
 
 // A PNG of the given size, served as every picture.
 QByteArray png() {
@@ -306,6 +329,96 @@ private Q_SLOTS:
         p.catalogo.verificarLimiteIdade();
         QTRY_VERIFY(adultos(mostrados()) > 0);
         QCOMPARE(p.catalogo.titulosVisiveis(p.definicoes)->size(), size_t(25));
+    }
+
+    void novosEpisodios_data() {
+        QTest::addColumn<int>("episodios");  // what the panel lists now
+        QTest::addColumn<int>("diasUltimo"); // how long ago the last one was added
+        QTest::addColumn<bool>("terminada"); // recorded finished with the first two, both seen
+        QTest::addColumn<bool>("novo");
+        QTest::newRow("vista, episódio de há 10 dias") << 2 << 10 << false << true;
+        QTest::newRow("vista, episódio de há 14 dias") << 2 << 14 << false << true;
+        QTest::newRow("vista, episódio de há 15 dias") << 2 << 15 << false << false;
+        QTest::newRow("terminada ganha um episódio antigo") << 3 << 400 << true << true;
+        QTest::newRow("terminada sem episódio novo") << 2 << 10 << true << false;
+    }
+    void novosEpisodios() {
+        QFETCH(int, episodios);
+        QFETCH(int, diasUltimo);
+        QFETCH(bool, terminada);
+        QFETCH(bool, novo);
+        QList<qint64> adicionados;
+        for (int i = 0; i < episodios; ++i) {
+            adicionados << kAgora.addDays(i == episodios - 1 ? -diasUltimo : -400).toSecsSinceEpoch();
+        }
+        PainelFalso painel(QStringLiteral("A"), ConteudoFalso{.canais = 0, .filmes = 6, .series = 1, .comuns = 1});
+        painel.servirListas({{QStringLiteral("get_series_info"), fichaSerie(adicionados)}});
+        TituloPtr serie;
+        QStringList chaves;
+        Pagina p([&](Pagina &p) {
+            OpcoesCargaCatalogo opcoes;
+            opcoes.armazem = &p.ambiente.armazem();
+            aguardar(carregarCatalogo(&p.catalogo,
+                                      fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
+                                                               painel.base(), QStringLiteral("u"), QStringLiteral("p"),
+                                                               std::nullopt, false}}),
+                                      &p.definicoes, std::move(opcoes)),
+                     20000);
+            for (const TituloPtr &t : *p.catalogo.titulosCatalogo()) {
+                if (t->tipo == TipoTitulo::serie) {
+                    serie = t;
+                }
+            }
+            if (!serie) {
+                return;
+            }
+            for (const Episodio &e : aguardar(p.catalogo.carregarTemporadas(serie, &p.progresso)).todosEpisodios()) {
+                chaves << e.chave;
+            }
+            // The profile saw the series.
+            p.progresso.marcarVisto(serie->id);
+            if (terminada) {
+                // Recorded as finished when the panel listed two episodes, both seen.
+                p.progresso.marcarEpisodios(chaves.mid(0, 2), true);
+                p.progresso.fecharSerie(serie->id, {QStringLiteral("T1E1"), QStringLiteral("T1E2")});
+            }
+        });
+        QVERIFY(serie);
+        QCOMPARE(chaves.size(), episodios);
+        const QString id = serie->id;
+        QTRY_VERIFY(p.estado.verificacoesNovidades() > 0);
+        QCOMPARE(p.estado.seriesComNovidades().contains(id), novo);
+        QCOMPARE(p.progresso.marcadoNovo(id), novo);
+        auto motivoDestaque = [&p, &id]() -> std::optional<MotivoDestaque> {
+            for (const Destaque &d : p.estado.destaquesMostrados()) {
+                if (d.titulo->id == id) {
+                    return d.motivo;
+                }
+            }
+            return std::nullopt;
+        };
+        const auto selo = calcularSeloCartao(*serie, &p.progresso, kAgora);
+        if (novo) {
+            // Reopened: back under "continuar", featured for its new episode, its card marked new.
+            QVERIFY(!p.progresso.foiVisto(id));
+            QCOMPARE(p.progresso.emCurso(), QStringList{id});
+            QTRY_VERIFY(p.seccoes().contains(QStringLiteral("continuar")));
+            QCOMPARE(p.estado.linhasModelo()->modeloDe(QStringLiteral("continuar"))->idEm(0), id);
+            QTRY_COMPARE(motivoDestaque(), std::optional(MotivoDestaque::novoEpisodio));
+            QCOMPARE(selo, std::optional(SeloTipo::novo));
+        } else {
+            // Still seen, and finished with the episodes the panel lists now.
+            QVERIFY(p.progresso.foiVisto(id));
+            QVERIFY(p.progresso.emCurso().isEmpty());
+            QStringList todas;
+            for (int i = 1; i <= episodios; ++i) {
+                todas << QStringLiteral("T1E%1").arg(i);
+            }
+            QCOMPARE(p.progresso.episodiosFechados(id), todas);
+            QVERIFY(!p.seccoes().contains(QStringLiteral("continuar")));
+            QCOMPARE(motivoDestaque(), std::nullopt);
+            QVERIFY(!selo);
+        }
     }
 
     void sorteioSemCandidatos() {

@@ -499,6 +499,7 @@ QCoro::Task<> EstadoEcraInicio::verificarNovosEpisodios(QPointer<EstadoEcraInici
     if (!eu || !eu->progresso_ || eu->revisaoVerificada_ != revisao || eu->seriesVerificadas_ != ids) {
         co_return;
     }
+    ++eu->verificacoesNovidades_;
     eu->progresso_->definirNovos(novas);
     if (novas != eu->seriesComNovidades_) {
         eu->seriesComNovidades_ = novas;

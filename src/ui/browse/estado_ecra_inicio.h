@@ -108,6 +108,8 @@ public:
     QSet<QString> seriesComNovidades() const { return seriesComNovidades_; }
     // How many times the rows were computed (tests).
     int calculosLinhas() const { return calculosLinhas_; }
+    // How many new-episode checks ended with their result applied (tests).
+    int verificacoesNovidades() const { return verificacoesNovidades_; }
 
     // Runs every step of a recomposition now (the page's stores notified).
     Q_INVOKABLE void recompor();
@@ -197,6 +199,7 @@ private:
     QSet<QString> seriesComNovidades_;
     QStringList seriesVerificadas_;
     int revisaoVerificada_ = -1;
+    int verificacoesNovidades_ = 0;
 
     // The stored layout resolved against the catalogue's merged list.
     const JsonCatalogo *layoutUsado_ = nullptr;
