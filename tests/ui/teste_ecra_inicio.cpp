@@ -185,6 +185,52 @@ private Q_SLOTS:
         QVERIFY(!escolha.congelada());
     }
 
+    void temporizadoresDaEscolhaNoRelogio() {
+        // Two copies of one work: the catalogue merges them, so a refinement of a
+        // title gives a new merged list at the same revision.
+        std::vector<TituloPtr> v = catalogoPequeno();
+        for (const char *id : {"copia1", "copia2"}) {
+            auto t = std::make_shared<Titulo>(*criarTitulo({.id = id, .rating = 7, .tmdbId = 900}));
+            t->title = QStringLiteral("A Mesma Obra");
+            v.push_back(t);
+        }
+        Pagina p(v);
+        p.esperarLinhas();
+        const ListaTitulos inicial = p.estado.listaEscolhida();
+        auto passar = [&p](qint64 ms) {
+            p.relogio.avancarMs(ms);
+            p.estado.agenda().conferir();
+        };
+        // A refinement that only replaces a title object: the same revisions, another list.
+        auto refinar = [&p](const QString &id) {
+            p.catalogo.substituirTitulo(std::make_shared<Titulo>(*p.catalogo.tituloPorId(id)));
+            p.catalogo.notificar();
+            return p.catalogo.titulosVisiveis(p.definicoes);
+        };
+        // Inside the 30 s quiet period it waits; the period's end takes it by itself.
+        const ListaTitulos refinada = refinar(QStringLiteral("t3"));
+        QVERIFY(refinada != inicial);
+        QCOMPARE(p.estado.listaEscolhida(), inicial);
+        passar(29'999);
+        QCOMPARE(p.estado.listaEscolhida(), inicial);
+        passar(1);
+        QCOMPARE(p.estado.listaEscolhida(), refinada);
+
+        // Hidden, a refinement waits however long; shown again, it is taken when
+        // the 1.5 s visibility timer ends.
+        p.estado.definirVisivel(false);
+        const ListaTitulos escondida = refinar(QStringLiteral("t4"));
+        passar(60'000);
+        QCOMPARE(p.estado.listaEscolhida(), refinada);
+        p.estado.definirVisivel(true);
+        QCOMPARE(p.estado.listaEscolhida(), refinada);
+        passar(1'499);
+        QCOMPARE(p.estado.listaEscolhida(), refinada);
+        passar(1);
+        QCOMPARE(p.estado.listaEscolhida(), escondida);
+        QTRY_COMPARE(p.estado.listaDasLinhas(), escondida);
+    }
+
     void linhasPredefinidasEDestaques() {
         Pagina p;
         QAbstractItemModelTester t1(p.estado.linhas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -553,43 +599,70 @@ private Q_SLOTS:
         const QString semResposta = QStringLiteral("http://127.0.0.1:%1/fundo.png").arg(mudo.serverPort());
         destaques.definir({comFundo("a", base + "a.png"), comFundo("b", semResposta), comFundo("c", base + "c.png")});
 
+        // Both periods are the real ones, measured on a clock the test moves.
+        RelogioTeste relogio;
         EstadoCarrosselDestaque carrossel;
-        carrossel.definirPeriodos(std::chrono::milliseconds(100000), std::chrono::milliseconds(300));
+        carrossel.definirRelogio(&relogio);
+        auto passar = [&](qint64 ms) {
+            relogio.avancarMs(ms);
+            carrossel.agenda().conferir();
+        };
         carrossel.definirDestaques(&destaques);
         QTRY_VERIFY(carrossel.carregado(QStringLiteral("a")));
-        // "b" ends its preload by the time limit, yet its picture is not in the cache.
-        QTRY_VERIFY(carrossel.carregado(QStringLiteral("b")));
-        carrossel.avancarAutomaticamente();
+        // "b"'s preload ends by its 10 s limit, not before; the 7 s tick meanwhile
+        // finds it not ready.
+        passar(9'999);
+        QVERIFY(!carrossel.carregado(QStringLiteral("b")));
         QCOMPARE(carrossel.indice(), 0);
+        passar(1);
+        QVERIFY(carrossel.carregado(QStringLiteral("b")));
+        // Ended, yet its picture is not in the cache: the 14 s tick does not show it.
+        passar(3'999);
+        QCOMPARE(carrossel.indice(), 0);
+        passar(1);
+        QCOMPARE(carrossel.indice(), 0);
+        QVERIFY(!carrossel.carregado(QStringLiteral("b")));
         // The chevrons move at once.
         carrossel.seguinte();
         QCOMPARE(carrossel.indice(), 1);
         carrossel.anterior();
         QCOMPARE(carrossel.indice(), 0);
 
-        // With the focus on the actions nothing moves; a title that loaded is reached.
+        // With the focus on the actions nothing moves; a title that loaded is
+        // reached at the next tick, every 7 s.
         destaques.definir({comFundo("a", base + "a.png"), comFundo("c", base + "c.png")});
         QTRY_VERIFY(carrossel.carregado(QStringLiteral("c")));
         carrossel.definirAcoesComFoco(true);
-        carrossel.avancarAutomaticamente();
+        passar(7'000);
         QCOMPARE(carrossel.indice(), 0);
         carrossel.definirAcoesComFoco(false);
-        carrossel.avancarAutomaticamente();
+        passar(6'999);
+        QCOMPARE(carrossel.indice(), 0);
+        passar(1);
         QCOMPARE(carrossel.indice(), 1);
         // Hidden: no change.
         carrossel.definirVisivel(false);
-        carrossel.avancarAutomaticamente();
+        passar(7'000);
         QCOMPARE(carrossel.indice(), 1);
+        carrossel.definirVisivel(true);
+        passar(7'000);
+        QCOMPARE(carrossel.indice(), 0);
     }
 
     void carrosselDeUmSoTituloNaoMuda() {
         ModeloTitulosLinha destaques;
         destaques.definir({criarTitulo({.id = "so"})});
+        RelogioTeste relogio;
         EstadoCarrosselDestaque carrossel;
+        carrossel.definirRelogio(&relogio);
         carrossel.definirDestaques(&destaques);
         QTRY_VERIFY(carrossel.carregado(QStringLiteral("so")));
-        carrossel.avancarAutomaticamente();
-        QCOMPARE(carrossel.indice(), 0);
+        // The timer ticks without effect.
+        for (int i = 0; i < 3; ++i) {
+            relogio.avancarMs(7'000);
+            carrossel.agenda().conferir();
+            QCOMPARE(carrossel.indice(), 0);
+        }
         QCOMPARE(carrossel.chaveReproduzir(), QStringLiteral("reproduzir"));
     }
 };

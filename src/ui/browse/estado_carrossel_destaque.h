@@ -6,12 +6,12 @@
 
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
+#include "ui/player/agenda_prazos.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -77,8 +77,11 @@ public:
     void definirVisivel(bool v) { visivel_ = v; }
     void definirAcoesComFoco(bool f) { acoesComFoco_ = f; }
 
-    // Periods (tests shorten them).
-    void definirPeriodos(std::chrono::milliseconds avanco, std::chrono::milliseconds limitePreCarga);
+    static constexpr qint64 avancoMs = 7'000;
+    static constexpr qint64 limitePreCargaMs = 10'000;
+    // The automatic change and the preloads' time limit are measured on this clock.
+    void definirRelogio(const Relogio *relogio);
+    AgendaPrazos &agenda() { return agenda_; }
 
     int indice() const { return indice_; }
     int contagem() const;
@@ -111,7 +114,7 @@ private:
     TituloPtr atual() const;
     std::optional<Episodio> episodioAtual(const TituloPtr &t);
     static QCoro::Task<> executarPreCarga(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo,
-                                          std::shared_ptr<Conclusao> fim, int limiteMs);
+                                          std::shared_ptr<Conclusao> fim);
     static QCoro::Task<> carregarTemporadas(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo);
     static QCoro::Task<> executarReproducao(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo);
     void aoMudaremDestaques();
@@ -127,8 +130,9 @@ private:
     int larguraFisica_ = 1920;
     int larguraLogo_ = 560;
     int indice_ = 0;
-    int limitePreCargaMs_ = 10'000;
-    QTimer avanco_;
+    AgendaPrazos agenda_;
+    // The names of the preloads' deadlines (the automatic change is 0).
+    int ultimoPrazo_ = 0;
     QHash<QString, TemporadasSerie> temporadas_;
     QSet<QString> pedidasTemporadas_;
     QSet<QString> carregados_;

@@ -65,6 +65,8 @@ public:
     ~EstadoEcraInicio() override;
 
     void definirRelogio(const Relogio *relogio);
+    // The page's timers (the title-list choice's), measured on its clock.
+    AgendaPrazos &agenda() { return escolha_.agenda(); }
     void definirArmazem(ArmazemPreferencias *armazem) { armazem_ = armazem; }
     // The draw of the dice (tests fix it); the system's when none.
     void definirSorteador(SorteadorIndice sorteador) { sorteador_ = std::move(sorteador); }
