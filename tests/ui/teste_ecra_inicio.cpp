@@ -481,17 +481,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("lancadoHaDias");
         QTest::addColumn<int>("adicionadoHaDias");
         QTest::addColumn<double>("fracao");
+        QTest::addColumn<bool>("visto");
+        QTest::addColumn<bool>("marcadoNovo"); // by the new-episode check
         QTest::addColumn<QString>("selo");
-        QTest::newRow("estreia ganha a novo") << 20 << 1 << 0.0 << "estreia";
-        QTest::newRow("estreia daqui a 30 dias") << -30 << 100 << 0.0 << "estreia";
-        QTest::newRow("novo aos 14 dias") << 31 << 14 << 0.0 << "novo";
-        QTest::newRow("nada aos 15 dias") << 31 << 15 << 0.0 << "";
-        QTest::newRow("começado não é novo") << 400 << 1 << 0.5 << "";
+        QTest::newRow("estreia ganha a novo") << 20 << 1 << 0.0 << false << false << "estreia";
+        QTest::newRow("estreia daqui a 30 dias") << -30 << 100 << 0.0 << false << false << "estreia";
+        QTest::newRow("novo aos 14 dias") << 31 << 14 << 0.0 << false << false << "novo";
+        QTest::newRow("nada aos 15 dias") << 31 << 15 << 0.0 << false << false << "";
+        QTest::newRow("começado não é novo") << 400 << 1 << 0.5 << false << false << "";
+        QTest::newRow("começado e marcado novo") << 400 << 1 << 0.5 << false << true << "novo";
+        QTest::newRow("visto não é novo") << 400 << 1 << 0.0 << true << false << "";
+        QTest::newRow("visto e marcado novo") << 400 << 400 << 0.0 << true << true << "novo";
+        QTest::newRow("estreia ganha à marca") << 20 << 400 << 0.5 << false << true << "estreia";
+        QTest::newRow("nunca começado, a marca não conta") << 400 << 400 << 0.0 << false << true << "";
     }
     void seloDoCartao() {
         QFETCH(int, lancadoHaDias);
         QFETCH(int, adicionadoHaDias);
         QFETCH(double, fracao);
+        QFETCH(bool, visto);
+        QFETCH(bool, marcadoNovo);
         QFETCH(QString, selo);
         AmbienteTeste ambiente;
         RelogioTeste relogio;
@@ -502,6 +511,12 @@ private Q_SLOTS:
                                          .releaseDate = agora.addDays(-lancadoHaDias).date().toString(Qt::ISODate)});
         if (fracao > 0) {
             progresso.registarENotificar(QStringLiteral("x"), std::chrono::minutes(90), fracao);
+        }
+        if (visto) {
+            progresso.marcarVisto(QStringLiteral("x"));
+        }
+        if (marcadoNovo) {
+            progresso.definirNovos({QStringLiteral("x")});
         }
         const auto s = calcularSeloCartao(*t, &progresso, agora);
         QCOMPARE(s ? (*s == SeloTipo::estreia ? QStringLiteral("estreia") : QStringLiteral("novo")) : QString(), selo);
@@ -564,6 +579,14 @@ private Q_SLOTS:
         progresso.registarENotificar(QStringLiteral("a"), std::chrono::minutes(90), 0.5);
         QCOMPARE(a.visto(), QStringLiteral("continuar"));
         QCOMPARE(a.fracao(), 0.5);
+        QCOMPARE(a.selo(), QString());
+        // The new-episode check marks the started title new: its card, and only
+        // its card, shows the badge.
+        const int antesMarca = b.reconstrucoes();
+        progresso.definirNovos({QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(a.selo(), QStringLiteral("novo"));
+        QCOMPARE(b.selo(), QString());
+        QCOMPARE(b.reconstrucoes(), antesMarca);
 
         // The menu of a card without see-all and remove: three entries.
         QStringList valores;
