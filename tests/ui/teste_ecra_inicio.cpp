@@ -599,6 +599,50 @@ private Q_SLOTS:
                  QStringLiteral("vertudo"));
     }
 
+    void cartaoPedePrioridadeNaAfinacao() {
+        ControladorCatalogo catalogo;
+        for (const char *id : {"a", "b", "c"}) {
+            catalogo.idsPorAfinar().insert(QString::fromLatin1(id));
+        }
+        // A card asks for its title as soon as it has both.
+        EstadoCartaoTitulo cartao;
+        cartao.definirTitulo(criarTitulo({.id = "a"}));
+        QVERIFY(catalogo.idsPrioritariosAfinacao().isEmpty());
+        cartao.definirCatalogo(&catalogo);
+        QCOMPARE(catalogo.idsPrioritariosAfinacao(), QStringList{QStringLiteral("a")});
+        // Rebuilt with another title: asked again for the new one.
+        cartao.definirTitulo(criarTitulo({.id = "b"}));
+        QCOMPARE(catalogo.idsPrioritariosAfinacao(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        // Another card with its catalogue first.
+        EstadoCartaoTitulo outro;
+        outro.definirCatalogo(&catalogo);
+        QCOMPARE(catalogo.idsPrioritariosAfinacao().size(), 2);
+        outro.definirTitulo(criarTitulo({.id = "c"}));
+        QCOMPARE(catalogo.idsPrioritariosAfinacao(),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        // A new object of the same title (its refinement landed) asks nothing. Seen
+        // on a full priority list, where every request drops the oldest entry.
+        ControladorCatalogo segundo;
+        segundo.idsPorAfinar().insert(QStringLiteral("c"));
+        segundo.idsPorAfinar().insert(QStringLiteral("d"));
+        for (int i = 0; i < 5000; ++i) {
+            const qsizetype antes = segundo.idsPrioritariosAfinacao().size();
+            segundo.idsPorAfinar().insert(QString::number(i));
+            segundo.priorizarAfinacao(QString::number(i));
+            if (segundo.idsPrioritariosAfinacao().size() == antes) {
+                break;
+            }
+        }
+        outro.definirCatalogo(&segundo);
+        QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("c"));
+        QVERIFY(segundo.consumirPrioridadeMudou());
+        outro.definirTitulo(criarTitulo({.id = "c"}));
+        QVERIFY(!segundo.consumirPrioridadeMudou());
+        outro.definirTitulo(criarTitulo({.id = "d"}));
+        QVERIFY(segundo.consumirPrioridadeMudou());
+        QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("d"));
+    }
+
     void carrosselAvancaSoComImagensCarregadas() {
         QHttpServer servidor;
         const QByteArray imagem = png();
