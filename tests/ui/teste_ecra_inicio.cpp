@@ -268,6 +268,116 @@ private Q_SLOTS:
         QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
     }
 
+    void modeloDaLinhaMudaLinhaALinha_data() {
+        // One title per letter; an upper-case letter is the same title as a new
+        // object (a refinement), which is told by dataChanged alone.
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("depois");
+        QTest::newRow("nada muda") << "abc" << "abc";
+        QTest::newRow("objetos novos") << "abc" << "aBc";
+        QTest::newRow("um entra à frente") << "abc" << "xabc";
+        QTest::newRow("um sai do meio") << "abcd" << "abd";
+        QTest::newRow("ordem inversa") << "abcd" << "dcba";
+        QTest::newRow("tudo misturado") << "abcde" << "exacyB";
+        QTest::newRow("esvaziada") << "abc" << "";
+        QTest::newRow("cheia de novo") << "" << "abc";
+        QTest::newRow("repetidos") << "aab" << "abA";
+    }
+    void modeloDaLinhaMudaLinhaALinha() {
+        QFETCH(QString, antes);
+        QFETCH(QString, depois);
+        QHash<QChar, TituloPtr> objetos;
+        const auto lista = [&objetos](const QString &letras) {
+            std::vector<TituloPtr> v;
+            for (const QChar c : letras) {
+                const QChar id = c.toLower();
+                if (c.isUpper() || !objetos.contains(id)) {
+                    objetos.insert(id, criarTitulo({.id = QString(id)}));
+                }
+                v.push_back(objetos.value(id));
+            }
+            return v;
+        };
+        ModeloTitulosLinha m;
+        m.definirLinhaALinha(true);
+        QAbstractItemModelTester t(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.definir(lista(antes));
+        // Where each title stands, as a view holding its card sees it.
+        QList<std::pair<QPersistentModelIndex, TituloPtr>> cartoes;
+        for (int i = 0; i < m.contagem(); ++i) {
+            cartoes.append({QPersistentModelIndex(m.index(i)), m.titulos()[static_cast<size_t>(i)]});
+        }
+        QSignalSpy reposicoes(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy alterados(&m, &QAbstractItemModel::dataChanged);
+        QSignalSpy mudancas(&m, &ModeloTitulosLinha::listaMudou);
+        const std::vector<TituloPtr> nova = lista(depois);
+        m.definir(nova);
+        QCOMPARE(reposicoes.count(), 0);
+        QCOMPARE(ids(m.titulos()), ids(nova));
+        QVERIFY(m.titulos() == nova);
+        QCOMPARE(alterados.count(), static_cast<int>(std::count_if(depois.cbegin(), depois.cend(),
+                                                                   [](QChar c) { return c.isUpper(); })));
+        QCOMPARE(mudancas.count(), antes == depois ? 0 : 1);
+        // A card whose title stayed follows it to its new place.
+        for (const auto &[indice, titulo] : cartoes) {
+            if (indice.isValid()) {
+                QCOMPARE(m.idEm(indice.row()), titulo->id);
+            } else {
+                QVERIFY2(!depois.contains(titulo->id, Qt::CaseInsensitive) || antes.count(titulo->id) > 1,
+                         qPrintable(titulo->id));
+            }
+        }
+    }
+
+    void linhasMudamSemReporCartoes() {
+        Pagina p;
+        p.esperarLinhas();
+        ModeloLinhasHome *linhas = p.estado.linhasModelo();
+        QAbstractItemModelTester t(linhas, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy linhasRepostas(linhas, &QAbstractItemModel::modelReset);
+        QSignalSpy linhasInseridas(linhas, &QAbstractItemModel::rowsInserted);
+        QSignalSpy destaquesRepostos(p.estado.destaques(), &QAbstractItemModel::modelReset);
+        const QStringList antes = p.seccoes();
+        QHash<QString, ModeloTitulosLinha *> modelos;
+        std::vector<std::unique_ptr<QSignalSpy>> reposicoes;
+        for (const QString &s : antes) {
+            modelos.insert(s, linhas->modeloDe(s));
+            reposicoes.push_back(std::make_unique<QSignalSpy>(linhas->modeloDe(s), &QAbstractItemModel::modelReset));
+        }
+        // A favourite adds the "favoritos" section: one row goes in, the rows
+        // that stayed keep their model objects (and so their cards).
+        p.favoritos.alternar(QStringLiteral("t2"));
+        QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
+        QCOMPARE(linhasRepostas.count(), 0);
+        QCOMPARE(linhasInseridas.count(), 1);
+        for (const QString &s : antes) {
+            QCOMPARE(linhas->modeloDe(s), modelos.value(s));
+        }
+        ModeloTitulosLinha *favoritos = linhas->modeloDe(QStringLiteral("favoritos"));
+        QCOMPARE(ids(favoritos->titulos()), QStringList{QStringLiteral("t2")});
+
+        // Another favourite changes that row's titles only: the card of the first
+        // one stays, the new one goes in before it.
+        const QPersistentModelIndex cartao(favoritos->index(0));
+        QSignalSpy favoritosRepostos(favoritos, &QAbstractItemModel::modelReset);
+        QSignalSpy favoritosInseridos(favoritos, &QAbstractItemModel::rowsInserted);
+        const int inseridasAntes = linhasInseridas.count();
+        p.favoritos.alternar(QStringLiteral("t5"));
+        QTRY_COMPARE(ids(favoritos->titulos()), (QStringList{QStringLiteral("t5"), QStringLiteral("t2")}));
+        QCOMPARE(linhas->modeloDe(QStringLiteral("favoritos")), favoritos);
+        QCOMPARE(favoritosRepostos.count(), 0);
+        QCOMPARE(favoritosInseridos.count(), 1);
+        QVERIFY(cartao.isValid());
+        QCOMPARE(cartao.row(), 1);
+        QCOMPARE(favoritos->idEm(cartao.row()), QStringLiteral("t2"));
+        QCOMPARE(linhasInseridas.count(), inseridasAntes);
+        QCOMPARE(linhasRepostas.count(), 0);
+        for (const auto &espia : reposicoes) {
+            QCOMPARE(espia->count(), 0);
+        }
+        QCOMPARE(destaquesRepostos.count(), 0);
+    }
+
     void layoutGravadoELidoNaHomeRapida() {
         Pagina p;
         p.esperarLinhas();

@@ -62,8 +62,8 @@ void EstadoCarrosselDestaque::definirDestaques(QObject *modelo) {
     }
     destaques_ = m;
     if (destaques_) {
-        connect(destaques_, &QAbstractItemModel::modelReset, this, &EstadoCarrosselDestaque::aoMudaremDestaques);
-        connect(destaques_, &QAbstractItemModel::dataChanged, this, &EstadoCarrosselDestaque::mudou);
+        // Once per change of the featured list, however many rows it moved.
+        connect(destaques_, &ModeloTitulosLinha::listaMudou, this, &EstadoCarrosselDestaque::aoMudaremDestaques);
     }
     Q_EMIT destaquesMudaram();
     aoMudaremDestaques();

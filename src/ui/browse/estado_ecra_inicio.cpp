@@ -32,6 +32,7 @@ QStringList idsDeJson(const JsonCatalogo &json) { return idsDoLayout(json); }
 EstadoEcraInicio::EstadoEcraInicio(QObject *pai)
     : QObject(pai), relogio_(&Relogio::sistema()), escolha_(nullptr), destaques_(new ModeloTitulosLinha(this)),
       linhas_(new ModeloLinhasHome(this)) {
+    destaques_->definirLinhaALinha(true);
     connect(&escolha_, &EscolhaListaTitulos::recomporPedido, this, &EstadoEcraInicio::recompor);
 }
 
