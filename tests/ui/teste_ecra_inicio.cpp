@@ -32,6 +32,7 @@
 #include <QHttpServer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTcpServer>
 #include <QTest>
 
@@ -832,7 +833,13 @@ private Q_SLOTS:
         RelogioTeste relogio;
         EstadoCarrosselDestaque carrossel;
         carrossel.definirRelogio(&relogio);
-        carrossel.definirDestaques(&destaques);
+        // Handed over as QML does, through its typed property: only a featured
+        // model is taken.
+        QStringListModel outro;
+        QVERIFY(!carrossel.setProperty("destaques", QVariant::fromValue<QObject *>(&outro)));
+        QVERIFY(carrossel.setProperty("destaques", QVariant::fromValue<QObject *>(&destaques)));
+        QCOMPARE(carrossel.destaques(), &destaques);
+        QCOMPARE(carrossel.contagem(), 1);
         QTRY_VERIFY(carrossel.carregado(QStringLiteral("so")));
         // The timer ticks without effect.
         for (int i = 0; i < 3; ++i) {

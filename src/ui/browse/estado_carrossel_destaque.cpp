@@ -51,9 +51,8 @@ void EstadoCarrosselDestaque::definirRelogio(const Relogio *relogio) {
     agenda_.marcar(kPrazoAvanco, avancoMs, [this] { avancarAutomaticamente(); }, true);
 }
 
-QObject *EstadoCarrosselDestaque::destaquesQml() const { return destaques_; }
-void EstadoCarrosselDestaque::definirDestaques(QObject *modelo) {
-    auto *m = qobject_cast<ModeloTitulosLinha *>(modelo);
+ModeloTitulosLinha *EstadoCarrosselDestaque::destaques() const { return destaques_; }
+void EstadoCarrosselDestaque::definirDestaques(ModeloTitulosLinha *m) {
     if (m == destaques_) {
         return;
     }

@@ -36,7 +36,8 @@ class Q_DECL_EXPORT EstadoCarrosselDestaque : public QObject {
     Q_MOC_INCLUDE("player/gestor_player.h")
     Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
     Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_PROPERTY(QObject *destaques READ destaquesQml WRITE definirDestaques NOTIFY destaquesMudaram)
+    Q_MOC_INCLUDE("ui/browse/modelos_home.h")
+    Q_PROPERTY(zuna::ModeloTitulosLinha *destaques READ destaques WRITE definirDestaques NOTIFY destaquesMudaram)
     Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
@@ -62,8 +63,8 @@ public:
     explicit EstadoCarrosselDestaque(QObject *pai = nullptr);
     ~EstadoCarrosselDestaque() override;
 
-    QObject *destaquesQml() const;
-    void definirDestaques(QObject *modelo);
+    ModeloTitulosLinha *destaques() const;
+    void definirDestaques(ModeloTitulosLinha *modelo);
     ControladorCatalogo *catalogo() const;
     void definirCatalogo(ControladorCatalogo *o);
     ProgressoVisualizacao *progresso() const;

@@ -52,7 +52,7 @@ class Q_DECL_EXPORT EstadoEcraInicio : public QObject {
     Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The Home branch is the active one and its route the current one.
     Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
-    Q_PROPERTY(QAbstractItemModel *destaques READ destaques CONSTANT)
+    Q_PROPERTY(zuna::ModeloTitulosLinha *destaques READ destaquesModelo CONSTANT)
     Q_PROPERTY(QAbstractItemModel *linhas READ linhas CONSTANT)
     Q_PROPERTY(bool linhasCalculadas READ linhasCalculadas NOTIFY paginaMudou)
     // No rows yet and none ever computed: the loading view shows.
