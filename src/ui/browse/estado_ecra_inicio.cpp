@@ -129,8 +129,13 @@ QStringList EstadoEcraInicio::semAliases(const QStringList &ids) const {
     return r;
 }
 
+void EstadoEcraInicio::componentComplete() {
+    aConstruir_ = false;
+    recompor();
+}
+
 void EstadoEcraInicio::recompor() {
-    if (!catalogo_ || !definicoes_) {
+    if (!catalogo_ || !definicoes_ || aConstruir_) {
         return;
     }
     if (aRecompor_) {

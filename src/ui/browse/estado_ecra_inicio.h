@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -29,8 +30,9 @@ class Roteador;
 class SinaisGosto;
 class ArmazemPreferencias;
 
-class Q_DECL_EXPORT EstadoEcraInicio : public QObject {
+class Q_DECL_EXPORT EstadoEcraInicio : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     Q_MOC_INCLUDE("core/definicoes.h")
@@ -115,6 +117,12 @@ public:
 
     // Runs every step of a recomposition now (the page's stores notified).
     Q_INVOKABLE void recompor();
+
+    // Made by QML: the page composes once every store is bound, not with the
+    // first one (rows computed without the profile would stand in for the
+    // stored layout).
+    void classBegin() override { aConstruir_ = true; }
+    void componentComplete() override;
 
     Q_INVOKABLE void abrirTitulo(const QString &id);
     // A card of a row activated: in "sagas" a title with a collection opens the collection.
@@ -219,6 +227,7 @@ private:
     ModeloLinhasHome *linhas_;
     bool aRecompor_ = false;
     bool recomposicaoPendente_ = false;
+    bool aConstruir_ = false;
 };
 
 } // namespace zuna
