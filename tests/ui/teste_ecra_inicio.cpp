@@ -5,6 +5,7 @@
 // menu, and the carousel's automatic change over pictures served locally.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "fontes_falsas.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
 
@@ -14,7 +15,9 @@
 #include "profiles/lista_perfis.h"
 #include "profiles/progresso_visualizacao.h"
 #include "profiles/sinais_gosto.h"
+#include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
+#include "catalogue/fontes_catalogo.h"
 #include "catalogue/home_rapida.h"
 #include "core/definicoes.h"
 #include "ui/browse/escolha_lista_titulos.h"
@@ -29,6 +32,7 @@
 #include <QHttpServer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTcpServer>
 #include <QTest>
 
@@ -67,15 +71,23 @@ struct Pagina {
 
     explicit Pagina(std::vector<TituloPtr> titulos = catalogoPequeno(),
                     std::function<std::optional<Perfil>()> perfilAtual = {}) {
+        montar([&](Pagina &p) {
+            if (perfilAtual) {
+                p.catalogo.definirPerfilAtual(std::move(perfilAtual));
+            }
+            p.catalogo.carga().chaveConta = QStringLiteral("f1");
+            p.catalogo.aplicarCatalogo(std::move(titulos), {}, {});
+        });
+    }
+    // The catalogue and the stores made ready by `carregar` before the page sees them.
+    explicit Pagina(const std::function<void(Pagina &)> &carregar) { montar(carregar); }
+
+    void montar(const std::function<void(Pagina &)> &carregar) {
         aguardar(perfis.carregar());
         perfis.escolher(QStringLiteral("p1"));
         estado.definirRelogio(&relogio);
         estado.definirArmazem(&ambiente.armazem());
-        if (perfilAtual) {
-            catalogo.definirPerfilAtual(std::move(perfilAtual));
-        }
-        catalogo.carga().chaveConta = QStringLiteral("f1");
-        catalogo.aplicarCatalogo(std::move(titulos), {}, {});
+        carregar(*this);
         estado.definirDefinicoes(&definicoes);
         estado.definirProgresso(&progresso);
         estado.definirFavoritos(&favoritos);
@@ -90,6 +102,18 @@ struct Pagina {
     void esperarLinhas() { QTRY_VERIFY(estado.linhasCalculadas()); }
     QStringList seccoes() const { return estado.linhasModelo()->seccoes(); }
 };
+
+// A panel's series record: season 1 with one episode per entry of
+// `adicionados` (when each was added, in seconds since the epoch).
+QByteArray fichaSerie(const QList<qint64> &adicionados) {
+    QByteArray r = R"({"info":{},"episodes":{"1":[)";
+    for (qsizetype i = 0; i < adicionados.size(); ++i) {
+        r += (i > 0 ? "," : "") + QByteArray(R"({"id":")") + QByteArray::number(7001 + i) +
+             R"(","episode_num":)" + QByteArray::number(i + 1) +
+             R"(,"title":"E","container_extension":"mkv","added":")" + QByteArray::number(adicionados[i]) + "\"}";
+    }
+    return r + "]}}";
+}
 
 // A PNG of the given size, served as every picture.
 QByteArray png() {
@@ -162,6 +186,52 @@ private Q_SLOTS:
         QVERIFY(!escolha.congelada());
     }
 
+    void temporizadoresDaEscolhaNoRelogio() {
+        // Two copies of one work: the catalogue merges them, so a refinement of a
+        // title gives a new merged list at the same revision.
+        std::vector<TituloPtr> v = catalogoPequeno();
+        for (const char *id : {"copia1", "copia2"}) {
+            auto t = std::make_shared<Titulo>(*criarTitulo({.id = id, .rating = 7, .tmdbId = 900}));
+            t->title = QStringLiteral("A Mesma Obra");
+            v.push_back(t);
+        }
+        Pagina p(v);
+        p.esperarLinhas();
+        const ListaTitulos inicial = p.estado.listaEscolhida();
+        auto passar = [&p](qint64 ms) {
+            p.relogio.avancarMs(ms);
+            p.estado.agenda().conferir();
+        };
+        // A refinement that only replaces a title object: the same revisions, another list.
+        auto refinar = [&p](const QString &id) {
+            p.catalogo.substituirTitulo(std::make_shared<Titulo>(*p.catalogo.tituloPorId(id)));
+            p.catalogo.notificar();
+            return p.catalogo.titulosVisiveis(p.definicoes);
+        };
+        // Inside the 30 s quiet period it waits; the period's end takes it by itself.
+        const ListaTitulos refinada = refinar(QStringLiteral("t3"));
+        QVERIFY(refinada != inicial);
+        QCOMPARE(p.estado.listaEscolhida(), inicial);
+        passar(29'999);
+        QCOMPARE(p.estado.listaEscolhida(), inicial);
+        passar(1);
+        QCOMPARE(p.estado.listaEscolhida(), refinada);
+
+        // Hidden, a refinement waits however long; shown again, it is taken when
+        // the 1.5 s visibility timer ends.
+        p.estado.definirVisivel(false);
+        const ListaTitulos escondida = refinar(QStringLiteral("t4"));
+        passar(60'000);
+        QCOMPARE(p.estado.listaEscolhida(), refinada);
+        p.estado.definirVisivel(true);
+        QCOMPARE(p.estado.listaEscolhida(), refinada);
+        passar(1'499);
+        QCOMPARE(p.estado.listaEscolhida(), refinada);
+        passar(1);
+        QCOMPARE(p.estado.listaEscolhida(), escondida);
+        QTRY_COMPARE(p.estado.listaDasLinhas(), escondida);
+    }
+
     void linhasPredefinidasEDestaques() {
         Pagina p;
         QAbstractItemModelTester t1(p.estado.linhas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -197,6 +267,116 @@ private Q_SLOTS:
         p.favoritos.alternar(QStringLiteral("t1"));
         QTRY_COMPARE(p.estado.calculosLinhas(), antes + 1);
         QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
+    }
+
+    void modeloDaLinhaMudaLinhaALinha_data() {
+        // One title per letter; an upper-case letter is the same title as a new
+        // object (a refinement), which is told by dataChanged alone.
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("depois");
+        QTest::newRow("nada muda") << "abc" << "abc";
+        QTest::newRow("objetos novos") << "abc" << "aBc";
+        QTest::newRow("um entra à frente") << "abc" << "xabc";
+        QTest::newRow("um sai do meio") << "abcd" << "abd";
+        QTest::newRow("ordem inversa") << "abcd" << "dcba";
+        QTest::newRow("tudo misturado") << "abcde" << "exacyB";
+        QTest::newRow("esvaziada") << "abc" << "";
+        QTest::newRow("cheia de novo") << "" << "abc";
+        QTest::newRow("repetidos") << "aab" << "abA";
+    }
+    void modeloDaLinhaMudaLinhaALinha() {
+        QFETCH(QString, antes);
+        QFETCH(QString, depois);
+        QHash<QChar, TituloPtr> objetos;
+        const auto lista = [&objetos](const QString &letras) {
+            std::vector<TituloPtr> v;
+            for (const QChar c : letras) {
+                const QChar id = c.toLower();
+                if (c.isUpper() || !objetos.contains(id)) {
+                    objetos.insert(id, criarTitulo({.id = QString(id)}));
+                }
+                v.push_back(objetos.value(id));
+            }
+            return v;
+        };
+        ModeloTitulosLinha m;
+        m.definirLinhaALinha(true);
+        QAbstractItemModelTester t(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.definir(lista(antes));
+        // Where each title stands, as a view holding its card sees it.
+        QList<std::pair<QPersistentModelIndex, TituloPtr>> cartoes;
+        for (int i = 0; i < m.contagem(); ++i) {
+            cartoes.append({QPersistentModelIndex(m.index(i)), m.titulos()[static_cast<size_t>(i)]});
+        }
+        QSignalSpy reposicoes(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy alterados(&m, &QAbstractItemModel::dataChanged);
+        QSignalSpy mudancas(&m, &ModeloTitulosLinha::listaMudou);
+        const std::vector<TituloPtr> nova = lista(depois);
+        m.definir(nova);
+        QCOMPARE(reposicoes.count(), 0);
+        QCOMPARE(ids(m.titulos()), ids(nova));
+        QVERIFY(m.titulos() == nova);
+        QCOMPARE(alterados.count(), static_cast<int>(std::count_if(depois.cbegin(), depois.cend(),
+                                                                   [](QChar c) { return c.isUpper(); })));
+        QCOMPARE(mudancas.count(), antes == depois ? 0 : 1);
+        // A card whose title stayed follows it to its new place.
+        for (const auto &[indice, titulo] : cartoes) {
+            if (indice.isValid()) {
+                QCOMPARE(m.idEm(indice.row()), titulo->id);
+            } else {
+                QVERIFY2(!depois.contains(titulo->id, Qt::CaseInsensitive) || antes.count(titulo->id) > 1,
+                         qPrintable(titulo->id));
+            }
+        }
+    }
+
+    void linhasMudamSemReporCartoes() {
+        Pagina p;
+        p.esperarLinhas();
+        ModeloLinhasHome *linhas = p.estado.linhasModelo();
+        QAbstractItemModelTester t(linhas, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy linhasRepostas(linhas, &QAbstractItemModel::modelReset);
+        QSignalSpy linhasInseridas(linhas, &QAbstractItemModel::rowsInserted);
+        QSignalSpy destaquesRepostos(p.estado.destaques(), &QAbstractItemModel::modelReset);
+        const QStringList antes = p.seccoes();
+        QHash<QString, ModeloTitulosLinha *> modelos;
+        std::vector<std::unique_ptr<QSignalSpy>> reposicoes;
+        for (const QString &s : antes) {
+            modelos.insert(s, linhas->modeloDe(s));
+            reposicoes.push_back(std::make_unique<QSignalSpy>(linhas->modeloDe(s), &QAbstractItemModel::modelReset));
+        }
+        // A favourite adds the "favoritos" section: one row goes in, the rows
+        // that stayed keep their model objects (and so their cards).
+        p.favoritos.alternar(QStringLiteral("t2"));
+        QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
+        QCOMPARE(linhasRepostas.count(), 0);
+        QCOMPARE(linhasInseridas.count(), 1);
+        for (const QString &s : antes) {
+            QCOMPARE(linhas->modeloDe(s), modelos.value(s));
+        }
+        ModeloTitulosLinha *favoritos = linhas->modeloDe(QStringLiteral("favoritos"));
+        QCOMPARE(ids(favoritos->titulos()), QStringList{QStringLiteral("t2")});
+
+        // Another favourite changes that row's titles only: the card of the first
+        // one stays, the new one goes in before it.
+        const QPersistentModelIndex cartao(favoritos->index(0));
+        QSignalSpy favoritosRepostos(favoritos, &QAbstractItemModel::modelReset);
+        QSignalSpy favoritosInseridos(favoritos, &QAbstractItemModel::rowsInserted);
+        const int inseridasAntes = linhasInseridas.count();
+        p.favoritos.alternar(QStringLiteral("t5"));
+        QTRY_COMPARE(ids(favoritos->titulos()), (QStringList{QStringLiteral("t5"), QStringLiteral("t2")}));
+        QCOMPARE(linhas->modeloDe(QStringLiteral("favoritos")), favoritos);
+        QCOMPARE(favoritosRepostos.count(), 0);
+        QCOMPARE(favoritosInseridos.count(), 1);
+        QVERIFY(cartao.isValid());
+        QCOMPARE(cartao.row(), 1);
+        QCOMPARE(favoritos->idEm(cartao.row()), QStringLiteral("t2"));
+        QCOMPARE(linhasInseridas.count(), inseridasAntes);
+        QCOMPARE(linhasRepostas.count(), 0);
+        for (const auto &espia : reposicoes) {
+            QCOMPARE(espia->count(), 0);
+        }
+        QCOMPARE(destaquesRepostos.count(), 0);
     }
 
     void layoutGravadoELidoNaHomeRapida() {
@@ -308,6 +488,96 @@ private Q_SLOTS:
         QCOMPARE(p.catalogo.titulosVisiveis(p.definicoes)->size(), size_t(25));
     }
 
+    void novosEpisodios_data() {
+        QTest::addColumn<int>("episodios");  // what the panel lists now
+        QTest::addColumn<int>("diasUltimo"); // how long ago the last one was added
+        QTest::addColumn<bool>("terminada"); // recorded finished with the first two, both seen
+        QTest::addColumn<bool>("novo");
+        QTest::newRow("vista, episódio de há 10 dias") << 2 << 10 << false << true;
+        QTest::newRow("vista, episódio de há 14 dias") << 2 << 14 << false << true;
+        QTest::newRow("vista, episódio de há 15 dias") << 2 << 15 << false << false;
+        QTest::newRow("terminada ganha um episódio antigo") << 3 << 400 << true << true;
+        QTest::newRow("terminada sem episódio novo") << 2 << 10 << true << false;
+    }
+    void novosEpisodios() {
+        QFETCH(int, episodios);
+        QFETCH(int, diasUltimo);
+        QFETCH(bool, terminada);
+        QFETCH(bool, novo);
+        QList<qint64> adicionados;
+        for (int i = 0; i < episodios; ++i) {
+            adicionados << kAgora.addDays(i == episodios - 1 ? -diasUltimo : -400).toSecsSinceEpoch();
+        }
+        PainelFalso painel(QStringLiteral("A"), ConteudoFalso{.canais = 0, .filmes = 6, .series = 1, .comuns = 1});
+        painel.servirListas({{QStringLiteral("get_series_info"), fichaSerie(adicionados)}});
+        TituloPtr serie;
+        QStringList chaves;
+        Pagina p([&](Pagina &p) {
+            OpcoesCargaCatalogo opcoes;
+            opcoes.armazem = &p.ambiente.armazem();
+            aguardar(carregarCatalogo(&p.catalogo,
+                                      fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
+                                                               painel.base(), QStringLiteral("u"), QStringLiteral("p"),
+                                                               std::nullopt, false}}),
+                                      &p.definicoes, std::move(opcoes)),
+                     20000);
+            for (const TituloPtr &t : *p.catalogo.titulosCatalogo()) {
+                if (t->tipo == TipoTitulo::serie) {
+                    serie = t;
+                }
+            }
+            if (!serie) {
+                return;
+            }
+            for (const Episodio &e : aguardar(p.catalogo.carregarTemporadas(serie, &p.progresso)).todosEpisodios()) {
+                chaves << e.chave;
+            }
+            // The profile saw the series.
+            p.progresso.marcarVisto(serie->id);
+            if (terminada) {
+                // Recorded as finished when the panel listed two episodes, both seen.
+                p.progresso.marcarEpisodios(chaves.mid(0, 2), true);
+                p.progresso.fecharSerie(serie->id, {QStringLiteral("T1E1"), QStringLiteral("T1E2")});
+            }
+        });
+        QVERIFY(serie);
+        QCOMPARE(chaves.size(), episodios);
+        const QString id = serie->id;
+        QTRY_VERIFY(p.estado.verificacoesNovidades() > 0);
+        QCOMPARE(p.estado.seriesComNovidades().contains(id), novo);
+        QCOMPARE(p.progresso.marcadoNovo(id), novo);
+        auto motivoDestaque = [&p, &id]() -> std::optional<MotivoDestaque> {
+            for (const Destaque &d : p.estado.destaquesMostrados()) {
+                if (d.titulo->id == id) {
+                    return d.motivo;
+                }
+            }
+            return std::nullopt;
+        };
+        const auto selo = calcularSeloCartao(*serie, &p.progresso, kAgora);
+        if (novo) {
+            // Reopened: back under "continuar", featured for its new episode, its card marked new.
+            QVERIFY(!p.progresso.foiVisto(id));
+            QCOMPARE(p.progresso.emCurso(), QStringList{id});
+            QTRY_VERIFY(p.seccoes().contains(QStringLiteral("continuar")));
+            QCOMPARE(p.estado.linhasModelo()->modeloDe(QStringLiteral("continuar"))->idEm(0), id);
+            QTRY_COMPARE(motivoDestaque(), std::optional(MotivoDestaque::novoEpisodio));
+            QCOMPARE(selo, std::optional(SeloTipo::novo));
+        } else {
+            // Still seen, and finished with the episodes the panel lists now.
+            QVERIFY(p.progresso.foiVisto(id));
+            QVERIFY(p.progresso.emCurso().isEmpty());
+            QStringList todas;
+            for (int i = 1; i <= episodios; ++i) {
+                todas << QStringLiteral("T1E%1").arg(i);
+            }
+            QCOMPARE(p.progresso.episodiosFechados(id), todas);
+            QVERIFY(!p.seccoes().contains(QStringLiteral("continuar")));
+            QCOMPARE(motivoDestaque(), std::nullopt);
+            QVERIFY(!selo);
+        }
+    }
+
     void sorteioSemCandidatos() {
         Pagina p(std::vector<TituloPtr>{criarTitulo({.id = "unico"})});
         HistoricoSorteio sorteio;
@@ -322,17 +592,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("lancadoHaDias");
         QTest::addColumn<int>("adicionadoHaDias");
         QTest::addColumn<double>("fracao");
+        QTest::addColumn<bool>("visto");
+        QTest::addColumn<bool>("marcadoNovo"); // by the new-episode check
         QTest::addColumn<QString>("selo");
-        QTest::newRow("estreia ganha a novo") << 20 << 1 << 0.0 << "estreia";
-        QTest::newRow("estreia daqui a 30 dias") << -30 << 100 << 0.0 << "estreia";
-        QTest::newRow("novo aos 14 dias") << 31 << 14 << 0.0 << "novo";
-        QTest::newRow("nada aos 15 dias") << 31 << 15 << 0.0 << "";
-        QTest::newRow("começado não é novo") << 400 << 1 << 0.5 << "";
+        QTest::newRow("estreia ganha a novo") << 20 << 1 << 0.0 << false << false << "estreia";
+        QTest::newRow("estreia daqui a 30 dias") << -30 << 100 << 0.0 << false << false << "estreia";
+        QTest::newRow("novo aos 14 dias") << 31 << 14 << 0.0 << false << false << "novo";
+        QTest::newRow("nada aos 15 dias") << 31 << 15 << 0.0 << false << false << "";
+        QTest::newRow("começado não é novo") << 400 << 1 << 0.5 << false << false << "";
+        QTest::newRow("começado e marcado novo") << 400 << 1 << 0.5 << false << true << "novo";
+        QTest::newRow("visto não é novo") << 400 << 1 << 0.0 << true << false << "";
+        QTest::newRow("visto e marcado novo") << 400 << 400 << 0.0 << true << true << "novo";
+        QTest::newRow("estreia ganha à marca") << 20 << 400 << 0.5 << false << true << "estreia";
+        QTest::newRow("nunca começado, a marca não conta") << 400 << 400 << 0.0 << false << true << "";
     }
     void seloDoCartao() {
         QFETCH(int, lancadoHaDias);
         QFETCH(int, adicionadoHaDias);
         QFETCH(double, fracao);
+        QFETCH(bool, visto);
+        QFETCH(bool, marcadoNovo);
         QFETCH(QString, selo);
         AmbienteTeste ambiente;
         RelogioTeste relogio;
@@ -343,6 +622,12 @@ private Q_SLOTS:
                                          .releaseDate = agora.addDays(-lancadoHaDias).date().toString(Qt::ISODate)});
         if (fracao > 0) {
             progresso.registarENotificar(QStringLiteral("x"), std::chrono::minutes(90), fracao);
+        }
+        if (visto) {
+            progresso.marcarVisto(QStringLiteral("x"));
+        }
+        if (marcadoNovo) {
+            progresso.definirNovos({QStringLiteral("x")});
         }
         const auto s = calcularSeloCartao(*t, &progresso, agora);
         QCOMPARE(s ? (*s == SeloTipo::estreia ? QStringLiteral("estreia") : QStringLiteral("novo")) : QString(), selo);
@@ -405,6 +690,14 @@ private Q_SLOTS:
         progresso.registarENotificar(QStringLiteral("a"), std::chrono::minutes(90), 0.5);
         QCOMPARE(a.visto(), QStringLiteral("continuar"));
         QCOMPARE(a.fracao(), 0.5);
+        QCOMPARE(a.selo(), QString());
+        // The new-episode check marks the started title new: its card, and only
+        // its card, shows the badge.
+        const int antesMarca = b.reconstrucoes();
+        progresso.definirNovos({QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(a.selo(), QStringLiteral("novo"));
+        QCOMPARE(b.selo(), QString());
+        QCOMPARE(b.reconstrucoes(), antesMarca);
 
         // The menu of a card without see-all and remove: three entries.
         QStringList valores;
@@ -415,6 +708,50 @@ private Q_SLOTS:
         QCOMPARE(a.entradasMenu(true, true).size(), 5);
         QCOMPARE(a.entradasMenu(true, true).front().toMap().value(QStringLiteral("valor")).toString(),
                  QStringLiteral("vertudo"));
+    }
+
+    void cartaoPedePrioridadeNaAfinacao() {
+        ControladorCatalogo catalogo;
+        for (const char *id : {"a", "b", "c"}) {
+            catalogo.idsPorAfinar().insert(QString::fromLatin1(id));
+        }
+        // A card asks for its title as soon as it has both.
+        EstadoCartaoTitulo cartao;
+        cartao.definirTitulo(criarTitulo({.id = "a"}));
+        QVERIFY(catalogo.idsPrioritariosAfinacao().isEmpty());
+        cartao.definirCatalogo(&catalogo);
+        QCOMPARE(catalogo.idsPrioritariosAfinacao(), QStringList{QStringLiteral("a")});
+        // Rebuilt with another title: asked again for the new one.
+        cartao.definirTitulo(criarTitulo({.id = "b"}));
+        QCOMPARE(catalogo.idsPrioritariosAfinacao(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        // Another card with its catalogue first.
+        EstadoCartaoTitulo outro;
+        outro.definirCatalogo(&catalogo);
+        QCOMPARE(catalogo.idsPrioritariosAfinacao().size(), 2);
+        outro.definirTitulo(criarTitulo({.id = "c"}));
+        QCOMPARE(catalogo.idsPrioritariosAfinacao(),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        // A new object of the same title (its refinement landed) asks nothing. Seen
+        // on a full priority list, where every request drops the oldest entry.
+        ControladorCatalogo segundo;
+        segundo.idsPorAfinar().insert(QStringLiteral("c"));
+        segundo.idsPorAfinar().insert(QStringLiteral("d"));
+        for (int i = 0; i < 5000; ++i) {
+            const qsizetype antes = segundo.idsPrioritariosAfinacao().size();
+            segundo.idsPorAfinar().insert(QString::number(i));
+            segundo.priorizarAfinacao(QString::number(i));
+            if (segundo.idsPrioritariosAfinacao().size() == antes) {
+                break;
+            }
+        }
+        outro.definirCatalogo(&segundo);
+        QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("c"));
+        QVERIFY(segundo.consumirPrioridadeMudou());
+        outro.definirTitulo(criarTitulo({.id = "c"}));
+        QVERIFY(!segundo.consumirPrioridadeMudou());
+        outro.definirTitulo(criarTitulo({.id = "d"}));
+        QVERIFY(segundo.consumirPrioridadeMudou());
+        QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("d"));
     }
 
     void carrosselAvancaSoComImagensCarregadas() {
@@ -440,43 +777,76 @@ private Q_SLOTS:
         const QString semResposta = QStringLiteral("http://127.0.0.1:%1/fundo.png").arg(mudo.serverPort());
         destaques.definir({comFundo("a", base + "a.png"), comFundo("b", semResposta), comFundo("c", base + "c.png")});
 
+        // Both periods are the real ones, measured on a clock the test moves.
+        RelogioTeste relogio;
         EstadoCarrosselDestaque carrossel;
-        carrossel.definirPeriodos(std::chrono::milliseconds(100000), std::chrono::milliseconds(300));
+        carrossel.definirRelogio(&relogio);
+        auto passar = [&](qint64 ms) {
+            relogio.avancarMs(ms);
+            carrossel.agenda().conferir();
+        };
         carrossel.definirDestaques(&destaques);
         QTRY_VERIFY(carrossel.carregado(QStringLiteral("a")));
-        // "b" ends its preload by the time limit, yet its picture is not in the cache.
-        QTRY_VERIFY(carrossel.carregado(QStringLiteral("b")));
-        carrossel.avancarAutomaticamente();
+        // "b"'s preload ends by its 10 s limit, not before; the 7 s tick meanwhile
+        // finds it not ready.
+        passar(9'999);
+        QVERIFY(!carrossel.carregado(QStringLiteral("b")));
         QCOMPARE(carrossel.indice(), 0);
+        passar(1);
+        QVERIFY(carrossel.carregado(QStringLiteral("b")));
+        // Ended, yet its picture is not in the cache: the 14 s tick does not show it.
+        passar(3'999);
+        QCOMPARE(carrossel.indice(), 0);
+        passar(1);
+        QCOMPARE(carrossel.indice(), 0);
+        QVERIFY(!carrossel.carregado(QStringLiteral("b")));
         // The chevrons move at once.
         carrossel.seguinte();
         QCOMPARE(carrossel.indice(), 1);
         carrossel.anterior();
         QCOMPARE(carrossel.indice(), 0);
 
-        // With the focus on the actions nothing moves; a title that loaded is reached.
+        // With the focus on the actions nothing moves; a title that loaded is
+        // reached at the next tick, every 7 s.
         destaques.definir({comFundo("a", base + "a.png"), comFundo("c", base + "c.png")});
         QTRY_VERIFY(carrossel.carregado(QStringLiteral("c")));
         carrossel.definirAcoesComFoco(true);
-        carrossel.avancarAutomaticamente();
+        passar(7'000);
         QCOMPARE(carrossel.indice(), 0);
         carrossel.definirAcoesComFoco(false);
-        carrossel.avancarAutomaticamente();
+        passar(6'999);
+        QCOMPARE(carrossel.indice(), 0);
+        passar(1);
         QCOMPARE(carrossel.indice(), 1);
         // Hidden: no change.
         carrossel.definirVisivel(false);
-        carrossel.avancarAutomaticamente();
+        passar(7'000);
         QCOMPARE(carrossel.indice(), 1);
+        carrossel.definirVisivel(true);
+        passar(7'000);
+        QCOMPARE(carrossel.indice(), 0);
     }
 
     void carrosselDeUmSoTituloNaoMuda() {
         ModeloTitulosLinha destaques;
         destaques.definir({criarTitulo({.id = "so"})});
+        RelogioTeste relogio;
         EstadoCarrosselDestaque carrossel;
-        carrossel.definirDestaques(&destaques);
+        carrossel.definirRelogio(&relogio);
+        // Handed over as QML does, through its typed property: only a featured
+        // model is taken.
+        QStringListModel outro;
+        QVERIFY(!carrossel.setProperty("destaques", QVariant::fromValue<QObject *>(&outro)));
+        QVERIFY(carrossel.setProperty("destaques", QVariant::fromValue<QObject *>(&destaques)));
+        QCOMPARE(carrossel.destaques(), &destaques);
+        QCOMPARE(carrossel.contagem(), 1);
         QTRY_VERIFY(carrossel.carregado(QStringLiteral("so")));
-        carrossel.avancarAutomaticamente();
-        QCOMPARE(carrossel.indice(), 0);
+        // The timer ticks without effect.
+        for (int i = 0; i < 3; ++i) {
+            relogio.avancarMs(7'000);
+            carrossel.agenda().conferir();
+            QCOMPARE(carrossel.indice(), 0);
+        }
         QCOMPARE(carrossel.chaveReproduzir(), QStringLiteral("reproduzir"));
     }
 };

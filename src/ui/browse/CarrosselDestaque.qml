@@ -12,7 +12,7 @@ import Zuna
 FocusScope {
     id: carrossel
 
-    property var destaques: null
+    property ModeloTitulosLinha destaques: null
     property var aoAbrir: null
     property var aoSortear: null
     property bool visivel: true

@@ -49,7 +49,12 @@ FocusScope {
             carrossel.focar()
         if (ecra.concha) {
             ecra.concha.registarFocoConteudo(() => { carrossel.focar(); return true })
-            ecra.concha.registarVoltar(() => { pagina.contentY = pagina.originY; return true })
+            // A scroll still running towards the focused row would undo the jump.
+            ecra.concha.registarVoltar(() => {
+                Foco.pararRolagem(pagina)
+                pagina.contentY = pagina.originY
+                return true
+            })
         }
     })
 

@@ -2,12 +2,18 @@
 
 namespace zuna {
 
+namespace {
+enum Prazo { silencio, visibilidade };
+} // namespace
+
 EscolhaListaTitulos::EscolhaListaTitulos(const Relogio *relogio, QObject *pai)
     : QObject(pai), relogio_(relogio ? relogio : &Relogio::sistema()) {
-    silencio_.setSingleShot(true);
-    visibilidade_.setSingleShot(true);
-    connect(&silencio_, &QTimer::timeout, this, &EscolhaListaTitulos::recomporPedido);
-    connect(&visibilidade_, &QTimer::timeout, this, &EscolhaListaTitulos::recomporPedido);
+    agenda_.definirRelogio(relogio_);
+}
+
+void EscolhaListaTitulos::definirRelogio(const Relogio *relogio) {
+    relogio_ = relogio ? relogio : &Relogio::sistema();
+    agenda_.definirRelogio(relogio_);
 }
 
 bool EscolhaListaTitulos::silencioCumprido() const {
@@ -32,7 +38,7 @@ ListaTitulos EscolhaListaTitulos::escolher(const EntradaEscolhaLista &e) {
     }
     if (outraLista && !outroLimite && e.revisoes == revisoes_) {
         if (acabouDeFicarVisivel) {
-            visibilidade_.start(static_cast<int>(visibilidadeMs));
+            agenda_.marcar(visibilidade, visibilidadeMs, [this] { Q_EMIT recomporPedido(); });
             return atual_;
         }
         if (!e.visivel || !silencioCumprido()) {
@@ -47,7 +53,7 @@ ListaTitulos EscolhaListaTitulos::escolher(const EntradaEscolhaLista &e) {
     limiteIdade_ = e.limiteIdade;
     listaDaHomeRapida_ = e.soHomeRapida;
     fimSilencioMs_ = relogio_->agoraMs() + silencioMs;
-    silencio_.start(static_cast<int>(silencioMs));
+    agenda_.marcar(silencio, silencioMs, [this] { Q_EMIT recomporPedido(); });
     return atual_;
 }
 

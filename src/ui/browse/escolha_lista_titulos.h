@@ -8,9 +8,9 @@
 
 #include "catalogue/titulo.h"
 #include "core/relogio.h"
+#include "ui/player/agenda_prazos.h"
 
 #include <QObject>
-#include <QTimer>
 #include <optional>
 #include <utility>
 
@@ -36,7 +36,9 @@ public:
     // The list to compute from after this input.
     ListaTitulos escolher(const EntradaEscolhaLista &e);
 
-    void definirRelogio(const Relogio *relogio) { relogio_ = relogio ? relogio : &Relogio::sistema(); }
+    void definirRelogio(const Relogio *relogio);
+    // The quiet and visibility timers, measured on the clock.
+    AgendaPrazos &agenda() { return agenda_; }
     const ListaTitulos &atual() const { return atual_; }
     bool congelada() const { return congelar_; }
     bool silencioCumprido() const;
@@ -56,8 +58,7 @@ private:
     bool congelar_ = false;
     // When the quiet period ends; none: it has ended (true at creation).
     std::optional<qint64> fimSilencioMs_;
-    QTimer silencio_;
-    QTimer visibilidade_;
+    AgendaPrazos agenda_;
 };
 
 } // namespace zuna

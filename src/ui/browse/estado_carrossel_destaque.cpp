@@ -12,6 +12,7 @@
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace zuna {
@@ -21,6 +22,8 @@ QString rotularEpisodio(const Episodio &e) {
 }
 
 namespace {
+
+constexpr int kPrazoAvanco = 0;
 
 // What the two halves of one preload share: the first end (both loaded, or
 // the time limit) is the only one that counts.
@@ -38,23 +41,18 @@ ImagemDeRede imagem(const QString &url, int largura) {
 
 } // namespace
 
-EstadoCarrosselDestaque::EstadoCarrosselDestaque(QObject *pai) : QObject(pai) {
-    avanco_.setInterval(7000);
-    connect(&avanco_, &QTimer::timeout, this, &EstadoCarrosselDestaque::avancarAutomaticamente);
-    avanco_.start();
-}
+EstadoCarrosselDestaque::EstadoCarrosselDestaque(QObject *pai) : QObject(pai) { definirRelogio(nullptr); }
 
 EstadoCarrosselDestaque::~EstadoCarrosselDestaque() = default;
 
-void EstadoCarrosselDestaque::definirPeriodos(std::chrono::milliseconds avanco,
-                                               std::chrono::milliseconds limitePreCarga) {
-    avanco_.start(static_cast<int>(avanco.count()));
-    limitePreCargaMs_ = static_cast<int>(limitePreCarga.count());
+void EstadoCarrosselDestaque::definirRelogio(const Relogio *relogio) {
+    agenda_.definirRelogio(relogio);
+    // The 7-second tick counts from now on the new clock.
+    agenda_.marcar(kPrazoAvanco, avancoMs, [this] { avancarAutomaticamente(); }, true);
 }
 
-QObject *EstadoCarrosselDestaque::destaquesQml() const { return destaques_; }
-void EstadoCarrosselDestaque::definirDestaques(QObject *modelo) {
-    auto *m = qobject_cast<ModeloTitulosLinha *>(modelo);
+ModeloTitulosLinha *EstadoCarrosselDestaque::destaques() const { return destaques_; }
+void EstadoCarrosselDestaque::definirDestaques(ModeloTitulosLinha *m) {
     if (m == destaques_) {
         return;
     }
@@ -63,8 +61,8 @@ void EstadoCarrosselDestaque::definirDestaques(QObject *modelo) {
     }
     destaques_ = m;
     if (destaques_) {
-        connect(destaques_, &QAbstractItemModel::modelReset, this, &EstadoCarrosselDestaque::aoMudaremDestaques);
-        connect(destaques_, &QAbstractItemModel::dataChanged, this, &EstadoCarrosselDestaque::mudou);
+        // Once per change of the featured list, however many rows it moved.
+        connect(destaques_, &ModeloTitulosLinha::listaMudou, this, &EstadoCarrosselDestaque::aoMudaremDestaques);
     }
     Q_EMIT destaquesMudaram();
     aoMudaremDestaques();
@@ -279,7 +277,7 @@ std::shared_ptr<Conclusao> EstadoCarrosselDestaque::preCarregar(const TituloPtr 
     }
     auto fim = std::make_shared<Conclusao>();
     preCargas_.insert(titulo->id, fim);
-    iniciarTarefa(executarPreCarga(this, titulo, fim, limitePreCargaMs_));
+    iniciarTarefa(executarPreCarga(this, titulo, fim));
     return fim;
 }
 
@@ -296,20 +294,25 @@ QCoro::Task<> carregarParaCache(QString url, int largura) {
 } // namespace
 
 QCoro::Task<> EstadoCarrosselDestaque::executarPreCarga(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo,
-                                                        std::shared_ptr<Conclusao> fim, int limiteMs) {
+                                                        std::shared_ptr<Conclusao> fim) {
     auto estado = std::make_shared<PreCargaEmCurso>();
     const QString id = titulo->id;
-    auto terminar = [eu, id, fim, estado] {
+    const int prazo = ++eu->ultimoPrazo_;
+    auto terminar = [eu, id, fim, estado, prazo] {
         if (estado->terminada) {
             return;
         }
         estado->terminada = true;
-        if (eu && eu->preCargas_.value(id) == fim) {
-            eu->carregados_.insert(id);
+        if (eu) {
+            eu->agenda_.cancelar(prazo);
+            if (eu->preCargas_.value(id) == fim) {
+                eu->carregados_.insert(id);
+            }
         }
         fim->concluir();
     };
-    QTimer::singleShot(limiteMs, fim.get(), terminar);
+    // The time limit; a carousel removed meanwhile takes its deadline with it.
+    eu->agenda_.marcar(prazo, limitePreCargaMs, terminar);
     auto metade = [terminar, estado] {
         if (--estado->pendentes == 0) {
             terminar();

@@ -6,12 +6,12 @@
 
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
+#include "ui/player/agenda_prazos.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -36,7 +36,8 @@ class Q_DECL_EXPORT EstadoCarrosselDestaque : public QObject {
     Q_MOC_INCLUDE("player/gestor_player.h")
     Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
     Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_PROPERTY(QObject *destaques READ destaquesQml WRITE definirDestaques NOTIFY destaquesMudaram)
+    Q_MOC_INCLUDE("ui/browse/modelos_home.h")
+    Q_PROPERTY(zuna::ModeloTitulosLinha *destaques READ destaques WRITE definirDestaques NOTIFY destaquesMudaram)
     Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
@@ -62,8 +63,8 @@ public:
     explicit EstadoCarrosselDestaque(QObject *pai = nullptr);
     ~EstadoCarrosselDestaque() override;
 
-    QObject *destaquesQml() const;
-    void definirDestaques(QObject *modelo);
+    ModeloTitulosLinha *destaques() const;
+    void definirDestaques(ModeloTitulosLinha *modelo);
     ControladorCatalogo *catalogo() const;
     void definirCatalogo(ControladorCatalogo *o);
     ProgressoVisualizacao *progresso() const;
@@ -77,8 +78,11 @@ public:
     void definirVisivel(bool v) { visivel_ = v; }
     void definirAcoesComFoco(bool f) { acoesComFoco_ = f; }
 
-    // Periods (tests shorten them).
-    void definirPeriodos(std::chrono::milliseconds avanco, std::chrono::milliseconds limitePreCarga);
+    static constexpr qint64 avancoMs = 7'000;
+    static constexpr qint64 limitePreCargaMs = 10'000;
+    // The automatic change and the preloads' time limit are measured on this clock.
+    void definirRelogio(const Relogio *relogio);
+    AgendaPrazos &agenda() { return agenda_; }
 
     int indice() const { return indice_; }
     int contagem() const;
@@ -111,7 +115,7 @@ private:
     TituloPtr atual() const;
     std::optional<Episodio> episodioAtual(const TituloPtr &t);
     static QCoro::Task<> executarPreCarga(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo,
-                                          std::shared_ptr<Conclusao> fim, int limiteMs);
+                                          std::shared_ptr<Conclusao> fim);
     static QCoro::Task<> carregarTemporadas(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo);
     static QCoro::Task<> executarReproducao(QPointer<EstadoCarrosselDestaque> eu, TituloPtr titulo);
     void aoMudaremDestaques();
@@ -127,8 +131,9 @@ private:
     int larguraFisica_ = 1920;
     int larguraLogo_ = 560;
     int indice_ = 0;
-    int limitePreCargaMs_ = 10'000;
-    QTimer avanco_;
+    AgendaPrazos agenda_;
+    // The names of the preloads' deadlines (the automatic change is 0).
+    int ultimoPrazo_ = 0;
     QHash<QString, TemporadasSerie> temporadas_;
     QSet<QString> pedidasTemporadas_;
     QSet<QString> carregados_;

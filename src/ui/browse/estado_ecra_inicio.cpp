@@ -32,6 +32,7 @@ QStringList idsDeJson(const JsonCatalogo &json) { return idsDoLayout(json); }
 EstadoEcraInicio::EstadoEcraInicio(QObject *pai)
     : QObject(pai), relogio_(&Relogio::sistema()), escolha_(nullptr), destaques_(new ModeloTitulosLinha(this)),
       linhas_(new ModeloLinhasHome(this)) {
+    destaques_->definirLinhaALinha(true);
     connect(&escolha_, &EscolhaListaTitulos::recomporPedido, this, &EstadoEcraInicio::recompor);
 }
 
@@ -128,8 +129,29 @@ QStringList EstadoEcraInicio::semAliases(const QStringList &ids) const {
     return r;
 }
 
+void EstadoEcraInicio::componentComplete() {
+    aConstruir_ = false;
+    recompor();
+}
+
 void EstadoEcraInicio::recompor() {
-    if (!catalogo_ || !definicoes_ || aRecompor_) {
+    if (!catalogo_ || !definicoes_ || aConstruir_) {
+        return;
+    }
+    if (aRecompor_) {
+        // A store notified while the page was being composed (a new-episode
+        // check over cached seasons runs to its end inside it): what it changed
+        // is read by one more recomposition, on the next turn.
+        if (!recomposicaoPendente_) {
+            recomposicaoPendente_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    recomposicaoPendente_ = false;
+                    recompor();
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     aRecompor_ = true;
@@ -483,6 +505,7 @@ QCoro::Task<> EstadoEcraInicio::verificarNovosEpisodios(QPointer<EstadoEcraInici
     if (!eu || !eu->progresso_ || eu->revisaoVerificada_ != revisao || eu->seriesVerificadas_ != ids) {
         co_return;
     }
+    ++eu->verificacoesNovidades_;
     eu->progresso_->definirNovos(novas);
     if (novas != eu->seriesComNovidades_) {
         eu->seriesComNovidades_ = novas;

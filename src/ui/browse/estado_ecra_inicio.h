@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -29,8 +30,9 @@ class Roteador;
 class SinaisGosto;
 class ArmazemPreferencias;
 
-class Q_DECL_EXPORT EstadoEcraInicio : public QObject {
+class Q_DECL_EXPORT EstadoEcraInicio : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     Q_MOC_INCLUDE("core/definicoes.h")
@@ -52,7 +54,7 @@ class Q_DECL_EXPORT EstadoEcraInicio : public QObject {
     Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
     // The Home branch is the active one and its route the current one.
     Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
-    Q_PROPERTY(QAbstractItemModel *destaques READ destaques CONSTANT)
+    Q_PROPERTY(zuna::ModeloTitulosLinha *destaques READ destaquesModelo CONSTANT)
     Q_PROPERTY(QAbstractItemModel *linhas READ linhas CONSTANT)
     Q_PROPERTY(bool linhasCalculadas READ linhasCalculadas NOTIFY paginaMudou)
     // No rows yet and none ever computed: the loading view shows.
@@ -65,6 +67,8 @@ public:
     ~EstadoEcraInicio() override;
 
     void definirRelogio(const Relogio *relogio);
+    // The page's timers (the title-list choice's), measured on its clock.
+    AgendaPrazos &agenda() { return escolha_.agenda(); }
     void definirArmazem(ArmazemPreferencias *armazem) { armazem_ = armazem; }
     // The draw of the dice (tests fix it); the system's when none.
     void definirSorteador(SorteadorIndice sorteador) { sorteador_ = std::move(sorteador); }
@@ -108,9 +112,17 @@ public:
     QSet<QString> seriesComNovidades() const { return seriesComNovidades_; }
     // How many times the rows were computed (tests).
     int calculosLinhas() const { return calculosLinhas_; }
+    // How many new-episode checks ended with their result applied (tests).
+    int verificacoesNovidades() const { return verificacoesNovidades_; }
 
     // Runs every step of a recomposition now (the page's stores notified).
     Q_INVOKABLE void recompor();
+
+    // Made by QML: the page composes once every store is bound, not with the
+    // first one (rows computed without the profile would stand in for the
+    // stored layout).
+    void classBegin() override { aConstruir_ = true; }
+    void componentComplete() override;
 
     Q_INVOKABLE void abrirTitulo(const QString &id);
     // A card of a row activated: in "sagas" a title with a collection opens the collection.
@@ -197,6 +209,7 @@ private:
     QSet<QString> seriesComNovidades_;
     QStringList seriesVerificadas_;
     int revisaoVerificada_ = -1;
+    int verificacoesNovidades_ = 0;
 
     // The stored layout resolved against the catalogue's merged list.
     const JsonCatalogo *layoutUsado_ = nullptr;
@@ -213,6 +226,8 @@ private:
     ModeloTitulosLinha *destaques_;
     ModeloLinhasHome *linhas_;
     bool aRecompor_ = false;
+    bool recomposicaoPendente_ = false;
+    bool aConstruir_ = false;
 };
 
 } // namespace zuna

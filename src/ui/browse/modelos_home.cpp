@@ -1,5 +1,8 @@
 #include "ui/browse/modelos_home.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace zuna {
 
 int ModeloTitulosLinha::rowCount(const QModelIndex &pai) const {
@@ -56,24 +59,105 @@ void ModeloTitulosLinha::definir(std::vector<TituloPtr> titulos, std::vector<QSt
     const bool mesmosIds = titulos.size() == titulos_.size() &&
                            std::equal(titulos.begin(), titulos.end(), titulos_.begin(),
                                       [](const TituloPtr &a, const TituloPtr &b) { return a->id == b->id; });
-    if (mesmosIds) {
+    const int antes = contagem();
+    bool mudou = false;
+    if (!mesmosIds && !linhaALinha_) {
+        beginResetModel();
+        titulos_ = std::move(titulos);
+        motivos_ = std::move(motivos);
+        endResetModel();
+        mudou = true;
+    } else {
+        if (!mesmosIds) {
+            aplicarIds(titulos, motivos);
+            mudou = true;
+        }
+        // The same ids in the same order now: the rows whose title object or
+        // reason changed are told, the others are left alone.
         for (size_t i = 0; i < titulos.size(); ++i) {
             if (titulos[i] != titulos_[i] || motivos[i] != motivos_[i]) {
-                titulos_[i] = titulos[i];
-                motivos_[i] = motivos[i];
+                titulos_[i] = std::move(titulos[i]);
+                motivos_[i] = std::move(motivos[i]);
                 const QModelIndex x = index(static_cast<int>(i));
                 Q_EMIT dataChanged(x, x);
+                mudou = true;
             }
         }
-        return;
     }
-    const bool contagemMuda = titulos.size() != titulos_.size();
-    beginResetModel();
-    titulos_ = std::move(titulos);
-    motivos_ = std::move(motivos);
-    endResetModel();
-    if (contagemMuda) {
+    if (antes != contagem()) {
         Q_EMIT contagemMudou();
+    }
+    if (mudou) {
+        Q_EMIT listaMudou();
+    }
+}
+
+void ModeloTitulosLinha::aplicarIds(const std::vector<TituloPtr> &titulos, const std::vector<QString> &motivos) {
+    // Row by row (removed, moved, inserted), never a reset: the card of a title
+    // that stays keeps its delegate, wherever it moves.
+    QHash<QString, int> naNova;
+    for (const TituloPtr &t : titulos) {
+        ++naNova[t->id];
+    }
+    // 1. The titles the new list no longer holds (as many of each id as it
+    //    holds stay, the first ones), removed in runs from the end.
+    std::vector<bool> fica(titulos_.size());
+    {
+        QHash<QString, int> contados;
+        for (size_t i = 0; i < titulos_.size(); ++i) {
+            const QString &id = titulos_[i]->id;
+            fica[i] = ++contados[id] <= naNova.value(id);
+        }
+    }
+    for (int i = contagem() - 1; i >= 0;) {
+        if (fica[static_cast<size_t>(i)]) {
+            --i;
+            continue;
+        }
+        int primeiro = i;
+        while (primeiro > 0 && !fica[static_cast<size_t>(primeiro - 1)]) {
+            --primeiro;
+        }
+        beginRemoveRows({}, primeiro, i);
+        titulos_.erase(titulos_.begin() + primeiro, titulos_.begin() + i + 1);
+        motivos_.erase(motivos_.begin() + primeiro, motivos_.begin() + i + 1);
+        endRemoveRows();
+        i = primeiro - 1;
+    }
+    // 2. Position by position in the new order: the title already there stays,
+    //    one further on moves up, a run of titles the row lacks goes in at once.
+    QHash<QString, int> porColocar;
+    for (const TituloPtr &t : titulos_) {
+        ++porColocar[t->id];
+    }
+    for (size_t j = 0; j < titulos.size(); ++j) {
+        const QString &id = titulos[j]->id;
+        const int destino = static_cast<int>(j);
+        if (porColocar.value(id) > 0) {
+            --porColocar[id];
+            if (titulos_[j]->id == id) {
+                continue;
+            }
+            const auto it = std::find_if(titulos_.begin() + destino + 1, titulos_.end(),
+                                         [&id](const TituloPtr &t) { return t->id == id; });
+            const int origem = static_cast<int>(it - titulos_.begin());
+            beginMoveRows({}, origem, origem, {}, destino);
+            std::rotate(titulos_.begin() + destino, titulos_.begin() + origem, titulos_.begin() + origem + 1);
+            std::rotate(motivos_.begin() + destino, motivos_.begin() + origem, motivos_.begin() + origem + 1);
+            endMoveRows();
+            continue;
+        }
+        size_t fim = j + 1;
+        while (fim < titulos.size() && porColocar.value(titulos[fim]->id) == 0) {
+            ++fim;
+        }
+        beginInsertRows({}, destino, static_cast<int>(fim) - 1);
+        titulos_.insert(titulos_.begin() + destino, titulos.begin() + destino,
+                        titulos.begin() + static_cast<std::ptrdiff_t>(fim));
+        motivos_.insert(motivos_.begin() + destino, motivos.begin() + destino,
+                        motivos.begin() + static_cast<std::ptrdiff_t>(fim));
+        endInsertRows();
+        j = fim - 1;
     }
 }
 
@@ -125,41 +209,49 @@ ModeloTitulosLinha *ModeloLinhasHome::modeloDe(const QString &seccao) const {
 }
 
 void ModeloLinhasHome::definir(const std::vector<LinhaHome> &linhas) {
-    QStringList novas;
-    for (const LinhaHome &l : linhas) {
-        novas << l.seccao;
-    }
-    if (novas == seccoes()) {
-        for (size_t i = 0; i < linhas.size(); ++i) {
-            linhas_[i].modelo->definir(linhas[i].titulos);
-        }
-        return;
-    }
-    const bool contagemMuda = novas.size() != contagem();
-    beginResetModel();
-    std::vector<Linha> antigas = std::move(linhas_);
-    linhas_.clear();
-    for (const LinhaHome &l : linhas) {
-        ModeloTitulosLinha *m = nullptr;
-        for (Linha &a : antigas) {
-            if (a.modelo && a.seccao == l.seccao) {
-                m = std::exchange(a.modelo, nullptr);
-                break;
-            }
-        }
-        if (!m) {
-            m = new ModeloTitulosLinha(this);
-        }
-        m->definir(l.titulos);
-        linhas_.push_back({l.seccao, m});
-    }
-    endResetModel();
-    for (Linha &a : antigas) {
-        if (a.modelo) {
-            a.modelo->deleteLater();
+    // Row by row (removed, moved, inserted), never a reset: the row of a
+    // section that stays keeps its model object, and so its delegate and its
+    // cards, wherever it moves.
+    const int antes = contagem();
+    const auto naNova = [&](const QString &s) {
+        return std::any_of(linhas.cbegin(), linhas.cend(), [&](const LinhaHome &l) { return l.seccao == s; });
+    };
+    for (int i = contagem() - 1; i >= 0; --i) {
+        if (!naNova(linhas_[static_cast<size_t>(i)].seccao)) {
+            beginRemoveRows({}, i, i);
+            ModeloTitulosLinha *velho = linhas_[static_cast<size_t>(i)].modelo;
+            linhas_.erase(linhas_.begin() + i);
+            endRemoveRows();
+            velho->deleteLater();
         }
     }
-    if (contagemMuda) {
+    for (size_t j = 0; j < linhas.size(); ++j) {
+        const QString &s = linhas[j].seccao;
+        const int destino = static_cast<int>(j);
+        if (j < linhas_.size() && linhas_[j].seccao == s) {
+            continue;
+        }
+        const auto it = std::find_if(linhas_.begin() + destino, linhas_.end(),
+                                     [&s](const Linha &l) { return l.seccao == s; });
+        if (it != linhas_.end()) {
+            const int origem = static_cast<int>(it - linhas_.begin());
+            beginMoveRows({}, origem, origem, {}, destino);
+            std::rotate(linhas_.begin() + destino, it, it + 1);
+            endMoveRows();
+        } else {
+            // Filled before it goes in: the new row is drawn with its cards.
+            auto *m = new ModeloTitulosLinha(this);
+            m->definirLinhaALinha(true);
+            m->definir(linhas[j].titulos);
+            beginInsertRows({}, destino, destino);
+            linhas_.insert(linhas_.begin() + destino, Linha{s, m});
+            endInsertRows();
+        }
+    }
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        linhas_[i].modelo->definir(linhas[i].titulos);
+    }
+    if (antes != contagem()) {
         Q_EMIT contagemMudou();
     }
 }

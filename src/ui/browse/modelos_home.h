@@ -1,7 +1,7 @@
 // The list models the home page draws: the titles of one row (or of the
-// carousel), and the rows themselves. A row whose titles are the same objects
-// as before tells nothing, and a row keeps its model object while its section
-// stays on the page, so the cards on screen are not made again.
+// carousel), and the rows themselves. On the home, changes are told row by
+// row, never by a reset: a title that stays keeps its card and a section that
+// stays keeps its row model object, so the cards on screen are not made again.
 #pragma once
 
 #include "catalogue/seccoes_home.h"
@@ -42,16 +42,27 @@ public:
 
     int contagem() const { return static_cast<int>(titulos_.size()); }
     const std::vector<TituloPtr> &titulos() const { return titulos_; }
-    // Same ids in the same order: only the rows whose object changed are told; else a reset.
+    // Same ids in the same order: only the rows whose object or reason changed
+    // are told. Other ids: a reset, or, row by row (`definirLinhaALinha`, the
+    // home's rows and carousel), titles that left are removed, titles that stay
+    // moved to their new place and new ones inserted, so the card of a title
+    // that stays keeps its delegate. Grids keep the reset: a new order there
+    // would move most of their rows.
+    void definirLinhaALinha(bool linhaALinha) { linhaALinha_ = linhaALinha; }
     void definir(std::vector<TituloPtr> titulos, std::vector<QString> motivos = {});
     Q_INVOKABLE QString idEm(int linha) const;
 
 Q_SIGNALS:
     void contagemMudou();
+    // Once at the end of a `definir` that changed anything.
+    void listaMudou();
 
 private:
+    void aplicarIds(const std::vector<TituloPtr> &titulos, const std::vector<QString> &motivos);
+
     std::vector<TituloPtr> titulos_;
     std::vector<QString> motivos_;
+    bool linhaALinha_ = false;
 };
 
 class Q_DECL_EXPORT ModeloLinhasHome : public QAbstractListModel {

@@ -89,6 +89,8 @@ void Foco::executarAposFrame(QQuickItem *contexto, const QJSValue &acao) const {
 
 void Foco::rolarParaVista(QQuickItem *item) const { zuna::rolarParaVista(item); }
 
+void Foco::pararRolagem(QQuickItem *rolavel) const { zuna::pararRolagem(rolavel); }
+
 void Foco::avisarRolagem(QQuickItem *origem, bool vertical, double deslocamento) const {
     for (QQuickItem *i = origem ? origem->parentItem() : nullptr; i; i = i->parentItem()) {
         if (auto *ouvinte = qobject_cast<OuvinteRolagem *>(i)) {

@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE bool moverAPartirDe(QQuickItem *item, bool abaixo) const;
     Q_INVOKABLE void executarAposFrame(QQuickItem *contexto, const QJSValue &acao) const;
     Q_INVOKABLE void rolarParaVista(QQuickItem *item) const;
+    // Stops the scroll animation running on `rolavel` (a jump must not be undone by it).
+    Q_INVOKABLE void pararRolagem(QQuickItem *rolavel) const;
     // A view scrolled to `deslocamento`: the nearest OuvinteRolagem above `origem` hears it.
     Q_INVOKABLE void avisarRolagem(QQuickItem *origem, bool vertical, double deslocamento) const;
     Q_INVOKABLE double escalaTv(const QString &classe, double altura) const;
