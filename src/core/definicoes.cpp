@@ -5,6 +5,7 @@
 #include "core/numero_externo.h"
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
+#include "platform/profundidade_json.h"
 
 #include <QMetaEnum>
 #include <array>
@@ -24,6 +25,17 @@ QString texto(const Json &valor) {
 
 std::string utf8(const QString &s) {
     return s.toStdString();
+}
+
+// A settings record as kept in the preferences or received from the cloud. One
+// nested past the cap reads as one that is not JSON (a discarded value), so the
+// callers' object check refuses both alike.
+Json lerRegisto(const QString &guardado) {
+    const std::string bruto = utf8(guardado);
+    if (!profundidadeJsonAceitavel(bruto)) {
+        return Json(Json::value_t::discarded);
+    }
+    return Json::parse(bruto, nullptr, false);
 }
 
 // The key's value; none when it is absent or null (both mean "not stored").
@@ -209,7 +221,7 @@ QCoro::Task<> Definicoes::lerGlobal() {
         if (!guardado) {
             co_return;
         }
-        const Json objeto = Json::parse(guardado->toStdString(), nullptr, false);
+        const Json objeto = lerRegisto(*guardado);
         if (!objeto.is_object()) {
             co_return;
         }
@@ -387,7 +399,7 @@ void Definicoes::aplicarPreferenciasPerfil(const std::optional<QString> &textoPe
     if (!textoPerfil) {
         return;
     }
-    const Json o = Json::parse(textoPerfil->toStdString(), nullptr, false);
+    const Json o = lerRegisto(*textoPerfil);
     if (!o.is_object()) {
         return;
     }
@@ -738,7 +750,7 @@ bool Definicoes::atualizarFonteAoIniciar(const QString &fonte) const {
 // ---- Other operations ----
 
 QCoro::Task<> Definicoes::aplicarCategoriasRemotas(QString json, QDateTime quando) {
-    const Json o = Json::parse(json.toStdString(), nullptr, false);
+    const Json o = lerRegisto(json);
     if (!o.is_object()) {
         co_return;
     }

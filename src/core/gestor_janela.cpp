@@ -2,6 +2,7 @@
 
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
+#include "platform/profundidade_json.h"
 #include "platform/servicos_nativos.h"
 
 #include <cmath>
@@ -92,7 +93,12 @@ std::optional<EstadoJanelaGuardado> GestorJanela::lerEstado() const {
         if (!texto) {
             return std::nullopt;
         }
-        const auto o = nlohmann::json::parse(texto->toStdString(), nullptr, false);
+        const std::string bruto = texto->toStdString();
+        // Nested past the cap reads as damaged, as one that is not JSON does.
+        if (!profundidadeJsonAceitavel(bruto)) {
+            return std::nullopt;
+        }
+        const auto o = nlohmann::json::parse(bruto, nullptr, false);
         if (!o.is_object()) {
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 #include "platform/diagnostico.h"
 
 #include "core/tarefas.h"
+#include "platform/profundidade_json.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,8 +208,12 @@ QCoro::Task<std::optional<QString>> RegistoErros::abrirFicheiro() {
                     if (linha.trimmed().isEmpty()) {
                         continue;
                     }
-                    const auto json =
-                        nlohmann::json::parse(bruta.constBegin(), bruta.constEnd(), nullptr, false);
+                    // A line nested past the cap is dropped like a broken one.
+                    const std::string_view vista(bruta.constData(), static_cast<size_t>(bruta.size()));
+                    if (!profundidadeJsonAceitavel(vista)) {
+                        continue;
+                    }
+                    const auto json = nlohmann::json::parse(vista, nullptr, false);
                     if (!json.is_discarded() && json.is_object()) {
                         validas.append(linha);
                     }

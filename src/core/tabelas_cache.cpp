@@ -2,8 +2,8 @@
 #include "platform/diagnostico.h"
 
 #include "core/numero_externo.h"
-#include "core/profundidade_json.h"
 #include "core/tarefas.h"
+#include "platform/profundidade_json.h"
 
 #include <sqlite3.h>
 

@@ -5,7 +5,7 @@
 // it to text, destroying it).
 #pragma once
 
-#include "core/profundidade_json.h"
+#include "platform/profundidade_json.h"
 
 #include <nlohmann/json.hpp>
 

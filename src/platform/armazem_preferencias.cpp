@@ -1,5 +1,6 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/diagnostico.h"
+#include "platform/profundidade_json.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,10 +46,15 @@ void ArmazemPreferencias::carregar() {
     if (ficheiro.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = ficheiro.readAll();
         ficheiro.close();
-        auto lido = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (!lido.is_discarded() && lido.is_object()) {
-            dados_ = std::move(lido);
-            valido = true;
+        // A file nested past the cap is set aside like one that is not JSON:
+        // writing it back would recurse once per level.
+        if (profundidadeJsonAceitavel(
+                std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+            auto lido = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+            if (!lido.is_discarded() && lido.is_object()) {
+                dados_ = std::move(lido);
+                valido = true;
+            }
         }
     }
     if (!valido) {

@@ -31,6 +31,10 @@ Json registoJson() {
     return a;
 }
 const QString chaveGlobal = QString::fromLatin1(Definicoes::chaveGlobal);
+// A record whose first key holds a value nested `niveis` deep, before `resto`.
+QString comValorAninhado(int niveis, const QString &resto) {
+    return QStringLiteral("{\"x\":") + QString(niveis, u'[') + QString(niveis, u']') + u',' + resto + u'}';
+}
 } // namespace
 
 class TesteDefinicoes : public QObject {
@@ -69,6 +73,13 @@ private Q_SLOTS:
         linha("posicao sem limite ao ler", {{"posicaoLegenda", 0.9}}, "posicaoLegenda", 0.9);
         linha("cor desconhecida", {{"corLegenda", "roxa"}}, "corLegenda",
               QVariant::fromValue(CorLegenda::branca));
+        // Nested past the cap the whole record reads as damaged: the key after it
+        // keeps its default.
+        QTest::newRow("aninhado 200 000 níveis")
+            << comValorAninhado(200'000, QStringLiteral("\"passoSeekSegundos\":7"))
+            << QStringLiteral("passoSeekSegundos") << QVariant(10);
+        QTest::newRow("aninhado 60 níveis") << comValorAninhado(60, QStringLiteral("\"passoSeekSegundos\":7"))
+                                            << QStringLiteral("passoSeekSegundos") << QVariant(7);
     }
     void regrasDeLeitura() {
         QFETCH(QString, guardado);
@@ -324,6 +335,10 @@ private Q_SLOTS:
         d.aplicarPreferenciasPerfil(QStringLiteral("[]"));
         QCOMPARE(d.idiomaAudioPredefinido(), std::nullopt);
         QCOMPARE(d.seccoesHomeAtivas(), seccoesHomePredefinidas());
+        d.aplicarPreferenciasPerfil(comValorAninhado(
+            200'000, QStringLiteral("\"idiomaAudioPredefinido\":\"fr\",\"seccoesHomeAtivas\":[\"sagas\"]")));
+        QCOMPARE(d.idiomaAudioPredefinido(), std::nullopt);
+        QCOMPARE(d.seccoesHomeAtivas(), seccoesHomePredefinidas());
     }
 
     void settersNotificamEGuardam() {
@@ -379,9 +394,13 @@ private Q_SLOTS:
         const int revisao = d.revisao();
         QSignalSpy gravou(&ambiente.armazem(), &ArmazemPreferencias::chaveMudou);
 
-        aguardar(d.aplicarCategoriasRemotas(QStringLiteral("não é json"), QDateTime::currentDateTime()));
-        QCOMPARE(d.revisao(), revisao);
-        QCOMPARE(gravou.size(), 0);
+        for (const QString &recusado : {QStringLiteral("não é json"),
+                                        comValorAninhado(200'000, QStringLiteral("\"canal\":[\"f2|1\"]"))}) {
+            aguardar(d.aplicarCategoriasRemotas(recusado, QDateTime::currentDateTime()));
+            QCOMPARE(d.revisao(), revisao);
+            QCOMPARE(gravou.size(), 0);
+            QCOMPARE(d.categoriasEscondidas(TipoCategoria::filme), QStringList{QStringLiteral("f1|1")});
+        }
 
         const QDateTime quando(QDate(2026, 5, 6), QTime(7, 8), Qt::UTC);
         aguardar(d.aplicarCategoriasRemotas(QStringLiteral("{\"canal\":[\"f2|9\"]}"), quando));

@@ -211,6 +211,13 @@ private Q_SLOTS:
         const auto estado = gestor_->lerEstado();
         QVERIFY(estado);
         QVERIFY(!estado->limites && !estado->maximizada && !estado->ecraInteiro);
+        // Nested past the cap the record reads as damaged, even with every key usable.
+        ambiente_->armazem().gravarTexto(QString::fromLatin1(regrasJanela::chave),
+                                         QStringLiteral("{\"z\":") + QString(200'000, u'[') +
+                                             QString(200'000, u']') +
+                                             QStringLiteral(",\"x\":10,\"y\":10,\"l\":900,\"a\":500,"
+                                                            "\"maximizada\":true}"));
+        QVERIFY(!gestor_->lerEstado());
     }
 
     void muitosMovimentosUmaSoGravacao() {

@@ -133,6 +133,9 @@ private Q_SLOTS:
             }
         }
         f.write("{\"partido\": \n[1,2]\n");
+        // An object nested past the cap is dropped like the broken lines.
+        f.write("{\"tipo\":\"motor\",\"x\":" + QByteArray(200'000, '[') + QByteArray(200'000, ']') +
+                ",\"msg\":\"fundo\"}\n");
         f.close();
 
         RelogioTeste relogio;
@@ -150,6 +153,7 @@ private Q_SLOTS:
         QCOMPARE(nlohmann::json::parse(linhas.at(500).toStdString())["msg"].get<std::string>(), "novo");
         QCOMPARE(registo.linhas().size(), 500);
         QCOMPARE(json(registo.linhas().last())["msg"].get<std::string>(), "novo");
+        QCOMPARE(json(registo.linhas().at(498))["msg"].get<std::string>(), "699");
     }
 
     void ficheiroReescritoACada50Anexos() {

@@ -90,6 +90,9 @@ private Q_SLOTS:
         QTest::newRow("json truncado") << QByteArray("{\"diduzivo.janela\": \"{\\\"x\\\":1");
         QTest::newRow("não é objeto") << QByteArray("[1,2,3]");
         QTest::newRow("binário") << QByteArray("\xff\xfe\x00garbage", 10);
+        QTest::newRow("aninhado 200 000 níveis")
+            << "{\"diduzivo.janela\":\"{}\",\"x\":" + QByteArray(200'000, '[') + QByteArray(200'000, ']') +
+                   "}";
     }
 
     void armazemFicheiroCorrompidoFicaGuardadoAParte() {

@@ -172,17 +172,21 @@ class TesteCompactoVisual : public QObject {
     std::unique_ptr<teste::ServidorTeste> midia_;
 
 private Q_SLOTS:
+    // One picture server for every row: the program reads TMDB's picture base
+    // once, so a server of its own per row would leave the later rows' artwork
+    // pointing at a server already gone.
     void initTestCase() {
         teste::prepararTesteVisual();
+        imagens_ = std::make_unique<ServidorImagens>(tamanhoImagem);
         teste::gerarMidiaTeste(pastaMidia_.path());
         midia_ = std::make_unique<teste::ServidorTeste>();
         auto servico = std::make_shared<teste::ServicoMidia>();
         servico->pasta = pastaMidia_.path();
         teste::servirMidia(*midia_, servico);
     }
+    void cleanupTestCase() { imagens_.reset(); }
     void init() {
         teste::falharComAvisosVisuais();
-        imagens_ = std::make_unique<ServidorImagens>(tamanhoImagem);
         tmdb_ = teste::criarTmdbFalso();
         ambiente_ = std::make_unique<teste::AmbienteTeste>();
         ambiente_->definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
@@ -192,7 +196,6 @@ private Q_SLOTS:
     void cleanup() {
         ambiente_.reset();
         tmdb_.reset();
-        imagens_.reset();
     }
 
     void paginaDeTitulo_data() { linhasDeEcras(); }

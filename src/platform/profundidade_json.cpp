@@ -1,4 +1,4 @@
-#include "core/profundidade_json.h"
+#include "platform/profundidade_json.h"
 
 namespace zuna {
 

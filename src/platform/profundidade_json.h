@@ -1,6 +1,7 @@
 // How deeply a JSON text nests, told without parsing it. The depth-capped
 // reader of outside JSON (net/json_externo.h) refuses a text on this check;
-// code below that layer that parses stored JSON itself checks it too.
+// code below that layer that parses stored JSON itself (the preference file,
+// the records kept in it, the error log, the cache tables) checks it too.
 #pragma once
 
 #include <string_view>
