@@ -117,7 +117,7 @@ void EstadoCarrosselDestaque::definirCatalogo(ControladorCatalogo *c) {
 int EstadoCarrosselDestaque::contagem() const { return destaques_ ? destaques_->contagem() : 0; }
 
 TituloPtr EstadoCarrosselDestaque::tituloEm(int i) const {
-    return destaques_ && i >= 0 && i < contagem() ? destaques_->titulos()[static_cast<size_t>(i)] : nullptr;
+    return destaques_ ? destaques_->tituloEm(i) : nullptr;
 }
 
 TituloPtr EstadoCarrosselDestaque::atual() const {

@@ -40,8 +40,11 @@ public:
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int contagem() const { return static_cast<int>(titulos_.size()); }
-    const std::vector<TituloPtr> &titulos() const { return titulos_; }
+    int contagem() const { return static_cast<int>(linhas_.size()); }
+    // The rows' titles, in order (a copy).
+    std::vector<TituloPtr> titulos() const;
+    // The title in row `linha`; none outside the list.
+    TituloPtr tituloEm(int linha) const;
     // Same ids in the same order: only the rows whose object or reason changed
     // are told. Other ids: a reset, or, row by row (`definirLinhaALinha`, the
     // home's rows and carousel), titles that left are removed, titles that stay
@@ -58,10 +61,12 @@ Q_SIGNALS:
     void listaMudou();
 
 private:
-    void aplicarIds(const std::vector<TituloPtr> &titulos, const std::vector<QString> &motivos);
-
-    std::vector<TituloPtr> titulos_;
-    std::vector<QString> motivos_;
+    friend struct LinhaALinha;
+    struct Linha {
+        TituloPtr titulo;
+        QString motivo;
+    };
+    std::vector<Linha> linhas_;
     bool linhaALinha_ = false;
 };
 
@@ -88,6 +93,7 @@ Q_SIGNALS:
     void contagemMudou();
 
 private:
+    friend struct LinhaALinha;
     struct Linha {
         QString seccao;
         ModeloTitulosLinha *modelo = nullptr;

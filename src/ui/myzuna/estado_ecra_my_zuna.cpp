@@ -12,6 +12,7 @@
 #include "ui/browse/estado_ecra_inicio.h"
 #include "ui/browse/modelos_home.h"
 #include "ui/kit/dependencias_modelo.h"
+#include "ui/kit/linha_a_linha.h"
 #include "ui/myzuna/estado_dialogos_my_zuna.h"
 #include "ui/navegacao/roteador.h"
 
@@ -53,45 +54,15 @@ QStringList ModeloLinhasGenero::generos() const {
 }
 
 void ModeloLinhasGenero::definir(const std::vector<LinhaGenero> &linhas) {
-    // Row by row (removed, moved, inserted), never a reset: the row of a genre
-    // that stays keeps its model and its place on screen, with its scroll and
-    // the card that holds the focus.
+    // Row by row, never a reset: the row of a genre that stays keeps its model
+    // and its place on screen, with its scroll and the card that holds the focus.
     const int antes = contagem();
-    const auto emNovas = [&](const QString &g) {
-        return std::any_of(linhas.cbegin(), linhas.cend(), [&](const LinhaGenero &l) { return l.genero == g; });
-    };
-    for (int i = contagem() - 1; i >= 0; --i) {
-        if (!emNovas(linhas_[static_cast<size_t>(i)].genero)) {
-            beginRemoveRows({}, i, i);
-            ModeloTitulosLinha *velho = linhas_[static_cast<size_t>(i)].modelo;
-            linhas_.erase(linhas_.begin() + i);
-            endRemoveRows();
-            velho->deleteLater();
-        }
-    }
-    for (size_t j = 0; j < linhas.size(); ++j) {
-        const QString &g = linhas[j].genero;
-        if (j < linhas_.size() && linhas_[j].genero == g) {
-            continue;
-        }
-        const auto it = std::find_if(linhas_.begin() + static_cast<std::ptrdiff_t>(j), linhas_.end(),
-                                     [&](const Linha &l) { return l.genero == g; });
-        const int destino = static_cast<int>(j);
-        if (it != linhas_.end()) {
-            const int origem = static_cast<int>(it - linhas_.begin());
-            beginMoveRows({}, origem, origem, {}, destino);
-            Linha l = *it;
-            linhas_.erase(it);
-            linhas_.insert(linhas_.begin() + destino, l);
-            endMoveRows();
-        } else {
-            beginInsertRows({}, destino, destino);
-            linhas_.insert(linhas_.begin() + destino, Linha{g, new ModeloTitulosLinha(this)});
-            endInsertRows();
-        }
-    }
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        linhas_[i].modelo->definir(linhas[i].titulos);
+    const std::vector<Linha> saidas = LinhaALinha::aplicar(
+        *this, linhas_, linhas, [](const auto &l) -> const QString & { return l.genero; },
+        [this](const LinhaGenero &l) { return Linha{l.genero, new ModeloTitulosLinha(this)}; },
+        [](Linha &l, const LinhaGenero &nova, int) { l.modelo->definir(nova.titulos); });
+    for (const Linha &l : saidas) {
+        l.modelo->deleteLater();
     }
     if (antes != contagem()) {
         Q_EMIT contagemMudou();

@@ -51,6 +51,7 @@ Q_SIGNALS:
     void contagemMudou();
 
 private:
+    friend struct LinhaALinha;
     struct Linha {
         QString genero;
         ModeloTitulosLinha *modelo = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/settings/modelo_linhas_definicoes.h"
 
-#include <QSet>
+#include "ui/kit/linha_a_linha.h"
 
 namespace zuna {
 
@@ -35,46 +35,15 @@ QHash<int, QByteArray> ModeloLinhasDefinicoes::roleNames() const {
 
 void ModeloLinhasDefinicoes::definir(const QList<QVariantMap> &novas) {
     const int antes = int(linhas_.size());
-    QSet<QString> chavesNovas;
-    for (const QVariantMap &l : novas) {
-        chavesNovas.insert(chaveDe(l));
-    }
-    // Rows that leave, from the end so the indexes ahead stay valid.
-    for (int i = int(linhas_.size()) - 1; i >= 0; --i) {
-        if (!chavesNovas.contains(chaveDe(linhas_[i]))) {
-            beginRemoveRows({}, i, i);
-            linhas_.removeAt(i);
-            endRemoveRows();
-        }
-    }
-    // Then each place in turn: the row already there, one moved up from further
-    // down, or a new one.
-    for (int j = 0; j < novas.size(); ++j) {
-        const QString chave = chaveDe(novas[j]);
-        if (j >= linhas_.size() || chaveDe(linhas_[j]) != chave) {
-            int k = -1;
-            for (int i = j + 1; i < linhas_.size(); ++i) {
-                if (chaveDe(linhas_[i]) == chave) {
-                    k = i;
-                    break;
-                }
+    LinhaALinha::aplicar(
+        *this, linhas_, novas, [this](const QVariantMap &l) { return chaveDe(l); },
+        [](const QVariantMap &l) { return l; },
+        [this](QVariantMap &l, const QVariantMap &nova, int i) {
+            if (l != nova) {
+                l = nova;
+                Q_EMIT dataChanged(index(i), index(i));
             }
-            if (k >= 0) {
-                beginMoveRows({}, k, k, {}, j);
-                linhas_.move(k, j);
-                endMoveRows();
-            } else {
-                beginInsertRows({}, j, j);
-                linhas_.insert(j, novas[j]);
-                endInsertRows();
-                continue;
-            }
-        }
-        if (linhas_[j] != novas[j]) {
-            linhas_[j] = novas[j];
-            Q_EMIT dataChanged(index(j), index(j));
-        }
-    }
+        });
     if (antes != linhas_.size()) {
         Q_EMIT contagemMudou();
     }

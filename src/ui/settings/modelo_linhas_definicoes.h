@@ -35,6 +35,7 @@ Q_SIGNALS:
     void contagemMudou();
 
 private:
+    friend struct LinhaALinha;
     QString chaveDe(const QVariantMap &linha) const { return linha.value(chave_).toString(); }
 
     QStringList papeis_;
