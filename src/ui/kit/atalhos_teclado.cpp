@@ -17,27 +17,56 @@ AcoesAtalhos &predefinidas() {
     return acoes;
 }
 
-struct RegistoManipulador {
-    QPointer<QObject> dono;
-    AtalhosTeclado::Manipulador manipulador;
-};
-std::vector<RegistoManipulador> &manipuladores() {
-    static std::vector<RegistoManipulador> lista;
-    return lista;
-}
-void esquecerDonosIdos() {
-    auto &lista = manipuladores();
-    lista.erase(std::remove_if(lista.begin(), lista.end(), [](const RegistoManipulador &r) { return !r.dono; }),
-                lista.end());
-}
+// Callbacks kept per owner, one each: a new one replaces its owner's old one,
+// an owner that is destroyed drops out, and the last registered is asked first.
+template <class Funcao>
+class RegistoPorDono {
+public:
+    void registar(QObject *dono, Funcao funcao) {
+        remover(dono);
+        if (dono && funcao) {
+            lista_.push_back({QPointer<QObject>(dono), std::move(funcao)});
+        }
+    }
+    // `nullptr` drops only the owners that are gone.
+    void remover(QObject *dono) {
+        lista_.erase(std::remove_if(lista_.begin(), lista_.end(),
+                                    [dono](const Registo &r) { return !r.dono || r.dono == dono; }),
+                     lista_.end());
+    }
+    int contagem() {
+        remover(nullptr);
+        return static_cast<int>(lista_.size());
+    }
+    // Asks from the last registered back until one answers true.
+    template <class... Argumentos>
+    bool perguntar(Argumentos... argumentos) {
+        remover(nullptr);
+        // A copy: an answer may register or remove others (a screen that leaves).
+        const std::vector<Registo> lista = lista_;
+        for (auto it = lista.rbegin(); it != lista.rend(); ++it) {
+            if (it->dono && it->funcao(argumentos...)) {
+                return true;
+            }
+        }
+        return false;
+    }
 
-struct RegistoVoltar {
-    QPointer<QObject> dono;
-    AtalhosTeclado::PedidoVoltar pedido;
+private:
+    struct Registo {
+        QPointer<QObject> dono;
+        Funcao funcao;
+    };
+    std::vector<Registo> lista_;
 };
-std::vector<RegistoVoltar> &pedidosVoltar() {
-    static std::vector<RegistoVoltar> lista;
-    return lista;
+
+RegistoPorDono<AtalhosTeclado::Manipulador> &manipuladores() {
+    static RegistoPorDono<AtalhosTeclado::Manipulador> registo;
+    return registo;
+}
+RegistoPorDono<AtalhosTeclado::PedidoVoltar> &pedidosVoltar() {
+    static RegistoPorDono<AtalhosTeclado::PedidoVoltar> registo;
+    return registo;
 }
 } // namespace
 
@@ -113,61 +142,27 @@ void AtalhosTeclado::alternarEcraInteiro() {
 }
 
 void AtalhosTeclado::registarManipulador(QObject *dono, Manipulador manipulador) {
-    removerManipulador(dono);
-    if (dono && manipulador) {
-        manipuladores().push_back({QPointer<QObject>(dono), std::move(manipulador)});
-    }
+    manipuladores().registar(dono, std::move(manipulador));
 }
 
-void AtalhosTeclado::removerManipulador(QObject *dono) {
-    auto &lista = manipuladores();
-    lista.erase(std::remove_if(lista.begin(), lista.end(),
-                               [dono](const RegistoManipulador &r) { return !r.dono || r.dono == dono; }),
-                lista.end());
-}
+void AtalhosTeclado::removerManipulador(QObject *dono) { manipuladores().remover(dono); }
 
 void AtalhosTeclado::registarVoltar(QObject *dono, PedidoVoltar pedido) {
-    removerVoltar(dono);
-    if (dono && pedido) {
-        pedidosVoltar().push_back({QPointer<QObject>(dono), std::move(pedido)});
-    }
+    pedidosVoltar().registar(dono, std::move(pedido));
 }
 
-void AtalhosTeclado::removerVoltar(QObject *dono) {
-    auto &lista = pedidosVoltar();
-    lista.erase(std::remove_if(lista.begin(), lista.end(),
-                               [dono](const RegistoVoltar &r) { return !r.dono || r.dono == dono; }),
-                lista.end());
-}
+void AtalhosTeclado::removerVoltar(QObject *dono) { pedidosVoltar().remover(dono); }
 
-bool AtalhosTeclado::pedirVoltarAPaginas() {
-    removerVoltar(nullptr);
-    // A copy: a page may leave while it answers.
-    const std::vector<RegistoVoltar> lista = pedidosVoltar();
-    for (auto it = lista.rbegin(); it != lista.rend(); ++it) {
-        if (it->dono && it->pedido()) {
-            return true;
-        }
-    }
-    return false;
-}
+bool AtalhosTeclado::pedirVoltarAPaginas() { return pedidosVoltar().perguntar(); }
 
-int AtalhosTeclado::numeroManipuladores() {
-    esquecerDonosIdos();
-    return static_cast<int>(manipuladores().size());
-}
+int AtalhosTeclado::numeroManipuladores() { return manipuladores().contagem(); }
 
 bool AtalhosTeclado::aoTeclar(QKeyEvent *evento) {
     if (evento->type() != QEvent::KeyPress) {
         return false;
     }
-    esquecerDonosIdos();
-    // A copy: a handler may register or remove handlers (a screen that leaves).
-    const std::vector<RegistoManipulador> lista = manipuladores();
-    for (auto it = lista.rbegin(); it != lista.rend(); ++it) {
-        if (it->dono && it->manipulador(evento)) {
-            return true;
-        }
+    if (manipuladores().perguntar(evento)) {
+        return true;
     }
     const int tecla = evento->key();
     if (tecla == Qt::Key_Alt || tecla == Qt::Key_AltGr) {
