@@ -9,6 +9,7 @@
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
+#include "ecras.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
@@ -41,18 +42,8 @@ struct Programa {
         arranque = std::make_unique<ArranqueTeste>(ambiente.armazem());
         raiz = new EstadoAppRaiz(arranque->e, arranque->e.dono);
         raiz->iniciar();
-        std::vector<CanalPtr> lista;
-        lista.reserve(totalCanais);
-        for (int i = 0; i < totalCanais; ++i) {
-            auto c = std::make_shared<Canal>();
-            c->id = QStringLiteral("c%1").arg(i);
-            c->name = QStringLiteral("Canal %1").arg(i);
-            c->cat = QStringLiteral("Categoria %1").arg(i % categorias);
-            c->now = QStringLiteral("Programa %1").arg(i);
-            c->url = QStringLiteral("http://127.0.0.1:9/live/%1.ts").arg(i);
-            lista.push_back(c);
-        }
-        raiz->catalogo()->aplicarCatalogo({}, lista, {});
+        raiz->catalogo()->aplicarCatalogo(
+            {}, bench::gerarCanais(totalCanais, categorias, QStringLiteral("c")), {});
         raiz->catalogo()->notificar();
         raiz->roteador()->ir(QStringLiteral("/home"));
         raiz->roteador()->empurrar(QStringLiteral("/player/canal/c12345"));
@@ -149,9 +140,5 @@ void AbrirSeletorDeCanais(benchmark::State &estado) {
 BENCHMARK(AbrirSeletorDeCanais)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv) {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::correrComEcra(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "arranque_teste.h"
+#include "ecras.h"
 #include "palco_qml.h"
 
 #include "app/estado_app_raiz.h"
@@ -24,8 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QLoggingCategory>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -40,18 +39,7 @@ constexpr int kCategorias = 200;
 constexpr int kTrocas = 40;
 
 std::vector<CanalPtr> canais() {
-    std::vector<CanalPtr> r;
-    r.reserve(kCanais);
-    for (int n = 0; n < kCanais; ++n) {
-        auto c = std::make_shared<Canal>();
-        c->id = QStringLiteral("xla:%1").arg(n);
-        c->name = QStringLiteral("Canal %1 HD").arg(n);
-        c->cat = QStringLiteral("Categoria %1").arg(n % kCategorias, 3, 10, QLatin1Char('0'));
-        c->now = n % 3 == 0 ? QStringLiteral("Notícias da noite") : QStringLiteral("—");
-        c->url = QStringLiteral("http://127.0.0.1:9/live/u/p/%1.ts").arg(n);
-        r.push_back(std::move(c));
-    }
-    return r;
+    return bench::gerarCanais(kCanais, kCategorias, QStringLiteral("xla:"));
 }
 
 struct Quantis {
@@ -215,10 +203,5 @@ BENCHMARK(trocaGrupoEcra)->Name("troca_grupo_ecra")->UseManualTime()->Iterations
 } // namespace
 
 int main(int argc, char **argv) {
-    QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::correrComEcra(argc, argv);
 }

@@ -18,6 +18,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "arranque_teste.h"
+#include "ecras.h"
 #include "fontes_falsas.h"
 #include "palco_qml.h"
 
@@ -37,8 +38,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -257,10 +256,5 @@ BENCHMARK(rolagemPorTeclas)->Name("rolagem_por_teclas")->UseManualTime()->Iterat
 } // namespace
 
 int main(int argc, char **argv) {
-    QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("zuna.diagnostico.info=false"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::correrComEcra(argc, argv);
 }
