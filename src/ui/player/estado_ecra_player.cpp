@@ -358,7 +358,8 @@ QCoro::Task<> EstadoEcraPlayer::carregarConteudo() {
         }
         const std::optional<QString> escolha =
             definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
-        TemporadasSerie temporadas = co_await catalogo_->carregarTemporadas(titulo_, progresso_, escolha);
+        auto carga = catalogo_->carregarTemporadas(titulo_, progresso_, escolha);
+        TemporadasSerie temporadas = co_await std::move(carga);
         if (!eu) {
             co_return;
         }
@@ -438,7 +439,8 @@ QCoro::Task<> EstadoEcraPlayer::abrirConteudo() {
         co_return;
     }
     try {
-        co_await gestor_->abrirDesdePosicao(*endereco, eCanal(), std::nullopt);
+        auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), std::nullopt);
+        co_await std::move(abrir);
     } catch (const std::exception &e) {
         if (eu && !eu->libertado_) {
             const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
@@ -464,10 +466,14 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
         largarLegendaExterna();
     }
     try {
+        // Each task in its own statement: GCC 12 mishandles arguments built
+        // inside a co_await expression.
         if (posicaoInicial) {
-            co_await gestor_->abrirDesdePosicao(*endereco, eCanal(), posicaoInicial);
+            auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), posicaoInicial);
+            co_await std::move(abrir);
         } else {
-            co_await gestor_->trocarFonte(*endereco, eCanal());
+            auto trocar = gestor_->trocarFonte(*endereco, eCanal());
+            co_await std::move(trocar);
         }
         if (eu && !eu->libertado_) {
             co_await eu->aplicarDefinicoesReproducao();
@@ -495,7 +501,8 @@ QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
     posicaoLegendas_ = d.posicaoLegenda + controlos;
     ultimaPosicaoLegendas_ = posicaoLegendas_;
     Q_EMIT posicaoLegendasMudou();
-    co_await zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
+    auto aplicar = zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
+    co_await std::move(aplicar);
 }
 
 void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
@@ -1110,7 +1117,8 @@ QCoro::Task<> EstadoEcraPlayer::canalAnterior() {
         co_return;
     }
     if (CanalPtr c = catalogo_->canalPorId(ids[1])) {
-        co_await mudarCanal(std::move(c));
+        auto mudanca = mudarCanal(std::move(c));
+        co_await std::move(mudanca);
     }
 }
 
@@ -1496,7 +1504,8 @@ QCoro::Task<> EstadoEcraPlayer::prepararCategoriasCanais() {
         QtConcurrent::run([lista = std::move(lista), fontes = std::move(fontes)]() mutable {
             return categoriasCanais(std::move(lista), std::move(fontes));
         });
-    std::shared_ptr<const CategoriasCanais> feitas = co_await resultadoMovido(std::move(futuro));
+    auto resultado = resultadoMovido(std::move(futuro));
+    std::shared_ptr<const CategoriasCanais> feitas = co_await std::move(resultado);
     // Kept whatever happened meanwhile: they say what they were made from.
     if (eu) {
         eu->categoriasCanais_ = std::move(feitas);
