@@ -1,11 +1,16 @@
-// Films and episodes on the real engine, with media the test generates and
-// serves from 127.0.0.1: an episode that plays to the real end of its file is
-// marked seen and the next one starts in the same screen; a film whose server
-// cuts it before 90 % ends in an error and is never marked seen.
+// Films, episodes and a channel on the real engine, with media the test
+// generates and serves from 127.0.0.1: an episode that plays to the real end
+// of its file is marked seen and the next one starts in the same screen; a film
+// whose server cuts it before 90 % ends in an error and is never marked seen;
+// a channel whose three variants all answer 404 goes A → B → C, and the
+// reconnection loop then retries C on its schedule until it gives up. The
+// screen's waits run on the test clock.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
+#include "l10n/app_localizations.h"
+#include "l10n/idioma.h"
 #include "midia_teste.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
@@ -38,12 +43,16 @@ class TestePlayerSobPedidoMpv : public QObject {
         Roteador roteador{QStringLiteral("/home"), {}};
         ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
         std::unique_ptr<EstadoEcraPlayer> estado;
+        QStringList mensagens;
 
         EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &episodio = {}) {
-            roteador.empurrar(QStringLiteral("/player/titulo/") + id);
+            roteador.empurrar((tipo == QLatin1String("canal") ? QStringLiteral("/player/canal/")
+                                                              : QStringLiteral("/player/titulo/")) +
+                              id);
             estado = std::make_unique<EstadoEcraPlayer>();
             estado->definirRelogio(&relogio);
             estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+            estado->definirMensageiro([this](const QString &t, int) { mensagens << t; });
             estado->definirTipoReproducao(tipo);
             estado->definirIdConteudo(id);
             if (!episodio.isEmpty()) {
@@ -55,6 +64,12 @@ class TestePlayerSobPedidoMpv : public QObject {
             estado->definirProgresso(&progresso);
             estado->componentComplete();
             return *estado;
+        }
+        // One second of the test clock, as the screen's timers see it.
+        void segundo() {
+            relogio.avancarMs(1000);
+            estado->agenda().conferir();
+            teste::rodarCiclo(5);
         }
     };
 
@@ -99,6 +114,63 @@ private Q_SLOTS:
         // The demo's episodes all point at the media server's demo file.
         qputenv("ZUNA_DEMO_MEDIA_URL", midia_->url(QStringLiteral("/")).toString().chopped(1).toUtf8());
         construirTitulosDemo(false);
+    }
+
+    // Three variants on the media server that all answer 404: A fails → B, B
+    // fails → C, C fails → no variant is tried again, and the reconnection loop
+    // reopens C on its schedule (2, 4, 8, 12 and 16 s apart) and then gives up:
+    // the screen leaves with the channel's message.
+    void variantesTodasA404DepoisOCicloDeReligacao() {
+        Banco b;
+        auto endereco = [this](const char *nome) {
+            return midia_->url(QStringLiteral("/sem/%1.ts").arg(QLatin1String(nome))).toString();
+        };
+        auto c = std::make_shared<Canal>();
+        c->id = QStringLiteral("c1");
+        c->name = QStringLiteral("Canal 1");
+        c->url = endereco("a");
+        for (const char *nome : {"a", "b", "c"}) {
+            VarianteCanal v;
+            v.id = c->id;
+            v.url = endereco(nome);
+            c->variantes.append(v);
+        }
+        b.catalogo.aplicarCatalogo({}, {c}, {});
+        const int profundidade = b.roteador.profundidade();
+        auto &e = b.abrir(QStringLiteral("canal"), c->id);
+        auto pedidos = [this](const char *nome) {
+            return midia_->pedidosPara(QStringLiteral("/sem/%1.ts").arg(QLatin1String(nome))).size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(e.variantesTentadas().size() == 3 && e.instantaneoAtual().estado == EstadoPlayer::erro,
+                                 30000);
+        QCOMPARE(e.varianteEscolhida(), std::optional(endereco("c")));
+        QVERIFY(pedidos("a") >= 1 && pedidos("b") >= 1 && pedidos("c") >= 1);
+        const auto deA = pedidos("a");
+        const auto deB = pedidos("b");
+
+        // Each attempt waits for the engine to fail C again before the clock moves on.
+        int tentativas = 0;
+        for (int s = 0; s < 75 && !e.aSair(); ++s) {
+            const auto antes = pedidos("c");
+            const int tentativa = e.tentativa();
+            b.segundo();
+            if (!e.aSair() && e.tentativa() != tentativa) {
+                ++tentativas;
+                QCOMPARE(e.tentativa(), tentativa + 1);
+                QTRY_VERIFY_WITH_TIMEOUT(pedidos("c") > antes && e.instantaneoAtual().estado == EstadoPlayer::erro,
+                                         20000);
+                QVERIFY(e.religando());
+                QCOMPARE(e.varianteEscolhida(), std::optional(endereco("c")));
+            }
+        }
+        QVERIFY(e.aSair());
+        QCOMPARE(tentativas, 5);
+        QCOMPARE(e.variantesTentadas().size(), 3);
+        QCOMPARE(pedidos("a"), deA);
+        QCOMPARE(pedidos("b"), deB);
+        QCOMPARE(b.mensagens, QStringList{localizacoesPredefinidas().naoFoiPossivelLigarAEsteCanalTente()});
+        QCOMPARE(b.roteador.profundidade(), profundidade);
+        e.libertar();
     }
 
     void episodioAteAoFimDoFicheiroPassaAoSeguinte() {
