@@ -208,6 +208,44 @@ private Q_SLOTS:
         QCOMPARE(b.progresso.fracaoVista(kFilme), 3300.0 / 3600.0);
     }
 
+    // The summary of a film (its name and duration), of an episode (the
+    // series' name, the episode's label and title) and of a film the
+    // catalogue does not know (the untitled text); the channel fields stay empty.
+    void resumoDoFilmeEDoEpisodio() {
+        {
+            Banco b;
+            auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+            QTRY_VERIFY(e.tituloRegisto());
+            const ResumoReproducao r = e.resumoReproducao();
+            QCOMPARE(r.tipo, TipoReproducao::filme);
+            QCOMPARE(r.titulo, b.catalogo.tituloPorId(kFilme)->title);
+            QVERIFY(b.catalogo.tituloPorId(kFilme)->duracaoFilme());
+            QCOMPARE(r.duracao, b.catalogo.tituloPorId(kFilme)->duracaoFilme());
+            QVERIFY(r.rotuloEpisodio.isEmpty());
+            QVERIFY(!r.numeroCanal);
+            QVERIFY(r.logo.isEmpty() && r.categoria.isEmpty() && r.nomeFonte.isEmpty() && r.agora.isEmpty());
+            e.libertar();
+        }
+        {
+            Banco b;
+            auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"));
+            QTRY_VERIFY(e.episodio());
+            const ResumoReproducao r = e.resumoReproducao();
+            QCOMPARE(r.tipo, TipoReproducao::episodio);
+            QCOMPARE(r.titulo, b.catalogo.tituloPorId(kSerie)->title);
+            QCOMPARE(r.rotuloEpisodio, QStringLiteral("T1 E2"));
+            QCOMPARE(r.tituloEpisodio, e.episodio()->titulo);
+            QVERIFY(!r.tituloEpisodio.isEmpty());
+            QVERIFY(!r.duracao);
+            e.libertar();
+        }
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("nao-existe"));
+        teste::rodarCiclo(20);
+        QVERIFY(!e.tituloRegisto());
+        QCOMPARE(e.resumoReproducao().titulo, pt().semTitulo());
+    }
+
     // A tap on the video (touch layer) shows the controls, the next one hides them.
     void toqueAlternaOsControlos() {
         Banco b;

@@ -632,11 +632,16 @@ QString EstadoEcraPlayer::programaAtual() const {
     return canal_->now;
 }
 
-QString EstadoEcraPlayer::programaSeguinte() const {
+QString EstadoEcraPlayer::tituloProgramaSeguinte() const {
     if (!canal_ || canal_->next.isEmpty() || canal_->next == QStringLiteral("—")) {
         return {};
     }
-    return textos()->aSeguirTitulo(canal_->next);
+    return canal_->next;
+}
+
+QString EstadoEcraPlayer::programaSeguinte() const {
+    const QString seguinte = tituloProgramaSeguinte();
+    return seguinte.isEmpty() ? QString() : textos()->aSeguirTitulo(seguinte);
 }
 
 QString EstadoEcraPlayer::rotuloEpisodio() const {
@@ -1281,6 +1286,30 @@ void EstadoEcraPlayer::definirAvisoRede(std::optional<AvisoRede> aviso) {
 
 // --- summary and sheets ----------------------------------------------------------------------
 
+ResumoReproducao EstadoEcraPlayer::resumoReproducao() const {
+    ResumoReproducao r;
+    r.tipo = tipo_;
+    r.infoVideo = atual_.info;
+    if (eCanal()) {
+        r.titulo = canal_ ? nomeCanal() : textos()->canalSemNome();
+        r.numeroCanal = numeroCanalAtual();
+        r.logo = logoCanal();
+        r.categoria = canal_ ? canal_->cat : QString();
+        r.nomeFonte = nomeFonteAtual();
+        r.agora = programaAtual();
+        r.depois = tituloProgramaSeguinte();
+        return r;
+    }
+    r.titulo = titulo_ ? titulo() : textos()->semTitulo();
+    if (tipo_ == TipoReproducao::filme) {
+        r.duracao = titulo_ ? titulo_->duracaoFilme() : std::nullopt;
+    } else {
+        r.rotuloEpisodio = rotuloEpisodio();
+        r.tituloEpisodio = tituloEpisodio();
+    }
+    return r;
+}
+
 std::optional<int> EstadoEcraPlayer::numeroCanalAtual() const {
     if (!canal_) {
         return std::nullopt;
@@ -1456,7 +1485,7 @@ QCoro::Task<> EstadoEcraPlayer::mostrarInfoStream() {
     }
     OpcoesFolha o;
     o.centrado = true;
-    o.subtitulo = eCanal() ? nomeCanal() : titulo();
+    o.subtitulo = resumoReproducao().titulo;
     auto tarefa = mostrarFolhaOpcoes(opcoesInfoStream(), textos()->informacoes(), o);
     co_await tarefa;
 }
