@@ -20,6 +20,7 @@
 #include "l10n/rotulos_tempo.h"
 #include "motor_falso.h"
 #include "player/controlador_player.h"
+#include "player/documento_legendas.h"
 #include "player/gestor_player.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/progresso_visualizacao.h"
@@ -244,6 +245,22 @@ private Q_SLOTS:
         teste::rodarCiclo(20);
         QVERIFY(!e.tituloRegisto());
         QCOMPARE(e.resumoReproducao().titulo, pt().semTitulo());
+    }
+
+    // The resume goes through the screen's own seek: an attached subtitle's
+    // clock jumps with the picture instead of waiting for the engine's report.
+    void retomaLevaALegendaConsigo() {
+        Banco b;
+        b.progresso.registarPosicao(kFilme, 1800s, 0.5);
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(b.motor);
+        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
+                               QStringLiteral("legenda.srt"));
+        b.instantaneo(EstadoPlayer::aTocar, 0);
+        QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
+        QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(1800s));
+        e.libertar();
     }
 
     // A tap on the video (touch layer) shows the controls, the next one hides them.
