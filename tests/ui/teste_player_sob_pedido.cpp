@@ -550,6 +550,96 @@ private Q_SLOTS:
         canal.libertar();
     }
 
+    // The stream information sheet's rows from the latest snapshot's video
+    // information and the engine's default audio track.
+    void linhasDaFolhaDeInformacao_data() {
+        QTest::addColumn<bool>("comInfo");
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("altura");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<QString>("mimeVideo");
+        QTest::addColumn<QString>("mimeAudio");
+        QTest::addColumn<qint64>("debito");
+        QTest::addColumn<bool>("hdr");
+        // The default audio track's language and channels ("" for no track).
+        QTest::addColumn<QString>("lingua");
+        QTest::addColumn<int>("canais");
+        QTest::addColumn<QString>("resolucao");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("debitoTexto");
+        const QString nada = pt().naoDisponivel();
+        QTest::newRow("1080p") << true << 1920 << 1080 << 25.0 << "video/avc" << "audio/mp4a-latm" << qint64(5'000'000)
+                               << false << "" << 0 << "1920 × 1080 (1080p)" << "H.264 · 25 fps" << "AAC"
+                               << "5,0 Mbps";
+        QTest::newRow("576p, nada mais") << true << 720 << 576 << 0.0 << "" << "" << qint64(800'000) << false << ""
+                                         << 0 << "720 × 576 (576p)" << nada << nada << "800 kbps";
+        QTest::newRow("HEVC HDR a 23,976") << true << 3840 << 2160 << 23.976 << "video/hevc" << "" << qint64(0) << true
+                                           << "" << 0 << "3840 × 2160 (4K)" << "H.265 · 23,98 fps · HDR" << nada
+                                           << nada;
+        QTest::newRow("altura desconhecida") << true << 1280 << 0 << 50.0 << "" << "" << qint64(12'400'000) << false
+                                             << "" << 0 << pt().desconhecida() << "50 fps" << nada << "12 Mbps";
+        QTest::newRow("codec e faixa 5.1") << true << 1280 << 720 << 0.0 << "" << "audio/ac3" << qint64(0) << false
+                                           << "en" << 6 << "1280 × 720 (720p)" << nada << "AC3 · EN · 5.1" << nada;
+        QTest::newRow("só a faixa") << true << 640 << 360 << 0.0 << "" << "" << qint64(0) << false << "pt" << 2
+                                    << "640 × 360 (360p)" << nada << "PT · " + pt().estereo() << nada;
+        QTest::newRow("sem informação") << false << 0 << 0 << 0.0 << "" << "" << qint64(0) << false << "pt" << 2
+                                        << pt().desconhecida() << nada << nada << nada;
+    }
+    void linhasDaFolhaDeInformacao() {
+        QFETCH(bool, comInfo);
+        QFETCH(int, largura);
+        QFETCH(int, altura);
+        QFETCH(double, fps);
+        QFETCH(QString, mimeVideo);
+        QFETCH(QString, mimeAudio);
+        QFETCH(qint64, debito);
+        QFETCH(bool, hdr);
+        QFETCH(QString, lingua);
+        QFETCH(int, canais);
+        QFETCH(QString, resolucao);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        QFETCH(QString, debitoTexto);
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        if (!lingua.isEmpty()) {
+            FaixaMotor f = faixa(QStringLiteral("audio"), QStringLiteral("1"), lingua, true);
+            f.canais = canais;
+            Q_EMIT b.motor->faixasMudaram({f});
+            QTRY_COMPARE(e.controlador()->faixasAudio().size(), qsizetype(1));
+        }
+        InstantaneoPlayer i;
+        i.estado = EstadoPlayer::aTocar;
+        i.duracao = 3600s;
+        if (comInfo) {
+            InfoVideo v;
+            v.largura = largura ? std::optional(largura) : std::nullopt;
+            v.altura = altura ? std::optional(altura) : std::nullopt;
+            v.fps = fps > 0 ? std::optional(fps) : std::nullopt;
+            v.mimeVideo = mimeVideo.isEmpty() ? std::nullopt : std::optional(mimeVideo);
+            v.mimeAudio = mimeAudio.isEmpty() ? std::nullopt : std::optional(mimeAudio);
+            v.debitoVideo = debito ? std::optional(debito) : std::nullopt;
+            v.hdr = hdr;
+            i.info = v;
+        }
+        e.aoInstantaneo(i);
+        const QList<OpcaoEscolha> linhas = e.opcoesInfoStream();
+        QCOMPARE(linhas.size(), 5);
+        QStringList valores;
+        for (const OpcaoEscolha &o : linhas) {
+            valores << o.valor.toString();
+        }
+        QCOMPARE(valores, (QStringList{"resolucao", "video", "audio", "debito", "motor"}));
+        QCOMPARE(linhas[0].detalhe, std::optional(resolucao));
+        QCOMPARE(linhas[1].detalhe, std::optional(video));
+        QCOMPARE(linhas[2].detalhe, std::optional(audio));
+        QCOMPARE(linhas[3].detalhe, std::optional(debitoTexto));
+        QCOMPARE(linhas[4].detalhe, std::optional(e.controlador()->nomeMotor()));
+        e.libertar();
+    }
+
     // The audio and subtitles sheet lists the engine's tracks; a choice reaches
     // the engine, "off" turns the subtitles off.
     void audioELegendasChegamAoMotor() {

@@ -1443,15 +1443,6 @@ QCoro::Task<> EstadoEcraPlayer::mostrarGuiaCanal() {
 QList<OpcaoEscolha> EstadoEcraPlayer::opcoesInfoStream() const {
     const AppLocalizations &l = *textos();
     const std::optional<InfoVideo> &info = atual_.info;
-    auto juntar = [&l](const QList<std::optional<QString>> &partes) {
-        QStringList texto;
-        for (const auto &p : partes) {
-            if (p && !p->isEmpty()) {
-                texto.append(*p);
-            }
-        }
-        return texto.isEmpty() ? l.naoDisponivel() : texto.join(QStringLiteral(" · "));
-    };
     const QString separador = separadorDecimal(l.localeName());
     QString resolucao = l.desconhecida();
     if (info && info->largura && info->altura) {
@@ -1460,11 +1451,16 @@ QList<OpcaoEscolha> EstadoEcraPlayer::opcoesInfoStream() const {
             resolucao += QStringLiteral(" (") + *r + QLatin1Char(')');
         }
     }
-    const QString video = info ? juntar({info->rotuloCodecVideo(), info->rotuloFps(separador),
-                                         info->hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt})
-                               : l.naoDisponivel();
-    const QString audio = info ? juntar({info->rotuloCodecAudio()}) : l.naoDisponivel();
-    const QString debito = info ? juntar({info->rotuloDebito(separador)}) : l.naoDisponivel();
+    const QString nada = l.naoDisponivel();
+    const QString video =
+        info ? juntarRotulos({info->rotuloCodecVideo(), info->rotuloFps(separador),
+                              info->hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt},
+                             nada)
+             : nada;
+    const std::optional<QString> faixaAudio =
+        rotuloFaixaAudioAtual(controlador_, l.estereo(), [&l](const QString &id) { return l.faixa(id); });
+    const QString audio = info ? juntarRotulos({info->rotuloCodecAudio(), faixaAudio}, nada) : nada;
+    const QString debito = info ? juntarRotulos({info->rotuloDebito(separador)}, nada) : nada;
     const QString motor = controlador_ ? controlador_->nomeMotor() : l.semMotor();
     auto opcao = [](const char *valor, const QString &rotulo, const char *icone, const QString &detalhe) {
         OpcaoEscolha o;
