@@ -57,6 +57,8 @@ struct Banco {
     ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
     ServicoContaFalso conta;
     std::unique_ptr<CacheSegmentosSalto> segmentos;
+    // Given to the screens opened after it is set.
+    Definicoes *definicoes = nullptr;
     std::unique_ptr<EstadoEcraPlayer> estado;
 
     Banco() {
@@ -77,7 +79,9 @@ struct Banco {
     }
 
     EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &episodio = {}) {
-        roteador.empurrar(QStringLiteral("/player/titulo/") + id);
+        roteador.empurrar((tipo == QLatin1String("canal") ? QStringLiteral("/player/canal/")
+                                                          : QStringLiteral("/player/titulo/")) +
+                          id);
         estado = std::make_unique<EstadoEcraPlayer>();
         estado->definirRelogio(&relogio);
         estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
@@ -91,6 +95,9 @@ struct Banco {
         estado->definirRoteador(&roteador);
         estado->definirProgresso(&progresso);
         estado->definirSegmentosSalto(segmentos.get());
+        if (definicoes) {
+            estado->definirDefinicoes(definicoes);
+        }
         estado->componentComplete();
         teste::rodarCiclo(20);
         return *estado;
@@ -826,6 +833,239 @@ private Q_SLOTS:
         QVERIFY(folhas.escolher(rotularPassoSegundos(pt(), 30)));
         QTRY_COMPARE(definicoes.passoSeekSegundos(), 30);
         e.libertar();
+    }
+
+    // The settings menu's pickers for quality and subtitles: each choice is
+    // stored and reaches the controller at once: the height cap, or the whole
+    // subtitle style, written again even when the choice is the value already
+    // stored. Stored at start: up to 720p, white subtitles.
+    void seletoresDoMenuDeDefinicoes_data() {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("opcao");
+        QTest::addColumn<QString>("guardado");
+        // What the engine gets after the choice: a property written, or the height cap ("altura=N").
+        QTest::addColumn<QString>("noMotor");
+        QTest::newRow("até 1080p") << pt().qualidade() << pt().ate1080p() << "qualidade=1" << "altura=1080";
+        QTest::newRow("qualidade automática") << pt().qualidade() << pt().automatica() << "qualidade=0" << "altura=0";
+        QTest::newRow("125%") << pt().tamanhoDaLegenda() << "125%" << "tamanho=1.25" << "set sub-scale=1.25";
+        QTest::newRow("subida 16") << pt().posicaoDaLegenda() << pt().subida(16) << "posicao=0.16" << "set sub-pos=84";
+        QTest::newRow("amarela") << pt().corDaLegenda() << pt().amarela() << "cor=1" << "set sub-color=#FFFFE600";
+        QTest::newRow("branca outra vez") << pt().corDaLegenda() << pt().branca() << "cor=0"
+                                          << "set sub-color=#FFFFFFFF";
+        QTest::newRow("fundo preto") << pt().fundoDaLegenda() << pt().preto() << "fundo=2"
+                                     << "set sub-back-color=#FF000000";
+    }
+    void seletoresDoMenuDeDefinicoes() {
+        QFETCH(QString, entrada);
+        QFETCH(QString, opcao);
+        QFETCH(QString, guardado);
+        QFETCH(QString, noMotor);
+        Banco b;
+        Folhas folhas;
+        Definicoes definicoes(&b.ambiente.armazem());
+        definicoes.definirQualidadePreferida(Definicoes::QualidadePreferida::ate720);
+        b.definicoes = &definicoes;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        QTRY_COMPARE(e.controlador()->alturaMaxima(), 720);
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sub-color=#FFFFFFFF")));
+        teste::rodarCiclo(10);
+        const qsizetype antes = b.motor->registo.size();
+
+        iniciarTarefa(e.abrirMenuDefinicoes());
+        QTRY_COMPARE(folhas.pedidos.size(), 1);
+        QVERIFY(folhas.escolher(entrada));
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QVERIFY2(folhas.escolher(opcao), qPrintable(folhas.rotulos().join(QLatin1Char('/'))));
+        const auto lido = [&definicoes, &guardado] {
+            const QString chave = guardado.section(QLatin1Char('='), 0, 0);
+            if (chave == QLatin1String("qualidade"))
+                return chave + QLatin1Char('=') + QString::number(static_cast<int>(definicoes.qualidadePreferida()));
+            if (chave == QLatin1String("tamanho"))
+                return chave + QLatin1Char('=') + QString::number(definicoes.tamanhoLegenda());
+            if (chave == QLatin1String("posicao"))
+                return chave + QLatin1Char('=') + QString::number(definicoes.posicaoLegenda());
+            if (chave == QLatin1String("cor"))
+                return chave + QLatin1Char('=') + QString::number(static_cast<int>(definicoes.corLegenda()));
+            return chave + QLatin1Char('=') + QString::number(static_cast<int>(definicoes.fundoLegenda()));
+        };
+        QTRY_COMPARE(lido(), guardado);
+        if (noMotor.startsWith(QLatin1String("altura="))) {
+            QTRY_COMPARE(e.controlador()->alturaMaxima(), noMotor.section(QLatin1Char('='), 1).toInt());
+        } else {
+            QTRY_VERIFY2(b.motor->registo.mid(antes).contains(noMotor), qPrintable(b.motor->registo.mid(antes).join(' ')));
+        }
+        e.libertar();
+    }
+
+    // A stored seek step the pickers do not offer ticks nothing.
+    void passoGuardadoForaDaListaNaoFicaMarcado() {
+        Banco b;
+        Folhas folhas;
+        Definicoes definicoes(&b.ambiente.armazem());
+        definicoes.definirPassoSeek(20);
+        definicoes.definirPassoBarra(45);
+        b.definicoes = &definicoes;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        e.definirClasseAparelho(ClasseAparelho::desktop);
+        QTRY_VERIFY(e.controlador());
+        for (const QString &entrada : {pt().passoDoSalto(), pt().passoDaBarra()}) {
+            const qsizetype n = folhas.pedidos.size();
+            iniciarTarefa(e.abrirMenuDefinicoes());
+            QTRY_COMPARE(folhas.pedidos.size(), n + 1);
+            QVERIFY(folhas.escolher(entrada));
+            QTRY_COMPARE(folhas.pedidos.size(), n + 2);
+            for (const QVariant &o : folhas.ultimo()->opcoesQml()) {
+                QVERIFY(!o.toMap().value(QStringLiteral("selecionada")).toBool());
+            }
+            folhas.ultimo()->dispensar();
+            teste::rodarCiclo(10);
+        }
+        QCOMPARE(definicoes.passoSeekSegundos(), 20);
+        QCOMPARE(definicoes.passoBarraSegundos(), 45);
+        e.libertar();
+    }
+
+    // The film's source picker: the sources by their labels (or numbered); the
+    // source already playing chosen again reopens nothing, another reopens from
+    // where the film is. A film with one source gets an information-only sheet.
+    void seletorDeFonteDoFilme() {
+        Banco b;
+        Folhas folhas;
+        const auto filme = [](const char *id, const QStringList &fontes) {
+            auto t = std::make_shared<Titulo>();
+            t->id = QString::fromLatin1(id);
+            t->tipo = TipoTitulo::filme;
+            t->title = QStringLiteral("Filme ") + t->id;
+            t->fontesUrl = fontes;
+            return t;
+        };
+        auto duas = filme("fd", {QStringLiteral("http://127.0.0.1:9/f/a.mp4"), QStringLiteral("http://127.0.0.1:9/f/b.mp4")});
+        duas->fontesRotulos = {QStringLiteral("Servidor HD"), QString()};
+        auto uma = filme("fu", {QStringLiteral("http://127.0.0.1:9/f/u.mp4")});
+        b.catalogo.aplicarCatalogo({duas, uma}, {}, {});
+        auto &e = b.abrir(QStringLiteral("filme"), duas->id);
+        QTRY_COMPARE(b.cargas().size(), 1);
+        QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/a.mp4"));
+        b.instantaneo(EstadoPlayer::aTocar, 1900);
+
+        iniciarTarefa(e.escolherFonteTitulo());
+        QTRY_COMPARE(folhas.pedidos.size(), 1);
+        QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("Servidor HD"), pt().fonte(2)}));
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(QStringLiteral("Servidor HD")));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 1);
+        QCOMPARE(e.indiceFonte(), 0);
+
+        iniciarTarefa(e.escolherFonteTitulo());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QVERIFY(folhas.escolher(pt().fonte(2)));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/b.mp4@1900"));
+        QCOMPARE(e.indiceFonte(), 1);
+        e.libertar();
+
+        auto &f = b.abrir(QStringLiteral("filme"), uma->id);
+        QTRY_COMPARE(b.cargas().size(), 3);
+        iniciarTarefa(f.escolherFonteTitulo());
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QCOMPARE(folhas.rotulos(), QStringList{pt().fonteUnica()});
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().esteTituloSoTemUmaFonte());
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(pt().fonteUnica()));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 3);
+        f.libertar();
+    }
+
+    // The live quality picker: a channel with one variant gets the single
+    // "auto" option and changes nothing; with two, the variant that plays is
+    // ticked and reopens nothing, another one plays from the live edge and the
+    // fallback's tried variants start afresh.
+    void seletorDeQualidadeAoVivo() {
+        Banco b;
+        Folhas folhas;
+        auto comDuas = std::make_shared<Canal>();
+        comDuas->id = QStringLiteral("c1");
+        comDuas->name = QStringLiteral("Canal 1");
+        comDuas->url = QStringLiteral("http://127.0.0.1:9/v/sd.ts");
+        for (const auto &[u, q] : {std::pair{"http://127.0.0.1:9/v/sd.ts", "SD"}, std::pair{"http://127.0.0.1:9/v/hd.ts", "HD"}}) {
+            VarianteCanal v;
+            v.id = comDuas->id;
+            v.url = QString::fromLatin1(u);
+            v.qualidade = QString::fromLatin1(q);
+            v.servidor = 2;
+            comDuas->variantes.append(v);
+        }
+        auto comUma = std::make_shared<Canal>(*comDuas);
+        comUma->id = QStringLiteral("c2");
+        comUma->variantes = {comDuas->variantes.first()};
+        b.catalogo.aplicarCatalogo({}, {comDuas, comUma}, {});
+
+        auto &u = b.abrir(QStringLiteral("canal"), QStringLiteral("c2"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        iniciarTarefa(u.escolherQualidadeCanal());
+        QTRY_COMPARE(folhas.pedidos.size(), 1);
+        QCOMPARE(folhas.rotulos(), QStringList{pt().automatica()});
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().aFonteAtualNaoOfereceVariantes());
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(pt().automatica()));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 1);
+        QVERIFY(!u.varianteEscolhida());
+        u.libertar();
+
+        auto &e = b.abrir(QStringLiteral("canal"), QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        iniciarTarefa(e.escolherQualidadeCanal());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("SD"), QStringLiteral("HD")}));
+        QCOMPARE(folhas.ultimo()->opcoesQml()[1].toMap().value(QStringLiteral("detalhe")).toString(),
+                 pt().servidor(QStringLiteral("2")));
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), QStringLiteral("Canal 1"));
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(QStringLiteral("SD")));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 2);
+
+        // SD fails: the fallback plays HD; SD chosen by hand plays again, from the live edge.
+        b.instantaneo(EstadoPlayer::erro, 0, 0);
+        QTRY_COMPARE(b.cargas().size(), 3);
+        QCOMPARE(e.variantesTentadas().size(), 1);
+        iniciarTarefa(e.escolherQualidadeCanal());
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 1);
+        QVERIFY(folhas.escolher(QStringLiteral("SD")));
+        QTRY_COMPARE(b.cargas().size(), 4);
+        QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/v/sd.ts"));
+        QCOMPARE(e.varianteEscolhida(), std::optional(QStringLiteral("http://127.0.0.1:9/v/sd.ts")));
+        QVERIFY(e.variantesTentadas().isEmpty());
+        e.libertar();
+    }
+
+    // Reload: a film opens again where it is, a channel at the live edge.
+    void recarregarReabreOStream() {
+        Banco b;
+        auto &f = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_COMPARE(b.cargas().size(), 1);
+        b.instantaneo(EstadoPlayer::aTocar, 1234);
+        const QString endereco = b.cargas().constLast().section(QLatin1Char('@'), 0, 0);
+        iniciarTarefa(f.recarregarStream());
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QCOMPARE(b.cargas().constLast(), endereco + QStringLiteral("@1234"));
+        f.libertar();
+
+        auto &c = b.abrir(QStringLiteral("canal"), QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 3);
+        const QString vivo = b.cargas().constLast();
+        b.instantaneo(EstadoPlayer::aTocar, 50);
+        QVERIFY(rotulosDe(c.entradasMenuOpcoes()).contains(pt().recarregar()));
+        c.entradasMenuOpcoes().constFirst().acao();
+        QTRY_COMPARE(b.cargas().size(), 4);
+        QCOMPARE(b.cargas().constLast(), vivo);
+        QVERIFY(!vivo.contains(QLatin1Char('@')));
+        c.libertar();
     }
 };
 

@@ -315,7 +315,9 @@ QCoro::Task<> EstadoEcraPlayer::escolherQualidadeCanal() {
     if (!eu || eu->libertado_ || !escolha || escolha->toString() == atual) {
         co_return;
     }
+    // A variant chosen by hand: the fallback may try every other one again.
     eu->varianteEscolhida_ = escolha->toString();
+    eu->variantesTentadas_.clear();
     eu->mudar();
     co_await eu->reabrirStream(false, Duracao(0));
 }
