@@ -13,6 +13,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "core/ajustes_sessao_player.h"
+#include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
@@ -24,8 +25,10 @@
 #include "player/gestor_player.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/progresso_visualizacao.h"
+#include "platform/canais_nativos.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
+#include "sync/sincronizacao_watch_next.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
@@ -479,6 +482,176 @@ private Q_SLOTS:
         QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
         e.libertar();
         QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
+    }
+
+    // Leaving hands the publisher its record: a film's length; an episode's
+    // key, season, number and title, with the next episode only once this one
+    // was seen. Nothing is sent while the publisher's host has no shelf.
+    void registoWatchNextAoSair() {
+        Banco b;
+        CanalNativo canal(QStringLiteral("diduzivo/watchnext"));
+        canal.definirTratadorAnfitriao([](QString, QVariant) -> QCoro::Task<QVariant> { co_return QVariant(true); });
+        SincronizacaoWatchNext::Dependencias d;
+        d.progresso = &b.progresso;
+        d.canal = &canal;
+        d.armazem = &b.ambiente.armazem();
+        d.atraso = std::chrono::hours(1); // no pass to the shelf during the test
+        SincronizacaoWatchNext publicador(d);
+        teste::aguardar(publicador.iniciar());
+        QVERIFY(publicador.disponivelAgora());
+        QCOMPARE(SincronizacaoWatchNext::instancia(), &publicador);
+        const QString chave = chavePorPerfil(QString::fromLatin1(perfilPredefinido), SincronizacaoWatchNext::nomeMeta);
+        const auto registo = [&b, &chave](const QString &id) -> std::optional<MetaWatchNext> {
+            for (const auto &[i, m] : lerMapaMetaWatchNext(b.ambiente.armazem().lerTexto(chave).value_or(QString()))) {
+                if (i == id) {
+                    return m;
+                }
+            }
+            return std::nullopt;
+        };
+        const qint64 antes = QDateTime::currentMSecsSinceEpoch();
+
+        auto &f = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(f.tituloRegisto());
+        b.instantaneo(EstadoPlayer::aTocar, 1900, 3600);
+        QVERIFY(!registo(kFilme));
+        f.libertar();
+        QTRY_VERIFY(registo(kFilme));
+        QCOMPARE(registo(kFilme)->d, qint64(3'600'000));
+        QVERIFY(registo(kFilme)->t >= antes && registo(kFilme)->t <= QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(!registo(kFilme)->e && !registo(kFilme)->p);
+
+        // Seen: the next episode rides along.
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.episodio());
+        const Episodio seguinte = *e.episodioSeguinte();
+        b.instantaneo(EstadoPlayer::aTocar, 2800, 3000);
+        QVERIFY(e.vistoMarcado());
+        e.libertar();
+        QTRY_VERIFY(registo(kSerie));
+        MetaWatchNext m = *registo(kSerie);
+        QCOMPARE(m.d, qint64(3'000'000));
+        QCOMPARE(m.e, std::optional(QStringLiteral("t10-s1e1")));
+        QCOMPARE(m.s, std::optional(1));
+        QCOMPARE(m.n, std::optional(1));
+        QCOMPARE(m.et, std::optional(e.episodio()->titulo));
+        QVERIFY(m.p);
+        QCOMPARE(m.p->e, std::optional(seguinte.chave));
+        QCOMPARE(m.p->s, std::optional(seguinte.temporada));
+        QCOMPARE(m.p->n, std::optional(seguinte.numero));
+        QCOMPARE(m.p->et, std::optional(seguinte.titulo));
+        QCOMPARE(m.p->d, seguinte.duracao ? std::chrono::duration_cast<std::chrono::milliseconds>(*seguinte.duracao).count()
+                                          : qint64(0));
+
+        // Not seen: no next episode.
+        auto &e2 = b.abrir(QStringLiteral("episodio"), kSerie, seguinte.chave);
+        QTRY_VERIFY(e2.episodio());
+        b.instantaneo(EstadoPlayer::aTocar, 600, 3000);
+        e2.libertar();
+        QTRY_COMPARE(registo(kSerie)->e, std::optional(seguinte.chave));
+        QVERIFY(!registo(kSerie)->p);
+        publicador.terminar();
+    }
+
+    // Leaving early counts a film as abandoned only from 2 min on and under
+    // 8 % of its length (a 100 min film: 3 min yes, 9 min no, 1 min too soon).
+    void sairCedoContaComoAbandono_data() {
+        QTest::addColumn<double>("posicao");
+        QTest::addColumn<bool>("abandonado");
+        QTest::newRow("3 min de 100") << 180.0 << true;
+        QTest::newRow("9 min de 100") << 540.0 << false;
+        QTest::newRow("1 min de 100") << 60.0 << false;
+    }
+    void sairCedoContaComoAbandono() {
+        QFETCH(double, posicao);
+        QFETCH(bool, abandonado);
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.tituloRegisto());
+        b.instantaneo(EstadoPlayer::aTocar, posicao, 6000);
+        QVERIFY(!b.progresso.abandonados().contains(kFilme));
+        e.libertar();
+        QCOMPARE(b.progresso.abandonados().contains(kFilme), abandonado);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), posicao >= 120 ? posicao / 6000 : 0.0);
+    }
+
+    // The menu's skip-intro entry seeks to the intro's end without using it
+    // up: the chip still comes back; once the chip is used, the entry still seeks.
+    void saltarIntroDoMenuNaoGastaAIntro() {
+        Banco b;
+        b.conta.responderJson(QStringLiteral("intro-segments"), {{"inicio_ms", 60000}, {"fim_ms", 90000}});
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.intro());
+        b.instantaneo(EstadoPlayer::aTocar, 52);
+        const auto entradaSaltar = [&e] {
+            for (const auto &c : e.entradasMenuOpcoes()) {
+                if (c.icone == QLatin1String("fast_forward")) {
+                    return c;
+                }
+            }
+            return EstadoEcraPlayer::EntradaControlo{};
+        };
+        QCOMPARE(entradaSaltar().rotulo, pt().saltarIntro());
+        entradaSaltar().acao();
+        QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|90.000|absolute")});
+        b.instantaneo(EstadoPlayer::aTocar, 55);
+        QCOMPARE(e.textoSalto(), pt().saltarIntro());
+        QVERIFY(e.executar(AcaoTeclaPlayer::saltarSegmento));
+        QTRY_COMPARE(b.procuras().size(), 2);
+        b.instantaneo(EstadoPlayer::aTocar, 55);
+        QVERIFY(e.textoSalto().isEmpty());
+        entradaSaltar().acao();
+        QTRY_COMPARE(b.procuras().size(), 3);
+        QCOMPARE(b.procuras().constLast(), QStringLiteral("cmd seek|90.000|absolute"));
+    }
+
+    // Relative seeks stop at 0 and have no upper bound.
+    void avancoRelativoParaNoZero_data() {
+        QTest::addColumn<double>("posicao");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<QString>("procura");
+        QTest::newRow("antes do início") << 5.0 << -10 << "cmd seek|0.000|absolute";
+        QTest::newRow("exatamente ao início") << 10.0 << -10 << "cmd seek|0.000|absolute";
+        QTest::newRow("para trás") << 100.0 << -30 << "cmd seek|70.000|absolute";
+        QTest::newRow("para lá do fim") << 3595.0 << 10 << "cmd seek|3605.000|absolute";
+    }
+    void avancoRelativoParaNoZero() {
+        QFETCH(double, posicao);
+        QFETCH(int, segundos);
+        QFETCH(QString, procura);
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        b.instantaneo(EstadoPlayer::emPausa, posicao);
+        teste::rodarCiclo(10);
+        const qsizetype antes = b.procuras().size();
+        e.avancarSegundos(segundos);
+        QTRY_COMPARE(b.procuras().size(), antes + 1);
+        QCOMPARE(b.procuras().constLast(), procura);
+    }
+
+    // The double tap's seek label lasts 700 ms, counted again from each tap:
+    // two taps 500 ms apart keep it until 700 ms after the second.
+    void rotuloDoDuploToqueRecomecaNosSetecentos() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        b.instantaneo(EstadoPlayer::aTocar, 600);
+        e.aoDuploToque(1200, 1280);
+        QCOMPARE(e.textoRetorno(), QStringLiteral("+10s"));
+        QVERIFY(e.retornoDireita());
+        b.passar(500);
+        QCOMPARE(e.textoRetorno(), QStringLiteral("+10s"));
+        e.aoDuploToque(40, 1280);
+        QCOMPARE(e.textoRetorno(), QString::fromUtf16(u"\u221210s"));
+        QVERIFY(!e.retornoDireita());
+        b.passar(600);
+        QCOMPARE(e.textoRetorno(), QString::fromUtf16(u"\u221210s"));
+        b.passar(99);
+        QVERIFY(!e.textoRetorno().isEmpty());
+        b.passar(1);
+        QVERIFY(e.textoRetorno().isEmpty());
+        QTRY_COMPARE(b.procuras().size(), 2);
     }
 
     // The options of a film and of a channel as the controls get them: the
