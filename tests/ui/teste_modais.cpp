@@ -224,19 +224,23 @@ private Q_SLOTS:
 
     // The grouped sheet leaves as it came in: 220 ms of fading and sliding by
     // 15 % of the screen towards its edge (the left or right edge, or the bottom
-    // upright), on the entrance's curve; the caller hears of it once it is gone.
+    // upright), on the entrance's curve; dismissed, the caller hears of it once
+    // the sheet is gone, and nothing it reads goes before it.
     void folhaAgrupadaSaiComoEntrou_data() {
         QTest::addColumn<QSize>("tamanho");
         QTest::addColumn<ClasseAparelho>("classe");
         QTest::addColumn<bool>("ladoEsquerdo");
-        QTest::newRow("à esquerda") << QSize(1000, 700) << ClasseAparelho::desktop << true;
-        QTest::newRow("à direita") << QSize(1000, 700) << ClasseAparelho::desktop << false;
-        QTest::newRow("ao alto") << QSize(700, 1000) << ClasseAparelho::telemovel << true;
+        // Closed by a choice rather than by Escape.
+        QTest::addColumn<bool>("escolhendo");
+        QTest::newRow("à esquerda") << QSize(1000, 700) << ClasseAparelho::desktop << true << false;
+        QTest::newRow("à direita, escolhendo") << QSize(1000, 700) << ClasseAparelho::desktop << false << true;
+        QTest::newRow("ao alto") << QSize(700, 1000) << ClasseAparelho::telemovel << true << false;
     }
     void folhaAgrupadaSaiComoEntrou() {
         QFETCH(QSize, tamanho);
         QFETCH(ClasseAparelho, classe);
         QFETCH(bool, ladoEsquerdo);
+        QFETCH(bool, escolhendo);
         PalcoQml palco(tamanho);
         QQuickItem *raiz = palco.carregar(palcoModais);
         QVERIFY(raiz);
@@ -257,7 +261,12 @@ private Q_SLOTS:
         QCOMPARE(popup->property("opacity").toDouble(), 1.0);
 
         QPointer<QObject> guarda(popup);
-        palco.clicar(Qt::Key_Escape);
+        if (escolhendo) {
+            Modais::processo().aberto()->folhaAgrupada()->escolher(0);
+        } else {
+            palco.clicar(Qt::Key_Escape);
+        }
+        QTRY_VERIFY(guarda && !guarda->property("opened").toBool());
         tempo.avancarMs(110);
         QVERIFY(guarda && guarda->property("visible").toBool());
         const double meio = guarda->property("opacity").toDouble();
@@ -269,7 +278,11 @@ private Q_SLOTS:
         QVERIFY2(desvio * sentido > 0 && desvio * sentido < 0.15 * ecra, qPrintable(QString::number(desvio)));
         tempo.avancarMs(200);
         QTRY_VERIFY(!guarda || !guarda->property("visible").toBool());
-        QVERIFY(!teste::aguardar(std::move(tarefa)));
+        const std::optional<QVariant> escolha = teste::aguardar(std::move(tarefa));
+        QCOMPARE(escolha.has_value(), escolhendo);
+        if (escolhendo) {
+            QCOMPARE(escolha->toString(), QStringLiteral("c1"));
+        }
     }
 
     // On a phone held on its side the sheet opens onto the group column even
