@@ -128,7 +128,7 @@ QString ClienteConta::caminhoComConsulta(const QString &funcao, const QList<QPai
 }
 
 QCoro::Task<Json> ClienteConta::pedir(QByteArray metodo, QString caminho, std::optional<Json> corpo,
-                                      std::chrono::milliseconds prazo, bool aceitarVazio) {
+                                      std::chrono::milliseconds prazo, bool so200ou204) {
     if (base_.isEmpty()) {
         throw AccountApiException::naoConfigurado();
     }
@@ -173,16 +173,21 @@ QCoro::Task<Json> ClienteConta::pedir(QByteArray metodo, QString caminho, std::o
         throw AccountApiException(QStringLiteral("falha de rede: ") + limparCredenciais(f.texto(), segredos),
                                   MotivoFalha::semRede);
     }
-    if (aceitarVazio && resposta.estado == 204) {
-        co_return Json();
+    if (so200ou204) {
+        if (resposta.estado == 204) {
+            co_return Json();
+        }
+        if (resposta.estado != 200 && resposta.estado < 400) {
+            throw respostaInvalida(resposta.estado);
+        }
     }
     co_return interpretar(resposta, segredos);
 }
 
 QCoro::Task<Json> ClienteConta::obter(QString caminho, std::optional<std::chrono::milliseconds> prazo,
-                                      bool aceitarVazio) {
+                                      bool so200ou204) {
     return pedir("GET", std::move(caminho), std::nullopt, prazo ? std::min(*prazo, opcoes_.prazo) : opcoes_.prazo,
-                 aceitarVazio);
+                 so200ou204);
 }
 
 QCoro::Task<Json> ClienteConta::publicar(QString funcao, Json corpo) {

@@ -59,11 +59,12 @@ public:
     static QString caminhoComConsulta(const QString &funcao, const QList<QPair<QString, QString>> &pares);
 
     // GET base + "/" + path (the path may carry a query). `prazo` shortens the
-    // client's own deadline; with `aceitarVazio` a 204 (no content) gives null
-    // instead of the invalid-reply failure.
+    // client's own deadline. With `so200ou204` only a 200 is read as an answer
+    // and a 204 (no content) gives null; any other status below 400 (a 201, a
+    // redirect with a body) is the invalid-reply failure.
     QCoro::Task<nlohmann::ordered_json> obter(QString caminho,
                                               std::optional<std::chrono::milliseconds> prazo = std::nullopt,
-                                              bool aceitarVazio = false);
+                                              bool so200ou204 = false);
     // POST base + "/" + function with the body as UTF-8 JSON.
     QCoro::Task<nlohmann::ordered_json> publicar(QString funcao, nlohmann::ordered_json corpo);
     // PATCH base + "/account-lists".
@@ -110,7 +111,7 @@ public:
 private:
     QCoro::Task<nlohmann::ordered_json> pedir(QByteArray metodo, QString caminho,
                                               std::optional<nlohmann::ordered_json> corpo,
-                                              std::chrono::milliseconds prazo, bool aceitarVazio = false);
+                                              std::chrono::milliseconds prazo, bool so200ou204 = false);
 
     QString base_;
     QString chavePublica_;

@@ -116,7 +116,8 @@ QCoro::Task<ListagensReunidas> recolherListagens(QStringList idsFontes,
         ListagemFontePtr l = frescas.value(id);
         if (!l && lerGuardada) {
             try {
-                l = co_await lerGuardada(id);
+                auto leitura = lerGuardada(id);
+                l = co_await std::move(leitura);
             } catch (const std::exception &e) {
                 r.falhas.push_back({id, QString::fromUtf8(e.what())});
                 qCInfo(zunaDiagnostico).noquote()
@@ -445,25 +446,33 @@ QCoro::Task<std::vector<TituloPtr>> converterNosTrabalhadores(std::shared_ptr<co
 QCoro::Task<std::vector<TituloPtr>>
 converterGruposNosTrabalhadores(std::shared_ptr<const std::vector<GrupoFilmes>> grupos,
                                 std::function<TituloPtr(const GrupoFilmes &)> conversao) {
-    co_return co_await converterNosTrabalhadores(std::move(grupos), std::move(conversao));
+    auto trabalho = converterNosTrabalhadores(std::move(grupos), std::move(conversao));
+    std::vector<TituloPtr> titulos = co_await std::move(trabalho);
+    co_return titulos;
 }
 
 QCoro::Task<std::vector<TituloPtr>>
 converterGruposNosTrabalhadores(std::shared_ptr<const std::vector<GrupoSeries>> grupos,
                                 std::function<TituloPtr(const GrupoSeries &)> conversao) {
-    co_return co_await converterNosTrabalhadores(std::move(grupos), std::move(conversao));
+    auto trabalho = converterNosTrabalhadores(std::move(grupos), std::move(conversao));
+    std::vector<TituloPtr> titulos = co_await std::move(trabalho);
+    co_return titulos;
 }
 
 QCoro::Task<std::vector<TituloPtr>>
 converterGruposEmTitulos(std::vector<GrupoFilmes> grupos,
                          std::function<TituloPtr(const GrupoFilmes &)> conversao) {
-    co_return co_await converter(std::move(grupos), std::move(conversao));
+    auto trabalho = converter(std::move(grupos), std::move(conversao));
+    std::vector<TituloPtr> titulos = co_await std::move(trabalho);
+    co_return titulos;
 }
 
 QCoro::Task<std::vector<TituloPtr>>
 converterGruposEmTitulos(std::vector<GrupoSeries> grupos,
                          std::function<TituloPtr(const GrupoSeries &)> conversao) {
-    co_return co_await converter(std::move(grupos), std::move(conversao));
+    auto trabalho = converter(std::move(grupos), std::move(conversao));
+    std::vector<TituloPtr> titulos = co_await std::move(trabalho);
+    co_return titulos;
 }
 
 } // namespace zuna

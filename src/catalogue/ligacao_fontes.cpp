@@ -48,7 +48,8 @@ QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigac
         r.carga.textoFalha = QStringLiteral("a password guardada não pôde ser lida");
         co_return r;
     }
-    r.carga = co_await carregarListagemFonte(fonte.cliente, fonte.id, {}, opcoes.esperar);
+    auto carga = carregarListagemFonte(fonte.cliente, fonte.id, {}, opcoes.esperar);
+    r.carga = co_await std::move(carga);
     if (r.carga.carregada && r.carga.listas) {
         try {
             auto construcao = construirListagemEmFundo(std::move(*r.carga.listas));

@@ -177,7 +177,8 @@ QCoro::Task<> passarFichasEmFundo(QPointer<ControladorCatalogo> catalogo, std::s
         auto abertura = abrirBaseDados();
         const std::shared_ptr<BaseDados> bd = co_await abertura;
         auto contagem = contarFichasAdiadas(bd, conta);
-        if (co_await contagem == 0 || !catalogo) {
+        const int adiadas = co_await contagem;
+        if (adiadas == 0 || !catalogo) {
             co_return;
         }
         std::optional<int> maxLigacoes;

@@ -326,7 +326,8 @@ QCoro::Task<> VistasCatalogo::calcularOrdenacoes(std::shared_ptr<VistasCatalogo>
     // views come back whole, so filling them in here only moves them.
     QFuture<VistasOrdenadas> futuro =
         QtConcurrent::run([lista = eu->lista_]() { return lista ? ordenarVistas(*lista) : VistasOrdenadas{}; });
-    VistasOrdenadas v = co_await resultadoMovido(std::move(futuro));
+    auto resultado = resultadoMovido(std::move(futuro));
+    VistasOrdenadas v = co_await std::move(resultado);
     eu->aplicar(std::move(v));
     fim->concluir();
 }

@@ -70,7 +70,8 @@ QCoro::Task<> identificarAparelho(LeitorIdentidade leitor, std::function<QString
     } catch (...) {
         f.modelo.reset();
     }
-    f.identificadorMaquina = co_await lerMachineGuid(std::move(leitor));
+    auto leitura = lerMachineGuid(std::move(leitor));
+    f.identificadorMaquina = co_await std::move(leitura);
 }
 
 bool usarLayoutCompacto(ClasseAparelho classe, std::optional<double> larguraLogica) {

@@ -138,7 +138,8 @@ void RegistoErros::registar(const QString &tipo, const QString &erro, const std:
         iniciarTarefa(escritas_.enfileirar([vivo, linha]() -> QCoro::Task<> {
             try {
                 if (vivo) {
-                    co_await vivo->anexar(linha);
+                    auto escrita = vivo->anexar(linha);
+                    co_await std::move(escrita);
                 }
             } catch (...) {
             }

@@ -60,7 +60,8 @@ QCoro::Task<> ControladorIdioma::definirIdioma(std::optional<Idioma> idioma) {
 QCoro::Task<> ControladorIdioma::aplicarEscolha(std::optional<QString> valor) {
     if (!valor)
         co_return;
-    co_await definirIdioma(procurarIdiomaPorCodigo(*valor));
+    auto definir = definirIdioma(procurarIdiomaPorCodigo(*valor));
+    co_await std::move(definir);
 }
 
 void ControladorIdioma::definirLocaisDoSistema(QList<LocaleIdioma> locais) {

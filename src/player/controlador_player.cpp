@@ -269,15 +269,18 @@ void ControladorPlayer::aoDuracao(double s) {
 QCoro::Task<> ControladorPlayer::verificarDuracao() {
     QPointer<ControladorPlayer> self(this);
     const quint64 geracao = ++geracaoDuracao_;
-    const std::optional<QString> tamanho = co_await lerPropriedade(texto(mpv::tamanhoFicheiro));
+    auto lerTamanho = lerPropriedade(texto(mpv::tamanhoFicheiro));
+    const std::optional<QString> tamanho = co_await std::move(lerTamanho);
     if (!self || geracao != geracaoDuracao_) {
         co_return;
     }
-    const std::optional<QString> parcial = co_await lerPropriedade(texto(mpv::procuraParcial));
+    auto lerParcial = lerPropriedade(texto(mpv::procuraParcial));
+    const std::optional<QString> parcial = co_await std::move(lerParcial);
     if (!self || geracao != geracaoDuracao_) {
         co_return;
     }
-    const std::optional<QString> procura = co_await lerPropriedade(texto(mpv::procuravel));
+    auto lerProcura = lerPropriedade(texto(mpv::procuravel));
+    const std::optional<QString> procura = co_await std::move(lerProcura);
     if (!self || geracao != geracaoDuracao_) {
         co_return;
     }
@@ -316,11 +319,15 @@ void ControladorPlayer::aoConcluido(bool concluido) {
 QCoro::Task<> ControladorPlayer::confirmarFim() {
     QPointer<ControladorPlayer> self(this);
     const quint64 geracao = geracaoFim_;
-    const auto pos = numero(co_await lerPropriedade(texto(mpv::posicaoTempo)));
+    auto lerPosicao = lerPropriedade(texto(mpv::posicaoTempo));
+    const std::optional<QString> textoPosicao = co_await std::move(lerPosicao);
+    const auto pos = numero(textoPosicao);
     if (!self) {
         co_return;
     }
-    const auto dur = numero(co_await lerPropriedade(texto(mpv::duracao)));
+    auto lerDuracao = lerPropriedade(texto(mpv::duracao));
+    const std::optional<QString> textoDuracao = co_await std::move(lerDuracao);
+    const auto dur = numero(textoDuracao);
     if (!self || geracao != geracaoFim_) {
         co_return;
     }
@@ -425,21 +432,29 @@ QCoro::Task<> ControladorPlayer::lerInfoVideo() {
     InfoVideo info;
     info.largura = p.larguraVisivel ? p.larguraVisivel : p.largura;
     info.altura = p.alturaVisivel ? p.alturaVisivel : p.altura;
-    const auto formato = co_await lerPropriedade(texto(mpv::formatoVideo));
+    auto lerFormato = lerPropriedade(texto(mpv::formatoVideo));
+    const std::optional<QString> formato = co_await std::move(lerFormato);
     if (!self)
         co_return;
-    const auto codecAudio = co_await lerPropriedade(texto(mpv::codecAudio));
+    auto lerCodecAudio = lerPropriedade(texto(mpv::codecAudio));
+    const std::optional<QString> codecAudio = co_await std::move(lerCodecAudio);
     if (!self)
         co_return;
-    auto fps = numero(co_await lerPropriedade(texto(mpv::fpsContentor)));
+    auto lerFps = lerPropriedade(texto(mpv::fpsContentor));
+    const std::optional<QString> textoFps = co_await std::move(lerFps);
     if (!self)
         co_return;
+    auto fps = numero(textoFps);
     if (!fps) {
-        fps = numero(co_await lerPropriedade(texto(mpv::fpsEstimado)));
+        auto lerEstimado = lerPropriedade(texto(mpv::fpsEstimado));
+        const std::optional<QString> textoEstimado = co_await std::move(lerEstimado);
         if (!self)
             co_return;
+        fps = numero(textoEstimado);
     }
-    const auto debito = numero(co_await lerPropriedade(texto(mpv::debitoVideo)));
+    auto lerDebito = lerPropriedade(texto(mpv::debitoVideo));
+    const std::optional<QString> textoDebito = co_await std::move(lerDebito);
+    const auto debito = numero(textoDebito);
     if (!self)
         co_return;
     info.fps = fps;
@@ -486,9 +501,12 @@ QCoro::Task<std::optional<QString>> ControladorPlayer::lerPropriedade(QString no
 QCoro::Task<> ControladorPlayer::configurarMotor() {
     QPointer<ControladorPlayer> self(this);
     const std::shared_ptr<Conclusao> pronto = configurado_;
-    co_await definirPropriedade(texto(mpv::tempoLimiteRede), QStringLiteral("8"));
-    if (self)
-        co_await definirPropriedade(texto(mpv::agenteUtilizador), texto(agenteUtilizadorPlayer));
+    auto limite = definirPropriedade(texto(mpv::tempoLimiteRede), QStringLiteral("8"));
+    co_await std::move(limite);
+    if (self) {
+        auto agente = definirPropriedade(texto(mpv::agenteUtilizador), texto(agenteUtilizadorPlayer));
+        co_await std::move(agente);
+    }
     if (self)
         co_await aplicarPerfilBuffer();
     pronto->concluir();
@@ -497,13 +515,16 @@ QCoro::Task<> ControladorPlayer::configurarMotor() {
 QCoro::Task<> ControladorPlayer::aplicarPerfilBuffer() {
     QPointer<ControladorPlayer> self(this);
     const ValoresBuffer v = valoresBuffer(perfilBuffer_, aoVivo_);
-    co_await definirPropriedade(texto(mpv::cacheSegundos), v.cacheSegundos);
+    auto cache = definirPropriedade(texto(mpv::cacheSegundos), v.cacheSegundos);
+    co_await std::move(cache);
     if (!self)
         co_return;
-    co_await definirPropriedade(texto(mpv::cacheEsperaPausa), v.esperaPausa);
+    auto espera = definirPropriedade(texto(mpv::cacheEsperaPausa), v.esperaPausa);
+    co_await std::move(espera);
     if (!self)
         co_return;
-    co_await definirPropriedade(texto(mpv::demuxerMaxBytes), v.demuxerMaxBytes);
+    auto bytes = definirPropriedade(texto(mpv::demuxerMaxBytes), v.demuxerMaxBytes);
+    co_await std::move(bytes);
 }
 
 QCoro::Task<> ControladorPlayer::definirPerfilBuffer(QString perfil) {
@@ -514,11 +535,15 @@ QCoro::Task<> ControladorPlayer::definirPerfilBuffer(QString perfil) {
 // ---- simple operations ------------------------------------------------------------------
 
 QCoro::Task<> ControladorPlayer::reproduzir() {
-    co_await motor_->definirPropriedade(texto(mpv::pausa), QStringLiteral("no"));
+    const QString nome = texto(mpv::pausa);
+    const QString valor = QStringLiteral("no");
+    co_await motor_->definirPropriedade(nome, valor);
 }
 
 QCoro::Task<> ControladorPlayer::pausar() {
-    co_await motor_->definirPropriedade(texto(mpv::pausa), QStringLiteral("yes"));
+    const QString nome = texto(mpv::pausa);
+    const QString valor = QStringLiteral("yes");
+    co_await motor_->definirPropriedade(nome, valor);
 }
 
 QCoro::Task<> ControladorPlayer::procurar(Duracao posicao) {
@@ -529,13 +554,16 @@ QCoro::Task<> ControladorPlayer::procurar(Duracao posicao) {
 
 QCoro::Task<> ControladorPlayer::definirVolume(double nivel) {
     const double v = std::clamp(nivel, 0.0, 1.0) * 100.0;
-    co_await motor_->definirPropriedade(texto(mpv::volume),
-                                        QString::number(v, 'g', QLocale::FloatingPointShortest));
+    const QString nome = texto(mpv::volume);
+    const QString valor = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    co_await motor_->definirPropriedade(nome, valor);
 }
 
 QCoro::Task<> ControladorPlayer::definirVelocidade(double taxa) {
     const double v = std::clamp(taxa, 0.25, 4.0);
-    co_await motor_->definirPropriedade(texto(mpv::velocidade), textoReal(v));
+    const QString nome = texto(mpv::velocidade);
+    const QString valor = textoReal(v);
+    co_await motor_->definirPropriedade(nome, valor);
 }
 
 QCoro::Task<> ControladorPlayer::definirAspeto(Aspeto aspeto) {
@@ -546,10 +574,13 @@ QCoro::Task<> ControladorPlayer::definirAspeto(Aspeto aspeto) {
     } else if (aspeto == Aspeto::quatroPorTres) {
         razao = QStringLiteral("4:3");
     }
-    co_await motor_->definirPropriedade(texto(mpv::razaoForcada), razao);
+    const QString nomeRazao = texto(mpv::razaoForcada);
+    co_await motor_->definirPropriedade(nomeRazao, razao);
     if (self) {
-        co_await motor_->definirPropriedade(texto(mpv::recorte),
-                                            aspeto == Aspeto::preencher ? QStringLiteral("1.0") : QStringLiteral("0.0"));
+        // Named first: GCC 12 destroys a conditional's temporary twice inside a co_await.
+        const QString nomeRecorte = texto(mpv::recorte);
+        const QString recorte = aspeto == Aspeto::preencher ? QStringLiteral("1.0") : QStringLiteral("0.0");
+        co_await motor_->definirPropriedade(nomeRecorte, recorte);
     }
 }
 
@@ -631,7 +662,8 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64,
     const bool hls = eEnderecoHls(endereco);
     // Named first: GCC 12 destroys a conditional's temporary twice inside a co_await.
     const QString opcoesStream = hls ? QString() : texto(opcoesReligar);
-    co_await definirPropriedade(texto(mpv::opcoesStreamLavf), opcoesStream);
+    auto opcoes = definirPropriedade(texto(mpv::opcoesStreamLavf), opcoesStream);
+    co_await std::move(opcoes);
     if (ultrapassado())
         co_return;
 
@@ -641,20 +673,24 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64,
     }
     const QString chave = endereco.toString();
     if (hls && !naoMestras_.contains(chave)) {
-        const auto mestra = co_await obterMestraHls(endereco);
+        auto lerMestra = obterMestraHls(endereco);
+        const std::optional<ListaMestraHls> mestra = co_await std::move(lerMestra);
         if (ultrapassado())
             co_return;
         if (mestra) {
             mestraHls_ = mestra;
-            co_await abrirVariante(escolherVariante(mestra->variantes, alturaMaxima_), inicioSegundos);
+            auto abrirEscolhida = abrirVariante(escolherVariante(mestra->variantes, alturaMaxima_), inicioSegundos);
+            co_await std::move(abrirEscolhida);
             co_return;
         }
         naoMestras_.insert(chave);
     }
-    co_await definirAudioExterno(std::nullopt);
+    auto semAudio = definirAudioExterno(std::nullopt);
+    co_await std::move(semAudio);
     if (ultrapassado())
         co_return;
-    co_await carregarNoMotor(endereco, inicioSegundos);
+    auto carregar = carregarNoMotor(endereco, inicioSegundos);
+    co_await std::move(carregar);
 }
 
 QCoro::Task<> ControladorPlayer::carregarNoMotor(QUrl endereco, std::optional<double> inicio) {
@@ -742,14 +778,17 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
     if (indice) {
         audioExterno = audios.at(*indice).endereco;
     }
-    co_await definirAudioExterno(audioExterno);
+    auto audio = definirAudioExterno(audioExterno);
+    co_await std::move(audio);
     if (!self)
         co_return;
-    co_await carregarNoMotor(variante.endereco, inicio);
+    auto carregar = carregarNoMotor(variante.endereco, inicio);
+    co_await std::move(carregar);
     if (!self)
         co_return;
     if (indiceLegendaHls_) {
-        co_await escolherLegenda(prefixoLegendaHls + QString::number(*indiceLegendaHls_));
+        auto legenda = escolherLegenda(prefixoLegendaHls + QString::number(*indiceLegendaHls_));
+        co_await std::move(legenda);
     }
 }
 
@@ -781,7 +820,8 @@ QCoro::Task<> ControladorPlayer::reavaliarQualidade() {
             if (!aoVivo_ && posicao_.count() != 0) {
                 inicio = emSegundos(posicao_);
             }
-            co_await abrirVariante(v, inicio);
+            auto abrir = abrirVariante(v, inicio);
+            co_await std::move(abrir);
         }
         co_return;
     }
@@ -798,7 +838,8 @@ QCoro::Task<> ControladorPlayer::reavaliarQualidade() {
                 }
             }
         }
-        co_await definirPropriedade(texto(mpv::faixaVideo), escolhida.id);
+        auto faixa = definirPropriedade(texto(mpv::faixaVideo), escolhida.id);
+        co_await std::move(faixa);
     }
 }
 
@@ -810,11 +851,14 @@ QCoro::Task<> ControladorPlayer::escolherAudio(std::optional<QString> id) {
         const auto n = indiceDeId(*id, prefixoAudioHls);
         if (n && *n >= 0 && *n < lista.size()) {
             indiceAudioHls_ = *n;
-            co_await anexarFaixaExterna(QStringLiteral("audio"), lista.at(*n));
+            auto anexar = anexarFaixaExterna(QStringLiteral("audio"), lista.at(*n));
+            co_await std::move(anexar);
         }
         co_return;
     }
-    co_await motor_->definirPropriedade(texto(mpv::faixaAudio), id.value_or(QStringLiteral("auto")));
+    const QString nome = texto(mpv::faixaAudio);
+    const QString valor = id.value_or(QStringLiteral("auto"));
+    co_await motor_->definirPropriedade(nome, valor);
 }
 
 QCoro::Task<> ControladorPlayer::escolherLegenda(std::optional<QString> id) {
@@ -823,16 +867,20 @@ QCoro::Task<> ControladorPlayer::escolherLegenda(std::optional<QString> id) {
         const auto n = indiceDeId(*id, prefixoLegendaHls);
         if (n && *n >= 0 && *n < lista.size()) {
             indiceLegendaHls_ = *n;
-            co_await anexarFaixaExterna(QStringLiteral("sub"), lista.at(*n));
+            auto anexar = anexarFaixaExterna(QStringLiteral("sub"), lista.at(*n));
+            co_await std::move(anexar);
         }
         co_return;
     }
     if (!id) {
         indiceLegendaHls_.reset();
-        co_await motor_->definirPropriedade(texto(mpv::faixaLegenda), QStringLiteral("no"));
+        const QString nome = texto(mpv::faixaLegenda);
+        const QString desligada = QStringLiteral("no");
+        co_await motor_->definirPropriedade(nome, desligada);
         co_return;
     }
-    co_await motor_->definirPropriedade(texto(mpv::faixaLegenda), *id);
+    const QString nome = texto(mpv::faixaLegenda);
+    co_await motor_->definirPropriedade(nome, *id);
 }
 
 QCoro::Task<> ControladorPlayer::anexarFaixaExterna(QString tipo, FaixaAlternativaHls faixa) {
@@ -842,30 +890,38 @@ QCoro::Task<> ControladorPlayer::anexarFaixaExterna(QString tipo, FaixaAlternati
     }
     const QString uri = faixa.endereco.toString(QUrl::FullyEncoded);
     bool ok = false;
-    const int contagem = (co_await lerPropriedade(texto(mpv::contagemFaixas))).value_or(QString()).toInt(&ok);
+    // Each read named: GCC 12 mishandles temporaries inside a co_await expression.
+    auto lerContagem = lerPropriedade(texto(mpv::contagemFaixas));
+    const std::optional<QString> textoContagem = co_await std::move(lerContagem);
+    const int contagem = textoContagem.value_or(QString()).toInt(&ok);
     if (!self)
         co_return;
     std::optional<QString> encontrada;
     for (int i = 0; ok && i < contagem && !encontrada; ++i) {
         const QString prefixo = QStringLiteral("track-list/%1/").arg(i);
-        const auto t = co_await lerPropriedade(prefixo + texto(mpv::campoTipo));
+        auto lerTipo = lerPropriedade(prefixo + texto(mpv::campoTipo));
+        const std::optional<QString> t = co_await std::move(lerTipo);
         if (!self)
             co_return;
         if (t != tipo) {
             continue;
         }
-        const auto externo = co_await lerPropriedade(prefixo + texto(mpv::campoFicheiroExterno));
+        auto lerExterno = lerPropriedade(prefixo + texto(mpv::campoFicheiroExterno));
+        const std::optional<QString> externo = co_await std::move(lerExterno);
         if (!self)
             co_return;
         if (externo == uri) {
-            encontrada = co_await lerPropriedade(prefixo + texto(mpv::campoId));
+            auto lerId = lerPropriedade(prefixo + texto(mpv::campoId));
+            encontrada = co_await std::move(lerId);
             if (!self)
                 co_return;
         }
     }
     const bool audio = tipo == QStringLiteral("audio");
     if (encontrada) {
-        co_await definirPropriedade(texto(audio ? mpv::faixaAudio : mpv::faixaLegenda), *encontrada);
+        const QString nome = texto(audio ? mpv::faixaAudio : mpv::faixaLegenda);
+        auto selecionar = definirPropriedade(nome, *encontrada);
+        co_await std::move(selecionar);
         co_return;
     }
     try {
@@ -909,7 +965,9 @@ QCoro::Task<> ControladorPlayer::aplicarEstiloLegendas(CorLegenda cor, FundoLege
 QCoro::Task<std::optional<VarianteHls>> ControladorPlayer::varianteDescodificada() {
     QPointer<ControladorPlayer> self(this);
     bool ok = false;
-    const int altura = (co_await lerPropriedade(texto(mpv::alturaDemux))).value_or(QString()).toInt(&ok);
+    auto lerAltura = lerPropriedade(texto(mpv::alturaDemux));
+    const std::optional<QString> textoAltura = co_await std::move(lerAltura);
+    const int altura = textoAltura.value_or(QString()).toInt(&ok);
     if (!self || !ok || !mestraHls_) {
         co_return std::nullopt;
     }
@@ -942,18 +1000,21 @@ QCoro::Task<> aplicarDefinicoesReproducao(ControladorPlayer *player, DefinicoesR
     if (!vivo) {
         co_return;
     }
-    co_await player->aplicarEstiloLegendas(definicoes.corLegenda, definicoes.fundoLegenda,
-                                           definicoes.posicaoLegenda + alturaControlos,
-                                           definicoes.tamanhoLegenda);
+    auto estilo = player->aplicarEstiloLegendas(definicoes.corLegenda, definicoes.fundoLegenda,
+                                                definicoes.posicaoLegenda + alturaControlos,
+                                                definicoes.tamanhoLegenda);
+    co_await std::move(estilo);
     if (!vivo) {
         co_return;
     }
-    co_await player->definirAlturaMaxima(alturaMaximaDe(definicoes.qualidade));
+    auto altura = player->definirAlturaMaxima(alturaMaximaDe(definicoes.qualidade));
+    co_await std::move(altura);
     if (!vivo) {
         co_return;
     }
     const QString perfil = nomePerfilBuffer(definicoes.perfilBuffer);
-    co_await player->definirPerfilBuffer(perfil);
+    auto definir = player->definirPerfilBuffer(perfil);
+    co_await std::move(definir);
 }
 
 } // namespace zuna

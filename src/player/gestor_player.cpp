@@ -74,7 +74,8 @@ QCoro::Task<> GestorPlayer::preabrirStream(QUrl endereco, bool aoVivo) {
     enderecoPreaberto_ = endereco;
     momentoClique_ = relogio_->agoraMicros();
     try {
-        co_await player->abrir(endereco, aoVivo, *momentoClique_, std::nullopt);
+        auto abertura = player->abrir(endereco, aoVivo, *momentoClique_, std::nullopt);
+        co_await std::move(abertura);
         if (self && vivo) {
             co_await aplicarAjustesSessao(player);
         }
@@ -94,14 +95,16 @@ QCoro::Task<> GestorPlayer::abrirDesdePosicao(QUrl endereco, bool aoVivo, std::o
     QPointer<ControladorPlayer> vivo(player);
     enderecoPreaberto_ = endereco;
     momentoClique_ = relogio_->agoraMicros();
-    co_await player->abrir(endereco, aoVivo, *momentoClique_, inicio);
+    auto abertura = player->abrir(endereco, aoVivo, *momentoClique_, inicio);
+    co_await std::move(abertura);
     if (self && vivo) {
         co_await aplicarAjustesSessao(player);
     }
 }
 
 QCoro::Task<> GestorPlayer::trocarFonte(QUrl endereco, bool aoVivo) {
-    co_await abrirDesdePosicao(endereco, aoVivo, std::nullopt);
+    auto abertura = abrirDesdePosicao(endereco, aoVivo, std::nullopt);
+    co_await std::move(abertura);
 }
 
 QCoro::Task<> GestorPlayer::aplicarAjustesSessao(ControladorPlayer *player) {

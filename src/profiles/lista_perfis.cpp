@@ -156,12 +156,13 @@ QCoro::Task<> ListaPerfis::repor() {
     atualizadoEm_.reset();
     Q_EMIT mudou();
     // Behind any save still queued, so none of them writes the keys back.
-    co_await fila_.enfileirar([this]() -> QCoro::Task<> {
+    auto remocao = fila_.enfileirar([this]() -> QCoro::Task<> {
         armazem_.remover(chavePerfis);
         armazem_.remover(chaveAtual);
         armazem_.remover(chaveAtualizadoEm);
         co_return;
     });
+    co_await std::move(remocao);
 }
 
 QCoro::Task<> ListaPerfis::guardar() {

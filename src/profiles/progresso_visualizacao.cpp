@@ -297,11 +297,15 @@ QCoro::Task<bool> ProgressoVisualizacao::renomearChaves(std::function<QString(co
 }
 
 QCoro::Task<bool> ProgressoVisualizacao::migrarChaves(QString fonte, MigradorChave migrar) {
-    co_return co_await renomearChaves([&](const QString &id) { return migrar(id, fonte).value_or(id); });
+    auto renomear = renomearChaves([&](const QString &id) { return migrar(id, fonte).value_or(id); });
+    const bool renomeadas = co_await std::move(renomear);
+    co_return renomeadas;
 }
 
 QCoro::Task<bool> ProgressoVisualizacao::migrarIds(QHash<QString, QString> mapa) {
-    co_return co_await renomearChaves([&](const QString &id) { return mapa.value(id, id); });
+    auto renomear = renomearChaves([&](const QString &id) { return mapa.value(id, id); });
+    const bool renomeadas = co_await std::move(renomear);
+    co_return renomeadas;
 }
 
 QString ProgressoVisualizacao::paraJsonTexto() const {

@@ -82,7 +82,8 @@ QCoro::Task<std::optional<ManifestoAtualizacao>> VerificadorAtualizacoes::verifi
     pedido.contarAtividade = false;
     RespostaHttp resposta;
     try {
-        resposta = co_await http_->enviar(std::move(pedido));
+        auto envio = http_->enviar(std::move(pedido));
+        resposta = co_await std::move(envio);
     } catch (const FalhaHttp &f) {
         if (!vivo) {
             co_return std::nullopt;

@@ -112,6 +112,36 @@ private Q_SLOTS:
         QVERIFY(r.inicioCreditos == creditos);
     }
 
+    // Only a 200 is read and only a 204 counts as "nothing to skip": another
+    // status below 400 with a readable body is a failure, kept out of the
+    // cache, so the next request asks again.
+    void soDuzentosEDuzentosEQuatroContam_data() {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<bool>("definitiva");
+        QTest::addColumn<bool>("comIntro");
+        QTest::newRow("200") << 200 << true << true;
+        QTest::newRow("201 com corpo") << 201 << false << false;
+        QTest::newRow("203 com corpo") << 203 << false << false;
+        QTest::newRow("206 com corpo") << 206 << false << false;
+        QTest::newRow("300 com corpo") << 300 << false << false;
+        QTest::newRow("304 com corpo") << 304 << false << false;
+        QTest::newRow("404 com corpo") << 404 << false << false;
+    }
+    void soDuzentosEDuzentosEQuatroContam() {
+        QFETCH(int, estado);
+        QFETCH(bool, definitiva);
+        QFETCH(bool, comIntro);
+        ServicoContaFalso falso;
+        falso.responder(kFuncao, RespostaTeste::json(R"({"inicio_ms":60000,"fim_ms":90000})", estado));
+        CacheSegmentosSalto cache(clientePara(falso));
+        const RespostaSegmentosSalto r = obter(cache, 4);
+        QCOMPARE(r.definitiva, definitiva);
+        QCOMPARE(r.intro.has_value(), comIntro);
+        QCOMPARE(falso.contagem(kFuncao), 1);
+        obter(cache, 4);
+        QCOMPARE(falso.contagem(kFuncao), definitiva ? 1 : 2);
+    }
+
     void respostaDe204GuardadaDe500Nao() {
         ServicoContaFalso falso;
         falso.manipular(kFuncao, [](const teste::PedidoConta &p) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace zuna::teste {
@@ -53,6 +54,39 @@ QByteArray tipoDe(const QString &caminho) {
     return "application/octet-stream";
 }
 
+// A file as a web server sends it: whole, or the part a "bytes=a-b" range asks
+// for (206), so the player can seek in it without reading up to the target.
+RespostaTeste respostaFicheiro(const QByteArray &corpo, const QByteArray &tipo, const QByteArray &intervalo) {
+    const qsizetype total = corpo.size();
+    static const QRegularExpression bytes(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const auto m = bytes.match(QString::fromLatin1(intervalo.trimmed()));
+    if (intervalo.isEmpty() || !m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty())) {
+        RespostaTeste r = RespostaTeste::texto(corpo, tipo);
+        r.cabecalhos.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+        return r;
+    }
+    qsizetype inicio = 0;
+    qsizetype fim = total - 1;
+    if (m.captured(1).isEmpty()) {
+        inicio = std::max<qsizetype>(0, total - m.captured(2).toLongLong());
+    } else {
+        inicio = m.captured(1).toLongLong();
+        if (!m.captured(2).isEmpty()) {
+            fim = std::min<qsizetype>(fim, m.captured(2).toLongLong());
+        }
+    }
+    if (inicio >= total || inicio > fim) {
+        RespostaTeste r = RespostaTeste::estadoVazio(416);
+        r.cabecalhos.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(total)));
+        return r;
+    }
+    RespostaTeste r = RespostaTeste::texto(corpo.mid(inicio, fim - inicio + 1), tipo, 206);
+    r.cabecalhos.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+    r.cabecalhos.append(qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(inicio) + '-' +
+                                                                  QByteArray::number(fim) + '/' + QByteArray::number(total)));
+    return r;
+}
+
 constexpr int segmentosAoVivo = 20;
 constexpr int janelaAoVivo = 4;
 
@@ -85,6 +119,13 @@ void gerarMidiaTeste(const QString &pasta) {
                        QStringLiteral("segment"), QStringLiteral("-segment_time"), QStringLiteral("1"),
                        QStringLiteral("-segment_format"), QStringLiteral("mpegts"),
                        pasta + QStringLiteral("/live/seg%d.ts")});
+}
+
+void gerarFilmeLongo(const QString &caminho, int segundos) {
+    ffmpeg(video(QStringLiteral("testsrc=size=160x90:rate=5:duration=%1").arg(segundos)) +
+           video(QStringLiteral("sine=frequency=440:duration=%1").arg(segundos)) + x264() +
+           QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("32k"),
+                       QStringLiteral("-movflags"), QStringLiteral("+faststart"), caminho});
 }
 
 QByteArray mestraTeste(const ServidorTeste &servidor) {
@@ -137,7 +178,7 @@ void servirMidia(ServidorTeste &servidor, std::shared_ptr<ServicoMidia> servico)
         if (!f.open(QIODevice::ReadOnly)) {
             return RespostaTeste::estadoVazio(404);
         }
-        return RespostaTeste::texto(f.readAll(), tipoDe(caminho));
+        return respostaFicheiro(f.readAll(), tipoDe(caminho), pedido.cabecalho("Range"));
     });
 }
 

@@ -18,11 +18,16 @@ namespace zuna::teste {
 // (1 s segments of 320x180 with sound). Throws when ffmpeg fails.
 void gerarMidiaTeste(const QString &pasta);
 
+// A film of `segundos` seconds at `caminho` (160x90, 5 fps, H.264 + AAC,
+// MP4 with its index first), for what only a long file shows.
+void gerarFilmeLongo(const QString &caminho, int segundos);
+
 // The master playlist of the two variants and the two audio renditions: one
 // relative, one absolute-path and one absolute URI among them.
 QByteArray mestraTeste(const ServidorTeste &servidor);
 
-// Serves the files under `pasta` by path, the master at /hls/master.m3u8 and a
+// Serves the files under `pasta` by path (a "Range" request gets its part, 206),
+// the master at /hls/master.m3u8 and a
 // live-like sliding playlist at /live/index.m3u8 (no end tag; the window moves
 // with real time from the first request). `intercetar` is asked first.
 struct ServicoMidia {

@@ -372,11 +372,12 @@ private Q_SLOTS:
             QVERIFY(folha->gruposAbertos());
             palco.esperarFrame();
             QTest::qWait(250);
-            folha->definirItemAtual(0);
-            folha->abrirGuia();
+            // A long press on the second channel opens its guide, as upright.
+            const QRectF caixaItens = teste::caixa(naJanela(palco, "sheet-item"));
+            premirLongoEm(palco, QPointF(caixaItens.center().x(), caixaItens.top() + 14 + 56));
             QTRY_VERIFY(folha->guiaAberta());
             QVERIFY(!folha->gruposAbertos());
-            QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 1"));
+            QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 2"));
             QTRY_VERIFY(mostrado(naJanela(palco, "colunaGuiaFolha")));
             guardar(palco, QStringLiteral("folha_guia"));
             tocarEm(palco, naJanela(palco, "fecharGuiaFolha"));

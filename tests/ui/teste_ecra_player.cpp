@@ -849,6 +849,71 @@ private Q_SLOTS:
         QCOMPARE(g.first().itens[0].valor.toString(), QStringLiteral("xb:9"));
     }
 
+    // The live channel's summary: name, number in the visible list, logo,
+    // category, now and next ("—" counts as none), the latest snapshot's video
+    // information, and the source of the variant that plays, only while two
+    // sources are visible. An unknown channel is named by the unnamed text.
+    void resumoDoCanalNomeiaAFonteDaVariante() {
+        Banco b(0);
+        Definicoes definicoes(&b.ambiente.armazem());
+        auto c = std::make_shared<Canal>(*canal(QStringLiteral("xa:2"), QStringLiteral("Desporto")));
+        c->logo = QStringLiteral("http://127.0.0.1:9/logo.png");
+        c->now = QStringLiteral("Jornal da Tarde");
+        c->next = QStringLiteral("—");
+        c->url = QStringLiteral("http://127.0.0.1:9/a.ts");
+        for (const auto &[id, u] : {std::pair{"xa:2", "http://127.0.0.1:9/a.ts"}, std::pair{"xb:5", "http://127.0.0.1:9/b.ts"}}) {
+            VarianteCanal v;
+            v.id = QString::fromLatin1(id);
+            v.url = QString::fromLatin1(u);
+            c->variantes.append(v);
+        }
+        b.catalogo.aplicarCatalogo({}, std::vector<CanalPtr>{canal(QStringLiteral("xa:1")), c, canal(QStringLiteral("xb:9"))},
+                                   {});
+        b.catalogo.nomesFontes().inserir(QStringLiteral("a"), QStringLiteral("Painel A"));
+        auto &e = b.abrirCanal(QStringLiteral("xa:2"));
+        e.definirDefinicoes(&definicoes);
+        QTRY_COMPARE(b.cargas().size(), 1);
+
+        ResumoReproducao r = e.resumoReproducao();
+        QCOMPARE(r.tipo, TipoReproducao::canal);
+        QCOMPARE(r.titulo, QStringLiteral("Canal xa:2"));
+        QCOMPARE(r.numeroCanal, std::optional(2));
+        QCOMPARE(r.logo, QStringLiteral("http://127.0.0.1:9/logo.png"));
+        QCOMPARE(r.categoria, QStringLiteral("Desporto"));
+        QCOMPARE(r.agora, QStringLiteral("Jornal da Tarde"));
+        QVERIFY(r.depois.isEmpty());
+        QVERIFY(!r.duracao);
+        QVERIFY(r.rotuloEpisodio.isEmpty());
+        QVERIFY(!r.infoVideo);
+        // One visible source: no source name.
+        QVERIFY(r.nomeFonte.isEmpty());
+
+        b.catalogo.nomesFontes().inserir(QStringLiteral("b"), QStringLiteral("Painel B"));
+        QCOMPARE(e.resumoReproducao().nomeFonte, QStringLiteral("Painel A"));
+        // The first variant fails: the second, of the other source, plays.
+        InstantaneoPlayer falha = instantaneo(EstadoPlayer::erro);
+        e.aoInstantaneo(falha);
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QCOMPARE(e.varianteEscolhida(), std::optional(QStringLiteral("http://127.0.0.1:9/b.ts")));
+        InstantaneoPlayer comInfo = instantaneo(EstadoPlayer::aTocar);
+        comInfo.info = InfoVideo{1920, 1080, 25.0, QStringLiteral("video/h264"), std::nullopt, std::nullopt, false};
+        e.aoInstantaneo(comInfo);
+        r = e.resumoReproducao();
+        QCOMPARE(r.nomeFonte, QStringLiteral("Painel B"));
+        QCOMPARE(r.infoVideo, comInfo.info);
+        // The other source hidden: one visible source again.
+        definicoes.definirFonteVisivel(QStringLiteral("a"), false);
+        QVERIFY(e.resumoReproducao().nomeFonte.isEmpty());
+        e.libertar();
+
+        auto &desconhecido = b.abrirCanal(QStringLiteral("xz:404"));
+        QVERIFY(!desconhecido.canal());
+        r = desconhecido.resumoReproducao();
+        QCOMPARE(r.titulo, QStringLiteral("Canal sem nome"));
+        QVERIFY(!r.numeroCanal);
+        QVERIFY(r.nomeFonte.isEmpty());
+    }
+
     // The categories are kept between openings of the picker: every change of
     // the list, of a visible source's name or of what is hidden shows at the next one.
     void seletorDeCanaisSegueACadaMudancaDaLista() {

@@ -5,6 +5,7 @@
 #include "palco_qml.h"
 #include "responder_modal.h"
 #include "tempo_animacoes.h"
+#include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 
 #include <QTest>
@@ -14,6 +15,7 @@ using namespace zuna;
 using zuna::teste::PalcoQml;
 
 Q_DECLARE_METATYPE(zuna::GeometriaMenu)
+Q_DECLARE_METATYPE(zuna::ClasseAparelho)
 
 namespace {
 const char *palcoModais = R"(
@@ -32,6 +34,27 @@ QList<OpcaoEscolha> opcoes(int n) {
                               std::nullopt, std::nullopt});
     }
     return r;
+}
+
+ItemFolha entrada(int n) {
+    ItemFolha i;
+    i.valor = QStringLiteral("c%1").arg(n);
+    i.titulo = QStringLiteral("Canal %1").arg(n);
+    i.numero = QString::number(n);
+    return i;
+}
+
+// The grouped sheet on show, found among the popups of the stage.
+QObject *popupAgrupado(QObject *raiz) {
+    for (QObject *o : raiz->findChildren<QObject *>()) {
+        if (o->inherits("QQuickPopup")) {
+            auto *conteudo = o->property("contentItem").value<QQuickItem *>();
+            if (conteudo && conteudo->objectName() == QLatin1String("sheet-agrupado")) {
+                return o;
+            }
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -197,6 +220,93 @@ private Q_SLOTS:
             palco.clicar(Qt::Key_Return);
         });
         QVERIFY(escolha && *escolha == QVariant(QStringLiteral("v1")));
+    }
+
+    // The grouped sheet leaves as it came in: 220 ms of fading and sliding by
+    // 15 % of the screen towards its edge (the left or right edge, or the bottom
+    // upright), on the entrance's curve; dismissed, the caller hears of it once
+    // the sheet is gone, and nothing it reads goes before it.
+    void folhaAgrupadaSaiComoEntrou_data() {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::addColumn<ClasseAparelho>("classe");
+        QTest::addColumn<bool>("ladoEsquerdo");
+        // Closed by a choice rather than by Escape.
+        QTest::addColumn<bool>("escolhendo");
+        QTest::newRow("à esquerda") << QSize(1000, 700) << ClasseAparelho::desktop << true << false;
+        QTest::newRow("à direita, escolhendo") << QSize(1000, 700) << ClasseAparelho::desktop << false << true;
+        QTest::newRow("ao alto") << QSize(700, 1000) << ClasseAparelho::telemovel << true << false;
+    }
+    void folhaAgrupadaSaiComoEntrou() {
+        QFETCH(QSize, tamanho);
+        QFETCH(ClasseAparelho, classe);
+        QFETCH(bool, ladoEsquerdo);
+        QFETCH(bool, escolhendo);
+        PalcoQml palco(tamanho);
+        QQuickItem *raiz = palco.carregar(palcoModais);
+        QVERIFY(raiz);
+        teste::TempoAnimacoes tempo;
+        OpcoesFolhaAgrupada o;
+        o.classe = classe;
+        o.ladoEsquerdo = ladoEsquerdo;
+        const QList<GrupoFolha> grupos{GrupoFolha{QStringLiteral("Notícias"), {entrada(1), entrada(2)}, false, false}};
+        auto tarefa = mostrarFolhaAgrupada(grupos, QStringLiteral("c1"), QStringLiteral("2 canais"),
+                                           QStringLiteral("Canais"), o);
+        QTRY_VERIFY(popupAgrupado(raiz));
+        QObject *popup = popupAgrupado(raiz);
+        const bool aoAlto = tamanho.height() > tamanho.width();
+        tempo.avancarMs(1000);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        const char *eixo = aoAlto ? "y" : "x";
+        const double parado = popup->property(eixo).toDouble();
+        QCOMPARE(popup->property("opacity").toDouble(), 1.0);
+
+        QPointer<QObject> guarda(popup);
+        if (escolhendo) {
+            Modais::processo().aberto()->folhaAgrupada()->escolher(0);
+        } else {
+            palco.clicar(Qt::Key_Escape);
+        }
+        QTRY_VERIFY(guarda && !guarda->property("opened").toBool());
+        tempo.avancarMs(110);
+        QVERIFY(guarda && guarda->property("visible").toBool());
+        const double meio = guarda->property("opacity").toDouble();
+        QVERIFY2(meio > 0.0 && meio < 1.0, qPrintable(QString::number(meio)));
+        const double desvio = guarda->property(eixo).toDouble() - parado;
+        const double ecra = aoAlto ? tamanho.height() : tamanho.width();
+        // Towards its own edge, not yet the whole 15 %.
+        const double sentido = aoAlto || !ladoEsquerdo ? 1.0 : -1.0;
+        QVERIFY2(desvio * sentido > 0 && desvio * sentido < 0.15 * ecra, qPrintable(QString::number(desvio)));
+        tempo.avancarMs(200);
+        QTRY_VERIFY(!guarda || !guarda->property("visible").toBool());
+        const std::optional<QVariant> escolha = teste::aguardar(std::move(tarefa));
+        QCOMPARE(escolha.has_value(), escolhendo);
+        if (escolhendo) {
+            QCOMPARE(escolha->toString(), QStringLiteral("c1"));
+        }
+    }
+
+    // On a phone held on its side the sheet opens onto the group column even
+    // when the group current at opening has nothing in it (no row to go to first).
+    void grupoVazioAbreOsGruposNoToque() {
+        PalcoQml palco({1000, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        OpcoesFolhaAgrupada o;
+        o.classe = ClasseAparelho::telemovel;
+        const QList<GrupoFolha> grupos{GrupoFolha{QStringLiteral("Favoritos"), {}, false, false},
+                                       GrupoFolha{QStringLiteral("Notícias"), {entrada(1), entrada(2)}, false, false}};
+        auto tarefa = mostrarFolhaAgrupada(grupos, QStringLiteral("nenhum"), QStringLiteral("2 canais"),
+                                           QStringLiteral("Canais"), o);
+        QTRY_VERIFY(Modais::processo().aberto());
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        QVERIFY(folha->toque());
+        QCOMPARE(folha->grupoAtual(), 0);
+        QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-grupo-0"));
+        // Another group chosen from there: its entries show and the first takes the focus.
+        folha->selecionarGrupo(1);
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
+        palco.clicar(Qt::Key_Escape);
+        QVERIFY(!teste::aguardar(std::move(tarefa)));
     }
 
     void confirmacaoSoDizSimPeloBotaoDeConfirmar() {

@@ -13,6 +13,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "core/ajustes_sessao_player.h"
+#include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
@@ -20,11 +21,14 @@
 #include "l10n/rotulos_tempo.h"
 #include "motor_falso.h"
 #include "player/controlador_player.h"
+#include "player/documento_legendas.h"
 #include "player/gestor_player.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/progresso_visualizacao.h"
+#include "platform/canais_nativos.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
+#include "sync/sincronizacao_watch_next.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
@@ -56,6 +60,8 @@ struct Banco {
     ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
     ServicoContaFalso conta;
     std::unique_ptr<CacheSegmentosSalto> segmentos;
+    // Given to the screens opened after it is set.
+    Definicoes *definicoes = nullptr;
     std::unique_ptr<EstadoEcraPlayer> estado;
 
     Banco() {
@@ -76,7 +82,9 @@ struct Banco {
     }
 
     EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &episodio = {}) {
-        roteador.empurrar(QStringLiteral("/player/titulo/") + id);
+        roteador.empurrar((tipo == QLatin1String("canal") ? QStringLiteral("/player/canal/")
+                                                          : QStringLiteral("/player/titulo/")) +
+                          id);
         estado = std::make_unique<EstadoEcraPlayer>();
         estado->definirRelogio(&relogio);
         estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
@@ -90,6 +98,9 @@ struct Banco {
         estado->definirRoteador(&roteador);
         estado->definirProgresso(&progresso);
         estado->definirSegmentosSalto(segmentos.get());
+        if (definicoes) {
+            estado->definirDefinicoes(definicoes);
+        }
         estado->componentComplete();
         teste::rodarCiclo(20);
         return *estado;
@@ -206,6 +217,60 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::emPausa, 3300);
         e.libertar();
         QCOMPARE(b.progresso.fracaoVista(kFilme), 3300.0 / 3600.0);
+    }
+
+    // The summary of a film (its name and duration), of an episode (the
+    // series' name, the episode's label and title) and of a film the
+    // catalogue does not know (the untitled text); the channel fields stay empty.
+    void resumoDoFilmeEDoEpisodio() {
+        {
+            Banco b;
+            auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+            QTRY_VERIFY(e.tituloRegisto());
+            const ResumoReproducao r = e.resumoReproducao();
+            QCOMPARE(r.tipo, TipoReproducao::filme);
+            QCOMPARE(r.titulo, b.catalogo.tituloPorId(kFilme)->title);
+            QVERIFY(b.catalogo.tituloPorId(kFilme)->duracaoFilme());
+            QCOMPARE(r.duracao, b.catalogo.tituloPorId(kFilme)->duracaoFilme());
+            QVERIFY(r.rotuloEpisodio.isEmpty());
+            QVERIFY(!r.numeroCanal);
+            QVERIFY(r.logo.isEmpty() && r.categoria.isEmpty() && r.nomeFonte.isEmpty() && r.agora.isEmpty());
+            e.libertar();
+        }
+        {
+            Banco b;
+            auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e2"));
+            QTRY_VERIFY(e.episodio());
+            const ResumoReproducao r = e.resumoReproducao();
+            QCOMPARE(r.tipo, TipoReproducao::episodio);
+            QCOMPARE(r.titulo, b.catalogo.tituloPorId(kSerie)->title);
+            QCOMPARE(r.rotuloEpisodio, QStringLiteral("T1 E2"));
+            QCOMPARE(r.tituloEpisodio, e.episodio()->titulo);
+            QVERIFY(!r.tituloEpisodio.isEmpty());
+            QVERIFY(!r.duracao);
+            e.libertar();
+        }
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("nao-existe"));
+        teste::rodarCiclo(20);
+        QVERIFY(!e.tituloRegisto());
+        QCOMPARE(e.resumoReproducao().titulo, pt().semTitulo());
+    }
+
+    // The resume goes through the screen's own seek: an attached subtitle's
+    // clock jumps with the picture instead of waiting for the engine's report.
+    void retomaLevaALegendaConsigo() {
+        Banco b;
+        b.progresso.registarPosicao(kFilme, 1800s, 0.5);
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.tituloRegisto());
+        QTRY_VERIFY(b.motor);
+        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
+                               QStringLiteral("legenda.srt"));
+        b.instantaneo(EstadoPlayer::aTocar, 0);
+        QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
+        QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(1800s));
+        e.libertar();
     }
 
     // A tap on the video (touch layer) shows the controls, the next one hides them.
@@ -419,6 +484,176 @@ private Q_SLOTS:
         QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
     }
 
+    // Leaving hands the publisher its record: a film's length; an episode's
+    // key, season, number and title, with the next episode only once this one
+    // was seen. Nothing is sent while the publisher's host has no shelf.
+    void registoWatchNextAoSair() {
+        Banco b;
+        CanalNativo canal(QStringLiteral("diduzivo/watchnext"));
+        canal.definirTratadorAnfitriao([](QString, QVariant) -> QCoro::Task<QVariant> { co_return QVariant(true); });
+        SincronizacaoWatchNext::Dependencias d;
+        d.progresso = &b.progresso;
+        d.canal = &canal;
+        d.armazem = &b.ambiente.armazem();
+        d.atraso = std::chrono::hours(1); // no pass to the shelf during the test
+        SincronizacaoWatchNext publicador(d);
+        teste::aguardar(publicador.iniciar());
+        QVERIFY(publicador.disponivelAgora());
+        QCOMPARE(SincronizacaoWatchNext::instancia(), &publicador);
+        const QString chave = chavePorPerfil(QString::fromLatin1(perfilPredefinido), SincronizacaoWatchNext::nomeMeta);
+        const auto registo = [&b, &chave](const QString &id) -> std::optional<MetaWatchNext> {
+            for (const auto &[i, m] : lerMapaMetaWatchNext(b.ambiente.armazem().lerTexto(chave).value_or(QString()))) {
+                if (i == id) {
+                    return m;
+                }
+            }
+            return std::nullopt;
+        };
+        const qint64 antes = QDateTime::currentMSecsSinceEpoch();
+
+        auto &f = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(f.tituloRegisto());
+        b.instantaneo(EstadoPlayer::aTocar, 1900, 3600);
+        QVERIFY(!registo(kFilme));
+        f.libertar();
+        QTRY_VERIFY(registo(kFilme));
+        QCOMPARE(registo(kFilme)->d, qint64(3'600'000));
+        QVERIFY(registo(kFilme)->t >= antes && registo(kFilme)->t <= QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(!registo(kFilme)->e && !registo(kFilme)->p);
+
+        // Seen: the next episode rides along.
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.episodio());
+        const Episodio seguinte = *e.episodioSeguinte();
+        b.instantaneo(EstadoPlayer::aTocar, 2800, 3000);
+        QVERIFY(e.vistoMarcado());
+        e.libertar();
+        QTRY_VERIFY(registo(kSerie));
+        MetaWatchNext m = *registo(kSerie);
+        QCOMPARE(m.d, qint64(3'000'000));
+        QCOMPARE(m.e, std::optional(QStringLiteral("t10-s1e1")));
+        QCOMPARE(m.s, std::optional(1));
+        QCOMPARE(m.n, std::optional(1));
+        QCOMPARE(m.et, std::optional(e.episodio()->titulo));
+        QVERIFY(m.p);
+        QCOMPARE(m.p->e, std::optional(seguinte.chave));
+        QCOMPARE(m.p->s, std::optional(seguinte.temporada));
+        QCOMPARE(m.p->n, std::optional(seguinte.numero));
+        QCOMPARE(m.p->et, std::optional(seguinte.titulo));
+        QCOMPARE(m.p->d, seguinte.duracao ? std::chrono::duration_cast<std::chrono::milliseconds>(*seguinte.duracao).count()
+                                          : qint64(0));
+
+        // Not seen: no next episode.
+        auto &e2 = b.abrir(QStringLiteral("episodio"), kSerie, seguinte.chave);
+        QTRY_VERIFY(e2.episodio());
+        b.instantaneo(EstadoPlayer::aTocar, 600, 3000);
+        e2.libertar();
+        QTRY_COMPARE(registo(kSerie)->e, std::optional(seguinte.chave));
+        QVERIFY(!registo(kSerie)->p);
+        publicador.terminar();
+    }
+
+    // Leaving early counts a film as abandoned only from 2 min on and under
+    // 8 % of its length (a 100 min film: 3 min yes, 9 min no, 1 min too soon).
+    void sairCedoContaComoAbandono_data() {
+        QTest::addColumn<double>("posicao");
+        QTest::addColumn<bool>("abandonado");
+        QTest::newRow("3 min de 100") << 180.0 << true;
+        QTest::newRow("9 min de 100") << 540.0 << false;
+        QTest::newRow("1 min de 100") << 60.0 << false;
+    }
+    void sairCedoContaComoAbandono() {
+        QFETCH(double, posicao);
+        QFETCH(bool, abandonado);
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.tituloRegisto());
+        b.instantaneo(EstadoPlayer::aTocar, posicao, 6000);
+        QVERIFY(!b.progresso.abandonados().contains(kFilme));
+        e.libertar();
+        QCOMPARE(b.progresso.abandonados().contains(kFilme), abandonado);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), posicao >= 120 ? posicao / 6000 : 0.0);
+    }
+
+    // The menu's skip-intro entry seeks to the intro's end without using it
+    // up: the chip still comes back; once the chip is used, the entry still seeks.
+    void saltarIntroDoMenuNaoGastaAIntro() {
+        Banco b;
+        b.conta.responderJson(QStringLiteral("intro-segments"), {{"inicio_ms", 60000}, {"fim_ms", 90000}});
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.intro());
+        b.instantaneo(EstadoPlayer::aTocar, 52);
+        const auto entradaSaltar = [&e] {
+            for (const auto &c : e.entradasMenuOpcoes()) {
+                if (c.icone == QLatin1String("fast_forward")) {
+                    return c;
+                }
+            }
+            return EstadoEcraPlayer::EntradaControlo{};
+        };
+        QCOMPARE(entradaSaltar().rotulo, pt().saltarIntro());
+        entradaSaltar().acao();
+        QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|90.000|absolute")});
+        b.instantaneo(EstadoPlayer::aTocar, 55);
+        QCOMPARE(e.textoSalto(), pt().saltarIntro());
+        QVERIFY(e.executar(AcaoTeclaPlayer::saltarSegmento));
+        QTRY_COMPARE(b.procuras().size(), 2);
+        b.instantaneo(EstadoPlayer::aTocar, 55);
+        QVERIFY(e.textoSalto().isEmpty());
+        entradaSaltar().acao();
+        QTRY_COMPARE(b.procuras().size(), 3);
+        QCOMPARE(b.procuras().constLast(), QStringLiteral("cmd seek|90.000|absolute"));
+    }
+
+    // Relative seeks stop at 0 and have no upper bound.
+    void avancoRelativoParaNoZero_data() {
+        QTest::addColumn<double>("posicao");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<QString>("procura");
+        QTest::newRow("antes do início") << 5.0 << -10 << "cmd seek|0.000|absolute";
+        QTest::newRow("exatamente ao início") << 10.0 << -10 << "cmd seek|0.000|absolute";
+        QTest::newRow("para trás") << 100.0 << -30 << "cmd seek|70.000|absolute";
+        QTest::newRow("para lá do fim") << 3595.0 << 10 << "cmd seek|3605.000|absolute";
+    }
+    void avancoRelativoParaNoZero() {
+        QFETCH(double, posicao);
+        QFETCH(int, segundos);
+        QFETCH(QString, procura);
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        b.instantaneo(EstadoPlayer::emPausa, posicao);
+        teste::rodarCiclo(10);
+        const qsizetype antes = b.procuras().size();
+        e.avancarSegundos(segundos);
+        QTRY_COMPARE(b.procuras().size(), antes + 1);
+        QCOMPARE(b.procuras().constLast(), procura);
+    }
+
+    // The double tap's seek label lasts 700 ms, counted again from each tap:
+    // two taps 500 ms apart keep it until 700 ms after the second.
+    void rotuloDoDuploToqueRecomecaNosSetecentos() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        b.instantaneo(EstadoPlayer::aTocar, 600);
+        e.aoDuploToque(1200, 1280);
+        QCOMPARE(e.textoRetorno(), QStringLiteral("+10s"));
+        QVERIFY(e.retornoDireita());
+        b.passar(500);
+        QCOMPARE(e.textoRetorno(), QStringLiteral("+10s"));
+        e.aoDuploToque(40, 1280);
+        QCOMPARE(e.textoRetorno(), QString::fromUtf16(u"\u221210s"));
+        QVERIFY(!e.retornoDireita());
+        b.passar(600);
+        QCOMPARE(e.textoRetorno(), QString::fromUtf16(u"\u221210s"));
+        b.passar(99);
+        QVERIFY(!e.textoRetorno().isEmpty());
+        b.passar(1);
+        QVERIFY(e.textoRetorno().isEmpty());
+        QTRY_COMPARE(b.procuras().size(), 2);
+    }
+
     // The options of a film and of a channel as the controls get them: the
     // audio entry names the default track, the favourite entry follows the list.
     void entradasDoFilmeEDoCanal() {
@@ -493,6 +728,96 @@ private Q_SLOTS:
         entradas[1].acao();
         QVERIFY(!favoritos->contem(QStringLiteral("c1")));
         canal.libertar();
+    }
+
+    // The stream information sheet's rows from the latest snapshot's video
+    // information and the engine's default audio track.
+    void linhasDaFolhaDeInformacao_data() {
+        QTest::addColumn<bool>("comInfo");
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("altura");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<QString>("mimeVideo");
+        QTest::addColumn<QString>("mimeAudio");
+        QTest::addColumn<qint64>("debito");
+        QTest::addColumn<bool>("hdr");
+        // The default audio track's language and channels ("" for no track).
+        QTest::addColumn<QString>("lingua");
+        QTest::addColumn<int>("canais");
+        QTest::addColumn<QString>("resolucao");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("debitoTexto");
+        const QString nada = pt().naoDisponivel();
+        QTest::newRow("1080p") << true << 1920 << 1080 << 25.0 << "video/avc" << "audio/mp4a-latm" << qint64(5'000'000)
+                               << false << "" << 0 << "1920 × 1080 (1080p)" << "H.264 · 25 fps" << "AAC"
+                               << "5,0 Mbps";
+        QTest::newRow("576p, nada mais") << true << 720 << 576 << 0.0 << "" << "" << qint64(800'000) << false << ""
+                                         << 0 << "720 × 576 (576p)" << nada << nada << "800 kbps";
+        QTest::newRow("HEVC HDR a 23,976") << true << 3840 << 2160 << 23.976 << "video/hevc" << "" << qint64(0) << true
+                                           << "" << 0 << "3840 × 2160 (4K)" << "H.265 · 23,98 fps · HDR" << nada
+                                           << nada;
+        QTest::newRow("altura desconhecida") << true << 1280 << 0 << 50.0 << "" << "" << qint64(12'400'000) << false
+                                             << "" << 0 << pt().desconhecida() << "50 fps" << nada << "12 Mbps";
+        QTest::newRow("codec e faixa 5.1") << true << 1280 << 720 << 0.0 << "" << "audio/ac3" << qint64(0) << false
+                                           << "en" << 6 << "1280 × 720 (720p)" << nada << "AC3 · EN · 5.1" << nada;
+        QTest::newRow("só a faixa") << true << 640 << 360 << 0.0 << "" << "" << qint64(0) << false << "pt" << 2
+                                    << "640 × 360 (360p)" << nada << "PT · " + pt().estereo() << nada;
+        QTest::newRow("sem informação") << false << 0 << 0 << 0.0 << "" << "" << qint64(0) << false << "pt" << 2
+                                        << pt().desconhecida() << nada << nada << nada;
+    }
+    void linhasDaFolhaDeInformacao() {
+        QFETCH(bool, comInfo);
+        QFETCH(int, largura);
+        QFETCH(int, altura);
+        QFETCH(double, fps);
+        QFETCH(QString, mimeVideo);
+        QFETCH(QString, mimeAudio);
+        QFETCH(qint64, debito);
+        QFETCH(bool, hdr);
+        QFETCH(QString, lingua);
+        QFETCH(int, canais);
+        QFETCH(QString, resolucao);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        QFETCH(QString, debitoTexto);
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        if (!lingua.isEmpty()) {
+            FaixaMotor f = faixa(QStringLiteral("audio"), QStringLiteral("1"), lingua, true);
+            f.canais = canais;
+            Q_EMIT b.motor->faixasMudaram({f});
+            QTRY_COMPARE(e.controlador()->faixasAudio().size(), qsizetype(1));
+        }
+        InstantaneoPlayer i;
+        i.estado = EstadoPlayer::aTocar;
+        i.duracao = 3600s;
+        if (comInfo) {
+            InfoVideo v;
+            v.largura = largura ? std::optional(largura) : std::nullopt;
+            v.altura = altura ? std::optional(altura) : std::nullopt;
+            v.fps = fps > 0 ? std::optional(fps) : std::nullopt;
+            v.mimeVideo = mimeVideo.isEmpty() ? std::nullopt : std::optional(mimeVideo);
+            v.mimeAudio = mimeAudio.isEmpty() ? std::nullopt : std::optional(mimeAudio);
+            v.debitoVideo = debito ? std::optional(debito) : std::nullopt;
+            v.hdr = hdr;
+            i.info = v;
+        }
+        e.aoInstantaneo(i);
+        const QList<OpcaoEscolha> linhas = e.opcoesInfoStream();
+        QCOMPARE(linhas.size(), 5);
+        QStringList valores;
+        for (const OpcaoEscolha &o : linhas) {
+            valores << o.valor.toString();
+        }
+        QCOMPARE(valores, (QStringList{"resolucao", "video", "audio", "debito", "motor"}));
+        QCOMPARE(linhas[0].detalhe, std::optional(resolucao));
+        QCOMPARE(linhas[1].detalhe, std::optional(video));
+        QCOMPARE(linhas[2].detalhe, std::optional(audio));
+        QCOMPARE(linhas[3].detalhe, std::optional(debitoTexto));
+        QCOMPARE(linhas[4].detalhe, std::optional(e.controlador()->nomeMotor()));
+        e.libertar();
     }
 
     // The audio and subtitles sheet lists the engine's tracks; a choice reaches
@@ -681,6 +1006,239 @@ private Q_SLOTS:
         QVERIFY(folhas.escolher(rotularPassoSegundos(pt(), 30)));
         QTRY_COMPARE(definicoes.passoSeekSegundos(), 30);
         e.libertar();
+    }
+
+    // The settings menu's pickers for quality and subtitles: each choice is
+    // stored and reaches the controller at once: the height cap, or the whole
+    // subtitle style, written again even when the choice is the value already
+    // stored. Stored at start: up to 720p, white subtitles.
+    void seletoresDoMenuDeDefinicoes_data() {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("opcao");
+        QTest::addColumn<QString>("guardado");
+        // What the engine gets after the choice: a property written, or the height cap ("altura=N").
+        QTest::addColumn<QString>("noMotor");
+        QTest::newRow("até 1080p") << pt().qualidade() << pt().ate1080p() << "qualidade=1" << "altura=1080";
+        QTest::newRow("qualidade automática") << pt().qualidade() << pt().automatica() << "qualidade=0" << "altura=0";
+        QTest::newRow("125%") << pt().tamanhoDaLegenda() << "125%" << "tamanho=1.25" << "set sub-scale=1.25";
+        QTest::newRow("subida 16") << pt().posicaoDaLegenda() << pt().subida(16) << "posicao=0.16" << "set sub-pos=84";
+        QTest::newRow("amarela") << pt().corDaLegenda() << pt().amarela() << "cor=1" << "set sub-color=#FFFFE600";
+        QTest::newRow("branca outra vez") << pt().corDaLegenda() << pt().branca() << "cor=0"
+                                          << "set sub-color=#FFFFFFFF";
+        QTest::newRow("fundo preto") << pt().fundoDaLegenda() << pt().preto() << "fundo=2"
+                                     << "set sub-back-color=#FF000000";
+    }
+    void seletoresDoMenuDeDefinicoes() {
+        QFETCH(QString, entrada);
+        QFETCH(QString, opcao);
+        QFETCH(QString, guardado);
+        QFETCH(QString, noMotor);
+        Banco b;
+        Folhas folhas;
+        Definicoes definicoes(&b.ambiente.armazem());
+        definicoes.definirQualidadePreferida(Definicoes::QualidadePreferida::ate720);
+        b.definicoes = &definicoes;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        QTRY_COMPARE(e.controlador()->alturaMaxima(), 720);
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sub-color=#FFFFFFFF")));
+        teste::rodarCiclo(10);
+        const qsizetype antes = b.motor->registo.size();
+
+        iniciarTarefa(e.abrirMenuDefinicoes());
+        QTRY_COMPARE(folhas.pedidos.size(), 1);
+        QVERIFY(folhas.escolher(entrada));
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QVERIFY2(folhas.escolher(opcao), qPrintable(folhas.rotulos().join(QLatin1Char('/'))));
+        const auto lido = [&definicoes, &guardado] {
+            const QString chave = guardado.section(QLatin1Char('='), 0, 0);
+            if (chave == QLatin1String("qualidade"))
+                return chave + QLatin1Char('=') + QString::number(static_cast<int>(definicoes.qualidadePreferida()));
+            if (chave == QLatin1String("tamanho"))
+                return chave + QLatin1Char('=') + QString::number(definicoes.tamanhoLegenda());
+            if (chave == QLatin1String("posicao"))
+                return chave + QLatin1Char('=') + QString::number(definicoes.posicaoLegenda());
+            if (chave == QLatin1String("cor"))
+                return chave + QLatin1Char('=') + QString::number(static_cast<int>(definicoes.corLegenda()));
+            return chave + QLatin1Char('=') + QString::number(static_cast<int>(definicoes.fundoLegenda()));
+        };
+        QTRY_COMPARE(lido(), guardado);
+        if (noMotor.startsWith(QLatin1String("altura="))) {
+            QTRY_COMPARE(e.controlador()->alturaMaxima(), noMotor.section(QLatin1Char('='), 1).toInt());
+        } else {
+            QTRY_VERIFY2(b.motor->registo.mid(antes).contains(noMotor), qPrintable(b.motor->registo.mid(antes).join(' ')));
+        }
+        e.libertar();
+    }
+
+    // A stored seek step the pickers do not offer ticks nothing.
+    void passoGuardadoForaDaListaNaoFicaMarcado() {
+        Banco b;
+        Folhas folhas;
+        Definicoes definicoes(&b.ambiente.armazem());
+        definicoes.definirPassoSeek(20);
+        definicoes.definirPassoBarra(45);
+        b.definicoes = &definicoes;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        e.definirClasseAparelho(ClasseAparelho::desktop);
+        QTRY_VERIFY(e.controlador());
+        for (const QString &entrada : {pt().passoDoSalto(), pt().passoDaBarra()}) {
+            const qsizetype n = folhas.pedidos.size();
+            iniciarTarefa(e.abrirMenuDefinicoes());
+            QTRY_COMPARE(folhas.pedidos.size(), n + 1);
+            QVERIFY(folhas.escolher(entrada));
+            QTRY_COMPARE(folhas.pedidos.size(), n + 2);
+            for (const QVariant &o : folhas.ultimo()->opcoesQml()) {
+                QVERIFY(!o.toMap().value(QStringLiteral("selecionada")).toBool());
+            }
+            folhas.ultimo()->dispensar();
+            teste::rodarCiclo(10);
+        }
+        QCOMPARE(definicoes.passoSeekSegundos(), 20);
+        QCOMPARE(definicoes.passoBarraSegundos(), 45);
+        e.libertar();
+    }
+
+    // The film's source picker: the sources by their labels (or numbered); the
+    // source already playing chosen again reopens nothing, another reopens from
+    // where the film is. A film with one source gets an information-only sheet.
+    void seletorDeFonteDoFilme() {
+        Banco b;
+        Folhas folhas;
+        const auto filme = [](const char *id, const QStringList &fontes) {
+            auto t = std::make_shared<Titulo>();
+            t->id = QString::fromLatin1(id);
+            t->tipo = TipoTitulo::filme;
+            t->title = QStringLiteral("Filme ") + t->id;
+            t->fontesUrl = fontes;
+            return t;
+        };
+        auto duas = filme("fd", {QStringLiteral("http://127.0.0.1:9/f/a.mp4"), QStringLiteral("http://127.0.0.1:9/f/b.mp4")});
+        duas->fontesRotulos = {QStringLiteral("Servidor HD"), QString()};
+        auto uma = filme("fu", {QStringLiteral("http://127.0.0.1:9/f/u.mp4")});
+        b.catalogo.aplicarCatalogo({duas, uma}, {}, {});
+        auto &e = b.abrir(QStringLiteral("filme"), duas->id);
+        QTRY_COMPARE(b.cargas().size(), 1);
+        QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/a.mp4"));
+        b.instantaneo(EstadoPlayer::aTocar, 1900);
+
+        iniciarTarefa(e.escolherFonteTitulo());
+        QTRY_COMPARE(folhas.pedidos.size(), 1);
+        QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("Servidor HD"), pt().fonte(2)}));
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(QStringLiteral("Servidor HD")));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 1);
+        QCOMPARE(e.indiceFonte(), 0);
+
+        iniciarTarefa(e.escolherFonteTitulo());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QVERIFY(folhas.escolher(pt().fonte(2)));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/b.mp4@1900"));
+        QCOMPARE(e.indiceFonte(), 1);
+        e.libertar();
+
+        auto &f = b.abrir(QStringLiteral("filme"), uma->id);
+        QTRY_COMPARE(b.cargas().size(), 3);
+        iniciarTarefa(f.escolherFonteTitulo());
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QCOMPARE(folhas.rotulos(), QStringList{pt().fonteUnica()});
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().esteTituloSoTemUmaFonte());
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(pt().fonteUnica()));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 3);
+        f.libertar();
+    }
+
+    // The live quality picker: a channel with one variant gets the single
+    // "auto" option and changes nothing; with two, the variant that plays is
+    // ticked and reopens nothing, another one plays from the live edge and the
+    // fallback's tried variants start afresh.
+    void seletorDeQualidadeAoVivo() {
+        Banco b;
+        Folhas folhas;
+        auto comDuas = std::make_shared<Canal>();
+        comDuas->id = QStringLiteral("c1");
+        comDuas->name = QStringLiteral("Canal 1");
+        comDuas->url = QStringLiteral("http://127.0.0.1:9/v/sd.ts");
+        for (const auto &[u, q] : {std::pair{"http://127.0.0.1:9/v/sd.ts", "SD"}, std::pair{"http://127.0.0.1:9/v/hd.ts", "HD"}}) {
+            VarianteCanal v;
+            v.id = comDuas->id;
+            v.url = QString::fromLatin1(u);
+            v.qualidade = QString::fromLatin1(q);
+            v.servidor = 2;
+            comDuas->variantes.append(v);
+        }
+        auto comUma = std::make_shared<Canal>(*comDuas);
+        comUma->id = QStringLiteral("c2");
+        comUma->variantes = {comDuas->variantes.first()};
+        b.catalogo.aplicarCatalogo({}, {comDuas, comUma}, {});
+
+        auto &u = b.abrir(QStringLiteral("canal"), QStringLiteral("c2"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        iniciarTarefa(u.escolherQualidadeCanal());
+        QTRY_COMPARE(folhas.pedidos.size(), 1);
+        QCOMPARE(folhas.rotulos(), QStringList{pt().automatica()});
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().aFonteAtualNaoOfereceVariantes());
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(pt().automatica()));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 1);
+        QVERIFY(!u.varianteEscolhida());
+        u.libertar();
+
+        auto &e = b.abrir(QStringLiteral("canal"), QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        iniciarTarefa(e.escolherQualidadeCanal());
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("SD"), QStringLiteral("HD")}));
+        QCOMPARE(folhas.ultimo()->opcoesQml()[1].toMap().value(QStringLiteral("detalhe")).toString(),
+                 pt().servidor(QStringLiteral("2")));
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), QStringLiteral("Canal 1"));
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
+        QVERIFY(folhas.escolher(QStringLiteral("SD")));
+        teste::rodarCiclo(20);
+        QCOMPARE(b.cargas().size(), 2);
+
+        // SD fails: the fallback plays HD; SD chosen by hand plays again, from the live edge.
+        b.instantaneo(EstadoPlayer::erro, 0, 0);
+        QTRY_COMPARE(b.cargas().size(), 3);
+        QCOMPARE(e.variantesTentadas().size(), 1);
+        iniciarTarefa(e.escolherQualidadeCanal());
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QCOMPARE(folhas.ultimo()->indiceInicial(), 1);
+        QVERIFY(folhas.escolher(QStringLiteral("SD")));
+        QTRY_COMPARE(b.cargas().size(), 4);
+        QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/v/sd.ts"));
+        QCOMPARE(e.varianteEscolhida(), std::optional(QStringLiteral("http://127.0.0.1:9/v/sd.ts")));
+        QVERIFY(e.variantesTentadas().isEmpty());
+        e.libertar();
+    }
+
+    // Reload: a film opens again where it is, a channel at the live edge.
+    void recarregarReabreOStream() {
+        Banco b;
+        auto &f = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_COMPARE(b.cargas().size(), 1);
+        b.instantaneo(EstadoPlayer::aTocar, 1234);
+        const QString endereco = b.cargas().constLast().section(QLatin1Char('@'), 0, 0);
+        iniciarTarefa(f.recarregarStream());
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QCOMPARE(b.cargas().constLast(), endereco + QStringLiteral("@1234"));
+        f.libertar();
+
+        auto &c = b.abrir(QStringLiteral("canal"), QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 3);
+        const QString vivo = b.cargas().constLast();
+        b.instantaneo(EstadoPlayer::aTocar, 50);
+        QVERIFY(rotulosDe(c.entradasMenuOpcoes()).contains(pt().recarregar()));
+        c.entradasMenuOpcoes().constFirst().acao();
+        QTRY_COMPARE(b.cargas().size(), 4);
+        QCOMPARE(b.cargas().constLast(), vivo);
+        QVERIFY(!vivo.contains(QLatin1Char('@')));
+        c.libertar();
     }
 };
 

@@ -1,11 +1,17 @@
-// Films and episodes on the real engine, with media the test generates and
-// serves from 127.0.0.1: an episode that plays to the real end of its file is
-// marked seen and the next one starts in the same screen; a film whose server
-// cuts it before 90 % ends in an error and is never marked seen.
+// Films, episodes and a channel on the real engine, with media the test
+// generates and serves from 127.0.0.1: a long film resumes where it was left,
+// saves its progress on the screen's 5 s tick and is seen at 90 %; an episode
+// that plays to the real end of its file is marked seen and the next one starts
+// in the same screen; a film whose server cuts it before 90 % ends in an error
+// and is never marked seen; a channel whose three variants all answer 404 goes
+// A → B → C, and the reconnection loop then retries C on its schedule until it
+// gives up. The screen's waits run on the test clock.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
+#include "l10n/app_localizations.h"
+#include "l10n/idioma.h"
 #include "midia_teste.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
@@ -29,6 +35,9 @@ class TestePlayerSobPedidoMpv : public QObject {
     std::shared_ptr<teste::ServicoMidia> servico_;
     bool cortar_ = false;
     int pedidosCortados_ = 0;
+    // Long enough for a stored position at or past the store's 120 s floor
+    // that still lies before 90 %.
+    static constexpr int duracaoLonga = 140;
 
     struct Banco {
         teste::AmbienteTeste ambiente;
@@ -38,12 +47,16 @@ class TestePlayerSobPedidoMpv : public QObject {
         Roteador roteador{QStringLiteral("/home"), {}};
         ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
         std::unique_ptr<EstadoEcraPlayer> estado;
+        QStringList mensagens;
 
         EstadoEcraPlayer &abrir(const QString &tipo, const QString &id, const QString &episodio = {}) {
-            roteador.empurrar(QStringLiteral("/player/titulo/") + id);
+            roteador.empurrar((tipo == QLatin1String("canal") ? QStringLiteral("/player/canal/")
+                                                              : QStringLiteral("/player/titulo/")) +
+                              id);
             estado = std::make_unique<EstadoEcraPlayer>();
             estado->definirRelogio(&relogio);
             estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+            estado->definirMensageiro([this](const QString &t, int) { mensagens << t; });
             estado->definirTipoReproducao(tipo);
             estado->definirIdConteudo(id);
             if (!episodio.isEmpty()) {
@@ -55,6 +68,12 @@ class TestePlayerSobPedidoMpv : public QObject {
             estado->definirProgresso(&progresso);
             estado->componentComplete();
             return *estado;
+        }
+        // One second of the test clock, as the screen's timers see it.
+        void segundo() {
+            relogio.avancarMs(1000);
+            estado->agenda().conferir();
+            teste::rodarCiclo(5);
         }
     };
 
@@ -95,10 +114,113 @@ private Q_SLOTS:
             r.cortarCorpoApos = r.corpo.size() * 45 / 100;
             return r;
         };
+        teste::gerarFilmeLongo(pasta_.path() + QStringLiteral("/longo.mp4"), duracaoLonga);
         teste::servirMidia(*midia_, servico_);
         // The demo's episodes all point at the media server's demo file.
         qputenv("ZUNA_DEMO_MEDIA_URL", midia_->url(QStringLiteral("/")).toString().chopped(1).toUtf8());
         construirTitulosDemo(false);
+    }
+
+    // Left at 121 s of 140 (86 %): the film resumes there, the quiet save runs on
+    // the 5 s tick and not before, the film is seen once it plays past 90 %,
+    // and leaving stores where it stopped.
+    void filmeLongoRetomaGuardaACadaCincoSegundosEEVistoAos90() {
+        Banco b;
+        auto t = std::make_shared<Titulo>();
+        t->id = QStringLiteral("fl");
+        t->title = QStringLiteral("Longo");
+        t->fontesUrl = {midia_->url(QStringLiteral("/longo.mp4")).toString()};
+        b.catalogo.aplicarCatalogo({t}, {}, {});
+        const double guardada = 121.0 / duracaoLonga;
+        b.progresso.registarPosicao(t->id, std::chrono::seconds(121), guardada);
+        QCOMPARE(b.progresso.fracaoVista(t->id), guardada);
+        auto &e = b.abrir(QStringLiteral("filme"), t->id);
+        const auto segundos = [&e] { return std::chrono::duration<double>(e.instantaneoAtual().posicao).count(); };
+        const auto duracao = [&e] { return std::chrono::duration<double>(e.instantaneoAtual().duracao).count(); };
+        // Resumed near 121 s (the engine lands on a key frame), not from the start.
+        QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::aTocar && segundos() >= 119, 20000);
+        QVERIFY2(segundos() < 125, qPrintable(QString::number(segundos())));
+        QVERIFY(!b.progresso.foiVisto(t->id));
+
+        // Once it plays past the stored place, nothing is saved before the 5 s
+        // tick (the stored fraction stays); the tick saves where it is.
+        QTRY_VERIFY_WITH_TIMEOUT(segundos() >= 122.5, 20000);
+        for (int s = 0; s < 4; ++s) {
+            b.segundo();
+        }
+        QCOMPARE(b.progresso.fracaoVista(t->id), guardada);
+        const double antesDoTique = segundos();
+        b.segundo();
+        const double f = b.progresso.fracaoVista(t->id);
+        QVERIFY2(f >= antesDoTique / duracao() && f <= segundos() / duracao(),
+                 qPrintable(QStringLiteral("%1 %2").arg(f).arg(antesDoTique)));
+        QVERIFY(f > guardada && f < 0.9);
+        QVERIFY(!b.progresso.foiVisto(t->id));
+
+        // Played on to 90 %: seen, from a position the engine really reached.
+        QTRY_VERIFY_WITH_TIMEOUT(b.progresso.foiVisto(t->id), 20000);
+        QVERIFY(e.vistoMarcado());
+        QVERIFY(segundos() >= 0.9 * duracao());
+        QVERIFY(e.instantaneoAtual().estado != EstadoPlayer::terminado);
+        e.libertar();
+        QVERIFY(b.progresso.fracaoVista(t->id) >= 0.9);
+    }
+
+    // Three variants on the media server that all answer 404: A fails → B, B
+    // fails → C, C fails → no variant is tried again, and the reconnection loop
+    // reopens C on its schedule (2, 4, 8, 12 and 16 s apart) and then gives up:
+    // the screen leaves with the channel's message.
+    void variantesTodasA404DepoisOCicloDeReligacao() {
+        Banco b;
+        auto endereco = [this](const char *nome) {
+            return midia_->url(QStringLiteral("/sem/%1.ts").arg(QLatin1String(nome))).toString();
+        };
+        auto c = std::make_shared<Canal>();
+        c->id = QStringLiteral("c1");
+        c->name = QStringLiteral("Canal 1");
+        c->url = endereco("a");
+        for (const char *nome : {"a", "b", "c"}) {
+            VarianteCanal v;
+            v.id = c->id;
+            v.url = endereco(nome);
+            c->variantes.append(v);
+        }
+        b.catalogo.aplicarCatalogo({}, {c}, {});
+        const int profundidade = b.roteador.profundidade();
+        auto &e = b.abrir(QStringLiteral("canal"), c->id);
+        auto pedidos = [this](const char *nome) {
+            return midia_->pedidosPara(QStringLiteral("/sem/%1.ts").arg(QLatin1String(nome))).size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(e.variantesTentadas().size() == 3 && e.instantaneoAtual().estado == EstadoPlayer::erro,
+                                 30000);
+        QCOMPARE(e.varianteEscolhida(), std::optional(endereco("c")));
+        QVERIFY(pedidos("a") >= 1 && pedidos("b") >= 1 && pedidos("c") >= 1);
+        const auto deA = pedidos("a");
+        const auto deB = pedidos("b");
+
+        // Each attempt waits for the engine to fail C again before the clock moves on.
+        int tentativas = 0;
+        for (int s = 0; s < 75 && !e.aSair(); ++s) {
+            const auto antes = pedidos("c");
+            const int tentativa = e.tentativa();
+            b.segundo();
+            if (!e.aSair() && e.tentativa() != tentativa) {
+                ++tentativas;
+                QCOMPARE(e.tentativa(), tentativa + 1);
+                QTRY_VERIFY_WITH_TIMEOUT(pedidos("c") > antes && e.instantaneoAtual().estado == EstadoPlayer::erro,
+                                         20000);
+                QVERIFY(e.religando());
+                QCOMPARE(e.varianteEscolhida(), std::optional(endereco("c")));
+            }
+        }
+        QVERIFY(e.aSair());
+        QCOMPARE(tentativas, 5);
+        QCOMPARE(e.variantesTentadas().size(), 3);
+        QCOMPARE(pedidos("a"), deA);
+        QCOMPARE(pedidos("b"), deB);
+        QCOMPARE(b.mensagens, QStringList{localizacoesPredefinidas().naoFoiPossivelLigarAEsteCanalTente()});
+        QCOMPARE(b.roteador.profundidade(), profundidade);
+        e.libertar();
     }
 
     void episodioAteAoFimDoFicheiroPassaAoSeguinte() {

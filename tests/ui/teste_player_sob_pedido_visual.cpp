@@ -27,6 +27,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
@@ -320,6 +321,107 @@ private Q_SLOTS:
         QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
         arrastar(-300);
         QTRY_COMPARE(estado->canal()->id, QStringLiteral("c2"));
+        raiz->libertar();
+    }
+
+    // Swipes of a finger at the touch layer's thresholds, slow enough never to
+    // count as a flick: from the outer 64 px of an edge and 48 px long a swipe
+    // opens the live channel picker (left) or the guide (right), one that starts
+    // a pixel further in or travels a pixel less opens nothing, nor does a film;
+    // on live TV 80 px up or down zaps, 79 px does not.
+    void arrastosNosLimiaresDoToque_data() {
+        QTest::addColumn<bool>("canal");
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<QPoint>("inicio");
+        QTest::addColumn<int>("deslocamento");
+        // "canais", "guia", "nada" or the channel that plays after.
+        QTest::addColumn<QString>("efeito");
+        QTest::newRow("esquerda a 64, 48 px") << true << false << QPoint(64, 360) << 48 << "canais";
+        QTest::newRow("esquerda a 65") << true << false << QPoint(65, 360) << 48 << "nada";
+        QTest::newRow("esquerda, 47 px") << true << false << QPoint(64, 360) << 47 << "nada";
+        QTest::newRow("direita a 64, 48 px") << true << false << QPoint(1216, 360) << -48 << "guia";
+        QTest::newRow("direita a 65") << true << false << QPoint(1215, 360) << -48 << "nada";
+        QTest::newRow("filme, esquerda") << false << false << QPoint(64, 360) << 48 << "nada";
+        QTest::newRow("79 px para cima") << true << true << QPoint(640, 500) << -79 << "c1";
+        QTest::newRow("80 px para cima") << true << true << QPoint(640, 500) << -80 << "c2";
+        QTest::newRow("80 px para baixo") << true << true << QPoint(640, 200) << 80 << "c3";
+    }
+    void arrastosNosLimiaresDoToque() {
+        QFETCH(bool, canal);
+        QFETCH(bool, vertical);
+        QFETCH(QPoint, inicio);
+        QFETCH(int, deslocamento);
+        QFETCH(QString, efeito);
+        const QSize tamanho(1280, 720);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *raiz = criarRaiz(arranque);
+        auto f = std::make_shared<Titulo>();
+        f->id = QStringLiteral("f1");
+        f->title = QStringLiteral("A Longa Viagem");
+        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
+        std::vector<CanalPtr> canais;
+        for (int i = 1; i <= 3; ++i) {
+            auto c = std::make_shared<Canal>();
+            c->id = QStringLiteral("c%1").arg(i);
+            c->name = QStringLiteral("Canal %1").arg(i);
+            c->cat = QStringLiteral("Informação");
+            c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
+            c->now = QStringLiteral("Jornal");
+            c->inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
+            c->fimPrograma = QDateTime::currentDateTime().addSecs(1200);
+            canais.push_back(c);
+        }
+        raiz->catalogo()->aplicarCatalogo({f}, canais, {});
+        raiz->roteador()->ir(QStringLiteral("/home"));
+        raiz->roteador()->empurrar(canal ? QStringLiteral("/player/canal/c1") : QStringLiteral("/player/titulo/f1"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QTRY_VERIFY(palco.item("ecraPlayer"));
+        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        QVERIFY(estado);
+        estado->definirClasseAparelho(ClasseAparelho::telemovel);
+        QTRY_VERIFY(palco.item("camadaToque")->isVisible());
+        QCOMPARE(palco.item("camadaToque")->width(), double(tamanho.width()));
+        if (canal) {
+            QTRY_VERIFY(estado->canal());
+        } else {
+            QTRY_VERIFY(estado->tituloRegisto());
+        }
+        // The video takes the touches once the controls are away.
+        estado->definirControlosVisiveis(false);
+        QTRY_VERIFY(!palco.item("player-controlos"));
+        // What each sheet the screen opens is, then it goes.
+        QStringList abertos;
+        const auto ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [&abertos](PedidoModal *p) {
+            abertos << (p->tipo() == PedidoModal::FolhaAgrupada ? QStringLiteral("canais") : QStringLiteral("guia"));
+            QTimer::singleShot(0, p, [p] { p->dispensar(); });
+        });
+        QPointingDevice *dedo = QTest::createTouchDevice();
+        // Four pixels every 40 ms (100 px/s), the last step what is left.
+        QPoint p = inicio;
+        QTest::touchEvent(&palco.janela(), dedo).press(0, p);
+        int feito = 0;
+        while (feito != deslocamento) {
+            QTest::qWait(40);
+            const int passo = deslocamento > 0 ? std::min(4, deslocamento - feito) : std::max(-4, deslocamento - feito);
+            feito += passo;
+            (vertical ? p.ry() : p.rx()) += passo;
+            QTest::touchEvent(&palco.janela(), dedo).move(0, p);
+        }
+        QTest::qWait(40);
+        QTest::touchEvent(&palco.janela(), dedo).release(0, p);
+        if (efeito == QLatin1String("canais") || efeito == QLatin1String("guia")) {
+            QTRY_COMPARE(abertos, QStringList{efeito});
+        } else {
+            teste::rodarCiclo(100);
+            QTest::qWait(200);
+            QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
+            if (canal) {
+                QTRY_COMPARE(estado->canal()->id, efeito == QLatin1String("nada") ? QStringLiteral("c1") : efeito);
+            }
+        }
+        QObject::disconnect(ligacao);
         raiz->libertar();
     }
 

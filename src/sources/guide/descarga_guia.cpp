@@ -415,7 +415,8 @@ QCoro::Task<GuiaDescarregada> descarregarGuia(QUrl endereco, int horas, int limi
     pedido.limitePorCanal = limitePorCanal;
     pedido.limites = limites;
     pedido.relogio = relogio ? relogio : &Relogio::sistema();
-    SaidaGuia saida = co_await correrTrabalho(std::move(pedido));
+    auto trabalho = correrTrabalho(std::move(pedido));
+    SaidaGuia saida = co_await std::move(trabalho);
     co_return GuiaDescarregada{saida.obtidoEmMs, std::move(saida.guia)};
 }
 
@@ -429,7 +430,8 @@ QCoro::Task<ResultadoTarefaGuia> tarefaGuia(std::optional<QString> caminho, int 
     pedido.relogio = relogio ? relogio : &Relogio::sistema();
     pedido.caminhoCache = std::move(caminho);
     pedido.comJanela = true;
-    SaidaGuia saida = co_await correrTrabalho(std::move(pedido));
+    auto trabalho = correrTrabalho(std::move(pedido));
+    SaidaGuia saida = co_await std::move(trabalho);
     co_return ResultadoTarefaGuia{saida.obtidoEmMs, std::move(saida.janela)};
 }
 

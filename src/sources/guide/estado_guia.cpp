@@ -155,7 +155,8 @@ QCoro::Task<bool> EstadoGuia::atualizarGuia() {
         for (const QString &id : fontes) {
             std::optional<QUrl> url;
             try {
-                url = co_await anfitriao_.urlGuiaDaFonte(id);
+                auto pedido = anfitriao_.urlGuiaDaFonte(id);
+                url = co_await std::move(pedido);
             } catch (...) {
                 url.reset(); // a source that cannot say counts as having no guide
             }
@@ -185,8 +186,8 @@ QCoro::Task<bool> EstadoGuia::atualizarGuia() {
     std::optional<ResultadoTarefaGuia> resultado;
     try {
         const int horas = std::max(intervaloHoras_ + 24, 48);
-        resultado =
-            co_await tarefaGuia(caminhoCacheGuia(), horas, *endereco, opcoes_.limites, opcoes_.relogio);
+        auto tarefa = tarefaGuia(caminhoCacheGuia(), horas, *endereco, opcoes_.limites, opcoes_.relogio);
+        resultado = co_await std::move(tarefa);
     } catch (...) {
         erro = std::current_exception();
     }

@@ -197,13 +197,17 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
 
 QCoro::Task<RespostaM3u> pedirComAlternativa(std::shared_ptr<Nucleo> n, QUrl url, Relogio::time_point prazoFinal) {
     if (n->usarSimples) {
-        co_return co_await pedir(n, url, true, prazoFinal);
+        auto simples = pedir(n, url, true, prazoFinal);
+        RespostaM3u resposta = co_await std::move(simples);
+        co_return resposta;
     }
-    RespostaM3u primeira = co_await pedir(n, url, false, prazoFinal);
+    auto principal = pedir(n, url, false, prazoFinal);
+    RespostaM3u primeira = co_await std::move(principal);
     if ((primeira.estado == 200 && primeira.corpo.isEmpty()) || primeira.estado == 403) {
         std::optional<RespostaM3u> segunda;
         try {
-            segunda = co_await pedir(n, url, true, prazoFinal);
+            auto reenvio = pedir(n, url, true, prazoFinal);
+            segunda = co_await std::move(reenvio);
         } catch (const FalhaRedeM3u &) {
             // The plain client could not help: the first reply stands.
         }
@@ -231,7 +235,8 @@ QCoro::Task<std::optional<QByteArray>> descarregarLista(std::shared_ptr<Nucleo> 
         }
         std::optional<RespostaM3u> resposta;
         try {
-            resposta = co_await pedirComAlternativa(n, url, Relogio::now() + n->opcoes.prazo);
+            auto pedido = pedirComAlternativa(n, url, Relogio::now() + n->opcoes.prazo);
+            resposta = co_await std::move(pedido);
         } catch (const FalhaTempoM3u &) {
             ultimo = erroLista(QStringLiteral("a lista M3U não respondeu em ") + QString::number(segundos) +
                                    QStringLiteral("s"),
@@ -265,7 +270,8 @@ QCoro::Task<std::optional<QByteArray>> descarregarLista(std::shared_ptr<Nucleo> 
 }
 
 QCoro::Task<ListaM3u> carregarLista(std::shared_ptr<Nucleo> n) {
-    std::optional<QByteArray> corpo = co_await descarregarLista(n);
+    auto descarga = descarregarLista(n);
+    std::optional<QByteArray> corpo = co_await std::move(descarga);
     if (!corpo && n->atual) {
         co_return ListaM3u(*n->atual);
     }
@@ -280,7 +286,8 @@ QCoro::Task<ListaM3u> carregarLista(std::shared_ptr<Nucleo> n) {
 
 QCoro::Task<> correrCarga(std::shared_ptr<Nucleo> n, std::shared_ptr<CargaM3u> carga) {
     try {
-        carga->lista = co_await carregarLista(n);
+        auto leitura = carregarLista(n);
+        carga->lista = co_await std::move(leitura);
     } catch (...) {
         carga->erro = std::current_exception();
         // Dropped before anyone hears of the failure: the next caller starts afresh.
@@ -370,7 +377,8 @@ std::optional<std::pair<QString, QString>> ClienteM3u::credenciaisDoLink() const
 
 QCoro::Task<InfoContaPainel> ClienteM3u::obterConta() {
     // Every account check downloads again (conditionally once a list is held).
-    co_await aguardarCarga(novaCarga(n_));
+    auto carga = aguardarCarga(novaCarga(n_));
+    co_await std::move(carga);
     InfoContaPainel info;
     info.autorizada = true;
     info.estado = QStringLiteral("Active");

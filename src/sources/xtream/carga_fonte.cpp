@@ -44,12 +44,15 @@ QCoro::Task<ResultadoCargaFonte> carregarListagemFonte(std::shared_ptr<ClienteFo
         co_return resultado;
     }
     try {
-        InfoContaPainel info = co_await lerContaComRepeticao(cliente, esperar);
+        auto leitura = lerContaComRepeticao(cliente, esperar);
+        InfoContaPainel info = co_await std::move(leitura);
         std::optional<ListasFonte> listas;
         if (auto *xtream = dynamic_cast<ClienteXtream *>(cliente.get())) {
-            listas = co_await xtream->listagem(idFonte);
+            auto listagem = xtream->listagem(idFonte);
+            listas = co_await std::move(listagem);
         } else {
-            listas = co_await listasPelaInterface(cliente, idFonte);
+            auto listagem = listasPelaInterface(cliente, idFonte);
+            listas = co_await std::move(listagem);
         }
         resultado.infoConta = std::move(info);
         resultado.listas = std::move(listas);

@@ -165,14 +165,17 @@ struct ClienteXtream::Nucleo {
         // in the request's headers, and the target gets only what its address holds.
         pedido.redirecoes = Redirecoes::qualquerServidor;
         if (n->usarSimples) {
-            RespostaHttp simples = co_await n->clienteSimples().enviar(pedido);
+            auto envio = n->clienteSimples().enviar(pedido);
+            RespostaHttp simples = co_await std::move(envio);
             co_return simples;
         }
-        RespostaHttp primeira = co_await n->principal.enviar(pedido);
+        auto envio = n->principal.enviar(pedido);
+        RespostaHttp primeira = co_await std::move(envio);
         if (primeira.estado == 200 && primeira.corpo.isEmpty()) {
             std::optional<RespostaHttp> segunda;
             try {
-                segunda = co_await n->clienteSimples().enviar(pedido);
+                auto reenvio = n->clienteSimples().enviar(pedido);
+                segunda = co_await std::move(reenvio);
             } catch (const FalhaHttp &) {
                 // The first reply stands.
             }
@@ -201,7 +204,8 @@ struct ClienteXtream::Nucleo {
             }
             std::optional<RespostaHttp> resposta;
             try {
-                resposta = co_await obter(n, url, prazo);
+                auto pedido = obter(n, url, prazo);
+                resposta = co_await std::move(pedido);
             } catch (const FalhaHttp &falha) {
                 switch (falha.tipo()) {
                 case FalhaHttp::Tipo::tempoEsgotado: {
@@ -246,7 +250,8 @@ struct ClienteXtream::Nucleo {
 
     static QCoro::Task<JsonPainel> pedirJson(std::shared_ptr<Nucleo> n, std::optional<QString> acao,
                                              ParametrosConsulta extras, std::chrono::milliseconds prazo) {
-        const RespostaHttp resposta = co_await pedirPainel(n, std::move(acao), std::move(extras), prazo);
+        auto pedido = pedirPainel(n, std::move(acao), std::move(extras), prazo);
+        const RespostaHttp resposta = co_await std::move(pedido);
         try {
             const std::string texto =
                 paraUtf8Estrito(resposta.corpo, conjuntoDoTipoConteudo(resposta.tipoConteudo()));
@@ -262,7 +267,8 @@ struct ClienteXtream::Nucleo {
     template <typename Registo>
     static QCoro::Task<QList<Registo>> pedirLista(std::shared_ptr<Nucleo> n, QString acao,
                                                   Registo (*leitor)(const JsonPainel &)) {
-        const RespostaHttp resposta = co_await pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
+        auto pedido = pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
+        const RespostaHttp resposta = co_await std::move(pedido);
         RespostaBrutaPainel bruta{resposta.corpo,
                                   nomeConjunto(conjuntoDoTipoConteudo(resposta.tipoConteudo()))};
         // Named steps: GCC 12 mishandles temporaries inside a co_await that is returned.
@@ -274,7 +280,8 @@ struct ClienteXtream::Nucleo {
     }
 
     static QCoro::Task<QList<CategoriaListagem>> categorias(std::shared_ptr<Nucleo> n, QString acao) {
-        const JsonPainel json = co_await pedirJson(n, acao, {}, n->opcoes.prazoListagens);
+        auto pedido = pedirJson(n, acao, {}, n->opcoes.prazoListagens);
+        const JsonPainel json = co_await std::move(pedido);
         QList<CategoriaListagem> lista;
         if (json.is_array()) {
             for (const JsonPainel &elemento : json) {
@@ -289,7 +296,8 @@ struct ClienteXtream::Nucleo {
     static QCoro::Task<RespostasListagem> listagemRapida(std::shared_ptr<Nucleo> n) {
         RespostasListagem respostas;
         for (const QString &acao : kAcoesListagem) {
-            RespostaHttp r = co_await pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
+            auto pedido = pedirPainel(n, acao, {}, n->opcoes.prazoListagens);
+            RespostaHttp r = co_await std::move(pedido);
             respostas.append(RespostaBrutaPainel{std::move(r.corpo), charsetBruto(r.tipoConteudo())});
         }
         co_return respostas;
@@ -304,7 +312,8 @@ struct ClienteXtream::Nucleo {
     static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte) {
         QList<QFuture<ResultadoTrabalho<ListasFonte>>> partes;
         for (qsizetype i = 0; i < kAcoesListagem.size(); ++i) {
-            RespostaHttp r = co_await pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
+            auto pedido = pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
+            RespostaHttp r = co_await std::move(pedido);
             RespostaBrutaPainel bruta{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
             r = RespostaHttp();
             // The worker holds the only reference to the body, which goes when it is decoded.
@@ -329,7 +338,8 @@ struct ClienteXtream::Nucleo {
         std::optional<JsonPainel> json;
         std::optional<XtreamException> recusa;
         try {
-            json = co_await pedirJson(n, std::nullopt, {}, n->opcoes.prazoConta);
+            auto pedido = pedirJson(n, std::nullopt, {}, n->opcoes.prazoConta);
+            json = co_await std::move(pedido);
         } catch (const XtreamException &e) {
             const auto estado = e.estadoHttp();
             if (!e.corpoVazio() || !estado || (*estado != 401 && *estado != 403 && *estado != 404)) {
@@ -369,7 +379,8 @@ struct ClienteXtream::Nucleo {
         // Built apart: GCC 12 cannot hold an initializer list across a suspension.
         ParametrosConsulta extras;
         extras.append({chave, QString::number(id)});
-        JsonPainel json = co_await pedirJson(n, acao, std::move(extras), n->opcoes.prazoConta);
+        auto pedido = pedirJson(n, acao, std::move(extras), n->opcoes.prazoConta);
+        JsonPainel json = co_await std::move(pedido);
         if (!fichaPainelAceite(json)) {
             throw XtreamException(recusa + QString::number(id), {.motivo = MotivoFalha::fichaRecusada});
         }

@@ -285,7 +285,8 @@ namespace {
 
 QCoro::Task<> carregarParaCache(QString url, int largura) {
     try {
-        co_await obterImagemDeRede(imagem(url, largura));
+        auto obter = obterImagemDeRede(imagem(url, largura));
+        co_await std::move(obter);
     } catch (...) {
         // A failed picture counts as loaded; the readiness test finds it missing.
     }
@@ -324,7 +325,8 @@ QCoro::Task<> EstadoCarrosselDestaque::executarPreCarga(QPointer<EstadoCarrossel
     iniciarTarefa([](QPointer<EstadoCarrosselDestaque> eu, QString url, int largura,
                      std::function<void()> metade) -> QCoro::Task<> {
         if (!url.isEmpty() && !(eu && eu->urlsCarregados_.contains(url))) {
-            co_await carregarParaCache(url, largura);
+            auto carga = carregarParaCache(url, largura);
+            co_await std::move(carga);
             if (eu && CacheImagens::processo().contem(imagem(url, largura))) {
                 eu->urlsCarregados_.insert(url);
             }
@@ -335,14 +337,16 @@ QCoro::Task<> EstadoCarrosselDestaque::executarPreCarga(QPointer<EstadoCarrossel
     QPointer<ControladorCatalogo> catalogo = eu->catalogo_;
     if (catalogo) {
         try {
-            co_await pedirLogo(catalogo, titulo);
+            auto pedido = pedirLogo(catalogo, titulo);
+            co_await std::move(pedido);
         } catch (...) {
         }
     }
     if (eu && catalogo) {
         const QString logo = logoDoTitulo(*catalogo, *titulo).value_or(QString());
         if (!logo.isEmpty() && !eu->urlsCarregados_.contains(logo)) {
-            co_await carregarParaCache(logo, larguraLogo);
+            auto cargaLogo = carregarParaCache(logo, larguraLogo);
+            co_await std::move(cargaLogo);
             if (eu && CacheImagens::processo().contem(imagem(logo, larguraLogo))) {
                 eu->urlsCarregados_.insert(logo);
             }

@@ -328,7 +328,8 @@ QCoro::Task<> EstadoEcraInicio::calcularLinhas(QPointer<EstadoEcraInicio> eu, Co
         QtConcurrent::run([contexto = std::move(contexto), ativas = std::move(ativas), dia]() {
             return calcularLinhasHome(contexto, ativas, sementeProcesso(), dia);
         });
-    std::vector<LinhaHome> linhas = co_await resultadoMovido(std::move(futuro));
+    auto resultado = resultadoMovido(std::move(futuro));
+    std::vector<LinhaHome> linhas = co_await std::move(resultado);
     if (!eu || eu->geracaoLinhas_ != geracao) {
         co_return;
     }

@@ -7,6 +7,8 @@ import Zuna
 
 Item {
     id: camada
+    // Popups of the layer on the screen, those still leaving included.
+    property int mostrados: 0
 
     Connections {
         target: Modais
@@ -21,13 +23,21 @@ Item {
             // keyboard or remote user must never be left without it).
             const anterior = camada.Window.activeFocusItem
             const popup = componente.createObject(camada, {pedido: pedido})
+            pedido.mostradoNaCamada()
+            camada.mostrados += 1
             popup.closed.connect(() => {
+                // (The layer itself may be going away: then it is gone already.)
+                if (camada)
+                    camada.mostrados -= 1
                 pedido.dispensar()
                 // A popup torn down while still open (the whole layer going
                 // away) reports its closing from its destructor, when it can
                 // no longer be destroyed a second time.
                 try { popup.destroy() } catch (e) {}
-                if (anterior && anterior.visible && !anterior.activeFocus)
+                // The request goes after the popup that reads it.
+                pedido.fechado()
+                // Not while a request that came meanwhile is on show: it has the focus.
+                if (camada && camada.mostrados === 0 && anterior && anterior.visible && !anterior.activeFocus)
                     anterior.forceActiveFocus()
             })
             popup.open()

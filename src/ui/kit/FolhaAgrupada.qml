@@ -43,6 +43,14 @@ Popup {
                                                                          : folha.x + 0.15 * folha.larguraEcra
                           duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: folha.curva }
     }
+    // Out the way it came in, on the same curve.
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 220
+                          easing.type: Easing.Bezier; easing.bezierCurve: folha.curva }
+        NumberAnimation { property: "x"; to: folha.estado.ladoEsquerdo ? -0.15 * folha.larguraEcra
+                                                                       : folha.larguraEcra - folha.width + 0.15 * folha.larguraEcra
+                          duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: folha.curva }
+    }
 
     background: Rectangle {
         gradient: Gradient {
@@ -54,13 +62,17 @@ Popup {
 
     // After the first frame the list goes to the current entry; only then does it show.
     Component.onCompleted: Foco.executarAposFrame(itens, () => {
-        if (folha.estado.contagemItens > 0)
+        if (folha.estado.contagemItens > 0) {
             itens.irParaIndice(folha.estado.indiceInicialItem, false, () => {
                 folha.estado.itensProntos = true
                 itens.focarAtual()
             })
-        else
+        } else {
+            // Nothing to position: the opening goes on at once (phones and
+            // tablets open onto the group column).
             ambito.forceActiveFocus()
+            folha.estado.itensProntos = true
+        }
     })
 
     Connections {
@@ -223,10 +235,12 @@ Popup {
                         width: ListView.view.width
                         no: itens.no(index)
                         item: model
+                        toque: folha.estado.toque
                         muitoEstreito: folha.muitoEstreito
                         larguraNumero: folha.colunaNumero
                         aoAtivar: () => folha.estado.escolher(index)
                         aoMudarFoco: (f) => { if (f && folha.estado.variosGrupos) folha.estado.definirItemAtual(index) }
+                        aoPremirLongo: folha.estado.comGuia ? () => folha.estado.premirLongo(index) : undefined
                     }
                 }
 

@@ -47,6 +47,13 @@ Popup {
                           to: folha.alturaEcra - folha.height
                           duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: folha.curva }
     }
+    // Out the way it came in, on the same curve.
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 220
+                          easing.type: Easing.Bezier; easing.bezierCurve: folha.curva }
+        NumberAnimation { property: "y"; to: folha.alturaEcra - folha.height + 0.15 * folha.alturaEcra
+                          duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: folha.curva }
+    }
 
     // Rounded at the top only.
     background: Item {
@@ -62,13 +69,16 @@ Popup {
 
     // After the first frame the list goes to the current entry; only then does it show.
     Component.onCompleted: Foco.executarAposFrame(itens, () => {
-        if (folha.estado.contagemItens > 0)
+        if (folha.estado.contagemItens > 0) {
             itens.irParaIndice(folha.estado.indiceInicialItem, false, () => {
                 folha.estado.itensProntos = true
                 itens.focarAtual()
             })
-        else
+        } else {
+            // Nothing to position: the opening goes on at once.
             ambito.forceActiveFocus()
+            folha.estado.itensProntos = true
+        }
     })
 
     Connections {

@@ -135,6 +135,14 @@ void PedidoModal::dispensar() {
     concluir(tipo_ == Confirmacao ? std::optional<QVariant>(QVariant(false)) : std::nullopt);
 }
 
+void PedidoModal::fechado() {
+    naCamada_ = false;
+    if (concluido_) {
+        // A turn later, so the popup's own deferred deletion comes first.
+        QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
+    }
+}
+
 void PedidoModal::concluir(std::optional<QVariant> resultado) {
     if (concluido_) {
         return;
@@ -156,8 +164,16 @@ Modais *Modais::create(QQmlEngine *, QJSEngine *) {
 
 PedidoModal *Modais::abrir(PedidoModal *pedido) {
     QQmlEngine::setObjectOwnership(pedido, QQmlEngine::CppOwnership);
-    // The request goes when it is answered; its opener has read the answer by then.
-    connect(pedido, &PedidoModal::terminou, pedido, &QObject::deleteLater, Qt::QueuedConnection);
+    // The request goes when it is answered (its opener has read the answer by
+    // then), or, when the layer shows it, once the layer's popup has gone.
+    connect(
+        pedido, &PedidoModal::terminou, pedido,
+        [pedido] {
+            if (!pedido->naCamada_) {
+                pedido->deleteLater();
+            }
+        },
+        Qt::QueuedConnection);
     static const QMetaMethod sinal = QMetaMethod::fromSignal(&Modais::pedido);
     if (!isSignalConnected(sinal)) {
         QMetaObject::invokeMethod(pedido, &PedidoModal::dispensar, Qt::QueuedConnection);

@@ -99,6 +99,10 @@ public:
     Q_INVOKABLE void confirmar();
     // Cancel button, barrier or Back: no value (false for a confirmation).
     Q_INVOKABLE void dispensar();
+    // The layer shows it in a popup: the request stays until that popup has
+    // gone (its exit may outlast the answer), and `fechado` says when.
+    Q_INVOKABLE void mostradoNaCamada() { naCamada_ = true; }
+    Q_INVOKABLE void fechado();
 
 Q_SIGNALS:
     void terminou();
@@ -119,6 +123,7 @@ private:
     QString rotuloConfirmar_;
     EstadoFolhaAgrupada *folhaAgrupada_ = nullptr;
     bool concluido_ = false;
+    bool naCamada_ = false;
     std::optional<QVariant> resultado_;
 };
 
@@ -151,7 +156,7 @@ public:
     Q_INVOKABLE static int tecla(bool compacto, int tecla);
 
     PedidoModal *abrir(PedidoModal *pedido);
-    // The request on show, if any.
+    // The request on show, if any (an answered one until its popup has gone).
     PedidoModal *aberto() const { return aberto_; }
 
 Q_SIGNALS:

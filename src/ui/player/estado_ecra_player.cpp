@@ -358,7 +358,8 @@ QCoro::Task<> EstadoEcraPlayer::carregarConteudo() {
         }
         const std::optional<QString> escolha =
             definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
-        TemporadasSerie temporadas = co_await catalogo_->carregarTemporadas(titulo_, progresso_, escolha);
+        auto carga = catalogo_->carregarTemporadas(titulo_, progresso_, escolha);
+        TemporadasSerie temporadas = co_await std::move(carga);
         if (!eu) {
             co_return;
         }
@@ -438,7 +439,8 @@ QCoro::Task<> EstadoEcraPlayer::abrirConteudo() {
         co_return;
     }
     try {
-        co_await gestor_->abrirDesdePosicao(*endereco, eCanal(), std::nullopt);
+        auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), std::nullopt);
+        co_await std::move(abrir);
     } catch (const std::exception &e) {
         if (eu && !eu->libertado_) {
             const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
@@ -464,10 +466,14 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
         largarLegendaExterna();
     }
     try {
+        // Each task in its own statement: GCC 12 mishandles arguments built
+        // inside a co_await expression.
         if (posicaoInicial) {
-            co_await gestor_->abrirDesdePosicao(*endereco, eCanal(), posicaoInicial);
+            auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), posicaoInicial);
+            co_await std::move(abrir);
         } else {
-            co_await gestor_->trocarFonte(*endereco, eCanal());
+            auto trocar = gestor_->trocarFonte(*endereco, eCanal());
+            co_await std::move(trocar);
         }
         if (eu && !eu->libertado_) {
             co_await eu->aplicarDefinicoesReproducao();
@@ -495,7 +501,8 @@ QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
     posicaoLegendas_ = d.posicaoLegenda + controlos;
     ultimaPosicaoLegendas_ = posicaoLegendas_;
     Q_EMIT posicaoLegendasMudou();
-    co_await zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
+    auto aplicar = zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
+    co_await std::move(aplicar);
 }
 
 void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
@@ -625,11 +632,16 @@ QString EstadoEcraPlayer::programaAtual() const {
     return canal_->now;
 }
 
-QString EstadoEcraPlayer::programaSeguinte() const {
+QString EstadoEcraPlayer::tituloProgramaSeguinte() const {
     if (!canal_ || canal_->next.isEmpty() || canal_->next == QStringLiteral("—")) {
         return {};
     }
-    return textos()->aSeguirTitulo(canal_->next);
+    return canal_->next;
+}
+
+QString EstadoEcraPlayer::programaSeguinte() const {
+    const QString seguinte = tituloProgramaSeguinte();
+    return seguinte.isEmpty() ? QString() : textos()->aSeguirTitulo(seguinte);
 }
 
 QString EstadoEcraPlayer::rotuloEpisodio() const {
@@ -1110,7 +1122,8 @@ QCoro::Task<> EstadoEcraPlayer::canalAnterior() {
         co_return;
     }
     if (CanalPtr c = catalogo_->canalPorId(ids[1])) {
-        co_await mudarCanal(std::move(c));
+        auto mudanca = mudarCanal(std::move(c));
+        co_await std::move(mudanca);
     }
 }
 
@@ -1273,6 +1286,30 @@ void EstadoEcraPlayer::definirAvisoRede(std::optional<AvisoRede> aviso) {
 
 // --- summary and sheets ----------------------------------------------------------------------
 
+ResumoReproducao EstadoEcraPlayer::resumoReproducao() const {
+    ResumoReproducao r;
+    r.tipo = tipo_;
+    r.infoVideo = atual_.info;
+    if (eCanal()) {
+        r.titulo = canal_ ? nomeCanal() : textos()->canalSemNome();
+        r.numeroCanal = numeroCanalAtual();
+        r.logo = logoCanal();
+        r.categoria = canal_ ? canal_->cat : QString();
+        r.nomeFonte = nomeFonteAtual();
+        r.agora = programaAtual();
+        r.depois = tituloProgramaSeguinte();
+        return r;
+    }
+    r.titulo = titulo_ ? titulo() : textos()->semTitulo();
+    if (tipo_ == TipoReproducao::filme) {
+        r.duracao = titulo_ ? titulo_->duracaoFilme() : std::nullopt;
+    } else {
+        r.rotuloEpisodio = rotuloEpisodio();
+        r.tituloEpisodio = tituloEpisodio();
+    }
+    return r;
+}
+
 std::optional<int> EstadoEcraPlayer::numeroCanalAtual() const {
     if (!canal_) {
         return std::nullopt;
@@ -1406,15 +1443,6 @@ QCoro::Task<> EstadoEcraPlayer::mostrarGuiaCanal() {
 QList<OpcaoEscolha> EstadoEcraPlayer::opcoesInfoStream() const {
     const AppLocalizations &l = *textos();
     const std::optional<InfoVideo> &info = atual_.info;
-    auto juntar = [&l](const QList<std::optional<QString>> &partes) {
-        QStringList texto;
-        for (const auto &p : partes) {
-            if (p && !p->isEmpty()) {
-                texto.append(*p);
-            }
-        }
-        return texto.isEmpty() ? l.naoDisponivel() : texto.join(QStringLiteral(" · "));
-    };
     const QString separador = separadorDecimal(l.localeName());
     QString resolucao = l.desconhecida();
     if (info && info->largura && info->altura) {
@@ -1423,11 +1451,16 @@ QList<OpcaoEscolha> EstadoEcraPlayer::opcoesInfoStream() const {
             resolucao += QStringLiteral(" (") + *r + QLatin1Char(')');
         }
     }
-    const QString video = info ? juntar({info->rotuloCodecVideo(), info->rotuloFps(separador),
-                                         info->hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt})
-                               : l.naoDisponivel();
-    const QString audio = info ? juntar({info->rotuloCodecAudio()}) : l.naoDisponivel();
-    const QString debito = info ? juntar({info->rotuloDebito(separador)}) : l.naoDisponivel();
+    const QString nada = l.naoDisponivel();
+    const QString video =
+        info ? juntarRotulos({info->rotuloCodecVideo(), info->rotuloFps(separador),
+                              info->hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt},
+                             nada)
+             : nada;
+    const std::optional<QString> faixaAudio =
+        rotuloFaixaAudioAtual(controlador_, l.estereo(), [&l](const QString &id) { return l.faixa(id); });
+    const QString audio = info ? juntarRotulos({info->rotuloCodecAudio(), faixaAudio}, nada) : nada;
+    const QString debito = info ? juntarRotulos({info->rotuloDebito(separador)}, nada) : nada;
     const QString motor = controlador_ ? controlador_->nomeMotor() : l.semMotor();
     auto opcao = [](const char *valor, const QString &rotulo, const char *icone, const QString &detalhe) {
         OpcaoEscolha o;
@@ -1448,7 +1481,7 @@ QCoro::Task<> EstadoEcraPlayer::mostrarInfoStream() {
     }
     OpcoesFolha o;
     o.centrado = true;
-    o.subtitulo = eCanal() ? nomeCanal() : titulo();
+    o.subtitulo = resumoReproducao().titulo;
     auto tarefa = mostrarFolhaOpcoes(opcoesInfoStream(), textos()->informacoes(), o);
     co_await tarefa;
 }
@@ -1496,7 +1529,8 @@ QCoro::Task<> EstadoEcraPlayer::prepararCategoriasCanais() {
         QtConcurrent::run([lista = std::move(lista), fontes = std::move(fontes)]() mutable {
             return categoriasCanais(std::move(lista), std::move(fontes));
         });
-    std::shared_ptr<const CategoriasCanais> feitas = co_await resultadoMovido(std::move(futuro));
+    auto resultado = resultadoMovido(std::move(futuro));
+    std::shared_ptr<const CategoriasCanais> feitas = co_await std::move(resultado);
     // Kept whatever happened meanwhile: they say what they were made from.
     if (eu) {
         eu->categoriasCanais_ = std::move(feitas);

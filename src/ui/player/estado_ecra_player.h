@@ -57,6 +57,31 @@ class ServicoLegendas;
 struct PedidoLegenda;
 struct ResultadoLegenda;
 
+// What plays, as the information row, the live channel card and the stream
+// information sheet show it; made anew on every draw, the fields that do not
+// apply to the kind left empty.
+struct ResumoReproducao {
+    TipoReproducao tipo = TipoReproducao::canal;
+    // The channel's, film's or series' name; an unnamed or untitled text without a record.
+    QString titulo;
+    // Channels: the number in the visible list, the logo, the category, the
+    // source of the playing variant (only with two or more visible sources),
+    // and the programme titles now and next ("" for none or "—").
+    std::optional<int> numeroCanal;
+    QString logo;
+    QString categoria;
+    QString nomeFonte;
+    QString agora;
+    QString depois;
+    // Films: the title record's duration.
+    std::optional<std::chrono::minutes> duracao;
+    // Episodes: "T1 E3" and the episode's title.
+    QString rotuloEpisodio;
+    QString tituloEpisodio;
+    // The latest snapshot's video information.
+    std::optional<InfoVideo> infoVideo;
+};
+
 // The snapshot as the controls draw it: changes every time the player reports,
 // without the screen redrawing (a channel's copy is always marked live).
 class Q_DECL_EXPORT InstantaneoQml : public QObject {
@@ -475,6 +500,7 @@ public:
     std::optional<QString> varianteEscolhida() const { return varianteEscolhida_; }
 
     // --- summary and sheets ---
+    ResumoReproducao resumoReproducao() const;
     // 1-based place of the playing channel in the visible list, none when absent.
     std::optional<int> numeroCanalAtual() const;
     QString numeroCanalTexto() const;
@@ -540,7 +566,10 @@ public:
     QString linhaFonte() const;
     QString nomeCanal() const { return canal_ ? canal_->name : QString(); }
     QString logoCanal() const { return canal_ && canal_->logo ? *canal_->logo : QString(); }
+    // The channel's programme titles now and next, "" for none or "—".
     QString programaAtual() const;
+    QString tituloProgramaSeguinte() const;
+    // The live card's line: the next programme with its "next" wording.
     QString programaSeguinte() const;
     QString rotuloEpisodio() const;
     QString tituloEpisodio() const { return episodio_ ? episodio_->titulo : QString(); }

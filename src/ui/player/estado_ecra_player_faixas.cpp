@@ -99,7 +99,10 @@ QCoro::Task<> EstadoEcraPlayer::escolherEpisodio() {
         co_return;
     }
     eu->gravarProgresso(false);
-    co_await eu->tocarEpisodio(*e);
+    // The task in its own statement: GCC 12 mishandles arguments built inside
+    // a co_await expression.
+    auto tocar = eu->tocarEpisodio(*e);
+    co_await std::move(tocar);
 }
 
 } // namespace zuna

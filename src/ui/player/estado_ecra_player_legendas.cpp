@@ -350,10 +350,12 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuAudioLegendas() {
             eu->largarLegendaExterna();
         }
         if (controlador) {
-            co_await controlador->escolherLegenda(id);
+            auto escolher = controlador->escolherLegenda(id);
+            co_await std::move(escolher);
         }
     } else if (controlador) {
-        co_await controlador->escolherAudio(id);
+        auto escolher = controlador->escolherAudio(id);
+        co_await std::move(escolher);
     }
     if (eu && !eu->libertado_) {
         eu->lembrarFaixaSerie(id, legenda);
@@ -414,7 +416,10 @@ QCoro::Task<> EstadoEcraPlayer::procurarLegendasOnline(ServicoLegendas *servico)
         co_return;
     }
     const ResultadoLegenda escolhido = resultados[indice];
-    co_await eu->aplicarLegendaOnline(servico, escolhido, guardadas.contains(chaveResultadoLegenda(escolhido)));
+    // Named steps: GCC 12 mishandles temporaries inside a co_await expression.
+    const bool guardada = guardadas.contains(chaveResultadoLegenda(escolhido));
+    auto aplicar = eu->aplicarLegendaOnline(servico, escolhido, guardada);
+    co_await std::move(aplicar);
 }
 
 QCoro::Task<> EstadoEcraPlayer::aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado,
@@ -472,8 +477,12 @@ QCoro::Task<> EstadoEcraPlayer::restaurarLegendaOnline() {
         resultado.lingua = lembrada->lingua;
         resultado.release = lembrada->release;
         // Only from the cache: a remembered subtitle is never downloaded again here.
-        auto guardadas = servico->emCache({resultado});
-        if (!(co_await std::move(guardadas)).contains(chaveResultadoLegenda(resultado)) || !aindaAqui()) {
+        // Each step named: GCC 12 mishandles temporaries in a condition that awaits.
+        const QList<ResultadoLegenda> procurados{resultado};
+        auto guardadas = servico->emCache(procurados);
+        const QSet<QString> emCache = co_await std::move(guardadas);
+        const QString chaveCache = chaveResultadoLegenda(resultado);
+        if (!emCache.contains(chaveCache) || !aindaAqui()) {
             co_return;
         }
         auto obter = servico->obter(resultado);

@@ -315,7 +315,9 @@ QCoro::Task<> EstadoEcraPlayer::escolherQualidadeCanal() {
     if (!eu || eu->libertado_ || !escolha || escolha->toString() == atual) {
         co_return;
     }
+    // A variant chosen by hand: the fallback may try every other one again.
     eu->varianteEscolhida_ = escolha->toString();
+    eu->variantesTentadas_.clear();
     eu->mudar();
     co_await eu->reabrirStream(false, Duracao(0));
 }
@@ -464,13 +466,17 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuDefinicoes() {
         const auto p = static_cast<PerfilDef>(valor->toInt());
         d->definirPerfilBuffer(p);
         if (c) {
-            co_await c->definirPerfilBuffer(nomePerfil(p));
+            // Named first: GCC 12 mishandles temporaries inside a co_await expression.
+            const QString nome = nomePerfil(p);
+            auto definir = c->definirPerfilBuffer(nome);
+            co_await std::move(definir);
         }
     } else if (qual == QLatin1String("qualidade")) {
         const auto q = static_cast<QualidadeDef>(valor->toInt());
         d->definirQualidadePreferida(q);
         if (c) {
-            co_await c->definirAlturaMaxima(alturaDe(q));
+            auto definir = c->definirAlturaMaxima(alturaDe(q));
+            co_await std::move(definir);
         }
     } else {
         if (qual == QLatin1String("tamanhoLegenda")) {

@@ -98,8 +98,9 @@ void EstadoEcraPlayer::retomarPosicao(const InstantaneoPlayer &s) {
     if (!chave || !progresso_ || !controlador_) {
         return;
     }
+    // Through the screen's own seek, so an attached subtitle follows the jump.
     if (const auto alvo = posicaoRetomar(progresso_->fracaoVista(*chave), s.duracao)) {
-        iniciarTarefa(controlador_->procurar(*alvo));
+        iniciarTarefa(irParaPosicao(*alvo));
     }
 }
 

@@ -27,11 +27,13 @@ QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdio
     // Everything the sheet needs is taken now: the messages may be replaced while it is open.
     OpcoesFolha folha;
     folha.selecionado = controlador->codigoEscolhido();
-    const std::optional<QVariant> valor = co_await mostrarFolhaOpcoes(opcoesFolhaIdioma(m), m.idioma(), folha);
+    auto folhaAberta = mostrarFolhaOpcoes(opcoesFolhaIdioma(m), m.idioma(), folha);
+    const std::optional<QVariant> valor = co_await std::move(folhaAberta);
     if (!valor || !controlador) {
         co_return;
     }
-    co_await controlador->aplicarEscolha(valor->toString());
+    auto aplicar = controlador->aplicarEscolha(valor->toString());
+    co_await std::move(aplicar);
 }
 
 EstadoEcraIdioma::EstadoEcraIdioma(QObject *parent) : QObject(parent) {}
