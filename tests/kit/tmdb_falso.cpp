@@ -103,4 +103,10 @@ std::unique_ptr<ServidorTeste> criarTmdbFalso() {
     return servidor;
 }
 
+AmbienteComTmdb::AmbienteComTmdb(const QString &imagens) {
+    ambiente.definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    ambiente.definirVariavel("ZUNA_TMDB_URL", (tmdb->base() + QStringLiteral("/3/")).toUtf8());
+    ambiente.definirVariavel("ZUNA_TMDB_IMAGENS_URL", imagens.toUtf8());
+}
+
 } // namespace zuna::teste

@@ -8,6 +8,7 @@
 // lists…) answers an empty result list.
 #pragma once
 
+#include "ambiente_teste.h"
 #include "servidor_teste.h"
 
 #include <memory>
@@ -21,5 +22,16 @@ RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido);
 
 // A loopback server answering as above.
 std::unique_ptr<ServidorTeste> criarTmdbFalso();
+
+// A private environment whose program asks the stand-in above (with a key of
+// the right form) and fetches TMDB artwork from `imagens`. The environment
+// goes before the server.
+struct AmbienteComTmdb {
+    std::unique_ptr<ServidorTeste> tmdb = criarTmdbFalso();
+    AmbienteTeste ambiente;
+
+    explicit AmbienteComTmdb(const QString &imagens);
+    ArmazemPreferencias &armazem() { return ambiente.armazem(); }
+};
 
 } // namespace zuna::teste

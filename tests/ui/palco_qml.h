@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 namespace zuna::teste {
@@ -55,12 +58,24 @@ inline QRectF caixa(const QQuickItem *item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// Whether `item` is `pai` or lies inside it.
+inline bool dentro(const QQuickItem *pai, const QQuickItem *item) {
+    return pai && item && (pai == item || pai->isAncestorOf(item));
+}
+
 // The two window sizes every screen is drawn and kept at: a `tamanho` column.
 inline void linhasDeTamanhos() {
     QTest::addColumn<QSize>("tamanho");
     QTest::newRow("1280x720") << QSize(1280, 720);
     QTest::newRow("1920x1080") << QSize(1920, 1080);
 }
+
+// One key of a walk through the focus and the node it must lead to: `rotulo`
+// is the node's label, or with a trailing '*' the start of it ("nav-*").
+struct PassoFoco {
+    int tecla;
+    QString rotulo;
+};
 
 class PalcoQml {
 public:
@@ -103,6 +118,25 @@ public:
         return raiz_.get();
     }
 
+    // The program's own root view, as the running program shows it.
+    [[nodiscard]] bool carregarMain() { return carregar("import QtQuick\nimport Zuna\nMain {}"); }
+    // The same, then the view model of type T of the screen named `nome` once
+    // it is shown; null if the view did not load or the screen never came.
+    template<typename T>
+    T *carregarMain(const char *nome, int limiteMs = 20000) {
+        return carregarMain() ? estadoDe<T>(nome, limiteMs) : nullptr;
+    }
+
+    // The view model of type T under the item named `nome`, once that item is
+    // there; null if it never comes or holds no such object.
+    template<typename T>
+    T *estadoDe(const char *nome, int limiteMs = 20000) {
+        if (!QTest::qWaitFor([&] { return item(nome) != nullptr; }, limiteMs)) {
+            return nullptr;
+        }
+        return item(nome)->template findChild<T *>();
+    }
+
     // Lets views lay out (they do so while a frame is prepared).
     void esperarFrame() {
         QSignalSpy frames(&janela_, &QQuickWindow::frameSwapped);
@@ -132,6 +166,34 @@ public:
         return false;
     }
 
+    // The window as drawn after `esperaMs` (for animations to settle) and a frame.
+    QImage capturar(int esperaMs) {
+        QTest::qWait(esperaMs);
+        esperarFrame();
+        return janela_.grabWindow();
+    }
+    // Where the screenshot `nome` is kept: <artefacts>/<nome>_<width>x<height>.png.
+    QString caminhoCaptura(const QString &nome) const {
+        return QStringLiteral("%1/%2_%3x%4.png")
+            .arg(pastaArtefactos(), nome)
+            .arg(janela_.width())
+            .arg(janela_.height());
+    }
+    // Captures the window and keeps it as `nome`; false if it could not be written.
+    [[nodiscard]] bool guardar(const QString &nome, int esperaMs = 400) {
+        return capturar(esperaMs).save(caminhoCaptura(nome));
+    }
+
+    // A left click at the centre of `item` once it stands still (a bar just
+    // shown may still be laid out). False if there is no item or it never settles.
+    [[nodiscard]] bool clicarEm(QQuickItem *item) {
+        if (!item || !esperarParado(item)) {
+            return false;
+        }
+        QTest::mouseClick(&janela_, Qt::LeftButton, Qt::NoModifier, caixa(item).center().toPoint());
+        return true;
+    }
+
     QQuickWindow &janela() { return janela_; }
     QQmlEngine &motor() { return motor_; }
     // By object name; items made by a Repeater or a view have no object parent,
@@ -146,6 +208,11 @@ public:
         }
         return qobject_cast<T *>(itemVisual(raiz_.get(), QString::fromLatin1(nome)));
     }
+    // By object name in the whole window: items of the modal layer (sheets,
+    // dialogs) lie outside the loaded root.
+    QQuickItem *naJanela(const char *nome) {
+        return itemVisual(janela_.contentItem(), QString::fromLatin1(nome));
+    }
     static QQuickItem *itemVisual(QQuickItem *de, const QString &nome) {
         for (QQuickItem *filho : de->childItems()) {
             if (filho->objectName() == nome) {
@@ -158,6 +225,15 @@ public:
         return nullptr;
     }
     QQuickItem *focado() const { return janela_.activeFocusItem(); }
+    // The focus is on (or inside) the item named `nome`.
+    bool focoEm(const QString &nome) const {
+        for (QQuickItem *i = focado(); i; i = i->parentItem()) {
+            if (i->objectName() == nome) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The label of the focus node the focused item belongs to; empty off the focus tree.
     QString rotuloFocado() const {
         for (QQuickItem *i = focado(); i; i = i->parentItem()) {
@@ -212,6 +288,27 @@ public:
         const QString rotulo = rotuloFocado();
         clicar(tecla);
         return QTest::qWaitFor([&] { return focado() != item || rotuloFocado() != rotulo; }, limiteMs);
+    }
+
+    // Presses each step's key in turn and waits (each up to `limiteMs`) for the
+    // focus to reach the node it names. Empty when every step got there; else
+    // which step did not and the label the focus was left on.
+    [[nodiscard]] QString percorrerFoco(std::initializer_list<PassoFoco> passos, int limiteMs = 20000) {
+        int n = 0;
+        for (const PassoFoco &p : passos) {
+            ++n;
+            const bool prefixo = p.rotulo.endsWith(u'*');
+            const QString alvo = prefixo ? p.rotulo.chopped(1) : p.rotulo;
+            clicar(p.tecla);
+            const bool chegou = QTest::qWaitFor(
+                [&] { return prefixo ? rotuloFocado().startsWith(alvo) : rotuloFocado() == alvo; }, limiteMs);
+            if (!chegou) {
+                return QStringLiteral("passo %1 (%2): esperava-se %3, o foco ficou em \"%4\"")
+                    .arg(n)
+                    .arg(QKeySequence(p.tecla).toString(), p.rotulo, rotuloFocado());
+            }
+        }
+        return {};
     }
 
     // Holds `tecla` on the focused control until its long press has fired, then

@@ -47,6 +47,33 @@ Item {
     NoFoco { id: noCartao; objectName: "noCartao"; rotulo: "cartaz-0" }
 }
 )";
+
+// Ten cards in four columns; a key the grid does not take is counted outside it.
+const QByteArray qmlGrelha = R"(
+import QtQuick
+import Zuna
+Item {
+    id: raiz
+    width: 440; height: 400
+    property int foraDaGrelha: 0
+    Keys.onPressed: (e) => raiz.foraDaGrelha++
+    GrelhaConteudo {
+        id: grelha
+        objectName: "grelha"
+        anchors.fill: parent
+        prefixo: "cartaz"
+        contagem: 10
+        colunas: 4
+        espaco: 10
+        proporcao: 1
+        construirItem: CartaoFocavel {
+            required property int index
+            width: grelha.larguraCelula; alturaConteudo: grelha.alturaCelula
+            no: grelha.no(index)
+        }
+    }
+}
+)";
 } // namespace
 
 class TesteFocoQuick : public QObject {
@@ -333,31 +360,7 @@ Item {
 
     void grelhaNasArestas() {
         PalcoQml palco;
-        QQuickItem *raiz = palco.carregar(R"(
-import QtQuick
-import Zuna
-Item {
-    id: raiz
-    width: 440; height: 400
-    property int foraDaGrelha: 0
-    Keys.onPressed: (e) => raiz.foraDaGrelha++
-    GrelhaConteudo {
-        id: grelha
-        objectName: "grelha"
-        anchors.fill: parent
-        prefixo: "cartaz"
-        contagem: 10
-        colunas: 4
-        espaco: 10
-        proporcao: 1
-        construirItem: CartaoFocavel {
-            required property int index
-            width: grelha.larguraCelula; alturaConteudo: grelha.alturaCelula
-            no: grelha.no(index)
-        }
-    }
-}
-)");
+        QQuickItem *raiz = palco.carregar(qmlGrelha);
         QVERIFY(raiz);
         auto *grelha = palco.item<zuna::ColecaoFocavel>("grelha");
         struct Caso {
@@ -381,6 +384,25 @@ Item {
         grelha->registo()->focar(0);
         palco.premir(Qt::Key_Right, Qt::NoModifier, true);
         QCOMPARE(rotuloFocado(palco), QStringLiteral("cartaz-0"));
+    }
+
+    // The stage's walk through the focus: steps the grid takes get there (by
+    // label or by the start of one); a step it does not take stops the walk,
+    // which names that step and the label the focus was left on.
+    void percursoDoFocoDizOndeParou() {
+        PalcoQml palco;
+        QVERIFY(palco.carregar(qmlGrelha));
+        palco.item<zuna::ColecaoFocavel>("grelha")->registo()->focar(0);
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Right, "cartaz-1"}, {Qt::Key_Down, "cartaz-5"},
+                                      {Qt::Key_Left, "cartaz-*"}}),
+                 QString());
+        QCOMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-4"));
+        // Up from the top row leaves the focus where it is.
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Up, "cartaz-0"}, {Qt::Key_Up, "cartaz-9"}, {Qt::Key_Down, "cartaz-4"}},
+                                     200),
+                 QStringLiteral("passo 2 (Up): esperava-se cartaz-9, o foco ficou em \"cartaz-0\""));
+        QCOMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
     }
 
     void carrilNasArestasEAoManterDireita() {
