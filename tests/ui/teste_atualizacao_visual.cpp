@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "palco_qml.h"
 #include "servico_conta_falso.h"
 #include "ui/atualizacao/estado_ecra_atualizacao.h"
@@ -45,12 +46,11 @@ private Q_SLOTS:
                                                            Json{{"versao", "1.6.0"}, {"build", 10600},
                                                                 {"notas", Json::array({"Novo ecrã inicial"})}}})}});
         QVERIFY(teste::aguardar(verificador->verificar()));
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         QCOMPARE(estado->roteador()->localizacao(), QStringLiteral("/atualizar"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("painelAtualizacao"));
         // The view model is a child of the screen's root item.
         EstadoEcraAtualizacao *ecra = nullptr;

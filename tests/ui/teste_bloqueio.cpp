@@ -7,6 +7,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "conta_teste.h"
@@ -52,8 +53,7 @@ struct Palco {
         if (!comServico) {
             ambiente.definirVariavel("ZUNA_CONTA_URL", "");
         }
-        estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        estado = teste::iniciarRaiz(arranque);
         bloquear(std::move(listas), expiraEm);
         ecra = std::make_unique<EstadoEcraBloqueio>();
         ecra->definirCatalogo(estado->catalogo());

@@ -7,6 +7,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "palco_qml.h"
@@ -71,8 +72,7 @@ private Q_SLOTS:
             falso_.responderErro(QStringLiteral("account-reseller-card"), QStringLiteral("sem_revendedor"), 404);
         }
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         DecisaoExpiracao d;
         d.avaliada = true;
         d.bloqueio = EstadoBloqueio{MotivoBloqueio::subscricaoExpirada,
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTRY_COMPARE(estado->roteador()->localizacao(), QStringLiteral("/bloqueio"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("conteudoBloqueio"));
         auto *conteudo = palco.item("conteudoBloqueio");
         QVERIFY(conteudo->isVisible());
@@ -139,14 +139,13 @@ private Q_SLOTS:
                                                              mensagem("m2", "Novos canais de desporto já disponíveis.")})}});
         falso_.responderJson(QStringLiteral("account-reseller-card"), Json{{"nome", "Nova TV Max"}});
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         teste::aguardar(estado->aparelho()->preparar());
         estado->roteador()->ir(QStringLiteral("/home"));
 
         for (const QSize tamanho : {QSize(1280, 720), QSize(1920, 1080)}) {
             PalcoQml palco(tamanho);
-            QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+            QVERIFY(palco.carregarMain());
             QTRY_VERIFY(palco.item("pilulaAvisos"));
             auto *alvo = palco.item("avisosProvider");
             QTRY_VERIFY(alvo->isVisible() && alvo->width() > 0);
@@ -198,8 +197,7 @@ private Q_SLOTS:
         falso_.responderJson(QStringLiteral("account-reseller-card"),
                              Json{{"nome", "Nova TV Max"}, {"whatsapp", "+351 912 345 678"}, {"email", "suporte@novatv.pt"}});
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         DecisaoExpiracao d;
         d.avaliada = true;
         d.bloqueio = EstadoBloqueio{MotivoBloqueio::subscricaoExpirada, std::nullopt,

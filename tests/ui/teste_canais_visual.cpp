@@ -13,6 +13,7 @@
 #include "midia_teste.h"
 #include "palco_qml.h"
 #include "profiles/historico_canais.h"
+#include "raiz_teste.h"
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
 #include "ui/kit/folha_agrupada.h"
@@ -24,16 +25,10 @@
 #include <QTest>
 
 using namespace zuna;
+using zuna::teste::dentro;
 using zuna::teste::PalcoQml;
-using zuna::teste::pastaArtefactos;
 
 namespace {
-QString nomeTamanho(QSize t) { return QStringLiteral("%1x%2").arg(t.width()).arg(t.height()); }
-
-bool dentro(const QQuickItem *pai, const QQuickItem *item) {
-    return pai && item && (pai == item || pai->isAncestorOf(item));
-}
-
 QByteArray horaXmltv(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
            " +0000";
@@ -51,23 +46,14 @@ class TesteCanaisVisual : public QObject {
     std::unique_ptr<teste::ServidorTeste> midia_;
     std::shared_ptr<teste::ServicoMidia> servico_;
 
-    void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
-        QTest::qWait(300);
-        palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(
-            QStringLiteral("%1/canais_%2_%3.png").arg(pastaArtefactos(), nome, nomeTamanho(tamanho))));
-    }
-
-    // Items of the modal layer are searched in the whole window.
-    static QQuickItem *naJanela(PalcoQml &palco, const char *nome) {
-        return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
+    static void guardar(PalcoQml &palco, const QString &nome) {
+        QVERIFY(palco.guardar(QStringLiteral("canais_") + nome, 300));
     }
 
     // Twelve channels in three categories; the first has three variants, the
     // first two of which answer 404; the guide covers the first two channels.
     EstadoAppRaiz *preparar(teste::ArranqueTeste &arranque) {
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         const QString vivo = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
         const QStringList categorias{QStringLiteral("Informação"), QStringLiteral("Desporto"),
                                      QStringLiteral("Filmes")};
@@ -114,8 +100,7 @@ class TesteCanaisVisual : public QObject {
         xml += "</tv>\n";
         estado->catalogo()->guia().aplicarGuiaLida(janelaGuia(lerXmltv(QString::fromUtf8(xml), agora, 48, 100), agora));
         estado->catalogo()->notificar();
-        estado->roteador()->ir(QStringLiteral("/home"));
-        estado->roteador()->empurrar(QStringLiteral("/player/canal/c1"));
+        teste::abrirSobreInicio(*estado, QStringLiteral("/player/canal/c1"));
         return estado;
     }
 
@@ -143,9 +128,7 @@ private Q_SLOTS:
         teste::ArranqueTeste arranque(ambiente.armazem());
         EstadoAppRaiz *raiz = preparar(arranque);
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         // A and B answer 404: the screen falls back to C, which plays.
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 30000);
@@ -158,13 +141,13 @@ private Q_SLOTS:
         QCOMPARE(palco.item("numeroCanalAoVivo")->property("text").toString(), QStringLiteral("1"));
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
         QCOMPARE(estado->programaAtual(), QStringLiteral("Jornal da Noite"));
-        guardar(palco, QStringLiteral("resumo"), tamanho);
+        guardar(palco, QStringLiteral("resumo"));
 
         // The guide sheet by its key; Escape closes it and the controls have the focus back.
         palco.clicar(Qt::Key_Guide);
         QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
-        QTRY_VERIFY(naJanela(palco, "corpoFolha"));
-        guardar(palco, QStringLiteral("guia"), tamanho);
+        QTRY_VERIFY(palco.naJanela("corpoFolha"));
+        guardar(palco, QStringLiteral("guia"));
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
         QTRY_VERIFY(estado->controlosVisiveis());
@@ -180,19 +163,19 @@ private Q_SLOTS:
                     Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
         EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha->itensProntos());
-        QQuickItem *itens = naJanela(palco, "sheet-item");
+        QQuickItem *itens = palco.naJanela("sheet-item");
         QVERIFY(itens);
         QTRY_VERIFY(dentro(itens, palco.focado()));
         QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Informação"));
         // Right opens the guide column, Right again moves onto the programme on now.
         palco.clicar(Qt::Key_Right);
         QTRY_VERIFY(folha->guiaAberta());
-        QTRY_VERIFY(naJanela(palco, "colunaGuiaFolha")->isVisible());
+        QTRY_VERIFY(palco.naJanela("colunaGuiaFolha")->isVisible());
         QVERIFY(dentro(itens, palco.focado()));
-        guardar(palco, QStringLiteral("seletor_guia"), tamanho);
+        guardar(palco, QStringLiteral("seletor_guia"));
         palco.clicar(Qt::Key_Right);
         QTRY_VERIFY(folha->focoNoGuia() && folha->guiaPronta());
-        QTRY_VERIFY(dentro(naJanela(palco, "sheet-epg"), palco.focado()));
+        QTRY_VERIFY(dentro(palco.naJanela("sheet-epg"), palco.focado()));
         // Left back to the same channel row, Left again closes the guide column.
         palco.clicar(Qt::Key_Left);
         QTRY_VERIFY(dentro(itens, palco.focado()));
@@ -202,8 +185,8 @@ private Q_SLOTS:
         // Left once more: the group column with the current group focused.
         palco.clicar(Qt::Key_Left);
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
-        QTRY_VERIFY(dentro(naJanela(palco, "sheet-grupo"), palco.focado()));
-        guardar(palco, QStringLiteral("seletor_grupos"), tamanho);
+        QTRY_VERIFY(dentro(palco.naJanela("sheet-grupo"), palco.focado()));
+        guardar(palco, QStringLiteral("seletor_grupos"));
         // Down to the next category and Right: its first channel has the focus.
         palco.clicar(Qt::Key_Down);
         palco.clicar(Qt::Key_Right);
@@ -229,12 +212,12 @@ private Q_SLOTS:
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha->itensProntos());
         QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Desporto"));
-        QTRY_VERIFY(naJanela(palco, "dicaGruposFolha") && naJanela(palco, "dicaGruposFolha")->isVisible());
+        QTRY_VERIFY(palco.naJanela("dicaGruposFolha") && palco.naJanela("dicaGruposFolha")->isVisible());
         palco.esperarFrame();
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
-                          teste::caixa(naJanela(palco, "dicaGruposFolha")).center().toPoint());
+                          teste::caixa(palco.naJanela("dicaGruposFolha")).center().toPoint());
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
-        QQuickItem *grupos = naJanela(palco, "sheet-grupo");
+        QQuickItem *grupos = palco.naJanela("sheet-grupo");
         palco.esperarFrame();
         // The first row of the group column is "Recent" (c1 was played before); the last is "Filmes".
         const QVariantList visiveis = folha->gruposVisiveisQml();
@@ -246,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(folha->cabecalhoAtual(), visiveis.constFirst().toMap()[QStringLiteral("titulo")].toString());
         palco.esperarFrame();
         QTest::qWait(250);
-        const QRectF caixaItens = teste::caixa(itens = naJanela(palco, "sheet-item"));
+        const QRectF caixaItens = teste::caixa(itens = palco.naJanela("sheet-item"));
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           QPointF(caixaItens.center().x(), caixaItens.top() + 12).toPoint());
         QTRY_VERIFY(!Modais::processo().aberto());
@@ -270,11 +253,10 @@ private Q_SLOTS:
         QFETCH(QSize, tamanho);
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
+        auto *raiz = teste::iniciarRaiz(arranque);
         raiz->roteador()->ir(QStringLiteral("/home"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         palco.esperarFrame();
         TemporadasSerie temporadas;
         for (int t = 1; t <= 2; ++t) {
@@ -303,24 +285,24 @@ private Q_SLOTS:
         QTRY_VERIFY(Modais::processo().aberto());
         EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha->itensProntos());
-        QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+        QTRY_VERIFY(dentro(palco.naJanela("sheet-item"), palco.focado()));
         QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("T2"));
         QCOMPARE(folha->itemAtual(), 1);
         // On the right edge, 560 wide.
         QTest::qWait(300);
-        QVERIFY(teste::caixa(naJanela(palco, "sheet-item")).right() > tamanho.width() - 40);
-        guardar(palco, QStringLiteral("episodios"), tamanho);
+        QVERIFY(teste::caixa(palco.naJanela("sheet-item")).right() > tamanho.width() - 40);
+        guardar(palco, QStringLiteral("episodios"));
         // Right does nothing; Left opens the seasons; Up and Enter choose season 1.
         palco.clicar(Qt::Key_Right);
         QVERIFY(!folha->guiaAberta());
         palco.clicar(Qt::Key_Left);
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
-        guardar(palco, QStringLiteral("episodios_temporadas"), tamanho);
-        QTRY_VERIFY(dentro(naJanela(palco, "sheet-grupo"), palco.focado()));
+        guardar(palco, QStringLiteral("episodios_temporadas"));
+        QTRY_VERIFY(dentro(palco.naJanela("sheet-grupo"), palco.focado()));
         palco.clicar(Qt::Key_Up);
         palco.clicar(Qt::Key_Return);
         QTRY_COMPARE(folha->cabecalhoAtual(), QStringLiteral("T1"));
-        QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+        QTRY_VERIFY(dentro(palco.naJanela("sheet-item"), palco.focado()));
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(folha->itemAtual(), 1);
         palco.clicar(Qt::Key_Return);

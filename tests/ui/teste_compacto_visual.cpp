@@ -19,6 +19,7 @@
 #include "imagens_teste.h"
 #include "palco_qml.h"
 #include "profiles/lista_favoritos.h"
+#include "raiz_teste.h"
 #include "tmdb_falso.h"
 #include "ui/browse/estado_ecra_detalhe_titulo.h"
 #include "ui/kit/estado_focavel.h"
@@ -39,18 +40,11 @@
 #include <QTest>
 
 using namespace zuna;
+using zuna::teste::dentro;
 using zuna::teste::PalcoQml;
 using zuna::teste::ServidorImagens;
 
 namespace {
-
-bool dentro(const QQuickItem *pai, const QQuickItem *item) {
-    return pai && item && (pai == item || pai->isAncestorOf(item));
-}
-
-QQuickItem *naJanela(PalcoQml &palco, const char *nome) {
-    return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
-}
 
 bool mostrado(QQuickItem *item) { return item && item->isVisible() && item->opacity() > 0; }
 
@@ -86,22 +80,11 @@ TituloPtr primeiraSerie(ControladorCatalogo *catalogo) {
 }
 
 void guardar(PalcoQml &palco, const QString &nome) {
-    QTest::qWait(400);
-    palco.esperarFrame();
-    const QSize t = palco.janela().size();
-    QVERIFY(palco.janela().grabWindow().save(
-        QStringLiteral("%1/compacto_%2_%3x%4.png").arg(teste::pastaArtefactos(), nome).arg(t.width()).arg(t.height())));
+    QVERIFY(palco.guardar(QStringLiteral("compacto_") + nome));
 }
 
 void tocar(PalcoQml &palco, QPointF ponto) {
     QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, ponto.toPoint());
-}
-
-// A tap on `item` once it stands still (a bar just shown may still be laid out).
-void tocarEm(PalcoQml &palco, QQuickItem *item) {
-    QVERIFY(item);
-    QVERIFY(palco.esperarParado(item));
-    tocar(palco, teste::caixa(item).center());
 }
 
 // Scrolls the title page until `item` stands in the middle of the window.
@@ -166,8 +149,7 @@ class TesteCompactoVisual : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ServidorImagens> imagens_;
-    std::unique_ptr<teste::ServidorTeste> tmdb_;
-    std::unique_ptr<teste::AmbienteTeste> ambiente_;
+    std::unique_ptr<teste::AmbienteComTmdb> ambiente_;
     QTemporaryDir pastaMidia_;
     std::unique_ptr<teste::ServidorTeste> midia_;
 
@@ -187,16 +169,9 @@ private Q_SLOTS:
     void cleanupTestCase() { imagens_.reset(); }
     void init() {
         teste::falharComAvisosVisuais();
-        tmdb_ = teste::criarTmdbFalso();
-        ambiente_ = std::make_unique<teste::AmbienteTeste>();
-        ambiente_->definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
-        ambiente_->definirVariavel("ZUNA_TMDB_URL", (tmdb_->base() + QStringLiteral("/3/")).toUtf8());
-        ambiente_->definirVariavel("ZUNA_TMDB_IMAGENS_URL", imagens_->base().toUtf8());
+        ambiente_ = std::make_unique<teste::AmbienteComTmdb>(imagens_->base());
     }
-    void cleanup() {
-        ambiente_.reset();
-        tmdb_.reset();
-    }
+    void cleanup() { ambiente_.reset(); }
 
     void paginaDeTitulo_data() { linhasDeEcras(); }
     void paginaDeTitulo() {
@@ -205,15 +180,13 @@ private Q_SLOTS:
                                   teste::ConteudoFalso{.canais = 2, .filmes = 4, .series = 2, .comuns = 0});
         painel.servirListas({{QStringLiteral("get_series_info"), episodiosSerie(imagens_->base())}});
         teste::ArranqueTeste arranque(ambiente_->armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaizComPainel(arranque, painel.base());
         ControladorCatalogo *catalogo = estado->catalogo();
-        teste::carregarPainelTeste(catalogo, ambiente_->armazem(), arranque.e.definicoes, painel.base());
         QTRY_VERIFY_WITH_TIMEOUT(primeiraSerie(catalogo), 30000);
         Roteador *roteador = estado->roteador();
         roteador->ir(QStringLiteral("/home"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
 
         const TituloPtr serie = primeiraSerie(catalogo);
         roteador->empurrar(QStringLiteral("/titulo/") + serie->id);
@@ -255,10 +228,8 @@ private Q_SLOTS:
             anterior = c;
         }
         // Keyboard: Down from play reaches the round buttons, Right moves along them, Up goes back.
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-redonda-0"));
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-redonda-1"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "acao-redonda-0"}, {Qt::Key_Right, "acao-redonda-1"}}),
+                 QString());
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(dentro(reproduzir, palco.focado()));
         // The season line ends in the all-episodes link; the drag strip shows its handle.
@@ -270,26 +241,26 @@ private Q_SLOTS:
 
         // Touch alone: a round button, then the link to every episode.
         trazerAVista(palco, palco.item("acaoRedonda-lista"));
-        tocarEm(palco, palco.item("acaoRedonda-lista"));
+        QVERIFY(palco.clicarEm(palco.item("acaoRedonda-lista")));
         QTRY_VERIFY(arranque.e.favoritos->contem(serie->id));
         QTRY_VERIFY(palco.item("acaoRedonda-lista")->property("ativo").toBool());
         QQuickItem *pagina = palco.item("paginaDetalhe");
         trazerAVista(palco, palco.item("todosEpisodios"));
-        tocarEm(palco, palco.item("todosEpisodios"));
+        QVERIFY(palco.clicarEm(palco.item("todosEpisodios")));
         QTRY_VERIFY(Modais::processo().aberto() &&
                     Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
         EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
         QVERIFY(folha->toque());
         QTRY_VERIFY(folha->itensProntos());
-        QTRY_VERIFY(mostrado(naJanela(palco, "sheet-item")));
+        QTRY_VERIFY(mostrado(palco.naJanela("sheet-item")));
         if (tamanho.height() > tamanho.width()) {
             // Upright: the bottom sheet with a tab per season.
-            QTRY_VERIFY(naJanela(palco, "pegaFolhaAoAlto"));
-            QTRY_VERIFY(naJanela(palco, "separador-1"));
+            QTRY_VERIFY(palco.naJanela("pegaFolhaAoAlto"));
+            QTRY_VERIFY(palco.naJanela("separador-1"));
         } else {
             // On its side: the side panel, opened onto the seasons.
             QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
-            QTRY_VERIFY(mostrado(naJanela(palco, "sheet-grupo")));
+            QTRY_VERIFY(mostrado(palco.naJanela("sheet-grupo")));
         }
         guardar(palco, QStringLiteral("detalhe_episodios"));
         palco.clicar(Qt::Key_Escape);
@@ -326,11 +297,10 @@ private Q_SLOTS:
         QFETCH(int, classe);
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
+        auto *raiz = teste::iniciarRaiz(arranque);
         raiz->roteador()->ir(QStringLiteral("/home"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         palco.esperarFrame();
         const bool aoAlto = tamanho.height() > tamanho.width();
         OpcoesFolhaAgrupada opcoes;
@@ -358,29 +328,29 @@ private Q_SLOTS:
         QTRY_VERIFY(folha->itensProntos());
         // c2 is first found among the recent channels.
         QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Recentes"));
-        QTRY_VERIFY(mostrado(naJanela(palco, "sheet-item")));
+        QTRY_VERIFY(mostrado(palco.naJanela("sheet-item")));
 
         if (!aoAlto) {
             // On its side: the side panel, opened onto the group column; opening the
             // guide closes it, the guide's close button brings it back.
-            QVERIFY(!naJanela(palco, "pegaFolhaAoAlto"));
+            QVERIFY(!palco.naJanela("pegaFolhaAoAlto"));
             QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
-            QTRY_VERIFY(dentro(naJanela(palco, "sheet-grupo"), palco.focado()));
+            QTRY_VERIFY(dentro(palco.naJanela("sheet-grupo"), palco.focado()));
             guardar(palco, QStringLiteral("folha_grupos"));
             folha->selecionarGrupo(2);
-            QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+            QTRY_VERIFY(dentro(palco.naJanela("sheet-item"), palco.focado()));
             QVERIFY(folha->gruposAbertos());
             palco.esperarFrame();
             QTest::qWait(250);
             // A long press on the second channel opens its guide, as upright.
-            const QRectF caixaItens = teste::caixa(naJanela(palco, "sheet-item"));
+            const QRectF caixaItens = teste::caixa(palco.naJanela("sheet-item"));
             premirLongoEm(palco, QPointF(caixaItens.center().x(), caixaItens.top() + 14 + 56));
             QTRY_VERIFY(folha->guiaAberta());
             QVERIFY(!folha->gruposAbertos());
             QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 2"));
-            QTRY_VERIFY(mostrado(naJanela(palco, "colunaGuiaFolha")));
+            QTRY_VERIFY(mostrado(palco.naJanela("colunaGuiaFolha")));
             guardar(palco, QStringLiteral("folha_guia"));
-            tocarEm(palco, naJanela(palco, "fecharGuiaFolha"));
+            QVERIFY(palco.clicarEm(palco.naJanela("fecharGuiaFolha")));
             QTRY_VERIFY(!folha->guiaAberta() && folha->gruposAbertos() && folha->gruposProntos());
             palco.clicar(Qt::Key_Escape);
             QTRY_VERIFY(!Modais::processo().aberto());
@@ -390,46 +360,46 @@ private Q_SLOTS:
         }
 
         // Upright: a bottom sheet 72% of the screen high along the bottom edge.
-        QQuickItem *fundo = naJanela(palco, "fundoFolhaAoAlto");
+        QQuickItem *fundo = palco.naJanela("fundoFolhaAoAlto");
         QVERIFY(fundo);
         QTest::qWait(300);
         const QRectF caixaFolha = teste::caixa(fundo);
         QVERIFY(qAbs(caixaFolha.height() - tamanho.height() * 0.72) <= 1);
         QVERIFY(qAbs(caixaFolha.bottom() - tamanho.height()) <= 1);
         QCOMPARE(caixaFolha.width(), double(tamanho.width()));
-        QVERIFY(!naJanela(palco, "sheet-grupo"));
+        QVERIFY(!palco.naJanela("sheet-grupo"));
         // A tab for each group that is not a source heading; the current one selected.
-        QQuickItem *separadores = naJanela(palco, "sheet-grupos");
+        QQuickItem *separadores = palco.naJanela("sheet-grupos");
         QTRY_COMPARE(separadores->property("contagem").toInt(), 4);
-        QTRY_VERIFY(naJanela(palco, "separador-0"));
-        QVERIFY(naJanela(palco, "separador-0")->property("selecionado").toBool());
-        QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+        QTRY_VERIFY(palco.naJanela("separador-0"));
+        QVERIFY(palco.naJanela("separador-0")->property("selecionado").toBool());
+        QTRY_VERIFY(dentro(palco.naJanela("sheet-item"), palco.focado()));
         guardar(palco, QStringLiteral("folha_ao_alto"));
         // Keyboard: Up from the first entry reaches the tabs, Down goes back to the list.
         palco.clicar(Qt::Key_Up);
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(dentro(separadores, palco.focado()));
         palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+        QTRY_VERIFY(dentro(palco.naJanela("sheet-item"), palco.focado()));
         // Tapping a tab switches the list to that group, from its first entry.
-        tocarEm(palco, naJanela(palco, "separador-1"));
+        QVERIFY(palco.clicarEm(palco.naJanela("separador-1")));
         QTRY_COMPARE(folha->cabecalhoAtual(), QStringLiteral("Informação"));
-        QTRY_VERIFY(naJanela(palco, "separador-1")->property("selecionado").toBool());
+        QTRY_VERIFY(palco.naJanela("separador-1")->property("selecionado").toBool());
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
         // A long press on the first channel opens its guide in the list's place.
         palco.esperarFrame();
         QTest::qWait(250);
-        QQuickItem *itens = naJanela(palco, "sheet-item");
+        QQuickItem *itens = palco.naJanela("sheet-item");
         const QRectF caixaItens = teste::caixa(itens);
         premirLongoEm(palco, QPointF(caixaItens.center().x(), caixaItens.top() + 14));
         QTRY_VERIFY(folha->guiaAberta());
         QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 1"));
-        QTRY_VERIFY(mostrado(naJanela(palco, "colunaGuiaFolha")));
+        QTRY_VERIFY(mostrado(palco.naJanela("colunaGuiaFolha")));
         QVERIFY(!itens->isVisible());
-        QTRY_COMPARE(naJanela(palco, "sheet-epg")->property("contagem").toInt(), 2);
+        QTRY_COMPARE(palco.naJanela("sheet-epg")->property("contagem").toInt(), 2);
         guardar(palco, QStringLiteral("folha_ao_alto_guia"));
         // Its close button brings the list back; a tap on the second channel chooses it.
-        tocarEm(palco, naJanela(palco, "fecharGuiaFolha"));
+        QVERIFY(palco.clicarEm(palco.naJanela("fecharGuiaFolha")));
         QTRY_VERIFY(!folha->guiaAberta());
         QTRY_VERIFY(mostrado(itens));
         palco.esperarFrame();
@@ -450,30 +420,23 @@ private Q_SLOTS:
         QFETCH(QSize, tamanho);
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
-        std::vector<CanalPtr> canais;
-        for (int i = 1; i <= 3; ++i) {
-            auto c = std::make_shared<Canal>();
-            c->id = QStringLiteral("c%1").arg(i);
-            c->name = QStringLiteral("Canal %1").arg(i);
-            c->cat = i == 3 ? QStringLiteral("Desporto") : QStringLiteral("Informação");
-            c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
-            c->now = QStringLiteral("Programa %1").arg(i);
+        auto *raiz = teste::iniciarRaiz(arranque);
+        const QString vivo = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
+        const std::vector<CanalPtr> canais = teste::canaisTeste(3, vivo, [](Canal &c, int i) {
+            if (i == 3) {
+                c.cat = QStringLiteral("Desporto");
+            }
+            c.now = QStringLiteral("Programa %1").arg(i);
             // Only the first channel has a programme start: the guide button shows for it alone.
             if (i == 1) {
-                c->inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
-                c->fimPrograma = QDateTime::currentDateTime().addSecs(1200);
+                c.inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
+                c.fimPrograma = QDateTime::currentDateTime().addSecs(1200);
             }
-            canais.push_back(c);
-        }
+        });
         raiz->catalogo()->aplicarCatalogo({}, canais, {});
-        raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(QStringLiteral("/player/canal/c1"));
+        teste::abrirSobreInicio(*raiz, QStringLiteral("/player/canal/c1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         // A desktop never shows it.
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
@@ -496,25 +459,25 @@ private Q_SLOTS:
         guardar(palco, QStringLiteral("barra_lateral"));
 
         // The star: the channel joins the favourites and the star turns amber.
-        tocarEm(palco, palco.item("lateral-favorito"));
+        QVERIFY(palco.clicarEm(palco.item("lateral-favorito")));
         QTRY_VERIFY(raiz->canaisFavoritos()->contem(QStringLiteral("c1")));
         QTRY_COMPARE(palco.item("lateral-favorito")->property("icone").toString(), QStringLiteral("star"));
         // The up arrow zaps to the next channel, which has no guide button.
         estado->definirControlosVisiveis(true);
-        tocarEm(palco, palco.item("lateral-subir"));
+        QVERIFY(palco.clicarEm(palco.item("lateral-subir")));
         QTRY_COMPARE(estado->canal()->id, QStringLiteral("c2"));
         estado->definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("lateral-canais"));
         QTRY_VERIFY(!palco.item("lateral-guia"));
         // The channel list opens the picker, laid out for the phone.
-        tocarEm(palco, palco.item("lateral-canais"));
+        QVERIFY(palco.clicarEm(palco.item("lateral-canais")));
         QTRY_VERIFY(Modais::processo().aberto() &&
                     Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
         EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
         QVERIFY(folha->toque());
         QTRY_VERIFY(folha->itensProntos());
         if (tamanho.height() > tamanho.width()) {
-            QTRY_VERIFY(naJanela(palco, "pegaFolhaAoAlto"));
+            QTRY_VERIFY(palco.naJanela("pegaFolhaAoAlto"));
         } else {
             QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
         }
@@ -524,7 +487,7 @@ private Q_SLOTS:
         // The options panel hides the bar.
         estado->definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("lateral-opcoes"));
-        tocarEm(palco, palco.item("lateral-opcoes"));
+        QVERIFY(palco.clicarEm(palco.item("lateral-opcoes")));
         QTRY_VERIFY(estado->painelOpcoesAberto());
         QTRY_VERIFY(!palco.item("lateral-opcoes"));
         raiz->libertar();

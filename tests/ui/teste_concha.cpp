@@ -8,6 +8,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "catalogue/canal.h"
 #include "catalogue/controlador_catalogo.h"
 #include "palco_qml.h"
@@ -74,8 +75,7 @@ struct ConchaNoEcra {
 
     explicit ConchaNoEcra(bool compacto = false) {
         arranque.e.definicoes->definirBoasVindasVistas(true);
-        estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        estado = teste::iniciarRaiz(arranque);
         r = estado->roteador();
         r->ir(QStringLiteral("/home"));
         // Wide: the program's root navigator; compact: the shell itself, told its layout.
@@ -348,8 +348,7 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente;
         teste::ArranqueTeste arranque(ambiente.armazem());
         arranque.e.definicoes->definirBoasVindasVistas(true);
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Roteador *r = estado->roteador();
         QCOMPARE(r->localizacao(), QStringLiteral("/ligar"));
         r->ir(QStringLiteral("/home"));

@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "palco_qml.h"
 #include "ui/navegacao/roteador.h"
 
@@ -37,13 +38,12 @@ private Q_SLOTS:
         QFETCH(QSize, tamanho);
         teste::AmbienteTeste ambiente;
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Roteador *r = estado->roteador();
         r->ir(QStringLiteral("/home"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         auto *barra = palco.item("barraNavegacaoLarga");
         QVERIFY(barra);
         QCOMPARE(barra->height(), 64.0);

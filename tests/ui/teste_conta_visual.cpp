@@ -10,6 +10,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "account/servico_aparelho.h"
 #include "l10n/localizacoes_qml.h"
 #include "palco_qml.h"
@@ -82,11 +83,11 @@ void escrever(PalcoQml &palco, const QString &texto) {
     }
 }
 
+// Scrolled into view first: a row below the fold is clicked where it is shown.
 void clicarEm(PalcoQml &palco, QQuickItem *item) {
     QVERIFY(item);
     rolarAteVer(palco, item);
-    QVERIFY(palco.esperarParado(item));
-    QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, caixa(item).center().toPoint());
+    QVERIFY(palco.clicarEm(item));
 }
 
 } // namespace
@@ -116,8 +117,7 @@ private Q_SLOTS:
         teste::ArranqueTeste arranque(ambiente.armazem());
         arranque.e.definicoes->definirBoasVindasVistas(true);
         arranque.e.contaSessao = QStringLiteral("conta-1");
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
         AcoesAtalhos acoes;
         ligarRoteador(acoes, estado->roteador());
@@ -127,7 +127,7 @@ private Q_SLOTS:
         roteador->ir(QStringLiteral("/definicoes/aparelhos"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         const QString base = QStringLiteral("%1/conta_%2x%3")
                                  .arg(teste::pastaArtefactos())
                                  .arg(tamanho.width())

@@ -6,6 +6,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "l10n/localizacoes_qml.h"
 #include "palco_qml.h"
 #include "servico_conta_falso.h"
@@ -221,8 +222,7 @@ private Q_SLOTS:
         // The start-up check failed: its time shows all the same.
         conta.responderJson(QStringLiteral("app-update"), Json::object(), 500);
         QVERIFY(!teste::aguardar(verificador->verificar()).has_value());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
         const QString inicio = estado->roteador()->localizacao();
 
@@ -274,12 +274,11 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente;
         teste::ArranqueTeste arranque(ambiente.armazem());
         arranque.e.definicoes->definirBoasVindasVistas(true);
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
         estado->roteador()->ir(QStringLiteral("/definicoes"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("menu-fontes"));
         const QString nome = QStringLiteral("%1/definicoes_%2x%3")
                                  .arg(teste::pastaArtefactos())

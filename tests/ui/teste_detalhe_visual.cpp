@@ -16,6 +16,7 @@
 #include "imagens_teste.h"
 #include "palco_qml.h"
 #include "profiles/lista_favoritos.h"
+#include "raiz_teste.h"
 #include "tmdb_falso.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/no_foco.h"
@@ -64,22 +65,7 @@ QByteArray episodiosSerie(const QString &imagens) {
     return r + "}}";
 }
 
-void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
-    QTest::qWait(500);
-    palco.esperarFrame();
-    const QImage imagem = palco.janela().grabWindow();
-    QVERIFY(imagem.save(QStringLiteral("%1/%2_%3x%4.png")
-                            .arg(teste::pastaArtefactos(), nome)
-                            .arg(tamanho.width())
-                            .arg(tamanho.height())));
-}
-
-void clicarEm(PalcoQml &palco, QQuickItem *item) {
-    QVERIFY(item);
-    QVERIFY(palco.esperarParado(item));
-    const QPointF centro = teste::caixa(item).center();
-    QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
-}
+void guardar(PalcoQml &palco, const QString &nome) { QVERIFY(palco.guardar(nome, 500)); }
 
 // The shown item named `nome` (pages left below keep theirs, hidden).
 QQuickItem *visivelEm(QQuickItem *de, const QString &nome) {
@@ -128,8 +114,7 @@ class TesteDetalheVisual : public QObject {
     Q_OBJECT
 
     ServidorImagens *imagens_ = nullptr;
-    std::unique_ptr<teste::ServidorTeste> tmdb_;
-    std::unique_ptr<teste::AmbienteTeste> ambiente_;
+    std::unique_ptr<teste::AmbienteComTmdb> ambiente_;
 
 private Q_SLOTS:
     // One picture server for every row: the program reads TMDB's picture base
@@ -145,16 +130,9 @@ private Q_SLOTS:
     }
     void init() {
         teste::falharComAvisosVisuais();
-        tmdb_ = teste::criarTmdbFalso();
-        ambiente_ = std::make_unique<teste::AmbienteTeste>();
-        ambiente_->definirVariavel("ZUNA_TMDB_API_KEY", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
-        ambiente_->definirVariavel("ZUNA_TMDB_URL", (tmdb_->base() + QStringLiteral("/3/")).toUtf8());
-        ambiente_->definirVariavel("ZUNA_TMDB_IMAGENS_URL", imagens_->base().toUtf8());
+        ambiente_ = std::make_unique<teste::AmbienteComTmdb>(imagens_->base());
     }
-    void cleanup() {
-        ambiente_.reset();
-        tmdb_.reset();
-    }
+    void cleanup() { ambiente_.reset(); }
 
     void paginas_data() { teste::linhasDeTamanhos(); }
     void paginas() {
@@ -163,10 +141,8 @@ private Q_SLOTS:
                                   teste::ConteudoFalso{.canais = 2, .filmes = 12, .series = 4, .comuns = 0});
         painel.servirListas({{QStringLiteral("get_series_info"), episodiosSerie(imagens_->base())}});
         teste::ArranqueTeste arranque(ambiente_->armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaizComPainel(arranque, painel.base());
         ControladorCatalogo *catalogo = estado->catalogo();
-        teste::carregarPainelTeste(catalogo, ambiente_->armazem(), arranque.e.definicoes, painel.base());
         QVERIFY(catalogo->ligado());
         QTRY_VERIFY_WITH_TIMEOUT(primeiro(catalogo, TipoTitulo::filme) && primeiro(catalogo, TipoTitulo::serie),
                                  30000);
@@ -174,7 +150,7 @@ private Q_SLOTS:
         roteador->ir(QStringLiteral("/home"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
 
         // A card of the home opens its title page.
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 20000);
@@ -201,18 +177,15 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.item("carrilElenco")->property("contagem").toInt(), 3);
         QTRY_COMPARE(palco.item("selosPlataformas")->property("count").toInt(), 3);
         // Keyboard: along the actions, down to the cast and back up.
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-1"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-1"));
-        guardar(palco, QStringLiteral("detalhe_filme"), tamanho);
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Right, "acao-1"}, {Qt::Key_Down, "rail-item-*"},
+                                      {Qt::Key_Up, "acao-1"}}),
+                 QString());
+        guardar(palco, QStringLiteral("detalhe_filme"));
         // Mouse: the list button adds the film to the list, the close button leaves.
         QQuickItem *lista = palco.item("acao-lista");
-        clicarEm(palco, lista);
+        QVERIFY(palco.clicarEm(lista));
         QTRY_VERIFY(arranque.e.favoritos->contem(filme->id));
-        clicarEm(palco, palco.item("fecharDetalhe"));
+        QVERIFY(palco.clicarEm(palco.item("fecharDetalhe")));
         QTRY_COMPARE(roteador->localizacao(), QStringLiteral("/home"));
 
         // A series: the season box over the episodes of the season to watch.
@@ -221,15 +194,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("caixa-temporada") && palco.item("caixa-temporada")->isVisible(), 20000);
         QTRY_VERIFY(palco.item("carrilEpisodios") && palco.item("carrilEpisodios")->isVisible());
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("acao-0"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("detalhe-temporada"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-1"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("detalhe-temporada"));
-        guardar(palco, QStringLiteral("detalhe_serie"), tamanho);
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "detalhe-temporada"}, {Qt::Key_Down, "rail-item-0"},
+                                      {Qt::Key_Right, "rail-item-1"}, {Qt::Key_Up, "detalhe-temporada"}}),
+                 QString());
+        guardar(palco, QStringLiteral("detalhe_serie"));
         // The season menu with the keyboard: the third season.
         palco.clicar(Qt::Key_Return);
         QTRY_COMPARE(palco.focado() ? palco.focado()->objectName() : QString(), QStringLiteral("menu-ancorado-0"));
@@ -241,14 +209,14 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
         QTRY_COMPARE(palco.item("carrilEpisodios")->property("contagem").toInt(), 5);
         QTRY_COMPARE(palco.item("textoCaixaTemporada")->property("text").toString().right(1), QStringLiteral("3"));
-        guardar(palco, QStringLiteral("detalhe_serie_t3"), tamanho);
+        guardar(palco, QStringLiteral("detalhe_serie_t3"));
         // A long press on an episode opens every episode by season, on that episode;
         // dismissed, the focus is back on the card.
         QVERIFY(palco.premirLongo(Qt::Key_Return));
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-1"));
-        guardar(palco, QStringLiteral("detalhe_episodios"), tamanho);
+        guardar(palco, QStringLiteral("detalhe_episodios"));
         palco.clicar(Qt::Key_Escape);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
         QVERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
@@ -295,10 +263,7 @@ private Q_SLOTS:
             aos490 = palco.janela().grabWindow();
             return pagina->property("contentY").toReal() == 490.0;
         }());
-        QVERIFY(aos490.save(QStringLiteral("%1/detalhe_serie_fundo_490_%2x%3.png")
-                                .arg(teste::pastaArtefactos())
-                                .arg(tamanho.width())
-                                .arg(tamanho.height())));
+        QVERIFY(aos490.save(palco.caminhoCaptura(QStringLiteral("detalhe_serie_fundo_490"))));
         rolarPara(560);
         QVERIFY(!nitido->isVisible() && desfocado->isVisible());
         QCOMPARE(desfocado->opacity(), 1.0);
@@ -310,8 +275,8 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.focado() ? palco.focado()->objectName() : QString(), QStringLiteral("trailer"));
         palco.clicar(Qt::Key_Left);
         QCOMPARE(palco.focado()->objectName(), QStringLiteral("trailer"));
-        guardar(palco, QStringLiteral("trailer"), tamanho);
-        clicarEm(palco, palco.item("fecharTrailer"));
+        guardar(palco, QStringLiteral("trailer"));
+        QVERIFY(palco.clicarEm(palco.item("fecharTrailer")));
         QTRY_COMPARE(roteador->localizacao(), QStringLiteral("/home"));
         estado->libertar();
     }

@@ -9,6 +9,7 @@
 #include "app/estado_app_raiz.h"
 #include "catalogue/controlador_catalogo.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "core/definicoes.h"
 #include "l10n/app_localizations.h"
 #include "l10n/controlador_idioma.h"
@@ -56,8 +57,7 @@ struct Programa {
 
     Programa() {
         arranque.e.definicoes->definirBoasVindasVistas(true);
-        estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        estado = teste::iniciarRaiz(arranque);
         localizacoes = new Localizacoes(arranque.e.idioma, arranque.e.dono);
         Localizacoes::definirInstancia(localizacoes);
         AcoesAtalhos acoes;
@@ -634,7 +634,7 @@ Item {
             r->ir(QStringLiteral("/definicoes/idioma"));
             PalcoQml palco({1280, 720});
             // The program's own root view, with the modal layer that shows the picker.
-            QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+            QVERIFY(palco.carregarMain());
             QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaIdiomaAlvo"));
             QQuickItem *topo = palco.item("pagina:/definicoes/:chave");
             QVERIFY(topo);

@@ -18,6 +18,7 @@
 #include "servico_conta_falso.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "perfis_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "l10n/idioma.h"
@@ -482,8 +483,7 @@ private Q_SLOTS:
     void eliminarPerfilLimpaAsChaves() {
         teste::AmbienteTeste ambiente;
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
+        auto *raiz = teste::iniciarRaiz(arranque);
         ListaPerfis &lista = *arranque.e.perfis;
         lista.adicionar(perfil("p7", "Rita"));
         lista.escolher(QStringLiteral("p1"));

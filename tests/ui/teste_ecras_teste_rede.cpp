@@ -8,6 +8,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/ligacao_fontes.h"
@@ -95,8 +96,7 @@ struct Programa {
     Programa() {
         arranque.e.definicoes->definirBoasVindasVistas(true);
         aguardar(arranque.e.idioma->definirIdioma(Idioma::en));
-        estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        estado = teste::iniciarRaiz(arranque);
         localizacoes = new Localizacoes(arranque.e.idioma, arranque.e.dono);
     }
     const AppLocalizations &l() const { return localizacoes->mensagens()->localizacoes(); }

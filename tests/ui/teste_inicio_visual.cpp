@@ -19,6 +19,7 @@
 #include "imagens_teste.h"
 #include "palco_qml.h"
 #include "profiles/lista_perfis.h"
+#include "raiz_teste.h"
 #include "servico_conta_falso.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/estado_focavel.h"
@@ -104,36 +105,27 @@ private Q_SLOTS:
         falso_.responderJson(QStringLiteral("account-reseller-card"), Json{{"nome", "Nova TV Max"}});
         construirTitulosDemo(false);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         teste::aguardar(estado->aparelho()->preparar());
         estado->roteador()->ir(QStringLiteral("/home"));
 
         PalcoQml palco(QSize(1280, 720));
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("pilulaAvisos"));
         QTRY_VERIFY(palco.item("avisosProvider")->isVisible() && palco.item("avisosProvider")->width() > 0);
         QTRY_VERIFY(palco.item("carrosselDestaque") && palco.item("carrosselDestaque")->height() > 200);
         // The notices stand first, above the carousel: Up from the carousel
         // reaches them, Up from them the navigation bar.
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("nav-0"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("avisos-provider"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("avisos-provider"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "hero-acao-0"}, {Qt::Key_Up, "avisos-provider"},
+                                      {Qt::Key_Down, "hero-acao-0"}, {Qt::Key_Up, "avisos-provider"},
+                                      {Qt::Key_Up, "nav-*"}}),
+                 QString());
 
         // The last notice closed from the remote: the carousel takes the focus,
         // and the notices are no longer a stop.
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("avisos-provider"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "hero-acao-0"}, {Qt::Key_Up, "avisos-provider"}}),
+                 QString());
         palco.clicar(Qt::Key_Return); // expands
         QTRY_VERIFY(palco.item("cartaoAviso"));
         palco.clicar(Qt::Key_Return); // closes the only notice
@@ -146,18 +138,13 @@ private Q_SLOTS:
 
     // Rows never computed (the fast home shown, its stored layout without rows):
     // the loading view in a box 0.7 of the window height.
-    void carregamentoSemLinhas_data() {
-        QTest::addColumn<QSize>("tamanho");
-        QTest::newRow("1280x720") << QSize(1280, 720);
-        QTest::newRow("1920x1080") << QSize(1920, 1080);
-    }
+    void carregamentoSemLinhas_data() { teste::linhasDeTamanhos(); }
     void carregamentoSemLinhas() {
         QFETCH(QSize, tamanho);
         teste::AmbienteTeste ambiente;
         construirTitulosDemo(false);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         ControladorCatalogo *catalogo = estado->catalogo();
         QVERIFY(!arranque.e.perfis->perfisOrdenados().isEmpty());
         const QString perfil = arranque.e.perfis->perfisOrdenados().front().id;
@@ -172,7 +159,7 @@ private Q_SLOTS:
         estado->roteador()->ir(QStringLiteral("/home"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("carrosselDestaque") && palco.item("carrosselDestaque")->height() > 200);
         auto *caixaCarga = palco.item("inicioACarregar");
         QVERIFY(caixaCarga);
@@ -183,10 +170,7 @@ private Q_SLOTS:
         QVERIFY(teste::caixa(caixaCarga).top() >= teste::caixa(palco.item("carrosselDestaque")).bottom());
         QVERIFY(!palco.item("inicioVazio")->isVisible());
         palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(QStringLiteral("%1/inicio_a_carregar_%2x%3.png")
-                                                     .arg(teste::pastaArtefactos())
-                                                     .arg(tamanho.width())
-                                                     .arg(tamanho.height())));
+        QVERIFY(palco.janela().grabWindow().save(palco.caminhoCaptura(QStringLiteral("inicio_a_carregar"))));
         estado->libertar();
     }
 
@@ -204,13 +188,10 @@ private Q_SLOTS:
         QFETCH(bool, painel);
         ServidorImagens imagens(tamanhoImagem);
         teste::AmbienteTeste ambiente;
-        ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
-        ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
-        construirTitulosDemo(false);
+        teste::prepararDemo(ambiente, imagens.base());
         teste::PainelFalso fake(QStringLiteral("A"), teste::ConteudoFalso{.canais = 10, .filmes = 60, .series = 20});
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         ControladorCatalogo *catalogo = estado->catalogo();
         if (painel) {
             teste::carregarPainelTeste(catalogo, ambiente.armazem(), arranque.e.definicoes, fake.base());
@@ -223,7 +204,7 @@ private Q_SLOTS:
         AtalhosTeclado::definirAcoesPredefinidas(acoes);
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         auto *carrossel = palco.item("carrosselDestaque");
         QTRY_VERIFY(carrossel && carrossel->isVisible() && carrossel->height() > 200);
         // Rows are computed once the views are ready.
@@ -232,19 +213,11 @@ private Q_SLOTS:
         // The bar holds the focus at start; Down enters the content at the carousel (the
         // action the home registered with the shell), Down again reaches the first row.
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("nav-0"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-1"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "hero-acao-0"}, {Qt::Key_Down, "rail-item-*"},
+                                      {Qt::Key_Right, "rail-item-1"}, {Qt::Key_Up, "hero-acao-0"}}),
+                 QString());
         // Up from the carousel goes to the navigation bar.
-        palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("hero-acao-0"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Up, "nav-*"}, {Qt::Key_Down, "hero-acao-0"}}), QString());
 
         // Pictures in (demo): wait for the backdrop.
         if (!painel) {
@@ -252,14 +225,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(fundo && fundo->property("carregada").toBool(), 20000);
         }
         // The first row's cards carry their names and, on the demo, their posters.
-        QTest::qWait(painel ? 600 : 2000);
-        palco.esperarFrame();
-        const QImage imagem = palco.janela().grabWindow();
-        const QString nome = QStringLiteral("%1/inicio_%2_%3x%4.png")
-                                 .arg(teste::pastaArtefactos(), painel ? QStringLiteral("painel") : QStringLiteral("demo"))
-                                 .arg(tamanho.width())
-                                 .arg(tamanho.height());
-        QVERIFY(imagem.save(nome));
+        QVERIFY(palco.guardar(painel ? QStringLiteral("inicio_painel") : QStringLiteral("inicio_demo"),
+                              painel ? 600 : 2000));
 
         // Back, from a row further down, jumps the page to its top (the action the
         // home registered with the shell), even while the page still scrolls

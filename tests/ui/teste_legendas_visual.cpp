@@ -12,6 +12,7 @@
 #include "open_subtitles_falso.h"
 #include "palco_qml.h"
 #include "player/servico_legendas.h"
+#include "raiz_teste.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
@@ -23,7 +24,6 @@
 using namespace zuna;
 using zuna::teste::OpenSubtitlesFalso;
 using zuna::teste::PalcoQml;
-using zuna::teste::pastaArtefactos;
 
 class TesteLegendasVisual : public QObject {
     Q_OBJECT
@@ -31,13 +31,8 @@ class TesteLegendasVisual : public QObject {
     std::unique_ptr<teste::ServidorTeste> midia_;
     std::shared_ptr<teste::ServicoMidia> servico_;
 
-    void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
-        QTest::qWait(300);
-        palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(QStringLiteral("%1/legendas_%2_%3x%4.png")
-                                                     .arg(pastaArtefactos(), nome)
-                                                     .arg(tamanho.width())
-                                                     .arg(tamanho.height())));
+    static void guardar(PalcoQml &palco, const QString &nome) {
+        QVERIFY(palco.guardar(QStringLiteral("legendas_") + nome, 300));
     }
 
 private Q_SLOTS:
@@ -56,17 +51,12 @@ private Q_SLOTS:
         QFETCH(QSize, tamanho);
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
-        auto f = std::make_shared<Titulo>();
-        f->id = QStringLiteral("f1");
-        f->title = QStringLiteral("A Longa Viagem");
+        auto *raiz = teste::iniciarRaiz(arranque);
+        auto f = teste::filmeTeste(midia_->url(QStringLiteral("/filme.mp4")).toString());
         f->tmdbId = 550;
-        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
         raiz->catalogo()->aplicarCatalogo({f}, {}, {});
         raiz->catalogo()->notificar();
-        raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(QStringLiteral("/player/titulo/f1"));
+        teste::abrirSobreInicio(*raiz, QStringLiteral("/player/titulo/f1"));
 
         OpenSubtitlesFalso api;
         api.definirResultados(QStringLiteral("pt-pt"),
@@ -83,9 +73,7 @@ private Q_SLOTS:
         ServicoLegendas servico(std::move(opcoes));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         ServicoLegendas *s = &servico;
         estado->definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
@@ -103,7 +91,7 @@ private Q_SLOTS:
         // The column sits above the bottom by the lift the screen publishes, plus 0.08 of the height.
         QTRY_COMPARE(teste::caixa(palco.item("colunaLegendas")).bottom(),
                      tamanho.height() - RelogioLegendas::margemInferior(tamanho.height(), estado->posicaoLegendas()));
-        guardar(palco, QStringLiteral("camada"), tamanho);
+        guardar(palco, QStringLiteral("camada"));
         // The test film is dark: over a light backdrop the black outline shows.
         palco.item("videoPlayer")->setVisible(false);
         for (QQuickItem *filho : palco.item("ecraPlayer")->childItems()) {
@@ -112,13 +100,13 @@ private Q_SLOTS:
                 break;
             }
         }
-        guardar(palco, QStringLiteral("camada_fundo_claro"), tamanho);
+        guardar(palco, QStringLiteral("camada_fundo_claro"));
         palco.item("videoPlayer")->setVisible(true);
 
         // The menu and the results sheet.
         estado->abrirMenuAudioLegendasQml();
         QTRY_VERIFY(Modais::processo().aberto());
-        guardar(palco, QStringLiteral("menu"), tamanho);
+        guardar(palco, QStringLiteral("menu"));
         PedidoModal *menu = Modais::processo().aberto();
         const auto entradas = menu->opcoesQml();
         int procurar = -1;
@@ -142,7 +130,7 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(Modais::processo().aberto() && Modais::processo().aberto() != menu, 15000);
         QCOMPARE(Modais::processo().aberto()->property("titulo").toString(), QStringLiteral("Legendas online"));
-        guardar(palco, QStringLiteral("resultados"), tamanho);
+        guardar(palco, QStringLiteral("resultados"));
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
         raiz->libertar();

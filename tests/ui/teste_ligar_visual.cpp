@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "palco_qml.h"
 #include "responder_modal.h"
 #include "servico_conta_falso.h"
@@ -45,13 +46,12 @@ private Q_SLOTS:
         conta.apontar(ambiente);
         ambiente.definirVariavel("ZUNA_PORTAL_URL", "https://portal.zuna.test");
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Roteador *r = estado->roteador();
         QCOMPARE(r->localizacao(), QStringLiteral("/boas-vindas"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos");
         QVERIFY(QDir().mkpath(pasta));
 

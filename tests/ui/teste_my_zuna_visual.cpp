@@ -16,6 +16,7 @@
 #include "palco_qml.h"
 #include "profiles/lista_espera.h"
 #include "profiles/sinais_gosto.h"
+#include "raiz_teste.h"
 #include "ui/kit/colecao_focavel.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/no_foco.h"
@@ -85,14 +86,8 @@ void preencher(EstadoAppRaiz &estado, teste::ArranqueTeste &arranque) {
     }
 }
 
-void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
-    QTest::qWait(400);
-    palco.esperarFrame();
-    const QImage imagem = palco.janela().grabWindow();
-    QVERIFY(imagem.save(QStringLiteral("%1/myzuna_%2_%3x%4.png")
-                            .arg(teste::pastaArtefactos(), nome)
-                            .arg(tamanho.width())
-                            .arg(tamanho.height())));
+void guardar(PalcoQml &palco, const QString &nome) {
+    QVERIFY(palco.guardar(QStringLiteral("myzuna_") + nome));
 }
 
 } // namespace
@@ -117,12 +112,9 @@ private Q_SLOTS:
         QFETCH(bool, cheio);
         ServidorImagens imagens(tamanhoImagem);
         teste::AmbienteTeste ambiente;
-        ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
-        ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
-        construirTitulosDemo(false);
+        teste::prepararDemo(ambiente, imagens.base());
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         if (cheio) {
             preencher(*estado, arranque);
         }
@@ -135,7 +127,7 @@ private Q_SLOTS:
         const MensagensQml &textos = *localizacoes->mensagens();
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("abasMyZuna") && palco.item("abasMyZuna")->isVisible());
         QTRY_VERIFY(palco.item("feedMyZuna"));
         QCOMPARE(palco.item("feedVazio")->isVisible(), !cheio);
@@ -145,12 +137,10 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-0"));
         if (cheio) {
-            palco.clicar(Qt::Key_Down);
-            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("rail-item-0"));
-            palco.clicar(Qt::Key_Up);
-            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-0"));
+            QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "rail-item-0"}, {Qt::Key_Up, "aba-myzuna-0"}}),
+                     QString());
         }
-        guardar(palco, prefixo + QStringLiteral("_feed"), tamanho);
+        guardar(palco, prefixo + QStringLiteral("_feed"));
 
         const QStringList nomes{"feed", "vistos", "atores", "realizadores", "generos", "gostos", "espera"};
         for (int i = 1; i < 7; ++i) {
@@ -159,29 +149,25 @@ private Q_SLOTS:
             palco.clicar(Qt::Key_Return);
             QTRY_VERIFY(palco.item("seccoesMyZuna"));
             QCOMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-%1").arg(i));
-            guardar(palco, prefixo + u'_' + nomes.at(i), tamanho);
+            guardar(palco, prefixo + u'_' + nomes.at(i));
         }
         // The watch-later cards mark a title that is in the catalogue with their own badge.
         QVERIFY(palco.item("textoSeloNoCatalogo"));
         QCOMPARE(palco.item("textoSeloNoCatalogo")->property("text").toString(),
                  textos.texto(QStringLiteral("disponivelNoCatalogo")));
         // Down enters the watch-later grid at its add card; Up comes back.
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("lista-espera-0"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-6"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "lista-espera-0"}, {Qt::Key_Up, "aba-myzuna-6"}}),
+                 QString());
 
         if (cheio) {
             // The watch-later panel opens from the add card and gives the focus back.
             palco.clicar(Qt::Key_Down);
             QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("lista-espera-0"));
             palco.clicar(Qt::Key_Return);
-            QTRY_VERIFY(PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("dialogoListaEspera")));
-            guardar(palco, QStringLiteral("painel_espera"), tamanho);
-            palco.clicar(Qt::Key_Escape);
-            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("lista-espera-0"));
-            palco.clicar(Qt::Key_Up);
-            QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-6"));
+            QTRY_VERIFY(palco.naJanela("dialogoListaEspera"));
+            guardar(palco, QStringLiteral("painel_espera"));
+            QCOMPARE(palco.percorrerFoco({{Qt::Key_Escape, "lista-espera-0"}, {Qt::Key_Up, "aba-myzuna-6"}}),
+                     QString());
 
             // A pointer click on the actors chip picks that sub-tab.
             QQuickItem *chip = palco.item("aba-2");
@@ -193,10 +179,10 @@ private Q_SLOTS:
             palco.clicar(Qt::Key_Down);
             QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("pessoas-0"));
             palco.clicar(Qt::Key_Return);
-            QTRY_VERIFY(PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("dialogoSeguirPessoa")));
-            guardar(palco, QStringLiteral("painel_seguir"), tamanho);
+            QTRY_VERIFY(palco.naJanela("dialogoSeguirPessoa"));
+            guardar(palco, QStringLiteral("painel_seguir"));
             // With an empty field the panel shows its own hint for actors.
-            QQuickItem *pista = PalcoQml::itemVisual(palco.janela().contentItem(), QStringLiteral("vazioSeguir"));
+            QQuickItem *pista = palco.naJanela("vazioSeguir");
             QVERIFY(pista);
             QCOMPARE(pista->property("text").toString(),
                      textos.texto(QStringLiteral("escrevaUmNomeParaProcurarAtores")));
@@ -220,12 +206,9 @@ private Q_SLOTS:
         const QSize tamanho(1280, 720);
         ServidorImagens imagens(tamanhoImagem);
         teste::AmbienteTeste ambiente;
-        ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
-        ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
-        construirTitulosDemo(false);
+        teste::prepararDemo(ambiente, imagens.base());
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         // Three genres of different sizes: their rows are ordered largest first.
         const ListaTitulos titulos = estado->catalogo()->titulosVisiveis(*arranque.e.definicoes);
         QVERIFY(titulos);
@@ -251,7 +234,7 @@ private Q_SLOTS:
         estado->roteador()->ir(QStringLiteral("/my-zuna"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("abasMyZuna") && palco.item("abasMyZuna")->isVisible());
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
         palco.clicar(Qt::Key_Down);
@@ -274,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(cartao);
         QCOMPARE(palco.focado(), cartao.data());
         QCOMPARE(linhaDe(palco.focado(), QStringLiteral("linha-")), QStringLiteral("linha-genero-") + menor);
-        guardar(palco, QStringLiteral("foco_linha_genero"), tamanho);
+        guardar(palco, QStringLiteral("foco_linha_genero"));
 
         // The focused row goes away: the row now in its place takes the focus.
         sinais->alternarGenero(menor);
@@ -303,12 +286,9 @@ private Q_SLOTS:
                           chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
         QTRY_VERIFY(palco.item("grelhaMyZuna"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-0"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
-        palco.clicar(Qt::Key_Left);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-3"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "generos-0"}, {Qt::Key_Up, "aba-myzuna-4"},
+                                      {Qt::Key_Left, "aba-myzuna-3"}}),
+                 QString());
         // A genre chip tapped holds the focus too, and keeps it as it changes.
         palco.clicar(Qt::Key_Right);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
@@ -317,16 +297,11 @@ private Q_SLOTS:
         NoFoco *no = qobject_cast<ColecaoFocavel *>(genero)->no(1);
         QTRY_VERIFY(no->item());
         QQuickItem *chipGenero = no->item();
-        QVERIFY(palco.esperarParado(chipGenero)); // the row of genres laid out: the click is this chip's
-        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
-                          chipGenero->mapToScene(QPointF(chipGenero->width() / 2, chipGenero->height() / 2)).toPoint());
+        QVERIFY(palco.clicarEm(chipGenero)); // the row of genres laid out: the click is this chip's
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-1"));
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-2"));
-        palco.clicar(Qt::Key_Up);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-4"));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("generos-2"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Right, "generos-2"}, {Qt::Key_Up, "aba-myzuna-4"},
+                                      {Qt::Key_Down, "generos-2"}}),
+                 QString());
         estado->libertar();
     }
 
@@ -337,12 +312,9 @@ private Q_SLOTS:
         const QSize tamanho(1280, 720);
         ServidorImagens imagens(tamanhoImagem);
         teste::AmbienteTeste ambiente;
-        ambiente.definirVariavel("ZUNA_DEMO_IMAGENS_URL", (imagens.base() + QStringLiteral("/img")).toUtf8());
-        ambiente.definirVariavel("ZUNA_DEMO_MEDIA_URL", imagens.base().toUtf8());
-        construirTitulosDemo(false);
+        teste::prepararDemo(ambiente, imagens.base());
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         const PessoasPorChave &pessoas = estado->catalogo()->pessoasPorChave();
         QVERIFY(!pessoas.isEmpty());
         const QString chave = pessoas.firstKey();
@@ -351,29 +323,23 @@ private Q_SLOTS:
         estado->roteador()->ir(QStringLiteral("/my-zuna"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("abasMyZuna") && palco.item("abasMyZuna")->isVisible());
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-0"));
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-1"));
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("aba-myzuna-2"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "aba-myzuna-0"}, {Qt::Key_Right, "aba-myzuna-1"},
+                                      {Qt::Key_Right, "aba-myzuna-2"}}),
+                 QString());
         palco.clicar(Qt::Key_Return);
         // The add chip and the followed actor.
         QTRY_VERIFY(palco.item("grelhaMyZuna") &&
                     palco.item("grelhaMyZuna")->property("prefixo").toString() == u"pessoas");
         QTRY_COMPARE(palco.item("grelhaMyZuna")->property("contagem").toInt(), 2);
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("pessoas-0"));
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("pessoas-1"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "pessoas-0"}, {Qt::Key_Right, "pessoas-1"}}), QString());
         QElapsedTimer desdeOToque;
         desdeOToque.start();
         palco.clicar(Qt::Key_Return);
         QVERIFY(sinais->seguePessoa(chave));
-        guardar(palco, QStringLiteral("remocao_pendente"), tamanho);
+        guardar(palco, QStringLiteral("remocao_pendente"));
 
         // Another tab of the shell: the removal is not cancelled.
         estado->roteador()->ir(QStringLiteral("/home"));

@@ -8,6 +8,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "palco_qml.h"
+#include "raiz_teste.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/no_foco.h"
 #include "ui/navegacao/roteador.h"
@@ -24,14 +25,7 @@ using zuna::teste::PalcoQml;
 namespace {
 
 // The search field (not the bar's search entry, which has the same name) holds the focus.
-bool focoNoCampo(PalcoQml &palco) {
-    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
-        if (i->objectName() == QLatin1String("busca-campo")) {
-            return true;
-        }
-    }
-    return false;
-}
+bool focoNoCampo(PalcoQml &palco) { return palco.focoEm(QStringLiteral("busca-campo")); }
 
 // Whether a shown item named `nome` under `de` says `texto` in its `mensagem`.
 bool mensagemVisivel(QQuickItem *de, const QString &nome, const QString &texto) {
@@ -56,16 +50,6 @@ bool teclaAceite(PalcoQml &palco, int tecla) {
     return premir.isAccepted();
 }
 
-void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
-    QTest::qWait(400);
-    palco.esperarFrame();
-    const QImage imagem = palco.janela().grabWindow();
-    QVERIFY(imagem.save(QStringLiteral("%1/%2_%3x%4.png")
-                            .arg(teste::pastaArtefactos(), nome)
-                            .arg(tamanho.width())
-                            .arg(tamanho.height())));
-}
-
 } // namespace
 
 class TesteNavegacaoVisual : public QObject {
@@ -74,38 +58,27 @@ private Q_SLOTS:
     void initTestCase() { teste::prepararTesteVisual(); }
     void init() { teste::falharComAvisosVisuais(); }
 
-    void ecras_data() {
-        QTest::addColumn<QSize>("tamanho");
-        for (const QSize t : {QSize(1280, 720), QSize(1920, 1080)}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(t.width()).arg(t.height()))) << t;
-        }
-    }
+    void ecras_data() { teste::linhasDeTamanhos(); }
     void ecras() {
         QFETCH(QSize, tamanho);
         teste::AmbienteTeste ambiente;
         construirTitulosDemo(false);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Roteador *roteador = estado->roteador();
         roteador->ir(QStringLiteral("/canais"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
 
         // Live TV: the groups and the channels; Down into the content, Right to the channels.
         QTRY_VERIFY(palco.item("listaGruposCanais") && palco.item("listaGruposCanais")->isVisible());
         QTRY_VERIFY(palco.item("canal-0"));
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("nav-")));
-        palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("categoria-")));
-        palco.clicar(Qt::Key_Right);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("canal-")));
-        palco.clicar(Qt::Key_Down);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("canal-1"));
-        palco.clicar(Qt::Key_Left);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("categoria-")));
-        guardar(palco, QStringLiteral("canais"), tamanho);
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "categoria-*"}, {Qt::Key_Right, "canal-*"},
+                                      {Qt::Key_Down, "canal-1"}, {Qt::Key_Left, "categoria-*"}}),
+                 QString());
+        QVERIFY(palco.guardar(QStringLiteral("canais")));
 
         // The films tab: the filter chips over the grid.
         roteador->ir(QStringLiteral("/filmes"));
@@ -117,11 +90,8 @@ private Q_SLOTS:
             QVERIFY(palco.moverFoco(Qt::Key_Down));
         }
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("filtro-")));
-        palco.clicar(Qt::Key_Down);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("cartaz-")));
-        palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("filtro-")));
-        guardar(palco, QStringLiteral("filmes"), tamanho);
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "cartaz-*"}, {Qt::Key_Up, "filtro-*"}}), QString());
+        QVERIFY(palco.guardar(QStringLiteral("filmes")));
 
         // A collection page of the demo catalogue.
         ControladorCatalogo *catalogo = estado->catalogo();
@@ -137,7 +107,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("grelhaTitulos") && palco.item("grelhaTitulos")->isVisible());
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("cartaz-")));
         palco.clicar(Qt::Key_Right);
-        guardar(palco, QStringLiteral("colecao"), tamanho);
+        QVERIFY(palco.guardar(QStringLiteral("colecao")));
         QVERIFY(roteador->retirar());
 
         // Search with results: the field has the focus, Down goes to the first row.
@@ -150,7 +120,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.rotuloFocado().startsWith(QStringLiteral("rail-item-")));
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(focoNoCampo(palco));
-        guardar(palco, QStringLiteral("pesquisa"), tamanho);
+        QVERIFY(palco.guardar(QStringLiteral("pesquisa")));
         QVERIFY(roteador->retirar());
 
         // A query that finds nothing: Down in the field is taken, and the focus
@@ -166,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(palco.focado(), campo.data());
         QVERIFY(focoNoCampo(palco));
         QCOMPARE(roteador->localizacao(), QStringLiteral("/pesquisa?q=") + nada);
-        guardar(palco, QStringLiteral("pesquisa_sem_resultados"), tamanho);
+        QVERIFY(palco.guardar(QStringLiteral("pesquisa_sem_resultados")));
         QVERIFY(roteador->retirar());
         estado->libertar();
     }

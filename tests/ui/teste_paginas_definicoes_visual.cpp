@@ -7,6 +7,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 #include "palco_qml.h"
@@ -31,13 +32,6 @@ QString nome(const QQuickItem *item) { return item ? item->objectName() : QStrin
 
 teste::ConteudoFalso pequeno() { return teste::ConteudoFalso{.canais = 6, .filmes = 8, .series = 4, .comuns = 2}; }
 
-void clicarEm(PalcoQml &palco, QQuickItem *item) {
-    QVERIFY(item);
-    QVERIFY(palco.esperarParado(item));
-    const QPointF centro = caixa(item).center();
-    QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
-}
-
 } // namespace
 
 class TestePaginasDefinicoesVisual : public QObject {
@@ -56,8 +50,7 @@ private Q_SLOTS:
         teste::PainelFalso b(QStringLiteral("B"), pequeno());
         teste::ArranqueTeste arranque(ambiente.armazem());
         arranque.e.definicoes->definirBoasVindasVistas(true);
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
 
         // A catalogue of two panels, as a load from the linking screen leaves it.
@@ -76,7 +69,7 @@ private Q_SLOTS:
 
         estado->roteador()->ir(QStringLiteral("/definicoes"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(nome(palco.focado()) == QLatin1String("menu-fontes"));
         const QString base = QStringLiteral("%1/definicoes_paginas_%2x%3")
                                  .arg(teste::pastaArtefactos())
@@ -135,12 +128,12 @@ private Q_SLOTS:
         guardar(QStringLiteral("reproducao"));
 
         // Mouse: back to the sources, a click on a source opens its page, then its categories.
-        clicarEm(palco, palco.item("menu-fontes"));
+        QVERIFY(palco.clicarEm(palco.item("menu-fontes")));
         QTRY_VERIFY(palco.item("linhaFonte1Linha"));
-        clicarEm(palco, palco.item("linhaFonte1Linha"));
+        QVERIFY(palco.clicarEm(palco.item("linhaFonte1Linha")));
         QTRY_VERIFY(palco.item("contagensFonte") && palco.item("contagensFonte")->isVisible());
         guardar(QStringLiteral("fonte"));
-        clicarEm(palco, palco.item("linhaCategoriasLinha"));
+        QVERIFY(palco.clicarEm(palco.item("linhaCategoriasLinha")));
         QTRY_VERIFY(palco.item("linhaCategoria0"));
         guardar(QStringLiteral("categorias"));
         // The kind by mouse: the films of that source.

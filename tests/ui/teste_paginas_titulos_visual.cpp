@@ -9,6 +9,7 @@
 #include "catalogue/demo_catalogo.h"
 #include "palco_qml.h"
 #include "profiles/sinais_gosto.h"
+#include "raiz_teste.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/no_foco.h"
 #include "ui/navegacao/roteador.h"
@@ -21,16 +22,6 @@ using namespace zuna;
 using zuna::teste::PalcoQml;
 
 namespace {
-
-// The focus is on (or inside) the item named `nome`.
-bool focoEm(PalcoQml &palco, const QString &nome) {
-    for (QQuickItem *i = palco.focado(); i; i = i->parentItem()) {
-        if (i->objectName() == nome) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The focusable item whose node is labelled `rotulo`, under `de`.
 EstadoFocavel *focavel(QQuickItem *de, const QString &rotulo) {
@@ -46,22 +37,6 @@ EstadoFocavel *focavel(QQuickItem *de, const QString &rotulo) {
         }
     }
     return nullptr;
-}
-
-void clicarEm(PalcoQml &palco, QQuickItem *item) {
-    QVERIFY(item);
-    QVERIFY(palco.esperarParado(item));
-    QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, teste::caixa(item).center().toPoint());
-}
-
-void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
-    QTest::qWait(400);
-    palco.esperarFrame();
-    const QImage imagem = palco.janela().grabWindow();
-    QVERIFY(imagem.save(QStringLiteral("%1/%2_%3x%4.png")
-                            .arg(teste::pastaArtefactos(), nome)
-                            .arg(tamanho.width())
-                            .arg(tamanho.height())));
 }
 
 // The demo person with the most titles, and their key.
@@ -96,14 +71,13 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente;
         construirTitulosDemo(false);
         teste::ArranqueTeste arranque(ambiente.armazem());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Roteador *roteador = estado->roteador();
         ControladorCatalogo *catalogo = estado->catalogo();
         roteador->ir(QStringLiteral("/home"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
 
         // --- The person page, keyboard alone: the grid's first cell, Up to the
         // follow toggle, Enter follows, Down back to the grid.
@@ -117,21 +91,21 @@ private Q_SLOTS:
                  catalogo->pessoasPorChave().value(chave).nome);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
         palco.clicar(Qt::Key_Up);
-        QTRY_VERIFY(focoEm(palco, QStringLiteral("pessoa-seguir")));
+        QTRY_VERIFY(palco.focoEm(QStringLiteral("pessoa-seguir")));
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(sinais->seguePessoa(chave));
-        QVERIFY(focoEm(palco, QStringLiteral("pessoa-seguir")));
+        QVERIFY(palco.focoEm(QStringLiteral("pessoa-seguir")));
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
-        guardar(palco, QStringLiteral("pessoa"), tamanho);
+        QVERIFY(palco.guardar(QStringLiteral("pessoa")));
 
         // Mouse alone: the toggle unfollows; a poster opens its title in the
         // page's place, so Back returns to the screen beneath.
-        clicarEm(palco, palco.item("pessoa-seguir"));
+        QVERIFY(palco.clicarEm(palco.item("pessoa-seguir")));
         QTRY_VERIFY(!sinais->seguePessoa(chave));
         EstadoFocavel *cartaz = focavel(palco.item("grelhaTitulos"), QStringLiteral("cartaz-0"));
         QVERIFY(cartaz);
-        clicarEm(palco, cartaz);
+        QVERIFY(palco.clicarEm(cartaz));
         QTRY_VERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
         QVERIFY(roteador->retirar());
         QTRY_COMPARE(roteador->localizacao(), QStringLiteral("/home"));
@@ -151,11 +125,8 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("grelhaTitulos")->property("contagem").toInt() > 1);
         // A genre page starts at its first cell whatever the index; Right and back.
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
-        palco.clicar(Qt::Key_Right);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-1"));
-        palco.clicar(Qt::Key_Left);
-        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
-        guardar(palco, QStringLiteral("seccao"), tamanho);
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Right, "cartaz-1"}, {Qt::Key_Left, "cartaz-0"}}), QString());
+        QVERIFY(palco.guardar(QStringLiteral("seccao")));
         // Enter opens the focused title above the section page; Back returns to it.
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
@@ -169,7 +140,7 @@ private Q_SLOTS:
         palco.esperarFrame();
         cartaz = focavel(palco.item("grelhaTitulos"), QStringLiteral("cartaz-1"));
         QVERIFY(cartaz && cartaz->isVisible());
-        clicarEm(palco, cartaz);
+        QVERIFY(palco.clicarEm(cartaz));
         QTRY_VERIFY(roteador->localizacao().startsWith(QStringLiteral("/titulo/")));
         QVERIFY(roteador->retirar());
         QVERIFY(roteador->retirar());

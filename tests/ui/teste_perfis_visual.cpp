@@ -7,6 +7,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "palco_qml.h"
 #include "perfis_teste.h"
@@ -54,15 +55,14 @@ struct EcrasPerfis {
         lista.atualizar(perfil("p1", "Marta", TipoPerfil::adulto, QStringLiteral("pessoa_03")));
         lista.adicionar(perfil("p2", "Tiago", TipoPerfil::adulto, QStringLiteral("pessoa_06")));
         lista.escolher(QStringLiteral("p1"));
-        estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        estado = teste::iniciarRaiz(arranque);
         r = estado->roteador();
         estado->catalogo()->aplicarCatalogo({}, {}, {});
         r->ir(QStringLiteral("/perfis"));
     }
     ~EcrasPerfis() { estado->libertar(); }
 
-    bool carregar() { return palco.carregar("import QtQuick\nimport Zuna\nMain {}"); }
+    bool carregar() { return palco.carregarMain(); }
     QQuickItem *item(const char *nome) {
         return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
     }
@@ -105,8 +105,7 @@ private Q_SLOTS:
         lista.adicionar(perfil("p3", "Leonor", TipoPerfil::kids, QStringLiteral("criatura_02"), 12));
         lista.adicionar(perfil("p4", "Visita", TipoPerfil::convidado, QStringLiteral("p04")));
         lista.escolher(QStringLiteral("p1"));
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Roteador *r = estado->roteador();
         // A trial panel account that expires in five days, one of two connections in use: the status card speaks.
         InfoContaPainel conta;
@@ -121,7 +120,7 @@ private Q_SLOTS:
         r->ir(QStringLiteral("/perfis"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         const QString nome =
             QStringLiteral("%1/perfis_%2x%3").arg(pastaArtefactos()).arg(tamanho.width()).arg(tamanho.height());
 

@@ -15,6 +15,7 @@
 #include "midia_teste.h"
 #include "palco_qml.h"
 #include "platform/servicos_nativos.h"
+#include "raiz_teste.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "ui/kit/folha_agrupada.h"
@@ -30,12 +31,10 @@
 #include <QTimer>
 
 using namespace zuna;
+using zuna::teste::dentro;
 using zuna::teste::PalcoQml;
-using zuna::teste::pastaArtefactos;
 
 namespace {
-QString nomeTamanho(QSize t) { return QStringLiteral("%1x%2").arg(t.width()).arg(t.height()); }
-
 // The same picture, allowing for scaling noise: 98 % of the pixels of a small
 // copy within 24 levels on every channel.
 bool quaseIguais(const QImage &a, const QImage &b) {
@@ -53,15 +52,6 @@ bool quaseIguais(const QImage &a, const QImage &b) {
         }
     }
     return iguais >= x.width() * x.height() * 98 / 100;
-}
-
-bool dentro(const QQuickItem *pai, const QQuickItem *item) {
-    return pai && item && (pai == item || pai->isAncestorOf(item));
-}
-
-// Items of the modal layer are searched in the whole window.
-QQuickItem *naJanela(PalcoQml &palco, const char *nome) {
-    return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
 }
 
 // The row `indice` of the list view inside `lista`, once it is built.
@@ -103,16 +93,16 @@ class TestePlayerSobPedidoVisual : public QObject {
     // The root state over the host's services, as the running program starts it.
     EstadoAppRaiz *criarRaiz(teste::ArranqueTeste &arranque) {
         arranque.e.servicos = &servicos_;
-        auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        raiz->iniciar();
-        return raiz;
+        return teste::iniciarRaiz(arranque);
     }
 
-    QImage capturar(PalcoQml &palco, const QString &nome, QSize tamanho) {
-        QTest::qWait(300);
-        palco.esperarFrame();
-        const QImage imagem = palco.janela().grabWindow();
-        imagem.save(QStringLiteral("%1/player_%2_%3.png").arg(pastaArtefactos(), nome, nomeTamanho(tamanho)));
+    // The media server's live stream and 4:3 film.
+    QString aoVivo() const { return midia_->url(QStringLiteral("/live/index.m3u8")).toString(); }
+    QString filme() const { return midia_->url(QStringLiteral("/filme.mp4")).toString(); }
+
+    static QImage capturar(PalcoQml &palco, const QString &nome) {
+        const QImage imagem = palco.capturar(300);
+        imagem.save(palco.caminhoCaptura(QStringLiteral("player_") + nome));
         return imagem;
     }
 
@@ -149,17 +139,11 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
         auto *raiz = criarRaiz(arranque);
-        auto f = std::make_shared<Titulo>();
-        f->id = QStringLiteral("f1");
-        f->title = QStringLiteral("A Longa Viagem");
-        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
+        const TituloPtr f = teste::filmeTeste(filme());
         raiz->catalogo()->aplicarCatalogo({f}, {}, {});
-        raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(QStringLiteral("/player/titulo/f1"));
+        teste::abrirSobreInicio(*raiz, QStringLiteral("/player/titulo/f1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         QPointer<QQuickItem> video;
@@ -170,19 +154,19 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         estado->definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
-        QList<QImage> imagens{capturar(palco, QStringLiteral("aspeto0"), tamanho)};
+        QList<QImage> imagens{capturar(palco, QStringLiteral("aspeto0"))};
         for (int i = 1; i <= 4; ++i) {
             palco.clicar(Qt::Key_I);
             QTRY_VERIFY(estado->rotuloAspetoVisivel());
             if (i == 1) {
                 QTRY_VERIFY(palco.item("rotuloAspeto")->isVisible());
-                capturar(palco, QStringLiteral("aspeto_rotulo"), tamanho);
+                capturar(palco, QStringLiteral("aspeto_rotulo"));
             }
             QTRY_VERIFY_WITH_TIMEOUT(!estado->rotuloAspetoVisivel(), 20000);
             estado->definirControlosVisiveis(false);
             QTRY_VERIFY(!palco.item("player-controlos"));
             QTest::qWait(400);
-            imagens << capturar(palco, QStringLiteral("aspeto%1").arg(i), tamanho);
+            imagens << capturar(palco, QStringLiteral("aspeto%1").arg(i));
         }
         QCOMPARE(estado->aspeto(), Aspeto::automatico);
         // The 4:3 film: stretched to 16:9, boxed at 4:3 as it is, cropped to fill, and back.
@@ -199,26 +183,12 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
         auto *raiz = criarRaiz(arranque);
-        auto f = std::make_shared<Titulo>();
-        f->id = QStringLiteral("f1");
-        f->title = QStringLiteral("A Longa Viagem");
-        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
-        std::vector<CanalPtr> canais;
-        for (int i = 1; i <= 2; ++i) {
-            auto c = std::make_shared<Canal>();
-            c->id = QStringLiteral("c%1").arg(i);
-            c->name = QStringLiteral("Canal %1").arg(i);
-            c->cat = QStringLiteral("Informação");
-            c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
-            canais.push_back(c);
-        }
+        const TituloPtr f = teste::filmeTeste(filme());
+        const std::vector<CanalPtr> canais = teste::canaisTeste(2, aoVivo());
         raiz->catalogo()->aplicarCatalogo({f}, canais, {});
-        raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(QStringLiteral("/player/titulo/f1"));
+        teste::abrirSobreInicio(*raiz, QStringLiteral("/player/titulo/f1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         estado->definirClasseAparelho(ClasseAparelho::telemovel);
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
@@ -257,7 +227,7 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.item("player-controlos") != nullptr, antes);
         QTest::qWait(300);
         QCOMPARE(estado->controlosVisiveis(), antes);
-        capturar(palco, QStringLiteral("toque_controlos"), tamanho);
+        capturar(palco, QStringLiteral("toque_controlos"));
         estado->definirRelogio(&Relogio::sistema());
         // A double tap in the left third seeks back by the step, with its label.
         tocar(QPoint(100, 360));
@@ -281,22 +251,11 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
         auto *raiz = criarRaiz(arranque);
-        std::vector<CanalPtr> canais;
-        for (int i = 1; i <= 2; ++i) {
-            auto c = std::make_shared<Canal>();
-            c->id = QStringLiteral("c%1").arg(i);
-            c->name = QStringLiteral("Canal %1").arg(i);
-            c->cat = QStringLiteral("Informação");
-            c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
-            canais.push_back(c);
-        }
+        const std::vector<CanalPtr> canais = teste::canaisTeste(2, aoVivo());
         raiz->catalogo()->aplicarCatalogo({}, canais, {});
-        raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(QStringLiteral("/player/canal/c1"));
+        teste::abrirSobreInicio(*raiz, QStringLiteral("/player/canal/c1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         estado->definirClasseAparelho(ClasseAparelho::telemovel);
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
@@ -356,29 +315,17 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente(true);
         teste::ArranqueTeste arranque(ambiente.armazem());
         auto *raiz = criarRaiz(arranque);
-        auto f = std::make_shared<Titulo>();
-        f->id = QStringLiteral("f1");
-        f->title = QStringLiteral("A Longa Viagem");
-        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
-        std::vector<CanalPtr> canais;
-        for (int i = 1; i <= 3; ++i) {
-            auto c = std::make_shared<Canal>();
-            c->id = QStringLiteral("c%1").arg(i);
-            c->name = QStringLiteral("Canal %1").arg(i);
-            c->cat = QStringLiteral("Informação");
-            c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
-            c->now = QStringLiteral("Jornal");
-            c->inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
-            c->fimPrograma = QDateTime::currentDateTime().addSecs(1200);
-            canais.push_back(c);
-        }
+        const TituloPtr f = teste::filmeTeste(filme());
+        const std::vector<CanalPtr> canais = teste::canaisTeste(3, aoVivo(), [](Canal &c, int) {
+            c.now = QStringLiteral("Jornal");
+            c.inicioPrograma = QDateTime::currentDateTime().addSecs(-600);
+            c.fimPrograma = QDateTime::currentDateTime().addSecs(1200);
+        });
         raiz->catalogo()->aplicarCatalogo({f}, canais, {});
-        raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(canal ? QStringLiteral("/player/canal/c1") : QStringLiteral("/player/titulo/f1"));
+        teste::abrirSobreInicio(*raiz,
+                                canal ? QStringLiteral("/player/canal/c1") : QStringLiteral("/player/titulo/f1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         estado->definirClasseAparelho(ClasseAparelho::telemovel);
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
@@ -436,12 +383,9 @@ private Q_SLOTS:
         auto *raiz = criarRaiz(arranque);
         raiz->catalogo()->aplicarCatalogo({serie(1399)}, {}, {});
         raiz->catalogo()->desligar(false);
-        raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(QStringLiteral("/player/episodio/s1/s1-s1e1"));
+        teste::abrirSobreInicio(*raiz, QStringLiteral("/player/episodio/s1/s1-s1e1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         estado->alternarPausa();
@@ -451,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(teste::caixa(palco.item("chipSaltar")).bottom(), tamanho.height() - 48.0);
         QVERIFY(teste::caixa(palco.item("chipSaltar")).right() < tamanho.width());
         estado->definirControlosVisiveis(false);
-        capturar(palco, QStringLiteral("chip_saltar"), tamanho);
+        capturar(palco, QStringLiteral("chip_saltar"));
         raiz->libertar();
     }
 
@@ -465,12 +409,9 @@ private Q_SLOTS:
         auto *raiz = criarRaiz(arranque);
         raiz->catalogo()->aplicarCatalogo({serie()}, {}, {});
         raiz->catalogo()->desligar(false);
-        raiz->roteador()->ir(QStringLiteral("/home"));
-        raiz->roteador()->empurrar(QStringLiteral("/player/episodio/s1/s1-s1e1"));
+        teste::abrirSobreInicio(*raiz, QStringLiteral("/player/episodio/s1/s1-s1e1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         estado->alternarPausa();
@@ -483,12 +424,12 @@ private Q_SLOTS:
         }
         QVERIFY(icones.contains(QStringLiteral("closed_caption")));
         QVERIFY(icones.contains(QStringLiteral("playlist_play")));
-        capturar(palco, QStringLiteral("menu_opcoes"), tamanho);
+        capturar(palco, QStringLiteral("menu_opcoes"));
 
         iniciarTarefa(estado->abrirMenuAudioLegendas());
         QTRY_VERIFY(Modais::processo().aberto());
         QVERIFY(Modais::processo().aberto()->opcoesQml().size() >= 1);
-        capturar(palco, QStringLiteral("menu_audio_legendas"), tamanho);
+        capturar(palco, QStringLiteral("menu_audio_legendas"));
         // Back closes the sheet from the keyboard.
         QTRY_VERIFY(palco.popupAberto());
         palco.clicar(Qt::Key_Escape);
@@ -502,7 +443,7 @@ private Q_SLOTS:
         info.acao();
         QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
         QCOMPARE(Modais::processo().aberto()->opcoesQml().size(), 5);
-        capturar(palco, QStringLiteral("menu_informacao"), tamanho);
+        capturar(palco, QStringLiteral("menu_informacao"));
         QTRY_VERIFY(palco.popupAberto());
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
@@ -521,10 +462,10 @@ private Q_SLOTS:
         QCOMPARE(folha->grupos()[0].itens.size(), temporadas.temporadas[0].episodios.size());
         QVERIFY(folha->grupos()[0].itens[0].emReproducao);
         QTRY_VERIFY(folha->itensProntos());
-        QTRY_VERIFY(dentro(naJanela(palco, "sheet-item"), palco.focado()));
+        QTRY_VERIFY(dentro(palco.naJanela("sheet-item"), palco.focado()));
         // On the right edge.
-        QVERIFY(teste::caixa(naJanela(palco, "sheet-item")).right() > tamanho.width() - 40);
-        capturar(palco, QStringLiteral("menu_episodios"), tamanho);
+        QVERIFY(teste::caixa(palco.naJanela("sheet-item")).right() > tamanho.width() - 40);
+        capturar(palco, QStringLiteral("menu_episodios"));
         palco.clicar(Qt::Key_Down);
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(!Modais::processo().aberto());
@@ -544,7 +485,7 @@ private Q_SLOTS:
         // The sheet has slid in: its rows are where the click goes.
         QTRY_VERIFY(palco.popupAberto());
         palco.esperarFrame();
-        QQuickItem *linha = linhaDaLista(naJanela(palco, "sheet-item"), 2);
+        QQuickItem *linha = linhaDaLista(palco.naJanela("sheet-item"), 2);
         QVERIFY(linha);
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, teste::caixa(linha).center().toPoint());
         QTRY_VERIFY(!Modais::processo().aberto());

@@ -11,6 +11,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "midia_teste.h"
 #include "palco_qml.h"
+#include "raiz_teste.h"
 #include "relogio_teste.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/kit/avisos_app.h"
@@ -21,16 +22,8 @@
 #include <QTest>
 
 using namespace zuna;
+using zuna::teste::dentro;
 using zuna::teste::PalcoQml;
-using zuna::teste::pastaArtefactos;
-
-namespace {
-QString nomeTamanho(QSize t) { return QStringLiteral("%1x%2").arg(t.width()).arg(t.height()); }
-
-bool dentro(const QQuickItem *pai, const QQuickItem *item) {
-    return pai && item && (pai == item || pai->isAncestorOf(item));
-}
-} // namespace
 
 class TestePlayerVisual : public QObject {
     Q_OBJECT
@@ -39,17 +32,13 @@ class TestePlayerVisual : public QObject {
     std::shared_ptr<teste::ServicoMidia> servico_;
     bool emBaixo_ = false;
 
-    void guardar(PalcoQml &palco, const QString &nome, QSize tamanho) {
-        QTest::qWait(300);
-        palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(
-            QStringLiteral("%1/player_%2_%3.png").arg(pastaArtefactos(), nome, nomeTamanho(tamanho))));
+    static void guardar(PalcoQml &palco, const QString &nome) {
+        QVERIFY(palco.guardar(QStringLiteral("player_") + nome, 300));
     }
 
     // The root state with one channel and two films, the router on `rota`.
     EstadoAppRaiz *preparar(teste::ArranqueTeste &arranque, const QString &rota) {
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         auto c = std::make_shared<Canal>();
         c->id = QStringLiteral("c1");
         c->name = QStringLiteral("Notícias 24");
@@ -57,18 +46,14 @@ class TestePlayerVisual : public QObject {
         c->now = QStringLiteral("Jornal da Noite");
         c->next = QStringLiteral("Desporto em Direto");
         c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
-        auto f = std::make_shared<Titulo>();
-        f->id = QStringLiteral("f1");
-        f->title = QStringLiteral("A Longa Viagem");
-        f->fontesUrl = {midia_->url(QStringLiteral("/filme.mp4")).toString()};
+        const TituloPtr f = teste::filmeTeste(midia_->url(QStringLiteral("/filme.mp4")).toString());
         auto mau = std::make_shared<Titulo>();
         mau->id = QStringLiteral("f2");
         mau->title = QStringLiteral("Sem Fonte");
         mau->fontesUrl = {QStringLiteral("isto não é um endereço")};
         estado->catalogo()->aplicarCatalogo({f, mau}, {c}, {});
         estado->catalogo()->notificar();
-        estado->roteador()->ir(QStringLiteral("/home"));
-        estado->roteador()->empurrar(rota);
+        teste::abrirSobreInicio(*estado, rota);
         return estado;
     }
 
@@ -99,9 +84,7 @@ private Q_SLOTS:
         teste::ArranqueTeste arranque(ambiente.armazem());
         EstadoAppRaiz *raiz = preparar(arranque, QStringLiteral("/player/canal/c1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
@@ -111,20 +94,20 @@ private Q_SLOTS:
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
         // The card sits 48 above the bottom.
         QCOMPARE(teste::caixa(palco.item("cartaoCanalAoVivo")).bottom(), tamanho.height() - 48.0);
-        guardar(palco, QStringLiteral("canal"), tamanho);
+        guardar(palco, QStringLiteral("canal"));
 
         // M mutes: the feedback on the right side.
         palco.clicar(Qt::Key_M);
         QVERIFY(estado->mudo());
         QTRY_VERIFY(palco.item("avisoRetorno")->isVisible());
         QVERIFY(teste::caixa(palco.item("avisoRetorno")).center().x() > tamanho.width() * 0.75);
-        guardar(palco, QStringLiteral("retorno"), tamanho);
+        guardar(palco, QStringLiteral("retorno"));
 
         // A digit: the typed number at the top right.
         palco.clicar(Qt::Key_1);
         QTRY_VERIFY(palco.item("indicadorNumeroCanal")->isVisible());
         QCOMPARE(palco.item("textoNumeroCanal")->property("text").toString(), QStringLiteral("1"));
-        guardar(palco, QStringLiteral("numero"), tamanho);
+        guardar(palco, QStringLiteral("numero"));
         QTRY_VERIFY_WITH_TIMEOUT(!palco.item("indicadorNumeroCanal")->isVisible(), 20000);
 
         // The media server fails: the network notice, and neither spinner nor error panel.
@@ -136,14 +119,14 @@ private Q_SLOTS:
         QVERIFY(!palco.item("painelErroPlayer")->isVisible());
         QVERIFY(!palco.item("textoIndicadorRede")->property("text").toString().isEmpty());
         estado->definirControlosVisiveis(false);
-        guardar(palco, QStringLiteral("religar"), tamanho);
+        guardar(palco, QStringLiteral("religar"));
 
         // Offline: the no-internet notice instead.
         estado->definirSonda([]() -> QCoro::Task<bool> { co_return false; });
         QTRY_VERIFY_WITH_TIMEOUT(estado->avisoRede() == AvisoRede::semInternet, 20000);
         QTRY_VERIFY(palco.item("indicador-sem-rede")->isVisible());
         QVERIFY(!palco.item("spinnerPlayer")->isVisible());
-        guardar(palco, QStringLiteral("sem_internet"), tamanho);
+        guardar(palco, QStringLiteral("sem_internet"));
 
         // Giving up leaves the player; the window's message place says why.
         estado->desistirReligar();
@@ -151,7 +134,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("avisoApp") && palco.item("avisoApp")->isVisible());
         QCOMPARE(palco.item("textoAvisoApp")->property("text").toString(),
                  QStringLiteral("Não foi possível ligar a este canal. Tente mais tarde."));
-        guardar(palco, QStringLiteral("desistencia"), tamanho);
+        guardar(palco, QStringLiteral("desistencia"));
         AvisosApp::processo().esconder();
         emBaixo_ = false;
         raiz->libertar();
@@ -164,9 +147,7 @@ private Q_SLOTS:
         teste::ArranqueTeste arranque(ambiente.armazem());
         EstadoAppRaiz *raiz = preparar(arranque, QStringLiteral("/player/titulo/f1"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
-        QTRY_VERIFY(palco.item("ecraPlayer"));
-        auto *estado = palco.item("ecraPlayer")->findChild<EstadoEcraPlayer *>();
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
         QVERIFY(estado);
         // The screen's deadlines run on a test clock from here: the controls
         // must not hide on their own while a busy machine is still opening the
@@ -188,7 +169,7 @@ private Q_SLOTS:
         // the focus is back on the seek bar.
         QTRY_COMPARE(palco.focado(), palco.item("player-barra"));
         QVERIFY(palco.item("pilulaMaisOpcoes")->isVisible());
-        guardar(palco, QStringLiteral("filme"), tamanho);
+        guardar(palco, QStringLiteral("filme"));
         palco.clicar(Qt::Key_Down);
         QTRY_VERIFY(dentro(palco.item("ctl-transporte"), palco.focado()));
         palco.clicar(Qt::Key_Right);
@@ -198,7 +179,7 @@ private Q_SLOTS:
         QTRY_VERIFY(estado->painelOpcoesAberto());
         QTRY_VERIFY(dentro(palco.item("ctl-nivel2"), palco.focado()));
         QVERIFY(!palco.item("player-barra")->isVisible());
-        guardar(palco, QStringLiteral("opcoes"), tamanho);
+        guardar(palco, QStringLiteral("opcoes"));
         palco.clicar(Qt::Key_Up);
         QTRY_VERIFY(!estado->painelOpcoesAberto());
         QTRY_COMPARE(palco.focado(), palco.item("player-barra"));
@@ -241,12 +222,12 @@ private Q_SLOTS:
         teste::ArranqueTeste arranque(ambiente.armazem());
         EstadoAppRaiz *raiz = preparar(arranque, QStringLiteral("/player/titulo/f2"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("painelErroPlayer") && palco.item("painelErroPlayer")->isVisible());
         const QString texto = palco.item("textoErroPlayer")->property("text").toString();
         QVERIFY2(!texto.isEmpty(), qPrintable(texto));
         QCOMPARE(teste::caixa(palco.item("painelErroPlayer")).top(), 96.0);
-        guardar(palco, QStringLiteral("erro"), tamanho);
+        guardar(palco, QStringLiteral("erro"));
         raiz->libertar();
     }
 };

@@ -6,6 +6,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "l10n/localizacoes_qml.h"
 #include "palco_qml.h"
 #include "player/services/armazem_metricas_player.h"
@@ -54,8 +55,7 @@ private Q_SLOTS:
         arranque.e.atualizacoes = verificador;
         conta.responderJson(QStringLiteral("app-update"), Json{{"atualizar", false}});
         teste::aguardar(verificador->verificar());
-        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        auto *estado = teste::iniciarRaiz(arranque);
         Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
         // Back and the other global keys reach the router, as the program wires them.
         AcoesAtalhos acoes;
@@ -64,7 +64,7 @@ private Q_SLOTS:
         estado->roteador()->ir(QStringLiteral("/definicoes/sobre"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         // The page opened with the route takes the focus: its first row, the update check.
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaAtualizacoesLinhaAlvo"));
         const QString prefixo = QStringLiteral("%1/sobre_%2x%3")

@@ -8,6 +8,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "raiz_teste.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/ligacao_fontes.h"
@@ -41,8 +42,7 @@ struct Programa {
     Programa() {
         arranque.e.definicoes->definirBoasVindasVistas(true);
         teste::aguardar(arranque.e.idioma->definirIdioma(Idioma::en));
-        estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
-        estado->iniciar();
+        estado = teste::iniciarRaiz(arranque);
         Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
     }
     ~Programa() { Localizacoes::definirInstancia(nullptr); }
@@ -87,12 +87,6 @@ template <typename T> T *procurarEstado(QQuickItem *raiz, const QString &nome) {
         }
     }
     return nullptr;
-}
-
-void clicarItem(PalcoQml &palco, QQuickItem *item) {
-    QVERIFY(palco.esperarParado(item));
-    const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&palco.janela(), Qt::LeftButton, Qt::NoModifier, centro.toPoint());
 }
 
 // Pixels close to the chart's colours inside `area`.
@@ -141,7 +135,7 @@ private Q_SLOTS:
         p.estado->roteador()->ir(QStringLiteral("/definicoes/rede"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("valoresRede"));
         auto *botao = palco.item("botoesRede");
         QVERIFY(botao);
@@ -186,7 +180,7 @@ private Q_SLOTS:
         p.estado->roteador()->ir(QStringLiteral("/definicoes/fornecedor"));
 
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("botoesFornecedor"));
         auto *e = procurarEstado<EstadoEcraTesteFornecedor>(palco.janela().contentItem(),
                                                              QStringLiteral("estadoTesteFornecedor"));
@@ -201,7 +195,7 @@ private Q_SLOTS:
         // With the mouse: the test runs, its chart grows.
         auto *botao = PalcoQml::itemVisual(palco.item("botoesFornecedor"), QStringLiteral("botaoDefinicoes0"));
         QVERIFY(botao);
-        clicarItem(palco, botao);
+        QVERIFY(palco.clicarEm(botao));
         QTRY_VERIFY(e->aCorrer());
         QTRY_VERIFY_WITH_TIMEOUT(e->progresso().value(QStringLiteral("temAmostras")).toBool() &&
                                      palco.item("graficoProgresso") && palco.item("graficoProgresso")->isVisible(),
@@ -257,7 +251,7 @@ private Q_SLOTS:
         Programa p;
         p.estado->roteador()->ir(QStringLiteral("/definicoes/fornecedor"));
         PalcoQml palco(tamanho);
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\nMain {}"));
+        QVERIFY(palco.carregarMain());
         QTRY_VERIFY(palco.item("notaSemLista") && palco.item("notaSemLista")->isVisible());
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoDefinicoes0"));
         palco.clicar(Qt::Key_Return);
