@@ -81,13 +81,18 @@ Q_SIGNALS:
     void abrir();
 };
 
-struct Ecra {
+// What the search screen reads, over a private environment: the catalogue,
+// the settings, a clock of the test's and the English texts.
+struct LojasPesquisa {
     AmbienteTeste ambiente;
     RelogioTeste relogio;
     ControladorCatalogo catalogo;
     Definicoes definicoes{&ambiente.armazem()};
     std::unique_ptr<MensagensQml> mensagens =
         std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+};
+
+struct Ecra : LojasPesquisa {
     Porteiro porteiro;
     QStringList pedidos;
     bool responder = true;
@@ -140,17 +145,11 @@ struct Ecra {
 // the TMDB stand-in over HTTP. The stand-in answers a person search with the
 // name as asked first; the filmographies of "Ana" and "Ana Mar" hold one
 // catalogue title each, and the search for "Ana" answers late.
-struct EcraHttp {
+struct EcraHttp : LojasPesquisa {
     static constexpr qint64 tmdbOutono = 4242;
     static constexpr qint64 tmdbInverno = 5151;
 
     std::unique_ptr<ServidorTeste> tmdb = criarTmdbFalso();
-    AmbienteTeste ambiente;
-    RelogioTeste relogio;
-    ControladorCatalogo catalogo;
-    Definicoes definicoes{&ambiente.armazem()};
-    std::unique_ptr<MensagensQml> mensagens =
-        std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
     EstadoEcraPesquisa estado;
 
     EcraHttp() {

@@ -38,6 +38,26 @@ std::unique_ptr<MensagensQml> mensagens(const char *idioma, const char *pais = "
     return std::make_unique<MensagensQml>(carregarLocalizacoes({QString::fromLatin1(idioma), QString::fromLatin1(pais)}));
 }
 
+// The catalogue's shared TMDB index files kept in `pasta`, with an empty one of
+// the list L1 there: its path (empty when it could not be written).
+QString indiceVazioNaPasta(ControladorCatalogo &catalogo, const QString &pasta) {
+    OpcoesIndiceTmdb o;
+    o.pasta = pasta;
+    catalogo.definirOpcoesIndice(o);
+    const QString ficheiro = QDir(o.pasta).filePath(QStringLiteral("indice_tmdb_envio_L1.json"));
+    QFile f(ficheiro);
+    return f.open(QIODevice::WriteOnly) ? ficheiro : QString();
+}
+
+// The list L1 connected, with one stored match.
+void ligarListaComCorrespondencia(ControladorCatalogo &catalogo) {
+    catalogo.clientes().inserir(QStringLiteral("L1"),
+                                std::make_shared<ClienteEnderecos>(QStringLiteral("http://p")));
+    aguardar(gravarResolucoesEDetalhes(QStringLiteral("L1"),
+                                       {{QStringLiteral("xmL1:1"), ResolucaoTmdb{"s", 1, {}, 0, {}}}},
+                                       QStringLiteral("en")));
+}
+
 QVariantMap celula(const QVariantList &valores, int i) { return valores.value(i).toMap(); }
 
 } // namespace
@@ -315,14 +335,8 @@ private Q_SLOTS:
         auto en = mensagens("en");
         const AppLocalizations &l = en->localizacoes();
         ControladorCatalogo catalogo;
-        OpcoesIndiceTmdb o;
-        o.pasta = ambiente.raiz();
-        catalogo.definirOpcoesIndice(o);
-        const QString ficheiro = QDir(o.pasta).filePath(QStringLiteral("indice_tmdb_envio_L1.json"));
-        {
-            QFile f(ficheiro);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
+        const QString ficheiro = indiceVazioNaPasta(catalogo, ambiente.raiz());
+        QVERIFY(!ficheiro.isEmpty());
         EstadoEcraInfoTecnica estado;
         estado.definirMensagens(en.get());
         estado.definirCatalogo(&catalogo);
@@ -345,9 +359,7 @@ private Q_SLOTS:
         QCOMPARE(titulo, l.limparDadosDoCatalogoPergunta());
         QVERIFY(QFile::exists(ficheiro));
 
-        catalogo.clientes().inserir(QStringLiteral("L1"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://p")));
-        aguardar(gravarResolucoesEDetalhes(QStringLiteral("L1"), {{QStringLiteral("xmL1:1"), ResolucaoTmdb{"s", 1, {}, 0, {}}}},
-                                           QStringLiteral("en")));
+        ligarListaComCorrespondencia(catalogo);
         // Cancelled: nothing happens.
         resposta = false;
         estado.limparCatalogo();
@@ -373,17 +385,9 @@ private Q_SLOTS:
         AmbienteTeste ambiente;
         auto en = mensagens("en");
         ControladorCatalogo catalogo;
-        OpcoesIndiceTmdb o;
-        o.pasta = ambiente.raiz();
-        catalogo.definirOpcoesIndice(o);
-        const QString ficheiro = QDir(o.pasta).filePath(QStringLiteral("indice_tmdb_envio_L1.json"));
-        {
-            QFile f(ficheiro);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        catalogo.clientes().inserir(QStringLiteral("L1"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://p")));
-        aguardar(gravarResolucoesEDetalhes(QStringLiteral("L1"), {{QStringLiteral("xmL1:1"), ResolucaoTmdb{"s", 1, {}, 0, {}}}},
-                                           QStringLiteral("en")));
+        const QString ficheiro = indiceVazioNaPasta(catalogo, ambiente.raiz());
+        QVERIFY(!ficheiro.isEmpty());
+        ligarListaComCorrespondencia(catalogo);
         AvisosApp::processo().esconder();
         AvisosApp::processo().registarCamada();
         auto estado = std::make_unique<EstadoEcraInfoTecnica>();

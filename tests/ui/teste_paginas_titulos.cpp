@@ -75,6 +75,14 @@ struct Lojas {
         e.definirRoteador(&roteador);
         e.definirPerfis(&perfis);
     }
+    // A section page also reads the profile's lists, progress, tastes and settings.
+    void ligarSeccao(EstadoEcraSeccao &e) {
+        ligar(e);
+        e.definirFavoritos(&favoritos);
+        e.definirProgresso(&progresso);
+        e.definirSinais(&sinais);
+        e.definirDefinicoes(&definicoes);
+    }
     // The current profile becomes one limited to `idade`.
     void perfilInfantil(int idade) {
         QVERIFY(perfis.adicionar(perfil(QStringLiteral("p2"), QStringLiteral("Miúdos"), TipoPerfil::kids,
@@ -196,11 +204,7 @@ private Q_SLOTS:
         l.sinais.alternarGenero(QStringLiteral("Drama"));
         EstadoEcraSeccao e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        l.ligar(e);
-        e.definirFavoritos(&l.favoritos);
-        e.definirProgresso(&l.progresso);
-        e.definirSinais(&l.sinais);
-        e.definirDefinicoes(&l.definicoes);
+        l.ligarSeccao(e);
         e.definirIdSeccao(id);
         e.definirIndice(5);
         e.definirCatalogo(&l.catalogo);
@@ -221,11 +225,7 @@ private Q_SLOTS:
                  comTmdb(titulo("livre", 6, {"Drama"}), 101),
                  comTmdb(titulo("adulto", 8, {"Drama"}, 2020, std::nullopt, QStringLiteral("18")), 102)});
         EstadoEcraSeccao e;
-        l.ligar(e);
-        e.definirFavoritos(&l.favoritos);
-        e.definirProgresso(&l.progresso);
-        e.definirSinais(&l.sinais);
-        e.definirDefinicoes(&l.definicoes);
+        l.ligarSeccao(e);
         e.definirIdSeccao(QStringLiteral("recom:alvo"));
         e.definirCatalogo(&l.catalogo);
         QCOMPARE(e.idsMostrados(), (QStringList{"livre", "adulto"}));
@@ -239,11 +239,7 @@ private Q_SLOTS:
         Lojas l({titulo("a", 7), titulo("b", 8)});
         l.progresso.registarENotificar(QStringLiteral("a"), std::chrono::hours(1), 0.2);
         EstadoEcraSeccao e;
-        l.ligar(e);
-        e.definirFavoritos(&l.favoritos);
-        e.definirProgresso(&l.progresso);
-        e.definirSinais(&l.sinais);
-        e.definirDefinicoes(&l.definicoes);
+        l.ligarSeccao(e);
         e.definirIdSeccao(QStringLiteral("continuar"));
         e.definirCatalogo(&l.catalogo);
         QVERIFY(e.comRemover());
