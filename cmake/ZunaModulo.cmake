@@ -17,6 +17,20 @@ function(zuna_modulo nome)
     set_property(GLOBAL APPEND PROPERTY ZUNA_MODULOS ${nome})
 endfunction()
 
+# zuna_fixar_gl_sanitizadores(<alvo>): in sanitizer builds, the program keeps
+# Mesa's software GL driver loaded to the end (tests/kit/sanitizadores_teste.h),
+# so the leak check can name its leftovers. Every test has it, and so has the
+# runner, which the tests start as a user would.
+function(zuna_fixar_gl_sanitizadores alvo)
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+        target_compile_options(${alvo} PRIVATE
+                               "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/kit/sanitizadores_teste.h")
+        target_compile_definitions(${alvo} PRIVATE
+                                   ZUNA_PASTA_DRI="/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri")
+        target_link_libraries(${alvo} PRIVATE ${CMAKE_DL_LIBS})
+    endif()
+endfunction()
+
 # zuna_teste(<nome> SOURCES ... DEPENDS ... [XVFB])
 # One Qt Test program, registered with CTest; runs offscreen unless XVFB is given.
 function(zuna_teste nome)
@@ -25,13 +39,7 @@ function(zuna_teste nome)
     target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS}
                            "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/kit/esperas_teste.h")
     target_link_libraries(${nome} PRIVATE zuna_testkit ${ARG_DEPENDS})
-    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-        target_compile_options(${nome} PRIVATE
-                               "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/kit/sanitizadores_teste.h")
-        target_compile_definitions(${nome} PRIVATE
-                                   ZUNA_PASTA_DRI="/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri")
-        target_link_libraries(${nome} PRIVATE ${CMAKE_DL_LIBS})
-    endif()
+    zuna_fixar_gl_sanitizadores(${nome})
     set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     if(ARG_XVFB)
         add_test(NAME ${nome} COMMAND "${PROJECT_SOURCE_DIR}/scripts/com-xvfb" $<TARGET_FILE:${nome}>)

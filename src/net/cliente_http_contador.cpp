@@ -22,7 +22,20 @@ namespace {
 std::atomic<qint64> g_bytes{0};
 std::atomic<qint64> g_ultimaMs{-1};
 std::atomic<const Relogio *> g_relogio{nullptr};
+std::atomic<int> g_emCurso{0};
+
+// Counts one request for as long as its coroutine runs.
+struct ContagemPedido {
+    ContagemPedido() { ++g_emCurso; }
+    ~ContagemPedido() { --g_emCurso; }
+    ContagemPedido(const ContagemPedido &) = delete;
+    ContagemPedido &operator=(const ContagemPedido &) = delete;
+};
 } // namespace
+
+int pedidosHttpEmCurso() {
+    return g_emCurso.load();
+}
 
 bool erroDeTransporte(QNetworkReply::NetworkError erro) {
     const int codigo = static_cast<int>(erro);
@@ -261,6 +274,7 @@ FalhaHttp falhaTransporte(QNetworkReply &r, const PedidoHttp &pedido) {
 } // namespace
 
 QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
+    const ContagemPedido contagem;
     const std::shared_ptr<Estado> estado = estado_;
     if (estado->fechado) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
@@ -365,6 +379,7 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
 }
 
 QCoro::Task<std::unique_ptr<FluxoHttp>> ClienteHttpContador::abrir(PedidoHttp pedido) {
+    const ContagemPedido contagem;
     const std::shared_ptr<Estado> estado = estado_;
     if (estado->fechado) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));

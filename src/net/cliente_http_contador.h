@@ -41,6 +41,10 @@ std::optional<QDateTime> ultimaAtividade();
 // the load watchdog can stamp on its own clock. Returns the previous one.
 const Relogio *definirRelogioAtividade(const Relogio *relogio);
 
+// Requests of every client, on any thread, still inside `enviar` or `abrir`.
+// Each ends within its deadlines, at once when its server is gone.
+int pedidosHttpEmCurso();
+
 // The network access manager of the calling thread, made on first use and
 // deleted with its thread (or with the application on the main thread).
 QNetworkAccessManager *gestorRedeDaThread();

@@ -3,6 +3,7 @@
 #include "platform/diagnostico.h"
 
 #include "core/tarefas.h"
+#include "net/resposta_rede.h"
 #include "player/propriedades_mpv.h"
 
 #include <QCoroNetworkReply>
@@ -104,13 +105,9 @@ QCoro::Task<RespostaMestra> pedirMestra(QNetworkAccessManager *rede, QUrl endere
     }
     pedido.setTransferTimeout(5000);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *resposta = rede->get(pedido);
     // The reply goes away whatever happens, without waiting for the server.
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> fecho(resposta, [](QNetworkReply *r) {
-        r->disconnect();
-        r->abort();
-        r->deleteLater();
-    });
+    const RespostaRede fecho = possuirResposta(rede->get(pedido));
+    QNetworkReply *resposta = fecho.get();
     // The body is taken as it arrives, and the reply never holds more than the
     // limit: an endless body stops at 2 MiB, not when memory runs out.
     resposta->setReadBufferSize(tamanhoMaximoMestra + 1);

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <clocale>
 #include <mpv/client.h>
+#include <utility>
 #include <vector>
 
 namespace zuna {
@@ -277,9 +278,15 @@ MotorMpv::~MotorMpv() {
         const std::lock_guard<std::mutex> trinco(ligacao_->mutex_);
         ligacao_->motor_ = nullptr;
     }
-    // Requests still waiting for a reply are dropped, never resumed: their
-    // callers are being torn down with this engine.
-    esperas_.clear();
+    // Requests still waiting for a reply end as failed. Their callers resume on
+    // a later turn of the event loop (each wait is its own object, kept by its
+    // caller), never inside this destructor, and find the engine gone.
+    const auto esperas = std::exchange(esperas_, {});
+    for (const std::shared_ptr<EsperaMpv> &espera : esperas) {
+        espera->pronta = true;
+        espera->erro = MPV_ERROR_GENERIC;
+        Q_EMIT espera->concluida();
+    }
     // A surface may keep the handle a little longer: nothing plays meanwhile.
     mpv_command_string(handle_.get(), "stop");
 }

@@ -1,5 +1,8 @@
 #include "ambiente_teste.h"
 #include "core/fila_gravacoes.h"
+#include "net/cliente_http_contador.h"
+
+#include <QTest>
 
 #include <stdexcept>
 
@@ -19,6 +22,12 @@ AmbienteTeste::AmbienteTeste(bool comLocalAppData) {
 }
 
 AmbienteTeste::~AmbienteTeste() {
+    // Requests the test left out end first, as the program's event loop would
+    // end them: each within its deadlines, at once when its server is gone
+    // (the test's servers live on this thread and answer only while events run).
+    if (!QTest::qWaitFor([] { return pedidosHttpEmCurso() == 0; }, 30000)) {
+        QTest::qFail("pedidos HTTP ainda em curso no fim do teste", __FILE__, __LINE__);
+    }
     // Writes the test's stores queued last end here, as they would at the
     // program's exit, instead of staying suspended once the tests stop.
     FilaGravacoes::concluirPendentes(30000);

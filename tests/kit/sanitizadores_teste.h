@@ -1,4 +1,5 @@
-// Put in front of every test source by zuna_teste() in sanitizer builds only.
+// Put in front of every test source and of the runner's sources by
+// zuna_fixar_gl_sanitizadores() (cmake/ZunaModulo.cmake), in sanitizer builds only.
 //
 // Mesa's software GL driver keeps a few small allocations to the end and is
 // unloaded when the display closes, before the leak check runs: its frames then

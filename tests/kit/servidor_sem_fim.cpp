@@ -94,6 +94,7 @@ void ServidorSemFim::correr() {
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 continue;
             }
+            fechadaPeloCliente_ = true;
             break;
         }
         enviados_ += n;

@@ -25,6 +25,8 @@ public:
     qint64 enviados() const { return enviados_.load(); }
     // Stops writing and closes the connection.
     void parar();
+    // Whether the client closed the connection while the body went on.
+    bool fechadaPeloCliente() const { return fechadaPeloCliente_.load(); }
     // Once more than 4 MiB went out, the MiB sent while this thread (the
     // client's reader) sleeps `ms`; -1 when the transfer never got going.
     // Stops the server afterwards.
@@ -40,6 +42,7 @@ private:
     quint16 porta_ = 0;
     std::atomic<qint64> enviados_{0};
     std::atomic<bool> parar_{false};
+    std::atomic<bool> fechadaPeloCliente_{false};
     std::thread thread_;
 };
 

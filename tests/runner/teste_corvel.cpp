@@ -167,7 +167,15 @@ private Q_SLOTS:
         QCOMPARE(processo.state(), QProcess::Running);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
-        QCOMPARE(processo.exitCode(), 0);
+        // A wrong status shows what the program said, its last words included
+        // (a sanitizer's report at its exit ends it with 1).
+        // (QFAIL keeps a long message whole, where QVERIFY2 cuts it short.)
+        saida += processo.readAll();
+        if (processo.exitCode() != 0) {
+            QFAIL(QByteArray("código de saída " + QByteArray::number(processo.exitCode()) +
+                             "; o programa disse:\n" + saida)
+                      .constData());
+        }
     }
 
     void semFontesGuardadasMostraOCatalogoDeDemonstracao() {

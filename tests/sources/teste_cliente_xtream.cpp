@@ -545,6 +545,24 @@ private Q_SLOTS:
         QVERIFY2(duranteMb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(duranteMb)));
     }
 
+    // A stream dropped while its body still flows ends its transfer: the
+    // network thread closes the connection instead of keeping it, and the
+    // body waiting in its buffers, until the program ends.
+    void fluxoLargadoFechaALigacao() {
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t", QByteArray(64 * 1024, 'v'),
+                                     1LL << 40);
+        ClienteHttpContador http;
+        PedidoHttp pedido;
+        pedido.url = semFim.url(QStringLiteral("/movie/u/p/1.ts"));
+        pedido.bufferLeitura = 1 << 20;
+        std::unique_ptr<FluxoHttp> fluxo = teste::aguardar(http.abrir(pedido));
+        QCOMPARE(fluxo->estado(), 200);
+        // Nobody reads: the buffers fill and the transfer waits for the reader.
+        QTRY_VERIFY(fluxo->resposta()->bytesAvailable() > 0);
+        fluxo.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(semFim.fechadaPeloCliente(), 10000);
+    }
+
     void corpoMaisCurtoQueODeclarado() {
         // A server that closes cleanly after part of the declared body: a failed
         // transfer, never a short reply.

@@ -90,6 +90,18 @@ public:
         janela_.resize(tamanho);
     }
 
+    // The picture downloads the screen started end (each within its source's
+    // time limit) before the test goes on: one still out when the test ends
+    // would wait for good on the test's server, which answers only while events run.
+    ~PalcoQml() {
+        raiz_.reset();
+        if (!QTest::qWaitFor([] { return imagensEmCarga() == 0; }, 30000)) {
+            QTest::qFail("imagens ainda a carregar no fim do ecrã", __FILE__, __LINE__);
+        }
+    }
+    PalcoQml(const PalcoQml &) = delete;
+    PalcoQml &operator=(const PalcoQml &) = delete;
+
     // Creates the snippet's root item inside the window and shows it; `propriedades`
     // fill the root's required properties.
     QQuickItem *carregar(const QByteArray &qml, const QVariantMap &propriedades = {}) {

@@ -89,6 +89,8 @@ class TestePlayerSobPedidoVisual : public QObject {
 
     SaidaVideoTeste saidaVideo_;
     ServicosNativos servicos_;
+    // One touch screen for every gesture test, gone with the test object.
+    std::unique_ptr<QPointingDevice> dedo_;
 
     // The root state over the host's services, as the running program starts it.
     EstadoAppRaiz *criarRaiz(teste::ArranqueTeste &arranque) {
@@ -119,6 +121,7 @@ class TestePlayerSobPedidoVisual : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         teste::prepararTesteVisual();
+        dedo_.reset(QTest::createTouchDevice());
         servicos_.registar(QLatin1String(nomesServicos::saidaVideo), &saidaVideo_);
         teste::gerarMidiaTeste(pasta_.path());
         QVERIFY(QDir(pasta_.path()).mkpath(QStringLiteral("demo/1/v")));
@@ -194,7 +197,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("camadaToque")->isVisible());
         QVERIFY(!palco.item("camadaRato")->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
-        QPointingDevice *dedo = QTest::createTouchDevice();
+        QPointingDevice *dedo = dedo_.get();
         auto tocar = [&](QPoint p) {
             QTest::touchEvent(&palco.janela(), dedo).press(0, p);
             QTest::touchEvent(&palco.janela(), dedo).release(0, p);
@@ -262,7 +265,7 @@ private Q_SLOTS:
         QTRY_VERIFY(estado->canal());
         // The controls hide by themselves after 6 s; the video then takes the touches.
         QTRY_VERIFY_WITH_TIMEOUT(!estado->controlosVisiveis(), 20000);
-        QPointingDevice *dedo = QTest::createTouchDevice();
+        QPointingDevice *dedo = dedo_.get();
         auto arrastar = [&](int dy) {
             QPoint p(640, 500);
             QTest::touchEvent(&palco.janela(), dedo).press(0, p);

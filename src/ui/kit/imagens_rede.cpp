@@ -36,6 +36,16 @@ QHash<ImagemDeRede, std::shared_ptr<CargaEmCurso>> &cargasEmCurso() {
     return cargas;
 }
 
+int emCarga = 0;
+
+// Counts one call of `obterImagemDeRede` for as long as it runs.
+struct ContagemCarga {
+    ContagemCarga() { ++emCarga; }
+    ~ContagemCarga() { --emCarga; }
+    ContagemCarga(const ContagemCarga &) = delete;
+    ContagemCarga &operator=(const ContagemCarga &) = delete;
+};
+
 QImage descodificar(const QByteArray &dados, std::optional<int> largura) {
     QBuffer buffer;
     buffer.setData(dados);
@@ -289,7 +299,12 @@ QCoro::Task<QImage> carregarImagemDeRede(ImagemDeRede fonte) {
     throw std::runtime_error(limparCredenciais(r->errorString()).toStdString());
 }
 
+int imagensEmCarga() {
+    return emCarga;
+}
+
 QCoro::Task<QImage> obterImagemDeRede(ImagemDeRede fonte) {
+    const ContagemCarga contagem;
     if (std::optional<QImage> guardada = CacheImagens::processo().obter(fonte)) {
         co_return *guardada;
     }

@@ -105,6 +105,9 @@ Q_DECL_EXPORT QCoro::Task<QImage> carregarImagemDeRede(ImagemDeRede fonte);
 // The picture from the process cache, else loaded and kept there; requests for
 // an equal source already on their way share that download.
 Q_DECL_EXPORT QCoro::Task<QImage> obterImagemDeRede(ImagemDeRede fonte);
+// How many `obterImagemDeRede` calls have not ended yet (shared waits included).
+// Each ends within its source's time limit.
+Q_DECL_EXPORT int imagensEmCarga();
 
 // The formats a network picture may be in: JPEG, PNG and WebP. Any other
 // body (SVG above all, which can draw local files it names) is refused
