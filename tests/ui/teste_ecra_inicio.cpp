@@ -36,6 +36,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <memory>
+
 using namespace zuna;
 using namespace zuna::teste;
 
@@ -772,9 +774,9 @@ private Q_SLOTS:
             return TituloPtr(t);
         };
         // The second title's backdrop never answers: the carousel must not show it.
-        QTcpServer mudo;
-        QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
-        const QString semResposta = QStringLiteral("http://127.0.0.1:%1/fundo.png").arg(mudo.serverPort());
+        auto mudo = std::make_unique<QTcpServer>();
+        QVERIFY(mudo->listen(QHostAddress::LocalHost, 0));
+        const QString semResposta = QStringLiteral("http://127.0.0.1:%1/fundo.png").arg(mudo->serverPort());
         destaques.definir({comFundo("a", base + "a.png"), comFundo("b", semResposta), comFundo("c", base + "c.png")});
 
         // Both periods are the real ones, measured on a clock the test moves.
@@ -825,6 +827,11 @@ private Q_SLOTS:
         carrossel.definirVisivel(true);
         passar(7'000);
         QCOMPARE(carrossel.indice(), 0);
+        // The download still waiting on the silent server ends once the server
+        // and its connections go, before the test does: left out, it would wait
+        // for good once no more events run.
+        mudo.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(imagensEmCarga(), 0, 30000);
     }
 
     void carrosselDeUmSoTituloNaoMuda() {

@@ -347,7 +347,7 @@ private Q_SLOTS:
             abertos << (p->tipo() == PedidoModal::FolhaAgrupada ? QStringLiteral("canais") : QStringLiteral("guia"));
             QTimer::singleShot(0, p, [p] { p->dispensar(); });
         });
-        QPointingDevice *dedo = QTest::createTouchDevice();
+        QPointingDevice *dedo = dedo_.get();
         // Four pixels every 40 ms (100 px/s), the last step what is left.
         QPoint p = inicio;
         QTest::touchEvent(&palco.janela(), dedo).press(0, p);
