@@ -1,7 +1,7 @@
 // The player screen's decisions: the reconnection schedule, the network
 // notice, the three key tables and the clock-measured deadlines.
 #include "relogio_teste.h"
-#include "ui/player/agenda_prazos.h"
+#include "ui/kit/agenda_prazos.h"
 #include "ui/player/regras_player.h"
 
 #include <QTest>

@@ -8,7 +8,7 @@
 
 #include "catalogue/titulo.h"
 #include "core/relogio.h"
-#include "ui/player/agenda_prazos.h"
+#include "ui/kit/agenda_prazos.h"
 
 #include <QObject>
 #include <optional>

@@ -6,7 +6,7 @@
 
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
-#include "ui/player/agenda_prazos.h"
+#include "ui/kit/agenda_prazos.h"
 
 #include <QHash>
 #include <QObject>

@@ -7,7 +7,7 @@
 
 #include "catalogue/pessoas_tmdb.h"
 #include "catalogue/resultados_pesquisa.h"
-#include "ui/player/agenda_prazos.h"
+#include "ui/kit/agenda_prazos.h"
 
 #include <QAbstractListModel>
 #include <QObject>

@@ -7,7 +7,7 @@
 
 #include "metadata/cliente_tmdb.h"
 #include "net/info_pessoa.h"
-#include "ui/player/agenda_prazos.h"
+#include "ui/kit/agenda_prazos.h"
 
 #include <QAbstractListModel>
 #include <QObject>

@@ -6,7 +6,7 @@
 
 #include "catalogue/vistas_catalogo.h"
 #include "ui/myzuna/feed_my_zuna.h"
-#include "ui/player/agenda_prazos.h"
+#include "ui/kit/agenda_prazos.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -13,7 +13,7 @@
 #include "player/tipos_player.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
-#include "ui/player/agenda_prazos.h"
+#include "ui/kit/agenda_prazos.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
 #include "ui/player/regras_player.h"

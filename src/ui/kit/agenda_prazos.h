@@ -1,7 +1,7 @@
 // One-shot and repeating deadlines measured on an injectable clock: a screen's
-// timers (hide the controls, feedback, digits, the 1 s supervision) kept as
-// times on the clock, so a test that moves its clock and asks `conferir`
-// sees exactly what the real timer would do.
+// timers (the player's controls and supervision, the home's carousel, search's
+// typing pause) kept as times on the clock, so a test that moves its clock and
+// asks `conferir` sees exactly what the real timer would do.
 #pragma once
 
 #include "core/relogio.h"

@@ -1,4 +1,4 @@
-#include "ui/player/agenda_prazos.h"
+#include "ui/kit/agenda_prazos.h"
 
 #include <QPointer>
 #include <algorithm>
