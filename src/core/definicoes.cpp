@@ -27,15 +27,9 @@ std::string utf8(const QString &s) {
     return s.toStdString();
 }
 
-// A settings record as kept in the preferences or received from the cloud. One
-// nested past the cap reads as one that is not JSON (a discarded value), so the
-// callers' object check refuses both alike.
+// A settings record as kept in the preferences or received from the cloud.
 Json lerRegisto(const QString &guardado) {
-    const std::string bruto = utf8(guardado);
-    if (!profundidadeJsonAceitavel(bruto)) {
-        return Json(Json::value_t::discarded);
-    }
-    return Json::parse(bruto, nullptr, false);
+    return lerJsonGuardado<Json>(utf8(guardado));
 }
 
 // The key's value; none when it is absent or null (both mean "not stored").

@@ -93,12 +93,8 @@ std::optional<EstadoJanelaGuardado> GestorJanela::lerEstado() const {
         if (!texto) {
             return std::nullopt;
         }
-        const std::string bruto = texto->toStdString();
         // Nested past the cap reads as damaged, as one that is not JSON does.
-        if (!profundidadeJsonAceitavel(bruto)) {
-            return std::nullopt;
-        }
-        const auto o = nlohmann::json::parse(bruto, nullptr, false);
+        const auto o = lerJsonGuardado(texto->toStdString());
         if (!o.is_object()) {
             return std::nullopt;
         }

@@ -210,11 +210,8 @@ QCoro::Task<std::optional<QString>> RegistoErros::abrirFicheiro() {
                         continue;
                     }
                     // A line nested past the cap is dropped like a broken one.
-                    const std::string_view vista(bruta.constData(), static_cast<size_t>(bruta.size()));
-                    if (!profundidadeJsonAceitavel(vista)) {
-                        continue;
-                    }
-                    const auto json = nlohmann::json::parse(vista, nullptr, false);
+                    const auto json =
+                        lerJsonGuardado(std::string_view(bruta.constData(), static_cast<size_t>(bruta.size())));
                     if (!json.is_discarded() && json.is_object()) {
                         validas.append(linha);
                     }

@@ -378,11 +378,7 @@ QCoro::Task<QHash<QString, ObjetoJson>> lerDetalhes(std::shared_ptr<BaseDados> b
         for (const auto &[chave, json] : linhas) {
             // The database file may have been altered: a record nested past
             // the cap reads as none, as one that is not JSON does.
-            const std::string texto = json.toStdString();
-            if (!profundidadeJsonAceitavel(texto)) {
-                continue;
-            }
-            ObjetoJson objeto = ObjetoJson::parse(texto, nullptr, false);
+            ObjetoJson objeto = lerJsonGuardado<ObjetoJson>(json.toStdString());
             if (objeto.is_object()) {
                 resultado.insert(chave, std::move(objeto));
             }
@@ -498,11 +494,7 @@ QCoro::Task<QSet<qint64>> lerTrending(std::shared_ptr<BaseDados> bd, QString tip
     if (!ids) {
         co_return resultado;
     }
-    const std::string texto = ids->toStdString();
-    if (!profundidadeJsonAceitavel(texto)) {
-        co_return resultado;
-    }
-    const auto lista = nlohmann::json::parse(texto, nullptr, false);
+    const auto lista = lerJsonGuardado(ids->toStdString());
     if (!lista.is_array()) {
         co_return resultado;
     }

@@ -48,13 +48,10 @@ void ArmazemPreferencias::carregar() {
         ficheiro.close();
         // A file nested past the cap is set aside like one that is not JSON:
         // writing it back would recurse once per level.
-        if (profundidadeJsonAceitavel(
-                std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
-            auto lido = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-            if (!lido.is_discarded() && lido.is_object()) {
-                dados_ = std::move(lido);
-                valido = true;
-            }
+        auto lido = lerJsonGuardado(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        if (!lido.is_discarded() && lido.is_object()) {
+            dados_ = std::move(lido);
+            valido = true;
         }
     }
     if (!valido) {
