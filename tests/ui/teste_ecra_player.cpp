@@ -839,7 +839,7 @@ private Q_SLOTS:
                                            "Painel B^", "Filmes>"}));
         QCOMPARE(g[6].todosItens().value(0).numero, QStringLiteral("4"));
         QVERIFY(g[3].contem(QStringLiteral("xa:1")));
-        QCOMPARE(e.linhaFonte(), QStringLiteral("Painel A • Notícias"));
+        QCOMPARE(e.resumoReproducao().linhaFonte(), QStringLiteral("Painel A • Notícias"));
         // A hidden source's channels leave the recent and favourite groups.
         definicoes.definirFonteVisivel(QStringLiteral("a"), false);
         favoritos.alternar(QStringLiteral("xb:9"));

@@ -12,7 +12,9 @@ Item {
     required property EstadoEcraPlayer estado
 
     implicitHeight: Math.max(cartao.height, info.height)
-    readonly property bool comLogo: estado.logoCanal.length > 0
+    // What plays, made anew on every change of the screen.
+    readonly property resumoReproducao resumo: estado.resumo
+    readonly property bool comLogo: resumo.logo.length > 0
     // The widest the texts may be: the card shrinks before the tags.
     readonly property real larguraTextos: Math.max(60, raiz.width - info.width - 16 - 28 - (comLogo ? 48 : 0))
 
@@ -44,7 +46,7 @@ Item {
                 visible: raiz.comLogo
                 width: 36
                 height: 36
-                url: raiz.estado.logoCanal
+                url: raiz.resumo.logo
                 tempoLimite: 6000
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -58,7 +60,7 @@ Item {
                         id: numeroCanal
                         objectName: "numeroCanalAoVivo"
                         visible: text.length > 0
-                        text: raiz.estado.numeroCanal
+                        text: raiz.resumo.numeroCanal
                         color: Tema.textoSecundario
                         font.family: Tema.fonteTitulos
                         font.pixelSize: 18
@@ -69,7 +71,7 @@ Item {
                         objectName: "nomeCanalAoVivo"
                         width: Math.min(implicitWidth, raiz.larguraTextos - insignia.width - 8
                                         - (numeroCanal.visible ? numeroCanal.width + 8 : 0))
-                        text: raiz.estado.nomeCanal
+                        text: raiz.resumo.titulo
                         elide: Text.ElideRight
                         color: Tema.textoPrincipal
                         font.family: Tema.fonteTitulos
@@ -99,7 +101,7 @@ Item {
                 Text {
                     visible: text.length > 0
                     width: Math.min(implicitWidth, raiz.larguraTextos)
-                    text: raiz.estado.programaAtual
+                    text: raiz.resumo.agora
                     elide: Text.ElideRight
                     color: Tema.textoPrincipal
                     font.family: Tema.fonteCorpo
@@ -108,7 +110,7 @@ Item {
                 Text {
                     visible: text.length > 0
                     width: Math.min(implicitWidth, raiz.larguraTextos)
-                    text: raiz.estado.programaSeguinte
+                    text: raiz.resumo.textoDepois
                     elide: Text.ElideRight
                     color: Tema.textoSecundario
                     font.family: Tema.fonteCorpo

@@ -111,7 +111,7 @@ FocusScope {
                 objectName: "tituloPlayer"
                 visible: controlos.aPedido && text.length > 0
                 width: parent.width
-                text: controlos.estado.titulo
+                text: controlos.estado.resumo.titulo
                 elide: Text.ElideRight
                 color: Tema.textoPrincipal
                 font.family: Tema.fonteTitulos
@@ -122,7 +122,7 @@ FocusScope {
                 objectName: "linhaFontePlayer"
                 visible: !controlos.aPedido && text.length > 0
                 width: parent.width
-                text: controlos.estado.linhaFonte
+                text: controlos.estado.resumo.linhaFonte
                 elide: Text.ElideRight
                 color: Tema.textoSecundario
                 font.family: Tema.fonteCorpo
@@ -130,12 +130,12 @@ FocusScope {
                 font.weight: Font.DemiBold
             }
             Row {
-                visible: controlos.estado.rotuloEpisodio.length > 0
+                visible: controlos.estado.resumo.rotuloEpisodio.length > 0
                 width: parent.width
                 spacing: 8
                 Text {
                     id: rotuloEpisodio
-                    text: controlos.estado.rotuloEpisodio
+                    text: controlos.estado.resumo.rotuloEpisodio
                     color: Tema.destaque
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 14
@@ -144,7 +144,7 @@ FocusScope {
                 }
                 Text {
                     width: parent.width - rotuloEpisodio.width - 8
-                    text: controlos.estado.tituloEpisodio
+                    text: controlos.estado.resumo.tituloEpisodio
                     elide: Text.ElideRight
                     color: Tema.textoPrincipal
                     font.family: Tema.fonteCorpo

@@ -610,17 +610,12 @@ QString EstadoEcraPlayer::titulo() const {
     return titulo_ ? titulo_->title : QString();
 }
 
-QString EstadoEcraPlayer::linhaFonte() const {
-    if (!eCanal() || !canal_) {
-        return {};
-    }
+QString ResumoReproducao::linhaFonte() const {
     QStringList partes;
-    const QString fonte = nomeFonteAtual();
-    if (!fonte.isEmpty()) {
-        partes.append(fonte);
-    }
-    if (!canal_->cat.isEmpty()) {
-        partes.append(canal_->cat);
+    for (const QString &p : {nomeFonte, categoria}) {
+        if (!p.isEmpty()) {
+            partes.append(p);
+        }
     }
     return partes.join(QStringLiteral(" • "));
 }
@@ -1298,6 +1293,7 @@ ResumoReproducao EstadoEcraPlayer::resumoReproducao() const {
         r.nomeFonte = nomeFonteAtual();
         r.agora = programaAtual();
         r.depois = tituloProgramaSeguinte();
+        r.textoDepois = programaSeguinte();
         return r;
     }
     r.titulo = titulo_ ? titulo() : textos()->semTitulo();
@@ -1324,11 +1320,6 @@ std::optional<int> EstadoEcraPlayer::numeroCanalAtual() const {
         }
     }
     return std::nullopt;
-}
-
-QString EstadoEcraPlayer::numeroCanalTexto() const {
-    const std::optional<int> n = numeroCanalAtual();
-    return n ? QString::number(*n) : QString();
 }
 
 QString EstadoEcraPlayer::nomeFonteAtual() const {

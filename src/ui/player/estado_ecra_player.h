@@ -59,8 +59,20 @@ struct ResultadoLegenda;
 
 // What plays, as the information row, the live channel card and the stream
 // information sheet show it; made anew on every draw, the fields that do not
-// apply to the kind left empty.
-struct ResumoReproducao {
+// apply to the kind left empty. The screen's layers read it as `resumo`.
+struct Q_DECL_EXPORT ResumoReproducao {
+    Q_GADGET
+    QML_VALUE_TYPE(resumoReproducao)
+    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
+    Q_PROPERTY(QString numeroCanal READ textoNumeroCanal CONSTANT)
+    Q_PROPERTY(QString logo MEMBER logo CONSTANT)
+    Q_PROPERTY(QString linhaFonte READ linhaFonte CONSTANT)
+    Q_PROPERTY(QString agora MEMBER agora CONSTANT)
+    Q_PROPERTY(QString textoDepois MEMBER textoDepois CONSTANT)
+    Q_PROPERTY(QString rotuloEpisodio MEMBER rotuloEpisodio CONSTANT)
+    Q_PROPERTY(QString tituloEpisodio MEMBER tituloEpisodio CONSTANT)
+
+public:
     TipoReproducao tipo = TipoReproducao::canal;
     // The channel's, film's or series' name; an unnamed or untitled text without a record.
     QString titulo;
@@ -73,6 +85,8 @@ struct ResumoReproducao {
     QString nomeFonte;
     QString agora;
     QString depois;
+    // The live card's line: the next programme with its "next" wording.
+    QString textoDepois;
     // Films: the title record's duration.
     std::optional<std::chrono::minutes> duracao;
     // Episodes: "T1 E3" and the episode's title.
@@ -80,6 +94,11 @@ struct ResumoReproducao {
     QString tituloEpisodio;
     // The latest snapshot's video information.
     std::optional<InfoVideo> infoVideo;
+
+    // The number as shown; "" when the channel is not in the visible list.
+    QString textoNumeroCanal() const { return numeroCanal ? QString::number(*numeroCanal) : QString(); }
+    // Channels: the source and the category, joined.
+    QString linhaFonte() const;
 };
 
 // The snapshot as the controls draw it: changes every time the player reports,
@@ -193,16 +212,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     // still showing them, and that must not redraw the layers around them.
     Q_PROPERTY(double posicaoLegendas READ posicaoLegendas NOTIFY posicaoLegendasMudou)
     // What plays, for the controls and the live card.
-    Q_PROPERTY(QString titulo READ titulo NOTIFY mudou)
-    Q_PROPERTY(QString linhaFonte READ linhaFonte NOTIFY mudou)
-    Q_PROPERTY(QString nomeCanal READ nomeCanal NOTIFY mudou)
-    // The playing channel's number in the visible list; "" when it is not there.
-    Q_PROPERTY(QString numeroCanal READ numeroCanalTexto NOTIFY mudou)
-    Q_PROPERTY(QString logoCanal READ logoCanal NOTIFY mudou)
-    Q_PROPERTY(QString programaAtual READ programaAtual NOTIFY mudou)
-    Q_PROPERTY(QString programaSeguinte READ programaSeguinte NOTIFY mudou)
-    Q_PROPERTY(QString rotuloEpisodio READ rotuloEpisodio NOTIFY mudou)
-    Q_PROPERTY(QString tituloEpisodio READ tituloEpisodio NOTIFY mudou)
+    Q_PROPERTY(zuna::ResumoReproducao resumo READ resumoReproducao NOTIFY mudou)
     // The video information tags: HDR, resolution, codec, frame rate, bit rate.
     Q_PROPERTY(QStringList etiquetasVideo READ etiquetasVideo NOTIFY infoMudou)
     // Films and episodes: the next-episode card, the skip chip and the aspect label.
@@ -503,7 +513,6 @@ public:
     ResumoReproducao resumoReproducao() const;
     // 1-based place of the playing channel in the visible list, none when absent.
     std::optional<int> numeroCanalAtual() const;
-    QString numeroCanalTexto() const;
     // The source the playing variant comes from, only with two or more visible sources.
     QString nomeFonteAtual() const;
     // Runs a sheet with the controls kept on screen; afterwards they show, take
@@ -563,7 +572,6 @@ public:
     bool mostrarCartaoCanal() const { return controlosVisiveis_ && !painelOpcoesAberto_ && eCanal() && canal_; }
     double posicaoLegendas() const { return posicaoLegendas_; }
     QString titulo() const;
-    QString linhaFonte() const;
     QString nomeCanal() const { return canal_ ? canal_->name : QString(); }
     QString logoCanal() const { return canal_ && canal_->logo ? *canal_->logo : QString(); }
     // The channel's programme titles now and next, "" for none or "—".
