@@ -15,6 +15,8 @@ FocusScope {
     required property EstadoEcraPlayer estado
     readonly property bool estreito: width <= 480
     readonly property bool aPedido: !estado.eCanal
+    // What plays, read once per change of the screen for every line that draws it.
+    readonly property resumoReproducao resumo: estado.resumo
     readonly property bool painelAberto: estado.painelOpcoesAberto
     readonly property var primeiroNivel: estado.entradas.map((e, i) => Object.assign({indice: i}, e)).filter(e => e.primeiroNivel)
     readonly property var segundoNivel: estado.entradas.map((e, i) => Object.assign({indice: i}, e)).filter(e => !e.primeiroNivel)
@@ -111,7 +113,7 @@ FocusScope {
                 objectName: "tituloPlayer"
                 visible: controlos.aPedido && text.length > 0
                 width: parent.width
-                text: controlos.estado.resumo.titulo
+                text: controlos.resumo.titulo
                 elide: Text.ElideRight
                 color: Tema.textoPrincipal
                 font.family: Tema.fonteTitulos
@@ -122,7 +124,7 @@ FocusScope {
                 objectName: "linhaFontePlayer"
                 visible: !controlos.aPedido && text.length > 0
                 width: parent.width
-                text: controlos.estado.resumo.linhaFonte
+                text: controlos.resumo.linhaFonte
                 elide: Text.ElideRight
                 color: Tema.textoSecundario
                 font.family: Tema.fonteCorpo
@@ -130,12 +132,12 @@ FocusScope {
                 font.weight: Font.DemiBold
             }
             Row {
-                visible: controlos.estado.resumo.rotuloEpisodio.length > 0
+                visible: controlos.resumo.rotuloEpisodio.length > 0
                 width: parent.width
                 spacing: 8
                 Text {
                     id: rotuloEpisodio
-                    text: controlos.estado.resumo.rotuloEpisodio
+                    text: controlos.resumo.rotuloEpisodio
                     color: Tema.destaque
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 14
@@ -144,7 +146,7 @@ FocusScope {
                 }
                 Text {
                     width: parent.width - rotuloEpisodio.width - 8
-                    text: controlos.estado.resumo.tituloEpisodio
+                    text: controlos.resumo.tituloEpisodio
                     elide: Text.ElideRight
                     color: Tema.textoPrincipal
                     font.family: Tema.fonteCorpo
