@@ -303,7 +303,9 @@ private Q_SLOTS:
         Ambiente a;
         const QString link = a.api.servirFicheiro(QStringLiteral("/r.srt"), "00:00:01,000 --> 00:00:02,000\nX\n");
         auto resposta = OpenSubtitlesFalso::respostaDescarga(link, 777);
-        resposta.corpo.replace("777", restantes);
+        // Only the count's own text: the link holds the server's port, which may hold "777" too.
+        QVERIFY(resposta.corpo.contains(R"("remaining":777)"));
+        resposta.corpo.replace(R"("remaining":777)", R"("remaining":)" + restantes);
         a.api.responderDescarga({resposta});
         const auto d = aguardar(a.cliente->descarregar(resultado("16")));
         QCOMPARE(d.restantes, lidos);
