@@ -410,7 +410,7 @@ private Q_SLOTS:
               "The Zuna server couldn't do this right now (x_y). Try again in a moment.");
         // The service's own texts inside a message are held to what a screen
         // can show: a megabyte of code or limit is cut, never laid out whole.
-        const QString cortado = QString(255, u'x') + QChar(0x2026);
+        const QString cortado = QString(json::maximoTextoCurto - 1, u'x') + QChar(0x2026);
         QTest::newRow("código de 1 MB")
             << QString(1 << 20, u'x') << QByteArray("{}")
             << QStringLiteral("The Zuna server couldn't do this right now (%1). Try again in a moment.").arg(cortado);
