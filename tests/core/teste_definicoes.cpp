@@ -4,6 +4,7 @@
 #include "ambiente_teste.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -33,7 +34,7 @@ Json registoJson() {
 const QString chaveGlobal = QString::fromLatin1(Definicoes::chaveGlobal);
 // A record whose first key holds a value nested `niveis` deep, before `resto`.
 QString comValorAninhado(int niveis, const QString &resto) {
-    return QStringLiteral("{\"x\":") + QString(niveis, u'[') + QString(niveis, u']') + u',' + resto + u'}';
+    return QStringLiteral("{\"x\":") + teste::aninhadoTexto(niveis) + u',' + resto + u'}';
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
 #include "servidor_teste.h"
+#include "utilitarios_teste.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QTest::newRow("quando ilegível") << QStringLiteral(R"({"mbps":9,"quando":"ontem"})");
         // A value nested past the depth cap before the good keys.
         const auto comFundo = [](int niveis) {
-            return QStringLiteral(R"({"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
+            return QStringLiteral(R"({"x":)") + teste::aninhadoTexto(niveis) +
                    QStringLiteral(R"(,"mbps":9,"quando":"2026-01-01T00:00:00"})");
         };
         QTest::newRow("65 níveis") << comFundo(65);

@@ -3,6 +3,7 @@
 // wait, the daily limit, the account token and its hosts, and what a download
 // link may be.
 #include "player/cliente_open_subtitles.h"
+#include "utilitarios_teste.h"
 
 #include "aguardar.h"
 #include "open_subtitles_falso.h"
@@ -405,7 +406,7 @@ private Q_SLOTS:
         QFETCH(bool, descarga);
         QFETCH(int, niveis);
         QFETCH(bool, lida);
-        const QByteArray fundo = "{\"x\":" + QByteArray(niveis, '[') + QByteArray(niveis, ']') + ",";
+        const QByteArray fundo = "{\"x\":" + teste::aninhado(niveis) + ",";
         Ambiente a;
         if (descarga) {
             const QString link = a.api.servirFicheiro(QStringLiteral("/f.srt"), "00:00:01,000 --> 00:00:02,000\nX\n");

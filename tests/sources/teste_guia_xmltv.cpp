@@ -5,6 +5,7 @@
 #include "sources/guide/cache_guia.h"
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
+#include "utilitarios_teste.h"
 
 #include <QDir>
 #include <QFile>
@@ -437,18 +438,18 @@ private Q_SLOTS:
         QCOMPARE(cache->janela.value("z.canal").atual->titulo, QStringLiteral("Já \\ agora"));
 
         QCOMPARE(lerCacheGuia(pasta + "/nao_existe.json", agora), std::nullopt);
-        for (const QByteArray &mau : {QByteArray("{\"v\":2,\"obtidoEm\":1,\"canais\":{}}"), QByteArray("{\"v\":1,\"canais\":{}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,null]]}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[\"1\",null,\"t\"]]}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":[]}"), QByteArray("{\"v\":1,\"obtid"),
-                                      QByteArray("[]"),
-                                      // Numbers that fit no instant, and nesting past the cap.
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1e300,\"canais\":{}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[-1e300,null,\"t\"]]}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,1e19,\"t\"]]}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":18446744073709551615,\"canais\":{}}"),
-                                      "{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":" + QByteArray(100, '[') +
-                                          QByteArray(100, ']') + "}}"}) {
+        for (const QByteArray &mau :
+             {QByteArray("{\"v\":2,\"obtidoEm\":1,\"canais\":{}}"), QByteArray("{\"v\":1,\"canais\":{}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,null]]}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[\"1\",null,\"t\"]]}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":[]}"), QByteArray("{\"v\":1,\"obtid"),
+              QByteArray("[]"),
+              // Numbers that fit no instant, and nesting past the cap.
+              QByteArray("{\"v\":1,\"obtidoEm\":1e300,\"canais\":{}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[-1e300,null,\"t\"]]}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,1e19,\"t\"]]}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":18446744073709551615,\"canais\":{}}"),
+              "{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":" + teste::aninhado(100) + "}}"}) {
             QFile f(caminho);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(mau);
