@@ -184,6 +184,37 @@ void lerCanalDeEComerciais(benchmark::State &estado) {
 }
 BENCHMARK(lerCanalDeEComerciais)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A programme whose title is half a million "<" and then CDATA openings that
+// never close, about 1 MB in all, fed the same way. A reader that looks for a
+// tag's ">" or a section's "]]>" anew from every "<" or opening is quadratic
+// here; ours gives up at the first one with nothing after it. Argument 1 adds
+// the clock-reading check.
+void lerTituloDeAberturas(benchmark::State &estado) {
+    const QString titulo = QString(500'000, u'<') + QStringLiteral("<![CDATA[").repeated(55'000);
+    const QString texto =
+        QStringLiteral("<tv><programme start=\"20260101000000 +0000\" channel=\"c\"><title>") + titulo +
+        QStringLiteral("</title></programme></tv>");
+    qsizetype programas = 0;
+    qint64 verificacoes = 0;
+    for (auto _ : estado) {
+        zuna::LeitorXmltv leitor(inicioGuia, 48, 144);
+        if (estado.range(0) == 1) {
+            leitor.definirVerificacao([&verificacoes] {
+                ++verificacoes;
+                benchmark::DoNotOptimize(QDateTime::currentMSecsSinceEpoch());
+            });
+        }
+        for (qsizetype i = 0; i < texto.size(); i += 65536) {
+            leitor.alimentar(QStringView(texto).mid(i, 65536));
+        }
+        programas = leitor.concluir().programas.value(QStringLiteral("c")).size();
+    }
+    estado.SetBytesProcessed(estado.iterations() * texto.size());
+    estado.SetLabel(std::to_string(texto.size() / 1024) + " Ki caracteres, " + std::to_string(programas) +
+                    " programa, " + std::to_string(verificacoes / estado.iterations()) + " verificações");
+}
+BENCHMARK(lerTituloDeAberturas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -7,11 +7,12 @@
 #include "account/mensagens_falha.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "net/json_catalogo.h"
 #include "conta_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
+#include "net/json_catalogo.h"
 #include "servico_conta_falso.h"
+#include "utilitarios_teste.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -82,8 +83,8 @@ private Q_SLOTS:
             << 200 << QByteArray("application/json") << QByteArray("{\"a\":\"\xC3\"}") << false << invalida
             << QStringLiteral("resposta inválida do servidor (200)");
         QTest::newRow("200 aninhado demais")
-            << 200 << QByteArray("application/json") << QByteArray(100, '[') + QByteArray(100, ']') << false
-            << invalida << QStringLiteral("resposta inválida do servidor (200)");
+            << 200 << QByteArray("application/json") << teste::aninhado(100) << false << invalida
+            << QStringLiteral("resposta inválida do servidor (200)");
         QTest::newRow("404 com código")
             << 404 << QByteArray("application/json") << QByteArray(R"({"error":"account_not_found"})")
             << false << servidor << QStringLiteral("account_not_found");
@@ -410,7 +411,7 @@ private Q_SLOTS:
               "The Zuna server couldn't do this right now (x_y). Try again in a moment.");
         // The service's own texts inside a message are held to what a screen
         // can show: a megabyte of code or limit is cut, never laid out whole.
-        const QString cortado = QString(255, u'x') + QChar(0x2026);
+        const QString cortado = QString(json::maximoTextoCurto - 1, u'x') + QChar(0x2026);
         QTest::newRow("código de 1 MB")
             << QString(1 << 20, u'x') << QByteArray("{}")
             << QStringLiteral("The Zuna server couldn't do this right now (%1). Try again in a moment.").arg(cortado);

@@ -114,17 +114,19 @@ private Q_SLOTS:
 
     // Only a 200 is read and only a 204 counts as "nothing to skip": another
     // status below 400 with a readable body is a failure, kept out of the
-    // cache, so the next request asks again.
+    // cache, so the next request asks again. So is a 304, which arrives with
+    // no body at all: an empty answer is no 204.
     void soDuzentosEDuzentosEQuatroContam_data() {
         QTest::addColumn<int>("estado");
         QTest::addColumn<bool>("definitiva");
         QTest::addColumn<bool>("comIntro");
         QTest::newRow("200") << 200 << true << true;
         QTest::newRow("201 com corpo") << 201 << false << false;
+        QTest::newRow("202 com corpo") << 202 << false << false;
         QTest::newRow("203 com corpo") << 203 << false << false;
         QTest::newRow("206 com corpo") << 206 << false << false;
         QTest::newRow("300 com corpo") << 300 << false << false;
-        QTest::newRow("304 com corpo") << 304 << false << false;
+        QTest::newRow("304 sem corpo") << 304 << false << false;
         QTest::newRow("404 com corpo") << 404 << false << false;
     }
     void soDuzentosEDuzentosEQuatroContam() {

@@ -52,7 +52,7 @@ QStringList textos(const QString &sql, const QVariantList &valores = {}) {
 
 // `n` arrays one inside the other.
 QString aninhado(int n) {
-    return QString(n, u'[') + QString(n, u']');
+    return teste::aninhadoTexto(n);
 }
 
 QString tipoDaParte(const QString &texto) {

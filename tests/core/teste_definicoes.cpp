@@ -4,6 +4,7 @@
 #include "ambiente_teste.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -33,7 +34,7 @@ Json registoJson() {
 const QString chaveGlobal = QString::fromLatin1(Definicoes::chaveGlobal);
 // A record whose first key holds a value nested `niveis` deep, before `resto`.
 QString comValorAninhado(int niveis, const QString &resto) {
-    return QStringLiteral("{\"x\":") + QString(niveis, u'[') + QString(niveis, u']') + u',' + resto + u'}';
+    return QStringLiteral("{\"x\":") + teste::aninhadoTexto(niveis) + u',' + resto + u'}';
 }
 } // namespace
 
@@ -58,7 +59,8 @@ private Q_SLOTS:
         linha("guia 0 aceite", {{"epgIntervaloHoras", 0}}, "epgIntervaloHoras", 0);
         linha("guia 36 ignorado", {{"epgIntervaloHoras", 36}}, "epgIntervaloHoras", 24);
         linha("seek 7 aceite", {{"passoSeekSegundos", 7}}, "passoSeekSegundos", 7);
-        // Stored numbers that no int holds are refused, not converted.
+        // A stored fraction is cut toward zero; a stored number that no int
+        // holds is refused and the default stays.
         linha("seek 7.9 fica 7", {{"passoSeekSegundos", 7.9}}, "passoSeekSegundos", 7);
         linha("seek 1e300 ignorado", {{"passoSeekSegundos", 1e300}}, "passoSeekSegundos", 10);
         linha("seek 2^31 ignorado", {{"passoSeekSegundos", 2147483648LL}}, "passoSeekSegundos", 10);

@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "core/gestor_janela.h"
 #include "platform/servicos_nativos.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -213,8 +214,7 @@ private Q_SLOTS:
         QVERIFY(!estado->limites && !estado->maximizada && !estado->ecraInteiro);
         // Nested past the cap the record reads as damaged, even with every key usable.
         ambiente_->armazem().gravarTexto(QString::fromLatin1(regrasJanela::chave),
-                                         QStringLiteral("{\"z\":") + QString(200'000, u'[') +
-                                             QString(200'000, u']') +
+                                         QStringLiteral("{\"z\":") + teste::aninhadoTexto(200'000) +
                                              QStringLiteral(",\"x\":10,\"y\":10,\"l\":900,\"a\":500,"
                                                             "\"maximizada\":true}"));
         QVERIFY(!gestor_->lerEstado());

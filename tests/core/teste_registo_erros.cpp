@@ -5,6 +5,7 @@
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"
 #include "relogio_teste.h"
+#include "utilitarios_teste.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,8 +135,7 @@ private Q_SLOTS:
         }
         f.write("{\"partido\": \n[1,2]\n");
         // An object nested past the cap is dropped like the broken lines.
-        f.write("{\"tipo\":\"motor\",\"x\":" + QByteArray(200'000, '[') + QByteArray(200'000, ']') +
-                ",\"msg\":\"fundo\"}\n");
+        f.write("{\"tipo\":\"motor\",\"x\":" + teste::aninhado(200'000) + ",\"msg\":\"fundo\"}\n");
         f.close();
 
         RelogioTeste relogio;

@@ -6,6 +6,7 @@
 #include "core/armazenamento.h"
 #include "core/tabelas_cache.h"
 #include "relogio_teste.h"
+#include "utilitarios_teste.h"
 
 #include <QTest>
 #include <limits>
@@ -267,8 +268,7 @@ private Q_SLOTS:
         RelogioTeste relogio;
         aguardar(gravarDetalhes(bd_, {{QStringLiteral("movie:7"), ObjetoJson{{"id", 7}}}}, relogio));
         executar(bd_, QStringLiteral("UPDATE detalhes SET json = ? WHERE chave = 'movie:7'"),
-                 {QStringLiteral(R"({"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
-                  QStringLiteral(R"(,"id":7})")});
+                 {QStringLiteral(R"({"x":)") + teste::aninhadoTexto(niveis) + QStringLiteral(R"(,"id":7})")});
         const auto lidos = aguardar(lerDetalhes(bd_, {QStringLiteral("movie:7")}));
         QCOMPARE(lidos.contains(QStringLiteral("movie:7")), lido);
         if (lido) {

@@ -1,5 +1,6 @@
-// Small helpers several tests share: gzip bodies, waiting on a condition,
-// catching the failure a call must raise, the bytes a folder holds.
+// Small helpers several tests share: gzip bodies, JSON nested deep, waiting
+// on a condition, catching the failure a call must raise, the bytes a folder
+// holds.
 #pragma once
 
 #include "aguardar.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QString>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -26,6 +28,15 @@ inline QByteArray gzip(const QByteArray &dados) {
     saida.resize(static_cast<qsizetype>(z.total_out));
     deflateEnd(&z);
     return saida;
+}
+
+// A JSON value nested `niveis` deep: that many "[" then as many "]", what a
+// test puts where a reader must refuse to go past its depth cap.
+inline QByteArray aninhado(qsizetype niveis) {
+    return QByteArray(niveis, '[') + QByteArray(niveis, ']');
+}
+inline QString aninhadoTexto(qsizetype niveis) {
+    return QString::fromLatin1(aninhado(niveis));
 }
 
 // Runs the event loop until `condicao` holds, for at most `limiteMs`.

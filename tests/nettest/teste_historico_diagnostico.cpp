@@ -2,6 +2,7 @@
 // each source by score, and its stored form read back.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "utilitarios_teste.h"
 
 #include "nettest/historico_diagnostico.h"
 #include "platform/armazem_preferencias.h"
@@ -115,7 +116,7 @@ private Q_SLOTS:
         // Read through the depth-capped reader: a value nested past the cap
         // anywhere leaves nothing read.
         const auto comFundo = [&bom](int niveis) {
-            return QStringLiteral("[%1,%1,").arg(bom) + QString(niveis, u'[') + QString(niveis, u']') + u']';
+            return QStringLiteral("[%1,%1,").arg(bom) + teste::aninhadoTexto(niveis) + u']';
         };
         QTest::newRow("duas boas e 60 níveis") << comFundo(60) << 2;
         QTest::newRow("duas boas e 65 níveis") << comFundo(65) << 0;

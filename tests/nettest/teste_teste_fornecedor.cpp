@@ -6,6 +6,7 @@
 #include "fontes_falsas.h"
 #include "servidor_sem_fim.h"
 #include "servidor_teste.h"
+#include "utilitarios_teste.h"
 
 #include "nettest/teste_fornecedor.h"
 #include "net/cliente_http_contador.h"
@@ -117,7 +118,7 @@ private Q_SLOTS:
         // The account reply is read through the depth-capped reader: with a
         // value nested past the cap beside it, the limit is not known.
         const auto aoLado = [](int niveis) {
-            return std::optional<QByteArray>("\"1\",\"x\":" + QByteArray(niveis, '[') + QByteArray(niveis, ']'));
+            return std::optional<QByteArray>("\"1\",\"x\":" + teste::aninhado(niveis));
         };
         QTest::newRow("1 com 60 níveis ao lado") << aoLado(60) << 1;
         QTest::newRow("1 com 65 níveis ao lado") << aoLado(65) << 3;
@@ -241,8 +242,7 @@ private Q_SLOTS:
         QTest::newRow("lista") << QByteArray("[]") << std::optional<double>();
         // A value nested past the cap, before the duration: the reply is not read.
         const auto comFundo = [](int niveis) {
-            return "{\"x\":" + QByteArray(niveis, '[') + QByteArray(niveis, ']') +
-                   R"(,"info":{"duration_secs":"5400"}})";
+            return "{\"x\":" + teste::aninhado(niveis) + R"(,"info":{"duration_secs":"5400"}})";
         };
         QTest::newRow("60 níveis antes") << comFundo(60) << std::optional<double>(5400);
         QTest::newRow("65 níveis antes") << comFundo(65) << std::optional<double>();

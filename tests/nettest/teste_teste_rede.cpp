@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
 #include "servidor_teste.h"
+#include "utilitarios_teste.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
@@ -205,30 +206,43 @@ private Q_SLOTS:
         QCOMPARE(outro.resultado()->mbps, 100.0);
     }
 
-    void valorGuardadoIlegivel_data() {
+    // The stored result is read when whole; anything it cannot be read from
+    // leaves no result and no change signalled.
+    void valorGuardadoAoCarregar_data() {
         QTest::addColumn<QString>("texto");
-        QTest::newRow("não JSON") << QStringLiteral("{mbps");
-        QTest::newRow("lista") << QStringLiteral("[1,2]");
-        QTest::newRow("mbps texto") << QStringLiteral(R"({"mbps":"9","quando":"2026-01-01T00:00:00"})");
-        QTest::newRow("quando ilegível") << QStringLiteral(R"({"mbps":9,"quando":"ontem"})");
-        // A value nested past the depth cap before the good keys.
+        QTest::addColumn<std::optional<double>>("mbps");
+        QTest::newRow("não JSON") << QStringLiteral("{mbps") << std::optional<double>();
+        QTest::newRow("lista") << QStringLiteral("[1,2]") << std::optional<double>();
+        QTest::newRow("mbps texto") << QStringLiteral(R"({"mbps":"9","quando":"2026-01-01T00:00:00"})")
+                                    << std::optional<double>();
+        QTest::newRow("quando ilegível")
+            << QStringLiteral(R"({"mbps":9,"quando":"ontem"})") << std::optional<double>();
+        // A value nested before the good keys: read within the depth cap, so
+        // the rows past it fail for their depth alone.
         const auto comFundo = [](int niveis) {
-            return QStringLiteral(R"({"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
+            return QStringLiteral(R"({"x":)") + teste::aninhadoTexto(niveis) +
                    QStringLiteral(R"(,"mbps":9,"quando":"2026-01-01T00:00:00"})");
         };
-        QTest::newRow("65 níveis") << comFundo(65);
-        QTest::newRow("200 000 níveis") << comFundo(200'000);
+        QTest::newRow("sem fundo") << QStringLiteral(R"({"mbps":9,"quando":"2026-01-01T00:00:00"})")
+                                   << std::optional<double>(9);
+        QTest::newRow("60 níveis") << comFundo(60) << std::optional<double>(9);
+        QTest::newRow("65 níveis") << comFundo(65) << std::optional<double>();
+        QTest::newRow("200 000 níveis") << comFundo(200'000) << std::optional<double>();
     }
-    void valorGuardadoIlegivel() {
+    void valorGuardadoAoCarregar() {
         QFETCH(QString, texto);
+        QFETCH(std::optional<double>, mbps);
         AmbienteTeste ambiente;
         ambiente.armazem().gravarTexto(QStringLiteral("diduzivo.rede"), texto);
         TesteRede teste(&ambiente.armazem());
         QSignalSpy mudou(&teste, &TesteRede::mudou);
         teste.carregar();
         QVERIFY(teste.carregado());
-        QVERIFY(!teste.temResultado());
-        QCOMPARE(mudou.size(), 0);
+        QCOMPARE(teste.temResultado(), mbps.has_value());
+        QCOMPARE(mudou.size(), mbps ? 1 : 0);
+        if (mbps) {
+            QCOMPARE(teste.resultado()->mbps, *mbps);
+        }
     }
 
     // What the user reads of each test's failures.

@@ -8,6 +8,7 @@
 #include "platform/informacao_pacote.h"
 #include "platform/pastas_app.h"
 #include "platform/protecao_dados.h"
+#include "utilitarios_teste.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,8 +92,7 @@ private Q_SLOTS:
         QTest::newRow("não é objeto") << QByteArray("[1,2,3]");
         QTest::newRow("binário") << QByteArray("\xff\xfe\x00garbage", 10);
         QTest::newRow("aninhado 200 000 níveis")
-            << "{\"diduzivo.janela\":\"{}\",\"x\":" + QByteArray(200'000, '[') + QByteArray(200'000, ']') +
-                   "}";
+            << "{\"diduzivo.janela\":\"{}\",\"x\":" + teste::aninhado(200'000) + "}";
     }
 
     void armazemFicheiroCorrompidoFicaGuardadoAParte() {

@@ -4,6 +4,7 @@
 #include "ambiente_teste.h"
 #include "player/services/armazem_metricas_player.h"
 #include "relogio_teste.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -86,7 +87,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<int>("lidos");
         const auto comFundo = [](int niveis) {
-            return QStringLiteral(R"([{"rebuffers":1},{"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
+            return QStringLiteral(R"([{"rebuffers":1},{"x":)") + teste::aninhadoTexto(niveis) +
                    QStringLiteral(R"(,"rebuffers":2}])");
         };
         QTest::newRow("tipo errado") << QStringLiteral(R"([{"aoVivo":"sim"}])") << 0;

@@ -3,6 +3,7 @@
 // wait, the daily limit, the account token and its hosts, and what a download
 // link may be.
 #include "player/cliente_open_subtitles.h"
+#include "utilitarios_teste.h"
 
 #include "aguardar.h"
 #include "open_subtitles_falso.h"
@@ -303,7 +304,9 @@ private Q_SLOTS:
         Ambiente a;
         const QString link = a.api.servirFicheiro(QStringLiteral("/r.srt"), "00:00:01,000 --> 00:00:02,000\nX\n");
         auto resposta = OpenSubtitlesFalso::respostaDescarga(link, 777);
-        resposta.corpo.replace("777", restantes);
+        // Only the count's own text: the link holds the server's port, which may hold "777" too.
+        QVERIFY(resposta.corpo.contains(R"("remaining":777)"));
+        resposta.corpo.replace(R"("remaining":777)", R"("remaining":)" + restantes);
         a.api.responderDescarga({resposta});
         const auto d = aguardar(a.cliente->descarregar(resultado("16")));
         QCOMPARE(d.restantes, lidos);
@@ -403,7 +406,7 @@ private Q_SLOTS:
         QFETCH(bool, descarga);
         QFETCH(int, niveis);
         QFETCH(bool, lida);
-        const QByteArray fundo = "{\"x\":" + QByteArray(niveis, '[') + QByteArray(niveis, ']') + ",";
+        const QByteArray fundo = "{\"x\":" + teste::aninhado(niveis) + ",";
         Ambiente a;
         if (descarga) {
             const QString link = a.api.servirFicheiro(QStringLiteral("/f.srt"), "00:00:01,000 --> 00:00:02,000\nX\n");

@@ -2,6 +2,7 @@
 // subtitle cache table, and the account service's stand-in handing out the
 // account's subtitle token for this device.
 #include "player/servico_legendas.h"
+#include "utilitarios_teste.h"
 
 #include "account/cliente_conta.h"
 #include "app/token_legendas_conta.h"
@@ -128,7 +129,7 @@ private Q_SLOTS:
         // Read back through the depth-capped reader: a value nested past the
         // cap makes the whole quota unreadable.
         const auto comFundo = [](int niveis) {
-            return QStringLiteral(R"({"x":)") + QString(niveis, u'[') + QString(niveis, u']') +
+            return QStringLiteral(R"({"x":)") + teste::aninhadoTexto(niveis) +
                    QStringLiteral(R"(,"restantes": 3, "renovaEm": "2030-01-01T00:00:00Z"})");
         };
         QTest::newRow("60 níveis") << comFundo(60) << true;

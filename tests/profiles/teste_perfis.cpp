@@ -1,14 +1,15 @@
 // The profile list: default profile, strict reading of stored and cloud
 // copies, the list operations and their saves, minimum ages, and profile ids
 // that could name device-level keys.
-#include "core/id_perfil.h"
-#include "profiles/lista_perfis.h"
-#include "profiles/modelos_perfil.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "core/chaves_preferencias.h"
+#include "core/id_perfil.h"
 #include "net/json_catalogo.h"
+#include "profiles/lista_perfis.h"
+#include "profiles/modelos_perfil.h"
 #include "relogio_teste.h"
+#include "utilitarios_teste.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -33,7 +34,7 @@ Perfil perfil(const QString &id, TipoPerfil tipo = TipoPerfil::adulto) {
 // before its other keys (the shape of a hostile cloud copy).
 QString listaComValorAninhado(int niveis) {
     return QStringLiteral(R"([{"id":"p1","name":"A","type":"adulto","avatar":"x"},{"x":)") +
-           QString(niveis, u'[') + QString(niveis, u']') +
+           teste::aninhadoTexto(niveis) +
            QStringLiteral(R"(,"id":"p9","name":"B","type":"adulto","avatar":"x"}])");
 }
 

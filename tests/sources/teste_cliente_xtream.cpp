@@ -259,9 +259,8 @@ private Q_SLOTS:
                                                 << QByteArray("application/json; charset=utf-8");
         QTest::newRow("latin1 em json sem charset")
             << QByteArray("{\"user_info\":{\"status\":\"Ativ\xe1\"}}") << QByteArray("application/json");
-        QTest::newRow("70 000 níveis") << "{\"user_info\":{\"auth\":" + QByteArray(70'000, '[') +
-                                              QByteArray(70'000, ']') + "}}"
-                                       << QByteArray("application/json");
+        QTest::newRow("70 000 níveis")
+            << "{\"user_info\":{\"auth\":" + teste::aninhado(70'000) + "}}" << QByteArray("application/json");
     }
     void respostasInvalidas() {
         QFETCH(QByteArray, corpo);

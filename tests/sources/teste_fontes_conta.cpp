@@ -3,6 +3,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
+#include "utilitarios_teste.h"
 
 #include "platform/protecao_dados.h"
 #include "sources/conta/estado_conta_painel.h"
@@ -191,8 +192,8 @@ private Q_SLOTS:
         QTest::newRow("objeto") << aspas("{'id':'a'}");
         // Read as outside JSON: nesting past the cap makes the whole list unreadable.
         QTest::newRow("aninhada em demasia")
-            << aspas("[{'id':'a','host':'h','username':'u','password':'p','x':") + QString(100, u'[') +
-                   QString(100, u']') + QStringLiteral("}]");
+            << aspas("[{'id':'a','host':'h','username':'u','password':'p','x':") + teste::aninhadoTexto(100) +
+                   QStringLiteral("}]");
         // A source kept before ids were checked is left out.
         QTest::newRow("id de 65 caracteres")
             << aspas("[{'id':'") + QString(65, u'a') + aspas("','host':'h','username':'u','password':'p'}]");

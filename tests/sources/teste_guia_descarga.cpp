@@ -42,17 +42,20 @@ const QByteArray guia = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
                         "</tv>\n";
 
 // A clock the download's worker thread reads while the test moves it; a read
-// can also be made slow once, which keeps that thread busy as a long reading would.
+// can also be made slow once, which keeps that thread busy as a long reading
+// would. With `passoMs` set, every read also moves it that far: a download
+// reads it a handful of times of its own; the reader's looks at the deadline
+// inside one long element read it many times more.
 class RelogioPartilhado : public Relogio {
 public:
-    explicit RelogioPartilhado(qint64 micros) : agora_(micros) {}
+    explicit RelogioPartilhado(qint64 micros, qint64 passoMs = 0) : agora_(micros), passo_(passoMs * 1000) {}
     qint64 agoraMicros() const override {
         if (const int pausa = pausaMs.exchange(0); pausa > 0) {
             emPausa = true;
             QThread::msleep(static_cast<unsigned long>(pausa));
             emPausa = false;
         }
-        return agora_.load();
+        return agora_.fetch_add(passo_);
     }
     void avancarMs(qint64 ms) { agora_ += ms * 1000; }
 
@@ -60,20 +63,8 @@ public:
     mutable std::atomic<bool> emPausa{false};
 
 private:
-    std::atomic<qint64> agora_;
-};
-
-// A clock that moves `passoMs` every time it is read. A download reads it a
-// handful of times of its own; the reader's looks at the deadline inside one
-// long element read it many times more.
-class RelogioQueAnda : public Relogio {
-public:
-    RelogioQueAnda(qint64 micros, qint64 passoMs) : agora_(micros), passo_(passoMs * 1000) {}
-    qint64 agoraMicros() const override { return agora_.fetch_add(passo_); }
-
-private:
     mutable std::atomic<qint64> agora_;
-    qint64 passo_;
+    const qint64 passo_;
 };
 
 QString tituloUnico(const GuiaDescarregada &g) {
@@ -222,7 +213,7 @@ private Q_SLOTS:
             "<programme start=\"20260101000000 +0000\" channel=\"" + canal + "\"><title>T</title></programme>";
         QVERIFY(elemento.size() < LeitorXmltv::tamanhoMaximoElemento);
         servidor->responder("/g", RespostaTeste::texto(gzip("<tv>" + elemento + "</tv>"), "application/gzip"));
-        RelogioQueAnda relogio(agoraMs * 1000, passoMs);
+        RelogioPartilhado relogio(agoraMs * 1000, passoMs);
         LimitesGuia limites;
         limites.prazoTotal = std::chrono::minutes(5);
         auto descarga = [&] { return aguardar(descarregarGuia(servidor->url("/g"), 48, 144, limites, &relogio)); };

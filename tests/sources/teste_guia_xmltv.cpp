@@ -5,6 +5,7 @@
 #include "sources/guide/cache_guia.h"
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
+#include "utilitarios_teste.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,20 +183,32 @@ private Q_SLOTS:
 
     // The reader's check is called while one long element is read, whatever
     // part of it is long, and a check that throws ends the reading there.
+    // `minimo` is how often it must be called: where a value is worked
+    // through piece by piece, once for every `passoVerificacao` characters of
+    // it, more than the few calls the reader makes between its passes over
+    // the whole text; a value of "&" or of lone "<" only goes through those
+    // passes, each linear, so for it those calls are what counts.
     void verificacaoDentroDeUmElemento_data() {
         QTest::addColumn<QString>("canal");
         QTest::addColumn<QString>("titulo");
+        QTest::addColumn<int>("minimo");
         const qsizetype quase = LeitorXmltv::tamanhoMaximoElemento - 1000;
-        QTest::newRow("canal de &") << QString(quase, u'&') << QStringLiteral("T");
-        QTest::newRow("título de &") << QStringLiteral("c") << QString(quase, u'&');
-        QTest::newRow("título de <") << QStringLiteral("c") << QString(quase, u'<');
-        QTest::newRow("título de etiquetas") << QStringLiteral("c") << QStringLiteral("<b>x").repeated(quase / 4);
+        const int porPartes = int(quase / LeitorXmltv::passoVerificacao) - 1;
+        QTest::newRow("canal de &") << QString(quase, u'&') << QStringLiteral("T") << porPartes;
+        QTest::newRow("título de &") << QStringLiteral("c") << QString(quase, u'&') << 3;
+        QTest::newRow("título de <") << QStringLiteral("c") << QString(quase, u'<') << 3;
+        QTest::newRow("título de etiquetas")
+            << QStringLiteral("c") << QStringLiteral("<b>x").repeated(quase / 4) << porPartes;
         QTest::newRow("título de CDATA")
-            << QStringLiteral("c") << QStringLiteral("<![CDATA[x]]>").repeated(quase / 13);
+            << QStringLiteral("c") << QStringLiteral("<![CDATA[x]]>").repeated(quase / 13) << porPartes;
+        // Many "</" that do not close the title, and no ">" for a tag.
+        QTest::newRow("título de </")
+            << QStringLiteral("c") << QStringLiteral("x</").repeated(quase / 3) << porPartes;
     }
     void verificacaoDentroDeUmElemento() {
         QFETCH(QString, canal);
         QFETCH(QString, titulo);
+        QFETCH(int, minimo);
         const QString elemento = prog(canal, "20240301120000", "", titulo);
         QVERIFY(elemento.size() < LeitorXmltv::tamanhoMaximoElemento);
         const qint64 agora = ms("2024-03-01T12:00:00Z");
@@ -206,18 +219,18 @@ private Q_SLOTS:
         contado.definirVerificacao([&vezes] { ++vezes; });
         contado.alimentar(elemento);
         QCOMPARE(contado.concluir().tamanho(), 1);
-        QVERIFY2(vezes >= 3, qPrintable(QString::number(vezes)));
+        QVERIFY2(vezes >= minimo, qPrintable(QString::number(vezes)));
 
         struct Parar {};
         int antes = 0;
         LeitorXmltv parado(agora, 24, 10);
-        parado.definirVerificacao([&antes] {
-            if (++antes == 3) {
+        parado.definirVerificacao([&antes, minimo] {
+            if (++antes == minimo) {
                 throw Parar{};
             }
         });
         QVERIFY_THROWS_EXCEPTION(Parar, parado.alimentar(elemento));
-        QCOMPARE(antes, 3);
+        QCOMPARE(antes, minimo);
     }
 
     // Real guides are rarely well-formed XML; a programme counts when its
@@ -425,18 +438,18 @@ private Q_SLOTS:
         QCOMPARE(cache->janela.value("z.canal").atual->titulo, QStringLiteral("Já \\ agora"));
 
         QCOMPARE(lerCacheGuia(pasta + "/nao_existe.json", agora), std::nullopt);
-        for (const QByteArray &mau : {QByteArray("{\"v\":2,\"obtidoEm\":1,\"canais\":{}}"), QByteArray("{\"v\":1,\"canais\":{}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,null]]}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[\"1\",null,\"t\"]]}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":[]}"), QByteArray("{\"v\":1,\"obtid"),
-                                      QByteArray("[]"),
-                                      // Numbers that fit no instant, and nesting past the cap.
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1e300,\"canais\":{}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[-1e300,null,\"t\"]]}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,1e19,\"t\"]]}}"),
-                                      QByteArray("{\"v\":1,\"obtidoEm\":18446744073709551615,\"canais\":{}}"),
-                                      "{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":" + QByteArray(100, '[') +
-                                          QByteArray(100, ']') + "}}"}) {
+        for (const QByteArray &mau :
+             {QByteArray("{\"v\":2,\"obtidoEm\":1,\"canais\":{}}"), QByteArray("{\"v\":1,\"canais\":{}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,null]]}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[\"1\",null,\"t\"]]}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":[]}"), QByteArray("{\"v\":1,\"obtid"),
+              QByteArray("[]"),
+              // Numbers that fit no instant, and nesting past the cap.
+              QByteArray("{\"v\":1,\"obtidoEm\":1e300,\"canais\":{}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[-1e300,null,\"t\"]]}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":[[1,1e19,\"t\"]]}}"),
+              QByteArray("{\"v\":1,\"obtidoEm\":18446744073709551615,\"canais\":{}}"),
+              "{\"v\":1,\"obtidoEm\":1,\"canais\":{\"a\":" + teste::aninhado(100) + "}}"}) {
             QFile f(caminho);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(mau);

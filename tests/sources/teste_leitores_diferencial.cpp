@@ -789,7 +789,9 @@ private Q_SLOTS:
         QTest::newRow("epg não é texto") << 0 << QByteArray("[{\"stream_id\":1,\"epg_channel_id\":5}]") << QByteArray("ErroTipoValor: epg_channel_id não é texto");
         QTest::newRow("plot é objeto") << 4 << QByteArray("[{\"series_id\":1,\"plot\":{}}]") << QByteArray("ErroTipoValor: plot não é texto");
         QTest::newRow("JSON cortado") << 2 << QByteArray("[{\"stream_id\":1,") << QByteArray("outro: [json.exception.parse_error.101] parse error at line 1, column 17: syntax error while parsing object key - unexpected end of input; expected string literal");
-        QTest::newRow("fundo aninhado a fundo") << 4 << "[{\"series_id\":1,\"backdrop_path\":" + QByteArray(70, '[') + QByteArray(70, ']') + "}]" << QByteArray("outro: JSON aninhado em demasia (mais de 64 níveis)");
+        QTest::newRow("fundo aninhado a fundo")
+            << 4 << "[{\"series_id\":1,\"backdrop_path\":" + teste::aninhado(70) + "}]"
+            << QByteArray("outro: JSON aninhado em demasia (mais de 64 níveis)");
         Sorteio s(3);
         QByteArray filmes = filmesJson(s, 20'000);
         QTest::newRow("lista grande com vírgula final") << 2 << filmes.chopped(1) + ",]" << QByteArray("outro: [json.exception.parse_error.101] parse error at line 20000, column 199: syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal");

@@ -3,6 +3,7 @@
 #include "net/cliente_http_contador.h"
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
+#include "utilitarios_teste.h"
 
 #include "net/json_externo.h"
 #include "relogio_teste.h"
@@ -303,7 +304,7 @@ private Q_SLOTS:
         // A negative count leaves a string open at the end: the fast reader
         // refuses the text for that, and the general one reads it.
         const int n = std::abs(niveis);
-        QByteArray corpo = "[{\"stream_id\":1,\"name\":" + QByteArray(n, '[') + QByteArray(n, ']') + "}]";
+        QByteArray corpo = "[{\"stream_id\":1,\"name\":" + teste::aninhado(n) + "}]";
         if (niveis < 0) {
             corpo += "\"";
         }
@@ -313,7 +314,7 @@ private Q_SLOTS:
         if (aceite) {
             const ListasFonte listas = converterListasFonte(respostas, QStringLiteral("f"));
             QCOMPARE(listas.canais.size(), 1);
-            QCOMPARE(listas.canais.first().nome, QString(n, u'[') + QString(n, u']'));
+            QCOMPARE(listas.canais.first().nome, teste::aninhadoTexto(n));
         } else {
             QVERIFY_THROWS_EXCEPTION(ErroJsonExterno, converterListasFonte(respostas, QStringLiteral("f")));
         }

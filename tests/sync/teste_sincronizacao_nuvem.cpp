@@ -342,7 +342,7 @@ private Q_SLOTS:
         QFETCH(int, niveis);
         Mundo m;
         const QString tarde = QStringLiteral("2026-02-01T00:00:00.000Z");
-        const QString fundo = QString(niveis, u'[') + QString(niveis, u']');
+        const QString fundo = teste::aninhadoTexto(niveis);
         m.falso.responderJson(
             nuvem, resposta(Json::array({
                        item("_conta", "perfis",
