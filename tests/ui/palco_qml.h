@@ -75,6 +75,8 @@ inline void linhasDeTamanhos() {
 struct PassoFoco {
     int tecla;
     QString rotulo;
+    // How long this step may take to get there; 0: the walk's own limit.
+    int limiteMs = 0;
 };
 
 class PalcoQml {
@@ -302,8 +304,8 @@ public:
         return QTest::qWaitFor([&] { return focado() != item || rotuloFocado() != rotulo; }, limiteMs);
     }
 
-    // Presses each step's key in turn and waits (each up to `limiteMs`) for the
-    // focus to reach the node it names. Empty when every step got there; else
+    // Presses each step's key in turn and waits (each up to its own limit, else
+    // `limiteMs`) for the focus to reach the node it names. Empty when every step got there; else
     // which step did not and the label the focus was left on.
     [[nodiscard]] QString percorrerFoco(std::initializer_list<PassoFoco> passos, int limiteMs = 20000) {
         int n = 0;
@@ -313,7 +315,8 @@ public:
             const QString alvo = prefixo ? p.rotulo.chopped(1) : p.rotulo;
             clicar(p.tecla);
             const bool chegou = QTest::qWaitFor(
-                [&] { return prefixo ? rotuloFocado().startsWith(alvo) : rotuloFocado() == alvo; }, limiteMs);
+                [&] { return prefixo ? rotuloFocado().startsWith(alvo) : rotuloFocado() == alvo; },
+                p.limiteMs > 0 ? p.limiteMs : limiteMs);
             if (!chegou) {
                 return QStringLiteral("passo %1 (%2): esperava-se %3, o foco ficou em \"%4\"")
                     .arg(n)
