@@ -180,6 +180,24 @@ QStringList rotulosDe(const QList<EstadoEcraPlayer::EntradaControlo> &entradas) 
     return r;
 }
 
+// The first of `entradas` that `procurada` picks; an empty entry (no label, no
+// action) when none does.
+template<typename F>
+EstadoEcraPlayer::EntradaControlo entradaOnde(const QList<EstadoEcraPlayer::EntradaControlo> &entradas, F procurada) {
+    for (const auto &e : entradas) {
+        if (procurada(e)) {
+            return e;
+        }
+    }
+    return {};
+}
+
+// The entry labelled `rotulo`.
+EstadoEcraPlayer::EntradaControlo entradaRotulada(const QList<EstadoEcraPlayer::EntradaControlo> &entradas,
+                                                  const QString &rotulo) {
+    return entradaOnde(entradas, [&rotulo](const auto &e) { return e.rotulo == rotulo; });
+}
+
 } // namespace
 
 class TestePlayerSobPedido : public QObject {
@@ -584,12 +602,8 @@ private Q_SLOTS:
         QTRY_VERIFY(e.intro());
         b.instantaneo(EstadoPlayer::aTocar, 52);
         const auto entradaSaltar = [&e] {
-            for (const auto &c : e.entradasMenuOpcoes()) {
-                if (c.icone == QLatin1String("fast_forward")) {
-                    return c;
-                }
-            }
-            return EstadoEcraPlayer::EntradaControlo{};
+            return entradaOnde(e.entradasMenuOpcoes(),
+                               [](const auto &c) { return c.icone == QLatin1String("fast_forward"); });
         };
         QCOMPARE(entradaSaltar().rotulo, pt().saltarIntro());
         entradaSaltar().acao();
@@ -1233,8 +1247,9 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 3);
         const QString vivo = b.cargas().constLast();
         b.instantaneo(EstadoPlayer::aTocar, 50);
-        QVERIFY(rotulosDe(c.entradasMenuOpcoes()).contains(pt().recarregar()));
-        c.entradasMenuOpcoes().constFirst().acao();
+        const auto recarregar = entradaRotulada(c.entradasMenuOpcoes(), pt().recarregar());
+        QVERIFY(recarregar.acao);
+        recarregar.acao();
         QTRY_COMPARE(b.cargas().size(), 4);
         QCOMPARE(b.cargas().constLast(), vivo);
         QVERIFY(!vivo.contains(QLatin1Char('@')));
