@@ -738,14 +738,14 @@ private Q_SLOTS:
         ControladorCatalogo segundo;
         segundo.idsPorAfinar().insert(QStringLiteral("c"));
         segundo.idsPorAfinar().insert(QStringLiteral("d"));
-        for (int i = 0; i < 5000; ++i) {
+        bool cheia = false;
+        for (int i = 0; i < 5000 && !cheia; ++i) {
             const qsizetype antes = segundo.idsPrioritariosAfinacao().size();
             segundo.idsPorAfinar().insert(QString::number(i));
             segundo.priorizarAfinacao(QString::number(i));
-            if (segundo.idsPrioritariosAfinacao().size() == antes) {
-                break;
-            }
+            cheia = segundo.idsPrioritariosAfinacao().size() == antes;
         }
+        QVERIFY(cheia);
         outro.definirCatalogo(&segundo);
         QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("c"));
         QVERIFY(segundo.consumirPrioridadeMudou());
