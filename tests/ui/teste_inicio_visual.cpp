@@ -169,8 +169,7 @@ private Q_SLOTS:
         // It stands right below the carousel, and no row is drawn.
         QVERIFY(teste::caixa(caixaCarga).top() >= teste::caixa(palco.item("carrosselDestaque")).bottom());
         QVERIFY(!palco.item("inicioVazio")->isVisible());
-        palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(palco.caminhoCaptura(QStringLiteral("inicio_a_carregar"))));
+        QVERIFY(palco.guardar(QStringLiteral("inicio_a_carregar"), 0));
         estado->libertar();
     }
 
