@@ -5,6 +5,7 @@
 // menu, and the carousel's automatic change over pictures served locally.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "arranque_teste.h"
 #include "fontes_falsas.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
@@ -515,14 +516,7 @@ private Q_SLOTS:
         TituloPtr serie;
         QStringList chaves;
         Pagina p([&](Pagina &p) {
-            OpcoesCargaCatalogo opcoes;
-            opcoes.armazem = &p.ambiente.armazem();
-            aguardar(carregarCatalogo(&p.catalogo,
-                                      fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
-                                                               painel.base(), QStringLiteral("u"), QStringLiteral("p"),
-                                                               std::nullopt, false}}),
-                                      &p.definicoes, std::move(opcoes)),
-                     20000);
+            carregarPainelTeste(&p.catalogo, p.ambiente.armazem(), &p.definicoes, painel.base());
             for (const TituloPtr &t : *p.catalogo.titulosCatalogo()) {
                 if (t->tipo == TipoTitulo::serie) {
                     serie = t;
