@@ -106,18 +106,6 @@ struct Pagina {
     QStringList seccoes() const { return estado.linhasModelo()->seccoes(); }
 };
 
-// A panel's series record: season 1 with one episode per entry of
-// `adicionados` (when each was added, in seconds since the epoch).
-QByteArray fichaSerie(const QList<qint64> &adicionados) {
-    QByteArray r = R"({"info":{},"episodes":{"1":[)";
-    for (qsizetype i = 0; i < adicionados.size(); ++i) {
-        r += (i > 0 ? "," : "") + QByteArray(R"({"id":")") + QByteArray::number(7001 + i) +
-             R"(","episode_num":)" + QByteArray::number(i + 1) +
-             R"(,"title":"E","container_extension":"mkv","added":")" + QByteArray::number(adicionados[i]) + "\"}";
-    }
-    return r + "]}}";
-}
-
 // A PNG of the given size, served as every picture.
 QByteArray png() {
     QImage img(40, 20, QImage::Format_RGB32);
@@ -512,7 +500,7 @@ private Q_SLOTS:
             adicionados << kAgora.addDays(i == episodios - 1 ? -diasUltimo : -400).toSecsSinceEpoch();
         }
         PainelFalso painel(QStringLiteral("A"), ConteudoFalso{.canais = 0, .filmes = 6, .series = 1, .comuns = 1});
-        painel.servirListas({{QStringLiteral("get_series_info"), fichaSerie(adicionados)}});
+        painel.servirListas({{QStringLiteral("get_series_info"), fichaSerieFalsa(1, episodios, 6900, adicionados)}});
         TituloPtr serie;
         QStringList chaves;
         Pagina p([&](Pagina &p) {
