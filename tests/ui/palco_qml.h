@@ -228,11 +228,17 @@ public:
         return itemVisual(janela_.contentItem(), QString::fromLatin1(nome));
     }
     static QQuickItem *itemVisual(QQuickItem *de, const QString &nome) {
+        return itemVisual(de, nome, [](const QQuickItem *) { return true; });
+    }
+    // The first item named `nome` under `de` that `aceite` takes (pages left
+    // below keep their items, hidden: `aceite` can ask for a shown one).
+    template<typename F>
+    static QQuickItem *itemVisual(QQuickItem *de, const QString &nome, const F &aceite) {
         for (QQuickItem *filho : de->childItems()) {
-            if (filho->objectName() == nome) {
+            if (filho->objectName() == nome && aceite(filho)) {
                 return filho;
             }
-            if (QQuickItem *achado = itemVisual(filho, nome)) {
+            if (QQuickItem *achado = itemVisual(filho, nome, aceite)) {
                 return achado;
             }
         }
@@ -337,17 +343,22 @@ public:
     }
 
     // Key events as a remote or keyboard sends them; `repeticao` marks auto-repeat.
-    void premir(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
+    // Each says whether some item took the event.
+    bool premir(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
         QKeyEvent e(QEvent::KeyPress, tecla, mods, texto(tecla), repeticao);
         QGuiApplication::sendEvent(&janela_, &e);
+        return e.isAccepted();
     }
-    void soltar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
+    bool soltar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
         QKeyEvent e(QEvent::KeyRelease, tecla, mods, texto(tecla), repeticao);
         QGuiApplication::sendEvent(&janela_, &e);
+        return e.isAccepted();
     }
-    void clicar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        premir(tecla, mods);
+    // A press and its release; whether some item took the press.
+    bool clicar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const bool aceite = premir(tecla, mods);
         soltar(tecla, mods);
+        return aceite;
     }
 
 private:
