@@ -33,6 +33,24 @@ QString nomeCanalFalso(int i, const QString &etiqueta, int comuns) {
                       : QStringLiteral("Canal%1 %2").arg(proprio(etiqueta)).arg(i);
 }
 
+QByteArray fichaSerieFalsa(int temporadas, int episodios, int base, const QList<qint64> &adicionados) {
+    QByteArray r = R"({"info":{},"episodes":{)";
+    qsizetype k = 0;
+    for (int t = 1; t <= temporadas; ++t) {
+        r += (t > 1 ? ",\"" : "\"") + QByteArray::number(t) + "\":[";
+        for (int n = 1; n <= episodios; ++n, ++k) {
+            r += (n > 1 ? "," : "") + QByteArray(R"({"id":")") + QByteArray::number(base + t * 100 + n) +
+                 R"(","episode_num":)" + QByteArray::number(n) + R"(,"title":"E","container_extension":"mkv")";
+            if (k < adicionados.size()) {
+                r += R"(,"added":")" + QByteArray::number(adicionados[k]) + '"';
+            }
+            r += '}';
+        }
+        r += ']';
+    }
+    return r + "}}";
+}
+
 PainelFalso::PainelFalso(QString etiqueta, ConteudoFalso conteudo)
     : servidor_(std::make_unique<ServidorTeste>()), conteudo_(conteudo) {
     conteudo_.etiqueta = std::move(etiqueta);

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -104,6 +105,12 @@ private:
     std::unique_ptr<ServidorTeste> servidor_;
     ConteudoFalso conteudo_;
 };
+
+// A panel's series record (the `get_series_info` body): seasons 1…`temporadas`
+// of `episodios` episodes each, episode n of season t with the stream id
+// base + 100·t + n. `adicionados`, when given, says when each episode in that
+// order (season by season) was added, in seconds since the epoch.
+QByteArray fichaSerieFalsa(int temporadas, int episodios, int base, const QList<qint64> &adicionados = {});
 
 // The display names the fakes give their works.
 QString nomeFilmeFalso(int i, const QString &etiqueta, int comuns);

@@ -49,6 +49,16 @@ inline TituloPtr criarTitulo(const NovoTitulo &n) {
     return t;
 }
 
+// A copy of `base` with its details as `mudar` (called on them) leaves them.
+template<typename F>
+std::shared_ptr<Titulo> comDetalhes(const TituloPtr &base, F mudar) {
+    auto t = std::make_shared<Titulo>(*base);
+    DetalhesTitulo d = t->detalhes();
+    mudar(d);
+    t->definirDetalhes(std::move(d));
+    return t;
+}
+
 inline ListaTitulos lista(std::vector<TituloPtr> titulos) {
     return std::make_shared<const std::vector<TituloPtr>>(std::move(titulos));
 }

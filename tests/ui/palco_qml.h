@@ -75,6 +75,8 @@ inline void linhasDeTamanhos() {
 struct PassoFoco {
     int tecla;
     QString rotulo;
+    // How long this step may take to get there; 0: the walk's own limit.
+    int limiteMs = 0;
 };
 
 class PalcoQml {
@@ -226,11 +228,17 @@ public:
         return itemVisual(janela_.contentItem(), QString::fromLatin1(nome));
     }
     static QQuickItem *itemVisual(QQuickItem *de, const QString &nome) {
+        return itemVisual(de, nome, [](const QQuickItem *) { return true; });
+    }
+    // The first item named `nome` under `de` that `aceite` takes (pages left
+    // below keep their items, hidden: `aceite` can ask for a shown one).
+    template<typename F>
+    static QQuickItem *itemVisual(QQuickItem *de, const QString &nome, const F &aceite) {
         for (QQuickItem *filho : de->childItems()) {
-            if (filho->objectName() == nome) {
+            if (filho->objectName() == nome && aceite(filho)) {
                 return filho;
             }
-            if (QQuickItem *achado = itemVisual(filho, nome)) {
+            if (QQuickItem *achado = itemVisual(filho, nome, aceite)) {
                 return achado;
             }
         }
@@ -302,8 +310,8 @@ public:
         return QTest::qWaitFor([&] { return focado() != item || rotuloFocado() != rotulo; }, limiteMs);
     }
 
-    // Presses each step's key in turn and waits (each up to `limiteMs`) for the
-    // focus to reach the node it names. Empty when every step got there; else
+    // Presses each step's key in turn and waits (each up to its own limit, else
+    // `limiteMs`) for the focus to reach the node it names. Empty when every step got there; else
     // which step did not and the label the focus was left on.
     [[nodiscard]] QString percorrerFoco(std::initializer_list<PassoFoco> passos, int limiteMs = 20000) {
         int n = 0;
@@ -313,7 +321,8 @@ public:
             const QString alvo = prefixo ? p.rotulo.chopped(1) : p.rotulo;
             clicar(p.tecla);
             const bool chegou = QTest::qWaitFor(
-                [&] { return prefixo ? rotuloFocado().startsWith(alvo) : rotuloFocado() == alvo; }, limiteMs);
+                [&] { return prefixo ? rotuloFocado().startsWith(alvo) : rotuloFocado() == alvo; },
+                p.limiteMs > 0 ? p.limiteMs : limiteMs);
             if (!chegou) {
                 return QStringLiteral("passo %1 (%2): esperava-se %3, o foco ficou em \"%4\"")
                     .arg(n)
@@ -334,17 +343,22 @@ public:
     }
 
     // Key events as a remote or keyboard sends them; `repeticao` marks auto-repeat.
-    void premir(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
+    // Each says whether some item took the event.
+    bool premir(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
         QKeyEvent e(QEvent::KeyPress, tecla, mods, texto(tecla), repeticao);
         QGuiApplication::sendEvent(&janela_, &e);
+        return e.isAccepted();
     }
-    void soltar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
+    bool soltar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeticao = false) {
         QKeyEvent e(QEvent::KeyRelease, tecla, mods, texto(tecla), repeticao);
         QGuiApplication::sendEvent(&janela_, &e);
+        return e.isAccepted();
     }
-    void clicar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        premir(tecla, mods);
+    // A press and its release; whether some item took the press.
+    bool clicar(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const bool aceite = premir(tecla, mods);
         soltar(tecla, mods);
+        return aceite;
     }
 
 private:

@@ -59,13 +59,37 @@ inline std::vector<CanalPtr> canaisTeste(int n, const QString &url,
     return canais;
 }
 
-// The film f1, "A Longa Viagem", playing `url`.
-inline std::shared_ptr<Titulo> filmeTeste(const QString &url) {
+// The channel `id`, named "Canal <id>", in "Informação", with one variant of
+// its own id for each of `urls`; it plays the first.
+inline std::shared_ptr<Canal> canalComVariantes(const QString &id, const QStringList &urls) {
+    auto c = std::make_shared<Canal>();
+    c->id = id;
+    c->name = QStringLiteral("Canal ") + id;
+    c->cat = QStringLiteral("Informação");
+    c->url = urls.value(0);
+    for (const QString &u : urls) {
+        VarianteCanal v;
+        v.id = id;
+        v.url = u;
+        c->variantes.append(v);
+    }
+    return c;
+}
+
+// A film, f1 "A Longa Viagem" unless named otherwise, with `fontes` as its sources.
+inline std::shared_ptr<Titulo> filmeTeste(const QStringList &fontes, const QString &id = QStringLiteral("f1"),
+                                          const QString &titulo = QStringLiteral("A Longa Viagem")) {
     auto f = std::make_shared<Titulo>();
-    f->id = QStringLiteral("f1");
-    f->title = QStringLiteral("A Longa Viagem");
-    f->fontesUrl = {url};
+    f->id = id;
+    f->tipo = TipoTitulo::filme;
+    f->title = titulo;
+    f->fontesUrl = fontes;
     return f;
+}
+// The same with the one source `url`.
+inline std::shared_ptr<Titulo> filmeTeste(const QString &url, const QString &id = QStringLiteral("f1"),
+                                          const QString &titulo = QStringLiteral("A Longa Viagem")) {
+    return filmeTeste(QStringList{url}, id, titulo);
 }
 
 // `rota` pushed over the home tab, as a card or a channel of the home opens it.

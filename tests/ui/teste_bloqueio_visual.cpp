@@ -15,7 +15,6 @@
 #include "ui/navegacao/roteador.h"
 #include "utilitarios_teste.h"
 
-#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -25,12 +24,9 @@
 using namespace zuna;
 using zuna::teste::PalcoQml;
 using zuna::teste::caixa;
-using zuna::teste::pastaArtefactos;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-QString nomeTamanho(QSize t) { return QStringLiteral("%1x%2").arg(t.width()).arg(t.height()); }
 
 Json mensagem(const char *id, const char *texto) {
     return Json{{"id", id}, {"texto", texto}, {"criada_em", "2026-12-01T10:00:00Z"}, {"ate", "2027-01-01T00:00:00Z"}};
@@ -112,9 +108,7 @@ private Q_SLOTS:
             auto *codigo = palco.item("codigoPortal");
             QTRY_VERIFY(QRegularExpression(QStringLiteral("^\\d{6}$")).match(codigo->property("text").toString()).hasMatch());
         }
-        QTest::qWait(300);
-        palco.esperarFrame();
-        const QImage imagem = palco.janela().grabWindow();
+        const QImage imagem = palco.capturar(300);
         // The accent part of the title is drawn in cyan.
         int ciano = 0;
         const QRectF t = caixa(titulo);
@@ -125,9 +119,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(ciano > 20, qPrintable(QString::number(ciano)));
-        QVERIFY(imagem.save(QStringLiteral("%1/bloqueio_%2_%3.png")
-                                .arg(pastaArtefactos(), comCartao ? QStringLiteral("cartao") : QStringLiteral("codigo"),
-                                     nomeTamanho(tamanho))));
+        QVERIFY(imagem.save(palco.caminhoCaptura(comCartao ? QStringLiteral("bloqueio_cartao")
+                                                           : QStringLiteral("bloqueio_codigo"))));
         estado->libertar();
     }
 
@@ -153,9 +146,7 @@ private Q_SLOTS:
             QCOMPARE(caixa(alvo).top(), 80.0);
             QCOMPARE(caixa(alvo).right(), tamanho.width() - 32.0);
             QCOMPARE(palco.item("contagemAvisos")->property("text").toString(), QStringLiteral("2 avisos"));
-            palco.esperarFrame();
-            QImage imagem = palco.janela().grabWindow();
-            QVERIFY(imagem.save(QStringLiteral("%1/avisos_pilula_%2.png").arg(pastaArtefactos(), nomeTamanho(tamanho))));
+            QVERIFY(palco.guardar(QStringLiteral("avisos_pilula"), 0));
 
             // A click expands it into the first notice, 360 wide, still anchored top-right.
             QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, caixa(alvo).center().toPoint());
@@ -166,9 +157,7 @@ private Q_SLOTS:
             QCOMPARE(palco.item("tituloAviso")->property("text").toString(), QStringLiteral("Aviso de Nova TV Max"));
             QCOMPARE(palco.item("seguintesAviso")->property("text").toString(), QStringLiteral("+ 1 aviso"));
             QVERIFY(palco.item("dicaFecharAviso"));
-            palco.esperarFrame();
-            imagem = palco.janela().grabWindow();
-            QVERIFY(imagem.save(QStringLiteral("%1/avisos_cartao_%2.png").arg(pastaArtefactos(), nomeTamanho(tamanho))));
+            QVERIFY(palco.guardar(QStringLiteral("avisos_cartao"), 0));
         }
 
         // The profile picker's banner: the first notice, three lines at most, no control.
@@ -183,9 +172,7 @@ private Q_SLOTS:
         QCOMPARE(caixa(faixa).right(), 1280.0 - 32.0);
         QCOMPARE(palco.item("textoAviso")->property("maximumLineCount").toInt(), 3);
         QVERIFY(!palco.item("dicaFecharAviso") && !palco.item("fecharAviso"));
-        QTest::qWait(300);
-        palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(QStringLiteral("%1/avisos_faixa_1280x720.png").arg(pastaArtefactos())));
+        QVERIFY(palco.guardar(QStringLiteral("avisos_faixa"), 300));
         estado->libertar();
     }
 
@@ -213,9 +200,7 @@ private Q_SLOTS:
         QVERIFY(palco.item("subtituloBloqueio")->property("text").toString().contains(QStringLiteral("«Ouro»")));
         auto *contacto = palco.item("contacto0");
         QVERIFY(contacto && contacto->isVisible());
-        QTest::qWait(300);
-        palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(QStringLiteral("%1/bloqueio_compacto_480x900.png").arg(pastaArtefactos())));
+        QVERIFY(palco.guardar(QStringLiteral("bloqueio_compacto"), 300));
         QVERIFY(caixa(palco.item("botaoVerificar")).top() > caixa(contacto).bottom());
         QVERIFY(!palco.item("botaoPortal"));
         estado->libertar();

@@ -112,7 +112,7 @@ struct ConchaNoEcra {
         }
     }
     QQuickItem *noOverlay(const char *nome) {
-        return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
+        return palco.naJanela(nome);
     }
 };
 

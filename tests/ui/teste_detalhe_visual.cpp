@@ -68,18 +68,10 @@ QByteArray episodiosSerie(const QString &imagens) {
 void guardar(PalcoQml &palco, const QString &nome) { QVERIFY(palco.guardar(nome, 500)); }
 
 // The shown item named `nome` (pages left below keep theirs, hidden).
-QQuickItem *visivelEm(QQuickItem *de, const QString &nome) {
-    for (QQuickItem *filho : de->childItems()) {
-        if (filho->objectName() == nome && filho->isVisible()) {
-            return filho;
-        }
-        if (QQuickItem *achado = visivelEm(filho, nome)) {
-            return achado;
-        }
-    }
-    return nullptr;
+QQuickItem *visivel(PalcoQml &palco, const QString &nome) {
+    return PalcoQml::itemVisual(palco.janela().contentItem(), nome,
+                                [](const QQuickItem *i) { return i->isVisible(); });
 }
-QQuickItem *visivel(PalcoQml &palco, const QString &nome) { return visivelEm(palco.janela().contentItem(), nome); }
 
 // Stops the view's own scroll animations (a newer scroll replaces them, as here).
 void pararAnimacoes(QQuickItem *vista) {

@@ -115,20 +115,6 @@ struct Pagina {
     }
 };
 
-// Three seasons of `episodios` episodes: a panel's series record.
-QByteArray fichaSerie(int temporadas, int episodios, int base) {
-    QByteArray r = "{\"info\":{},\"episodes\":{";
-    for (int t = 1; t <= temporadas; ++t) {
-        r += (t > 1 ? ",\"" : "\"") + QByteArray::number(t) + "\":[";
-        for (int n = 1; n <= episodios; ++n) {
-            r += (n > 1 ? "," : "") + QByteArray("{\"id\":\"") + QByteArray::number(base + t * 100 + n) +
-                 "\",\"episode_num\":" + QByteArray::number(n) + ",\"title\":\"E\",\"container_extension\":\"mkv\"}";
-        }
-        r += ']';
-    }
-    return r + "}}";
-}
-
 // One series listed by two real panels: A gives it one season, B three.
 struct DuasFontes {
     AmbienteTeste ambiente;
@@ -142,8 +128,8 @@ struct DuasFontes {
     TituloPtr serie;
 
     DuasFontes() {
-        a.servirListas({{QStringLiteral("get_series_info"), fichaSerie(1, 4, 10000)}});
-        b.servirListas({{QStringLiteral("get_series_info"), fichaSerie(3, 2, 20000)}});
+        a.servirListas({{QStringLiteral("get_series_info"), fichaSerieFalsa(1, 4, 10000)}});
+        b.servirListas({{QStringLiteral("get_series_info"), fichaSerieFalsa(3, 2, 20000)}});
         OpcoesCargaCatalogo opcoes;
         opcoes.armazem = &ambiente.armazem();
         aguardar(carregarCatalogo(&catalogo,

@@ -5,6 +5,7 @@
 // menu, and the carousel's automatic change over pictures served locally.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "arranque_teste.h"
 #include "fontes_falsas.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
@@ -104,18 +105,6 @@ struct Pagina {
     void esperarLinhas() { QTRY_VERIFY(estado.linhasCalculadas()); }
     QStringList seccoes() const { return estado.linhasModelo()->seccoes(); }
 };
-
-// A panel's series record: season 1 with one episode per entry of
-// `adicionados` (when each was added, in seconds since the epoch).
-QByteArray fichaSerie(const QList<qint64> &adicionados) {
-    QByteArray r = R"({"info":{},"episodes":{"1":[)";
-    for (qsizetype i = 0; i < adicionados.size(); ++i) {
-        r += (i > 0 ? "," : "") + QByteArray(R"({"id":")") + QByteArray::number(7001 + i) +
-             R"(","episode_num":)" + QByteArray::number(i + 1) +
-             R"(,"title":"E","container_extension":"mkv","added":")" + QByteArray::number(adicionados[i]) + "\"}";
-    }
-    return r + "]}}";
-}
 
 // A PNG of the given size, served as every picture.
 QByteArray png() {
@@ -511,18 +500,11 @@ private Q_SLOTS:
             adicionados << kAgora.addDays(i == episodios - 1 ? -diasUltimo : -400).toSecsSinceEpoch();
         }
         PainelFalso painel(QStringLiteral("A"), ConteudoFalso{.canais = 0, .filmes = 6, .series = 1, .comuns = 1});
-        painel.servirListas({{QStringLiteral("get_series_info"), fichaSerie(adicionados)}});
+        painel.servirListas({{QStringLiteral("get_series_info"), fichaSerieFalsa(1, episodios, 6900, adicionados)}});
         TituloPtr serie;
         QStringList chaves;
         Pagina p([&](Pagina &p) {
-            OpcoesCargaCatalogo opcoes;
-            opcoes.armazem = &p.ambiente.armazem();
-            aguardar(carregarCatalogo(&p.catalogo,
-                                      fontesComClientes({Fonte{QStringLiteral("a"), QStringLiteral("Painel"),
-                                                               painel.base(), QStringLiteral("u"), QStringLiteral("p"),
-                                                               std::nullopt, false}}),
-                                      &p.definicoes, std::move(opcoes)),
-                     20000);
+            carregarPainelTeste(&p.catalogo, p.ambiente.armazem(), &p.definicoes, painel.base());
             for (const TituloPtr &t : *p.catalogo.titulosCatalogo()) {
                 if (t->tipo == TipoTitulo::serie) {
                     serie = t;
@@ -738,14 +720,14 @@ private Q_SLOTS:
         ControladorCatalogo segundo;
         segundo.idsPorAfinar().insert(QStringLiteral("c"));
         segundo.idsPorAfinar().insert(QStringLiteral("d"));
-        for (int i = 0; i < 5000; ++i) {
+        bool cheia = false;
+        for (int i = 0; i < 5000 && !cheia; ++i) {
             const qsizetype antes = segundo.idsPrioritariosAfinacao().size();
             segundo.idsPorAfinar().insert(QString::number(i));
             segundo.priorizarAfinacao(QString::number(i));
-            if (segundo.idsPrioritariosAfinacao().size() == antes) {
-                break;
-            }
+            cheia = segundo.idsPrioritariosAfinacao().size() == antes;
         }
+        QVERIFY(cheia);
         outro.definirCatalogo(&segundo);
         QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("c"));
         QVERIFY(segundo.consumirPrioridadeMudou());

@@ -42,11 +42,7 @@ TituloPtr titulo(const QString &id, const QString &nome, double rating, QStringL
 
 // The same title with an age rating.
 TituloPtr comCert(const TituloPtr &t, const QString &cert) {
-    auto c = std::make_shared<Titulo>(*t);
-    DetalhesTitulo d = c->detalhes();
-    d.cert = cert;
-    c->definirDetalhes(std::move(d));
-    return c;
+    return comDetalhes(t, [&cert](DetalhesTitulo &d) { d.cert = cert; });
 }
 
 IndicePesquisa indiceDe(const std::vector<TituloPtr> &titulos, const PessoasPorChave &pessoas = {}) {

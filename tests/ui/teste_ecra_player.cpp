@@ -13,6 +13,7 @@
 #include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
+#include "raiz_teste.h"
 #include "relogio_teste.h"
 #include "servidor_teste.h"
 #include "sources/guide/janela_guia.h"
@@ -688,16 +689,9 @@ private Q_SLOTS:
 
     void variantesAteAoFimEDepoisOCicloDeReligacao() {
         Banco b(0);
-        auto c = std::make_shared<Canal>();
-        c->id = QStringLiteral("c1");
-        c->name = QStringLiteral("Canal 1");
-        c->url = QStringLiteral("http://127.0.0.1:9/a.m3u8");
-        for (const char *u : {"http://127.0.0.1:9/a.m3u8", "http://127.0.0.1:9/b.m3u8", "http://127.0.0.1:9/c.m3u8"}) {
-            VarianteCanal v;
-            v.id = QStringLiteral("c1");
-            v.url = QString::fromLatin1(u);
-            c->variantes.append(v);
-        }
+        const auto c = teste::canalComVariantes(
+            QStringLiteral("c1"), {QStringLiteral("http://127.0.0.1:9/a.m3u8"), QStringLiteral("http://127.0.0.1:9/b.m3u8"),
+                                   QStringLiteral("http://127.0.0.1:9/c.m3u8")});
         b.catalogo.aplicarCatalogo({}, {c}, {});
         b.roteador.ir(QStringLiteral("/home"));
         auto &e = b.abrirCanal(QStringLiteral("c1"));
@@ -734,12 +728,7 @@ private Q_SLOTS:
 
     void umaSoVarianteNaoTemAlternativa() {
         Banco b(0);
-        auto c = std::make_shared<Canal>();
-        c->id = QStringLiteral("c1");
-        c->url = QStringLiteral("http://127.0.0.1:9/a.m3u8");
-        VarianteCanal v;
-        v.url = c->url;
-        c->variantes = {v};
+        const auto c = teste::canalComVariantes(QStringLiteral("c1"), {QStringLiteral("http://127.0.0.1:9/a.m3u8")});
         b.catalogo.aplicarCatalogo({}, {c}, {});
         auto &e = b.abrirCanal(QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 1);
@@ -856,17 +845,14 @@ private Q_SLOTS:
     void resumoDoCanalNomeiaAFonteDaVariante() {
         Banco b(0);
         Definicoes definicoes(&b.ambiente.armazem());
-        auto c = std::make_shared<Canal>(*canal(QStringLiteral("xa:2"), QStringLiteral("Desporto")));
+        const auto c = teste::canalComVariantes(QStringLiteral("xa:2"), {QStringLiteral("http://127.0.0.1:9/a.ts"),
+                                                                          QStringLiteral("http://127.0.0.1:9/b.ts")});
+        // The second variant is the other source's.
+        c->variantes[1].id = QStringLiteral("xb:5");
+        c->cat = QStringLiteral("Desporto");
         c->logo = QStringLiteral("http://127.0.0.1:9/logo.png");
         c->now = QStringLiteral("Jornal da Tarde");
         c->next = QStringLiteral("—");
-        c->url = QStringLiteral("http://127.0.0.1:9/a.ts");
-        for (const auto &[id, u] : {std::pair{"xa:2", "http://127.0.0.1:9/a.ts"}, std::pair{"xb:5", "http://127.0.0.1:9/b.ts"}}) {
-            VarianteCanal v;
-            v.id = QString::fromLatin1(id);
-            v.url = QString::fromLatin1(u);
-            c->variantes.append(v);
-        }
         b.catalogo.aplicarCatalogo({}, std::vector<CanalPtr>{canal(QStringLiteral("xa:1")), c, canal(QStringLiteral("xb:9"))},
                                    {});
         b.catalogo.nomesFontes().inserir(QStringLiteral("a"), QStringLiteral("Painel A"));

@@ -398,9 +398,10 @@ Item {
                                       {Qt::Key_Left, "cartaz-*"}}),
                  QString());
         QCOMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-4"));
-        // Up from the top row leaves the focus where it is.
-        QCOMPARE(palco.percorrerFoco({{Qt::Key_Up, "cartaz-0"}, {Qt::Key_Up, "cartaz-9"}, {Qt::Key_Down, "cartaz-4"}},
-                                     200),
+        // Up from the top row leaves the focus where it is: that step is given
+        // only a short while to fail in, the others the usual wait.
+        QCOMPARE(palco.percorrerFoco(
+                     {{Qt::Key_Up, "cartaz-0"}, {Qt::Key_Up, "cartaz-9", 200}, {Qt::Key_Down, "cartaz-4"}}),
                  QStringLiteral("passo 2 (Up): esperava-se cartaz-9, o foco ficou em \"cartaz-0\""));
         QCOMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
     }

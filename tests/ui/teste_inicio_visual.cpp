@@ -169,23 +169,25 @@ private Q_SLOTS:
         // It stands right below the carousel, and no row is drawn.
         QVERIFY(teste::caixa(caixaCarga).top() >= teste::caixa(palco.item("carrosselDestaque")).bottom());
         QVERIFY(!palco.item("inicioVazio")->isVisible());
-        palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(palco.caminhoCaptura(QStringLiteral("inicio_a_carregar"))));
+        QVERIFY(palco.guardar(QStringLiteral("inicio_a_carregar"), 0));
         estado->libertar();
     }
 
     void inicio_data() {
         QTest::addColumn<QSize>("tamanho");
         QTest::addColumn<bool>("painel");
-        for (const QSize t : {QSize(1280, 720), QSize(1920, 1080)}) {
-            const QString n = QStringLiteral("%1x%2").arg(t.width()).arg(t.height());
-            QTest::newRow(qPrintable(n + QStringLiteral(" demo"))) << t << false;
-            QTest::newRow(qPrintable(n + QStringLiteral(" painel"))) << t << true;
-        }
+        // Whether the rows run past the window, so that Back is tried while the
+        // page scrolls and from a row further down.
+        QTest::addColumn<bool>("rola");
+        QTest::newRow("1280x720 demo") << QSize(1280, 720) << false << true;
+        QTest::newRow("1280x720 painel") << QSize(1280, 720) << true << true;
+        QTest::newRow("1920x1080 demo") << QSize(1920, 1080) << false << true;
+        QTest::newRow("1920x1080 painel") << QSize(1920, 1080) << true << false;
     }
     void inicio() {
         QFETCH(QSize, tamanho);
         QFETCH(bool, painel);
+        QFETCH(bool, rola);
         ServidorImagens imagens(tamanhoImagem);
         teste::AmbienteTeste ambiente;
         teste::prepararDemo(ambiente, imagens.base());
@@ -232,7 +234,8 @@ private Q_SLOTS:
         // home registered with the shell), even while the page still scrolls
         // towards that row, and hands the focus to the bar.
         auto *pagina = palco.item("paginaInicio");
-        if (pagina->property("contentHeight").toReal() > pagina->height()) {
+        QCOMPARE(pagina->property("contentHeight").toReal() > pagina->height(), rola);
+        if (rola) {
             // While the page still scrolls towards the last row.
             QQuickItem *ultima = nullptr;
             for (QQuickItem *i : palco.item("carrosselDestaque")->parentItem()->childItems()) {

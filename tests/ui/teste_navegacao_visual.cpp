@@ -29,25 +29,9 @@ bool focoNoCampo(PalcoQml &palco) { return palco.focoEm(QStringLiteral("busca-ca
 
 // Whether a shown item named `nome` under `de` says `texto` in its `mensagem`.
 bool mensagemVisivel(QQuickItem *de, const QString &nome, const QString &texto) {
-    for (QQuickItem *filho : de->childItems()) {
-        if (filho->objectName() == nome && filho->isVisible() &&
-            filho->property("mensagem").toString().contains(texto)) {
-            return true;
-        }
-        if (mensagemVisivel(filho, nome, texto)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Presses and lets go of `tecla`; true when some item took the press.
-bool teclaAceite(PalcoQml &palco, int tecla) {
-    QKeyEvent premir(QEvent::KeyPress, tecla, Qt::NoModifier);
-    QGuiApplication::sendEvent(&palco.janela(), &premir);
-    QKeyEvent soltar(QEvent::KeyRelease, tecla, Qt::NoModifier);
-    QGuiApplication::sendEvent(&palco.janela(), &soltar);
-    return premir.isAccepted();
+    return PalcoQml::itemVisual(de, nome, [&texto](const QQuickItem *i) {
+        return i->isVisible() && i->property("mensagem").toString().contains(texto);
+    }) != nullptr;
 }
 
 } // namespace
@@ -131,7 +115,7 @@ private Q_SLOTS:
                                  20000);
         QTRY_VERIFY(focoNoCampo(palco));
         const QPointer<QQuickItem> campo = palco.focado();
-        QVERIFY(teclaAceite(palco, Qt::Key_Down));
+        QVERIFY(palco.clicar(Qt::Key_Down));
         palco.esperarFrame();
         QCOMPARE(palco.focado(), campo.data());
         QVERIFY(focoNoCampo(palco));

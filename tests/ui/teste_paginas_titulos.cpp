@@ -40,12 +40,11 @@ TituloPtr titulo(const QString &id, double rating, QStringList generos = {}, int
 // The same title with a TMDB id and the TMDB ids it names as recommended and similar.
 TituloPtr comTmdb(const TituloPtr &base, qint64 tmdb, QList<qint64> recomendados = {},
                   QList<qint64> semelhantes = {}) {
-    auto t = std::make_shared<Titulo>(*base);
+    auto t = comDetalhes(base, [&](DetalhesTitulo &d) {
+        d.recomendadosTmdbIds = std::move(recomendados);
+        d.semelhantesTmdbIds = std::move(semelhantes);
+    });
     t->tmdbId = tmdb;
-    DetalhesTitulo d = t->detalhes();
-    d.recomendadosTmdbIds = std::move(recomendados);
-    d.semelhantesTmdbIds = std::move(semelhantes);
-    t->definirDetalhes(std::move(d));
     return t;
 }
 
@@ -266,12 +265,8 @@ private Q_SLOTS:
     // A child profile sees, on a person's page, only the titles within its age
     // limit: of the person's cast titles and of the looked-up filmography alike.
     void pessoaDentroDoLimiteDeIdade() {
-        const auto comElenco = [](const TituloPtr &base) {
-            auto t = std::make_shared<Titulo>(*base);
-            DetalhesTitulo d = t->detalhes();
-            d.cast = {QStringLiteral("ana-moura")};
-            t->definirDetalhes(std::move(d));
-            return TituloPtr(t);
+        const auto comElenco = [](const TituloPtr &base) -> TituloPtr {
+            return comDetalhes(base, [](DetalhesTitulo &d) { d.cast = {QStringLiteral("ana-moura")}; });
         };
         Lojas l({});
         l.catalogo.aplicarCatalogo({comElenco(titulo("livre", 7, {}, 2010)),

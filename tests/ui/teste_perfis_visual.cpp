@@ -64,7 +64,7 @@ struct EcrasPerfis {
 
     bool carregar() { return palco.carregarMain(); }
     QQuickItem *item(const char *nome) {
-        return PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome));
+        return palco.naJanela(nome);
     }
     QString focado() const { return palco.focado() ? palco.focado()->objectName() : QString(); }
     // Down until `nome` holds the focus (at most `n` presses).
@@ -177,7 +177,7 @@ private Q_SLOTS:
         const QImage dialogo = palco.janela().grabWindow();
         // The current tab is filled in its dark cyan; the others are not. The dialog lives in the window's overlay.
         const auto separador = [&palco](const char *nome) {
-            return caixa(PalcoQml::itemVisual(palco.janela().contentItem(), QString::fromLatin1(nome)));
+            return caixa(palco.naJanela(nome));
         };
         QVERIFY(proporcaoCor(dialogo, separador("separador-criaturas"), QColor(0x0C, 0x3A, 0x47)) > 0.3);
         QVERIFY(proporcaoCor(dialogo, separador("separador-criancas"), QColor(0x0C, 0x3A, 0x47)) < 0.05);

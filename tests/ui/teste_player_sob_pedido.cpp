@@ -26,6 +26,7 @@
 #include "profiles/lista_favoritos.h"
 #include "profiles/progresso_visualizacao.h"
 #include "platform/canais_nativos.h"
+#include "raiz_teste.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "sync/sincronizacao_watch_next.h"
@@ -178,6 +179,24 @@ QStringList rotulosDe(const QList<EstadoEcraPlayer::EntradaControlo> &entradas) 
         r << e.rotulo;
     }
     return r;
+}
+
+// The first of `entradas` that `procurada` picks; an empty entry (no label, no
+// action) when none does.
+template<typename F>
+EstadoEcraPlayer::EntradaControlo entradaOnde(const QList<EstadoEcraPlayer::EntradaControlo> &entradas, F procurada) {
+    for (const auto &e : entradas) {
+        if (procurada(e)) {
+            return e;
+        }
+    }
+    return {};
+}
+
+// The entry labelled `rotulo`.
+EstadoEcraPlayer::EntradaControlo entradaRotulada(const QList<EstadoEcraPlayer::EntradaControlo> &entradas,
+                                                  const QString &rotulo) {
+    return entradaOnde(entradas, [&rotulo](const auto &e) { return e.rotulo == rotulo; });
 }
 
 } // namespace
@@ -584,12 +603,8 @@ private Q_SLOTS:
         QTRY_VERIFY(e.intro());
         b.instantaneo(EstadoPlayer::aTocar, 52);
         const auto entradaSaltar = [&e] {
-            for (const auto &c : e.entradasMenuOpcoes()) {
-                if (c.icone == QLatin1String("fast_forward")) {
-                    return c;
-                }
-            }
-            return EstadoEcraPlayer::EntradaControlo{};
+            return entradaOnde(e.entradasMenuOpcoes(),
+                               [](const auto &c) { return c.icone == QLatin1String("fast_forward"); });
         };
         QCOMPARE(entradaSaltar().rotulo, pt().saltarIntro());
         entradaSaltar().acao();
@@ -1105,17 +1120,12 @@ private Q_SLOTS:
     void seletorDeFonteDoFilme() {
         Banco b;
         Folhas folhas;
-        const auto filme = [](const char *id, const QStringList &fontes) {
-            auto t = std::make_shared<Titulo>();
-            t->id = QString::fromLatin1(id);
-            t->tipo = TipoTitulo::filme;
-            t->title = QStringLiteral("Filme ") + t->id;
-            t->fontesUrl = fontes;
-            return t;
-        };
-        auto duas = filme("fd", {QStringLiteral("http://127.0.0.1:9/f/a.mp4"), QStringLiteral("http://127.0.0.1:9/f/b.mp4")});
+        auto duas = teste::filmeTeste(
+            {QStringLiteral("http://127.0.0.1:9/f/a.mp4"), QStringLiteral("http://127.0.0.1:9/f/b.mp4")},
+            QStringLiteral("fd"), QStringLiteral("Filme fd"));
         duas->fontesRotulos = {QStringLiteral("Servidor HD"), QString()};
-        auto uma = filme("fu", {QStringLiteral("http://127.0.0.1:9/f/u.mp4")});
+        auto uma = teste::filmeTeste(QStringLiteral("http://127.0.0.1:9/f/u.mp4"), QStringLiteral("fu"),
+                                     QStringLiteral("Filme fu"));
         b.catalogo.aplicarCatalogo({duas, uma}, {}, {});
         auto &e = b.abrir(QStringLiteral("filme"), duas->id);
         QTRY_COMPARE(b.cargas().size(), 1);
@@ -1159,17 +1169,12 @@ private Q_SLOTS:
     void seletorDeQualidadeAoVivo() {
         Banco b;
         Folhas folhas;
-        auto comDuas = std::make_shared<Canal>();
-        comDuas->id = QStringLiteral("c1");
-        comDuas->name = QStringLiteral("Canal 1");
-        comDuas->url = QStringLiteral("http://127.0.0.1:9/v/sd.ts");
-        for (const auto &[u, q] : {std::pair{"http://127.0.0.1:9/v/sd.ts", "SD"}, std::pair{"http://127.0.0.1:9/v/hd.ts", "HD"}}) {
-            VarianteCanal v;
-            v.id = comDuas->id;
-            v.url = QString::fromLatin1(u);
-            v.qualidade = QString::fromLatin1(q);
+        auto comDuas = teste::canalComVariantes(
+            QStringLiteral("c1"), {QStringLiteral("http://127.0.0.1:9/v/sd.ts"), QStringLiteral("http://127.0.0.1:9/v/hd.ts")});
+        comDuas->variantes[0].qualidade = QStringLiteral("SD");
+        comDuas->variantes[1].qualidade = QStringLiteral("HD");
+        for (VarianteCanal &v : comDuas->variantes) {
             v.servidor = 2;
-            comDuas->variantes.append(v);
         }
         auto comUma = std::make_shared<Canal>(*comDuas);
         comUma->id = QStringLiteral("c2");
@@ -1196,7 +1201,7 @@ private Q_SLOTS:
         QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("SD"), QStringLiteral("HD")}));
         QCOMPARE(folhas.ultimo()->opcoesQml()[1].toMap().value(QStringLiteral("detalhe")).toString(),
                  pt().servidor(QStringLiteral("2")));
-        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), QStringLiteral("Canal 1"));
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), QStringLiteral("Canal c1"));
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(QStringLiteral("SD")));
         teste::rodarCiclo(20);
@@ -1233,8 +1238,9 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 3);
         const QString vivo = b.cargas().constLast();
         b.instantaneo(EstadoPlayer::aTocar, 50);
-        QVERIFY(rotulosDe(c.entradasMenuOpcoes()).contains(pt().recarregar()));
-        c.entradasMenuOpcoes().constFirst().acao();
+        const auto recarregar = entradaRotulada(c.entradasMenuOpcoes(), pt().recarregar());
+        QVERIFY(recarregar.acao);
+        recarregar.acao();
         QTRY_COMPARE(b.cargas().size(), 4);
         QCOMPARE(b.cargas().constLast(), vivo);
         QVERIFY(!vivo.contains(QLatin1Char('@')));

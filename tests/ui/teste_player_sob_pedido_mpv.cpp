@@ -17,6 +17,7 @@
 #include "player/gestor_player.h"
 #include "player/motor_media.h"
 #include "profiles/progresso_visualizacao.h"
+#include "raiz_teste.h"
 #include "relogio_teste.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
@@ -126,10 +127,8 @@ private Q_SLOTS:
     // and leaving stores where it stopped.
     void filmeLongoRetomaGuardaACadaCincoSegundosEEVistoAos90() {
         Banco b;
-        auto t = std::make_shared<Titulo>();
-        t->id = QStringLiteral("fl");
-        t->title = QStringLiteral("Longo");
-        t->fontesUrl = {midia_->url(QStringLiteral("/longo.mp4")).toString()};
+        const auto t = teste::filmeTeste(midia_->url(QStringLiteral("/longo.mp4")).toString(), QStringLiteral("fl"),
+                                         QStringLiteral("Longo"));
         b.catalogo.aplicarCatalogo({t}, {}, {});
         const double guardada = 121.0 / duracaoLonga;
         b.progresso.registarPosicao(t->id, std::chrono::seconds(121), guardada);
@@ -175,16 +174,7 @@ private Q_SLOTS:
         auto endereco = [this](const char *nome) {
             return midia_->url(QStringLiteral("/sem/%1.ts").arg(QLatin1String(nome))).toString();
         };
-        auto c = std::make_shared<Canal>();
-        c->id = QStringLiteral("c1");
-        c->name = QStringLiteral("Canal 1");
-        c->url = endereco("a");
-        for (const char *nome : {"a", "b", "c"}) {
-            VarianteCanal v;
-            v.id = c->id;
-            v.url = endereco(nome);
-            c->variantes.append(v);
-        }
+        const auto c = teste::canalComVariantes(QStringLiteral("c1"), {endereco("a"), endereco("b"), endereco("c")});
         b.catalogo.aplicarCatalogo({}, {c}, {});
         const int profundidade = b.roteador.profundidade();
         auto &e = b.abrir(QStringLiteral("canal"), c->id);

@@ -102,10 +102,14 @@ class TestePlayerSobPedidoVisual : public QObject {
     QString aoVivo() const { return midia_->url(QStringLiteral("/live/index.m3u8")).toString(); }
     QString filme() const { return midia_->url(QStringLiteral("/filme.mp4")).toString(); }
 
-    static QImage capturar(PalcoQml &palco, const QString &nome) {
-        const QImage imagem = palco.capturar(300);
-        imagem.save(palco.caminhoCaptura(QStringLiteral("player_") + nome));
-        return imagem;
+    // Captures the window (into `imagem` when given) and keeps it as
+    // player_<nome>; false if it could not be written.
+    [[nodiscard]] static bool capturar(PalcoQml &palco, const QString &nome, QImage *imagem = nullptr) {
+        const QImage captura = palco.capturar(300);
+        if (imagem) {
+            *imagem = captura;
+        }
+        return captura.save(palco.caminhoCaptura(QStringLiteral("player_") + nome));
     }
 
     // A series of the demo's generated episodes, whose addresses point at the media server.
@@ -157,19 +161,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         estado->definirControlosVisiveis(false);
         QTRY_VERIFY(!palco.item("player-controlos"));
-        QList<QImage> imagens{capturar(palco, QStringLiteral("aspeto0"))};
+        QList<QImage> imagens(5);
+        QVERIFY(capturar(palco, QStringLiteral("aspeto0"), &imagens[0]));
         for (int i = 1; i <= 4; ++i) {
             palco.clicar(Qt::Key_I);
             QTRY_VERIFY(estado->rotuloAspetoVisivel());
             if (i == 1) {
                 QTRY_VERIFY(palco.item("rotuloAspeto")->isVisible());
-                capturar(palco, QStringLiteral("aspeto_rotulo"));
+                QVERIFY(capturar(palco, QStringLiteral("aspeto_rotulo")));
             }
             QTRY_VERIFY_WITH_TIMEOUT(!estado->rotuloAspetoVisivel(), 20000);
             estado->definirControlosVisiveis(false);
             QTRY_VERIFY(!palco.item("player-controlos"));
             QTest::qWait(400);
-            imagens << capturar(palco, QStringLiteral("aspeto%1").arg(i));
+            QVERIFY(capturar(palco, QStringLiteral("aspeto%1").arg(i), &imagens[i]));
         }
         QCOMPARE(estado->aspeto(), Aspeto::automatico);
         // The 4:3 film: stretched to 16:9, boxed at 4:3 as it is, cropped to fill, and back.
@@ -230,7 +235,7 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.item("player-controlos") != nullptr, antes);
         QTest::qWait(300);
         QCOMPARE(estado->controlosVisiveis(), antes);
-        capturar(palco, QStringLiteral("toque_controlos"));
+        QVERIFY(capturar(palco, QStringLiteral("toque_controlos")));
         estado->definirRelogio(&Relogio::sistema());
         // A double tap in the left third seeks back by the step, with its label.
         tocar(QPoint(100, 360));
@@ -363,12 +368,17 @@ private Q_SLOTS:
         QTest::touchEvent(&palco.janela(), dedo).release(0, p);
         if (efeito == QLatin1String("canais") || efeito == QLatin1String("guia")) {
             QTRY_COMPARE(abertos, QStringList{efeito});
+        } else if (efeito != QLatin1String("nada") && efeito != QLatin1String("c1")) {
+            // A zap: the channel it leads to plays, and no sheet opened on the way.
+            QTRY_COMPARE(estado->canal()->id, efeito);
+            QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
         } else {
-            teste::rodarCiclo(100);
-            QTest::qWait(200);
+            // Nothing must happen: a short while for a sheet or a zap to come, were
+            // the gesture taken.
+            QTest::qWait(300);
             QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
             if (canal) {
-                QTRY_COMPARE(estado->canal()->id, efeito == QLatin1String("nada") ? QStringLiteral("c1") : efeito);
+                QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
             }
         }
         QObject::disconnect(ligacao);
@@ -398,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(teste::caixa(palco.item("chipSaltar")).bottom(), tamanho.height() - 48.0);
         QVERIFY(teste::caixa(palco.item("chipSaltar")).right() < tamanho.width());
         estado->definirControlosVisiveis(false);
-        capturar(palco, QStringLiteral("chip_saltar"));
+        QVERIFY(capturar(palco, QStringLiteral("chip_saltar")));
         raiz->libertar();
     }
 
@@ -427,12 +437,12 @@ private Q_SLOTS:
         }
         QVERIFY(icones.contains(QStringLiteral("closed_caption")));
         QVERIFY(icones.contains(QStringLiteral("playlist_play")));
-        capturar(palco, QStringLiteral("menu_opcoes"));
+        QVERIFY(capturar(palco, QStringLiteral("menu_opcoes")));
 
         iniciarTarefa(estado->abrirMenuAudioLegendas());
         QTRY_VERIFY(Modais::processo().aberto());
         QVERIFY(Modais::processo().aberto()->opcoesQml().size() >= 1);
-        capturar(palco, QStringLiteral("menu_audio_legendas"));
+        QVERIFY(capturar(palco, QStringLiteral("menu_audio_legendas")));
         // Back closes the sheet from the keyboard.
         QTRY_VERIFY(palco.popupAberto());
         palco.clicar(Qt::Key_Escape);
@@ -446,7 +456,7 @@ private Q_SLOTS:
         info.acao();
         QTRY_VERIFY(Modais::processo().aberto() && Modais::processo().aberto()->tipo() == PedidoModal::Folha);
         QCOMPARE(Modais::processo().aberto()->opcoesQml().size(), 5);
-        capturar(palco, QStringLiteral("menu_informacao"));
+        QVERIFY(capturar(palco, QStringLiteral("menu_informacao")));
         QTRY_VERIFY(palco.popupAberto());
         palco.clicar(Qt::Key_Escape);
         QTRY_VERIFY(!Modais::processo().aberto());
@@ -468,7 +478,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dentro(palco.naJanela("sheet-item"), palco.focado()));
         // On the right edge.
         QVERIFY(teste::caixa(palco.naJanela("sheet-item")).right() > tamanho.width() - 40);
-        capturar(palco, QStringLiteral("menu_episodios"));
+        QVERIFY(capturar(palco, QStringLiteral("menu_episodios")));
         palco.clicar(Qt::Key_Down);
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(!Modais::processo().aberto());
