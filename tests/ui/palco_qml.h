@@ -311,8 +311,8 @@ public:
     }
 
     // Presses each step's key in turn and waits (each up to its own limit, else
-    // `limiteMs`) for the focus to reach the node it names. Empty when every step got there; else
-    // which step did not and the label the focus was left on.
+    // `limiteMs`) for the focus to reach the node it names. Empty when every
+    // step got there; else which step did not and the label the focus was left on.
     [[nodiscard]] QString percorrerFoco(std::initializer_list<PassoFoco> passos, int limiteMs = 20000) {
         int n = 0;
         for (const PassoFoco &p : passos) {
