@@ -262,6 +262,22 @@ private Q_SLOTS:
         QVERIFY(!g.nomePessoaUnica);
     }
 
+    // The genre row takes the first genre, in the order titles first name them,
+    // whose name holds every word: not the first alphabetically.
+    void generoPelaPrimeiraAparicao() {
+        Ecra e({titulo("z", "Um", 7, {"Zumba"}), titulo("b", "Dois", 8, {"Balada", "Zumba"}),
+                titulo("a", "Tres", 6, {"Aventura"})});
+        e.esperarIndice();
+        QCOMPARE(e.estado.indice()->generos.size(), 3);
+        QCOMPARE(e.estado.indice()->generos.at(0).second, QStringLiteral("Zumba"));
+        QCOMPARE(e.estado.indice()->generos.at(1).second, QStringLiteral("Balada"));
+        QCOMPARE(e.estado.indice()->generos.at(2).second, QStringLiteral("Aventura"));
+        e.estado.definirConsulta(QStringLiteral("a"));
+        QCOMPARE(e.estado.resultados().nomeGenero, std::optional<QString>(QStringLiteral("Zumba")));
+        // Each genre's titles still come best rated first.
+        QCOMPARE(idsDe(e.estado.resultados().genero), (QStringList{"b", "z"}));
+    }
+
     void pessoaDoTmdbJuntaSemRepetir() {
         const IndicePesquisa i =
             indiceDe({titulo("a", "Mar Alto", 7, {}, 2019, TipoTitulo::filme, {"ana"}), titulo("b", "Outro", 6)},
@@ -291,7 +307,7 @@ private Q_SLOTS:
         // Blank: the prompt, the device hint, nothing sent.
         e.estado.definirConsulta(QStringLiteral("   "));
         QCOMPARE(e.estado.mensagemCorpo(), QStringLiteral("Type to search movies, series, cast/crew and genres."));
-        QCOMPARE(e.estado.subtitulo(QStringLiteral("desktop")), QStringLiteral("Type with the keyboard"));
+        QCOMPARE(e.estado.subtitulo(), QStringLiteral("Type with the keyboard"));
 
         // Before the index exists: being prepared; then the results.
         e.estado.definirConsulta(QStringLiteral("noite"));
