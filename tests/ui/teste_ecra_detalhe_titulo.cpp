@@ -299,6 +299,22 @@ private Q_SLOTS:
         QCOMPARE(p.estado.modeloColecao()->rowCount(), 1);
     }
 
+    // A title above the profile's age limit, opened by id (a deep link, a stored
+    // route), shows the not-available page as an unknown id does; the limit
+    // lifted, the page shows it again.
+    void tituloAcimaDoLimiteIndisponivel() {
+        Pagina p;
+        QVERIFY(p.estado.existe());
+        p.perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 10};
+        p.catalogo.verificarLimiteIdade();
+        QVERIFY(!p.estado.existe());
+        QVERIFY(p.estado.nome().isEmpty());
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 0);
+        p.perfil->idadeMax = 12;
+        p.catalogo.verificarLimiteIdade();
+        QVERIFY(p.estado.existe());
+    }
+
     // The like button toggles the title in the profile's liked titles (taking
     // it out of the disliked ones) and is drawn active, with a filled thumb,
     // while the title is liked.

@@ -19,6 +19,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoroSignal>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zuna;
@@ -328,6 +329,27 @@ private Q_SLOTS:
         const int calculos = e.estado.calculos();
         e.estado.reconstruir();
         QCOMPARE(e.estado.calculos(), calculos);
+    }
+
+    // Before its messages are bound the screen reads the Portuguese fallback,
+    // never a key; when they come, it says so and its texts are theirs.
+    void textosAntesEDepoisDasMensagens() {
+        LojasPesquisa l;
+        l.catalogo.aplicarCatalogo({titulo("f1", "Mar", 7)}, {}, {});
+        EstadoEcraPesquisa e;
+        e.definirDefinicoes(&l.definicoes);
+        e.definirCatalogo(&l.catalogo);
+        QCOMPARE(e.subtitulo(), QStringLiteral("Escreva com o teclado"));
+        QCOMPARE(e.mensagemCorpo(), localizacoesPredefinidas().texto(QStringLiteral("escrevaParaProcurarEmFilmesSeries")));
+        QSignalSpy textos(&e, &EstadoEcraPesquisa::resultadosMudaram);
+        e.definirMensagens(l.mensagens.get());
+        QVERIFY(!textos.isEmpty());
+        QCOMPARE(e.subtitulo(), QStringLiteral("Type with the keyboard"));
+        // Another device class: its own hint, announced.
+        textos.clear();
+        e.definirClasseAparelho(QStringLiteral("telemovel"));
+        QVERIFY(!textos.isEmpty());
+        QCOMPARE(e.subtitulo(), l.mensagens->texto(QStringLiteral("escrevaOQueProcura")));
     }
 
     void procuraDePessoaTempos() {

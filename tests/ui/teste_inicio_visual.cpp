@@ -264,6 +264,54 @@ private Q_SLOTS:
         estado->libertar();
     }
 
+    // A change of title cross-fades over 450 ms: the backdrop and the
+    // information block of the title going out fade out as those of the title
+    // coming in fade in; then the layer gone out lets go of its title.
+    void carrosselFundeEntreTitulos() {
+        ServidorImagens imagens(tamanhoImagem);
+        teste::AmbienteTeste ambiente;
+        teste::prepararDemo(ambiente, imagens.base());
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = teste::iniciarRaiz(arranque);
+        estado->roteador()->ir(QStringLiteral("/home"));
+        PalcoQml palco(QSize(1280, 720));
+        QVERIFY(palco.carregarMain());
+        auto *carrossel = palco.item("carrosselDestaque");
+        QTRY_VERIFY(carrossel && carrossel->property("contagem").toInt() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("fundoDestaque")->property("carregada").toBool(), 20000);
+        QQuickItem *fundoAntes = palco.item("fundoDestaque");
+        const QString urlAntes = fundoAntes->property("url").toString();
+        auto *transicao = carrossel->findChild<QObject *>(QStringLiteral("transicaoDestaque"));
+        QVERIFY(transicao);
+        for (QObject *a : transicao->findChildren<QObject *>()) {
+            QCOMPARE(a->property("duration").toInt(), 450);
+        }
+        auto *estadoCarrossel = carrossel->property("estado").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(estadoCarrossel, "seguinte"));
+        // Both drawn: the title going out on the layer it was on, the new one on the other.
+        QQuickItem *entra = palco.item("fundoDestaque");
+        QQuickItem *sai = palco.item("fundoDestaqueSaida");
+        QVERIFY(entra && sai && entra != fundoAntes && sai == fundoAntes);
+        QCOMPARE(sai->property("url").toString(), urlAntes);
+        QVERIFY(entra->property("url").toString() != urlAntes);
+        QVERIFY(transicao->property("running").toBool());
+        QVERIFY(sai->isVisible() && sai->opacity() > 0);
+        QVERIFY(entra->opacity() < 1);
+        QQuickItem *infoEntra = palco.item("infoDestaque");
+        QQuickItem *infoSai = palco.item("infoDestaqueSaida");
+        QVERIFY(infoEntra && infoSai && infoSai->isVisible() && infoEntra->opacity() < 1);
+        // Half way, both partly drawn.
+        QTRY_VERIFY(entra->opacity() > 0.2 && entra->opacity() < 0.9);
+        QVERIFY(sai->opacity() > 0);
+        QVERIFY(palco.guardar(QStringLiteral("inicio_carrossel_a_fundir"), 0));
+        // Over: only the new title, and the layer gone out holds none.
+        QTRY_VERIFY(!transicao->property("running").toBool());
+        QCOMPARE(entra->opacity(), 1.0);
+        QVERIFY(!sai->isVisible() && !infoSai->isVisible());
+        QCOMPARE(sai->property("url").toString(), QString());
+        estado->libertar();
+    }
+
     void inicio_data() {
         QTest::addColumn<QSize>("tamanho");
         QTest::addColumn<bool>("painel");

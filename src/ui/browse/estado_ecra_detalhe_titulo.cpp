@@ -139,6 +139,11 @@ void EstadoEcraDetalheTitulo::reconstruir() {
     // age limit shows the not-available page, as an unknown one does.
     titulo_ = catalogo_ && !id_.isEmpty() ? catalogo_->tituloPermitidoPorId(id_) : nullptr;
     if (!titulo_) {
+        // Gone, or now above the limit: nothing of it stays, its related rows neither.
+        chaveRelacionados_.reset();
+        colecao_->definir({});
+        recomendados_->definir({});
+        semelhantes_->definir({});
         Q_EMIT mudou();
         return;
     }
