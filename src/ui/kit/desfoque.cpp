@@ -95,8 +95,8 @@ QImage desfocarGaussiano(const QImage &imagem, double sigma) {
             const float *p = &a[(static_cast<size_t>(y) * largura + x) * 4];
             const int alfa = canal(p[3]);
             // Premultiplied: no channel above its alpha.
-            linha[x] = qRgba(std::min(canal(p[0]), alfa), std::min(canal(p[1]), alfa), std::min(canal(p[2]), alfa),
-                             alfa);
+            linha[x] = qRgba(std::min(canal(p[0]), alfa), std::min(canal(p[1]), alfa),
+                             std::min(canal(p[2]), alfa), alfa);
         }
     }
     return r;
