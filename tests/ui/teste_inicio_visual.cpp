@@ -279,6 +279,10 @@ private Q_SLOTS:
         auto *carrossel = palco.item("carrosselDestaque");
         QTRY_VERIFY(carrossel && carrossel->property("contagem").toInt() >= 2);
         QTRY_VERIFY_WITH_TIMEOUT(palco.item("fundoDestaque")->property("carregada").toBool(), 20000);
+        // The focus on the carousel's actions holds its automatic change back: only the
+        // change asked for below happens.
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("nav-0"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "hero-acao-0"}}), QString());
         QQuickItem *fundoAntes = palco.item("fundoDestaque");
         const QString urlAntes = fundoAntes->property("url").toString();
         auto *transicao = carrossel->findChild<QObject *>(QStringLiteral("transicaoDestaque"));
