@@ -6,6 +6,7 @@
 #include "core/desfecho.h"
 #include "palco_qml.h"
 #include "servidor_teste.h"
+#include "ui/kit/desfoque.h"
 #include "ui/kit/imagem_remota.h"
 #include "ui/kit/imagens_rede.h"
 
@@ -17,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace zuna;
@@ -160,6 +162,71 @@ private Q_SLOTS:
         imagem->setProperty("url", QString());
         QTRY_VERIFY(!imagem->carregada());
         QCOMPARE(imagem->implicitWidth(), 0.0);
+        QCOMPARE(servidor.pedidos().size(), 1);
+    }
+
+    // A Gaussian blur, also at a sigma big enough for the picture to be scaled
+    // down first: across a black-to-white edge the level follows the normal
+    // curve of that sigma, and beyond the picture's borders counts as
+    // transparent (about a third of full alpha in a corner, a half along an
+    // edge, full inside).
+    void desfoqueGaussiano_data() {
+        QTest::addColumn<double>("sigma");
+        QTest::newRow("sigma 2") << 2.0;
+        QTest::newRow("sigma 24") << 24.0;
+    }
+    void desfoqueGaussiano() {
+        QFETCH(double, sigma);
+        const int lado = static_cast<int>(24 * sigma);
+        QImage imagem(lado, lado, QImage::Format_RGB32);
+        imagem.fill(Qt::black);
+        for (int y = 0; y < lado; ++y) {
+            for (int x = lado / 2; x < lado; ++x) {
+                imagem.setPixelColor(x, y, Qt::white);
+            }
+        }
+        const QImage r = desfocarGaussiano(imagem, sigma);
+        QVERIFY(!r.isNull());
+        QCOMPARE(double(r.width()) / r.height(), 1.0);
+        // The result is drawn over the original's box: each of its pixels stands
+        // for 1 / f of the original's, its centre (i + 0.5) / f from the left.
+        const double f = double(r.width()) / lado;
+        const auto normal = [](double z) { return 255.0 * 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+        const int meio = r.width() / 2;
+        const int alcance = static_cast<int>(std::ceil(2.5 * sigma * f));
+        for (int i = meio - alcance; i <= meio + alcance; ++i) {
+            const QColor c = r.pixelColor(i, r.height() / 2);
+            const double obtido = 255.0 * c.red() / c.alpha();
+            const double esperado = normal(((i + 0.5) / f - lado / 2.0) / sigma);
+            QVERIFY2(std::abs(obtido - esperado) < 14,
+                     qPrintable(QStringLiteral("pixel %1: %2, esperado %3").arg(i).arg(obtido).arg(esperado)));
+        }
+        const int canto = r.pixelColor(0, 0).alpha();
+        const int borda = r.pixelColor(0, r.height() / 2).alpha();
+        QVERIFY2(canto > 40 && canto < 110, qPrintable(QString::number(canto)));
+        QVERIFY2(borda > 120 && borda < 170, qPrintable(QString::number(borda)));
+        QCOMPARE(r.pixelColor(r.width() / 4, r.height() / 2).alpha(), 255);
+        QCOMPARE(desfocarGaussiano(imagem, 0), imagem);
+    }
+
+    // A picture shown blurred: nothing until the worker's blur is in, then the
+    // blurred one, the blur measured in the box's pixels.
+    void imagemRemotaDesfocada() {
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/fundo.png"), respostaPng({240, 120}));
+        PalcoQml palco;
+        QVERIFY(palco.carregar(palcoImagem));
+        auto *imagem = palco.item<ImagemRemota>("imagem");
+        // The 120 by 80 box covered by a picture decoded 60 by 30: 8/3 logical
+        // pixels to a pixel of the picture, so sigma 24 is 9 of the picture's.
+        imagem->setProperty("desfoque", 24);
+        imagem->setProperty("url", servidor.url(QStringLiteral("/fundo.png")).toString());
+        QTRY_VERIFY(imagem->carregada());
+        QVERIFY(qFuzzyCompare(imagem->sigmaMostrado(), 9.0));
+        // Sharp again: the same decoded picture, no request.
+        imagem->setProperty("desfoque", 0);
+        QVERIFY(imagem->carregada());
+        QCOMPARE(imagem->sigmaMostrado(), 0.0);
         QCOMPARE(servidor.pedidos().size(), 1);
     }
 

@@ -56,6 +56,7 @@ FocusScope {
             spacing: 0
 
             LogotipoMarca {
+                objectName: "marcaBarraLarga"
                 anchors.verticalCenter: parent.verticalCenter
             }
 

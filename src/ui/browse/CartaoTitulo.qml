@@ -94,8 +94,9 @@ CartaoFocavel {
             width: 30; height: 30; radius: 15
             color: "#b3101420"
             Icone {
+                objectName: "iconeFavorito"
                 anchors.centerIn: parent
-                nome: "schedule"
+                nome: estadoCartao.iconeFavorito
                 tamanho: 18
                 cor: estadoCartao.favorito ? Tema.destaque : "white"
             }
@@ -171,7 +172,9 @@ CartaoFocavel {
         Item { width: 1; height: 2 }
         Text {
             width: parent.width
-            text: (cartao.ano > 0 ? cartao.ano + " · " : "")
+            objectName: "factosCartao"
+            // The year as stored, even when the panel gave none (0).
+            text: cartao.ano + " · "
                   + Localizacoes.mensagens.texto(cartao.tipo === "serie" ? "serie" : "filme")
                   + " · ★ " + Localizacoes.mensagens.formatarNumero(cartao.classificacao, 1)
             elide: Text.ElideRight

@@ -45,6 +45,8 @@ Flickable {
     contentHeight: coluna.implicitHeight + Tema.calcularMargemFundo(compacto)
     boundsBehavior: Flickable.StopAtBounds
     clip: true
+    // The shell's bar takes its backdrop once the page has scrolled under it.
+    onContentYChanged: Foco.avisarRolagem(seccoes, true, contentY - originY)
 
     Column {
         id: coluna
