@@ -14,6 +14,18 @@ const QList<DefinicaoFuncao> &funcoesConta() {
         {"account-devices", "GET", listarAparelhos},
         {"account-devices-link", "POST", ligarAparelhoPorCodigo},
         {"account-devices-remove", "POST", removerAparelho},
+        {"account-xtream-credentials", "GET", credenciaisXtream},
+        {"account-lists", "PATCH", alterarListas},
+        {"account-xtream-expiry", "POST", validadeXtream},
+        {"account-provider-leave", "POST", sairFornecedor},
+        {"account-messages", "GET", mensagensConta},
+        {"account-reseller-card", "GET", cartaoRevendedor},
+        {"account-legendas-token", "GET", chaveLegendas},
+        {"cloud-sync", "POST", sincronizarNuvem},
+        {"account-indice-tmdb", "GET", lerIndiceTmdb},
+        {"account-indice-tmdb", "POST", enviarIndiceTmdb},
+        {"intro-segments", "GET", segmentosIntro},
+        {"app-update", "GET", atualizacaoApp},
     };
     return funcoes;
 }

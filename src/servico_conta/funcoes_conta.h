@@ -30,5 +30,17 @@ RespostaFuncao pedirChaveEmparelhamento(ContextoConta &c, const EntradaFuncao &e
 RespostaFuncao listarAparelhos(ContextoConta &c, const EntradaFuncao &e);
 RespostaFuncao ligarAparelhoPorCodigo(ContextoConta &c, const EntradaFuncao &e);
 RespostaFuncao removerAparelho(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao credenciaisXtream(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao alterarListas(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao validadeXtream(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao sairFornecedor(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao mensagensConta(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao cartaoRevendedor(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao chaveLegendas(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao lerIndiceTmdb(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao enviarIndiceTmdb(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao segmentosIntro(ContextoConta &c, const EntradaFuncao &e);
+RespostaFuncao atualizacaoApp(ContextoConta &c, const EntradaFuncao &e);
 
 } // namespace zuna::conta

@@ -4,6 +4,7 @@
 #include "servico_conta/contas_conta.h"
 #include "servico_conta/ligacao_aparelhos.h"
 #include "servico_conta/ligacao_postgres.h"
+#include "servico_conta/listas_conta.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -131,6 +132,28 @@ void BancadaConta::ligar(const QString &id, const QString &idConta) {
     const QString codigoNovo = codigo(id);
     conta::ContextoConta c = servico_->contexto(QHostAddress::LocalHost);
     servico_->bd().transacao([&] { conta::ligarPeloPortal(c, idConta, codigoNovo); });
+}
+
+QString BancadaConta::adicionarPainel(const QString &idConta, const QString &nome, const QString &servidor,
+                                     const QString &utilizador, const QString &senha, bool doProvider) {
+    conta::DadosLista d;
+    d.nome = nome;
+    d.tipo = conta::tipoXtream;
+    d.servidor = servidor;
+    d.utilizador = utilizador;
+    d.senha = senha;
+    d.doProvider = doProvider;
+    return comContexto([&](conta::ContextoConta &c) { return conta::adicionarLista(c, idConta, d).id; });
+}
+
+QString BancadaConta::adicionarM3u(const QString &idConta, const QString &nome, const QString &endereco,
+                                  const std::optional<QString> &guia) {
+    conta::DadosLista d;
+    d.nome = nome;
+    d.tipo = conta::tipoM3u;
+    d.m3u = endereco;
+    d.guia = guia;
+    return comContexto([&](conta::ContextoConta &c) { return conta::adicionarLista(c, idConta, d).id; });
 }
 
 } // namespace zuna::teste

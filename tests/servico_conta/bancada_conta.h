@@ -6,6 +6,7 @@
 
 #include "cliente_http_teste.h"
 #include "relogio_teste.h"
+#include "servico_conta/base_dados_conta.h"
 #include "servico_conta/servico_conta.h"
 
 #include <QTemporaryDir>
@@ -46,6 +47,16 @@ public:
     // The device `id` (claimed first when needed) linked to `conta` by its
     // code, as the portal's link page does.
     void ligar(const QString &id, const QString &conta);
+    // The owner adds a list (through the service's own call, as the portal does); its id.
+    QString adicionarPainel(const QString &conta, const QString &nome, const QString &servidor,
+                            const QString &utilizador, const QString &senha, bool doProvider = false);
+    QString adicionarM3u(const QString &conta, const QString &nome, const QString &endereco,
+                         const std::optional<QString> &guia = std::nullopt);
+    // Runs `f` with a context of the service inside one transaction.
+    template <typename F> auto comContexto(F &&f) {
+        conta::ContextoConta c = servico_->contexto(QHostAddress::LocalHost);
+        return servico_->bd().transacao([&] { return f(c); });
+    }
 
 private:
     QTemporaryDir pasta_;
