@@ -18,6 +18,7 @@ constexpr const char *sqlLigar = "UPDATE aparelhos SET conta_id = ?, ligado_em =
                                  "presenca_em = NULL WHERE id_resumo = ?";
 constexpr const char *sqlDesligar = "UPDATE aparelhos SET conta_id = NULL, ligado_em = NULL, perfil_em_uso = NULL, "
                                     "presenca_em = NULL WHERE id_resumo = ?";
+constexpr const char *sqlRenomear = "UPDATE aparelhos SET nome = ? WHERE conta_id = ? AND chave = ?";
 
 AparelhoConta lerLinha(const Instrucao &i) {
     AparelhoConta a;
@@ -92,6 +93,10 @@ void ligarAparelho(ContextoConta &c, const QString &idResumo, const QString &con
 
 void desligarAparelho(ContextoConta &c, const QString &idResumo) {
     c.bd.instrucao(sqlDesligar).executar({idResumo});
+}
+
+bool renomearAparelho(ContextoConta &c, const QString &conta, const QString &chave, const std::optional<QString> &nome) {
+    return c.bd.instrucao(sqlRenomear).executar({textoOuNulo(nome), conta, chave}).afetadas() > 0;
 }
 
 Json jsonAparelho(const AparelhoConta &a, bool este) {

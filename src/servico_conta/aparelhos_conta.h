@@ -41,6 +41,9 @@ void ligarAparelho(ContextoConta &c, const QString &idResumo, const QString &con
 // Takes the device out of its account.
 void desligarAparelho(ContextoConta &c, const QString &idResumo);
 
+// Names a device of the account (none clears the name); false when the account has no such device.
+bool renomearAparelho(ContextoConta &c, const QString &conta, const QString &chave, const std::optional<QString> &nome);
+
 // The device as the account's device lists show it.
 Json jsonAparelho(const AparelhoConta &aparelho, bool este);
 // The name shown for the device: its own, else its model, else its class.

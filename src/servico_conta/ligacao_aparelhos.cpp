@@ -73,11 +73,15 @@ ResultadoLigacaoPortal ligarPeloPortal(ContextoConta &c, const QString &conta, c
     exigirTentativaCodigo(c);
     const CodigoComAparelho novo = exigirCodigoValido(c, texto, conta);
     const SituacaoNovo situacao = situacaoDoNovo(c, novo.aparelho, conta);
+    // Every refusal comes before the first write: a caller that shows the
+    // refusal and goes on leaves the code as it was.
+    if (situacao != SituacaoNovo::jaLigado) {
+        exigirLugar(c, conta);
+    }
     consumirCodigo(c, novo.codigo.codigo);
     if (situacao == SituacaoNovo::jaLigado) {
         return ResultadoLigacaoPortal::jaLigado;
     }
-    exigirLugar(c, conta);
     ligarAparelho(c, novo.aparelho.idResumo, conta);
     return ResultadoLigacaoPortal::ligado;
 }

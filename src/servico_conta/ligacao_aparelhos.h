@@ -38,7 +38,8 @@ struct CodigoComAparelho {
 CodigoComAparelho exigirCodigoValido(ContextoConta &c, const QString &texto, const QString &conta);
 
 enum class ResultadoLigacaoPortal { ligado, jaLigado };
-// The owner of `conta`, signed in to the portal, typed the code its new device shows.
+// The owner of `conta`, signed in to the portal, typed the code its new device
+// shows. A refusal (ErroFuncao) leaves the database as it was.
 ResultadoLigacaoPortal ligarPeloPortal(ContextoConta &c, const QString &conta, const QString &codigo);
 
 } // namespace zuna::conta

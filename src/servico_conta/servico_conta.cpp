@@ -8,6 +8,7 @@
 #include "servico_conta/ficheiros_servico.h"
 #include "servico_conta/funcoes_conta.h"
 #include "servico_conta/limitador_tentativas.h"
+#include "servico_conta/portal_conta.h"
 #include "servico_conta/servidor_http_conta.h"
 
 #include <QDir>
@@ -85,6 +86,9 @@ RespostaHttpConta ServicoConta::tratar(const PedidoHttpConta &pedido) {
     }
     if (pedido.caminho.startsWith(QLatin1String("/functions/"))) {
         return RespostaHttpConta::json({{"error", "funcao_desconhecida"}}, 404);
+    }
+    if (caminhoDoPortal(pedido.caminho)) {
+        return tratarPortal(c, pedido);
     }
     return RespostaHttpConta::json({{"error", "nao_encontrado"}}, 404);
 }

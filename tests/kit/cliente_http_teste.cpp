@@ -47,6 +47,9 @@ RespostaHttpTeste pedirHttp(const QByteArray &metodo, const QUrl &url, const QBy
     static thread_local QNetworkAccessManager gestor;
     QNetworkRequest pedido(url);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Each caller keeps its own cookies (two "browsers" of one test share nothing).
+    pedido.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    pedido.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     for (const auto &[chave, valor] : cabecalhos) {
         pedido.setRawHeader(chave, valor);
     }
