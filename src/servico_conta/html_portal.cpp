@@ -89,7 +89,8 @@ QByteArray documento(const Pagina &p) {
     const QString html =
         QStringLiteral("<!doctype html><html lang=\"%1\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                       "<title>%2 · %3</title><link rel=\"stylesheet\" href=\"/account/estilo.css\">"
+                       "<title>%2 · %3</title><link rel=\"icon\" href=\"/account/icone.svg\" type=\"image/svg+xml\">"
+                       "<link rel=\"stylesheet\" href=\"/account/estilo.css\">"
                        "<script src=\"/account/portal.js\" defer></script></head><body>"
                        "<header class=\"topo\"><a class=\"marca\" href=\"/account\">Zuna</a>%4"
                        "<a class=\"lingua\" href=\"%5\" hreflang=\"%6\">%7</a></header>"
@@ -128,7 +129,7 @@ h1{font-family:"Bebas Neue",sans-serif;font-weight:400;font-size:44px;letter-spa
 h2{font-family:"Bebas Neue",sans-serif;font-weight:400;font-size:28px;letter-spacing:.5px;margin:0 0 10px}
 .subtitulo{color:var(--secundario);margin:0 0 22px}
 .cartao{background:var(--cartao);border:1px solid #232c47;border-radius:16px;padding:20px 22px;margin:0 0 18px}
-.grelha{display:grid;grid-template-columns:repeat(auto-fit,minmax(320px,1fr));gap:18px}
+.grelha{display:grid;grid-template-columns:repeat(auto-fit,minmax(320px,1fr));gap:18px;align-items:start}
 .campo{display:block;margin:0 0 14px}
 .campo span{display:block;font-size:14px;color:var(--secundario);margin:0 0 6px;font-weight:600}
 .campo small{display:block;color:var(--secundario);margin-top:4px;font-size:13px}
@@ -153,6 +154,8 @@ input.codigo{font-size:34px;letter-spacing:8px;text-align:center;font-variant-nu
 .linha .detalhe{color:var(--secundario);font-size:14px}
 .acoes{display:flex;gap:8px;flex-wrap:wrap;align-items:center}
 .acoes form{display:inline}
+.acoes form.acoes{display:flex;gap:8px;align-items:center}
+.acoes form.acoes input[type=text]{width:220px}
 .etiqueta{display:inline-block;font-size:12px;font-weight:600;border-radius:999px;padding:2px 10px;margin-left:8px;vertical-align:middle}
 .etiqueta.ligada{background:#0c3a2a;color:#8ff0bf}
 .etiqueta.desligada{background:#2a2f40;color:var(--secundario)}
@@ -161,6 +164,16 @@ input.codigo{font-size:34px;letter-spacing:8px;text-align:center;font-variant-nu
 .rodape{text-align:center;color:var(--secundario);font-size:13px;padding:0 0 30px}
 @media (max-width:640px){.topo{padding:12px 18px}.conteudo{padding:20px 18px 40px}}
 )css");
+}
+
+QByteArray iconePortal() {
+    // The brand's letter on the brand's gradient.
+    return QByteArrayLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\"><defs><linearGradient id=\"g\" x1=\"0\" "
+        "y1=\"0\" x2=\"1\" y2=\"1\"><stop offset=\"0\" stop-color=\"#22d3ee\"/><stop offset=\".55\" "
+        "stop-color=\"#2b7ce9\"/><stop offset=\"1\" stop-color=\"#ec1f9b\"/></linearGradient></defs>"
+        "<rect width=\"64\" height=\"64\" rx=\"14\" fill=\"#080b14\"/><path d=\"M16 16h32v7L26 41h22v7H16v-7l22-18"
+        "H16z\" fill=\"url(#g)\"/></svg>");
 }
 
 QByteArray scriptPortal() {

@@ -48,5 +48,6 @@ QByteArray documento(const Pagina &pagina);
 // The style sheet and the small script of the pages.
 QByteArray estiloPortal();
 QByteArray scriptPortal();
+QByteArray iconePortal();
 
 } // namespace zuna::conta

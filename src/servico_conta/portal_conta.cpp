@@ -880,13 +880,19 @@ RespostaHttpConta recurso(const QByteArray &tipo, const QByteArray &corpo) {
 } // namespace
 
 bool caminhoDoPortal(const QString &caminho) {
-    return caminho == QLatin1String("/") || caminho == QLatin1String("/account") ||
+    return caminho == QLatin1String("/") || caminho == QLatin1String("/favicon.ico") || caminho == QLatin1String("/account") ||
            caminho.startsWith(QLatin1String("/account/"));
 }
 
 RespostaHttpConta tratarPortal(ContextoConta &c, const PedidoHttpConta &pedido) {
     if (pedido.caminho == QLatin1String("/account/estilo.css")) {
         return recurso("text/css; charset=utf-8", estiloPortal());
+    }
+    if (pedido.caminho == QLatin1String("/account/icone.svg")) {
+        return recurso("image/svg+xml", iconePortal());
+    }
+    if (pedido.caminho == QLatin1String("/favicon.ico")) {
+        return RespostaHttpConta::redirecionar(QStringLiteral("/account/icone.svg"));
     }
     if (pedido.caminho == QLatin1String("/account/portal.js")) {
         return recurso("text/javascript; charset=utf-8", scriptPortal());
