@@ -58,8 +58,12 @@ AparelhoConta exigirAparelho(ContextoConta &c, const QString &idAparelho) {
     if (!a) {
         throw ErroFuncao(404, QStringLiteral("device_unknown"));
     }
-    a->vistoEm = c.agoraMs();
-    c.bd.instrucao(sqlVisto).executar({QVariant::fromValue<qlonglong>(a->vistoEm), a->idResumo});
+    // Seen to the minute: a device that asks every few seconds costs no write each time.
+    const qint64 agora = c.agoraMs();
+    if (agora - a->vistoEm >= 60'000 || agora < a->vistoEm) {
+        a->vistoEm = agora;
+        c.bd.instrucao(sqlVisto).executar({QVariant::fromValue<qlonglong>(a->vistoEm), a->idResumo});
+    }
     return *a;
 }
 

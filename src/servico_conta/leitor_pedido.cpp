@@ -3,18 +3,13 @@
 #include "net/json_externo.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrl>
 
 namespace zuna::conta {
 
 Json lerCorpoJson(const QByteArray &corpo) {
-    // Strict UTF-8: a body that is not cannot be stored and handed back as it came.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(utf8.decode(corpo));
-    if (utf8.hasError()) {
-        throw ErroFuncao(400, QStringLiteral("json_invalido"));
-    }
+    // The parser refuses bytes that are not UTF-8 as well: a body that is not
+    // could not be stored and handed back as it came.
     Json valor;
     try {
         valor = lerJsonExterno(std::string_view(corpo.constData(), static_cast<std::size_t>(corpo.size())));
