@@ -6,6 +6,7 @@
 #include "fontes_falsas.h"
 #include "servico_conta_falso.h"
 
+#include "janela_teste.h"
 #include "programa_teste.h"
 #include "midia_teste.h"
 
@@ -29,7 +30,12 @@ using zuna::teste::PainelFalso;
 using zuna::teste::PedidoConta;
 using zuna::teste::ServicoContaFalso;
 
+using zuna::teste::capturarEcra;
 using zuna::teste::conteudoDosFicheiros;
+using zuna::teste::geometriaJanelaZuna;
+using zuna::teste::pontosComImagem;
+using zuna::teste::premirNaJanelaZuna;
+using Geometria = zuna::teste::GeometriaJanela;
 using zuna::teste::fonteDoPainel;
 using zuna::teste::guardarFontesDoPrograma;
 
@@ -42,37 +48,6 @@ QString corvelSo() {
     QFile::remove(destino);
     QFile::copy(corvel, destino);
     return destino;
-}
-
-struct Geometria {
-    int x = -1, y = -1, largura = -1, altura = -1;
-    bool visivel = false;
-};
-
-// Asks the X server (xwininfo) where the window named "Zuna" is.
-std::optional<Geometria> geometriaJanelaZuna() {
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zuna")});
-    if (!xwininfo.waitForFinished(5000) || xwininfo.exitCode() != 0) {
-        return std::nullopt;
-    }
-    const QString saida = QString::fromUtf8(xwininfo.readAllStandardOutput());
-    auto valor = [&saida](const char *rotulo) {
-        const QRegularExpression re(QString::fromLatin1(rotulo) + QStringLiteral(":\\s+(-?\\d+)"));
-        const auto m = re.match(saida);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return Geometria{valor("Absolute upper-left X"), valor("Absolute upper-left Y"), valor("Width"),
-                     valor("Height"), saida.contains(QStringLiteral("Map State: IsViewable"))};
-}
-
-// A key pressed on the window "Zuna", as a user at its keyboard would.
-bool premirNaJanelaZuna(const QString &tecla) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Zuna$"),
-                                              QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                              QStringLiteral("key"), tecla});
-    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 
 // Reads what the program printed so far into `saida` and says whether `texto` is in it.
@@ -95,33 +70,6 @@ qint64 linhas(const QString &ficheiro, const char *tabela) {
     }
     sqlite3_close(bd);
     return n;
-}
-
-// The screen as the X server shows it, through ffmpeg's screen grab; null when it fails.
-QImage capturarEcra() {
-    QTemporaryDir pasta;
-    const QString ficheiro = pasta.path() + QStringLiteral("/ecra.png");
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
-                                            QStringLiteral("x11grab"), QStringLiteral("-i"),
-                                            QString::fromLocal8Bit(qgetenv("DISPLAY")), QStringLiteral("-frames:v"),
-                                            QStringLiteral("1"), ficheiro});
-    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitCode() != 0) {
-        return {};
-    }
-    return QImage(ficheiro);
-}
-
-// Points of the window's middle band that are not near black (the video's colour bars).
-int pontosComImagem(const QImage &ecra, const Geometria &g) {
-    int vivos = 0;
-    for (int x = g.x + g.largura / 4; x < g.x + 3 * g.largura / 4; x += 8) {
-        for (int y = g.y + g.altura / 3; y < g.y + 2 * g.altura / 3; y += 8) {
-            const QColor c = ecra.pixelColor(x, y);
-            vivos += c.red() + c.green() + c.blue() > 90 ? 1 : 0;
-        }
-    }
-    return vivos;
 }
 
 } // namespace
