@@ -264,8 +264,12 @@ QCoro::Task<> TesteRede::executar() {
     return correr(QPointer<TesteRede>(this));
 }
 
+bool TesteRede::configurado() {
+    return urlTesteRede({}).isValid();
+}
+
 QCoro::Task<> TesteRede::correr(QPointer<TesteRede> eu) {
-    if (!eu || eu->aCorrer_) {
+    if (!eu || eu->aCorrer_ || !configurado()) {
         co_return;
     }
     eu->aCorrer_ = true;

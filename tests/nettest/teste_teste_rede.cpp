@@ -173,6 +173,25 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(TesteRedeException, aguardar(medirVelocidade({})));
     }
 
+    // Without an endpoint the build has nothing to measure against: the
+    // controller says it is not configured, and running does nothing at all
+    // (no request, no error, no result), rather than failing.
+    void semEnderecoNaoCorreNemFalha() {
+        AmbienteTeste ambiente;
+        ambiente.definirVariavel("ZUNA_TESTE_VELOCIDADE_URL", QByteArray("  "));
+        TesteRede teste(&ambiente.armazem());
+        QVERIFY(!TesteRede::configurado());
+        QSignalSpy mudou(&teste, &TesteRede::mudou);
+        aguardar(teste.executar());
+        QVERIFY(!teste.aCorrer());
+        QVERIFY(!teste.erro());
+        QVERIFY(!teste.resultado());
+        QCOMPARE(mudou.count(), 0);
+        QVERIFY(!ambiente.armazem().lerTexto(QStringLiteral("diduzivo.rede")));
+        ambiente.definirVariavel("ZUNA_TESTE_VELOCIDADE_URL", QByteArray("http://127.0.0.1:9"));
+        QVERIFY(TesteRede::configurado());
+    }
+
     void umTesteDeCadaVezEGuardaOResultado() {
         AmbienteTeste ambiente;
         ServidorDescarga s(ambiente);
