@@ -236,6 +236,18 @@ private Q_SLOTS:
                                     << std::optional<double>();
         QTest::newRow("quando ilegível")
             << QStringLiteral(R"({"mbps":9,"quando":"ontem"})") << std::optional<double>();
+        // Integers past an int are refused, not wrapped around (4294967416 would read as 120).
+        QTest::newRow("ping que não cabe")
+            << QStringLiteral(R"({"mbps":9,"pingMs":4294967416,"quando":"2026-01-01T00:00:00"})")
+            << std::optional<double>();
+        QTest::newRow("variação que não cabe")
+            << QStringLiteral(R"({"mbps":9,"jitterMs":-4294967296,"quando":"2026-01-01T00:00:00"})")
+            << std::optional<double>();
+        QTest::newRow("ping real") << QStringLiteral(R"({"mbps":9,"pingMs":12.0,"quando":"2026-01-01T00:00:00"})")
+                                   << std::optional<double>();
+        QTest::newRow("ping e variação nulos")
+            << QStringLiteral(R"({"mbps":9,"pingMs":null,"jitterMs":7,"quando":"2026-01-01T00:00:00"})")
+            << std::optional<double>(9);
         // A value nested before the good keys: read within the depth cap, so
         // the rows past it fail for their depth alone.
         const auto comFundo = [](int niveis) {

@@ -27,6 +27,7 @@
 #include "ui/settings/menu_definicoes.h"
 
 #include <QImage>
+#include <cmath>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,6 +164,13 @@ private Q_SLOTS:
         const QImage vazio = pintar({{}, 8.0, 0, 15});
         QVERIFY(vazio.pixelColor(250, 0) != fundo);
         QVERIFY(vazio.pixelColor(250, 99) != fundo);
+        // Each lies along its edge, half of its width outside the canvas: the
+        // edge rows get half of the line's 30 % (a line drawn inside would give all of it).
+        const auto parteDoVerde = [&](const QImage &img, int y) {
+            return double(img.pixelColor(250, y).green() - fundo.green()) / double(0x6E - fundo.green());
+        };
+        QVERIFY2(std::abs(parteDoVerde(vazio, 0) - 0.15) < 0.04, qPrintable(QString::number(parteDoVerde(vazio, 0))));
+        QVERIFY2(std::abs(parteDoVerde(vazio, 99) - 0.15) < 0.04, qPrintable(QString::number(parteDoVerde(vazio, 99))));
         for (int y = 2; y < 98; ++y) {
             QCOMPARE(vazio.pixelColor(250, y), fundo);
         }
