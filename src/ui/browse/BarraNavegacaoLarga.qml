@@ -93,7 +93,7 @@ FocusScope {
                                 pilula: true
                             }
 
-                            Text {
+                            Texto {
                                 id: rotulo
                                 anchors.centerIn: parent
                                 text: separador.modelData.chave.length > 0

@@ -103,7 +103,7 @@ FocusScope {
         width: Math.min(760, parent.width - (carrossel.compacto ? 32 : 64))
         spacing: 0
 
-        Text {
+        Texto {
             objectName: "motivoDestaque"
             text: {
                 const m = carrossel.mostrado ? carrossel.mostrado.motivo : ""
@@ -131,7 +131,7 @@ FocusScope {
                 ajuste: ImagemRemota.Conter
                 tempoLimite: 6000
             }
-            Text {
+            Texto {
                 visible: estadoCarrossel.logoAtual.length === 0
                 anchors.left: parent.left
                 anchors.right: parent.right
@@ -146,7 +146,7 @@ FocusScope {
             }
         }
         Item { width: 1; height: 10 }
-        Text {
+        Texto {
             width: Math.min(560, conteudo.width)
             height: 63
             text: carrossel.mostrado ? carrossel.mostrado.sinopse : ""

@@ -36,7 +36,7 @@ Flickable {
         width: feed.width
         spacing: 6
 
-        Text {
+        Texto {
             objectName: "cabecalhoNovidades"
             visible: feed.estado.novidades.contagem > 0
             x: Tema.margemHorizontalPagina(feed.compacto)

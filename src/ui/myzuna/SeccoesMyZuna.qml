@@ -53,7 +53,7 @@ Flickable {
         spacing: 10
         topPadding: 8
 
-        Text {
+        Texto {
             objectName: "tituloSeccao"
             visible: text.length > 0
             width: parent.width
@@ -69,7 +69,7 @@ Flickable {
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
         }
-        Text {
+        Texto {
             objectName: "pistaSeccao"
             visible: text.length > 0
             width: parent.width
@@ -175,7 +175,7 @@ Flickable {
                     id: linhaChip
                     anchors.centerIn: parent
                     spacing: 6
-                    Text {
+                    Texto {
                         visible: chip.preferencia !== "neutro"
                         text: chip.preferencia === "gosto" ? "✓" : "✕"
                         color: chip.preferencia === "gosto" ? Tema.destaque : Tema.erro
@@ -183,7 +183,7 @@ Flickable {
                         font.pixelSize: 14
                         font.bold: true
                     }
-                    Text {
+                    Texto {
                         text: chip.nome
                         color: Tema.textoPrincipal
                         font.family: Tema.fonteCorpo
