@@ -352,7 +352,12 @@ QCoro::Task<bool> PonteAutoAtualizacaoDireta::confirmarNovaImagem() {
         processo.waitForFinished(1000);
         co_return false;
     }
-    co_return processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0;
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0) {
+        qCInfo(zunaDiagnostico, "DiduZivo: o primeiro arranque da imagem nova acabou mal (%s, %d)",
+               processo.exitStatus() == QProcess::NormalExit ? "estado" : "rebentou", processo.exitCode());
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<> PonteAutoAtualizacaoDireta::aplicar() {
@@ -379,6 +384,9 @@ QCoro::Task<> PonteAutoAtualizacaoDireta::aplicar() {
     // (Apart from the await: GCC 12 drops the right side of a `&&` that
     // follows a co_await.)
     const bool mesmaImagem = identidadeDoFicheiro(caminhos.imagem) == posta;
+    if (terminouBem && !mesmaImagem) {
+        qCInfo(zunaDiagnostico, "DiduZivo: o programa voltou sozinho à imagem anterior");
+    }
     if (!terminouBem || !mesmaImagem) {
         reporImagemAnterior(caminhos);
         QFile::remove(origem);

@@ -63,6 +63,17 @@ using zuna::teste::ServidorTeste;
 namespace {
 using Arranque = zuna::teste::ArranqueTeste;
 
+// The update check of `arranque`, asking `servico` as build 10502 by `relogio` (none: the system's).
+VerificadorAtualizacoes *verificadorDe(Arranque &arranque, const zuna::teste::ServicoContaFalso &servico,
+                                       const Relogio *relogio = nullptr) {
+    OpcoesVerificadorAtualizacoes opcoes;
+    opcoes.baseFuncoes = servico.base();
+    opcoes.numeroBuild = QStringLiteral("10502");
+    opcoes.relogio = relogio;
+    arranque.e.atualizacoes = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
+    return arranque.e.atualizacoes;
+}
+
 Perfil perfil(const QString &id) {
     Perfil p = Perfil::predefinido(QStringLiteral("Outro"));
     p.id = id;
@@ -275,12 +286,7 @@ private Q_SLOTS:
         zuna::teste::ServicoContaFalso servico;
         zuna::teste::RelogioTeste relogio;
         Arranque arranque(ambiente.armazem());
-        OpcoesVerificadorAtualizacoes opcoes;
-        opcoes.baseFuncoes = servico.base();
-        opcoes.numeroBuild = QStringLiteral("10502");
-        opcoes.relogio = &relogio;
-        auto *verificador = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
-        arranque.e.atualizacoes = verificador;
+        auto *verificador = verificadorDe(arranque, servico, &relogio);
         servico.responderJson(QStringLiteral("app-update"),
                               {{"atualizar", true}, {"versao", "1.6.0"}, {"build", 10600}, {"obrigatoria", obrigatoria}});
         QVERIFY(aguardar(verificador->verificar()));
@@ -321,11 +327,7 @@ private Q_SLOTS:
         zuna::teste::ServicoContaFalso servico;
         zuna::teste::RelogioTeste relogio;
         Arranque arranque(ambiente.armazem());
-        OpcoesVerificadorAtualizacoes opcoes;
-        opcoes.baseFuncoes = servico.base();
-        opcoes.numeroBuild = QStringLiteral("10502");
-        opcoes.relogio = &relogio;
-        arranque.e.atualizacoes = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
+        verificadorDe(arranque, servico, &relogio);
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
         estado->roteador()->ir(onde);
@@ -347,10 +349,7 @@ private Q_SLOTS:
         AmbienteTeste ambiente;
         zuna::teste::ServicoContaFalso servico;
         Arranque arranque(ambiente.armazem());
-        OpcoesVerificadorAtualizacoes opcoes;
-        opcoes.baseFuncoes = servico.base();
-        opcoes.numeroBuild = QStringLiteral("10502");
-        arranque.e.atualizacoes = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
+        verificadorDe(arranque, servico);
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
         aguardar(arranque.e.idioma->definirIdioma(Idioma::fr));

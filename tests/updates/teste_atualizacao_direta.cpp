@@ -6,6 +6,7 @@
 // program that starts, on one whole image.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "feed_teste.h"
 #include "servidor_teste.h"
 #include "platform/assinatura_ed25519.h"
 #include "platform/atualizador_nativo.h"
@@ -35,90 +36,6 @@ const QString imagemV1 = QStringLiteral(ZUNA_IMAGEM_V1);
 const QString imagemV2 = QStringLiteral(ZUNA_IMAGEM_V2);
 constexpr auto textoV1 = "1.0.0 (build 100)";
 constexpr auto textoV2 = "9.9.9 (build 99999)";
-
-QByteArray ler(const QString &caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool escrever(const QString &caminho, const QByteArray &dados) {
-    QFile f(caminho);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(dados) == dados.size();
-}
-
-// An Ed25519 key pair made for this run: the only key the test's feed signs with.
-class ChaveTeste {
-public:
-    ChaveTeste() : chave_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free) {}
-    QByteArray publica() const {
-        QByteArray r(tamanhoChaveEd25519, '\0');
-        size_t n = static_cast<size_t>(r.size());
-        EVP_PKEY_get_raw_public_key(chave_.get(), reinterpret_cast<unsigned char *>(r.data()), &n);
-        return r;
-    }
-    QByteArray assinar(const QByteArray &mensagem) const {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-        QByteArray r(tamanhoAssinaturaEd25519, '\0');
-        size_t n = static_cast<size_t>(r.size());
-        EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, chave_.get());
-        EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(r.data()), &n,
-                       reinterpret_cast<const unsigned char *>(mensagem.constData()), static_cast<size_t>(mensagem.size()));
-        return r;
-    }
-
-private:
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> chave_;
-};
-
-// A static file host: the files of a folder, by path, and nothing else.
-struct Feed {
-    ServidorTeste servidor;
-    QTemporaryDir pasta;
-    ChaveTeste chave;
-
-    Feed() {
-        servidor.definirManipulador([this](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
-            const QString caminho = pasta.path() + p.caminho();
-            if (p.caminho().contains(QStringLiteral("..")) || !QFileInfo(caminho).isFile()) {
-                return RespostaTeste::estadoVazio(404);
-            }
-            return RespostaTeste::texto(ler(caminho), "application/octet-stream");
-        });
-        QDir().mkpath(pasta.path() + QStringLiteral("/windows"));
-    }
-    QString endereco() const { return servidor.base() + QStringLiteral("/windows"); }
-
-    static Json manifesto(const QByteArray &imagem, qint64 build, const QString &url) {
-        return Json{{"versao", build == 99999 ? "9.9.9" : "2.0.0"},
-                    {"build", build},
-                    {"sistema", sistemaDaImagem().toStdString()},
-                    {"url", url.toStdString()},
-                    {"tamanho", imagem.size()},
-                    {"sha256", QCryptographicHash::hash(imagem, QCryptographicHash::Sha256).toHex().toStdString()}};
-    }
-    // The document over `texto`, signed over `assinado` (the same, unless a test tampers).
-    void publicarDocumento(const QByteArray &texto, const QByteArray &assinado, std::optional<QByteArray> assinatura = {}) {
-        const QByteArray a = assinatura.value_or(chave.assinar("zuna-atualizacao\n" + assinado));
-        const Json documento{{"formato", 1}, {"manifesto", texto.toStdString()}, {"assinatura", a.toBase64().toStdString()}};
-        escrever(pasta.path() + QStringLiteral("/windows/manifesto.json"), QByteArray::fromStdString(documento.dump()));
-    }
-    // Publishes `imagem` as `build`; `servida` is what the host really hands out.
-    Json publicar(const QByteArray &imagem, qint64 build = 99999, std::optional<QByteArray> servida = {}) {
-        const QString nome = QStringLiteral("app-%1.so").arg(build);
-        escrever(pasta.path() + QStringLiteral("/windows/") + nome, servida.value_or(imagem));
-        const Json m = manifesto(imagem, build, nome);
-        const QByteArray texto = QByteArray::fromStdString(m.dump());
-        publicarDocumento(texto, texto);
-        return m;
-    }
-    int pedidosDeImagens() const {
-        int n = 0;
-        for (const auto &p : servidor.pedidos()) {
-            n += p.caminho().endsWith(QLatin1String(".so")) ? 1 : 0;
-        }
-        return n;
-    }
-};
 
 // A copy of the runner with its image in data/, as a user's folder holds them,
 // and the record the test images write.
@@ -191,7 +108,7 @@ ManifestoAtualizacao ofertaDe(const Json &m) {
 
 // The options of a program installed in `inst`, fed by `feed`: restarting is
 // starting the runner again with the arguments given.
-OpcoesPonteDireta opcoes(const Instalacao &inst, const Feed &feed, const QString &pastaDados) {
+OpcoesPonteDireta opcoes(const Instalacao &inst, const FeedTeste &feed, const QString &pastaDados) {
     OpcoesPonteDireta o;
     o.feed = feed.endereco();
     o.chave = feed.chave.publica();
@@ -240,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(inst.arrancar(), 0);
         QCOMPARE(inst.linhas(), QStringList{QStringLiteral("%1 arranque ").arg(QLatin1String(textoV1))});
 
-        Feed feed;
+        FeedTeste feed;
         const Json m = feed.publicar(ler(imagemV2));
         auto ponte = std::make_unique<PonteAutoAtualizacaoDireta>(opcoes(inst, feed, ambiente.raiz()));
         QVERIFY2(ponte->disponivel(), qPrintable(ponte->motivoIndisponivel()));
@@ -267,6 +184,42 @@ private Q_SLOTS:
         QCOMPARE(correr(outraVez, ofertaDe(m)), QStringList{falha(MotivoFalhaInstalacao::semVersao)});
     }
 
+    // What the release script publishes (its own key made with the openssl
+    // tool, the image and the manifest it signs) is what the program installs.
+    void publicadoPeloScriptEInstalado() {
+        AmbienteTeste ambiente;
+        Instalacao inst;
+        FeedTeste feed;
+        const QString pasta = feed.pasta.path();
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                                                   QStringLiteral("ed25519"), QStringLiteral("-out"),
+                                                   pasta + QStringLiteral("/chave.pem")});
+        QVERIFY(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("pkey"), QStringLiteral("-in"),
+                                                   pasta + QStringLiteral("/chave.pem"), QStringLiteral("-pubout"),
+                                                   QStringLiteral("-outform"), QStringLiteral("DER")});
+        QVERIFY(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+        const QByteArray publica = openssl.readAllStandardOutput().right(tamanhoChaveEd25519);
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedChannels);
+        script.start(QStringLiteral(ZUNA_SCRIPT_PUBLICAR),
+                     {imagemV2, QStringLiteral("9.9.9"), QStringLiteral("99999"), pasta + QStringLiteral("/chave.pem"),
+                      pasta + QStringLiteral("/windows")});
+        QVERIFY(script.waitForFinished(60000));
+        QCOMPARE(script.exitCode(), 0);
+
+        OpcoesPonteDireta o = opcoes(inst, feed, ambiente.raiz());
+        o.chave = publica;
+        AtualizadorDireto atualizador(std::make_unique<PonteAutoAtualizacaoDireta>(o));
+        const QStringList eventos = correr(atualizador, {});
+        QVERIFY2(terminaCom(eventos, {QStringLiteral("progresso 1"), QStringLiteral("instalar")}),
+                 qPrintable(eventos.join(u'|')));
+        QTRY_VERIFY_WITH_TIMEOUT(inst.linhas().contains(QStringLiteral("%1 arranque --depois").arg(QLatin1String(textoV2))),
+                                 60000);
+        QCOMPARE(ler(inst.imagem()), ler(imagemV2));
+    }
+
     // An image that is not the one the signed manifest describes, or that the
     // offer does not describe: refused, nothing replaced, nothing left behind.
     void imagemAlteradaERecusada_data() {
@@ -280,7 +233,7 @@ private Q_SLOTS:
         QFETCH(int, caso);
         AmbienteTeste ambiente;
         Instalacao inst;
-        Feed feed;
+        FeedTeste feed;
         const QByteArray verdadeira = ler(imagemV2);
         QByteArray servida = verdadeira;
         switch (caso) {
@@ -324,7 +277,7 @@ private Q_SLOTS:
         QFETCH(int, caso);
         AmbienteTeste ambiente;
         Instalacao inst;
-        Feed feed;
+        FeedTeste feed;
         const QByteArray v2 = ler(imagemV2);
         Json m = feed.publicar(v2);
         const QByteArray assinado = QByteArray::fromStdString(m.dump());
@@ -365,7 +318,7 @@ private Q_SLOTS:
     void imagemQueNaoArrancaDaLugarAAnterior() {
         AmbienteTeste ambiente;
         Instalacao inst;
-        Feed feed;
+        FeedTeste feed;
         const Json m = feed.publicar(QByteArray(300000, 'z'));
         AtualizadorDireto atualizador(std::make_unique<PonteAutoAtualizacaoDireta>(opcoes(inst, feed, ambiente.raiz())));
         const QStringList eventos = correr(atualizador, ofertaDe(m));
@@ -445,7 +398,7 @@ private Q_SLOTS:
         QFETCH(int, caso);
         AmbienteTeste ambiente;
         Instalacao inst;
-        Feed feed;
+        FeedTeste feed;
         feed.publicar(ler(imagemV2));
         OpcoesPonteDireta o = opcoes(inst, feed, ambiente.raiz());
         const QString dataPasta = inst.pasta.path() + QStringLiteral("/data");
