@@ -24,7 +24,10 @@
 #include "ui/navegacao/atalhos_roteador.h"
 #include "ui/navegacao/roteador.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zuna;
@@ -99,6 +102,31 @@ class TesteTextosDeFora : public QObject {
 private Q_SLOTS:
     void initTestCase() { teste::prepararTesteVisual(); }
     void init() { teste::falharComAvisosVisuais(); }
+
+    // Every screen's text item is the kit's Texto, plain unless it says
+    // otherwise: a bare Qt Quick Text would guess, and read outside markup.
+    void ecrasSoUsamOTextoDoKit() {
+        const QRegularExpression textoDeQt(QStringLiteral("^\\s*(?:[A-Za-z_][\\w.]*\\s*:\\s*)?Text\\s*\\{"),
+                                           QRegularExpression::MultilineOption);
+        QStringList aDescoberto;
+        QDirIterator ficheiros(QStringLiteral(ZUNA_PASTA_SRC), {QStringLiteral("*.qml")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+        int lidos = 0;
+        while (ficheiros.hasNext()) {
+            const QString caminho = ficheiros.next();
+            if (caminho.endsWith(QLatin1String("/ui/kit/Texto.qml"))) {
+                continue;
+            }
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            ++lidos;
+            if (textoDeQt.match(QString::fromUtf8(f.readAll())).hasMatch()) {
+                aDescoberto.append(caminho);
+            }
+        }
+        QVERIFY(lidos > 100);
+        QVERIFY2(aDescoberto.isEmpty(), qPrintable(aDescoberto.join(u'\n')));
+    }
 
     void textosDeForaSaoTextoSimples() {
         teste::ServidorTeste armadilha;
