@@ -181,6 +181,10 @@ QNetworkReply *ClienteHttpContador::iniciar(const PedidoHttp &pedido) {
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https")) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("endereço que não é http nem https"));
     }
+    if (pedido.redirecoes == Redirecoes::qualquerHttp && !pedido.cabecalhos.isEmpty()) {
+        // The stack would carry them to whichever server the redirects reach.
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cabeçalhos num pedido que segue qualquer servidor"));
+    }
     QNetworkAccessManager *gestor = interno_.isNull() ? gestorRedeDaThread() : interno_.data();
 
     QNetworkRequest pedidoQt(pedido.url);
@@ -194,14 +198,31 @@ QNetworkReply *ClienteHttpContador::iniciar(const PedidoHttp &pedido) {
         // space reaches the server as an empty field value.
         pedidoQt.setRawHeader("User-Agent", " ");
     }
-    pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          pedido.redirecoes == Redirecoes::mesmaOrigem
-                              ? QNetworkRequest::SameOriginRedirectPolicy
-                              : QNetworkRequest::NoLessSafeRedirectPolicy);
+    switch (pedido.redirecoes) {
+    case Redirecoes::mesmaOrigem:
+        pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        break;
+    case Redirecoes::qualquerServidor:
+        pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        break;
+    case Redirecoes::qualquerHttp:
+        pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        break;
+    }
 
     QNetworkReply *nova = pedido.metodo == "GET"
                               ? gestor->get(pedidoQt)
                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
+    if (pedido.redirecoes == Redirecoes::qualquerHttp) {
+        QObject::connect(nova, &QNetworkReply::redirected, nova, [nova](const QUrl &destino) {
+            const QString esquema = destino.scheme().toLower();
+            if (esquema == QLatin1String("http") || esquema == QLatin1String("https")) {
+                Q_EMIT nova->redirectAllowed();
+            } else {
+                nova->abort();
+            }
+        });
+    }
     nova->setReadBufferSize(pedido.bufferLeitura > 0 ? pedido.bufferLeitura : tamanhoBufferLeitura);
     return nova;
 }
@@ -404,7 +425,16 @@ QCoro::Task<std::unique_ptr<FluxoHttp>> ClienteHttpContador::abrir(PedidoHttp pe
     aviso.setInterval(0);
     bool cabecalhos = false;
     QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&aviso, &cabecalhos, r] {
-        if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        const QVariant estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!estadoHttp.isValid()) {
+            return;
+        }
+        // The headers of a redirect on its way are not the reply's: the stack
+        // follows it (or refuses it, and the reply ends).
+        const int e = estadoHttp.toInt();
+        const bool redirecao =
+            (e == 301 || e == 302 || e == 303 || e == 307 || e == 308) && r->hasRawHeader("Location");
+        if (!redirecao) {
             cabecalhos = true;
             aviso.start();
         }

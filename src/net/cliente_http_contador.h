@@ -74,6 +74,11 @@ enum class Redirecoes {
     // Anywhere on the web except from https down to http: for servers that
     // are handed only what their address already holds (source panels).
     qualquerServidor,
+    // Anywhere over http or https, either way: what a media player follows
+    // for a stream whose server hands it on. Only for requests that carry
+    // nothing in a header but the client's User-Agent (a request with
+    // headers of its own fails before it is sent).
+    qualquerHttp,
 };
 
 struct PedidoHttp {

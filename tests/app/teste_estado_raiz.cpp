@@ -63,6 +63,17 @@ using zuna::teste::ServidorTeste;
 namespace {
 using Arranque = zuna::teste::ArranqueTeste;
 
+// The update check of `arranque`, asking `servico` as build 10502 by `relogio` (none: the system's).
+VerificadorAtualizacoes *verificadorDe(Arranque &arranque, const zuna::teste::ServicoContaFalso &servico,
+                                       const Relogio *relogio = nullptr) {
+    OpcoesVerificadorAtualizacoes opcoes;
+    opcoes.baseFuncoes = servico.base();
+    opcoes.numeroBuild = QStringLiteral("10502");
+    opcoes.relogio = relogio;
+    arranque.e.atualizacoes = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
+    return arranque.e.atualizacoes;
+}
+
 Perfil perfil(const QString &id) {
     Perfil p = Perfil::predefinido(QStringLiteral("Outro"));
     p.id = id;
@@ -275,12 +286,7 @@ private Q_SLOTS:
         zuna::teste::ServicoContaFalso servico;
         zuna::teste::RelogioTeste relogio;
         Arranque arranque(ambiente.armazem());
-        OpcoesVerificadorAtualizacoes opcoes;
-        opcoes.baseFuncoes = servico.base();
-        opcoes.numeroBuild = QStringLiteral("10502");
-        opcoes.relogio = &relogio;
-        auto *verificador = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
-        arranque.e.atualizacoes = verificador;
+        auto *verificador = verificadorDe(arranque, servico, &relogio);
         servico.responderJson(QStringLiteral("app-update"),
                               {{"atualizar", true}, {"versao", "1.6.0"}, {"build", 10600}, {"obrigatoria", obrigatoria}});
         QVERIFY(aguardar(verificador->verificar()));
@@ -301,6 +307,63 @@ private Q_SLOTS:
         aguardar(estado->verificarAtualizacoesAoVoltar());
         QCOMPARE(servico.contagem(QStringLiteral("app-update")), antes + 1);
         QCOMPARE(estado->roteador()->localizacao(), adiada && !obrigatoria ? primeiro : QStringLiteral("/atualizar"));
+        estado->libertar();
+    }
+
+    // Back from minimised with an offer due: never pushed over a playing
+    // video, nor over the update screen itself.
+    void verificacaoAoVoltarNaoCobreOPlayer_data() {
+        QTest::addColumn<QString>("onde");
+        QTest::addColumn<bool>("empurra");
+        QTest::newRow("canal") << "/player/canal/7" << false;
+        QTest::newRow("título") << "/player/titulo/t9?x=1" << false;
+        QTest::newRow("já no ecrã") << "/atualizar" << false;
+        QTest::newRow("início") << "/home" << true;
+    }
+    void verificacaoAoVoltarNaoCobreOPlayer() {
+        QFETCH(QString, onde);
+        QFETCH(bool, empurra);
+        AmbienteTeste ambiente;
+        zuna::teste::ServicoContaFalso servico;
+        zuna::teste::RelogioTeste relogio;
+        Arranque arranque(ambiente.armazem());
+        verificadorDe(arranque, servico, &relogio);
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        estado->roteador()->ir(onde);
+        const QString antes = estado->roteador()->localizacao();
+        servico.responderJson(QStringLiteral("app-update"),
+                              {{"atualizar", true}, {"versao", "1.6.0"}, {"build", 10600}});
+        aguardar(estado->verificarAtualizacoesAoVoltar());
+        QVERIFY(arranque.e.atualizacoes->ofertaAplicavel());
+        QCOMPARE(estado->roteador()->localizacao(), empurra ? QStringLiteral("/atualizar") : antes);
+        if (empurra) {
+            QVERIFY(estado->roteador()->podeRetirar());
+        }
+        estado->libertar();
+    }
+
+    // The update check asks in the interface's language, "pt" or "en", from
+    // start-up and after every change.
+    void mudarIdiomaMudaOIdiomaDaVerificacao() {
+        AmbienteTeste ambiente;
+        zuna::teste::ServicoContaFalso servico;
+        Arranque arranque(ambiente.armazem());
+        verificadorDe(arranque, servico);
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::fr));
+        QCOMPARE(arranque.e.atualizacoes->idioma(), QStringLiteral("en"));
+        servico.responderJson(QStringLiteral("app-update"), {{"atualizar", false}});
+        aguardar(arranque.e.atualizacoes->verificar());
+        QVERIFY(servico.pedidos(QStringLiteral("app-update")).last().consulta.toString().endsWith(
+            QStringLiteral("&idioma=en")));
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::ptBR));
+        QCOMPARE(arranque.e.atualizacoes->idioma(), QStringLiteral("pt"));
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::de));
+        QCOMPARE(arranque.e.atualizacoes->idioma(), QStringLiteral("en"));
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::ptPT));
+        QCOMPARE(arranque.e.atualizacoes->idioma(), QStringLiteral("pt"));
         estado->libertar();
     }
 

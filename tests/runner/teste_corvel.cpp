@@ -6,6 +6,7 @@
 #include "fontes_falsas.h"
 #include "servico_conta_falso.h"
 
+#include "feed_teste.h"
 #include "janela_teste.h"
 #include "programa_teste.h"
 #include "midia_teste.h"
@@ -396,6 +397,61 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(pontosComImagem(capturarEcra(), *g) > 20, 30000);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
+    }
+
+    // The running program updates itself, as a user sees it: a mandatory
+    // offer of the account service opens the update screen; Enter on its
+    // focused button downloads the image the signed feed names (a test image
+    // of another version), puts it in place of data/app.so, starts it once for
+    // the after-update hook, and the runner starts again on it.
+    void programaAtualizaSeEArrancaNaImagemNova() {
+        AmbienteTeste ambiente(true);
+        ServicoContaFalso conta;
+        conta.apontar(ambiente);
+        conta.responderJson(QStringLiteral("app-update"),
+                            nlohmann::ordered_json{{"atualizar", true}, {"versao", "9.9.9"}, {"build", 99999},
+                                                   {"obrigatoria", true}, {"notas", {"Nova"}}});
+        zuna::teste::FeedTeste feed;
+        const QByteArray nova = zuna::teste::ler(QStringLiteral(ZUNA_IMAGEM_V2));
+        QVERIFY(!nova.isEmpty());
+        feed.publicar(nova);
+        ambiente.definirVariavel("ZUNA_ATUALIZACAO_URL", feed.servidor.base().toUtf8());
+        ambiente.definirVariavel("ZUNA_ATUALIZACAO_CHAVE", feed.chave.publica().toBase64());
+
+        QTemporaryDir pasta;
+        QVERIFY(QDir().mkpath(pasta.path() + QStringLiteral("/data")));
+        const QString programa = pasta.path() + QStringLiteral("/corvel");
+        const QString imagem = pasta.path() + QStringLiteral("/data/app.so");
+        QVERIFY(QFile::copy(corvel, programa));
+        QVERIFY(QFile::copy(QFileInfo(corvel).absolutePath() + QStringLiteral("/data/app.so"), imagem));
+        const QString registo = pasta.path() + QStringLiteral("/registo.txt");
+        ambiente.definirVariavel("ZUNA_TESTE_REGISTO_IMAGEM", registo.toUtf8());
+
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start(programa, {QStringLiteral("--depois")});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: arranque concluído"), 30000);
+        // The update screen takes the focus on "Update now": Enter, until the
+        // feed is asked for its manifest.
+        QTRY_VERIFY_WITH_TIMEOUT((premirNaJanelaZuna(QStringLiteral("Return")),
+                                  !feed.servidor.pedidosPara(QStringLiteral("/windows/manifesto.json")).isEmpty()),
+                                 30000);
+        const auto linhas = [&registo] {
+            return QString::fromUtf8(zuna::teste::ler(registo)).split(u'\n', Qt::SkipEmptyParts);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(linhas().size() >= 2, 120000);
+        QCOMPARE(linhas(), (QStringList{QStringLiteral("9.9.9 (build 99999) gancho --zuna-atualizado"),
+                                        QStringLiteral("9.9.9 (build 99999) arranque --depois")}));
+        // The program that updated itself ended as closing its window ends it.
+        QTRY_COMPARE_WITH_TIMEOUT(processo.state(), QProcess::NotRunning, 30000);
+        saida += processo.readAll();
+        QVERIFY2(processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0, saida.constData());
+        QVERIFY2(saida.contains("DiduZivo: imagem 9.9.9 posta no lugar"), saida.constData());
+        QCOMPARE(zuna::teste::ler(imagem), nova);
+        QCOMPARE(QFileInfo(imagem + QStringLiteral(".anterior")).size(),
+                 QFileInfo(QFileInfo(corvel).absolutePath() + QStringLiteral("/data/app.so")).size());
     }
 
     void argumentoDeInstalacaoSaiComZeroSemPastaDeDados_data() {

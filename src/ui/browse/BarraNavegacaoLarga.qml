@@ -94,7 +94,7 @@ FocusScope {
                                 pilula: true
                             }
 
-                            Text {
+                            Texto {
                                 id: rotulo
                                 anchors.centerIn: parent
                                 text: separador.modelData.chave.length > 0

@@ -177,7 +177,7 @@ FocusScope {
                     visible: opacity > 0
                     spacing: 0
 
-                    Text {
+                    Texto {
                         objectName: camadaInfo.ativa ? "motivoDestaque" : ""
                         text: {
                             const m = camadaInfo.dados ? camadaInfo.dados.motivo : ""
@@ -205,7 +205,7 @@ FocusScope {
                             ajuste: ImagemRemota.Conter
                             tempoLimite: 6000
                         }
-                        Text {
+                        Texto {
                             visible: parent.logo.length === 0
                             anchors.left: parent.left
                             anchors.right: parent.right
@@ -220,7 +220,7 @@ FocusScope {
                         }
                     }
                     Item { width: 1; height: 10 }
-                    Text {
+                    Texto {
                         width: parent.width
                         height: 63
                         text: camadaInfo.dados ? camadaInfo.dados.sinopse : ""

@@ -162,7 +162,7 @@ FocusScope {
         color: Tema.superficie
         width: textoSorteio.implicitWidth + 32
         height: textoSorteio.implicitHeight + 20
-        Text {
+        Texto {
             id: textoSorteio
             anchors.centerIn: parent
             text: Localizacoes.mensagens.texto("naoHaMaisSugestoesDiferentesAgora")

@@ -44,7 +44,7 @@ Flickable {
             visible: feed.estado.novidades.contagem > 0
             width: parent.width
             height: visible ? cabecalhoNovidades.implicitHeight + 10 : 0
-            Text {
+            Texto {
                 id: cabecalhoNovidades
                 objectName: "cabecalhoNovidades"
                 x: Tema.margemHorizontalPagina(feed.compacto)

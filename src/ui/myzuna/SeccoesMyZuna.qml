@@ -55,7 +55,7 @@ Flickable {
         spacing: 10
         topPadding: 8
 
-        Text {
+        Texto {
             objectName: "tituloSeccao"
             visible: text.length > 0
             width: parent.width
@@ -71,7 +71,7 @@ Flickable {
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
         }
-        Text {
+        Texto {
             objectName: "pistaSeccao"
             visible: text.length > 0
             width: parent.width
@@ -177,7 +177,7 @@ Flickable {
                     id: linhaChip
                     anchors.centerIn: parent
                     spacing: 6
-                    Text {
+                    Texto {
                         visible: chip.preferencia !== "neutro"
                         text: chip.preferencia === "gosto" ? "✓" : "✕"
                         color: chip.preferencia === "gosto" ? Tema.destaque : Tema.erro
@@ -185,7 +185,7 @@ Flickable {
                         font.pixelSize: 14
                         font.bold: true
                     }
-                    Text {
+                    Texto {
                         text: chip.nome
                         color: Tema.textoPrincipal
                         font.family: Tema.fonteCorpo
