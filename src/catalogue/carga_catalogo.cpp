@@ -463,8 +463,7 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         auto impressao = fingerprintDasFrescas(*ctx, resumo);
         const ParFingerprint fingerprint = co_await impressao;
         ctx->verificar();
-        if (snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
-            fingerprint.fingerprint == snapshot->fingerprint) {
+        if (snapshot->completo && fingerprint.verificavel() && fingerprint.fingerprint == snapshot->fingerprint) {
             // Nothing to rebuild or refine: only the deferred panel records go on.
             if (ctx->catalogo->clienteTmdb()) {
                 iniciarFichasEmFundo(ctx->catalogo, ctx->catalogo->clienteTmdb(), ctx->chaveConta, fingerprint,
@@ -634,7 +633,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     if (snapshot && snapshot->completo) {
         fingerprint = co_await impressao;
         ctx->verificar();
-        if (!fingerprint->fingerprint.isEmpty() && fingerprint->fingerprint == snapshot->fingerprint) {
+        if (fingerprint->verificavel() && fingerprint->fingerprint == snapshot->fingerprint) {
             // A live-only catalogue that did not change is put back as it was.
             ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
             ctx->catalogo->definirFingerprintsCatalogo(*fingerprint);
