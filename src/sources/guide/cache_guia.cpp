@@ -1,4 +1,5 @@
 #include "sources/guide/cache_guia.h"
+#include "platform/pastas_app.h"
 
 #include "net/json_externo.h"
 #include "core/numero_externo.h"
@@ -141,7 +142,8 @@ std::optional<std::pair<qint64, MapaGuia>> lerJsonCacheGuia(const QByteArray &js
 
 bool escreverCacheGuia(const QString &caminho, const QByteArray &texto) {
     QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // What the user watches is theirs alone, before a byte of it is written.
+    if (!abrirPrivado(f)) {
         return false;
     }
     if (f.write(texto) != texto.size()) {
