@@ -608,9 +608,16 @@ private Q_SLOTS:
         QCOMPARE(canais[1].nome, QStringLiteral("null"));
         QVERIFY(teste::aguardar(c->categoriasCanais()).isEmpty());
         QCOMPARE(teste::aguardar(c->categoriasFilmes())[0].nome, QStringLiteral("Comédia"));
-        // A bad id spoils the whole listing; a value of the wrong kind is a plain type error.
+        // A bad id costs its entry; a cover of the wrong kind reads as none.
+        const auto filmes = teste::aguardar(c->filmes());
+        QCOMPARE(filmes.size(), 1);
+        QCOMPARE(filmes[0].streamId, 1);
+        const auto series = teste::aguardar(c->series());
+        QCOMPARE(series.size(), 1);
+        QCOMPARE(series[0].capa, std::nullopt);
+        // A body that is no JSON at all still fails the listing.
+        responderAcoes({{QStringLiteral("get_vod_streams"), RespostaTeste::json("<html>Forbidden</html>")}});
         QCOMPARE(falhaDe(c->filmes()).motivo(), MotivoFalha::respostaInvalida);
-        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, teste::aguardar(c->series()));
     }
 
     void listagemRapida() {

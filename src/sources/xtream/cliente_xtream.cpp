@@ -82,7 +82,8 @@ template <typename T, typename F> QFuture<ResultadoTrabalho<T>> iniciarEmSegundo
             r.erro = std::make_exception_ptr(respostaNaoJson());
         } catch (const ErroFormatoNumero &) {
             r.erro = std::make_exception_ptr(respostaNaoJson());
-        } catch (const nlohmann::json::parse_error &) {
+        } catch (const nlohmann::json::exception &) {
+            // A parse error, or a number beyond any range met by the whole reading.
             r.erro = std::make_exception_ptr(respostaNaoJson());
         } catch (const ErroJsonExterno &) {
             r.erro = std::make_exception_ptr(respostaNaoJson());
