@@ -30,6 +30,33 @@ inline QByteArray gzip(const QByteArray &dados) {
     return saida;
 }
 
+// A gzip stream without end, as a hostile server sends it: `cabecalho` is the
+// stream's first bytes, sent once; `bloco` may then be sent again and again,
+// each time inflating to `dados` (each one starts afresh, so any number of
+// them in a row is a valid stream that never finishes).
+struct GzipSemFim {
+    QByteArray cabecalho;
+    QByteArray bloco;
+};
+inline GzipSemFim gzipSemFim(const QByteArray &dados) {
+    GzipSemFim g;
+    // The member's header: magic, deflate, no flags, no time, no extra flags, Unix.
+    g.cabecalho = QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = static_cast<uInt>(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    // A full flush ends on a byte boundary with no reference to what came before.
+    deflate(&z, Z_FULL_FLUSH);
+    saida.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    g.bloco = saida;
+    return g;
+}
+
 // A JSON value nested `niveis` deep: that many "[" then as many "]", what a
 // test puts where a reader must refuse to go past its depth cap.
 inline QByteArray aninhado(qsizetype niveis) {

@@ -265,6 +265,21 @@ private Q_SLOTS:
         QVERIFY2(duranteMb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(duranteMb)));
     }
 
+    // A guide sent as a gzip stream without end is inflated as it arrives
+    // and cut at the text cap: the transport never holds the inflated guide.
+    void bombaGzipDoTransporteCortadaNoLimite() {
+        const auto bomba = teste::gzipSemFim("<tv>" + QByteArray(1 << 20, ' '));
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip", bomba.bloco,
+                                     1LL << 40, bomba.cabecalho);
+        LimitesGuia pequeno;
+        pequeno.maximoTexto = 2 * 1024 * 1024;
+        auto e = falhaDe<EpgException>(
+            [&] { aguardar(descarregarGuia(semFim.url("/xmltv.php"), 48, 144, pequeno, &relogio)); });
+        QCOMPARE(e.mensagem(), QStringLiteral("o guia é grande demais (mais de 2 MB)"));
+        QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
+        QVERIFY(esperarQue([&] { return semFim.fechadaPeloCliente(); }, 10'000));
+    }
+
     void falhas() {
         servidor->responder("/404", RespostaTeste::texto("não", "text/plain", 404));
         auto e = falhaDe<EpgException>([&] { descarregar("/404"); });

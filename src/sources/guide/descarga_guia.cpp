@@ -135,8 +135,10 @@ public:
         gestor_ = new QNetworkAccessManager(this);
         QNetworkRequest pedido(pedido_.endereco);
         pedido.setRawHeader("User-Agent", agenteGuia);
-        // Inflation by the transport is bounded below, by the text cap.
-        pedido.setDecompressedSafetyCheckThreshold(-1);
+        // Named here, the transport leaves a gzip body as it comes: its own
+        // inflation would hold the whole inflated guide before a byte of it
+        // reached the text cap. The body is inflated below as it arrives.
+        pedido.setRawHeader("Accept-Encoding", "gzip");
         resposta_ = gestor_->get(pedido);
         resposta_->setReadBufferSize(tamanhoBufferLeitura);
         resposta_->setParent(this);
@@ -196,9 +198,35 @@ private:
                                        QString::number(emMb(pedido_.limites.maximoTransferido)) + QStringLiteral(" MB)"),
                                    MotivoFalha::listaGrande, std::nullopt, emMb(pedido_.limites.maximoTransferido));
             }
-            consumir(pedaco);
+            receber(pedaco);
         } catch (...) {
             falhar(std::current_exception());
+        }
+    }
+
+    // The body's bytes as they came on the wire: a body the transport coded in
+    // gzip is inflated here first, a step at a time, under the text cap.
+    void receber(const QByteArray &pedaco) {
+        if (!codificacaoVista_) {
+            codificacaoVista_ = true;
+            const QByteArray codificacao = resposta_->rawHeader("Content-Encoding").trimmed().toLower();
+            if (codificacao == "gzip" || codificacao == "x-gzip") {
+                transporte_ = std::make_unique<InflacaoGzip>(pedido_.limites.maximoTexto);
+            }
+        }
+        if (!transporte_) {
+            consumir(pedaco);
+            return;
+        }
+        QByteArray inflado;
+        for (qsizetype de = 0; de < pedaco.size(); de += passoInflacao) {
+            inflado.resize(0);
+            try {
+                transporte_->alimentar(pedaco.constData() + de, std::min(passoInflacao, pedaco.size() - de), inflado);
+            } catch (const ErroGzipLimite &) {
+                throw erroTextoGrande();
+            }
+            consumir(inflado);
         }
     }
 
@@ -308,6 +336,9 @@ private:
             if (acabou_) {
                 return;
             }
+            if (transporte_) {
+                transporte_->concluir();
+            }
             consumir(QByteArray(), true);
             if (inflacao_) {
                 inflacao_->concluir();
@@ -367,6 +398,9 @@ private:
     QByteArray cabeca_;
     QByteArray inicio_;
     std::unique_ptr<InflacaoGzip> inflacao_;
+    // The transport's gzip, when the reply came coded so.
+    std::unique_ptr<InflacaoGzip> transporte_;
+    bool codificacaoVista_ = false;
     QStringDecoder descodificador_;
     qint64 transferidos_ = 0;
     qint64 textoLido_ = 0;
