@@ -57,6 +57,34 @@ inline GzipSemFim gzipSemFim(const QByteArray &dados) {
     return g;
 }
 
+// The process's resident memory now and at its peak so far, in bytes (Linux;
+// 0 when it cannot be read).
+inline qint64 valorEstadoProcesso(const char *chave) {
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &linha : estado.readAll().split('\n')) {
+        if (linha.startsWith(chave)) {
+            return linha.mid(qsizetype(qstrlen(chave))).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+inline qint64 memoriaResidente() {
+    return valorEstadoProcesso("VmRSS:");
+}
+inline qint64 picoMemoriaResidente() {
+    return valorEstadoProcesso("VmHWM:");
+}
+// Starts the peak over from what is resident now (Linux 4.0 and later).
+inline void reporPicoMemoria() {
+    QFile referencias(QStringLiteral("/proc/self/clear_refs"));
+    if (referencias.open(QIODevice::WriteOnly)) {
+        referencias.write("5");
+    }
+}
+
 // A JSON value nested `niveis` deep: that many "[" then as many "]", what a
 // test puts where a reader must refuse to go past its depth cap.
 inline QByteArray aninhado(qsizetype niveis) {

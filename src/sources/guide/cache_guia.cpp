@@ -1,7 +1,7 @@
 #include "sources/guide/cache_guia.h"
-#include "platform/pastas_app.h"
 
 #include "net/json_externo.h"
+#include "platform/pastas_app.h"
 #include "core/numero_externo.h"
 
 #include <QFile>
@@ -49,8 +49,18 @@ void escreverTextoJson(QByteArray &s, const QString &t) {
 } // namespace
 
 QByteArray jsonCacheGuia(const MapaGuia &guia, qint64 obtidoEmMs) {
+    // Room for what the guide holds (about 40 bytes a programme besides its
+    // title), not for a fixed size per channel: a guide of many channels would
+    // ask for gigabytes.
+    qsizetype previstos = 64;
+    for (auto it = guia.programas.cbegin(); it != guia.programas.cend(); ++it) {
+        previstos += it.key().size() + 8;
+        for (const ProgramaGuia &p : it.value()) {
+            previstos += 40 + p.titulo.size();
+        }
+    }
     QByteArray s;
-    s.reserve(64 + guia.tamanho() * 4096);
+    s.reserve(previstos);
     s += "{\"v\":1,\"obtidoEm\":";
     s += QByteArray::number(obtidoEmMs);
     s += ",\"canais\":{";

@@ -6,6 +6,7 @@
 #include "net/trabalhador.h"
 #include "net/cliente_http_contador.h"
 #include "net/conjunto_caracteres.h"
+#include "platform/memoria_processo.h"
 
 #include <QCoroFuture>
 #include <QDeadlineTimer>
@@ -126,9 +127,10 @@ public:
         : pedido_(std::move(pedido)), promessa_(std::move(promessa)), inicioMs_(pedido_.relogio->agoraMs()),
           prazoMonotono_(pedido_.limites.prazoTotal),
           // "Now" is taken once the guide has arrived, at most the deadline later.
-          leitor_(inicioMs_, pedido_.horas, pedido_.limitePorCanal, pedido_.limites.prazoTotal.count()) {
+          leitor_(std::in_place, inicioMs_, pedido_.horas, pedido_.limitePorCanal,
+                  pedido_.limites.prazoTotal.count()) {
         // Inside one long element too, not only between slices.
-        leitor_.definirVerificacao([this] { verificarPrazo(); });
+        leitor_->definirVerificacao([this] { verificarPrazo(); });
     }
 
     void iniciar() {
@@ -311,7 +313,7 @@ private:
         }
         for (qsizetype de = 0; de < t.size(); de += passoLeitura) {
             verificarPrazo();
-            leitor_.alimentar(QStringView(t).mid(de, passoLeitura));
+            leitor_->alimentar(QStringView(t).mid(de, passoLeitura));
         }
     }
 
@@ -343,14 +345,14 @@ private:
             if (inflacao_) {
                 inflacao_->concluir();
             }
-            if (!leitor_.temProgramas()) {
+            if (!leitor_->temProgramas()) {
                 throw EpgException(QStringLiteral("o painel não devolveu um XMLTV com programas"), MotivoFalha::guiaVazio);
             }
             verificarPrazo();
             SaidaGuia saida;
             // Now is when the guide has arrived: the window and the next refresh count from it.
             saida.obtidoEmMs = pedido_.relogio->agoraMs();
-            saida.guia = leitor_.concluir(saida.obtidoEmMs);
+            saida.guia = leitor_->concluir(saida.obtidoEmMs);
             if (pedido_.caminhoCache) {
                 escreverCacheGuia(*pedido_.caminhoCache, jsonCacheGuia(saida.guia, saida.obtidoEmMs));
             }
@@ -377,6 +379,15 @@ private:
         if (resposta_->isRunning()) {
             resposta_->abort();
         }
+        // Nothing of the guide read stays behind, a failed one's part least of
+        // all: the reader's many small blocks go, and their room goes back to
+        // the system rather than staying with this thread's heap.
+        leitor_.reset();
+        inicio_.clear();
+        cabeca_.clear();
+        inflacao_.reset();
+        transporte_.reset();
+        devolverMemoriaLivre();
         promessa_->addResult(std::move(saida));
         promessa_->finish();
         thread()->quit();
@@ -386,7 +397,7 @@ private:
     std::shared_ptr<Promessa> promessa_;
     qint64 inicioMs_;
     QDeadlineTimer prazoMonotono_;
-    LeitorXmltv leitor_;
+    std::optional<LeitorXmltv> leitor_;
     QNetworkAccessManager *gestor_ = nullptr;
     QNetworkReply *resposta_ = nullptr;
     QTimer *prazo_ = nullptr;
