@@ -15,19 +15,25 @@
 
 namespace zuna::teste {
 
-// `dados` compressed as a gzip stream (what a server sends as a .gz body).
-inline QByteArray gzip(const QByteArray &dados) {
+// `dados` deflated in one call: `janela` as zlib's windowBits says (16 +
+// MAX_WBITS for a gzip stream, -MAX_WBITS for raw deflate), ended with `fim`.
+inline QByteArray deflacionar(const QByteArray &dados, int janela, int fim) {
     z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))), '\0');
+    deflateInit2(&z, 9, Z_DEFLATED, janela, 8, Z_DEFAULT_STRATEGY);
+    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))) + 64, '\0');
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
     z.avail_in = static_cast<uInt>(dados.size());
     z.next_out = reinterpret_cast<Bytef *>(saida.data());
     z.avail_out = static_cast<uInt>(saida.size());
-    deflate(&z, Z_FINISH);
+    deflate(&z, fim);
     saida.resize(static_cast<qsizetype>(z.total_out));
     deflateEnd(&z);
     return saida;
+}
+
+// `dados` compressed as a gzip stream (what a server sends as a .gz body).
+inline QByteArray gzip(const QByteArray &dados) {
+    return deflacionar(dados, 16 + MAX_WBITS, Z_FINISH);
 }
 
 // A gzip stream without end, as a hostile server sends it: `cabecalho` is the
@@ -42,18 +48,8 @@ inline GzipSemFim gzipSemFim(const QByteArray &dados) {
     GzipSemFim g;
     // The member's header: magic, deflate, no flags, no time, no extra flags, Unix.
     g.cabecalho = QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(dados.size()))) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = static_cast<uInt>(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = static_cast<uInt>(saida.size());
     // A full flush ends on a byte boundary with no reference to what came before.
-    deflate(&z, Z_FULL_FLUSH);
-    saida.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    g.bloco = saida;
+    g.bloco = deflacionar(dados, -MAX_WBITS, Z_FULL_FLUSH);
     return g;
 }
 

@@ -220,15 +220,16 @@ private:
             consumir(pedaco);
             return;
         }
-        QByteArray inflado;
-        for (qsizetype de = 0; de < pedaco.size(); de += passoInflacao) {
-            inflado.resize(0);
-            try {
-                transporte_->alimentar(pedaco.constData() + de, std::min(passoInflacao, pedaco.size() - de), inflado);
-            } catch (const ErroGzipLimite &) {
-                throw erroTextoGrande();
-            }
-            consumir(inflado);
+        inflarEmPassos(*transporte_, pedaco, [this](const QByteArray &inflado) { consumir(inflado); });
+    }
+
+    // `bytes` inflated a few kilobytes at a time, each step's bytes handed to
+    // `usar`; past the text cap the guide is too large.
+    template <typename F> void inflarEmPassos(InflacaoGzip &inflacao, const QByteArray &bytes, F &&usar) {
+        try {
+            inflarAosPassos(inflacao, bytes, passoInflacao, [&usar](const QByteArray &inflado, qsizetype) { usar(inflado); });
+        } catch (const ErroGzipLimite &) {
+            throw erroTextoGrande();
         }
     }
 
@@ -254,16 +255,7 @@ private:
 
     void texto(const QByteArray &bytes, bool fim) {
         if (inflacao_) {
-            QByteArray inflado;
-            for (qsizetype de = 0; de < bytes.size(); de += passoInflacao) {
-                inflado.resize(0);
-                try {
-                    inflacao_->alimentar(bytes.constData() + de, std::min(passoInflacao, bytes.size() - de), inflado);
-                } catch (const ErroGzipLimite &) {
-                    throw erroTextoGrande();
-                }
-                textoDescomprimido(inflado, false);
-            }
+            inflarEmPassos(*inflacao_, bytes, [this](const QByteArray &inflado) { textoDescomprimido(inflado, false); });
             if (fim) {
                 textoDescomprimido(QByteArray(), true);
             }
