@@ -459,6 +459,7 @@ QCoro::Task<std::unique_ptr<FluxoHttp>> ClienteHttpContador::abrir(PedidoHttp pe
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
     }
     pedido.prazoCorpo = std::chrono::milliseconds(0);
+    pedido.inflarAqui = false;
     RespostaRede resposta = possuirResposta(iniciar(pedido));
     QNetworkReply *r = resposta.get();
     estado->emCurso.append(QPointer<QNetworkReply>(r));

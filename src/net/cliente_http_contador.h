@@ -109,7 +109,8 @@ struct PedidoHttp {
     // inflated body before a byte of it is handed over, so a few hundred
     // kilobytes could take gigabytes before any cap is looked at. The request
     // then says it takes gzip itself, and the transfer ends the moment the
-    // inflated body passes the cap.
+    // inflated body passes the cap. For `enviar` only: a stream opened with
+    // `abrir` is left to the network stack.
     bool inflarAqui = false;
 };
 
