@@ -26,6 +26,7 @@
 #include "catalogue/ligacao_fontes.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/base_dados.h"
+#include "core/registo_erros.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
@@ -34,6 +35,10 @@
 #include "l10n/idioma.h"
 #include "metadata/cliente_tmdb.h"
 #include "platform/canais_nativos.h"
+#include "app/arranque.h"
+#include "platform/protecao_dados.h"
+#include "platform/pastas_app.h"
+#include "platform/anfitriao.h"
 #include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
@@ -50,10 +55,13 @@
 #include "ui/navegacao/roteador.h"
 #include "utilitarios_teste.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace zuna;
 using zuna::teste::aguardar;
@@ -868,6 +876,79 @@ private Q_SLOTS:
         QVERIFY(!c.estado->sessao()->aSair());
         c.verificarSaida();
         QVERIFY(!c.estado->catalogo()->ligado());
+    }
+
+    // After a full start (the start-up sequence, the root state, the sources
+    // stored sealed, a catalogue loaded from a panel and saved, its guide
+    // fetched and cached, the device identity), every folder under the data
+    // and the preference folders is the user's alone (0700), and every file
+    // in them too (0600), the guide's cache included.
+    void pastasEFicheirosSoDoUtilizador() {
+        AmbienteTeste ambiente(true);
+        zuna::teste::ServicoContaFalso conta;
+        conta.apontar(ambiente);
+        zuna::teste::PainelFalso painel(QStringLiteral("A"));
+        painel.servirStreams([](const zuna::teste::PedidoRecebido &p) -> std::optional<zuna::teste::RespostaTeste> {
+            if (p.caminho() != u"/xmltv.php") {
+                return std::nullopt;
+            }
+            const QByteArray agora = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+            return zuna::teste::RespostaTeste::texto("<tv><programme start=\"" + agora +
+                                                         " +0000\" channel=\"a.pt\"><title>Agora</title></programme></tv>",
+                                                     "text/xml");
+        });
+        Anfitriao anfitriao;
+        QCOMPARE(prepararEntrada(anfitriao), continuarEmExecucao);
+        aguardar(executarArranque(anfitriao));
+        const EstadoArranque &e = estadoArranque();
+        struct Fim {
+            const EstadoArranque &e;
+            ~Fim() {
+                aguardar(fecharBaseDados());
+                definirPastaBaseDados(QString());
+                ArmazemPreferencias::definirGlobal(nullptr);
+                delete e.dono;
+                delete e.registo;
+            }
+        } fim{e};
+        // The sources as the program keeps them, sealed with the key beside the preference store.
+        ProtecaoDados protecao(pastaPreferencias() + QStringLiteral("/chave-selagem.bin"));
+        RepositorioFontes(*e.preferencias, &protecao)
+            .gravarAgora({Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(), QStringLiteral("u"),
+                                QStringLiteral("p"), std::nullopt, false}});
+        auto *estado = new EstadoAppRaiz(e, e.dono);
+        estado->iniciar();
+        ControladorCatalogo *catalogo = estado->catalogo();
+        zuna::teste::carregarPainelTeste(catalogo, *e.preferencias, e.definicoes, painel.base());
+        QVERIFY(aguardar(catalogo->guia().atualizarGuia()));
+        aguardar(estado->aparelho()->preparar());
+        auto bd = aguardar(abrirBaseDados());
+        QVERIFY(esperarQue([&] { return linhas(bd, "snapshots") > 0 && linhas(bd, "listagens") > 0; }, 20000));
+        rodarCiclo(50);
+
+        QStringList vistos;
+        for (const QString &raiz : {pastaDados(), pastaPreferencias()}) {
+            QVERIFY2(QFileInfo(raiz).isDir(), qPrintable(raiz));
+            QStringList caminhos{raiz};
+            QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                caminhos << it.next();
+            }
+            for (const QString &caminho : std::as_const(caminhos)) {
+                struct stat estadoFicheiro {};
+                QCOMPARE(::lstat(QFile::encodeName(caminho).constData(), &estadoFicheiro), 0);
+                const bool pasta = S_ISDIR(estadoFicheiro.st_mode);
+                const auto modo = estadoFicheiro.st_mode & 07777;
+                QVERIFY2(modo == (pasta ? 0700u : 0600u),
+                         qPrintable(QStringLiteral("%1 tem o modo %2").arg(caminho).arg(modo, 4, 8, QChar(u'0'))));
+                vistos << QFileInfo(caminho).fileName();
+            }
+        }
+        for (const char *esperado : {"epg_a.json", "diduzivo_sync.db", "identidade.bin", "chave-selagem.bin"}) {
+            QVERIFY2(vistos.contains(QString::fromLatin1(esperado)), esperado);
+        }
+        QVERIFY(vistos.contains(QFileInfo(ambiente.ficheiroPreferencias()).fileName()));
     }
 };
 
