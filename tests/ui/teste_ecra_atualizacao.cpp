@@ -38,6 +38,23 @@ private:
     QList<EventoAtualizacao> eventos_;
 };
 
+// An updater that counts its runs and stops at the step it is given.
+class AtualizadorParado final : public Atualizador {
+public:
+    explicit AtualizadorParado(EventoAtualizacao passo) : passo_(std::move(passo)) {}
+    int execucoes = 0;
+
+protected:
+    QCoro::Task<> executar(ManifestoAtualizacao, std::function<bool(EventoAtualizacao)> emitir) override {
+        ++execucoes;
+        emitir(passo_);
+        co_return;
+    }
+
+private:
+    EventoAtualizacao passo_;
+};
+
 } // namespace
 
 class TesteEcraAtualizacao : public QObject {
@@ -184,6 +201,31 @@ private Q_SLOTS:
         // Backspace and Escape reach `voltar`: it leaves now.
         QVERIFY(s.voltar());
         QCOMPARE(e.roteador->localizacao(), QStringLiteral("/ligar"));
+    }
+
+    // The primary action again while a run downloads or installs (a key that
+    // still reaches the hidden button) starts no second run over the first.
+    void avancarDuranteUmaExecucaoNaoRecomeca_data() {
+        QTest::addColumn<int>("passo");
+        QTest::newRow("a transferir") << 0;
+        QTest::newRow("a instalar") << 1;
+    }
+    void avancarDuranteUmaExecucaoNaoRecomeca() {
+        QFETCH(int, passo);
+        auto e = abrir(oferta(true));
+        auto *atualizador = new AtualizadorParado(passo == 0 ? EventoAtualizacao{ProgressoTransferencia{0.4, {}, {}}}
+                                                             : EventoAtualizacao{InstalacaoEmCurso{}});
+        e.atualizador.reset(atualizador);
+        e.estado->definirAtualizador(atualizador);
+        e.estado->avancar();
+        QTRY_COMPARE(atualizador->execucoes, 1);
+        const auto fase = passo == 0 ? EstadoEcraAtualizacao::transferir : EstadoEcraAtualizacao::instalar;
+        QTRY_COMPARE(e.estado->fase(), fase);
+        e.estado->avancar();
+        e.estado->avancar();
+        QTest::qWait(50);
+        QCOMPARE(atualizador->execucoes, 1);
+        QCOMPARE(e.estado->fase(), fase);
     }
 
     // A mandatory offer locks no one out: a failure no second try can mend

@@ -82,7 +82,9 @@ QString EstadoEcraAtualizacao::etiqueta() const {
 }
 
 void EstadoEcraAtualizacao::avancar() {
-    if (!temOferta() || !atualizador_) {
+    // While one run downloads or installs, the button is gone; a key that
+    // still reaches it must not start a second run over the first.
+    if (!temOferta() || !atualizador_ || fase_ == transferir || fase_ == instalar) {
         return;
     }
     if (subscricao_) {
