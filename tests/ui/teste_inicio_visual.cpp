@@ -308,8 +308,14 @@ private Q_SLOTS:
         QTRY_VERIFY(entra->opacity() > 0.2 && entra->opacity() < 0.9);
         QVERIFY(sai->opacity() > 0);
         QVERIFY(palco.guardar(QStringLiteral("inicio_carrossel_a_fundir"), 0));
-        // Over: only the new title, and the layer gone out holds none.
+        // Over: only the title shown, and the layer gone out holds none. The layers are
+        // looked up again: on a loaded machine the featured row can still be refined
+        // meanwhile, and a title it brings to this place fades in on the other layer.
         QTRY_VERIFY(!transicao->property("running").toBool());
+        entra = palco.item("fundoDestaque");
+        sai = palco.item("fundoDestaqueSaida");
+        infoSai = palco.item("infoDestaqueSaida");
+        QVERIFY(entra && sai && infoSai);
         QCOMPARE(entra->opacity(), 1.0);
         QVERIFY(!sai->isVisible() && !infoSai->isVisible());
         QCOMPARE(sai->property("url").toString(), QString());
