@@ -5,6 +5,7 @@
 #include "servico_conta/limitador_tentativas.h"
 #include "servico_conta/senha_dono.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace zuna::conta {
@@ -54,6 +55,13 @@ bool loginValido(const QString &login) {
         }
     }
     return true;
+}
+
+bool temEmail(const ContaRegisto &conta) {
+    // One "@" between a local part and a dotted domain, nothing blank: the
+    // shape of an address, not a proof that it reaches anyone.
+    static const QRegularExpression forma(QStringLiteral(R"(^[^@\s]+@[^@\s.]+(\.[^@\s.]+)+$)"));
+    return conta.login && forma.match(conta.login->trimmed()).hasMatch();
 }
 
 bool haContas(ContextoConta &c) {

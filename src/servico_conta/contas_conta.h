@@ -41,6 +41,9 @@ void definirChaveLegendas(ContextoConta &c, const QString &id, const std::option
 
 // The shapes the portal takes.
 bool loginValido(const QString &login);
+// Whether the owner signs in with an e-mail address (rather than a user name):
+// an address is a way back in that does not depend on any device.
+bool temEmail(const ContaRegisto &conta);
 inline constexpr qsizetype senhaMinima = 8;
 inline constexpr qsizetype senhaMaxima = 256;
 
