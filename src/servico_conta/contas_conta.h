@@ -35,6 +35,10 @@ ContaRegisto criarConta(ContextoConta &c, const QString &login, const QString &s
 std::optional<ContaRegisto> entrarComSenha(ContextoConta &c, const QString &login, const QString &senha);
 
 void definirLimiteAparelhos(ContextoConta &c, const QString &id, int limite);
+// The owner signs in with `email` from now on (in place of a user name or an
+// earlier address): 400 `email_invalido` for what is not an address, 409
+// `login_em_uso` when another account signs in with it.
+void definirEmail(ContextoConta &c, const QString &id, const QString &email);
 // A key of none removes it.
 void definirChaveLegendas(ContextoConta &c, const QString &id, const std::optional<QString> &chave,
                           const std::optional<QString> &base);

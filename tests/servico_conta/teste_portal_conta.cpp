@@ -486,6 +486,63 @@ private Q_SLOTS:
         QCOMPARE(texto(cartao, "telegram"), QStringLiteral("@esquina"));
     }
 
+    // An owner who signs in with a user name gives the account an e-mail
+    // address in the settings (with the password again): the address signs in
+    // from then on, and the account's last device may leave. A refused change
+    // leaves the user name and the last device where they were.
+    void emailParaEntrar_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("endereço") << "Dono@Casa.pt " << senhaDono << 303;
+        QTest::newRow("senha errada") << "dono@casa.pt" << "outra senha qualquer" << 403;
+        QTest::newRow("sem senha") << "dono@casa.pt" << QString() << 403;
+        QTest::newRow("não é um endereço") << "dono-da-casa" << senhaDono << 400;
+        QTest::newRow("endereço de outra conta") << "VIZINHO@casa.pt" << senhaDono << 409;
+    }
+    void emailParaEntrar() {
+        QFETCH(QString, email);
+        QFETCH(QString, senha);
+        QFETCH(int, estado);
+        BancadaConta b;
+        const QString conta = b.novaConta(QStringLiteral("dono"), senhaDono);
+        b.novaConta(QStringLiteral("vizinho@casa.pt"));
+        b.ligar(QStringLiteral("zna-windows-tv"), conta);
+        const QString tv = b.reclamar(QStringLiteral("zna-windows-tv"));
+        const auto sairDaConta = [&] {
+            return b.post(QStringLiteral("account-devices-remove"),
+                          {{"owner_device_key", tv.toStdString()},
+                           {"owner_pair_key", b.codigo(QStringLiteral("zna-windows-tv"), false).toStdString()},
+                           {"device_key", tv.toStdString()}});
+        };
+        QCOMPARE(sairDaConta().codigoErro(), QStringLiteral("cannot_remove_last_device"));
+
+        PortalTeste portal(b.endereco());
+        portal.entrar(QStringLiteral("dono"), senhaDono);
+        portal.get(QStringLiteral("/account/settings"));
+        const auto r = portal.post(QStringLiteral("/account/settings/email"),
+                                   {{QStringLiteral("login_email"), email}, {QStringLiteral("senha"), senha}});
+        QCOMPARE(r.estado, estado);
+        const auto entrar = [&](const QString &login) {
+            PortalTeste outro(b.endereco());
+            outro.get(QStringLiteral("/account/login"));
+            return outro.post(QStringLiteral("/account/login"),
+                              {{QStringLiteral("login"), login}, {QStringLiteral("senha"), senhaDono}})
+                .estado;
+        };
+        if (estado != 303) {
+            QVERIFY(r.corpo.contains("aviso-erro"));
+            QCOMPARE(entrar(QStringLiteral("dono")), 303);
+            QCOMPARE(entrar(QStringLiteral("dono@casa.pt")), 401);
+            QCOMPARE(sairDaConta().codigoErro(), QStringLiteral("cannot_remove_last_device"));
+            return;
+        }
+        QVERIFY(portal.get(QStringLiteral("/account/settings")).corpo.contains("Dono@Casa.pt"));
+        QCOMPARE(entrar(QStringLiteral("dono")), 401);
+        QCOMPARE(entrar(QStringLiteral("dono@casa.pt")), 303);
+        QCOMPARE(sairDaConta().estado, 200);
+    }
+
     void paginaNaLinguaPedida() {
         BancadaConta b;
         PortalTeste portal(b.endereco());
