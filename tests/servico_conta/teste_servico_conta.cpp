@@ -432,7 +432,8 @@ private Q_SLOTS:
         QCOMPARE(chaves(r.json()["devices"]), QStringList{dono});
         QCOMPARE(b.get(QStringLiteral("account-devices"), {{"device_id", "zna-windows-quarto"}}).codigoErro(),
                  QStringLiteral("account_not_found"));
-        // The owner takes itself out (leaving the account from its account page).
+        // The owner takes itself out (leaving the account from its account page),
+        // the last device of an account whose owner signs in with an e-mail address.
         const auto eu = remover(dono);
         QCOMPARE(eu.estado, 200);
         QVERIFY(eu.json()["devices"].empty());
