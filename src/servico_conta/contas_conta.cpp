@@ -5,6 +5,7 @@
 #include "servico_conta/limitador_tentativas.h"
 #include "servico_conta/senha_dono.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace zuna::conta {
@@ -18,6 +19,7 @@ constexpr const char *sqlPorLogin = "SELECT id, login, senha, plano, limite_apar
                                     "legendas_base FROM contas WHERE login_chave = ?";
 constexpr const char *sqlInserir = "INSERT INTO contas (id, login, login_chave, senha, plano, limite_aparelhos, "
                                    "criada_em) VALUES (?, ?, ?, ?, ?, ?, ?)";
+constexpr const char *sqlLogin = "UPDATE contas SET login = ?, login_chave = ? WHERE id = ?";
 constexpr const char *sqlLimite = "UPDATE contas SET limite_aparelhos = ? WHERE id = ?";
 constexpr const char *sqlLegendas = "UPDATE contas SET legendas_selado = ?, legendas_base = ? WHERE id = ?";
 
@@ -54,6 +56,13 @@ bool loginValido(const QString &login) {
         }
     }
     return true;
+}
+
+bool temEmail(const ContaRegisto &conta) {
+    // One "@" between a local part and a dotted domain, nothing blank: the
+    // shape of an address, not a proof that it reaches anyone.
+    static const QRegularExpression forma(QStringLiteral(R"(^[^@\s]+@[^@\s.]+(\.[^@\s.]+)+$)"));
+    return conta.login && forma.match(conta.login->trimmed()).hasMatch();
 }
 
 bool haContas(ContextoConta &c) {
@@ -115,6 +124,20 @@ std::optional<ContaRegisto> entrarComSenha(ContextoConta &c, const QString &logi
     c.tentativasSenha.esquecer(porOrigem);
     c.tentativasSenha.esquecer(porLogin);
     return linha->conta;
+}
+
+void definirEmail(ContextoConta &c, const QString &id, const QString &email) {
+    ContaRegisto comEmail;
+    comEmail.login = email.trimmed();
+    if (!loginValido(email) || !temEmail(comEmail)) {
+        throw ErroFuncao(400, QStringLiteral("email_invalido"));
+    }
+    const QString chave = chaveLogin(email);
+    const auto dona = umaConta(c.bd.instrucao(sqlPorLogin).executar({chave}));
+    if (dona && dona->conta.id != id) {
+        throw ErroFuncao(409, QStringLiteral("login_em_uso"));
+    }
+    c.bd.instrucao(sqlLogin).executar({*comEmail.login, chave, id});
 }
 
 void definirLimiteAparelhos(ContextoConta &c, const QString &id, int limite) {

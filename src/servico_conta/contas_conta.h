@@ -35,12 +35,19 @@ ContaRegisto criarConta(ContextoConta &c, const QString &login, const QString &s
 std::optional<ContaRegisto> entrarComSenha(ContextoConta &c, const QString &login, const QString &senha);
 
 void definirLimiteAparelhos(ContextoConta &c, const QString &id, int limite);
+// The owner signs in with `email` from now on (in place of a user name or an
+// earlier address): 400 `email_invalido` for what is not an address, 409
+// `login_em_uso` when another account signs in with it.
+void definirEmail(ContextoConta &c, const QString &id, const QString &email);
 // A key of none removes it.
 void definirChaveLegendas(ContextoConta &c, const QString &id, const std::optional<QString> &chave,
                           const std::optional<QString> &base);
 
 // The shapes the portal takes.
 bool loginValido(const QString &login);
+// Whether the owner signs in with an e-mail address (rather than a user name):
+// an address is a way back in that does not depend on any device.
+bool temEmail(const ContaRegisto &conta);
 inline constexpr qsizetype senhaMinima = 8;
 inline constexpr qsizetype senhaMaxima = 256;
 

@@ -184,6 +184,12 @@ RespostaFuncao removerAparelho(ContextoConta &c, const EntradaFuncao &e) {
     if (!alvo || alvo->contaId != conta) {
         throw ErroFuncao(404, QStringLiteral("device_unknown"));
     }
+    // The owner device is itself in the account, so only its own leaving can
+    // empty it. An e-mail address is the owner's way back that needs no
+    // device; without one the account keeps its last device.
+    if (contarAparelhos(c, conta) <= 1 && !temEmail(exigirRegistoConta(c, conta))) {
+        throw ErroFuncao(409, QStringLiteral("cannot_remove_last_device"));
+    }
     desligarAparelho(c, alvo->idResumo);
     return {200, Json{{"devices", listaAparelhos(c, conta, dono.idResumo)}}};
 }

@@ -639,6 +639,15 @@ RespostaHttpConta paginaConta(Visita &v, const QString &nota, const QString &tip
                            QStringLiteral("number"), QStringLiteral("min=\"1\" max=\"50\" required")) +
                      botao(v.m().guardar()) + fecharFormulario();
 
+    QString email = QStringLiteral("<p class=\"subtitulo\">%1</p>").arg(esc(v.t(T::emailTexto))) +
+                    abrirFormulario(QStringLiteral("/account/settings/email"), csrf) +
+                    campo(QStringLiteral("login_email"), v.t(T::campoEmailEntrada),
+                          temEmail(conta) ? conta.login.value_or(QString()) : QString(), QStringLiteral("email"),
+                          QStringLiteral("maxlength=\"120\" required")) +
+                    campo(QStringLiteral("senha"), v.t(T::campoSenhaAtual), {}, QStringLiteral("password"),
+                          QStringLiteral("autocomplete=\"current-password\" required")) +
+                    botao(v.m().guardar()) + fecharFormulario();
+
     const bool temChave = conta.legendasSelado.has_value();
     QString legendas = QStringLiteral("<p class=\"subtitulo\">%1</p>").arg(esc(v.t(T::legendasTexto))) +
                        aviso(temChave ? v.t(T::chaveGuardada) : v.t(T::semChave), QStringLiteral("info")) +
@@ -694,7 +703,8 @@ RespostaHttpConta paginaConta(Visita &v, const QString &nota, const QString &tip
                       botao(v.t(T::removerCartao), QStringLiteral("perigo")) + fecharFormulario();
     }
     corpo += QStringLiteral("<div class=\"grelha\">") + cartao(v.t(T::limiteTitulo), limite) +
-             cartao(v.t(T::legendasTitulo), legendas) + QStringLiteral("</div>") +
+             cartao(v.t(T::emailTitulo), email) + cartao(v.t(T::legendasTitulo), legendas) +
+             QStringLiteral("</div>") +
              cartao(v.t(T::mensagensTitulo), mensagens) + cartao(v.t(T::cartaoTitulo), cartaoHtml);
     return pagina(v, v.m().conta(), corpo, QStringLiteral("conta"), estado);
 }
@@ -716,6 +726,28 @@ RespostaHttpConta definirLimitePortal(Visita &v, const Formulario &f) {
         return paginaConta(v, v.t(T::erroLimite), QStringLiteral("erro"), 400);
     }
     definirLimiteAparelhos(v.c, v.conta(), limite);
+    return guardadoConta(v);
+}
+
+// The password again: whoever finds the portal left open cannot take the
+// account's sign-in name with it.
+RespostaHttpConta definirEmailPortal(Visita &v, const Formulario &f) {
+    const ContaRegisto conta = exigirRegistoConta(v.c, v.conta());
+    std::optional<ContaRegisto> confere;
+    try {
+        confere = entrarComSenha(v.c, conta.login.value_or(QString()), f.value(QStringLiteral("senha")).left(senhaMaxima));
+    } catch (const ErroFuncao &) {
+        return paginaConta(v, v.m().demasiadasTentativasTenteDeNovo(), QStringLiteral("erro"), 429);
+    }
+    if (!confere || confere->id != conta.id) {
+        return paginaConta(v, v.t(T::erroSenhaAtual), QStringLiteral("erro"), 403);
+    }
+    try {
+        definirEmail(v.c, conta.id, f.value(QStringLiteral("login_email")).left(200));
+    } catch (const ErroFuncao &e) {
+        return paginaConta(v, v.t(e.codigo() == QLatin1String("login_em_uso") ? T::erroLoginEmUso : T::erroEmail),
+                           QStringLiteral("erro"), e.estado());
+    }
     return guardadoConta(v);
 }
 
@@ -851,6 +883,7 @@ RespostaHttpConta rotear(Visita &v) {
         {QStringLiteral("/account/devices/remove"), removerAparelhoPortal},
         {QStringLiteral("/account/devices/rename"), renomearAparelhoPortal},
         {QStringLiteral("/account/settings/limit"), definirLimitePortal},
+        {QStringLiteral("/account/settings/email"), definirEmailPortal},
         {QStringLiteral("/account/settings/subtitles"), definirLegendasPortal},
         {QStringLiteral("/account/settings/subtitles/remove"),
          [](Visita &vv, const Formulario &) { return removerLegendasPortal(vv); }},

@@ -127,6 +127,17 @@ constexpr Linha tabela[] = {
     {T::limiteTexto, u"How many devices this account may link (1 to 50). Devices already linked stay.",
      u"Quantos aparelhos esta conta pode ligar (1 a 50). Os que já estão ligados ficam."},
     {T::erroLimite, u"Choose a number from 1 to 50.", u"Escolha um número de 1 a 50."},
+    {T::emailTitulo, u"E-mail address", u"Endereço de e-mail"},
+    {T::emailTexto,
+     u"Sign in with an e-mail address instead of a user name. With one, nothing depends on a device: the account's "
+     u"last device can leave it and you can still come back here.",
+     u"Entre com um endereço de e-mail em vez de um nome de utilizador. Com ele nada depende de um aparelho: o último "
+     u"aparelho da conta pode sair e continua a poder voltar aqui."},
+    {T::campoEmailEntrada, u"E-mail address to sign in with", u"Endereço de e-mail para entrar"},
+    {T::campoSenhaAtual, u"Current password", u"Senha atual"},
+    {T::erroEmail, u"Enter an e-mail address, such as name@example.com.",
+     u"Escreva um endereço de e-mail, como nome@exemplo.pt."},
+    {T::erroSenhaAtual, u"That is not the account's password.", u"Essa não é a senha da conta."},
     {T::legendasTitulo, u"OpenSubtitles", u"OpenSubtitles"},
     {T::legendasTexto,
      u"The token of your OpenSubtitles account: the devices send it with their subtitle downloads, which then count "

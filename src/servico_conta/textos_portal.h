@@ -39,6 +39,7 @@ enum class TextoPortal {
     aparelhosTexto, semAparelhos, vistoHa, renomearTitulo, confirmarRemoverAparelho, aparelhoRemovido,
     aparelhoRenomeado, erroNomeAparelho,
     contaTexto, limiteTitulo, limiteTexto, erroLimite,
+    emailTitulo, emailTexto, campoEmailEntrada, campoSenhaAtual, erroEmail, erroSenhaAtual,
     legendasTitulo, legendasTexto, campoChaveLegendas, campoBaseLegendas, chaveGuardada, semChave, removerChave,
     erroChaveLegendas,
     mensagensTitulo, mensagensTexto, semMensagens, campoMensagem, campoAte, mensagemAte, erroMensagem, erroData,

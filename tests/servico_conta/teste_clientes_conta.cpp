@@ -3,8 +3,11 @@
 // linking screen and the account's lists arriving there, a list switched off,
 // a panel's expiry reported, linking and removing devices up to the device
 // limit on the devices page, and two devices of one account, each with its own
-// identity, whose progress and favourites travel through cloud sync.
+// identity, whose progress and favourites travel through cloud sync; the
+// account page of a linked device (its provider's card and leaving that
+// provider, a code that signs the portal in, leaving the account).
 #include "account/account_api_exception.h"
+#include "account/cartao_fornecedor.h"
 #include "account/cliente_conta.h"
 #include "account/identidade_aparelho.h"
 #include "account/mensagens_falha.h"
@@ -28,9 +31,11 @@
 #include "relogio_teste.h"
 #include "servico_conta_real.h"
 #include "sources/conta/repositorio_fontes.h"
+#include "sync/sessao_conta.h"
 #include "sync/sincronizacao_nuvem.h"
 #include "utilitarios_teste.h"
 #include "ui/conta/estado_ecra_aparelhos.h"
+#include "ui/conta/estado_ecra_conta.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/onboarding/estado_ecra_ligar.h"
@@ -154,6 +159,35 @@ struct AparelhoComPerfis {
         sinc = new SincronizacaoNuvem(std::move(d), &dono);
     }
 };
+
+// A device linked in the portal that knows its account, as the linking
+// screen leaves it: the session names the account the service reports.
+struct AparelhoLigado {
+    Aparelho aparelho;
+    ArmazemPreferencias armazem;
+    AparelhoLigado(const ServicoContaReal &conta, PortalTeste &portal)
+        : aparelho(conta), armazem(aparelho.pasta.path() + QStringLiteral("/preferencias.json")) {
+        aparelho.servico->definirArmazem(&armazem);
+        portal.ligar(aparelho.codigo());
+        ClienteConta cliente(opcoesDe(conta));
+        const auto lista = aguardar(cliente.dispositivos(aparelho.id()));
+        if (!lista || !lista->contaId) {
+            throw std::runtime_error("o aparelho ligado no portal não tem conta");
+        }
+        aguardar(aparelho.servico->definirContaSessao(*lista->contaId));
+    }
+};
+
+// The account page of a device, on the real service and a portal there.
+std::unique_ptr<EstadoEcraConta> paginaDaConta(const ServicoContaReal &conta, ServicoAparelho *aparelho,
+                                               MensagensQml *mensagens) {
+    auto e = std::make_unique<EstadoEcraConta>();
+    e->definirMensagens(mensagens);
+    e->definirAparelho(aparelho);
+    e->definirOpcoesCliente(opcoesDe(conta));
+    e->definirPortal(conta.endereco());
+    return e;
+}
 
 QStringList chavesDasLinhas(const QVariantList &linhas) {
     QStringList r;
@@ -349,6 +383,138 @@ private Q_SLOTS:
         QTRY_COMPARE(pagina.fase(), EstadoEcraAparelhos::ConfirmarFase);
         pagina.confirmar();
         QTRY_COMPARE(pagina.linhas().size(), 2);
+    }
+
+    // A linked device's account page: the provider card the owner wrote in
+    // the portal, a code that signs a browser in to this account, and leaving
+    // the provider, which takes the provider's lists and keeps the owner's.
+    void paginaDaContaLigada() {
+        ServicoContaReal conta;
+        PortalTeste portal = conta.portal();
+        portal.criarDono(dono, senhaDono);
+        const QString doFornecedor = portal.adicionarPainel(QStringLiteral("Nova TV"), QStringLiteral("http://painel.lan"),
+                                                            QStringLiteral("u"), QStringLiteral("p"), true);
+        const QString propria = portal.adicionarPainel(QStringLiteral("Minha"), QStringLiteral("http://meu.lan"),
+                                                       QStringLiteral("eu"), QStringLiteral("s"));
+        portal.get(QStringLiteral("/account/settings"));
+        QCOMPARE(portal.post(QStringLiteral("/account/settings/card"),
+                             {{QStringLiteral("nome"), QStringLiteral("Nova TV")},
+                              {QStringLiteral("email"), QString()},
+                              {QStringLiteral("whatsapp"), QStringLiteral("+351 912-345-678")},
+                              {QStringLiteral("telegram"), QStringLiteral("@novatv ")},
+                              {QStringLiteral("mensagem"), QStringLiteral("Renovações 24h")},
+                              {QStringLiteral("logo"), QString()},
+                              {QStringLiteral("capa"), QString()}})
+                     .estado,
+                 303);
+        AparelhoLigado sala(conta, portal);
+        auto mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        const AppLocalizations &l = mensagens->localizacoes();
+        esquecerCartaoFornecedor();
+        auto pagina = paginaDaConta(conta, sala.aparelho.servico.get(), mensagens.get());
+        pagina->iniciar();
+        QVERIFY(pagina->temConta());
+        QVERIFY(pagina->temChaveAparelho());
+        QCOMPARE(pagina->notaCodigoAparelho(), l.codigoDoAparelho(sala.aparelho.servico->chaveAparelho()));
+        QTRY_VERIFY(pagina->cartao().has_value());
+        const QVariantMap cartao = pagina->cartaoQml();
+        QCOMPARE(cartao.value("nome").toString(), QStringLiteral("Nova TV"));
+        QCOMPARE(cartao.value("mensagem").toString(), QStringLiteral("Renovações 24h"));
+        const QVariantList contactos = cartao.value("contactos").toList();
+        QCOMPARE(contactos.size(), 2);
+        QCOMPARE(QUrl(contactos[0].toMap().value("url").toString()).path(), QStringLiteral("/351912345678"));
+        QCOMPARE(contactos[1].toMap().value("url").toString(), QStringLiteral("https://t.me/novatv"));
+
+        // The code on the page opens the portal on this account in a browser
+        // that never signed in.
+        pagina->gerarCodigo();
+        QTRY_VERIFY(!pagina->codigo().isEmpty());
+        QVERIFY(!pagina->aGerar());
+        QVERIFY(!pagina->falhaCodigo());
+        QCOMPARE(pagina->enderecoQr(), conta.endereco() + QStringLiteral("/account/login?code=") + pagina->codigo());
+        QVERIFY(pagina->progresso() > 0.9);
+        PortalTeste telemovel = conta.portal();
+        QCOMPARE(telemovel.get(pagina->enderecoQr().mid(conta.endereco().size())).estado, 200);
+        const auto entrou =
+            telemovel.post(QStringLiteral("/account/login-code"), {{QStringLiteral("code"), pagina->codigo()}});
+        QCOMPARE(entrou.estado, 303);
+        QStringList vistas = telemovel.idsDasListas();
+        vistas.sort();
+        QStringList esperadas{doFornecedor, propria};
+        esperadas.sort();
+        QCOMPARE(vistas, esperadas);
+
+        RespostaSim sim;
+        pagina->sairDoFornecedor();
+        QTRY_VERIFY(!pagina->textoAviso().isEmpty());
+        QTRY_VERIFY(!pagina->aSairFornecedor());
+        QCOMPARE(pagina->tipoAviso(), QStringLiteral("ok"));
+        QCOMPARE(pagina->textoAviso(), l.saiuDeJaPodeSerAdicionadoPorOutro(QStringLiteral("Nova TV")));
+        QVERIFY(!pagina->cartao().has_value());
+        ClienteConta cliente(opcoesDe(conta));
+        const QList<FonteDaConta> fontes = aguardar(cliente.fontesDaConta(sala.aparelho.id()));
+        QCOMPARE(fontes.size(), 1);
+        QCOMPARE(fontes.first().id, propria);
+        // The service has no provider card for the account any more.
+        QVERIFY(!aguardar(pedirCartaoFornecedor(cliente, sala.aparelho.id(),
+                                                *sala.aparelho.servico->contaSessao()))
+                     .has_value());
+    }
+
+    // Leaving the account from its page: the service lets the last device go
+    // only when the owner signs in with an e-mail address; refused, the page
+    // says why and the device stays signed in and in the account.
+    void sairDaContaPelaPagina_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("comOutro");
+        QTest::addColumn<bool>("sai");
+        QTest::newRow("dono com e-mail, único aparelho") << dono << false << true;
+        QTest::newRow("dono sem e-mail, único aparelho") << "dono" << false << false;
+        QTest::newRow("dono sem e-mail, com outro aparelho") << "dono" << true << true;
+    }
+    void sairDaContaPelaPagina() {
+        QFETCH(QString, login);
+        QFETCH(bool, comOutro);
+        QFETCH(bool, sai);
+        ServicoContaReal conta;
+        PortalTeste portal = conta.portal();
+        portal.criarDono(login, senhaDono);
+        AparelhoLigado sala(conta, portal);
+        std::optional<Aparelho> quarto;
+        if (comOutro) {
+            quarto.emplace(conta);
+            portal.ligar(quarto->codigo());
+        }
+        auto mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        int saidas = 0;
+        SessaoConta sessao({}, [&saidas]() -> QCoro::Task<> {
+            ++saidas;
+            co_return;
+        });
+        auto pagina = paginaDaConta(conta, sala.aparelho.servico.get(), mensagens.get());
+        pagina->definirSessao(&sessao);
+        pagina->iniciar();
+        QVERIFY(pagina->temConta());
+        RespostaSim sim;
+        pagina->sairDaConta();
+        if (sai) {
+            QTRY_COMPARE(saidas, 1);
+        } else {
+            QTRY_VERIFY(!pagina->erroSaida().isEmpty());
+        }
+        QTRY_VERIFY(!pagina->aSairConta());
+        ClienteConta cliente(opcoesDe(conta));
+        const auto depois = aguardar(cliente.dispositivos(sala.aparelho.id()));
+        if (sai) {
+            QCOMPARE(pagina->erroSaida(), QString());
+            QVERIFY(!depois.has_value());
+            return;
+        }
+        QCOMPARE(pagina->erroSaida(), mensagens->localizacoes().eOUnicoAparelhoDestaContaEAConta());
+        QCOMPARE(saidas, 0);
+        QVERIFY(depois.has_value());
+        QCOMPARE(depois->dispositivos.size(), 1);
+        QVERIFY(depois->dispositivos.first().este);
     }
 
     // Two devices of one account, each with its own identity: what one saves

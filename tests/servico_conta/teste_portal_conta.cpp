@@ -7,6 +7,7 @@
 // nowhere in the database in the clear, oversized and deep bodies refused.
 #include "bancada_conta.h"
 #include "portal_teste.h"
+#include "servico_conta_real.h"
 
 #include "servico_conta/base_dados_conta.h"
 #include "servico_conta/listas_conta.h"
@@ -21,6 +22,7 @@
 using zuna::teste::BancadaConta;
 using zuna::teste::PortalTeste;
 using zuna::teste::RespostaHttpTeste;
+using zuna::teste::ServicoContaReal;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -484,6 +486,63 @@ private Q_SLOTS:
         QCOMPARE(texto(cartao, "telegram"), QStringLiteral("@esquina"));
     }
 
+    // An owner who signs in with a user name gives the account an e-mail
+    // address in the settings (with the password again): the address signs in
+    // from then on, and the account's last device may leave. A refused change
+    // leaves the user name and the last device where they were.
+    void emailParaEntrar_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("endereço") << "Dono@Casa.pt " << senhaDono << 303;
+        QTest::newRow("senha errada") << "dono@casa.pt" << "outra senha qualquer" << 403;
+        QTest::newRow("sem senha") << "dono@casa.pt" << QString() << 403;
+        QTest::newRow("não é um endereço") << "dono-da-casa" << senhaDono << 400;
+        QTest::newRow("endereço de outra conta") << "VIZINHO@casa.pt" << senhaDono << 409;
+    }
+    void emailParaEntrar() {
+        QFETCH(QString, email);
+        QFETCH(QString, senha);
+        QFETCH(int, estado);
+        BancadaConta b;
+        const QString conta = b.novaConta(QStringLiteral("dono"), senhaDono);
+        b.novaConta(QStringLiteral("vizinho@casa.pt"));
+        b.ligar(QStringLiteral("zna-windows-tv"), conta);
+        const QString tv = b.reclamar(QStringLiteral("zna-windows-tv"));
+        const auto sairDaConta = [&] {
+            return b.post(QStringLiteral("account-devices-remove"),
+                          {{"owner_device_key", tv.toStdString()},
+                           {"owner_pair_key", b.codigo(QStringLiteral("zna-windows-tv"), false).toStdString()},
+                           {"device_key", tv.toStdString()}});
+        };
+        QCOMPARE(sairDaConta().codigoErro(), QStringLiteral("cannot_remove_last_device"));
+
+        PortalTeste portal(b.endereco());
+        portal.entrar(QStringLiteral("dono"), senhaDono);
+        portal.get(QStringLiteral("/account/settings"));
+        const auto r = portal.post(QStringLiteral("/account/settings/email"),
+                                   {{QStringLiteral("login_email"), email}, {QStringLiteral("senha"), senha}});
+        QCOMPARE(r.estado, estado);
+        const auto entrar = [&](const QString &login) {
+            PortalTeste outro(b.endereco());
+            outro.get(QStringLiteral("/account/login"));
+            return outro.post(QStringLiteral("/account/login"),
+                              {{QStringLiteral("login"), login}, {QStringLiteral("senha"), senhaDono}})
+                .estado;
+        };
+        if (estado != 303) {
+            QVERIFY(r.corpo.contains("aviso-erro"));
+            QCOMPARE(entrar(QStringLiteral("dono")), 303);
+            QCOMPARE(entrar(QStringLiteral("dono@casa.pt")), 401);
+            QCOMPARE(sairDaConta().codigoErro(), QStringLiteral("cannot_remove_last_device"));
+            return;
+        }
+        QVERIFY(portal.get(QStringLiteral("/account/settings")).corpo.contains("Dono@Casa.pt"));
+        QCOMPARE(entrar(QStringLiteral("dono")), 401);
+        QCOMPARE(entrar(QStringLiteral("dono@casa.pt")), 303);
+        QCOMPARE(sairDaConta().estado, 200);
+    }
+
     void paginaNaLinguaPedida() {
         BancadaConta b;
         PortalTeste portal(b.endereco());
@@ -497,6 +556,54 @@ private Q_SLOTS:
     }
 
     // --- what a request may be ---------------------------------------------------------------
+
+    // Behind the reverse proxy named with --proxy (the zuna-conta program with
+    // that option): its X-Forwarded-For names the client that wrong codes
+    // count against, and its X-Forwarded-Proto "https" makes the session cookie
+    // Secure. From anyone else both headers are the client's own say and count
+    // for nothing. The limits do not depend on the database: the program runs
+    // on its SQLite file under either suite.
+    void proxyDeConfianca_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<bool>("confiado");
+        QTest::newRow("proxy nomeado") << QStringList{QStringLiteral("--proxy"), QStringLiteral("127.0.0.1")} << true;
+        QTest::newRow("outro proxy") << QStringList{QStringLiteral("--proxy"), QStringLiteral("192.0.2.1")} << false;
+        QTest::newRow("sem proxy") << QStringList{} << false;
+    }
+    void proxyDeConfianca() {
+        QFETCH(QStringList, argumentos);
+        QFETCH(bool, confiado);
+        ServicoContaReal conta(argumentos);
+        PortalTeste portal = conta.portal();
+        portal.criarDono(dono, senhaDono);
+
+        const auto seguro = zuna::teste::pedirHttp("GET", QUrl(conta.endereco() + QStringLiteral("/account/login")), {},
+                                                   {{"X-Forwarded-Proto", "https"}});
+        QCOMPARE(seguro.estado, 200);
+        const QByteArray cookie = seguro.cabecalho("Set-Cookie");
+        QVERIFY2(cookie.startsWith("zuna_sessao="), cookie.constData());
+        QCOMPARE(cookie.contains("; Secure"), confiado);
+        const auto simples = zuna::teste::pedirHttp("GET", QUrl(conta.endereco() + QStringLiteral("/account/login")), {},
+                                                    {{"X-Forwarded-Proto", "http"}});
+        QVERIFY(!simples.cabecalho("Set-Cookie").contains("; Secure"));
+
+        // Five wrong codes from one client; what it claims to come from ahead
+        // of the proxy's own entry changes nothing.
+        const auto codigoDe = [&](const QByteArray &reencaminhado) {
+            return zuna::teste::pedirHttp("GET", QUrl(conta.endereco() + QStringLiteral("/account/login?code=000000")),
+                                          {}, {{"X-Forwarded-For", reencaminhado}});
+        };
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(codigoDe("198.51.100." + QByteArray::number(i) + ", 203.0.113.7").estado != 429);
+        }
+        QCOMPARE(codigoDe("203.0.113.7").estado, 429);
+        QCOMPARE(codigoDe("10.0.0.1, 203.0.113.7").estado, 429);
+        // Another client behind the proxy has its own tries; without trust it
+        // is the same address as the first.
+        QCOMPARE(codigoDe("203.0.113.8").estado == 429, !confiado);
+        QCOMPARE(codigoDe("203.0.113.7, 203.0.113.8").estado == 429, !confiado);
+        QCOMPARE(conta.terminar(), 0);
+    }
 
     void corpoGrandeDemaisRecusado_data() {
         QTest::addColumn<QString>("caminho");

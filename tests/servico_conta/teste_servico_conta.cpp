@@ -432,10 +432,54 @@ private Q_SLOTS:
         QCOMPARE(chaves(r.json()["devices"]), QStringList{dono});
         QCOMPARE(b.get(QStringLiteral("account-devices"), {{"device_id", "zna-windows-quarto"}}).codigoErro(),
                  QStringLiteral("account_not_found"));
-        // The owner takes itself out (leaving the account from its account page).
+        // The owner takes itself out (leaving the account from its account page),
+        // the last device of an account whose owner signs in with an e-mail address.
         const auto eu = remover(dono);
         QCOMPARE(eu.estado, 200);
         QVERIFY(eu.json()["devices"].empty());
+    }
+
+    // The account's last device leaves only when the owner has an e-mail
+    // address to come back with; a second device in the account lets it go.
+    void ultimoAparelhoDaConta_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("comOutro");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("e-mail, sozinho") << "dono@casa.pt" << false << 200;
+        QTest::newRow("e-mail com espaços à volta") << "  Dono@Casa.PT " << false << 200;
+        QTest::newRow("utilizador, sozinho") << "dono" << false << 409;
+        QTest::newRow("arroba sem domínio") << "dono@casa" << false << 409;
+        QTest::newRow("arroba sem nome") << "@casa.pt" << false << 409;
+        QTest::newRow("utilizador, com outro aparelho") << "dono" << true << 200;
+    }
+    void ultimoAparelhoDaConta() {
+        QFETCH(QString, login);
+        QFETCH(bool, comOutro);
+        QFETCH(int, estado);
+        BancadaConta b;
+        const QString conta = b.novaConta(login);
+        b.ligar(QStringLiteral("zna-windows-dono"), conta);
+        if (comOutro) {
+            b.ligar(QStringLiteral("zna-windows-quarto"), conta);
+        }
+        const QString dono = b.reclamar(QStringLiteral("zna-windows-dono"));
+        // As the account page leaves: its own key as owner and as target.
+        const auto r = b.post(QStringLiteral("account-devices-remove"),
+                              {{"owner_device_key", dono.toStdString()},
+                               {"owner_pair_key", b.codigo(QStringLiteral("zna-windows-dono"), false).toStdString()},
+                               {"device_key", dono.toStdString()}});
+        QCOMPARE(r.estado, estado);
+        const auto depois = b.get(QStringLiteral("account-devices"), {{"device_id", "zna-windows-dono"}});
+        if (estado == 200) {
+            QCOMPARE(chaves(r.json()["devices"]).contains(dono), false);
+            QCOMPARE(depois.codigoErro(), QStringLiteral("account_not_found"));
+            return;
+        }
+        QCOMPARE(r.codigoErro(), QStringLiteral("cannot_remove_last_device"));
+        // Refused before anything was written: the device is still the account's.
+        QCOMPARE(depois.estado, 200);
+        QCOMPARE(texto(depois.json(), "account_id"), conta);
+        QCOMPARE(chaves(depois.json()["devices"]), QStringList{dono});
     }
 
     // --- storage -----------------------------------------------------------------------
