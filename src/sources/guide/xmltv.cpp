@@ -152,6 +152,25 @@ std::optional<char32_t> referenciaNumerica(QStringView corpo) {
     return static_cast<char32_t>(v);
 }
 
+// The first `agulha` at or after `de`, or -1. Qt's general substring search
+// hashes every character it passes; in markup the first character of what is
+// looked for is rare enough that finding it with the vectorised search for
+// one character, and comparing the rest there, costs a fraction of that.
+qsizetype procurar(QStringView t, QStringView agulha, qsizetype de) {
+    const QChar primeiro = agulha.front();
+    const QStringView resto = agulha.sliced(1);
+    while (true) {
+        const qsizetype p = t.indexOf(primeiro, de);
+        if (p < 0 || p + agulha.size() > t.size()) {
+            return -1;
+        }
+        if (t.sliced(p + 1, resto.size()) == resto) {
+            return p;
+        }
+        de = p + 1;
+    }
+}
+
 // The longest entity body this reads between "&" and ";" ("#x10FFFF" and
 // "#1114111" have eight characters; nine leaves room for a leading zero).
 constexpr qsizetype maximoCorpoEntidade = 9;
@@ -206,7 +225,7 @@ QString decodificarEntidades(QStringView t, Vigia &vigia) {
 // "]]>" after an opening, none after a later one either.
 QString semCdata(const QString &t, Vigia &vigia) {
     static constexpr QStringView abre = u"<![CDATA[";
-    qsizetype p = t.indexOf(abre);
+    qsizetype p = procurar(t, abre, 0);
     if (p < 0) {
         return t;
     }
@@ -214,7 +233,7 @@ QString semCdata(const QString &t, Vigia &vigia) {
     s.reserve(t.size());
     qsizetype i = 0;
     while (p >= 0) {
-        const qsizetype fim = t.indexOf(u"]]>", p + abre.size());
+        const qsizetype fim = procurar(t, u"]]>", p + abre.size());
         if (fim < 0) {
             break;
         }
@@ -222,7 +241,7 @@ QString semCdata(const QString &t, Vigia &vigia) {
         s += QStringView(t).mid(p + abre.size(), fim - p - abre.size());
         vigia.avancar(fim + 3 - i);
         i = fim + 3;
-        p = t.indexOf(abre, i);
+        p = procurar(t, abre, i);
     }
     s += QStringView(t).mid(i);
     return s;
@@ -294,7 +313,7 @@ std::optional<QString> atributo(QStringView atributos, std::u16string_view nome,
     const QStringView alvo(nome.data(), qsizetype(nome.size()));
     qsizetype de = 0;
     while (true) {
-        const qsizetype p = atributos.indexOf(alvo, de);
+        const qsizetype p = procurar(atributos, alvo, de);
         if (p < 0) {
             return std::nullopt;
         }
@@ -368,7 +387,7 @@ std::optional<QStringView> tituloBruto(QStringView corpo, Vigia &vigia) {
     qsizetype p = conteudo;
     while (true) {
         const qsizetype desde = p;
-        p = corpo.indexOf(u"</", p);
+        p = procurar(corpo, u"</", p);
         if (p < 0) {
             return std::nullopt;
         }
@@ -604,7 +623,7 @@ qint64 LeitorXmltv::Estado::procurarFecho(qint64 de) {
     const QStringView t(texto);
     qsizetype i = qsizetype(de - base);
     while (true) {
-        const qsizetype p = t.indexOf(u"</", i);
+        const qsizetype p = procurar(t, u"</", i);
         if (p < 0) {
             // A "<" at the very end may begin the closing tag.
             fecho.em = -1;
