@@ -430,6 +430,31 @@ struct Procura {
     }
 };
 
+// The text with each "&amp;" made "&", when every "&" in it begins one (as
+// in most titles that hold any): none of the other replacements can then
+// match, each needing another letter or "#" after its "&", and a "&" made
+// here comes after them all. None otherwise.
+std::optional<QString> semAmpSo(QStringView t) {
+    static constexpr QStringView amp = u"&amp;";
+    qsizetype p = t.indexOf(u'&');
+    if (p < 0) {
+        return std::nullopt;
+    }
+    QString s;
+    s.reserve(t.size());
+    qsizetype i = 0;
+    while (p >= 0) {
+        if (!t.sliced(p).startsWith(amp)) {
+            return std::nullopt;
+        }
+        s += t.sliced(i, p + 1 - i);
+        i = p + amp.size();
+        p = t.indexOf(u'&', i);
+    }
+    s += t.sliced(i);
+    return s;
+}
+
 // textoXmltv's work, looking at the check between its passes over the text.
 QString textoLimpo(const QString &bruto, Vigia &vigia) {
     if (!bruto.contains(u'<') && !bruto.contains(u'&')) {
@@ -437,6 +462,10 @@ QString textoLimpo(const QString &bruto, Vigia &vigia) {
     }
     thread_local const QRegularExpression apostrofo(QStringLiteral("&#0?39;|&apos;"));
     QString t = semEtiquetas(semCdata(bruto, vigia), vigia);
+    if (auto so = semAmpSo(t)) {
+        vigia.avancar(t.size());
+        return semControlo(std::move(*so)).simplified();
+    }
     t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
     t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
