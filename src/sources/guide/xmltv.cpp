@@ -305,11 +305,11 @@ bool espacoXml(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-// The value of the attribute `nome` in a start tag's attribute text: the name
-// standing as a name of its own (any white space before it), "=" with optional
-// white space, and a value in double or single quotes, or unquoted up to white
-// space. Entities in the value are decoded.
-std::optional<QString> atributo(QStringView atributos, std::u16string_view nome, Vigia &vigia) {
+// The value of the attribute `nome` in a start tag's attribute text, as
+// written (its entities not yet decoded): the name standing as a name of its
+// own (any white space before it), "=" with optional white space, and a value
+// in double or single quotes, or unquoted up to white space.
+std::optional<QStringView> atributoBruto(QStringView atributos, std::u16string_view nome, Vigia &vigia) {
     const QStringView alvo(nome.data(), qsizetype(nome.size()));
     qsizetype de = 0;
     while (true) {
@@ -342,7 +342,7 @@ std::optional<QString> atributo(QStringView atributos, std::u16string_view nome,
             if (fim < 0) {
                 continue;
             }
-            return decodificarEntidades(atributos.mid(i + 1, fim - i - 1), vigia);
+            return atributos.mid(i + 1, fim - i - 1);
         }
         qsizetype fim = i;
         while (fim < atributos.size() && !espacoXml(atributos[fim].unicode())) {
@@ -352,8 +352,21 @@ std::optional<QString> atributo(QStringView atributos, std::u16string_view nome,
         if (fim == atributos.size() && fim > i && atributos[fim - 1] == u'/') {
             --fim;
         }
-        return decodificarEntidades(atributos.mid(i, fim - i), vigia);
+        return atributos.mid(i, fim - i);
     }
+}
+
+// A date attribute read: none when it is missing or does not read as one.
+// Entities are decoded only where there are any (a date rarely has one).
+std::optional<qint64> dataDeAtributo(QStringView atributos, std::u16string_view nome, Vigia &vigia) {
+    const auto bruto = atributoBruto(atributos, nome, vigia);
+    if (!bruto) {
+        return std::nullopt;
+    }
+    if (bruto->contains(u'&')) {
+        return lerData(decodificarEntidades(*bruto, vigia));
+    }
+    return lerData(*bruto);
 }
 
 // The raw content of the first title element of a programme body: the first
@@ -571,6 +584,7 @@ struct LeitorXmltv::Estado {
     bool viuProgramas = false;
     QString cauda;      // last characters, for "<programme" split across chunks
     QHash<QString, qint32> indiceCanais;
+    qint32 ultimoCanal = -1; // the channel of the last programme looked up
     std::vector<CanalLido> canais;
     std::deque<Candidato> candidatos;
     // Every pair read, and whether a certain programme has it.
@@ -750,34 +764,44 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
     // Every element counts toward the check, a long one before its reading.
     vigia.avancar(maiorEm - inicio);
     const QStringView atributos = entre(inicio + 10, maiorEm);
-    const auto canal = atributo(atributos, u"channel", vigia);
-    if (!canal || canal->isEmpty()) {
+    const auto canalBruto = atributoBruto(atributos, u"channel", vigia);
+    if (!canalBruto) {
         return;
     }
-    const auto textoInicio = atributo(atributos, u"start", vigia);
-    if (!textoInicio) {
+    std::optional<QString> canalDecodificado;
+    if (canalBruto->contains(u'&')) {
+        canalDecodificado = decodificarEntidades(*canalBruto, vigia);
+    }
+    const QStringView canal = canalDecodificado ? QStringView(*canalDecodificado) : *canalBruto;
+    if (canal.isEmpty()) {
         return;
     }
-    const auto inicioMs = lerData(*textoInicio);
+    const auto inicioMs = dataDeAtributo(atributos, u"start", vigia);
     if (!inicioMs) {
         return;
     }
-    std::optional<qint64> fimMs;
-    if (const auto textoFim = atributo(atributos, u"stop", vigia)) {
-        fimMs = lerData(*textoFim);
-    }
+    const std::optional<qint64> fimMs = dataDeAtributo(atributos, u"stop", vigia);
     // Retained for no now in [agora, agora + folga]: dropped at once.
     if ((fimMs && *fimMs < agoraMs) || *inicioMs > agoraMs + folgaMs + horasMs) {
         return;
     }
     const bool certo = (!fimMs || *fimMs >= agoraMs + folgaMs) && *inicioMs <= agoraMs + horasMs;
 
-    const auto it = indiceCanais.constFind(*canal);
-    if (it != indiceCanais.constEnd() && canais[std::size_t(*it)].certos >= limitePorCanal) {
+    // A guide lists a channel's programmes one after the other: the channel
+    // of the last one read is found without a text made for the look-up.
+    qint32 conhecido = -1;
+    if (ultimoCanal >= 0 && std::size_t(ultimoCanal) < canais.size() &&
+        canais[std::size_t(ultimoCanal)].id == canal) {
+        conhecido = ultimoCanal;
+    } else if (const auto it = indiceCanais.constFind(canal.toString()); it != indiceCanais.constEnd()) {
+        conhecido = *it;
+        ultimoCanal = conhecido;
+    }
+    if (conhecido >= 0 && canais[std::size_t(conhecido)].certos >= limitePorCanal) {
         ++largadosPorCanal;
         return; // the cap is reached whatever now turns out to be
     }
-    if (it == indiceCanais.constEnd() && qsizetype(canais.size()) >= limiteCanais) {
+    if (conhecido < 0 && qsizetype(canais.size()) >= limiteCanais) {
         ++largadosPorCanais;
         return;
     }
@@ -790,13 +814,13 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
     if (titulo.isEmpty()) {
         return;
     }
-    qint32 indice = 0;
-    if (it == indiceCanais.constEnd()) {
+    qint32 indice = conhecido;
+    if (indice < 0) {
         indice = qint32(canais.size());
-        indiceCanais.insert(*canal, indice);
-        canais.push_back(CanalLido{*canal});
-    } else {
-        indice = *it;
+        const QString id = canal.toString();
+        indiceCanais.insert(id, indice);
+        canais.push_back(CanalLido{id});
+        ultimoCanal = indice;
     }
     CanalLido &lido = canais[std::size_t(indice)];
     ChaveVisto chave{indice, *inicioMs, std::move(titulo)};
