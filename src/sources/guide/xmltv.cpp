@@ -6,8 +6,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zuna {
 
@@ -169,6 +174,36 @@ qsizetype procurar(QStringView t, QStringView agulha, qsizetype de) {
         }
         de = p + 1;
     }
+}
+
+// The first "</" at or after `de` that can begin "</programme": followed by
+// "p" in either case, or by the end of the text so far. A programme's body
+// closes several elements before its own; each would otherwise be one search
+// and one comparison.
+qsizetype procurarFechoPrograma(QStringView t, qsizetype de) {
+    const auto *c = reinterpret_cast<const char16_t *>(t.data());
+    const qsizetype n = t.size();
+    qsizetype i = std::max<qsizetype>(de, 0);
+#if defined(__SSE2__)
+    const __m128i menor = _mm_set1_epi16('<'), barra = _mm_set1_epi16('/'), p = _mm_set1_epi16('p'),
+                  minusculas = _mm_set1_epi16(0x20);
+    for (; i + 10 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 1));
+        const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 2)), minusculas);
+        const __m128i sim =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(a, menor), _mm_cmpeq_epi16(b, barra)), _mm_cmpeq_epi16(d, p));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(sim)); m != 0) {
+            return i + std::countr_zero(m) / 2;
+        }
+    }
+#endif
+    for (; i + 1 < n; ++i) {
+        if (c[i] == u'<' && c[i + 1] == u'/' && (i + 2 == n || (c[i + 2] | 0x20) == u'p')) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 // The longest entity body this reads between "&" and ";" ("#x10FFFF" and
@@ -666,7 +701,7 @@ qint64 LeitorXmltv::Estado::procurarFecho(qint64 de) {
     const QStringView t(texto);
     qsizetype i = qsizetype(de - base);
     while (true) {
-        const qsizetype p = procurar(t, u"</", i);
+        const qsizetype p = procurarFechoPrograma(t, i);
         if (p < 0) {
             // A "<" at the very end may begin the closing tag.
             fecho.em = -1;
