@@ -190,9 +190,10 @@ qsizetype procurarFechoPrograma(QStringView t, qsizetype de) {
     for (; i + 10 <= n; i += 8) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 1));
-        const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 2)), minusculas);
-        const __m128i sim =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(a, menor), _mm_cmpeq_epi16(b, barra)), _mm_cmpeq_epi16(d, p));
+        const __m128i d =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 2)), minusculas);
+        const __m128i sim = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(a, menor), _mm_cmpeq_epi16(b, barra)),
+                                          _mm_cmpeq_epi16(d, p));
         if (const unsigned m = unsigned(_mm_movemask_epi8(sim)); m != 0) {
             return i + std::countr_zero(m) / 2;
         }

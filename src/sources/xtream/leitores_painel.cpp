@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <QSet>
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,10 +20,6 @@
 #include <simdjson.h>
 #include <stdexcept>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zuna {
 
@@ -670,6 +665,26 @@ bool soEspacos(const char *de, const char *ate) {
     return std::all_of(de, ate, espacoJson);
 }
 
+// The closing quote of the JSON string whose opening quote is at `aspas`: the
+// first one not preceded by an odd run of backslashes; null when the text ends first.
+const char *fimDoTextoJson(const char *aspas, const char *fim) {
+    const char *q = aspas + 1;
+    while (true) {
+        q = static_cast<const char *>(std::memchr(q, '"', std::size_t(fim - q)));
+        if (q == nullptr) {
+            return nullptr;
+        }
+        const char *b = q;
+        while (b > aspas + 1 && b[-1] == '\\') {
+            --b;
+        }
+        if ((q - b) % 2 == 0) {
+            return q;
+        }
+        ++q;
+    }
+}
+
 // A large top-level array cut into runs of whole elements of about `passo`
 // bytes, without reading them yet. `completo` is false when the cutting stopped
 // before the array's end (the text is not an array cut cleanly this way): the
@@ -707,76 +722,34 @@ CorridasJson cortarEmCorridas(const char *dados, std::size_t tamanho, std::size_
         return true;
     };
     int profundidade = 1;
-    bool emTexto = false;
-    // The character after a backslash within a text, which is never its end.
-    const char *escapado = nullptr;
-    // Only quotes, backslashes, brackets and commas can change anything; true
-    // when the cutting is over.
-    auto tratar = [&](const char *q) {
-        const char c = *q;
-        if (emTexto) {
-            if (q == escapado) {
-                return false;
-            }
-            if (c == '\\') {
-                escapado = q + 1;
-            } else if (c == '"') {
-                emTexto = false;
-            }
-            return false;
-        }
-        switch (c) {
-        case '"': emTexto = true; return false;
-        case '[':
-        case '{': ++profundidade; return false;
-        case ']':
-        case '}':
-            if (--profundidade == 0) {
-                r.completo = soEspacos(q + 1, fim) && fechar(q);
-                return true;
-            }
-            return false;
-        case ',':
-            if (profundidade == 1) {
-                if (std::size_t(q - inicioRun) >= passo) {
-                    if (!fechar(q)) {
-                        return true;
-                    }
-                    inicioRun = q + 1;
-                    elementos = 0;
-                }
-                ++elementos;
-            }
-            return false;
-        default: return false; // a backslash outside a text is no escape
-        }
-    };
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a listing is mostly text between those characters,
-    // and this one pass over it runs before the parts can start side by side.
-    const __m128i aspas = _mm_set1_epi8('"'), barra = _mm_set1_epi8('\\'), abreL = _mm_set1_epi8('['),
-                  fechaL = _mm_set1_epi8(']'), abreO = _mm_set1_epi8('{'), fechaO = _mm_set1_epi8('}'),
-                  virgula = _mm_set1_epi8(',');
-    while (fim - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(v, aspas), _mm_cmpeq_epi8(v, barra));
-        const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, abreL), _mm_cmpeq_epi8(v, fechaL));
-        const __m128i c = _mm_or_si128(_mm_cmpeq_epi8(v, abreO), _mm_cmpeq_epi8(v, fechaO));
-        unsigned mascara = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, _mm_cmpeq_epi8(v, virgula)))));
-        while (mascara != 0) {
-            if (tratar(p + std::countr_zero(mascara))) {
+    while (p < fim) {
+        const char c = *p;
+        if (c == '"') {
+            const char *q = fimDoTextoJson(p, fim);
+            if (q == nullptr) {
                 return r;
             }
-            mascara &= mascara - 1;
+            p = q + 1;
+            continue;
         }
-        p += 16;
-    }
-#endif
-    for (; p < fim; ++p) {
-        if (tratar(p)) {
-            return r;
+        if (c == '[' || c == '{') {
+            ++profundidade;
+        } else if (c == ']' || c == '}') {
+            if (--profundidade == 0) {
+                r.completo = soEspacos(p + 1, fim) && fechar(p);
+                return r;
+            }
+        } else if (c == ',' && profundidade == 1) {
+            if (std::size_t(p - inicioRun) >= passo) {
+                if (!fechar(p)) {
+                    return r;
+                }
+                inicioRun = p + 1;
+                elementos = 0;
+            }
+            ++elementos;
         }
+        ++p;
     }
     return r;
 }
