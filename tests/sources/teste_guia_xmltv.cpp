@@ -61,6 +61,11 @@ private Q_SLOTS:
         QTest::newRow("cdata com amp") << "<![CDATA[Tom &amp; Jerry]]>" << "Tom & Jerry";
         QTest::newRow("apóstrofos") << "It&#039;s &#39;x&apos;" << "It's 'x'";
         QTest::newRow("amp por último") << "&amp;lt;b&amp;gt;" << "&lt;b&gt;";
+        QTest::newRow("só amp") << "Tom &amp;&amp; Jerry &amp;" << "Tom && Jerry &";
+        QTest::newRow("amp antes de referência") << "&amp;#39;&amp;amp;&amp;apos;" << "&#39;&amp;&apos;";
+        QTest::newRow("amp e referência") << "Tom &amp; Jerry&#39;s" << "Tom & Jerry's";
+        QTest::newRow("amp sem ponto e vírgula") << "Tom &amp;&amp Jerry" << "Tom &&amp Jerry";
+        QTest::newRow("amp e etiqueta") << "<b>Tom &amp; Jerry</b>" << "Tom & Jerry";
         QTest::newRow("etiquetas e espaços") << "  <b>Jornal</b>\n\t da  Noite " << "Jornal da Noite";
         QTest::newRow("entidade html fica") << "Caf&eacute; &nbsp;" << "Caf&eacute; &nbsp;";
         QTest::newRow("referência numérica") << "Caf&#233; &#x41;" << "Café A";

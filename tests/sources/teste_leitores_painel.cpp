@@ -527,6 +527,17 @@ private Q_SLOTS:
             << QByteArray() << n - 2 << 2;
         QTest::newRow("valor de outro tipo")
             << filmesGrandes(n, em(n / 2, "{'stream_id':1,'stream_icon':[1]}")) << QByteArray() << n << 0;
+        // Quotes, brackets and commas inside texts, after escaped quotes and
+        // backslashes, are no cut between elements.
+        QTest::newRow("textos com aspas, barras e chavetas")
+            << filmesGrandes(n,
+                             [](int i, QByteArray &r) {
+                                 if (i % 13 == 0) {
+                                     r = "{'stream_id':" + QByteArray::number(i) +
+                                         ",'name':'A \\'},{\\'[ \\\\','descricao':'\\\\','x':'],\\\\\\'}'}";
+                                 }
+                             })
+            << QByteArray() << n << 0;
         // Broken JSON is no bad value: the listing fails as before.
         QTest::newRow("valor de outro tipo antes de texto partido")
             << filmesGrandes(

@@ -6,8 +6,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zuna {
 
@@ -152,6 +157,56 @@ std::optional<char32_t> referenciaNumerica(QStringView corpo) {
     return static_cast<char32_t>(v);
 }
 
+// The first `agulha` at or after `de`, or -1. Qt's general substring search
+// hashes every character it passes; in markup the first character of what is
+// looked for is rare enough that finding it with the vectorised search for
+// one character, and comparing the rest there, costs a fraction of that.
+qsizetype procurar(QStringView t, QStringView agulha, qsizetype de) {
+    const QChar primeiro = agulha.front();
+    const QStringView resto = agulha.sliced(1);
+    while (true) {
+        const qsizetype p = t.indexOf(primeiro, de);
+        if (p < 0 || p + agulha.size() > t.size()) {
+            return -1;
+        }
+        if (t.sliced(p + 1, resto.size()) == resto) {
+            return p;
+        }
+        de = p + 1;
+    }
+}
+
+// The first "</" at or after `de` that can begin "</programme": followed by
+// "p" in either case, or by the end of the text so far. A programme's body
+// closes several elements before its own; each would otherwise be one search
+// and one comparison.
+qsizetype procurarFechoPrograma(QStringView t, qsizetype de) {
+    const auto *c = reinterpret_cast<const char16_t *>(t.data());
+    const qsizetype n = t.size();
+    qsizetype i = std::max<qsizetype>(de, 0);
+#if defined(__SSE2__)
+    const __m128i menor = _mm_set1_epi16('<'), barra = _mm_set1_epi16('/'), p = _mm_set1_epi16('p'),
+                  minusculas = _mm_set1_epi16(0x20);
+    for (; i + 10 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 1));
+        const __m128i d =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i + 2)), minusculas);
+        const __m128i sim = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(a, menor), _mm_cmpeq_epi16(b, barra)),
+                                          _mm_cmpeq_epi16(d, p));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(sim)); m != 0) {
+            return i + std::countr_zero(m) / 2;
+        }
+    }
+#endif
+    for (; i + 1 < n; ++i) {
+        if (c[i] == u'<' && c[i + 1] == u'/' && (i + 2 == n || (c[i + 2] | 0x20) == u'p')) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // The longest entity body this reads between "&" and ";" ("#x10FFFF" and
 // "#1114111" have eight characters; nine leaves room for a leading zero).
 constexpr qsizetype maximoCorpoEntidade = 9;
@@ -206,7 +261,7 @@ QString decodificarEntidades(QStringView t, Vigia &vigia) {
 // "]]>" after an opening, none after a later one either.
 QString semCdata(const QString &t, Vigia &vigia) {
     static constexpr QStringView abre = u"<![CDATA[";
-    qsizetype p = t.indexOf(abre);
+    qsizetype p = procurar(t, abre, 0);
     if (p < 0) {
         return t;
     }
@@ -214,7 +269,7 @@ QString semCdata(const QString &t, Vigia &vigia) {
     s.reserve(t.size());
     qsizetype i = 0;
     while (p >= 0) {
-        const qsizetype fim = t.indexOf(u"]]>", p + abre.size());
+        const qsizetype fim = procurar(t, u"]]>", p + abre.size());
         if (fim < 0) {
             break;
         }
@@ -222,7 +277,7 @@ QString semCdata(const QString &t, Vigia &vigia) {
         s += QStringView(t).mid(p + abre.size(), fim - p - abre.size());
         vigia.avancar(fim + 3 - i);
         i = fim + 3;
-        p = t.indexOf(abre, i);
+        p = procurar(t, abre, i);
     }
     s += QStringView(t).mid(i);
     return s;
@@ -286,15 +341,15 @@ bool espacoXml(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-// The value of the attribute `nome` in a start tag's attribute text: the name
-// standing as a name of its own (any white space before it), "=" with optional
-// white space, and a value in double or single quotes, or unquoted up to white
-// space. Entities in the value are decoded.
-std::optional<QString> atributo(QStringView atributos, std::u16string_view nome, Vigia &vigia) {
+// The value of the attribute `nome` in a start tag's attribute text, as
+// written (its entities not yet decoded): the name standing as a name of its
+// own (any white space before it), "=" with optional white space, and a value
+// in double or single quotes, or unquoted up to white space.
+std::optional<QStringView> atributoBruto(QStringView atributos, std::u16string_view nome, Vigia &vigia) {
     const QStringView alvo(nome.data(), qsizetype(nome.size()));
     qsizetype de = 0;
     while (true) {
-        const qsizetype p = atributos.indexOf(alvo, de);
+        const qsizetype p = procurar(atributos, alvo, de);
         if (p < 0) {
             return std::nullopt;
         }
@@ -323,7 +378,7 @@ std::optional<QString> atributo(QStringView atributos, std::u16string_view nome,
             if (fim < 0) {
                 continue;
             }
-            return decodificarEntidades(atributos.mid(i + 1, fim - i - 1), vigia);
+            return atributos.mid(i + 1, fim - i - 1);
         }
         qsizetype fim = i;
         while (fim < atributos.size() && !espacoXml(atributos[fim].unicode())) {
@@ -333,8 +388,21 @@ std::optional<QString> atributo(QStringView atributos, std::u16string_view nome,
         if (fim == atributos.size() && fim > i && atributos[fim - 1] == u'/') {
             --fim;
         }
-        return decodificarEntidades(atributos.mid(i, fim - i), vigia);
+        return atributos.mid(i, fim - i);
     }
+}
+
+// A date attribute read: none when it is missing or does not read as one.
+// Entities are decoded only where there are any (a date rarely has one).
+std::optional<qint64> dataDeAtributo(QStringView atributos, std::u16string_view nome, Vigia &vigia) {
+    const auto bruto = atributoBruto(atributos, nome, vigia);
+    if (!bruto) {
+        return std::nullopt;
+    }
+    if (bruto->contains(u'&')) {
+        return lerData(decodificarEntidades(*bruto, vigia));
+    }
+    return lerData(*bruto);
 }
 
 // The raw content of the first title element of a programme body: the first
@@ -368,7 +436,7 @@ std::optional<QStringView> tituloBruto(QStringView corpo, Vigia &vigia) {
     qsizetype p = conteudo;
     while (true) {
         const qsizetype desde = p;
-        p = corpo.indexOf(u"</", p);
+        p = procurar(corpo, u"</", p);
         if (p < 0) {
             return std::nullopt;
         }
@@ -411,6 +479,31 @@ struct Procura {
     }
 };
 
+// The text with each "&amp;" made "&", when every "&" in it begins one (as
+// in most titles that hold any): none of the other replacements can then
+// match, each needing another letter or "#" after its "&", and a "&" made
+// here comes after them all. None otherwise.
+std::optional<QString> semAmpSo(QStringView t) {
+    static constexpr QStringView amp = u"&amp;";
+    qsizetype p = t.indexOf(u'&');
+    if (p < 0) {
+        return std::nullopt;
+    }
+    QString s;
+    s.reserve(t.size());
+    qsizetype i = 0;
+    while (p >= 0) {
+        if (!t.sliced(p).startsWith(amp)) {
+            return std::nullopt;
+        }
+        s += t.sliced(i, p + 1 - i);
+        i = p + amp.size();
+        p = t.indexOf(u'&', i);
+    }
+    s += t.sliced(i);
+    return s;
+}
+
 // textoXmltv's work, looking at the check between its passes over the text.
 QString textoLimpo(const QString &bruto, Vigia &vigia) {
     if (!bruto.contains(u'<') && !bruto.contains(u'&')) {
@@ -418,6 +511,10 @@ QString textoLimpo(const QString &bruto, Vigia &vigia) {
     }
     thread_local const QRegularExpression apostrofo(QStringLiteral("&#0?39;|&apos;"));
     QString t = semEtiquetas(semCdata(bruto, vigia), vigia);
+    if (auto so = semAmpSo(t)) {
+        vigia.avancar(t.size());
+        return semControlo(std::move(*so)).simplified();
+    }
     t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
     t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
@@ -523,6 +620,7 @@ struct LeitorXmltv::Estado {
     bool viuProgramas = false;
     QString cauda;      // last characters, for "<programme" split across chunks
     QHash<QString, qint32> indiceCanais;
+    qint32 ultimoCanal = -1; // the channel of the last programme looked up
     std::vector<CanalLido> canais;
     std::deque<Candidato> candidatos;
     // Every pair read, and whether a certain programme has it.
@@ -604,7 +702,7 @@ qint64 LeitorXmltv::Estado::procurarFecho(qint64 de) {
     const QStringView t(texto);
     qsizetype i = qsizetype(de - base);
     while (true) {
-        const qsizetype p = t.indexOf(u"</", i);
+        const qsizetype p = procurarFechoPrograma(t, i);
         if (p < 0) {
             // A "<" at the very end may begin the closing tag.
             fecho.em = -1;
@@ -702,34 +800,44 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
     // Every element counts toward the check, a long one before its reading.
     vigia.avancar(maiorEm - inicio);
     const QStringView atributos = entre(inicio + 10, maiorEm);
-    const auto canal = atributo(atributos, u"channel", vigia);
-    if (!canal || canal->isEmpty()) {
+    const auto canalBruto = atributoBruto(atributos, u"channel", vigia);
+    if (!canalBruto) {
         return;
     }
-    const auto textoInicio = atributo(atributos, u"start", vigia);
-    if (!textoInicio) {
+    std::optional<QString> canalDecodificado;
+    if (canalBruto->contains(u'&')) {
+        canalDecodificado = decodificarEntidades(*canalBruto, vigia);
+    }
+    const QStringView canal = canalDecodificado ? QStringView(*canalDecodificado) : *canalBruto;
+    if (canal.isEmpty()) {
         return;
     }
-    const auto inicioMs = lerData(*textoInicio);
+    const auto inicioMs = dataDeAtributo(atributos, u"start", vigia);
     if (!inicioMs) {
         return;
     }
-    std::optional<qint64> fimMs;
-    if (const auto textoFim = atributo(atributos, u"stop", vigia)) {
-        fimMs = lerData(*textoFim);
-    }
+    const std::optional<qint64> fimMs = dataDeAtributo(atributos, u"stop", vigia);
     // Retained for no now in [agora, agora + folga]: dropped at once.
     if ((fimMs && *fimMs < agoraMs) || *inicioMs > agoraMs + folgaMs + horasMs) {
         return;
     }
     const bool certo = (!fimMs || *fimMs >= agoraMs + folgaMs) && *inicioMs <= agoraMs + horasMs;
 
-    const auto it = indiceCanais.constFind(*canal);
-    if (it != indiceCanais.constEnd() && canais[std::size_t(*it)].certos >= limitePorCanal) {
+    // A guide lists a channel's programmes one after the other: the channel
+    // of the last one read is found without a text made for the look-up.
+    qint32 conhecido = -1;
+    if (ultimoCanal >= 0 && std::size_t(ultimoCanal) < canais.size() &&
+        canais[std::size_t(ultimoCanal)].id == canal) {
+        conhecido = ultimoCanal;
+    } else if (const auto it = indiceCanais.constFind(canal.toString()); it != indiceCanais.constEnd()) {
+        conhecido = *it;
+        ultimoCanal = conhecido;
+    }
+    if (conhecido >= 0 && canais[std::size_t(conhecido)].certos >= limitePorCanal) {
         ++largadosPorCanal;
         return; // the cap is reached whatever now turns out to be
     }
-    if (it == indiceCanais.constEnd() && qsizetype(canais.size()) >= limiteCanais) {
+    if (conhecido < 0 && qsizetype(canais.size()) >= limiteCanais) {
         ++largadosPorCanais;
         return;
     }
@@ -742,13 +850,13 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
     if (titulo.isEmpty()) {
         return;
     }
-    qint32 indice = 0;
-    if (it == indiceCanais.constEnd()) {
+    qint32 indice = conhecido;
+    if (indice < 0) {
         indice = qint32(canais.size());
-        indiceCanais.insert(*canal, indice);
-        canais.push_back(CanalLido{*canal});
-    } else {
-        indice = *it;
+        const QString id = canal.toString();
+        indiceCanais.insert(id, indice);
+        canais.push_back(CanalLido{id});
+        ultimoCanal = indice;
     }
     CanalLido &lido = canais[std::size_t(indice)];
     ChaveVisto chave{indice, *inicioMs, std::move(titulo)};
