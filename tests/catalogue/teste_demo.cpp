@@ -5,12 +5,16 @@
 #include "catalogue/demo_catalogo.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace zuna;
 
@@ -98,6 +102,86 @@ TituloPtr serieCom(const QString &id, const QString &duracao) {
     t->title = id;
     t->alterarDetalhes().duration = duracao;
     return t;
+}
+
+// The demo as the program built it before its sets became assets, stored in
+// the records' own forms and made at `kAgoraGuardado`, once with the demo hosts
+// at 127.0.0.1:9 and once with none: for each set, its titles, people and
+// channels and the episodes of one series.
+const QDateTime kAgoraGuardado(QDate(2026, 9, 1), QTime(12, 0), Qt::UTC);
+
+JsonCatalogo demoGuardado(const QString &nome) {
+    QFile f(QStringLiteral(ZUNA_FIXTURES_CATALOGO "/") + nome);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return JsonCatalogo::parse(f.readAll().toStdString());
+}
+
+// Every difference between a demo and the stored records of a set, one line each.
+QStringList diferencasDoGuardado(const CatalogoDemo &demo, const JsonCatalogo &guardado) {
+    QStringList d;
+    const JsonCatalogo &titulos = guardado.at("titulos");
+    if (titulos.size() != demo.titulos().size()) {
+        d << QStringLiteral("%1 títulos em vez de %2").arg(demo.titulos().size()).arg(titulos.size());
+    }
+    for (std::size_t i = 0; i < std::min(titulos.size(), demo.titulos().size()); ++i) {
+        if (!(Titulo::deJson(titulos[i]) == *demo.titulos()[i])) {
+            d << QStringLiteral("título %1: %2").arg(i).arg(QString::fromStdString(demo.titulos()[i]->paraJson().dump()));
+        }
+    }
+    PessoasPorChave pessoas;
+    for (auto it = guardado.at("pessoas").begin(); it != guardado.at("pessoas").end(); ++it) {
+        pessoas.insert(QString::fromStdString(it.key()), InfoPessoa::deJson(it.value()).value_or(InfoPessoa{}));
+    }
+    if (!(pessoas == demo.pessoas())) {
+        d << QStringLiteral("pessoas");
+    }
+    const JsonCatalogo &canais = guardado.at("canais");
+    if (canais.size() != demo.canais().size()) {
+        d << QStringLiteral("%1 canais em vez de %2").arg(demo.canais().size()).arg(canais.size());
+    }
+    for (std::size_t i = 0; i < std::min(canais.size(), demo.canais().size()); ++i) {
+        if (!(Canal::deJson(canais[i]) == *demo.canais()[i])) {
+            d << QStringLiteral("canal %1: %2").arg(i).arg(QString::fromStdString(demo.canais()[i]->paraJson().dump()));
+        }
+    }
+    for (auto it = guardado.at("episodios").begin(); it != guardado.at("episodios").end(); ++it) {
+        TituloPtr serie;
+        for (const TituloPtr &t : demo.titulos()) {
+            if (t->id == QString::fromStdString(it.key())) {
+                serie = t;
+            }
+        }
+        const QList<Episodio> episodios = serie ? demo.episodios(*serie).todosEpisodios() : QList<Episodio>();
+        JsonCatalogo gerados = JsonCatalogo::array();
+        for (const Episodio &e : episodios) {
+            gerados.push_back(JsonCatalogo::array({e.chave.toStdString(), e.titulo.toStdString(),
+                                                   e.duracao ? e.duracao->count() : -1, e.sinopse.toStdString(),
+                                                   e.url.toStdString()}));
+        }
+        if (gerados != it.value()) {
+            d << QStringLiteral("episódios de %1: %2").arg(QString::fromStdString(it.key()),
+                                                         QString::fromStdString(gerados.dump()));
+        }
+    }
+    return d;
+}
+
+std::vector<Titulo> valores(const std::vector<TituloPtr> &titulos) {
+    std::vector<Titulo> r;
+    for (const TituloPtr &t : titulos) {
+        r.push_back(*t);
+    }
+    return r;
+}
+
+std::vector<Canal> valores(const std::vector<CanalPtr> &canais) {
+    std::vector<Canal> r;
+    for (const CanalPtr &c : canais) {
+        r.push_back(*c);
+    }
+    return r;
 }
 
 } // namespace
@@ -298,6 +382,142 @@ private Q_SLOTS:
             {{QStringLiteral("ZUNA_DEMO_IMAGENS_URL"), QStringLiteral("http://127.0.0.1:9/img")}});
         QCOMPARE(linhas, (QStringList{QStringLiteral("http://127.0.0.1:9/img/seed/duna1/400/580"),
                                       QStringLiteral("http://127.0.0.1:9/img/seed/duna1bd/1200/500")}));
+    }
+
+    // The demo as an earlier version of the program built it, stored set by
+    // set with and without demo hosts: the sets read from the assets give the
+    // very same titles, people, channels and episodes.
+    void ativosDaoOsRegistosGuardados_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("media");
+        QTest::addColumn<QByteArray>("imagens");
+        QTest::newRow("com anfitriões") << QStringLiteral("demo_guardado.json")
+                                        << QByteArray("http://127.0.0.1:9/midia/") << QByteArray("http://127.0.0.1:9/img");
+        QTest::newRow("sem anfitriões") << QStringLiteral("demo_guardado_sem_anfitrioes.json") << QByteArray()
+                                        << QByteArray();
+    }
+    void ativosDaoOsRegistosGuardados() {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, media);
+        QFETCH(QByteArray, imagens);
+        const JsonCatalogo guardado = demoGuardado(fixture);
+        QVERIFY(guardado.is_object());
+        qputenv("ZUNA_DEMO_MEDIA_URL", media);
+        qputenv("ZUNA_DEMO_IMAGENS_URL", imagens);
+        const auto semAnfitrioes = qScopeGuard([] {
+            qputenv("ZUNA_DEMO_MEDIA_URL", QByteArray());
+            qputenv("ZUNA_DEMO_IMAGENS_URL", QByteArray());
+        });
+        CatalogoDemo demo(kAgoraGuardado);
+        QCOMPARE(diferencasDoGuardado(demo, guardado.at("inicial")), QStringList());
+        demo.construir(false, kAgoraGuardado);
+        QCOMPARE(diferencasDoGuardado(demo, guardado.at("pt")), QStringList());
+        demo.construir(true, kAgoraGuardado);
+        QCOMPARE(diferencasDoGuardado(demo, guardado.at("en")), QStringList());
+        QCOMPARE(demo.falha(), std::nullopt);
+    }
+
+    // A set that cannot be read leaves the demo as it was, says which file and
+    // what is wrong with it, and a later good set reads as usual. `conteudo` is
+    // the file's text, none for a missing file; with `troca`, the program's own
+    // set with the last occurrence of the first text of `troca` made the second.
+    void conjuntoIlegivel_data() {
+        QTest::addColumn<QString>("conjunto");
+        QTest::addColumn<std::optional<QByteArray>>("conteudo");
+        QTest::addColumn<QByteArrayList>("troca");
+        QTest::addColumn<QString>("causa");
+        const auto texto = [](const char *t) { return std::optional(QByteArray(t)); };
+        const std::optional<QByteArray> emFalta;
+        QTest::newRow("inicial em falta") << QStringLiteral("demo_inicial") << emFalta << QByteArrayList()
+                                          << QStringLiteral("não se abre");
+        QTest::newRow("português em falta") << QStringLiteral("demo_pt") << emFalta << QByteArrayList()
+                                            << QStringLiteral("não se abre");
+        QTest::newRow("vazio") << QStringLiteral("demo_pt") << texto("") << QByteArrayList()
+                               << QStringLiteral("não é JSON válido");
+        QTest::newRow("cortado") << QStringLiteral("demo_en") << texto(R"({"titulos": [{"id": "f1")")
+                                 << QByteArrayList() << QStringLiteral("não é JSON válido");
+        QTest::newRow("fundo demais") << QStringLiteral("demo_pt")
+                                      << std::optional(QByteArray(200, '[') + QByteArray(200, ']'))
+                                      << QByteArrayList() << QStringLiteral("não é JSON válido");
+        QTest::newRow("uma lista") << QStringLiteral("demo_pt") << texto("[]") << QByteArrayList()
+                                   << QStringLiteral("demo");
+        QTest::newRow("sem canais") << QStringLiteral("demo_pt") << texto(R"({"titulos": [], "pessoas": {}})")
+                                    << QByteArrayList() << QStringLiteral("canais");
+        QTest::newRow("títulos que não são lista")
+            << QStringLiteral("demo_pt") << texto(R"({"titulos": {}, "pessoas": {}, "canais": []})")
+            << QByteArrayList() << QStringLiteral("titulos");
+        QTest::newRow("título sem nome")
+            << QStringLiteral("demo_pt")
+            << texto(R"({"titulos": [{"id": "x", "tipo": "filme"}], "pessoas": {}, "canais": []})")
+            << QByteArrayList() << QStringLiteral("título 1: chave 'title'");
+        QTest::newRow("pessoa que não é objeto")
+            << QStringLiteral("demo_pt") << texto(R"({"titulos": [], "pessoas": {"ana": 3}, "canais": []})")
+            << QByteArrayList() << QStringLiteral("pessoa ana");
+        QTest::newRow("canal sem categoria")
+            << QStringLiteral("demo_pt")
+            << texto(R"({"titulos": [], "pessoas": {}, "canais": [{"id": "c1", "name": "Um"}]})")
+            << QByteArrayList() << QStringLiteral("canal 1: chave 'cat'");
+        // The set's last title, and its last channel, wrong: nothing read before them is kept either.
+        QTest::newRow("ano que não é número") << QStringLiteral("demo_en") << emFalta
+                                              << QByteArrayList{R"("year": 2023)", R"("year": "2023")"}
+                                              << QStringLiteral("título 20: chave 'year'");
+        QTest::newRow("programa que não é lista") << QStringLiteral("demo_pt") << emFalta
+                                                  << QByteArrayList{R"("programaMinutos": [)", R"("programaMinutos": 3, "x": [)"}
+                                                  << QStringLiteral("canal 12: chave 'programaMinutos'");
+    }
+    void conjuntoIlegivel() {
+        QFETCH(QString, conjunto);
+        QFETCH(std::optional<QByteArray>, conteudo);
+        QFETCH(QByteArrayList, troca);
+        QFETCH(QString, causa);
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        for (const QString &nome :
+             {QStringLiteral("demo_inicial"), QStringLiteral("demo_pt"), QStringLiteral("demo_en")}) {
+            const QString destino = pasta.filePath(nome + QStringLiteral(".json"));
+            QVERIFY(QFile::copy(QStringLiteral(":/assets/demo/%1.json").arg(nome), destino));
+            QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        const QString caminho = pasta.filePath(conjunto + QStringLiteral(".json"));
+        if (!troca.isEmpty()) {
+            QFile original(caminho);
+            QVERIFY(original.open(QIODevice::ReadOnly));
+            QByteArray t = original.readAll();
+            const qsizetype onde = t.lastIndexOf(troca[0]);
+            QVERIFY(onde >= 0);
+            conteudo = t.replace(onde, troca[0].size(), troca[1]);
+        }
+        QVERIFY(QFile::remove(caminho));
+        if (conteudo) {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(*conteudo), conteudo->size());
+        }
+
+        CatalogoDemo demo(kAgoraGuardado, pasta.path());
+        const CatalogoDemo inicial(kAgoraGuardado);
+        if (conjunto == QLatin1String("demo_inicial")) {
+            QVERIFY(demo.titulos().empty() && demo.canais().empty() && demo.pessoas().isEmpty());
+        } else {
+            QCOMPARE(demo.falha(), std::nullopt);
+            demo.construir(conjunto == QLatin1String("demo_en"), kAgoraGuardado);
+            QCOMPARE(valores(demo.titulos()), valores(inicial.titulos()));
+            QCOMPARE(valores(demo.canais()), valores(inicial.canais()));
+            QCOMPARE(demo.pessoas(), inicial.pessoas());
+            QCOMPARE(demo.formaEpisodios(), inicial.formaEpisodios());
+        }
+        QVERIFY(demo.falha());
+        QVERIFY2(demo.falha()->contains(caminho), qPrintable(*demo.falha()));
+        QVERIFY2(demo.falha()->contains(causa), qPrintable(*demo.falha()));
+
+        // The other set still reads, and clears the failure.
+        const bool outroIngles = conjunto != QLatin1String("demo_en");
+        demo.construir(outroIngles, kAgoraGuardado);
+        QCOMPARE(demo.falha(), std::nullopt);
+        CatalogoDemo bom(kAgoraGuardado);
+        bom.construir(outroIngles, kAgoraGuardado);
+        QCOMPARE(valores(demo.titulos()), valores(bom.titulos()));
+        QCOMPARE(valores(demo.canais()), valores(bom.canais()));
     }
 };
 
