@@ -5,6 +5,7 @@
 // out); the source id is the row's, never repeated inside the items.
 #pragma once
 
+#include "catalogue/escritor_json.h"
 #include "net/json_catalogo.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/partes_json.h"
@@ -16,13 +17,14 @@
 
 namespace zuna {
 
-// Compact forms. Writers leave out absent values; readers take the source id
-// as given and fail (`ErroFormatoCatalogo`) on a required key that is absent
-// or of the wrong type, or on a time outside the representable range.
-JsonCatalogo paraCompacto(const CanalListagem &canal);
-JsonCatalogo paraCompacto(const CategoriaListagem &categoria);
-JsonCatalogo paraCompacto(const GrupoFilmes &grupo);
-JsonCatalogo paraCompacto(const GrupoSeries &grupo);
+// Compact forms. Writers leave out absent values and write the text straight;
+// readers take the source id as given and fail (`ErroFormatoCatalogo`) on a
+// required key that is absent or of the wrong type, or on a time outside the
+// representable range.
+void paraCompacto(EscritorJson &j, const CanalListagem &canal);
+void paraCompacto(EscritorJson &j, const CategoriaListagem &categoria);
+void paraCompacto(EscritorJson &j, const GrupoFilmes &grupo);
+void paraCompacto(EscritorJson &j, const GrupoSeries &grupo);
 template <typename T> T doCompacto(const JsonCatalogo &j, const QString &idFonte);
 template <> CanalListagem doCompacto<CanalListagem>(const JsonCatalogo &j, const QString &idFonte);
 template <> CategoriaListagem doCompacto<CategoriaListagem>(const JsonCatalogo &j, const QString &idFonte);

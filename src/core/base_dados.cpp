@@ -172,6 +172,11 @@ QByteArray Instrucao::utf8(int coluna, qsizetype folga) const {
     return r;
 }
 
+QByteArrayView Instrucao::vistaUtf8(int coluna) const {
+    const auto *dados = reinterpret_cast<const char *>(sqlite3_column_text(st_, coluna));
+    return dados ? QByteArrayView(dados, sqlite3_column_bytes(st_, coluna)) : QByteArrayView();
+}
+
 std::optional<QString> Instrucao::textoOuNulo(int coluna) const {
     if (nula(coluna)) {
         return std::nullopt;
