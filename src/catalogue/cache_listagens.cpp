@@ -267,9 +267,9 @@ QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &sai
     }
 }
 
-QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem) {
+QCoro::Task<bool> gravarListagemFonte(ListagemFontePtr listagem) {
     if (!listagem) {
-        co_return;
+        co_return false;
     }
     const QString idFonte = listagem->idFonte();
     try {
@@ -291,10 +291,12 @@ QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem) {
         };
         auto gravacao = escreverEmLotes(QStringLiteral("listagem\n") + idFonte, std::move(gravar), std::move(escrita));
         co_await gravacao;
+        co_return true;
     } catch (...) {
         qCInfo(zunaDiagnostico, "DiduZivo: falha a GRAVAR a listagem da fonte %s. Causa: %s", qPrintable(idFonte),
                qPrintable(textoErro(std::current_exception())));
     }
+    co_return false;
 }
 
 namespace {

@@ -35,10 +35,11 @@ template <> GrupoSeries doCompacto<GrupoSeries>(const JsonCatalogo &j, const QSt
 // parts in that order, or the single empty part when the listing holds nothing.
 QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &saida);
 
-// Stores the listing, a batch of parts at a time, the new parts taking the place
-// of the old in one transaction at the end; never fails: a failure prints its
-// diagnostic line and the previous listing of the source stays whole.
-QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem);
+// Stores the listing, a batch of parts at a time, the changed parts taking their
+// places in one transaction at the end; never fails: a failure prints its
+// diagnostic line and the previous listing of the source stays whole. Completes
+// with whether the listing is stored.
+QCoro::Task<bool> gravarListagemFonte(ListagemFontePtr listagem);
 
 // The source's cached listing; null when it has none or it cannot be read (a
 // diagnostic line says why). Reads from part 0 up to the first missing one.
