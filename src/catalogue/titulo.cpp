@@ -215,7 +215,10 @@ Titulo Titulo::deJson(const JsonCatalogo &j) {
 }
 
 Titulo Titulo::deJsonRapido(const ValorRapido &j) {
-    return lerTitulo(j);
+    // A title is read key after key in the order it was written: its fields are listed once.
+    thread_local ValorRapido::Campos campos;
+    j.listarCampos(campos);
+    return lerTitulo(ValorRapido(j.elemento(), &campos));
 }
 
 TituloPtr Titulo::copiarCom(const AlteracaoTitulo &a) const {
