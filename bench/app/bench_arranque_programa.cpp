@@ -13,13 +13,15 @@
 //
 // Counters (median over the runs unless said):
 //   ms          start of the process to its "catálogo carregado" line (second start:
-//               "catálogo instalado da cache"); ms_min the fastest
+//               "catálogo instalado da cache"); ms_min the fastest, ms_max the slowest
 //   pico_MB     the process's peak resident memory (VmHWM) at that line; pico_max_MB the largest
 //   pico_fim_MB its peak over the whole run, once it has gone quiet after the load (the
-//               saves of the listings and the snapshot and the background checks included)
-//   rss_quieto_MB  its resident memory once quiet (idle on the home)
+//               saves of the listings and the snapshot and the background checks included);
+//               pico_fim_max_MB the largest
+//   rss_quieto_MB  its resident memory once quiet (idle on the home); rss_quieto_max_MB the largest
 //   cpu_carga_s    processor time of all its threads up to that line
-//   cpu_depois_s   processor time from that line until it went quiet (the work after "loaded")
+//   cpu_depois_s   processor time from that line until it went quiet (the work after "loaded");
+//               cpu_depois_max_s the largest
 //   pico_arranque_MB, pico_listas_MB: its peak when the start-up ended and when the
 //               listings were in (downloaded and decoded)
 //   arranque_ms, ligar_ms, listas_ms: when the start-up ended, when the load began
@@ -271,12 +273,20 @@ void relatar(benchmark::State &estado, const std::vector<Arranque> &corridas) {
     const std::vector<double> picos = campo(&Arranque::pico);
     estado.counters["ms"] = mediana(tempos);
     estado.counters["ms_min"] = *std::min_element(tempos.begin(), tempos.end());
+    estado.counters["ms_max"] = *std::max_element(tempos.begin(), tempos.end());
     estado.counters["pico_MB"] = mediana(picos);
     estado.counters["pico_max_MB"] = *std::max_element(picos.begin(), picos.end());
+    auto maior = [&](double Arranque::*m) {
+        const std::vector<double> v = campo(m);
+        return *std::max_element(v.begin(), v.end());
+    };
     estado.counters["pico_fim_MB"] = mediana(campo(&Arranque::picoFim));
+    estado.counters["pico_fim_max_MB"] = maior(&Arranque::picoFim);
     estado.counters["rss_quieto_MB"] = mediana(campo(&Arranque::rssQuieto));
+    estado.counters["rss_quieto_max_MB"] = maior(&Arranque::rssQuieto);
     estado.counters["cpu_carga_s"] = mediana(campo(&Arranque::cpuCarga));
     estado.counters["cpu_depois_s"] = mediana(campo(&Arranque::cpuDepois));
+    estado.counters["cpu_depois_max_s"] = maior(&Arranque::cpuDepois);
     estado.counters["arranque_ms"] = mediana(campo(&Arranque::arranque));
     estado.counters["ligar_ms"] = mediana(campo(&Arranque::ligar));
     estado.counters["listas_ms"] = mediana(campo(&Arranque::listasProntas));
