@@ -2,7 +2,9 @@
 // fresh data folder whose stored sources are one (or three) panels on 127.0.0.1,
 // each answering at once with the standard lists (60,000 live, 80,000 films and
 // 15,000 series, ~54 MB of JSON; every panel serves the same lists, so the
-// catalogue merges three sources per work).
+// catalogue merges three sources per work). The second start runs the program
+// again on the data folder the first one left: the stored catalogue is shown,
+// then the sources are checked in the background.
 //
 // Inputs: the shared peer script's panel lists (ZUNA_PARES_DIR/xt, default
 // /tmp/zuna-peers/xt) when present, else the same lists generated here.
@@ -10,10 +12,16 @@
 // ZUNA_CORVEL names another build's runner, for before-and-after figures.
 //
 // Counters (median over the runs unless said):
-//   ms          start of the process to its "catálogo carregado" line; ms_min the fastest
+//   ms          start of the process to its "catálogo carregado" line (second start:
+//               "catálogo instalado da cache"); ms_min the fastest, ms_max the slowest
 //   pico_MB     the process's peak resident memory (VmHWM) at that line; pico_max_MB the largest
-//   pico_fim_MB its peak once it has gone quiet after the load (the saves of the
-//               listings and the snapshot included)
+//   pico_fim_MB its peak over the whole run, once it has gone quiet after the load (the
+//               saves of the listings and the snapshot and the background checks included);
+//               pico_fim_max_MB the largest
+//   rss_quieto_MB  its resident memory once quiet (idle on the home); rss_quieto_max_MB the largest
+//   cpu_carga_s    processor time of all its threads up to that line
+//   cpu_depois_s   processor time from that line until it went quiet (the work after "loaded");
+//               cpu_depois_max_s the largest
 //   pico_arranque_MB, pico_listas_MB: its peak when the start-up ended and when the
 //               listings were in (downloaded and decoded)
 //   arranque_ms, ligar_ms, listas_ms: when the start-up ended, when the load began
@@ -35,9 +43,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace zuna;
 using namespace zuna::bench;
@@ -98,10 +108,16 @@ struct Arranque {
     double ms = 0;
     double pico = 0;
     double picoFim = 0;
+    double rssQuieto = 0;
+    double cpuCarga = 0, cpuDepois = 0;
     double arranque = 0, ligar = 0, listasProntas = 0;
     double picoArranque = 0, picoListas = 0;
     double quieto = 0;
 };
+
+double segundosCpu(qint64 ticks) {
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
 
 // Runs the event loop (the panels answer from it) until `feito` or `limiteMs`,
 // asking every few milliseconds and sleeping in between, so this process takes
@@ -125,19 +141,26 @@ bool esperar(const std::function<bool()> &feito, int limiteMs) {
     return pronto;
 }
 
-// One start of the program on a fresh data folder with `paineis` panels stored.
-std::optional<Arranque> arrancar(int paineis, std::string &erro) {
-    AmbienteTeste ambiente(true);
+// The panels and the data folder of a run: one fresh data folder whose stored
+// sources are `paineis` panels.
+struct Cenario {
+    AmbienteTeste ambiente{true};
     std::vector<std::unique_ptr<PainelFalso>> servidores;
-    QList<Fonte> fontes;
-    for (int i = 0; i < paineis; ++i) {
-        const QString id = QString(QChar(u'a' + i));
-        servidores.push_back(std::make_unique<PainelFalso>(id.toUpper()));
-        servidores.back()->servirListas(listas());
-        fontes.push_back(teste::fonteDoPainel(id, *servidores.back()));
-    }
-    teste::guardarFontesDoPrograma(ambiente, fontes);
 
+    explicit Cenario(int paineis) {
+        QList<Fonte> fontes;
+        for (int i = 0; i < paineis; ++i) {
+            const QString id = QString(QChar(u'a' + i));
+            servidores.push_back(std::make_unique<PainelFalso>(id.toUpper()));
+            servidores.back()->servirListas(listas());
+            fontes.push_back(teste::fonteDoPainel(id, *servidores.back()));
+        }
+        teste::guardarFontesDoPrograma(ambiente, fontes);
+    }
+};
+
+// One start of the program on the scenario's data folder, timed to the line `marca`.
+std::optional<Arranque> arrancar(const char *marca, std::string &erro) {
     QProcess processo;
     processo.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment ambienteProcesso = QProcessEnvironment::systemEnvironment();
@@ -150,6 +173,7 @@ std::optional<Arranque> arrancar(int paineis, std::string &erro) {
     QByteArray saida;
     QElapsedTimer relogio;
     bool carregado = false;
+    qint64 cpuNaMarca = 0;
     // Each line is timed as it arrives; the peak is read the moment the catalogue is loaded.
     QObject::connect(&processo, &QProcess::readyRead, [&] {
         saida += processo.readAll();
@@ -165,12 +189,31 @@ std::optional<Arranque> arrancar(int paineis, std::string &erro) {
         marcar("DiduZivo: arranque concluído", a.arranque, &a.picoArranque);
         marcar("fase aCarregarCanais", a.ligar);
         marcar("fase aCarregarFilmesESeries", a.listasProntas, &a.picoListas);
-        if (!carregado && saida.contains("DiduZivo: catálogo carregado")) {
+        if (!carregado && saida.contains(marca)) {
             carregado = true;
             a.ms = agora;
             a.pico = memoriaMb(processo.processId(), "VmHWM");
+            cpuNaMarca = tempoCpu(processo.processId());
         }
     });
+    // ZUNA_BENCH_SAIDA: the program's lines and, every 100 ms, its memory and
+    // processor time, to the standard error (a timeline of where memory goes).
+    QTimer amostra;
+    const bool comSaida = qEnvironmentVariableIsSet("ZUNA_BENCH_SAIDA");
+    if (comSaida) {
+        ambienteProcesso.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                                QStringLiteral("%{time process} %{category}: %{message}"));
+        processo.setProcessEnvironment(ambienteProcesso);
+        QObject::connect(&amostra, &QTimer::timeout, [&] {
+            saida += QStringLiteral("@ %1 rss %2 MB, pico %3 MB, cpu %4 s\n")
+                         .arg(double(relogio.nsecsElapsed()) / 1e9, 0, 'f', 2)
+                         .arg(memoriaMb(processo.processId(), "VmRSS"), 0, 'f', 0)
+                         .arg(memoriaMb(processo.processId(), "VmHWM"), 0, 'f', 0)
+                         .arg(segundosCpu(tempoCpu(processo.processId())), 0, 'f', 2)
+                         .toUtf8();
+        });
+        amostra.start(100);
+    }
     relogio.start();
     processo.start(corvel(), {});
     if (!processo.waitForStarted(10'000)) {
@@ -202,12 +245,18 @@ std::optional<Arranque> arrancar(int paineis, std::string &erro) {
         },
         60'000);
     a.picoFim = memoriaMb(pid, "VmHWM");
+    a.rssQuieto = memoriaMb(pid, "VmRSS");
+    a.cpuCarga = segundosCpu(cpuNaMarca);
+    a.cpuDepois = segundosCpu(tempoCpu(pid) - cpuNaMarca);
     // Quiet since the start of the last one-second window.
     a.quieto = double(relogio.nsecsElapsed()) / 1e6 - 1000;
     processo.terminate();
     if (!processo.waitForFinished(15'000)) {
         processo.kill();
         processo.waitForFinished(5'000);
+    }
+    if (comSaida) {
+        std::fprintf(stderr, "%s\n", saida.constData());
     }
     return a;
 }
@@ -224,9 +273,20 @@ void relatar(benchmark::State &estado, const std::vector<Arranque> &corridas) {
     const std::vector<double> picos = campo(&Arranque::pico);
     estado.counters["ms"] = mediana(tempos);
     estado.counters["ms_min"] = *std::min_element(tempos.begin(), tempos.end());
+    estado.counters["ms_max"] = *std::max_element(tempos.begin(), tempos.end());
     estado.counters["pico_MB"] = mediana(picos);
     estado.counters["pico_max_MB"] = *std::max_element(picos.begin(), picos.end());
+    auto maior = [&](double Arranque::*m) {
+        const std::vector<double> v = campo(m);
+        return *std::max_element(v.begin(), v.end());
+    };
     estado.counters["pico_fim_MB"] = mediana(campo(&Arranque::picoFim));
+    estado.counters["pico_fim_max_MB"] = maior(&Arranque::picoFim);
+    estado.counters["rss_quieto_MB"] = mediana(campo(&Arranque::rssQuieto));
+    estado.counters["rss_quieto_max_MB"] = maior(&Arranque::rssQuieto);
+    estado.counters["cpu_carga_s"] = mediana(campo(&Arranque::cpuCarga));
+    estado.counters["cpu_depois_s"] = mediana(campo(&Arranque::cpuDepois));
+    estado.counters["cpu_depois_max_s"] = maior(&Arranque::cpuDepois);
     estado.counters["arranque_ms"] = mediana(campo(&Arranque::arranque));
     estado.counters["ligar_ms"] = mediana(campo(&Arranque::ligar));
     estado.counters["listas_ms"] = mediana(campo(&Arranque::listasProntas));
@@ -239,12 +299,17 @@ void relatar(benchmark::State &estado, const std::vector<Arranque> &corridas) {
     }
 }
 
-void medir(benchmark::State &estado, int paineis) {
+// `segundo`: the figures of a second start on the data folder a first one left.
+void medir(benchmark::State &estado, int paineis, bool segundo = false) {
     listas();
     std::vector<Arranque> corridas;
     for (auto _ : estado) {
         std::string erro;
-        const std::optional<Arranque> a = arrancar(paineis, erro);
+        const Cenario cenario(paineis);
+        std::optional<Arranque> a = arrancar("DiduZivo: catálogo carregado", erro);
+        if (a && segundo) {
+            a = arrancar("DiduZivo: catálogo instalado da cache", erro);
+        }
         if (!a) {
             estado.SkipWithError(erro.c_str());
             return;
@@ -264,6 +329,11 @@ void tres_paineis(benchmark::State &estado) {
     medir(estado, 3);
 }
 BENCHMARK(tres_paineis)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void segundo_arranque_tres_paineis(benchmark::State &estado) {
+    medir(estado, 3, true);
+}
+BENCHMARK(segundo_arranque_tres_paineis)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 } // namespace
 

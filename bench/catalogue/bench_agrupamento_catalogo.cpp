@@ -15,12 +15,23 @@
 //
 // --um-fio runs every step on this thread, one after the other, in the order of
 // the older single-thread figure (listings, merge, titles, kept ids, channels).
+//
+// --gravar then times the saves that follow "loaded" in a load: the three
+// listings into the listing cache, then the catalogue snapshot (addresses
+// without the sources' credentials), into a database in a temporary folder;
+// then the same saves again with nothing changed, and once more with one title
+// changed. Each with its wall and CPU time (every thread) and the rows written.
+// Under `valgrind --tool=callgrind --collect-atstart=no` only the saves are counted.
 #include "nomes_obras.h"
 #include "cliente_fonte_teste.h"
 #include "catalogue/agrupar_canais.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/grupos_titulos.h"
+#include "catalogue/cache_listagens.h"
 #include "catalogue/listagem_fonte.h"
+#include "catalogue/snapshot_catalogo.h"
+#include "core/armazenamento.h"
+#include "core/base_dados.h"
 #include "platform/memoria_processo.h"
 #include "sources/xtream/cliente_fonte.h"
 
@@ -28,7 +39,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QCoroTask>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
+#include <valgrind/callgrind.h>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -259,6 +273,92 @@ int umFio(std::vector<ListasFonte> fontes, const ClientesPorFonte &clientes) {
     return titulos.empty() || canais.empty() ? 1 : 0;
 }
 
+
+// Rows of the two cache tables, and their total size of text.
+std::pair<qint64, qint64> linhasGuardadas() {
+    auto bd = esperar(abrirBaseDados());
+    return esperar(bd->executar([](Ligacao &l) {
+        const qint64 linhas = l.lerInteiro(QStringLiteral("SELECT (SELECT COUNT(*) FROM listagens) + "
+                                                          "(SELECT COUNT(*) FROM snapshots)"))
+                                  .value_or(0);
+        const qint64 bytes = l.lerInteiro(QStringLiteral("SELECT (SELECT total(length(json)) FROM listagens) + "
+                                                         "(SELECT total(length(json)) FROM snapshots)"))
+                                 .value_or(0);
+        return std::pair<qint64, qint64>(linhas, bytes);
+    }));
+}
+
+// SQLite's count of rows inserted, changed or deleted on the database's connection so far.
+qint64 mudancasNaBase() {
+    auto bd = esperar(abrirBaseDados());
+    return esperar(bd->executar([](Ligacao &l) { return qint64(sqlite3_total_changes64(l.bruta())); }));
+}
+
+// Bytes this process has written through write calls so far (the database's writes among them).
+qint64 bytesEscritos() {
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        if (linha.startsWith("wchar:")) {
+            return linha.mid(6).trimmed().toLongLong();
+        }
+    }
+    return 0;
+}
+
+// The saves after "loaded": the listings, then the snapshot, as the controller chains them.
+void gravarTudo(const QList<ListagemFontePtr> &listagens, const SnapshotPtr &snapshot,
+                const CredenciaisFontes &credenciais, const char *caso) {
+    const qint64 mudancasAntes = mudancasNaBase();
+    const qint64 escritosAntes = bytesEscritos();
+    QElapsedTimer relogio;
+    relogio.start();
+    const double cpu0 = cpuSegundos();
+    CALLGRIND_TOGGLE_COLLECT;
+    for (const ListagemFontePtr &l : listagens) {
+        esperar(gravarListagemFonte(l));
+    }
+    const double cpuListagens = cpuSegundos() - cpu0;
+    const qint64 msListagens = relogio.elapsed();
+    esperar(guardarSnapshot(QStringLiteral("f0+f1+f2"), snapshot, credenciais));
+    CALLGRIND_TOGGLE_COLLECT;
+    const double cpuTotal = cpuSegundos() - cpu0;
+    const auto [linhas, bytes] = linhasGuardadas();
+    std::printf("gravar (%s): listagens %lld ms, %.0f ms de CPU; snapshot %lld ms, %.0f ms de CPU; "
+                "total %lld ms, %.0f ms de CPU; %lld linhas escritas ou apagadas (%lld guardadas, %.1f MB), "
+                "%.1f MB escritos em disco; %s\n",
+                caso, static_cast<long long>(msListagens), cpuListagens * 1000,
+                static_cast<long long>(relogio.elapsed() - msListagens), (cpuTotal - cpuListagens) * 1000,
+                static_cast<long long>(relogio.elapsed()), cpuTotal * 1000,
+                static_cast<long long>(mudancasNaBase() - mudancasAntes), static_cast<long long>(linhas),
+                double(bytes) / 1e6, double(bytesEscritos() - escritosAntes) / 1e6, qPrintable(memoria()));
+}
+
+int gravar(const CatalogoBase &base) {
+    QTemporaryDir pasta;
+    definirPastaBaseDados(pasta.path());
+    auto snapshot = std::make_shared<SnapshotCatalogo>();
+    snapshot->titulos = base.titulos;
+    snapshot->canais = *base.canais;
+    snapshot->fingerprint = QStringLiteral("f");
+    snapshot->savedAt = QDateTime::currentDateTime();
+    snapshot->semMatch = qint64(base.titulos.size());
+    // The addresses carry "u" and "p", as every panel's in this benchmark.
+    const CredenciaisFontes credenciais({CredenciaisFonte{QStringLiteral("f0"), QStringLiteral("u"), QStringLiteral("p")},
+                                         CredenciaisFonte{QStringLiteral("f1"), QStringLiteral("u"), QStringLiteral("p")},
+                                         CredenciaisFonte{QStringLiteral("f2"), QStringLiteral("u"), QStringLiteral("p")}});
+    gravarTudo(base.listagens, snapshot, credenciais, "primeira vez");
+    gravarTudo(base.listagens, snapshot, credenciais, "nada mudou");
+    // One title of the middle changed, as the refinement changes them.
+    auto mudado = std::make_shared<SnapshotCatalogo>(*snapshot);
+    const std::size_t meio = mudado->titulos.size() / 2;
+    mudado->titulos[meio] = mudado->titulos[meio]->copiarCom({.synopsis = QStringLiteral("Uma sinopse nova")});
+    gravarTudo(base.listagens, mudado, credenciais, "um título mudou");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -335,6 +435,9 @@ int main(int argc, char **argv) {
     std::printf("TOTAL agrupamento: %lld ms de relógio, %.0f ms de CPU (todos os fios)\n",
                 static_cast<long long>(total.elapsed()), (cpuSegundos() - cpuInicio) * 1000);
     std::printf("no fim: %s\n", qPrintable(memoria()));
+    if (app.arguments().contains(QStringLiteral("--gravar"))) {
+        return gravar(base);
+    }
 
     // A reload over the same listings keeps the titles' ids (not part of the goal).
     fase.restart();

@@ -21,20 +21,20 @@ const QString tipoFilmes = QStringLiteral("vod");
 const QString tipoSeries = QStringLiteral("series");
 const QString tipoVazia = QStringLiteral("vazia");
 
-void porTextoSeHouver(JsonCatalogo &j, const char *chave, const std::optional<QString> &valor) {
+void porTextoSeHouver(EscritorJson &j, std::string_view chave, const std::optional<QString> &valor) {
     if (valor) {
-        j[chave] = json::texto(*valor);
+        j.campo(chave, *valor);
     }
 }
 
 // Milliseconds rounded down, and whether the time was given in UTC.
-void porTempo(JsonCatalogo &j, const std::optional<QDateTime> &tempo) {
+void porTempo(EscritorJson &j, const std::optional<QDateTime> &tempo) {
     if (!tempo) {
         return;
     }
-    j["ad"] = tempo->toMSecsSinceEpoch();
+    j.campo("ad", tempo->toMSecsSinceEpoch());
     if (tempo->timeSpec() == Qt::UTC) {
-        j["au"] = 1;
+        j.campo("au", 1);
     }
 }
 
@@ -72,25 +72,25 @@ template <typename J> J &listaObrigatoria(J &j, const char *chave) {
     return *it;
 }
 
-JsonCatalogo filmeParaCompacto(const FilmeListagem &f) {
-    JsonCatalogo j = JsonCatalogo::object();
-    j["i"] = f.streamId;
-    j["n"] = json::texto(f.nome);
-    j["c"] = json::texto(f.idCategoria);
-    j["x"] = json::texto(f.extensao);
+void filmeParaCompacto(EscritorJson &j, const FilmeListagem &f) {
+    j.abrirObjeto();
+    j.campo("i", f.streamId);
+    j.campo("n", f.nome);
+    j.campo("c", f.idCategoria);
+    j.campo("x", f.extensao);
     porTextoSeHouver(j, "ic", f.icone);
     if (f.rating) {
-        j["r"] = *f.rating;
+        j.campoReal("r", *f.rating);
     }
     if (f.tmdbId) {
-        j["tm"] = *f.tmdbId;
+        j.campo("tm", *f.tmdbId);
     }
     porTextoSeHouver(j, "tt", f.titulo);
     if (f.ano) {
-        j["y"] = *f.ano;
+        j.campo("y", *f.ano);
     }
     porTempo(j, f.adicionado);
-    return j;
+    j.fecharObjeto();
 }
 
 FilmeListagem filmeDoCompacto(const JsonCatalogo &j, const QString &idFonte) {
@@ -110,29 +110,29 @@ FilmeListagem filmeDoCompacto(const JsonCatalogo &j, const QString &idFonte) {
     return f;
 }
 
-JsonCatalogo serieParaCompacto(const SerieListagem &s) {
-    JsonCatalogo j = JsonCatalogo::object();
-    j["i"] = s.seriesId;
-    j["n"] = json::texto(s.nome);
-    j["c"] = json::texto(s.idCategoria);
+void serieParaCompacto(EscritorJson &j, const SerieListagem &s) {
+    j.abrirObjeto();
+    j.campo("i", s.seriesId);
+    j.campo("n", s.nome);
+    j.campo("c", s.idCategoria);
     porTextoSeHouver(j, "cv", s.capa);
     porTextoSeHouver(j, "p", s.sinopse);
     if (s.ano) {
-        j["y"] = *s.ano;
+        j.campo("y", *s.ano);
     }
     if (s.rating) {
-        j["r"] = *s.rating;
+        j.campoReal("r", *s.rating);
     }
     if (s.tmdbId) {
-        j["tm"] = *s.tmdbId;
+        j.campo("tm", *s.tmdbId);
     }
     porTextoSeHouver(j, "tt", s.titulo);
     porTempo(j, s.ultimaModificacao);
     if (!s.generos.isEmpty()) {
-        j["gn"] = json::listaTextos(s.generos);
+        j.campoTextos("gn", s.generos);
     }
     porTextoSeHouver(j, "bd", s.backdrop);
-    return j;
+    j.fecharObjeto();
 }
 
 SerieListagem serieDoCompacto(const JsonCatalogo &j, const QString &idFonte) {
@@ -155,20 +155,21 @@ SerieListagem serieDoCompacto(const JsonCatalogo &j, const QString &idFonte) {
 }
 
 template <typename Grupo, typename Entrada>
-JsonCatalogo grupoParaCompacto(const Grupo &g, JsonCatalogo (*entrada)(const Entrada &)) {
-    JsonCatalogo j = JsonCatalogo::object();
-    j["k"] = json::texto(g.chave);
-    j["t"] = json::texto(g.titulo);
+void grupoParaCompacto(EscritorJson &j, const Grupo &g, void (*entrada)(EscritorJson &, const Entrada &)) {
+    j.abrirObjeto();
+    j.campo("k", g.chave);
+    j.campo("t", g.titulo);
     if (g.ano) {
-        j["a"] = *g.ano;
+        j.campo("a", *g.ano);
     }
-    j["g"] = json::texto(g.categoria);
-    JsonCatalogo s = JsonCatalogo::array();
+    j.campo("g", g.categoria);
+    j.chave("s");
+    j.abrirLista();
     for (const Entrada &e : g.entradas) {
-        s.push_back(entrada(e));
+        entrada(j, e);
     }
-    j["s"] = std::move(s);
-    return j;
+    j.fecharLista();
+    j.fecharObjeto();
 }
 
 template <typename Grupo, typename Entrada>
@@ -190,29 +191,29 @@ Grupo grupoDoCompacto(const JsonCatalogo &j, const QString &idFonte,
 
 } // namespace
 
-JsonCatalogo paraCompacto(const CanalListagem &c) {
-    JsonCatalogo j = JsonCatalogo::object();
-    j["i"] = c.streamId;
-    j["n"] = json::texto(c.nome);
-    j["c"] = json::texto(c.idCategoria);
+void paraCompacto(EscritorJson &j, const CanalListagem &c) {
+    j.abrirObjeto();
+    j.campo("i", c.streamId);
+    j.campo("n", c.nome);
+    j.campo("c", c.idCategoria);
     porTextoSeHouver(j, "ic", c.icone);
     porTextoSeHouver(j, "e", c.epgId);
-    return j;
+    j.fecharObjeto();
 }
 
-JsonCatalogo paraCompacto(const CategoriaListagem &c) {
-    JsonCatalogo j = JsonCatalogo::object();
-    j["i"] = json::texto(c.id);
-    j["n"] = json::texto(c.nome);
-    return j;
+void paraCompacto(EscritorJson &j, const CategoriaListagem &c) {
+    j.abrirObjeto();
+    j.campo("i", c.id);
+    j.campo("n", c.nome);
+    j.fecharObjeto();
 }
 
-JsonCatalogo paraCompacto(const GrupoFilmes &g) {
-    return grupoParaCompacto<GrupoFilmes, FilmeListagem>(g, filmeParaCompacto);
+void paraCompacto(EscritorJson &j, const GrupoFilmes &g) {
+    grupoParaCompacto<GrupoFilmes, FilmeListagem>(j, g, filmeParaCompacto);
 }
 
-JsonCatalogo paraCompacto(const GrupoSeries &g) {
-    return grupoParaCompacto<GrupoSeries, SerieListagem>(g, serieParaCompacto);
+void paraCompacto(EscritorJson &j, const GrupoSeries &g) {
+    grupoParaCompacto<GrupoSeries, SerieListagem>(j, g, serieParaCompacto);
 }
 
 template <> CanalListagem doCompacto<CanalListagem>(const JsonCatalogo &j, const QString &idFonte) {
@@ -244,20 +245,21 @@ QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &sai
     const ListagemFonte &l = *listagem;
     const int antes = saida.contadas();
     auto canais = escreverPartes(
-        saida, [&l](qsizetype i) { return paraCompacto(l.canais().at(i)); }, l.canais().size(), tipoCanais);
+        saida, [&l](EscritorJson &j, qsizetype i) { paraCompacto(j, l.canais().at(i)); }, l.canais().size(),
+        tipoCanais);
     co_await canais;
     auto categorias = escreverPartes(
-        saida, [&l](qsizetype i) { return paraCompacto(l.categoriasCanais().at(i)); },
+        saida, [&l](EscritorJson &j, qsizetype i) { paraCompacto(j, l.categoriasCanais().at(i)); },
         l.categoriasCanais().size(), tipoCategorias);
     co_await categorias;
     const auto &filmes = l.gruposFilmes().grupos();
     auto vod = escreverPartes(
-        saida, [&filmes](qsizetype i) { return paraCompacto(filmes[static_cast<std::size_t>(i)]); },
+        saida, [&filmes](EscritorJson &j, qsizetype i) { paraCompacto(j, filmes[static_cast<std::size_t>(i)]); },
         static_cast<qsizetype>(filmes.size()), tipoFilmes);
     co_await vod;
     const auto &series = l.gruposSeries().grupos();
     auto tv = escreverPartes(
-        saida, [&series](qsizetype i) { return paraCompacto(series[static_cast<std::size_t>(i)]); },
+        saida, [&series](EscritorJson &j, qsizetype i) { paraCompacto(j, series[static_cast<std::size_t>(i)]); },
         static_cast<qsizetype>(series.size()), tipoSeries);
     co_await tv;
     if (saida.contadas() == antes) {
@@ -265,20 +267,22 @@ QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &sai
     }
 }
 
-QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem) {
+QCoro::Task<bool> gravarListagemFonte(ListagemFontePtr listagem) {
     if (!listagem) {
-        co_return;
+        co_return false;
     }
     const QString idFonte = listagem->idFonte();
     try {
         auto abertura = abrirBaseDados();
         std::shared_ptr<BaseDados> bd = co_await abertura;
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-        SaidaPartes::Gravar gravar = [bd, idFonte, agora](QList<QByteArray> lote, int primeira, bool ultimo) {
-            return bd->transacao([idFonte, agora, lote, primeira, ultimo](Ligacao &l) {
-                gravarLoteListagem(l, idFonte, lote, primeira, agora);
+        // Only the parts that changed are written; the database thread alone touches the store.
+        auto partes = std::make_shared<GravacaoPartes>(GravacaoPartes::Tabela::listagens, idFonte, QString(), agora);
+        SaidaPartes::Gravar gravar = [bd, partes](QList<QByteArray> lote, int primeira, bool ultimo) {
+            return bd->transacao([partes, lote, primeira, ultimo](Ligacao &l) {
+                partes->lote(l, lote, primeira);
                 if (ultimo) {
-                    concluirLotesListagem(l, idFonte);
+                    partes->concluir(l, primeira + int(lote.size()));
                 }
             });
         };
@@ -287,10 +291,12 @@ QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem) {
         };
         auto gravacao = escreverEmLotes(QStringLiteral("listagem\n") + idFonte, std::move(gravar), std::move(escrita));
         co_await gravacao;
+        co_return true;
     } catch (...) {
         qCInfo(zunaDiagnostico, "DiduZivo: falha a GRAVAR a listagem da fonte %s. Causa: %s", qPrintable(idFonte),
                qPrintable(textoErro(std::current_exception())));
     }
+    co_return false;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // out); the source id is the row's, never repeated inside the items.
 #pragma once
 
+#include "catalogue/escritor_json.h"
 #include "net/json_catalogo.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/partes_json.h"
@@ -16,13 +17,14 @@
 
 namespace zuna {
 
-// Compact forms. Writers leave out absent values; readers take the source id
-// as given and fail (`ErroFormatoCatalogo`) on a required key that is absent
-// or of the wrong type, or on a time outside the representable range.
-JsonCatalogo paraCompacto(const CanalListagem &canal);
-JsonCatalogo paraCompacto(const CategoriaListagem &categoria);
-JsonCatalogo paraCompacto(const GrupoFilmes &grupo);
-JsonCatalogo paraCompacto(const GrupoSeries &grupo);
+// Compact forms. Writers leave out absent values and write the text straight;
+// readers take the source id as given and fail (`ErroFormatoCatalogo`) on a
+// required key that is absent or of the wrong type, or on a time outside the
+// representable range.
+void paraCompacto(EscritorJson &j, const CanalListagem &canal);
+void paraCompacto(EscritorJson &j, const CategoriaListagem &categoria);
+void paraCompacto(EscritorJson &j, const GrupoFilmes &grupo);
+void paraCompacto(EscritorJson &j, const GrupoSeries &grupo);
 template <typename T> T doCompacto(const JsonCatalogo &j, const QString &idFonte);
 template <> CanalListagem doCompacto<CanalListagem>(const JsonCatalogo &j, const QString &idFonte);
 template <> CategoriaListagem doCompacto<CategoriaListagem>(const JsonCatalogo &j, const QString &idFonte);
@@ -33,10 +35,11 @@ template <> GrupoSeries doCompacto<GrupoSeries>(const JsonCatalogo &j, const QSt
 // parts in that order, or the single empty part when the listing holds nothing.
 QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &saida);
 
-// Stores the listing, a batch of parts at a time, the new parts taking the place
-// of the old in one transaction at the end; never fails: a failure prints its
-// diagnostic line and the previous listing of the source stays whole.
-QCoro::Task<> gravarListagemFonte(ListagemFontePtr listagem);
+// Stores the listing, a batch of parts at a time, the changed parts taking their
+// places in one transaction at the end; never fails: a failure prints its
+// diagnostic line and the previous listing of the source stays whole. Completes
+// with whether the listing is stored.
+QCoro::Task<bool> gravarListagemFonte(ListagemFontePtr listagem);
 
 // The source's cached listing; null when it has none or it cannot be read (a
 // diagnostic line says why). Reads from part 0 up to the first missing one.

@@ -1,5 +1,7 @@
 #include "catalogue/canal.h"
 
+#include "catalogue/escritor_json.h"
+
 namespace zuna {
 
 JsonCatalogo VarianteCanal::paraJson() const {
@@ -11,6 +13,66 @@ JsonCatalogo VarianteCanal::paraJson() const {
     j["servidor"] = servidor ? JsonCatalogo(*servidor) : JsonCatalogo(nullptr);
     j["peso"] = peso;
     return j;
+}
+
+namespace {
+
+void escreverEndereco(EscritorJson &j, const QString &url, EscritaEnderecos *enderecos) {
+    j.chave("url");
+    if (enderecos) {
+        enderecos->escrever(j, url);
+    } else {
+        j.texto(url);
+    }
+}
+
+void escreverData(EscritorJson &j, std::string_view chave, const std::optional<QDateTime> &data) {
+    j.chave(chave);
+    if (data) {
+        j.texto(json::dataIso(*data));
+    } else {
+        j.nulo();
+    }
+}
+
+} // namespace
+
+void VarianteCanal::escreverJson(EscritorJson &j, EscritaEnderecos *enderecos) const {
+    j.abrirObjeto();
+    j.campo("id", id);
+    j.campo("nome", nome);
+    escreverEndereco(j, url, enderecos);
+    j.campoOuNulo("qualidade", qualidade);
+    j.chave("servidor");
+    if (servidor) {
+        j.inteiro(*servidor);
+    } else {
+        j.nulo();
+    }
+    j.campoReal("peso", peso);
+    j.fecharObjeto();
+}
+
+void Canal::escreverJson(EscritorJson &j, EscritaEnderecos *enderecos) const {
+    j.abrirObjeto();
+    j.campo("id", id);
+    j.campo("name", name);
+    j.campo("cat", cat);
+    j.campo("now", now);
+    j.campo("next", next);
+    j.campo("progress", progress);
+    escreverEndereco(j, url, enderecos);
+    j.campoOuNulo("epgId", epgId);
+    j.campoOuNulo("logo", logo);
+    j.chave("variantes");
+    j.abrirLista();
+    for (const VarianteCanal &v : variantes) {
+        v.escreverJson(j, enderecos);
+    }
+    j.fecharLista();
+    escreverData(j, "inicioPrograma", inicioPrograma);
+    escreverData(j, "fimPrograma", fimPrograma);
+    j.fecharObjeto();
 }
 
 VarianteCanal VarianteCanal::deJson(const JsonCatalogo &j) {

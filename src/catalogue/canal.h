@@ -12,6 +12,9 @@
 
 namespace zuna {
 
+class EscritorJson;
+class EscritaEnderecos;
+
 // One source stream of a channel.
 struct VarianteCanal {
     QString id;
@@ -23,6 +26,8 @@ struct VarianteCanal {
 
     bool operator==(const VarianteCanal &) const = default;
     JsonCatalogo paraJson() const;
+    // The text of `paraJson`, written straight; the address through `enderecos` when given.
+    void escreverJson(EscritorJson &escritor, EscritaEnderecos *enderecos = nullptr) const;
     static VarianteCanal deJson(const JsonCatalogo &j);
 };
 
@@ -42,6 +47,8 @@ struct Canal {
 
     bool operator==(const Canal &) const = default;
     JsonCatalogo paraJson() const;
+    // The text of `paraJson`, written straight; every address through `enderecos` when given.
+    void escreverJson(EscritorJson &escritor, EscritaEnderecos *enderecos = nullptr) const;
     static Canal deJson(const JsonCatalogo &j);
 };
 

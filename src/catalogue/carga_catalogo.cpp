@@ -22,12 +22,52 @@
 #include "net/trabalhador.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <QCoroFuture>
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 namespace zuna {
+
+namespace {
+
+// When the current catalogue first showed each work, for works whose listing
+// gives no date of their own: such a work keeps that time instead of taking
+// the time of every later load (which would change each stored title, and have
+// it written again, at every load). Gathered the first time a conversion meets
+// such a work, so a load whose listings date everything pays nothing.
+class DatasAnteriores {
+public:
+    explicit DatasAnteriores(std::vector<TituloPtr> titulos) : titulos_(std::move(titulos)) {}
+
+    QDateTime de(TipoTitulo tipo, const std::optional<QString> &chave, const QDateTime &omissao) {
+        if (!chave || titulos_.empty()) {
+            return omissao;
+        }
+        std::call_once(reunidas_, [this] {
+            for (const TituloPtr &t : titulos_) {
+                if (t && t->chaveDedupe && t->addedAt.isValid()) {
+                    (t->tipo == TipoTitulo::serie ? series_ : filmes_).insert(*t->chaveDedupe, t->addedAt);
+                }
+            }
+        });
+        const QHash<QString, QDateTime> &datas = tipo == TipoTitulo::serie ? series_ : filmes_;
+        return datas.value(*chave, omissao);
+    }
+
+    const std::vector<TituloPtr> &titulos() const { return titulos_; }
+
+private:
+    std::vector<TituloPtr> titulos_;
+    std::once_flag reunidas_;
+    QHash<QString, QDateTime> filmes_;
+    QHash<QString, QDateTime> series_;
+};
+
+} // namespace
 
 QCoro::Task<CatalogoBase>
 construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> frescas,
@@ -52,9 +92,10 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
 
     // The listings are immutable and shared: a worker merges them, and existing
     // works keep their ids there too, while the interface thread carries on.
-    auto juncao = emTrabalhador([listagens = reunidas.listagens, atuais = std::move(titulosAtuais)] {
+    auto anteriores = std::make_shared<DatasAnteriores>(std::move(titulosAtuais));
+    auto juncao = emTrabalhador([listagens = reunidas.listagens, anteriores] {
         GruposReunidos grupos = juntarGruposDasFontes(listagens);
-        manterIdsDosTitulos(grupos, atuais);
+        manterIdsDosTitulos(grupos, anteriores->titulos());
         // The replies and lists the listings were read from are freed by now:
         // their room goes back before the titles are made, so the load's peak
         // is not both at once.
@@ -73,11 +114,25 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     // The clients go along: a resolver may ask its client, which must outlive
     // the workers even when this load is dropped half-way.
     std::function<TituloPtr(const GrupoFilmes &)> deFilme = [enderecos = enderecosFilmesDe(clientes), clientes,
-                                                             agora](const GrupoFilmes &g) {
-        return Titulo::deGrupoFilmes(g, enderecos, agora);
+                                                             agora, anteriores](const GrupoFilmes &g) {
+        TituloPtr t = Titulo::deGrupoFilmes(g, enderecos, agora);
+        if (t && t->addedAt == agora) {
+            const QDateTime antes = anteriores->de(TipoTitulo::filme, t->chaveDedupe, agora);
+            if (antes != agora) {
+                t = Titulo::deGrupoFilmes(g, enderecos, antes);
+            }
+        }
+        return t;
     };
-    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora](const GrupoSeries &g) {
-        return Titulo::deGrupoSeries(g, agora);
+    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora, anteriores](const GrupoSeries &g) {
+        TituloPtr t = Titulo::deGrupoSeries(g, agora);
+        if (t && t->addedAt == agora) {
+            const QDateTime antes = anteriores->de(TipoTitulo::serie, t->chaveDedupe, agora);
+            if (antes != agora) {
+                t = Titulo::deGrupoSeries(g, antes);
+            }
+        }
+        return t;
     };
     auto conversaoFilmes = converterGruposNosTrabalhadores(gruposFilmes, deFilme);
     auto conversaoSeries = converterGruposNosTrabalhadores(gruposSeries, deSerie);
@@ -458,8 +513,9 @@ QCoro::Task<> reidratarDaCarga(std::shared_ptr<ContextoCarga> ctx) {
 // otherwise the catalogue is built again from them, the stored titles whose
 // TMDB resolution still holds keeping their details. A failure leaves the
 // catalogue on screen as it is.
-QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot,
-                               QElapsedTimer cronometro) {
+// `achado`: what the check found, for its log line (empty when a newer load took over).
+QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot,
+                                     QElapsedTimer cronometro, std::shared_ptr<QString> achado) {
     try {
         // The connect step; a newer load that started meanwhile stops it before
         // the expiry decision and the account record are written.
@@ -474,11 +530,15 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         auto impressao = fingerprintDasFrescas(*ctx, resumo);
         const ParFingerprint fingerprint = co_await impressao;
         ctx->verificar();
+        const QString responderam =
+            QStringLiteral("%1 de %2 fontes responderam").arg(resumo.idsCarregados.size()).arg(ctx->fontes.size());
         if (snapshot->completo && fingerprint.verificavel() && fingerprint.fingerprint == snapshot->fingerprint) {
             // Nothing to rebuild or refine: only the deferred panel records go on.
+            *achado = QStringLiteral("nada mudou (%1, as impressões são as guardadas)").arg(responderam);
             if (ctx->catalogo->clienteTmdb()) {
                 iniciarFichasEmFundo(ctx->catalogo, ctx->catalogo->clienteTmdb(), ctx->chaveConta, fingerprint,
                                      ctx->geracao, ctx->opcoes.afinacao);
+                *achado += QStringLiteral("; começa a passagem de fichas");
             }
             co_return;
         }
@@ -510,6 +570,7 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
             // The patched titles get their stored TMDB records back, as after a rebuild.
             auto reidratacao = reidratarDaCarga(ctx);
             co_await reidratacao;
+            *achado = QStringLiteral("fontes mudadas aplicadas por patch (%1)").arg(responderam);
             co_return;
         }
         ctx->verificar();
@@ -534,11 +595,16 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         ctx->metricas->reaproveitados = static_cast<int>(reaproveitamento->reaproveitados.size());
         ctx->semSnapshot = false;
         afinarOuGuardar(*ctx, fingerprint, base, reaproveitamento->reaproveitados);
+        *achado = QStringLiteral("catálogo reconstruído das fontes (%1; %2 títulos, %3 com os detalhes guardados)")
+                      .arg(responderam)
+                      .arg(base.gruposFilmes + base.gruposSeries)
+                      .arg(reaproveitamento->reaproveitados.size());
     } catch (const CargaSuperada &) {
     } catch (...) {
         if (!ControladorCatalogo::segueGeracao(ctx->catalogo, ctx->geracao)) {
             co_return;
         }
+        *achado = QStringLiteral("falhou; fica o catálogo em cache");
         try {
             std::rethrow_exception(std::current_exception());
         } catch (const XtreamException &e) {
@@ -553,6 +619,23 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
                qPrintable(textoErro(std::current_exception())));
         ctx->catalogo->notificar();
     }
+}
+
+// The background check, with a line that says how long it took and what it
+// found; the room of the listings it read goes back once they are gone.
+QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot,
+                               QElapsedTimer cronometro) {
+    QElapsedTimer relogio;
+    relogio.start();
+    auto achado = std::make_shared<QString>();
+    auto verificacao = verificarFontesEmFundo(ctx, std::move(snapshot), cronometro, achado);
+    co_await verificacao;
+    if (!achado->isEmpty()) {
+        qCInfo(zunaDiagnostico, "DiduZivo: verificação das fontes em fundo: %s, em %lld ms.", qUtf8Printable(*achado),
+               static_cast<long long>(relogio.elapsed()));
+    }
+    auto devolucao = QtConcurrent::run(devolverMemoriaLivre);
+    co_await devolucao;
 }
 
 // S4: the start-up progress stays held at 0.95 until the background check has

@@ -2,6 +2,7 @@
 #include "core/fila_gravacoes.h"
 #include "net/trabalhador.h"
 #include "platform/diagnostico.h"
+#include "platform/memoria_processo.h"
 
 #include "account/account_api_exception.h"
 #include "account/cliente_conta.h"
@@ -21,7 +22,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QCoroFuture>
 #include <QMetaObject>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -465,7 +468,24 @@ void ControladorCatalogo::agendarGravacaoListagem(ListagemFontePtr listagem) {
                                    gravador_, std::move(listagem)));
 }
 
-QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo>,
+bool ControladorCatalogo::estaGuardada(const ListagemFontePtr &listagem) const {
+    return std::any_of(guardadas_.cbegin(), guardadas_.cend(), [&listagem](const auto &g) {
+        return !g.owner_before(listagem) && !listagem.owner_before(g);
+    });
+}
+
+void ControladorCatalogo::listagemGuardada(const ListagemFontePtr &listagem) {
+    if (!listagem) {
+        return;
+    }
+    std::erase_if(guardadas_, [](const auto &g) { return g.expired(); });
+    if (!estaGuardada(listagem)) {
+        guardadas_.push_back(listagem);
+    }
+    listagens_.removeAll(listagem);
+}
+
+QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo> controlador,
                                                     std::shared_ptr<Conclusao> anterior,
                                                     std::shared_ptr<Conclusao> esta,
                                                     GravadorListagem gravador, ListagemFontePtr listagem) {
@@ -475,7 +495,16 @@ QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo
     if (gravador && listagem) {
         try {
             auto tarefa = gravador(listagem);
-            co_await tarefa;
+            const bool guardada = co_await tarefa;
+            if (guardada && controlador) {
+                controlador->listagemGuardada(listagem);
+            }
+            // The last save of the chain: the room of the listings let go goes back.
+            if (controlador && controlador->cadeiaGravacoes_ == esta) {
+                listagem.reset();
+                auto devolucao = QtConcurrent::run(devolverMemoriaLivre);
+                co_await devolucao;
+            }
         } catch (...) {
             // A failed save never stops the later ones; the saver reports its own failure.
             qCInfo(zunaDiagnostico).noquote()
@@ -488,11 +517,21 @@ QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo
 
 void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
                                            bool gravar) {
-    listagens_ = std::move(listagens);
+    idsListagens_.clear();
+    listagens_.clear();
+    for (const ListagemFontePtr &l : std::as_const(listagens)) {
+        if (!l) {
+            continue;
+        }
+        idsListagens_.push_back(l->idFonte());
+        if (!estaGuardada(l)) {
+            listagens_.push_back(l);
+        }
+    }
     if (!gravar) {
         return;
     }
-    for (const ListagemFontePtr &l : std::as_const(listagens_)) {
+    for (const ListagemFontePtr &l : std::as_const(listagens)) {
         if (l && frescas.contains(l->idFonte())) {
             agendarGravacaoListagem(l);
         }
@@ -500,11 +539,15 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
 }
 
 QCoro::Task<ListagemFontePtr> ControladorCatalogo::lerListagemGuardada(QString idFonte) {
+    const QPointer<ControladorCatalogo> eu(this);
     auto cadeia = cadeiaGravacoes_;
     auto esperaCadeia = Conclusao::aguardar(cadeia);
     co_await esperaCadeia;
     auto leitura = lerListagemFonte(idFonte);
     ListagemFontePtr listagem = co_await leitura;
+    if (eu && listagem) {
+        eu->listagemGuardada(listagem);
+    }
     co_return listagem;
 }
 
@@ -846,6 +889,9 @@ QCoro::Task<> ControladorCatalogo::aquecerFusao(QPointer<ControladorCatalogo> co
     if (!controlador) {
         co_return;
     }
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto total = static_cast<long long>(agrupados.size());
     auto job =
         std::make_shared<FusaoDuplicados>(std::move(agrupados), std::move(emUso), controlador->cacheFusao_);
     co_await proximaVolta();
@@ -881,6 +927,8 @@ QCoro::Task<> ControladorCatalogo::aquecerFusao(QPointer<ControladorCatalogo> co
     }
     controlador->listaFundida_.reset();
     controlador->notificar();
+    qCInfo(zunaDiagnostico, "DiduZivo: fusão dos títulos repetidos em fundo: %lld títulos vistos, em %lld ms.", total,
+           static_cast<long long>(relogio.elapsed()));
 }
 
 TituloPtr ControladorCatalogo::tituloPorId(const QString &id) {

@@ -350,12 +350,19 @@ public:
     QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const;
 
     // Listings the catalogue is built from, and their storing one after another.
-    using GravadorListagem = std::function<QCoro::Task<>(ListagemFontePtr)>;
+    // A listing is held in memory only until the listing cache has it: then it
+    // is let go (a whole catalogue's listings are a good part of the memory the
+    // program would keep), and read back from the cache when a patch needs it.
+    // The saver completes with whether the listing is stored.
+    using GravadorListagem = std::function<QCoro::Task<bool>(ListagemFontePtr)>;
     void definirGravadorListagens(GravadorListagem gravador) { gravador_ = std::move(gravador); }
     void agendarGravacaoListagem(ListagemFontePtr listagem);
     void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
                           bool gravar = true);
-    const QList<ListagemFontePtr> &listagens() const { return listagens_; }
+    // The ids of the listings the catalogue is built from, in order.
+    const QStringList &idsListagens() const { return idsListagens_; }
+    // Those of them still held in memory (not yet in the cache).
+    const QList<ListagemFontePtr> &listagensEmMemoria() const { return listagens_; }
     // Completes once every listing save queued so far has ended.
     QCoro::Task<> aguardarGravacoesListagens();
     // The source's cached listing, read once every listing save queued before has ended.
@@ -519,6 +526,9 @@ private:
     void iniciarAquecimento();
     static QCoro::Task<> aquecerFusao(QPointer<ControladorCatalogo> controlador,
                                       std::vector<TituloPtr> agrupados, int revisao, TesteEmUso emUso);
+    // The cache has `listagem`: it is no longer held.
+    void listagemGuardada(const ListagemFontePtr &listagem);
+    bool estaGuardada(const ListagemFontePtr &listagem) const;
     static QCoro::Task<> encadearGravacao(QPointer<ControladorCatalogo> controlador,
                                           std::shared_ptr<Conclusao> anterior,
                                           std::shared_ptr<Conclusao> esta, GravadorListagem gravador,
@@ -579,7 +589,10 @@ private:
     MapaNomesFontes nomesFontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
     QSet<QString> fontesACarregar_;
+    QStringList idsListagens_;
     QList<ListagemFontePtr> listagens_;
+    // Listings known to be in the cache (stored by this controller or read from it).
+    std::vector<std::weak_ptr<const ListagemFonte>> guardadas_;
     std::shared_ptr<Conclusao> cadeiaGravacoes_;
     GravadorListagem gravador_;
     std::shared_ptr<Conclusao> cadeiaSnapshots_;

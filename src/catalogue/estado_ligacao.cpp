@@ -1,11 +1,14 @@
 #include "catalogue/estado_ligacao.h"
 
+#include "platform/diagnostico.h"
+
 #include "catalogue/controlador_catalogo.h"
 #include "core/relogio.h"
 #include "platform/armazem_preferencias.h"
 
 #include "sources/xtream/xtream_exception.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -145,6 +148,8 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
     if (aceites.isEmpty() || !catalogo) {
         co_return;
     }
+    QElapsedTimer relogio;
+    relogio.start();
     try {
         std::vector<QCoro::Task<ContaLida>> leituras;
         for (const FonteComCliente &f : std::as_const(aceites)) {
@@ -200,8 +205,15 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
             catalogo->carga().acessoRecusado = false;
         }
         catalogo->notificar();
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: reautenticação das fontes em fundo: %lld de %lld fontes responderam, %lld recusaram, "
+               "em %lld ms.",
+               static_cast<long long>(infos.size()), static_cast<long long>(aceites.size()),
+               static_cast<long long>(recusas.size()), static_cast<long long>(relogio.elapsed()));
     } catch (...) {
         // The catalogue on screen stays as it is.
+        qCInfo(zunaDiagnostico, "DiduZivo: reautenticação das fontes em fundo falhou, em %lld ms.",
+               static_cast<long long>(relogio.elapsed()));
     }
 }
 

@@ -33,6 +33,17 @@ std::size_t ValorRapido::size() const {
     return 0;
 }
 
+void ValorRapido::listarCampos(Campos &destino) const {
+    destino.lista.clear();
+    destino.cursor = 0;
+    simdjson::dom::object o;
+    if (e_.get_object().get(o) == simdjson::SUCCESS) {
+        for (const auto campo : o) {
+            destino.lista.emplace_back(campo.key, campo.value);
+        }
+    }
+}
+
 namespace {
 simdjson::dom::array comoLista(simdjson::dom::element e) {
     simdjson::dom::array a;
@@ -54,6 +65,18 @@ ValorRapido::Iterador ValorRapido::end() const {
 namespace json {
 
 std::optional<ValorRapido> procurarCampo(const ValorRapido &objeto, const char *chave) {
+    if (const ValorRapido::Campos *campos = objeto.camposListados()) {
+        const std::size_t n = campos->lista.size();
+        const std::string_view procurada(chave);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t onde = (campos->cursor + i) % n;
+            if (campos->lista[onde].first == procurada) {
+                campos->cursor = onde + 1;
+                return ValorRapido(campos->lista[onde].second);
+            }
+        }
+        return std::nullopt;
+    }
     simdjson::dom::object o;
     if (objeto.elemento().get_object().get(o) != simdjson::SUCCESS) {
         return std::nullopt;

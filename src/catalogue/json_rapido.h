@@ -9,12 +9,27 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zuna {
 
 class ValorRapido {
 public:
-    explicit ValorRapido(simdjson::dom::element e) : e_(e) {}
+    // An object's fields listed once, for records read key after key: looking a
+    // key up then starts where the last one was found, which for keys asked in
+    // the order they were written is the very next field (a plain look-up goes
+    // through every field before it). With keys that stand twice, either may
+    // be found.
+    struct Campos {
+        std::vector<std::pair<std::string_view, simdjson::dom::element>> lista;
+        mutable std::size_t cursor = 0;
+    };
+
+    explicit ValorRapido(simdjson::dom::element e, const Campos *campos = nullptr) : e_(e), campos_(campos) {}
+    // Lists the fields of this object into `destino` (its room kept), for
+    // `ValorRapido(elemento(), &destino)`; none for any other value.
+    void listarCampos(Campos &destino) const;
 
     bool is_object() const { return e_.is_object(); }
     bool is_array() const { return e_.is_array(); }
@@ -49,9 +64,11 @@ public:
     Iterador end() const;
 
     simdjson::dom::element elemento() const { return e_; }
+    const Campos *camposListados() const { return campos_; }
 
 private:
     simdjson::dom::element e_;
+    const Campos *campos_ = nullptr;
 };
 
 template <> double ValorRapido::get<double>() const;

@@ -10,13 +10,12 @@
 namespace zuna {
 
 qsizetype comprimentoUtf16(std::string_view utf8) {
+    // Without branches, so the loop runs many bytes at a time.
     qsizetype n = 0;
     for (const char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b & 0xC0) != 0x80) {
-            // A lead byte of a four-byte sequence stands for a surrogate pair.
-            n += b >= 0xF0 ? 2 : 1;
-        }
+        // A lead byte of a four-byte sequence stands for a surrogate pair.
+        n += qsizetype((b & 0xC0) != 0x80) + qsizetype(b >= 0xF0);
     }
     return n;
 }
@@ -89,8 +88,7 @@ QCoro::Task<> SaidaPartes::concluir() {
     co_await gravacao;
 }
 
-QCoro::Task<> escreverPartes(SaidaPartes &saida, std::function<JsonCatalogo(qsizetype)> conversao, qsizetype n,
-                             QString tipo) {
+QCoro::Task<> escreverPartes(SaidaPartes &saida, ConversaoItem conversao, qsizetype n, QString tipo) {
     // The items are encoded on a worker, a batch's worth at a time: encoding a
     // whole catalogue is long work that would otherwise hold the interface
     // thread (and everything waiting on it) for many turns. The items are
@@ -114,8 +112,13 @@ QCoro::Task<> escreverPartes(SaidaPartes &saida, std::function<JsonCatalogo(qsiz
         // on one by one, so the batches are cut at the same places.
         const qsizetype falta = saida.bytesAteCheia();
         auto passo = emTrabalhador([&escritor, &conversao, &i, &fechado, &bytesFechadas, n, falta] {
+            // One item's text at a time, in a buffer that keeps its room.
+            std::string item;
             while (i < n) {
-                escritor.adicionar(conversao(i).dump());
+                item.clear();
+                EscritorJson json(item);
+                conversao(json, i);
+                escritor.adicionar(item);
                 ++i;
                 if (bytesFechadas >= falta) {
                     return true;

@@ -5,6 +5,7 @@
 // is huge and a reader can yield and report progress between parts.
 #pragma once
 
+#include "catalogue/escritor_json.h"
 #include "net/json_catalogo.h"
 #include "core/tabelas_cache.h"
 
@@ -81,13 +82,15 @@ private:
     int enviadas_ = 0;
 };
 
-// Writes to `saida` the parts of kind `tipo` holding `n` items, item i encoded
-// from `conversao(i)`; no part when `n` is 0. Stores a batch whenever one is
-// full. The encoding runs on a worker thread, so `conversao` must only read
-// data nobody changes meanwhile; the interface thread only hands the parts
-// on. `saida` must outlive the wait.
-QCoro::Task<> escreverPartes(SaidaPartes &saida, std::function<JsonCatalogo(qsizetype)> conversao, qsizetype n,
-                             QString tipo);
+// Writes item i's compact JSON text.
+using ConversaoItem = std::function<void(EscritorJson &, qsizetype)>;
+
+// Writes to `saida` the parts of kind `tipo` holding `n` items, item i written
+// by `conversao(escritor, i)`; no part when `n` is 0. Stores a batch whenever
+// one is full. The encoding runs on a worker thread, so `conversao` must only
+// read data nobody changes meanwhile; the interface thread only hands the
+// parts on. `saida` must outlive the wait.
+QCoro::Task<> escreverPartes(SaidaPartes &saida, ConversaoItem conversao, qsizetype n, QString tipo);
 
 // Runs `escrita` against a batched output whose batches `gravar` stores, then
 // completes the set. Stores of the same `chave` run one after another, so two

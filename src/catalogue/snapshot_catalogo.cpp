@@ -1,5 +1,6 @@
 #include "catalogue/snapshot_catalogo.h"
 
+#include "catalogue/credenciais_por_pasta.h"
 #include "catalogue/json_rapido.h"
 #include "catalogue/partes_json.h"
 #include "core/base_dados.h"
@@ -166,12 +167,13 @@ void lerTitulosRapido(const QByteArray &texto, const CredenciaisFontes &credenci
         throw ErroFormatoCatalogo(QStringLiteral("chave 'itens': esperada uma lista"));
     }
     r.titulos.reserve(itens->size());
+    EnderecosComCredenciais enderecos(credenciais);
     for (const ValorRapido item : *itens) {
         if (!item.is_object()) {
             continue;
         }
         Titulo t = Titulo::deJsonRapido(item);
-        credenciais.repor(t);
+        enderecos.repor(t);
         r.titulos.push_back(std::make_shared<const Titulo>(std::move(t)));
     }
 }
@@ -199,13 +201,14 @@ ParteLida descodificarParte(const QByteArray &texto, const CredenciaisFontes &cr
         if (itens == j.end() || !itens->is_array()) {
             throw ErroFormatoCatalogo(QStringLiteral("chave 'itens': esperada uma lista"));
         }
+        EnderecosComCredenciais enderecos(credenciais);
         for (const JsonCatalogo &item : *itens) {
             if (!item.is_object()) {
                 continue;
             }
             if (tipo == tipoCanais) {
                 Canal c = Canal::deJson(item);
-                credenciais.repor(c);
+                enderecos.repor(c);
                 r.canais.push_back(std::make_shared<const Canal>(std::move(c)));
             } else if (tipo == tipoPessoas) {
                 const QString chave = json::lerTexto(item, "k");
@@ -217,7 +220,7 @@ ParteLida descodificarParte(const QByteArray &texto, const CredenciaisFontes &cr
                 r.pessoas.emplace_back(chave, *pessoa);
             } else {
                 Titulo t = Titulo::deJson(item);
-                credenciais.repor(t);
+                enderecos.repor(t);
                 r.titulos.push_back(std::make_shared<const Titulo>(std::move(t)));
             }
         }
@@ -372,44 +375,81 @@ JsonCatalogo SnapshotCatalogo::paraJson() const {
 
 QCoro::Task<> SnapshotCatalogo::escreverPartes(SaidaPartes &saida, CredenciaisFontes credenciais) const {
     saida.juntar(textoCabecalho(*this, resumosDasCredenciais(credenciais)));
+    // The addresses leave without the credentials, worked out once per folder;
+    // one writer per list, each used by one worker step at a time.
     const auto &listaCanais = canais;
+    EnderecosSemCredenciais enderecosCanais(credenciais);
     auto escritaCanais = zuna::escreverPartes(
-        saida, [&](qsizetype i) { return credenciais.retirar(listaCanais[std::size_t(i)])->paraJson(); },
+        saida,
+        [&](EscritorJson &j, qsizetype i) { listaCanais[std::size_t(i)]->escreverJson(j, &enderecosCanais); },
         qsizetype(listaCanais.size()), tipoCanais);
     co_await escritaCanais;
     const QList<QString> chaves = pessoas.keys();
     const PessoasPorChave &mapa = pessoas;
     auto escritaPessoas = zuna::escreverPartes(
-        saida, [&](qsizetype i) { return pessoaParaJson(chaves.at(i), mapa.value(chaves.at(i))); },
+        saida,
+        [&](EscritorJson &j, qsizetype i) {
+            const std::string texto = pessoaParaJson(chaves.at(i), mapa.value(chaves.at(i))).dump();
+            j.valorBruto(texto);
+        },
         chaves.size(), tipoPessoas);
     co_await escritaPessoas;
     const auto &listaTitulos = titulos;
+    EnderecosSemCredenciais enderecosTitulos(credenciais);
     auto escritaTitulos = zuna::escreverPartes(
-        saida, [&](qsizetype i) { return credenciais.retirar(listaTitulos[std::size_t(i)])->paraJson(); },
+        saida,
+        [&](EscritorJson &j, qsizetype i) { listaTitulos[std::size_t(i)]->escreverJson(j, &enderecosTitulos); },
         qsizetype(listaTitulos.size()), tipoCatalogo);
     co_await escritaTitulos;
 }
+
+namespace {
+
+// The header's text without its time of saving: two headers that differ only
+// there describe the same stored set.
+QByteArrayView semSavedAt(QByteArrayView cabecalho, QByteArrayView &resto) {
+    constexpr QByteArrayView chave = R"("savedAt":")";
+    const qsizetype inicio = cabecalho.indexOf(chave);
+    if (inicio < 0) {
+        resto = {};
+        return cabecalho;
+    }
+    const qsizetype valor = inicio + chave.size();
+    const qsizetype fim = cabecalho.indexOf('"', valor);
+    resto = fim < 0 ? QByteArrayView() : cabecalho.sliced(fim);
+    return cabecalho.first(valor);
+}
+
+bool cabecalhosEquivalentes(QByteArrayView a, QByteArrayView b) {
+    QByteArrayView restoA, restoB;
+    const QByteArrayView inicioA = semSavedAt(a, restoA);
+    const QByteArrayView inicioB = semSavedAt(b, restoB);
+    return inicioA == inicioB && restoA == restoB;
+}
+
+} // namespace
 
 QCoro::Task<> guardarSnapshot(QString conta, SnapshotPtr snapshot, CredenciaisFontes credenciais) {
     try {
         auto abertura = abrirBaseDados();
         std::shared_ptr<BaseDados> bd = co_await abertura;
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-        const QString fingerprint = snapshot->fingerprint;
         const QList<QPair<QString, QString>> resumos = resumosDasCredenciais(credenciais);
-        SaidaPartes::Gravar gravar = [bd, conta, fingerprint, agora, snapshot, resumos](
-                                         QList<QByteArray> lote, int primeira, bool ultimo) {
+        // Only the parts that changed are written; the database thread alone touches the store.
+        auto partes =
+            std::make_shared<GravacaoPartes>(GravacaoPartes::Tabela::snapshots, conta, snapshot->fingerprint, agora);
+        SaidaPartes::Gravar gravar = [bd, partes, snapshot, resumos](QList<QByteArray> lote, int primeira,
+                                                                     bool ultimo) {
             // The last batch knows how many parts there are: the header says so
             // from the same transaction that puts the set in place.
             QByteArray cabecalho;
             if (ultimo) {
                 cabecalho = textoCabecalho(*snapshot, resumos, primeira + int(lote.size()));
             }
-            return bd->transacao([conta, fingerprint, agora, lote, primeira, ultimo, cabecalho](Ligacao &l) {
-                gravarLoteSnapshot(l, conta, fingerprint, lote, primeira, agora);
+            return bd->transacao([partes, lote, primeira, ultimo, cabecalho](Ligacao &l) {
+                partes->lote(l, lote, primeira);
                 if (ultimo) {
-                    substituirParteLoteSnapshot(l, conta, 0, cabecalho);
-                    concluirLotesSnapshot(l, conta);
+                    partes->concluir(l, primeira + int(lote.size()), cabecalho, cabecalhosEquivalentes);
                 }
             });
         };

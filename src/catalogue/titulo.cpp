@@ -1,5 +1,6 @@
 #include "catalogue/titulo.h"
 
+#include "catalogue/escritor_json.h"
 #include "catalogue/json_rapido.h"
 
 #include <QRegularExpression>
@@ -136,12 +137,88 @@ JsonCatalogo Titulo::paraJson() const {
     return j;
 }
 
+void Titulo::escreverJson(EscritorJson &j, EscritaEnderecos *enderecos) const {
+    const DetalhesTitulo &d = detalhes();
+    j.abrirObjeto();
+    j.campo("id", id);
+    j.campo("tipo", nomeValor(tipo));
+    j.campo("title", title);
+    j.campo("year", year);
+    j.campoTextos("genres", genres);
+    j.campoReal("rating", rating);
+    j.campoReal("popularity", popularity);
+    j.campo("duration", d.duration);
+    j.campo("cert", d.cert);
+    j.campo("synopsis", synopsis);
+    j.campo("poster", poster);
+    j.campo("backdrop", backdrop);
+    j.campoOuNulo("logo", d.logo);
+    j.campoOuNulo("originalTitle", d.originalTitle);
+    j.campoTextos("cast", d.cast);
+    j.campo("sources", sources);
+    j.campo("addedAt", json::dataIso(addedAt));
+    j.chave("tmdbId");
+    if (tmdbId) {
+        j.inteiro(*tmdbId);
+    } else {
+        j.nulo();
+    }
+    j.campoOuNulo("releaseDate", d.releaseDate);
+    j.chave("collection");
+    if (d.collection) {
+        j.abrirObjeto();
+        j.campo("id", d.collection->id);
+        j.campo("name", d.collection->name);
+        j.fecharObjeto();
+    } else {
+        j.nulo();
+    }
+    j.campoOuNulo("trailer", d.trailer);
+    j.campoOuNulo("country", d.country);
+    j.chave("providers");
+    j.abrirLista();
+    for (const PlataformaStreaming &pl : d.providers) {
+        j.abrirObjeto();
+        j.campo("nome", pl.nome);
+        if (pl.logo) {
+            j.campo("logo", *pl.logo);
+        }
+        j.fecharObjeto();
+    }
+    j.fecharLista();
+    j.campoOuNulo("category", category);
+    if (enderecos) {
+        j.chave("fontesUrl");
+        j.abrirLista();
+        for (const QString &url : fontesUrl) {
+            enderecos->escrever(j, url);
+        }
+        j.fecharLista();
+    } else {
+        j.campoTextos("fontesUrl", fontesUrl);
+    }
+    j.campoTextos("fontesRotulos", fontesRotulos);
+    j.campoTextos("fontesOrigem", fontesOrigem);
+    j.campoTextos("seriesFontes", seriesFontes);
+    j.campoInteiros("seriesIds", seriesIds);
+    j.campoTextos("seriesRotulos", seriesRotulos);
+    j.campoInteiros("recomendadosTmdbIds", d.recomendadosTmdbIds);
+    j.campoInteiros("semelhantesTmdbIds", d.semelhantesTmdbIds);
+    j.campoTextos("realizadores", d.realizadores);
+    j.campoTextos("atores", d.atores);
+    j.campoOuNulo("chaveDedupe", chaveDedupe);
+    j.fecharObjeto();
+}
+
 Titulo Titulo::deJson(const JsonCatalogo &j) {
     return lerTitulo(j);
 }
 
 Titulo Titulo::deJsonRapido(const ValorRapido &j) {
-    return lerTitulo(j);
+    // A title is read key after key in the order it was written: its fields are listed once.
+    thread_local ValorRapido::Campos campos;
+    j.listarCampos(campos);
+    return lerTitulo(ValorRapido(j.elemento(), &campos));
 }
 
 TituloPtr Titulo::copiarCom(const AlteracaoTitulo &a) const {

@@ -30,6 +30,9 @@ using ClientesPorFonte = QHash<QString, std::shared_ptr<ClienteFonte>>;
 // `ClienteFonte::enderecosFilmes`); an empty one stands for a source without client.
 using EnderecosFilmes = QHash<QString, std::function<QString(qint64 id, const QString &extensao)>>;
 
+class EscritorJson;
+class EscritaEnderecos;
+
 struct Titulo;
 using TituloPtr = std::shared_ptr<const Titulo>;
 // A list of titles shared as one immutable object.
@@ -154,6 +157,9 @@ struct Titulo {
     bool operator==(const Titulo &) const = default;
 
     JsonCatalogo paraJson() const;
+    // The text of `paraJson`, written straight; each of `fontesUrl` through
+    // `enderecos` when given.
+    void escreverJson(EscritorJson &escritor, EscritaEnderecos *enderecos = nullptr) const;
     static Titulo deJson(const JsonCatalogo &j);
     // The same from a value read in place (a large stored text).
     static Titulo deJsonRapido(const ValorRapido &j);

@@ -172,6 +172,11 @@ QByteArray Instrucao::utf8(int coluna, qsizetype folga) const {
     return r;
 }
 
+QByteArrayView Instrucao::vistaUtf8(int coluna) const {
+    const auto *dados = reinterpret_cast<const char *>(sqlite3_column_text(st_, coluna));
+    return dados ? QByteArrayView(dados, sqlite3_column_bytes(st_, coluna)) : QByteArrayView();
+}
+
 std::optional<QString> Instrucao::textoOuNulo(int coluna) const {
     if (nula(coluna)) {
         return std::nullopt;
@@ -272,6 +277,9 @@ std::shared_ptr<BaseDados> BaseDados::criar(const QString &caminho) {
                     },
                     "BEGIN EXCLUSIVE");
             }
+            // Large stored texts (the snapshot's parts) are read from a map of the
+            // file instead of a page at a time through the page cache's copies.
+            l.executar(QStringLiteral("PRAGMA mmap_size = 1073741824"));
             estado->bd = ligacao;
         } catch (...) {
             sqlite3_close(ligacao);

@@ -62,6 +62,8 @@ public:
     // The text's own UTF-8 bytes, without converting them, with room for
     // `folga` more bytes after them (a parser that reads past the end wants it).
     QByteArray utf8(int coluna, qsizetype folga = 0) const;
+    // The same bytes in place: valid until the next step or reset.
+    QByteArrayView vistaUtf8(int coluna) const;
     std::optional<QString> textoOuNulo(int coluna) const;
 
 private:

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace zuna {
 
 using namespace limitesCache;
@@ -32,48 +34,148 @@ QString chaveProvisoria(const QString &chave) {
     return u'\x01' + chave;
 }
 
+// ---- Sets of parts ----
+
 namespace {
 
-// Inserts `partes` under `chave`'s provisional twin, numbered from `primeira`.
-void gravarLote(Ligacao &transacao, const QString &sqlApagar, const QString &sqlInserir, const QString &chave,
-                const QVariantList &fixos, const QList<QByteArray> &partes, int primeira) {
-    const QString provisoria = chaveProvisoria(chave);
-    if (primeira == 0) {
-        transacao.executar(sqlApagar, {provisoria});
-    }
-    Instrucao inserir(transacao.bruta(), sqlInserir);
-    for (int i = 0; i < partes.size(); ++i) {
-        inserir.ligar(1, provisoria).ligar(2, primeira + i);
-        for (int f = 0; f < fixos.size(); ++f) {
-            inserir.ligar(3 + f, fixos.at(f));
-        }
-        inserir.ligarUtf8(3 + int(fixos.size()), partes.at(i));
-        inserir.avancar();
-        inserir.reiniciar();
-    }
+struct SqlPartes {
+    QString ler;     // the stored part's text: key, parte
+    QString existe;  // whether part 0 is stored: key
+    QString inserir; // key, parte, json
+    QString mover;   // the waiting parts into place: key, provisional key
+    QString apagarChave;
+    QString apagarDesde; // key, first part number to go
+    QString carimbar;    // the time of writing (and fingerprint) on every row: key
+    QString alemDoFim;   // whether a part from a number on is stored: key, number
+    QString contar;      // the stored parts: key
+};
+
+const SqlPartes &sqlDe(GravacaoPartes::Tabela tabela) {
+    static const SqlPartes snapshots{
+        QStringLiteral("SELECT json FROM snapshots WHERE conta = ? AND parte = ? AND meta_versao = %1").arg(versaoSnapshot),
+        QStringLiteral("SELECT 1 FROM snapshots WHERE conta = ? AND parte = 0 AND meta_versao = %1").arg(versaoSnapshot),
+        QStringLiteral("INSERT OR REPLACE INTO snapshots (conta, parte, fingerprint, meta_versao, saved_at, json) "
+                       "VALUES (?, ?, ?, %1, ?, ?)")
+            .arg(versaoSnapshot),
+        QStringLiteral("INSERT OR REPLACE INTO snapshots (conta, parte, fingerprint, meta_versao, saved_at, json) "
+                       "SELECT ?, parte, fingerprint, meta_versao, saved_at, json FROM snapshots WHERE conta = ?"),
+        QStringLiteral("DELETE FROM snapshots WHERE conta = ?"),
+        QStringLiteral("DELETE FROM snapshots WHERE conta = ? AND parte >= ?"),
+        QStringLiteral("UPDATE snapshots SET saved_at = ?, fingerprint = ? WHERE conta = ? AND "
+                       "(saved_at IS NOT ? OR fingerprint IS NOT ?)"),
+        QStringLiteral("SELECT 1 FROM snapshots WHERE conta = ? AND parte >= ? LIMIT 1"),
+        QStringLiteral("SELECT COUNT(*) FROM snapshots WHERE conta = ? AND meta_versao = %1").arg(versaoSnapshot),
+    };
+    static const SqlPartes listagens{
+        QStringLiteral("SELECT json FROM listagens WHERE fonte = ? AND parte = ? AND versao = %1").arg(versaoListagem),
+        QStringLiteral("SELECT 1 FROM listagens WHERE fonte = ? AND parte = 0 AND versao = %1").arg(versaoListagem),
+        QStringLiteral("INSERT OR REPLACE INTO listagens (fonte, parte, versao, guardado_em, json) "
+                       "VALUES (?, ?, %1, ?, ?)")
+            .arg(versaoListagem),
+        QStringLiteral("INSERT OR REPLACE INTO listagens (fonte, parte, versao, guardado_em, json) "
+                       "SELECT ?, parte, versao, guardado_em, json FROM listagens WHERE fonte = ?"),
+        QStringLiteral("DELETE FROM listagens WHERE fonte = ?"),
+        QStringLiteral("DELETE FROM listagens WHERE fonte = ? AND parte >= ?"),
+        QStringLiteral("UPDATE listagens SET guardado_em = ? WHERE fonte = ? AND guardado_em IS NOT ?"),
+        QStringLiteral("SELECT 1 FROM listagens WHERE fonte = ? AND parte >= ? LIMIT 1"),
+        QStringLiteral("SELECT COUNT(*) FROM listagens WHERE fonte = ? AND versao = %1").arg(versaoListagem),
+    };
+    return tabela == GravacaoPartes::Tabela::snapshots ? snapshots : listagens;
 }
 
 } // namespace
 
-void gravarLoteSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
-                        const QList<QByteArray> &partes, int primeira, qint64 guardadoEm) {
-    gravarLote(transacao, QStringLiteral("DELETE FROM snapshots WHERE conta = ?"),
-               QStringLiteral("INSERT OR REPLACE INTO snapshots (conta, parte, fingerprint, meta_versao, saved_at, "
-                              "json) VALUES (?, ?, ?, ?, ?, ?)"),
-               conta, {fingerprint, versaoSnapshot, guardadoEm}, partes, primeira);
+GravacaoPartes::GravacaoPartes(Tabela tabela, QString chave, QString fingerprint, qint64 guardadoEm)
+    : tabela_(tabela), chave_(std::move(chave)), fingerprint_(std::move(fingerprint)), guardadoEm_(guardadoEm) {}
+
+bool GravacaoPartes::igualAGuardada(Ligacao &transacao, int parte, QByteArrayView texto) const {
+    Instrucao ler(transacao.bruta(), sqlDe(tabela_).ler);
+    ler.ligar(1, chave_).ligar(2, parte);
+    if (!ler.avancar() || ler.nula(0)) {
+        return false;
+    }
+    const QByteArrayView guardada = ler.vistaUtf8(0);
+    return guardada.size() == texto.size() &&
+           (texto.isEmpty() || std::memcmp(guardada.data(), texto.data(), std::size_t(texto.size())) == 0);
 }
 
-void concluirLotesSnapshot(Ligacao &transacao, const QString &conta) {
-    transacao.executar(QStringLiteral("DELETE FROM snapshots WHERE conta = ?"), {conta});
-    transacao.executar(QStringLiteral("UPDATE snapshots SET conta = ? WHERE conta = ?"),
-                       {conta, chaveProvisoria(conta)});
+void GravacaoPartes::inserir(Ligacao &transacao, const QString &chave, int parte, const QByteArray &texto) {
+    Instrucao inserir(transacao.bruta(), sqlDe(tabela_).inserir);
+    inserir.ligar(1, chave).ligar(2, parte);
+    if (tabela_ == Tabela::snapshots) {
+        inserir.ligar(3, fingerprint_).ligar(4, guardadoEm_).ligarUtf8(5, texto);
+    } else {
+        inserir.ligar(3, guardadoEm_).ligarUtf8(4, texto);
+    }
+    inserir.avancar();
+    ++escritas_;
 }
 
-void substituirParteLoteSnapshot(Ligacao &transacao, const QString &conta, int parte, const QByteArray &texto) {
-    Instrucao substituir(transacao.bruta(),
-                         QStringLiteral("UPDATE snapshots SET json = ? WHERE conta = ? AND parte = ?"));
-    substituir.ligarUtf8(1, texto).ligar(2, chaveProvisoria(conta)).ligar(3, parte);
-    substituir.avancar();
+void GravacaoPartes::lote(Ligacao &transacao, const QList<QByteArray> &partes, int primeira) {
+    const SqlPartes &sql = sqlDe(tabela_);
+    if (!direto_) {
+        direto_ = !transacao.lerInteiro(sql.existe, {chave_}).has_value();
+        // What an interrupted earlier store left waiting goes.
+        transacao.executar(sql.apagarChave, {chaveProvisoria(chave_)});
+    }
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        const int parte = primeira + int(i);
+        if (parte == 0) {
+            parte0_ = partes.at(i);
+            continue;
+        }
+        if (igualAGuardada(transacao, parte, partes.at(i))) {
+            continue;
+        }
+        inserir(transacao, *direto_ ? chave_ : chaveProvisoria(chave_), parte, partes.at(i));
+        mudadas_.push_back(parte);
+    }
+}
+
+void GravacaoPartes::concluir(Ligacao &transacao, int total, std::optional<QByteArray> parte0,
+                              const std::function<bool(QByteArrayView, QByteArrayView)> &equivalentes) {
+    const SqlPartes &sql = sqlDe(tabela_);
+    if (!direto_) {
+        direto_ = !transacao.lerInteiro(sql.existe, {chave_}).has_value();
+        transacao.executar(sql.apagarChave, {chaveProvisoria(chave_)});
+    }
+    if (parte0) {
+        parte0_ = std::move(parte0);
+    }
+    // The stored part 0, when a set is stored.
+    std::optional<QByteArray> guardada0;
+    if (!*direto_) {
+        Instrucao ler(transacao.bruta(), sql.ler);
+        ler.ligar(1, chave_).ligar(2, 0);
+        if (ler.avancar() && !ler.nula(0)) {
+            guardada0 = QByteArray(ler.vistaUtf8(0).data(), ler.vistaUtf8(0).size());
+        }
+    }
+    // Stored parts the new set no longer has.
+    const bool alemDoFim = transacao.lerInteiro(sql.alemDoFim, {chave_, total}).has_value();
+    const bool parte0Igual = guardada0 && parte0_ && (equivalentes ? equivalentes(*guardada0, *parte0_) : *guardada0 == *parte0_);
+    if (!*direto_ && mudadas_.isEmpty() && !alemDoFim && (parte0Igual || (!parte0_ && total == 0))) {
+        nadaMudou_ = true;
+        return;
+    }
+    if (!*direto_ && !mudadas_.isEmpty()) {
+        transacao.executar(sql.mover, {chave_, chaveProvisoria(chave_)});
+        transacao.executar(sql.apagarChave, {chaveProvisoria(chave_)});
+    }
+    if (parte0_ && !(guardada0 && *guardada0 == *parte0_)) {
+        inserir(transacao, chave_, 0, *parte0_);
+    }
+    transacao.executar(sql.apagarDesde, {chave_, total});
+    // The parts left as they were must still be there (a sign-out in between
+    // empties the tables): a set with a gap would read as a shorter one.
+    if (transacao.lerInteiro(sql.contar, {chave_}).value_or(0) != total) {
+        throw ErroBaseDados("as partes guardadas mudaram durante a gravação", 0);
+    }
+    if (tabela_ == Tabela::snapshots) {
+        transacao.executar(sql.carimbar, {guardadoEm_, fingerprint_, chave_, guardadoEm_, fingerprint_});
+    } else {
+        transacao.executar(sql.carimbar, {guardadoEm_, chave_, guardadoEm_});
+    }
 }
 
 namespace {
@@ -172,19 +274,6 @@ void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStrin
         inserir.avancar();
         inserir.reiniciar();
     }
-}
-
-void gravarLoteListagem(Ligacao &transacao, const QString &fonte, const QList<QByteArray> &partes, int primeira,
-                        qint64 guardadoEm) {
-    gravarLote(transacao, QStringLiteral("DELETE FROM listagens WHERE fonte = ?"),
-               QStringLiteral("INSERT INTO listagens (fonte, parte, versao, guardado_em, json) VALUES (?, ?, ?, ?, ?)"),
-               fonte, {versaoListagem, guardadoEm}, partes, primeira);
-}
-
-void concluirLotesListagem(Ligacao &transacao, const QString &fonte) {
-    transacao.executar(QStringLiteral("DELETE FROM listagens WHERE fonte = ?"), {fonte});
-    transacao.executar(QStringLiteral("UPDATE listagens SET fonte = ? WHERE fonte = ?"),
-                       {fonte, chaveProvisoria(fonte)});
 }
 
 QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte,

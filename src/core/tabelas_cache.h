@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -63,18 +64,6 @@ using ObjetoJson = nlohmann::ordered_json;
 // Snapshots. The writer runs inside the caller's transaction.
 void gravarPartesSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
                           const QStringList &partes, qint64 guardadoEm);
-// A large set of parts stored a batch at a time, so it never sits whole in
-// memory. The batches go under the key's provisional twin; the last step swaps
-// them in, in one transaction, so a reader never meets a half-written set and a
-// failure leaves the previous set whole. The first batch (`primeira` 0) clears
-// what an interrupted earlier store left under the twin. Each runs inside the
-// caller's transaction.
-void gravarLoteSnapshot(Ligacao &transacao, const QString &conta, const QString &fingerprint,
-                        const QList<QByteArray> &partes, int primeira, qint64 guardadoEm);
-void concluirLotesSnapshot(Ligacao &transacao, const QString &conta);
-// Puts `texto` in place of part `parte` of the set being stored under the
-// key's provisional twin (the header, once the number of parts is known).
-void substituirParteLoteSnapshot(Ligacao &transacao, const QString &conta, int parte, const QByteArray &texto);
 // The key under which a set of parts waits while it is being stored.
 QString chaveProvisoria(const QString &chave);
 QCoro::Task<std::optional<QString>> lerParteSnapshot(std::shared_ptr<BaseDados> bd, QString conta, int parte);
@@ -86,13 +75,59 @@ QCoro::Task<QList<QByteArray>> lerPartesSnapshotUtf8(std::shared_ptr<BaseDados> 
                                                      int maximo, qsizetype folga = 0);
 QCoro::Task<qint64> contarPartesSnapshot(std::shared_ptr<BaseDados> bd, QString conta);
 
+// A large set of parts (a snapshot, a listing) stored a batch at a time, so it
+// never sits whole in memory, with only what changed written:
+//  - a part equal to the stored part of its number is left as it is;
+//  - with no set stored under the key, the parts go straight to their places,
+//    part 0 in the last step: a reader, which starts at part 0, meets no set
+//    before it is complete, and a store that stopped half-way leaves none;
+//  - otherwise the changed parts wait under the key's provisional twin and the
+//    last step puts them in place in one transaction: a reader never meets a
+//    half-written set, and a failure leaves the previous set whole.
+// Part 0 is always held until the last step (the snapshot's header is only
+// known then). When nothing changed, nothing is written at all; otherwise the
+// set's rows all take the new time of writing (and the snapshot's fingerprint).
+// Each step runs on the database's thread inside the caller's transaction, in
+// order: `lote` for every batch, then `concluir`.
+class GravacaoPartes {
+public:
+    enum class Tabela { snapshots, listagens };
+    // `fingerprint`: the set's, carried by every row of a snapshot; unused for a listing.
+    GravacaoPartes(Tabela tabela, QString chave, QString fingerprint, qint64 guardadoEm);
+
+    // The batch of parts numbered from `primeira`.
+    void lote(Ligacao &transacao, const QList<QByteArray> &partes, int primeira);
+    // The set holds `total` parts; `parte0`, when given, takes the place of the
+    // part 0 the batches held. `equivalentes` tells whether a stored part 0 and
+    // the new one say the same (default: the same bytes); with every other part
+    // unchanged and the same count, such a part 0 leaves the set as it is.
+    void concluir(Ligacao &transacao, int total, std::optional<QByteArray> parte0 = std::nullopt,
+                  const std::function<bool(QByteArrayView, QByteArrayView)> &equivalentes = {});
+
+    // Parts written by this store (part 0 included), and whether it left the stored set as it was.
+    int escritas() const { return escritas_; }
+    bool nadaMudou() const { return nadaMudou_; }
+
+private:
+    // The stored part `parte` equals `texto`.
+    bool igualAGuardada(Ligacao &transacao, int parte, QByteArrayView texto) const;
+    void inserir(Ligacao &transacao, const QString &chave, int parte, const QByteArray &texto);
+
+    Tabela tabela_;
+    QString chave_;
+    QString fingerprint_;
+    qint64 guardadoEm_;
+    // Decided at the first batch: no set is stored under the key.
+    std::optional<bool> direto_;
+    std::optional<QByteArray> parte0_;
+    QList<int> mudadas_;
+    int escritas_ = 0;
+    bool nadaMudou_ = false;
+};
+
 // Per-source listings. The writer runs inside the caller's transaction.
 void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStringList &partes,
                           qint64 guardadoEm);
-// The listing's parts a batch at a time, as for the snapshot above.
-void gravarLoteListagem(Ligacao &transacao, const QString &fonte, const QList<QByteArray> &partes, int primeira,
-                        qint64 guardadoEm);
-void concluirLotesListagem(Ligacao &transacao, const QString &fonte);
 QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte, int parte);
 
 // Fast home: the items cut into JSON-array parts of at most 262,144 characters, at

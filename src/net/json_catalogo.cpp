@@ -67,6 +67,41 @@ JsonCatalogo listaInteiros(const QList<qint64> &l) {
 }
 
 QString dataIso(const QDateTime &t) {
+    // The common cases written by hand: a stored catalogue writes one for every
+    // title, and the general formatter costs several times this.
+    const Qt::TimeSpec zona = t.timeSpec();
+    if (t.isValid() && (zona == Qt::UTC || zona == Qt::LocalTime)) {
+        const QDate d = t.date();
+        const QTime h = t.time();
+        const int ano = d.year();
+        if (ano >= 1000 && ano <= 9999) {
+            char b[24];
+            const auto dois = [&b](int onde, int v) {
+                b[onde] = char('0' + v / 10);
+                b[onde + 1] = char('0' + v % 10);
+            };
+            dois(0, ano / 100);
+            dois(2, ano % 100);
+            b[4] = '-';
+            dois(5, d.month());
+            b[7] = '-';
+            dois(8, d.day());
+            b[10] = 'T';
+            dois(11, h.hour());
+            b[13] = ':';
+            dois(14, h.minute());
+            b[16] = ':';
+            dois(17, h.second());
+            b[19] = '.';
+            b[20] = char('0' + h.msec() / 100);
+            dois(21, h.msec() % 100);
+            qsizetype n = 23;
+            if (zona == Qt::UTC) {
+                b[n++] = 'Z';
+            }
+            return QString::fromLatin1(b, n);
+        }
+    }
     return t.toString(Qt::ISODateWithMs);
 }
 

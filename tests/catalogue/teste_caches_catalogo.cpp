@@ -7,6 +7,7 @@
 #include "utilitarios_teste.h"
 
 #include "catalogue/cache_listagens.h"
+#include "catalogue/credenciais_por_pasta.h"
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/home_rapida.h"
 #include "catalogue/partes_json.h"
@@ -590,6 +591,57 @@ private Q_SLOTS:
         const CredenciaisFontes outra({CredenciaisFonte{QStringLiteral("fonte 2"), utilizador, password}});
         QCOMPARE(outra.repor(sem), sem);
         QCOMPARE(c.retirar(QStringLiteral("http://h/live/outro/x/1.ts")), QStringLiteral("http://h/live/outro/x/1.ts"));
+    }
+
+    // A whole catalogue's addresses lose (and get back) their credentials once
+    // per folder: every address comes out exactly as on its own.
+    void porPastaComoEnderecoAEndereco() {
+        const CredenciaisFontes c({CredenciaisFonte{QStringLiteral("a"), QStringLiteral("ana"), QStringLiteral("S3nh4")},
+                                   CredenciaisFonte{QStringLiteral("b"), QStringLiteral("ana"), QStringLiteral("p/q r")},
+                                   CredenciaisFonte{QStringLiteral("c"), QStringLiteral("12"), QStringLiteral("ts")}});
+        const QStringList enderecos{
+            QStringLiteral("http://h:80/movie/ana/S3nh4/1.mkv"),
+            QStringLiteral("http://h:80/movie/ana/S3nh4/2.mkv"),
+            QStringLiteral("http://h:80/movie/ana/S3nh4/ana.S3nh4"),
+            QStringLiteral("http://h:80/movie/ana/S3nh4/{zu:a}.mkv"),
+            QStringLiteral("http://h:80/movie/ana/S3nh4/a{zb.mkv"),
+            QStringLiteral("http://h:80/movie/ana/S3nh4/3.mkv?username=ana&password=S3nh4"),
+            QStringLiteral("http://h/movie/ana/p%2Fq%20r/1.mkv"),
+            QStringLiteral("http://h/movie/ana/p%2Fq%20r/2.mkv"),
+            QStringLiteral("http://ana:S3nh4@h/v/1.ts"),
+            QStringLiteral("http://ana:S3nh4@h/v/2.ts"),
+            QStringLiteral("http://h/get.php?username=ana&password=S3nh4&x=/12"),
+            QStringLiteral("http://h/get.php?username=ana&password=S3nh4&x=/13"),
+            QStringLiteral("http://h/live/12/ts/12.ts"),
+            QStringLiteral("http://h/live/12/ts/13.ts"),
+            QStringLiteral("http://h/live/x/y/"),
+            QStringLiteral("sem-barra"),
+            QStringLiteral("http://h/{z/ana/S3nh4/1.ts"),
+            QStringLiteral("http://h/{z/ana/S3nh4/2.ts"),
+        };
+        EnderecosSemCredenciais sem(c);
+        QStringList guardados;
+        for (int volta = 0; volta < 2; ++volta) {
+            for (const QString &e : enderecos) {
+                const QString s = sem.retirar(e);
+                QCOMPARE(s, c.retirar(e));
+                guardados << s;
+            }
+        }
+        EnderecosComCredenciais com(c);
+        for (const QString &g : std::as_const(guardados)) {
+            QCOMPARE(com.repor(g), c.repor(g));
+        }
+        // Written into a stored text the same way.
+        std::string texto;
+        EscritorJson escritor(texto);
+        escritor.abrirLista();
+        for (const QString &e : enderecos) {
+            sem.escrever(escritor, e);
+        }
+        escritor.fecharLista();
+        QCOMPARE(QString::fromStdString(texto),
+                 QString::fromStdString(json::listaTextos(QStringList(guardados.mid(0, enderecos.size()))).dump()));
     }
 
     // The marks of a source the header does not vouch for are not put back,

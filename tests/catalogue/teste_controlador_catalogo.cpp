@@ -442,12 +442,13 @@ private Q_SLOTS:
     void cadeiaDeGravacoesSegueAposFalha() {
         ControladorCatalogo c;
         QStringList gravadas;
-        c.definirGravadorListagens([&gravadas](ListagemFontePtr l) -> QCoro::Task<> {
+        c.definirGravadorListagens([&gravadas](ListagemFontePtr l) -> QCoro::Task<bool> {
             co_await proximaVolta();
             if (l->idFonte() == QLatin1String("falha")) {
                 throw std::runtime_error("disco cheio");
             }
             gravadas << l->idFonte();
+            co_return true;
         });
         auto a = std::make_shared<const ListagemFonte>(QStringLiteral("a"));
         auto falha = std::make_shared<const ListagemFonte>(QStringLiteral("falha"));
@@ -455,9 +456,13 @@ private Q_SLOTS:
         auto velha = std::make_shared<const ListagemFonte>(QStringLiteral("velha"));
         c.definirListagens({a, falha, velha, b},
                            {QStringLiteral("a"), QStringLiteral("falha"), QStringLiteral("b")});
-        QCOMPARE(c.listagens().size(), 4);
+        QCOMPARE(c.listagensEmMemoria().size(), 4);
         teste::aguardar(c.aguardarGravacoesListagens());
         QCOMPARE(gravadas, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        // What the cache now has is let go; the listing whose save failed, and
+        // the one never saved, stay held.
+        QCOMPARE(c.idsListagens().size(), 4);
+        QCOMPARE(c.listagensEmMemoria(), (QList<ListagemFontePtr>{falha, velha}));
         c.definirListagens({velha}, {QStringLiteral("velha")}, false);
         teste::aguardar(c.aguardarGravacoesListagens());
         QCOMPARE(gravadas.size(), 2);

@@ -203,13 +203,13 @@ private Q_SLOTS:
         QVERIFY(fresca);
         // An older listing of B still waits in the write chain behind a slow save.
         QList<qsizetype> gravadas;
-        c.catalogo.definirGravadorListagens([&gravadas](ListagemFontePtr l) -> QCoro::Task<> {
+        c.catalogo.definirGravadorListagens([&gravadas](ListagemFontePtr l) -> QCoro::Task<bool> {
             QTimer t;
             t.start(150);
             co_await t;
             gravadas << l->totalEntradas();
             auto gravacao = gravarListagemFonte(l);
-            co_await gravacao;
+            co_return co_await gravacao;
         });
         c.catalogo.agendarGravacaoListagem(std::make_shared<const ListagemFonte>(QStringLiteral("b")));
         QVERIFY(aguardar(recarregarFonte(&c.catalogo, QStringLiteral("b"), &c.definicoes, c.opcoes()), 20000));

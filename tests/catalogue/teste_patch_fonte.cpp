@@ -109,6 +109,16 @@ ListagemFontePtr comFilmesMudados(const ListagemFonte &l,
         ListagemFonte::dosGrupos(l.idFonte(), l.canais(), l.categoriasCanais(), filmes, l.gruposSeries()));
 }
 
+// The listings the catalogue is built from, as it knows them (held, else read
+// back from the listing cache).
+QList<ListagemFontePtr> listagensDe(ControladorCatalogo &c) {
+    QList<ListagemFontePtr> r;
+    for (const QString &id : c.idsListagens()) {
+        r.push_back(aguardar(c.listagemDaFonte(id)));
+    }
+    return r;
+}
+
 QHash<QString, TituloPtr> porId(const ControladorCatalogo &c) {
     QHash<QString, TituloPtr> m;
     for (const TituloPtr &t : *c.titulosCatalogo()) {
@@ -165,9 +175,13 @@ class TestePatchFonte : public QObject {
                      c_.get(), fontesDe({{QStringLiteral("a"), a_.get()}, {QStringLiteral("b"), b_.get()}}),
                      nullptr, o),
                  20000);
-        QCOMPARE(c_->listagens().size(), 2);
+        QCOMPARE(c_->idsListagens().size(), 2);
         // The refinement that follows a load replaces titles: what the tests hold is what it left.
         QTRY_VERIFY_WITH_TIMEOUT(!c_->afinacaoEmCurso(), 20000);
+        aguardar(c_->aguardarGravacoesListagens());
+        // Once stored the listings are let go: the patches below work on what
+        // the listing cache gives back.
+        QVERIFY(c_->listagensEmMemoria().isEmpty());
     }
 
 private Q_SLOTS:
@@ -381,15 +395,15 @@ private Q_SLOTS:
         int avisos = 0;
         connect(c_.get(), &ControladorCatalogo::mudou, this, [&avisos] { ++avisos; });
         const auto vazia = std::make_shared<const ListagemFonte>(QStringLiteral("b"));
-        QVERIFY(!aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), c_->listagens(), vazia, nullptr)));
+        QVERIFY(!aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), listagensDe(*c_), vazia, nullptr)));
         QCOMPARE(c_->titulosCatalogo(), antes);
         QCOMPARE(c_->revisao(), revisao);
         QCOMPARE(avisos, 1);
 
         // The same empty listing for a source that listed nothing is applied.
         const auto semNada = std::make_shared<const ListagemFonte>(QStringLiteral("c"));
-        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), c_->listagens(), semNada, nullptr)));
-        QCOMPARE(c_->listagens().size(), 3);
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), listagensDe(*c_), semNada, nullptr)));
+        QCOMPARE(c_->idsListagens().size(), 3);
         QCOMPARE(c_->titulosCatalogo()->size(), antes->size());
     }
 
@@ -397,7 +411,8 @@ private Q_SLOTS:
         carregarAB();
         const QHash<QString, TituloPtr> antes = porId(*c_);
         const ListaCanais canaisAntes = c_->listaCanais();
-        const ListagemFonte &la = *c_->listagens()[0];
+        const ListagemFontePtr pa = listagensDe(*c_)[0];
+        const ListagemFonte &la = *pa;
         // A work both sources list, enriched meanwhile, whose resolution holds.
         const GrupoFilmes &comum = la.gruposFilmes().grupos().front();
         const TituloPtr partilhado = comChave(*c_, comum.chave);
@@ -422,9 +437,9 @@ private Q_SLOTS:
         MapaClientes soA;
         soA.inserir(QStringLiteral("a"), c_->clientes().valor(QStringLiteral("a")));
         c_->clientes() = soA;
-        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), c_->listagens(), nullptr, nullptr)));
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), listagensDe(*c_), nullptr, nullptr)));
 
-        QCOMPARE(c_->listagens().size(), 1);
+        QCOMPARE(c_->idsListagens().size(), 1);
         // Channels of b are gone: regrouped.
         QVERIFY(c_->listaCanais() != canaisAntes);
         QVERIFY(!c_->listaCanais()->empty());
@@ -478,12 +493,13 @@ private Q_SLOTS:
                                            QStringLiteral("http://127.0.0.1:9/3/")};
         const auto tmdb = std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), ot);
         QVERIFY(tmdb->configurado());
-        const ListagemFonte &la = *c_->listagens()[0];
+        const ListagemFontePtr pa = listagensDe(*c_)[0];
+        const ListagemFonte &la = *pa;
         const QString chave = la.gruposFilmes().grupos().back().chave;
         // A new stream id: the fingerprints change.
         const auto nova = comFilmesMudados(
             la, [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].streamId += 1000; });
-        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), nova, tmdb)));
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), listagensDe(*c_), nova, tmdb)));
         QCOMPARE(passagens.size(), 1);
         QVERIFY(passagens[0].fingerprints.fingerprint != antes->fingerprint);
         aguardar(c_->aguardarGravacoesSnapshot());
@@ -495,8 +511,8 @@ private Q_SLOTS:
 
         // Without TMDB there is no pass: the patched catalogue is finished and saved as such.
         const auto outra = comFilmesMudados(
-            *c_->listagens()[0], [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].streamId += 1000; });
-        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), outra, nullptr)));
+            *listagensDe(*c_)[0], [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].streamId += 1000; });
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), listagensDe(*c_), outra, nullptr)));
         QCOMPARE(passagens.size(), 1);
         aguardar(c_->aguardarGravacoesSnapshot());
         const SnapshotPtr semPassagem = aguardar(lerSnapshot(QStringLiteral("a+b"), leitura));
@@ -513,7 +529,7 @@ private Q_SLOTS:
         MapaClientes soA;
         soA.inserir(QStringLiteral("a"), c_->clientes().valor(QStringLiteral("a")));
         c_->clientes() = soA;
-        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), c_->listagens(), nullptr, nullptr)));
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), listagensDe(*c_), nullptr, nullptr)));
         QCOMPARE(c_->carga().chaveConta, QStringLiteral("a"));
     }
 
@@ -526,9 +542,9 @@ private Q_SLOTS:
         const TituloPtr comum = comChave(*c_, lc->gruposFilmes().grupos().front().chave);
         QCOMPARE(comum->sources, 2);
         c_->clientes().inserir(QStringLiteral("c"), fontesDe({{QStringLiteral("c"), &c}}).front().cliente);
-        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), c_->listagens(), lc, nullptr)));
-        QCOMPARE(c_->listagens().size(), 3);
-        QCOMPARE(c_->listagens().back(), lc);
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), listagensDe(*c_), lc, nullptr)));
+        QCOMPARE(c_->idsListagens().size(), 3);
+        QCOMPARE(aguardar(c_->listagemDaFonte(QStringLiteral("c"))), lc);
         const TituloPtr depois = comChave(*c_, comum->chaveDedupe.value());
         QCOMPARE(depois->id, comum->id);
         QCOMPARE(depois->sources, 3);
@@ -540,11 +556,12 @@ private Q_SLOTS:
         carregarAB();
         const QHash<QString, TituloPtr> antes = porId(*c_);
         const ListaCanais canaisAntes = c_->listaCanais();
-        const ListagemFonte &la = *c_->listagens()[0];
+        const ListagemFontePtr pa = listagensDe(*c_)[0];
+        const ListagemFonte &la = *pa;
         const QString chave = la.gruposFilmes().grupos().back().chave;
         const auto nova = comFilmesMudados(
             la, [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].rating = 9.5; });
-        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), nova, nullptr)));
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), listagensDe(*c_), nova, nullptr)));
         QCOMPARE(c_->listaCanais(), canaisAntes);
         QCOMPARE(c_->titulosCatalogo()->size(), static_cast<std::size_t>(antes.size()));
         for (const TituloPtr &t : *c_->titulosCatalogo()) {
@@ -559,7 +576,8 @@ private Q_SLOTS:
 
     void patchesSeguidosCorremPorOrdem() {
         carregarAB();
-        const ListagemFonte &la = *c_->listagens()[0];
+        const ListagemFontePtr pa = listagensDe(*c_)[0];
+        const ListagemFonte &la = *pa;
         const QString primeira = la.gruposFilmes().grupos().back().chave;
         const QString segunda = la.gruposFilmes().grupos()[la.gruposFilmes().grupos().size() - 2].chave;
         const auto um = comFilmesMudados(
@@ -568,7 +586,7 @@ private Q_SLOTS:
             g.procurar(primeira)->entradas[0].rating = 1.5;
             g.procurar(segunda)->entradas[0].rating = 2.5;
         });
-        const QList<ListagemFontePtr> listagens = c_->listagens();
+        const QList<ListagemFontePtr> listagens = listagensDe(*c_);
         auto t1 = c_->aplicarPatchFonte(QStringLiteral("a"), listagens, um, nullptr);
         // The second is given the listings from before the first: it reads a's
         // listing as the catalogue knows it once the first has applied.
@@ -580,10 +598,10 @@ private Q_SLOTS:
         QVERIFY(aguardar(std::move(t2)));
         QVERIFY(c_->titulosCatalogo() != depoisDoPrimeiro);
         QCOMPARE(comChave(*c_, primeira)->rating, 1.5);
-        QCOMPARE(c_->listagens()[0], um);
+        QCOMPARE(aguardar(c_->listagemDaFonte(QStringLiteral("a"))), um);
         QCOMPARE(comChave(*c_, segunda), antesSegunda);
         // Then a patch with a's second change builds on the first.
-        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), dois, nullptr)));
+        QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("a"), listagensDe(*c_), dois, nullptr)));
         QCOMPARE(comChave(*c_, segunda)->rating, 2.5);
     }
 
@@ -592,7 +610,8 @@ private Q_SLOTS:
         carregarAB(&relogio);
         const ListaTitulos antes = c_->titulosCatalogo();
         const int revisao = c_->revisao();
-        const ListagemFonte &la = *c_->listagens()[0];
+        const ListagemFontePtr pa = listagensDe(*c_)[0];
+        const ListagemFonte &la = *pa;
         const QString chave = la.gruposFilmes().grupos().back().chave;
         const auto nova = comFilmesMudados(
             la, [&chave](MapaGrupos<GrupoFilmes> &g) { g.procurar(chave)->entradas[0].rating = 7.0; });
@@ -602,7 +621,7 @@ private Q_SLOTS:
             c_->novaGeracao();
             cargaIniciada = true;
         };
-        auto patch = c_->aplicarPatchFonte(QStringLiteral("a"), c_->listagens(), nova, nullptr);
+        auto patch = c_->aplicarPatchFonte(QStringLiteral("a"), listagensDe(*c_), nova, nullptr);
         QVERIFY(!aguardar(std::move(patch)));
         QVERIFY(cargaIniciada);
         QCOMPARE(c_->titulosCatalogo(), antes);

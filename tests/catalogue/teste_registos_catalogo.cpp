@@ -1,5 +1,6 @@
 // Catalogue records: JSON forms, copies, identifiers and derived keys.
 #include "catalogue/canal.h"
+#include "catalogue/escritor_json.h"
 #include "metadata/enumeracoes.h"
 #include "sources/fonte.h"
 #include "sources/m3u/cliente_m3u.h"
@@ -13,11 +14,13 @@
 #include <QSignalSpy>
 
 #include <QTest>
+#include <cmath>
 
 using namespace zuna;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(zuna::Titulo)
 Q_DECLARE_METATYPE(std::optional<std::chrono::minutes>)
 
 namespace {
@@ -76,6 +79,8 @@ private Q_SLOTS:
     void duracaoFilme_data();
     void duracaoFilme();
     void canalIdaEVoltaEHorasInvalidas();
+    void escritaDiretaIgualAoDump_data();
+    void escritaDiretaIgualAoDump();
     void fontesEFontesDaConta();
     void identificadores_data();
     void identificadores();
@@ -326,6 +331,67 @@ void TesteRegistosCatalogo::canalIdaEVoltaEHorasInvalidas() {
     JsonCatalogo semPeso = j;
     semPeso["variantes"][0].erase("peso");
     QVERIFY_THROWS_EXCEPTION(ErroFormatoCatalogo, Canal::deJson(semPeso));
+}
+
+void TesteRegistosCatalogo::escritaDiretaIgualAoDump_data() {
+    QTest::addColumn<Titulo>("titulo");
+    QTest::newRow("completo") << tituloCompleto();
+    QTest::newRow("vazio") << Titulo();
+    Titulo estranho = tituloCompleto();
+    QString controlos = QStringLiteral("a\"b\\c/\b\f\n\r\t") + QChar(1) + QChar(0x1f) + QChar(0x7f) +
+                        QStringLiteral("é€😀") + QChar(0xD800) + u'x' + QChar(0xDC00);
+    estranho.title = controlos;
+    estranho.genres = {controlos, QString()};
+    estranho.alterarDetalhes().collection = ColecaoTitulo{-1, controlos};
+    estranho.rating = 0.1 + 0.2;
+    estranho.popularity = -0.0;
+    QTest::newRow("textos estranhos") << estranho;
+    for (const double x : {1e20, 1e-7, 123456789012345678.0, std::nan(""), 1e300, 5e-324}) {
+        Titulo t = tituloCompleto();
+        t.rating = x;
+        t.popularity = -x;
+        QTest::addRow("real %g", x) << t;
+    }
+    const QList<QDateTime> datas{
+        QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::LocalTime),
+        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(2024, 3, 1), QTime(1, 2, 3, 4), Qt::OffsetFromUTC, 3600),
+        QDateTime(QDate(999, 1, 1), QTime(1, 0), Qt::UTC),
+        QDateTime(QDate(12000, 1, 1), QTime(1, 0), Qt::LocalTime),
+        QDateTime(),
+    };
+    for (const QDateTime &d : datas) {
+        Titulo t = tituloCompleto();
+        t.addedAt = d;
+        QTest::addRow("data %s", qPrintable(d.toString(Qt::ISODateWithMs))) << t;
+    }
+}
+
+// The stored texts are written straight from the records: they must be, byte for
+// byte, what the JSON value's compact dump gives, or every stored part would
+// compare as changed against one an older save wrote.
+void TesteRegistosCatalogo::escritaDiretaIgualAoDump() {
+    QFETCH(Titulo, titulo);
+    QCOMPARE(json::dataIso(titulo.addedAt), titulo.addedAt.toString(Qt::ISODateWithMs));
+    std::string texto;
+    EscritorJson escritor(texto);
+    titulo.escreverJson(escritor);
+    QCOMPARE(QString::fromStdString(texto), QString::fromStdString(titulo.paraJson().dump()));
+
+    Canal c;
+    c.id = titulo.title;
+    c.name = titulo.genres.value(0);
+    c.url = QStringLiteral("http://a/live/u/p/5.ts");
+    c.logo = titulo.title;
+    c.variantes = {VarianteCanal{QStringLiteral("v"), titulo.title, c.url, std::nullopt, 3, titulo.rating},
+                   VarianteCanal{QStringLiteral("w"), QString(), QString(), QStringLiteral("HD"), std::nullopt, 1}};
+    if (titulo.addedAt.isValid()) {
+        c.inicioPrograma = titulo.addedAt;
+    }
+    std::string canal;
+    EscritorJson escritorCanal(canal);
+    c.escreverJson(escritorCanal);
+    QCOMPARE(QString::fromStdString(canal), QString::fromStdString(c.paraJson().dump()));
 }
 
 void TesteRegistosCatalogo::fontesEFontesDaConta() {

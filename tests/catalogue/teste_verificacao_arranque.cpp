@@ -54,6 +54,25 @@ private:
     QStringList linhas_;
 };
 
+// Every stored row of the listings and the snapshots, with its time of saving:
+// a part written again shows a later time even when its text is the same.
+QStringList linhasGuardadas() {
+    const std::shared_ptr<BaseDados> bd = aguardar(abrirBaseDados());
+    return aguardar(bd->executar([](Ligacao &l) {
+        QStringList r;
+        for (const char *sql : {"SELECT 'listagem ' || fonte || ' ' || parte || ' ' || guardado_em || ' ' || json "
+                                "FROM listagens ORDER BY fonte, parte",
+                                "SELECT 'snapshot ' || conta || ' ' || parte || ' ' || saved_at || ' ' || json "
+                                "FROM snapshots ORDER BY conta, parte"}) {
+            Instrucao i(l.bruta(), QString::fromLatin1(sql));
+            while (i.avancar()) {
+                r << i.texto(0);
+            }
+        }
+        return r;
+    }));
+}
+
 ConteudoFalso conteudo(int filmes = 20) {
     ConteudoFalso c;
     c.canais = 6;
@@ -90,10 +109,13 @@ class TesteVerificacaoArranque : public QObject {
 
     // The first start: built from the panels, its listings and snapshot stored.
     void primeiraCarga(int paineis) {
+        ControladorCatalogo c;
+        primeiraCarga(paineis, c);
+    }
+    void primeiraCarga(int paineis, ControladorCatalogo &c) {
         for (int i = 0; i < paineis; ++i) {
             paineis_.push_back(std::make_unique<PainelFalso>(QStringLiteral("P%1").arg(i), conteudo()));
         }
-        ControladorCatalogo c;
         aguardar(carregarCatalogo(&c, fontes(), nullptr, opcoes()), 20000);
         QVERIFY(!c.fingerprintsCatalogo().fingerprint.isEmpty());
         aguardar(c.aguardarGravacoesListagens());
@@ -130,7 +152,59 @@ private Q_SLOTS:
         QCOMPARE(c.titulosCatalogo(), instalados);
         QCOMPARE(c.revisao(), revisao);
         QVERIFY(c.carga().ligadoEm);
-        QVERIFY(linhas.com(QStringLiteral("verificação")).isEmpty());
+        QVERIFY(linhas.com(QStringLiteral("verificação incremental")).isEmpty());
+        // The check says what it found, and how long it took.
+        const QStringList feita = linhas.com(QStringLiteral("verificação das fontes em fundo"));
+        QCOMPARE(feita.size(), 1);
+        QVERIFY2(feita.first().contains(QStringLiteral("nada mudou (2 de 2 fontes responderam")), qPrintable(feita.first()));
+        QVERIFY2(feita.first().contains(QStringLiteral(" ms.")), qPrintable(feita.first()));
+    }
+
+    // A load whose sources list what the stored catalogue was built from
+    // rewrites nothing: neither the next start from the snapshot with its
+    // check, nor a full reload that asks every source again (the panels give
+    // no date for the series: those keep the time they were first shown). A
+    // source that changed has its own listing written, and only that.
+    void semMudancasNadaEReescrito_data() {
+        QTest::addColumn<bool>("ignorarCache");
+        QTest::addColumn<bool>("mudaB");
+        QTest::newRow("arranque da cache") << false << false;
+        QTest::newRow("carga completa") << true << false;
+        QTest::newRow("carga completa, b mudou") << true << true;
+    }
+    void semMudancasNadaEReescrito() {
+        QFETCH(bool, ignorarCache);
+        QFETCH(bool, mudaB);
+        ControladorCatalogo primeiro;
+        primeiraCarga(2, primeiro);
+        const QStringList antes = linhasGuardadas();
+        QVERIFY(!antes.filter(QStringLiteral("listagem a ")).isEmpty());
+        QVERIFY(!antes.filter(QStringLiteral("listagem b ")).isEmpty());
+        QVERIFY(!antes.filter(QStringLiteral("snapshot a+b ")).isEmpty());
+        if (mudaB) {
+            paineis_[1]->definirConteudo(conteudo(21));
+        }
+        // The reload runs on the catalogue on screen; the start, in a new one.
+        ControladorCatalogo novo;
+        ControladorCatalogo &c = ignorarCache ? primeiro : novo;
+        OpcoesCargaCatalogo o = opcoes();
+        o.ignorarCache = ignorarCache;
+        aguardar(carregarCatalogo(&c, fontes(), nullptr, o), 20000);
+        if (c.carga().verificacaoPosArranque) {
+            aguardar(Conclusao::aguardar(c.carga().verificacaoPosArranque), 20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!c.afinacaoEmCurso(), 20000);
+        aguardar(c.aguardarGravacoesListagens());
+        aguardar(c.aguardarGravacoesSnapshot());
+        const QStringList depois = linhasGuardadas();
+        auto de = [](const QStringList &linhas, const QString &inicio) { return linhas.filter(inicio); };
+        QCOMPARE(de(depois, QStringLiteral("listagem a ")), de(antes, QStringLiteral("listagem a ")));
+        if (!mudaB) {
+            QCOMPARE(depois, antes);
+        } else {
+            QVERIFY(de(depois, QStringLiteral("listagem b ")) != de(antes, QStringLiteral("listagem b ")));
+            QVERIFY(de(depois, QStringLiteral("snapshot ")) != de(antes, QStringLiteral("snapshot ")));
+        }
     }
 
     void poucasMudancasSaoAplicadasPorPatch_data() {
@@ -180,6 +254,11 @@ private Q_SLOTS:
             QCOMPARE(mesmos, 0);
             QVERIFY(incremental.isEmpty());
         }
+        const QStringList feita = linhas.com(QStringLiteral("verificação das fontes em fundo"));
+        QCOMPARE(feita.size(), 1);
+        QVERIFY2(feita.first().contains(porPatch ? QStringLiteral("aplicadas por patch (4 de 4 fontes responderam)")
+                                                 : QStringLiteral("catálogo reconstruído das fontes (4 de 4")),
+                 qPrintable(feita.first()));
         // The fresh fingerprints are what the next save of the snapshot carries.
         QCOMPARE(c.fingerprintsCatalogo().fingerprintsPorFonte.size(), 4);
         QVERIFY(c.carga().relatorioCarga);

@@ -152,40 +152,119 @@ private Q_SLOTS:
     void lotesSoSubstituemAoConcluir() {
         QFETCH(bool, snapshot);
         const auto chave = QStringLiteral("a");
-        auto gravar = [&](const QList<QByteArray> &partes, int primeira, bool concluir) {
-            aguardar(bd_->transacao([=](Ligacao &l) {
-                if (snapshot) {
-                    gravarLoteSnapshot(l, chave, QStringLiteral("f"), partes, primeira, 5);
-                    if (concluir) {
-                        concluirLotesSnapshot(l, chave);
+        const auto tabela = snapshot ? GravacaoPartes::Tabela::snapshots : GravacaoPartes::Tabela::listagens;
+        const QString nomeTabela = snapshot ? QStringLiteral("snapshots") : QStringLiteral("listagens");
+        const QString colunaTempo = snapshot ? QStringLiteral("saved_at") : QStringLiteral("guardado_em");
+        // One store, batch by batch; `ate` batches are stored, and the set is
+        // concluded only when all of them are.
+        auto gravar = [&](const QList<QList<QByteArray>> &lotes, qint64 quando, qsizetype ate = -1) {
+            auto g = std::make_shared<GravacaoPartes>(tabela, chave, QStringLiteral("f"), quando);
+            int primeira = 0;
+            const qsizetype n = ate < 0 ? lotes.size() : ate;
+            for (qsizetype i = 0; i < n; ++i) {
+                const QList<QByteArray> lote = lotes.at(i);
+                const bool ultimo = ate < 0 && i + 1 == lotes.size();
+                aguardar(bd_->transacao([=](Ligacao &l) {
+                    g->lote(l, lote, primeira);
+                    if (ultimo) {
+                        g->concluir(l, primeira + int(lote.size()));
                     }
-                } else {
-                    gravarLoteListagem(l, chave, partes, primeira, 5);
-                    if (concluir) {
-                        concluirLotesListagem(l, chave);
-                    }
-                }
-            }));
+                }));
+                primeira += int(lote.size());
+            }
+            return g;
         };
         auto ler = [&](int parte) {
             return aguardar(snapshot ? lerParteSnapshot(bd_, chave, parte) : lerParteListagem(bd_, chave, parte));
         };
-        gravar({"v0", "v1", "v2"}, 0, true);
-        // A store that stopped after some batches: the stored set is untouched.
-        gravar({"x0", "x1"}, 0, false);
-        gravar({"x2", "x3"}, 2, false);
+        auto linhas = [&] { return contar(bd_, QStringLiteral("SELECT COUNT(*) FROM ") + nomeTabela); };
+        auto tempoDa = [&](int parte) {
+            return contar(bd_, QStringLiteral("SELECT %1 FROM %2 WHERE parte = ?").arg(colunaTempo, nomeTabela),
+                          {parte});
+        };
+
+        // A first store that stops half-way leaves nothing a reader would take for a set.
+        gravar({{"m0", "m1"}, {"m2"}}, 1, 1);
+        QCOMPARE(ler(0), std::nullopt);
+
+        auto g = gravar({{"v0", "v1"}, {"v2"}}, 5);
+        QCOMPARE(g->escritas(), 3);
         QCOMPARE(ler(0), QStringLiteral("v0"));
+        QCOMPARE(ler(2), QStringLiteral("v2"));
+
+        // A store that stopped after some batches: the stored set is untouched.
+        gravar({{"x0", "x1"}, {"x2", "x3"}}, 6, 1);
+        QCOMPARE(ler(0), QStringLiteral("v0"));
+        QCOMPARE(ler(1), QStringLiteral("v1"));
         QCOMPARE(ler(3), std::nullopt);
-        // The next store starts afresh: nothing of the stopped one comes in with it.
-        gravar({"n0", "é😀"}, 0, false);
-        gravar({}, 2, true);
+
+        // The same set again: nothing is written, the rows keep their time.
+        g = gravar({{"v0", "v1"}, {"v2"}}, 7);
+        QVERIFY(g->nadaMudou());
+        QCOMPARE(g->escritas(), 0);
+        QCOMPARE(tempoDa(1), 5);
+        QCOMPARE(linhas(), 3);
+
+        // One part changed: only it is written, and every row takes the new time.
+        g = gravar({{"v0", "NOVO"}, {"v2"}}, 8);
+        QCOMPARE(g->escritas(), 1);
+        QCOMPARE(ler(0), QStringLiteral("v0"));
+        QCOMPARE(ler(1), QStringLiteral("NOVO"));
+        QCOMPARE(ler(2), QStringLiteral("v2"));
+        QCOMPARE(tempoDa(0), 8);
+        QCOMPARE(tempoDa(2), 8);
+
+        // The next store starts afresh: nothing of the stopped one comes in
+        // with it, and a shorter set leaves no part behind.
+        gravar({{"n0", "é😀"}, {}}, 9);
         QCOMPARE(ler(0), QStringLiteral("n0"));
         QCOMPARE(ler(1), QStringLiteral("é😀"));
         QCOMPARE(ler(2), std::nullopt);
-        const QString tabela = snapshot ? QStringLiteral("snapshots") : QStringLiteral("listagens");
-        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 2);
+        QCOMPARE(linhas(), 2);
         // Stored as text, as the writers of whole sets store it.
-        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(*) FROM ") + tabela + " WHERE typeof(json) = 'text'"), 2);
+        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(*) FROM ") + nomeTabela + " WHERE typeof(json) = 'text'"), 2);
+    }
+
+    void parte0EquivalenteNaoReescreve() {
+        const auto chave = QStringLiteral("a");
+        auto gravar = [&](const QByteArray &cabecalho, const QByteArray &resto, qint64 quando) {
+            auto g = std::make_shared<GravacaoPartes>(GravacaoPartes::Tabela::snapshots, chave, QStringLiteral("f"),
+                                                      quando);
+            aguardar(bd_->transacao([=](Ligacao &l) {
+                g->lote(l, {"provisorio", resto}, 0);
+                // Only the first character says what matters.
+                g->concluir(l, 2, cabecalho, [](QByteArrayView a, QByteArrayView b) { return a.first(1) == b.first(1); });
+            }));
+            return g;
+        };
+        gravar("A1", "r", 5);
+        QVERIFY(gravar("A2", "r", 6)->nadaMudou());
+        QCOMPARE(aguardar(lerParteSnapshot(bd_, chave, 0)), QStringLiteral("A1"));
+        // With another part changed, the new part 0 goes in too.
+        QVERIFY(!gravar("A3", "s", 7)->nadaMudou());
+        QCOMPARE(aguardar(lerParteSnapshot(bd_, chave, 0)), QStringLiteral("A3"));
+        QVERIFY(!gravar("B3", "s", 8)->nadaMudou());
+        QCOMPARE(aguardar(lerParteSnapshot(bd_, chave, 0)), QStringLiteral("B3"));
+    }
+
+    void conjuntoApagadoDuranteAGravacaoFalha() {
+        const auto chave = QStringLiteral("a");
+        auto g0 = std::make_shared<GravacaoPartes>(GravacaoPartes::Tabela::listagens, chave, QString(), 1);
+        aguardar(bd_->transacao([=](Ligacao &l) {
+            g0->lote(l, {"a0", "a1", "a2"}, 0);
+            g0->concluir(l, 3);
+        }));
+        auto g = std::make_shared<GravacaoPartes>(GravacaoPartes::Tabela::listagens, chave, QString(), 2);
+        aguardar(bd_->transacao([=](Ligacao &l) { g->lote(l, {"a0", "b1"}, 0); }));
+        // A sign-out empties the tables between two batches.
+        executar(bd_, QStringLiteral("DELETE FROM listagens"));
+        QVERIFY_THROWS_EXCEPTION(ErroBaseDados, aguardar(bd_->transacao([=](Ligacao &l) {
+                                     g->lote(l, {"a2"}, 2);
+                                     g->concluir(l, 3);
+                                 })));
+        // No set with a gap: part 0 and the changed part alone would read as a shorter listing.
+        QCOMPARE(aguardar(lerParteListagem(bd_, chave, 0)), std::nullopt);
+        QCOMPARE(contar(bd_, QStringLiteral("SELECT COUNT(*) FROM listagens WHERE fonte = 'a'")), 0);
     }
 
     void legendasNoLimiteDeTamanho() {
