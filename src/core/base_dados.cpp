@@ -277,9 +277,6 @@ std::shared_ptr<BaseDados> BaseDados::criar(const QString &caminho) {
                     },
                     "BEGIN EXCLUSIVE");
             }
-            // Large stored texts (the snapshot's parts) are read from a map of the
-            // file instead of a page at a time through the page cache's copies.
-            l.executar(QStringLiteral("PRAGMA mmap_size = 1073741824"));
             estado->bd = ligacao;
         } catch (...) {
             sqlite3_close(ligacao);
