@@ -97,35 +97,36 @@ QByteArray EscritorJson::tirar() {
 
 void EscritorJson::escapar(const char *dados, qsizetype n) {
     static constexpr char hex[] = "0123456789abcdef";
-    const char *inicio = dados;
-    const char *const fim = dados + n;
-    for (const char *p = dados; p != fim; ++p) {
+    // Room for the worst case (every byte a six-byte escape), written through
+    // a pointer and cut back to what was written: one size change per text
+    // instead of one append per escape.
+    const qsizetype antes = saida_.size();
+    saida_.resize(antes + 6 * n);
+    char *o = saida_.data() + antes;
+    for (const char *p = dados, *const fim = dados + n; p != fim; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         if (!precisaEscape(c)) {
+            *o++ = static_cast<char>(c);
             continue;
         }
-        // Runs of plain bytes go in whole; an escape is two or six bytes.
-        saida_.append(inicio, p - inicio);
-        inicio = p + 1;
-        char e[6] = {'\\', 0, '0', '0', 0, 0};
-        qsizetype tamanho = 2;
+        *o++ = '\\';
         switch (c) {
-        case '"': e[1] = '"'; break;
-        case '\\': e[1] = '\\'; break;
-        case '\b': e[1] = 'b'; break;
-        case '\f': e[1] = 'f'; break;
-        case '\n': e[1] = 'n'; break;
-        case '\r': e[1] = 'r'; break;
-        case '\t': e[1] = 't'; break;
+        case '"': *o++ = '"'; break;
+        case '\\': *o++ = '\\'; break;
+        case '\b': *o++ = 'b'; break;
+        case '\f': *o++ = 'f'; break;
+        case '\n': *o++ = 'n'; break;
+        case '\r': *o++ = 'r'; break;
+        case '\t': *o++ = 't'; break;
         default:
-            e[1] = 'u';
-            e[4] = hex[c >> 4];
-            e[5] = hex[c & 0xF];
-            tamanho = 6;
+            *o++ = 'u';
+            *o++ = '0';
+            *o++ = '0';
+            *o++ = hex[c >> 4];
+            *o++ = hex[c & 0xF];
         }
-        saida_.append(e, tamanho);
     }
-    saida_.append(inicio, fim - inicio);
+    saida_.truncate(o - saida_.constData());
 }
 
 } // namespace zuna::conta
