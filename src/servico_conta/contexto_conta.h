@@ -94,6 +94,8 @@ struct EntradaFuncao {
 struct RespostaFuncao {
     int estado = 200;
     Json corpo = Json::object();
+    // The body already written as JSON text (EscritorJson); when set, `corpo` is unused.
+    QByteArray corpoJson;
 };
 
 // A JSON text, or null.

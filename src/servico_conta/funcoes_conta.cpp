@@ -57,7 +57,9 @@ RespostaHttpConta chamarFuncao(ContextoConta &c, const PedidoHttpConta &pedido, 
             entrada.corpo = lerCorpoJson(pedido.corpo);
         }
         const RespostaFuncao r = c.bd.transacao([&] { return escolhida->funcao(c, entrada); });
-        RespostaHttpConta http = r.estado == 204 ? RespostaHttpConta::vazia(204) : RespostaHttpConta::json(r.corpo, r.estado);
+        RespostaHttpConta http = r.estado == 204            ? RespostaHttpConta::vazia(204)
+                                 : !r.corpoJson.isEmpty() ? RespostaHttpConta::textoJson(r.corpoJson, r.estado)
+                                                          : RespostaHttpConta::json(r.corpo, r.estado);
         http.cabecalhos.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store")));
         return http;
     } catch (const ErroFuncao &e) {

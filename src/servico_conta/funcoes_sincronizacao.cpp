@@ -5,6 +5,7 @@
 #include "core/id_perfil.h"
 #include "servico_conta/aparelhos_conta.h"
 #include "servico_conta/base_dados_conta.h"
+#include "servico_conta/escritor_json.h"
 #include "servico_conta/funcoes_conta.h"
 #include "servico_conta/leitor_pedido.h"
 
@@ -44,32 +45,32 @@ QList<Item> lerItens(const Json &lista, qsizetype maximoConteudo) {
         throw campoInvalido(QStringLiteral("itens"));
     }
     QList<Item> itens;
+    itens.reserve(static_cast<qsizetype>(lista.size()));
     for (std::size_t n = 0; n < lista.size(); ++n) {
-        const QString prefixo = QStringLiteral("itens[%1].").arg(n);
         if (!lista[n].is_object()) {
             throw campoInvalido(QStringLiteral("itens[%1]").arg(n));
         }
-        const LeitorCampos l(lista[n], prefixo);
+        const LeitorCampos l(lista[n], "itens", n);
         Item item;
         item.perfil = l.texto("perfil_id", 64);
         if (item.perfil != perfilDaConta && !idPerfilValido(item.perfil)) {
-            throw campoInvalido(prefixo + QStringLiteral("perfil_id"));
+            throw l.erro("perfil_id");
         }
         item.sufixo = l.texto("sufixo", 40);
         if (!formaSufixo.match(item.sufixo).hasMatch()) {
-            throw campoInvalido(prefixo + QStringLiteral("sufixo"));
+            throw l.erro("sufixo");
         }
-        const auto conteudo = l.textoOpcional("conteudo", maximoConteudo);
+        auto conteudo = l.textoOpcional("conteudo", maximoConteudo);
         if (!conteudo) {
-            throw campoInvalido(prefixo + QStringLiteral("conteudo"));
+            throw l.erro("conteudo");
         }
-        item.conteudo = *conteudo;
+        item.conteudo = std::move(*conteudo);
         const auto quando = lerInstante(l.texto("atualizado_em", 40));
         if (!quando) {
-            throw campoInvalido(prefixo + QStringLiteral("atualizado_em"));
+            throw l.erro("atualizado_em");
         }
         item.atualizadoEm = *quando;
-        itens.append(item);
+        itens.append(std::move(item));
     }
     return itens;
 }
@@ -82,19 +83,26 @@ std::optional<QString> lerPerfilEmUso(const LeitorCampos &l) {
     return perfil;
 }
 
-Json perfisEmUso(ContextoConta &c, const QString &conta, const QString &aparelho) {
+// The other devices of the account that showed a profile lately, as the
+// reply's `perfis_em_uso`.
+void escreverPerfisEmUso(EscritorJson &j, ContextoConta &c, const QString &conta, const QString &aparelho) {
     Instrucao &i = c.bd.instrucao(sqlPresencas)
                        .executar({conta, aparelho, QVariant::fromValue<qlonglong>(c.agoraMs() - c.limites.presencaMs)});
-    Json lista = Json::array();
+    j.abrirLista();
     while (i.proxima()) {
         AparelhoConta outro;
         outro.nome = i.textoOuNada(1);
         outro.classe = i.textoOuNada(2);
         outro.modelo = i.textoOuNada(3);
-        lista.push_back({{"perfil_id", i.texto(0).toStdString()}, {"aparelho", rotuloAparelho(outro).toStdString()}});
+        j.abrirObjeto();
+        j.chave("perfil_id");
+        j.texto(i.texto(0));
+        j.chave("aparelho");
+        j.texto(rotuloAparelho(outro));
+        j.fecharObjeto();
     }
+    j.fecharLista();
     i.terminar();
-    return lista;
 }
 
 } // namespace
@@ -110,7 +118,12 @@ RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e) {
     c.bd.instrucao(sqlPresenca)
         .executar({textoOuNulo(perfil), QVariant::fromValue<qlonglong>(c.agoraMs()), aparelho.idResumo});
     if (soPresenca) {
-        return {200, Json{{"perfis_em_uso", perfisEmUso(c, conta, aparelho.idResumo)}}};
+        EscritorJson j(256);
+        j.abrirObjeto();
+        j.chave("perfis_em_uso");
+        escreverPerfisEmUso(j, c, conta, aparelho.idResumo);
+        j.fecharObjeto();
+        return {200, {}, j.tirar()};
     }
 
     Instrucao &contar = c.bd.instrucao(sqlContar).executar({conta});
@@ -136,16 +149,31 @@ RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e) {
         }
     }
 
+    // Every section of the account goes back on every pass: written as text
+    // as the rows come, not built as a document first.
     Instrucao &i = c.bd.instrucao(sqlItens).executar({conta});
-    Json lista = Json::array();
+    EscritorJson j(16 * 1024);
+    j.abrirObjeto();
+    j.chave("itens");
+    j.abrirLista();
     while (i.proxima()) {
-        lista.push_back({{"perfil_id", i.texto(0).toStdString()},
-                         {"sufixo", i.texto(1).toStdString()},
-                         {"conteudo", i.texto(2).toStdString()},
-                         {"atualizado_em", instanteIso(i.inteiro(3)).toStdString()}});
+        j.abrirObjeto();
+        j.chave("perfil_id");
+        j.texto(i.texto(0));
+        j.chave("sufixo");
+        j.texto(i.texto(1));
+        j.chave("conteudo");
+        j.texto(i.texto(2));
+        j.chave("atualizado_em");
+        j.texto(instanteIso(i.inteiro(3)));
+        j.fecharObjeto();
     }
+    j.fecharLista();
     i.terminar();
-    return {200, Json{{"itens", std::move(lista)}, {"perfis_em_uso", perfisEmUso(c, conta, aparelho.idResumo)}}};
+    j.chave("perfis_em_uso");
+    escreverPerfisEmUso(j, c, conta, aparelho.idResumo);
+    j.fecharObjeto();
+    return {200, {}, j.tirar()};
 }
 
 } // namespace zuna::conta

@@ -41,6 +41,14 @@ RespostaHttpConta RespostaHttpConta::json(const Json &valor, int estado) {
     return r;
 }
 
+RespostaHttpConta RespostaHttpConta::textoJson(QByteArray texto, int estado) {
+    RespostaHttpConta r;
+    r.estado = estado;
+    r.tipo = "application/json; charset=utf-8";
+    r.corpo = std::move(texto);
+    return r;
+}
+
 RespostaHttpConta RespostaHttpConta::html(const QByteArray &pagina, int estado) {
     RespostaHttpConta r;
     r.estado = estado;

@@ -42,6 +42,8 @@ struct RespostaHttpConta {
     ListaCabecalhos cabecalhos;
 
     static RespostaHttpConta json(const Json &valor, int estado = 200);
+    // A body that is already JSON text.
+    static RespostaHttpConta textoJson(QByteArray texto, int estado = 200);
     static RespostaHttpConta html(const QByteArray &pagina, int estado = 200);
     // 303 to a path of this service: the browser asks for it with GET.
     static RespostaHttpConta redirecionar(const QString &destino);

@@ -33,8 +33,15 @@ const Json *LeitorCampos::valor(const char *chave) const {
     return it == objeto_.end() ? nullptr : &*it;
 }
 
+QString LeitorCampos::prefixo() const {
+    if (!lista_) {
+        return prefixo_;
+    }
+    return QStringLiteral("%1[%2].").arg(QString::fromUtf8(lista_)).arg(indice_);
+}
+
 ErroFuncao LeitorCampos::erro(const char *chave) const {
-    return campoInvalido(prefixo_ + QString::fromUtf8(chave));
+    return campoInvalido(prefixo() + QString::fromUtf8(chave));
 }
 
 bool LeitorCampos::tem(const char *chave) const {

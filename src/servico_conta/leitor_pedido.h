@@ -20,6 +20,10 @@ class LeitorCampos {
 public:
     // `prefixo` names the object in refusals ("itens[2].").
     explicit LeitorCampos(const Json &objeto, QString prefixo = {});
+    // An element of the list `lista`, named "lista[indice]." in refusals: the
+    // name is made only for a refusal, not for every element read.
+    LeitorCampos(const Json &objeto, const char *lista, std::size_t indice)
+        : objeto_(objeto), lista_(lista), indice_(indice) {}
 
     // A required, non-empty text of at most `maximo` characters.
     QString texto(const char *chave, qsizetype maximo) const;
@@ -32,13 +36,18 @@ public:
     // A required array.
     const Json &lista(const char *chave) const;
     bool tem(const char *chave) const;
+    // The refusal that names this object's field `chave`.
+    ErroFuncao erro(const char *chave) const;
 
 private:
     const Json *valor(const char *chave) const;
-    ErroFuncao erro(const char *chave) const;
+
+    QString prefixo() const;
 
     const Json &objeto_;
     QString prefixo_;
+    const char *lista_ = nullptr;
+    std::size_t indice_ = 0;
 };
 
 // A required, non-empty query value of at most `maximo` characters.

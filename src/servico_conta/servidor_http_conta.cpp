@@ -186,6 +186,9 @@ void ServidorTcpGuardado::incomingConnection(qintptr descritor) {
         delete socket;
         return;
     }
+    // A reply goes out in one write and the client waits for it whole: there
+    // is nothing for Nagle's algorithm to gather, only a round trip to lose.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     new GuardaLigacao(socket, limiteCorpo_, inatividadeMs_);
     addPendingConnection(socket);
 }
