@@ -5,7 +5,7 @@
 // out); the source id is the row's, never repeated inside the items.
 #pragma once
 
-#include "catalogue/escritor_json.h"
+#include "net/escritor_json.h"
 #include "net/json_catalogo.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/partes_json.h"

@@ -1,6 +1,6 @@
 #include "catalogue/canal.h"
 
-#include "catalogue/escritor_json.h"
+#include "catalogue/escrita_enderecos.h"
 
 namespace zuna {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "catalogue/credenciais_fonte.h"
-#include "catalogue/escritor_json.h"
+#include "catalogue/escrita_enderecos.h"
 
 #include <QString>
 #include <QStringView>

@@ -5,7 +5,7 @@
 // is huge and a reader can yield and report progress between parts.
 #pragma once
 
-#include "catalogue/escritor_json.h"
+#include "net/escritor_json.h"
 #include "net/json_catalogo.h"
 #include "core/tabelas_cache.h"
 

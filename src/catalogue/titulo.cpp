@@ -1,6 +1,6 @@
 #include "catalogue/titulo.h"
 
-#include "catalogue/escritor_json.h"
+#include "catalogue/escrita_enderecos.h"
 #include "catalogue/json_rapido.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 #include "core/id_perfil.h"
 #include "servico_conta/aparelhos_conta.h"
 #include "servico_conta/base_dados_conta.h"
-#include "servico_conta/escritor_json.h"
+#include "net/escritor_json.h"
 #include "servico_conta/funcoes_conta.h"
 #include "servico_conta/leitor_pedido.h"
 
@@ -118,12 +118,14 @@ RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e) {
     c.bd.instrucao(sqlPresenca)
         .executar({textoOuNulo(perfil), QVariant::fromValue<qlonglong>(c.agoraMs()), aparelho.idResumo});
     if (soPresenca) {
-        EscritorJson j(256);
+        std::string texto;
+        texto.reserve(256);
+        EscritorJson j(texto);
         j.abrirObjeto();
         j.chave("perfis_em_uso");
         escreverPerfisEmUso(j, c, conta, aparelho.idResumo);
         j.fecharObjeto();
-        return {200, {}, j.tirar()};
+        return {200, {}, QByteArray::fromStdString(texto)};
     }
 
     Instrucao &contar = c.bd.instrucao(sqlContar).executar({conta});
@@ -152,7 +154,9 @@ RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e) {
     // Every section of the account goes back on every pass: written as text
     // as the rows come, not built as a document first.
     Instrucao &i = c.bd.instrucao(sqlItens).executar({conta});
-    EscritorJson j(16 * 1024);
+    std::string texto;
+    texto.reserve(16 * 1024);
+    EscritorJson j(texto);
     j.abrirObjeto();
     j.chave("itens");
     j.abrirLista();
@@ -173,7 +177,7 @@ RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e) {
     j.chave("perfis_em_uso");
     escreverPerfisEmUso(j, c, conta, aparelho.idResumo);
     j.fecharObjeto();
-    return {200, {}, j.tirar()};
+    return {200, {}, QByteArray::fromStdString(texto)};
 }
 
 } // namespace zuna::conta

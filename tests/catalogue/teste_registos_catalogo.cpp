@@ -1,6 +1,6 @@
 // Catalogue records: JSON forms, copies, identifiers and derived keys.
 #include "catalogue/canal.h"
-#include "catalogue/escritor_json.h"
+#include "net/escritor_json.h"
 #include "metadata/enumeracoes.h"
 #include "sources/fonte.h"
 #include "sources/m3u/cliente_m3u.h"

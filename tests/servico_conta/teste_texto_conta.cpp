@@ -1,8 +1,8 @@
 // The account service's own readers and writers of wire text: the JSON writer
 // of its larger replies against nlohmann's serialiser, and its instants
 // against Qt's date-time, which they stand in for on the hot path.
+#include "net/escritor_json.h"
 #include "servico_conta/contexto_conta.h"
-#include "servico_conta/escritor_json.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -55,20 +55,21 @@ private Q_SLOTS:
                                                       Json{{"perfil_id", utf8}, {"vazio", Json::object()}},
                                                       Json::array(), Json::array({Json::array()})})},
                                {"perfis_em_uso", Json::array()},
-                               {utf8, std::optional<std::string>().value_or("")}};
-        conta::EscritorJson j;
+                               {"texto", utf8}};
+        std::string texto;
+        zuna::EscritorJson j(texto);
         j.abrirObjeto();
         j.chave("itens");
         j.abrirLista();
         j.texto(valor);
-        j.texto(std::optional<QString>());
+        j.nulo();
         j.inteiro(-42);
         j.inteiro(7);
         j.booleano(true);
         j.booleano(false);
         j.abrirObjeto();
         j.chave("perfil_id");
-        j.texto(std::optional<QString>(valor));
+        j.texto(valor);
         j.chave("vazio");
         j.abrirObjeto();
         j.fecharObjeto();
@@ -83,27 +84,14 @@ private Q_SLOTS:
         j.chave("perfis_em_uso");
         j.abrirLista();
         j.fecharLista();
-        j.chave(QByteArray::fromStdString(utf8).toStdString());
-        j.texto(QString());
+        j.chave("texto");
+        j.texto(valor);
         j.fecharObjeto();
-        const QByteArray escrito = j.tirar();
+        const QByteArray escrito = QByteArray::fromStdString(texto);
         QCOMPARE(escrito, comoDump(esperado));
         const Json lido = Json::parse(escrito.toStdString());
         QCOMPARE(QString::fromStdString(lido["itens"][0].get<std::string>()),
                  QString::fromStdString(Json::parse(comoDump(Json(utf8)).toStdString()).get<std::string>()));
-    }
-
-    // A writer taken empty starts a new document.
-    void escritorRecomecaDepoisDeTirar() {
-        conta::EscritorJson j;
-        j.abrirLista();
-        j.inteiro(1);
-        j.fecharLista();
-        QCOMPARE(j.tirar(), QByteArray("[1]"));
-        j.abrirLista();
-        j.inteiro(2);
-        j.fecharLista();
-        QCOMPARE(j.tirar(), QByteArray("[2]"));
     }
 
     void instanteIsoComoQt_data() {

@@ -1,4 +1,4 @@
-#include "catalogue/escritor_json.h"
+#include "net/escritor_json.h"
 
 #include <nlohmann/json.hpp>
 

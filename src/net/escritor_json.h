@@ -1,8 +1,9 @@
 // Compact JSON text written straight from the records, with no JSON tree built
-// first: the large stored texts (listings, snapshot) are most of the work after
-// a load, and a tree of every record would cost several times the text. The
-// text is the same, byte for byte, as nlohmann's compact dump of the record's
-// JSON value, so a stored part compares equal to the one an older save wrote.
+// first: for the large texts (a catalogue's stored listings and snapshot, the
+// account service's cloud-sync replies) a tree of every record would cost
+// several times the text. The text is the same, byte for byte, as nlohmann's
+// compact dump of the same JSON value, so a stored part compares equal to the
+// one an older save wrote and a peer reads no difference.
 #pragma once
 
 #include <QString>
@@ -68,14 +69,6 @@ private:
     std::vector<bool> comValor_;
     // A key was just written: the value follows it without a comma.
     bool depoisDeChave_ = false;
-};
-
-// Writes a stored address in the place of the address itself (a stored
-// catalogue keeps its addresses without the sources' credentials).
-class EscritaEnderecos {
-public:
-    virtual ~EscritaEnderecos() = default;
-    virtual void escrever(EscritorJson &escritor, const QString &endereco) = 0;
 };
 
 } // namespace zuna
