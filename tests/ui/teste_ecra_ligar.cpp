@@ -584,6 +584,8 @@ private Q_SLOTS:
         QTRY_COMPARE(comVisivel->size(), 2);
         QCOMPARE(comVisivel->at(0), true);
         QCOMPARE(comVisivel->at(1), false);
+        // The load's watch reads this scene's clock: it must end with the scene.
+        QTRY_VERIFY(c.ecra->temErroCarga());
     }
 
     void guardadasSemRedeRepetemNoTiqueDaVerificacao() {
