@@ -31,6 +31,14 @@ function(zuna_fixar_gl_sanitizadores alvo)
     endif()
 endfunction()
 
+# zuna_opcoes_teste(<alvo>): test code is compiled without optimisation and with
+# line tables only, whatever the configuration. A test is long straight-line code
+# of check expansions that the optimiser is slow on and gains nothing from; the
+# code under test stays in the modules and keeps the configuration's flags.
+function(zuna_opcoes_teste alvo)
+    target_compile_options(${alvo} PRIVATE -O0 -g1)
+endfunction()
+
 # zuna_teste(<nome> SOURCES ... DEPENDS ... [XVFB])
 # One Qt Test program, registered with CTest; runs offscreen unless XVFB is given.
 function(zuna_teste nome)
@@ -38,6 +46,7 @@ function(zuna_teste nome)
     add_executable(${nome} ${ARG_SOURCES})
     target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS}
                            "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/kit/esperas_teste.h")
+    zuna_opcoes_teste(${nome})
     target_link_libraries(${nome} PRIVATE zuna_testkit ${ARG_DEPENDS})
     zuna_fixar_gl_sanitizadores(${nome})
     set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
