@@ -1,5 +1,6 @@
 // The shared components' measures and behaviours: page frame, page margins,
 // opacity pulse and drag-down-to-close.
+#include "esperas_teste.h"
 #include "palco_qml.h"
 
 #include "ui/kit/icones.h"
