@@ -122,7 +122,7 @@ Popup {
             width: parent.width - 40
             spacing: 4
 
-            Text {
+            Texto {
                 objectName: "cabecalhoFolhaAgrupada"
                 width: parent.width
                 text: folha.estado.cabecalhoAtual
@@ -139,7 +139,7 @@ Popup {
                 visible: folha.estado.variosGrupos && !folha.estado.gruposAbertos && !folha.estado.guiaAberta
                 width: parent.width
                 spacing: 14
-                Text {
+                Texto {
                     objectName: "dicaGruposFolha"
                     text: "‹ " + (folha.estado.rotuloGrupos.length > 0 ? folha.estado.rotuloGrupos
                                                                       : Localizacoes.mensagens.texto("grupos"))
@@ -148,7 +148,7 @@ Popup {
                     font.pixelSize: 13
                     TapHandler { onTapped: folha.estado.abrirGrupos() }
                 }
-                Text {
+                Texto {
                     objectName: "dicaGuiaFolha"
                     visible: folha.estado.comGuia
                     text: Localizacoes.mensagens.texto("guia") + " ›"
@@ -158,7 +158,7 @@ Popup {
                     TapHandler { onTapped: folha.estado.abrirGuia() }
                 }
             }
-            Text {
+            Texto {
                 visible: !folha.estado.variosGrupos && text.length > 0
                 width: parent.width
                 text: folha.estado.subtitulo
@@ -244,7 +244,7 @@ Popup {
                     }
                 }
 
-                Text {
+                Texto {
                     visible: folha.estado.contagemItens === 0
                     anchors.centerIn: parent
                     text: Localizacoes.mensagens.texto("listaVazia")
@@ -271,7 +271,7 @@ Popup {
                     cor: "#8792AD"
                     TapHandler { onTapped: folha.estado.fecharGuia() }
                 }
-                Text {
+                Texto {
                     width: parent.width - 24
                     text: folha.estado.tituloItemAtual
                     color: Tema.textoPrincipal
@@ -308,7 +308,7 @@ Popup {
                     visible: folha.estado.programas.length === 0
                     width: parent.width
                     spacing: 8
-                    Text {
+                    Texto {
                         visible: folha.estado.agoraItemAtual.length === 0 && folha.estado.aSeguirItemAtual.length === 0
                         width: parent.width
                         text: Localizacoes.mensagens.texto("semInformacaoDaEpg")
@@ -322,7 +322,7 @@ Popup {
                         visible: folha.estado.agoraItemAtual.length > 0
                         texto: Localizacoes.mensagens.texto("agora")
                     }
-                    Text {
+                    Texto {
                         visible: folha.estado.agoraItemAtual.length > 0
                         width: parent.width
                         text: folha.estado.agoraItemAtual
@@ -338,7 +338,7 @@ Popup {
                         visible: folha.estado.aSeguirItemAtual.length > 0
                         texto: Localizacoes.mensagens.texto("aSeguir")
                     }
-                    Text {
+                    Texto {
                         visible: folha.estado.aSeguirItemAtual.length > 0
                         width: parent.width
                         text: folha.estado.aSeguirItemAtual

@@ -14,7 +14,7 @@ Column {
 
     spacing: 2
 
-    Text {
+    Texto {
         objectName: "diaGuiaFolha"
         visible: raiz.programa.diaNovo
         topPadding: raiz.primeiro ? 0 : 8
@@ -46,7 +46,7 @@ Column {
             width: parent.width - 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            Text {
+            Texto {
                 width: 38
                 text: raiz.programa.hora
                 color: alvo.focado ? "#12141C" : raiz.programa.agora ? "#EC1F9B" : "#8792AD"
@@ -54,7 +54,7 @@ Column {
                 font.pixelSize: 12
                 font.weight: raiz.programa.agora ? Font.Bold : Font.Medium
             }
-            Text {
+            Texto {
                 width: parent.width - 44
                 text: raiz.programa.titulo
                 color: alvo.focado ? "#12141C" : raiz.programa.agora ? "white" : "#8792AD"

@@ -44,7 +44,7 @@ AlvoFocavel {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
 
-        Text {
+        Texto {
             visible: !linha.comMiniatura
             width: linha.larguraNumero
             anchors.verticalCenter: parent.verticalCenter
@@ -107,7 +107,7 @@ AlvoFocavel {
                    - conteudo.spacing - (linha.item.emReproducao ? 16 : 0)
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            Texto {
                 visible: linha.comMiniatura && text.length > 0
                 text: linha.item.numero
                 color: linha.item.selecionado ? "#22D3EE" : "#8792AD"
@@ -118,7 +118,7 @@ AlvoFocavel {
             Row {
                 width: parent.width
                 spacing: 4
-                Text {
+                Texto {
                     width: Math.min(implicitWidth, parent.width - (linha.item.favorito ? 20 : 0))
                     text: linha.item.titulo
                     color: linha.corTitulo
@@ -135,7 +135,7 @@ AlvoFocavel {
                     cor: linha.corTitulo
                 }
             }
-            Text {
+            Texto {
                 visible: text.length > 0
                 width: parent.width
                 text: linha.item.agora

@@ -56,7 +56,7 @@ Item {
 
                 Row {
                     spacing: 8
-                    Text {
+                    Texto {
                         id: numeroCanal
                         objectName: "numeroCanalAoVivo"
                         visible: text.length > 0
@@ -67,7 +67,7 @@ Item {
                         font.weight: Font.Bold
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Text {
+                    Texto {
                         objectName: "nomeCanalAoVivo"
                         width: Math.min(implicitWidth, raiz.larguraTextos - insignia.width - 8
                                         - (numeroCanal.visible ? numeroCanal.width + 8 : 0))
@@ -87,7 +87,7 @@ Item {
                         radius: height / 2
                         color: "#FF3B5C"
                         anchors.verticalCenter: parent.verticalCenter
-                        Text {
+                        Texto {
                             id: textoAoVivo
                             anchors.centerIn: parent
                             text: Localizacoes.mensagens.texto("aoVivo")
@@ -98,7 +98,7 @@ Item {
                         }
                     }
                 }
-                Text {
+                Texto {
                     visible: text.length > 0
                     width: Math.min(implicitWidth, raiz.larguraTextos)
                     text: raiz.resumo.agora
@@ -107,7 +107,7 @@ Item {
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 14
                 }
-                Text {
+                Texto {
                     visible: text.length > 0
                     width: Math.min(implicitWidth, raiz.larguraTextos)
                     text: raiz.resumo.textoDepois

@@ -109,7 +109,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
-            Text {
+            Texto {
                 objectName: "tituloPlayer"
                 visible: controlos.aPedido && text.length > 0
                 width: parent.width
@@ -120,7 +120,7 @@ FocusScope {
                 font.pixelSize: 22
                 font.weight: Font.Bold
             }
-            Text {
+            Texto {
                 objectName: "linhaFontePlayer"
                 visible: !controlos.aPedido && text.length > 0
                 width: parent.width
@@ -135,7 +135,7 @@ FocusScope {
                 visible: controlos.resumo.rotuloEpisodio.length > 0
                 width: parent.width
                 spacing: 8
-                Text {
+                Texto {
                     id: rotuloEpisodio
                     text: controlos.resumo.rotuloEpisodio
                     color: Tema.destaque
@@ -144,7 +144,7 @@ FocusScope {
                     font.weight: Font.Bold
                     font.letterSpacing: 0.5
                 }
-                Text {
+                Texto {
                     width: parent.width - rotuloEpisodio.width - 8
                     text: controlos.resumo.tituloEpisodio
                     elide: Text.ElideRight
@@ -230,7 +230,7 @@ FocusScope {
                     controlos.estado.avancarSegundos((evento.key === Qt.Key_Right ? 1 : -1) * controlos.estado.passoBarra)
             }
 
-            Text {
+            Texto {
                 id: textoPosicao
                 objectName: "textoPosicao"
                 anchors.verticalCenter: parent.verticalCenter
@@ -285,7 +285,7 @@ FocusScope {
                     border.color: Tema.destaque
                 }
             }
-            Text {
+            Texto {
                 id: textoDuracao
                 objectName: "textoDuracao"
                 anchors.right: parent.right
@@ -298,7 +298,7 @@ FocusScope {
             }
         }
 
-        Text {
+        Texto {
             objectName: "velocidadeSo"
             visible: !controlos.painelAberto && controlos.primeiroNivel.length === 0 && text.length > 0
             anchors.right: parent.right
@@ -331,7 +331,7 @@ FocusScope {
                     aoAtivar: () => controlos.estado.ativarEntrada(controlos.primeiroNivel[index].indice)
                 }
             }
-            Text {
+            Texto {
                 objectName: "velocidadeLinha"
                 visible: text.length > 0
                 anchors.right: parent.right

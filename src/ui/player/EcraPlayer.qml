@@ -180,7 +180,7 @@ FocusScope {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.16)
 
-        Text {
+        Texto {
             id: textoErroPlayer
             objectName: "textoErroPlayer"
             anchors.centerIn: parent
@@ -273,7 +273,7 @@ FocusScope {
         anchors.bottomMargin: 48
         spacing: 8
 
-        Text {
+        Texto {
             objectName: "textoEpisodiosRestantes"
             visible: text.length > 0
             anchors.right: parent.right
@@ -311,7 +311,7 @@ FocusScope {
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.2)
 
-            Text {
+            Texto {
                 id: textoChip
                 anchors.centerIn: parent
                 text: estadoPlayer.textoSalto

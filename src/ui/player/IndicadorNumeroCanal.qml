@@ -17,7 +17,7 @@ Rectangle {
     border.width: 2
     border.color: "#EC1F9B"
 
-    Text {
+    Texto {
         id: numero
         objectName: "textoNumeroCanal"
         anchors.centerIn: parent

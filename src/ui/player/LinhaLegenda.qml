@@ -43,7 +43,7 @@ Item {
     }
 
     // The soft shadow, then the hard outline.
-    Text {
+    Texto {
         visible: linha.fundo === 0
         x: principal.x
         y: principal.y + linha.contorno
@@ -61,7 +61,7 @@ Item {
     Repeater {
         model: linha.fundo === 0 ? linha.deslocamentos : []
 
-        Text {
+        Texto {
             required property var modelData
             x: principal.x + modelData[0] * linha.contorno
             y: principal.y + modelData[1] * linha.contorno
@@ -77,7 +77,7 @@ Item {
         }
     }
 
-    Text {
+    Texto {
         id: principal
         objectName: "textoLegenda"
         width: linha.width

@@ -16,7 +16,7 @@ Row {
     baselineOffset: referencia.baselineOffset
 
     // Not shown (a Row skips hidden children): gives the line its baseline.
-    Text {
+    Texto {
         id: referencia
         visible: false
         text: "0"
@@ -35,7 +35,7 @@ Row {
 
     Repeater {
         model: raiz.texto.split("")
-        Text {
+        Texto {
             required property string modelData
             readonly property bool digito: modelData >= "0" && modelData <= "9"
             width: digito ? medida.advanceWidth : implicitWidth
