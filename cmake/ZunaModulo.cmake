@@ -1,15 +1,30 @@
 # Each subsystem is a static library linked whole into the program image `app`;
-# tests link only the modules they exercise, so one area can be built alone.
+# the tests link that image (see zuna_teste).
 
 set(ZUNA_AVISOS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(ZUNA_WARNINGS_AS_ERRORS)
     list(APPEND ZUNA_AVISOS -Werror)
 endif()
 
+# zuna_cabecalhos_comuns(<alvo>): the module's sources share one precompiled
+# copy of the Qt, QCoro and nlohmann headers (cmake/pch/cabecalhos_modulos.h)
+# instead of each parsing them again.
+function(zuna_cabecalhos_comuns alvo)
+    if(ZUNA_PCH)
+        target_precompile_headers(${alvo} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/cabecalhos_modulos.h")
+    endif()
+endfunction()
+
 # zuna_modulo(<nome> SOURCES ... DEPENDS ...)
 function(zuna_modulo nome)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     add_library(${nome} STATIC ${ARG_SOURCES})
+    # Building the precompiled header costs about what four sources save.
+    list(FILTER ARG_SOURCES INCLUDE REGEX "\\.cpp$")
+    list(LENGTH ARG_SOURCES fontes)
+    if(fontes GREATER_EQUAL 5)
+        zuna_cabecalhos_comuns(${nome})
+    endif()
     target_include_directories(${nome} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS})
     target_compile_definitions(${nome} PUBLIC QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
@@ -31,14 +46,66 @@ function(zuna_fixar_gl_sanitizadores alvo)
     endif()
 endfunction()
 
+# zuna_opcoes_teste(<alvo>): test code is compiled without optimisation and with
+# line tables only, whatever the configuration. A test is long straight-line code
+# of check expansions that the optimiser is slow on and gains nothing from; the
+# code under test stays in the modules and keeps the configuration's flags.
+#
+# Qt Test's per-folder data-file locations are dropped (no test looks data up by
+# them) so that every test compiles with the same macros and can share one
+# precompiled header.
+function(zuna_opcoes_teste alvo)
+    target_compile_options(${alvo} PRIVATE -O0 -g1 -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+
+# zuna_verificar_esperas(<fontes>...): a QTRY_* check waits 20 s, not Qt's 5 s, only
+# in a file that includes tests/kit/esperas_teste.h. The suite's checks were written
+# against the longer limit, so a source that uses them without it stops the configure.
+function(zuna_verificar_esperas)
+    foreach(f ${ARGN})
+        get_filename_component(abs "${f}" ABSOLUTE)
+        if(NOT EXISTS "${abs}")
+            continue()
+        endif()
+        file(STRINGS "${abs}" usos REGEX "QTRY_" LIMIT_COUNT 1)
+        if(usos)
+            file(STRINGS "${abs}" inclusao REGEX "^#include \"esperas_teste\\.h\"" LIMIT_COUNT 1)
+            if(NOT inclusao)
+                message(FATAL_ERROR "${abs} uses QTRY_* but does not #include \"esperas_teste.h\" (tests/kit/README.md)")
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 # zuna_teste(<nome> SOURCES ... DEPENDS ... [XVFB])
 # One Qt Test program, registered with CTest; runs offscreen unless XVFB is given.
 function(zuna_teste nome)
     cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
     add_executable(${nome} ${ARG_SOURCES})
-    target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS}
-                           "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/kit/esperas_teste.h")
-    target_link_libraries(${nome} PRIVATE zuna_testkit ${ARG_DEPENDS})
+    zuna_verificar_esperas(${ARG_SOURCES})
+    target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS})
+    zuna_opcoes_teste(${nome})
+    # A test of anything in the program image links the image itself, ahead of
+    # everything else, so the modules' archives behind it resolve nothing: one copy
+    # of the engine (and of its process-wide state) per build instead of one per
+    # test. Tests of the account service, which the image does not hold, keep
+    # their static modules.
+    get_property(imagem GLOBAL PROPERTY ZUNA_MODULOS_IMAGEM)
+    set(ligacao zuna_testkit ${ARG_DEPENDS})
+    set(da_imagem OFF)
+    foreach(d IN LISTS ARG_DEPENDS)
+        if(d STREQUAL "app" OR d IN_LIST imagem)
+            set(ligacao app zuna_testkit ${ARG_DEPENDS})
+            set(da_imagem ON)
+            break()
+        endif()
+    endforeach()
+    target_link_libraries(${nome} PRIVATE ${ligacao})
+    # The shared precompiled header was built with the image's macros; a test
+    # without the image defines fewer of them and compiles on its own.
+    if(ZUNA_PCH AND da_imagem)
+        target_precompile_headers(${nome} REUSE_FROM zuna_pch_testes)
+    endif()
     zuna_fixar_gl_sanitizadores(${nome})
     set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     if(ARG_XVFB)

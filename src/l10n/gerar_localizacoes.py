@@ -285,32 +285,69 @@ def gerar(dir_dados, dir_saida):
     h += ["};", "", "} // namespace zuna", ""]
     escrever(os.path.join(dir_saida, "app_localizations.h"), "\n".join(h))
 
+    # Both tables are constant data, filled in by a loop on first use: written as
+    # one initializer list of a thousand QString pairs they made the longest
+    # compilation step of the build.
     c = ["// Generated from src/l10n/mensagens by gerar_localizacoes.py: do not edit.",
          '#include "l10n/app_localizations.h"', "", '#include "l10n/catalogo_mensagens.h"', "",
-         "#include <QHash>", "", "namespace zuna {", "", "namespace {",
+         "#include <QHash>", "", "#include <iterator>", "", "namespace zuna {", "", "namespace {",
          "QVariant argumento(const QVariantList &a, int i) { return i < a.size() ? a.at(i) : QVariant(); }",
          "using Despacho = QString (*)(const AppLocalizations &, const QVariantList &);",
-         "", "const QHash<QString, Despacho> &tabelaDespacho() {",
-         "    static const QHash<QString, Despacho> tabela = {"]
+         "", "struct EntradaDespacho {", "    const char16_t *chave;", "    Despacho despacho;", "};", "",
+         "constexpr EntradaDespacho entradasDespacho[] = {"]
     conv = {"texto": "argumento(a, %d).toString()", "inteiro": "argumento(a, %d).toLongLong()",
             "data": "argumento(a, %d).toDateTime()"}
     for m in catalogo:
         args = ", ".join(conv[p["tipo"]] % i for i, p in enumerate(m["parametros"]))
-        aparam = "a" if m["parametros"] else ""
-        c.append('        {QStringLiteral("%s"), [](const AppLocalizations &l, [[maybe_unused]] const QVariantList &%s) { return l.%s(%s); }},'
-                 % (m["chave"], aparam or "a", m["chave"], args))
-    c += ["    };", "    return tabela;", "}", "} // namespace", "",
+        c.append('    {u"%s", [](const AppLocalizations &l, [[maybe_unused]] const QVariantList &a) { return l.%s(%s); }},'
+                 % (m["chave"], m["chave"], args))
+    c += ["};", "",
+          "struct ParametroGerado {", "    const char16_t *nome;", "    TipoParametro tipo;",
+          "    const char16_t *esqueleto;", "};", "",
+          "struct MensagemGerada {", "    const char16_t *chave;", "    const char16_t *area;",
+          "    int primeiroParametro;", "    int parametros;", "};", ""]
+    todos = []
+    linhas_msgs = []
+    for m in catalogo:
+        linhas_msgs.append('    {u"%s", u"%s", %d, %d},' % (m["chave"], m["area"], len(todos), len(m["parametros"])))
+        todos += m["parametros"]
+    c.append("constexpr ParametroGerado parametrosGerados[] = {")
+    c += ['    {u"%s", TipoParametro::%s, u"%s"},' % (p["nome"], p["tipo"], p.get("esqueleto", "")) for p in todos]
+    if not todos:
+        c.append("    {u\"\", TipoParametro::texto, u\"\"},")
+    c += ["};", "", "constexpr MensagemGerada mensagensGeradas[] = {"]
+    c += linhas_msgs
+    c += ["};", "",
+          "QString texto16(const char16_t *t) { return QString::fromUtf16(t); }", "",
+          "const QHash<QString, Despacho> &tabelaDespacho() {",
+          "    static const QHash<QString, Despacho> tabela = [] {",
+          "        QHash<QString, Despacho> t;",
+          "        t.reserve(qsizetype(std::size(entradasDespacho)));",
+          "        for (const EntradaDespacho &e : entradasDespacho) {",
+          "            t.insert(texto16(e.chave), e.despacho);",
+          "        }",
+          "        return t;",
+          "    }();",
+          "    return tabela;", "}", "} // namespace", "",
           "QString AppLocalizations::texto(const QString &chave, const QVariantList &args) const {",
           "    const auto &tabela = tabelaDespacho();",
           "    const auto it = tabela.constFind(chave);",
           "    return it == tabela.cend() ? chave : (*it)(*this, args);", "}", "",
           "const std::vector<DescricaoMensagem> &catalogoMensagens() {",
-          "    static const std::vector<DescricaoMensagem> catalogo = {"]
-    for m in catalogo:
-        ps = ", ".join('{QStringLiteral("%s"), TipoParametro::%s, QStringLiteral("%s")}'
-                       % (p["nome"], p["tipo"], p.get("esqueleto", "")) for p in m["parametros"])
-        c.append('        {QStringLiteral("%s"), QStringLiteral("%s"), {%s}},' % (m["chave"], m["area"], ps))
-    c += ["    };", "    return catalogo;", "}", "", "} // namespace zuna", ""]
+          "    static const std::vector<DescricaoMensagem> catalogo = [] {",
+          "        std::vector<DescricaoMensagem> v;",
+          "        v.reserve(std::size(mensagensGeradas));",
+          "        for (const MensagemGerada &m : mensagensGeradas) {",
+          "            DescricaoMensagem d{texto16(m.chave), texto16(m.area), {}};",
+          "            for (int i = m.primeiroParametro; i < m.primeiroParametro + m.parametros; ++i) {",
+          "                const ParametroGerado &p = parametrosGerados[i];",
+          "                d.parametros.push_back({texto16(p.nome), p.tipo, texto16(p.esqueleto)});",
+          "            }",
+          "            v.push_back(std::move(d));",
+          "        }",
+          "        return v;",
+          "    }();",
+          "    return catalogo;", "}", "", "} // namespace zuna", ""]
     escrever(os.path.join(dir_saida, "app_localizations.cpp"), "\n".join(c))
     saidas += ["app_localizations.h", "app_localizations.cpp"]
 

@@ -1,8 +1,9 @@
-// Put in front of every test source by zuna_teste(): a QTRY_* check given no
-// limit of its own waits up to 20 s rather than Qt's 5 s. The suite runs on
-// shared, busy machines where a first video frame, an image or a reply from a
-// loopback server can take several seconds; a check that holds returns at
-// once, so the longer limit costs nothing when the suite is green.
+// Included by every test source that uses QTRY_* (zuna_teste() stops the configure
+// when one does not): a check given no limit of its own waits up to 20 s rather
+// than Qt's 5 s. The suite runs on shared, busy machines where a first video
+// frame, an image or a reply from a loopback server can take several seconds; a
+// check that holds returns at once, so the longer limit costs nothing when the
+// suite is green.
 #pragma once
 
 #include <QtTest/qtestcase.h>

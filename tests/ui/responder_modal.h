@@ -3,6 +3,7 @@
 #pragma once
 
 #include "aguardar.h"
+#include "esperas_teste.h"
 #include "palco_qml.h"
 #include "ui/kit/modais.h"
 

@@ -14,6 +14,7 @@
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
+#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "midia_teste.h"
 #include "imagens_teste.h"

@@ -12,6 +12,7 @@
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
+#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "imagens_teste.h"
 #include "palco_qml.h"

@@ -7,6 +7,7 @@
 #include "account/account_api_exception.h"
 #include "account/cliente_conta.h"
 #include "account/identidade_aparelho.h"
+#include "esperas_teste.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/lista_perfis.h"
 #include "profiles/progresso_visualizacao.h"
@@ -584,6 +585,8 @@ private Q_SLOTS:
         QTRY_COMPARE(comVisivel->size(), 2);
         QCOMPARE(comVisivel->at(0), true);
         QCOMPARE(comVisivel->at(1), false);
+        // The load's watch reads this scene's clock: it must end with the scene.
+        QTRY_VERIFY(c.ecra->temErroCarga());
     }
 
     void guardadasSemRedeRepetemNoTiqueDaVerificacao() {

@@ -2,6 +2,7 @@
 // activation and long press, auto-repeat, focus registries, grids, rails, the
 // page container and vertical movement.
 #include "aguardar.h"
+#include "esperas_teste.h"
 #include "palco_qml.h"
 
 #include "ui/kit/colecao_focavel.h"

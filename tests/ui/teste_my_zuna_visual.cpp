@@ -11,6 +11,7 @@
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
+#include "esperas_teste.h"
 #include "l10n/localizacoes_qml.h"
 #include "imagens_teste.h"
 #include "palco_qml.h"

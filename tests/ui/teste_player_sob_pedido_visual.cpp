@@ -12,6 +12,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "core/tarefas.h"
+#include "esperas_teste.h"
 #include "midia_teste.h"
 #include "palco_qml.h"
 #include "platform/servicos_nativos.h"

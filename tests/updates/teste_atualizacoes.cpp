@@ -3,6 +3,7 @@
 // event sequences with scriptable bridges and link openers.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "esperas_teste.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "updates/atualizador.h"
