@@ -4,6 +4,7 @@
 // screen when every source refuses.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 
