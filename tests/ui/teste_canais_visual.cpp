@@ -138,7 +138,7 @@ private Q_SLOTS:
         // controls, which hide 6 s after opening: a busy machine may take longer to play.
         estado->definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
-        QCOMPARE(palco.item("numeroCanalAoVivo")->property("text").toString(), QStringLiteral("1"));
+        QCOMPARE(palco.item("numeroCanalAoVivo")->property("texto").toString(), QStringLiteral("1"));
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
         QCOMPARE(estado->programaAtual(), QStringLiteral("Jornal da Noite"));
         guardar(palco, QStringLiteral("resumo"));

@@ -8,6 +8,7 @@
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -305,6 +306,60 @@ private Q_SLOTS:
         // Another group chosen from there: its entries show and the first takes the focus.
         folha->selecionarGrupo(1);
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
+        palco.clicar(Qt::Key_Escape);
+        QVERIFY(!teste::aguardar(std::move(tarefa)));
+    }
+
+    // The heading's hint line is text only; the guide column shows whenever it
+    // is open, beside an open group column too; its close button is the touch
+    // classes' alone; its times are written in the interface's language, not
+    // the system's (an English system under a Portuguese interface here).
+    void folhaAgrupadaDicaColunasEHorasDaLingua_data() {
+        QTest::addColumn<ClasseAparelho>("classe");
+        QTest::newRow("desktop") << ClasseAparelho::desktop;
+        QTest::newRow("tablet") << ClasseAparelho::tablet;
+    }
+    void folhaAgrupadaDicaColunasEHorasDaLingua() {
+        QFETCH(ClasseAparelho, classe);
+        const QLocale sistema;
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        const auto repor = qScopeGuard([sistema] { QLocale::setDefault(sistema); });
+        PalcoQml palco({1200, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        OpcoesFolhaAgrupada o;
+        o.classe = classe;
+        const QDateTime inicio = QDateTime::currentDateTime().addSecs(-600);
+        const QDateTime noite(inicio.date(), QTime(21, 5));
+        o.guiaDoItem = [noite](const QVariant &) {
+            return QList<ProgramaGuia>{{QStringLiteral("Jornal"), noite.toMSecsSinceEpoch(), std::nullopt}};
+        };
+        const QList<GrupoFolha> grupos{GrupoFolha{QStringLiteral("Notícias"), {entrada(1), entrada(2)}, false, false},
+                                       GrupoFolha{QStringLiteral("Desporto"), {entrada(3)}, false, false}};
+        auto tarefa = mostrarFolhaAgrupada(grupos, QStringLiteral("c1"), QStringLiteral("3 canais"),
+                                           QStringLiteral("Canais"), o);
+        QTRY_VERIFY(Modais::processo().aberto());
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        const bool toque = classe != ClasseAparelho::desktop;
+        if (!toque) {
+            QTRY_VERIFY(folha->itensProntos());
+            QTRY_VERIFY(palco.naJanela("dicaGruposFolha") && palco.naJanela("dicaGruposFolha")->isVisible());
+            // A click on either half of the hint opens nothing.
+            QVERIFY(palco.clicarEm(palco.naJanela("dicaGruposFolha")));
+            QVERIFY(palco.clicarEm(palco.naJanela("dicaGuiaFolha")));
+            teste::rodarCiclo(20);
+            QVERIFY(!folha->gruposAbertos());
+            QVERIFY(!folha->guiaAberta());
+            folha->abrirGrupos();
+        }
+        QTRY_VERIFY(folha->gruposAbertos());
+        folha->abrirGuia();
+        QVERIFY(folha->guiaAberta());
+        QCOMPARE(folha->gruposAbertos(), !toque);
+        QTRY_VERIFY(palco.naJanela("colunaGuiaFolha") && palco.naJanela("colunaGuiaFolha")->isVisible());
+        QCOMPARE(palco.naJanela("fecharGuiaFolha")->isVisible(), toque);
+        const QVariantList programas = folha->property("programas").toList();
+        QCOMPARE(programas.size(), 1);
+        QCOMPARE(programas[0].toMap().value(QStringLiteral("hora")).toString(), QStringLiteral("21:05"));
         palco.clicar(Qt::Key_Escape);
         QVERIFY(!teste::aguardar(std::move(tarefa)));
     }

@@ -106,7 +106,7 @@ private Q_SLOTS:
         // A digit: the typed number at the top right.
         palco.clicar(Qt::Key_1);
         QTRY_VERIFY(palco.item("indicadorNumeroCanal")->isVisible());
-        QCOMPARE(palco.item("textoNumeroCanal")->property("text").toString(), QStringLiteral("1"));
+        QCOMPARE(palco.item("textoNumeroCanal")->property("texto").toString(), QStringLiteral("1"));
         guardar(palco, QStringLiteral("numero"));
         QTRY_VERIFY_WITH_TIMEOUT(!palco.item("indicadorNumeroCanal")->isVisible(), 20000);
 

@@ -31,6 +31,12 @@ Popup {
 
     onClosed: folha.estado.dispensar()
 
+    Binding {
+        target: folha.estado
+        property: "localidade"
+        value: Localizacoes.localeName
+    }
+
     Overlay.modal: Rectangle {
         color: Qt.rgba(0x05 / 255, 0x08 / 255, 0x10 / 255, 0.7)
         Accessible.name: folha.estado.titulo
@@ -132,8 +138,7 @@ Popup {
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
-            // The hint line; with a pointer alone its two halves open the columns
-            // the arrow keys open.
+            // The hint line: what the arrow keys open; text only.
             Row {
                 objectName: "dicaFolhaAgrupada"
                 visible: folha.estado.variosGrupos && !folha.estado.gruposAbertos && !folha.estado.guiaAberta
@@ -146,7 +151,6 @@ Popup {
                     color: "#8792AD"
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 13
-                    TapHandler { onTapped: folha.estado.abrirGrupos() }
                 }
                 Text {
                     objectName: "dicaGuiaFolha"
@@ -155,7 +159,6 @@ Popup {
                     color: "#8792AD"
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 13
-                    TapHandler { onTapped: folha.estado.abrirGuia() }
                 }
             }
             Text {
@@ -257,14 +260,15 @@ Popup {
             Column {
                 id: colunaGuia
                 objectName: "colunaGuiaFolha"
-                visible: folha.estado.variosGrupos && folha.estado.guiaAberta && !folha.estado.gruposAbertos
+                visible: folha.estado.variosGrupos && folha.estado.guiaAberta
                 width: visible ? (folha.muitoEstreito ? 190 : 250) : 0
                 height: corpo.height
                 spacing: 8
 
-                // The pointer's way out of the guide column (Left for the keys).
+                // A touch's way out of the guide column (Left for the keys).
                 Icone {
                     objectName: "fecharGuiaFolha"
+                    visible: folha.estado.toque
                     anchors.right: parent.right
                     nome: "close"
                     tamanho: 18

@@ -211,6 +211,9 @@ class Q_DECL_EXPORT EstadoFolhaAgrupada : public QObject {
     Q_PROPERTY(bool compacto READ compacto CONSTANT)
     // The tabs of the upright sheet: {indice, titulo, selecionado}, one per group that is not a heading.
     Q_PROPERTY(QVariantList separadores READ separadores NOTIFY mudou)
+    // The interface language's locale name ("pt-PT"), in which the guide's
+    // times and dates are written; the sheet's view follows the language.
+    Q_PROPERTY(QString localidade READ localidade WRITE definirLocalidade NOTIFY mudou)
 public:
     EstadoFolhaAgrupada(QList<GrupoFolha> grupos, QVariant valorAtual, QString subtitulo, QString titulo,
                         OpcoesFolhaAgrupada opcoes, QObject *parent = nullptr);
@@ -235,6 +238,8 @@ public:
     void definirGruposProntos(bool v);
     void definirGuiaPronta(bool v);
     const QList<GrupoFolha> &grupos() const { return grupos_; }
+    QString localidade() const { return localidade_; }
+    void definirLocalidade(const QString &localidade);
     const QSet<int> &expandidos() const { return expandidos_; }
     int indiceInicialItem() const { return indiceInicialItem_; }
 
@@ -332,6 +337,7 @@ private:
     bool guiaPronta_ = false;
     int grupoComFoco_ = 0;
     QSet<int> expandidos_;
+    QString localidade_;
     bool toque_ = false;
     bool compacto_ = false;
     // The opening's positioning is done (the touch class then opens the group column).
