@@ -165,8 +165,9 @@ private Q_SLOTS:
         QCOMPARE(d.mostrarPilulaMenos(), pilulaMenos);
         QCOMPARE(temPilulaOpcoes(d.primeiroNivel()), pilulaOpcoes);
         QCOMPARE(d.toque(), classe == ClasseAparelho::telemovel || classe == ClasseAparelho::tablet);
-        QCOMPARE(d.tamanhoBotao(false), botao);
-        QCOMPARE(d.tamanhoBotao(true), botao == 48 ? 48 : 36);
+        QCOMPARE(d.tamanhoBotao(), botao);
+        d.definirEstreito(true);
+        QCOMPARE(d.tamanhoBotao(), botao == 48 ? 48 : 36);
         QVERIFY(!d.segundoNivel().isEmpty());
         for (const QVariant &v : d.segundoNivel()) {
             QVERIFY(!v.toMap().value(QStringLiteral("primeiroNivel")).toBool());

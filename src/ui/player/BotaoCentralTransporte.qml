@@ -33,7 +33,11 @@ Item {
         tamanho: botao.principal ? 52 : 40
         cor: "white"
     }
-    TapHandler {
-        onTapped: botao.aoAtivar()
+    // A MouseArea: the tap is the button's, not also the video's under it.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: botao.aoAtivar()
+        // Two quick taps are two presses of the button.
+        onDoubleClicked: botao.aoAtivar()
     }
 }

@@ -49,8 +49,11 @@ Rectangle {
             font.pixelSize: 12
         }
     }
-    TapHandler {
+    // The sheet's drag takes over a press that moves.
+    MouseArea {
         id: toque
-        onTapped: cartao.aoAtivar()
+        anchors.fill: parent
+        onClicked: cartao.aoAtivar()
+        onDoubleClicked: cartao.aoAtivar()
     }
 }

@@ -28,6 +28,7 @@ FocusScope {
     DisposicaoControlosPlayer {
         id: disposicao
         estado: controlos.estado
+        estreito: controlos.estreito
         onMostrarFolhaChanged: controlos.medirPainel()
     }
     BarraSeekArrastavel {
@@ -352,8 +353,9 @@ FocusScope {
                 tamanho: controlos.tamanhoTempo
                 peso: Font.DemiBold
             }
-            // Phones and tablets: a tap or a drag on the bar, in a 48 high gesture area.
-            Item {
+            // Phones and tablets: a tap or a horizontal drag on the bar, in a 48
+            // high gesture area that keeps them from the video under it.
+            MouseArea {
                 objectName: "player-barra-arrastavel"
                 visible: disposicao.barraArrastavel
                 enabled: visible
@@ -361,19 +363,32 @@ FocusScope {
                 width: pista.width
                 height: 48
                 anchors.verticalCenter: parent.verticalCenter
-                TapHandler {
-                    onTapped: (ponto) => arrasto.tocar(ponto.position.x, parent.width)
+                preventStealing: true
+                property real inicioX: 0
+                property bool arrastando: false
+                onPressed: (rato) => {
+                    inicioX = rato.x
+                    arrastando = false
                 }
-                DragHandler {
-                    target: null
-                    yAxis.enabled: false
-                    onActiveChanged: {
-                        if (active)
-                            arrasto.arrastar(centroid.pressPosition.x, parent.width)
-                        else
-                            arrasto.terminarArrasto()
+                onPositionChanged: (rato) => {
+                    if (!arrastando && Math.abs(rato.x - inicioX) >= Qt.styleHints.startDragDistance) {
+                        arrastando = true
+                        arrasto.arrastar(inicioX, width)
                     }
-                    onCentroidChanged: if (active) arrasto.arrastar(centroid.position.x, parent.width)
+                    if (arrastando)
+                        arrasto.arrastar(rato.x, width)
+                }
+                onReleased: (rato) => {
+                    if (arrastando)
+                        arrasto.terminarArrasto()
+                    else
+                        arrasto.tocar(rato.x, width)
+                    arrastando = false
+                }
+                onCanceled: {
+                    if (arrastando)
+                        arrasto.terminarArrasto()
+                    arrastando = false
                 }
             }
         }
@@ -405,9 +420,10 @@ FocusScope {
                 contagem: controlos.painelAberto ? 0 : controlos.primeiroNivel.length
                 construirItem: BotaoTransporte {
                     required property int index
+                    objectName: "ctl-transporte-" + index
                     entrada: controlos.primeiroNivel[index]
                     estreito: controlos.estreito
-                    tamanho: disposicao.tamanhoBotao(controlos.estreito)
+                    tamanho: disposicao.tamanhoBotao
                     no: linhaTransporte.no(index)
                     aoAtivar: () => disposicao.ativar(controlos.primeiroNivel[index].indice)
                 }

@@ -27,8 +27,14 @@ Item {
         objectName: "fundoFolhaSecundaria"
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.55)
-        TapHandler {
-            onTapped: folha.aoFechar()
+        // A tap on the backdrop itself, not on the panel over it; nothing
+        // reaches the video under the sheet.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: (rato) => {
+                if (rato.y < painel.y)
+                    folha.aoFechar()
+            }
         }
     }
 
@@ -41,14 +47,12 @@ Item {
         radius: 18
         color: "#12172A"
 
-        // The panel takes its own pointer input: nothing under it reaches the backdrop.
-        MouseArea {
-            anchors.fill: parent
-        }
+        // The panel takes its own drags (a card's tap gives way to them).
         DragHandler {
             objectName: "arrastoFolhaSecundaria"
             target: null
             xAxis.enabled: false
+            grabPermissions: PointerHandler.CanTakeOverFromAnything
             property real anterior: 0
             onActiveChanged: {
                 if (active) {

@@ -73,11 +73,18 @@ QVariantList DisposicaoControlosPlayer::primeiroNivel() const {
 
 QVariantList DisposicaoControlosPlayer::segundoNivel() const { return entradas(false); }
 
-int DisposicaoControlosPlayer::tamanhoBotao(bool estreito) const {
+void DisposicaoControlosPlayer::definirEstreito(bool estreito) {
+    if (estreito != estreito_) {
+        estreito_ = estreito;
+        Q_EMIT mudou();
+    }
+}
+
+int DisposicaoControlosPlayer::tamanhoBotao() const {
     if (toque()) {
         return 48;
     }
-    return estreito ? 36 : 42;
+    return estreito_ ? 36 : 42;
 }
 
 void DisposicaoControlosPlayer::ativar(int indice) {

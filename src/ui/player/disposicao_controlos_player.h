@@ -34,6 +34,9 @@ class Q_DECL_EXPORT DisposicaoControlosPlayer : public QObject {
     // pill has the index −1.
     Q_PROPERTY(QVariantList primeiroNivel READ primeiroNivel NOTIFY mudou)
     Q_PROPERTY(QVariantList segundoNivel READ segundoNivel NOTIFY mudou)
+    // Narrow (the overlay at most 480 wide), as the view measures it.
+    Q_PROPERTY(bool estreito READ estreito WRITE definirEstreito NOTIFY mudou)
+    Q_PROPERTY(int tamanhoBotao READ tamanhoBotao NOTIFY mudou)
 public:
     // The change of the panel's share below which the screen is not told.
     static constexpr double limiarFracao = 0.005;
@@ -52,8 +55,10 @@ public:
     QVariantList primeiroNivel() const;
     QVariantList segundoNivel() const;
 
+    bool estreito() const { return estreito_; }
+    void definirEstreito(bool estreito);
     // The first-level buttons: 48 on phones and tablets, 36 when narrow, else 42.
-    Q_INVOKABLE int tamanhoBotao(bool estreito) const;
+    int tamanhoBotao() const;
     // Runs entry `indice` of the options (the options pill opens the panel).
     Q_INVOKABLE void ativar(int indice);
     // The bottom panel is `painel` high in controls `altura` high: the share is
@@ -73,6 +78,7 @@ private:
     QPointer<EstadoEcraPlayer> estado_;
     QMetaObject::Connection ligacao_;
     std::optional<double> fracaoReportada_;
+    bool estreito_ = false;
 };
 
 } // namespace zuna
