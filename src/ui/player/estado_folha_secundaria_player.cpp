@@ -15,31 +15,8 @@ double larguraCartaoNivel2(double largura) {
     return (largura - (n - 1) * EstadoFolhaSecundariaPlayer::espaco) / n;
 }
 
-void EstadoFolhaSecundariaPlayer::definirAlturaEcra(double altura) {
-    if (altura != alturaEcra_) {
-        alturaEcra_ = altura;
-        Q_EMIT alturaEcraMudou();
-    }
-}
-
-void EstadoFolhaSecundariaPlayer::definirDeslocamento(double d) {
-    if (d != deslocamento_) {
-        deslocamento_ = d;
-        Q_EMIT deslocamentoMudou();
-    }
-}
-
-void EstadoFolhaSecundariaPlayer::arrastar(double dy) {
-    definirDeslocamento(std::clamp(deslocamento_ + dy, 0.0, std::max(0.0, alturaEcra_)));
-}
-
-bool EstadoFolhaSecundariaPlayer::largar(double velocidade) {
-    if (deslocamento_ > distanciaFecho || velocidade > velocidadeFecho) {
-        Q_EMIT fechar();
-        return true;
-    }
-    definirDeslocamento(0);
-    return false;
+EstadoFolhaSecundariaPlayer::EstadoFolhaSecundariaPlayer(QObject *parent) : EstadoFecharPorArrasto(parent) {
+    definirLimites(distanciaFecho, velocidadeFechoFolha, true);
 }
 
 } // namespace zuna
