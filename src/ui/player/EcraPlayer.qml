@@ -112,9 +112,13 @@ FocusScope {
         enabled: visible
         property real ultimaVelocidade: 0
 
-        TapHandler {
-            acceptedDevices: PointerDevice.TouchScreen
-            onTapped: (ponto) => estadoPlayer.aoToqueVideo(tapCount, ponto.position.x, camadaToque.width)
+        // An item, not a handler: a tap that a control over the video took
+        // (the centre transport, the seek bar) never reaches it.
+        MouseArea {
+            objectName: "toquesVideo"
+            anchors.fill: parent
+            onClicked: (toque) => estadoPlayer.aoToqueVideo(1, toque.x, camadaToque.width)
+            onDoubleClicked: (toque) => estadoPlayer.aoToqueVideo(2, toque.x, camadaToque.width)
         }
         // From an edge: the channel picker, the guide or the episodes.
         DragHandler {
