@@ -4,7 +4,6 @@
 #include "platform/pastas_app.h"
 #include "platform/protecao_dados.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -121,17 +120,16 @@ void IdentidadeAparelho::gravarAgora(const QString &chave, const QString &valor)
     }
 
     const QString pasta = QFileInfo(caminho_).absolutePath();
-    if (!QDir().mkpath(pasta)) {
+    if (!criarPastaPrivada(pasta)) {
         throw std::runtime_error("não foi possível criar a pasta da identidade");
     }
     const QString temporario = caminho_ + QStringLiteral(".tmp");
     {
         QFile saida(temporario);
-        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!abrirPrivado(saida, QIODevice::WriteOnly | QIODevice::Truncate)) {
             throw std::runtime_error("não foi possível escrever a identidade: " +
                                      saida.errorString().toStdString());
         }
-        saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (saida.write(selado) != selado.size() || !saida.flush() || ::fsync(saida.handle()) != 0) {
             const std::string erro = saida.errorString().toStdString();
             saida.close();

@@ -16,7 +16,6 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/atualizador_nativo.h"
 #include "updates/verificador_atualizacoes.h"
-#include "platform/configuracao.h"
 #include "platform/movimento_reduzido.h"
 #include "platform/pastas_app.h"
 #include "player/motor_media.h"
@@ -63,6 +62,7 @@ int prepararEntrada(Anfitriao &anfitriao) {
     estado().registo =
         criarRegistoErros(nomeCanalDistribuicao(canalDistribuicao), [] { return lerPastaRegistos(); });
     InformacaoPacote::definirAtual(anfitriao.pacote);
+    estado().argumentos = anfitriao.argumentos;
 
     // 3. Installation hooks end the process before anything is created.
     if (canalDistribuicao == CanalDistribuicao::direto) {
@@ -70,7 +70,7 @@ int prepararEntrada(Anfitriao &anfitriao) {
             return 0;
         }
         try {
-            AtualizadorNativo::iniciar(valorConfiguracao(Configuracao::atualizacaoUrl));
+            AtualizadorNativo::iniciar(AtualizadorNativo::feedDaConfiguracao());
         } catch (...) {
             // The update framework is optional at start-up.
         }
@@ -123,11 +123,7 @@ QCoro::Task<> executarArranque(Anfitriao &anfitriao) {
     e.metricas = new ArmazemMetricasPlayer(*e.preferencias, dono);
     auto cargaMetricas = e.metricas->carregar();
     e.atualizacoes = new VerificadorAtualizacoes({}, dono);
-    {
-        const Idioma idioma = e.idioma->idiomaEfetivo();
-        e.atualizacoes->definirIdioma(idioma == Idioma::ptBR || idioma == Idioma::ptPT ? QStringLiteral("pt")
-                                                                                        : QStringLiteral("en"));
-    }
+    e.atualizacoes->definirIdioma(idiomaAtualizacoes(e.idioma->idiomaEfetivo()));
     auto verificacaoAtualizacoes = e.atualizacoes->verificar();
 
     // 11. The profile list.

@@ -51,6 +51,8 @@ struct EstadoArranque {
     VerificadorAtualizacoes *atualizacoes = nullptr;
     // What the runner offers (the window's drawing, for the player's picture); may be null.
     ServicosNativos *servicos = nullptr;
+    // The runner's arguments (without the program path): a restart passes them on.
+    QStringList argumentos;
     // The account this device is signed in to, as stored on it; none until read.
     std::optional<QString> contaSessao;
 };

@@ -10,6 +10,7 @@
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "platform/anfitriao.h"
+#include "platform/informacao_pacote.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/imagens_rede.h"
 #include "ui/navegacao/atalhos_roteador.h"
@@ -86,6 +87,13 @@ extern "C" Q_DECL_EXPORT int zunaEntrada(zuna::Anfitriao *anfitriao) {
     }
     zuna::iniciarTarefa(zuna::arrancar(anfitriao));
     return zuna::continuarEmExecucao;
+}
+
+// The product version this image was built as: the runner reads it after
+// loading the image, since an update replaces the image and not the runner.
+extern "C" Q_DECL_EXPORT const char *zunaVersaoProduto() {
+    static const QByteArray versao = zuna::InformacaoPacote::versaoProdutoDesteBuild().toUtf8();
+    return versao.constData();
 }
 
 // The main thread's error listener: the runner reports errors escaping event

@@ -3,7 +3,9 @@
 #include "core/primeiro_plano.h"
 #include "platform/servicos_nativos.h"
 #include "updates/atualizador.h"
+#include "updates/ponte_atualizacao_direta.h"
 #include "updates/verificador_atualizacoes.h"
+#include <QCoreApplication>
 #include <QWindow>
 #include "platform/diagnostico.h"
 
@@ -298,6 +300,26 @@ void EstadoAppRaiz::criarServicosConta() {
     });
 }
 
+std::unique_ptr<PonteAutoAtualizacao> EstadoAppRaiz::ponteAtualizacaoDireta() const {
+    // The runner starts the program again once this run has ended; the new
+    // image is then the one it loads.
+    QPointer<ServicoReinicio> reinicio(
+        arranque_.servicos ? arranque_.servicos->procurar<ServicoReinicio>(QLatin1String(nomesServicos::reinicio))
+                           : nullptr);
+    std::function<bool(const QStringList &)> reiniciar;
+    if (reinicio) {
+        reiniciar = [reinicio](const QStringList &argumentos) {
+            if (!reinicio) {
+                return false;
+            }
+            reinicio->reiniciarNoFim(argumentos);
+            QCoreApplication::quit();
+            return true;
+        };
+    }
+    return std::make_unique<PonteAutoAtualizacaoDireta>(opcoesPonteDoSistema(std::move(reiniciar), arranque_.argumentos));
+}
+
 void EstadoAppRaiz::criarNavegacao() {
     if (!roteador_) {
         const bool vistas = arranque_.definicoes && arranque_.definicoes->boasVindasVistas();
@@ -308,7 +330,8 @@ void EstadoAppRaiz::criarNavegacao() {
                                        arranque_.atualizacoes->adiada()};
         }
         roteador_ = new Roteador(localizacaoInicial(vistas, oferta), {continuacaoAtualizacao(vistas)}, this);
-        atualizador_ = criarAtualizador(arranque_.atualizacoes ? arranque_.atualizacoes->canal() : std::nullopt)
+        atualizador_ = criarAtualizador(arranque_.atualizacoes ? arranque_.atualizacoes->canal() : std::nullopt,
+                                        [this] { return ponteAtualizacaoDireta(); })
                            .release();
         atualizador_->setParent(this);
         guarda_ = new EstadoGuardaSessao(roteador_, catalogo_, {}, this);
@@ -413,6 +436,9 @@ void EstadoAppRaiz::libertar() {
 
 void EstadoAppRaiz::aoMudarIdioma() {
     const Idioma idioma = arranque_.idioma->idiomaEfetivo();
+    if (arranque_.atualizacoes) {
+        arranque_.atualizacoes->definirIdioma(idiomaAtualizacoes(idioma));
+    }
     etiquetaTmdb_ = etiquetaTmdb(idioma);
     QLocale::setDefault(QLocale(arranque_.idioma->nomeLocaleEfetivo()));
     if (catalogo_) {
@@ -602,7 +628,9 @@ QCoro::Task<> EstadoAppRaiz::verificarAtualizacoesAoVoltar() {
     if (!vivo || !verificador || !roteador_ || !verificador->ofertaAplicavel()) {
         co_return;
     }
-    if (caminhoDe(roteador_->localizacao()) != QLatin1String("/atualizar")) {
+    // Never over a playing video, nor over itself.
+    const QString aqui = caminhoDe(roteador_->localizacao());
+    if (!aqui.startsWith(QLatin1String("/player")) && aqui != QLatin1String("/atualizar")) {
         roteador_->empurrar(QStringLiteral("/atualizar"));
     }
 }

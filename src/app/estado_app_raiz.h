@@ -25,6 +25,7 @@ class Definicoes;
 class GestorPlayer;
 class HistoricoCanais;
 class HistoricoDiagnostico;
+class PonteAutoAtualizacao;
 class TesteRede;
 class HistoricoSorteio;
 class ListaEspera;
@@ -130,6 +131,8 @@ private:
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
     void criarNavegacao();
+    // The direct channel's update bridge, restarting the program through the runner.
+    std::unique_ptr<PonteAutoAtualizacao> ponteAtualizacaoDireta() const;
     void criarWatchNext();
     // What the catalogue holds before the linking screen starts it: the demo
     // catalogue, or (said once) stored sources that need their password again.

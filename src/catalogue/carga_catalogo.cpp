@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 namespace zuna {
 
@@ -362,6 +363,15 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx) {
     co_return resumo;
 }
 
+// The entries the fresh listings left out because they could not be read.
+int entradasIgnoradas(const ResumoLigacao &resumo) {
+    qsizetype total = 0;
+    for (const ListagemFontePtr &l : resumo.listagensFrescas) {
+        total += l ? l->entradasIgnoradas() : 0;
+    }
+    return static_cast<int>(std::min<qsizetype>(total, std::numeric_limits<int>::max()));
+}
+
 // The fingerprints of the fresh listings of the sources that loaded, in that
 // order, worked out on a worker: they sum every entry of the catalogue.
 QCoro::Task<ParFingerprint> fingerprintDasFrescas(const ContextoCarga &ctx, const ResumoLigacao &resumo) {
@@ -460,11 +470,11 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
         std::shared_ptr<MetricasSincronizacao> metricas = ctx->metricas;
         metricas->listagem = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
             std::chrono::nanoseconds(cronometro.nsecsElapsed()));
+        metricas->entradasIgnoradas = entradasIgnoradas(resumo);
         auto impressao = fingerprintDasFrescas(*ctx, resumo);
         const ParFingerprint fingerprint = co_await impressao;
         ctx->verificar();
-        if (snapshot->completo && !fingerprint.fingerprint.isEmpty() &&
-            fingerprint.fingerprint == snapshot->fingerprint) {
+        if (snapshot->completo && fingerprint.verificavel() && fingerprint.fingerprint == snapshot->fingerprint) {
             // Nothing to rebuild or refine: only the deferred panel records go on.
             if (ctx->catalogo->clienteTmdb()) {
                 iniciarFichasEmFundo(ctx->catalogo, ctx->catalogo->clienteTmdb(), ctx->chaveConta, fingerprint,
@@ -626,6 +636,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     const ResumoLigacao resumo = co_await ligacao;
     entrarNaFase(*ctx->catalogo, FaseCatalogo::aCarregarFilmesESeries);
     ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
+    ctx->metricas->entradasIgnoradas = entradasIgnoradas(resumo);
 
     // Without a complete snapshot to compare with, nothing waits for the
     // fingerprints: they are summed beside the catalogue's build.
@@ -634,7 +645,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     if (snapshot && snapshot->completo) {
         fingerprint = co_await impressao;
         ctx->verificar();
-        if (!fingerprint->fingerprint.isEmpty() && fingerprint->fingerprint == snapshot->fingerprint) {
+        if (fingerprint->verificavel() && fingerprint->fingerprint == snapshot->fingerprint) {
             // A live-only catalogue that did not change is put back as it was.
             ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
             ctx->catalogo->definirFingerprintsCatalogo(*fingerprint);

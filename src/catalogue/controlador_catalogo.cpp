@@ -909,6 +909,15 @@ int ControladorCatalogo::chaveLimiteIdade() const {
     return *perfil->idadeMax * 2 + (perfil->permitirSemClassificacao ? 1 : 0);
 }
 
+bool ControladorCatalogo::permitidoAoPerfil(const Titulo &titulo) const {
+    return titulo.permitidoParaPerfil(perfilAtual_ ? perfilAtual_() : std::nullopt);
+}
+
+TituloPtr ControladorCatalogo::tituloPermitidoPorId(const QString &id) {
+    TituloPtr t = tituloPorId(id);
+    return t && permitidoAoPerfil(*t) ? t : nullptr;
+}
+
 void ControladorCatalogo::verificarLimiteIdade() {
     const int chave = chaveLimiteIdade();
     if (chave != limiteIdadeAvisado_) {

@@ -447,6 +447,13 @@ public:
     // Called when the profiles change: notifies the browsing screens when the
     // current profile's age limit is not the one they last read.
     void verificarLimiteIdade();
+    // The one age rule: whether the current profile may see `titulo`. Every
+    // surface that hands titles to a kids profile asks this (or reads lists
+    // already held to it, `titulosVisiveis`).
+    bool permitidoAoPerfil(const Titulo &titulo) const;
+    // `tituloPorId` held to that rule: none for a title above the limit (a deep
+    // link, a stored route or layout, a kept list resolved again).
+    TituloPtr tituloPermitidoPorId(const QString &id);
     std::vector<TituloPtr> titulosAgrupados() const;
     ListaTitulos titulosFundidos();
     ListaTitulos titulosFundidosEmCache();

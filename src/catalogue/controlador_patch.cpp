@@ -232,6 +232,10 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
     if (snapshot.idioma != idioma) {
         co_return false;
     }
+    // Fingerprints made without the sealing key tell nothing: the sources are built again.
+    if (!p.frescas.verificavel() || !ParFingerprint{snapshot.fingerprint, snapshot.fingerprintsPorFonte}.verificavel()) {
+        co_return false;
+    }
     // Patching needs the snapshot to describe exactly the visible sources.
     QHash<QString, QString> guardadas;
     for (const auto &[id, impressao] : snapshot.fingerprintsPorFonte) {

@@ -72,6 +72,18 @@ void substituirValorConsulta(QString &texto, const QString &chave, const QString
     }
 }
 
+// Every `procurado` replaced by `novo`, left to right, where the two begin and
+// end with the same separator: the separator that closes one occurrence may
+// open the next ("/joe/Pw/joe/Pw/" holds two pairs that share a slash), which
+// a replacement of whole, non-overlapping occurrences would leave in the clear.
+void substituirEncadeados(QString &texto, const QString &procurado, const QString &novo) {
+    qsizetype posicao = 0;
+    while ((posicao = texto.indexOf(procurado, posicao)) >= 0) {
+        texto.replace(posicao, procurado.size(), novo);
+        posicao += novo.size() - 1;
+    }
+}
+
 // The forms that hold a source's user name and password together.
 void retirarPares(QString &texto, const QString &utilizador, const QString &password, const QString &marcaU,
                   const QString &marcaP) {
@@ -79,7 +91,7 @@ void retirarPares(QString &texto, const QString &utilizador, const QString &pass
         return;
     }
     const QString barra = QStringLiteral("/");
-    texto.replace(barra + utilizador + barra + password + barra, barra + marcaU + barra + marcaP + barra);
+    substituirEncadeados(texto, barra + utilizador + barra + password + barra, barra + marcaU + barra + marcaP + barra);
     texto.replace(QStringLiteral("//") + utilizador + QStringLiteral(":") + password + QStringLiteral("@"),
                   QStringLiteral("//") + marcaU + QStringLiteral(":") + marcaP + QStringLiteral("@"));
     // A query holding both values is this source's: both go under its marks.

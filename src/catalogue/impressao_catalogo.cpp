@@ -1,9 +1,9 @@
 #include "catalogue/impressao_catalogo.h"
 
+#include "platform/diagnostico.h"
 #include "platform/protecao_dados.h"
 #include "sources/xtream/cliente_fonte.h"
 
-#include <QCryptographicHash>
 #include <algorithm>
 
 namespace zuna {
@@ -59,12 +59,11 @@ QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeLi
     return soma.texto(identidades);
 }
 
-QString digestIdentidade(const ClienteFonte &cliente) {
-    const QByteArray identidade = cliente.identidade().toUtf8();
-    if (const std::optional<QByteArray> resumo = ProtecaoDados::global().resumir(identidade)) {
+std::optional<QString> digestIdentidade(const ClienteFonte &cliente) {
+    if (const std::optional<QByteArray> resumo = ProtecaoDados::global().resumir(cliente.identidade().toUtf8())) {
         return QString::fromLatin1(resumo->toHex());
     }
-    return QString::fromLatin1(QCryptographicHash::hash(identidade, QCryptographicHash::Sha256).toHex());
+    return std::nullopt;
 }
 
 namespace {
@@ -86,12 +85,23 @@ template <typename Juntar> void percorrerEntradas(const ListagemFonte &l, Juntar
     }
 }
 
+// The identity's digest of the source's client: none without a client; an
+// empty text when the client has an identity but no digest can be made.
 std::optional<QString> digestDe(const ClientesPorFonte &clientes, const QString &id) {
     const auto it = clientes.constFind(id);
     if (it == clientes.constEnd() || !*it) {
         return std::nullopt;
     }
-    return digestIdentidade(**it);
+    return digestIdentidade(**it).value_or(QString());
+}
+
+bool semDigest(const std::optional<QString> &digest) {
+    return digest && digest->isEmpty();
+}
+
+void avisarSemChave() {
+    qCInfo(zunaDiagnostico, "DiduZivo: sem a chave de selagem não há resumo da identidade das fontes — o "
+                            "catálogo guardado não se pode verificar e é refeito das fontes.");
 }
 
 } // namespace
@@ -125,24 +135,39 @@ ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
         identidades.push_back(digestDe(clientes, id));
     }
 
+    const bool algumSemDigest = std::any_of(identidades.cbegin(), identidades.cend(), semDigest);
     ParFingerprint par;
-    par.fingerprint = global.texto(identidades);
+    if (!algumSemDigest) {
+        par.fingerprint = global.texto(identidades);
+    }
     QSet<QString> vistos;
     for (const ListagemFontePtr &l : listagens) {
         if (!l || vistos.contains(l->idFonte())) {
             continue;
         }
         vistos.insert(l->idFonte());
+        const std::optional<QString> digest = digestDe(clientes, l->idFonte());
         par.fingerprintsPorFonte.push_back(
-            {l->idFonte(), porFonte.value(l->idFonte()).texto({digestDe(clientes, l->idFonte())})});
+            {l->idFonte(), semDigest(digest) ? QString() : porFonte.value(l->idFonte()).texto({digest})});
+    }
+    if (algumSemDigest) {
+        avisarSemChave();
     }
     return par;
 }
 
 QString fingerprintListagem(const ListagemFonte &listagem, const ClienteFonte *cliente) {
+    std::optional<QString> digest;
+    if (cliente) {
+        digest = digestIdentidade(*cliente);
+        if (!digest) {
+            avisarSemChave();
+            return QString();
+        }
+    }
     SomaFingerprint soma;
     percorrerEntradas(listagem, [&soma](const QString &, const auto &entrada) { soma.juntar(entrada); });
-    return soma.texto({cliente ? std::optional<QString>(digestIdentidade(*cliente)) : std::nullopt});
+    return soma.texto({digest});
 }
 
 } // namespace zuna

@@ -42,16 +42,20 @@ QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeLi
 // client's identity in lowercase hexadecimal. The identity holds the password
 // while host and user name are stored in clear elsewhere: a plain hash of it
 // would let anyone with the file try passwords offline. Only the digest is ever
-// kept. Without a key (nothing is then stored) a plain SHA-256 stands in.
-QString digestIdentidade(const ClienteFonte &cliente);
+// kept, and without the key there is none.
+std::optional<QString> digestIdentidade(const ClienteFonte &cliente);
 
 // The fingerprint of every entry of every listing with the identities of all
 // clients (ordered by source id), and one per listing over the entries that
-// carry its source id, with that source's identity.
+// carry its source id, with that source's identity. A source whose identity
+// has no digest (no sealing key) cannot be told apart from another with the
+// same entries: its fingerprint, and the whole one, are then empty
+// (`ParFingerprint::verificavel` is false), and the line that says so is printed.
 ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
                                    const ClientesPorFonte &clientes);
 
-// One listing's fingerprint with the identity of `cliente` (none: no identity).
+// One listing's fingerprint with the identity of `cliente` (none: no
+// identity); empty when the identity has no digest.
 QString fingerprintListagem(const ListagemFonte &listagem, const ClienteFonte *cliente);
 
 } // namespace zuna

@@ -30,7 +30,12 @@ void IndicePesquisa::adicionarTitulo(const TituloPtr &t) {
     textosJuntos += '\n';
     inicios.push_back(textosJuntos.size());
     for (const QString &g : t->genres) {
-        porGenero[g].push_back(t);
+        auto lista = porGenero.find(g);
+        if (lista == porGenero.end()) {
+            ordemGeneros << g;
+            lista = porGenero.insert(g, {});
+        }
+        lista->push_back(t);
     }
     for (const QString &p : t->detalhes().cast) {
         porPessoa[p].push_back(t);
@@ -48,8 +53,9 @@ void IndicePesquisa::prepararGeneros() {
         throw std::logic_error("géneros já preparados");
     }
     generosPreparados = true;
-    for (auto it = porGenero.cbegin(); it != porGenero.cend(); ++it) {
-        generos.push_back({normalizarTexto(it.key()), it.key()});
+    generos.reserve(ordemGeneros.size());
+    for (const QString &g : std::as_const(ordemGeneros)) {
+        generos.push_back({normalizarTexto(g), g});
     }
 }
 
@@ -99,7 +105,9 @@ QCoro::Task<std::shared_ptr<const IndicePesquisa>> construirIndicePesquisa(Lista
         }
     }
     // A large genre takes tens of milliseconds to sort: the lists go to a worker
-    // (nothing else sees the index before it is returned).
+    // rather than stall the interface thread. Safe: nothing else sees the index
+    // before it is returned, the lists are moved there and back, and the titles
+    // they hold are frozen records, only read (their ratings).
     auto ordenacao = QtConcurrent::run([porGenero = std::move(indice->porGenero)]() mutable {
         for (auto it = porGenero.begin(); it != porGenero.end(); ++it) {
             std::stable_sort(it->begin(), it->end(),

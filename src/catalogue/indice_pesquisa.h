@@ -38,6 +38,8 @@ struct IndicePesquisa {
     QByteArray nomesJuntos;
     std::vector<qsizetype> iniciosNomes{0};
     QMap<QString, QList<TituloPtr>> porGenero;
+    // The genres in the order titles first name them: the order of `generos`.
+    QStringList ordemGeneros;
     QHash<QString, QList<TituloPtr>> porPessoa;
     QSet<QString> realizadores;
     QSet<QString> atores;

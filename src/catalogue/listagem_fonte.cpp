@@ -162,12 +162,14 @@ ListagemFonte::ListagemFonte(QString idFonte, QList<CanalListagem> canais,
 ListagemFonte::ListagemFonte(const ListasFonte &l)
     : ListagemFonte(l.idFonte, l.canais, l.categoriasCanais, l.filmes, l.categoriasFilmes, l.series,
                     l.categoriasSeries) {
+    entradasIgnoradas_ = l.entradasIgnoradas;
 }
 
 ListagemFonte::ListagemFonte(ListasFonte &&l)
     : idFonte_(std::move(l.idFonte)), canais_(std::move(l.canais)),
       categoriasCanais_(std::move(l.categoriasCanais)) {
     totalEntradas_ = canais_.size() + l.filmes.size() + l.series.size();
+    entradasIgnoradas_ = l.entradasIgnoradas;
     // Films and series never meet: their groups are made side by side.
     emPartes(2, 2, [&](std::size_t parte, std::size_t, std::size_t) {
         if (parte == 0) {

@@ -112,6 +112,9 @@ public:
     const MapaGrupos<GrupoSeries> &gruposSeries() const { return series_; }
     // Live streams + film entries + series entries.
     qsizetype totalEntradas() const { return totalEntradas_; }
+    // Entries of the panel's replies left out because they could not be read
+    // (known only for a listing read from the panel in this process).
+    qsizetype entradasIgnoradas() const { return entradasIgnoradas_; }
 
 private:
     QString idFonte_;
@@ -120,6 +123,7 @@ private:
     MapaGrupos<GrupoFilmes> filmes_;
     MapaGrupos<GrupoSeries> series_;
     qsizetype totalEntradas_ = 0;
+    qsizetype entradasIgnoradas_ = 0;
 };
 
 MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes,
@@ -128,9 +132,9 @@ MapaGrupos<GrupoSeries> agruparSeries(const QList<SerieListagem> &series,
                                       const QList<CategoriaListagem> &categorias);
 
 // The six raw replies of a panel (live streams, live categories, films, film
-// categories, series, series categories) decoded, read, tagged and grouped. A body that is not JSON (or a
-// required id that is not a number) fails the whole listing with the panel's invalid-reply error; a value of
-// the wrong kind fails with the reader's type error.
+// categories, series, series categories) decoded, read, tagged and grouped. A
+// body that is not JSON fails the whole listing with the panel's invalid-reply
+// error; an entry that cannot be read is left out and counted.
 ListagemFonte converterRespostaListagem(const RespostasListagem &respostas, const QString &idFonte);
 
 // The same, on a short-lived worker thread: the replies go in, the finished

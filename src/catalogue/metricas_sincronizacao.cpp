@@ -50,6 +50,7 @@ QString MetricasSincronizacao::relatorio() const {
     l << QStringLiteral("ids impossíveis:           ") + n(idsImpossiveis);
     l << QString();
     l << QStringLiteral("listagem Xtream:           ") + d(listagem);
+    l << QStringLiteral("  entradas ignoradas:      ") + n(entradasIgnoradas);
     l << QStringLiteral("dedupe:                    ") + d(dedupe);
     l << QStringLiteral("catálogo base:             ") + d(catalogoBase);
     l << QStringLiteral("até catálogo visível:      ") + d(tempoAteVisivel());

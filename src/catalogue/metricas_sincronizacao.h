@@ -37,6 +37,8 @@ struct MetricasSincronizacao {
     int detalhesFalhados = 0;
     int detalhesInexistentes = 0;
     int idsImpossiveis = 0;
+    // Entries of the panels' listings left out because they could not be read.
+    int entradasIgnoradas = 0;
     // Not printed.
     int idsReivindicados = 0;
     int negacoesDoIndice = 0;
@@ -48,7 +50,7 @@ struct MetricasSincronizacao {
     Duracao enriquecimento{0};
 
     Duracao tempoAteVisivel() const { return listagem + dedupe + catalogoBase; }
-    // 33 lines joined by "\n", without a final line break.
+    // 34 lines joined by "\n", without a final line break.
     QString relatorio() const;
 };
 

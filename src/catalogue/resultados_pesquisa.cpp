@@ -146,6 +146,8 @@ ResultadosPesquisa calcularResultadosPesquisa(const IndicePesquisa &indice, cons
             }
         };
         if (fatias.size() > 1) {
+            // Slices on the thread pool, not the interface thread alone: safe, as the
+            // index is read-only once built and each slice writes only its own hits.
             QtConcurrent::blockingMap(fatias, procurar);
         } else {
             std::for_each(fatias.begin(), fatias.end(), procurar);

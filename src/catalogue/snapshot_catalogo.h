@@ -19,6 +19,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -35,6 +36,12 @@ struct ParFingerprint {
     QString fingerprint;
     FingerprintsPorFonte fingerprintsPorFonte;
     bool operator==(const ParFingerprint &) const = default;
+    // Whether it can tell a change: an empty fingerprint (made without the
+    // sealing key) equals another made the same way whatever changed.
+    bool verificavel() const {
+        return !fingerprint.isEmpty() && std::none_of(fingerprintsPorFonte.cbegin(), fingerprintsPorFonte.cend(),
+                                                      [](const auto &f) { return f.second.isEmpty(); });
+    }
 };
 
 // TMDB language of a snapshot made without a TMDB client.

@@ -320,10 +320,11 @@ QCoro::Task<> VistasCatalogo::calcularOrdenacoes(std::shared_ptr<VistasCatalogo>
         co_return;
     }
     eu->usouTrabalhador_ = true;
-    // Everything runs on the worker, the reading of the keys included (on the
-    // interface thread it alone stalled a large catalogue for a quarter of a
-    // second): the titles are frozen records any thread may read, and the
-    // views come back whole, so filling them in here only moves them.
+    // Everything runs on the worker, the reading of the keys, the name order
+    // and the maps included (on the interface thread it alone stalled a large
+    // catalogue for a quarter of a second): safe because the titles are frozen
+    // records any thread may read, the list is held by the worker for its whole
+    // run, and the views come back whole, so filling them in here only moves them.
     QFuture<VistasOrdenadas> futuro =
         QtConcurrent::run([lista = eu->lista_]() { return lista ? ordenarVistas(*lista) : VistasOrdenadas{}; });
     auto resultado = resultadoMovido(std::move(futuro));

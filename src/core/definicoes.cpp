@@ -146,13 +146,14 @@ const QStringList &seccoesHomePredefinidas() {
 QStringList integrarSeccoesHomeNovas(const QStringList &guardadas,
                                      const std::optional<QStringList> &conhecidas) {
     QStringList resultado = guardadas;
-    const QStringList &registo = seccoesHomeRegisto();
-    for (qsizetype i = 0; i < registo.size(); ++i) {
-        const QString &id = registo.at(i);
+    // The defaults only: "filmes" and "series" stay off until the user turns them on.
+    const QStringList &predefinidas = seccoesHomePredefinidas();
+    for (qsizetype i = 0; i < predefinidas.size(); ++i) {
+        const QString &id = predefinidas.at(i);
         if (resultado.contains(id) || (conhecidas && conhecidas->contains(id))) {
             continue;
         }
-        const qsizetype posAnterior = i > 0 ? resultado.indexOf(registo.at(i - 1)) : -1;
+        const qsizetype posAnterior = i > 0 ? resultado.indexOf(predefinidas.at(i - 1)) : -1;
         if (posAnterior >= 0) {
             resultado.insert(posAnterior + 1, id);
         } else {

@@ -1,10 +1,10 @@
 #include "core/registo_erros.h"
 #include "platform/diagnostico.h"
+#include "platform/pastas_app.h"
 
 #include "core/tarefas.h"
 #include "platform/profundidade_json.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSaveFile>
@@ -156,7 +156,7 @@ QCoro::Task<> RegistoErros::anexar(QString linha) {
         co_return;
     }
     QFile ficheiro(*caminho);
-    if (!ficheiro.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!abrirPrivado(ficheiro, QIODevice::WriteOnly | QIODevice::Append)) {
         co_return;
     }
     ficheiro.write((linha + u'\n').toUtf8());
@@ -170,7 +170,7 @@ QCoro::Task<> RegistoErros::anexar(QString linha) {
 
 void RegistoErros::reescrever(const QString &caminho) {
     QSaveFile saida(caminho);
-    if (!saida.open(QIODevice::WriteOnly)) {
+    if (!abrirPrivado(saida)) {
         return;
     }
     for (const auto &linha : std::as_const(linhas_)) {
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<QString>> RegistoErros::abrirFicheiro() {
         if (!vivo || !pasta) {
             co_return std::nullopt;
         }
-        if (!QDir().mkpath(*pasta)) {
+        if (!criarPastaPrivada(*pasta)) {
             co_return std::nullopt;
         }
         const QString caminho = *pasta + QStringLiteral("/erros.jsonl");
@@ -224,7 +224,7 @@ QCoro::Task<std::optional<QString>> RegistoErros::abrirFicheiro() {
                 }
                 if (ultimas.size() != total) {
                     QSaveFile saida(caminho);
-                    if (saida.open(QIODevice::WriteOnly)) {
+                    if (abrirPrivado(saida)) {
                         for (const auto &linha : ultimas) {
                             saida.write((linha + u'\n').toUtf8());
                         }

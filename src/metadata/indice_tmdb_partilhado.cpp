@@ -4,6 +4,7 @@
 #include "account/cliente_conta.h"
 #include "core/numero_externo.h"
 #include "platform/diagnostico.h"
+#include "platform/pastas_app.h"
 #include "net/trabalhador.h"
 #include "net/cliente_http_contador.h"
 
@@ -86,7 +87,7 @@ QCoro::Task<qint64> enviarLinhasIndice(ClienteConta &conta, QString idAparelho,
 void escreverPorTemporario(const QString &caminho, const QByteArray &dados) {
     const QString temporario = caminho + QStringLiteral(".tmp");
     QFile f(temporario);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!abrirPrivado(f, QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw std::runtime_error("não abriu " + f.errorString().toStdString());
     }
     if (f.write(dados) != dados.size() || !f.flush()) {

@@ -2,6 +2,7 @@
 #include "net/resposta_rede.h"
 
 #include "core/relogio.h"
+#include "net/gzip_limitado.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 
 namespace zuna {
 
@@ -176,16 +178,62 @@ void ClienteHttpContador::fechar() {
     }
 }
 
+namespace {
+
+bool temCabecalho(const CabecalhosHttp &cabecalhos, const QByteArray &nome) {
+    return std::any_of(cabecalhos.cbegin(), cabecalhos.cend(),
+                       [&nome](const auto &c) { return c.first.compare(nome, Qt::CaseInsensitive) == 0; });
+}
+
+// Whether the reply's body is gzip (the only coding such a request takes).
+bool corpoGzip(const QNetworkReply &r) {
+    const QByteArray codificacao = r.rawHeader("Content-Encoding").trimmed().toLower();
+    return codificacao == "gzip" || codificacao == "x-gzip";
+}
+
+// A body inflated as it arrives, under the request's cap on the inflated size.
+struct InflacaoCorpo {
+    std::unique_ptr<InflacaoGzip> inflacao;
+    // The stream is damaged: the transfer failed.
+    bool danificado = false;
+
+    // What the reply holds, read and inflated onto `corpo`. Returns the raw
+    // bytes read, or -1 when the inflated body passed the cap (or the stream
+    // is damaged, then `danificado`).
+    qint64 ler(QByteArray &corpo, QNetworkReply &r) {
+        const QByteArray bruto = r.readAll();
+        try {
+            inflacao->alimentar(bruto.constData(), bruto.size(), corpo);
+        } catch (const ErroGzipLimite &) {
+            return -1;
+        } catch (const ErroGzip &) {
+            danificado = true;
+            return -1;
+        }
+        return bruto.size();
+    }
+};
+
+} // namespace
+
 QNetworkReply *ClienteHttpContador::iniciar(const PedidoHttp &pedido) {
     const QString esquema = pedido.url.scheme().toLower();
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https")) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("endereço que não é http nem https"));
+    }
+    if (pedido.redirecoes == Redirecoes::qualquerHttp && !pedido.cabecalhos.isEmpty()) {
+        // The stack would carry them to whichever server the redirects reach.
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cabeçalhos num pedido que segue qualquer servidor"));
     }
     QNetworkAccessManager *gestor = interno_.isNull() ? gestorRedeDaThread() : interno_.data();
 
     QNetworkRequest pedidoQt(pedido.url);
     for (const auto &[nome, valor] : pedido.cabecalhos) {
         pedidoQt.setRawHeader(nome, valor);
+    }
+    if (pedido.inflarAqui && !temCabecalho(pedido.cabecalhos, "Accept-Encoding")) {
+        // Named here, the network stack leaves the body as it comes.
+        pedidoQt.setRawHeader("Accept-Encoding", "gzip");
     }
     if (!agenteProprio_.isEmpty()) {
         pedidoQt.setRawHeader("User-Agent", agenteProprio_);
@@ -194,14 +242,31 @@ QNetworkReply *ClienteHttpContador::iniciar(const PedidoHttp &pedido) {
         // space reaches the server as an empty field value.
         pedidoQt.setRawHeader("User-Agent", " ");
     }
-    pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          pedido.redirecoes == Redirecoes::mesmaOrigem
-                              ? QNetworkRequest::SameOriginRedirectPolicy
-                              : QNetworkRequest::NoLessSafeRedirectPolicy);
+    switch (pedido.redirecoes) {
+    case Redirecoes::mesmaOrigem:
+        pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        break;
+    case Redirecoes::qualquerServidor:
+        pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        break;
+    case Redirecoes::qualquerHttp:
+        pedidoQt.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        break;
+    }
 
     QNetworkReply *nova = pedido.metodo == "GET"
                               ? gestor->get(pedidoQt)
                               : gestor->sendCustomRequest(pedidoQt, pedido.metodo, pedido.corpo);
+    if (pedido.redirecoes == Redirecoes::qualquerHttp) {
+        QObject::connect(nova, &QNetworkReply::redirected, nova, [nova](const QUrl &destino) {
+            const QString esquema = destino.scheme().toLower();
+            if (esquema == QLatin1String("http") || esquema == QLatin1String("https")) {
+                Q_EMIT nova->redirectAllowed();
+            } else {
+                nova->abort();
+            }
+        });
+    }
     nova->setReadBufferSize(pedido.bufferLeitura > 0 ? pedido.bufferLeitura : tamanhoBufferLeitura);
     return nova;
 }
@@ -286,22 +351,41 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     QByteArray corpo;
     bool esgotado = false;
     bool excessivo = false;
+    InflacaoCorpo inflacao;
     QObject contexto;
     QNetworkReply *r = resposta.get();
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&corpo, r, contar,
-                                                                     limite = pedido.limiteCorpo] {
+    const qint64 limite = pedido.limiteCorpo;
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&corpo, &inflacao, r, contar, limite,
+                                                                     aqui = pedido.inflarAqui] {
         if (contar) {
             registarAtividade(0);
         }
+        // The headers of the reply whose body comes (after any redirect) say how it is coded.
+        if (aqui && corpo.isEmpty()) {
+            inflacao.inflacao = corpoGzip(*r) ? std::make_unique<InflacaoGzip>(
+                                                    limite >= 0 ? limite : std::numeric_limits<qint64>::max())
+                                              : nullptr;
+        }
         reservarCorpoDeclarado(corpo, *r, limite);
     });
-    QObject::connect(r, &QIODevice::readyRead, &contexto, [&corpo, &excessivo, r, contar, limite = pedido.limiteCorpo] {
-        const qint64 lidos = lerParaCorpo(corpo, *r, limite);
+    // The body's bytes onto `corpo`, inflated when they are gzip; -1: past the cap.
+    auto ler = [&corpo, &inflacao, r, limite]() -> qint64 {
+        if (inflacao.inflacao) {
+            return inflacao.ler(corpo, *r);
+        }
+        return lerParaCorpo(corpo, *r, limite);
+    };
+    QObject::connect(r, &QIODevice::readyRead, &contexto, [&excessivo, &inflacao, &ler, r, contar] {
+        if (excessivo || inflacao.danificado) {
+            return;
+        }
+        const qint64 disponiveis = r->bytesAvailable();
+        const qint64 lidos = ler();
         if (contar && lidos != 0) {
-            registarAtividade(lidos < 0 ? r->bytesAvailable() : lidos);
+            registarAtividade(lidos < 0 ? disponiveis : lidos);
         }
         if (lidos < 0) {
-            excessivo = true;
+            excessivo = !inflacao.danificado;
             r->abort();
         }
     });
@@ -327,17 +411,20 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     prazo.stop();
     fases.parar();
     estado->emCurso.removeIf([r](const QPointer<QNetworkReply> &p) { return p.isNull() || p.data() == r; });
-    if (!excessivo && !esgotado && r->bytesAvailable() > 0) {
+    if (!excessivo && !inflacao.danificado && !esgotado && r->bytesAvailable() > 0) {
         const qint64 resto = r->bytesAvailable();
-        const qint64 lidos = lerParaCorpo(corpo, *r, pedido.limiteCorpo);
+        const qint64 lidos = ler();
         if (contar) {
             registarAtividade(lidos < 0 ? resto : lidos);
         }
-        excessivo = lidos < 0;
+        excessivo = lidos < 0 && !inflacao.danificado;
     }
 
     if (esgotado) {
         throw FalhaHttp(FalhaHttp::Tipo::tempoEsgotado, textoEsgotado(prazoEsgotado));
+    }
+    if (inflacao.danificado) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("corpo gzip danificado"));
     }
     if (excessivo) {
         throw FalhaHttp(FalhaHttp::Tipo::corpoExcessivo,
@@ -352,6 +439,14 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
         throw falhaTransporte(*r, pedido);
     }
 
+    // A gzip stream that stops inside a member was cut short in transfer.
+    if (inflacao.inflacao) {
+        try {
+            inflacao.inflacao->concluir();
+        } catch (const ErroGzip &) {
+            throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("corpo gzip incompleto"));
+        }
+    }
     // A connection cut inside the body sometimes ends the reply without an
     // error: a body shorter than its declared length is a failed transfer, not
     // a reply. (Compressed bodies are declared at their compressed length.)
@@ -385,6 +480,7 @@ QCoro::Task<std::unique_ptr<FluxoHttp>> ClienteHttpContador::abrir(PedidoHttp pe
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
     }
     pedido.prazoCorpo = std::chrono::milliseconds(0);
+    pedido.inflarAqui = false;
     RespostaRede resposta = possuirResposta(iniciar(pedido));
     QNetworkReply *r = resposta.get();
     estado->emCurso.append(QPointer<QNetworkReply>(r));
@@ -404,7 +500,16 @@ QCoro::Task<std::unique_ptr<FluxoHttp>> ClienteHttpContador::abrir(PedidoHttp pe
     aviso.setInterval(0);
     bool cabecalhos = false;
     QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&aviso, &cabecalhos, r] {
-        if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        const QVariant estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!estadoHttp.isValid()) {
+            return;
+        }
+        // The headers of a redirect on its way are not the reply's: the stack
+        // follows it (or refuses it, and the reply ends).
+        const int e = estadoHttp.toInt();
+        const bool redirecao =
+            (e == 301 || e == 302 || e == 303 || e == 307 || e == 308) && r->hasRawHeader("Location");
+        if (!redirecao) {
             cabecalhos = true;
             aviso.start();
         }

@@ -74,6 +74,11 @@ enum class Redirecoes {
     // Anywhere on the web except from https down to http: for servers that
     // are handed only what their address already holds (source panels).
     qualquerServidor,
+    // Anywhere over http or https, either way: what a media player follows
+    // for a stream whose server hands it on. Only for requests that carry
+    // nothing in a header but the client's User-Agent (a request with
+    // headers of its own fails before it is sent).
+    qualquerHttp,
 };
 
 struct PedidoHttp {
@@ -104,6 +109,14 @@ struct PedidoHttp {
     qint64 bufferLeitura = 0;
     // A redirect the policy refuses fails the request as a network failure.
     Redirecoes redirecoes = Redirecoes::mesmaOrigem;
+    // A gzip body is inflated here, as it arrives, with `limiteCorpo` on what
+    // it inflates to: the network stack's own inflation holds the whole
+    // inflated body before a byte of it is handed over, so a few hundred
+    // kilobytes could take gigabytes before any cap is looked at. The request
+    // then says it takes gzip itself, and the transfer ends the moment the
+    // inflated body passes the cap. For `enviar` only: a stream opened with
+    // `abrir` is left to the network stack.
+    bool inflarAqui = false;
 };
 
 struct RespostaHttp {
@@ -124,7 +137,7 @@ public:
     enum class Tipo {
         tempoEsgotado,  // the deadline passed
         rede,           // connection, name resolution, TLS or transfer failed
-        corpoExcessivo, // the body outgrew the request's limit
+        corpoExcessivo, // the body outgrew the request's limit (inflated, for a gzip body inflated here)
     };
     FalhaHttp(Tipo tipo, QString texto);
 

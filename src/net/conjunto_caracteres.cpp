@@ -1,5 +1,6 @@
 #include "net/conjunto_caracteres.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -169,6 +170,37 @@ std::string paraUtf8Estrito(const QByteArray &corpo, ConjuntoCaracteres conjunto
         }
     }
     return texto;
+}
+
+std::string paraUtf8Substituindo(const QByteArray &corpo, ConjuntoCaracteres conjunto, bool *substituidos) {
+    if (substituidos) {
+        *substituidos = false;
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(corpo.constData());
+    const qsizetype n = corpo.size();
+    if (conjunto == ConjuntoCaracteres::latin1 ||
+        (conjunto == ConjuntoCaracteres::utf8 && utf8Valido(p, n)) ||
+        (conjunto == ConjuntoCaracteres::ascii && std::all_of(p, p + n, [](unsigned char c) { return c < 0x80; }))) {
+        return paraUtf8Estrito(corpo, conjunto);
+    }
+    if (substituidos) {
+        *substituidos = true;
+    }
+    if (conjunto == ConjuntoCaracteres::ascii) {
+        std::string texto;
+        texto.reserve(static_cast<std::size_t>(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] < 0x80) {
+                texto.push_back(static_cast<char>(p[i]));
+            } else {
+                texto += "\xEF\xBF\xBD";
+            }
+        }
+        return texto;
+    }
+    // Qt's decoder puts one U+FFFD for each invalid sequence.
+    const QByteArray reparado = QString::fromUtf8(corpo).toUtf8();
+    return std::string(reparado.constData(), static_cast<std::size_t>(reparado.size()));
 }
 
 QString descodificarEstrito(const QByteArray &corpo, ConjuntoCaracteres conjunto) {

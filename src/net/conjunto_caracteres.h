@@ -1,6 +1,6 @@
-// Which character set a reply body is in, from its Content-Type, and strict
-// decoding with it: a body that is not valid in its charset is an error, never
-// silently patched.
+// Which character set a reply body is in, from its Content-Type, and decoding
+// with it: strict, where a body that is not valid in its charset is an error,
+// or with every invalid sequence replaced, for readers that keep the rest.
 #pragma once
 
 #include <QByteArray>
@@ -34,5 +34,10 @@ ConjuntoCaracteres conjuntoDoTipoConteudo(const QByteArray &tipoConteudo);
 QString descodificarEstrito(const QByteArray &corpo, ConjuntoCaracteres conjunto);
 // The same text as UTF-8 bytes, for the JSON parser; same errors.
 std::string paraUtf8Estrito(const QByteArray &corpo, ConjuntoCaracteres conjunto);
+// As UTF-8 bytes too, for readers that keep what can be read: every invalid
+// UTF-8 sequence, and every byte above 127 under ASCII, becomes U+FFFD.
+// `substituidos`, when given, tells whether any was.
+std::string paraUtf8Substituindo(const QByteArray &corpo, ConjuntoCaracteres conjunto,
+                                 bool *substituidos = nullptr);
 
 } // namespace zuna

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -53,5 +54,19 @@ private:
 
 // Inflates a whole gzip body under the cap.
 QByteArray inflarGzip(const QByteArray &dados, qint64 limite);
+
+// `dados` fed to `inflacao` `passo` bytes at a time, so what one step inflates
+// to stays small; `usar` gets each step's inflated bytes and how many of
+// `dados` have been fed so far. ErroGzip and ErroGzipLimite reach the caller.
+template <typename F>
+void inflarAosPassos(InflacaoGzip &inflacao, const QByteArray &dados, qsizetype passo, F &&usar) {
+    QByteArray inflado;
+    for (qsizetype de = 0; de < dados.size(); de += passo) {
+        const qsizetype n = std::min(passo, dados.size() - de);
+        inflado.resize(0);
+        inflacao.alimentar(dados.constData() + de, n, inflado);
+        usar(inflado, de + n);
+    }
+}
 
 } // namespace zuna

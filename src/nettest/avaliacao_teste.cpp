@@ -34,7 +34,7 @@ std::vector<PassoNormalizado> normalizarAmostras(const QList<AmostraDebito> &amo
     return passos;
 }
 
-std::vector<double> mediasPorSegundo(const std::vector<PassoNormalizado> &passos) {
+std::vector<double> mediasPorSegundo(const std::vector<PassoNormalizado> &passos, bool inteira) {
     std::vector<double> medias;
     double segundos = 0;
     double volume = 0;
@@ -47,7 +47,7 @@ std::vector<double> mediasPorSegundo(const std::vector<PassoNormalizado> &passos
             volume = 0;
         }
     }
-    if (segundos >= 0.5) {
+    if (segundos >= 0.5 || (inteira && medias.empty() && segundos > 0)) {
         medias.push_back(volume / segundos);
     }
     return medias;
@@ -63,8 +63,8 @@ double percentil5(std::vector<double> valores) {
     return valores[static_cast<std::size_t>(i)];
 }
 
-EstatisticasDebito calcularEstatisticasDebito(const std::vector<PassoNormalizado> &passos) {
-    const std::vector<double> medias = mediasPorSegundo(passos);
+EstatisticasDebito calcularEstatisticasDebito(const std::vector<PassoNormalizado> &passos, bool inteira) {
+    const std::vector<double> medias = mediasPorSegundo(passos, inteira);
     if (passos.empty() || medias.empty()) {
         return {};
     }
@@ -196,10 +196,10 @@ const Curva &latencia() {
 
 MedicoesTeste criarMedicoesTeste(std::optional<double> debitoFilme, int ligacoes, const QList<AmostraDebito> &amostras,
                                  double paralelo, double latenciaApi, double arranqueSegundos,
-                                 std::optional<int> maxLigacoes, int falhas) {
+                                 std::optional<int> maxLigacoes, int falhas, bool entregaInteira) {
     const double b = debitoVideoOuPadrao(debitoFilme);
     const std::vector<PassoNormalizado> passos = normalizarAmostras(amostras);
-    const EstatisticasDebito e = calcularEstatisticasDebito(passos);
+    const EstatisticasDebito e = calcularEstatisticasDebito(passos, entregaInteira);
     const SimulacaoReproducao s = simularBuffer(passos, b);
     const int cortes = detetarCortes(passos);
     MedicoesTeste m;

@@ -36,7 +36,10 @@ struct PassoNormalizado {
 };
 
 std::vector<PassoNormalizado> normalizarAmostras(const QList<AmostraDebito> &amostras);
-std::vector<double> mediasPorSegundo(const std::vector<PassoNormalizado> &passos);
+// `inteira`: the steps cover a film delivered whole before the window ended,
+// so even a remainder under half a second is its delivery's mean (there is
+// no more to come); otherwise such a remainder is dropped.
+std::vector<double> mediasPorSegundo(const std::vector<PassoNormalizado> &passos, bool inteira = false);
 double percentil5(std::vector<double> valores);
 
 struct EstatisticasDebito {
@@ -45,7 +48,7 @@ struct EstatisticasDebito {
     double p5 = 0;
     double segundos = 0;
 };
-EstatisticasDebito calcularEstatisticasDebito(const std::vector<PassoNormalizado> &passos);
+EstatisticasDebito calcularEstatisticasDebito(const std::vector<PassoNormalizado> &passos, bool inteira = false);
 
 // Runs of near-zero delivery lasting 2 s or more.
 int detetarCortes(const std::vector<PassoNormalizado> &passos);
@@ -115,7 +118,8 @@ struct MedicoesTeste {
 
 MedicoesTeste criarMedicoesTeste(std::optional<double> debitoFilme, int ligacoes, const QList<AmostraDebito> &amostras,
                                  double paralelo, double latenciaApi, double arranqueSegundos,
-                                 std::optional<int> maxLigacoes = std::nullopt, int falhas = 0);
+                                 std::optional<int> maxLigacoes = std::nullopt, int falhas = 0,
+                                 bool entregaInteira = false);
 
 enum class FaixaNota { excelente, bom, razoavel, aceitavel, fraco, mau };
 enum class TipoVeredicto { naoArrancou, travamentos, cortes, insuficiente, aguenta };

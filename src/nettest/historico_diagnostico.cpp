@@ -1,5 +1,6 @@
 #include "nettest/historico_diagnostico.h"
 
+#include "core/numero_externo.h"
 #include "net/json_externo.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/diagnostico.h"
@@ -35,7 +36,12 @@ EntradaDiagnostico EntradaDiagnostico::deJson(const nlohmann::ordered_json &json
     if (!e.quando.isValid()) {
         throw std::runtime_error("quando ilegível");
     }
-    e.pontuacao = pontuacao.get<int>();
+    // A score that does not fit an integer is a value of another type.
+    const std::optional<int> valor = inteiroJsonQueCabe<int>(pontuacao);
+    if (!valor) {
+        throw std::runtime_error("pontuação fora do alcance");
+    }
+    e.pontuacao = *valor;
     e.simulado = simulado.get<bool>();
     return e;
 }
@@ -66,19 +72,16 @@ QCoro::Task<> HistoricoDiagnostico::carregar() {
     if (!lista.is_array()) {
         co_return;
     }
-    bool lida = false;
     for (const auto &elemento : lista) {
         try {
             entradas_.append(EntradaDiagnostico::deJson(elemento));
-            lida = true;
         } catch (const std::exception &) {
-            // The reading stops at the first element it cannot read.
-            break;
+            // The reading stops at the first element it cannot read, keeping
+            // those before it; a failed read does not notify.
+            co_return;
         }
     }
-    if (lida) {
-        Q_EMIT mudou();
-    }
+    Q_EMIT mudou();
 }
 
 void HistoricoDiagnostico::adicionar(const EntradaDiagnostico &entrada) {

@@ -54,6 +54,10 @@ QUrl urlApi(const ClienteTesteFornecedor &cliente, const QList<std::pair<QString
 PedidoHttp pedidoSonda(const QUrl &url, const OpcoesTesteFornecedor &o, QStringList segredos = {}) {
     PedidoHttp p;
     p.url = url;
+    // As a player: the panel hands its API and streams to other servers (and
+    // between http and https) as it likes. The probes send nothing in a header
+    // but their User-Agent; the credentials are in the address the panel gave.
+    p.redirecoes = Redirecoes::qualquerHttp;
     p.prazoAbrir = o.prazoPedido;
     p.prazoResposta = o.prazoPedido;
     p.prazoCorpo = o.prazoPedido;
@@ -125,7 +129,10 @@ void CancelamentoTeste::cancelar() {
 double SondaEntrega::mbps() const {
     const qint64 ms = duracao.count();
     if (ms < 1) {
-        return 0;
+        // Delivered within a millisecond (loopback, a small film): measured
+        // to the microsecond rather than counted as nothing.
+        const double us = static_cast<double>(fimNs - inicioNs) / 1000.0;
+        return bytes > 0 && primeiroByte ? static_cast<double>(bytes) * 8 / std::max(us, 1.0) : 0;
     }
     return static_cast<double>(bytes) * 8 / (static_cast<double>(ms) * 1000);
 }
@@ -291,18 +298,24 @@ QCoro::Task<SondaEntrega> sondarEntrega(QString url, std::chrono::milliseconds j
         QObject::connect(&janelaTimer, &QTimer::timeout, &contexto, [&] { concluir(std::nullopt); });
         qint64 desdeUltima = 0;
         qint64 ultimaMs = 0;
+        qint64 ultimaNs = 0;
+        const auto amostrar = [&](double mbps) {
+            const AmostraDebito a{cronometro.elapsed(), arredondarCasas(mbps, 2)};
+            s.amostras.append(a);
+            if (aoAmostrar) {
+                aoAmostrar(a);
+            }
+        };
         QObject::connect(&amostrador, &QTimer::timeout, &contexto, [&] {
             const qint64 agora = cronometro.elapsed();
             const qint64 d = agora - ultimaMs;
             const double mbps = d >= 1 ? static_cast<double>(desdeUltima) * 8 / (static_cast<double>(d) * 1000) : 0;
             desdeUltima = 0;
             ultimaMs = agora;
-            const AmostraDebito a{agora, arredondarCasas(mbps, 2)};
-            s.amostras.append(a);
-            if (aoAmostrar) {
-                aoAmostrar(a);
-            }
+            ultimaNs = cronometro.nsecsElapsed();
+            amostrar(mbps);
         });
+        bool acabouOCorpo = false;
         auto ler = [&] {
             if (concluido) {
                 return;
@@ -317,8 +330,10 @@ QCoro::Task<SondaEntrega> sondarEntrega(QString url, std::chrono::milliseconds j
             }
             if (!s.primeiroByte) {
                 s.primeiroByte = std::chrono::milliseconds(cronometro.elapsed());
+                s.inicioNs = cronometro.nsecsElapsed();
                 primeiroByte.stop();
                 ultimaMs = cronometro.elapsed();
+                ultimaNs = s.inicioNs;
                 amostrador.start();
                 janelaTimer.start(janela);
             }
@@ -331,6 +346,7 @@ QCoro::Task<SondaEntrega> sondarEntrega(QString url, std::chrono::milliseconds j
         auto terminou = [&] {
             ler();
             const std::optional<FalhaHttp> f = fluxo->falha();
+            acabouOCorpo = !concluido && !f;
             concluir(f ? std::optional<QString>(f->texto()) : std::nullopt);
         };
         QObject::connect(r, &QIODevice::readyRead, &contexto, ler);
@@ -344,6 +360,15 @@ QCoro::Task<SondaEntrega> sondarEntrega(QString url, std::chrono::milliseconds j
         primeiroByte.stop();
         amostrador.stop();
         janelaTimer.stop();
+        // A film that arrived whole between two ticks (a small one, or one
+        // served at once before the first tick) is delivered: its last bytes
+        // make one closing sample, over the time they took to the microsecond.
+        s.inteira = acabouOCorpo && !erro && s.bytes > 0;
+        if (s.inteira && desdeUltima > 0) {
+            const double us = std::max<double>(1.0, static_cast<double>(cronometro.nsecsElapsed() - ultimaNs) / 1000.0);
+            amostrar(static_cast<double>(desdeUltima) * 8 / us);
+        }
+        s.fimNs = cronometro.nsecsElapsed();
         QObject::disconnect(r, nullptr, &contexto, nullptr);
     } catch (const FalhaTesteFornecedor &e) {
         erro = e.mensagem();
@@ -495,7 +520,7 @@ QCoro::Task<ResultadoTesteFornecedor> executarTesteFornecedor(
 
     ResultadoTesteFornecedor r;
     r.medicoes = criarMedicoesTeste(debitoFilme, ligacoes, entrega->amostras, paralelo, *latencia.mediana, arranque,
-                                    latencia.maxLigacoes, filmesFalhados + latencia.falhas);
+                                    latencia.maxLigacoes, filmesFalhados + latencia.falhas, entrega->inteira);
     r.avaliacao = r.medicoes.avaliar();
     r.amostras = entrega->amostras;
     r.megabytes = arredondarCasas(static_cast<double>(entrega->bytes) / 1'048'576.0);

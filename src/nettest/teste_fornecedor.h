@@ -84,6 +84,11 @@ struct SondaEntrega {
     qint64 bytes = 0;
     std::optional<std::chrono::milliseconds> primeiroByte;
     std::chrono::milliseconds duracao{0};
+    // The probe's clock at the first byte and at the end, in nanoseconds.
+    qint64 inicioNs = 0;
+    qint64 fimNs = 0;
+    // The body ended before the window: the film was delivered whole.
+    bool inteira = false;
     std::optional<qint64> comprimento;
     std::optional<QString> erro;
 

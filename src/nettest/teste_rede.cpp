@@ -1,5 +1,6 @@
 #include "nettest/teste_rede.h"
 
+#include "core/numero_externo.h"
 #include "core/relogio.h"
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
@@ -40,10 +41,12 @@ std::optional<int> inteiroOuNulo(const nlohmann::ordered_json &json, const char 
     if (p == json.end() || p->is_null()) {
         return std::nullopt;
     }
-    if (!p->is_number_integer()) {
+    // An integer that does not fit is no integer of this record either.
+    const std::optional<int> valor = p->is_number_integer() ? inteiroJsonQueCabe<int>(*p) : std::nullopt;
+    if (!valor) {
         throw std::runtime_error(std::string(chave) + " não é inteiro");
     }
-    return p->get<int>();
+    return *valor;
 }
 
 } // namespace
@@ -264,8 +267,12 @@ QCoro::Task<> TesteRede::executar() {
     return correr(QPointer<TesteRede>(this));
 }
 
+bool TesteRede::configurado() {
+    return urlTesteRede({}).isValid();
+}
+
 QCoro::Task<> TesteRede::correr(QPointer<TesteRede> eu) {
-    if (!eu || eu->aCorrer_) {
+    if (!eu || eu->aCorrer_ || !configurado()) {
         co_return;
     }
     eu->aCorrer_ = true;

@@ -92,6 +92,7 @@ class TesteRede : public QObject {
     Q_PROPERTY(bool aCorrer READ aCorrer NOTIFY mudou)
     Q_PROPERTY(bool temResultado READ temResultado NOTIFY mudou)
     Q_PROPERTY(bool carregado READ carregado NOTIFY mudou)
+    Q_PROPERTY(bool configurado READ configurado NOTIFY mudou)
 public:
     static constexpr auto chave = "diduzivo.rede";
 
@@ -106,10 +107,14 @@ public:
     const std::optional<ResultadoTesteRede> &resultado() const { return resultado_; }
     bool temResultado() const { return resultado_.has_value(); }
     bool carregado() const { return carregado_; }
+    // Whether the build names a speed-test endpoint. Without one there is
+    // nothing to measure against: the test does not run, and fails nothing.
+    static bool configurado();
 
     void definirOpcoes(OpcoesTesteRede opcoes) { opcoes_ = opcoes; }
 
-    // Runs one test; returns at once while one runs. Completes when it ends.
+    // Runs one test; returns at once while one runs, or when no endpoint is
+    // configured. Completes when it ends.
     QCoro::Task<> executar();
     Q_INVOKABLE void iniciar();
     // Reads the stored result, once per process; failures leave no result.

@@ -27,3 +27,8 @@ inline constexpr int continuarEmExecucao = -1;
 // Returns continuarEmExecucao, or the exit status to leave with at once.
 using FuncaoEntradaZuna = int (*)(zuna::Anfitriao *anfitriao);
 inline constexpr auto nomeFuncaoEntradaZuna = "zunaEntrada";
+// The product version the image was built as ("1.5.2+10502"). An update
+// replaces the image and not the runner, so the version block the runner
+// hands over is the image's own.
+using FuncaoVersaoZuna = const char *(*)();
+inline constexpr auto nomeFuncaoVersaoZuna = "zunaVersaoProduto";

@@ -1,9 +1,9 @@
 #include "platform/armazem_preferencias.h"
 #include "platform/diagnostico.h"
+#include "platform/pastas_app.h"
 #include "platform/profundidade_json.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -185,17 +185,17 @@ void ArmazemPreferencias::removerVarias(const QStringList &chaves) {
 
 void ArmazemPreferencias::gravarFicheiro() {
     const QFileInfo info(ficheiro_);
-    if (!QDir().mkpath(info.absolutePath())) {
+    // The folder holds the sealing key beside the store: the user's alone.
+    if (!criarPastaPrivada(info.absolutePath())) {
         throw ErroGravacaoPreferencias("não foi possível criar a pasta " + utf8(info.absolutePath()));
     }
     QSaveFile saida(ficheiro_);
-    if (!saida.open(QIODevice::WriteOnly)) {
+    // Sealed secrets live here too: only the user may read the file, from its first byte.
+    if (!abrirPrivado(saida)) {
         throw ErroGravacaoPreferencias("não foi possível abrir " + utf8(ficheiro_));
     }
     const std::string texto = dados_.dump();
     saida.write(texto.data(), static_cast<qint64>(texto.size()));
-    // Sealed secrets live here too: only the user may read the file.
-    saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!saida.commit()) {
         throw ErroGravacaoPreferencias("não foi possível gravar " + utf8(ficheiro_));
     }

@@ -1,5 +1,7 @@
 #include "platform/atualizador_nativo.h"
 
+#include "platform/configuracao.h"
+
 #include <stdexcept>
 
 namespace zuna {
@@ -26,6 +28,14 @@ bool AtualizadorNativo::temArgumentoInstalacao(const QStringList &argumentos) {
         }
     }
     return false;
+}
+
+QString AtualizadorNativo::feedDaConfiguracao() {
+    QString base = valorConfiguracao(Configuracao::atualizacaoUrl).trimmed();
+    while (base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    return base.isEmpty() ? QString() : base + QStringLiteral("/windows");
 }
 
 void AtualizadorNativo::iniciar(const QString &enderecoFeed) {

@@ -1,6 +1,8 @@
-// The update framework's bridge as this build has it. The framework starts the
-// program with one of four installation-hook arguments around an install; the
-// program must then leave at once. Checks and installs come with the updater.
+// The update framework's start-up side. The framework starts the program with
+// one of four installation-hook arguments around an install (after putting a
+// new image in place it runs it once with `--zuna-atualizado`); the program
+// must then leave at once. Start-up hands the framework its feed, which the
+// direct channel's bridge (updates/ponte_atualizacao_direta.h) reads.
 #pragma once
 
 #include <QString>
@@ -20,8 +22,11 @@ public:
     // True when any argument, at any position, is exactly one of the four hooks.
     static bool temArgumentoInstalacao(const QStringList &argumentos);
 
-    // Initialises the bridge and starts the update manager with its feed.
-    // Throws on failure; the start-up sequence swallows it.
+    // The feed of the build's configuration: the static file host's address
+    // followed by "/windows"; empty when no host is configured.
+    static QString feedDaConfiguracao();
+    // Hands the framework its feed. Throws on failure (no feed); the start-up
+    // sequence swallows it, and the bridge then finds none.
     static void iniciar(const QString &enderecoFeed);
     static QString feed();
     static bool iniciado();

@@ -22,7 +22,10 @@ Entrada entrada(Configuracao qual) {
     case Configuracao::legendasChave: return {"ZUNA_LEGENDAS_CHAVE", ZUNA_CFG_LEGENDAS_CHAVE};
     case Configuracao::legendasVipUrl: return {"ZUNA_LEGENDAS_VIP_URL", ZUNA_CFG_LEGENDAS_VIP_URL};
     case Configuracao::atualizacaoUrl: return {"ZUNA_ATUALIZACAO_URL", ZUNA_CFG_ATUALIZACAO_URL};
+    case Configuracao::atualizacaoChave: return {"ZUNA_ATUALIZACAO_CHAVE", ZUNA_CFG_ATUALIZACAO_CHAVE};
     case Configuracao::testeVelocidadeUrl: return {"ZUNA_TESTE_VELOCIDADE_URL", ZUNA_CFG_TESTE_VELOCIDADE_URL};
+    case Configuracao::siteUrl: return {"ZUNA_SITE_URL", ZUNA_CFG_SITE_URL};
+    case Configuracao::suporteEmail: return {"ZUNA_SUPORTE_EMAIL", ZUNA_CFG_SUPORTE_EMAIL};
     case Configuracao::demoMediaUrl: return {"ZUNA_DEMO_MEDIA_URL", ZUNA_CFG_DEMO_MEDIA_URL};
     case Configuracao::demoImagensUrl: return {"ZUNA_DEMO_IMAGENS_URL", ZUNA_CFG_DEMO_IMAGENS_URL};
     }

@@ -26,7 +26,15 @@ InformacaoPacote InformacaoPacote::deVersaoProduto(const QString &nomeApp, const
 
 InformacaoPacote InformacaoPacote::desteBuild() {
     return deVersaoProduto(QStringLiteral(ZUNA_NOME_PRODUTO), QStringLiteral(ZUNA_NOME_PACOTE),
-                           QStringLiteral(ZUNA_VERSAO_PRODUTO));
+                           versaoProdutoDesteBuild());
+}
+
+QString InformacaoPacote::versaoProdutoDesteBuild() {
+    return QStringLiteral(ZUNA_VERSAO_PRODUTO);
+}
+
+QString InformacaoPacote::textoVersao() const {
+    return QStringLiteral("%1 (build %2)").arg(versao, numeroBuild);
 }
 
 InformacaoPacote InformacaoPacote::atual() {

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
 
 namespace zuna {
 
@@ -41,10 +44,37 @@ QString pastaPreferencias() {
 }
 
 bool criarPastaPrivada(const QString &pasta) {
-    if (!QDir().mkpath(pasta)) {
-        return false;
+    constexpr QFileDevice::Permissions soDono =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString destino = QDir::cleanPath(QDir(pasta).absolutePath());
+    QStringList emFalta;
+    for (QString atual = destino; !QFileInfo::exists(atual);) {
+        emFalta.prepend(atual);
+        const QString pai = QFileInfo(atual).absolutePath();
+        if (pai == atual) {
+            break;
+        }
+        atual = pai;
     }
-    return QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString &nova : std::as_const(emFalta)) {
+        // Made with its mode: mkpath would make each one readable by all first.
+        if (!QDir().mkdir(nova, soDono) && !QFileInfo(nova).isDir()) {
+            return false;
+        }
+    }
+    return QFileInfo(destino).isDir() && QFile::setPermissions(destino, soDono);
+}
+
+namespace {
+constexpr QFileDevice::Permissions ficheiroSoDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+} // namespace
+
+bool abrirPrivado(QFile &ficheiro, QIODevice::OpenMode modo) {
+    return ficheiro.open(modo, ficheiroSoDono) && ficheiro.setPermissions(ficheiroSoDono);
+}
+
+bool abrirPrivado(QSaveFile &ficheiro) {
+    return ficheiro.open(QIODevice::WriteOnly) && ficheiro.setPermissions(ficheiroSoDono);
 }
 
 bool ficheiroPrivado(const QString &caminho) {

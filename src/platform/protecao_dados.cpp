@@ -2,7 +2,6 @@
 
 #include "platform/pastas_app.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
@@ -84,7 +83,7 @@ QByteArray ProtecaoDados::criarChave() const {
         throw std::runtime_error("sem aleatoriedade para criar a chave de selagem");
     }
     const QString pasta = QFileInfo(ficheiroChave_).absolutePath();
-    QDir().mkpath(pasta);
+    criarPastaPrivada(pasta);
     QTemporaryFile temporario(pasta + QStringLiteral("/.chave-selagem-XXXXXX"));
     if (!temporario.open() || temporario.write(chave) != tamanhoChave || !temporario.flush() ||
         ::fsync(temporario.handle()) != 0 ||

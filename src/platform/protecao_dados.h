@@ -17,6 +17,8 @@ public:
     // The process's instance, with its key beside the preference store.
     static ProtecaoDados &global();
 
+    const QString &ficheiroChave() const { return ficheiroChave_; }
+
     // "z1:" + base64(nonce | ciphertext | tag). Throws std::runtime_error when the
     // key file is there but cannot be read or is damaged, or no key can be made.
     QByteArray selar(const QByteArray &claro) const;

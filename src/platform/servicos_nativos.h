@@ -22,6 +22,7 @@ inline constexpr auto abrirLigacoes = "ligacoes";
 inline constexpr auto volumeSistema = "volume";
 inline constexpr auto gestaoJanela = "janela";
 inline constexpr auto ecraAcordado = "ecra.acordado";
+inline constexpr auto reinicio = "reinicio";
 } // namespace nomesServicos
 
 class ServicosNativos {
@@ -91,6 +92,16 @@ public:
     // Repeated calls with the same value do nothing.
     virtual void manterAcordado(bool ligado) = 0;
     virtual bool acordado() const = 0;
+};
+
+// Starts the program again: once this run's event loop has ended and the
+// program image has let go of everything, the runner starts itself anew with
+// the arguments given (an update puts a new image in place this way).
+class ServicoReinicio : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void reiniciarNoFim(const QStringList &argumentos) = 0;
 };
 
 // How the main window can show the media engine's picture. The picture itself

@@ -3,6 +3,7 @@
 // hands it the command line and runs the event loop.
 #include "platform/anfitriao.h"
 #include "platform/argumentos.h"
+#include "platform/imagem_programa.h"
 #include "platform/informacao_pacote.h"
 #include "runner/aplicacao_corvel.h"
 #include "runner/ecra_acordado_corvel.h"
@@ -10,12 +11,14 @@
 
 #include <QDir>
 #include <QLibrary>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using namespace zuna;
@@ -24,6 +27,22 @@ namespace {
 
 QString caminhoImagem() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
+}
+
+// Loads the image and finds its entry point; on failure says why in `erro`.
+FuncaoEntradaZuna carregarImagem(QLibrary &imagem, QString &erro) {
+    if (!imagem.load()) {
+        erro = QStringLiteral("não foi possível carregar a imagem do programa %1: %2")
+                   .arg(caminhoImagem(), imagem.errorString());
+        return nullptr;
+    }
+    auto entrada = reinterpret_cast<FuncaoEntradaZuna>(imagem.resolve(nomeFuncaoEntradaZuna));
+    if (!entrada) {
+        erro = QStringLiteral("a imagem do programa %1 não tem o ponto de entrada %2")
+                   .arg(caminhoImagem(), QLatin1String(nomeFuncaoEntradaZuna));
+        imagem.unload();
+    }
+    return entrada;
 }
 
 // The window appears with its first frame drawn: transparent until then.
@@ -69,23 +88,28 @@ int main(int argc, char **argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     AplicacaoCorvel aplicacao(argc, argv);
     sairComSinais();
-    const InformacaoPacote pacote = InformacaoPacote::desteBuild();
+    auto imagem = std::make_unique<QLibrary>(caminhoImagem());
+    QString erro;
+    FuncaoEntradaZuna entrada = carregarImagem(*imagem, erro);
+    // A new image that does not load gives way to the one it replaced.
+    if (!entrada && reporImagemAnterior(CaminhosImagem::de(caminhoImagem()))) {
+        std::fprintf(stderr, "corvel: %s; de volta à imagem anterior\n", qPrintable(erro));
+        imagem = std::make_unique<QLibrary>(caminhoImagem());
+        entrada = carregarImagem(*imagem, erro);
+    }
+    if (!entrada) {
+        std::fprintf(stderr, "corvel: %s\n", qPrintable(erro));
+        return 1;
+    }
+    aplicacao.definirOuvinte(reinterpret_cast<OuvinteErroPrincipal>(imagem->resolve("zunaErroPrincipal")));
+
+    // The version block is the image's: updates replace the image, not the runner.
+    InformacaoPacote pacote = InformacaoPacote::desteBuild();
+    if (auto versao = reinterpret_cast<FuncaoVersaoZuna>(imagem->resolve(nomeFuncaoVersaoZuna))) {
+        pacote = InformacaoPacote::deVersaoProduto(pacote.nomeApp, pacote.nomePacote, QString::fromUtf8(versao()));
+    }
     QCoreApplication::setApplicationName(pacote.nomeApp);
     QCoreApplication::setApplicationVersion(pacote.versao);
-
-    QLibrary imagem(caminhoImagem());
-    if (!imagem.load()) {
-        std::fprintf(stderr, "corvel: não foi possível carregar a imagem do programa %s: %s\n",
-                     qPrintable(caminhoImagem()), qPrintable(imagem.errorString()));
-        return 1;
-    }
-    auto entrada = reinterpret_cast<FuncaoEntradaZuna>(imagem.resolve(nomeFuncaoEntradaZuna));
-    if (!entrada) {
-        std::fprintf(stderr, "corvel: a imagem do programa %s não tem o ponto de entrada %s\n",
-                     qPrintable(caminhoImagem()), nomeFuncaoEntradaZuna);
-        return 1;
-    }
-    aplicacao.definirOuvinte(reinterpret_cast<OuvinteErroPrincipal>(imagem.resolve("zunaErroPrincipal")));
 
     QQuickView janela;
     janela.setTitle(QStringLiteral("Zuna"));
@@ -104,6 +128,7 @@ int main(int argc, char **argv) {
     EcraAcordadoCorvel ecraAcordado;
     JanelaCorvel gestaoJanela(&janela);
     SaidaVideoCorvel saidaVideo;
+    ReinicioCorvel reinicio;
     servicos.registar(QLatin1String(nomesServicos::bibliotecasVideo), nullptr);
     servicos.registar(QLatin1String(nomesServicos::saidaVideo), &saidaVideo);
     servicos.registar(QLatin1String(nomesServicos::informacaoEcras), &ecras);
@@ -111,6 +136,7 @@ int main(int argc, char **argv) {
     servicos.registar(QLatin1String(nomesServicos::volumeSistema), &volume);
     servicos.registar(QLatin1String(nomesServicos::ecraAcordado), &ecraAcordado);
     servicos.registar(QLatin1String(nomesServicos::gestaoJanela), &gestaoJanela);
+    servicos.registar(QLatin1String(nomesServicos::reinicio), &reinicio);
 
     auto *tema = new TemaBarraTitulo(&janela);
     tema->aplicar();
@@ -122,5 +148,10 @@ int main(int argc, char **argv) {
     }
     mostrarAposPrimeiroFrame(janela);
     aplicacao.exec();
+    // The program image has let go of everything by now (it does so as the loop ends).
+    if (reinicio.argumentos() &&
+        !QProcess::startDetached(QCoreApplication::applicationFilePath(), *reinicio.argumentos())) {
+        std::fprintf(stderr, "corvel: não foi possível reiniciar\n");
+    }
     return 0;
 }

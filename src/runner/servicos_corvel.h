@@ -49,6 +49,18 @@ public:
     bool openGl() const override;
 };
 
+// Remembers the wish; the runner's `main` acts on it after the event loop.
+class ReinicioCorvel : public ServicoReinicio {
+    Q_OBJECT
+public:
+    using ServicoReinicio::ServicoReinicio;
+    void reiniciarNoFim(const QStringList &argumentos) override { argumentos_ = argumentos; }
+    const std::optional<QStringList> &argumentos() const { return argumentos_; }
+
+private:
+    std::optional<QStringList> argumentos_;
+};
+
 class JanelaCorvel : public ServicoJanela {
     Q_OBJECT
 public:

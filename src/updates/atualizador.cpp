@@ -1,7 +1,9 @@
 #include "updates/atualizador.h"
 
 #include "core/tarefas.h"
+#include "platform/diagnostico.h"
 #include "platform/informacao_pacote.h"
+#include "updates/ponte_atualizacao_direta.h"
 
 #include <QDesktopServices>
 #include <algorithm>
@@ -42,22 +44,6 @@ QCoro::Task<> Atualizador::correr(ManifestoAtualizacao manifesto, std::shared_pt
     }
 }
 
-QCoro::Task<bool> PonteAutoAtualizacaoSistema::verificar() {
-    throw std::runtime_error("sem instalador");
-    co_return false;
-}
-
-QCoro::Task<> PonteAutoAtualizacaoSistema::transferir(std::optional<qint64>, std::optional<QString>,
-                                                      std::function<bool(int)>) {
-    throw std::runtime_error("sem instalador");
-    co_return;
-}
-
-QCoro::Task<> PonteAutoAtualizacaoSistema::aplicar() {
-    throw std::runtime_error("sem instalador");
-    co_return;
-}
-
 QCoro::Task<> AtualizadorDireto::executar(ManifestoAtualizacao manifesto,
                                           std::function<bool(EventoAtualizacao)> emitir) {
     if (!ponte_->disponivel()) {
@@ -68,7 +54,13 @@ QCoro::Task<> AtualizadorDireto::executar(ManifestoAtualizacao manifesto,
     try {
         auto verificacao = ponte_->verificar();
         haVersao = co_await std::move(verificacao);
-    } catch (const std::exception &) {
+    } catch (const PonteAutoAtualizacao::PacoteRecusado &e) {
+        // A feed whose manifest does not verify is not followed anywhere.
+        qCInfo(zunaDiagnostico, "DiduZivo: atualização recusada (%s)", e.what());
+        emitir(FalhaAtualizador{MotivoFalhaInstalacao::falhou, {}});
+        co_return;
+    } catch (const std::exception &e) {
+        qCInfo(zunaDiagnostico, "DiduZivo: atualização sem ligação (%s)", e.what());
         emitir(FalhaAtualizador{MotivoFalhaInstalacao::semLigacao, {}});
         co_return;
     }
@@ -87,11 +79,13 @@ QCoro::Task<> AtualizadorDireto::executar(ManifestoAtualizacao manifesto,
         };
         auto transferencia = ponte_->transferir(manifesto.tamanho, manifesto.sha256, std::move(aoProgresso));
         co_await std::move(transferencia);
-    } catch (const PonteAutoAtualizacao::PacoteRecusado &) {
+    } catch (const PonteAutoAtualizacao::PacoteRecusado &e) {
         // Installing what the offer does not describe is never an option.
+        qCInfo(zunaDiagnostico, "DiduZivo: atualização recusada (%s)", e.what());
         emitir(FalhaAtualizador{MotivoFalhaInstalacao::falhou, {}});
         co_return;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qCInfo(zunaDiagnostico, "DiduZivo: transferência da atualização falhou (%s)", e.what());
         if (seguir) {
             emitir(FalhaAtualizador{MotivoFalhaInstalacao::semLigacao, {}});
         }
@@ -103,7 +97,8 @@ QCoro::Task<> AtualizadorDireto::executar(ManifestoAtualizacao manifesto,
     try {
         auto aplicacao = ponte_->aplicar();
         co_await std::move(aplicacao);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qCInfo(zunaDiagnostico, "DiduZivo: a atualização não se aplicou (%s)", e.what());
         emitir(FalhaAtualizador{MotivoFalhaInstalacao::falhou, {}});
     }
 }
@@ -155,13 +150,15 @@ QCoro::Task<> AtualizadorInerte::executar(ManifestoAtualizacao, std::function<bo
     co_return;
 }
 
-std::unique_ptr<Atualizador> criarAtualizador(std::optional<CanalDistribuicao> canal) {
+std::unique_ptr<Atualizador> criarAtualizador(std::optional<CanalDistribuicao> canal,
+                                              const CriarPonteAutoAtualizacao &ponteDireta) {
     if (!canal) {
         return std::make_unique<AtualizadorInerte>();
     }
     switch (*canal) {
     case CanalDistribuicao::direto:
-        return std::make_unique<AtualizadorDireto>(std::make_unique<PonteAutoAtualizacaoSistema>());
+        return std::make_unique<AtualizadorDireto>(
+            ponteDireta ? ponteDireta() : std::make_unique<PonteAutoAtualizacaoDireta>(opcoesPonteDoSistema({})));
     case CanalDistribuicao::loja:
         return std::make_unique<AtualizadorLoja>(lerNomeFamiliaPacote, abridorDoSistema());
     case CanalDistribuicao::amazon:
@@ -186,8 +183,7 @@ std::optional<QUrl> ligacaoLojaMicrosoft(const std::optional<QString> &nomeFamil
 }
 
 QString lerTextoVersao() {
-    const auto info = InformacaoPacote::atual();
-    return QStringLiteral("%1 (build %2)").arg(info.versao, info.numeroBuild);
+    return InformacaoPacote::atual().textoVersao();
 }
 
 } // namespace zuna

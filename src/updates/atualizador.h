@@ -94,7 +94,8 @@ public:
 
     virtual ~PonteAutoAtualizacao() = default;
     virtual bool disponivel() const = 0;
-    // Whether the feed holds a newer version; throws on failure.
+    // Whether the feed holds a newer version; throws on failure, and
+    // PacoteRecusado when what the feed says cannot be trusted.
     virtual QCoro::Task<bool> verificar() = 0;
     // Downloads that version, reporting percent through `progresso`; throws on
     // failure, and PacoteRecusado when the package's size or SHA-256 is not the
@@ -103,16 +104,6 @@ public:
                                      std::function<bool(int)> progresso) = 0;
     // Applies the downloaded update; throws on failure.
     virtual QCoro::Task<> aplicar() = 0;
-};
-
-// This system's bridge: the program runs from its build, with no installed
-// package for a framework to replace, so it cannot install.
-class PonteAutoAtualizacaoSistema final : public PonteAutoAtualizacao {
-public:
-    bool disponivel() const override { return false; }
-    QCoro::Task<bool> verificar() override;
-    QCoro::Task<> transferir(std::optional<qint64>, std::optional<QString>, std::function<bool(int)>) override;
-    QCoro::Task<> aplicar() override;
 };
 
 class AtualizadorDireto final : public Atualizador {
@@ -162,8 +153,12 @@ protected:
     QCoro::Task<> executar(ManifestoAtualizacao manifesto, std::function<bool(EventoAtualizacao)> emitir) override;
 };
 
-// The updater of a channel (none: the inert one).
-std::unique_ptr<Atualizador> criarAtualizador(std::optional<CanalDistribuicao> canal);
+// The updater of a channel (none: the inert one). `ponteDireta` makes the
+// direct channel's bridge; without it, the running program's bridge, which
+// cannot restart the program and so reports itself unavailable.
+using CriarPonteAutoAtualizacao = std::function<std::unique_ptr<PonteAutoAtualizacao>()>;
+std::unique_ptr<Atualizador> criarAtualizador(std::optional<CanalDistribuicao> canal,
+                                              const CriarPonteAutoAtualizacao &ponteDireta = {});
 
 // The package family name of the running program: a store package identity,
 // which a program run from its build does not have.

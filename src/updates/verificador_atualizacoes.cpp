@@ -61,7 +61,6 @@ QCoro::Task<std::optional<ManifestoAtualizacao>> VerificadorAtualizacoes::verifi
     const auto falhar = [this](const char *razao) {
         ultimaVerificacao_ = relogio_->agora().toLocalTime();
         ultimaVerificacaoMicros_ = relogio_->agoraMicros();
-        ultimaFalhou_ = true;
         if (!base_.isEmpty()) {
             qCInfo(zunaDiagnostico, "DiduZivo: verificação de atualizações falhou (%s)", razao);
         }
@@ -94,6 +93,8 @@ QCoro::Task<std::optional<ManifestoAtualizacao>> VerificadorAtualizacoes::verifi
         co_return std::nullopt;
     }
 
+    // Only a 200 carries an offer; any other status (a 204, a server error)
+    // is an answer without one, and clears the offer known before.
     std::optional<ManifestoAtualizacao> manifesto;
     if (resposta.estado == 200) {
         try {
@@ -101,14 +102,9 @@ QCoro::Task<std::optional<ManifestoAtualizacao>> VerificadorAtualizacoes::verifi
         } catch (const std::exception &) {
             co_return falhar("resposta ilegível");
         }
-    } else if (resposta.estado != 204) {
-        // A server error, or any reply that is not an answer, says nothing about
-        // updates: the offer known before stays.
-        co_return falhar(qPrintable(QStringLiteral("estado %1").arg(resposta.estado)));
     }
     ultimaVerificacao_ = relogio_->agora().toLocalTime();
     ultimaVerificacaoMicros_ = relogio_->agoraMicros();
-    ultimaFalhou_ = false;
     ultimoManifesto_ = std::move(manifesto);
     Q_EMIT mudou();
     // A copy: the task's return moves from an lvalue it is given.
@@ -133,6 +129,10 @@ void VerificadorAtualizacoes::adiar() {
 
 bool VerificadorAtualizacoes::ofertaAplicavel() const {
     return ultimoManifesto_ && (!adiada_ || ultimoManifesto_->obrigatoria);
+}
+
+QString idiomaAtualizacoes(Idioma idioma) {
+    return idioma == Idioma::ptBR || idioma == Idioma::ptPT ? QStringLiteral("pt") : QStringLiteral("en");
 }
 
 } // namespace zuna

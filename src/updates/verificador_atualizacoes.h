@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/aparelho.h"
+#include "l10n/idioma.h"
 #include "updates/manifesto_atualizacao.h"
 
 #include <QCoroTask>
@@ -37,7 +38,6 @@ class VerificadorAtualizacoes : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool comCanal READ comCanal CONSTANT)
     Q_PROPERTY(bool temOferta READ temOferta NOTIFY mudou)
-    Q_PROPERTY(bool ultimaFalhou READ ultimaFalhou NOTIFY mudou)
     Q_PROPERTY(QDateTime ultimaVerificacao READ ultimaVerificacaoQml NOTIFY mudou)
 public:
     static constexpr std::chrono::milliseconds prazoPredefinido{2500};
@@ -52,8 +52,9 @@ public:
     const QString &idioma() const { return idioma_; }
 
     // Runs one check and returns the offer now known. A failed check (time-out,
-    // network, a server error, an unreadable body) keeps the offer known before
-    // and does not notify; a reply that offers nothing clears it and notifies.
+    // network, an unreadable body) keeps the offer known before and does not
+    // notify; a reply that offers nothing (any status but 200 included) clears
+    // it and notifies.
     QCoro::Task<std::optional<ManifestoAtualizacao>> verificar(std::chrono::milliseconds prazo = prazoPredefinido);
     // No check yet, or the last attempt is 12 hours old.
     bool verificacaoDevida() const;
@@ -69,8 +70,6 @@ public:
     bool adiada() const { return adiada_; }
     const std::optional<QDateTime> &ultimaVerificacao() const { return ultimaVerificacao_; }
     QDateTime ultimaVerificacaoQml() const { return ultimaVerificacao_.value_or(QDateTime()); }
-    // Whether the last check failed (and so said nothing about updates).
-    bool ultimaFalhou() const { return ultimaFalhou_; }
     // The address the check asks (for the diagnostics of tests).
     QString enderecoPedido() const;
 
@@ -88,8 +87,10 @@ private:
     std::optional<QDateTime> ultimaVerificacao_;
     qint64 ultimaVerificacaoMicros_ = 0;
     bool adiada_ = false;
-    bool ultimaFalhou_ = false;
 };
+
+// The language the service is asked in: "pt" for either Portuguese, else "en".
+QString idiomaAtualizacoes(Idioma idioma);
 
 // The build's distribution channel.
 inline CanalDistribuicao obterCanalDistribuicao() {

@@ -27,9 +27,19 @@ const QList<QStringList> &ordemCamadas() {
         {QStringLiteral("catalogue")},
         {QStringLiteral("sync"), QStringLiteral("nettest"), QStringLiteral("updates")},
         {QStringLiteral("ui")},
-        {QStringLiteral("app"), QStringLiteral("runner")},
+        {QStringLiteral("app"), QStringLiteral("runner"), QStringLiteral("servico_conta")},
     };
     return ordem;
+}
+
+// Folders of the top layer that stand on fewer layers than their place gives
+// them: a second program that shares only the ground with the player.
+const QHash<QString, QSet<QString>> &chaosProprios() {
+    static const QHash<QString, QSet<QString>> chaos = {
+        {QStringLiteral("servico_conta"),
+         {QStringLiteral("platform"), QStringLiteral("core"), QStringLiteral("l10n"), QStringLiteral("net")}},
+    };
+    return chaos;
 }
 
 // For each folder, the folders it may include (itself among them).
@@ -47,6 +57,9 @@ QHash<QString, QSet<QString>> inclusoesPermitidas() {
             }
         }
         abaixo += destaCamada;
+    }
+    for (auto it = chaosProprios().cbegin(); it != chaosProprios().cend(); ++it) {
+        permitidas[it.key()] = *it + QSet<QString>{it.key()};
     }
     return permitidas;
 }
@@ -193,7 +206,10 @@ private Q_SLOTS:
                                                     "#include \"sources/s.h\"\n#include \"ui/tela.h\"\n");
         escrever(QStringLiteral("account/d.cpp"), "#include \"sources/s.h\"\n#include \"metadata/m.h\"\n"
                                                   "  #  include \"profiles/p.h\"\n#include \"gerado.moc\"\n");
-        for (const char *p : {"platform", "sources", "metadata", "profiles", "ui"}) {
+        // The account service stands on the ground only, though its place is at the top.
+        escrever(QStringLiteral("servico_conta/s.cpp"), "#include \"net/n.h\"\n#include \"catalogue/c.h\"\n"
+                                                         "#include \"l10n/l.h\"\n#include \"ui/tela.h\"\n");
+        for (const char *p : {"platform", "sources", "metadata", "profiles", "ui", "net", "l10n"}) {
             QDir(dir.path()).mkpath(QString::fromLatin1(p));
         }
         const auto lista = violacoes(dir.path());
@@ -204,7 +220,9 @@ private Q_SLOTS:
         achadas.sort();
         QCOMPARE(achadas, (QStringList{QStringLiteral("account/d.cpp:2:metadata/m.h"),
                                        QStringLiteral("account/d.cpp:3:profiles/p.h"),
-                                       QStringLiteral("catalogue/c.cpp:4:ui/tela.h")}));
+                                       QStringLiteral("catalogue/c.cpp:4:ui/tela.h"),
+                                       QStringLiteral("servico_conta/s.cpp:2:catalogue/c.h"),
+                                       QStringLiteral("servico_conta/s.cpp:4:ui/tela.h")}));
     }
 };
 

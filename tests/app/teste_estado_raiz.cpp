@@ -26,6 +26,7 @@
 #include "catalogue/ligacao_fontes.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/base_dados.h"
+#include "core/registo_erros.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
@@ -34,6 +35,10 @@
 #include "l10n/idioma.h"
 #include "metadata/cliente_tmdb.h"
 #include "platform/canais_nativos.h"
+#include "app/arranque.h"
+#include "platform/protecao_dados.h"
+#include "platform/pastas_app.h"
+#include "platform/anfitriao.h"
 #include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
 #include "servico_conta_falso.h"
@@ -50,10 +55,13 @@
 #include "ui/navegacao/roteador.h"
 #include "utilitarios_teste.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace zuna;
 using zuna::teste::aguardar;
@@ -62,6 +70,17 @@ using zuna::teste::ServidorTeste;
 
 namespace {
 using Arranque = zuna::teste::ArranqueTeste;
+
+// The update check of `arranque`, asking `servico` as build 10502 by `relogio` (none: the system's).
+VerificadorAtualizacoes *verificadorDe(Arranque &arranque, const zuna::teste::ServicoContaFalso &servico,
+                                       const Relogio *relogio = nullptr) {
+    OpcoesVerificadorAtualizacoes opcoes;
+    opcoes.baseFuncoes = servico.base();
+    opcoes.numeroBuild = QStringLiteral("10502");
+    opcoes.relogio = relogio;
+    arranque.e.atualizacoes = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
+    return arranque.e.atualizacoes;
+}
 
 Perfil perfil(const QString &id) {
     Perfil p = Perfil::predefinido(QStringLiteral("Outro"));
@@ -275,12 +294,7 @@ private Q_SLOTS:
         zuna::teste::ServicoContaFalso servico;
         zuna::teste::RelogioTeste relogio;
         Arranque arranque(ambiente.armazem());
-        OpcoesVerificadorAtualizacoes opcoes;
-        opcoes.baseFuncoes = servico.base();
-        opcoes.numeroBuild = QStringLiteral("10502");
-        opcoes.relogio = &relogio;
-        auto *verificador = new VerificadorAtualizacoes(opcoes, arranque.e.dono);
-        arranque.e.atualizacoes = verificador;
+        auto *verificador = verificadorDe(arranque, servico, &relogio);
         servico.responderJson(QStringLiteral("app-update"),
                               {{"atualizar", true}, {"versao", "1.6.0"}, {"build", 10600}, {"obrigatoria", obrigatoria}});
         QVERIFY(aguardar(verificador->verificar()));
@@ -301,6 +315,63 @@ private Q_SLOTS:
         aguardar(estado->verificarAtualizacoesAoVoltar());
         QCOMPARE(servico.contagem(QStringLiteral("app-update")), antes + 1);
         QCOMPARE(estado->roteador()->localizacao(), adiada && !obrigatoria ? primeiro : QStringLiteral("/atualizar"));
+        estado->libertar();
+    }
+
+    // Back from minimised with an offer due: never pushed over a playing
+    // video, nor over the update screen itself.
+    void verificacaoAoVoltarNaoCobreOPlayer_data() {
+        QTest::addColumn<QString>("onde");
+        QTest::addColumn<bool>("empurra");
+        QTest::newRow("canal") << "/player/canal/7" << false;
+        QTest::newRow("título") << "/player/titulo/t9?x=1" << false;
+        QTest::newRow("já no ecrã") << "/atualizar" << false;
+        QTest::newRow("início") << "/home" << true;
+    }
+    void verificacaoAoVoltarNaoCobreOPlayer() {
+        QFETCH(QString, onde);
+        QFETCH(bool, empurra);
+        AmbienteTeste ambiente;
+        zuna::teste::ServicoContaFalso servico;
+        zuna::teste::RelogioTeste relogio;
+        Arranque arranque(ambiente.armazem());
+        verificadorDe(arranque, servico, &relogio);
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        estado->roteador()->ir(onde);
+        const QString antes = estado->roteador()->localizacao();
+        servico.responderJson(QStringLiteral("app-update"),
+                              {{"atualizar", true}, {"versao", "1.6.0"}, {"build", 10600}});
+        aguardar(estado->verificarAtualizacoesAoVoltar());
+        QVERIFY(arranque.e.atualizacoes->ofertaAplicavel());
+        QCOMPARE(estado->roteador()->localizacao(), empurra ? QStringLiteral("/atualizar") : antes);
+        if (empurra) {
+            QVERIFY(estado->roteador()->podeRetirar());
+        }
+        estado->libertar();
+    }
+
+    // The update check asks in the interface's language, "pt" or "en", from
+    // start-up and after every change.
+    void mudarIdiomaMudaOIdiomaDaVerificacao() {
+        AmbienteTeste ambiente;
+        zuna::teste::ServicoContaFalso servico;
+        Arranque arranque(ambiente.armazem());
+        verificadorDe(arranque, servico);
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::fr));
+        QCOMPARE(arranque.e.atualizacoes->idioma(), QStringLiteral("en"));
+        servico.responderJson(QStringLiteral("app-update"), {{"atualizar", false}});
+        aguardar(arranque.e.atualizacoes->verificar());
+        QVERIFY(servico.pedidos(QStringLiteral("app-update")).last().consulta.toString().endsWith(
+            QStringLiteral("&idioma=en")));
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::ptBR));
+        QCOMPARE(arranque.e.atualizacoes->idioma(), QStringLiteral("pt"));
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::de));
+        QCOMPARE(arranque.e.atualizacoes->idioma(), QStringLiteral("en"));
+        aguardar(arranque.e.idioma->definirIdioma(Idioma::ptPT));
+        QCOMPARE(arranque.e.atualizacoes->idioma(), QStringLiteral("pt"));
         estado->libertar();
     }
 
@@ -805,6 +876,79 @@ private Q_SLOTS:
         QVERIFY(!c.estado->sessao()->aSair());
         c.verificarSaida();
         QVERIFY(!c.estado->catalogo()->ligado());
+    }
+
+    // After a full start (the start-up sequence, the root state, the sources
+    // stored sealed, a catalogue loaded from a panel and saved, its guide
+    // fetched and cached, the device identity), every folder under the data
+    // and the preference folders is the user's alone (0700), and every file
+    // in them too (0600), the guide's cache included.
+    void pastasEFicheirosSoDoUtilizador() {
+        AmbienteTeste ambiente(true);
+        zuna::teste::ServicoContaFalso conta;
+        conta.apontar(ambiente);
+        zuna::teste::PainelFalso painel(QStringLiteral("A"));
+        painel.servirStreams([](const zuna::teste::PedidoRecebido &p) -> std::optional<zuna::teste::RespostaTeste> {
+            if (p.caminho() != u"/xmltv.php") {
+                return std::nullopt;
+            }
+            const QByteArray agora = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+            return zuna::teste::RespostaTeste::texto("<tv><programme start=\"" + agora +
+                                                         " +0000\" channel=\"a.pt\"><title>Agora</title></programme></tv>",
+                                                     "text/xml");
+        });
+        Anfitriao anfitriao;
+        QCOMPARE(prepararEntrada(anfitriao), continuarEmExecucao);
+        aguardar(executarArranque(anfitriao));
+        const EstadoArranque &e = estadoArranque();
+        struct Fim {
+            const EstadoArranque &e;
+            ~Fim() {
+                aguardar(fecharBaseDados());
+                definirPastaBaseDados(QString());
+                ArmazemPreferencias::definirGlobal(nullptr);
+                delete e.dono;
+                delete e.registo;
+            }
+        } fim{e};
+        // The sources as the program keeps them, sealed with the key beside the preference store.
+        ProtecaoDados protecao(pastaPreferencias() + QStringLiteral("/chave-selagem.bin"));
+        RepositorioFontes(*e.preferencias, &protecao)
+            .gravarAgora({Fonte{QStringLiteral("a"), QStringLiteral("Painel"), painel.base(), QStringLiteral("u"),
+                                QStringLiteral("p"), std::nullopt, false}});
+        auto *estado = new EstadoAppRaiz(e, e.dono);
+        estado->iniciar();
+        ControladorCatalogo *catalogo = estado->catalogo();
+        zuna::teste::carregarPainelTeste(catalogo, *e.preferencias, e.definicoes, painel.base());
+        QVERIFY(aguardar(catalogo->guia().atualizarGuia()));
+        aguardar(estado->aparelho()->preparar());
+        auto bd = aguardar(abrirBaseDados());
+        QVERIFY(esperarQue([&] { return linhas(bd, "snapshots") > 0 && linhas(bd, "listagens") > 0; }, 20000));
+        rodarCiclo(50);
+
+        QStringList vistos;
+        for (const QString &raiz : {pastaDados(), pastaPreferencias()}) {
+            QVERIFY2(QFileInfo(raiz).isDir(), qPrintable(raiz));
+            QStringList caminhos{raiz};
+            QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                caminhos << it.next();
+            }
+            for (const QString &caminho : std::as_const(caminhos)) {
+                struct stat estadoFicheiro {};
+                QCOMPARE(::lstat(QFile::encodeName(caminho).constData(), &estadoFicheiro), 0);
+                const bool pasta = S_ISDIR(estadoFicheiro.st_mode);
+                const auto modo = estadoFicheiro.st_mode & 07777;
+                QVERIFY2(modo == (pasta ? 0700u : 0600u),
+                         qPrintable(QStringLiteral("%1 tem o modo %2").arg(caminho).arg(modo, 4, 8, QChar(u'0'))));
+                vistos << QFileInfo(caminho).fileName();
+            }
+        }
+        for (const char *esperado : {"epg_a.json", "diduzivo_sync.db", "identidade.bin", "chave-selagem.bin"}) {
+            QVERIFY2(vistos.contains(QString::fromLatin1(esperado)), esperado);
+        }
+        QVERIFY(vistos.contains(QFileInfo(ambiente.ficheiroPreferencias()).fileName()));
     }
 };
 

@@ -566,6 +566,15 @@ private Q_SLOTS:
         QTest::newRow("codificada") << "http://h/movie/ana%40x/p%2Fq%20r/1.mkv" << "ana@x" << "p/q r";
         QTest::newRow("na consulta") << "http://h/play.php?username=ana&password=S3nh4&stream=1" << "ana" << "S3nh4";
         QTest::newRow("informação de utilizador") << "http://ana:S3nh4@h/v/1.ts" << "ana" << "S3nh4";
+        // Pairs that share the slash between them, and pairs met again further on.
+        QTest::newRow("pares encostados") << "http://h/live/joe/Pw/joe/Pw/1.ts" << "joe" << "Pw";
+        QTest::newRow("três pares encostados") << "http://h/live/joe/Pw/joe/Pw/joe/Pw/1.ts" << "joe" << "Pw";
+        QTest::newRow("utilizador igual à palavra-passe") << "http://h/live/qq/qq/qq/qq/1.ts" << "qq" << "qq";
+        QTest::newRow("par repetido adiante") << "http://h/live/joe/Pw/1.ts?volta=/joe/Pw/2.ts" << "joe" << "Pw";
+        QTest::newRow("codificados encostados") << "http://h/movie/ana%40x/p%2Fq/ana%40x/p%2Fq/1.mkv" << "ana@x" << "p/q";
+        QTest::newRow("consulta repetida")
+            << "http://h/get.php?username=joe&password=Pw&username=joe&password=Pw" << "joe" << "Pw";
+        QTest::newRow("informação de utilizador e caminho") << "http://joe:Pw@h/live/joe/Pw/joe/Pw/1.ts" << "joe" << "Pw";
     }
     void enderecosPerdemEGanhamCredenciais() {
         QFETCH(QString, endereco);

@@ -164,6 +164,27 @@ private Q_SLOTS:
         QCOMPARE(qsizetype(catalogo.listaCanais()->size()), qsizetype(c.canais));
     }
 
+    // One entry the panel's listing holds that cannot be read is left out: the
+    // panel loads with the rest, and the load report counts what was left out.
+    void entradaIlegivelNaoPerdeOPainel() {
+        AmbienteTeste ambiente;
+        PainelFalso a(QStringLiteral("A"));
+        QByteArray filmes = a.filmes();
+        filmes.insert(1, "{\"stream_id\":1267650600228229401496703205376,\"name\":\"Id grande demais\"},"
+                         "{\"stream_id\":77,\"name\":\"Avaliação sem fim\",\"rating\":1e400},");
+        a.servirListas({{QStringLiteral("get_vod_streams"), filmes}});
+        ControladorCatalogo catalogo;
+        aguardar(carregarCatalogo(&catalogo, fontesComClientes({fontePainel("a", a)}, opcoesRapidas()), nullptr,
+                                  opcoesCarga(ambiente)),
+                 20000);
+        const ConteudoFalso &c = a.conteudo();
+        QCOMPARE(qsizetype(catalogo.titulosCatalogo()->size()), qsizetype(c.filmes + c.series));
+        QCOMPARE(qsizetype(catalogo.listaCanais()->size()), qsizetype(c.canais));
+        QVERIFY(catalogo.carga().relatorioCarga);
+        QCOMPARE(catalogo.carga().relatorioCarga->entradasIgnoradas, 2);
+        QVERIFY(catalogo.carga().relatorioCarga->relatorio().contains(QStringLiteral("  entradas ignoradas:            2")));
+    }
+
     void painelExpiradoBloqueiaOCatalogo() {
         AmbienteTeste ambiente;
         PainelFalso a(QStringLiteral("A"));

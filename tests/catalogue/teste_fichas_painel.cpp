@@ -228,9 +228,10 @@ private Q_SLOTS:
 
     void relatorio() {
         const QStringList zeros = MetricasSincronizacao{}.relatorio().split('\n');
-        QCOMPARE(zeros.size(), 33);
+        QCOMPARE(zeros.size(), 34);
         QCOMPARE(zeros[1], QStringLiteral("títulos (após dedupe):           0"));
         QCOMPARE(zeros[27], QStringLiteral("listagem Xtream:              0.0s"));
+        QCOMPARE(zeros[28], QStringLiteral("  entradas ignoradas:            0"));
 
         MetricasSincronizacao m;
         m.titulosAposDedupe = 12345;
@@ -258,6 +259,7 @@ private Q_SLOTS:
         m.detalhesFalhados = 7;
         m.detalhesInexistentes = 2;
         m.idsImpossiveis = 1;
+        m.entradasIgnoradas = 3;
         m.idsReivindicados = 99; // not printed
         m.listagem = std::chrono::microseconds(1'234'567);
         m.dedupe = std::chrono::microseconds(260'000);

@@ -257,18 +257,24 @@ void TesteListagensCatalogo::respostaNaoJsonFalhaAListagem() {
         QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
         QCOMPARE(e.origem(), OrigemFalha::painel);
     }
+    // One bad value costs its entry, not the listing: an unreadable id leaves
+    // the entry out (counted), a value of the wrong kind and bytes that are not
+    // UTF-8 under a UTF-8 reply are repaired.
     r = respostasA();
-    r[2] = corpo(R"j([{"stream_id":"12a","name":"X"}])j");
-    QVERIFY_THROWS_EXCEPTION(XtreamException, listagem(r, "a1"));
-    // A value of the wrong kind is the reader's own error, not an invalid reply.
+    r[2] = corpo(R"j([{"stream_id":"12a","name":"X"},{"stream_id":"13","name":"Y"}])j");
+    const ListagemFontePtr semUm = listagem(r, "a1");
+    QCOMPARE(semUm->entradasIgnoradas(), 1);
+    QCOMPARE(semUm->gruposFilmes().tamanho(), std::size_t(1));
     r = respostasA();
     r[0] = corpo(R"j([{"stream_id":1,"name":"X","stream_icon":5}])j");
-    QVERIFY_THROWS_EXCEPTION(ErroTipoValor, listagem(r, "a1"));
-    // Bytes that are not UTF-8 under a UTF-8 reply.
+    const ListagemFontePtr semIcone = listagem(r, "a1");
+    QCOMPARE(semIcone->canais().size(), 1);
+    QCOMPARE(semIcone->canais()[0].icone, std::nullopt);
+    QCOMPARE(semIcone->entradasIgnoradas(), 0);
     r = respostasA();
     r[1] = RespostaBrutaPainel{QByteArray("[{\"category_id\":\"1\",\"category_name\":\"\xff\"}]"),
                                QStringLiteral("utf-8")};
-    QVERIFY_THROWS_EXCEPTION(XtreamException, listagem(r, "a1"));
+    QCOMPARE(listagem(r, "a1")->categoriasCanais()[0].nome, QString(QChar(0xFFFD)));
 }
 
 void TesteListagensCatalogo::listagemDasListasJaLidas() {

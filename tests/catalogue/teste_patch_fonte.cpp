@@ -20,6 +20,8 @@
 #include "sources/xtream/cliente_xtream.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <limits>
 
@@ -272,6 +274,47 @@ private Q_SLOTS:
         QVERIFY(comOutra.fingerprint != par.fingerprint);
         QCOMPARE(comOutra.fingerprintsPorFonte[0], par.fingerprintsPorFonte[0]);
         QVERIFY(comOutra.fingerprintsPorFonte[1] != par.fingerprintsPorFonte[1]);
+    }
+
+    // Without the sealing key there is no digest of a source's identity: no
+    // plain hash stands in (it would let a short password be found offline),
+    // the fingerprints are empty and say they cannot tell a change, and the
+    // line says why.
+    void semChaveDeSelagemNaoHaDigest() {
+        const QString a = QStringLiteral("a");
+        ClientesPorFonte clientes;
+        clientes.insert(a, std::make_shared<ClienteXtream>(QStringLiteral("http://a.test"), QStringLiteral("u"),
+                                                           QStringLiteral("p")));
+        const auto la = std::make_shared<const ListagemFonte>(a, QList<CanalListagem>{canal(10, a)},
+                                                              QList<CategoriaListagem>{}, QList<FilmeListagem>{});
+        QVERIFY(fingerprintCatalogo({la}, clientes).verificavel());
+        // A key file that is there but damaged: nothing keyed can be made, and it is never replaced.
+        const QString chave = ProtecaoDados::global().ficheiroChave();
+        const QString guardada = chave + QStringLiteral(".guardada");
+        QFile::remove(guardada);
+        QVERIFY(QFile::rename(chave, guardada));
+        struct Repor {
+            QString chave, guardada;
+            ~Repor() {
+                QFile::remove(chave);
+                QFile::rename(guardada, chave);
+            }
+        } repor{chave, guardada};
+        QFile danificada(chave);
+        QVERIFY(danificada.open(QIODevice::WriteOnly));
+        danificada.write("curta");
+        danificada.close();
+
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: sem a chave de selagem")));
+        const ParFingerprint par = fingerprintCatalogo({la}, clientes);
+        QVERIFY2(!par.fingerprint.contains(sha(QStringLiteral("http://a.test|u|p"))), qPrintable(par.fingerprint));
+        QVERIFY(par.fingerprint.isEmpty());
+        QCOMPARE(par.fingerprintsPorFonte, (FingerprintsPorFonte{{a, QString()}}));
+        QVERIFY(!par.verificavel());
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: sem a chave de selagem")));
+        QCOMPARE(fingerprintListagem(*la, clientes.value(a).get()), QString());
+        // A listing without a client carries no identity and needs no key.
+        QCOMPARE(fingerprintListagem(*la, nullptr), QStringLiteral("1:0:0:10:0:0"));
     }
 
     void fontesMudaramCompara_data() {

@@ -439,11 +439,24 @@ private Q_SLOTS:
         QTest::newRow("nova apos lancamentos") << ativas << semSagas << false << seccoesHomePredefinidas();
         QTest::newRow("retirada pelo utilizador fica fora")
             << ativas << seccoesHomeRegisto() << false << ativas;
+        // The merge never adds "filmes" nor "series".
         QTest::newRow("sem lista conhecida")
             << QStringList{"favoritos", "antiga"} << QStringList{} << true
             << QStringList{"favoritos", "recomendado", "em-alta",    "recentes",      "lancamentos",
                            "sagas",     "pop-filmes",  "pop-series", "ver-outra-vez", "classicos",
-                           "filmes",    "series",      "antiga",     "continuar"};
+                           "antiga",    "continuar"};
+        const QStringList encadeadas{"favoritos",  "recomendado",   "em-alta",   "recentes",
+                                     "lancamentos", "sagas",        "pop-filmes", "pop-series",
+                                     "ver-outra-vez", "classicos", "continuar"};
+        QTest::newRow("favoritos e continuar") << QStringList{"favoritos", "continuar"} << QStringList{} << true
+                                               << encadeadas;
+        QTest::newRow("so favoritos") << QStringList{"favoritos"} << QStringList{} << true << encadeadas;
+        QTest::newRow("todas conhecidas") << QStringList{"recentes"} << seccoesHomeRegisto() << false
+                                          << QStringList{"recentes"};
+        QTest::newRow("antecessora em falta")
+            << QStringList{"series", "filmes"} << QStringList{"continuar", "favoritos", "recomendado"} << false
+            << QStringList{"series",     "filmes",     "em-alta",       "recentes", "lancamentos",
+                           "sagas",      "pop-filmes", "pop-series", "ver-outra-vez", "classicos"};
     }
     void seccoesNovasEntramAposAAnterior() {
         QFETCH(QStringList, guardadas);

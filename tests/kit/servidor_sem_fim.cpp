@@ -11,8 +11,9 @@
 
 namespace zuna::teste {
 
-ServidorSemFim::ServidorSemFim(QByteArray cabecalhos, QByteArray pedaco, qint64 maximo)
-    : cabecalhos_(std::move(cabecalhos)), pedaco_(std::move(pedaco)), maximo_(maximo) {
+ServidorSemFim::ServidorSemFim(QByteArray cabecalhos, QByteArray pedaco, qint64 maximo, QByteArray inicioCorpo)
+    : cabecalhos_(std::move(cabecalhos)), pedaco_(std::move(pedaco)), maximo_(maximo),
+      inicioCorpo_(std::move(inicioCorpo)) {
     escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in endereco{};
     endereco.sin_family = AF_INET;
@@ -84,7 +85,7 @@ void ServidorSemFim::correr() {
         }
         pedido.append(bloco, n);
     }
-    const QByteArray inicio = cabecalhos_ + "\r\nConnection: close\r\n\r\n";
+    const QByteArray inicio = cabecalhos_ + "\r\nConnection: close\r\n\r\n" + inicioCorpo_;
     ::send(ligacao, inicio.constData(), size_t(inicio.size()), MSG_NOSIGNAL);
     qint64 posicao = 0;
     while (enviados_ < maximo_ && pronto(ligacao, POLLOUT)) {

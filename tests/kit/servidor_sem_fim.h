@@ -14,8 +14,9 @@ namespace zuna::teste {
 class ServidorSemFim {
 public:
     // `pedaco` is written again and again after `cabecalhos` (the status line
-    // and headers, without the blank line), up to `maximo` bytes of body.
-    ServidorSemFim(QByteArray cabecalhos, QByteArray pedaco, qint64 maximo);
+    // and headers, without the blank line) and `inicioCorpo` (the body's first
+    // bytes, once), up to `maximo` bytes of body.
+    ServidorSemFim(QByteArray cabecalhos, QByteArray pedaco, qint64 maximo, QByteArray inicioCorpo = {});
     ~ServidorSemFim();
     ServidorSemFim(const ServidorSemFim &) = delete;
     ServidorSemFim &operator=(const ServidorSemFim &) = delete;
@@ -38,6 +39,7 @@ private:
     QByteArray cabecalhos_;
     QByteArray pedaco_;
     qint64 maximo_;
+    QByteArray inicioCorpo_;
     int escuta_ = -1;
     quint16 porta_ = 0;
     std::atomic<qint64> enviados_{0};

@@ -74,6 +74,13 @@ private Q_SLOTS:
         QCOMPARE(e.media, 0.0);
         QCOMPARE(e.pico, 0.0);
         QCOMPARE(e.segundos, 0.0);
+        // A film delivered whole in under half a second: its delivery is its mean.
+        QCOMPARE(mediasPorSegundo({{0.4, 4, 400}}, true), std::vector<double>{4.0});
+        const EstatisticasDebito inteira = calcularEstatisticasDebito({{0.004, 800, 4}}, true);
+        QCOMPARE(inteira.media, 800.0);
+        QCOMPARE(inteira.pico, 800.0);
+        // Only when nothing else came: a remainder after whole seconds is still dropped.
+        QCOMPARE(mediasPorSegundo({{1.0, 4, 1000}, {0.2, 8, 1200}}, true).size(), std::size_t(1));
         QCOMPARE(percentil5({}), 0.0);
         QCOMPARE(percentil5({5, 1, 3}), 1.0);
     }

@@ -102,35 +102,46 @@ private Q_SLOTS:
     void leituraParaNoPrimeiroElementoIlegivel_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<int>("lidas");
+        QTest::addColumn<bool>("notifica");
         const QString bom = QStringLiteral(R"({"conta":"A","quando":"2026-12-01T10:00:00.000","pontuacao":70,"simulado":false})");
-        QTest::newRow("não JSON") << QStringLiteral("[{") << 0;
-        QTest::newRow("objeto") << QStringLiteral("{}") << 0;
-        QTest::newRow("pára no segundo") << QStringLiteral("[%1, 5, %1]").arg(bom) << 1;
-        QTest::newRow("chave em falta") << QStringLiteral(R"([%1, {"conta":"B"}])").arg(bom) << 1;
+        QTest::newRow("não JSON") << QStringLiteral("[{") << 0 << false;
+        QTest::newRow("objeto") << QStringLiteral("{}") << 0 << false;
+        QTest::newRow("pára no segundo") << QStringLiteral("[%1, 5, %1]").arg(bom) << 1 << false;
+        QTest::newRow("chave em falta") << QStringLiteral(R"([%1, {"conta":"B"}])").arg(bom) << 1 << false;
         QTest::newRow("pontuação em texto")
             << QStringLiteral(R"([{"conta":"A","quando":"2026-12-01T10:00:00","pontuacao":"7","simulado":false}])")
-            << 0;
+            << 0 << false;
         QTest::newRow("data ilegível")
-            << QStringLiteral(R"([%1, {"conta":"A","quando":"ontem","pontuacao":7,"simulado":false}])").arg(bom) << 1;
-        QTest::newRow("três boas") << QStringLiteral("[%1,%1,%1]").arg(bom) << 3;
+            << QStringLiteral(R"([%1, {"conta":"A","quando":"ontem","pontuacao":7,"simulado":false}])").arg(bom) << 1 << false;
+        QTest::newRow("três boas") << QStringLiteral("[%1,%1,%1]").arg(bom) << 3 << true;
+        QTest::newRow("vazia") << QStringLiteral("[]") << 0 << true;
+        // A score past any integer is refused, not wrapped around (4294967386 would read as 90).
+        QTest::newRow("pontuação que não cabe")
+            << QStringLiteral(R"([%1, {"conta":"B","quando":"2026-12-01T10:00:00","pontuacao":4294967386,"simulado":false}])")
+                   .arg(bom)
+            << 1 << false;
         // Read through the depth-capped reader: a value nested past the cap
         // anywhere leaves nothing read.
         const auto comFundo = [&bom](int niveis) {
             return QStringLiteral("[%1,%1,").arg(bom) + teste::aninhadoTexto(niveis) + u']';
         };
-        QTest::newRow("duas boas e 60 níveis") << comFundo(60) << 2;
-        QTest::newRow("duas boas e 65 níveis") << comFundo(65) << 0;
-        QTest::newRow("duas boas e 200 000 níveis") << comFundo(200'000) << 0;
+        QTest::newRow("duas boas e 60 níveis") << comFundo(60) << 2 << false;
+        QTest::newRow("duas boas e 65 níveis") << comFundo(65) << 0 << false;
+        QTest::newRow("duas boas e 200 000 níveis") << comFundo(200'000) << 0 << false;
     }
     void leituraParaNoPrimeiroElementoIlegivel() {
         QFETCH(QString, texto);
         QFETCH(int, lidas);
+        QFETCH(bool, notifica);
         AmbienteTeste ambiente;
         ambiente.armazem().gravarTexto(QString::fromLatin1(HistoricoDiagnostico::chave), texto);
         HistoricoDiagnostico h(&ambiente.armazem());
+        QSignalSpy mudou(&h, &HistoricoDiagnostico::mudou);
         aguardar(h.carregar());
         QVERIFY(h.carregado());
         QCOMPARE(h.contagem(), lidas);
+        // Only a whole read notifies; a failed one keeps what it read, quietly.
+        QCOMPARE(mudou.size(), notifica ? 1 : 0);
     }
 };
 

@@ -11,7 +11,9 @@
 #include "nettest/teste_fornecedor.h"
 #include "net/cliente_http_contador.h"
 
+#include <QSet>
 #include <QTest>
+#include <cmath>
 
 using namespace zuna;
 using teste::PainelFalso;
@@ -75,7 +77,15 @@ private Q_SLOTS:
         QCOMPARE(r.medicoes.falhas, 1 + r.medicoes.cortes);
         QCOMPARE(r.medicoes.debitoVideo, 4.0);
         QCOMPARE(r.medicoes.maxLigacoes, std::optional<int>(2));
-        QVERIFY(r.medicoes.latenciaApi >= 0);
+        // The API latency is the median of the five times the latency phase reported.
+        QList<double> tempos;
+        for (const auto &e : eventos) {
+            if (e.fase == FaseTesteFornecedor::latencia && e.latenciaMs) {
+                tempos.append(static_cast<double>(*e.latenciaMs));
+            }
+        }
+        QCOMPARE(tempos.size(), 5);
+        QCOMPARE(r.medicoes.latenciaApi, std::round(*calcularMediana(tempos)));
         QVERIFY(!r.amostras.isEmpty());
         QVERIFY(r.medicoes.media > 0);
         QVERIFY(r.megabytes > 0);
@@ -137,6 +147,86 @@ private Q_SLOTS:
         QCOMPARE(pedidosDeFilme(painel), 1 + sondas);
         QCOMPARE(r.medicoes.ligacoes, sondas);
         QCOMPARE(token->clientesAbertos(), 0);
+    }
+
+    // Panels hand their streams to other servers, and between http and https:
+    // a probe follows, as a player does, with nothing in a header but its
+    // User-Agent. Other schemes are not followed.
+    void filmeNoutroServidor_data() {
+        QTest::addColumn<bool>("http");
+        QTest::newRow("outro servidor") << true;
+        QTest::newRow("ftp") << false;
+    }
+    void filmeNoutroServidor() {
+        QFETCH(bool, http);
+        PainelFalso painel(QStringLiteral("A"));
+        teste::ServidorTeste distribuidor;
+        distribuidor.responder(QStringLiteral("/v/5001.ts"), streamLongo());
+        painel.servirFilme(5001, RespostaTeste::redirecao(http ? distribuidor.url(QStringLiteral("/v/5001.ts"))
+                                                               : QUrl(QStringLiteral("ftp://127.0.0.1/v/5001.ts"))));
+        {
+            CancelamentoTeste t;
+            const SondaEntrega s = aguardar(sondarEntrega(painel.urlFilme(5001), std::chrono::milliseconds(300), t, {},
+                                                          opcoesRapidas()));
+            QVERIFY2(http == !s.erro.has_value(), qPrintable(s.erro.value_or(QString())));
+            QCOMPARE(s.bytes > 0, http);
+        }
+        auto token = std::make_shared<CancelamentoTeste>();
+        if (!http) {
+            QVERIFY_THROWS_EXCEPTION(FalhaTesteFornecedor, aguardar(executarTesteFornecedor(
+                                                               {}, token, clienteDe(painel), {painel.urlFilme(5001)},
+                                                               opcoesRapidas())));
+            QCOMPARE(token->clientesAbertos(), 0);
+            return;
+        }
+        const ResultadoTesteFornecedor r = aguardar(
+            executarTesteFornecedor({}, token, clienteDe(painel), {painel.urlFilme(5001)}, opcoesRapidas()));
+        QVERIFY(!r.amostras.isEmpty());
+        QVERIFY(r.medicoes.media > 0);
+        QVERIFY(r.megabytes > 0);
+        QCOMPARE(r.medicoes.falhas, r.medicoes.cortes);
+        QCOMPARE(r.avaliacao.criterios.size(), 6);
+        QVERIFY(r.avaliacao.pontuacao > 0);
+        // The lone probe above, then the test's delivery probe and its two
+        // parallel ones, all reached the second server.
+        QCOMPARE(distribuidor.pedidos().size(), 4);
+        QCOMPARE(r.medicoes.ligacoes, 2);
+        const QSet<QByteArray> permitidos{"host", "user-agent", "connection", "accept-encoding", "accept-language"};
+        for (const auto &p : distribuidor.pedidos()) {
+            for (const auto &[nome, valor] : p.cabecalhos) {
+                QVERIFY2(permitidos.contains(nome.toLower()), nome.constData());
+                QVERIFY(!valor.contains("u/p"));
+            }
+            QCOMPARE(p.cabecalho("User-Agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+        }
+    }
+
+    // A film that arrives whole before the first sample (small, served at
+    // once) is delivered: one closing sample from its bytes and its time.
+    void filmeServidoDeUmaVez() {
+        PainelFalso painel(QStringLiteral("A"));
+        painel.servirFilme(5001, RespostaTeste::texto(QByteArray(512 * 1024, 'v'), "video/mp2t"));
+        OpcoesTesteFornecedor o = opcoesRapidas();
+        o.intervaloAmostras = std::chrono::milliseconds(250);
+        CancelamentoTeste token;
+        const SondaEntrega s = aguardar(sondarEntrega(painel.urlFilme(5001), o.janelaEntrega, token, {}, o));
+        QVERIFY2(!s.erro, qPrintable(s.erro.value_or(QString())));
+        QCOMPARE(s.bytes, 512 * 1024);
+        QVERIFY(s.inteira);
+        QVERIFY(!s.amostras.isEmpty());
+        QVERIFY(s.amostras.last().mbps > 0);
+        QVERIFY(s.mbps() > 0);
+
+        auto partilhado = std::make_shared<CancelamentoTeste>();
+        const ResultadoTesteFornecedor r =
+            aguardar(executarTesteFornecedor({}, partilhado, clienteDe(painel), {painel.urlFilme(5001)}, o));
+        QVERIFY(!r.amostras.isEmpty());
+        QCOMPARE(r.megabytes, 0.5);
+        QVERIFY(r.medicoes.media > 0);
+        QCOMPARE(r.medicoes.ligacoes, 2);
+        QVERIFY(r.medicoes.paralelo.value_or(0) > 0);
+        QCOMPARE(r.avaliacao.criterios.size(), 6);
+        QVERIFY(r.avaliacao.pontuacao > 0);
     }
 
     void filmeMudo() {

@@ -173,6 +173,25 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(TesteRedeException, aguardar(medirVelocidade({})));
     }
 
+    // Without an endpoint the build has nothing to measure against: the
+    // controller says it is not configured, and running does nothing at all
+    // (no request, no error, no result), rather than failing.
+    void semEnderecoNaoCorreNemFalha() {
+        AmbienteTeste ambiente;
+        ambiente.definirVariavel("ZUNA_TESTE_VELOCIDADE_URL", QByteArray("  "));
+        TesteRede teste(&ambiente.armazem());
+        QVERIFY(!TesteRede::configurado());
+        QSignalSpy mudou(&teste, &TesteRede::mudou);
+        aguardar(teste.executar());
+        QVERIFY(!teste.aCorrer());
+        QVERIFY(!teste.erro());
+        QVERIFY(!teste.resultado());
+        QCOMPARE(mudou.count(), 0);
+        QVERIFY(!ambiente.armazem().lerTexto(QStringLiteral("diduzivo.rede")));
+        ambiente.definirVariavel("ZUNA_TESTE_VELOCIDADE_URL", QByteArray("http://127.0.0.1:9"));
+        QVERIFY(TesteRede::configurado());
+    }
+
     void umTesteDeCadaVezEGuardaOResultado() {
         AmbienteTeste ambiente;
         ServidorDescarga s(ambiente);
@@ -217,6 +236,18 @@ private Q_SLOTS:
                                     << std::optional<double>();
         QTest::newRow("quando ilegível")
             << QStringLiteral(R"({"mbps":9,"quando":"ontem"})") << std::optional<double>();
+        // Integers past an int are refused, not wrapped around (4294967416 would read as 120).
+        QTest::newRow("ping que não cabe")
+            << QStringLiteral(R"({"mbps":9,"pingMs":4294967416,"quando":"2026-01-01T00:00:00"})")
+            << std::optional<double>();
+        QTest::newRow("variação que não cabe")
+            << QStringLiteral(R"({"mbps":9,"jitterMs":-4294967296,"quando":"2026-01-01T00:00:00"})")
+            << std::optional<double>();
+        QTest::newRow("ping real") << QStringLiteral(R"({"mbps":9,"pingMs":12.0,"quando":"2026-01-01T00:00:00"})")
+                                   << std::optional<double>();
+        QTest::newRow("ping e variação nulos")
+            << QStringLiteral(R"({"mbps":9,"pingMs":null,"jitterMs":7,"quando":"2026-01-01T00:00:00"})")
+            << std::optional<double>(9);
         // A value nested before the good keys: read within the depth cap, so
         // the rows past it fail for their depth alone.
         const auto comFundo = [](int niveis) {

@@ -6,6 +6,8 @@
 #include "fontes_falsas.h"
 #include "servico_conta_falso.h"
 
+#include "feed_teste.h"
+#include "janela_teste.h"
 #include "programa_teste.h"
 #include "midia_teste.h"
 
@@ -30,7 +32,12 @@ using zuna::teste::PainelFalso;
 using zuna::teste::PedidoConta;
 using zuna::teste::ServicoContaFalso;
 
+using zuna::teste::capturarEcra;
 using zuna::teste::conteudoDosFicheiros;
+using zuna::teste::geometriaJanelaZuna;
+using zuna::teste::pontosComImagem;
+using zuna::teste::premirNaJanelaZuna;
+using Geometria = zuna::teste::GeometriaJanela;
 using zuna::teste::fonteDoPainel;
 using zuna::teste::guardarFontesDoPrograma;
 
@@ -43,37 +50,6 @@ QString corvelSo() {
     QFile::remove(destino);
     QFile::copy(corvel, destino);
     return destino;
-}
-
-struct Geometria {
-    int x = -1, y = -1, largura = -1, altura = -1;
-    bool visivel = false;
-};
-
-// Asks the X server (xwininfo) where the window named "Zuna" is.
-std::optional<Geometria> geometriaJanelaZuna() {
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), QStringLiteral("Zuna")});
-    if (!xwininfo.waitForFinished(5000) || xwininfo.exitCode() != 0) {
-        return std::nullopt;
-    }
-    const QString saida = QString::fromUtf8(xwininfo.readAllStandardOutput());
-    auto valor = [&saida](const char *rotulo) {
-        const QRegularExpression re(QString::fromLatin1(rotulo) + QStringLiteral(":\\s+(-?\\d+)"));
-        const auto m = re.match(saida);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return Geometria{valor("Absolute upper-left X"), valor("Absolute upper-left Y"), valor("Width"),
-                     valor("Height"), saida.contains(QStringLiteral("Map State: IsViewable"))};
-}
-
-// A key pressed on the window "Zuna", as a user at its keyboard would.
-bool premirNaJanelaZuna(const QString &tecla) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Zuna$"),
-                                              QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                              QStringLiteral("key"), tecla});
-    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 
 // Reads what the program printed so far into `saida` and says whether `texto` is in it.
@@ -96,33 +72,6 @@ qint64 linhas(const QString &ficheiro, const char *tabela) {
     }
     sqlite3_close(bd);
     return n;
-}
-
-// The screen as the X server shows it, through ffmpeg's screen grab; null when it fails.
-QImage capturarEcra() {
-    QTemporaryDir pasta;
-    const QString ficheiro = pasta.path() + QStringLiteral("/ecra.png");
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
-                                            QStringLiteral("x11grab"), QStringLiteral("-i"),
-                                            QString::fromLocal8Bit(qgetenv("DISPLAY")), QStringLiteral("-frames:v"),
-                                            QStringLiteral("1"), ficheiro});
-    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitCode() != 0) {
-        return {};
-    }
-    return QImage(ficheiro);
-}
-
-// Points of the window's middle band that are not near black (the video's colour bars).
-int pontosComImagem(const QImage &ecra, const Geometria &g) {
-    int vivos = 0;
-    for (int x = g.x + g.largura / 4; x < g.x + 3 * g.largura / 4; x += 8) {
-        for (int y = g.y + g.altura / 3; y < g.y + 2 * g.altura / 3; y += 8) {
-            const QColor c = ecra.pixelColor(x, y);
-            vivos += c.red() + c.green() + c.blue() > 90 ? 1 : 0;
-        }
-    }
-    return vivos;
 }
 
 } // namespace
@@ -568,6 +517,61 @@ private Q_SLOTS:
         QVERIFY2(texto.contains("diduzivo.player.metricas"), texto.left(2000).constData());
         QVERIFY(texto.contains("primeiroFrameMs"));
         QVERIFY(texto.contains("decoderVideo"));
+    }
+
+    // The running program updates itself, as a user sees it: a mandatory
+    // offer of the account service opens the update screen; Enter on its
+    // focused button downloads the image the signed feed names (a test image
+    // of another version), puts it in place of data/app.so, starts it once for
+    // the after-update hook, and the runner starts again on it.
+    void programaAtualizaSeEArrancaNaImagemNova() {
+        AmbienteTeste ambiente(true);
+        ServicoContaFalso conta;
+        conta.apontar(ambiente);
+        conta.responderJson(QStringLiteral("app-update"),
+                            nlohmann::ordered_json{{"atualizar", true}, {"versao", "9.9.9"}, {"build", 99999},
+                                                   {"obrigatoria", true}, {"notas", {"Nova"}}});
+        zuna::teste::FeedTeste feed;
+        const QByteArray nova = zuna::teste::ler(QStringLiteral(ZUNA_IMAGEM_V2));
+        QVERIFY(!nova.isEmpty());
+        feed.publicar(nova);
+        ambiente.definirVariavel("ZUNA_ATUALIZACAO_URL", feed.servidor.base().toUtf8());
+        ambiente.definirVariavel("ZUNA_ATUALIZACAO_CHAVE", feed.chave.publica().toBase64());
+
+        QTemporaryDir pasta;
+        QVERIFY(QDir().mkpath(pasta.path() + QStringLiteral("/data")));
+        const QString programa = pasta.path() + QStringLiteral("/corvel");
+        const QString imagem = pasta.path() + QStringLiteral("/data/app.so");
+        QVERIFY(QFile::copy(corvel, programa));
+        QVERIFY(QFile::copy(QFileInfo(corvel).absolutePath() + QStringLiteral("/data/app.so"), imagem));
+        const QString registo = pasta.path() + QStringLiteral("/registo.txt");
+        ambiente.definirVariavel("ZUNA_TESTE_REGISTO_IMAGEM", registo.toUtf8());
+
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start(programa, {QStringLiteral("--depois")});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: arranque concluído"), 30000);
+        // The update screen takes the focus on "Update now": Enter, until the
+        // feed is asked for its manifest.
+        QTRY_VERIFY_WITH_TIMEOUT((premirNaJanelaZuna(QStringLiteral("Return")),
+                                  !feed.servidor.pedidosPara(QStringLiteral("/windows/manifesto.json")).isEmpty()),
+                                 30000);
+        const auto linhas = [&registo] {
+            return QString::fromUtf8(zuna::teste::ler(registo)).split(u'\n', Qt::SkipEmptyParts);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(linhas().size() >= 2, 120000);
+        QCOMPARE(linhas(), (QStringList{QStringLiteral("9.9.9 (build 99999) gancho --zuna-atualizado"),
+                                        QStringLiteral("9.9.9 (build 99999) arranque --depois")}));
+        // The program that updated itself ended as closing its window ends it.
+        QTRY_COMPARE_WITH_TIMEOUT(processo.state(), QProcess::NotRunning, 30000);
+        saida += processo.readAll();
+        QVERIFY2(processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0, saida.constData());
+        QVERIFY2(saida.contains("DiduZivo: imagem 9.9.9 posta no lugar"), saida.constData());
+        QCOMPARE(zuna::teste::ler(imagem), nova);
+        QCOMPARE(QFileInfo(imagem + QStringLiteral(".anterior")).size(),
+                 QFileInfo(QFileInfo(corvel).absolutePath() + QStringLiteral("/data/app.so")).size());
     }
 
     void argumentoDeInstalacaoSaiComZeroSemPastaDeDados_data() {

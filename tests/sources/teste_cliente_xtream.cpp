@@ -22,6 +22,7 @@
 using namespace zuna;
 using zuna::teste::RespostaTeste;
 using zuna::teste::ServidorTeste;
+using zuna::teste::esperarQue;
 
 namespace {
 
@@ -466,11 +467,83 @@ private Q_SLOTS:
     void corpoEnorme() {
         servidor->responder(caminhoApi(), RespostaTeste::json(QByteArray(3 * 1024 * 1024, ' ')));
         OpcoesClienteXtream opcoes;
-        opcoes.limiteCorpo = 1024 * 1024;
+        opcoes.limitesCorpo.listagens = 1024 * 1024;
         const auto e = falhaDe(cliente(opcoes)->pedirPainel(QStringLiteral("get_vod_streams")));
         QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
         QCOMPARE(e.numero(), std::optional<qint64>(1));
         QCOMPARE(servidor->pedidos().size(), 1);
+    }
+
+    // Each call has the cap of what it is: the account check and the small
+    // calls a few hundred KiB, categories, listings and records their own.
+    void limiteDoCorpoPorChamada_data() {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<qint64>("limite");
+        QTest::newRow("conta") << QString() << LimitesCorpoPainel::contaPredefinido;
+        QTest::newRow("outra ação") << QStringLiteral("get_short_epg") << LimitesCorpoPainel::contaPredefinido;
+        QTest::newRow("categorias") << QStringLiteral("get_vod_categories") << LimitesCorpoPainel::categoriasPredefinido;
+        QTest::newRow("canais") << QStringLiteral("get_live_streams") << LimitesCorpoPainel::listagensPredefinido;
+        QTest::newRow("filmes") << QStringLiteral("get_vod_streams") << LimitesCorpoPainel::listagensPredefinido;
+        QTest::newRow("séries") << QStringLiteral("get_series") << LimitesCorpoPainel::listagensPredefinido;
+        QTest::newRow("ficha de filme") << QStringLiteral("get_vod_info") << LimitesCorpoPainel::fichasPredefinido;
+        QTest::newRow("ficha de série") << QStringLiteral("get_series_info") << LimitesCorpoPainel::fichasPredefinido;
+    }
+    void limiteDoCorpoPorChamada() {
+        QFETCH(QString, acao);
+        QFETCH(qint64, limite);
+        const std::optional<QString> a = acao.isEmpty() ? std::nullopt : std::optional<QString>(acao);
+        QCOMPARE(LimitesCorpoPainel{}.daAcao(a), limite);
+        QVERIFY(LimitesCorpoPainel::contaPredefinido <= 512 * 1024);
+    }
+
+    // An account check answered with a body without end is cut at the
+    // account's cap, once: no retry reads it again.
+    void contaSemFimCortadaNoSeuLimite() {
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: application/json", QByteArray(16 * 1024, ' '),
+                                     1LL << 40);
+        ClienteXtream c(semFim.url().toString(), kUtilizador, kPassword, OpcoesClienteXtream{.esperar = esperas.funcao()});
+        const auto e = falhaDe(c.obterConta());
+        QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
+        QCOMPARE(e.numero(), std::optional<qint64>(LimitesCorpoPainel::contaPredefinido / 1024));
+        QVERIFY2(e.mensagem().endsWith(QStringLiteral(" KB")), qPrintable(e.mensagem()));
+        QVERIFY(esperas.pedidas->isEmpty());
+        // What went out before the cut: the cap and what the buffers hold, never the listings' cap.
+        QVERIFY2(semFim.enviados() < 32LL * 1024 * 1024, qPrintable(QString::number(semFim.enviados())));
+
+        // A category list larger than the account's cap is still read.
+        servidor->responder(caminhoApi(), RespostaTeste::json("[" + QByteArray(512 * 1024, ' ') + "]"));
+        QVERIFY(teste::aguardar(cliente()->categoriasFilmes()).isEmpty());
+    }
+
+    // A listing sent as a gzip stream without end is inflated here as it
+    // arrives and cut the moment it passes the listing's cap: a format error
+    // at once, never retried, never the whole bomb held.
+    void bombaGzipCortadaNoLimite() {
+        const auto bomba = teste::gzipSemFim(QByteArray(1 << 20, ' '));
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip",
+                                     bomba.bloco, 1LL << 40, bomba.cabecalho);
+        OpcoesClienteXtream opcoes{.esperar = esperas.funcao()};
+        opcoes.limitesCorpo.listagens = 8LL * 1024 * 1024;
+        ClienteXtream c(semFim.url().toString(), kUtilizador, kPassword, opcoes);
+        const auto e = falhaDe(c.pedirPainel(QStringLiteral("get_vod_streams")));
+        QCOMPARE(e.motivo(), MotivoFalha::respostaInvalida);
+        QCOMPARE(e.numero(), std::optional<qint64>(8));
+        QVERIFY(esperas.pedidas->isEmpty());
+        QVERIFY(esperarQue([&] { return semFim.fechadaPeloCliente(); }, 10'000));
+
+        // An honest listing compressed by the transport still reads.
+        const QByteArray lista = q("[{'stream_id':'7','name':'Um'}]");
+        RespostaTeste comprimida = RespostaTeste::json(teste::gzip(lista));
+        comprimida.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        servidor->responder(caminhoApi(), comprimida);
+        const RespostaHttp r = teste::aguardar(cliente()->pedirPainel(QStringLiteral("get_vod_streams")));
+        QCOMPARE(r.corpo, lista);
+        QCOMPARE(servidor->pedidos().last().cabecalho("Accept-Encoding"), QByteArray("gzip"));
+        // A damaged one is a failed transfer.
+        RespostaTeste danificada = RespostaTeste::json(teste::gzip(lista).replace(12, 4, "XXXX"));
+        danificada.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        servidor->responder(caminhoApi(), danificada);
+        QCOMPARE(falhaDe(cliente()->pedirPainel(QStringLiteral("get_vod_streams"))).motivo(), MotivoFalha::semRede);
     }
 
     void contagemDeBytes() {
@@ -608,9 +681,16 @@ private Q_SLOTS:
         QCOMPARE(canais[1].nome, QStringLiteral("null"));
         QVERIFY(teste::aguardar(c->categoriasCanais()).isEmpty());
         QCOMPARE(teste::aguardar(c->categoriasFilmes())[0].nome, QStringLiteral("Comédia"));
-        // A bad id spoils the whole listing; a value of the wrong kind is a plain type error.
+        // A bad id costs its entry; a cover of the wrong kind reads as none.
+        const auto filmes = teste::aguardar(c->filmes());
+        QCOMPARE(filmes.size(), 1);
+        QCOMPARE(filmes[0].streamId, 1);
+        const auto series = teste::aguardar(c->series());
+        QCOMPARE(series.size(), 1);
+        QCOMPARE(series[0].capa, std::nullopt);
+        // A body that is no JSON at all still fails the listing.
+        responderAcoes({{QStringLiteral("get_vod_streams"), RespostaTeste::json("<html>Forbidden</html>")}});
         QCOMPARE(falhaDe(c->filmes()).motivo(), MotivoFalha::respostaInvalida);
-        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, teste::aguardar(c->series()));
     }
 
     void listagemRapida() {

@@ -10,6 +10,7 @@
 #include "sources/conta/repositorio_fontes.h"
 #include "sources/xtream/leitores_painel.h"
 
+#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -51,6 +52,19 @@ QString aspas(const char *texto) {
     return QString::fromUtf8(texto).replace(QLatin1Char('\''), QLatin1Char('"'));
 }
 
+// Every file under `pasta`, at any depth, read whole and joined.
+QByteArray tudoGuardadoSob(const QString &pasta) {
+    QByteArray tudo;
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile ficheiro(it.next());
+        if (ficheiro.open(QIODevice::ReadOnly)) {
+            tudo += ficheiro.readAll();
+        }
+    }
+    return tudo;
+}
+
 } // namespace
 
 class TesteFontesConta : public QObject {
@@ -90,14 +104,18 @@ private Q_SLOTS:
         QCOMPARE(ambiente.armazem().lerTexto(QLatin1String(chavesFontes::listas)), QStringLiteral("[]"));
     }
 
-    void valoresAntigosEmClaroLeemSeESelamNaGravacaoSeguinte() {
+    // A list an older installation wrote in plain text reads as it was, and is
+    // sealed by that first read: no file keeps a plain password afterwards.
+    void valoresAntigosEmClaroSelamNaPrimeiraLeitura() {
         AmbienteTeste ambiente;
         ProtecaoDados protecao(ambiente.raiz() + QStringLiteral("/chave.bin"));
         ambiente.armazem().gravarTexto(
             QLatin1String(chavesFontes::listas),
             aspas("[{'id':'a','nome':null,'host':'h','username':'u','password':'claro1'},"
                   "{'id':'b','host':'h','username':'u','password':'claro2','m3u_url':'http://l/"
-                  "x.m3u?password=p'}]"));
+                  "x.m3u?password=p'},"
+                  "{'id':'id recusado','host':'h','username':'u','password':'claro3','extra':1}]"));
+        QVERIFY(tudoGuardadoSob(ambiente.raiz()).contains("claro1"));
         RepositorioFontes repositorio(ambiente.armazem(), &protecao);
         const auto fontes = aguardar(repositorio.ler());
         QCOMPARE(fontes.size(), 2);
@@ -106,6 +124,24 @@ private Q_SLOTS:
         QVERIFY(!fontes[0].m3uUrl);
         QCOMPARE(fontes[1].m3uUrl, QStringLiteral("http://l/x.m3u?password=p"));
         QVERIFY(!fontes[0].passwordEmFalta && !fontes[1].passwordEmFalta);
+
+        const QByteArray ficheiros = tudoGuardadoSob(ambiente.raiz());
+        for (const char *claro : {"claro1", "claro2", "claro3", "password=p"}) {
+            QVERIFY2(!ficheiros.contains(claro), claro);
+        }
+        // Nothing else of the stored list changed: the entry the reading leaves out stays, sealed.
+        const auto j = guardado(ambiente.armazem());
+        QCOMPARE(j.size(), 3u);
+        QVERIFY(j[2]["id"] == "id recusado");
+        QVERIFY(j[2]["extra"] == 1);
+        QVERIFY(j[0]["nome"].is_null());
+        for (const auto &o : j) {
+            QVERIFY(ProtecaoDados::pareceSelado(QByteArray::fromStdString(o["password"].get<std::string>())));
+        }
+        // A restart reads the sealed list back the same.
+        auto reaberto = ambiente.reabrirArmazem();
+        RepositorioFontes outro(*reaberto, &protecao);
+        QCOMPARE(aguardar(outro.ler()), fontes);
 
         aguardar(repositorio.gravar(fontes));
         const QString bruto = ambiente.armazem().lerTexto(QLatin1String(chavesFontes::listas)).value();
@@ -202,6 +238,9 @@ private Q_SLOTS:
 
     void valorIlegivelDaListaVaziaSemMigrarNemApagar() {
         QFETCH(QString, valor);
+        // A list that reads (its sources left out) is kept whole, its plain passwords sealed.
+        const bool selada = QTest::currentDataTag() == QByteArrayLiteral("id de 65 caracteres") ||
+                            QTest::currentDataTag() == QByteArrayLiteral("id com dois pontos");
         AmbienteTeste ambiente;
         auto &a = ambiente.armazem();
         a.gravarTexto(QLatin1String(chavesFontes::listas), valor);
@@ -211,7 +250,15 @@ private Q_SLOTS:
         ProtecaoDados protecao(ambiente.raiz() + QStringLiteral("/chave.bin"));
         RepositorioFontes repositorio(a, &protecao);
         QVERIFY(aguardar(repositorio.ler()).isEmpty());
-        QCOMPARE(a.lerTexto(QLatin1String(chavesFontes::listas)), valor);
+        if (selada) {
+            auto j = guardado(a);
+            const auto original = nlohmann::json::parse(valor.toStdString());
+            QVERIFY(ProtecaoDados::pareceSelado(QByteArray::fromStdString(j[0]["password"].get<std::string>())));
+            j[0]["password"] = "p";
+            QVERIFY(j == original);
+        } else {
+            QCOMPARE(a.lerTexto(QLatin1String(chavesFontes::listas)).value_or(QString()), valor);
+        }
         QVERIFY(a.contem(QLatin1String(chavesFontes::passAntiga)));
     }
 

@@ -265,6 +265,58 @@ private Q_SLOTS:
         QVERIFY2(duranteMb < 32, qPrintable(QStringLiteral("%1 MB lidos pela rede durante a pausa").arg(duranteMb)));
     }
 
+    // A guide sent as a gzip stream without end is inflated as it arrives
+    // and cut at the text cap: the transport never holds the inflated guide.
+    void bombaGzipDoTransporteCortadaNoLimite() {
+        const auto bomba = teste::gzipSemFim("<tv>" + QByteArray(1 << 20, ' '));
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip", bomba.bloco,
+                                     1LL << 40, bomba.cabecalho);
+        LimitesGuia pequeno;
+        pequeno.maximoTexto = 2 * 1024 * 1024;
+        auto e = falhaDe<EpgException>(
+            [&] { aguardar(descarregarGuia(semFim.url("/xmltv.php"), 48, 144, pequeno, &relogio)); });
+        QCOMPARE(e.mensagem(), QStringLiteral("o guia é grande demais (mais de 2 MB)"));
+        QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
+        QVERIFY(esperarQue([&] { return semFim.fechadaPeloCliente(); }, 10'000));
+    }
+
+    // A download that fails after much of a guide was read holds nothing of
+    // it afterwards: the reader's blocks are gone and their room is back with
+    // the system, not kept by the worker's heap.
+    void descargaFalhadaNaoGuardaNada() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator keeps its own memory");
+#endif
+        QByteArray corpo = "<tv>\n";
+        corpo.reserve(96 * 1024 * 1024);
+        for (int c = 0; c < 5000; ++c) {
+            const QByteArray canal = "canal" + QByteArray::number(c) + ".pt";
+            for (int p = 0; p < 120; ++p) {
+                const QDateTime inicio = QDateTime::fromMSecsSinceEpoch(agoraMs + p * 20 * 60'000, Qt::UTC);
+                corpo += "<programme start=\"" + inicio.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+                         " +0000\" channel=\"" + canal + "\"><title>Programa " + QByteArray::number(p) + " de " +
+                         canal + "</title></programme>\n";
+            }
+        }
+        // Sent a piece at a time, so the server holds no second copy of it.
+        RespostaTeste grande = RespostaTeste::texto(corpo, "text/xml");
+        grande.tamanhoPedaco = 1 << 20;
+        grande.intervaloPedacosMs = 1;
+        servidor->responder("/grande", grande);
+        // It fails near its end, at the text cap.
+        LimitesGuia limites;
+        limites.maximoTexto = corpo.size() - 1024 * 1024;
+        const qint64 antes = teste::memoriaResidente();
+        teste::reporPicoMemoria();
+        const qint64 picoAntes = teste::picoMemoriaResidente();
+        QCOMPARE(falhaDe<EpgException>([&] { descarregar("/grande", limites); }).motivo(), MotivoFalha::listaGrande);
+        // The partial guide was large while it was read.
+        QVERIFY2(teste::picoMemoriaResidente() - picoAntes > 60LL * 1024 * 1024,
+                 qPrintable(QString::number((teste::picoMemoriaResidente() - picoAntes) >> 20)));
+        const qint64 depois = teste::memoriaResidente();
+        QVERIFY2(depois - antes < 30LL * 1024 * 1024, qPrintable(QStringLiteral("%1 MiB ainda residentes").arg((depois - antes) >> 20)));
+    }
+
     void falhas() {
         servidor->responder("/404", RespostaTeste::texto("não", "text/plain", 404));
         auto e = falhaDe<EpgException>([&] { descarregar("/404"); });

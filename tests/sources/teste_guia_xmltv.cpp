@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zuna;
@@ -340,6 +341,67 @@ private Q_SLOTS:
             leitor.alimentar(xml);
             QCOMPARE(leitor.concluir(agora + depoisMs), lerXmltv(xml, agora + depoisMs, 48, cap));
         }
+    }
+
+    // A guide naming more channels than the cap keeps the channels it met
+    // first, drops the programmes of the others, and says so in one line; a
+    // channel past its own cap keeps its first programmes.
+    void limiteDeCanaisEPorCanal() {
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        const qsizetype alem = 25;
+        const qsizetype n = LeitorXmltv::limiteCanais + alem;
+        QString xml = QStringLiteral("<tv>");
+        xml.reserve(n * 110);
+        for (qsizetype i = 0; i < n; ++i) {
+            xml += QStringLiteral("<programme start=\"20240301120000\" stop=\"20240301130000\" channel=\"c") +
+                   QString::number(i) + QStringLiteral("\"><title>T</title></programme>\n");
+        }
+        // Twelve more for c0: with its first, three past its cap of ten.
+        for (int k = 1; k <= 12; ++k) {
+            const QString inicio = QDateTime::fromMSecsSinceEpoch(agora + k * 3'600'000, Qt::UTC)
+                                       .toString(QStringLiteral("yyyyMMddHHmmss"));
+            xml += QStringLiteral("<programme start=\"") + inicio +
+                   QStringLiteral("\" channel=\"c0\"><title>Mais</title></programme>\n");
+        }
+        xml += QStringLiteral("</tv>");
+        LeitorXmltv leitor(agora, 48, 10);
+        for (qsizetype de = 0; de < xml.size(); de += 1 << 20) {
+            leitor.alimentar(QStringView(xml).mid(de, 1 << 20));
+        }
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("^DiduZivo: o guia passou dos limites: %1 canais guardados "
+                                                               "\\(limite %1\\), %2 programas de canais a mais e 3 além "
+                                                               "de 10 por canal largados\\.$")
+                                                    .arg(LeitorXmltv::limiteCanais)
+                                                    .arg(alem)));
+        const MapaGuia guia = leitor.concluir();
+        QCOMPARE(guia.tamanho(), LeitorXmltv::limiteCanais);
+        QCOMPARE(guia.canais.first(), QStringLiteral("c0"));
+        QCOMPARE(guia.canais.last(), QStringLiteral("c%1").arg(LeitorXmltv::limiteCanais - 1));
+        QVERIFY(!guia.programas.contains(QStringLiteral("c%1").arg(LeitorXmltv::limiteCanais)));
+        QCOMPARE(guia.programas.value(QStringLiteral("c0")).size(), 10);
+        QCOMPARE(guia.programas.value(QStringLiteral("c0")).last().inicioMs, ms("2024-03-01T21:00:00Z"));
+    }
+
+    // Programmes whose fate waits for the final now are held to a bound too: a
+    // channel of endless programmes that all end within the margin costs no
+    // more than its cap and that bound.
+    void incertosLimitados() {
+        const qint64 agora = ms("2024-03-01T12:00:00Z");
+        QString xml = QStringLiteral("<tv>");
+        for (int i = 0; i < 5000; ++i) {
+            // Each ends within the 10 minutes now may still move by.
+            xml += prog("a", "20240301110000", "20240301120500", QStringLiteral("P%1").arg(i));
+        }
+        xml += QStringLiteral("</tv>");
+        LeitorXmltv leitor(agora, 48, 10, 10 * 60'000);
+        leitor.alimentar(xml);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^DiduZivo: o guia passou dos limites: 1 canais "
+                                                                          "guardados .*, 0 programas de canais a mais e "
+                                                                          "4926 além de 10 por canal largados")));
+        const MapaGuia guia = leitor.concluir(agora);
+        QCOMPARE(guia.programas.value(QStringLiteral("a")).size(), 10);
+        QCOMPARE(guia.programas.value(QStringLiteral("a")).first().titulo, QStringLiteral("P0"));
     }
 
     void semProgramas() {

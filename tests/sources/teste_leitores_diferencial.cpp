@@ -778,16 +778,13 @@ private Q_SLOTS:
         QCOMPARE(resumo, esperado);
     }
 
-    // A reply the whole listing fails on fails it as before: the error's kind and text.
+    // A reply the whole listing fails on (broken or too deeply nested JSON)
+    // fails it as before: the error's kind and text. A bad value in one entry
+    // costs only that entry (the readers' own test).
     void listasPainelRecusadas_data() {
         QTest::addColumn<int>("indice");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QByteArray>("erro");
-        QTest::newRow("id de canal ilegível") << 0 << QByteArray("[{\"stream_id\":\"12a\",\"name\":\"x\"}]") << QByteArray("ErroFormatoNumero: stream_id não é um número inteiro");
-        QTest::newRow("id de filme em falta") << 2 << QByteArray("[{\"name\":\"x\"}]") << QByteArray("ErroFormatoNumero: stream_id não é um número inteiro");
-        QTest::newRow("id de série decimal") << 4 << QByteArray("[{\"series_id\":1.5}]") << QByteArray("ErroFormatoNumero: series_id não é um número inteiro");
-        QTest::newRow("epg não é texto") << 0 << QByteArray("[{\"stream_id\":1,\"epg_channel_id\":5}]") << QByteArray("ErroTipoValor: epg_channel_id não é texto");
-        QTest::newRow("plot é objeto") << 4 << QByteArray("[{\"series_id\":1,\"plot\":{}}]") << QByteArray("ErroTipoValor: plot não é texto");
         QTest::newRow("JSON cortado") << 2 << QByteArray("[{\"stream_id\":1,") << QByteArray("outro: [json.exception.parse_error.101] parse error at line 1, column 17: syntax error while parsing object key - unexpected end of input; expected string literal");
         QTest::newRow("fundo aninhado a fundo")
             << 4 << "[{\"series_id\":1,\"backdrop_path\":" + teste::aninhado(70) + "}]"
@@ -798,7 +795,6 @@ private Q_SLOTS:
         QTest::newRow("lista grande cortada no fim") << 2 << filmes.chopped(40) << QByteArray("outro: [json.exception.parse_error.101] parse error at line 20000, column 159: syntax error while parsing object key - invalid string: missing closing quote; last read: '\"ye'; expected string literal");
         QTest::newRow("lista grande com lixo depois") << 2 << filmes + " x" << QByteArray("outro: [json.exception.parse_error.101] parse error at line 20000, column 200: syntax error while parsing value - invalid literal; last read: '\"mkv\"}] x'; expected end of input");
         QTest::newRow("lista grande, elemento vazio") << 2 << filmes.chopped(1) + ",,{}]" << QByteArray("outro: [json.exception.parse_error.101] parse error at line 20000, column 199: syntax error while parsing value - unexpected ','; expected '[', '{', or a literal");
-        QTest::newRow("UTF-8 inválido") << 0 << QByteArray("[{\"stream_id\":1,\"name\":\"\xC3\x28\"}]") << QByteArray("outro: sequência UTF-8 inválida");
     }
 
     void listasPainelRecusadas() {

@@ -55,6 +55,28 @@ template <typename Mudar> QByteArray filmesGrandes(int quantos, Mudar mudar) {
 }
 
 // The films of a reply read with `charset`, or the failure's kind and text.
+// A live listing of `n` good channels, entry `posicao` of which is `entrada`;
+// each good one padded with `enchimento` bytes of description.
+QByteArray canaisCom(int n, int posicao, const QByteArray &entrada, int enchimento) {
+    QByteArray s = "[";
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
+            s += ',';
+        }
+        if (i == posicao) {
+            s += entrada;
+            continue;
+        }
+        const QByteArray id = QByteArray::number(i + 1);
+        s += "{\"num\":" + QByteArray::number(i) + ",\"name\":\"Canal " + id +
+             "\",\"stream_type\":\"live\",\"stream_id\":" + (i % 2 ? id : "\"" + id + "\"") +
+             ",\"stream_icon\":\"http://i/" + id + ".png\",\"epg_channel_id\":\"c" + id +
+             ".pt\",\"added\":\"1600000000\",\"category_id\":\"3\",\"tv_archive\":0,\"descricao\":\"" +
+             QByteArray(enchimento, 'x') + "\"}";
+    }
+    return s + "]";
+}
+
 QString lerFilmes(const QByteArray &corpo, const QString &charset, QList<FilmeListagem> &filmes) {
     ListasFonte listas;
     try {
@@ -129,9 +151,17 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ErroFormatoNumero, lerCanalListagem(JsonPainel::parse(json.toStdString())));
     }
 
-    void iconeDeOutroTipoFalhaComErroDeTipo() {
-        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, lerCanalListagem(j(q("{'stream_id':1,'stream_icon':5}"))));
-        QVERIFY_THROWS_EXCEPTION(ErroTipoValor, lerSerieListagem(j(q("{'series_id':1,'plot':false}"))));
+    // A text of another kind is repaired, not fatal: a number where an id or a
+    // plot is meant reads as its text; anything else, and anything but a text
+    // where an address is meant, reads as none.
+    void textoDeOutroTipoRepara() {
+        QCOMPARE(lerCanalListagem(j(q("{'stream_id':1,'stream_icon':5}"))).icone, std::nullopt);
+        QCOMPARE(lerCanalListagem(j(q("{'stream_id':1,'epg_channel_id':101}"))).epgId,
+                 std::optional<QString>(QStringLiteral("101")));
+        QCOMPARE(lerCanalListagem(j(q("{'stream_id':1,'epg_channel_id':[1]}"))).epgId, std::nullopt);
+        QCOMPARE(lerSerieListagem(j(q("{'series_id':1,'plot':false}"))).sinopse, std::nullopt);
+        QCOMPARE(lerSerieListagem(j(q("{'series_id':1,'plot':12}"))).sinopse, std::optional<QString>(QStringLiteral("12")));
+        QCOMPARE(lerSerieListagem(j(q("{'series_id':1,'cover':{}}"))).capa, std::nullopt);
     }
 
     void categoria() {
@@ -400,13 +430,14 @@ private Q_SLOTS:
                                                           lerCategoriaListagem)[0]
                      .nome,
                  QStringLiteral("Notícias"));
-        // The same bytes declared UTF-8 are refused, not patched.
-        QVERIFY_THROWS_EXCEPTION(
-            ErroDescodificacao,
-            descodificarListaJson<CategoriaListagem>(latin1, QStringLiteral("UTF-8"), lerCategoriaListagem));
-        QVERIFY_THROWS_EXCEPTION(ErroDescodificacao,
-                                 descodificarListaJson<CategoriaListagem>(latin1, QStringLiteral("us-ascii"),
-                                                                          lerCategoriaListagem));
+        // The same bytes declared UTF-8 or ASCII keep the entry, the byte they
+        // cannot be read as replaced.
+        const QString substituido = QStringLiteral("Not") + QChar(0xFFFD) + QStringLiteral("cias");
+        QCOMPARE(descodificarListaJson<CategoriaListagem>(latin1, QStringLiteral("UTF-8"), lerCategoriaListagem)[0].nome,
+                 substituido);
+        QCOMPARE(descodificarListaJson<CategoriaListagem>(latin1, QStringLiteral("us-ascii"), lerCategoriaListagem)[0]
+                     .nome,
+                 substituido);
         QCOMPARE(descodificarListaJson<CategoriaListagem>("[{\"category_name\":\"Not\xc3\xad"
                                                           "cias\"}]",
                                                           QStringLiteral("csUTF8"), lerCategoriaListagem)[0]
@@ -469,6 +500,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("corpo");
         // The failure the listing must end with; empty: none.
         QTest::addColumn<QByteArray>("falha");
+        // Without a failure: the films kept, and those left out.
+        QTest::addColumn<int>("lidos");
+        QTest::addColumn<int>("ignorados");
         const int n = 15000;
         auto em = [](int posicao, const char *registo) {
             return [posicao, registo](int i, QByteArray &r) {
@@ -483,20 +517,27 @@ private Q_SLOTS:
                 b(i, r);
             };
         };
-        QTest::newRow("válida") << filmesGrandes(n, [](int, QByteArray &) {}) << QByteArray();
+        QTest::newRow("válida") << filmesGrandes(n, [](int, QByteArray &) {}) << QByteArray() << n << 0;
+        // One bad value costs its entry, wherever it falls.
         QTest::newRow("id que não é número numa parte adiantada")
-            << filmesGrandes(n, em(n * 4 / 5, "{'stream_id':'abc','name':'X'}"))
-            << QByteArray("ErroFormatoNumero");
+            << filmesGrandes(n, em(n * 4 / 5, "{'stream_id':'abc','name':'X'}")) << QByteArray() << n - 1 << 1;
+        QTest::newRow("número fora de alcance e id de 100 bits")
+            << filmesGrandes(n, duas(em(n / 4, "{'stream_id':4,'rating':1e400}"),
+                                     em(n * 3 / 4, "{'stream_id':1267650600228229401496703205376}")))
+            << QByteArray() << n - 2 << 2;
+        QTest::newRow("valor de outro tipo")
+            << filmesGrandes(n, em(n / 2, "{'stream_id':1,'stream_icon':[1]}")) << QByteArray() << n << 0;
+        // Broken JSON is no bad value: the listing fails as before.
         QTest::newRow("valor de outro tipo antes de texto partido")
             << filmesGrandes(
                    n, duas(em(n / 2, "{'stream_id':1,'stream_icon':[1]}"), em(n * 9 / 10, "{'stream_id':}")))
-            << QByteArray("ErroTipoValor");
+            << QByteArray("parse_error") << 0 << 0;
         QTest::newRow("texto partido antes de valor de outro tipo")
             << filmesGrandes(
                    n, duas(em(n / 3, "{'stream_id':}"), em(n * 2 / 3, "{'stream_id':1,'stream_icon':[1]}")))
-            << QByteArray("parse_error");
+            << QByteArray("parse_error") << 0 << 0;
         QTest::newRow("texto depois do fim")
-            << filmesGrandes(n, [](int, QByteArray &) {}) + "x" << QByteArray("parse_error");
+            << filmesGrandes(n, [](int, QByteArray &) {}) + "x" << QByteArray("parse_error") << 0 << 0;
     }
     void leituraEmPartesComoCorridaACorrida() {
         // A large UTF-8 reply is read in parts side by side; the same bytes as
@@ -517,7 +558,72 @@ private Q_SLOTS:
             QCOMPARE(emPartes[i], corridaACorrida[i]);
         }
         if (falha.isEmpty()) {
-            QCOMPARE(emPartes.size(), 15000);
+            QFETCH(int, lidos);
+            QFETCH(int, ignorados);
+            QCOMPARE(emPartes.size(), lidos);
+            ListasFonte listas;
+            converterRespostaListagem(2, RespostaBrutaPainel{corpo, QStringLiteral("utf-8")}, QStringLiteral("f"),
+                                      listas);
+            QCOMPARE(listas.entradasIgnoradas, qsizetype(ignorados));
+        }
+    }
+
+    // One bad value in a listing of 1,000 entries costs that entry, not the
+    // listing: a number beyond any range and an id beyond 64 bits leave their
+    // entry out (and are counted), a numeric guide id and an invalid UTF-8
+    // byte are repaired. The general readers over parsed values and the fast
+    // readers over simdjson's give the same records and the same count, for a
+    // small listing read whole and a large one read in parts.
+    void umValorMauCustaSoASuaEntrada_data() {
+        QTest::addColumn<QByteArray>("entrada");
+        QTest::addColumn<int>("lidas");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("epg");
+        for (const int enchimento : {0, 5000}) {
+            const QByteArray tamanho = enchimento ? " (listagem grande)" : " (listagem pequena)";
+            QTest::addRow("número 1e400%s", tamanho.constData())
+                << QByteArray("{\"num\":500,\"name\":\"Canal 501\",\"stream_id\":501,\"tv_archive_duration\":1e400}")
+                << 999 << QString() << QString();
+            QTest::addRow("stream_id de 100 bits%s", tamanho.constData())
+                << QByteArray("{\"num\":500,\"name\":\"Canal 501\",\"stream_id\":1267650600228229401496703205376}")
+                << 999 << QString() << QString();
+            QTest::addRow("epg_channel_id numérico%s", tamanho.constData())
+                << QByteArray("{\"num\":500,\"name\":\"Canal 501\",\"stream_id\":501,\"epg_channel_id\":501}")
+                << 1000 << QStringLiteral("Canal 501") << QStringLiteral("501");
+            QTest::addRow("byte UTF-8 inválido%s", tamanho.constData())
+                << QByteArray("{\"num\":500,\"name\":\"Canal \xC3(501\",\"stream_id\":501,\"epg_channel_id\":\"c501.pt\"}")
+                << 1000 << QStringLiteral("Canal \uFFFD(501") << QStringLiteral("c501.pt");
+        }
+    }
+    void umValorMauCustaSoASuaEntrada() {
+        QFETCH(QByteArray, entrada);
+        QFETCH(int, lidas);
+        QFETCH(QString, nome);
+        QFETCH(QString, epg);
+        const int enchimento = QByteArray(QTest::currentDataTag()).contains("grande") ? 5000 : 0;
+        const QByteArray corpo = canaisCom(1000, 500, entrada, enchimento);
+        QCOMPARE(corpo.size() > 4 * 1024 * 1024, enchimento > 0);
+        const QString fonte = QStringLiteral("f");
+
+        ListasFonte rapida;
+        converterRespostaListagem(0, RespostaBrutaPainel{corpo, QStringLiteral("utf-8")}, fonte, rapida);
+        qsizetype ignoradas = -1;
+        QList<CanalListagem> geral = descodificarListaJson<CanalListagem>(corpo, QStringLiteral("utf-8"),
+                                                                         lerCanalListagem, &ignoradas);
+        for (CanalListagem &c : geral) {
+            c = c.comFonte(fonte);
+        }
+        QCOMPARE(rapida.canais.size(), qsizetype(lidas));
+        QCOMPARE(rapida.entradasIgnoradas, qsizetype(1000 - lidas));
+        QCOMPARE(ignoradas, qsizetype(1000 - lidas));
+        QCOMPARE(geral, rapida.canais);
+        // The entries around the bad one are there, in order.
+        QCOMPARE(rapida.canais[499].streamId, 500);
+        QCOMPARE(rapida.canais[lidas == 1000 ? 501 : 500].streamId, 502);
+        if (lidas == 1000) {
+            QCOMPARE(rapida.canais[500].streamId, 501);
+            QCOMPARE(rapida.canais[500].nome, nome);
+            QCOMPARE(rapida.canais[500].epgId, std::optional<QString>(epg));
         }
     }
 

@@ -275,6 +275,21 @@ private Q_SLOTS:
         QCOMPARE(aguardar(ClienteM3u(url("/gz"), o).lista()).series.size(), 1);
     }
 
+    // A list sent as a gzip stream without end is inflated as it arrives and
+    // cut the moment it passes the size limit: no retry, nothing more read.
+    void bombaGzipSemFimCortadaNoLimite() {
+        const auto bomba = teste::gzipSemFim("#EXTM3U\n" + QByteArray(1 << 20, ' '));
+        teste::ServidorSemFim semFim("HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\nContent-Encoding: gzip",
+                                     bomba.bloco, 1LL << 40, bomba.cabecalho);
+        OpcoesClienteM3u o = opcoes();
+        o.limite = 1'048'576;
+        const auto e = falhaDe<XtreamException>([&] { aguardar(ClienteM3u(semFim.url("/l.m3u").toString(), o).lista()); });
+        QCOMPARE(e.mensagem(), QStringLiteral("a lista M3U é grande demais (mais de 1 MB)"));
+        QCOMPARE(e.motivo(), MotivoFalha::listaGrande);
+        QVERIFY(esperas.feitas.isEmpty());
+        QVERIFY(esperarQue([&] { return semFim.fechadaPeloCliente(); }, 10'000));
+    }
+
     void cargaPartilhada() {
         RespostaTeste lenta = RespostaTeste::texto(lista, "audio/x-mpegurl");
         lenta.atrasoMs = 100;

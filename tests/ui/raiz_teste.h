@@ -10,6 +10,9 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/titulo.h"
+#include "l10n/localizacoes_qml.h"
+#include "ui/kit/atalhos_teclado.h"
+#include "ui/navegacao/atalhos_roteador.h"
 #include "ui/navegacao/roteador.h"
 
 #include <functional>
@@ -22,6 +25,17 @@ namespace zuna::teste {
 inline EstadoAppRaiz *iniciarRaiz(ArranqueTeste &arranque) {
     auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
     estado->iniciar();
+    return estado;
+}
+
+// The same as a screen test shows it: the screens' view of the language, and
+// the global keys (back, search) going through its router.
+inline EstadoAppRaiz *iniciarRaizNoEcra(ArranqueTeste &arranque) {
+    EstadoAppRaiz *estado = iniciarRaiz(arranque);
+    Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
+    AcoesAtalhos acoes;
+    ligarRoteador(acoes, estado->roteador());
+    AtalhosTeclado::definirAcoesPredefinidas(acoes);
     return estado;
 }
 

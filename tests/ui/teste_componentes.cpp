@@ -1,6 +1,10 @@
 // The shared components' measures and behaviours: page frame, page margins,
 // opacity pulse and drag-down-to-close.
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
 #include "palco_qml.h"
+#include "raiz_teste.h"
 
 #include "ui/kit/icones.h"
 #include "ui/kit/registo_focos.h"
@@ -12,6 +16,16 @@
 #include <QTest>
 
 using zuna::teste::PalcoQml;
+
+namespace {
+// The program's root state, for components that read the application scope.
+struct ComRaiz {
+    zuna::teste::AmbienteTeste ambiente;
+    zuna::teste::ArranqueTeste arranque{ambiente.armazem()};
+    zuna::EstadoAppRaiz *estado = zuna::teste::iniciarRaiz(arranque);
+    ~ComRaiz() { estado->libertar(); }
+};
+} // namespace
 
 class TesteComponentes : public QObject {
     Q_OBJECT
@@ -290,6 +304,51 @@ FecharPorArrasto {
         } else {
             QCOMPARE(raiz->property("fechos").toInt(), 0);
             QTRY_COMPARE(raiz->property("deslocamento").toDouble(), 0.0);
+        }
+    }
+
+    // A card's line of facts carries the year as stored, 0 included.
+    void cartaoComOAnoGuardado_data() {
+        QTest::addColumn<int>("ano");
+        QTest::newRow("sem ano") << 0;
+        QTest::newRow("com ano") << 2019;
+    }
+    void cartaoComOAnoGuardado() {
+        QFETCH(int, ano);
+        ComRaiz raiz;
+        PalcoQml palco;
+        QVERIFY(palco.carregar(QStringLiteral("import QtQuick\nimport Zuna\nItem {\n"
+                                              "    CartaoTitulo { width: 170; nome: \"Noite\"; ano: %1; "
+                                              "classificacao: 7 }\n}")
+                                   .arg(ano)
+                                   .toUtf8()));
+        QTRY_VERIFY(palco.item("factosCartao"));
+        QVERIFY(palco.item("factosCartao")->property("text").toString().startsWith(QString::number(ano) + " · "));
+    }
+
+    // The search field takes the focus when the search opens, except on phones
+    // and tablets, where it would raise the on-screen keyboard over the results.
+    void campoDePesquisaSoFocadoForaDoCompacto_data() {
+        QTest::addColumn<bool>("compacto");
+        QTest::newRow("largo") << false;
+        QTest::newRow("compacto") << true;
+    }
+    void campoDePesquisaSoFocadoForaDoCompacto() {
+        QFETCH(bool, compacto);
+        ComRaiz raiz;
+        PalcoQml palco(QSize(800, 600));
+        QVERIFY(palco.carregar(QStringLiteral("import QtQuick\nimport Zuna\n"
+                                              "EcraPesquisa { consulta: null; compacto: %1 }")
+                                   .arg(compacto ? "true" : "false")
+                                   .toUtf8()));
+        QTRY_VERIFY(palco.item("campoPesquisa"));
+        for (int i = 0; i < 3; ++i) {
+            palco.esperarFrame();
+        }
+        if (compacto) {
+            QVERIFY(!palco.item("campoPesquisa")->hasActiveFocus());
+        } else {
+            QTRY_VERIFY(palco.item("campoPesquisa")->hasActiveFocus());
         }
     }
 };

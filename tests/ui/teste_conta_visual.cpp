@@ -117,11 +117,7 @@ private Q_SLOTS:
         teste::ArranqueTeste arranque(ambiente.armazem());
         arranque.e.definicoes->definirBoasVindasVistas(true);
         arranque.e.contaSessao = QStringLiteral("conta-1");
-        auto *estado = teste::iniciarRaiz(arranque);
-        Localizacoes::definirInstancia(new Localizacoes(arranque.e.idioma, arranque.e.dono));
-        AcoesAtalhos acoes;
-        ligarRoteador(acoes, estado->roteador());
-        AtalhosTeclado::definirAcoesPredefinidas(acoes);
+        auto *estado = teste::iniciarRaizNoEcra(arranque);
         teste::aguardar(estado->aparelho()->preparar());
         Roteador *roteador = estado->roteador();
         roteador->ir(QStringLiteral("/definicoes/aparelhos"));

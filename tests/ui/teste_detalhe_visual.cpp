@@ -244,9 +244,11 @@ private Q_SLOTS:
         QVERIFY(nitido->isVisible() && desfocado->isVisible());
         QCOMPARE(nitido->opacity(), 0.5);
         QCOMPARE(desfocado->opacity(), 0.5);
-        // The blurred copy is the same artwork decoded tiny.
+        // The blurred copy is the same artwork, the same decoded picture, under a
+        // Gaussian blur of sigma 24 (not a tiny decode drawn large).
         QCOMPARE(desfocado->property("url").toString(), nitido->property("url").toString());
-        QCOMPARE(desfocado->property("larguraCache").toInt(), 40);
+        QCOMPARE(desfocado->property("larguraCache").toInt(), nitido->property("larguraCache").toInt());
+        QCOMPARE(desfocado->property("desfoque").toReal(), 24.0);
         QTRY_VERIFY_WITH_TIMEOUT(desfocado->property("carregada").toBool(), 20000);
         QImage aos490;
         QTRY_VERIFY([&] {

@@ -123,8 +123,9 @@ private Q_SLOTS:
         QCOMPARE(d.vazio(), QStringLiteral("semResultados"));
     }
 
-    // The searching flag goes off when the query falls under three letters,
-    // and when a dropped reply has no newer search behind it.
+    // The searching flag is set when a search starts and cleared only when a
+    // reply is applied: a query under three letters and a dropped reply leave it
+    // as it was, and the last query searched stays, so it is not sent again.
     void seguirIndicadorDePesquisa_data() {
         QTest::addColumn<QString>("depois");
         QTest::newRow("abaixo do limiar") << "an";
@@ -138,23 +139,30 @@ private Q_SLOTS:
         d.definirConsulta(QStringLiteral("ana"));
         avancar(a, d, 450);
         QVERIFY(d.aPesquisar());
+        QCOMPARE(d.ultimaPesquisada(), QStringLiteral("ana"));
         d.definirConsulta(depois);
-        if (depois.size() < 3) {
-            QVERIFY(!d.aPesquisar());
-        }
+        QVERIFY(d.aPesquisar());
+        QCOMPARE(d.ultimaPesquisada(), QStringLiteral("ana"));
+        // The reply for "ana" is dropped: no rows, the flag as it was.
         QTRY_COMPARE(a.pesquisasPessoas(), 1);
-        // The reply for "ana" is dropped: no rows, and nothing searching.
-        QTRY_VERIFY(!d.aPesquisar());
         QTest::qWait(50);
         QVERIFY(d.resultadosTmdb().isEmpty());
-        QVERIFY(!d.aPesquisar());
+        QVERIFY(d.aPesquisar());
 
-        // Typing the same three letters again searches again.
-        d.definirConsulta(QStringLiteral("ana"));
-        avancar(a, d, 450);
-        QCOMPARE(d.pesquisasIniciadas(), 2);
-        QTRY_VERIFY(!d.aPesquisar());
-        QCOMPARE(d.resultadosTmdb().size(), 2);
+        if (depois.size() < 3) {
+            // Back to the query searched last: it is not sent again.
+            d.definirConsulta(QStringLiteral("ana"));
+            avancar(a, d, 1000);
+            QCOMPARE(d.pesquisasIniciadas(), 1);
+            QVERIFY(d.aPesquisar());
+        } else {
+            // The newer query's own search, applied, clears it.
+            avancar(a, d, 450);
+            QCOMPARE(d.pesquisasIniciadas(), 2);
+            QTRY_VERIFY(!d.aPesquisar());
+            QCOMPARE(d.ultimaPesquisada(), QStringLiteral("anab"));
+            QCOMPARE(d.resultadosTmdb().size(), 2);
+        }
     }
 
     // A reply overtaken by a newer search is dropped and the flag stays on
@@ -240,15 +248,23 @@ private Q_SLOTS:
         QVERIFY(d.resultados()->itens().isEmpty());
         QCOMPARE(d.vazio(), QStringLiteral("semResultados"));
 
-        // Below two letters the results go, and a running search is no longer shown.
+        // Below two letters the results go; the running search's flag stays on, and
+        // its reply, dropped, leaves it so.
+        d.definirConsulta(QStringLiteral("Obra Nova"));
+        avancar(a, d, 450);
+        QTRY_VERIFY(!d.aPesquisar());
+        QVERIFY(!d.resultados()->itens().isEmpty());
+        const int pedidos = a.tmdb->pedidosPara("/3/search/movie").size();
         d.definirConsulta(QStringLiteral("Obra Outra"));
         avancar(a, d, 450);
         QVERIFY(d.aPesquisar());
         d.definirConsulta(QStringLiteral("O"));
-        QVERIFY(!d.aPesquisar());
+        QVERIFY(d.resultados()->itens().isEmpty());
+        QVERIFY(d.aPesquisar());
+        QTRY_COMPARE(a.tmdb->pedidosPara("/3/search/movie").size(), pedidos + 1);
         QTest::qWait(100);
         QVERIFY(d.resultados()->itens().isEmpty());
-        QVERIFY(!d.aPesquisar());
+        QVERIFY(d.aPesquisar());
     }
 
     void esperaEscolher() {

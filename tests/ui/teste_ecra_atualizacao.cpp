@@ -17,6 +17,29 @@ using namespace zuna;
 using namespace zuna::teste;
 using Json = nlohmann::ordered_json;
 
+namespace {
+
+// An updater that plays the same events on every run.
+class AtualizadorRoteiro final : public Atualizador {
+public:
+    explicit AtualizadorRoteiro(QList<EventoAtualizacao> eventos) : eventos_(std::move(eventos)) {}
+
+protected:
+    QCoro::Task<> executar(ManifestoAtualizacao, std::function<bool(EventoAtualizacao)> emitir) override {
+        for (const auto &e : std::as_const(eventos_)) {
+            if (!emitir(e)) {
+                break;
+            }
+        }
+        co_return;
+    }
+
+private:
+    QList<EventoAtualizacao> eventos_;
+};
+
+} // namespace
+
 class TesteEcraAtualizacao : public QObject {
     Q_OBJECT
 
@@ -131,33 +154,89 @@ private Q_SLOTS:
         QVERIFY(s.voltar());
         QCOMPARE(e.roteador->localizacao(), QStringLiteral("/atualizar"));
         QVERIFY(!e.verificador->adiada());
-        // Ready: the later button shows, and does nothing for a mandatory offer.
+        // A second failure: now even a mandatory offer lets the user go on.
         s.aplicar(FalhaAtualizador{MotivoFalhaInstalacao::falhou, {}});
+        QVERIFY(!s.rotuloSecundario().isEmpty());
         s.voltar();
-        QCOMPARE(e.roteador->localizacao(), obrigatoria ? QStringLiteral("/atualizar") : QStringLiteral("/ligar"));
-        QCOMPARE(e.verificador->adiada(), !obrigatoria);
+        QCOMPARE(e.roteador->localizacao(), QStringLiteral("/ligar"));
+        QVERIFY(e.verificador->adiada());
     }
 
-    // The primary action starts the update from its first step; this system's
-    // updater ends at once in the failure phase, and trying again runs it again.
-    void avancarComOAtualizadorDoSistema() {
-        auto e = abrir(oferta(false));
+    // The primary action starts the update from its first step. The program's
+    // own updater cannot install here (a test program, no feed): the failure
+    // says the program was not installed by the installer, and even a
+    // mandatory offer then lets the user go on; trying again runs it again.
+    void avancarComOAtualizadorDoPrograma() {
+        auto e = abrir(oferta(true));
         auto &s = *e.estado;
+        const auto &l = e.mensagens->localizacoes();
+        QCOMPARE(s.rotuloSecundario(), QString());
         s.avancar();
         QCOMPARE(s.fase(), EstadoEcraAtualizacao::transferir);
         QVERIFY(s.progressoMostrado() < 0); // indeterminate before any progress
         QTRY_COMPARE(s.fase(), EstadoEcraAtualizacao::erro);
-        QCOMPARE(s.caixas().first().toMap().value(QStringLiteral("texto")).toString(),
-                 e.mensagens->localizacoes().estaZunaNaoFoiInstaladaPelo());
-        QCOMPARE(s.rotuloPrimario(), e.mensagens->localizacoes().tentarNovamente());
+        QCOMPARE(s.caixas().first().toMap().value(QStringLiteral("texto")).toString(), l.estaZunaNaoFoiInstaladaPelo());
+        QCOMPARE(s.rotuloPrimario(), l.tentarNovamente());
+        QCOMPARE(s.rotuloSecundario(), l.continuarSemAtualizar());
         s.avancar();
         QCOMPARE(s.fase(), EstadoEcraAtualizacao::transferir);
         QTRY_COMPARE(s.fase(), EstadoEcraAtualizacao::erro);
+        // Backspace and Escape reach `voltar`: it leaves now.
+        QVERIFY(s.voltar());
+        QCOMPARE(e.roteador->localizacao(), QStringLiteral("/ligar"));
     }
 
-    // The settings row: one check for two quick activations; up to date only
-    // when the service really offered nothing, a failure said as one; an offer
-    // opens the update screen.
+    // A mandatory offer locks no one out: a failure no second try can mend
+    // lets the user go on at once; any other, once a second try failed too.
+    void obrigatoriaQueNaoSeInstalaDeixaContinuar_data() {
+        QTest::addColumn<int>("motivo");
+        QTest::addColumn<int>("tentativas");
+        QTest::newRow("fora do instalador") << int(MotivoFalhaInstalacao::foraDoInstalador) << 1;
+        QTest::newRow("indisponível") << int(MotivoFalhaInstalacao::indisponivel) << 1;
+        QTest::newRow("fora da loja") << int(MotivoFalhaInstalacao::foraDaLoja) << 1;
+        QTest::newRow("sem ligação") << int(MotivoFalhaInstalacao::semLigacao) << 2;
+        QTest::newRow("sem versão") << int(MotivoFalhaInstalacao::semVersao) << 2;
+        QTest::newRow("falhou") << int(MotivoFalhaInstalacao::falhou) << 2;
+    }
+    void obrigatoriaQueNaoSeInstalaDeixaContinuar() {
+        QFETCH(int, motivo);
+        QFETCH(int, tentativas);
+        auto e = abrir(oferta(true));
+        auto &s = *e.estado;
+        const auto &l = e.mensagens->localizacoes();
+        AtualizadorRoteiro roteiro({FalhaAtualizador{static_cast<MotivoFalhaInstalacao>(motivo), {}}});
+        s.definirAtualizador(&roteiro);
+        for (int i = 1; i < tentativas; ++i) {
+            s.avancar();
+            QTRY_COMPARE(s.fase(), EstadoEcraAtualizacao::erro);
+            QCOMPARE(s.rotuloSecundario(), QString());
+            s.voltar();
+            s.sair();
+            QCOMPARE(e.roteador->localizacao(), QStringLiteral("/atualizar"));
+        }
+        s.avancar();
+        QTRY_COMPARE(s.fase(), EstadoEcraAtualizacao::erro);
+        QCOMPARE(s.rotuloSecundario(), l.continuarSemAtualizar());
+        QCOMPARE(s.rotuloPrimario(), l.tentarNovamente());
+        s.sair();
+        QCOMPARE(e.roteador->localizacao(), QStringLiteral("/ligar"));
+    }
+
+    // The size text joins the done and the whole size in the user's language.
+    void textoDoTamanho() {
+        auto e = abrir(oferta(false));
+        auto &s = *e.estado;
+        s.aplicar(ProgressoTransferencia{0.5, 3 * 1048576 + 600000, 10 * 1048576});
+        QCOMPARE(s.textoTamanho(), e.mensagens->localizacoes().tamanhoTransferido(4, 10));
+        auto fr = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("fr"), {}}));
+        s.definirMensagens(fr.get());
+        QCOMPARE(s.textoTamanho(), QStringLiteral("4 Mo / 10 Mo"));
+        s.definirMensagens(e.mensagens.get());
+    }
+
+    // The settings row: one check for two quick activations; the no-update
+    // text exactly when the check returned no offer, a failed check included;
+    // an offer, even one a failed check kept, opens the update screen.
     void itemVerificar() {
         auto e = abrir(Json());
         const auto &l = e.mensagens->localizacoes();
@@ -180,15 +259,28 @@ private Q_SLOTS:
         QCOMPARE(servico.contagem(QStringLiteral("app-update")), 1);
         QCOMPARE(item.subtitulo(), l.aZunaEstaAtualizada());
 
+        // A 500 is an answer without an offer; a check that fails outright
+        // (no reply in 8 s: here the service is down) returns the offer known
+        // before, none, and so reads as "no update" as well.
         servico.responder(QStringLiteral("app-update"), RespostaTeste::json("{}", 500));
         item.verificarAgora();
         QTRY_VERIFY(!item.ocupado());
-        QCOMPARE(item.subtitulo(), l.naoFoiPossivelProcurarAtualizacoes());
+        QCOMPARE(item.subtitulo(), l.aZunaEstaAtualizada());
+        servico.responder(QStringLiteral("app-update"), RespostaTeste::json("<html>"));
+        item.verificarAgora();
+        QCOMPARE(item.subtitulo(), l.aProcurarAtualizacoes());
+        QTRY_VERIFY(!item.ocupado());
+        QCOMPARE(item.subtitulo(), l.aZunaEstaAtualizada());
 
         e.roteador->retirar();
         servico.responderJson(QStringLiteral("app-update"), oferta(false));
         item.verificarAgora();
         QTRY_COMPARE(e.roteador->localizacao(), QStringLiteral("/atualizar"));
+        e.roteador->retirar();
+        servico.responder(QStringLiteral("app-update"), RespostaTeste::json("<html>"));
+        item.verificarAgora();
+        QTRY_COMPARE(e.roteador->localizacao(), QStringLiteral("/atualizar"));
+        QVERIFY(!item.ocupado());
 
         OpcoesVerificadorAtualizacoes semCanal;
         semCanal.canal = std::nullopt;

@@ -104,7 +104,8 @@ private Q_SLOTS:
         }
         // conteudo ×3, ver, quemVe ×3, ligacao ×2, sistema ×2.
         QCOMPARE(grupos, (QList<int>{0, 0, 0, 1, 2, 2, 2, 3, 3, 4, 4}));
-        // The built pages, the coming page for the others, nothing for an unknown key.
+        // Every section has a page of its own (none falls back to the coming
+        // page); nothing for an unknown key.
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("perfis")), QStringLiteral("qrc:/Zuna/SeccaoPerfis.qml"));
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("idioma")), QStringLiteral("qrc:/Zuna/EcraIdioma.qml"));
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("rede")), QStringLiteral("qrc:/Zuna/EcraTesteRede.qml"));
@@ -112,9 +113,9 @@ private Q_SLOTS:
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("aparelhos")), QStringLiteral("qrc:/Zuna/EcraAparelhos.qml"));
         QCOMPARE(enderecoSeccaoDefinicoes(QStringLiteral("conta")), QStringLiteral("qrc:/Zuna/EcraConta.qml"));
         for (const auto &e : tabela) {
-            if (e.pagina.isEmpty()) {
-                QCOMPARE(enderecoSeccaoDefinicoes(e.id), QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));
-            }
+            QVERIFY2(!e.pagina.isEmpty(), qPrintable(e.id));
+            QVERIFY(!SeccoesDefinicoes::emBreve(e.id));
+            QVERIFY(enderecoSeccaoDefinicoes(e.id) != QStringLiteral("qrc:/Zuna/PaginaEmBreve.qml"));
         }
         QVERIFY(enderecoSeccaoDefinicoes(QStringLiteral("nada")).isEmpty());
         QVERIFY(enderecoSeccaoDefinicoes(QString()).isEmpty());
@@ -391,37 +392,6 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Escape);
         QCOMPARE(nome(palco.focado()), QStringLiteral("menu-perfis"));
         QCOMPARE(r->localizacao(), QStringLiteral("/definicoes/perfis"));
-        palco.clicar(Qt::Key_Escape);
-        QTRY_COMPARE(r->localizacao(), QStringLiteral("/definicoes"));
-    }
-
-    // A section whose page is not built yet: the coming page, with the menu
-    // holding the focus (the page has nothing to focus); Back leaves it.
-    void rotaDeUmaSeccaoPorConstruir() {
-        // Any section still without its own page.
-        QString chave;
-        for (const auto &e : entradasMenuDefinicoes()) {
-            if (e.pagina.isEmpty()) {
-                chave = e.id;
-                break;
-            }
-        }
-        if (chave.isEmpty()) {
-            QSKIP("every section has its own page");
-        }
-        Programa p;
-        Roteador *r = p.roteador();
-        r->ir(QStringLiteral("/definicoes/") + chave);
-        PalcoQml palco({1280, 720});
-        QVERIFY(palco.carregar("import QtQuick\nimport Zuna\n"
-                               "AtalhosTeclado { VistaRoteador { anchors.fill: parent; focus: true } }"));
-        QTRY_VERIFY(palco.item("pagina:/definicoes/:chave"));
-        QQuickItem *topo = palco.item("pagina:/definicoes/:chave");
-        QTRY_VERIFY(PalcoQml::itemVisual(topo, QStringLiteral("notaEmBreve")));
-        auto *nota = PalcoQml::itemVisual(topo, QStringLiteral("notaEmBreve"));
-        QVERIFY(nota->isVisible());
-        QCOMPARE(nota->property("texto").toString(), p.localizacoes->mensagens()->texto(QStringLiteral("paginaEmBreve")));
-        QTRY_COMPARE(nome(palco.focado()), QStringLiteral("menu-") + chave);
         palco.clicar(Qt::Key_Escape);
         QTRY_COMPARE(r->localizacao(), QStringLiteral("/definicoes"));
     }

@@ -299,6 +299,22 @@ private Q_SLOTS:
         QCOMPARE(p.estado.modeloColecao()->rowCount(), 1);
     }
 
+    // A title above the profile's age limit, opened by id (a deep link, a stored
+    // route), shows the not-available page as an unknown id does; the limit
+    // lifted, the page shows it again.
+    void tituloAcimaDoLimiteIndisponivel() {
+        Pagina p;
+        QVERIFY(p.estado.existe());
+        p.perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 10};
+        p.catalogo.verificarLimiteIdade();
+        QVERIFY(!p.estado.existe());
+        QVERIFY(p.estado.nome().isEmpty());
+        QCOMPARE(p.estado.modeloColecao()->rowCount(), 0);
+        p.perfil->idadeMax = 12;
+        p.catalogo.verificarLimiteIdade();
+        QVERIFY(p.estado.existe());
+    }
+
     // The like button toggles the title in the profile's liked titles (taking
     // it out of the disliked ones) and is drawn active, with a filled thumb,
     // while the title is liked.
@@ -366,17 +382,23 @@ private Q_SLOTS:
         const QString watch = QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ");
         QTest::newRow("curto") << "https://youtu.be/dQw4w9WgXcQ" << "dQw4w9WgXcQ" << watch;
         QTest::newRow("curto com tempo") << "https://youtu.be/dQw4w9WgXcQ?t=42" << "dQw4w9WgXcQ" << watch;
-        QTest::newRow("curto sem caminho") << "https://youtu.be/" << "" << "";
+        // No id in a web address: the address itself opens.
+        QTest::newRow("curto sem caminho") << "https://youtu.be/" << "" << "https://youtu.be/";
         QTest::newRow("embed") << "https://www.youtube.com/embed/dQw4w9WgXcQ?rel=0" << "dQw4w9WgXcQ" << watch;
-        QTest::newRow("embed no fim") << "https://www.youtube.com/embed" << "" << "";
+        QTest::newRow("embed no fim") << "https://www.youtube.com/embed" << ""
+                                      << "https://www.youtube.com/embed";
         QTest::newRow("watch") << "https://www.youtube.com/watch?v=dQw4w9WgXcQ&list=x" << "dQw4w9WgXcQ" << watch;
         QTest::newRow("watch telemovel") << "https://m.youtube.com/watch?feature=share&v=dQw4w9WgXcQ" << "dQw4w9WgXcQ"
                                         << watch;
-        QTest::newRow("v vazio") << "https://www.youtube.com/watch?v=" << "" << "";
+        QTest::newRow("v vazio") << "https://www.youtube.com/watch?v=" << ""
+                                 << "https://www.youtube.com/watch?v=";
         QTest::newRow("id simples") << "dQw4w9WgXcQ" << "dQw4w9WgXcQ" << watch;
         QTest::newRow("dez caracteres") << "dQw4w9WgXc" << "" << "";
-        // Other addresses and schemes open nothing at all.
-        QTest::newRow("outro site") << "https://example.org/trailer.mp4" << "" << "";
+        // Any other web address opens unchanged; other schemes open nothing at all.
+        QTest::newRow("outro site") << "https://example.org/trailer.mp4" << ""
+                                    << "https://example.org/trailer.mp4";
+        QTest::newRow("outro site http") << " http://example.org/t?v= " << "" << "http://example.org/t?v=";
+        QTest::newRow("web sem anfitriao") << "https:///trailer" << "" << "";
         QTest::newRow("ficheiro") << "file:///etc/passwd" << "" << "";
         QTest::newRow("esquema proprio") << "zuna-handler://abrir?x=1" << "" << "";
         QTest::newRow("lixo") << "%%% não é endereço" << "" << "";

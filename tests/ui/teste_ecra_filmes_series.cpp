@@ -9,6 +9,7 @@
 #include "core/definicoes.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "profiles/perfil.h"
 #include "profiles/preferencias_ordem_vod.h"
 #include "ui/browse/estado_ecra_filmes_series.h"
 #include "ui/browse/modelos_home.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QTest>
+#include <algorithm>
 
 using namespace zuna;
 using namespace zuna::teste;
@@ -41,9 +43,12 @@ struct Ecra {
     PreferenciasOrdemVod ordem{ambiente.armazem(), relogio};
     std::unique_ptr<MensagensQml> mensagens =
         std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    // The current profile, as the catalogue reads it.
+    std::optional<Perfil> perfil;
     EstadoEcraFilmesSeries estado;
 
     explicit Ecra(std::vector<TituloPtr> titulos) {
+        catalogo.definirPerfilAtual([this] { return perfil; });
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirRelogio(&relogio);
         estado.definirMensagens(mensagens.get());
@@ -150,32 +155,65 @@ private Q_SLOTS:
         const ListaTitulos a3 = lista(*a);
         const ListaTitulos b = lista({titulo("b", {"Drama"})});
         int pedidos = 0;
-        auto fresca = [&](ListaTitulos l, std::pair<int, int> chave) {
+        auto fresca = [&](ListaTitulos l, ListaGuardadaVod::Chave chave) {
             return [&pedidos, l, chave] {
                 ++pedidos;
                 return ListaGuardadaVod::Fresca{l, chave};
             };
         };
-        QCOMPARE(g.escolher(true, fresca(a, {1, 0})), a);
+        QCOMPARE(g.escolher(true, fresca(a, {1, 0, -1})), a);
         // The first refinement is taken, the next waits 30 s.
-        QCOMPARE(g.escolher(true, fresca(a2, {1, 0})), a2);
+        QCOMPARE(g.escolher(true, fresca(a2, {1, 0, -1})), a2);
         relogio.avancarMs(29'999);
-        QCOMPARE(g.escolher(true, fresca(a3, {1, 0})), a2);
+        QCOMPARE(g.escolher(true, fresca(a3, {1, 0, -1})), a2);
         relogio.avancarMs(1);
-        QCOMPARE(g.escolher(true, fresca(a3, {1, 0})), a3);
+        QCOMPARE(g.escolher(true, fresca(a3, {1, 0, -1})), a3);
 
         // In the background the kept list stays and the catalogue is not asked.
         relogio.avancarMs(60'000);
         const int antes = pedidos;
-        QCOMPARE(g.escolher(false, fresca(a, {1, 0})), a3);
+        QCOMPARE(g.escolher(false, fresca(a, {1, 0, -1})), a3);
         QCOMPARE(pedidos, antes);
         // The first build back in view keeps it; the next one takes the refinement.
-        QCOMPARE(g.escolher(true, fresca(a, {1, 0})), a3);
-        QCOMPARE(g.escolher(true, fresca(a, {1, 0})), a);
+        QCOMPARE(g.escolher(true, fresca(a, {1, 0, -1})), a3);
+        QCOMPARE(g.escolher(true, fresca(a, {1, 0, -1})), a);
 
         // A new revision (hidden categories changed) is taken at once, within the 30 s.
-        QCOMPARE(g.escolher(true, fresca(b, {1, 1})), b);
-        QCOMPARE(g.escolher(true, fresca(a, {2, 1})), a);
+        QCOMPARE(g.escolher(true, fresca(b, {1, 1, -1})), b);
+        QCOMPARE(g.escolher(true, fresca(a, {2, 1, -1})), a);
+    }
+
+    // The shell outlives a switch to a kids profile: coming back to the tab, or
+    // staying on it, the grid holds no title above the new limit.
+    void limiteDeIdadeAposTrocaDePerfil_data() {
+        QTest::addColumn<bool>("escondido");
+        QTest::newRow("de volta ao separador") << true;
+        QTest::newRow("no separador") << false;
+    }
+    void limiteDeIdadeAposTrocaDePerfil() {
+        QFETCH(bool, escondido);
+        auto comCert = [](const QString &id, const QString &cert) {
+            return comDetalhes(titulo(id, {"Drama"}), [&cert](DetalhesTitulo &d) { d.cert = cert; });
+        };
+        Ecra e({comCert("livre", "L"), comCert("adulto", "R"), comCert("doze", "M12")});
+        QCOMPARE(e.grelha().size(), 3);
+        if (escondido) {
+            e.estado.definirVisivel(false);
+        }
+        Perfil kids;
+        kids.id = QStringLiteral("p2");
+        kids.tipo = TipoPerfil::kids;
+        kids.idadeMax = 12;
+        e.perfil = kids;
+        e.catalogo.verificarLimiteIdade();
+        // Behind another tab too, the grid lets go of the titles above the limit.
+        QVERIFY(!e.grelha().contains("adulto"));
+        e.estado.definirVisivel(true);
+        QCOMPARE(e.grelha().size(), 2);
+        QVERIFY(!e.grelha().contains("adulto"));
+        QVERIFY(!e.estado.listaGuardada() ||
+                std::none_of(e.estado.listaGuardada()->cbegin(), e.estado.listaGuardada()->cend(),
+                             [](const TituloPtr &t) { return t->id == u"adulto"; }));
     }
 
     void categoriasEscondidasSeguemLogo() {

@@ -8,6 +8,7 @@
 #include "arranque_teste.h"
 #include "fontes_falsas.h"
 #include "relogio_teste.h"
+#include "perfis_teste.h"
 #include "titulos_teste.h"
 
 #include "profiles/historico_sorteio.h"
@@ -405,6 +406,125 @@ private Q_SLOTS:
         QVERIFY(!q.ambiente.armazem().lerTexto(chaveLayoutHome(QStringLiteral("f1"), q.perfis.perfilAtualId())));
     }
 
+    // The stored layout of the fast home names any title of the catalogue: a
+    // kids profile gets only those within its limit, in the carousel and in
+    // the rows (a row left with none is not shown).
+    void homeRapidaDentroDoLimiteDeIdade() {
+        std::vector<TituloPtr> v{criarTitulo({.id = "livre", .cert = QStringLiteral("L")}),
+                                 criarTitulo({.id = "adulto", .cert = QStringLiteral("R")}),
+                                 criarTitulo({.id = "livre2", .cert = QStringLiteral("PG")})};
+        std::optional<Perfil> perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
+        Pagina p(v, [&perfil] { return perfil; });
+        p.catalogo.carga().homeRapidaVisivel = true;
+        p.catalogo.carga().layoutsHome.insert(
+            p.perfis.perfilAtualId(),
+            JsonCatalogo::parse(R"({"destaques":[{"id":"adulto","motivo":null},{"id":"livre","motivo":null}],)"
+                                R"("filas":[{"secao":"sagas","ids":["adulto","livre2"]},)"
+                                R"({"secao":"recentes","ids":["adulto"]}]})"));
+        p.catalogo.notificar();
+        QTRY_COMPARE(p.seccoes(), QStringList{"sagas"});
+        QCOMPARE(p.estado.destaquesMostrados().size(), size_t(1));
+        QCOMPARE(p.estado.destaquesMostrados()[0].titulo->id, QStringLiteral("livre"));
+        QCOMPARE(ids(p.estado.linhasMostradas()[0].titulos), QStringList{"livre2"});
+        // An adult profile on the same layout sees it whole.
+        perfil.reset();
+        p.catalogo.verificarLimiteIdade();
+        QTRY_COMPARE(p.seccoes(), (QStringList{"sagas", "recentes"}));
+        QCOMPARE(p.estado.destaquesMostrados().size(), size_t(2));
+    }
+
+    // What the fast home is made of: the layout's ids, then the profile's
+    // continue-watching and watch-again ids as the progress store gives them,
+    // then every other profile's layout ids, each merged title with the titles
+    // merged into it, each title once; a layout whose ids (and profile) are
+    // those of the last write writes nothing.
+    void homeRapidaDoLayoutProgressoEOutrosPerfis() {
+        std::vector<TituloPtr> v;
+        for (int i = 0; i < 20; ++i) {
+            v.push_back(criarTitulo({.id = QStringLiteral("r%1").arg(i), .rating = double(i),
+                                     .addedAt = kAgora.addDays(-400), .releaseDate = QStringLiteral("2001-01-01")}));
+        }
+        // The same work from two sources: merged into one title.
+        for (const char *fonte : {"xma", "xmb"}) {
+            auto t = std::make_shared<Titulo>(*criarTitulo({.id = QStringLiteral("%1:7").arg(fonte), .rating = 0.5,
+                                                           .addedAt = kAgora.addDays(-400), .tmdbId = 7}));
+            t->title = QStringLiteral("Obra");
+            t->chaveDedupe = QStringLiteral("obra::2020");
+            t->fontesUrl = {QStringLiteral("http://%1/movie/7.mp4").arg(QString::fromLatin1(fonte))};
+            t->fontesOrigem = {QString::fromLatin1(fonte)};
+            t->sources = 1;
+            v.push_back(t);
+        }
+        Pagina p([&v](Pagina &p) {
+            p.catalogo.carga().chaveConta = QStringLiteral("f1");
+            p.catalogo.aplicarCatalogo(v, {}, {});
+            // One row only: the favourites.
+            for (const QString &id : p.definicoes.seccoesHomeAtivas()) {
+                if (id != u"favoritos") {
+                    p.definicoes.alternarSeccaoHome(id);
+                }
+            }
+            p.favoritos.alternar(QStringLiteral("r2"));
+            p.progresso.registarENotificar(QStringLiteral("r3"), std::chrono::minutes(90), 0.5);
+            p.progresso.marcarVisto(QStringLiteral("r4"));
+            // Another profile's layout, as the catalogue holds it from the last start.
+            p.catalogo.carga().layoutsHome.insert(
+                QStringLiteral("p2"),
+                JsonCatalogo::parse(R"({"destaques":[{"id":"r5","motivo":null},{"id":7}],)"
+                                    R"("filas":[{"secao":"favoritos","ids":["r6","xma:7"]}]})"));
+        });
+        QCOMPARE(p.catalogo.aliases().value(QStringLiteral("xmb:7")), QStringLiteral("xma:7"));
+        p.esperarLinhas();
+        QCOMPARE(p.seccoes(), QStringList{"favoritos"});
+        const QString chave = chaveLayoutHome(QStringLiteral("f1"), p.perfis.perfilAtualId());
+        QTRY_VERIFY(p.ambiente.armazem().lerTexto(chave).has_value());
+        auto ler = [&] { return aguardar(carregarHomeRapida(QStringLiteral("f1"), p.catalogo.credenciaisAtuais())); };
+        QTRY_VERIFY(ler().has_value());
+        QStringList esperado;
+        for (int i = 19; i >= 12; --i) {
+            esperado << QStringLiteral("r%1").arg(i);
+        }
+        esperado << "r2" << "r3" << "r4" << "r5" << "r6" << "xma:7" << "xmb:7";
+        QTRY_COMPARE(ids(*ler()), esperado);
+
+        // The same ids again (the same titles as new objects): no new write.
+        p.ambiente.armazem().remover(chave);
+        std::vector<TituloPtr> copias;
+        for (const TituloPtr &t : v) {
+            copias.push_back(std::make_shared<Titulo>(*t));
+        }
+        p.catalogo.aplicarCatalogo(copias, {}, {});
+        p.catalogo.notificar();
+        QTRY_VERIFY(p.estado.destaquesMostrados().front().titulo == p.catalogo.tituloPorId(QStringLiteral("r19")));
+        QTest::qWait(50);
+        QVERIFY(!p.ambiente.armazem().lerTexto(chave).has_value());
+        // Another id: written again.
+        p.favoritos.alternar(QStringLiteral("r1"));
+        QTRY_VERIFY(p.ambiente.armazem().lerTexto(chave).has_value());
+    }
+
+    // A profile switch: nothing is written for the new profile while the
+    // progress store still holds the one before (its load of the new one not
+    // finished), however the page changes; once it has loaded it, it is.
+    void layoutEsperaPeloPerfilCarregado() {
+        Pagina p;
+        p.esperarLinhas();
+        QTRY_VERIFY(p.ambiente.armazem().lerTexto(chaveLayoutHome(QStringLiteral("f1"), QStringLiteral("p1"))));
+        QVERIFY(p.perfis.adicionar(perfil(QStringLiteral("p2"), QStringLiteral("Outro"))));
+        const QString chaveP2 = chaveLayoutHome(QStringLiteral("f1"), QStringLiteral("p2"));
+        p.perfis.escolher(QStringLiteral("p2"));
+        // The page changes under the new profile: rows computed again.
+        const int calculos = p.estado.calculosLinhas();
+        p.favoritos.alternar(QStringLiteral("t2"));
+        QTRY_VERIFY(p.estado.calculosLinhas() > calculos);
+        QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
+        QTest::qWait(50);
+        QVERIFY(!p.ambiente.armazem().lerTexto(chaveP2).has_value());
+        aguardar(p.progresso.carregarPerfil(QStringLiteral("p2")));
+        QCOMPARE(p.progresso.perfilCarregado(), std::optional<QString>(QStringLiteral("p2")));
+        QTRY_VERIFY(p.ambiente.armazem().lerTexto(chaveP2).has_value());
+    }
+
     void limiteDeIdadeNasLinhasDestaquesESorteio() {
         // Every other title rated above a 12-year limit, one title without a rating.
         std::vector<TituloPtr> v;
@@ -658,10 +778,18 @@ private Q_SLOTS:
         b.definirTitulo(criarTitulo({.id = "b", .addedAt = kAgora.addDays(-400)}));
         const int antesA = a.reconstrucoes();
         const int antesB = b.reconstrucoes();
+        QCOMPARE(a.iconeFavorito(), QStringLiteral("schedule"));
         favoritos.alternar(QStringLiteral("a"));
         QVERIFY(a.favorito());
         QCOMPARE(a.reconstrucoes(), antesA + 1);
         QCOMPARE(b.reconstrucoes(), antesB);
+        // The clock is filled for a favourite, outlined otherwise, on the card and in its menu.
+        QCOMPARE(a.iconeFavorito(), QStringLiteral("watch_later"));
+        QCOMPARE(b.iconeFavorito(), QStringLiteral("schedule"));
+        QCOMPARE(a.entradasMenu(false, false).front().toMap().value(QStringLiteral("icone")).toString(),
+                 QStringLiteral("watch_later"));
+        QCOMPARE(b.entradasMenu(false, false).front().toMap().value(QStringLiteral("icone")).toString(),
+                 QStringLiteral("schedule"));
 
         // Like and dislike exclude each other.
         sinais.alternarNaoGosto(QStringLiteral("a"));
@@ -809,6 +937,17 @@ private Q_SLOTS:
         carrossel.definirVisivel(true);
         passar(7'000);
         QCOMPARE(carrossel.indice(), 0);
+        // Only while the application is in front and active: not hidden, not
+        // behind another window, not suspended.
+        for (const Qt::ApplicationState estado :
+             {Qt::ApplicationInactive, Qt::ApplicationHidden, Qt::ApplicationSuspended}) {
+            carrossel.definirEstadoAplicacao(estado);
+            passar(7'000);
+            QCOMPARE(carrossel.indice(), 0);
+        }
+        carrossel.definirEstadoAplicacao(Qt::ApplicationActive);
+        passar(7'000);
+        QCOMPARE(carrossel.indice(), 1);
         // The download still waiting on the silent server ends once the server
         // and its connections go, before the test does: left out, it would wait
         // for good once no more events run.

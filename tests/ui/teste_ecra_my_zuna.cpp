@@ -369,6 +369,28 @@ private Q_SLOTS:
         QCOMPARE(e.textoEsteMes(), QStringLiteral("3 titles this month, mostly Drama, Comédia and Terror"));
     }
 
+    // Before its messages are bound the tab reads the Portuguese fallback, never
+    // a key; when they come it reads its texts again, with the same lists, and says so.
+    void textosAntesEDepoisDasMensagens() {
+        Lojas l({titulo("a", 7, {"Drama"}), titulo("b", 7, {"Drama"}), titulo("c", 7, {"Drama"})});
+        EstadoEcraMyZuna e;
+        QVERIFY(l.mensagens);
+        auto englesas = std::move(l.mensagens);
+        l.ligar(e);
+        QVERIFY(!e.mensagens());
+        for (const char *id : {"a", "b", "c"}) {
+            l.progresso.tocar(QString::fromLatin1(id));
+        }
+        Q_EMIT l.progresso.mudou();
+        QCOMPARE(e.textoEsteMes(), QStringLiteral("3 títulos este mês, sobretudo Drama"));
+        QCOMPARE(e.rotulosAbas().value(1), QStringLiteral("Vistos"));
+        QSignalSpy feed(&e, &EstadoEcraMyZuna::feedMudou);
+        e.definirMensagens(englesas.get());
+        QVERIFY(!feed.isEmpty());
+        QCOMPARE(e.textoEsteMes(), QStringLiteral("3 titles this month, mostly Drama"));
+        QCOMPARE(e.rotulosAbas().value(1), QStringLiteral("Watched"));
+    }
+
     void separadoresDeTitulos() {
         Lojas l({titulo("a", 7, {"Drama"}), titulo("b", 8, {"Comédia", "Drama"}), titulo("c", 6, {"Ação"})});
         EstadoEcraMyZuna e;

@@ -19,6 +19,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoroSignal>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zuna;
@@ -262,6 +263,22 @@ private Q_SLOTS:
         QVERIFY(!g.nomePessoaUnica);
     }
 
+    // The genre row takes the first genre, in the order titles first name them,
+    // whose name holds every word: not the first alphabetically.
+    void generoPelaPrimeiraAparicao() {
+        Ecra e({titulo("z", "Um", 7, {"Zumba"}), titulo("b", "Dois", 8, {"Balada", "Zumba"}),
+                titulo("a", "Tres", 6, {"Aventura"})});
+        e.esperarIndice();
+        QCOMPARE(e.estado.indice()->generos.size(), 3);
+        QCOMPARE(e.estado.indice()->generos.at(0).second, QStringLiteral("Zumba"));
+        QCOMPARE(e.estado.indice()->generos.at(1).second, QStringLiteral("Balada"));
+        QCOMPARE(e.estado.indice()->generos.at(2).second, QStringLiteral("Aventura"));
+        e.estado.definirConsulta(QStringLiteral("a"));
+        QCOMPARE(e.estado.resultados().nomeGenero, std::optional<QString>(QStringLiteral("Zumba")));
+        // Each genre's titles still come best rated first.
+        QCOMPARE(idsDe(e.estado.resultados().genero), (QStringList{"b", "z"}));
+    }
+
     void pessoaDoTmdbJuntaSemRepetir() {
         const IndicePesquisa i =
             indiceDe({titulo("a", "Mar Alto", 7, {}, 2019, TipoTitulo::filme, {"ana"}), titulo("b", "Outro", 6)},
@@ -291,7 +308,7 @@ private Q_SLOTS:
         // Blank: the prompt, the device hint, nothing sent.
         e.estado.definirConsulta(QStringLiteral("   "));
         QCOMPARE(e.estado.mensagemCorpo(), QStringLiteral("Type to search movies, series, cast/crew and genres."));
-        QCOMPARE(e.estado.subtitulo(QStringLiteral("desktop")), QStringLiteral("Type with the keyboard"));
+        QCOMPARE(e.estado.subtitulo(), QStringLiteral("Type with the keyboard"));
 
         // Before the index exists: being prepared; then the results.
         e.estado.definirConsulta(QStringLiteral("noite"));
@@ -312,6 +329,27 @@ private Q_SLOTS:
         const int calculos = e.estado.calculos();
         e.estado.reconstruir();
         QCOMPARE(e.estado.calculos(), calculos);
+    }
+
+    // Before its messages are bound the screen reads the Portuguese fallback,
+    // never a key; when they come, it says so and its texts are theirs.
+    void textosAntesEDepoisDasMensagens() {
+        LojasPesquisa l;
+        l.catalogo.aplicarCatalogo({titulo("f1", "Mar", 7)}, {}, {});
+        EstadoEcraPesquisa e;
+        e.definirDefinicoes(&l.definicoes);
+        e.definirCatalogo(&l.catalogo);
+        QCOMPARE(e.subtitulo(), QStringLiteral("Escreva com o teclado"));
+        QCOMPARE(e.mensagemCorpo(), localizacoesPredefinidas().texto(QStringLiteral("escrevaParaProcurarEmFilmesSeries")));
+        QSignalSpy textos(&e, &EstadoEcraPesquisa::resultadosMudaram);
+        e.definirMensagens(l.mensagens.get());
+        QVERIFY(!textos.isEmpty());
+        QCOMPARE(e.subtitulo(), QStringLiteral("Type with the keyboard"));
+        // Another device class: its own hint, announced.
+        textos.clear();
+        e.definirClasseAparelho(QStringLiteral("telemovel"));
+        QVERIFY(!textos.isEmpty());
+        QCOMPARE(e.subtitulo(), l.mensagens->texto(QStringLiteral("escrevaOQueProcura")));
     }
 
     void procuraDePessoaTempos() {

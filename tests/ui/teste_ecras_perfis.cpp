@@ -133,6 +133,9 @@ void responderPedido(QSignalSpy &pedidos, bool sim) {
 QString tituloDo(QSignalSpy &pedidos) {
     return pedidos.isEmpty() ? QString() : pedidos.last().first().value<PedidoModal *>()->property("titulo").toString();
 }
+QString mensagemDo(QSignalSpy &pedidos) {
+    return pedidos.isEmpty() ? QString() : pedidos.last().first().value<PedidoModal *>()->property("mensagem").toString();
+}
 } // namespace
 
 class TesteEcrasPerfis : public QObject {
@@ -508,7 +511,10 @@ private Q_SLOTS:
         QSignalSpy pedido(&Modais::processo(), &Modais::pedido);
         e.eliminar();
         QCOMPARE(pedido.count(), 1);
-        QCOMPARE(tituloDo(pedido), mensagens.localizacoes().eliminar(QStringLiteral("Rita M.")));
+        // The title names the action; the message holds the name as typed now.
+        QCOMPARE(tituloDo(pedido), mensagens.localizacoes().eliminarPerfil());
+        QVERIFY2(mensagemDo(pedido).startsWith(mensagens.localizacoes().eliminar(QStringLiteral("Rita M."))),
+                 qPrintable(mensagemDo(pedido)));
         // One question at a time.
         e.eliminar();
         QCOMPARE(pedido.count(), 1);

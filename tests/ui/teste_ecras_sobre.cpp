@@ -17,6 +17,7 @@
 #include "ui/sobre/estado_ecra_info_tecnica.h"
 #include "ui/sobre/estado_ecra_privacidade.h"
 #include "ui/sobre/textos_privacidade.h"
+#include "ui/settings/seccoes_definicoes.h"
 #include "ui/kit/avisos_app.h"
 #include "ui/kit/modais.h"
 
@@ -108,12 +109,14 @@ private Q_SLOTS:
         QCOMPARE(textoPrivacidade(QStringLiteral("ru")).titulo, QStringLiteral("Политика конфиденциальности"));
     }
 
-    // The page in Brazilian Portuguese reads the Portuguese text; the site fills in.
+    // The page in Brazilian Portuguese reads the Portuguese text; the site and
+    // the support address are the build's settings and fill in as they stand.
     void paginaDePrivacidade() {
         auto m = mensagens("pt", "BR");
         EstadoEcraPrivacidade estado;
         estado.definirMensagens(m.get());
         estado.definirSite(QStringLiteral("zuna.example"));
+        estado.definirEmail(QStringLiteral("ajuda@outro.example"));
         QCOMPARE(estado.codigo(), QStringLiteral("pt"));
         QCOMPARE(estado.titulo(), QStringLiteral("Política de privacidade"));
         QCOMPARE(estado.subtitulo(), QStringLiteral("Zuna · atualizada em 2026-10-04"));
@@ -122,18 +125,33 @@ private Q_SLOTS:
         QVERIFY2(blocos[0].startsWith(QStringLiteral("<b>")) && blocos[0].contains(QStringLiteral("O que a Zuna é</font></b>&nbsp;&nbsp;A Zuna é um reprodutor.")),
                  qPrintable(blocos[0]));
         QVERIFY(blocos[5].contains(QStringLiteral("zuna.example/delete-account")));
-        QVERIFY(blocos[7].contains(QStringLiteral("privacy@zuna.example")));
+        QVERIFY(blocos[7].contains(QStringLiteral("ajuda@outro.example")));
         QCOMPARE(estado.rodape(), QStringLiteral("Política completa: zuna.example/privacy"));
 
-        // No site configured: no bare path, no empty address, no footer.
-        estado.definirSite(QString());
-        for (const QString &b : estado.blocos()) {
-            QVERIFY2(!b.contains(QStringLiteral("/delete-account")) && !b.contains(QStringLiteral("privacy@")) &&
-                         !b.contains(QLatin1Char('{')),
-                     qPrintable(b));
+        // Neither configured: still the eight sections and a footer, each
+        // pointing to the site by name; no bare path, no made-up address.
+        for (const auto &[site, email] : {std::pair{QString(), QString()}, std::pair{QString(), QStringLiteral("a@b.example")},
+                                          std::pair{QStringLiteral("zuna.example"), QString()}}) {
+            estado.definirSite(site);
+            estado.definirEmail(email);
+            const QStringList semEndereco = estado.blocos();
+            QCOMPARE(semEndereco.size(), 8);
+            for (const QString &b : semEndereco) {
+                QVERIFY2(!b.contains(QLatin1Char('{')) && !b.contains(QStringLiteral("privacy@")) &&
+                             (!site.isEmpty() || !b.contains(QStringLiteral("/delete-account"))),
+                         qPrintable(b));
+            }
+            QCOMPARE(semEndereco[5].contains(QStringLiteral("site da Zuna")), site.isEmpty());
+            QCOMPARE(semEndereco[7].contains(QStringLiteral("site da Zuna")), email.isEmpty());
+            QCOMPARE(estado.rodape(), site.isEmpty() ? QStringLiteral("Política completa: no site da Zuna")
+                                                     : QStringLiteral("Política completa: zuna.example/privacy"));
         }
-        QVERIFY(estado.blocos().size() < 8);
-        QVERIFY(estado.rodape().isEmpty());
+        // Every language has its own sentences for it.
+        for (const QString &c : codigosTextoPrivacidade()) {
+            const TextoPrivacidade &t = textoPrivacidade(c);
+            QVERIFY(!t.dadosSemSite.isEmpty() && !t.contactoSemEmail.isEmpty() && !t.rodapeSemSite.isEmpty());
+            QVERIFY(c == QLatin1String("en") || t.rodapeSemSite != textoPrivacidade(QStringLiteral("en")).rodapeSemSite);
+        }
         estado.definirSite(QStringLiteral("zuna.example"));
 
         auto en = mensagens("en");
@@ -142,6 +160,22 @@ private Q_SLOTS:
         // Texts are escaped: the arrow and the apostrophe stay, nothing is markup.
         QVERIFY(estado.blocos()[3].contains(QStringLiteral("What we don&#39;t do")) ||
                 estado.blocos()[3].contains(QStringLiteral("What we don't do")));
+    }
+
+    // The web site and the support address are settings of their own, empty
+    // by default; neither is made up from another service's address.
+    void siteEEmailSaoDefinicoesProprias() {
+        AmbienteTeste ambiente;
+        ambiente.definirVariavel("ZUNA_PORTAL_URL", "https://portal.zuna.test");
+        ambiente.definirVariavel("ZUNA_CONTA_URL", "https://conta.zuna.test");
+        ambiente.definirVariavel("ZUNA_SITE_URL", "");
+        ambiente.definirVariavel("ZUNA_SUPORTE_EMAIL", "");
+        QCOMPARE(SeccoesDefinicoes::site(), QString());
+        QCOMPARE(SeccoesDefinicoes::emailSuporte(), QString());
+        ambiente.definirVariavel("ZUNA_SITE_URL", " https://www.zuna.test/ ");
+        ambiente.definirVariavel("ZUNA_SUPORTE_EMAIL", " privacidade@zuna.test ");
+        QCOMPARE(SeccoesDefinicoes::site(), QStringLiteral("www.zuna.test"));
+        QCOMPARE(SeccoesDefinicoes::emailSuporte(), QStringLiteral("privacidade@zuna.test"));
     }
 
     // --- technical information --------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "ui/settings/menu_definicoes.h"
 
 #include <QImage>
+#include <cmath>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,6 +164,13 @@ private Q_SLOTS:
         const QImage vazio = pintar({{}, 8.0, 0, 15});
         QVERIFY(vazio.pixelColor(250, 0) != fundo);
         QVERIFY(vazio.pixelColor(250, 99) != fundo);
+        // Each lies along its edge, half of its width outside the canvas: the
+        // edge rows get half of the line's 30 % (a line drawn inside would give all of it).
+        const auto parteDoVerde = [&](const QImage &img, int y) {
+            return double(img.pixelColor(250, y).green() - fundo.green()) / double(0x6E - fundo.green());
+        };
+        QVERIFY2(std::abs(parteDoVerde(vazio, 0) - 0.15) < 0.04, qPrintable(QString::number(parteDoVerde(vazio, 0))));
+        QVERIFY2(std::abs(parteDoVerde(vazio, 99) - 0.15) < 0.04, qPrintable(QString::number(parteDoVerde(vazio, 99))));
         for (int y = 2; y < 98; ++y) {
             QCOMPARE(vazio.pixelColor(250, y), fundo);
         }
@@ -214,6 +222,44 @@ private Q_SLOTS:
     }
 
     // ---------------------------------------------------- the speed test page
+
+    // No endpoint in the build: the page says so in the user's language (its
+    // own text in every locale, not the engine's Portuguese), shows no error
+    // and no button, and pressing where the button was does nothing.
+    void paginaSemEnderecoDizQueNaoEstaConfigurada_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("regiao");
+        for (const char *l : {"en", "pt", "pt_BR", "de", "fr", "es", "es_ES", "it", "nl", "pl", "ru", "tr"}) {
+            const QStringList partes = QString::fromLatin1(l).split(u'_');
+            QTest::newRow(l) << partes.first() << partes.value(1);
+        }
+    }
+    void paginaSemEnderecoDizQueNaoEstaConfigurada() {
+        QFETCH(QString, locale);
+        QFETCH(QString, regiao);
+        AmbienteTeste ambiente;
+        ambiente.definirVariavel("ZUNA_TESTE_VELOCIDADE_URL", QByteArray());
+        MensagensQml mensagens(carregarLocalizacoes({locale, regiao}));
+        const AppLocalizations &l = mensagens.localizacoes();
+        TesteRede teste(&ambiente.armazem());
+        EstadoEcraTesteRede e;
+        e.definirMensagens(&mensagens);
+        e.definirTesteRede(&teste);
+        QVERIFY(!e.configurado());
+        QCOMPARE(e.notas().size(), 1);
+        const QVariantMap nota = primeiroValor(e.notas(), 0);
+        QCOMPARE(nota.value(QStringLiteral("texto")).toString(), l.oTesteDeVelocidadeNaoEstaConfigurado());
+        QCOMPARE(nota.value(QStringLiteral("tipo")).toString(), QStringLiteral("info"));
+        QVERIFY(!l.oTesteDeVelocidadeNaoEstaConfigurado().contains(QStringLiteral("teste de velocidade não está")));
+        e.acionar();
+        QVERIFY(!e.aCorrer());
+        QVERIFY(e.erro().isEmpty());
+        QCOMPARE(e.notas().size(), 1);
+        if (locale != QLatin1String("en")) {
+            const auto en = carregarLocalizacoes({QStringLiteral("en"), QString()});
+            QVERIFY(l.oTesteDeVelocidadeNaoEstaConfigurado() != en->oTesteDeVelocidadeNaoEstaConfigurado());
+        }
+    }
 
     void paginaDaVelocidade() {
         AmbienteTeste ambiente;
@@ -291,6 +337,8 @@ private Q_SLOTS:
         QFETCH(int, diasAtras);
         QFETCH(QStringList, tipos);
         AmbienteTeste ambiente;
+        // A configured build: nothing is asked of the endpoint here.
+        ambiente.definirVariavel("ZUNA_TESTE_VELOCIDADE_URL", "http://127.0.0.1:9");
         const QDateTime agora(QDate(2026, 3, 7), QTime(21, 30));
         const QDateTime quando = agora.addDays(-diasAtras).addSecs(-3600);
         ambiente.armazem().gravarTexto(
@@ -522,8 +570,10 @@ private Q_SLOTS:
         e.acionar();
         QCOMPARE(e.erro(), p.l().oTesteAoFornecedorSoFuncionaCom());
         QVERIFY(!e.aCorrer());
+        // Any other source that cannot be tested has a text of its own.
         aguardar(e.testarFornecedor(QStringLiteral("desconhecida"), QStringLiteral("?")));
-        QCOMPARE(e.erro(), p.l().oTesteAoFornecedorSoFuncionaCom());
+        QCOMPARE(e.erro(), p.l().estaFonteNaoPodeSerTestada());
+        QVERIFY(p.l().estaFonteNaoPodeSerTestada() != p.l().oTesteAoFornecedorSoFuncionaCom());
     }
 
     void escolhaDaFonteEHistorico() {
@@ -548,6 +598,7 @@ private Q_SLOTS:
         // This source's three newest, newest first, coloured by score.
         QVariantList testes = e.historicoVista().value(QStringLiteral("testes")).toList();
         QCOMPARE(testes.size(), 3);
+        QVERIFY(e.historicoVista().value(QStringLiteral("mostrarTestes")).toBool());
         QCOMPARE(testes[0].toMap().value(QStringLiteral("pontuacao")).toInt(), 90);
         QCOMPARE(testes[1].toMap().value(QStringLiteral("cor")).toString(), QStringLiteral("#FF3B5C"));
         QCOMPARE(testes[2].toMap().value(QStringLiteral("cor")).toString(), QStringLiteral("#F5B301"));

@@ -6,10 +6,14 @@
 #include "core/desfecho.h"
 #include "palco_qml.h"
 #include "servidor_teste.h"
+#include "ui/kit/desfoque.h"
 #include "ui/kit/imagem_remota.h"
 #include "ui/kit/imagens_rede.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QQuickImageProvider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace zuna;
@@ -33,6 +38,34 @@ QByteArray png(QSize tamanho, QColor cor = Qt::red) {
     buffer.open(QIODevice::WriteOnly);
     imagem.save(&buffer, "PNG");
     return dados;
+}
+
+quint32 crc32(const QByteArray &dados) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : dados) {
+        crc ^= static_cast<quint8>(c);
+        for (int i = 0; i < 8; ++i) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray grandeEndian(quint32 v) {
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray blocoPng(const QByteArray &tipo, const QByteArray &dados) {
+    return grandeEndian(quint32(dados.size())) + tipo + dados + grandeEndian(crc32(tipo + dados));
+}
+
+// A PNG of a few dozen bytes whose header claims `largura`×`altura` pixels:
+// the signature, the header block, a data block of one byte and the end.
+QByteArray pngQueDiz(quint32 largura, quint32 altura) {
+    const QByteArray cabecalho = grandeEndian(largura) + grandeEndian(altura) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + blocoPng("IHDR", cabecalho) +
+           blocoPng("IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + blocoPng("IEND", QByteArray());
 }
 
 RespostaTeste respostaPng(QSize tamanho) {
@@ -163,6 +196,71 @@ private Q_SLOTS:
         QCOMPARE(servidor.pedidos().size(), 1);
     }
 
+    // A Gaussian blur, also at a sigma big enough for the picture to be scaled
+    // down first: across a black-to-white edge the level follows the normal
+    // curve of that sigma, and beyond the picture's borders counts as
+    // transparent (about a third of full alpha in a corner, a half along an
+    // edge, full inside).
+    void desfoqueGaussiano_data() {
+        QTest::addColumn<double>("sigma");
+        QTest::newRow("sigma 2") << 2.0;
+        QTest::newRow("sigma 24") << 24.0;
+    }
+    void desfoqueGaussiano() {
+        QFETCH(double, sigma);
+        const int lado = static_cast<int>(24 * sigma);
+        QImage imagem(lado, lado, QImage::Format_RGB32);
+        imagem.fill(Qt::black);
+        for (int y = 0; y < lado; ++y) {
+            for (int x = lado / 2; x < lado; ++x) {
+                imagem.setPixelColor(x, y, Qt::white);
+            }
+        }
+        const QImage r = desfocarGaussiano(imagem, sigma);
+        QVERIFY(!r.isNull());
+        QCOMPARE(double(r.width()) / r.height(), 1.0);
+        // The result is drawn over the original's box: each of its pixels stands
+        // for 1 / f of the original's, its centre (i + 0.5) / f from the left.
+        const double f = double(r.width()) / lado;
+        const auto normal = [](double z) { return 255.0 * 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+        const int meio = r.width() / 2;
+        const int alcance = static_cast<int>(std::ceil(2.5 * sigma * f));
+        for (int i = meio - alcance; i <= meio + alcance; ++i) {
+            const QColor c = r.pixelColor(i, r.height() / 2);
+            const double obtido = 255.0 * c.red() / c.alpha();
+            const double esperado = normal(((i + 0.5) / f - lado / 2.0) / sigma);
+            QVERIFY2(std::abs(obtido - esperado) < 14,
+                     qPrintable(QStringLiteral("pixel %1: %2, esperado %3").arg(i).arg(obtido).arg(esperado)));
+        }
+        const int canto = r.pixelColor(0, 0).alpha();
+        const int borda = r.pixelColor(0, r.height() / 2).alpha();
+        QVERIFY2(canto > 40 && canto < 110, qPrintable(QString::number(canto)));
+        QVERIFY2(borda > 120 && borda < 170, qPrintable(QString::number(borda)));
+        QCOMPARE(r.pixelColor(r.width() / 4, r.height() / 2).alpha(), 255);
+        QCOMPARE(desfocarGaussiano(imagem, 0), imagem);
+    }
+
+    // A picture shown blurred: nothing until the worker's blur is in, then the
+    // blurred one, the blur measured in the box's pixels.
+    void imagemRemotaDesfocada() {
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/fundo.png"), respostaPng({240, 120}));
+        PalcoQml palco;
+        QVERIFY(palco.carregar(palcoImagem));
+        auto *imagem = palco.item<ImagemRemota>("imagem");
+        // The 120 by 80 box covered by a picture decoded 60 by 30: 8/3 logical
+        // pixels to a pixel of the picture, so sigma 24 is 9 of the picture's.
+        imagem->setProperty("desfoque", 24);
+        imagem->setProperty("url", servidor.url(QStringLiteral("/fundo.png")).toString());
+        QTRY_VERIFY(imagem->carregada());
+        QVERIFY(qFuzzyCompare(imagem->sigmaMostrado(), 9.0));
+        // Sharp again: the same decoded picture, no request.
+        imagem->setProperty("desfoque", 0);
+        QVERIFY(imagem->carregada());
+        QCOMPARE(imagem->sigmaMostrado(), 0.0);
+        QCOMPARE(servidor.pedidos().size(), 1);
+    }
+
     // A network picture is decoded only as JPEG, PNG or WebP, told by its
     // content: an icon SVG naming a local file (which the SVG reader draws) is
     // refused whatever its address or declared type say. The screens' QML
@@ -211,6 +309,84 @@ Item { Image { objectName: "imagem"; width: 8; height: 8; asynchronous: true } }
         imagem->setProperty("source", QUrl(enderecoImagemRedeQml(urlBom)));
         QTRY_COMPARE(imagem->property("status").toInt(), 1); // Image.Ready
         QCOMPARE(imagem->property("sourceSize").toSize(), QSize(8, 8));
+    }
+
+    // A picture is measured by its header before it is decoded: more than 40
+    // megapixels, or a side over 16384, is refused without a pixel decoded,
+    // at any decode width.
+    void imagemEnormeRecusadaPeloCabecalho() {
+        ServidorTeste servidor;
+        RespostaTeste enorme;
+        enorme.corpo = pngQueDiz(60000, 60000);
+        enorme.cabecalhos = {{"Content-Type", "image/png"}};
+        servidor.responder(QStringLiteral("/enorme.png"), enorme);
+        const QString url = servidor.url(QStringLiteral("/enorme.png")).toString();
+        // A PNG by its content, and the header says its size without a pixel read.
+        QBuffer leitura(&enorme.corpo);
+        QVERIFY(leitura.open(QIODevice::ReadOnly));
+        QImageReader cabecalho(&leitura);
+        QCOMPARE(cabecalho.format(), QByteArray("png"));
+        QCOMPARE(cabecalho.size(), QSize(60000, 60000));
+        for (const std::optional<int> largura : {std::optional<int>(), std::optional<int>(300)}) {
+            try {
+                teste::aguardar(carregarImagemDeRede({url, std::chrono::milliseconds(5000), largura, 0}));
+                QFAIL("a imagem enorme foi aceite");
+            } catch (const ImagemGrandeDemais &e) {
+                QCOMPARE(e.tamanho(), QSize(60000, 60000));
+            }
+        }
+        QVERIFY(tamanhoImagemRedeAceite(QSize(3840, 2160)));
+        QVERIFY(tamanhoImagemRedeAceite(QSize(16384, 2441)));
+        QVERIFY(!tamanhoImagemRedeAceite(QSize(16385, 100)));
+        QVERIFY(!tamanhoImagemRedeAceite(QSize(100, 16385)));
+        QVERIFY(tamanhoImagemRedeAceite(QSize(6000, 6000)));
+        QVERIFY(!tamanhoImagemRedeAceite(QSize(6400, 6400)));
+        // A picture within the bounds still loads.
+        servidor.responder(QStringLiteral("/bom.png"), respostaPng({2000, 100}));
+        QCOMPARE(teste::aguardar(carregarImagemDeRede({servidor.url(QStringLiteral("/bom.png")).toString(),
+                                                        std::chrono::milliseconds(5000), 200, 0}))
+                     .size(),
+                 QSize(200, 10));
+    }
+
+    // Pictures are decoded on the worker pool, never on the interface thread:
+    // with every worker held, a downloaded picture waits for one, and the
+    // interface's event loop goes on meanwhile.
+    void descodificacaoForaDaLinhaDaInterface() {
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/p.png"), respostaPng({64, 32}));
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int trabalhadores = pool->maxThreadCount();
+        // Shared with the workers, which may still be leaving them when the test ends.
+        auto ocupados = std::make_shared<QSemaphore>();
+        auto livres = std::make_shared<QSemaphore>();
+        for (int i = 0; i < trabalhadores; ++i) {
+            pool->start([ocupados, livres] {
+                ocupados->release();
+                livres->acquire();
+            });
+        }
+        // The workers go back to the pool however the test ends.
+        struct Soltar {
+            std::shared_ptr<QSemaphore> livres;
+            int n;
+            void agora() { livres->release(std::exchange(n, 0)); }
+            ~Soltar() { agora(); }
+        } soltar{livres, trabalhadores};
+        QVERIFY(ocupados->tryAcquire(trabalhadores, 10000));
+        auto carga = carregarImagemDeRede(
+            {servidor.url(QStringLiteral("/p.png")).toString(), std::chrono::milliseconds(5000), std::nullopt, 0});
+        QTRY_COMPARE(servidor.pedidos().size(), 1);
+        int voltas = 0;
+        QTimer tique;
+        QObject::connect(&tique, &QTimer::timeout, [&voltas] { ++voltas; });
+        tique.start(10);
+        teste::rodarCiclo(300);
+        const bool prontaComOsTrabalhadoresOcupados = carga.isReady();
+        soltar.agora();
+        QVERIFY(!prontaComOsTrabalhadoresOcupados);
+        QVERIFY(voltas > 5);
+        QCOMPARE(teste::aguardar(std::move(carga)).size(), QSize(64, 32));
     }
 
     // A server that answers a byte at a time keeps the download alive by Qt's

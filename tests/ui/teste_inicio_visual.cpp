@@ -21,6 +21,7 @@
 #include "profiles/lista_perfis.h"
 #include "raiz_teste.h"
 #include "servico_conta_falso.h"
+#include "ui/browse/estado_concha_principal.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/focavel_pagina.h"
@@ -35,6 +36,8 @@
 #include <QPropertyAnimation>
 #include <QTcpServer>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 using namespace zuna;
 using zuna::teste::PalcoQml;
@@ -65,6 +68,41 @@ bool descerAteRolar(PalcoQml &palco, QQuickItem *pagina) {
         static_cast<void>(QTest::qWaitFor(rolou, 1500));
     }
     return rolou();
+}
+
+// The share of the bar's pixels, outside its entries, that show its backdrop
+// colour: scrolled content drawn through the bar makes it fall.
+double parteDoFundoNaBarra(PalcoQml &palco, const QImage &imagem, const QColor &fundo) {
+    QQuickItem *barra = palco.item("barraNavegacaoLarga");
+    QList<QRectF> entradas;
+    for (const char *nome : {"separador0", "separador1", "separador2", "separador3", "separador4",
+                             "entradaPesquisa", "entradaOrdenar", "entradaDefinicoes", "entradaPerfil",
+                             "marcaBarraLarga"}) {
+        QQuickItem *i = palco.item(nome);
+        if (i && i->isVisible()) {
+            // Grown to 1.06 when focused, and a ring around it.
+            entradas << teste::caixa(i).adjusted(-6, -6, 6, 6);
+        }
+    }
+    const QRectF caixaBarra = teste::caixa(barra);
+    const double razao = imagem.width() / palco.janela().width();
+    int total = 0;
+    int iguais = 0;
+    for (int y = qRound(caixaBarra.top()) + 1; y < qRound(caixaBarra.bottom()) - 1; y += 2) {
+        for (int x = qRound(caixaBarra.left()); x < qRound(caixaBarra.right()); x += 2) {
+            const QPointF p(x, y);
+            if (std::any_of(entradas.cbegin(), entradas.cend(), [&p](const QRectF &r) { return r.contains(p); })) {
+                continue;
+            }
+            ++total;
+            const QColor c = imagem.pixelColor(qRound(x * razao), qRound(y * razao));
+            if (std::abs(c.red() - fundo.red()) <= 6 && std::abs(c.green() - fundo.green()) <= 6 &&
+                std::abs(c.blue() - fundo.blue()) <= 6) {
+                ++iguais;
+            }
+        }
+    }
+    return total > 0 ? double(iguais) / total : 0;
 }
 
 } // namespace
@@ -170,6 +208,111 @@ private Q_SLOTS:
         QVERIFY(teste::caixa(caixaCarga).top() >= teste::caixa(palco.item("carrosselDestaque")).bottom());
         QVERIFY(!palco.item("inicioVazio")->isVisible());
         QVERIFY(palco.guardar(QStringLiteral("inicio_a_carregar"), 0));
+        estado->libertar();
+    }
+
+    // Scrolled down by two rows, the shell's bar has its own backdrop: the rows
+    // (and the carousel's buttons) no longer show through between its entries.
+    // Coming back to the tab after another one said the opposite, the same.
+    void barraLegivelComAPaginaRolada_data() { teste::linhasDeTamanhos(); }
+    void barraLegivelComAPaginaRolada() {
+        QFETCH(QSize, tamanho);
+        ServidorImagens imagens(tamanhoImagem);
+        teste::AmbienteTeste ambiente;
+        teste::prepararDemo(ambiente, imagens.base());
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = teste::iniciarRaiz(arranque);
+        estado->roteador()->ir(QStringLiteral("/home"));
+
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregarMain());
+        QTRY_VERIFY(palco.item("carrosselDestaque") && palco.item("carrosselDestaque")->height() > 200);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("inicioACarregar") && !palco.item("inicioACarregar")->isVisible(), 20000);
+        QQuickItem *fundoBarra = palco.item("fundoBarraLarga");
+        QVERIFY(fundoBarra);
+        const QColor fundo = fundoBarra->property("color").value<QColor>();
+        // At the top the bar is clear over the carousel, as it is meant to be.
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("nav-0"));
+        QCOMPARE(fundoBarra->opacity(), 0.0);
+
+        // Down by keyboard: the carousel, then two rows further, the third row.
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "hero-acao-0"}, {Qt::Key_Down, "rail-item-*"}}), QString());
+        QVERIFY(palco.moverFoco(Qt::Key_Down));
+        QVERIFY(palco.moverFoco(Qt::Key_Down));
+        QQuickItem *pagina = palco.item("paginaInicio");
+        QVERIFY(palco.esperarParado(palco.focado()));
+        QTRY_VERIFY(pagina->property("contentY").toReal() > pagina->property("originY").toReal() + 300);
+        QTRY_COMPARE(fundoBarra->opacity(), 1.0);
+        const QImage rolada = palco.capturar(300);
+        QVERIFY(rolada.save(palco.caminhoCaptura(QStringLiteral("inicio_rolado"))));
+        const double parte = parteDoFundoNaBarra(palco, rolada, fundo);
+        QVERIFY2(parte > 0.99, qPrintable(QString::number(parte)));
+
+        // On another tab a list back at its top lets the bar go clear; back on
+        // the home, still scrolled, the bar takes its backdrop again.
+        estado->roteador()->ir(QStringLiteral("/canais"));
+        QTRY_VERIFY(palco.item("listaGruposCanais") && palco.item("listaGruposCanais")->isVisible());
+        QVERIFY(palco.item("conteudoConcha"));
+        auto *concha = palco.item("conteudoConcha")->parentItem()->findChild<EstadoConchaPrincipal *>();
+        QVERIFY(concha);
+        concha->aoRolar(true, 0);
+        QTRY_COMPARE(fundoBarra->opacity(), 0.0);
+        estado->roteador()->ir(QStringLiteral("/home"));
+        QTRY_VERIFY(pagina->isVisible());
+        QVERIFY(pagina->property("contentY").toReal() > pagina->property("originY").toReal() + 300);
+        QTRY_COMPARE(fundoBarra->opacity(), 1.0);
+        estado->libertar();
+    }
+
+    // A change of title cross-fades over 450 ms: the backdrop and the
+    // information block of the title going out fade out as those of the title
+    // coming in fade in; then the layer gone out lets go of its title.
+    void carrosselFundeEntreTitulos() {
+        ServidorImagens imagens(tamanhoImagem);
+        teste::AmbienteTeste ambiente;
+        teste::prepararDemo(ambiente, imagens.base());
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        auto *estado = teste::iniciarRaiz(arranque);
+        estado->roteador()->ir(QStringLiteral("/home"));
+        PalcoQml palco(QSize(1280, 720));
+        QVERIFY(palco.carregarMain());
+        auto *carrossel = palco.item("carrosselDestaque");
+        QTRY_VERIFY(carrossel && carrossel->property("contagem").toInt() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(palco.item("fundoDestaque")->property("carregada").toBool(), 20000);
+        // The focus on the carousel's actions holds its automatic change back: only the
+        // change asked for below happens.
+        QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("nav-0"));
+        QCOMPARE(palco.percorrerFoco({{Qt::Key_Down, "hero-acao-0"}}), QString());
+        QQuickItem *fundoAntes = palco.item("fundoDestaque");
+        const QString urlAntes = fundoAntes->property("url").toString();
+        auto *transicao = carrossel->findChild<QObject *>(QStringLiteral("transicaoDestaque"));
+        QVERIFY(transicao);
+        for (QObject *a : transicao->findChildren<QObject *>()) {
+            QCOMPARE(a->property("duration").toInt(), 450);
+        }
+        auto *estadoCarrossel = carrossel->property("estado").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(estadoCarrossel, "seguinte"));
+        // Both drawn: the title going out on the layer it was on, the new one on the other.
+        QQuickItem *entra = palco.item("fundoDestaque");
+        QQuickItem *sai = palco.item("fundoDestaqueSaida");
+        QVERIFY(entra && sai && entra != fundoAntes && sai == fundoAntes);
+        QCOMPARE(sai->property("url").toString(), urlAntes);
+        QVERIFY(entra->property("url").toString() != urlAntes);
+        QVERIFY(transicao->property("running").toBool());
+        QVERIFY(sai->isVisible() && sai->opacity() > 0);
+        QVERIFY(entra->opacity() < 1);
+        QQuickItem *infoEntra = palco.item("infoDestaque");
+        QQuickItem *infoSai = palco.item("infoDestaqueSaida");
+        QVERIFY(infoEntra && infoSai && infoSai->isVisible() && infoEntra->opacity() < 1);
+        // Half way, both partly drawn.
+        QTRY_VERIFY(entra->opacity() > 0.2 && entra->opacity() < 0.9);
+        QVERIFY(sai->opacity() > 0);
+        QVERIFY(palco.guardar(QStringLiteral("inicio_carrossel_a_fundir"), 0));
+        // Over: only the new title, and the layer gone out holds none.
+        QTRY_VERIFY(!transicao->property("running").toBool());
+        QCOMPARE(entra->opacity(), 1.0);
+        QVERIFY(!sai->isVisible() && !infoSai->isVisible());
+        QCOMPARE(sai->property("url").toString(), QString());
         estado->libertar();
     }
 

@@ -228,6 +228,30 @@ private Q_SLOTS:
         QCOMPARE(c.pilha(), QStringList{QStringLiteral("/home")});
     }
 
+    // A link for a kids profile to a title above its limit plays nothing.
+    void tituloAcimaDoLimiteDoPerfil() {
+        Cena c;
+        Perfil kids = Perfil::predefinido(QStringLiteral("Miúdos"));
+        kids.id = QStringLiteral("k");
+        kids.tipo = TipoPerfil::kids;
+        kids.idadeMax = 12;
+        QVERIFY(c.perfis.adicionar(kids));
+        c.perfis.escolher(QStringLiteral("k"));
+        c.catalogo.definirPerfilAtual([&c] { return c.perfis.perfilAtual(); });
+        auto adulto = std::make_shared<Titulo>(*titulo(QStringLiteral("adulto")));
+        adulto->alterarDetalhes().cert = QStringLiteral("R");
+        auto livre = std::make_shared<Titulo>(*titulo(QStringLiteral("livre")));
+        livre->alterarDetalhes().cert = QStringLiteral("L");
+        c.catalogoPronto({adulto, livre});
+        c.roteador.ir(QStringLiteral("/home"));
+        c.gestor->receber(ligacao("titulo", "adulto", "k"));
+        QVERIFY(!c.gestor->pendente());
+        QCOMPARE(c.pilha(), QStringList{QStringLiteral("/home")});
+        // Within the limit a link plays.
+        c.gestor->receber(ligacao("titulo", "livre", "k"));
+        QCOMPARE(c.pilha(), (QStringList{QStringLiteral("/home"), QStringLiteral("/player/titulo/livre")}));
+    }
+
     void perfilQueNaoEOAtualLargaALigacao() {
         Cena c;
         c.catalogoPronto({titulo(QStringLiteral("t1"))});

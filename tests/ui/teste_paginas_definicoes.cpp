@@ -633,6 +633,13 @@ private Q_SLOTS:
         QCOMPARE(pagina.linhas()->linha(1).value("titulo").toString(), m.continuarAVer());
         QCOMPARE(pagina.linhas()->linha(12).value("titulo").toString(), m.escondidas(2));
 
+        // Space is no activation key of the settings kit: it neither starts
+        // moving mode nor is swallowed on a hidden row.
+        QCOMPARE(pagina.tecla(QStringLiteral("continuar"), Qt::Key_Space, true, false),
+                 int(EstadoEcraSeccoesHome::Passar));
+        QVERIFY(pagina.seccaoAMover().isEmpty());
+        QCOMPARE(pagina.tecla(QStringLiteral("filmes"), Qt::Key_Space, true, false), int(EstadoEcraSeccoesHome::Passar));
+
         // Moving mode: OK on a shown row, then Up at the top does nothing and does not notify.
         QSignalSpy notificou(definicoes, &Definicoes::mudou);
         QCOMPARE(pagina.tecla(QStringLiteral("continuar"), Qt::Key_Return, true, false),
@@ -649,6 +656,9 @@ private Q_SLOTS:
         QCOMPARE(pagina.tecla(QStringLiteral("continuar"), Qt::Key_Right, true, false),
                  int(EstadoEcraSeccoesHome::Consumida));
         QCOMPARE(pagina.tecla(QStringLiteral("continuar"), Qt::Key_A, true, false), int(EstadoEcraSeccoesHome::Passar));
+        QCOMPARE(pagina.tecla(QStringLiteral("continuar"), Qt::Key_Space, true, false),
+                 int(EstadoEcraSeccoesHome::Passar));
+        QCOMPARE(pagina.seccaoAMover(), QStringLiteral("continuar"));
         // Back ends the move and keeps the page; the next Back leaves.
         QVERIFY(pagina.reterSaida());
         QVERIFY(pagina.seccaoAMover().isEmpty());

@@ -110,20 +110,6 @@ private Q_SLOTS:
         QCOMPARE(iniciaisPessoa(nome), iniciais);
     }
 
-    void generoDescodificado_data() {
-        QTest::addColumn<QString>("texto");
-        QTest::addColumn<QString>("esperado");
-        QTest::newRow("simples") << "Drama" << "Drama";
-        QTest::newRow("codificado") << "Fic%C3%A7%C3%A3o%20cient%C3%ADfica" << "Ficção científica";
-        QTest::newRow("percentagem solta") << "100%25 Ação%" << "100%25 Ação%";
-        QTest::newRow("utf8 invalido") << "Dra%FFma" << "Dra%FFma";
-    }
-    void generoDescodificado() {
-        QFETCH(QString, texto);
-        QFETCH(QString, esperado);
-        QCOMPARE(descodificarGenero(texto), esperado);
-    }
-
     void colecaoPorAnoEIdInvalido() {
         Lojas l({titulo("b", 7, {}, 2012, 10), titulo("a", 7, {}, 2005, 10), titulo("c", 7, {}, 2019, 10),
                  titulo("x", 9, {}, 2001, 11), titulo("adulto", 7, {}, 2015, 10, QStringLiteral("18"))});
@@ -165,9 +151,9 @@ private Q_SLOTS:
         // Where opening the first title shown leads ("" when nothing is shown).
         QTest::addColumn<QString>("abre");
         QTest::newRow("genero") << "genero:Drama" << QStringList{"d9", "d7", "d5"} << "Drama" << 0 << "/titulo/d9";
-        QTest::newRow("genero codificado") << "genero:Fic%C3%A7%C3%A3o" << QStringList{"f"} << "Ficção" << 0
-                                           << "/titulo/f";
-        QTest::newRow("genero mal codificado") << "genero:100%" << QStringList{"pct"} << "100%" << 0 << "/titulo/pct";
+        // The route hands the id decoded once: a genre that holds "%41" is that text, not "A".
+        QTest::newRow("genero com percentagem") << "genero:100%41" << QStringList{"pct"} << "100%41" << 0
+                                                << "/titulo/pct";
         // The personal genre row leaves out favourites and keeps the start cell.
         QTest::newRow("genero pessoal") << "myzuna-genero:Drama" << QStringList{"d9", "d5"} << "Genre: Drama" << 5
                                         << "/titulo/d9";
@@ -197,7 +183,7 @@ private Q_SLOTS:
         // d9 names f and d5 as recommended on TMDB, pct as similar.
         Lojas l({comTmdb(::titulo("d5", 5, {"Drama"}), 105),
                  comTmdb(::titulo("d9", 9, {"Drama"}), 109, {106, 105}, {107}), ::titulo("d7", 7, {"Drama"}),
-                 comTmdb(::titulo("f", 6, {"Ficção"}), 106), comTmdb(::titulo("pct", 4, {"100%"}), 107),
+                 comTmdb(::titulo("f", 6, {"Ficção"}), 106), comTmdb(::titulo("pct", 4, {"100%41"}), 107),
                  ::titulo("s1", 8.5, {}, 2001, 10), ::titulo("s2", 5.5, {}, 2004, 10)});
         l.favoritos.alternar(QStringLiteral("d7"));
         l.sinais.alternarGenero(QStringLiteral("Drama"));

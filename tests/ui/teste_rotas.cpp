@@ -138,6 +138,19 @@ private Q_SLOTS:
                                 << QVariantMap{{"idSeccao", "abc"}, {"indice", 7}};
         QTest::newRow("secção índice mau") << "/seccao/abc?indice=x" << "EcraSeccao"
                                            << QVariantMap{{"idSeccao", "abc"}, {"indice", 0}};
+        // Decoded once, each segment whole: a genre holding "%41" stays that text,
+        // and a segment that is no valid percent-encoding is taken as it stands.
+        QTest::newRow("secção de género codificado") << "/seccao/genero:Fic%C3%A7%C3%A3o%20cient%C3%ADfica"
+                                                     << "EcraSeccao"
+                                                     << QVariantMap{{"idSeccao", "genero:Ficção científica"},
+                                                                    {"indice", 0}};
+        QTest::newRow("secção de género com percentagem") << "/seccao/genero:%2541" << "EcraSeccao"
+                                                          << QVariantMap{{"idSeccao", "genero:%41"}, {"indice", 0}};
+        QTest::newRow("secção de percentagem solta") << "/seccao/genero:100%25 Ação%" << "EcraSeccao"
+                                                     << QVariantMap{{"idSeccao", "genero:100%25 Ação%"},
+                                                                    {"indice", 0}};
+        QTest::newRow("secção de utf8 inválido") << "/seccao/genero:Dra%FFma" << "EcraSeccao"
+                                                 << QVariantMap{{"idSeccao", "genero:Dra%FFma"}, {"indice", 0}};
         QTest::newRow("título com barra codificada") << "/titulo/a%2Fb" << "EcraDetalheTitulo"
                                                      << QVariantMap{{"idTitulo", "a/b"}};
         QTest::newRow("canal") << "/player/canal/c%20d" << "EcraPlayer"

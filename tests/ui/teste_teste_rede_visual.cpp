@@ -15,6 +15,7 @@
 #include "fontes_falsas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
 #include "nettest/teste_rede.h"
 #include "palco_qml.h"
@@ -165,6 +166,28 @@ private Q_SLOTS:
         QVERIFY(!palco.item("notaErroRede")->isVisible());
         QVERIFY(e->valores().first().toMap().value(QStringLiteral("valor")).toString() != QStringLiteral("—"));
         guardar(palco, nomeArtefacto("teste_rede", tamanho, "feito"));
+    }
+
+    // No endpoint in the build: the page's own note in the user's language, no
+    // button; the focus still has somewhere to be (the menu, or the page).
+    void paginaDaVelocidadeSemEndereco_data() { teste::linhasDeTamanhos(); }
+    void paginaDaVelocidadeSemEndereco() {
+        QFETCH(QSize, tamanho);
+        Programa p;
+        p.ambiente.definirVariavel("ZUNA_TESTE_VELOCIDADE_URL", QByteArray());
+        p.estado->roteador()->ir(QStringLiteral("/definicoes/rede"));
+        PalcoQml palco(tamanho);
+        QVERIFY(palco.carregarMain());
+        QTRY_VERIFY(palco.item("notaRede0") && palco.item("notaRede0")->isVisible());
+        auto *e = procurarEstado<EstadoEcraTesteRede>(palco.janela().contentItem(), QStringLiteral("estadoTesteRede"));
+        QVERIFY(e);
+        QVERIFY(!e->configurado());
+        QCOMPARE(palco.item("notaRede0")->property("texto").toString(),
+                 carregarLocalizacoes({QStringLiteral("en"), QString()})->oTesteDeVelocidadeNaoEstaConfigurado());
+        QVERIFY(!palco.item("botoesRede")->isVisible());
+        QVERIFY(!palco.item("notaErroRede")->isVisible());
+        QTRY_VERIFY(palco.focado());
+        guardar(palco, nomeArtefacto("teste_rede", tamanho, "sem_endereco"));
     }
 
     void paginaDoFornecedor_data() { teste::linhasDeTamanhos(); }

@@ -26,6 +26,7 @@ class PonteFalsa final : public PonteAutoAtualizacao {
 public:
     bool ha = true;
     bool erroVerificar = false;
+    bool manifestoRecusado = false;
     QList<int> percentagens;
     bool erroTransferir = false;
     bool erroAplicar = false;
@@ -38,6 +39,9 @@ public:
     QCoro::Task<bool> verificar() override {
         if (erroVerificar) {
             throw std::runtime_error("rede");
+        }
+        if (manifestoRecusado) {
+            throw PacoteRecusado("assinatura que não confere");
         }
         co_return ha;
     }
@@ -212,18 +216,20 @@ private Q_SLOTS:
         mudou.clear();
         QVERIFY(!aguardar(v->verificar()));
         QCOMPARE(mudou.count(), 1);
-        QVERIFY(!v->ultimaFalhou());
     }
 
-    // A server error, a time-out, an unreadable body and a field of the wrong
-    // type keep the offer and do not notify; a 204 clears it.
+    // A time-out, an unreadable body and a field of the wrong type keep the
+    // offer and do not notify; any status but 200 is an answer without an
+    // offer, and clears it.
     void falhasGuardamAOferta_data() {
         QTest::addColumn<int>("estado");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<int>("atrasoMs");
         QTest::addColumn<bool>("guarda");
-        QTest::newRow("500") << 500 << QByteArray("{}") << 0 << true;
-        QTest::newRow("503") << 503 << QByteArray("") << 0 << true;
+        QTest::newRow("500 limpa") << 500 << QByteArray("{}") << 0 << false;
+        QTest::newRow("503 limpa") << 503 << QByteArray("") << 0 << false;
+        QTest::newRow("404 com oferta no corpo limpa")
+            << 404 << QByteArray::fromStdString(oferta(10700).dump()) << 0 << false;
         QTest::newRow("tempo esgotado") << 200 << QByteArray(R"({"atualizar":false})") << 1500 << true;
         QTest::newRow("não JSON") << 200 << QByteArray("<html>") << 0 << true;
         QTest::newRow("tamanho em texto") << 200 << QByteArray(R"({"atualizar":true,"versao":"2","build":9,"tamanho":"1"})")
@@ -249,7 +255,6 @@ private Q_SLOTS:
         QCOMPARE(m.has_value(), guarda);
         QCOMPARE(v->temOferta(), guarda);
         QCOMPARE(mudou.count(), guarda ? 0 : 1);
-        QCOMPARE(v->ultimaFalhou(), guarda);
         QVERIFY(v->ultimaVerificacao());
         QCOMPARE(v->ultimaVerificacao()->toMSecsSinceEpoch(), antes / 1000);
     }
@@ -278,9 +283,10 @@ private Q_SLOTS:
     // A build number that is not a number fails every check without a request.
     void buildIlegivelFalha() {
         auto v = novoVerificador(QString());
+        QSignalSpy mudou(v.get(), &VerificadorAtualizacoes::mudou);
         QVERIFY(!aguardar(v->verificar()));
         QCOMPARE(servico.contagem(QStringLiteral("app-update")), 0);
-        QVERIFY(v->ultimaFalhou());
+        QCOMPARE(mudou.count(), 0);
         QVERIFY(v->ultimaVerificacao());
     }
 
@@ -311,6 +317,7 @@ private Q_SLOTS:
         QTest::newRow("aplicar falha") << 4 << QStringList{"progresso 0", "instalar", falha(MotivoFalhaInstalacao::falhou)};
         QTest::newRow("pacote de outro tamanho") << 5 << QStringList{"progresso 0", falha(MotivoFalhaInstalacao::falhou)};
         QTest::newRow("pacote de outro resumo") << 6 << QStringList{"progresso 0", falha(MotivoFalhaInstalacao::falhou)};
+        QTest::newRow("manifesto recusado") << 7 << QStringList{falha(MotivoFalhaInstalacao::falhou)};
     }
 
     void atualizadorDireto() {
@@ -329,16 +336,26 @@ private Q_SLOTS:
         case 4: p->erroAplicar = true; break;
         case 5: p->tamanhoReal = 99; break;
         case 6: p->sha256Real = QStringLiteral("abd"); break;
+        case 7: p->manifestoRecusado = true; break;
         }
         AtualizadorDireto a(std::move(ponte));
         QCOMPARE(correr(a, m), esperados);
         QCOMPARE(p->aplicacoes, caso == 2 ? 1 : 0);
     }
 
-    // This system's bridge cannot install: exactly one event, before any download.
-    void ponteDoSistema() {
-        auto a = criarAtualizador(CanalDistribuicao::direto);
-        QCOMPARE(correr(*a), QStringList{falha(MotivoFalhaInstalacao::foraDoInstalador)});
+    // The direct channel's updater runs over the bridge the root state makes
+    // for it. Without one it takes the program's own bridge, which here (a
+    // test program, no image beside a runner, no feed) cannot install: one
+    // event, before anything is asked of a feed. No channel: the inert one.
+    void atualizadorDeCadaCanal() {
+        auto direto = criarAtualizador(CanalDistribuicao::direto, [] {
+            auto p = std::make_unique<PonteFalsa>();
+            p->percentagens = {100};
+            return std::unique_ptr<PonteAutoAtualizacao>(std::move(p));
+        });
+        QCOMPARE(correr(*direto), (QStringList{"progresso 0", "progresso 1", "instalar"}));
+        auto doPrograma = criarAtualizador(CanalDistribuicao::direto);
+        QCOMPARE(correr(*doPrograma), QStringList{falha(MotivoFalhaInstalacao::foraDoInstalador)});
         auto inerte = criarAtualizador(std::nullopt);
         QCOMPARE(correr(*inerte), QStringList{falha(MotivoFalhaInstalacao::indisponivel)});
     }

@@ -2,6 +2,7 @@
 
 #include "net/json_externo.h"
 #include "platform/armazem_preferencias.h"
+#include "platform/diagnostico.h"
 #include "platform/protecao_dados.h"
 
 #include <QHash>
@@ -95,6 +96,37 @@ std::string segredoAGravar(const ProtecaoDados &protecao, bool emFalta, const QS
     return ProtecaoDados::seloPerdido().toStdString();
 }
 
+// The stored list with every secret still in plain text (written before sealing
+// existed) sealed, and everything else as it was, entries left out on reading
+// included; none when nothing is in plain text. Throws when sealing fails.
+std::optional<QString> comSegredosSelados(const QString &guardado, const ProtecaoDados &protecao) {
+    Json lista = lerGuardado(guardado);
+    if (lista.is_discarded() || !lista.is_array()) {
+        return std::nullopt;
+    }
+    bool mudou = false;
+    for (Json &o : lista) {
+        if (!o.is_object()) {
+            continue;
+        }
+        for (const char *chave : {"password", "m3u_url"}) {
+            const auto it = o.find(chave);
+            if (it == o.end() || !it->is_string()) {
+                continue;
+            }
+            const QByteArray valor = QByteArray::fromStdString(it->get<std::string>());
+            if (!ProtecaoDados::pareceSelado(valor)) {
+                *it = protecao.selar(valor).toStdString();
+                mudou = true;
+            }
+        }
+    }
+    if (!mudou) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(lista.dump());
+}
+
 std::optional<QList<Fonte>> lerLista(const QString &guardado, const ProtecaoDados &protecao) {
     const Json lista = lerGuardado(guardado);
     if (lista.is_discarded() || !lista.is_array()) {
@@ -146,7 +178,22 @@ QList<Fonte> RepositorioFontes::lerAgora() {
         return {};
     }
     if (guardado) {
-        return lerLista(*guardado, protecao_).value_or(QList<Fonte>{});
+        std::optional<QList<Fonte>> fontes = lerLista(*guardado, protecao_);
+        if (!fontes) {
+            return {};
+        }
+        // A password an older installation kept in plain text is sealed now,
+        // not at some later change of the list that may never come.
+        try {
+            if (const auto selado = comSegredosSelados(*guardado, protecao_)) {
+                armazem_.gravarTexto(QLatin1String(chavesFontes::listas), *selado);
+            }
+        } catch (const std::exception &e) {
+            // Reading never fails: the next read tries again.
+            qCInfo(zunaDiagnostico, "DiduZivo: não foi possível selar as palavras-passe guardadas em claro: %s",
+                   e.what());
+        }
+        return *fontes;
     }
 
     std::optional<QString> host, user, pass;

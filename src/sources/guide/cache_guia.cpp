@@ -1,6 +1,7 @@
 #include "sources/guide/cache_guia.h"
 
 #include "net/json_externo.h"
+#include "platform/pastas_app.h"
 #include "core/numero_externo.h"
 
 #include <QFile>
@@ -48,8 +49,18 @@ void escreverTextoJson(QByteArray &s, const QString &t) {
 } // namespace
 
 QByteArray jsonCacheGuia(const MapaGuia &guia, qint64 obtidoEmMs) {
+    // Room for what the guide holds (about 40 bytes a programme besides its
+    // title), not for a fixed size per channel: a guide of many channels would
+    // ask for gigabytes.
+    qsizetype previstos = 64;
+    for (auto it = guia.programas.cbegin(); it != guia.programas.cend(); ++it) {
+        previstos += it.key().size() + 8;
+        for (const ProgramaGuia &p : it.value()) {
+            previstos += 40 + p.titulo.size();
+        }
+    }
     QByteArray s;
-    s.reserve(64 + guia.tamanho() * 4096);
+    s.reserve(previstos);
     s += "{\"v\":1,\"obtidoEm\":";
     s += QByteArray::number(obtidoEmMs);
     s += ",\"canais\":{";
@@ -141,7 +152,8 @@ std::optional<std::pair<qint64, MapaGuia>> lerJsonCacheGuia(const QByteArray &js
 
 bool escreverCacheGuia(const QString &caminho, const QByteArray &texto) {
     QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // What the user watches is theirs alone, before a byte of it is written.
+    if (!abrirPrivado(f)) {
         return false;
     }
     if (f.write(texto) != texto.size()) {

@@ -6,6 +6,7 @@
 #include "net/trabalhador.h"
 #include "net/cliente_http_contador.h"
 #include "net/conjunto_caracteres.h"
+#include "platform/memoria_processo.h"
 
 #include <QCoroFuture>
 #include <QDeadlineTimer>
@@ -126,17 +127,20 @@ public:
         : pedido_(std::move(pedido)), promessa_(std::move(promessa)), inicioMs_(pedido_.relogio->agoraMs()),
           prazoMonotono_(pedido_.limites.prazoTotal),
           // "Now" is taken once the guide has arrived, at most the deadline later.
-          leitor_(inicioMs_, pedido_.horas, pedido_.limitePorCanal, pedido_.limites.prazoTotal.count()) {
+          leitor_(std::in_place, inicioMs_, pedido_.horas, pedido_.limitePorCanal,
+                  pedido_.limites.prazoTotal.count()) {
         // Inside one long element too, not only between slices.
-        leitor_.definirVerificacao([this] { verificarPrazo(); });
+        leitor_->definirVerificacao([this] { verificarPrazo(); });
     }
 
     void iniciar() {
         gestor_ = new QNetworkAccessManager(this);
         QNetworkRequest pedido(pedido_.endereco);
         pedido.setRawHeader("User-Agent", agenteGuia);
-        // Inflation by the transport is bounded below, by the text cap.
-        pedido.setDecompressedSafetyCheckThreshold(-1);
+        // Named here, the transport leaves a gzip body as it comes: its own
+        // inflation would hold the whole inflated guide before a byte of it
+        // reached the text cap. The body is inflated below as it arrives.
+        pedido.setRawHeader("Accept-Encoding", "gzip");
         resposta_ = gestor_->get(pedido);
         resposta_->setReadBufferSize(tamanhoBufferLeitura);
         resposta_->setParent(this);
@@ -196,9 +200,36 @@ private:
                                        QString::number(emMb(pedido_.limites.maximoTransferido)) + QStringLiteral(" MB)"),
                                    MotivoFalha::listaGrande, std::nullopt, emMb(pedido_.limites.maximoTransferido));
             }
-            consumir(pedaco);
+            receber(pedaco);
         } catch (...) {
             falhar(std::current_exception());
+        }
+    }
+
+    // The body's bytes as they came on the wire: a body the transport coded in
+    // gzip is inflated here first, a step at a time, under the text cap.
+    void receber(const QByteArray &pedaco) {
+        if (!codificacaoVista_) {
+            codificacaoVista_ = true;
+            const QByteArray codificacao = resposta_->rawHeader("Content-Encoding").trimmed().toLower();
+            if (codificacao == "gzip" || codificacao == "x-gzip") {
+                transporte_ = std::make_unique<InflacaoGzip>(pedido_.limites.maximoTexto);
+            }
+        }
+        if (!transporte_) {
+            consumir(pedaco);
+            return;
+        }
+        inflarEmPassos(*transporte_, pedaco, [this](const QByteArray &inflado) { consumir(inflado); });
+    }
+
+    // `bytes` inflated a few kilobytes at a time, each step's bytes handed to
+    // `usar`; past the text cap the guide is too large.
+    template <typename F> void inflarEmPassos(InflacaoGzip &inflacao, const QByteArray &bytes, F &&usar) {
+        try {
+            inflarAosPassos(inflacao, bytes, passoInflacao, [&usar](const QByteArray &inflado, qsizetype) { usar(inflado); });
+        } catch (const ErroGzipLimite &) {
+            throw erroTextoGrande();
         }
     }
 
@@ -224,16 +255,7 @@ private:
 
     void texto(const QByteArray &bytes, bool fim) {
         if (inflacao_) {
-            QByteArray inflado;
-            for (qsizetype de = 0; de < bytes.size(); de += passoInflacao) {
-                inflado.resize(0);
-                try {
-                    inflacao_->alimentar(bytes.constData() + de, std::min(passoInflacao, bytes.size() - de), inflado);
-                } catch (const ErroGzipLimite &) {
-                    throw erroTextoGrande();
-                }
-                textoDescomprimido(inflado, false);
-            }
+            inflarEmPassos(*inflacao_, bytes, [this](const QByteArray &inflado) { textoDescomprimido(inflado, false); });
             if (fim) {
                 textoDescomprimido(QByteArray(), true);
             }
@@ -283,7 +305,7 @@ private:
         }
         for (qsizetype de = 0; de < t.size(); de += passoLeitura) {
             verificarPrazo();
-            leitor_.alimentar(QStringView(t).mid(de, passoLeitura));
+            leitor_->alimentar(QStringView(t).mid(de, passoLeitura));
         }
     }
 
@@ -308,18 +330,21 @@ private:
             if (acabou_) {
                 return;
             }
+            if (transporte_) {
+                transporte_->concluir();
+            }
             consumir(QByteArray(), true);
             if (inflacao_) {
                 inflacao_->concluir();
             }
-            if (!leitor_.temProgramas()) {
+            if (!leitor_->temProgramas()) {
                 throw EpgException(QStringLiteral("o painel não devolveu um XMLTV com programas"), MotivoFalha::guiaVazio);
             }
             verificarPrazo();
             SaidaGuia saida;
             // Now is when the guide has arrived: the window and the next refresh count from it.
             saida.obtidoEmMs = pedido_.relogio->agoraMs();
-            saida.guia = leitor_.concluir(saida.obtidoEmMs);
+            saida.guia = leitor_->concluir(saida.obtidoEmMs);
             if (pedido_.caminhoCache) {
                 escreverCacheGuia(*pedido_.caminhoCache, jsonCacheGuia(saida.guia, saida.obtidoEmMs));
             }
@@ -346,6 +371,15 @@ private:
         if (resposta_->isRunning()) {
             resposta_->abort();
         }
+        // Nothing of the guide read stays behind, a failed one's part least of
+        // all: the reader's many small blocks go, and their room goes back to
+        // the system rather than staying with this thread's heap.
+        leitor_.reset();
+        inicio_.clear();
+        cabeca_.clear();
+        inflacao_.reset();
+        transporte_.reset();
+        devolverMemoriaLivre();
         promessa_->addResult(std::move(saida));
         promessa_->finish();
         thread()->quit();
@@ -355,7 +389,7 @@ private:
     std::shared_ptr<Promessa> promessa_;
     qint64 inicioMs_;
     QDeadlineTimer prazoMonotono_;
-    LeitorXmltv leitor_;
+    std::optional<LeitorXmltv> leitor_;
     QNetworkAccessManager *gestor_ = nullptr;
     QNetworkReply *resposta_ = nullptr;
     QTimer *prazo_ = nullptr;
@@ -367,6 +401,9 @@ private:
     QByteArray cabeca_;
     QByteArray inicio_;
     std::unique_ptr<InflacaoGzip> inflacao_;
+    // The transport's gzip, when the reply came coded so.
+    std::unique_ptr<InflacaoGzip> transporte_;
+    bool codificacaoVista_ = false;
     QStringDecoder descodificador_;
     qint64 transferidos_ = 0;
     qint64 textoLido_ = 0;

@@ -1,9 +1,13 @@
 #include "sources/guide/xmltv.h"
 
+#include "platform/diagnostico.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace zuna {
 
@@ -462,24 +466,43 @@ QString textoXmltv(const std::optional<QString> &bruto) {
 
 namespace {
 
-// A programme read whose place in the result waits for the final "now".
+// A programme read whose place in the result waits for the final "now". All
+// of them live in one list in document order, so a guide of many channels
+// costs per programme, not a list and a table per channel.
 struct Candidato {
     ProgramaGuia programa;
-    qint64 ordem = 0;
+    qint32 canal = 0;
     // Retained whatever now turns out to be.
     bool certo = true;
 };
 
+// Candidates whose fate waits for the final now that a channel may hold
+// beyond its cap. A guide has a handful per channel (programmes that end, or
+// begin, within the few minutes now may move by); only a broken one comes near
+// this, and past it the reading keeps the first ones.
+constexpr int margemIncertos = 64;
+
 struct CanalLido {
-    QList<Candidato> candidatos;
+    QString id;
     // Distinct (start, title) pairs with a certain programme: each stands for
     // one retained programme, so once there are as many as the cap nothing
     // later can be retained.
     int certos = 0;
-    bool temIncertos = false;
-    // Every (start, title) pair read, and whether a certain programme has it.
-    QHash<QPair<qint64, QString>, bool> vistos;
+    // Candidates whose fate waits for the final now.
+    int incertos = 0;
 };
+
+// A (channel, start, title) read, for telling duplicates.
+struct ChaveVisto {
+    qint32 canal = 0;
+    qint64 inicioMs = 0;
+    QString titulo;
+    bool operator==(const ChaveVisto &) const = default;
+};
+
+size_t qHash(const ChaveVisto &c, size_t semente = 0) {
+    return qHashMulti(semente, c.canal, c.inicioMs, c.titulo);
+}
 
 } // namespace
 
@@ -499,8 +522,14 @@ struct LeitorXmltv::Estado {
 
     bool viuProgramas = false;
     QString cauda;      // last characters, for "<programme" split across chunks
-    qint64 ordem = 0;
-    QHash<QString, CanalLido> canais;
+    QHash<QString, qint32> indiceCanais;
+    std::vector<CanalLido> canais;
+    std::deque<Candidato> candidatos;
+    // Every pair read, and whether a certain programme has it.
+    QHash<ChaveVisto, bool> vistos;
+    // What the caps dropped, for the line that tells it.
+    qint64 largadosPorCanais = 0;
+    qint64 largadosPorCanal = 0;
 
     std::function<void()> verificar;
     Vigia vigia{&verificar};
@@ -695,9 +724,14 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
     }
     const bool certo = (!fimMs || *fimMs >= agoraMs + folgaMs) && *inicioMs <= agoraMs + horasMs;
 
-    auto it = canais.find(*canal);
-    if (it != canais.end() && it->certos >= limitePorCanal) {
+    const auto it = indiceCanais.constFind(*canal);
+    if (it != indiceCanais.constEnd() && canais[std::size_t(*it)].certos >= limitePorCanal) {
+        ++largadosPorCanal;
         return; // the cap is reached whatever now turns out to be
+    }
+    if (it == indiceCanais.constEnd() && qsizetype(canais.size()) >= limiteCanais) {
+        ++largadosPorCanais;
+        return;
     }
     vigia.avancar(fechoEm - maiorEm);
     const auto bruto = tituloBruto(entre(maiorEm + 1, fechoEm), vigia);
@@ -708,26 +742,36 @@ void LeitorXmltv::Estado::lerElemento(qint64 inicio, qint64 maiorEm, qint64 fech
     if (titulo.isEmpty()) {
         return;
     }
-    if (it == canais.end()) {
-        it = canais.insert(*canal, CanalLido());
+    qint32 indice = 0;
+    if (it == indiceCanais.constEnd()) {
+        indice = qint32(canais.size());
+        indiceCanais.insert(*canal, indice);
+        canais.push_back(CanalLido{*canal});
+    } else {
+        indice = *it;
     }
-    QPair<qint64, QString> par(*inicioMs, std::move(titulo));
-    auto visto = it->vistos.find(par);
+    CanalLido &lido = canais[std::size_t(indice)];
+    ChaveVisto chave{indice, *inicioMs, std::move(titulo)};
+    const auto visto = vistos.constFind(chave);
     // A copy of a certain one is a duplicate whatever now is; a copy of an
     // uncertain one stays a candidate in case the first is not retained.
-    if (visto != it->vistos.end() && *visto) {
+    if (visto != vistos.constEnd() && *visto) {
         return;
     }
     if (certo) {
-        ++it->certos;
-        it->vistos.insert(par, true);
+        ++lido.certos;
+        vistos.insert(chave, true);
     } else {
-        it->temIncertos = true;
-        if (visto == it->vistos.end()) {
-            it->vistos.insert(par, false);
+        if (lido.incertos >= limitePorCanal + margemIncertos) {
+            ++largadosPorCanal;
+            return;
+        }
+        ++lido.incertos;
+        if (visto == vistos.constEnd()) {
+            vistos.insert(chave, false);
         }
     }
-    it->candidatos.append(Candidato{ProgramaGuia{std::move(par.second), *inicioMs, fimMs}, ordem++, certo});
+    candidatos.push_back(Candidato{ProgramaGuia{std::move(chave.titulo), *inicioMs, fimMs}, indice, certo});
 }
 
 // Drops the text no search needs again, once it is at least half of what is
@@ -780,49 +824,61 @@ MapaGuia LeitorXmltv::concluir() {
 MapaGuia LeitorXmltv::concluir(qint64 agoraFinalMs) {
     e_->processar(true);
     e_->texto.clear();
+    e_->texto.squeeze();
+    // Only the uncertain candidates need telling apart from here on.
+    e_->vistos = {};
+    e_->indiceCanais = {};
     const qint64 agora = std::clamp(agoraFinalMs, e_->agoraMs, e_->agoraMs + e_->folgaMs);
     const qint64 limite = agora + e_->horasMs;
-    // Each channel's first retained programme places it among the others.
-    QList<QPair<qint64, QString>> ordemCanais;
+    std::vector<QList<ProgramaGuia>> porCanal(e_->canais.size());
+    // The pairs retained of each channel with uncertain candidates.
+    QHash<qint32, QSet<QPair<qint64, QString>>> retidos;
     MapaGuia mapa;
-    for (auto it = e_->canais.begin(); it != e_->canais.end(); ++it) {
-        QList<ProgramaGuia> programas;
-        qint64 primeiro = -1;
-        QSet<QPair<qint64, QString>> vistos;
-        for (Candidato &c : it->candidatos) {
-            if (programas.size() >= e_->limitePorCanal) {
-                break;
-            }
-            if (!c.certo) {
-                if ((c.programa.fimMs && *c.programa.fimMs < agora) || c.programa.inicioMs > limite) {
-                    continue;
-                }
-            }
-            if (it->temIncertos) {
-                QPair<qint64, QString> par(c.programa.inicioMs, c.programa.titulo);
-                if (vistos.contains(par)) {
-                    continue;
-                }
-                vistos.insert(std::move(par));
-            }
-            if (primeiro < 0) {
-                primeiro = c.ordem;
-            }
-            programas.append(std::move(c.programa));
+    // In document order: a channel takes its place among the others with its
+    // first retained programme.
+    while (!e_->candidatos.empty()) {
+        Candidato c = std::move(e_->candidatos.front());
+        e_->candidatos.pop_front();
+        QList<ProgramaGuia> &programas = porCanal[std::size_t(c.canal)];
+        if (programas.size() >= e_->limitePorCanal) {
+            continue;
         }
+        if (!c.certo) {
+            if ((c.programa.fimMs && *c.programa.fimMs < agora) || c.programa.inicioMs > limite) {
+                continue;
+            }
+        }
+        if (e_->canais[std::size_t(c.canal)].incertos > 0) {
+            QPair<qint64, QString> par(c.programa.inicioMs, c.programa.titulo);
+            QSet<QPair<qint64, QString>> &deste = retidos[c.canal];
+            if (deste.contains(par)) {
+                continue;
+            }
+            deste.insert(std::move(par));
+        }
+        if (programas.isEmpty()) {
+            mapa.canais.append(e_->canais[std::size_t(c.canal)].id);
+        }
+        programas.append(std::move(c.programa));
+    }
+    for (std::size_t i = 0; i < porCanal.size(); ++i) {
+        QList<ProgramaGuia> &programas = porCanal[i];
         if (programas.isEmpty()) {
             continue;
         }
         std::stable_sort(programas.begin(), programas.end(),
                          [](const ProgramaGuia &a, const ProgramaGuia &b) { return a.inicioMs < b.inicioMs; });
-        ordemCanais.append({primeiro, it.key()});
-        mapa.programas.insert(it.key(), std::move(programas));
+        mapa.programas.insert(e_->canais[i].id, std::move(programas));
     }
-    e_->canais.clear();
-    std::sort(ordemCanais.begin(), ordemCanais.end());
-    for (const auto &[ordem, canal] : std::as_const(ordemCanais)) {
-        mapa.canais.append(canal);
+    if (e_->largadosPorCanais > 0 || e_->largadosPorCanal > 0) {
+        qCInfo(zunaDiagnostico,
+               "DiduZivo: o guia passou dos limites: %lld canais guardados (limite %lld), %lld programas de "
+               "canais a mais e %lld além de %d por canal largados.",
+               static_cast<long long>(mapa.tamanho()), static_cast<long long>(limiteCanais),
+               static_cast<long long>(e_->largadosPorCanais), static_cast<long long>(e_->largadosPorCanal),
+               e_->limitePorCanal);
     }
+    e_->canais = {};
     return mapa;
 }
 

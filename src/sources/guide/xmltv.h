@@ -55,7 +55,8 @@ QString textoXmltv(const std::optional<QString> &bruto);
 // chunks fall, and the work is linear in the text.
 //
 // Programmes outside [now, now + hours], duplicates (same channel, start and
-// title) and those beyond the per-channel cap are dropped. "Now" may be known
+// title), those beyond the per-channel cap and those of channels beyond
+// `limiteCanais` are dropped. "Now" may be known
 // only once the text has all arrived (a download that lasts): the reader then
 // keeps, besides the certain ones, the few programmes whose fate depends on
 // when within [agoraMs, agoraMs + folgaMs] now turns out to be, and settles
@@ -68,6 +69,11 @@ public:
     // The reader calls its check whenever it has worked through at least this
     // many characters since the last call, also inside one element or value.
     static constexpr qsizetype passoVerificacao = 1 << 14;
+    // Distinct channels kept: the largest real guides name about 20,000. A
+    // guide naming more is broken or hostile (each name costs memory however
+    // few programmes it has): programmes of the channels past it are dropped,
+    // the guide is finished with the rest, and one line tells the counts.
+    static constexpr qsizetype limiteCanais = 100'000;
 
     LeitorXmltv(qint64 agoraMs, int horas, int limitePorCanal, qint64 folgaMs = 0);
     ~LeitorXmltv();

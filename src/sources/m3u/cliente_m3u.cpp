@@ -4,6 +4,7 @@
 #include "core/tarefas.h"
 #include "net/trabalhador.h"
 #include "net/cliente_http_contador.h"
+#include "net/gzip_limitado.h"
 #include "sources/xtream/xtream_exception.h"
 
 #include <QNetworkAccessManager>
@@ -99,9 +100,10 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
         pedido.setRawHeader("User-Agent", " ");
     }
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    // The transport's own inflation stops at a ratio, not a size; the list's
-    // size limit below bounds what it inflates to instead.
-    pedido.setDecompressedSafetyCheckThreshold(-1);
+    // Named here, the transport leaves a gzip body as it comes: its own
+    // inflation would hold the whole inflated list before a byte reached the
+    // size limit. The body is inflated below as it arrives, under that limit.
+    pedido.setRawHeader("Accept-Encoding", "gzip");
 
     QNetworkReply *nova = gestor->get(pedido);
     nova->setReadBufferSize(tamanhoBufferLeitura);
@@ -112,9 +114,11 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     QByteArray corpo;
     bool esgotado = false;
     bool excedido = false;
+    bool danificado = false;
     std::optional<qint64> anunciado;
+    std::unique_ptr<InflacaoGzip> inflacao;
     QObject contexto;
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [r, limite, &anunciado] {
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [r, limite, &anunciado, &corpo, &inflacao] {
         registarAtividade(0);
         const QVariant tamanho = r->header(QNetworkRequest::ContentLengthHeader);
         const int estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -123,20 +127,41 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
             anunciado = tamanho.toLongLong();
             r->abort();
         }
+        // The headers of the reply whose body comes (after any redirect) say how it is coded.
+        const QByteArray codificacao = r->rawHeader("Content-Encoding").trimmed().toLower();
+        if (corpo.isEmpty()) {
+            inflacao = codificacao == "gzip" || codificacao == "x-gzip" ? std::make_unique<InflacaoGzip>(limite)
+                                                                        : nullptr;
+        }
     });
-    QObject::connect(r, &QIODevice::readyRead, &contexto, [r, limite, &corpo, &excedido] {
-        if (excedido) {
+    // A piece of the body onto `corpo`, inflated when it is gzip; past the
+    // limit (inflated, for a gzip body) the transfer ends there.
+    auto juntar = [r, limite, &corpo, &excedido, &danificado, &inflacao](const QByteArray &pedaco) {
+        if (inflacao) {
+            try {
+                inflacao->alimentar(pedaco.constData(), pedaco.size(), corpo);
+                return;
+            } catch (const ErroGzipLimite &) {
+                excedido = true;
+            } catch (const ErroGzip &) {
+                danificado = true;
+            }
+        } else if (corpo.size() + pedaco.size() > limite) {
+            excedido = true;
+        } else {
+            corpo.append(pedaco);
+            return;
+        }
+        corpo.clear();
+        r->abort();
+    };
+    QObject::connect(r, &QIODevice::readyRead, &contexto, [r, &juntar, &excedido, &danificado] {
+        if (excedido || danificado) {
             return;
         }
         const QByteArray pedaco = r->readAll();
         registarAtividade(pedaco.size());
-        if (corpo.size() + pedaco.size() > limite) {
-            excedido = true;
-            corpo.clear();
-            r->abort();
-            return;
-        }
-        corpo.append(pedaco);
+        juntar(pedaco);
     });
     QTimer prazo;
     prazo.setSingleShot(true);
@@ -154,14 +179,10 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     if (!viva) {
         throw FalhaRedeM3u{QStringLiteral("pedido interrompido")};
     }
-    if (!excedido && !esgotado && !anunciado && r->bytesAvailable() > 0) {
+    if (!excedido && !danificado && !esgotado && !anunciado && r->bytesAvailable() > 0) {
         const QByteArray resto = r->readAll();
         registarAtividade(resto.size());
-        if (corpo.size() + resto.size() > limite) {
-            excedido = true;
-        } else {
-            corpo.append(resto);
-        }
+        juntar(resto);
     }
     if (anunciado) {
         const qint64 mb = *anunciado / 1'048'576;
@@ -177,6 +198,9 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     if (esgotado) {
         throw FalhaTempoM3u{};
     }
+    if (danificado) {
+        throw FalhaRedeM3u{QStringLiteral("corpo gzip danificado")};
+    }
     const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto erro = r->error();
     // A body broken in transfer (a damaged compressed body included), or a
@@ -186,6 +210,13 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
                               erro == QNetworkReply::OperationCanceledError;
     if (!estado.isValid() || corpoPartido) {
         throw FalhaRedeM3u{limparCredenciais(r->errorString(), n->segredos())};
+    }
+    if (inflacao) {
+        try {
+            inflacao->concluir();
+        } catch (const ErroGzip &) {
+            throw FalhaRedeM3u{QStringLiteral("corpo gzip incompleto")};
+        }
     }
     RespostaM3u saida;
     saida.estado = estado.toInt();

@@ -594,18 +594,15 @@ ListaM3u converter(const QByteArray &bytes, qint64 limite, qint64 limiteEntradas
     try {
         if (pareceGzip(bytes)) {
             InflacaoGzip inflacao(limite);
-            QByteArray inflado;
-            for (qsizetype de = 0; de < bytes.size(); de += passoInflacao) {
-                inflado.resize(0);
-                try {
-                    inflacao.alimentar(bytes.constData() + de, std::min(passoInflacao, bytes.size() - de), inflado);
-                } catch (const ErroGzipLimite &) {
-                    lancarListaGrandeDemais(limite);
-                }
-                texto(inflado);
-                if (de + passoInflacao >= passoPrevisao) {
-                    construtor.prever(double(de + passoInflacao) / double(bytes.size()));
-                }
+            try {
+                inflarAosPassos(inflacao, bytes, passoInflacao, [&](const QByteArray &inflado, qsizetype lidos) {
+                    texto(inflado);
+                    if (lidos >= passoPrevisao) {
+                        construtor.prever(double(lidos) / double(bytes.size()));
+                    }
+                });
+            } catch (const ErroGzipLimite &) {
+                lancarListaGrandeDemais(limite);
             }
             inflacao.concluir();
         } else {

@@ -82,7 +82,8 @@ template <typename T, typename F> QFuture<ResultadoTrabalho<T>> iniciarEmSegundo
             r.erro = std::make_exception_ptr(respostaNaoJson());
         } catch (const ErroFormatoNumero &) {
             r.erro = std::make_exception_ptr(respostaNaoJson());
-        } catch (const nlohmann::json::parse_error &) {
+        } catch (const nlohmann::json::exception &) {
+            // A parse error, or a number beyond any range met by the whole reading.
             r.erro = std::make_exception_ptr(respostaNaoJson());
         } catch (const ErroJsonExterno &) {
             r.erro = std::make_exception_ptr(respostaNaoJson());
@@ -111,6 +112,22 @@ template <typename T, typename F> QCoro::Task<T> emSegundoPlano(F trabalho) {
 }
 
 } // namespace
+
+qint64 LimitesCorpoPainel::daAcao(const std::optional<QString> &acao) const {
+    if (!acao) {
+        return conta;
+    }
+    if (*acao == u"get_live_streams" || *acao == u"get_vod_streams" || *acao == u"get_series") {
+        return listagens;
+    }
+    if (acao->endsWith(u"_categories")) {
+        return categorias;
+    }
+    if (*acao == u"get_vod_info" || *acao == u"get_series_info") {
+        return fichas;
+    }
+    return conta;
+}
 
 QCoro::Task<> esperarTempoReal(std::chrono::milliseconds duracao) {
     co_await QCoro::sleepFor(duracao);
@@ -155,11 +172,12 @@ struct ClienteXtream::Nucleo {
     // One GET, switching to the plain client when the main one got an empty 200
     // that the plain one fills.
     static QCoro::Task<RespostaHttp> obter(std::shared_ptr<Nucleo> n, QUrl url,
-                                           std::chrono::milliseconds prazo) {
+                                           std::chrono::milliseconds prazo, qint64 limiteCorpo) {
         PedidoHttp pedido;
         pedido.url = url;
         pedido.prazo = prazo;
-        pedido.limiteCorpo = n->opcoes.limiteCorpo;
+        pedido.limiteCorpo = limiteCorpo;
+        pedido.inflarAqui = true;
         pedido.segredos = n->segredos();
         // Panels hand out their load to other servers; nothing secret travels
         // in the request's headers, and the target gets only what its address holds.
@@ -197,6 +215,7 @@ struct ClienteXtream::Nucleo {
             throw XtreamException(QStringLiteral("endereço do painel inválido"),
                                   {.motivo = MotivoFalha::linkInvalido});
         }
+        const qint64 limiteCorpo = n->opcoes.limitesCorpo.daAcao(acao);
         std::optional<XtreamException> ultimo;
         for (int tentativa = 0; tentativa < 3; ++tentativa) {
             if (tentativa > 0) {
@@ -204,7 +223,7 @@ struct ClienteXtream::Nucleo {
             }
             std::optional<RespostaHttp> resposta;
             try {
-                auto pedido = obter(n, url, prazo);
+                auto pedido = obter(n, url, prazo, limiteCorpo);
                 resposta = co_await std::move(pedido);
             } catch (const FalhaHttp &falha) {
                 switch (falha.tipo()) {
@@ -221,7 +240,13 @@ struct ClienteXtream::Nucleo {
                                    CamposXtreamException{.motivo = MotivoFalha::semRede});
                     break;
                 case FalhaHttp::Tipo::corpoExcessivo: {
-                    const qint64 mb = n->opcoes.limiteCorpo / (1024 * 1024);
+                    // In whole KiB below a MiB: the account's cap would read as 0 MB.
+                    if (limiteCorpo < 1024 * 1024) {
+                        const qint64 kb = limiteCorpo / 1024;
+                        throw XtreamException(QString::fromUtf8("resposta do painel maior que %1 KB").arg(kb),
+                                              {.numero = kb, .motivo = MotivoFalha::respostaInvalida});
+                    }
+                    const qint64 mb = limiteCorpo / (1024 * 1024);
                     throw XtreamException(QString::fromUtf8("resposta do painel maior que %1 MB").arg(mb),
                                           {.numero = mb, .motivo = MotivoFalha::respostaInvalida});
                 }

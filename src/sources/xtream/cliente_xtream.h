@@ -28,12 +28,40 @@ using EsperaAssincrona = std::function<QCoro::Task<>(std::chrono::milliseconds)>
 // The real one: a timer on the event loop.
 QCoro::Task<> esperarTempoReal(std::chrono::milliseconds duracao);
 
+// The most each kind of panel call may answer. A body past its call's cap is
+// no reply of that call (an endless body, some other server's page) and the
+// transfer is cut there: one cap for all would let the smallest call take as
+// much memory as the largest listing.
+struct LimitesCorpoPainel {
+    // The account check (no action) and any call not named below: its
+    // `user_info` and `server_info` come to under 2 KiB on real panels; the
+    // rest is room for panels that add messages or long format lists.
+    static constexpr qint64 contaPredefinido = 256LL * 1024;
+    // Category lists: the largest panels have a few thousand categories of
+    // under 200 bytes each, about 1 MiB.
+    static constexpr qint64 categoriasPredefinido = 4LL * 1024 * 1024;
+    // Stream and series listings: the largest panels list a few hundred
+    // thousand films at under 1 KiB each; the M3U form of such a list is held
+    // to 150 MiB, and the JSON form says more per entry.
+    static constexpr qint64 listagensPredefinido = 256LL * 1024 * 1024;
+    // One film or series record: a long series with a thousand episodes and
+    // their plots comes to a few MiB.
+    static constexpr qint64 fichasPredefinido = 16LL * 1024 * 1024;
+
+    qint64 conta = contaPredefinido;
+    qint64 categorias = categoriasPredefinido;
+    qint64 listagens = listagensPredefinido;
+    qint64 fichas = fichasPredefinido;
+
+    // The cap of the call with `acao` (none: the account check).
+    qint64 daAcao(const std::optional<QString> &acao) const;
+};
+
 struct OpcoesClienteXtream {
     EsperaAssincrona esperar = esperarTempoReal;
     std::chrono::milliseconds prazoListagens{180'000};
     std::chrono::milliseconds prazoConta{20'000};
-    // A reply this large is not a panel reply; the transfer is cut there.
-    qint64 limiteCorpo = 512LL * 1024 * 1024;
+    LimitesCorpoPainel limitesCorpo;
     // The manager installed by the running context; none: the thread's own.
     QNetworkAccessManager *gestor = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "net/json_externo.h"
 #include "core/partes_paralelas.h"
+#include "platform/diagnostico.h"
 #include "sources/xtream/cliente_fonte.h"
 
 #include <QHash>
@@ -266,21 +267,25 @@ std::optional<double> decimalOpcional(const JsonPainel &objeto, std::string_view
 
 std::optional<QString> textoOpcional(const JsonPainel &objeto, std::string_view chave) {
     const JsonPainel *v = valorDe(objeto, chave);
-    if (v == nullptr || v->is_null()) {
+    if (v == nullptr) {
         return std::nullopt;
     }
-    if (!v->is_string()) {
-        throw ErroTipoValor(std::string(chave) + " não é texto");
+    if (v->is_string()) {
+        return deUtf8(v->get_ref<const std::string &>());
     }
-    return deUtf8(v->get_ref<const std::string &>());
+    // Panels send ids as numbers as often as as strings.
+    if (v->is_number()) {
+        return comoTexto(v);
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> textoNaoVazio(const JsonPainel &objeto, std::string_view chave) {
-    auto t = textoOpcional(objeto, chave);
-    if (t && t->isEmpty()) {
+    const JsonPainel *v = valorDe(objeto, chave);
+    if (v == nullptr || !v->is_string() || v->get_ref<const std::string &>().empty()) {
         return std::nullopt;
     }
-    return t;
+    return deUtf8(v->get_ref<const std::string &>());
 }
 
 std::optional<QDateTime> tempoEpoch(const JsonPainel &objeto, std::string_view chave) {
@@ -758,17 +763,19 @@ public:
         return leitor_.allocate(passo + 4096, std::size_t(profundidadeMaximaJson)) == simdjson::SUCCESS;
     }
 
-    // The run's elements, valid until the next run is read; false when
+    // The run's elements, valid until the next run is read; the error when
     // simdjson refuses the run.
-    bool ler(const CorridasJson::Corrida &corrida, simdjson::dom::array &elementos) {
+    simdjson::error_code ler(const CorridasJson::Corrida &corrida, simdjson::dom::array &elementos) {
         const std::size_t n = std::size_t(corrida.fim - corrida.inicio) + 2;
         pedaco_.resize(n + simdjson::SIMDJSON_PADDING);
         pedaco_[0] = '[';
         std::memcpy(pedaco_.data() + 1, corrida.inicio, n - 2);
         pedaco_[n - 1] = ']';
         simdjson::dom::element documento;
-        return leitor_.parse(pedaco_.data(), n, true).get(documento) == simdjson::SUCCESS &&
-               documento.get_array().get(elementos) == simdjson::SUCCESS;
+        if (const simdjson::error_code erro = leitor_.parse(pedaco_.data(), n, true).get(documento)) {
+            return erro;
+        }
+        return documento.get_array().get(elementos);
     }
 
 private:
@@ -795,7 +802,7 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
     }
     for (const CorridasJson::Corrida &corrida : cortadas.corridas) {
         simdjson::dom::array elementos;
-        if (!leitor.ler(corrida, elementos)) {
+        if (leitor.ler(corrida, elementos) != simdjson::SUCCESS) {
             return false;
         }
         lista(elementos, double(corrida.fim - dados) / double(tamanho));
@@ -806,19 +813,103 @@ bool percorrerEmPedacos(const char *dados, std::size_t tamanho, std::size_t pass
 // The size of the runs a large listing is read in.
 constexpr std::size_t kPassoCorridas = 256 * 1024;
 
+// One entry handed to a reader: an entry whose required id does not read is
+// left out and counted, and the rest of the listing stands.
+template <typename F> void lerEntrada(qsizetype &ignoradas, F &&ler) {
+    try {
+        ler();
+    } catch (const ErroFormatoNumero &) {
+        ++ignoradas;
+    }
+}
+
+// The reading that keeps what it can when simdjson refuses a text made of
+// whole elements: the runs it reads go to `rapido`; a refused run is read
+// element by element, and an element neither parser can take for a value it
+// holds (a number beyond any range) is left out and counted. False, with
+// nothing counted, when the text is not an array cut cleanly into elements or
+// an element is broken JSON: the whole reading then tells the exact error.
+bool percorrerPorEntradas(const char *dados, std::size_t tamanho,
+                          const std::function<void(simdjson::dom::array, double)> &rapido,
+                          const std::function<void(const JsonPainel &)> &geral, qsizetype &ignoradas) {
+    const CorridasJson cortadas = cortarEmCorridas(dados, tamanho, kPassoCorridas);
+    if (!cortadas.completo) {
+        return false;
+    }
+    LeitorCorridas leitor;
+    if (!leitor.preparar(kPassoCorridas)) {
+        return false;
+    }
+    const qsizetype antes = ignoradas;
+    for (const CorridasJson::Corrida &corrida : cortadas.corridas) {
+        const double lido = double(corrida.fim - dados) / double(tamanho);
+        simdjson::dom::array elementos;
+        simdjson::error_code erro = leitor.ler(corrida, elementos);
+        if (erro == simdjson::SUCCESS) {
+            rapido(elementos, lido);
+            continue;
+        }
+        if (erro == simdjson::DEPTH_ERROR) {
+            recusarProfundidade();
+        }
+        std::string envolto;
+        envolto.reserve(std::size_t(corrida.fim - corrida.inicio) + 2);
+        envolto += '[';
+        envolto.append(corrida.inicio, corrida.fim);
+        envolto += ']';
+        const CorridasJson sozinhos = cortarEmCorridas(envolto.data(), envolto.size(), 0);
+        if (!sozinhos.completo) {
+            ignoradas = antes;
+            return false;
+        }
+        for (const CorridasJson::Corrida &elemento : sozinhos.corridas) {
+            erro = leitor.ler(elemento, elementos);
+            if (erro == simdjson::SUCCESS) {
+                rapido(elementos, lido);
+                continue;
+            }
+            if (erro == simdjson::DEPTH_ERROR) {
+                recusarProfundidade();
+            }
+            const std::string_view texto(elemento.inicio, std::size_t(elemento.fim - elemento.inicio));
+            if (!profundidadeJsonAceitavel(texto)) {
+                recusarProfundidade();
+            }
+            try {
+                const JsonPainel valor = JsonPainel::parse(texto);
+                if (valor.is_object()) {
+                    lerEntrada(ignoradas, [&] { geral(valor); });
+                }
+            } catch (const nlohmann::json::out_of_range &) {
+                ++ignoradas;
+            } catch (const nlohmann::json::parse_error &) {
+                ignoradas = antes;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Every object element of a listing's top-level array: as simdjson's object to
 // `rapido` when simdjson reads the text, else as a value of the general parser
 // to `geral`.
 //
 // With `recomecar`, a large array is read in runs (`percorrerEmPedacos`), and
 // `recomecar` drops what the runs handed over before the text is read whole.
+// `recomecar` drops what was handed over before the text is read again (the
+// runs, or the reading element by element, stopped part of the way); it is
+// required.
+//
+// Every invalid UTF-8 sequence (every byte above 127 under ASCII) reads as
+// U+FFFD. Entries left out are added to `ignoradas`.
 void percorrerListaJsonDupla(const QByteArray &corpo, const std::optional<QString> &charset,
                              const std::function<void(simdjson::dom::array, double)> &rapido,
                              const std::function<void(const JsonPainel &)> &geral,
-                             const std::function<void()> &recomecar = {}) {
+                             const std::function<void()> &recomecar, qsizetype &ignoradas) {
     constexpr std::size_t passo = kPassoCorridas;
     auto rapidoInteiro = [&](const char *dados, std::size_t tamanho) {
-        if (recomecar && tamanho > 2 * passo) {
+        if (tamanho > 2 * passo) {
             if (percorrerEmPedacos(dados, tamanho, passo, rapido)) {
                 return true;
             }
@@ -832,10 +923,16 @@ void percorrerListaJsonDupla(const QByteArray &corpo, const std::optional<QStrin
         rapidoInteiro(corpo.constData(), static_cast<std::size_t>(corpo.size()))) {
         return;
     }
-    const std::string texto = paraUtf8Estrito(corpo, conjunto);
-    if (conjunto != ConjuntoCaracteres::utf8 && rapidoInteiro(texto.data(), texto.size())) {
+    // What simdjson refused: the text again, only when repairing changed it.
+    bool reparado = false;
+    const std::string texto = paraUtf8Substituindo(corpo, conjunto, &reparado);
+    if ((conjunto != ConjuntoCaracteres::utf8 || reparado) && rapidoInteiro(texto.data(), texto.size())) {
         return;
     }
+    if (percorrerPorEntradas(texto.data(), texto.size(), rapido, geral, ignoradas)) {
+        return;
+    }
+    recomecar();
     if (!profundidadeJsonAceitavel(texto)) {
         recusarProfundidade();
     }
@@ -854,7 +951,7 @@ void percorrerListaJsonDupla(const QByteArray &corpo, const std::optional<QStrin
             return true;
         }
         switch (evento) {
-        case JsonPainel::parse_event_t::object_end: geral(valor); return false;
+        case JsonPainel::parse_event_t::object_end: lerEntrada(ignoradas, [&] { geral(valor); }); return false;
         case JsonPainel::parse_event_t::value:
         case JsonPainel::parse_event_t::array_end: return false;
         default: return true;
@@ -876,18 +973,26 @@ template <typename F> void porObjeto(simdjson::dom::array elementos, F &&visitar
 
 } // namespace
 
-void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
-                        const std::function<void(const JsonPainel &)> &visitar) {
+qsizetype percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
+                             const std::function<void(const JsonPainel &)> &visitar,
+                             const std::function<void()> &recomecar) {
+    qsizetype ignoradas = 0;
     percorrerListaJsonDupla(
         corpo, charset,
         [&](simdjson::dom::array elementos, double) {
             for (simdjson::dom::element elemento : elementos) {
                 if (elemento.is_object()) {
-                    visitar(paraJsonPainel(elemento));
+                    lerEntrada(ignoradas, [&] { visitar(paraJsonPainel(elemento)); });
                 }
             }
         },
-        visitar);
+        visitar,
+        [&] {
+            ignoradas = 0;
+            recomecar();
+        },
+        ignoradas);
+    return ignoradas;
 }
 
 namespace {
@@ -1001,21 +1106,25 @@ std::optional<double> decimalDe(const Elemento *e) {
 
 // textoOpcional
 std::optional<QString> textoOpcionalDe(const Elemento *e) {
-    if (nuloOuAusente(e)) {
+    if (e == nullptr) {
         return std::nullopt;
     }
-    if (!e->is_string()) {
-        throw LeituraGeral{};
+    switch (e->type()) {
+    case TipoElemento::STRING: return deUtf8(textoBruto(*e));
+    case TipoElemento::INT64:
+    case TipoElemento::UINT64: return textoDe(e);
+    // A fraction prints as the general parser prints it.
+    case TipoElemento::DOUBLE: throw LeituraGeral{};
+    default: return std::nullopt;
     }
-    return deUtf8(textoBruto(*e));
 }
 
 // textoNaoVazio
 std::optional<QString> textoNaoVazioDe(const Elemento *e) {
-    if (!nuloOuAusente(e) && e->is_string() && textoBruto(*e).empty()) {
+    if (e == nullptr || !e->is_string() || textoBruto(*e).empty()) {
         return std::nullopt;
     }
-    return textoOpcionalDe(e);
+    return deUtf8(textoBruto(*e));
 }
 
 // tempoEpoch
@@ -1205,7 +1314,7 @@ template <typename Registo, std::size_t N>
 std::optional<QList<Registo>>
 lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (*leitor)(const JsonPainel &),
             Registo (*direto)(simdjson::dom::object, ContextoLeitura &),
-            const std::array<std::string_view, N> &chaves, const QString &idFonte) {
+            const std::array<std::string_view, N> &chaves, const QString &idFonte, qsizetype &ignoradas) {
     const CorridasJson cortadas = cortarEmCorridas(dados, tamanho, passo);
     if (!cortadas.completo) {
         return std::nullopt;
@@ -1214,6 +1323,7 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
     const std::size_t partes = partesPara(corridas.size(), kCorridasPorParte);
     struct Parte {
         QList<Registo> registos;
+        qsizetype ignoradas = 0;
         // The part's first failure in text order: a run simdjson refuses, or a record's error.
         bool recusada = false;
         std::exception_ptr erro;
@@ -1236,7 +1346,7 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
             }
             for (std::size_t k = primeira; k < ultima; ++k) {
                 simdjson::dom::array elementos;
-                if (!analisador.ler(corridas[k], elementos)) {
+                if (analisador.ler(corridas[k], elementos) != simdjson::SUCCESS) {
                     parte.recusada = true;
                     return;
                 }
@@ -1244,8 +1354,9 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
                     try {
                         parte.registos.append(direto(campos, ctx));
                     } catch (const LeituraGeral &) {
-                        parte.registos.append(
-                            leitor(paraJsonPainelFiltrado(campos, lista)).comFonte(idFonte));
+                        lerEntrada(parte.ignoradas, [&] {
+                            parte.registos.append(leitor(paraJsonPainelFiltrado(campos, lista)).comFonte(idFonte));
+                        });
                     }
                 });
             }
@@ -1265,6 +1376,9 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
         }
         total += parte.registos.size();
     }
+    for (const Parte &parte : lidas) {
+        ignoradas += parte.ignoradas;
+    }
     QList<Registo> registos = std::move(lidas[0].registos);
     registos.reserve(total);
     for (std::size_t i = 1; i < partes; ++i) {
@@ -1279,16 +1393,18 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
 template <typename Registo, std::size_t N>
 QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leitor)(const JsonPainel &),
                              Registo (*direto)(simdjson::dom::object, ContextoLeitura &),
-                             const std::array<std::string_view, N> &chaves, const QString &idFonte) {
+                             const std::array<std::string_view, N> &chaves, const QString &idFonte,
+                             qsizetype &ignoradasTotal) {
     const auto tamanho = static_cast<std::size_t>(resposta.corpo.size());
     if (tamanho >= kTamanhoLeituraEmPartes &&
         conjuntoPorNomeOuLatin1(resposta.charset) == ConjuntoCaracteres::utf8) {
-        if (std::optional<QList<Registo>> lidos = lerEmPartes(
-                resposta.corpo.constData(), tamanho, kPassoCorridas, leitor, direto, chaves, idFonte)) {
+        if (std::optional<QList<Registo>> lidos = lerEmPartes(resposta.corpo.constData(), tamanho, kPassoCorridas,
+                                                              leitor, direto, chaves, idFonte, ignoradasTotal)) {
             return std::move(*lidos);
         }
     }
     QList<Registo> registos;
+    qsizetype ignoradas = 0;
     ContextoLeitura ctx(idFonte);
     const ChavesLidas lista(chaves);
     percorrerListaJsonDupla(
@@ -1303,12 +1419,19 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
                 try {
                     registos.append(direto(campos, ctx));
                 } catch (const LeituraGeral &) {
-                    registos.append(leitor(paraJsonPainelFiltrado(campos, lista)).comFonte(idFonte));
+                    lerEntrada(ignoradas, [&] {
+                        registos.append(leitor(paraJsonPainelFiltrado(campos, lista)).comFonte(idFonte));
+                    });
                 }
             });
         },
         [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); },
-        [&] { registos.clear(); });
+        [&] {
+            registos.clear();
+            ignoradas = 0;
+        },
+        ignoradas);
+    ignoradasTotal += ignoradas;
     return registos;
 }
 
@@ -1316,27 +1439,43 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
 
 void converterRespostaListagem(qsizetype indice, const RespostaBrutaPainel &resposta, const QString &idFonte,
                                ListasFonte &listas) {
+    qsizetype ignoradas = 0;
     switch (indice) {
-    case 0: listas.canais = lerEtiquetado(resposta, lerCanalListagem, canalDireto, kChavesCanal, idFonte); return;
+    case 0:
+        listas.canais = lerEtiquetado(resposta, lerCanalListagem, canalDireto, kChavesCanal, idFonte, ignoradas);
+        break;
     case 1:
         listas.categoriasCanais =
-            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
-        return;
-    case 2: listas.filmes = lerEtiquetado(resposta, lerFilmeListagem, filmeDireto, kChavesFilme, idFonte); return;
+            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte, ignoradas);
+        break;
+    case 2:
+        listas.filmes = lerEtiquetado(resposta, lerFilmeListagem, filmeDireto, kChavesFilme, idFonte, ignoradas);
+        break;
     case 3:
         listas.categoriasFilmes =
-            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
-        return;
-    case 4: listas.series = lerEtiquetado(resposta, lerSerieListagem, serieDireta, kChavesSerie, idFonte); return;
+            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte, ignoradas);
+        break;
+    case 4:
+        listas.series = lerEtiquetado(resposta, lerSerieListagem, serieDireta, kChavesSerie, idFonte, ignoradas);
+        break;
     case 5:
         listas.categoriasSeries =
-            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte);
-        return;
+            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte, ignoradas);
+        break;
     default: throw std::invalid_argument("uma listagem tem seis respostas");
     }
+    if (ignoradas > 0) {
+        static constexpr std::array<const char *, 6> acoes{"get_live_streams", "get_live_categories",
+                                                           "get_vod_streams",  "get_vod_categories",
+                                                           "get_series",       "get_series_categories"};
+        qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s: %lld entradas ilegíveis de %s ignoradas, fica o resto.",
+               qPrintable(idFonte), static_cast<long long>(ignoradas), acoes[std::size_t(indice)]);
+    }
+    listas.entradasIgnoradas += ignoradas;
 }
 
 void juntarParteListagem(qsizetype indice, ListasFonte &&parte, ListasFonte &listas) {
+    listas.entradasIgnoradas += parte.entradasIgnoradas;
     switch (indice) {
     case 0: listas.canais = std::move(parte.canais); return;
     case 1: listas.categoriasCanais = std::move(parte.categoriasCanais); return;

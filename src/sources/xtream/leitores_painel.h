@@ -30,7 +30,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A value of the wrong JSON kind where a reader requires text or an object.
+// A value of the wrong JSON kind where a reader requires an object.
 class ErroTipoValor : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -47,9 +47,10 @@ std::optional<qint64> inteiroOpcional(const JsonPainel &objeto, std::string_view
 // As above, but throws `ErroFormatoNumero` when it does not read.
 qint64 inteiroObrigatorio(const JsonPainel &objeto, std::string_view chave);
 std::optional<double> decimalOpcional(const JsonPainel &objeto, std::string_view chave);
-// A string, or none when missing or null; throws `ErroTipoValor` for another kind.
+// A string; a number as its text form (an id sent as a number); none when
+// missing, null or of another kind.
 std::optional<QString> textoOpcional(const JsonPainel &objeto, std::string_view chave);
-// As `textoOpcional`, and none for the empty string.
+// A string that is not empty (an address); none for anything else.
 std::optional<QString> textoNaoVazio(const JsonPainel &objeto, std::string_view chave);
 // Seconds since 1970 UTC above 0, as a local date and time; none otherwise.
 std::optional<QDateTime> tempoEpoch(const JsonPainel &objeto, std::string_view chave);
@@ -75,20 +76,32 @@ QString comporChaveTitulo(const QString &prefixo, const QString &idFonte, qint64
 bool compararTemporadas(int temporadaA, int temporadaB);
 bool compararEpisodios(const Episodio &a, const Episodio &b);
 
-// Decodes a raw listing body (strictly, with the named charset; unknown or
-// none is Latin-1), parses it as JSON and hands every object element of a
-// top-level array to `visitar`, in order, without keeping the whole document.
-// A top level that is not an array visits nothing. Decoding errors
-// (`ErroDescodificacao`), JSON errors (`nlohmann::json::parse_error`) and the
-// visitor's errors reach the caller.
-void percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
-                        const std::function<void(const JsonPainel &)> &visitar);
+// Decodes a raw listing body with the named charset (unknown or none is
+// Latin-1; an invalid UTF-8 sequence, or a byte above 127 under ASCII, reads
+// as U+FFFD), parses it as JSON and hands every object element of a top-level
+// array to `visitar`, in order, without keeping the whole document. A top
+// level that is not an array visits nothing. One bad entry costs that entry:
+// an element holding a number beyond any range, or one whose required id
+// `visitar` cannot read (`ErroFormatoNumero`), is left out, and the count of
+// those is returned. When the text is read again from its start (a faster
+// reading gave up part of the way), `recomecar` is called first. JSON that is
+// broken (`nlohmann::json::parse_error`), nested too deeply, and the
+// visitor's other errors reach the caller.
+qsizetype percorrerListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
+                             const std::function<void(const JsonPainel &)> &visitar,
+                             const std::function<void()> &recomecar);
 
+// The records of a listing reply; entries left out are counted in `ignoradas`.
 template <typename Registo>
 QList<Registo> descodificarListaJson(const QByteArray &corpo, const std::optional<QString> &charset,
-                                     Registo (*leitor)(const JsonPainel &)) {
+                                     Registo (*leitor)(const JsonPainel &), qsizetype *ignoradas = nullptr) {
     QList<Registo> registos;
-    percorrerListaJson(corpo, charset, [&](const JsonPainel &objeto) { registos.append(leitor(objeto)); });
+    const qsizetype n = percorrerListaJson(
+        corpo, charset, [&](const JsonPainel &objeto) { registos.append(leitor(objeto)); },
+        [&] { registos.clear(); });
+    if (ignoradas) {
+        *ignoradas = n;
+    }
     return registos;
 }
 

@@ -96,6 +96,8 @@ struct ListasFonte {
     QList<CategoriaListagem> categoriasFilmes;
     QList<SerieListagem> series;
     QList<CategoriaListagem> categoriasSeries;
+    // Entries of the replies left out because they could not be read.
+    qsizetype entradasIgnoradas = 0;
 };
 
 } // namespace zuna

@@ -44,8 +44,13 @@ FocusScope {
 
     Component.onCompleted: Foco.executarAposFrame(ecra, () => { estado.aoMostrar(); ecra.focarBotao() })
 
+    // The program's back keys: Escape, Backspace and the platform's Back.
     Keys.onEscapePressed: event => event.accepted = estado.voltar()
     Keys.onBackPressed: event => event.accepted = estado.voltar()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Backspace && !event.isAutoRepeat)
+            event.accepted = estado.voltar()
+    }
 
     FundoEcra {
         anchors.fill: parent
@@ -74,7 +79,7 @@ FocusScope {
                 width: ecra.compacto ? disposicao.largura : disposicao.largura - 300 - 1 - 2 * disposicao.columnSpacing
                 spacing: 12
 
-                Text {
+                Texto {
                     objectName: "tituloAtualizacao"
                     width: parent.width
                     textFormat: Text.StyledText
@@ -88,7 +93,7 @@ FocusScope {
                     font.pixelSize: ecra.compacto ? 34 : 48
                     wrapMode: Text.Wrap
                 }
-                Text {
+                Texto {
                     objectName: "subtituloAtualizacao"
                     width: parent.width
                     text: estado.subtitulo
@@ -114,14 +119,14 @@ FocusScope {
 
                 Row {
                     spacing: 10
-                    Text {
+                    Texto {
                         objectName: "versaoOferta"
                         text: estado.versao
                         color: Tema.textoPrincipal
                         font.family: Tema.fonteTitulos
                         font.pixelSize: 32
                     }
-                    Text {
+                    Texto {
                         objectName: "etiquetaOferta"
                         anchors.baseline: parent.children[0].baseline
                         text: estado.etiqueta
@@ -133,7 +138,7 @@ FocusScope {
                     }
                 }
 
-                Text {
+                Texto {
                     objectName: "linhaEstadoAtualizacao"
                     visible: text.length > 0
                     width: parent.width
@@ -151,7 +156,7 @@ FocusScope {
                     width: parent.width
                     spacing: 8
 
-                    Text {
+                    Texto {
                         text: ecra.textos.emMaiusculas(ecra.textos.texto("novidades"))
                         color: Tema.textoSecundario
                         font.family: Tema.fonteCorpo
@@ -164,7 +169,7 @@ FocusScope {
                             required property var modelData
                             width: painel.width
                             spacing: 4
-                            Text {
+                            Texto {
                                 visible: modelData.versao.length > 0
                                 text: modelData.versao
                                 color: Tema.textoPrincipal
@@ -174,7 +179,7 @@ FocusScope {
                             }
                             Repeater {
                                 model: modelData.notas
-                                delegate: Text {
+                                delegate: Texto {
                                     required property string modelData
                                     width: painel.width
                                     text: modelData
@@ -224,7 +229,7 @@ FocusScope {
                     }
                     Row {
                         width: parent.width
-                        Text {
+                        Texto {
                             objectName: "percentagemAtualizacao"
                             width: parent.width / 2
                             text: estado.percentagem
@@ -232,7 +237,7 @@ FocusScope {
                             font.family: Tema.fonteCorpo
                             font.pixelSize: 13
                         }
-                        Text {
+                        Texto {
                             width: parent.width / 2
                             horizontalAlignment: Text.AlignRight
                             text: estado.textoTamanho
@@ -263,7 +268,7 @@ FocusScope {
                                 nome: modelData.icone
                                 cor: modelData.erro ? Tema.erro : Tema.textoSecundario
                             }
-                            Text {
+                            Texto {
                                 width: painel.width - 24 - 30
                                 text: modelData.texto
                                 color: Tema.textoPrincipal

@@ -120,14 +120,35 @@ void EstadoEcraAtualizacao::aplicar(const EventoAtualizacao &evento) {
             } else {
                 fase_ = erro;
                 falha_ = e;
+                ++falhas_;
             }
         },
         evento);
     Q_EMIT mudou();
 }
 
+bool EstadoEcraAtualizacao::semRemedio(MotivoFalhaInstalacao motivo) {
+    switch (motivo) {
+    case MotivoFalhaInstalacao::foraDoInstalador:
+    case MotivoFalhaInstalacao::foraDaLoja:
+    case MotivoFalhaInstalacao::indisponivel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EstadoEcraAtualizacao::podeSair() const {
+    if (!obrigatoria()) {
+        return true;
+    }
+    // A mandatory offer this program cannot install locks no one out: once the
+    // updater says it cannot, or a second try fails too, the user goes on.
+    return fase_ == erro && falha_ && (semRemedio(falha_->motivo) || falhas_ >= 2);
+}
+
 void EstadoEcraAtualizacao::sair() {
-    if (obrigatoria()) {
+    if (!podeSair()) {
         return;
     }
     if (verificador_) {
@@ -148,7 +169,7 @@ void EstadoEcraAtualizacao::sairDoEcra() {
 }
 
 bool EstadoEcraAtualizacao::voltar() {
-    if (!obrigatoria() && (fase_ == oferta || fase_ == permissao || fase_ == erro || fase_ == pronta)) {
+    if (podeSair() && (fase_ == oferta || fase_ == permissao || fase_ == erro || fase_ == pronta)) {
         sair();
     }
     // The screen never lets a back request leave it by itself.
@@ -327,11 +348,12 @@ QString EstadoEcraAtualizacao::percentagem() const {
 }
 
 QString EstadoEcraAtualizacao::textoTamanho() const {
-    if (fase_ != transferir || !recebidos_ || !total_) {
+    const auto *l = textos();
+    if (!l || fase_ != transferir || !recebidos_ || !total_) {
         return {};
     }
     const auto mb = [](qint64 bytes) { return arredondar(static_cast<double>(bytes) / 1048576.0); };
-    return QStringLiteral("%1 MB / %2 MB").arg(mb(*recebidos_)).arg(mb(*total_));
+    return l->tamanhoTransferido(mb(*recebidos_), mb(*total_));
 }
 
 QString EstadoEcraAtualizacao::rotuloPrimario() const {
@@ -366,7 +388,7 @@ QString EstadoEcraAtualizacao::rotuloSecundario() const {
     case oferta:
     case loja:
     case erro:
-        return obrigatoria() ? QString() : l->continuarSemAtualizar();
+        return podeSair() ? l->continuarSemAtualizar() : QString();
     case permissao:
         return podePedir_ ? l->cancelar() : l->continuarSemAtualizar();
     case pronta:

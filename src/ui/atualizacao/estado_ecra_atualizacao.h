@@ -109,6 +109,12 @@ public:
     NoFoco *noPrimario() const { return noPrimario_; }
     NoFoco *noSecundario() const { return noSecundario_; }
 
+    // Whether leaving is allowed now: always for an optional offer; for a
+    // mandatory one only once the updater showed it cannot install it.
+    bool podeSair() const;
+    // Reasons no second try can mend (the program cannot update itself).
+    static bool semRemedio(MotivoFalhaInstalacao motivo);
+
     // "a *b* c" → {"a ", "b", " c"}; any other number of "*": the whole text.
     static QStringList dividirTitulo(const QString &titulo);
     // progresso × 100, held in 0..100 and rounded half away from zero, with "%"; empty at 0.
@@ -135,6 +141,8 @@ private:
     std::optional<qint64> total_;
     bool podePedir_ = true;
     std::optional<FalhaAtualizador> falha_;
+    // Failures since the screen opened.
+    int falhas_ = 0;
     std::shared_ptr<SubscricaoAtualizacao> subscricao_;
     NoFoco *noPrimario_;
     NoFoco *noSecundario_;

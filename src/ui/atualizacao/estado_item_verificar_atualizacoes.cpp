@@ -39,9 +39,6 @@ QString EstadoItemVerificarAtualizacoes::subtitulo() const {
     if (ocupado_) {
         return l.aProcurarAtualizacoes();
     }
-    if (falhou_) {
-        return l.naoFoiPossivelProcurarAtualizacoes();
-    }
     if (semAtualizacao_) {
         return l.aZunaEstaAtualizada();
     }
@@ -61,7 +58,6 @@ void EstadoItemVerificarAtualizacoes::verificarAgora() {
     }
     ocupado_ = true;
     semAtualizacao_ = false;
-    falhou_ = false;
     Q_EMIT mudou();
     iniciarTarefa(executarVerificacao());
 }
@@ -75,9 +71,9 @@ QCoro::Task<> EstadoItemVerificarAtualizacoes::executarVerificacao() {
         co_return;
     }
     ocupado_ = false;
-    // A failed check without a known offer says nothing about updates: it is not "up to date".
-    falhou_ = !manifesto && verificador && verificador->ultimaFalhou();
-    semAtualizacao_ = !manifesto && !falhou_;
+    // A failed check returns the offer known before, so a failure without one
+    // reads as "no update" too: the row never makes up a failure of its own.
+    semAtualizacao_ = !manifesto;
     Q_EMIT mudou();
     if (manifesto && roteador_) {
         roteador_->empurrar(QStringLiteral("/atualizar"));

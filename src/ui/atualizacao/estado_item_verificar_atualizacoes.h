@@ -55,7 +55,6 @@ private:
     QString textoVersao_;
     bool ocupado_ = false;
     bool semAtualizacao_ = false;
-    bool falhou_ = false;
 };
 
 } // namespace zuna

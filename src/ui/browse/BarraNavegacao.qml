@@ -68,7 +68,7 @@ Item {
                                 tamanho: 22
                                 cor: entrada.selecionado ? "white" : Tema.textoSecundario
                             }
-                            Text {
+                            Texto {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 visible: !barra.recolhida
                                 text: entrada.rotulo

@@ -56,6 +56,7 @@ FocusScope {
             spacing: 0
 
             LogotipoMarca {
+                objectName: "marcaBarraLarga"
                 anchors.verticalCenter: parent.verticalCenter
             }
 
@@ -93,7 +94,7 @@ FocusScope {
                                 pilula: true
                             }
 
-                            Text {
+                            Texto {
                                 id: rotulo
                                 anchors.centerIn: parent
                                 text: separador.modelData.chave.length > 0

@@ -64,7 +64,7 @@ Item {
             Behavior on width { NumberAnimation { duration: 280 } }
         }
 
-        Text {
+        Texto {
             anchors.centerIn: parent
             visible: !cabecalho.pesquisaAberta && cabecalho.estado.separadorAtual !== 0
             readonly property var destino: cabecalho.estado.destinos[cabecalho.estado.separadorAtual]

@@ -32,7 +32,7 @@ AlvoFocavel {
                 tamanho: 20
                 cor: Tema.textoSobreDestaque
             }
-            Text {
+            Texto {
                 objectName: "rotuloReproduzirCompacto"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, botao.width - 32 - iconeBotao.width - 8)

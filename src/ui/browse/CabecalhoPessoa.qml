@@ -31,7 +31,7 @@ Item {
             radius: 42
             color: "#1b2030"
             clip: true
-            Text {
+            Texto {
                 anchors.centerIn: parent
                 text: cabecalho.iniciais
                 color: Tema.textoPrincipal
@@ -49,14 +49,14 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
-            Text {
+            Texto {
                 objectName: "nomePessoa"
                 text: cabecalho.nome
                 color: Tema.textoPrincipal
                 font.family: Tema.fonteTitulos
                 font.pixelSize: 26
             }
-            Text {
+            Texto {
                 text: Localizacoes.mensagens.texto("numeroTitulos", [cabecalho.contagem])
                 color: Tema.textoSecundario
                 font.family: Tema.fonteCorpo
@@ -87,7 +87,7 @@ Item {
                         cor: cabecalho.seguida ? Tema.destaque : "white"
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Text {
+                    Texto {
                         text: Localizacoes.mensagens.texto(cabecalho.seguida ? "seguindo" : "seguir")
                         color: cabecalho.seguida ? Tema.destaque : "white"
                         font.family: Tema.fonteCorpo

@@ -37,7 +37,8 @@ FocusScope {
         definicoes: EscopoApp.definicoes
         gestorPlayer: EscopoApp.gestorPlayer
         roteador: EscopoApp.roteador
-        visivel: carrossel.visivel && Qt.application.state !== Qt.ApplicationSuspended
+        visivel: carrossel.visivel
+        estadoAplicacao: Qt.application.state
         acoesComFoco: linhaAcoes.activeFocus
         larguraFisica: carrossel.larguraFisica
         larguraLogo: carrossel.larguraLogo
@@ -60,6 +61,52 @@ FocusScope {
     }
     readonly property var mostrado: contagem > 0 && entrada.count > atual ? entrada.objectAt(atual) : null
 
+    // What the entry shown draws. Two layers take turns at it: when the title
+    // changes they cross-fade over 450 ms, the one coming in following the
+    // entry live (a logo that arrives later), the one going out keeping what
+    // it showed.
+    readonly property var dadosAtuais: mostrado ? ({ id: mostrado.idTitulo, backdrop: mostrado.backdrop,
+                                                     nome: mostrado.nome, sinopse: mostrado.sinopse,
+                                                     motivo: mostrado.motivo, logo: estadoCarrossel.logoAtual })
+                                                : null
+    property int camadaAtiva: 0
+    property var dadosSaida: null
+    property var dadosAntes: null
+    property real opacidade0: 1
+    property real opacidade1: 0
+    function dadosDaCamada(i) { return i === carrossel.camadaAtiva ? carrossel.dadosAtuais : carrossel.dadosSaida }
+    function opacidadeDaCamada(i) { return i === 0 ? carrossel.opacidade0 : carrossel.opacidade1 }
+    onDadosAtuaisChanged: {
+        const antes = carrossel.dadosAntes
+        carrossel.dadosAntes = carrossel.dadosAtuais
+        if (!antes || !carrossel.dadosAtuais || antes.id === carrossel.dadosAtuais.id)
+            return
+        transicao.stop()
+        carrossel.dadosSaida = antes
+        carrossel.camadaAtiva = 1 - carrossel.camadaAtiva
+        transicao.restart()
+    }
+    ParallelAnimation {
+        id: transicao
+        objectName: "transicaoDestaque"
+        // Faded out, the layer lets go of the title it showed.
+        onFinished: carrossel.dadosSaida = null
+        NumberAnimation {
+            target: carrossel
+            property: carrossel.camadaAtiva === 0 ? "opacidade0" : "opacidade1"
+            to: 1
+            duration: 450
+            easing.type: Easing.OutCubic
+        }
+        NumberAnimation {
+            target: carrossel
+            property: carrossel.camadaAtiva === 0 ? "opacidade1" : "opacidade0"
+            to: 0
+            duration: 450
+            easing.type: Easing.InCubic
+        }
+    }
+
     // Background, reaching 110 under the first row.
     Item {
         id: fundo
@@ -67,13 +114,20 @@ FocusScope {
         x: 0
         width: parent.width
         height: parent.height + 110
-        ImagemRemota {
-            objectName: "fundoDestaque"
-            anchors.fill: parent
-            url: carrossel.mostrado ? carrossel.mostrado.backdrop : ""
-            larguraCache: carrossel.larguraFisica
-            ajuste: ImagemRemota.Cobrir
-            tempoLimite: 6000
+        Repeater {
+            model: 2
+            ImagemRemota {
+                required property int index
+                readonly property var dados: carrossel.dadosDaCamada(index)
+                objectName: index === carrossel.camadaAtiva ? "fundoDestaque" : "fundoDestaqueSaida"
+                anchors.fill: parent
+                opacity: carrossel.opacidadeDaCamada(index)
+                visible: opacity > 0
+                url: dados ? dados.backdrop : ""
+                larguraCache: carrossel.larguraFisica
+                ajuste: ImagemRemota.Cobrir
+                tempoLimite: 6000
+            }
         }
         Rectangle {
             anchors.fill: parent
@@ -103,60 +157,83 @@ FocusScope {
         width: Math.min(760, parent.width - (carrossel.compacto ? 32 : 64))
         spacing: 0
 
-        Text {
-            objectName: "motivoDestaque"
-            text: {
-                const m = carrossel.mostrado ? carrossel.mostrado.motivo : ""
-                const chave = m === "listaEspera" ? "chegouEstavaNaSuaListaDeEspera"
-                            : m === "novoEpisodio" ? "novoNaSerieQueEstaAVer" : "emDestaque"
-                return Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto(chave))
-            }
-            color: Tema.destaque
-            font.family: Tema.fonteCorpo
-            font.pixelSize: carrossel.compacto ? 11 : 12
-            font.bold: true
-            font.letterSpacing: 2
-        }
-        Item { width: 1; height: 6 }
+        // The information block: reason, logo (or name) and synopsis.
         Item {
+            id: blocoInfo
             width: Math.min(560, conteudo.width)
-            height: carrossel.compacto ? 88 : 92
-            ImagemRemota {
-                id: logo
-                objectName: "logoDestaque"
-                anchors.fill: parent
-                visible: estadoCarrossel.logoAtual.length > 0
-                url: estadoCarrossel.logoAtual
-                larguraCache: carrossel.larguraLogo
-                ajuste: ImagemRemota.Conter
-                tempoLimite: 6000
+            height: camadasInfo.count > 0 && camadasInfo.itemAt(0) ? camadasInfo.itemAt(0).implicitHeight : 0
+
+            Repeater {
+                id: camadasInfo
+                model: 2
+                Column {
+                    id: camadaInfo
+                    required property int index
+                    readonly property var dados: carrossel.dadosDaCamada(index)
+                    readonly property bool ativa: index === carrossel.camadaAtiva
+                    objectName: ativa ? "infoDestaque" : "infoDestaqueSaida"
+                    width: blocoInfo.width
+                    opacity: carrossel.opacidadeDaCamada(index)
+                    visible: opacity > 0
+                    spacing: 0
+
+                    Texto {
+                        objectName: camadaInfo.ativa ? "motivoDestaque" : ""
+                        text: {
+                            const m = camadaInfo.dados ? camadaInfo.dados.motivo : ""
+                            const chave = m === "listaEspera" ? "chegouEstavaNaSuaListaDeEspera"
+                                        : m === "novoEpisodio" ? "novoNaSerieQueEstaAVer" : "emDestaque"
+                            return Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto(chave))
+                        }
+                        color: Tema.destaque
+                        font.family: Tema.fonteCorpo
+                        font.pixelSize: carrossel.compacto ? 11 : 12
+                        font.bold: true
+                        font.letterSpacing: 2
+                    }
+                    Item { width: 1; height: 6 }
+                    Item {
+                        readonly property string logo: camadaInfo.dados ? camadaInfo.dados.logo : ""
+                        width: parent.width
+                        height: carrossel.compacto ? 88 : 92
+                        ImagemRemota {
+                            objectName: camadaInfo.ativa ? "logoDestaque" : ""
+                            anchors.fill: parent
+                            visible: parent.logo.length > 0
+                            url: parent.logo
+                            larguraCache: carrossel.larguraLogo
+                            ajuste: ImagemRemota.Conter
+                            tempoLimite: 6000
+                        }
+                        Texto {
+                            visible: parent.logo.length === 0
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            text: camadaInfo.dados ? camadaInfo.dados.nome : ""
+                            color: "white"
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font.family: Tema.fonteTitulos
+                            font.pixelSize: carrossel.compacto ? 32 : 44
+                        }
+                    }
+                    Item { width: 1; height: 10 }
+                    Texto {
+                        width: parent.width
+                        height: 63
+                        text: camadaInfo.dados ? camadaInfo.dados.sinopse : ""
+                        color: "#c0c6d4"
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        lineHeight: 1.5
+                        font.family: Tema.fonteCorpo
+                        font.pixelSize: 14
+                    }
+                }
             }
-            Text {
-                visible: estadoCarrossel.logoAtual.length === 0
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                text: carrossel.mostrado ? carrossel.mostrado.nome : ""
-                color: "white"
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                font.family: Tema.fonteTitulos
-                font.pixelSize: carrossel.compacto ? 32 : 44
-            }
-        }
-        Item { width: 1; height: 10 }
-        Text {
-            width: Math.min(560, conteudo.width)
-            height: 63
-            text: carrossel.mostrado ? carrossel.mostrado.sinopse : ""
-            color: "#c0c6d4"
-            wrapMode: Text.WordWrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            lineHeight: 1.5
-            font.family: Tema.fonteCorpo
-            font.pixelSize: 14
         }
         Item { width: 1; height: 18; visible: !carrossel.compacto }
 
@@ -208,7 +285,8 @@ FocusScope {
                                              && EscopoApp.favoritos.ids.indexOf(estadoCarrossel.idAtual) >= 0
             no: parent ? parent.no : null
             estilo: favorito ? Tema.ativo : Tema.secundario
-            icone: "schedule"
+            // Filled in the list, outlined otherwise.
+            icone: favorito ? "watch_later" : "schedule"
             rotulo: Localizacoes.mensagens.texto(favorito ? "nosFavoritos" : "favoritos")
             aoAtivar: () => EscopoApp.favoritos.alternar(estadoCarrossel.idAtual)
         }

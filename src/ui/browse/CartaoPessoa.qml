@@ -50,7 +50,7 @@ Item {
                     color: "#111726"
                     border.width: 2
                     border.color: "#4A5878"
-                    Text {
+                    Texto {
                         anchors.centerIn: parent
                         text: cartao.iniciais
                         color: "#22D3EE"
@@ -80,7 +80,7 @@ Item {
                 }
             }
         }
-        Text {
+        Texto {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: cartao.nome
@@ -92,7 +92,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Text {
+        Texto {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: cartao.realizador ? Localizacoes.mensagens.texto("realizador")

@@ -72,7 +72,7 @@ CartaoFocavel {
             width: textoSelo.implicitWidth + 12
             height: textoSelo.implicitHeight + 6
             color: estadoCartao.selo === "estreia" ? "white" : Tema.destaque
-            Text {
+            Texto {
                 id: textoSelo
                 anchors.centerIn: parent
                 text: estadoCartao.selo.length > 0
@@ -94,8 +94,9 @@ CartaoFocavel {
             width: 30; height: 30; radius: 15
             color: "#b3101420"
             Icone {
+                objectName: "iconeFavorito"
                 anchors.centerIn: parent
-                nome: "schedule"
+                nome: estadoCartao.iconeFavorito
                 tamanho: 18
                 cor: estadoCartao.favorito ? Tema.destaque : "white"
             }
@@ -113,7 +114,7 @@ CartaoFocavel {
             width: textoVisto.implicitWidth + 12
             height: textoVisto.implicitHeight + 6
             color: "#cc101420"
-            Text {
+            Texto {
                 id: textoVisto
                 anchors.centerIn: parent
                 text: estadoCartao.visto.length > 0
@@ -158,7 +159,7 @@ CartaoFocavel {
         width: cartao.width
         spacing: 0
         Item { width: 1; height: 8 }
-        Text {
+        Texto {
             width: parent.width
             text: cartao.nome
             elide: Text.ElideRight
@@ -169,9 +170,11 @@ CartaoFocavel {
             font.weight: Font.DemiBold
         }
         Item { width: 1; height: 2 }
-        Text {
+        Texto {
             width: parent.width
-            text: (cartao.ano > 0 ? cartao.ano + " · " : "")
+            objectName: "factosCartao"
+            // The year as stored, even when the panel gave none (0).
+            text: cartao.ano + " · "
                   + Localizacoes.mensagens.texto(cartao.tipo === "serie" ? "serie" : "filme")
                   + " · ★ " + Localizacoes.mensagens.formatarNumero(cartao.classificacao, 1)
             elide: Text.ElideRight
@@ -189,7 +192,7 @@ CartaoFocavel {
             width: textoQualidade.implicitWidth + 10
             height: textoQualidade.implicitHeight + 4
             color: estadoCartao.etiquetaQualidade === "CAM" ? "#33ff8a00" : "#3a4660"
-            Text {
+            Texto {
                 id: textoQualidade
                 anchors.centerIn: parent
                 text: estadoCartao.etiquetaQualidade

@@ -133,7 +133,7 @@ FocusScope {
                             cor: grupo.selecionado ? Tema.destaque : Tema.textoPrincipal
                             anchors.verticalCenter: parent.verticalCenter
                         }
-                        Text {
+                        Texto {
                             width: parent.width - (grupo.icone.length > 0 ? 26 : 0)
                             text: grupo.rotulo
                             elide: Text.ElideRight
@@ -188,7 +188,7 @@ FocusScope {
                             radius: 10
                             color: Tema.preenchimentoCartao
                         }
-                        Text {
+                        Texto {
                             id: numeroCanal
                             x: 12
                             width: estadoCanais.larguraNumero
@@ -214,7 +214,7 @@ FocusScope {
                                     color: "#EF4444"
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
-                                Text {
+                                Texto {
                                     width: Math.min(implicitWidth, parent.width - 16 - (linhaCanal.favorito ? 26 : 0))
                                     text: linhaCanal.nome
                                     elide: Text.ElideRight
@@ -232,7 +232,7 @@ FocusScope {
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
                             }
-                            Text {
+                            Texto {
                                 width: parent.width
                                 text: !linhaCanal.semPrograma ? linhaCanal.programa
                                       : Localizacoes.mensagens.texto(estadoCanais.temGuia ? "semProgramacao"

@@ -69,7 +69,7 @@ FocusScope {
         anchors.fill: parent
         visible: !estadoDetalhe.existe
         color: "#080B14"
-        Text {
+        Texto {
             objectName: "tituloIndisponivel"
             anchors.centerIn: parent
             width: parent.width - 48
@@ -146,7 +146,7 @@ FocusScope {
                                 ajuste: ImagemRemota.Conter
                                 tempoLimite: 6000
                             }
-                            Text {
+                            Texto {
                                 id: nomeTitulo
                                 objectName: "nomeDetalhe"
                                 visible: estadoDetalhe.linhaTitulo === "nome"
@@ -168,7 +168,7 @@ FocusScope {
                             width: parent.width
                             spacing: 0
 
-                            Text {
+                            Texto {
                                 objectName: "classificacaoDetalhe"
                                 text: estadoDetalhe.textoClassificacao
                                 color: "#22D3EE"
@@ -176,7 +176,7 @@ FocusScope {
                                 font.family: Tema.fonteCorpo
                                 font.pixelSize: 14
                             }
-                            Text {
+                            Texto {
                                 objectName: "factosDetalhe"
                                 visible: estadoDetalhe.factos.length > 0
                                 text: "  ·  " + estadoDetalhe.factos.join("  ·  ")
@@ -184,7 +184,7 @@ FocusScope {
                                 font.family: Tema.fonteCorpo
                                 font.pixelSize: 14
                             }
-                            Text {
+                            Texto {
                                 visible: estadoDetalhe.rotuloIdade.length > 0
                                 text: "  ·  "
                                 color: Tema.textoSecundario
@@ -202,13 +202,13 @@ FocusScope {
                                 Row {
                                     id: genero
                                     required property string modelData
-                                    Text {
+                                    Texto {
                                         text: "  ·  "
                                         color: Tema.textoSecundario
                                         font.family: Tema.fonteCorpo
                                         font.pixelSize: 14
                                     }
-                                    Text {
+                                    Texto {
                                         text: genero.modelData
                                         color: "#22D3EE"
                                         font.underline: true
@@ -222,7 +222,7 @@ FocusScope {
                                     }
                                 }
                             }
-                            Text {
+                            Texto {
                                 visible: estadoDetalhe.plataformas.length > 0
                                 text: "  ·  "
                                 color: Tema.textoSecundario
@@ -246,7 +246,7 @@ FocusScope {
 
                         Item { width: 1; height: 10 }
 
-                        Text {
+                        Texto {
                             objectName: "sinopseDetalhe"
                             width: Math.min(parent.width, 640)
                             text: estadoDetalhe.sinopse
@@ -314,7 +314,7 @@ FocusScope {
                         width: parent.width - 48
                         height: visible ? Math.max(textoTemporada.implicitHeight, caixaTemporada.implicitHeight) : 0
 
-                        Text {
+                        Texto {
                             id: textoTemporada
                             objectName: "rotuloTemporada"
                             visible: !estadoDetalhe.variasTemporadas
@@ -351,7 +351,7 @@ FocusScope {
                                     id: linhaCaixa
                                     anchors.centerIn: parent
                                     spacing: 6
-                                    Text {
+                                    Texto {
                                         objectName: "textoCaixaTemporada"
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: ecra.rotuloTemporada
@@ -370,7 +370,7 @@ FocusScope {
                             }
                         }
                         // Compact layouts: every episode by season, from the end of the line.
-                        Text {
+                        Texto {
                             id: todosEpisodios
                             objectName: "todosEpisodios"
                             visible: estadoDetalhe.mostraTodosEpisodios
@@ -415,7 +415,7 @@ FocusScope {
 
                     // The cast.
                     Item { width: 1; height: estadoDetalhe.elenco.length > 0 ? 20 : 0 }
-                    Text {
+                    Texto {
                         visible: estadoDetalhe.elenco.length > 0
                         x: 32
                         width: parent.width - 64

@@ -30,6 +30,10 @@ FocusScope {
 
     function focarCarrossel() { carrossel.focar() }
 
+    // Back on this tab: the shell's bar learns again how far the page stands scrolled
+    // (another tab may have told it the opposite), so it is never clear over the rows.
+    onVisibleChanged: if (visible) Foco.avisarRolagem(pagina, true, pagina.contentY - pagina.originY)
+
     // The page's focus stops in order: notices (when shown), carousel, rows.
     function paragens() {
         const lista = []
@@ -78,6 +82,8 @@ FocusScope {
             contentHeight: coluna.implicitHeight + Tema.calcularMargemFundo(ecra.compacto)
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // The shell's bar takes its backdrop once the page has scrolled under it.
+            onContentYChanged: Foco.avisarRolagem(pagina, true, contentY - originY)
 
             Column {
                 id: coluna
@@ -156,7 +162,7 @@ FocusScope {
         color: Tema.superficie
         width: textoSorteio.implicitWidth + 32
         height: textoSorteio.implicitHeight + 20
-        Text {
+        Texto {
             id: textoSorteio
             anchors.centerIn: parent
             text: Localizacoes.mensagens.texto("naoHaMaisSugestoesDiferentesAgora")

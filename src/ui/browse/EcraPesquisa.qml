@@ -3,7 +3,7 @@
 // series, actors, directors, titles of the people found, the matching genre.
 // Down in the field goes to the first row; Up from the first row returns to
 // the field. The decisions are EstadoEcraPesquisa's.
-//   consulta: the route's `q` (may be null).
+//   consulta: the route's `q` (may be null); compacto: the phone and tablet layout.
 import QtQuick
 import Zuna
 
@@ -11,7 +11,8 @@ FocusScope {
     id: ecra
 
     required property var consulta
-    readonly property bool compacto: Tema.compacto
+    // The phone and tablet layout (a test or a host may say so on a desktop).
+    property bool compacto: Tema.compacto
     readonly property EstadoEcraPesquisa estado: estadoPesquisa
     readonly property string consultaInicial: (ecra.consulta === null || ecra.consulta === undefined)
                                               ? "" : String(ecra.consulta).trim()
@@ -23,6 +24,7 @@ FocusScope {
         definicoes: EscopoApp.definicoes
         roteador: EscopoApp.roteador
         mensagens: Localizacoes.mensagens
+        classeAparelho: Foco.classeAparelho
         visivel: ecra.visible
         consulta: ecra.consultaInicial
     }
@@ -53,7 +55,9 @@ FocusScope {
         return true
     }
 
-    Component.onCompleted: Foco.executarAposFrame(ecra, () => ecra.focarCampo())
+    // On phones and tablets the field waits for a tap: focused, it would raise the
+    // on-screen keyboard over the results.
+    Component.onCompleted: Foco.executarAposFrame(ecra, () => { if (!ecra.compacto) ecra.focarCampo() })
 
     Component {
         id: componenteCampo
@@ -93,12 +97,7 @@ FocusScope {
         anchors.fill: parent
         encolherParaTeclado: false
         titulo: Localizacoes.mensagens.texto("pesquisa")
-        subtitulo: {
-            // Re-read whenever the query or the results change.
-            estadoPesquisa.consulta
-            estadoPesquisa.grupos
-            return estadoPesquisa.subtitulo(Foco.classeAparelho)
-        }
+        subtitulo: estadoPesquisa.subtitulo
         podeVoltar: EscopoApp.roteador !== null && EscopoApp.roteador.podeRetirar
         aoVoltar: () => EscopoApp.roteador.retirar()
         componenteFinal: ecra.compacto ? null : componenteCampo

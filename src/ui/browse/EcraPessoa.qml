@@ -26,7 +26,7 @@ FocusScope {
         anchors.fill: parent
         visible: !estadoPessoa.encontrada
         color: Tema.fundoEcra
-        Text {
+        Texto {
             anchors.centerIn: parent
             width: parent.width - 48
             horizontalAlignment: Text.AlignHCenter

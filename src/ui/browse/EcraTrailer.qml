@@ -28,7 +28,7 @@ FocusScope {
         focus: true
         Keys.onPressed: (evento) => { evento.accepted = estadoTrailer.tratarTecla(evento.key) }
 
-        Text {
+        Texto {
             objectName: "mensagemTrailer"
             anchors.fill: parent
             anchors.margins: 24

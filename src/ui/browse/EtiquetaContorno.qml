@@ -16,7 +16,7 @@ Rectangle {
     border.width: 1.5
     border.color: "#8792AD"
 
-    Text {
+    Texto {
         id: rotulo
         anchors.centerIn: parent
         text: etiqueta.texto

@@ -26,7 +26,8 @@ Item {
         ajuste: ImagemRemota.Cobrir
         tempoLimite: 6000
     }
-    // Decoded tiny and drawn large: a soft, blurred copy.
+    // The same artwork (the same decoded picture) under a Gaussian blur of sigma
+    // 24, fading out beyond its edges.
     ImagemRemota {
         objectName: "fundoDesfocado"
         anchors.fill: parent
@@ -34,7 +35,7 @@ Item {
         opacity: fundo.t
         url: fundo.url
         ajuste: ImagemRemota.Cobrir
-        larguraCache: 40
+        desfoque: 24
         tempoLimite: 6000
     }
     Rectangle {

@@ -24,7 +24,7 @@ CartaoFocavel {
         color: "#1B2236"
         clip: true
 
-        Text {
+        Texto {
             anchors.centerIn: parent
             visible: !imagem.carregada
             text: cartao.episodio.numero
@@ -59,7 +59,7 @@ CartaoFocavel {
             color: "#EC1F9B"
             width: textoNovo.implicitWidth + 10
             height: textoNovo.implicitHeight + 4
-            Text {
+            Texto {
                 id: textoNovo
                 anchors.centerIn: parent
                 text: cartao.episodio.novo
@@ -90,7 +90,7 @@ CartaoFocavel {
         width: cartao.width
         topPadding: 6
         spacing: 2
-        Text {
+        Texto {
             width: parent.width
             text: cartao.episodio.numero + ". " + cartao.episodio.titulo
             color: Tema.textoPrincipal
@@ -102,7 +102,7 @@ CartaoFocavel {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Text {
+        Texto {
             visible: cartao.episodio.duracao.length > 0
             text: cartao.episodio.duracao
             color: Tema.textoSecundario

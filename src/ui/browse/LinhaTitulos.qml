@@ -41,7 +41,7 @@ Item {
             spacing: 12
             height: cabecalho.implicitHeight + 10
 
-            Text {
+            Texto {
                 id: cabecalho
                 width: Math.min(implicitWidth, parent.width - (verTudo.visible ? verTudo.width + 12 : 0))
                 text: linha.titulo
@@ -51,7 +51,7 @@ Item {
                 font.family: Tema.fonteTitulos
                 font.pixelSize: 26
             }
-            Text {
+            Texto {
                 id: verTudo
                 visible: linha.aoVerTudo !== null
                 anchors.baseline: cabecalho.baseline

@@ -23,7 +23,7 @@ Item {
         id: coluna
         width: parent.width
 
-        Text {
+        Texto {
             x: 24
             width: parent.width - 48
             topPadding: 8
@@ -67,7 +67,7 @@ Item {
                         radius: 48
                         color: "#1b2030"
                         clip: true
-                        Text {
+                        Texto {
                             anchors.centerIn: parent
                             text: {
                                 const p = cartao.nome.trim().split(/\s+/)
@@ -84,7 +84,7 @@ Item {
                             tempoLimite: 6000
                         }
                     }
-                    Text {
+                    Texto {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: cartao.nome
@@ -93,7 +93,7 @@ Item {
                         font.family: Tema.fonteCorpo
                         font.pixelSize: 14
                     }
-                    Text {
+                    Texto {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: cartao.papel

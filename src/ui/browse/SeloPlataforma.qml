@@ -28,7 +28,7 @@ Rectangle {
         url: selo.logo
         ajuste: ImagemRemota.Cobrir
     }
-    Text {
+    Texto {
         id: textoNome
         anchors.centerIn: parent
         visible: !selo.comLogo
@@ -38,6 +38,16 @@ Rectangle {
         font.pixelSize: selo.compacto ? 11 : 12
     }
     HoverHandler { id: ponteiro }
-    ToolTip.visible: selo.comLogo && ponteiro.hovered
-    ToolTip.text: selo.nome
+    // The platform's name as it stands: the attached tooltip would read markup.
+    ToolTip {
+        id: dica
+        visible: selo.comLogo && ponteiro.hovered
+        text: selo.nome
+        contentItem: Texto {
+            text: dica.text
+            font: dica.font
+            color: dica.palette.toolTipText
+            wrapMode: Text.Wrap
+        }
+    }
 }

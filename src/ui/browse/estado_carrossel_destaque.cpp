@@ -253,8 +253,20 @@ bool EstadoCarrosselDestaque::estaPronto(const TituloPtr &t) {
     return false;
 }
 
+void EstadoCarrosselDestaque::definirEstadoAplicacao(int estado) {
+    const auto novo = static_cast<Qt::ApplicationState>(estado);
+    if (estadoAplicacao_ != novo) {
+        estadoAplicacao_ = novo;
+        Q_EMIT dependenciasMudaram();
+    }
+}
+
+bool EstadoCarrosselDestaque::estaVisivel() const {
+    return visivel_ && (!estadoAplicacao_ || *estadoAplicacao_ == Qt::ApplicationActive);
+}
+
 void EstadoCarrosselDestaque::avancarAutomaticamente() {
-    if (contagem() < 2 || !visivel_ || acoesComFoco_) {
+    if (contagem() < 2 || !estaVisivel() || acoesComFoco_) {
         return;
     }
     const int candidato = (std::clamp(indice_, 0, contagem() - 1) + 1) % contagem();

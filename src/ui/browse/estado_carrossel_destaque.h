@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 namespace zuna {
 
@@ -43,8 +44,10 @@ class Q_DECL_EXPORT EstadoCarrosselDestaque : public QObject {
     Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
-    // Animations on for the carousel, its route the current one, the program in front.
+    // Animations on for the carousel and its route the current one.
     Q_PROPERTY(bool visivel MEMBER visivel_ NOTIFY dependenciasMudaram)
+    // The application's life-cycle state (Qt::ApplicationState; QML: Qt.application.state).
+    Q_PROPERTY(int estadoAplicacao READ estadoAplicacao WRITE definirEstadoAplicacao NOTIFY dependenciasMudaram)
     // An item of the action row holds the focus: no automatic change.
     Q_PROPERTY(bool acoesComFoco MEMBER acoesComFoco_ NOTIFY dependenciasMudaram)
     Q_PROPERTY(int larguraFisica MEMBER larguraFisica_ NOTIFY dependenciasMudaram)
@@ -76,6 +79,12 @@ public:
     Roteador *roteador() const;
     void definirRoteador(Roteador *o);
     void definirVisivel(bool v) { visivel_ = v; }
+    int estadoAplicacao() const { return estadoAplicacao_ ? int(*estadoAplicacao_) : -1; }
+    void definirEstadoAplicacao(int estado);
+    // Whether the automatic change may run: shown, and the application in front
+    // and active (resumed) or its state not known yet. A window hidden,
+    // minimised or behind another one does not rotate.
+    bool estaVisivel() const;
     void definirAcoesComFoco(bool f) { acoesComFoco_ = f; }
 
     static constexpr qint64 avancoMs = 7'000;
@@ -127,6 +136,7 @@ private:
     QPointer<GestorPlayer> gestorPlayer_;
     QPointer<Roteador> roteador_;
     bool visivel_ = true;
+    std::optional<Qt::ApplicationState> estadoAplicacao_;
     bool acoesComFoco_ = false;
     int larguraFisica_ = 1920;
     int larguraLogo_ = 560;

@@ -176,12 +176,13 @@ QVariantList EstadoCartaoTitulo::entradasMenu(bool comVerTudo, bool comRemover) 
     }
     r << entrada(QStringLiteral("favorito"),
                  estado_.favorito ? QStringLiteral("tirarDosFavoritos") : QStringLiteral("favoritos"),
-                 QStringLiteral("schedule"), estado_.favorito);
+                 iconeRelogio(estado_.favorito), estado_.favorito);
     r << entrada(QStringLiteral("gosto"), estado_.gosto ? QStringLiteral("jaGosto") : QStringLiteral("marcarQueGosto"),
-                 QStringLiteral("thumb_up"), estado_.gosto);
+                 estado_.gosto ? QStringLiteral("thumb_up") : QStringLiteral("thumb_up_off_alt"), estado_.gosto);
     r << entrada(QStringLiteral("naoGosto"),
                  estado_.naoGosto ? QStringLiteral("jaNaoGosto") : QStringLiteral("marcarQueNaoGosto"),
-                 QStringLiteral("thumb_down"), estado_.naoGosto);
+                 estado_.naoGosto ? QStringLiteral("thumb_down") : QStringLiteral("thumb_down_off_alt"),
+                 estado_.naoGosto);
     if (comRemover) {
         r << entrada(QStringLiteral("remover"), QStringLiteral("removerDeContinuarAVer"), QStringLiteral("close"),
                      false);

@@ -77,6 +77,8 @@ class Q_DECL_EXPORT EstadoCartaoTitulo : public QObject {
     Q_PROPERTY(bool gosto READ gosto NOTIFY estadoMudou)
     Q_PROPERTY(bool naoGosto READ naoGosto NOTIFY estadoMudou)
     Q_PROPERTY(QString selo READ selo NOTIFY estadoMudou)
+    // The favourite button's clock: filled while the title is a favourite, outlined otherwise.
+    Q_PROPERTY(QString iconeFavorito READ iconeFavorito NOTIFY estadoMudou)
     Q_PROPERTY(QString etiquetaQualidade READ etiquetaQualidade NOTIFY registoMudou)
     Q_PROPERTY(QString idTitulo READ idTitulo NOTIFY registoMudou)
 
@@ -104,6 +106,11 @@ public:
     bool gosto() const { return estado_.gosto; }
     bool naoGosto() const { return estado_.naoGosto; }
     QString selo() const { return estado_.selo; }
+    QString iconeFavorito() const { return iconeRelogio(estado_.favorito); }
+    // The clock of the favourite marks: filled for a favourite, outlined otherwise.
+    static QString iconeRelogio(bool favorito) {
+        return favorito ? QStringLiteral("watch_later") : QStringLiteral("schedule");
+    }
     QString etiquetaQualidade() const;
     QString idTitulo() const { return titulo_ ? titulo_->id : QString(); }
     // How many times the marks changed (each one redraws the card).

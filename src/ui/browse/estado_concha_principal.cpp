@@ -9,6 +9,7 @@
 #include "player/gestor_player.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/modais.h"
+#include "ui/kit/textos_modelo.h"
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/perfis/perfil_qml.h"
 #include "ui/navegacao/roteador.h"
@@ -424,13 +425,13 @@ void EstadoConchaPrincipal::abrirMenuOrdenacao(QQuickItem *ancora) {
         const QString chave = m.value(QStringLiteral("chave")).toString();
         OpcaoEscolha opcao;
         opcao.valor = m.value(QStringLiteral("valor"));
-        opcao.rotulo = mensagens_ ? mensagens_->texto(chave) : chave;
+        opcao.rotulo = textoDe(mensagens_, chave);
         opcoes.append(opcao);
         if (m.value(QStringLiteral("selecionado")).toBool()) {
             atual = opcao.valor;
         }
     }
-    const QString titulo = mensagens_ ? mensagens_->texto(QStringLiteral("ordenar")) : QString();
+    const QString titulo = textoDe(mensagens_, QStringLiteral("ordenar"));
     iniciarTarefa(perguntarOrdenacao(ordemVod_, tipo, compacto_, QPointer<QQuickItem>(ancora), std::move(opcoes),
                                      std::move(atual), titulo));
 }

@@ -9,6 +9,7 @@
 #include "profiles/lista_favoritos.h"
 #include "sources/guide/estado_guia.h"
 #include "ui/kit/dependencias_modelo.h"
+#include "ui/kit/textos_modelo.h"
 #include "ui/navegacao/preabrir_stream.h"
 #include "ui/navegacao/roteador.h"
 
@@ -212,7 +213,7 @@ void EstadoEcraCanais::definirMensagens(MensagensQml *m) {
 }
 
 QString EstadoEcraCanais::texto(const QString &chave, const QVariantList &args) const {
-    return mensagens_ ? mensagens_->texto(chave, args) : chave;
+    return textoDe(mensagens_, chave, args);
 }
 
 bool EstadoEcraCanais::temGuia() const {

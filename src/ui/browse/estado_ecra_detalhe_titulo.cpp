@@ -135,8 +135,15 @@ void EstadoEcraDetalheTitulo::reconstruir() {
     }
     aReconstruir_ = true;
     const auto fim = qScopeGuard([this] { aReconstruir_ = false; });
-    titulo_ = catalogo_ && !id_.isEmpty() ? catalogo_->tituloPorId(id_) : nullptr;
+    // Opened by id (a deep link, a stored route): a title above the profile's
+    // age limit shows the not-available page, as an unknown one does.
+    titulo_ = catalogo_ && !id_.isEmpty() ? catalogo_->tituloPermitidoPorId(id_) : nullptr;
     if (!titulo_) {
+        // Gone, or now above the limit: nothing of it stays, its related rows neither.
+        chaveRelacionados_.reset();
+        colecao_->definir({});
+        recomendados_->definir({});
+        semelhantes_->definir({});
         Q_EMIT mudou();
         return;
     }

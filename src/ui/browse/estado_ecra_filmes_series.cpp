@@ -6,6 +6,7 @@
 #include "l10n/localizacoes_qml.h"
 #include "ui/browse/modelos_home.h"
 #include "ui/kit/dependencias_modelo.h"
+#include "ui/kit/textos_modelo.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QMetaMethod>
@@ -204,13 +205,19 @@ void EstadoEcraFilmesSeries::reconstruir() {
         return;
     }
     if (!visivel_ && guardada_.guardada()) {
-        // In the background nothing is recomputed (the kept list notes the tab is hidden).
-        guardada_.escolher(false, {});
-        return;
+        // In the background nothing is recomputed (the kept list notes the tab is
+        // hidden), but for a new age limit: a kids profile chosen meanwhile, the
+        // grid kept behind the other tabs must not hold titles above it either.
+        if (guardada_.chave().limiteIdade == catalogo_->chaveLimiteIdade()) {
+            guardada_.escolher(false, {});
+            return;
+        }
+        guardada_.esquecer();
     }
     const ListaTitulos usada = guardada_.escolher(visivel_, [this] {
-        return ListaGuardadaVod::Fresca{catalogo_->titulosVisiveis(*definicoes_),
-                                        {catalogo_->revisao(), definicoes_->revisao()}};
+        return ListaGuardadaVod::Fresca{
+            catalogo_->titulosVisiveis(*definicoes_),
+            {catalogo_->revisao(), definicoes_->revisao(), catalogo_->chaveLimiteIdade()}};
     });
     const int revisaoDefinicoes = definicoes_->revisao();
 
@@ -253,21 +260,28 @@ void EstadoEcraFilmesSeries::reconstruir() {
         }
     }
     ordenarTitulosVod(grelha, ordem);
-    // A kept list that is not the fresh one: each card shows the current title, the order stays.
+    // A kept list that is not the fresh one: each card shows the current title, the
+    // order stays. A title refined since into a rating above the profile's limit leaves.
     if (usada != catalogo_->titulosVisiveis(*definicoes_)) {
+        std::vector<TituloPtr> atuais;
+        atuais.reserve(grelha.size());
         for (TituloPtr &t : grelha) {
-            if (TituloPtr atual = catalogo_->tituloPorId(t->id)) {
-                t = std::move(atual);
+            TituloPtr atual = catalogo_->tituloPorId(t->id);
+            if (!atual) {
+                atual = std::move(t);
+            }
+            if (catalogo_->permitidoAoPerfil(*atual)) {
+                atuais.push_back(std::move(atual));
             }
         }
+        grelha = std::move(atuais);
     }
     titulos_->definir(std::move(grelha));
 }
 
 QStringList EstadoEcraFilmesSeries::rotulosChips() const {
     const auto texto = [this](const char *chave) {
-        const QString c = QString::fromLatin1(chave);
-        return mensagens_ ? mensagens_->texto(c) : c;
+        return textoDe(mensagens_, QString::fromLatin1(chave));
     };
     QStringList r;
     switch (modo_) {

@@ -35,16 +35,25 @@ Q_DECL_EXPORT void ordenarTitulosVod(std::vector<TituloPtr> &titulos, OrdemVod o
 // The release date the `lancamento` order compares: the title's, else its year and "-01-01".
 Q_DECL_EXPORT QString dataLancamentoParaOrdem(const Titulo &titulo);
 
-// Which title list the grid is built from: while the revisions stay the same,
-// a changed list replaces the kept one at most once every 30 seconds, and never
-// at the first build after the tab came back into view; new revisions are
-// taken at once; in the background the kept list stays.
+// Which title list the grid is built from: while the key stays the same, a
+// changed list replaces the kept one at most once every 30 seconds, and never
+// at the first build after the tab came back into view; a new key is taken at
+// once; in the background the kept list stays.
 class Q_DECL_EXPORT ListaGuardadaVod {
 public:
     static constexpr qint64 esperaAdocaoMs = 30'000;
+    // What a list was adopted under. The profile's age limit is part of it: the
+    // shell outlives a switch to a kids profile, and a list kept across that
+    // switch would show the titles above the new limit.
+    struct Chave {
+        int catalogo = -1;    // the catalogue's revision
+        int definicoes = -1;  // the settings' revision
+        int limiteIdade = -1; // the catalogue's key of the profile's age limit
+        bool operator==(const Chave &) const = default;
+    };
     struct Fresca {
         ListaTitulos lista;
-        std::pair<int, int> chave; // catalogue revision, settings revision
+        Chave chave;
     };
 
     explicit ListaGuardadaVod(const Relogio *relogio) : relogio_(relogio) {}
@@ -52,11 +61,14 @@ public:
     // `fresca` is asked only when the list may change.
     ListaTitulos escolher(bool visivel, const std::function<Fresca()> &fresca);
     const ListaTitulos &guardada() const { return guardada_; }
+    const Chave &chave() const { return chave_; }
+    // Drops the kept list: the next choice takes the fresh one, shown or not.
+    void esquecer() { guardada_.reset(); }
 
 private:
     const Relogio *relogio_;
     ListaTitulos guardada_;
-    std::pair<int, int> chave_{-1, -1};
+    Chave chave_;
     std::optional<qint64> adotadaEmMs_;
     bool eraVisivel_ = false;
 };

@@ -225,11 +225,15 @@ void EstadoEcraInicio::recompor() {
         const auto it = layouts.constFind(perfis_->perfilAtualId());
         if (it != layouts.cend()) {
             const ListaTitulos fundida = catalogo_->titulosFundidosEmCache();
-            if (layoutUsado_ != &*it || listaLayout_ != fundida || !layout_) {
+            const int limite = catalogo_->chaveLimiteIdade();
+            if (layoutUsado_ != &*it || listaLayout_ != fundida || limiteLayout_ != limite || !layout_) {
                 layoutUsado_ = &*it;
                 listaLayout_ = fundida;
+                limiteLayout_ = limite;
+                // The stored ids name any title of the catalogue: held to the profile's age limit.
                 QPointer<ControladorCatalogo> c = catalogo_;
-                layout_ = lerLayoutHome(*it, [c](const QString &id) { return c ? c->tituloPorId(id) : nullptr; });
+                layout_ = lerLayoutHome(*it,
+                                        [c](const QString &id) { return c ? c->tituloPermitidoPorId(id) : nullptr; });
             }
             destaques = &layout_->destaques;
             linhas = &layout_->linhas;
@@ -275,21 +279,31 @@ void EstadoEcraInicio::recompor() {
             destaquesMostrados_ = *destaques;
             linhasMostradas_ = *linhas;
         } else {
+            // A title refined since into a rating above the profile's limit leaves the page.
             auto atual = [this](const TituloPtr &t) {
                 TituloPtr novo = catalogo_->tituloPorId(t->id);
-                return novo ? novo : t;
+                if (!novo) {
+                    novo = t;
+                }
+                return catalogo_->permitidoAoPerfil(*novo) ? novo : nullptr;
             };
             destaquesMostrados_.clear();
             for (const Destaque &d : *destaques) {
-                destaquesMostrados_.push_back({d.motivo, atual(d.titulo)});
+                if (TituloPtr t = atual(d.titulo)) {
+                    destaquesMostrados_.push_back({d.motivo, std::move(t)});
+                }
             }
             linhasMostradas_.clear();
             for (const LinhaHome &l : *linhas) {
                 LinhaHome n{l.seccao, {}};
                 for (const TituloPtr &t : l.titulos) {
-                    n.titulos.push_back(atual(t));
+                    if (TituloPtr a = atual(t)) {
+                        n.titulos.push_back(std::move(a));
+                    }
                 }
-                linhasMostradas_.push_back(std::move(n));
+                if (!n.titulos.empty()) {
+                    linhasMostradas_.push_back(std::move(n));
+                }
             }
         }
         std::vector<TituloPtr> titulosDestaque;
@@ -321,8 +335,12 @@ void EstadoEcraInicio::recompor() {
 
 QCoro::Task<> EstadoEcraInicio::calcularLinhas(QPointer<EstadoEcraInicio> eu, ContextoSeccoes contexto,
                                                QStringList ativas, int geracao) {
-    // The rows are computed on a worker: the views are complete, so they are
-    // only read there, and the rest of the context is values.
+    // The row selectors run on a worker, not on the interface thread: on a
+    // large catalogue they take longer than a frame. That is safe because the
+    // titles are frozen records (shared as const, never changed once built)
+    // that any thread may read, the views are complete, so only read there,
+    // and the rest of the context is values copied in; the rows come back as
+    // values and are applied here only while this page asked for them last.
     const QDate dia = contexto.agora.toLocalTime().date();
     QFuture<std::vector<LinhaHome>> futuro =
         QtConcurrent::run([contexto = std::move(contexto), ativas = std::move(ativas), dia]() {

@@ -214,6 +214,7 @@ private:
     // The stored layout resolved against the catalogue's merged list.
     const JsonCatalogo *layoutUsado_ = nullptr;
     ListaTitulos listaLayout_;
+    int limiteLayout_ = -1;
     std::optional<LayoutHome> layout_;
 
     ListaTitulos visiveisMostradas_;

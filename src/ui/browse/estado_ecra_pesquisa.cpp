@@ -6,6 +6,7 @@
 #include "l10n/localizacoes_qml.h"
 #include "ui/browse/modelos_home.h"
 #include "ui/kit/dependencias_modelo.h"
+#include "ui/kit/textos_modelo.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QMetaMethod>
@@ -138,7 +139,7 @@ void EstadoEcraPesquisa::digitar(const QString &texto) {
 void EstadoEcraPesquisa::submeter(const QString &texto) { definirConsulta(texto); }
 
 QString EstadoEcraPesquisa::texto(const QString &chave, const QVariantList &args) const {
-    return mensagens_ ? mensagens_->texto(chave, args) : chave;
+    return textoDe(mensagens_, chave, args);
 }
 
 EstadoEcraPesquisa::ChaveIndice EstadoEcraPesquisa::chaveAtual() const {
@@ -325,12 +326,19 @@ QString EstadoEcraPesquisa::mensagemCorpo() const {
     return texto(QStringLiteral("nadaEncontradoPara"), {consulta_});
 }
 
-QString EstadoEcraPesquisa::subtitulo(const QString &classeAparelho) const {
+void EstadoEcraPesquisa::definirClasseAparelho(const QString &classe) {
+    if (classe != classeAparelho_) {
+        classeAparelho_ = classe;
+        Q_EMIT resultadosMudaram();
+    }
+}
+
+QString EstadoEcraPesquisa::subtitulo() const {
     if (consulta_.trimmed().isEmpty()) {
-        if (classeAparelho == u"desktop") {
+        if (classeAparelho_ == u"desktop") {
             return texto(QStringLiteral("escrevaComOTeclado"));
         }
-        if (classeAparelho == u"telemovel" || classeAparelho == u"tablet") {
+        if (classeAparelho_ == u"telemovel" || classeAparelho_ == u"tablet") {
             return texto(QStringLiteral("escrevaOQueProcura"));
         }
         return texto(QStringLiteral("escrevaComOComando"));

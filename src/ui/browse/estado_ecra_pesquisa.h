@@ -75,6 +75,9 @@ class Q_DECL_EXPORT EstadoEcraPesquisa : public QObject {
     Q_PROPERTY(QVariantMap cabecalhos READ cabecalhos NOTIFY resultadosMudaram)
     // The body's message when no group has entries (empty when some has).
     Q_PROPERTY(QString mensagemCorpo READ mensagemCorpo NOTIFY resultadosMudaram)
+    // The device class whose hint the subtitle gives for an empty query ("desktop", "telemovel", …).
+    Q_PROPERTY(QString classeAparelho READ classeAparelho WRITE definirClasseAparelho NOTIFY resultadosMudaram)
+    Q_PROPERTY(QString subtitulo READ subtitulo NOTIFY resultadosMudaram)
 
 public:
     using Procura = std::function<QCoro::Task<std::optional<PessoaEncontrada>>(QString)>;
@@ -112,7 +115,9 @@ public:
     QStringList grupos() const { return grupos_; }
     QVariantMap cabecalhos() const;
     QString mensagemCorpo() const;
-    Q_INVOKABLE QString subtitulo(const QString &classeAparelho) const;
+    QString classeAparelho() const { return classeAparelho_; }
+    void definirClasseAparelho(const QString &classe);
+    QString subtitulo() const;
 
     const ResultadosPesquisa &resultados() const { return resultados_; }
     std::shared_ptr<const IndicePesquisa> indice() const { return indice_; }
@@ -172,6 +177,7 @@ private:
     bool visivel_ = true;
     QString consulta_;
     QString digitada_;
+    QString classeAparelho_ = QStringLiteral("desktop");
 
     AgendaPrazos agenda_;
     Procura procura_;

@@ -15,6 +15,7 @@
 #include "ui/browse/modelos_home.h"
 #include "ui/browse/seccoes_pessoais.h"
 #include "ui/kit/dependencias_modelo.h"
+#include "ui/kit/textos_modelo.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QMetaMethod>
@@ -46,20 +47,6 @@ std::vector<TituloPtr> titulosDaColecao(const std::vector<TituloPtr> &titulos, q
     }
     std::stable_sort(r.begin(), r.end(), [](const TituloPtr &a, const TituloPtr &b) { return a->year < b->year; });
     return r;
-}
-
-QString descodificarGenero(const QString &texto) {
-    // Every '%' must start two hex digits and the bytes must be UTF-8.
-    static const QRegularExpression maIntroducao(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
-    if (maIntroducao.match(texto).hasMatch()) {
-        return texto;
-    }
-    const QByteArray bytes = QByteArray::fromPercentEncoding(texto.toUtf8());
-    const QString decodificado = QString::fromUtf8(bytes);
-    if (decodificado.toUtf8() != bytes) {
-        return texto;
-    }
-    return decodificado;
 }
 
 namespace {
@@ -106,7 +93,7 @@ void EstadoPaginaTitulos::definirMensagens(MensagensQml *m) {
 }
 
 QString EstadoPaginaTitulos::texto(const QString &chave, const QVariantList &args) const {
-    return mensagens_ ? mensagens_->texto(chave, args) : chave;
+    return textoDe(mensagens_, chave, args);
 }
 
 std::optional<Perfil> EstadoPaginaTitulos::perfilAtual() const {
@@ -164,11 +151,10 @@ void EstadoEcraColecao::reconstruir() {
         chaveId_ = id_;
         cache_ = fundidos ? titulosDaColecao(*fundidos, id_) : std::vector<TituloPtr>{};
     }
-    // The profile's age limit holds here as everywhere else.
-    const std::optional<Perfil> perfil = perfilAtual();
+    // The merged list is not held to the profile's age limit: the catalogue's one rule is.
     std::vector<TituloPtr> mostrados;
     for (const TituloPtr &t : cache_) {
-        if (t->permitidoParaPerfil(perfil)) {
+        if (catalogo_->permitidoAoPerfil(*t)) {
             mostrados.push_back(t);
         }
     }
@@ -238,10 +224,10 @@ void EstadoEcraPessoa::reconstruir() {
         const QString nome = conhecida != catalogo_->pessoas().cend() ? conhecida->nome : pessoa_->nome;
         iniciarTarefa(procurarFilmografia(catalogo_, chave_, nome));
     }
-    const std::optional<Perfil> perfil = perfilAtual();
+    // A person's titles come from the whole catalogue: held to the profile's age limit here.
     std::vector<TituloPtr> mostrados;
     for (const TituloPtr &t : titulosDaPessoa(*catalogo_, chave_)) {
-        if (t->permitidoParaPerfil(perfil)) {
+        if (catalogo_->permitidoAoPerfil(*t)) {
             mostrados.push_back(t);
         }
     }
@@ -316,10 +302,9 @@ std::vector<TituloPtr> EstadoEcraSeccao::titulosDoGenero(const ListaTitulos &vis
         return r;
     }
     const QSet<QString> excluidos = exclusoesPessoais();
-    const std::optional<Perfil> perfil = perfilAtual();
     for (const TituloPtr &t : *visiveis) {
         if (t->genres.contains(genero) && !excluidos.contains(t->id) && !(sinais_ && sinais_->naoGosta(t->id)) &&
-            t->permitidoParaPerfil(perfil)) {
+            catalogo_->permitidoAoPerfil(*t)) {
             r.push_back(t);
         }
     }
@@ -358,7 +343,8 @@ SeccaoResolvida EstadoEcraSeccao::resolverSeccao(const QString &id) {
     }
     static const QString prefixoGeneroPessoal = QStringLiteral("myzuna-genero:");
     if (id.startsWith(prefixoGeneroPessoal)) {
-        const QString genero = descodificarGenero(id.mid(prefixoGeneroPessoal.size()));
+        // The route decoded the id once; a genre holding "%41" is that text.
+        const QString genero = id.mid(prefixoGeneroPessoal.size());
         r.titulos = titulosDoGenero(visiveis, genero);
         r.chaveTitulo = QStringLiteral("genero");
         r.argumento = genero;
@@ -384,7 +370,7 @@ SeccaoResolvida EstadoEcraSeccao::resolverSeccao(const QString &id) {
     }
     static const QString prefixoGenero = QStringLiteral("genero:");
     if (id.startsWith(prefixoGenero)) {
-        const QString genero = descodificarGenero(id.mid(prefixoGenero.size()));
+        const QString genero = id.mid(prefixoGenero.size());
         for (const TituloPtr &t : lista) {
             if (t->genres.contains(genero)) {
                 r.titulos.push_back(t);

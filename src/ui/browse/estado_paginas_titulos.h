@@ -33,8 +33,6 @@ class SinaisGosto;
 Q_DECL_EXPORT QString iniciaisPessoa(const QString &nome);
 // The titles of the collection, oldest first.
 Q_DECL_EXPORT std::vector<TituloPtr> titulosDaColecao(const std::vector<TituloPtr> &titulos, qint64 idColecao);
-// Percent-decoded; the raw text when it is not valid percent-encoding.
-Q_DECL_EXPORT QString descodificarGenero(const QString &texto);
 
 // What a section id resolves to.
 struct SeccaoResolvida {

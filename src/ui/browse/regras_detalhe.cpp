@@ -53,7 +53,18 @@ std::optional<QString> extrairIdTrailer(const QString &trailer) {
 
 std::optional<QUrl> enderecoTrailer(const QString &trailer) {
     const std::optional<QString> id = extrairIdTrailer(trailer);
-    if (!id || !idSeguro().match(*id).hasMatch()) {
+    if (!id) {
+        // Any other web address opens as it stands. Only a web page: a "file:"
+        // address or another program's scheme, coming from a provider's data,
+        // would have the desktop open a local file or launch that program.
+        const QUrl url(trailer.trimmed(), QUrl::TolerantMode);
+        const QString esquema = url.scheme().toLower();
+        if (url.isValid() && (esquema == u"http" || esquema == u"https") && !url.host().isEmpty()) {
+            return url;
+        }
+        return std::nullopt;
+    }
+    if (!idSeguro().match(*id).hasMatch()) {
         return std::nullopt;
     }
     QUrl url(QStringLiteral("https://www.youtube.com/watch"));

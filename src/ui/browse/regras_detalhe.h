@@ -26,9 +26,9 @@ namespace zuna {
 // The video id of a trailer text: a short link's path, the segment after
 // "embed", the "v" query value, or the text itself when it is an eleven-character id.
 Q_DECL_EXPORT std::optional<QString> extrairIdTrailer(const QString &trailer);
-// The only address a trailer opens: the https watch page of the extracted id.
-// A text without an id opens nothing (it may name any scheme: a local file, a
-// custom handler).
+// The address a trailer opens: the https watch page of the extracted id; for a
+// text without an id, the text itself when it is an http or https address. Any
+// other scheme (a local file, another program's handler) opens nothing.
 Q_DECL_EXPORT std::optional<QUrl> enderecoTrailer(const QString &trailer);
 
 // "Livre" for age 0, "+16" for 16; empty when the rating code gives no age.

@@ -66,7 +66,7 @@ Item {
                     visible: raiz.vista.comPonto
                 }
 
-                Text {
+                Texto {
                     objectName: "textoAfinacao"
                     anchors.verticalCenter: parent.verticalCenter
                     text: raiz.vista.texto

@@ -59,7 +59,7 @@ Item {
                 anchors.centerIn: parent
                 spacing: 2
 
-                Text {
+                Texto {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Localizacoes.mensagens.texto("modoDeDemonstracao")
                     color: Tema.destaque
@@ -70,7 +70,7 @@ Item {
                     elide: Text.ElideRight
                 }
 
-                Text {
+                Texto {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Localizacoes.mensagens.texto("ligarAMinhaLista")
                     color: "white"
@@ -107,7 +107,7 @@ Item {
                 height: 20
             }
 
-            Text {
+            Texto {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Localizacoes.mensagens.texto("modoDeDemonstracao")
                 color: Tema.destaque

@@ -70,7 +70,7 @@ Item {
             }
         }
 
-        Text {
+        Texto {
             objectName: "textoCarregamento"
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalAlignment: Text.AlignHCenter

@@ -28,7 +28,7 @@ Rectangle {
         width: raiz.width - 36 - (ladoQr.visible ? ladoQr.width + 37 : 0)
         spacing: 10
 
-        Text {
+        Texto {
             text: Localizacoes.mensagens.texto("codigoTemporario")
             color: Tema.textoSecundario
             font.family: Tema.fonteCorpo
@@ -36,7 +36,7 @@ Rectangle {
             font.weight: Font.Bold
             font.letterSpacing: 1.6
         }
-        Text {
+        Texto {
             objectName: "codigoConta"
             width: parent.width
             text: raiz.codigo
@@ -62,7 +62,7 @@ Rectangle {
                 color: Tema.destaque
             }
         }
-        Text {
+        Texto {
             objectName: "restanteCodigo"
             text: raiz.textoRestante
             color: Tema.textoSecundario
@@ -81,7 +81,7 @@ Rectangle {
                     height: 20
                     radius: 10
                     color: Qt.rgba(Tema.destaque.r, Tema.destaque.g, Tema.destaque.b, 0.18)
-                    Text {
+                    Texto {
                         anchors.centerIn: parent
                         text: index + 1
                         color: Tema.destaque
@@ -90,7 +90,7 @@ Rectangle {
                         font.weight: Font.Bold
                     }
                 }
-                Text {
+                Texto {
                     width: parent.width - 30
                     text: modelData
                     color: Tema.textoPrincipal
@@ -139,7 +139,7 @@ Rectangle {
                 tamanho: 16
                 cor: Tema.textoSecundario
             }
-            Text {
+            Texto {
                 width: Math.min(implicitWidth, 140)
                 text: Localizacoes.mensagens.texto("leiaComACamara")
                 color: Tema.textoSecundario

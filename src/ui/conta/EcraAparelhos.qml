@@ -238,7 +238,7 @@ FocusScope {
                             cor: Tema.destaque
                         }
                     }
-                    Text {
+                    Texto {
                         objectName: "nomeNovoAparelho"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -249,7 +249,7 @@ FocusScope {
                         font.weight: Font.Bold
                         wrapMode: Text.Wrap
                     }
-                    Text {
+                    Texto {
                         objectName: "linhaNovoAparelho"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter

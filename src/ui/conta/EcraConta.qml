@@ -111,7 +111,7 @@ FocusScope {
                     cartao: ecra.cartao
                     tamanho: 40
                 }
-                Text {
+                Texto {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 52
                     text: ecra.cartao.nome || ""

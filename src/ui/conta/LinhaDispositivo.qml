@@ -68,7 +68,7 @@ EntradaPagina {
                     Row {
                         width: parent.width
                         spacing: 8
-                        Text {
+                        Texto {
                             id: textoNome
                             objectName: "nomeDispositivo"
                             width: Math.min(implicitWidth, parent.width - (pill.visible ? pill.width + 8 : 0))
@@ -90,7 +90,7 @@ EntradaPagina {
                             height: textoPill.implicitHeight + 4
                             radius: height / 2
                             color: Qt.rgba(Tema.destaque.r, Tema.destaque.g, Tema.destaque.b, 0.18)
-                            Text {
+                            Texto {
                                 id: textoPill
                                 anchors.centerIn: parent
                                 text: Localizacoes.mensagens.texto("este")
@@ -102,7 +102,7 @@ EntradaPagina {
                             }
                         }
                     }
-                    Text {
+                    Texto {
                         width: parent.width
                         text: raiz.detalhe
                         color: Tema.textoSecundario

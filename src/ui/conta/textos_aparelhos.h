@@ -5,6 +5,7 @@
 #pragma once
 
 #include "account/modelos_conta.h"
+#include "l10n/rotulos_aparelho.h"
 
 #include <QDateTime>
 #include <QtGlobal>
@@ -26,15 +27,10 @@ struct AvisoPagina {
     QString tipo;
 };
 
-// The label of a device class: a TV, a phone, a tablet, a computer, or a device.
-Q_DECL_EXPORT QString rotuloClasseAparelho(const AppLocalizations &l, const std::optional<QString> &classe);
 // The icon of a device class, on the same values.
 Q_DECL_EXPORT QString iconeClasseAparelho(const std::optional<QString> &classe);
 // The trimmed name; without one, the class's label and " · " with the trimmed model when there is one.
 Q_DECL_EXPORT QString nomeDispositivo(const AppLocalizations &l, const Dispositivo &d);
-// "—" without an instant; just now under a minute (a future instant too), then
-// whole minutes, whole hours, whole days.
-Q_DECL_EXPORT QString textoVistoHa(const AppLocalizations &l, const std::optional<QDateTime> &quando, const QDateTime &agora);
 // "m:ss": whole minutes held between 0 and 99, whole seconds modulo 60 in two digits.
 Q_DECL_EXPORT QString minutosESegundos(std::chrono::milliseconds restante);
 

@@ -45,7 +45,7 @@ Rectangle {
         y: 14
         spacing: 4
 
-        Text {
+        Texto {
             objectName: "tituloAviso"
             width: parent.width
             text: raiz.titulo
@@ -56,7 +56,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        Text {
+        Texto {
             objectName: "textoAviso"
             width: parent.width
             text: raiz.texto
@@ -68,7 +68,7 @@ Rectangle {
             maximumLineCount: raiz.linhas > 0 ? raiz.linhas : 1000
             elide: raiz.linhas > 0 ? Text.ElideRight : Text.ElideNone
         }
-        Text {
+        Texto {
             objectName: "seguintesAviso"
             visible: raiz.seguintes !== ""
             text: raiz.seguintes

@@ -46,7 +46,7 @@ Rectangle {
                     corBorda: raiz.corCartao
                 }
 
-                Text {
+                Texto {
                     objectName: "nomeFornecedor"
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 4
@@ -64,7 +64,7 @@ Rectangle {
 
         Item { width: 1; height: 10 }
 
-        Text {
+        Texto {
             x: 16
             width: parent.width - 32
             visible: text !== ""
@@ -115,7 +115,7 @@ Rectangle {
                         tamanho: 18
                         cor: Tema.destaque
                     }
-                    Text {
+                    Texto {
                         id: rotulo
                         anchors.verticalCenter: parent.verticalCenter
                         text: entrada.modelData.rotulo + "  "
@@ -123,7 +123,7 @@ Rectangle {
                         font.family: Tema.fonteCorpo
                         font.pixelSize: 13
                     }
-                    Text {
+                    Texto {
                         anchors.verticalCenter: parent.verticalCenter
                         width: linha.width - 18 - rotulo.width - 2 * linha.spacing
                         text: entrada.modelData.valor

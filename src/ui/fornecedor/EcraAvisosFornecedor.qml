@@ -111,7 +111,7 @@ Item {
                     cartao: estadoAvisos.cartao
                     tamanho: raiz.compacto ? 26 : 28
                 }
-                Text {
+                Texto {
                     objectName: "contagemAvisos"
                     anchors.verticalCenter: parent.verticalCenter
                     rightPadding: 6
@@ -157,7 +157,7 @@ Item {
     Component {
         id: dica
 
-        Text {
+        Texto {
             objectName: "dicaFecharAviso"
             text: estadoAvisos.dicaFechar
             color: Tema.textoSecundario

@@ -133,7 +133,7 @@ FocusScope {
                         tamanho: 18
                         cor: Tema.textoSecundario
                     }
-                    Text {
+                    Texto {
                         width: parent.width - 28
                         text: estadoBloqueio.rodape
                         color: Tema.textoSecundario
@@ -167,7 +167,7 @@ FocusScope {
                     tamanho: 15
                     cor: ecra.ambar
                 }
-                Text {
+                Texto {
                     anchors.verticalCenter: parent.verticalCenter
                     text: estadoBloqueio.estadoTexto
                     color: ecra.ambar
@@ -186,7 +186,7 @@ FocusScope {
         Column {
             spacing: 14
 
-            Text {
+            Texto {
                 objectName: "tituloBloqueio"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -198,7 +198,7 @@ FocusScope {
                 font.pixelSize: ecra.compacto ? 28 : 40
                 wrapMode: Text.Wrap
             }
-            Text {
+            Texto {
                 objectName: "subtituloBloqueio"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -209,7 +209,7 @@ FocusScope {
                 font.pixelSize: 16
                 wrapMode: Text.Wrap
             }
-            Text {
+            Texto {
                 objectName: "explicacaoBloqueio"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -291,7 +291,7 @@ FocusScope {
                 width: parent.width - 36
                 spacing: 12
 
-                Text {
+                Texto {
                     width: parent.width
                     text: estadoBloqueio.tituloPortal
                     color: Tema.destaque
@@ -301,7 +301,7 @@ FocusScope {
                     font.letterSpacing: 0.8
                     wrapMode: Text.Wrap
                 }
-                Text {
+                Texto {
                     width: parent.width
                     text: estadoBloqueio.explicacaoPortal
                     color: Tema.textoSecundario
@@ -317,7 +317,7 @@ FocusScope {
                     border.width: 1
                     border.color: Qt.rgba(1, 1, 1, 0.1)
 
-                    Text {
+                    Texto {
                         id: textoCodigo
                         objectName: "codigoPortal"
                         anchors.centerIn: parent

@@ -39,7 +39,7 @@ Item {
             sourceSize.width: VistaFornecedor.larguraDescodificacao(Screen.devicePixelRatio, raiz.tamanho)
         }
 
-        Text {
+        Texto {
             objectName: "iniciaisFornecedor"
             anchors.centerIn: parent
             visible: raiz.temCartao && (!raiz.comImagem || imagem.status === Image.Error)

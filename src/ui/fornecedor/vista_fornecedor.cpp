@@ -26,14 +26,6 @@ QVariantMap contacto(const char *icone, const char *rotulo, const QString &valor
 }
 } // namespace
 
-const AppLocalizations &localizacoesDe(const QObject *mensagens) {
-    if (const auto *m = qobject_cast<const MensagensQml *>(mensagens)) {
-        return m->localizacoes();
-    }
-    static const std::unique_ptr<AppLocalizations> portugues = criarLocalizacoesGeradas(QStringLiteral("pt"));
-    return *portugues;
-}
-
 QVariantMap mapaCartaoFornecedor(const std::optional<CartaoFornecedor> &cartao) {
     if (!cartao) {
         return {};

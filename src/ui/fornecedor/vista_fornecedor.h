@@ -3,6 +3,7 @@
 #pragma once
 
 #include "account/cartao_fornecedor.h"
+#include "ui/kit/textos_modelo.h"
 
 #include <QObject>
 #include <QUrl>
@@ -12,12 +13,6 @@
 #include <optional>
 
 namespace zuna {
-
-class AppLocalizations;
-
-// The messages a view was given (Localizacoes.mensagens), or the Portuguese
-// ones while it has none.
-Q_DECL_EXPORT const AppLocalizations &localizacoesDe(const QObject *mensagens);
 
 // {nome, iniciais, mensagem, logo, capa, contactos: [{icone, rotulo, valor, url}]};
 // an empty map for no card. `logo`/`capa` are "" unless they are http(s) addresses.

@@ -64,7 +64,7 @@ AlvoFocavel {
             tamanho: raiz.mostrarRotulo ? (raiz.botaoCompacto ? 16 : 18) : (raiz.botaoCompacto ? 18 : 20)
         }
 
-        Text {
+        Texto {
             objectName: "rotuloBotao"
             visible: raiz.mostrarRotulo
             anchors.verticalCenter: parent.verticalCenter
@@ -79,7 +79,7 @@ AlvoFocavel {
     }
 
     // The label's natural one-line width.
-    Text {
+    Texto {
         id: medidor
         visible: false
         text: raiz.rotulo

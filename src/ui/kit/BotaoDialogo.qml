@@ -34,7 +34,7 @@ AlvoFocavel {
                 tamanho: 18
                 cor: botao.corConteudo
             }
-            Text {
+            Texto {
                 anchors.verticalCenter: parent.verticalCenter
                 text: botao.rotulo
                 color: botao.corConteudo

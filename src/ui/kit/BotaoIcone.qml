@@ -31,7 +31,7 @@ AlvoFocavel {
             tamanho: raiz.redondo ? 18 : 22
         }
 
-        Text {
+        Texto {
             anchors.centerIn: parent
             visible: raiz.texto.length > 0
             text: raiz.texto

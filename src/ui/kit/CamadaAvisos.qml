@@ -24,7 +24,7 @@ Item {
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 180 } }
 
-        Text {
+        Texto {
             id: rotulo
             objectName: "textoAvisoApp"
             anchors.centerIn: parent

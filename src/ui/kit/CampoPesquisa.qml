@@ -78,7 +78,7 @@ FocusScope {
                     Foco.executarAposFrame(entrada, () => entrada.forceActiveFocus())
             }
 
-            Text {
+            Texto {
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter
                 text: raiz.pista

@@ -79,7 +79,7 @@ Popup {
                 }
             }
 
-            Text {
+            Texto {
                 width: parent.width - 48
                 text: dialogo.pedido.titulo
                 color: Tema.textoPrincipal
@@ -90,7 +90,7 @@ Popup {
                 wrapMode: Text.Wrap
             }
 
-            Text {
+            Texto {
                 width: parent.width - 48
                 text: dialogo.pedido.mensagem
                 color: Tema.textoSecundario

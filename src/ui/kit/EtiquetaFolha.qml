@@ -3,7 +3,7 @@
 import QtQuick
 import Zuna
 
-Text {
+Texto {
     property string texto
     text: Localizacoes.mensagens.emMaiusculas(texto)
     color: "#EC1F9B"

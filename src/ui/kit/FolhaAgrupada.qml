@@ -128,7 +128,7 @@ Popup {
             width: parent.width - 40
             spacing: 4
 
-            Text {
+            Texto {
                 objectName: "cabecalhoFolhaAgrupada"
                 width: parent.width
                 text: folha.estado.cabecalhoAtual
@@ -144,7 +144,7 @@ Popup {
                 visible: folha.estado.variosGrupos && !folha.estado.gruposAbertos && !folha.estado.guiaAberta
                 width: parent.width
                 spacing: 14
-                Text {
+                Texto {
                     objectName: "dicaGruposFolha"
                     text: "‹ " + (folha.estado.rotuloGrupos.length > 0 ? folha.estado.rotuloGrupos
                                                                       : Localizacoes.mensagens.texto("grupos"))
@@ -152,7 +152,7 @@ Popup {
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 13
                 }
-                Text {
+                Texto {
                     objectName: "dicaGuiaFolha"
                     visible: folha.estado.comGuia
                     text: Localizacoes.mensagens.texto("guia") + " ›"
@@ -161,7 +161,7 @@ Popup {
                     font.pixelSize: 13
                 }
             }
-            Text {
+            Texto {
                 visible: !folha.estado.variosGrupos && text.length > 0
                 width: parent.width
                 text: folha.estado.subtitulo
@@ -247,7 +247,7 @@ Popup {
                     }
                 }
 
-                Text {
+                Texto {
                     visible: folha.estado.contagemItens === 0
                     anchors.centerIn: parent
                     text: Localizacoes.mensagens.texto("listaVazia")
@@ -275,7 +275,7 @@ Popup {
                     cor: "#8792AD"
                     TapHandler { onTapped: folha.estado.fecharGuia() }
                 }
-                Text {
+                Texto {
                     width: parent.width - 24
                     text: folha.estado.tituloItemAtual
                     color: Tema.textoPrincipal
@@ -312,7 +312,7 @@ Popup {
                     visible: folha.estado.programas.length === 0
                     width: parent.width
                     spacing: 8
-                    Text {
+                    Texto {
                         visible: folha.estado.agoraItemAtual.length === 0 && folha.estado.aSeguirItemAtual.length === 0
                         width: parent.width
                         text: Localizacoes.mensagens.texto("semInformacaoDaEpg")
@@ -326,7 +326,7 @@ Popup {
                         visible: folha.estado.agoraItemAtual.length > 0
                         texto: Localizacoes.mensagens.texto("agora")
                     }
-                    Text {
+                    Texto {
                         visible: folha.estado.agoraItemAtual.length > 0
                         width: parent.width
                         text: folha.estado.agoraItemAtual
@@ -342,7 +342,7 @@ Popup {
                         visible: folha.estado.aSeguirItemAtual.length > 0
                         texto: Localizacoes.mensagens.texto("aSeguir")
                     }
-                    Text {
+                    Texto {
                         visible: folha.estado.aSeguirItemAtual.length > 0
                         width: parent.width
                         text: folha.estado.aSeguirItemAtual

@@ -144,7 +144,7 @@ Popup {
             width: parent.width - 32
             spacing: 4
 
-            Text {
+            Texto {
                 objectName: "cabecalhoFolhaAgrupada"
                 width: parent.width
                 text: folha.estado.cabecalhoAtual
@@ -154,7 +154,7 @@ Popup {
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
-            Text {
+            Texto {
                 visible: !folha.estado.variosGrupos && text.length > 0
                 width: parent.width
                 text: folha.estado.subtitulo
@@ -227,7 +227,7 @@ Popup {
                 }
             }
 
-            Text {
+            Texto {
                 visible: !folha.mostraGuia && folha.estado.contagemItens === 0
                 anchors.centerIn: parent
                 text: Localizacoes.mensagens.texto("listaVazia")
@@ -249,7 +249,7 @@ Popup {
                 Item {
                     width: parent.width
                     height: Math.max(tituloGuia.implicitHeight, 32)
-                    Text {
+                    Texto {
                         id: tituloGuia
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 44
@@ -302,7 +302,7 @@ Popup {
                     visible: folha.estado.programas.length === 0
                     width: parent.width
                     spacing: 8
-                    Text {
+                    Texto {
                         visible: folha.estado.agoraItemAtual.length === 0 && folha.estado.aSeguirItemAtual.length === 0
                         width: parent.width
                         text: Localizacoes.mensagens.texto("semInformacaoDaEpg")
@@ -316,7 +316,7 @@ Popup {
                         visible: folha.estado.agoraItemAtual.length > 0
                         texto: Localizacoes.mensagens.texto("agora")
                     }
-                    Text {
+                    Texto {
                         visible: folha.estado.agoraItemAtual.length > 0
                         width: parent.width
                         text: folha.estado.agoraItemAtual
@@ -332,7 +332,7 @@ Popup {
                         visible: folha.estado.aSeguirItemAtual.length > 0
                         texto: Localizacoes.mensagens.texto("aSeguir")
                     }
-                    Text {
+                    Texto {
                         visible: folha.estado.aSeguirItemAtual.length > 0
                         width: parent.width
                         text: folha.estado.aSeguirItemAtual

@@ -65,7 +65,7 @@ Popup {
                 width: parent.width - 40
                 spacing: 4
 
-                Text {
+                Texto {
                     objectName: "tituloFolha"
                     width: parent.width
                     text: folha.pedido.titulo
@@ -80,7 +80,7 @@ Popup {
                     elide: Text.ElideRight
                 }
 
-                Text {
+                Texto {
                     visible: folha.pedido.subtitulo.length > 0
                     width: parent.width
                     text: folha.pedido.subtitulo
@@ -121,7 +121,7 @@ Popup {
                     width: ListView.view.width
                     spacing: 6
 
-                    Text {
+                    Texto {
                         visible: entrada.modelData.cabecalho.length > 0
                         text: entrada.modelData.cabecalho
                         color: Tema.textoSecundario
@@ -172,7 +172,7 @@ Popup {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: linha.width - (entrada.modelData.icone.length > 0 ? 32 : 0)
                                            - (alvo.escolhida ? 32 : 0)
-                                    Text {
+                                    Texto {
                                         width: parent.width
                                         text: entrada.modelData.rotulo
                                         color: alvo.corTexto
@@ -181,7 +181,7 @@ Popup {
                                         font.weight: Font.DemiBold
                                         elide: Text.ElideRight
                                     }
-                                    Text {
+                                    Texto {
                                         visible: entrada.modelData.detalhe.length > 0
                                         width: parent.width
                                         text: entrada.modelData.detalhe

@@ -13,7 +13,7 @@ Item {
     implicitWidth: tamanho
     implicitHeight: tamanho
 
-    Text {
+    Texto {
         objectName: "glifoIcone"
         anchors.centerIn: parent
         text: Icones.glifo(raiz.nome)

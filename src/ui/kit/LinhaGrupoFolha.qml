@@ -47,7 +47,7 @@ AlvoFocavel {
             tamanho: 16
             cor: linha.focado ? "#12141C" : "#8792AD"
         }
-        Text {
+        Texto {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - (linha.cabecalho ? 46 : 0)
             text: linha.rotulo

@@ -14,7 +14,7 @@ Column {
 
     spacing: 2
 
-    Text {
+    Texto {
         objectName: "diaGuiaFolha"
         visible: raiz.programa.diaNovo
         topPadding: raiz.primeiro ? 0 : 8
@@ -53,7 +53,7 @@ Column {
                 tamanho: 12
                 peso: raiz.programa.agora ? Font.Bold : Font.Medium
             }
-            Text {
+            Texto {
                 width: parent.width - 44
                 text: raiz.programa.titulo
                 color: alvo.focado ? "#12141C" : raiz.programa.agora ? "white" : "#8792AD"

@@ -106,7 +106,7 @@ AlvoFocavel {
                    - conteudo.spacing - (linha.item.emReproducao ? 16 : 0)
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            Texto {
                 visible: linha.comMiniatura && text.length > 0
                 text: linha.item.numero
                 color: linha.item.selecionado ? "#22D3EE" : "#8792AD"
@@ -117,7 +117,7 @@ AlvoFocavel {
             Row {
                 width: parent.width
                 spacing: 4
-                Text {
+                Texto {
                     width: Math.min(implicitWidth, parent.width - (linha.item.favorito ? 20 : 0))
                     text: linha.item.titulo
                     color: linha.corTitulo
@@ -134,7 +134,7 @@ AlvoFocavel {
                     cor: linha.corTitulo
                 }
             }
-            Text {
+            Texto {
                 visible: text.length > 0
                 width: parent.width
                 text: linha.item.agora

@@ -12,7 +12,7 @@ Row {
         height: 34
     }
 
-    Text {
+    Texto {
         anchors.verticalCenter: parent.verticalCenter
         text: "Zuna"
         color: Tema.destaque

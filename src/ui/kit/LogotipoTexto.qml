@@ -2,7 +2,7 @@
 import QtQuick
 import Zuna
 
-Text {
+Texto {
     text: "Zuna"
     color: Tema.destaque
     font.family: Tema.fonteCorpo

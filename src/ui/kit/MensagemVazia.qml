@@ -11,7 +11,7 @@ Item {
     implicitWidth: texto.implicitWidth + 64
     implicitHeight: texto.implicitHeight + 64
 
-    Text {
+    Texto {
         id: texto
         anchors.fill: parent
         anchors.margins: 32

@@ -105,7 +105,7 @@ Popup {
                         tamanho: 18
                         cor: alvo.corTexto
                     }
-                    Text {
+                    Texto {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - (alvo.modelData.icone.length > 0 ? 28 : 0)
                         text: alvo.modelData.rotulo

@@ -53,7 +53,7 @@ Rectangle {
                 width: linhaTitulo.width - (voltarComTitulo.visible ? voltarComTitulo.width + 14 : 0)
                        - (carregadorFinal.item ? carregadorFinal.width + 14 : 0)
                 spacing: 4
-                Text {
+                Texto {
                     objectName: "tituloMoldura"
                     width: parent.width
                     text: raiz.titulo
@@ -63,7 +63,7 @@ Rectangle {
                     font.letterSpacing: 1
                     elide: Text.ElideRight
                 }
-                Text {
+                Texto {
                     visible: raiz.subtitulo.length > 0
                     width: parent.width
                     text: raiz.subtitulo

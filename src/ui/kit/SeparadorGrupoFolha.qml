@@ -21,7 +21,7 @@ AlvoFocavel {
         radius: height / 2
         color: separador.selecionado ? "#22D3EE" : Qt.rgba(1, 1, 1, 0.08)
         Behavior on color { ColorAnimation { duration: 150 } }
-        Text {
+        Texto {
             id: texto
             anchors.centerIn: parent
             text: separador.rotulo

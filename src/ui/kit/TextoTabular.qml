@@ -19,7 +19,7 @@ Row {
     baselineOffset: referencia.baselineOffset
 
     // Not shown (a Row skips hidden children): gives the line its baseline.
-    Text {
+    Texto {
         id: referencia
         visible: false
         text: "0"
@@ -39,7 +39,7 @@ Row {
     // By its length: a time or a number that changes keeps its characters.
     Repeater {
         model: raiz.texto.length
-        Text {
+        Texto {
             required property int index
             readonly property string caracter: raiz.texto.charAt(index)
             readonly property bool digito: caracter >= "0" && caracter <= "9"

@@ -1,10 +1,12 @@
 #include "ui/kit/imagem_remota.h"
 
 #include "core/tarefas.h"
+#include "ui/kit/desfoque.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace zuna {
@@ -80,6 +82,7 @@ void ImagemRemota::definirAjuste(Ajuste ajuste) {
     if (ajuste != ajuste_) {
         ajuste_ = ajuste;
         Q_EMIT aspetoMudou();
+        desfocar();
         update();
     }
 }
@@ -108,6 +111,24 @@ void ImagemRemota::definirOpacidade(qreal opacidade) {
     }
 }
 
+void ImagemRemota::definirDesfoque(qreal desfoque) {
+    if (qFuzzyCompare(desfoque + 1, desfoque_ + 1)) {
+        return;
+    }
+    const bool antes = desfoque_ > 0;
+    desfoque_ = desfoque;
+    Q_EMIT aspetoMudou();
+    if (antes != (desfoque_ > 0)) {
+        // From sharp to blurred or back: the decoded picture is shown again the other way.
+        const QImage decodificada = antes ? original_ : imagem_;
+        if (!decodificada.isNull()) {
+            mostrar(decodificada);
+        }
+    } else {
+        desfocar();
+    }
+}
+
 void ImagemRemota::componentComplete() {
     QQuickItem::componentComplete();
     // Every shown picture listens from its first showing until it is removed.
@@ -121,6 +142,8 @@ void ImagemRemota::geometryChange(const QRectF &nova, const QRectF &antiga) {
     if (nova.width() != antiga.width() && larguraCache_ < 0 && largura_ < 0) {
         agendarCarga();
     }
+    // The blur is measured in the box's pixels: another box may want another one.
+    desfocar();
     update();
 }
 
@@ -217,13 +240,57 @@ void ImagemRemota::aoVoltarRede() {
 
 void ImagemRemota::mostrar(const QImage &imagem) {
     const bool mudou = !(imagem.isNull() && imagem_.isNull());
-    imagem_ = imagem;
+    // A blurred picture shows nothing until its blur is done: never the sharp one.
+    const bool desfocada = desfoque_ > 0 && !imagem.isNull();
+    original_ = desfocada ? imagem : QImage();
+    imagem_ = desfocada ? QImage() : imagem;
+    sigmaMostrado_ = 0;
+    ++pedidoDesfoque_;
     texturaMudou_ = true;
     // A failed or empty picture is a box of zero size.
     setImplicitSize(imagem.isNull() ? 0 : imagem.width(), imagem.isNull() ? 0 : imagem.height());
     update();
     if (mudou) {
         Q_EMIT estadoMudou();
+    }
+    desfocar();
+}
+
+void ImagemRemota::desfocar() {
+    if (original_.isNull() || desfoque_ <= 0 || width() <= 0 || height() <= 0) {
+        return;
+    }
+    // Logical pixels of the box per pixel of the picture, as the picture is fitted.
+    const double escalaX = width() / original_.width();
+    const double escalaY = height() / original_.height();
+    const double escala = ajuste_ == Cobrir ? std::max(escalaX, escalaY) : std::min(escalaX, escalaY);
+    const double sigma = desfoque_ / escala;
+    // Made for a box close to this one: kept.
+    if (!imagem_.isNull() && sigmaMostrado_ > 0 && std::abs(sigma - sigmaMostrado_) <= 0.2 * sigmaMostrado_) {
+        return;
+    }
+    iniciarTarefa(executarDesfoque(QPointer<ImagemRemota>(this), original_, sigma, ++pedidoDesfoque_));
+}
+
+QCoro::Task<> ImagemRemota::executarDesfoque(QPointer<ImagemRemota> eu, QImage imagem, double sigma,
+                                             quint64 pedido) {
+    // The worker reads its own copy of the picture (a QImage is shared until
+    // written, and nothing writes this one) and hands back a new one.
+    QFuture<QImage> futuro = QtConcurrent::run([imagem = std::move(imagem), sigma] {
+        return desfocarGaussiano(imagem, sigma);
+    });
+    auto tarefa = resultadoMovido(std::move(futuro));
+    QImage desfocada = co_await std::move(tarefa);
+    if (!eu || eu->pedidoDesfoque_ != pedido) {
+        co_return;
+    }
+    const bool primeira = eu->imagem_.isNull();
+    eu->imagem_ = std::move(desfocada);
+    eu->sigmaMostrado_ = sigma;
+    eu->texturaMudou_ = true;
+    eu->update();
+    if (primeira) {
+        Q_EMIT eu->estadoMudou();
     }
 }
 

@@ -30,6 +30,10 @@ class Q_DECL_EXPORT ImagemRemota : public QQuickItem {
     Q_PROPERTY(int larguraCache READ larguraCache WRITE definirLarguraCache NOTIFY aspetoMudou)
     // Drawn at this opacity; < 0: fully opaque.
     Q_PROPERTY(qreal opacidade READ opacidade WRITE definirOpacidade NOTIFY aspetoMudou)
+    // Drawn blurred with a Gaussian of this standard deviation, in logical
+    // pixels of the box; 0: sharp. The blur runs on a worker over a copy of the
+    // decoded picture; nothing shows until it is done.
+    Q_PROPERTY(qreal desfoque READ desfoque WRITE definirDesfoque NOTIFY aspetoMudou)
     Q_PROPERTY(bool carregada READ carregada NOTIFY estadoMudou)
     Q_PROPERTY(int tentativa READ tentativa NOTIFY estadoMudou)
     Q_PROPERTY(int repeticoes READ repeticoes NOTIFY estadoMudou)
@@ -59,6 +63,10 @@ public:
     void definirLarguraCache(int largura);
     qreal opacidade() const { return opacidade_; }
     void definirOpacidade(qreal opacidade);
+    qreal desfoque() const { return desfoque_; }
+    void definirDesfoque(qreal desfoque);
+    // The standard deviation, in the decoded picture's pixels, of the blur now shown (0: sharp).
+    double sigmaMostrado() const { return sigmaMostrado_; }
     bool carregada() const { return !imagem_.isNull(); }
     int tentativa() const { return tentativa_; }
     int repeticoes() const { return repeticoes_; }
@@ -91,6 +99,8 @@ private:
     void aoVoltarRede();
     void mostrar(const QImage &imagem);
     static QCoro::Task<> executarCarga(QPointer<ImagemRemota> eu, ImagemDeRede fonte, quint64 pedido);
+    void desfocar();
+    static QCoro::Task<> executarDesfoque(QPointer<ImagemRemota> eu, QImage imagem, double sigma, quint64 pedido);
 
     QString url_;
     Ajuste ajuste_ = Cobrir;
@@ -98,6 +108,7 @@ private:
     qreal largura_ = -1;
     int larguraCache_ = -1;
     qreal opacidade_ = -1;
+    qreal desfoque_ = 0;
 
     int tentativa_ = 0;
     int repeticoes_ = 0;
@@ -107,6 +118,10 @@ private:
     std::optional<ImagemDeRede> pedida_;
     quint64 pedido_ = 0;
     QImage imagem_;
+    // With a blur: the decoded picture the blurred one is made from.
+    QImage original_;
+    double sigmaMostrado_ = 0;
+    quint64 pedidoDesfoque_ = 0;
     bool texturaMudou_ = false;
 };
 

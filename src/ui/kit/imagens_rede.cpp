@@ -60,7 +60,14 @@ QImage descodificar(const QByteArray &dados, std::optional<int> largura) {
     QImageReader leitor(&buffer, formato);
     leitor.setAutoDetectImageFormat(false);
     leitor.setAutoTransform(true);
+    // The size the header claims decides before any pixel is decoded.
     const QSize natural = leitor.size();
+    if (!natural.isValid()) {
+        throw std::runtime_error("imagem ilegível: sem tamanho no cabeçalho");
+    }
+    if (!tamanhoImagemRedeAceite(natural)) {
+        throw ImagemGrandeDemais(natural);
+    }
     // Decoded at the width it will be shown at, never wider than it is.
     if (largura && *largura > 0 && natural.isValid() && natural.width() > *largura) {
         const int altura = std::max(1, qRound(double(natural.height()) * *largura / natural.width()));
@@ -134,6 +141,20 @@ public:
 
 constexpr auto nomeProvedor = "rede";
 } // namespace
+
+bool tamanhoImagemRedeAceite(const QSize &tamanho) {
+    return tamanho.width() > 0 && tamanho.height() > 0 && tamanho.width() <= maximoLadoImagemRede &&
+           tamanho.height() <= maximoLadoImagemRede &&
+           qint64(tamanho.width()) * tamanho.height() <= maximoPixeisImagemRede;
+}
+
+ImagemGrandeDemais::ImagemGrandeDemais(QSize tamanho)
+    : std::runtime_error(QStringLiteral("imagem grande demais (%1×%2)")
+                             .arg(tamanho.width())
+                             .arg(tamanho.height())
+                             .toStdString()),
+      tamanho_(tamanho) {
+}
 
 bool formatoImagemRedePermitido(const QByteArray &formato) {
     const QByteArray f = formato.toLower();

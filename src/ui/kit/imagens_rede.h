@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QNetworkAccessManager;
 class QQmlEngine;
@@ -108,6 +109,24 @@ Q_DECL_EXPORT QCoro::Task<QImage> obterImagemDeRede(ImagemDeRede fonte);
 // How many `obterImagemDeRede` calls have not ended yet (shared waits included).
 // Each ends within its source's time limit.
 Q_DECL_EXPORT int imagensEmCarga();
+
+// The largest picture a network source may be, told by its header before it
+// is decoded: a few megabytes of PNG can claim a 60000×60000 picture, which
+// takes seconds of work and gigabytes to decode. Posters and backdrops are far
+// below either bound (a 4K backdrop is 8.3 megapixels).
+inline constexpr qint64 maximoPixeisImagemRede = 40'000'000;
+inline constexpr int maximoLadoImagemRede = 16384;
+Q_DECL_EXPORT bool tamanhoImagemRedeAceite(const QSize &tamanho);
+
+// A picture whose header claims more than the bounds above.
+class Q_DECL_EXPORT ImagemGrandeDemais : public std::runtime_error {
+public:
+    explicit ImagemGrandeDemais(QSize tamanho);
+    QSize tamanho() const { return tamanho_; }
+
+private:
+    QSize tamanho_;
+};
 
 // The formats a network picture may be in: JPEG, PNG and WebP. Any other
 // body (SVG above all, which can draw local files it names) is refused

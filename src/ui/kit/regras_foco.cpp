@@ -17,7 +17,11 @@ Seta setaDe(int tecla) {
 }
 
 bool eTeclaAtivacao(int tecla) {
-    return tecla == Qt::Key_Select || tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Space;
+    return eTeclaAtivar(tecla) || tecla == Qt::Key_Space;
+}
+
+bool eTeclaAtivar(int tecla) {
+    return tecla == Qt::Key_Select || tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }
 
 namespace {

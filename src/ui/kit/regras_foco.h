@@ -22,6 +22,9 @@ Seta setaDe(int tecla);
 
 // Select, Enter, Numpad Enter, Space (the game pad's A has no key code here).
 bool eTeclaAtivacao(int tecla);
+// The settings kit's own activation keys: the same without Space, which only
+// presses the pressable wrapper's rows.
+bool eTeclaAtivar(int tecla);
 
 struct ContextoColecao {
     TipoColecao tipo = TipoColecao::lista;

@@ -53,7 +53,7 @@ CartaoFocavel {
             width: textoSelo.implicitWidth + 12
             height: textoSelo.implicitHeight + 6
             color: Tema.destaque
-            Text {
+            Texto {
                 id: textoSelo
                 objectName: "textoSeloNoCatalogo"
                 anchors.centerIn: parent
@@ -84,7 +84,7 @@ CartaoFocavel {
     legenda: Column {
         width: cartaz.width
         Item { width: 1; height: 8 }
-        Text {
+        Texto {
             width: parent.width
             text: cartaz.adicionar ? Localizacoes.mensagens.texto("adicionar") : cartaz.nome
             color: Tema.textoPrincipal

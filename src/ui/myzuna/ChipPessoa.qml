@@ -39,7 +39,7 @@ AlvoFocavel {
                 border.color: Tema.destaque
                 clip: true
 
-                Text {
+                Texto {
                     anchors.centerIn: parent
                     visible: !chip.adicionar
                     text: chip.iniciais
@@ -69,7 +69,7 @@ AlvoFocavel {
                     cor: chip.adicionar ? Tema.destaque : "white"
                 }
             }
-            Text {
+            Texto {
                 width: parent.width
                 text: chip.adicionar ? Localizacoes.mensagens.texto("seguir") : chip.nome
                 color: chip.pendente ? Tema.textoSecundario : Tema.textoPrincipal
@@ -81,7 +81,7 @@ AlvoFocavel {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            Text {
+            Texto {
                 visible: !chip.adicionar
                 width: parent.width
                 text: chip.pendente ? Localizacoes.mensagens.texto("toqueParaVoltar")

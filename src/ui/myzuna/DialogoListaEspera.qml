@@ -29,7 +29,7 @@ FocusScope {
         width: parent.width - 40
         spacing: 6
 
-        Text {
+        Texto {
             objectName: "tituloDialogo"
             width: parent.width
             text: Localizacoes.mensagens.texto("adicionarAListaDeEspera")
@@ -39,7 +39,7 @@ FocusScope {
             font.bold: true
             wrapMode: Text.WordWrap
         }
-        Text {
+        Texto {
             width: parent.width
             text: Localizacoes.mensagens.texto("procureUmFilmeOuSerie")
             color: Tema.textoSecundario
@@ -125,7 +125,7 @@ FocusScope {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
-                        Text {
+                        Texto {
                             width: parent.width
                             text: linha.titulo
                             color: Tema.textoPrincipal
@@ -135,7 +135,7 @@ FocusScope {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }
-                        Text {
+                        Texto {
                             width: parent.width
                             text: Localizacoes.mensagens.texto(linha.serie ? "serie" : "filme")
                                   + (linha.ano > 0 ? " · " + linha.ano : "")
@@ -157,7 +157,7 @@ FocusScope {
             }
         }
 
-        Text {
+        Texto {
             objectName: "vazioEspera"
             visible: lista.contagem === 0
             x: 20

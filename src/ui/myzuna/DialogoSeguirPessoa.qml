@@ -29,7 +29,7 @@ FocusScope {
         width: parent.width - 40
         spacing: 6
 
-        Text {
+        Texto {
             objectName: "tituloDialogo"
             width: parent.width
             text: Localizacoes.mensagens.texto("seguirQuem")
@@ -39,7 +39,7 @@ FocusScope {
             font.bold: true
             wrapMode: Text.WordWrap
         }
-        Text {
+        Texto {
             width: parent.width
             text: Localizacoes.mensagens.texto(dialogo.estado.modoRealizador ? "realizadoresNoCatalogoProcurePara"
                                                                             : "atoresNoCatalogoProcurePara",
@@ -108,7 +108,7 @@ FocusScope {
                         width: 44; height: 44; radius: 22
                         color: "#26304a"
                         clip: true
-                        Text {
+                        Texto {
                             anchors.centerIn: parent
                             text: linha.iniciais
                             color: Tema.textoPrincipal
@@ -130,7 +130,7 @@ FocusScope {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
-                        Text {
+                        Texto {
                             width: parent.width
                             text: linha.nome
                             color: Tema.textoPrincipal
@@ -140,7 +140,7 @@ FocusScope {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }
-                        Text {
+                        Texto {
                             objectName: "marcaTmdb"
                             visible: linha.doTmdb
                             text: Localizacoes.mensagens.texto("doTmdb")
@@ -179,7 +179,7 @@ FocusScope {
             }
         }
 
-        Text {
+        Texto {
             objectName: "vazioSeguir"
             visible: lista.contagem === 0
             x: 20

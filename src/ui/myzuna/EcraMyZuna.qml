@@ -117,7 +117,7 @@ FocusScope {
                                                 : Tema.superficie
                         border.width: chip.selecionado ? 2 : 1
                         border.color: chip.selecionado ? Tema.destaque : Tema.contorno
-                        Text {
+                        Texto {
                             id: rotulo
                             anchors.centerIn: parent
                             text: estadoMyZuna.rotulosAbas[chip.index]
@@ -200,7 +200,7 @@ FocusScope {
         color: Tema.superficie
         width: Math.min(textoAviso.implicitWidth + 32, ecra.width - 40)
         height: textoAviso.implicitHeight + 20
-        Text {
+        Texto {
             id: textoAviso
             anchors.centerIn: parent
             width: Math.min(implicitWidth, ecra.width - 72)

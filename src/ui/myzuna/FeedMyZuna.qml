@@ -30,24 +30,32 @@ Flickable {
     contentHeight: coluna.implicitHeight + Tema.calcularMargemFundo(compacto)
     boundsBehavior: Flickable.StopAtBounds
     clip: true
+    // The shell's bar takes its backdrop once the page has scrolled under it.
+    onContentYChanged: Foco.avisarRolagem(feed, true, contentY - originY)
 
     Column {
         id: coluna
         width: feed.width
         spacing: 6
 
-        Text {
-            objectName: "cabecalhoNovidades"
+        // The box takes the text's height: an elided text sized from its own
+        // implicit height would measure itself again, without end.
+        Item {
             visible: feed.estado.novidades.contagem > 0
-            x: Tema.margemHorizontalPagina(feed.compacto)
-            width: parent.width - 2 * x
-            height: visible ? implicitHeight + 10 : 0
-            text: Localizacoes.mensagens.texto("novidadesDosSeusAtores", [feed.estado.novidades.contagem])
-            color: Tema.destaque
-            font.family: Tema.fonteCorpo
-            font.pixelSize: 14
-            font.bold: true
-            elide: Text.ElideRight
+            width: parent.width
+            height: visible ? cabecalhoNovidades.implicitHeight + 10 : 0
+            Texto {
+                id: cabecalhoNovidades
+                objectName: "cabecalhoNovidades"
+                x: Tema.margemHorizontalPagina(feed.compacto)
+                width: parent.width - 2 * x
+                text: Localizacoes.mensagens.texto("novidadesDosSeusAtores", [feed.estado.novidades.contagem])
+                color: Tema.destaque
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 14
+                font.bold: true
+                elide: Text.ElideRight
+            }
         }
 
         MensagemVazia {

@@ -17,7 +17,7 @@ Column {
     height: visible ? implicitHeight + 24 : 0
     spacing: 10
 
-    Text {
+    Texto {
         x: seccao.margem
         text: Localizacoes.mensagens.texto("paraSi")
         color: Tema.textoPrincipal
@@ -42,7 +42,7 @@ Column {
             y: 14
             width: parent.width - 36
             spacing: 6
-            Text {
+            Texto {
                 text: Localizacoes.mensagens.texto("oSeuMes")
                 color: Tema.destaque
                 font.family: Tema.fonteCorpo
@@ -50,7 +50,7 @@ Column {
                 font.bold: true
                 font.letterSpacing: 1
             }
-            Text {
+            Texto {
                 width: parent.width
                 text: seccao.estado.textoEsteMes
                 color: Tema.textoPrincipal
@@ -96,7 +96,7 @@ Column {
                     y: 12
                     width: parent.width - 28
                     spacing: 6
-                    Text {
+                    Texto {
                         width: parent.width
                         text: cartao.nome
                         color: Tema.textoPrincipal
@@ -107,7 +107,7 @@ Column {
                         maximumLineCount: 2
                         elide: Text.ElideRight
                     }
-                    Text {
+                    Texto {
                         width: parent.width
                         text: cartao.linha
                         color: Tema.textoSecundario

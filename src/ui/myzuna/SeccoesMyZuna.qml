@@ -45,6 +45,8 @@ Flickable {
     contentHeight: coluna.implicitHeight + Tema.calcularMargemFundo(compacto)
     boundsBehavior: Flickable.StopAtBounds
     clip: true
+    // The shell's bar takes its backdrop once the page has scrolled under it.
+    onContentYChanged: Foco.avisarRolagem(seccoes, true, contentY - originY)
 
     Column {
         id: coluna
@@ -53,7 +55,7 @@ Flickable {
         spacing: 10
         topPadding: 8
 
-        Text {
+        Texto {
             objectName: "tituloSeccao"
             visible: text.length > 0
             width: parent.width
@@ -69,7 +71,7 @@ Flickable {
             font.weight: Font.DemiBold
             wrapMode: Text.WordWrap
         }
-        Text {
+        Texto {
             objectName: "pistaSeccao"
             visible: text.length > 0
             width: parent.width
@@ -175,7 +177,7 @@ Flickable {
                     id: linhaChip
                     anchors.centerIn: parent
                     spacing: 6
-                    Text {
+                    Texto {
                         visible: chip.preferencia !== "neutro"
                         text: chip.preferencia === "gosto" ? "✓" : "✕"
                         color: chip.preferencia === "gosto" ? Tema.destaque : Tema.erro
@@ -183,7 +185,7 @@ Flickable {
                         font.pixelSize: 14
                         font.bold: true
                     }
-                    Text {
+                    Texto {
                         text: chip.nome
                         color: Tema.textoPrincipal
                         font.family: Tema.fonteCorpo

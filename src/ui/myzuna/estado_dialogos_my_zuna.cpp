@@ -109,13 +109,10 @@ void EstadoDialogoSeguirPessoa::definirConsulta(const QString &texto) {
             agenda_.marcar(kPrazoPesquisa, esperaPesquisaMs, [this, aparada] { pesquisar(aparada); });
         }
     } else {
+        // The rows go; the searching flag and the last query searched stay as they
+        // are: only an applied reply clears the flag, and the same query is not sent twice.
         agenda_.cancelar(kPrazoPesquisa);
         resultadosTmdb_.clear();
-        // No search runs for a query this short, and the rows of the last one
-        // are gone: typing it again searches again.
-        aPesquisar_ = false;
-        ultimaPesquisada_.clear();
-        ++geracao_;
     }
     reconstruirLista();
     Q_EMIT mudou();
@@ -129,26 +126,14 @@ void EstadoDialogoSeguirPessoa::pesquisar(const QString &consulta) {
     aPesquisar_ = true;
     ++pesquisas_;
     Q_EMIT mudou();
-    iniciarTarefa(correrPesquisa(this, consulta, ++geracao_));
+    iniciarTarefa(correrPesquisa(this, consulta));
 }
 
-QCoro::Task<> EstadoDialogoSeguirPessoa::correrPesquisa(QPointer<EstadoDialogoSeguirPessoa> eu, QString consulta,
-                                                        int geracao) {
+QCoro::Task<> EstadoDialogoSeguirPessoa::correrPesquisa(QPointer<EstadoDialogoSeguirPessoa> eu, QString consulta) {
     auto pedido = pesquisarPessoasTmdb(eu->cat_, consulta);
     const QList<ResultadoPessoaTmdb> resultados = co_await pedido;
-    if (!eu || !eu->aberto_) {
-        co_return;
-    }
-    if (eu->consulta_.trimmed() != consulta) {
-        // Dropped; with no newer search started, nothing is searching now, and
-        // this query's rows never came: typing it again searches again.
-        if (geracao == eu->geracao_ && eu->aPesquisar_) {
-            eu->aPesquisar_ = false;
-            if (eu->ultimaPesquisada_ == consulta) {
-                eu->ultimaPesquisada_.clear();
-            }
-            Q_EMIT eu->mudou();
-        }
+    // A reply for another query than the field's is dropped and changes nothing.
+    if (!eu || !eu->aberto_ || eu->consulta_.trimmed() != consulta) {
         co_return;
     }
     QList<CandidatoSeguir> tmdb;
@@ -270,9 +255,8 @@ void EstadoDialogoListaEspera::definirConsulta(const QString &texto) {
     if (aparada.size() >= minimoPesquisa) {
         agenda_.marcar(kPrazoPesquisa, esperaPesquisaMs, [this, aparada] { pesquisar(aparada); });
     } else {
+        // As in the follow dialog, only an applied reply clears the searching flag.
         modelo_->definir({});
-        aPesquisar_ = false;
-        ++geracao_;
     }
     Q_EMIT mudou();
 }
@@ -284,21 +268,13 @@ void EstadoDialogoListaEspera::pesquisar(const QString &consulta) {
     aPesquisar_ = true;
     ++pesquisas_;
     Q_EMIT mudou();
-    iniciarTarefa(correrPesquisa(this, consulta, ++geracao_));
+    iniciarTarefa(correrPesquisa(this, consulta));
 }
 
-QCoro::Task<> EstadoDialogoListaEspera::correrPesquisa(QPointer<EstadoDialogoListaEspera> eu, QString consulta,
-                                                       int geracao) {
+QCoro::Task<> EstadoDialogoListaEspera::correrPesquisa(QPointer<EstadoDialogoListaEspera> eu, QString consulta) {
     auto pedido = pesquisarParaListaEspera(eu->cat_, consulta);
     QList<ResultadoEspera> resultados = co_await pedido;
-    if (!eu || !eu->aberto_) {
-        co_return;
-    }
-    if (eu->consulta_.trimmed() != consulta) {
-        if (geracao == eu->geracao_ && eu->aPesquisar_) {
-            eu->aPesquisar_ = false;
-            Q_EMIT eu->mudou();
-        }
+    if (!eu || !eu->aberto_ || eu->consulta_.trimmed() != consulta) {
         co_return;
     }
     eu->aPesquisar_ = false;

@@ -103,7 +103,7 @@ private:
     void reconstruirLista();
     void pesquisar(const QString &consulta);
     void terminar(const QString &chave);
-    static QCoro::Task<> correrPesquisa(QPointer<EstadoDialogoSeguirPessoa> eu, QString consulta, int geracao);
+    static QCoro::Task<> correrPesquisa(QPointer<EstadoDialogoSeguirPessoa> eu, QString consulta);
     static QCoro::Task<> registar(QPointer<EstadoDialogoSeguirPessoa> eu, CandidatoSeguir c);
 
     QPointer<ControladorCatalogo> cat_;
@@ -116,7 +116,6 @@ private:
     QList<CandidatoSeguir> resultadosTmdb_;
     std::optional<QString> chaveOcupada_;
     bool aberto_ = true;
-    int geracao_ = 0;
     int pesquisas_ = 0;
     AgendaPrazos agenda_;
     ModeloCandidatosSeguir *modelo_;
@@ -180,14 +179,13 @@ Q_SIGNALS:
 
 private:
     void pesquisar(const QString &consulta);
-    static QCoro::Task<> correrPesquisa(QPointer<EstadoDialogoListaEspera> eu, QString consulta, int geracao);
+    static QCoro::Task<> correrPesquisa(QPointer<EstadoDialogoListaEspera> eu, QString consulta);
 
     QPointer<ControladorCatalogo> cat_;
     QPointer<ListaEspera> lista_;
     QString consulta_;
     bool aPesquisar_ = false;
     bool aberto_ = true;
-    int geracao_ = 0;
     int pesquisas_ = 0;
     AgendaPrazos agenda_;
     ModeloResultadosEspera *modelo_;

@@ -13,6 +13,7 @@
 #include "ui/browse/modelos_home.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/linha_a_linha.h"
+#include "ui/kit/textos_modelo.h"
 #include "ui/myzuna/estado_dialogos_my_zuna.h"
 #include "ui/navegacao/roteador.h"
 
@@ -204,6 +205,9 @@ ZUNA_DEFINIR_LOJA(definirPerfis, ListaPerfis, perfis_)
 void EstadoEcraMyZuna::definirMensagens(MensagensQml *m) {
     if (trocarDependencia(mensagens_, m)) {
         Q_EMIT dependenciasMudaram();
+        // The feed's texts were read from the messages held before (the
+        // Portuguese fallback until these came): read again, with the same lists.
+        entradas_.reset();
         reconstruir();
     }
 }
@@ -216,7 +220,7 @@ void EstadoEcraMyZuna::definirRoteador(Roteador *r) {
 }
 
 QString EstadoEcraMyZuna::texto(const QString &chave, const QVariantList &args) const {
-    return mensagens_ ? mensagens_->texto(chave, args) : chave;
+    return textoDe(mensagens_, chave, args);
 }
 
 QStringList EstadoEcraMyZuna::rotulosAbas() const {

@@ -161,7 +161,9 @@ void GestorLigacoesProfundas::processarPendente() {
     if (!d_.catalogo) {
         return;
     }
-    if (d_.catalogo->tituloPorId(ligacao.id)) {
+    // Held to the profile's age limit: a link names any id, and would otherwise
+    // play a title above a kids profile's limit.
+    if (d_.catalogo->tituloPermitidoPorId(ligacao.id)) {
         pendente_.reset();
         // The target opens with the home screen below it.
         d_.roteador->ir(QStringLiteral("/home"));
@@ -169,7 +171,7 @@ void GestorLigacoesProfundas::processarPendente() {
         return;
     }
     if (d_.catalogo->ligado() && !d_.catalogo->aRestaurar() && !d_.catalogo->aCarregar()) {
-        // The finished catalogue does not know the title.
+        // The finished catalogue does not know the title (or not for this profile).
         pendente_.reset();
         if (d_.removerWatchNext) {
             d_.removerWatchNext(ligacao.id);

@@ -1,6 +1,7 @@
 #include "ui/navegacao/rotas.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
@@ -172,7 +173,7 @@ std::optional<QStringList> segmentos(const QString &caminho) {
         partes.removeLast();
     }
     for (QString &p : partes) {
-        p = QUrl::fromPercentEncoding(p.toUtf8());
+        p = descodificarSegmento(p);
     }
     return partes;
 }
@@ -220,6 +221,16 @@ int separadorDaLocalizacao(const QString &localizacao) {
 QString caminhoDe(const QString &localizacao) {
     const qsizetype q = localizacao.indexOf(QLatin1Char('?'));
     return q < 0 ? localizacao : localizacao.left(q);
+}
+
+QString descodificarSegmento(const QString &segmento) {
+    static const QRegularExpression maIntroducao(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    if (!segmento.contains(u'%') || maIntroducao.match(segmento).hasMatch()) {
+        return segmento;
+    }
+    const QByteArray bytes = QByteArray::fromPercentEncoding(segmento.toUtf8());
+    const QString texto = QString::fromUtf8(bytes);
+    return texto.toUtf8() == bytes ? texto : segmento;
 }
 
 QString codificarComponente(const QString &texto) { return QString::fromLatin1(QUrl::toPercentEncoding(texto)); }

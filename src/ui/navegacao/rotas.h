@@ -53,5 +53,8 @@ QString caminhoDe(const QString &localizacao);
 
 // Texts a location may carry, encoded as a path segment or query value.
 QString codificarComponente(const QString &texto);
+// A path segment decoded once: every "%" must start two hex digits and the
+// bytes must be UTF-8, else the segment is taken as it stands.
+QString descodificarSegmento(const QString &segmento);
 
 } // namespace zuna

@@ -11,7 +11,7 @@ Item {
 
     implicitHeight: rotulo.implicitHeight + 6 + 6 + 6
 
-    Text {
+    Texto {
         id: rotulo
         width: raiz.width - pontos.implicitWidth - 8
         text: raiz.criterio.rotulo || ""
@@ -20,7 +20,7 @@ Item {
         font.pixelSize: Tema.compacto ? 12 : 13
         elide: Text.ElideRight
     }
-    Text {
+    Texto {
         id: pontos
         x: raiz.width - implicitWidth
         text: raiz.criterio.texto || ""

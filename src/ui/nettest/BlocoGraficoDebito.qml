@@ -30,14 +30,14 @@ Item {
         width: raiz.width
         height: legenda.implicitHeight
 
-        Text {
+        Texto {
             id: inicio
             text: "0 s"
             color: Tema.textoSecundario
             font.family: Tema.fonteCorpo
             font.pixelSize: 11
         }
-        Text {
+        Texto {
             id: legenda
             objectName: "legendaGrafico"
             x: inicio.width + 8
@@ -49,7 +49,7 @@ Item {
             font.pixelSize: 11
             elide: Text.ElideRight
         }
-        Text {
+        Texto {
             id: fim
             x: rodape.width - width
             text: raiz.dados.fimJanela || ""

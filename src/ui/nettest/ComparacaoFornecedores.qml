@@ -22,7 +22,7 @@ Column {
             width: raiz.width
             height: Math.max(nome.implicitHeight, 20)
 
-            Text {
+            Texto {
                 id: nome
                 width: linha.width * 0.32
                 text: linha.modelData.nome
@@ -48,7 +48,7 @@ Column {
                     color: linha.modelData.cor
                 }
             }
-            Text {
+            Texto {
                 x: linha.width - width
                 anchors.verticalCenter: parent.verticalCenter
                 text: String(linha.modelData.pontuacao)

@@ -81,15 +81,13 @@ PaginaDefinicoes {
     }
 
     CabecalhoSeccao {
-        visible: estadoFornecedor.historicoVista.mostrar === true
-                 && (estadoFornecedor.historicoVista.testes || []).length > 0
+        visible: estadoFornecedor.historicoVista.mostrarTestes === true
         texto: estadoFornecedor.historicoVista.tituloFonte || ""
     }
 
     ListaHistoricoFonte {
         objectName: "historicoFonte"
-        visible: estadoFornecedor.historicoVista.mostrar === true
-                 && (estadoFornecedor.historicoVista.testes || []).length > 0
+        visible: estadoFornecedor.historicoVista.mostrarTestes === true
         testes: estadoFornecedor.historicoVista.testes || []
     }
 

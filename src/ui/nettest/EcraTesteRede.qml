@@ -50,6 +50,7 @@ PaginaDefinicoes {
 
     LinhaBotoes {
         objectName: "botoesRede"
+        visible: estadoRede.configurado
         alinhamento: Qt.AlignHCenter
         botoes: [{
             rotulo: estadoRede.rotuloBotao,

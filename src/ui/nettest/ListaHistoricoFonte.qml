@@ -31,14 +31,14 @@ Item {
                     id: linha
                     anchors.centerIn: parent
                     spacing: 8
-                    Text {
+                    Texto {
                         text: String(modelData.pontuacao)
                         color: modelData.cor
                         font.family: Tema.fonteCorpo
                         font.pixelSize: 15
                         font.weight: Font.Bold
                     }
-                    Text {
+                    Texto {
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.data
                         color: Tema.textoSecundario

@@ -23,7 +23,7 @@ Rectangle {
         width: raiz.width - 32
         spacing: 8
 
-        Text {
+        Texto {
             objectName: "faseTeste"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -32,7 +32,7 @@ Rectangle {
             font.family: Tema.fonteCorpo
             font.pixelSize: Tema.compacto ? 12.5 : 13.5
         }
-        Text {
+        Texto {
             objectName: "figuraProgresso"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

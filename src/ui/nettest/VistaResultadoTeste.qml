@@ -26,7 +26,7 @@ Rectangle {
 
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            Text {
+            Texto {
                 id: pontuacao
                 objectName: "pontuacaoResultado"
                 text: raiz.resultado.pontuacao !== undefined ? String(raiz.resultado.pontuacao) : ""
@@ -34,7 +34,7 @@ Rectangle {
                 font.family: Tema.fonteTitulos
                 font.pixelSize: Tema.compacto ? 52 : 64
             }
-            Text {
+            Texto {
                 anchors.baseline: pontuacao.baseline
                 text: "/100"
                 color: Tema.textoSecundario
@@ -42,7 +42,7 @@ Rectangle {
                 font.pixelSize: Tema.compacto ? 22 : 26
             }
         }
-        Text {
+        Texto {
             objectName: "estrelasResultado"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -50,7 +50,7 @@ Rectangle {
             color: raiz.resultado.cor || Tema.textoPrincipal
             font.pixelSize: Tema.compacto ? 18 : 22
         }
-        Text {
+        Texto {
             objectName: "veredictoResultado"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -90,7 +90,7 @@ Rectangle {
                 criterio: modelData
             }
         }
-        Text {
+        Texto {
             objectName: "rodapeResultado"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -227,9 +227,14 @@ QCoro::Task<> EstadoEcraTesteFornecedor::correr(QPointer<EstadoEcraTesteForneced
     }
     const std::optional<CredenciaisXtream> credenciais = eu->catalogo_->credenciaisXtream(id);
     if (!credenciais) {
-        // M3U lists and sources that are not connected alike: only a connected
-        // Xtream panel can be measured.
-        eu->erro_ = [](const AppLocalizations &l) { return l.oTesteAoFornecedorSoFuncionaCom(); };
+        // Only a connected Xtream panel can be measured: an M3U list is told
+        // so, any other source (not connected, unknown) that it cannot be tested.
+        const QList<Fonte> fontes = eu->catalogo_->fontesLigadas();
+        const bool m3u = std::any_of(fontes.cbegin(), fontes.cend(),
+                                     [&id](const Fonte &f) { return f.id == id && f.m3uUrl.has_value(); });
+        eu->erro_ = [m3u](const AppLocalizations &l) {
+            return m3u ? l.oTesteAoFornecedorSoFuncionaCom() : l.estaFonteNaoPodeSerTestada();
+        };
         eu->reconstruir();
         co_return;
     }
@@ -490,6 +495,7 @@ void EstadoEcraTesteFornecedor::reconstruir() {
         }
         historicoVista_ = {
             {QStringLiteral("mostrar"), s.mostrar()},
+            {QStringLiteral("mostrarTestes"), !s.daFonte.isEmpty()},
             {QStringLiteral("tituloFonte"), l.historicoFonte(fonte_.nome)},
             {QStringLiteral("testes"), testes},
             {QStringLiteral("mostrarComparacao"), s.comparacao.size() >= 2},

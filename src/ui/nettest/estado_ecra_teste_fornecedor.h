@@ -77,7 +77,8 @@ class Q_DECL_EXPORT EstadoEcraTesteFornecedor : public QObject {
     Q_PROPERTY(QVariantMap resultado READ resultado NOTIFY mudou)
     Q_PROPERTY(bool simulado READ simulado NOTIFY mudou)
     Q_PROPERTY(QString notaFonte READ notaFonte NOTIFY mudou)
-    // {mostrar, tituloFonte, testes: [{pontuacao, cor, data}], mostrarComparacao, comparacao: [{nome, fracao, pontuacao, cor}]}
+    // {mostrar, mostrarTestes, tituloFonte, testes: [{pontuacao, cor, data}], mostrarComparacao,
+    //  comparacao: [{nome, fracao, pontuacao, cor}]}
     Q_PROPERTY(QVariantMap historicoVista READ historicoVista NOTIFY mudou)
 public:
     explicit EstadoEcraTesteFornecedor(QObject *parent = nullptr);

@@ -118,11 +118,18 @@ void EstadoEcraTesteRede::reconstruir() {
     };
 
     notas_.clear();
+    configurado_ = TesteRede::configurado();
+    if (!configurado_ && !correr) {
+        // A state of the build, not a failure: said in the user's language.
+        notas_.append(nota(l.oTesteDeVelocidadeNaoEstaConfigurado(), QStringLiteral("info"), false));
+    }
     if (correr) {
         notas_.append(nota(textoProgressoRede(l, teste_->fase(), teste_->passo(), teste_->total()),
                            QStringLiteral("info"), false));
     } else if (!resultado) {
-        notas_.append(nota(l.aindaNaoMediuOTesteDemoraUns(), QStringLiteral("info"), true));
+        if (configurado_) {
+            notas_.append(nota(l.aindaNaoMediuOTesteDemoraUns(), QStringLiteral("info"), true));
+        }
     } else {
         notas_.append(nota(textoNotaRede(l, resultado->nota),
                            resultado->alertas.isEmpty() ? QStringLiteral("ok") : QStringLiteral("aviso"), false,

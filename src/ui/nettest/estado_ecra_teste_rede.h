@@ -42,6 +42,8 @@ class Q_DECL_EXPORT EstadoEcraTesteRede : public QObject {
     Q_PROPERTY(QVariantList notas READ notas NOTIFY mudou)
     Q_PROPERTY(QString rotuloBotao READ rotuloBotao NOTIFY mudou)
     Q_PROPERTY(bool aCorrer READ aCorrer NOTIFY mudou)
+    // Without a configured endpoint the page says so and offers no button.
+    Q_PROPERTY(bool configurado READ configurado NOTIFY mudou)
     Q_PROPERTY(bool carregamentoPedido READ carregamentoPedido NOTIFY mudou)
 public:
     explicit EstadoEcraTesteRede(QObject *parent = nullptr);
@@ -56,6 +58,7 @@ public:
     QVariantList notas() const { return notas_; }
     QString rotuloBotao() const { return rotuloBotao_; }
     bool aCorrer() const { return teste_ && teste_->aCorrer(); }
+    bool configurado() const { return configurado_; }
     bool carregamentoPedido() const { return carregamentoPedido_; }
 
     // The button: starts a test, or does nothing while one runs.
@@ -79,6 +82,7 @@ private:
     QVariantList valores_;
     QVariantList notas_;
     QString rotuloBotao_;
+    bool configurado_ = true;
 };
 
 } // namespace zuna

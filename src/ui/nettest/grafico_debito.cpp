@@ -53,12 +53,12 @@ void pintarGraficoDebito(QPainter &pintor, QSizeF tela, const DadosGraficoDebito
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing, true);
 
-    // The guide lines along the bottom and the top edges, inside the canvas.
+    // The guide lines along the bottom and the top edges, on the edges themselves.
     QColor guia = corGuia;
     guia.setAlphaF(0.3);
     pintor.setPen(QPen(guia, 1));
-    pintor.drawLine(QPointF(0, h - 0.5), QPointF(w, h - 0.5));
-    pintor.drawLine(QPointF(0, 0.5), QPointF(w, 0.5));
+    pintor.drawLine(QPointF(0, h), QPointF(w, h));
+    pintor.drawLine(QPointF(0, 0), QPointF(w, 0));
 
     const double maximo = maximoEixoGrafico(dados.pico, dados.debitoVideo);
     if (dados.amostras.isEmpty() || !(maximo > 0)) {

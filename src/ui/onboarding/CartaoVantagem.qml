@@ -46,7 +46,7 @@ Rectangle {
             }
         }
 
-        Text {
+        Texto {
             width: parent.width
             text: cartao.titulo
             color: Tema.textoPrincipal
@@ -56,7 +56,7 @@ Rectangle {
             wrapMode: Text.Wrap
         }
 
-        Text {
+        Texto {
             width: parent.width
             text: cartao.texto
             color: Tema.textoSecundario

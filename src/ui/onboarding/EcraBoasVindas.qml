@@ -42,7 +42,7 @@ FocusScope {
                 font.pixelSize: ecra.compacto ? 30 : 56
             }
 
-            Text {
+            Texto {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: ecra.textos.texto("algumasCoisasImportantesAntesDe")

@@ -107,7 +107,7 @@ FocusScope {
                             font.pixelSize: ecra.compacto ? 28 : 44
                         }
 
-                        Text {
+                        Texto {
                             objectName: "subtituloLigar"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
@@ -168,7 +168,7 @@ FocusScope {
                             }
                         }
 
-                        Text {
+                        Texto {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: ecra.textos.emMaiusculas(ecra.textos.texto("codigoDeEmparelhamento"))
                             color: Tema.textoSecundario
@@ -186,7 +186,7 @@ FocusScope {
                             border.width: 1
                             border.color: Qt.rgba(Tema.contorno.r, Tema.contorno.g, Tema.contorno.b, 0.35)
 
-                            Text {
+                            Texto {
                                 id: caixa
                                 objectName: "caixaCodigo"
                                 anchors.centerIn: parent
@@ -203,7 +203,7 @@ FocusScope {
                             }
                         }
 
-                        Text {
+                        Texto {
                             objectName: "instrucoesLigar"
                             width: parent.width
                             textFormat: Text.StyledText
@@ -235,7 +235,7 @@ FocusScope {
                             nome: "info"
                             cor: Tema.destaque
                         }
-                        Text {
+                        Texto {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 30
                             text: ecra.textos.texto("assimQueEsteAparelhoFicarLigadoA")

@@ -5,7 +5,7 @@
 import QtQuick
 import Zuna
 
-Text {
+Texto {
     id: titulo
 
     property string texto

@@ -27,7 +27,7 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 180 } }
 
-    Text {
+    Texto {
         id: rotulo
         objectName: "textoAviso"
         anchors.centerIn: parent

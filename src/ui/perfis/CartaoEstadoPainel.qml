@@ -38,7 +38,7 @@ Item {
             fillMode: Image.PreserveAspectFit
         }
 
-        Text {
+        Texto {
             id: linha
             objectName: "linhaCartaoEstado"
             width: Math.min(implicitWidth, 620)

@@ -66,7 +66,7 @@ AlvoFocavel {
                 }
             }
             Item { width: 1; height: 10 }
-            Text {
+            Texto {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: raiz.nome
@@ -77,7 +77,7 @@ AlvoFocavel {
                 elide: Text.ElideRight
             }
             Item { width: 1; height: 2 }
-            Text {
+            Texto {
                 objectName: "subtituloCartao"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter

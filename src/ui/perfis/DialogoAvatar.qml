@@ -104,7 +104,7 @@ Popup {
                     coluna.focarCelula(estado.indiceInicial)
             })
 
-            Text {
+            Texto {
                 width: coluna.width
                 horizontalAlignment: Text.AlignHCenter
                 text: Localizacoes.mensagens.texto("escolherAvatar")
@@ -159,7 +159,7 @@ Popup {
                             color: separador.atual ? "#0C3A47" : "transparent"
                             border.width: 1
                             border.color: separador.atual ? Tema.destaque : "#626E9C"
-                            Text {
+                            Texto {
                                 id: rotuloSeparador
                                 anchors.centerIn: parent
                                 text: modelData.rotulo

@@ -54,7 +54,7 @@ FocusScope {
                     aoAtivar: () => estadoEditor.mudarAvatar()
                 }
                 Item { width: 1; height: 14 - 6 }
-                Text {
+                Texto {
                     objectName: "nomePrevisto"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
@@ -68,7 +68,7 @@ FocusScope {
                     elide: Text.ElideRight
                 }
                 Item { width: 1; height: 4 }
-                Text {
+                Texto {
                     objectName: "linhaTipo"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter

@@ -55,14 +55,14 @@ FocusScope {
             Row {
                 objectName: "tituloSeletor"
                 anchors.horizontalCenter: parent.horizontalCenter
-                Text {
+                Texto {
                     text: Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto("quemEstaA")) + " "
                     color: Tema.textoPrincipal
                     font.family: Tema.fonteCorpo
                     font.pixelSize: estadoPerfis.tamanhoTitulo
                     font.weight: Font.Black
                 }
-                Text {
+                Texto {
                     text: Localizacoes.mensagens.emMaiusculas(Localizacoes.mensagens.texto("verPergunta"))
                     color: Tema.destaque
                     font.family: Tema.fonteCorpo

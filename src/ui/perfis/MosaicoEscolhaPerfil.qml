@@ -113,7 +113,7 @@ EstadoFocavel {
                 }
             }
 
-            Text {
+            Texto {
                 objectName: "legendaMosaico"
                 anchors.top: caixaFoto.bottom
                 anchors.topMargin: raiz.espacoLegenda - 2

@@ -223,8 +223,12 @@ void EstadoEcraEditarPerfil::eliminar() {
         return;
     }
     aConfirmar_ = true;
-    iniciarTarefa(perguntarConfirmacao(QPointer<EstadoEcraEditarPerfil>(this), m().eliminar(textoNome_),
-                                       m().oProgressoOsFavoritosEOsGostos(), m().apagar()));
+    // The title names the action; the message asks about the name as it is
+    // typed now, and says what goes with the profile.
+    iniciarTarefa(perguntarConfirmacao(QPointer<EstadoEcraEditarPerfil>(this), m().eliminarPerfil(),
+                                       m().eliminar(textoNome_) + QLatin1Char('\n') +
+                                           m().oProgressoOsFavoritosEOsGostos(),
+                                       m().apagar()));
 }
 
 void EstadoEcraEditarPerfil::responderConfirmacao(bool confirmado) {

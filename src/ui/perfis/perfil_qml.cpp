@@ -3,6 +3,7 @@
 #include "profiles/avatares.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/kit/textos_modelo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +49,7 @@ QString rotuloTipoPerfil(const AppLocalizations &m, TipoPerfil tipo, std::option
     return m.adulto();
 }
 
-const AppLocalizations &mensagensDe(const QObject *mensagens) {
-    if (const auto *m = qobject_cast<const MensagensQml *>(mensagens)) {
-        return m->localizacoes();
-    }
-    return localizacoesPredefinidas();
-}
+const AppLocalizations &mensagensDe(const QObject *mensagens) { return localizacoesDe(mensagens); }
 
 namespace {
 

@@ -22,7 +22,7 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: raiz.duracao } }
 
-    Text {
+    Texto {
         id: rotulo
         anchors.centerIn: parent
         text: raiz.mostrado

@@ -69,7 +69,7 @@ Item {
             aoAtivar: () => barra.estado.ativarBotaoLateral("subir")
             onPremido: barra.estado.reiniciarTemporizadorControlos()
         }
-        Text {
+        Texto {
             anchors.horizontalCenter: parent.horizontalCenter
             text: Localizacoes.mensagens.texto("canalRotulo")
             color: "white"

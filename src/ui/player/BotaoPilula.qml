@@ -30,7 +30,7 @@ Rectangle {
             tamanho: 20
             cor: pilula.focado ? "black" : "white"
         }
-        Text {
+        Texto {
             anchors.verticalCenter: parent.verticalCenter
             text: pilula.rotulo
             color: pilula.focado ? "black" : "white"

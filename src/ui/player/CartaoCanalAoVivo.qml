@@ -61,7 +61,7 @@ Item {
                         peso: Font.Bold
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Text {
+                    Texto {
                         objectName: "nomeCanalAoVivo"
                         width: Math.min(implicitWidth, raiz.larguraTextos - insignia.width - 8
                                         - (numeroCanal.visible ? numeroCanal.width + 8 : 0))
@@ -81,7 +81,7 @@ Item {
                         radius: height / 2
                         color: "#FF3B5C"
                         anchors.verticalCenter: parent.verticalCenter
-                        Text {
+                        Texto {
                             id: textoAoVivo
                             anchors.centerIn: parent
                             text: Localizacoes.mensagens.texto("aoVivo")
@@ -92,7 +92,7 @@ Item {
                         }
                     }
                 }
-                Text {
+                Texto {
                     visible: text.length > 0
                     width: Math.min(implicitWidth, raiz.larguraTextos)
                     text: raiz.resumo.agora
@@ -101,7 +101,7 @@ Item {
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 14
                 }
-                Text {
+                Texto {
                     visible: text.length > 0
                     width: Math.min(implicitWidth, raiz.larguraTextos)
                     text: raiz.resumo.textoDepois

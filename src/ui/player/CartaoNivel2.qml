@@ -29,7 +29,7 @@ Rectangle {
             tamanho: 24
             cor: Tema.destaque
         }
-        Text {
+        Texto {
             width: parent.width
             text: cartao.entrada.rotulo
             elide: Text.ElideRight
@@ -38,7 +38,7 @@ Rectangle {
             font.pixelSize: 14
             font.weight: Font.DemiBold
         }
-        Text {
+        Texto {
             objectName: "detalheCartaoNivel2"
             visible: text.length > 0
             width: parent.width

@@ -150,7 +150,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
-            Text {
+            Texto {
                 objectName: "tituloPlayer"
                 visible: controlos.aPedido && text.length > 0
                 width: parent.width
@@ -161,7 +161,7 @@ FocusScope {
                 font.pixelSize: 22
                 font.weight: Font.Bold
             }
-            Text {
+            Texto {
                 objectName: "linhaFontePlayer"
                 visible: !controlos.aPedido && text.length > 0
                 width: parent.width
@@ -176,7 +176,7 @@ FocusScope {
                 visible: controlos.resumo.rotuloEpisodio.length > 0
                 width: parent.width
                 spacing: 8
-                Text {
+                Texto {
                     id: rotuloEpisodio
                     text: controlos.resumo.rotuloEpisodio
                     color: Tema.destaque
@@ -185,7 +185,7 @@ FocusScope {
                     font.weight: Font.Bold
                     font.letterSpacing: 0.5
                 }
-                Text {
+                Texto {
                     width: parent.width - rotuloEpisodio.width - 8
                     text: controlos.resumo.tituloEpisodio
                     elide: Text.ElideRight
@@ -195,7 +195,7 @@ FocusScope {
                 }
             }
             // A film's second line: its duration, dimmer.
-            Text {
+            Texto {
                 objectName: "segundaLinhaPlayer"
                 visible: text.length > 0
                 width: parent.width
@@ -393,7 +393,7 @@ FocusScope {
             }
         }
 
-        Text {
+        Texto {
             objectName: "velocidadeSo"
             visible: !controlos.painelAberto && controlos.primeiroNivel.length === 0 && text.length > 0
             anchors.right: parent.right
@@ -428,7 +428,7 @@ FocusScope {
                     aoAtivar: () => disposicao.ativar(controlos.primeiroNivel[index].indice)
                 }
             }
-            Text {
+            Texto {
                 objectName: "velocidadeLinha"
                 visible: text.length > 0
                 anchors.right: parent.right

@@ -185,7 +185,7 @@ FocusScope {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.16)
 
-        Text {
+        Texto {
             id: textoErroPlayer
             objectName: "textoErroPlayer"
             anchors.centerIn: parent
@@ -309,7 +309,7 @@ FocusScope {
         anchors.bottomMargin: 48
         spacing: 8
 
-        Text {
+        Texto {
             objectName: "textoEpisodiosRestantes"
             visible: text.length > 0
             anchors.right: parent.right
@@ -347,7 +347,7 @@ FocusScope {
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.2)
 
-            Text {
+            Texto {
                 id: textoChip
                 anchors.centerIn: parent
                 text: estadoPlayer.textoSalto

@@ -15,7 +15,7 @@ Rectangle {
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.55)
 
-    Text {
+    Texto {
         id: rotulo
         anchors.centerIn: parent
         width: Math.min(implicitWidth, 146)

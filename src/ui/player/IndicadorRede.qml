@@ -43,7 +43,7 @@ Rectangle {
             cor: "#F5B301"
             anchors.verticalCenter: parent.verticalCenter
         }
-        Text {
+        Texto {
             objectName: "textoIndicadorRede"
             text: raiz.texto
             color: Tema.textoPrincipal

@@ -37,7 +37,7 @@ AlvoFocavel {
                 cor: raiz.focado ? "black" : "white"
             }
         }
-        Text {
+        Texto {
             anchors.top: disco.bottom
             anchors.topMargin: 4
             width: parent.width

@@ -75,7 +75,7 @@ Column {
             // The soft shadow, then the hard outline.
             Repeater {
                 model: linha.fundo === 0 ? linha.amostrasSombra : []
-                Text {
+                Texto {
                     objectName: "sombraSuaveLegenda"
                     required property var modelData
                     x: modelData[0]
@@ -95,7 +95,7 @@ Column {
 
             Repeater {
                 model: linha.fundo === 0 ? linha.deslocamentos : []
-                Text {
+                Texto {
                     required property var modelData
                     x: modelData[0] * linha.contorno
                     y: modelData[1] * linha.contorno
@@ -111,7 +111,7 @@ Column {
                 }
             }
 
-            Text {
+            Texto {
                 id: principal
                 objectName: "textoLegenda"
                 width: linha.width

@@ -74,18 +74,18 @@ AlvoFocavel {
                 cor: raiz.realcado ? Tema.textoPrincipal : Tema.textoSecundario
             }
             Item { width: 11; height: 1 }
-            Text {
+            Texto {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 29 - 8 - resumoEntrada.width
                 text: raiz.titulo
                 color: raiz.realcado ? Tema.textoPrincipal : "#C9D0E0"
                 font.family: Tema.fonteCorpo
-                font.pixelSize: 14
+                font.pointSize: 14.5 * 0.75
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
             Item { width: 8; height: 1 }
-            Text {
+            Texto {
                 id: resumoEntrada
                 objectName: "resumoEntrada"
                 anchors.verticalCenter: parent.verticalCenter

@@ -12,7 +12,7 @@ Item {
 
     implicitHeight: rotulo.implicitHeight + (primeiro ? 4 : 18) + 8
 
-    Text {
+    Texto {
         id: rotulo
         x: 2
         y: raiz.primeiro ? 4 : 18

@@ -28,7 +28,7 @@ EntradaPagina {
         width: raiz.width
         spacing: 6
 
-        Text {
+        Texto {
             visible: raiz.rotulo.length > 0
             text: raiz.rotulo
             color: Tema.textoSecundario
@@ -77,7 +77,7 @@ EntradaPagina {
                 Component.onCompleted: raiz.no.ligar(entrada)
                 Component.onDestruction: raiz.no.desligar(entrada)
 
-                Text {
+                Texto {
                     anchors.fill: parent
                     verticalAlignment: Text.AlignVCenter
                     text: raiz.pista
@@ -88,7 +88,7 @@ EntradaPagina {
             }
         }
 
-        Text {
+        Texto {
             objectName: raiz.objectName.length > 0 ? raiz.objectName + "Erro" : ""
             visible: raiz.erro.length > 0
             width: parent.width

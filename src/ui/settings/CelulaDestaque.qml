@@ -31,7 +31,7 @@ Rectangle {
                 tamanho: raiz.compacto ? 24 : 28
                 peso: Font.ExtraBold
             }
-            Text {
+            Texto {
                 id: unidadeDestaque
                 anchors.baseline: valorDestaque.baseline
                 visible: raiz.unidade.length > 0
@@ -41,7 +41,7 @@ Rectangle {
                 font.pixelSize: raiz.compacto ? 12 : 13
             }
         }
-        Text {
+        Texto {
             width: coluna.width
             text: Localizacoes.mensagens.emMaiusculas(raiz.valor.rotulo || "")
             color: Tema.textoSecundario

@@ -13,7 +13,7 @@ Column {
 
     spacing: 2
 
-    Text {
+    Texto {
         width: raiz.width
         text: Localizacoes.mensagens.emMaiusculas(raiz.valor.rotulo || "")
         color: Tema.textoSecundario
@@ -31,7 +31,7 @@ Column {
             tamanho: raiz.compacto ? 17 : 19
             peso: Font.Bold
         }
-        Text {
+        Texto {
             id: unidadeCelula
             anchors.baseline: valorCelula.baseline
             objectName: "unidadeCelula"

@@ -72,7 +72,7 @@ EntradaPagina {
                 y: raiz.empilhado ? 12 : (caixa.height - implicitHeight) / 2
                 width: raiz.empilhado ? caixa.width - 28 : caixa.width - 28 - faixa.width - 12
                 spacing: 2
-                Text {
+                Texto {
                     width: parent.width
                     text: raiz.titulo
                     color: Tema.textoPrincipal
@@ -81,7 +81,7 @@ EntradaPagina {
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
-                Text {
+                Texto {
                     width: parent.width
                     visible: raiz.subtitulo.length > 0
                     text: raiz.subtitulo
@@ -116,7 +116,7 @@ EntradaPagina {
                             implicitHeight: rotuloFicha.implicitHeight + 14
                             radius: 7
                             color: escolhida ? Qt.rgba(0x22 / 255, 0xD3 / 255, 0xEE / 255, 0.16) : "transparent"
-                            Text {
+                            Texto {
                                 id: rotuloFicha
                                 anchors.centerIn: parent
                                 text: modelData.rotulo

@@ -77,7 +77,7 @@ EntradaPagina {
                            - (textoValor.visible ? textoValor.width + 12 : 0)
                            - (finalLinha.item ? finalLinha.width + 12 : 0) - (seta.visible ? 26 : 0)
                     spacing: 2
-                    Text {
+                    Texto {
                         width: parent.width
                         text: raiz.titulo
                         color: raiz.ativo ? raiz.corTitulo : Tema.textoSecundario
@@ -86,7 +86,7 @@ EntradaPagina {
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                     }
-                    Text {
+                    Texto {
                         width: parent.width
                         visible: raiz.subtitulo.length > 0
                         text: raiz.subtitulo
@@ -100,7 +100,7 @@ EntradaPagina {
                 }
 
                 Item { width: textoValor.visible ? 12 : 0; height: 1 }
-                Text {
+                Texto {
                     id: textoValor
                     visible: raiz.valor.length > 0
                     anchors.verticalCenter: parent.verticalCenter

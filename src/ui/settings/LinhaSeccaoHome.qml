@@ -109,7 +109,7 @@ EntradaPagina {
                     tamanho: 18
                     cor: raiz.aMover ? Tema.destaque : Tema.textoSecundario
                 }
-                Text {
+                Texto {
                     objectName: "tituloSeccao"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 29 - (dica.visible ? dica.width + 11 : 0) - (setas.visible ? setas.width + 11 : 0)
@@ -120,7 +120,7 @@ EntradaPagina {
                     font.weight: 600
                     font.pixelSize: raiz.compacto ? 13 : 15
                 }
-                Text {
+                Texto {
                     id: dica
                     objectName: "dicaMover"
                     anchors.verticalCenter: parent.verticalCenter

@@ -19,7 +19,7 @@ Item {
 
     implicitHeight: (simples ? paragrafo.implicitHeight : caixa.height) + 12
 
-    Text {
+    Texto {
         id: paragrafo
         objectName: "textoNota"
         visible: raiz.simples
@@ -43,7 +43,7 @@ Item {
         border.width: 1
         border.color: Qt.rgba(raiz.corTipo.r, raiz.corTipo.g, raiz.corTipo.b, 0.28)
 
-        Text {
+        Texto {
             id: textoCaixa
             objectName: "textoNotaCaixa"
             x: 14

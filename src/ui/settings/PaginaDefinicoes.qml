@@ -47,7 +47,7 @@ FocusScope {
         visible: raiz.noPainel
         width: raiz.width
         spacing: 2
-        Text {
+        Texto {
             objectName: "tituloPainel"
             width: parent.width
             text: raiz.titulo
@@ -57,7 +57,7 @@ FocusScope {
             lineHeight: 1.0
             elide: Text.ElideRight
         }
-        Text {
+        Texto {
             visible: raiz.subtitulo.length > 0
             width: parent.width
             text: raiz.subtitulo

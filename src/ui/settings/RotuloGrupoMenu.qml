@@ -11,7 +11,7 @@ Item {
 
     implicitHeight: texto.implicitHeight + (primeiro ? 2 : 16) + 6
 
-    Text {
+    Texto {
         id: texto
         y: raiz.primeiro ? 2 : 16
         width: raiz.width

@@ -109,7 +109,7 @@ int EstadoEcraSeccoesHome::tecla(const QString &id, int tecla, bool noCorpo, boo
             }
             return Consumida;
         default:
-            if (eTeclaAtivacao(tecla)) {
+            if (eTeclaAtivar(tecla)) {
                 if (!repeticao) {
                     definirAMover({});
                 }
@@ -118,7 +118,7 @@ int EstadoEcraSeccoesHome::tecla(const QString &id, int tecla, bool noCorpo, boo
             return Passar;
         }
     }
-    if (noCorpo && eTeclaAtivacao(tecla)) {
+    if (noCorpo && eTeclaAtivar(tecla)) {
         // Only a shown section moves; a hidden one comes back with its switch.
         if (!repeticao && definicoes_->seccoesHomeAtivas().contains(id)) {
             definirAMover(id);

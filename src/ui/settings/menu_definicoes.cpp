@@ -22,7 +22,7 @@ AcaoTeclaMenu teclaEntradaMenu(int indice, int total, int tecla, bool repeticao)
     default: break;
     }
     // Space selects nothing here: only the keys that mean "open" go into the page, once per press.
-    if (eTeclaAtivacao(tecla) && tecla != Qt::Key_Space && !repeticao) {
+    if (eTeclaAtivar(tecla) && !repeticao) {
         return AcaoTeclaMenu::focarPagina;
     }
     return AcaoTeclaMenu::naoConsumida;

@@ -6,7 +6,7 @@ namespace zuna {
 
 namespace {
 // Space activates rows and buttons but never cycles a choice.
-bool teclaEscolha(int tecla) { return eTeclaAtivacao(tecla) && tecla != Qt::Key_Space; }
+bool teclaEscolha(int tecla) { return eTeclaAtivar(tecla); }
 } // namespace
 
 int teclaControloSegmentado(int tecla, bool repeticao, int selecionado, int contagem) {

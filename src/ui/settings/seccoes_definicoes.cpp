@@ -150,7 +150,22 @@ EscopoPainelDefinicoes *SeccoesDefinicoes::escopoAcima(QQuickItem *item) { retur
 
 namespace zuna {
 
-QString SeccoesDefinicoes::site() { return QUrl(valorConfiguracao(Configuracao::portalUrl).trimmed()).host(); }
+QString SeccoesDefinicoes::site() {
+    // The build's own setting, shown as people write it: without the scheme
+    // and the last slash. Never made up from another service's host.
+    QString site = valorConfiguracao(Configuracao::siteUrl).trimmed();
+    for (const auto esquema : {QLatin1String("https://"), QLatin1String("http://")}) {
+        if (site.startsWith(esquema, Qt::CaseInsensitive)) {
+            site.remove(0, esquema.size());
+        }
+    }
+    while (site.endsWith(QLatin1Char('/'))) {
+        site.chop(1);
+    }
+    return site;
+}
+
+QString SeccoesDefinicoes::emailSuporte() { return valorConfiguracao(Configuracao::suporteEmail).trimmed(); }
 
 QVariantList SeccoesDefinicoes::entradas() { return entradasMenuQml(); }
 

@@ -91,8 +91,11 @@ public:
     Q_INVOKABLE static QString titulo(const QString &chave, zuna::MensagensQml *mensagens);
     // The scope of the two-pane shell around `item`, null when the page stands alone.
     Q_INVOKABLE static zuna::EscopoPainelDefinicoes *escopoAcima(QQuickItem *item);
-    // The product's web site as the information row shows it (the portal's host); "" when not configured.
+    // The product's web site as the information row and the privacy text show it (the build's
+    // setting, without its scheme); "" when the build names none.
     Q_INVOKABLE static QString site();
+    // The product's support address (the build's setting; empty when it names none).
+    Q_INVOKABLE static QString emailSuporte();
     // The sections as QML lists them: {id, indice, icone, grupo, primeiroDoGrupo}, in table order.
     Q_INVOKABLE static QVariantList entradas();
     // A boxed note's rich text: the prefix in bold in `cor` and two spaces, then the text (both escaped).

@@ -20,11 +20,12 @@ PaginaDefinicoes {
         id: estadoPrivacidade
         mensagens: Localizacoes.mensagens
         site: SeccoesDefinicoes.site()
+        email: SeccoesDefinicoes.emailSuporte()
     }
 
     Repeater {
         model: estadoPrivacidade.blocos
-        Text {
+        Texto {
             required property string modelData
             required property int index
             objectName: "blocoPrivacidade" + index
@@ -35,19 +36,19 @@ PaginaDefinicoes {
             wrapMode: Text.Wrap
             color: Tema.textoSecundario
             font.family: Tema.fonteCorpo
-            font.pixelSize: 13
+            font.pointSize: 12.5 * 0.75
             lineHeight: 1.4
         }
     }
 
-    Text {
+    Texto {
         objectName: "rodapePrivacidade"
         topPadding: 18
         text: estadoPrivacidade.rodape
         wrapMode: Text.Wrap
         color: Tema.destaque
         font.family: Tema.fonteCorpo
-        font.pixelSize: 13
+        font.pointSize: 12.5 * 0.75
         font.weight: Font.DemiBold
         lineHeight: 1.4
     }

@@ -16,6 +16,11 @@ void EstadoEcraPrivacidade::definirSite(const QString &site) {
     Q_EMIT mudou();
 }
 
+void EstadoEcraPrivacidade::definirEmail(const QString &email) {
+    email_ = email;
+    Q_EMIT mudou();
+}
+
 QString EstadoEcraPrivacidade::codigo() const {
     return textoPrivacidade(codigoIdiomaPrivacidade(mensagens_ ? mensagens_->localeName() : QString())).codigo;
 }
@@ -23,7 +28,7 @@ QString EstadoEcraPrivacidade::codigo() const {
 QString EstadoEcraPrivacidade::preencher(const QString &texto) const {
     QString r = texto;
     r.replace(QStringLiteral("{site}"), site_);
-    r.replace(QStringLiteral("{email}"), site_.isEmpty() ? QString() : QStringLiteral("privacy@") + site_);
+    r.replace(QStringLiteral("{email}"), email_);
     return r;
 }
 
@@ -32,19 +37,22 @@ QString EstadoEcraPrivacidade::titulo() const { return textoPrivacidade(codigo()
 QString EstadoEcraPrivacidade::subtitulo() const { return textoPrivacidade(codigo()).subtitulo; }
 
 QStringList EstadoEcraPrivacidade::blocos() const {
+    const TextoPrivacidade &t = textoPrivacidade(codigo());
     QStringList blocos;
-    for (const SeccaoPrivacidade &s : textoPrivacidade(codigo()).seccoes) {
-        // With no site configured, a paragraph that names an address would
-        // read as a bare path: it is left out, and a section left empty too.
+    for (const SeccaoPrivacidade &s : t.seccoes) {
+        // A build that names no site or no support address reads the sentence
+        // that points to the site by name: every section stays.
         QStringList paragrafos;
         for (const QString &p : s.paragrafos) {
-            if (!site_.isEmpty() || (!p.contains(QStringLiteral("{site}")) && !p.contains(QStringLiteral("{email}")))) {
+            if (site_.isEmpty() && p.contains(QStringLiteral("{site}"))) {
+                paragrafos.append(t.dadosSemSite);
+            } else if (email_.isEmpty() && p.contains(QStringLiteral("{email}"))) {
+                paragrafos.append(t.contactoSemEmail);
+            } else {
                 paragrafos.append(preencher(p));
             }
         }
-        if (paragrafos.isEmpty()) {
-            continue;
-        }
+        // The program writes this markup; the texts in it are escaped.
         blocos.append(QStringLiteral("<b><font color=\"#F2F5FA\">%1</font></b>&nbsp;&nbsp;%2")
                           .arg(s.titulo.toHtmlEscaped(), paragrafos.join(QLatin1Char(' ')).toHtmlEscaped()));
     }
@@ -52,7 +60,8 @@ QStringList EstadoEcraPrivacidade::blocos() const {
 }
 
 QString EstadoEcraPrivacidade::rodape() const {
-    return site_.isEmpty() ? QString() : preencher(textoPrivacidade(codigo()).rodape);
+    const TextoPrivacidade &t = textoPrivacidade(codigo());
+    return site_.isEmpty() ? t.rodapeSemSite : preencher(t.rodape);
 }
 
 } // namespace zuna

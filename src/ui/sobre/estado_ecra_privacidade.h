@@ -19,6 +19,8 @@ class Q_DECL_EXPORT EstadoEcraPrivacidade : public QObject {
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The web site's address that stands in the text ("" when the build names none).
     Q_PROPERTY(QString site READ site WRITE definirSite NOTIFY mudou)
+    // The support address that stands in the text ("" when the build names none).
+    Q_PROPERTY(QString email READ email WRITE definirEmail NOTIFY mudou)
     Q_PROPERTY(QString codigo READ codigo NOTIFY mudou)
     Q_PROPERTY(QString titulo READ titulo NOTIFY mudou)
     Q_PROPERTY(QString subtitulo READ subtitulo NOTIFY mudou)
@@ -32,6 +34,8 @@ public:
     void definirMensagens(MensagensQml *mensagens);
     const QString &site() const { return site_; }
     void definirSite(const QString &site);
+    const QString &email() const { return email_; }
+    void definirEmail(const QString &email);
 
     QString codigo() const;
     QString titulo() const;
@@ -47,6 +51,7 @@ private:
 
     QPointer<MensagensQml> mensagens_;
     QString site_;
+    QString email_;
 };
 
 } // namespace zuna

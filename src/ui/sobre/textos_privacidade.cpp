@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace zuna {
 
 namespace {
@@ -21,8 +23,72 @@ TextoPrivacidade texto(const char *codigo, const char *titulo, const char *subti
     return t;
 }
 
+// What a language says without the addresses: section 6's paragraph, section
+// 8's paragraph and the footer.
+void semEnderecos(QList<TextoPrivacidade> &lista) {
+    static const QHash<QString, std::array<const char *, 3>> textos = {
+        {QStringLiteral("en"),
+         {"You can remove a device in Settings → Devices and delete your account on the Zuna web site. Uninstalling "
+          "the app erases everything on the device.",
+          "Questions or requests about personal data: write to us through the Zuna web site.",
+          "Full policy: on the Zuna web site"}},
+        {QStringLiteral("pt"),
+         {"Podes remover um aparelho em Definições → Aparelhos e apagar a tua conta no site da Zuna. Desinstalar a "
+          "app apaga tudo o que está no aparelho.",
+          "Perguntas ou pedidos sobre dados pessoais: escreve-nos através do site da Zuna.",
+          "Política completa: no site da Zuna"}},
+        {QStringLiteral("es"),
+         {"Puedes quitar un dispositivo en Ajustes → Dispositivos y borrar tu cuenta en el sitio web de Zuna. "
+          "Desinstalar la app borra todo lo que hay en el dispositivo.",
+          "Preguntas o solicitudes sobre datos personales: escríbenos a través del sitio web de Zuna.",
+          "Política completa: en el sitio web de Zuna"}},
+        {QStringLiteral("fr"),
+         {"Vous pouvez retirer un appareil dans Réglages → Appareils et supprimer votre compte sur le site de Zuna. "
+          "Désinstaller l'app efface tout ce qui se trouve sur l'appareil.",
+          "Questions ou demandes concernant les données personnelles\u00a0: écrivez-nous depuis le site de Zuna.",
+          "Politique complète\u00a0: sur le site de Zuna"}},
+        {QStringLiteral("de"),
+         {"Du kannst ein Gerät unter Einstellungen → Geräte entfernen und dein Konto auf der Website von Zuna "
+          "löschen. Wer die App deinstalliert, löscht alles auf dem Gerät.",
+          "Fragen oder Anliegen zu personenbezogenen Daten: Schreib uns über die Website von Zuna.",
+          "Vollständige Erklärung: auf der Website von Zuna"}},
+        {QStringLiteral("it"),
+         {"Puoi rimuovere un dispositivo in Impostazioni → Dispositivi ed eliminare il tuo account sul sito di Zuna. "
+          "Disinstallare l'app cancella tutto ciò che si trova sul dispositivo.",
+          "Domande o richieste sui dati personali: scrivici tramite il sito di Zuna.",
+          "Informativa completa: sul sito di Zuna"}},
+        {QStringLiteral("nl"),
+         {"Je kunt een apparaat verwijderen via Instellingen → Apparaten en je account verwijderen op de website van "
+          "Zuna. Wie de app verwijdert, wist alles op het apparaat.",
+          "Vragen of verzoeken over persoonsgegevens: schrijf ons via de website van Zuna.",
+          "Volledig beleid: op de website van Zuna"}},
+        {QStringLiteral("pl"),
+         {"Możesz usunąć urządzenie w Ustawienia → Urządzenia i usunąć konto na stronie Zuna. Odinstalowanie "
+          "aplikacji usuwa wszystko z urządzenia.",
+          "Pytania lub wnioski dotyczące danych osobowych: napisz do nas przez stronę Zuna.",
+          "Pełna polityka: na stronie Zuna"}},
+        {QStringLiteral("ru"),
+         {"Удалить устройство можно в разделе Настройки → Устройства, а аккаунт — на сайте Zuna. Удаление "
+          "приложения стирает всё на устройстве.",
+          "Вопросы и запросы о персональных данных: напишите нам через сайт Zuna.",
+          "Полная версия: на сайте Zuna"}},
+        {QStringLiteral("tr"),
+         {"Bir cihazı Ayarlar → Cihazlar bölümünden kaldırabilir, hesabınızı Zuna web sitesinden silebilirsiniz. "
+          "Uygulamayı kaldırmak cihazdaki her şeyi siler.",
+          "Kişisel verilerle ilgili sorular veya talepler: Zuna web sitesi üzerinden bize yazın.",
+          "Politikanın tamamı: Zuna web sitesinde"}},
+    };
+    for (TextoPrivacidade &t : lista) {
+        const auto &v = textos.value(t.codigo, textos.value(QStringLiteral("en")));
+        t.dadosSemSite = QString::fromUtf8(v[0]);
+        t.contactoSemEmail = QString::fromUtf8(v[1]);
+        t.rodapeSemSite = QString::fromUtf8(v[2]);
+    }
+}
+
 const QList<TextoPrivacidade> &textos() {
-    static const QList<TextoPrivacidade> lista = {
+    static const QList<TextoPrivacidade> lista = [] {
+        QList<TextoPrivacidade> l = {
         texto("en", "Privacy Policy", "Zuna · last updated 2026-10-04",
               {{"What Zuna is",
                 "Zuna is a media player. It plays the lists you (or your provider) connect to it. Zuna does not "
@@ -289,7 +355,10 @@ const QList<TextoPrivacidade> &textos() {
                 "Zuna 13 yaşından küçük çocuklar için tasarlanmamıştır ve bilerek çocuklardan veri toplamaz."},
                {"İletişim", "Kişisel verilerle ilgili sorular veya talepler: {email}."}},
               "Politikanın tamamı: {site}/privacy"),
-    };
+        };
+        semEnderecos(l);
+        return l;
+    }();
     return lista;
 }
 

@@ -20,6 +20,12 @@ struct TextoPrivacidade {
     QString subtitulo;
     QList<SeccaoPrivacidade> seccoes;
     QString rodape;
+    // The same sentences for a build that names no web site ({site}) or no
+    // support address ({email}): they point to the product's site by name,
+    // so the eight sections and the footer stay whole.
+    QString dadosSemSite;
+    QString contactoSemEmail;
+    QString rodapeSemSite;
 };
 
 // The text of a language code ("pt", "es"…); English when there is none.

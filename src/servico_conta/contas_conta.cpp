@@ -1,0 +1,129 @@
+#include "servico_conta/contas_conta.h"
+
+#include "core/relogio.h"
+#include "servico_conta/base_dados_conta.h"
+#include "servico_conta/limitador_tentativas.h"
+#include "servico_conta/senha_dono.h"
+
+#include <QUuid>
+
+namespace zuna::conta {
+
+namespace {
+
+constexpr const char *sqlHaContas = "SELECT 1 FROM contas LIMIT 1";
+constexpr const char *sqlPorId = "SELECT id, login, senha, plano, limite_aparelhos, legendas_selado, legendas_base "
+                                 "FROM contas WHERE id = ?";
+constexpr const char *sqlPorLogin = "SELECT id, login, senha, plano, limite_aparelhos, legendas_selado, "
+                                    "legendas_base FROM contas WHERE login_chave = ?";
+constexpr const char *sqlInserir = "INSERT INTO contas (id, login, login_chave, senha, plano, limite_aparelhos, "
+                                   "criada_em) VALUES (?, ?, ?, ?, ?, ?, ?)";
+constexpr const char *sqlLimite = "UPDATE contas SET limite_aparelhos = ? WHERE id = ?";
+constexpr const char *sqlLegendas = "UPDATE contas SET legendas_selado = ?, legendas_base = ? WHERE id = ?";
+
+struct LinhaConta {
+    ContaRegisto conta;
+    QString senha;
+};
+
+std::optional<LinhaConta> umaConta(Instrucao &i) {
+    std::optional<LinhaConta> r;
+    if (i.proxima()) {
+        r = LinhaConta{ContaRegisto{i.texto(0), i.textoOuNada(1), i.texto(3), static_cast<int>(i.inteiro(4)),
+                                    i.textoOuNada(5), i.textoOuNada(6)},
+                       i.texto(2)};
+    }
+    i.terminar();
+    return r;
+}
+
+QString chaveLogin(const QString &login) {
+    return login.trimmed().toCaseFolded();
+}
+
+} // namespace
+
+bool loginValido(const QString &login) {
+    const QString t = login.trimmed();
+    if (t.size() < 3 || t.size() > 120) {
+        return false;
+    }
+    for (const QChar c : t) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool haContas(ContextoConta &c) {
+    Instrucao &i = c.bd.instrucao(sqlHaContas).executar();
+    const bool ha = i.proxima();
+    i.terminar();
+    return ha;
+}
+
+std::optional<ContaRegisto> procurarConta(ContextoConta &c, const QString &id) {
+    const auto linha = umaConta(c.bd.instrucao(sqlPorId).executar({id}));
+    if (!linha) {
+        return std::nullopt;
+    }
+    return linha->conta;
+}
+
+ContaRegisto exigirRegistoConta(ContextoConta &c, const QString &id) {
+    auto conta = procurarConta(c, id);
+    if (!conta) {
+        throw ErroFuncao(404, QStringLiteral("account_not_found"));
+    }
+    return *conta;
+}
+
+ContaRegisto criarConta(ContextoConta &c, const QString &login, const QString &senha) {
+    if (!loginValido(login)) {
+        throw ErroFuncao(400, QStringLiteral("login_invalido"));
+    }
+    if (senha.size() < senhaMinima || senha.size() > senhaMaxima) {
+        throw ErroFuncao(400, QStringLiteral("senha_curta"));
+    }
+    const QString chave = chaveLogin(login);
+    if (umaConta(c.bd.instrucao(sqlPorLogin).executar({chave}))) {
+        throw ErroFuncao(409, QStringLiteral("login_em_uso"));
+    }
+    ContaRegisto conta{QUuid::createUuid().toString(QUuid::WithoutBraces), login.trimmed(), planoCasa,
+                       c.limites.limiteAparelhosInicial, std::nullopt, std::nullopt};
+    c.bd.instrucao(sqlInserir)
+        .executar({conta.id, *conta.login, chave, resumirSenha(senha), conta.plano, conta.limiteAparelhos,
+                   QVariant::fromValue<qlonglong>(c.agoraMs())});
+    return conta;
+}
+
+std::optional<ContaRegisto> entrarComSenha(ContextoConta &c, const QString &login, const QString &senha) {
+    const QString chave = chaveLogin(login);
+    const QString porOrigem = c.chaveOrigem("senha");
+    const QString porLogin = QStringLiteral("login|") + chave;
+    if (!c.tentativasSenha.permitido(porOrigem) || !c.tentativasSenha.permitido(porLogin)) {
+        throw ErroFuncao(429, QStringLiteral("rate_limited"));
+    }
+    const auto linha = umaConta(c.bd.instrucao(sqlPorLogin).executar({chave}));
+    const bool confere = linha ? senhaConfere(senha, linha->senha) : (gastarVerificacao(senha), false);
+    if (!confere) {
+        c.tentativasSenha.registarFalha(porOrigem);
+        c.tentativasSenha.registarFalha(porLogin);
+        return std::nullopt;
+    }
+    c.tentativasSenha.esquecer(porOrigem);
+    c.tentativasSenha.esquecer(porLogin);
+    return linha->conta;
+}
+
+void definirLimiteAparelhos(ContextoConta &c, const QString &id, int limite) {
+    c.bd.instrucao(sqlLimite).executar({limite, id});
+}
+
+void definirChaveLegendas(ContextoConta &c, const QString &id, const std::optional<QString> &chave,
+                          const std::optional<QString> &base) {
+    c.bd.instrucao(sqlLegendas).executar({textoOuNulo(chave), textoOuNulo(base), id});
+}
+
+} // namespace zuna::conta
