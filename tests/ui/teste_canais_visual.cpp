@@ -202,9 +202,9 @@ private Q_SLOTS:
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
 
-        // The live card and the hint line take no input; with the picker opened
-        // by its key and the group column by Left, the pointer chooses a group
-        // and then a channel.
+        // The live card and the hint line take no input; with the picker open,
+        // the pointer alone opens the group column by the heading's button and
+        // chooses a group and then a channel.
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           teste::caixa(palco.item("nomeCanalAoVivo")).center().toPoint());
@@ -226,7 +226,7 @@ private Q_SLOTS:
                           teste::caixa(palco.naJanela("dicaGruposFolha")).center().toPoint());
         QTest::qWait(200);
         QVERIFY(!folha->gruposAbertos());
-        palco.clicar(Qt::Key_Left);
+        QVERIFY(palco.clicarEm(palco.naJanela("botaoGruposFolha")));
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
         QQuickItem *grupos = palco.naJanela("sheet-grupo");
         palco.esperarFrame();

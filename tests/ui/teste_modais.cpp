@@ -8,6 +8,7 @@
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 
+#include <QJSValue>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +44,23 @@ ItemFolha entrada(int n) {
     i.titulo = QStringLiteral("Canal %1").arg(n);
     i.numero = QString::number(n);
     return i;
+}
+
+// The first item under `de` (depth first) that `aceite` takes.
+template<typename F>
+QQuickItem *itemQue(QQuickItem *de, const F &aceite) {
+    if (!de) {
+        return nullptr;
+    }
+    for (QQuickItem *filho : de->childItems()) {
+        if (aceite(filho)) {
+            return filho;
+        }
+        if (QQuickItem *achado = itemQue(filho, aceite)) {
+            return achado;
+        }
+    }
+    return nullptr;
 }
 
 // The grouped sheet on show, found among the popups of the stage.
@@ -362,6 +380,91 @@ private Q_SLOTS:
         QCOMPARE(programas[0].toMap().value(QStringLiteral("hora")).toString(), QStringLiteral("21:05"));
         palco.clicar(Qt::Key_Escape);
         QVERIFY(!teste::aguardar(std::move(tarefa)));
+    }
+
+    // A mouse alone reaches both columns on desktop: the heading's two buttons
+    // open and close them (the hint line beside stays text), a click chooses a
+    // group and then an entry. The touch classes have their own ways (the long
+    // press, the guide's close button) and no such buttons.
+    void folhaAgrupadaSoComORato_data() {
+        QTest::addColumn<ClasseAparelho>("classe");
+        QTest::newRow("desktop") << ClasseAparelho::desktop;
+        QTest::newRow("tablet") << ClasseAparelho::tablet;
+    }
+    void folhaAgrupadaSoComORato() {
+        QFETCH(ClasseAparelho, classe);
+        PalcoQml palco({1200, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        OpcoesFolhaAgrupada o;
+        o.classe = classe;
+        o.guiaDoItem = [](const QVariant &v) {
+            return QList<ProgramaGuia>{
+                {QStringLiteral("Programa de %1").arg(v.toString()), QDateTime::currentMSecsSinceEpoch(), std::nullopt}};
+        };
+        const QList<GrupoFolha> grupos{GrupoFolha{QStringLiteral("Notícias"), {entrada(1), entrada(2)}, false, false},
+                                       GrupoFolha{QStringLiteral("Desporto"), {entrada(3), entrada(4)}, false, false}};
+        auto tarefa = mostrarFolhaAgrupada(grupos, QStringLiteral("c1"), QStringLiteral("4 canais"),
+                                           QStringLiteral("Canais"), o);
+        QTRY_VERIFY(Modais::processo().aberto());
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        QTRY_VERIFY(folha->itensProntos());
+        QQuickItem *botoes = palco.naJanela("botoesColunasFolha");
+        QVERIFY(botoes);
+        if (classe != ClasseAparelho::desktop) {
+            QVERIFY(!botoes->isVisible());
+            palco.clicar(Qt::Key_Escape);
+            QVERIFY(!teste::aguardar(std::move(tarefa)));
+            return;
+        }
+        QTRY_VERIFY(botoes->isVisible());
+        QQuickItem *botaoGrupos = palco.naJanela("botaoGruposFolha");
+        QQuickItem *botaoGuia = palco.naJanela("botaoGuiaFolha");
+        QVERIFY(botaoGrupos && botaoGuia && botaoGuia->isVisible());
+        const auto focoNosItens = [&palco] { return palco.focoEm(QStringLiteral("sheet-item")); };
+        QTRY_VERIFY(focoNosItens());
+
+        // Open and shut the group column.
+        QVERIFY(palco.clicarEm(botaoGrupos));
+        QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
+        QTRY_VERIFY(palco.naJanela("sheet-grupo")->isVisible());
+        QVERIFY(palco.clicarEm(botaoGrupos));
+        QTRY_VERIFY(!folha->gruposAbertos());
+        QTRY_VERIFY(focoNosItens());
+        QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Notícias"));
+
+        // Open it again and click the other group: its entries are listed.
+        QVERIFY(palco.clicarEm(botaoGrupos));
+        QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
+        QQuickItem *desporto = nullptr;
+        QTRY_VERIFY((desporto = itemQue(palco.naJanela("sheet-grupo"), [](const QQuickItem *i) {
+                         return i->property("rotulo").toString() == QStringLiteral("Desporto");
+                     })));
+        QVERIFY(palco.clicarEm(desporto));
+        QTRY_VERIFY(!folha->gruposAbertos());
+        QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Desporto"));
+
+        // The guide column for the current entry, opened and shut by its button.
+        QVERIFY(palco.clicarEm(botaoGuia));
+        QTRY_VERIFY(folha->guiaAberta());
+        QTRY_VERIFY(palco.naJanela("colunaGuiaFolha")->isVisible());
+        QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 3"));
+        QVERIFY(palco.clicarEm(botaoGuia));
+        QTRY_VERIFY(!folha->guiaAberta());
+        QTRY_VERIFY(focoNosItens());
+
+        // A click on the second entry closes the sheet with its value.
+        QQuickItem *quatro = nullptr;
+        QTRY_VERIFY((quatro = itemQue(palco.naJanela("sheet-item"), [](const QQuickItem *i) {
+                         const QVariant item = i->property("item");
+                         const QString titulo = item.value<QObject *>()
+                                                    ? item.value<QObject *>()->property("titulo").toString()
+                                                    : item.value<QJSValue>().property(QStringLiteral("titulo")).toString();
+                         return titulo == QStringLiteral("Canal 4");
+                     })));
+        QVERIFY(palco.clicarEm(quatro));
+        const std::optional<QVariant> escolhido = teste::aguardar(std::move(tarefa));
+        QVERIFY(escolhido);
+        QCOMPARE(escolhido->toString(), QStringLiteral("c4"));
     }
 
     void confirmacaoSoDizSimPeloBotaoDeConfirmar() {

@@ -121,11 +121,40 @@ Popup {
         Accessible.role: Accessible.Dialog
         Accessible.name: folha.estado.titulo
 
+        // A pointer's way to the columns on desktop and TV: Left and Right for
+        // the mouse. They take no focus, so the keys' path is unchanged.
+        Row {
+            id: botoesColunas
+            objectName: "botoesColunasFolha"
+            visible: folha.estado.botoesColunas
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: 16
+            spacing: 6
+
+            BotaoColuna {
+                objectName: "botaoGruposFolha"
+                icone: "chevron_left"
+                aberto: folha.estado.gruposAbertos
+                rotulo: folha.estado.rotuloGrupos.length > 0 ? folha.estado.rotuloGrupos
+                                                             : Localizacoes.mensagens.texto("grupos")
+                onPremido: folha.estado.alternarGrupos()
+            }
+            BotaoColuna {
+                objectName: "botaoGuiaFolha"
+                visible: folha.estado.comGuia
+                icone: "chevron_right"
+                aberto: folha.estado.guiaAberta
+                rotulo: Localizacoes.mensagens.texto("guia")
+                onPremido: folha.estado.alternarGuia()
+            }
+        }
+
         Column {
             id: cabecalho
             x: 20
             y: 20
-            width: parent.width - 40
+            width: parent.width - 40 - (botoesColunas.visible ? botoesColunas.width + 8 : 0)
             spacing: 4
 
             Texto {
@@ -355,6 +384,32 @@ Popup {
                     }
                 }
             }
+        }
+    }
+    component BotaoColuna: Rectangle {
+        id: botao
+        property string icone
+        property string rotulo
+        property bool aberto: false
+        signal premido()
+        width: 32
+        height: 32
+        radius: 16
+        color: aberto || rato.containsMouse ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.06)
+        Accessible.role: Accessible.Button
+        Accessible.name: rotulo
+        Icone {
+            anchors.centerIn: parent
+            nome: botao.icone
+            tamanho: 20
+            cor: "#C9D1E4"
+        }
+        MouseArea {
+            id: rato
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: botao.premido()
         }
     }
 }

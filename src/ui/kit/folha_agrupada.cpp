@@ -564,6 +564,28 @@ void EstadoFolhaAgrupada::fecharGuia() {
     }
 }
 
+void EstadoFolhaAgrupada::alternarGrupos() {
+    if (!variosGrupos()) {
+        return;
+    }
+    if (!gruposAbertos_) {
+        abrirGrupos();
+        return;
+    }
+    gruposAbertos_ = false;
+    Q_EMIT mudou();
+    Q_EMIT focarItens();
+}
+
+void EstadoFolhaAgrupada::alternarGuia() {
+    if (!guiaAberta_) {
+        abrirGuia();
+        return;
+    }
+    fecharGuia();
+    Q_EMIT focarItens();
+}
+
 void EstadoFolhaAgrupada::premirLongo(int indice) {
     if (!toque_ || !opcoes_.comGuia) {
         return;

@@ -207,6 +207,10 @@ class Q_DECL_EXPORT EstadoFolhaAgrupada : public QObject {
     // Phones and tablets: a long press opens the guide, choosing a group keeps
     // the group column, and they open (and close the guide) onto the group column.
     Q_PROPERTY(bool toque READ toque CONSTANT)
+    // Desktop and TV with several groups: a pointer's way to the columns, two
+    // buttons beside the heading (the keys have Left and Right; the hint line
+    // under the heading stays text).
+    Q_PROPERTY(bool botoesColunas READ botoesColunas CONSTANT)
     // Compact layouts draw slightly smaller text.
     Q_PROPERTY(bool compacto READ compacto CONSTANT)
     // The tabs of the upright sheet: {indice, titulo, selecionado}, one per group that is not a heading.
@@ -274,6 +278,10 @@ public:
     Q_INVOKABLE void voltarDoGuia();
     Q_INVOKABLE void fecharGuia();
     Q_INVOKABLE void definirItemAtual(int indice);
+    // The heading's buttons: each opens its column, or closes it when open
+    // (the focus then goes back to the item list's saved row).
+    Q_INVOKABLE void alternarGrupos();
+    Q_INVOKABLE void alternarGuia();
     Q_INVOKABLE void definirGrupoComFoco(int indice) { grupoComFoco_ = indice; }
     Q_INVOKABLE int grupoComFoco() const { return grupoComFoco_; }
     // An entry was chosen; the sheet closes with its value.
@@ -284,6 +292,7 @@ public:
     bool concluido() const { return concluido_; }
     const std::optional<QVariant> &resultado() const { return resultado_; }
     bool toque() const { return toque_; }
+    bool botoesColunas() const { return !toque_ && variosGrupos(); }
     bool compacto() const { return compacto_; }
     // Held upright on a phone or tablet: the bottom sheet with group tabs.
     Q_INVOKABLE bool emRetrato(double largura, double altura) const { return toque_ && altura > largura; }
