@@ -190,6 +190,32 @@ QCoro::Task<Json> ClienteConta::obter(QString caminho, std::optional<std::chrono
                  so200ou204);
 }
 
+QCoro::Task<std::pair<int, QByteArray>> ClienteConta::obterSemCabecalhos(QString caminho,
+                                                                        std::chrono::milliseconds prazo) {
+    if (base_.isEmpty()) {
+        throw AccountApiException::naoConfigurado();
+    }
+    PedidoHttp pedido;
+    pedido.url = QUrl(base_ + QLatin1Char('/') + caminho);
+    pedido.metodo = "GET";
+    pedido.prazo = std::min(prazo, opcoes_.prazo);
+    pedido.limiteCorpo = opcoes_.limiteCorpo;
+    pedido.contarAtividade = false;
+    pedido.segredos = segredosDoPedido(caminho, std::nullopt);
+    RespostaHttp resposta;
+    try {
+        auto envio = http_->enviar(std::move(pedido));
+        resposta = co_await envio;
+    } catch (const FalhaHttp &f) {
+        throw AccountApiException(f.tipo() == FalhaHttp::Tipo::tempoEsgotado
+                                      ? QStringLiteral("o servidor não respondeu a tempo")
+                                      : QStringLiteral("falha de rede"),
+                                  f.tipo() == FalhaHttp::Tipo::tempoEsgotado ? MotivoFalha::semResposta
+                                                                              : MotivoFalha::semRede);
+    }
+    co_return std::make_pair(resposta.estado, resposta.corpo);
+}
+
 QCoro::Task<Json> ClienteConta::publicar(QString funcao, Json corpo) {
     return pedir("POST", std::move(funcao), std::move(corpo), opcoes_.prazo);
 }

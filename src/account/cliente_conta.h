@@ -65,6 +65,10 @@ public:
     QCoro::Task<nlohmann::ordered_json> obter(QString caminho,
                                               std::optional<std::chrono::milliseconds> prazo = std::nullopt,
                                               bool so200ou204 = false);
+    // GET base + "/" + path with no header of the account client's own (a
+    // public function): the status and the body as they came. A time-out or a
+    // network failure throws AccountApiException.
+    QCoro::Task<std::pair<int, QByteArray>> obterSemCabecalhos(QString caminho, std::chrono::milliseconds prazo);
     // POST base + "/" + function with the body as UTF-8 JSON.
     QCoro::Task<nlohmann::ordered_json> publicar(QString funcao, nlohmann::ordered_json corpo);
     // PATCH base + "/account-lists".

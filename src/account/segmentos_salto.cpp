@@ -112,15 +112,25 @@ QCoro::Task<RespostaSegmentosSalto> ClienteSegmentosSalto::pedir(std::optional<s
         co_return RespostaSegmentosSalto::vaziaFalhada();
     }
     std::shared_ptr<ClienteConta> conta = conta_;
-    nlohmann::ordered_json valor;
+    std::pair<int, QByteArray> resposta;
     try {
-        auto envio = conta->obter(caminho(duracao, episodio, temporada, idTmdb), prazo, true);
-        valor = co_await envio;
+        // A public function: asked with none of the account client's headers.
+        auto envio = conta->obterSemCabecalhos(caminho(duracao, episodio, temporada, idTmdb), prazo);
+        resposta = co_await envio;
     } catch (const std::exception &) {
         co_return RespostaSegmentosSalto::vaziaFalhada();
     }
-    if (valor.is_null()) {
+    if (resposta.first == 204) {
         co_return RespostaSegmentosSalto::vaziaDefinitiva();
+    }
+    if (resposta.first != 200) {
+        co_return RespostaSegmentosSalto::vaziaFalhada();
+    }
+    // A body that is no object (JSON null among them) is no answer of the service.
+    const nlohmann::ordered_json valor =
+        nlohmann::ordered_json::parse(resposta.second.constBegin(), resposta.second.constEnd(), nullptr, false);
+    if (valor.is_discarded()) {
+        co_return RespostaSegmentosSalto::vaziaFalhada();
     }
     co_return lerRespostaSegmentos(valor);
 }

@@ -292,11 +292,8 @@ QCoro::Task<ClienteOpenSubtitles::Resposta> ClienteOpenSubtitles::pedir(QUrl url
         const qint64 segundos = QString::fromLatin1(resposta.cabecalho("ratelimit-reset")).trimmed().toLongLong(&ok);
         std::chrono::milliseconds espera(1100);
         if (ok && segundos >= 1) {
-            espera = std::chrono::seconds(std::min<qint64>(segundos, 1'000'000));
-        }
-        // A server that asks for a long wait is not waited for.
-        if (espera > opcoes_.esperaMaxima) {
-            throw LegendasException(QStringLiteral("limite de pedidos por segundo atingido"), MotivoFalha::limitePedidos);
+            espera = std::min<std::chrono::milliseconds>(std::chrono::seconds(std::min<qint64>(segundos, 1'000'000)),
+                                                         opcoes_.esperaMaxima);
         }
         auto sono = opcoes_.dormir(espera);
         co_await std::move(sono);
@@ -455,8 +452,7 @@ QCoro::Task<DescargaLegenda> ClienteOpenSubtitles::descarregar(ResultadoLegenda 
             throw LegendasException(QStringLiteral("o ficheiro da legenda respondeu %1").arg(ficheiro.estado),
                                     MotivoFalha::recusaHttp);
         }
-        // UTF-8 in the normal case; files in UTF-16 or Windows-1252 still read.
-        const QString textoFicheiro = descodificarFicheiroLegenda(ficheiro.corpo);
+        const QString textoFicheiro = descodificarLegendaUtf8(ficheiro.corpo);
         if (textoFicheiro.trimmed().isEmpty()) {
             throw LegendasException(QStringLiteral("ficheiro da legenda vazio"), MotivoFalha::respostaInvalida);
         }

@@ -103,9 +103,10 @@ struct OpcoesOpenSubtitles {
     // Waits for a duration (a timer by default; tests count the waits).
     std::function<QCoro::Task<>(std::chrono::milliseconds)> dormir;
     std::chrono::milliseconds prazo{12000};
-    // The longest wait a 429 may ask for before its one retry; a longer one
-    // fails at once with the rate-limit reason.
-    std::chrono::milliseconds esperaMaxima{5000};
+    // The longest a 429 is waited for before its one retry: a server asking
+    // for more gets its retry after this long (no longer than a request may
+    // take), never a search that hangs on its word.
+    std::chrono::milliseconds esperaMaxima{12000};
     // Size caps of an API reply and of a subtitle file.
     qint64 limiteResposta = 8 * 1024 * 1024;
     qint64 limiteFicheiro = 4 * 1024 * 1024;

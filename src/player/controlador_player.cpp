@@ -598,15 +598,17 @@ QCoro::Task<> ControladorPlayer::parar() {
     faixasVideo_.clear();
     info_.reset();
     estado_ = EstadoPlayer::parado;
+    Q_EMIT paragem();
     const QStringList argumentos{texto(mpv::cmdParar)};
     co_await motor_->comando(argumentos);
 }
 
 // ---- opening ------------------------------------------------------------------------------
 
-QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64,
+QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64 momentoCliqueMicros,
                                        std::optional<Duracao> inicio) {
     QPointer<ControladorPlayer> self(this);
+    Q_EMIT aberturaIniciada(momentoCliqueMicros, aoVivo);
     // Whatever an earlier open left waiting in the engine is not this stream.
     motor_->esquecerCarregamento();
     estado_ = EstadoPlayer::aCarregar;
@@ -696,6 +698,7 @@ QCoro::Task<> ControladorPlayer::carregarNoMotor(QUrl endereco, std::optional<do
         co_return;
     }
     const QString texto = endereco.toString(QUrl::FullyEncoded);
+    Q_EMIT carregamentoPedido();
     co_await motor_->carregar(texto, inicio, cabecalhos_);
 }
 

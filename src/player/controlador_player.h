@@ -111,6 +111,11 @@ public:
 Q_SIGNALS:
     // The snapshot stream: one emission per publication.
     void estados(const zuna::InstantaneoPlayer &instantaneo);
+    // A playback begins (the user's click at `momentoCliqueMicros`, 0 when
+    // unknown), its load goes to the engine, or playback stops.
+    void aberturaIniciada(qint64 momentoCliqueMicros, bool aoVivo);
+    void carregamentoPedido();
+    void paragem();
 
 private:
     void publicar();

@@ -302,65 +302,12 @@ QCoro::Task<DocumentoLegendas> lerDocumentoLegendas(QString texto) {
     co_return co_await std::move(leitura);
 }
 
-namespace {
-// Windows-1252 where it differs from Latin-1 (0x80 to 0x9F); 0 keeps the byte's own code point.
-constexpr char16_t windows1252[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
-
-QString deWindows1252(const QByteArray &bytes) {
-    QString t;
-    t.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F && windows1252[b - 0x80] != 0) {
-            t.append(QChar(windows1252[b - 0x80]));
-        } else {
-            t.append(QChar(b));
-        }
-    }
-    return t;
-}
-
-QString comDescodificador(QStringConverter::Encoding codificacao, QByteArrayView bytes) {
-    QStringDecoder d(codificacao, QStringConverter::Flag::Stateless);
-    return d.decode(bytes);
-}
-} // namespace
-
-QString descodificarFicheiroLegenda(const QByteArray &bytes) {
-    QString texto;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        texto = comDescodificador(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        texto = comDescodificador(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        texto = comDescodificador(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
-    } else {
-        // UTF-16 without a mark: text in Latin script has a zero byte in
-        // nearly every other position.
-        qsizetype zerosPares = 0;
-        qsizetype zerosImpares = 0;
-        const qsizetype amostra = std::min<qsizetype>(bytes.size() & ~qsizetype(1), 4096);
-        for (qsizetype i = 0; i < amostra; ++i) {
-            if (bytes[i] == '\0') {
-                ++((i % 2 == 0) ? zerosPares : zerosImpares);
-            }
-        }
-        const qsizetype pares = amostra / 2;
-        if (pares > 0 && zerosImpares * 4 >= pares && zerosImpares > zerosPares) {
-            texto = comDescodificador(QStringConverter::Utf16LE, bytes);
-        } else if (pares > 0 && zerosPares * 4 >= pares && zerosPares > zerosImpares) {
-            texto = comDescodificador(QStringConverter::Utf16BE, bytes);
-        } else {
-            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            texto = utf8.decode(bytes);
-            if (utf8.hasError()) {
-                texto = deWindows1252(bytes);
-            }
-        }
-    }
+QString descodificarLegendaUtf8(const QByteArray &bytes) {
+    // A malformed sequence costs its own bytes only (each becomes U+FFFD),
+    // never the reading of the rest of the file.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString texto = utf8.decode(bytes);
     if (texto.startsWith(QChar(0xFEFF))) {
         texto.remove(0, 1);
     }

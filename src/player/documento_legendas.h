@@ -71,9 +71,8 @@ std::optional<DuracaoLegenda> lerTempoLegenda(const QString &texto);
 // The fragments of one cue's text (tags, override blocks and entities).
 QList<TrechoLegenda> trechosDeTexto(const QString &texto);
 
-// A subtitle file's bytes as text: a UTF-8 or UTF-16 byte-order mark decides
-// (and is dropped); UTF-16 without one is recognised by its zero bytes; valid
-// UTF-8 is UTF-8; anything else is read as Windows-1252.
-QString descodificarFicheiroLegenda(const QByteArray &bytes);
+// A downloaded subtitle file's bytes as text: UTF-8, malformed sequences
+// replaced by U+FFFD, one leading byte-order mark dropped.
+QString descodificarLegendaUtf8(const QByteArray &bytes);
 
 } // namespace zuna

@@ -3,6 +3,7 @@
 #include "core/ajustes_sessao_player.h"
 #include "core/relogio.h"
 #include "core/tarefas.h"
+#include "player/medidor_metricas_player.h"
 #include "platform/servicos_nativos.h"
 
 namespace zuna {
@@ -28,6 +29,7 @@ ControladorPlayer *GestorPlayer::obterPlayer() {
         criado->setParent(this);
         player_ = criado;
         connect(criado, &ControladorPlayer::estados, this, &GestorPlayer::aoEstado);
+        medidor_ = new MedidorMetricasPlayer(criado, *relogio_, criado);
         return criado;
     } catch (...) {
         erroCriacao_ = std::current_exception();
@@ -59,6 +61,8 @@ void GestorPlayer::manterAcordado(bool ligado) {
         ecraAcordado_->manterAcordado(ligado);
     }
 }
+
+MedidorMetricasPlayer *GestorPlayer::fluxoMetricas() const { return medidor_; }
 
 QString GestorPlayer::textoErroCriacao() const {
     return erroCriacao_ ? textoErro(erroCriacao_) : QString();

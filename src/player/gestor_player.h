@@ -14,6 +14,7 @@
 namespace zuna {
 
 class AjustesSessaoPlayer;
+class MedidorMetricasPlayer;
 class Relogio;
 class ServicoEcraAcordado;
 
@@ -39,6 +40,8 @@ public:
     bool ecraAcordado() const { return acordado_; }
     // Only a native player cares; nothing to do with the libmpv controller.
     void avisarControlosVisiveis(bool) {}
+    // The timings of each playback of the controller, once it exists (none before).
+    MedidorMetricasPlayer *fluxoMetricas() const;
 
     // False when this build plays nothing (no controller is ever made).
     bool ativo() const { return ativo_; }
@@ -58,6 +61,7 @@ private:
     bool ativo_;
     const Relogio *relogio_;
     QPointer<ControladorPlayer> player_;
+    QPointer<MedidorMetricasPlayer> medidor_;
     std::optional<QUrl> enderecoPreaberto_;
     std::optional<qint64> momentoClique_;
     std::exception_ptr erroCriacao_;

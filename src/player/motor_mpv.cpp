@@ -41,6 +41,7 @@ enum Observacao : quint64 {
     obsFim,
     obsFaixas,
     obsVideo,
+    obsQuadrosPerdidos,
 };
 
 const mpv_node *campo(const mpv_node &mapa, const char *nome) {
@@ -255,6 +256,7 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     mpv_observe_property(h, obsFim, mpv::fimAlcancado, MPV_FORMAT_FLAG);
     mpv_observe_property(h, obsFaixas, mpv::listaFaixas, MPV_FORMAT_NODE);
     mpv_observe_property(h, obsVideo, mpv::parametrosVideo, MPV_FORMAT_NODE);
+    mpv_observe_property(h, obsQuadrosPerdidos, mpv::quadrosPerdidos, MPV_FORMAT_INT64);
 
     ligacao_ = std::make_shared<LigacaoRender>();
     ligacao_->handle_ = handle_;
@@ -372,6 +374,11 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
                 Q_EMIT parametrosVideoMudaram();
             }
             break;
+        case obsQuadrosPerdidos:
+            if (temValor && p->format == MPV_FORMAT_INT64) {
+                Q_EMIT quadrosPerdidosMudou(*static_cast<int64_t *>(p->data));
+            }
+            break;
         default: break;
         }
         break;
@@ -381,11 +388,16 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         ultimaFalha_.reset();
         falhaEntrada_.reset();
         Q_EMIT aCarregarMudou(true);
+        Q_EMIT cargaIniciada();
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        Q_EMIT dadosLidos();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
         // The first frame after a load or a seek is ready.
         if (!ficheiroPronto_) {
             ficheiroPronto_ = true;
+            Q_EMIT primeiroQuadroPronto();
             Q_EMIT aCarregarMudou(false);
             Q_EMIT aReproduzirMudou(!pausa_);
         } else if (!pausaCache_) {

@@ -87,6 +87,14 @@ Q_SIGNALS:
     void faixasMudaram(const QList<zuna::FaixaMotor> &faixas);
     void parametrosVideoMudaram();
     void erroOcorreu(const QString &mensagem);
+    // The milestones of a file's start, for the playback timings: the engine
+    // began the file, read its first data, and has its first frame ready
+    // (its start-up wait is over).
+    void cargaIniciada();
+    void dadosLidos();
+    void primeiroQuadroPronto();
+    // Frames dropped so far in this file.
+    void quadrosPerdidosMudou(qint64 quadros);
 };
 
 } // namespace zuna

@@ -57,6 +57,13 @@ inline constexpr auto pausaPorCache = "paused-for-cache";
 inline constexpr auto fimAlcancado = "eof-reached";
 inline constexpr auto listaFaixas = "track-list";
 inline constexpr auto parametrosVideo = "video-params";
+inline constexpr auto quadrosPerdidos = "frame-drop-count";
+
+// Read once a file plays, for the playback timings.
+inline constexpr auto descricaoDescodificador = "current-tracks/video/decoder-desc";
+inline constexpr auto descodificacaoHardware = "hwdec-current";
+inline constexpr auto matrizCor = "video-params/colormatrix";
+inline constexpr auto gamaCor = "video-params/gamma";
 
 // Commands.
 inline constexpr auto cmdCarregar = "loadfile";

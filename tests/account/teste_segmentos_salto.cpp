@@ -64,6 +64,24 @@ private Q_SLOTS:
         QCOMPARE(pedidos[0].consulta.toString(), consulta);
     }
 
+    // A public function: the request carries none of the account client's
+    // headers (no key, even when the client has one).
+    void pedidoSemCabecalhosDaConta() {
+        ServicoContaFalso falso;
+        falso.responder(kFuncao, RespostaTeste::estadoVazio(204));
+        OpcoesClienteConta o = teste::opcoesPara(falso);
+        o.chavePublica = QStringLiteral("chave-publica");
+        ClienteSegmentosSalto cliente(std::make_shared<ClienteConta>(o));
+        QVERIFY(teste::aguardar(cliente.pedir(std::nullopt, 1, 1, 1399)).definitiva);
+        const auto pedidos = falso.pedidos(kFuncao);
+        QCOMPARE(pedidos.size(), qsizetype(1));
+        for (const auto &[nome, valor] : pedidos[0].cabecalhos) {
+            QVERIFY2(nome.compare("apikey", Qt::CaseInsensitive) != 0 && nome.compare("Accept", Qt::CaseInsensitive) != 0 &&
+                         !valor.contains("chave-publica"),
+                     nome.constData());
+        }
+    }
+
     void corpoLido_data() {
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<std::optional<SegmentoSalto>>("intro");
@@ -94,6 +112,8 @@ private Q_SLOTS:
             << QByteArray(R"({"inicio_ms":"60000","fim_ms":90000,"resumo":[1,2],"creditos":{"inicio_ms":"9"}})")
             << nada << nada << semCreditos << true;
         QTest::newRow("lista em vez de objeto") << QByteArray("[1,2]") << nada << nada << semCreditos << false;
+        // A JSON null is no object either: a failure, not "nothing to skip".
+        QTest::newRow("null") << QByteArray("null") << nada << nada << semCreditos << false;
         QTest::newRow("não é JSON") << QByteArray("<html>") << nada << nada << semCreditos << false;
     }
     void corpoLido() {

@@ -509,7 +509,7 @@ void TesteLocalizacoes::todasAsMensagensRespondemEmTodosOsLocais() {
     // Every message of every locale builds a non-empty text from ordinary arguments,
     // and no placeholder survives into the result.
     const QDateTime d = utc(2026, 3, 7, 14, 5);
-    QCOMPARE(catalogoMensagens().size(), size_t(1032));
+    QCOMPARE(catalogoMensagens().size(), size_t(1035));
     for (const QString &nome : locaisComMensagens()) {
         const auto l = criarLocalizacoesGeradas(nome);
         QVERIFY(l);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 namespace zuna::teste {
 
@@ -21,6 +22,7 @@ public:
     int esquecimentos = 0;        // held-back loads dropped
     QStringList segredos;         // of the current stream
     std::optional<QString> falha; // the input's failure, as the engine would tell it
+    std::function<void()> aoCarregar; // runs at each load (a test's way to make it throw)
 
     QCoro::Task<> definirPropriedade(const QString &nome, const QString &valor) override {
         registo.append(QStringLiteral("set ") + nome + QLatin1Char('=') + valor);
@@ -57,6 +59,9 @@ public:
             linha += QStringLiteral(" [") + pares.join(QLatin1Char('|')) + QLatin1Char(']');
         }
         registo.append(linha);
+        if (aoCarregar) {
+            aoCarregar();
+        }
         co_return;
     }
     void esquecerCarregamento() override { ++esquecimentos; }

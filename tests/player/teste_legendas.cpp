@@ -30,19 +30,6 @@ QStringList resumo(const DocumentoLegendas &documento) {
     return linhas;
 }
 
-QByteArray utf16(const QString &texto, bool bigEndian, bool marca) {
-    QByteArray bytes;
-    if (marca) {
-        bytes += bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-    }
-    for (const QChar c : texto) {
-        const char alto = static_cast<char>(c.unicode() >> 8);
-        const char baixo = static_cast<char>(c.unicode() & 0xFF);
-        bytes += bigEndian ? QByteArray{&alto, 1} + QByteArray{&baixo, 1} : QByteArray{&baixo, 1} + QByteArray{&alto, 1};
-    }
-    return bytes;
-}
-
 const QString srtSimples = QStringLiteral("1\n00:00:01,000 --> 00:00:02,500\nOlá\n\n2\n00:00:03,000 --> 00:00:04,000\nMundo\n");
 const QStringList srtSimplesLido = {QStringLiteral("1000-2500 Olá"), QStringLiteral("3000-4000 Mundo")};
 
@@ -73,14 +60,12 @@ private Q_SLOTS:
         QTest::newRow("CRLF") << QByteArray(utf8).replace("\n", "\r\n") << srtSimplesLido;
         QTest::newRow("só CR") << QByteArray(utf8).replace("\n", "\r") << srtSimplesLido;
         QTest::newRow("BOM UTF-8") << QByteArray("\xEF\xBB\xBF") + utf8 << srtSimplesLido;
-        QTest::newRow("UTF-16LE com BOM") << utf16(srtSimples, false, true) << srtSimplesLido;
-        QTest::newRow("UTF-16BE com BOM") << utf16(srtSimples, true, true) << srtSimplesLido;
-        QTest::newRow("UTF-16LE sem BOM") << utf16(srtSimples, false, false) << srtSimplesLido;
         QTest::newRow("BOM antes da primeira linha de tempos")
             << QByteArray("\xEF\xBB\xBF" "00:00:01,000 --> 00:00:02,000\nA\n") << QStringList{"1000-2000 A"};
-        QTest::newRow("Windows-1252")
-            << QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\nOl\xE1 \x93" "aspas\x94 \x80" "5\r\n")
-            << QStringList{QStringLiteral("1000-2000 Olá “aspas” €5")};
+        // One stray byte in a UTF-8 file costs that byte only, not the rest of the file.
+        QTest::newRow("UTF-8 com um byte solto")
+            << QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\nOl\xC3\xA1 \xE9 \xE2\x80\x9C" "aspas\xE2\x80\x9D\r\n")
+            << QStringList{QStringLiteral("1000-2000 Olá \uFFFD “aspas”")};
         QTest::newRow("sem números de fala")
             << QByteArray("00:00:01,000 --> 00:00:02,000\nA\n\n00:00:03,000 --> 00:00:04,000\nB\n")
             << QStringList{"1000-2000 A", "3000-4000 B"};
@@ -131,8 +116,15 @@ private Q_SLOTS:
     void leFicheirosReais() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, esperado);
-        const DocumentoLegendas d = lerDocumentoLegendasAgora(descodificarFicheiroLegenda(bytes));
+        const DocumentoLegendas d = lerDocumentoLegendasAgora(descodificarLegendaUtf8(bytes));
         QCOMPARE(resumo(d), esperado);
+    }
+
+    // Malformed bytes become U+FFFD one by one; one leading mark goes, a second stays.
+    void descodificaUtf8ComSubstituicao() {
+        QCOMPARE(descodificarLegendaUtf8(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")), QStringLiteral("\uFEFFx"));
+        QCOMPARE(descodificarLegendaUtf8(QByteArray("a\xFF" "b\xC3")), QStringLiteral("a\uFFFDb\uFFFD"));
+        QCOMPARE(descodificarLegendaUtf8(QByteArray("\xC3\xA9")), QStringLiteral("é"));
     }
 
     void semFalasFalha_data() {
@@ -146,7 +138,7 @@ private Q_SLOTS:
 
     void semFalasFalha() {
         QFETCH(QByteArray, bytes);
-        const QString texto = descodificarFicheiroLegenda(bytes);
+        const QString texto = descodificarLegendaUtf8(bytes);
         QVERIFY_THROWS_EXCEPTION(FormatoLegendaException, lerDocumentoLegendasAgora(texto));
         try {
             teste::aguardar(lerDocumentoLegendas(texto));

@@ -164,7 +164,10 @@ private Q_SLOTS:
         QTest::newRow("0 espera 1,1 s") << QList<QByteArray>{"0"} << QList<int>{1100} << true;
         QTest::newRow("sem cabeçalho") << QList<QByteArray>{QByteArray()} << QList<int>{1100} << true;
         QTest::newRow("não numérico") << QList<QByteArray>{"amanhã"} << QList<int>{1100} << true;
-        QTest::newRow("uma hora não se espera") << QList<QByteArray>{"3600"} << QList<int>{} << false;
+        QTest::newRow("10 s esperam-se") << QList<QByteArray>{"10"} << QList<int>{10000} << true;
+        // A longer wait is cut to the request's own 12 s; the retry then decides.
+        QTest::newRow("uma hora espera 12 s") << QList<QByteArray>{"3600"} << QList<int>{12000} << true;
+        QTest::newRow("uma hora e outro 429") << QList<QByteArray>{"3600", "3600"} << QList<int>{12000} << false;
         QTest::newRow("segundo 429 falha") << QList<QByteArray>{"1", "1"} << QList<int>{1000} << false;
     }
 

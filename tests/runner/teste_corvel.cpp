@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QImage>
@@ -398,6 +399,125 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(pontosComImagem(capturarEcra(), *g) > 20, 30000);
         processo.terminate();
         QVERIFY(processo.waitForFinished(10000));
+    }
+
+    // A film of the demonstration catalogue, its media on a loopback server,
+    // played from the home's featured row to its end; then, through the
+    // settings and the about page, the technical information shows that
+    // playback's figures, measured by the engine (a first frame, its decoder).
+    void filmeTocadoDaNumerosAInformacaoTecnica() {
+        AmbienteTeste ambiente(true);
+        QTemporaryDir pastaMidia;
+        zuna::teste::gerarMidiaTeste(pastaMidia.path());
+        QVERIFY(QDir(pastaMidia.path()).mkpath(QStringLiteral("demo/1/v")));
+        QVERIFY(QFile::copy(pastaMidia.path() + QStringLiteral("/filme.mp4"),
+                            pastaMidia.path() + QStringLiteral("/demo/1/v/demo.mp4")));
+        ServidorTeste midia;
+        auto servico = std::make_shared<ServicoMidia>();
+        servico->pasta = pastaMidia.path();
+        zuna::teste::servirMidia(midia, servico);
+        const QByteArray anterior = qgetenv("ZUNA_DEMO_MEDIA_URL");
+        qputenv("ZUNA_DEMO_MEDIA_URL", midia.url(QStringLiteral("/")).toString().chopped(1).toUtf8());
+        const auto repor = qScopeGuard([anterior] { qputenv("ZUNA_DEMO_MEDIA_URL", anterior); });
+
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::MergedChannels);
+        processo.start(corvel, {});
+        QVERIFY(processo.waitForStarted());
+        QByteArray saida;
+        qsizetype impresso = 0;
+        const auto rota = [&](const char *r) {
+            const bool sim = disse(processo, saida, r);
+            for (qsizetype fim; (fim = saida.indexOf('\n', impresso)) >= 0; impresso = fim + 1) {
+                const QByteArray linha = saida.mid(impresso, fim - impresso);
+                if (linha.contains("DiduZivo:")) {
+                    qInfo("corvel: %s", linha.constData());
+                }
+            }
+            return sim;
+        };
+        // Welcome, then the linking screen's demonstration button, then the profile picker.
+        QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /boas-vindas"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /ligar") ||
+                                     (premirNaJanelaZuna(QStringLiteral("Return")) &&
+                                      (QTest::qWait(4000), rota("DiduZivo: rota /ligar"))),
+                                 60000);
+        QTest::qWait(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /perfis") || rota("DiduZivo: rota /home") ||
+                                     (premirNaJanelaZuna(QStringLiteral("Return")) &&
+                                      (QTest::qWait(4000), rota("DiduZivo: rota /perfis") || rota("DiduZivo: rota /home"))),
+                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /home") ||
+                                     (rota("DiduZivo: rota /perfis") && premirNaJanelaZuna(QStringLiteral("Return")) &&
+                                      (QTest::qWait(3000), rota("DiduZivo: rota /home"))),
+                                 60000);
+        // The home opens with the navigation bar's focus: down past the featured
+        // row to the first card of the next, a film; its page, then its play button.
+        QTest::qWait(1500);
+        const auto premir = [&](const char *tecla, int esperaMs = 600) {
+            QVERIFY(premirNaJanelaZuna(QString::fromLatin1(tecla)));
+            QTest::qWait(esperaMs);
+        };
+        premir("Down");
+        premir("Down");
+        premir("Return", 2000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rota("DiduZivo: rota /titulo/"), saida.right(3000).constData(), 20000);
+        premir("Return", 1500);
+        QTRY_VERIFY2_WITH_TIMEOUT(rota("DiduZivo: rota /player/titulo/"), saida.right(3000).constData(), 20000);
+        const qsizetype inicioPlayer = saida.lastIndexOf("DiduZivo: rota /player/titulo/");
+        // The picture shows; at its end the film leaves the player by itself.
+        std::optional<Geometria> g;
+        QTRY_VERIFY_WITH_TIMEOUT((g = geometriaJanelaZuna()).has_value() && g->visivel, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(pontosComImagem(capturarEcra(), *g) > 20, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT((rota("x"), saida.indexOf("DiduZivo: rota /titulo/", inicioPlayer) > inicioPlayer),
+                                  saida.right(3000).constData(), 60000);
+        QVERIFY2(!saida.mid(inicioPlayer).contains("DiduZivo: player:"), saida.mid(inicioPlayer).constData());
+
+        // Back home (once the full screen of the playback is over), up to the
+        // navigation bar and along to its gear: the settings.
+        QTest::qWait(3000);
+        premir("Escape", 1500);
+        QTRY_VERIFY2_WITH_TIMEOUT(saida.indexOf("DiduZivo: rota /home", inicioPlayer) > inicioPlayer || (rota("x"), false),
+                                  saida.right(3000).constData(), 20000);
+        premir("Up");
+        premir("Up");
+        for (int i = 0; i < 6; ++i) {
+            premir("Right", 400);
+        }
+        premir("Return", 2000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rota("DiduZivo: rota /definicoes"), saida.right(3000).constData(), 20000);
+        // Down the list to the about section (the eleventh), into it, and its
+        // second row opens the technical information.
+        for (int i = 0; i < 10; ++i) {
+            premir("Down", 400);
+        }
+        premir("Return", 1500);
+        premir("Down");
+        premir("Return", 2000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rota("DiduZivo: rota /definicoes/sobre/tecnico"), saida.right(3000).constData(),
+                                  20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: informação técnica:"), 20000);
+        const QRegularExpression figuras(
+            QStringLiteral("informação técnica: (\\d+) reproduções, mediana VOD ([^,]+), canal (.+)"));
+        const auto m = figuras.match(QString::fromUtf8(saida));
+        QVERIFY2(m.hasMatch(), saida.right(3000).constData());
+        QVERIFY(m.captured(1).toInt() >= 1);
+        // A measured time to the first frame, not the placeholder of none.
+        QVERIFY2(m.captured(2) != QStringLiteral("—"), qPrintable(m.captured(0)));
+        QVERIFY2(m.captured(2).endsWith(QStringLiteral(" ms")) || m.captured(2).endsWith(QStringLiteral(" s")),
+                 qPrintable(m.captured(0)));
+        QTest::qWait(1500);
+        capturarEcra().save(QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos/corvel_info_tecnica.png"));
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(10000));
+
+        // The record the page read is kept, with what the engine told of the decoding.
+        QFile preferencias(ambiente.ficheiroPreferencias());
+        QVERIFY(preferencias.open(QIODevice::ReadOnly));
+        const QByteArray texto = preferencias.readAll();
+        QVERIFY2(texto.contains("diduzivo.player.metricas"), texto.left(2000).constData());
+        QVERIFY(texto.contains("primeiroFrameMs"));
+        QVERIFY(texto.contains("decoderVideo"));
     }
 
     // The running program updates itself, as a user sees it: a mandatory

@@ -2,8 +2,8 @@
 // 1280×720 and 1920×1080, on streams of a loopback media server: a channel
 // whose first two source variants answer 404 plays its third; the live card
 // with the now-playing summary; the guide sheet; the grouped channel picker
-// driven by the keyboard alone (its group column and guide column) and by the
-// pointer alone; an episode sheet. Screenshots are kept as artefacts
+// driven by the keyboard alone (its group column and guide column) and, once
+// open, by the pointer; an episode sheet. Screenshots are kept as artefacts
 // (tests/artefactos/ in the build folder).
 #include "aguardar.h"
 #include "ambiente_teste.h"
@@ -139,7 +139,7 @@ private Q_SLOTS:
         // controls, which hide 6 s after opening: a busy machine may take longer to play.
         estado->definirControlosVisiveis(true);
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
-        QCOMPARE(palco.item("numeroCanalAoVivo")->property("text").toString(), QStringLiteral("1"));
+        QCOMPARE(palco.item("numeroCanalAoVivo")->property("texto").toString(), QStringLiteral("1"));
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
         QCOMPARE(estado->programaAtual(), QStringLiteral("Jornal da Noite"));
         guardar(palco, QStringLiteral("resumo"));
@@ -203,11 +203,19 @@ private Q_SLOTS:
         QTRY_VERIFY(dentro(palco.item("ecraPlayer"), palco.focado()));
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
 
-        // Pointer alone: the card opens the picker, the hint opens the groups,
-        // a click chooses a group and then a channel.
+        // The live card and the hint line take no input; with the picker open,
+        // the pointer alone opens the group column by the heading's button and
+        // chooses a group and then a channel.
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           teste::caixa(palco.item("nomeCanalAoVivo")).center().toPoint());
+        QTest::qWait(300);
+        QVERIFY(!Modais::processo().aberto());
+        if (estado->instantaneoAtual().estado != EstadoPlayer::aTocar) {
+            QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
+            estado->alternarPausa();
+        }
+        estado->abrirEscolhaCanal();
         QTRY_VERIFY(Modais::processo().aberto() &&
                     Modais::processo().aberto()->tipo() == PedidoModal::FolhaAgrupada);
         folha = Modais::processo().aberto()->folhaAgrupada();
@@ -217,6 +225,9 @@ private Q_SLOTS:
         palco.esperarFrame();
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           teste::caixa(palco.naJanela("dicaGruposFolha")).center().toPoint());
+        QTest::qWait(200);
+        QVERIFY(!folha->gruposAbertos());
+        QVERIFY(palco.clicarEm(palco.naJanela("botaoGruposFolha")));
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
         QQuickItem *grupos = palco.naJanela("sheet-grupo");
         palco.esperarFrame();
@@ -236,8 +247,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!Modais::processo().aberto());
         QTRY_COMPARE(estado->canal()->id, QStringLiteral("c1"));
         // A click on the backdrop closes the picker with nothing chosen.
-        QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
-                          teste::caixa(palco.item("nomeCanalAoVivo")).center().toPoint());
+        estado->abrirEscolhaCanal();
         QTRY_VERIFY(Modais::processo().aberto());
         folha = Modais::processo().aberto()->folhaAgrupada();
         QTRY_VERIFY(folha && folha->itensProntos());

@@ -9,11 +9,16 @@
 #include "esperas_teste.h"
 #include "motor_falso.h"
 #include "core/definicoes.h"
+#include "core/tarefas.h"
+#include "l10n/app_localizations.h"
+#include "l10n/idioma.h"
 #include "profiles/historico_canais.h"
 #include "profiles/lista_favoritos.h"
 #include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
+#include "player/medidor_metricas_player.h"
+#include "player/services/armazem_metricas_player.h"
 #include "raiz_teste.h"
 #include "relogio_teste.h"
 #include "servidor_teste.h"
@@ -26,6 +31,7 @@
 #include "ui/player/estado_ecra_player.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -277,6 +283,109 @@ private Q_SLOTS:
         i.erro->tipo = TipoErroReproducao::interrompida;
         e.aoInstantaneo(i);
         QCOMPARE(e.textoErro(), QStringLiteral("A transmissão foi interrompida."));
+    }
+
+    // Only the engine refusing the stream becomes the could-not-play text; any
+    // other failure is no playback one and goes on, to the asynchronous-error hook.
+    void soARecusaDoMotorViraOTextoDeNaoReproduzir_data() {
+        QTest::addColumn<bool>("doMotor");
+        QTest::newRow("o motor recusa") << true;
+        QTest::newRow("outra falha") << false;
+    }
+    void soARecusaDoMotorViraOTextoDeNaoReproduzir() {
+        QFETCH(bool, doMotor);
+        Banco b;
+        QStringList assincronos;
+        const GanchoErroAssincrono anterior =
+            definirGanchoAssincrono([&assincronos](const QString &erro, const QString &) { assincronos << erro; });
+        const auto repor = qScopeGuard([anterior] { definirGanchoAssincrono(anterior); });
+        QVERIFY(b.gestor->obterPlayer());
+        b.motor->aoCarregar = [doMotor] {
+            if (doMotor) {
+                throw ErroMotor("recusado pelo motor");
+            }
+            throw std::logic_error("estado impossível");
+        };
+        auto &e = b.abrirCanal();
+        QTRY_COMPARE(b.cargas().size(), 1);
+        if (doMotor) {
+            QTRY_COMPARE(e.textoErro(),
+                         localizacoesPredefinidas().naoFoiPossivelReproduzirEsteVideo(QStringLiteral("recusado pelo motor")));
+            QVERIFY(assincronos.isEmpty());
+        } else {
+            QTRY_COMPARE(assincronos.size(), 1);
+            QVERIFY2(assincronos[0].contains(QStringLiteral("estado impossível")), qPrintable(assincronos[0]));
+            QCOMPARE(e.textoErro(), QString());
+        }
+        // A reopen follows the same rule.
+        assincronos.clear();
+        iniciarTarefa(e.reabrirStream());
+        QTRY_COMPARE(b.cargas().size(), 2);
+        if (!doMotor) {
+            QTRY_COMPARE(assincronos.size(), 1);
+            QCOMPARE(e.textoErro(), QString());
+        } else {
+            teste::rodarCiclo(20);
+            QVERIFY(assincronos.isEmpty());
+        }
+    }
+
+    // The screen takes the holder's metrics stream into the metrics store from
+    // attachment to disposal: each playback's record, the last one included
+    // when the screen is left; after that, nothing more reaches the store.
+    void metricasDasReproducoesVaoParaOArmazem() {
+        Banco b;
+        ArmazemMetricasPlayer armazem(b.ambiente.armazem(), b.relogio);
+        QVERIFY(b.gestor->obterPlayer());
+        b.roteador.empurrar(QStringLiteral("/player/canal/c1"));
+        b.estado = std::make_unique<EstadoEcraPlayer>();
+        EstadoEcraPlayer &e = *b.estado;
+        e.definirRelogio(&b.relogio);
+        e.definirJanela(b.janela.get());
+        e.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
+        e.definirTipoReproducao(QStringLiteral("canal"));
+        e.definirIdConteudo(QStringLiteral("c1"));
+        e.definirCatalogo(&b.catalogo);
+        e.definirGestorPlayer(b.gestor.get());
+        e.definirRoteador(&b.roteador);
+        e.definirMetricas(&armazem);
+        e.componentComplete();
+        QTRY_COMPARE(b.cargas().size(), 1);
+        QVERIFY(e.subscreveMetricas());
+        const auto arrancar = [&b] {
+            b.relogio.avancarMs(150);
+            Q_EMIT b.motor->dadosLidos();
+            b.relogio.avancarMs(250);
+            Q_EMIT b.motor->primeiroQuadroPronto();
+            teste::rodarCiclo(10);
+        };
+        arrancar();
+        QVERIFY(e.saltarCanal(1));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        QTRY_COMPARE(armazem.contagem(), 1);
+        arrancar();
+        e.libertar();
+        QVERIFY(!e.subscreveMetricas());
+        QCOMPARE(armazem.contagem(), 2);
+        const RegistoMetricaPlayer ultimo = armazem.registos().first();
+        QVERIFY(ultimo.aoVivo);
+        QVERIFY(ultimo.ehTrocaDeCanal);
+        QCOMPARE(ultimo.tempoAte(ultimo.primeiroFrameMs), std::optional(std::chrono::milliseconds(400)));
+        QVERIFY(armazem.medianaTrocaCanal());
+        // The screen is gone: another playback of the holder's is no business of the store.
+        teste::aguardar(b.gestor->abrirDesdePosicao(QUrl(QStringLiteral("http://127.0.0.1:9/x.ts")), true, std::nullopt));
+        arrancar();
+        b.gestor->fluxoMetricas()->fecharSessao();
+        QCOMPARE(armazem.contagem(), 2);
+    }
+
+    // The 5 s progress tick runs for every kind (for a channel it saves nothing).
+    void tiqueDoProgressoCorreTambemNumCanal() {
+        Banco b;
+        auto &e = b.abrirCanal();
+        QVERIFY(e.gravacaoPeriodicaAtiva());
+        e.libertar();
+        QVERIFY(!e.gravacaoPeriodicaAtiva());
     }
 
     void recuarComPainelAbertoFechaOPainelEDepoisSai() {
@@ -578,22 +687,19 @@ private Q_SLOTS:
         const int antes = pausas();
         b.passar(7000);
         QVERIFY(!e.controlosVisiveis());
-        // A click waits for the double-click interval, then pauses and shows the controls.
+        // A click pauses at once and shows the controls.
         e.aoClicarVideo();
-        b.passar(e.intervaloDuploCliqueMs - 1);
-        QCOMPARE(pausas(), antes);
-        QVERIFY(!e.controlosVisiveis());
-        b.passar(1);
         QTRY_COMPARE(pausas(), antes + 1);
         QVERIFY(e.controlosVisiveis());
-        // A double click toggles full screen and plays or pauses nothing.
+        // A double click is its first click (which plays again) and the full-screen toggle.
         QVERIFY(!b.janela->ecraInteiro());
+        e.aoInstantaneo(instantaneo(EstadoPlayer::emPausa, 5s));
+        const int tocares = b.motor->entradas(QStringLiteral("set pause=no")).size();
         e.aoClicarVideo();
         e.aoDuploCliqueVideo();
-        b.passar(2000);
         QVERIFY(b.janela->ecraInteiro());
+        QTRY_COMPARE(b.motor->entradas(QStringLiteral("set pause=no")).size(), tocares + 1);
         QCOMPARE(pausas(), antes + 1);
-        e.aoClicarVideo();
         e.aoDuploCliqueVideo();
         QVERIFY(!b.janela->ecraInteiro());
     }

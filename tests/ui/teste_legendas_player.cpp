@@ -8,6 +8,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
+#include "core/definicoes.h"
 #include "core/gestor_janela.h"
 #include "esperas_teste.h"
 #include "motor_falso.h"
@@ -22,6 +23,8 @@
 #include "ui/player/estado_ecra_player.h"
 #include "ui/player/regras_legendas.h"
 
+#include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -415,6 +418,79 @@ private Q_SLOTS:
         QVERIFY(!e.relogioLegendas()->temDocumento());
         QVERIFY(!c.faixas->legendaOnlineDe(QStringLiteral("f1")));
         QCOMPARE(c.motor->registo.last(), QStringLiteral("set sid=3"));
+    }
+
+    // The default languages pick the engine's tracks through the alias table
+    // (a Matroska file tags Portuguese "por"), and an online subtitle already
+    // on the overlay keeps the engine's subtitle off when a reopen from the
+    // position brings the track list again.
+    void faixasPredefinidasPorAliasENuncaSobALegendaOnline() {
+        Cena c;
+        Definicoes definicoes(&c.ambiente.armazem());
+        definicoes.definirIdiomaAudio(QStringLiteral("pt"));
+        definicoes.definirIdiomaLegenda(QStringLiteral("pt"));
+        auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
+        e.definirDefinicoes(&definicoes);
+        QTRY_VERIFY(c.motor);
+        const auto faixas = [&c](const QString &sub) {
+            Q_EMIT c.motor->faixasMudaram(
+                {{QStringLiteral("audio"), QStringLiteral("1"), std::nullopt, QStringLiteral("eng"),
+                  QStringLiteral("aac"), 2},
+                 {QStringLiteral("audio"), QStringLiteral("2"), std::nullopt, QStringLiteral("por"),
+                  QStringLiteral("aac"), 2},
+                 {QStringLiteral("sub"), QStringLiteral("3"), std::nullopt, sub, QStringLiteral("subrip")}});
+            teste::rodarCiclo(20);
+        };
+        c.motor->registo.clear();
+        faixas(QStringLiteral("pob"));
+        QTRY_COMPARE(c.motor->entradas(QStringLiteral("set aid=")), QStringList{QStringLiteral("set aid=2")});
+        QTRY_COMPARE(c.motor->entradas(QStringLiteral("set sid=")), QStringList{QStringLiteral("set sid=3")});
+
+        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        QCOMPARE(c.motor->entradas(QStringLiteral("set sid=")).constLast(), QStringLiteral("set sid=no"));
+        teste::aguardar(e.reabrirStream(false, Duracao(10s)));
+        QVERIFY(e.relogioLegendas()->temDocumento());
+        c.motor->registo.clear();
+        faixas(QStringLiteral("por"));
+        QTRY_COMPARE(c.motor->entradas(QStringLiteral("set aid=")), QStringList{QStringLiteral("set aid=2")});
+        teste::rodarCiclo(50);
+        QCOMPARE(c.motor->entradas(QStringLiteral("set sid=")), QStringList());
+        QVERIFY(e.relogioLegendas()->temDocumento());
+    }
+
+    // The remote's audio and subtitle key opens the menu with the controls kept
+    // on screen: afterwards they show, take the focus back and count their 6 s
+    // again, even when they had hidden before the key.
+    void teclaDasLegendasSuspendeOsControlos_data() {
+        QTest::addColumn<int>("tecla");
+        QTest::newRow("C") << int(Qt::Key_C);
+        QTest::newRow("legendas") << int(Qt::Key_Subtitle);
+    }
+    void teclaDasLegendasSuspendeOsControlos() {
+        QFETCH(int, tecla);
+        Cena c;
+        auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f2"));
+        QTRY_VERIFY(c.motor);
+        c.faixasDoMotor({{QStringLiteral("3"), QStringLiteral("eng")}});
+        c.passar(6000);
+        QVERIFY(!e.controlosVisiveis());
+        QSignalSpy foco(&e, &EstadoEcraPlayer::restaurarFocoControlos);
+        // The sheet stays up a while: the controls' timer is off meanwhile.
+        Folhas folhas;
+        QPointer<PedidoModal> aberto;
+        folhas.respostas.push_back([&aberto](PedidoModal *p) { aberto = p; });
+        QKeyEvent evento(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QVERIFY(e.aoTeclar(&evento));
+        QTRY_VERIFY(aberto);
+        QCOMPARE(folhas.vistas.size(), 1);
+        QCOMPARE(folhas.vistas[0].titulo, QStringLiteral("Áudio e legendas"));
+        aberto->dispensar();
+        QTRY_VERIFY(e.controlosVisiveis());
+        QVERIFY(!foco.isEmpty());
+        c.passar(5999);
+        QVERIFY(e.controlosVisiveis());
+        c.passar(1);
+        QVERIFY(!e.controlosVisiveis());
     }
 
     void restauraSoDaCache_data() {

@@ -4,6 +4,7 @@
 // Screenshots are kept as artefacts (tests/artefactos/ in the build folder).
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
+#include "core/definicoes.h"
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/armazenamento.h"
@@ -102,6 +103,32 @@ private Q_SLOTS:
             }
         }
         guardar(palco, QStringLiteral("camada_fundo_claro"));
+        // Under each line, the soft shadow's blur: copies spread over twice the outline.
+        // By the visual tree: a Repeater's items are not the QObject children of the scene.
+        const auto itens = [&palco](const char *nome) {
+            QList<QQuickItem *> r;
+            std::function<void(QQuickItem *)> percorrer = [&](QQuickItem *i) {
+                if (i->objectName() == QLatin1String(nome) && i->isVisible()) {
+                    r << i;
+                }
+                for (QQuickItem *filho : i->childItems()) {
+                    percorrer(filho);
+                }
+            };
+            percorrer(palco.janela().contentItem());
+            return r;
+        };
+        QCOMPARE(itens("textoLegenda").size(), 2);
+        QCOMPARE(itens("sombraSuaveLegenda").size(), 2 * 17);
+        // A background is painted behind each line's own text, not one block for the cue.
+        arranque.e.definicoes->definirFundoLegenda(Definicoes::FundoLegenda::semitransparente);
+        QTRY_COMPARE(itens("fundoLegenda").size(), 2);
+        QVERIFY(itens("sombraSuaveLegenda").isEmpty());
+        const QList<QQuickItem *> fundos = itens("fundoLegenda");
+        QVERIFY(std::abs(fundos[0]->width() - fundos[1]->width()) > 4);
+        QVERIFY(teste::caixa(fundos[0]).bottom() <= teste::caixa(fundos[1]).top() + 0.5);
+        guardar(palco, QStringLiteral("camada_fundo_por_linha"));
+        arranque.e.definicoes->definirFundoLegenda(Definicoes::FundoLegenda::nenhum);
         palco.item("videoPlayer")->setVisible(true);
 
         // The menu and the results sheet.

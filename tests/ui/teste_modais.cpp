@@ -9,6 +9,8 @@
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 
+#include <QJSValue>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +45,23 @@ ItemFolha entrada(int n) {
     i.titulo = QStringLiteral("Canal %1").arg(n);
     i.numero = QString::number(n);
     return i;
+}
+
+// The first item under `de` (depth first) that `aceite` takes.
+template<typename F>
+QQuickItem *itemQue(QQuickItem *de, const F &aceite) {
+    if (!de) {
+        return nullptr;
+    }
+    for (QQuickItem *filho : de->childItems()) {
+        if (aceite(filho)) {
+            return filho;
+        }
+        if (QQuickItem *achado = itemQue(filho, aceite)) {
+            return achado;
+        }
+    }
+    return nullptr;
 }
 
 // The grouped sheet on show, found among the popups of the stage.
@@ -308,6 +327,145 @@ private Q_SLOTS:
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
         palco.clicar(Qt::Key_Escape);
         QVERIFY(!teste::aguardar(std::move(tarefa)));
+    }
+
+    // The heading's hint line is text only; the guide column shows whenever it
+    // is open, beside an open group column too; its close button is the touch
+    // classes' alone; its times are written in the interface's language, not
+    // the system's (an English system under a Portuguese interface here).
+    void folhaAgrupadaDicaColunasEHorasDaLingua_data() {
+        QTest::addColumn<ClasseAparelho>("classe");
+        QTest::newRow("desktop") << ClasseAparelho::desktop;
+        QTest::newRow("tablet") << ClasseAparelho::tablet;
+    }
+    void folhaAgrupadaDicaColunasEHorasDaLingua() {
+        QFETCH(ClasseAparelho, classe);
+        const QLocale sistema;
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        const auto repor = qScopeGuard([sistema] { QLocale::setDefault(sistema); });
+        PalcoQml palco({1200, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        OpcoesFolhaAgrupada o;
+        o.classe = classe;
+        const QDateTime inicio = QDateTime::currentDateTime().addSecs(-600);
+        const QDateTime noite(inicio.date(), QTime(21, 5));
+        o.guiaDoItem = [noite](const QVariant &) {
+            return QList<ProgramaGuia>{{QStringLiteral("Jornal"), noite.toMSecsSinceEpoch(), std::nullopt}};
+        };
+        const QList<GrupoFolha> grupos{GrupoFolha{QStringLiteral("Notícias"), {entrada(1), entrada(2)}, false, false},
+                                       GrupoFolha{QStringLiteral("Desporto"), {entrada(3)}, false, false}};
+        auto tarefa = mostrarFolhaAgrupada(grupos, QStringLiteral("c1"), QStringLiteral("3 canais"),
+                                           QStringLiteral("Canais"), o);
+        QTRY_VERIFY(Modais::processo().aberto());
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        const bool toque = classe != ClasseAparelho::desktop;
+        if (!toque) {
+            QTRY_VERIFY(folha->itensProntos());
+            QTRY_VERIFY(palco.naJanela("dicaGruposFolha") && palco.naJanela("dicaGruposFolha")->isVisible());
+            // A click on either half of the hint opens nothing.
+            QVERIFY(palco.clicarEm(palco.naJanela("dicaGruposFolha")));
+            QVERIFY(palco.clicarEm(palco.naJanela("dicaGuiaFolha")));
+            teste::rodarCiclo(20);
+            QVERIFY(!folha->gruposAbertos());
+            QVERIFY(!folha->guiaAberta());
+            folha->abrirGrupos();
+        }
+        QTRY_VERIFY(folha->gruposAbertos());
+        folha->abrirGuia();
+        QVERIFY(folha->guiaAberta());
+        QCOMPARE(folha->gruposAbertos(), !toque);
+        QTRY_VERIFY(palco.naJanela("colunaGuiaFolha") && palco.naJanela("colunaGuiaFolha")->isVisible());
+        QCOMPARE(palco.naJanela("fecharGuiaFolha")->isVisible(), toque);
+        const QVariantList programas = folha->property("programas").toList();
+        QCOMPARE(programas.size(), 1);
+        QCOMPARE(programas[0].toMap().value(QStringLiteral("hora")).toString(), QStringLiteral("21:05"));
+        palco.clicar(Qt::Key_Escape);
+        QVERIFY(!teste::aguardar(std::move(tarefa)));
+    }
+
+    // A mouse alone reaches both columns on desktop: the heading's two buttons
+    // open and close them (the hint line beside stays text), a click chooses a
+    // group and then an entry. The touch classes have their own ways (the long
+    // press, the guide's close button) and no such buttons.
+    void folhaAgrupadaSoComORato_data() {
+        QTest::addColumn<ClasseAparelho>("classe");
+        QTest::newRow("desktop") << ClasseAparelho::desktop;
+        QTest::newRow("tablet") << ClasseAparelho::tablet;
+    }
+    void folhaAgrupadaSoComORato() {
+        QFETCH(ClasseAparelho, classe);
+        PalcoQml palco({1200, 700});
+        QVERIFY(palco.carregar(palcoModais));
+        OpcoesFolhaAgrupada o;
+        o.classe = classe;
+        o.guiaDoItem = [](const QVariant &v) {
+            return QList<ProgramaGuia>{
+                {QStringLiteral("Programa de %1").arg(v.toString()), QDateTime::currentMSecsSinceEpoch(), std::nullopt}};
+        };
+        const QList<GrupoFolha> grupos{GrupoFolha{QStringLiteral("Notícias"), {entrada(1), entrada(2)}, false, false},
+                                       GrupoFolha{QStringLiteral("Desporto"), {entrada(3), entrada(4)}, false, false}};
+        auto tarefa = mostrarFolhaAgrupada(grupos, QStringLiteral("c1"), QStringLiteral("4 canais"),
+                                           QStringLiteral("Canais"), o);
+        QTRY_VERIFY(Modais::processo().aberto());
+        EstadoFolhaAgrupada *folha = Modais::processo().aberto()->folhaAgrupada();
+        QTRY_VERIFY(folha->itensProntos());
+        QQuickItem *botoes = palco.naJanela("botoesColunasFolha");
+        QVERIFY(botoes);
+        if (classe != ClasseAparelho::desktop) {
+            QVERIFY(!botoes->isVisible());
+            palco.clicar(Qt::Key_Escape);
+            QVERIFY(!teste::aguardar(std::move(tarefa)));
+            return;
+        }
+        QTRY_VERIFY(botoes->isVisible());
+        QQuickItem *botaoGrupos = palco.naJanela("botaoGruposFolha");
+        QQuickItem *botaoGuia = palco.naJanela("botaoGuiaFolha");
+        QVERIFY(botaoGrupos && botaoGuia && botaoGuia->isVisible());
+        const auto focoNosItens = [&palco] { return palco.focoEm(QStringLiteral("sheet-item")); };
+        QTRY_VERIFY(focoNosItens());
+
+        // Open and shut the group column.
+        QVERIFY(palco.clicarEm(botaoGrupos));
+        QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
+        QTRY_VERIFY(palco.naJanela("sheet-grupo")->isVisible());
+        QVERIFY(palco.clicarEm(botaoGrupos));
+        QTRY_VERIFY(!folha->gruposAbertos());
+        QTRY_VERIFY(focoNosItens());
+        QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Notícias"));
+
+        // Open it again and click the other group: its entries are listed.
+        QVERIFY(palco.clicarEm(botaoGrupos));
+        QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
+        QQuickItem *desporto = nullptr;
+        QTRY_VERIFY((desporto = itemQue(palco.naJanela("sheet-grupo"), [](const QQuickItem *i) {
+                         return i->property("rotulo").toString() == QStringLiteral("Desporto");
+                     })));
+        QVERIFY(palco.clicarEm(desporto));
+        QTRY_VERIFY(!folha->gruposAbertos());
+        QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("Desporto"));
+
+        // The guide column for the current entry, opened and shut by its button.
+        QVERIFY(palco.clicarEm(botaoGuia));
+        QTRY_VERIFY(folha->guiaAberta());
+        QTRY_VERIFY(palco.naJanela("colunaGuiaFolha")->isVisible());
+        QCOMPARE(folha->tituloItemAtual(), QStringLiteral("Canal 3"));
+        QVERIFY(palco.clicarEm(botaoGuia));
+        QTRY_VERIFY(!folha->guiaAberta());
+        QTRY_VERIFY(focoNosItens());
+
+        // A click on the second entry closes the sheet with its value.
+        QQuickItem *quatro = nullptr;
+        QTRY_VERIFY((quatro = itemQue(palco.naJanela("sheet-item"), [](const QQuickItem *i) {
+                         const QVariant item = i->property("item");
+                         const QString titulo = item.value<QObject *>()
+                                                    ? item.value<QObject *>()->property("titulo").toString()
+                                                    : item.value<QJSValue>().property(QStringLiteral("titulo")).toString();
+                         return titulo == QStringLiteral("Canal 4");
+                     })));
+        QVERIFY(palco.clicarEm(quatro));
+        const std::optional<QVariant> escolhido = teste::aguardar(std::move(tarefa));
+        QVERIFY(escolhido);
+        QCOMPARE(escolhido->toString(), QStringLiteral("c4"));
     }
 
     void confirmacaoSoDizSimPeloBotaoDeConfirmar() {

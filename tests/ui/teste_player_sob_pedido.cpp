@@ -36,6 +36,7 @@
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
+#include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -386,6 +387,61 @@ private Q_SLOTS:
         QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);
     }
 
+    // After the switch, the paused report the finished file leaves behind is
+    // still the old episode's: masking goes on (as loading, or stopped while
+    // the engine is), nothing is marked; the new stream's first playing
+    // report ends it.
+    void pausaDeixadaPeloEpisodioAnteriorNaoAcabaAMascara() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.episodio());
+        QTRY_COMPARE(b.cargas().size(), 1);
+        b.instantaneo(EstadoPlayer::aTocar, 3500);
+        b.instantaneo(EstadoPlayer::terminado, 3600);
+        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
+        QTRY_COMPARE(b.cargas().size(), 2);
+        // The switch's opening has been issued (the play that follows it went out).
+        QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set pause=no")));
+        b.instantaneo(EstadoPlayer::emPausa, 3590);
+        QVERIFY(e.mascarar());
+        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aCarregar);
+        QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
+        QVERIFY(!e.vistoMarcado());
+        QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
+        b.instantaneo(EstadoPlayer::parado, 0);
+        QVERIFY(e.mascarar());
+        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::parado);
+        b.instantaneo(EstadoPlayer::aTocar, 1);
+        QVERIFY(!e.mascarar());
+        QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);
+        QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
+    }
+
+    // The select keys take the next-episode prompt while it shows and the
+    // options are closed.
+    void enterNoAvisoDoSeguinteTocaOSeguinte() {
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(e.episodio());
+        QTRY_COMPARE(b.cargas().size(), 1);
+        b.instantaneo(EstadoPlayer::aTocar, 3550);
+        QVERIFY(e.mostrarProximoEpisodio());
+        e.abrirPainelOpcoes();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QVERIFY(!e.aoTeclar(&enter));
+        QCOMPARE(e.episodio()->chave, QStringLiteral("t10-s1e1"));
+        e.fecharPainelOpcoes();
+        for (int tecla : {Qt::Key_Enter, Qt::Key_Select}) {
+            if (e.episodio()->chave != QLatin1String("t10-s1e1")) {
+                break;
+            }
+            QKeyEvent confirmar(QEvent::KeyPress, tecla, Qt::NoModifier);
+            QVERIFY(e.aoTeclar(&confirmar));
+        }
+        QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
+        QTRY_COMPARE(b.cargas().size(), 2);
+    }
+
     void ultimoEpisodioFechaASerieESaiDaRota() {
         Banco b;
         const Episodio ultimo = b.ultimoEpisodio();
@@ -479,13 +535,16 @@ private Q_SLOTS:
     }
 
     // A length the engine only guesses (a stream of unknown size read as it
-    // comes) is no end: no resume, no seen mark, no progress saved from it.
-    void duracaoEstimadaNaoEFim_data() {
+    // comes) grows with what was read, so it always looks nearly done: it marks
+    // nothing seen, neither at 90 % nor at its end, and brings up no
+    // next-episode prompt. Everything else runs as with a known length:
+    // resume, the 5 s progress and the save on leaving.
+    void duracaoEstimadaNaoMarcaVistoNemPedeOSeguinte_data() {
         QTest::addColumn<bool>("estimada");
         QTest::newRow("conhecida") << false;
         QTest::newRow("estimada") << true;
     }
-    void duracaoEstimadaNaoEFim() {
+    void duracaoEstimadaNaoMarcaVistoNemPedeOSeguinte() {
         QFETCH(bool, estimada);
         Banco b;
         b.progresso.registarPosicao(kFilme, 1800s, 0.5);
@@ -493,15 +552,31 @@ private Q_SLOTS:
         QTRY_VERIFY(e.tituloRegisto());
         QTRY_VERIFY(b.motor);
         b.instantaneo(EstadoPlayer::aTocar, 0, 3600, estimada);
-        teste::rodarCiclo(20);
-        QCOMPARE(b.procuras().size(), estimada ? 0 : 1);
+        QTRY_COMPARE(b.procuras().size(), 1);
         b.instantaneo(EstadoPlayer::aTocar, 3500, 3600, estimada);
         QCOMPARE(e.vistoMarcado(), !estimada);
         QCOMPARE(b.progresso.foiVisto(kFilme), !estimada);
         b.passar(5000);
-        QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), 3500.0 / 3600.0);
+        b.instantaneo(EstadoPlayer::aTocar, 3510, 3600, estimada);
         e.libertar();
-        QCOMPARE(b.progresso.fracaoVista(kFilme), estimada ? 0.5 : 3500.0 / 3600.0);
+        QCOMPARE(b.progresso.fracaoVista(kFilme), 3510.0 / 3600.0);
+
+        // The end of a guessed length may be a connection that closed: not seen.
+        Banco f;
+        auto &g = f.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(f.motor);
+        f.instantaneo(EstadoPlayer::aTocar, 100, 3600, estimada);
+        f.instantaneo(EstadoPlayer::terminado, 3600, 3600, estimada);
+        QCOMPARE(f.progresso.foiVisto(kFilme), !estimada);
+        g.libertar();
+
+        Banco s;
+        auto &ep = s.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
+        QTRY_VERIFY(ep.episodio());
+        s.instantaneo(EstadoPlayer::aTocar, 3550, 3600, estimada);
+        QCOMPARE(ep.mostrarProximoEpisodio(), !estimada);
+        QCOMPARE(s.progresso.foiVisto(QStringLiteral("t10-s1e1")), !estimada);
     }
 
     // Leaving hands the publisher its record: a film's length; an episode's
@@ -1087,6 +1162,38 @@ private Q_SLOTS:
         e.libertar();
     }
 
+    // The buffer picker describes each profile; the quality picker explains
+    // what the cap does.
+    void perfisDescritosEQualidadeExplicada() {
+        Banco b;
+        Folhas folhas;
+        Definicoes definicoes(&b.ambiente.armazem());
+        b.definicoes = &definicoes;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        iniciarTarefa(e.abrirMenuDefinicoes());
+        QTRY_COMPARE(folhas.pedidos.size(), 1);
+        QVERIFY(folhas.escolher(pt().buffer()));
+        QTRY_COMPARE(folhas.pedidos.size(), 2);
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().arranqueRapidoTrocaDeCanalMais());
+        QStringList detalhes;
+        for (const QVariant &o : folhas.ultimo()->opcoesQml()) {
+            detalhes << o.toMap().value(QStringLiteral("detalhe")).toString();
+        }
+        QCOMPARE(detalhes, (QStringList{pt().perfilAutomaticoDescricao(), pt().perfilRapidoDescricao(),
+                                        pt().aguentaRedeIrregularArrancaMais()}));
+        folhas.ultimo()->dispensar();
+        teste::rodarCiclo(10);
+        iniciarTarefa(e.abrirMenuDefinicoes());
+        QTRY_COMPARE(folhas.pedidos.size(), 3);
+        QVERIFY(folhas.escolher(pt().qualidade()));
+        QTRY_COMPARE(folhas.pedidos.size(), 4);
+        QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().qualidadePreferidaExplicacao());
+        folhas.ultimo()->dispensar();
+        teste::rodarCiclo(10);
+        e.libertar();
+    }
+
     // A stored seek step the pickers do not offer ticks nothing.
     void passoGuardadoForaDaListaNaoFicaMarcado() {
         Banco b;
@@ -1133,8 +1240,13 @@ private Q_SLOTS:
         QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/a.mp4"));
         b.instantaneo(EstadoPlayer::aTocar, 1900);
 
+        // The options entry: the source text, with the number as its detail.
+        const auto entrada = entradaRotulada(e.entradasMenuOpcoes(), pt().fonteRotulo());
+        QVERIFY(entrada.acao);
+        QCOMPARE(entrada.detalhe, std::optional(pt().fonte(1)));
         iniciarTarefa(e.escolherFonteTitulo());
         QTRY_COMPARE(folhas.pedidos.size(), 1);
+        QCOMPARE(folhas.ultimo()->property("titulo").toString(), pt().fonteRotulo());
         QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("Servidor HD"), pt().fonte(2)}));
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(QStringLiteral("Servidor HD")));
@@ -1148,6 +1260,7 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 2);
         QCOMPARE(b.cargas().constLast(), QStringLiteral("load http://127.0.0.1:9/f/b.mp4@1900"));
         QCOMPARE(e.indiceFonte(), 1);
+        QCOMPARE(entradaRotulada(e.entradasMenuOpcoes(), pt().fonteRotulo()).detalhe, std::optional(pt().fonte(2)));
         e.libertar();
 
         auto &f = b.abrir(QStringLiteral("filme"), uma->id);
@@ -1155,6 +1268,7 @@ private Q_SLOTS:
         iniciarTarefa(f.escolherFonteTitulo());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QCOMPARE(folhas.rotulos(), QStringList{pt().fonteUnica()});
+        QCOMPARE(folhas.ultimo()->property("titulo").toString(), pt().fonteRotulo());
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().esteTituloSoTemUmaFonte());
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(pt().fonteUnica()));

@@ -221,7 +221,8 @@ private Q_SLOTS:
             teste::rodarCiclo(20);
         };
         const bool antes = estado->controlosVisiveis();
-        tocar(QPoint(640, 360));
+        // Away from the centre transport a phone's controls show over a film.
+        tocar(QPoint(640, 200));
         teste::rodarCiclo(20);
         QCOMPARE(estado->controlosVisiveis(), antes);
         esperarToque();
@@ -408,6 +409,10 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("chipSaltar")->isVisible());
         QCOMPARE(teste::caixa(palco.item("chipSaltar")).bottom(), tamanho.height() - 48.0);
         QVERIFY(teste::caixa(palco.item("chipSaltar")).right() < tamanho.width());
+        // The short file is all intro and all end: the next-episode card shows on
+        // its own condition too, the chip notwithstanding.
+        QTRY_VERIFY(estado->mostrarProximoEpisodio());
+        QTRY_VERIFY(palco.item("cartaoProximoEpisodio")->isVisible());
         estado->definirControlosVisiveis(false);
         QVERIFY(capturar(palco, QStringLiteral("chip_saltar")));
         raiz->libertar();

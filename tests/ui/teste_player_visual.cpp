@@ -16,6 +16,7 @@
 #include "relogio_teste.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/kit/avisos_app.h"
+#include "ui/kit/modais.h"
 #include "ui/player/estado_ecra_player.h"
 
 #include <QDateTime>
@@ -47,7 +48,8 @@ class TestePlayerVisual : public QObject {
         c->now = QStringLiteral("Jornal da Noite");
         c->next = QStringLiteral("Desporto em Direto");
         c->url = midia_->url(QStringLiteral("/live/index.m3u8")).toString();
-        const TituloPtr f = teste::filmeTeste(midia_->url(QStringLiteral("/filme.mp4")).toString());
+        auto f = teste::filmeTeste(midia_->url(QStringLiteral("/filme.mp4")).toString());
+        f->alterarDetalhes().duration = QStringLiteral("1h 45m");
         auto mau = std::make_shared<Titulo>();
         mau->id = QStringLiteral("f2");
         mau->title = QStringLiteral("Sem Fonte");
@@ -93,8 +95,14 @@ private Q_SLOTS:
         QVERIFY(!palco.item("player-barra")->isVisible());
         QCOMPARE(palco.item("linhaFontePlayer")->property("text").toString(), QStringLiteral("Informação"));
         QCOMPARE(palco.item("nomeCanalAoVivo")->property("text").toString(), QStringLiteral("Notícias 24"));
-        // The card sits 48 above the bottom.
+        // The card sits 48 above the bottom, and takes no taps.
         QCOMPARE(teste::caixa(palco.item("cartaoCanalAoVivo")).bottom(), tamanho.height() - 48.0);
+        // The click goes through to the video (a pause) and opens nothing.
+        QVERIFY(palco.clicarEm(palco.item("nomeCanalAoVivo")));
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
+        QVERIFY(!Modais::processo().aberto());
+        estado->alternarPausa();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->aTocar(), 20000);
         guardar(palco, QStringLiteral("canal"));
 
         // M mutes: the feedback on the right side.
@@ -107,7 +115,7 @@ private Q_SLOTS:
         // A digit: the typed number at the top right.
         palco.clicar(Qt::Key_1);
         QTRY_VERIFY(palco.item("indicadorNumeroCanal")->isVisible());
-        QCOMPARE(palco.item("textoNumeroCanal")->property("text").toString(), QStringLiteral("1"));
+        QCOMPARE(palco.item("textoNumeroCanal")->property("texto").toString(), QStringLiteral("1"));
         guardar(palco, QStringLiteral("numero"));
         QTRY_VERIFY_WITH_TIMEOUT(!palco.item("indicadorNumeroCanal")->isVisible(), 20000);
 
@@ -213,6 +221,57 @@ private Q_SLOTS:
         palco.soltar(Qt::Key_Escape);
         QTRY_COMPARE(raiz->roteador()->localizacao(), QStringLiteral("/home"));
         estado = nullptr;
+        raiz->libertar();
+    }
+
+    // A film's top bar: its duration under the title and only back, title and
+    // full screen (no other button); its times in tabular figures (their
+    // width holds as the position changes); the aspect label in the middle of
+    // the screen, under the controls; hidden, the controls fade out over
+    // 200 ms taking no input, then go.
+    void camadasDoFilmeEDoCanal_data() { teste::linhasDeTamanhos(); }
+    void camadasDoFilmeEDoCanal() {
+        QFETCH(QSize, tamanho);
+        teste::AmbienteTeste ambiente(true);
+        teste::ArranqueTeste arranque(ambiente.armazem());
+        EstadoAppRaiz *raiz = preparar(arranque, QStringLiteral("/player/titulo/f1"));
+        PalcoQml palco(tamanho);
+        auto *estado = palco.carregarMain<EstadoEcraPlayer>("ecraPlayer");
+        QVERIFY(estado);
+        teste::RelogioTeste relogio(QDateTime::currentMSecsSinceEpoch() * 1000);
+        estado->definirRelogio(&relogio);
+        estado->reiniciarTemporizadorControlos();
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->duracao() > 0, 20000);
+        QTRY_VERIFY(palco.item("segundaLinhaPlayer"));
+        QCOMPARE(palco.item("segundaLinhaPlayer")->property("text").toString(), QStringLiteral("1h 45m"));
+        QVERIFY(palco.item("segundaLinhaPlayer")->isVisible());
+        QVERIFY(!palco.item("botaoLegendasPlayer"));
+        int botoes = 0;
+        for (QQuickItem *filho : palco.item("barraTopoPlayer")->childItems()) {
+            botoes += filho->isVisible() && filho->objectName() != QLatin1String("") ? 1 : 0;
+        }
+        QCOMPARE(botoes, 2); // back and full screen; the title column has no name
+        QQuickItem *posicao = palco.item("textoPosicao");
+        const QString primeiro = posicao->property("texto").toString();
+        const double largura = posicao->width();
+        QTRY_VERIFY_WITH_TIMEOUT(posicao->property("texto").toString() != primeiro, 20000);
+        QCOMPARE(posicao->width(), largura);
+        guardar(palco, QStringLiteral("filme_duracao"));
+
+        estado->alternarAspeto();
+        QTRY_VERIFY(palco.item("rotuloAspeto")->isVisible());
+        const QRectF aspeto = teste::caixa(palco.item("rotuloAspeto"));
+        QVERIFY(std::abs(aspeto.center().x() - tamanho.width() / 2.0) <= 1);
+        QVERIFY(std::abs(aspeto.center().y() - tamanho.height() / 2.0) <= 1);
+        const QList<QQuickItem *> camadas = palco.item("ecraPlayer")->childItems();
+        QVERIFY(camadas.indexOf(palco.item("rotuloAspeto")) < camadas.indexOf(palco.item("camadaControlos")));
+        guardar(palco, QStringLiteral("rotulo_aspeto"));
+
+        estado->definirControlosVisiveis(false);
+        QVERIFY(palco.item("player-controlos"));
+        QVERIFY(!palco.item("camadaControlos")->isEnabled());
+        QTRY_VERIFY(palco.item("camadaControlos")->opacity() < 1);
+        QTRY_VERIFY(!palco.item("player-controlos"));
         raiz->libertar();
     }
 

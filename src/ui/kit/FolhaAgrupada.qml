@@ -31,6 +31,12 @@ Popup {
 
     onClosed: folha.estado.dispensar()
 
+    Binding {
+        target: folha.estado
+        property: "localidade"
+        value: Localizacoes.localeName
+    }
+
     Overlay.modal: Rectangle {
         color: Qt.rgba(0x05 / 255, 0x08 / 255, 0x10 / 255, 0.7)
         Accessible.name: folha.estado.titulo
@@ -115,11 +121,40 @@ Popup {
         Accessible.role: Accessible.Dialog
         Accessible.name: folha.estado.titulo
 
+        // A pointer's way to the columns on desktop and TV: Left and Right for
+        // the mouse. They take no focus, so the keys' path is unchanged.
+        Row {
+            id: botoesColunas
+            objectName: "botoesColunasFolha"
+            visible: folha.estado.botoesColunas
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: 16
+            spacing: 6
+
+            BotaoColuna {
+                objectName: "botaoGruposFolha"
+                icone: "chevron_left"
+                aberto: folha.estado.gruposAbertos
+                rotulo: folha.estado.rotuloGrupos.length > 0 ? folha.estado.rotuloGrupos
+                                                             : Localizacoes.mensagens.texto("grupos")
+                onPremido: folha.estado.alternarGrupos()
+            }
+            BotaoColuna {
+                objectName: "botaoGuiaFolha"
+                visible: folha.estado.comGuia
+                icone: "chevron_right"
+                aberto: folha.estado.guiaAberta
+                rotulo: Localizacoes.mensagens.texto("guia")
+                onPremido: folha.estado.alternarGuia()
+            }
+        }
+
         Column {
             id: cabecalho
             x: 20
             y: 20
-            width: parent.width - 40
+            width: parent.width - 40 - (botoesColunas.visible ? botoesColunas.width + 8 : 0)
             spacing: 4
 
             Texto {
@@ -132,8 +167,7 @@ Popup {
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
-            // The hint line; with a pointer alone its two halves open the columns
-            // the arrow keys open.
+            // The hint line: what the arrow keys open; text only.
             Row {
                 objectName: "dicaFolhaAgrupada"
                 visible: folha.estado.variosGrupos && !folha.estado.gruposAbertos && !folha.estado.guiaAberta
@@ -146,7 +180,6 @@ Popup {
                     color: "#8792AD"
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 13
-                    TapHandler { onTapped: folha.estado.abrirGrupos() }
                 }
                 Texto {
                     objectName: "dicaGuiaFolha"
@@ -155,7 +188,6 @@ Popup {
                     color: "#8792AD"
                     font.family: Tema.fonteCorpo
                     font.pixelSize: 13
-                    TapHandler { onTapped: folha.estado.abrirGuia() }
                 }
             }
             Texto {
@@ -257,14 +289,15 @@ Popup {
             Column {
                 id: colunaGuia
                 objectName: "colunaGuiaFolha"
-                visible: folha.estado.variosGrupos && folha.estado.guiaAberta && !folha.estado.gruposAbertos
+                visible: folha.estado.variosGrupos && folha.estado.guiaAberta
                 width: visible ? (folha.muitoEstreito ? 190 : 250) : 0
                 height: corpo.height
                 spacing: 8
 
-                // The pointer's way out of the guide column (Left for the keys).
+                // A touch's way out of the guide column (Left for the keys).
                 Icone {
                     objectName: "fecharGuiaFolha"
+                    visible: folha.estado.toque
                     anchors.right: parent.right
                     nome: "close"
                     tamanho: 18
@@ -351,6 +384,32 @@ Popup {
                     }
                 }
             }
+        }
+    }
+    component BotaoColuna: Rectangle {
+        id: botao
+        property string icone
+        property string rotulo
+        property bool aberto: false
+        signal premido()
+        width: 32
+        height: 32
+        radius: 16
+        color: aberto || rato.containsMouse ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.06)
+        Accessible.role: Accessible.Button
+        Accessible.name: rotulo
+        Icone {
+            anchors.centerIn: parent
+            nome: botao.icone
+            tamanho: 20
+            cor: "#C9D1E4"
+        }
+        MouseArea {
+            id: rato
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: botao.premido()
         }
     }
 }

@@ -32,6 +32,12 @@ Popup {
     y: alturaEcra - height
 
     onClosed: folha.estado.dispensar()
+
+    Binding {
+        target: folha.estado
+        property: "localidade"
+        value: Localizacoes.localeName
+    }
     // The guide takes the list's place: its close button takes the focus.
     onMostraGuiaChanged: if (mostraGuia) Foco.executarAposFrame(colunaGuia, () => fecharGuia.forceActiveFocus())
 

@@ -46,13 +46,12 @@ Column {
             width: parent.width - 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            Texto {
+            TextoTabular {
                 width: 38
-                text: raiz.programa.hora
-                color: alvo.focado ? "#12141C" : raiz.programa.agora ? "#EC1F9B" : "#8792AD"
-                font.family: Tema.fonteCorpo
-                font.pixelSize: 12
-                font.weight: raiz.programa.agora ? Font.Bold : Font.Medium
+                texto: raiz.programa.hora
+                cor: alvo.focado ? "#12141C" : raiz.programa.agora ? "#EC1F9B" : "#8792AD"
+                tamanho: 12
+                peso: raiz.programa.agora ? Font.Bold : Font.Medium
             }
             Texto {
                 width: parent.width - 44

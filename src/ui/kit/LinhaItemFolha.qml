@@ -44,15 +44,14 @@ AlvoFocavel {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
 
-        Texto {
+        TextoTabular {
             visible: !linha.comMiniatura
             width: linha.larguraNumero
             anchors.verticalCenter: parent.verticalCenter
-            text: linha.item.numero
-            color: linha.focoSimples ? "#12141C" : linha.item.selecionado ? "#EC1F9B" : "#8792AD"
-            font.family: Tema.fonteCorpo
-            font.pixelSize: 14
-            font.weight: Font.Bold
+            texto: linha.item.numero
+            cor: linha.focoSimples ? "#12141C" : linha.item.selecionado ? "#EC1F9B" : "#8792AD"
+            tamanho: 14
+            peso: Font.Bold
         }
 
         // The thumbnail with its marks, made only for entries that have one

@@ -19,6 +19,12 @@ EstadoFecharPorArrasto::~EstadoFecharPorArrasto() {
     }
 }
 
+void EstadoFecharPorArrasto::definirLimites(double distancia, double velocidade, bool imediato) {
+    distanciaFecho_ = distancia;
+    limiteVelocidade_ = velocidade;
+    regressoImediato_ = imediato;
+}
+
 void EstadoFecharPorArrasto::definirAlturaEcra(double altura) {
     if (altura != alturaEcra_) {
         alturaEcra_ = altura;
@@ -41,15 +47,24 @@ void EstadoFecharPorArrasto::arrastar(double dy) {
     if (regresso_) {
         regresso_->stop();
     }
-    definirDeslocamento(std::max(0.0, deslocamento_ + dy));
+    // Never above its place, nor further down than the screen.
+    const double d = std::max(0.0, deslocamento_ + dy);
+    definirDeslocamento(alturaEcra_ > 0 ? std::min(d, alturaEcra_) : d);
 }
 
 bool EstadoFecharPorArrasto::largar(double velocidade) {
-    if (fechaAoLargar(deslocamento_, velocidade, alturaEcra_)) {
+    const bool fecha = distanciaFecho_
+                           ? deslocamento_ > *distanciaFecho_ || velocidade > limiteVelocidade_
+                           : fechaAoLargar(deslocamento_, velocidade, alturaEcra_);
+    if (fecha) {
         Q_EMIT fechar();
         return true;
     }
     if (deslocamento_ <= 0) {
+        return false;
+    }
+    if (regressoImediato_) {
+        definirDeslocamento(0);
         return false;
     }
     if (!regresso_) {

@@ -1,11 +1,13 @@
-// The state of the drag-down-to-close wrapper (FecharPorArrasto): the offset
-// the page is pushed down by, what a released drag decides (close, or spring
-// back over 220 ms) and the spring-back itself.
+// The state of a drag-down-to-close (the wrapper FecharPorArrasto, and the
+// player's second-level sheet with its own limits): the offset the page is
+// pushed down by, what a released drag decides (close, or go back, over
+// 220 ms or at once) and the way back itself.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -28,6 +30,10 @@ public:
     explicit EstadoFecharPorArrasto(QObject *pai = nullptr);
     ~EstadoFecharPorArrasto() override;
 
+    // What closes, unless set otherwise: past a fifth of the screen height, or
+    // flung faster than 800 px/s. `imediato` puts a released page back at once.
+    void definirLimites(double distancia, double velocidade, bool imediato);
+
     double deslocamento() const { return deslocamento_; }
     double alturaEcra() const { return alturaEcra_; }
     void definirAlturaEcra(double altura);
@@ -49,6 +55,9 @@ private:
 
     double deslocamento_ = 0;
     double alturaEcra_ = 0;
+    std::optional<double> distanciaFecho_;
+    double limiteVelocidade_ = velocidadeFecho;
+    bool regressoImediato_ = false;
     // Made at the first spring-back, released with the state.
     QPointer<QVariantAnimation> regresso_;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/controlador_catalogo.h"
 #include "l10n/app_localizations.h"
+#include "l10n/idioma.h"
 #include "ui/kit/modais.h"
 
 #include <QLocale>
@@ -393,6 +394,13 @@ QVariantList EstadoFolhaAgrupada::itensQml() const {
     return lista;
 }
 
+void EstadoFolhaAgrupada::definirLocalidade(const QString &localidade) {
+    if (localidade != localidade_) {
+        localidade_ = localidade;
+        Q_EMIT mudou();
+    }
+}
+
 QList<ProgramaGuia> EstadoFolhaAgrupada::programasItemAtual() const {
     const ItemFolha *item = itemAtualPtr();
     if (!item || !opcoes_.guiaDoItem) {
@@ -409,7 +417,8 @@ QVariantList EstadoFolhaAgrupada::programasQml() const {
     const QList<ProgramaGuia> programas = programasItemAtual();
     const QDateTime agora = this->agora();
     const qint64 agoraMs = agora.toMSecsSinceEpoch();
-    QLocale local;
+    // The interface's language, not the system's (Portuguese until the view says).
+    const QLocale local(localidade_.isEmpty() ? localizacoesPredefinidas().localeName() : localidade_);
     // The locale's short time of day, without seconds (some locales' short form has them).
     QString formatoHora = local.timeFormat(QLocale::ShortFormat);
     formatoHora.remove(QStringLiteral(":ss"));
@@ -553,6 +562,28 @@ void EstadoFolhaAgrupada::fecharGuia() {
     if (toque_ && variosGrupos()) {
         abrirGrupos();
     }
+}
+
+void EstadoFolhaAgrupada::alternarGrupos() {
+    if (!variosGrupos()) {
+        return;
+    }
+    if (!gruposAbertos_) {
+        abrirGrupos();
+        return;
+    }
+    gruposAbertos_ = false;
+    Q_EMIT mudou();
+    Q_EMIT focarItens();
+}
+
+void EstadoFolhaAgrupada::alternarGuia() {
+    if (!guiaAberta_) {
+        abrirGuia();
+        return;
+    }
+    fecharGuia();
+    Q_EMIT focarItens();
 }
 
 void EstadoFolhaAgrupada::premirLongo(int indice) {

@@ -207,10 +207,17 @@ class Q_DECL_EXPORT EstadoFolhaAgrupada : public QObject {
     // Phones and tablets: a long press opens the guide, choosing a group keeps
     // the group column, and they open (and close the guide) onto the group column.
     Q_PROPERTY(bool toque READ toque CONSTANT)
+    // Desktop and TV with several groups: a pointer's way to the columns, two
+    // buttons beside the heading (the keys have Left and Right; the hint line
+    // under the heading stays text).
+    Q_PROPERTY(bool botoesColunas READ botoesColunas CONSTANT)
     // Compact layouts draw slightly smaller text.
     Q_PROPERTY(bool compacto READ compacto CONSTANT)
     // The tabs of the upright sheet: {indice, titulo, selecionado}, one per group that is not a heading.
     Q_PROPERTY(QVariantList separadores READ separadores NOTIFY mudou)
+    // The interface language's locale name ("pt-PT"), in which the guide's
+    // times and dates are written; the sheet's view follows the language.
+    Q_PROPERTY(QString localidade READ localidade WRITE definirLocalidade NOTIFY mudou)
 public:
     EstadoFolhaAgrupada(QList<GrupoFolha> grupos, QVariant valorAtual, QString subtitulo, QString titulo,
                         OpcoesFolhaAgrupada opcoes, QObject *parent = nullptr);
@@ -235,6 +242,8 @@ public:
     void definirGruposProntos(bool v);
     void definirGuiaPronta(bool v);
     const QList<GrupoFolha> &grupos() const { return grupos_; }
+    QString localidade() const { return localidade_; }
+    void definirLocalidade(const QString &localidade);
     const QSet<int> &expandidos() const { return expandidos_; }
     int indiceInicialItem() const { return indiceInicialItem_; }
 
@@ -269,6 +278,10 @@ public:
     Q_INVOKABLE void voltarDoGuia();
     Q_INVOKABLE void fecharGuia();
     Q_INVOKABLE void definirItemAtual(int indice);
+    // The heading's buttons: each opens its column, or closes it when open
+    // (the focus then goes back to the item list's saved row).
+    Q_INVOKABLE void alternarGrupos();
+    Q_INVOKABLE void alternarGuia();
     Q_INVOKABLE void definirGrupoComFoco(int indice) { grupoComFoco_ = indice; }
     Q_INVOKABLE int grupoComFoco() const { return grupoComFoco_; }
     // An entry was chosen; the sheet closes with its value.
@@ -279,6 +292,7 @@ public:
     bool concluido() const { return concluido_; }
     const std::optional<QVariant> &resultado() const { return resultado_; }
     bool toque() const { return toque_; }
+    bool botoesColunas() const { return !toque_ && variosGrupos(); }
     bool compacto() const { return compacto_; }
     // Held upright on a phone or tablet: the bottom sheet with group tabs.
     Q_INVOKABLE bool emRetrato(double largura, double altura) const { return toque_ && altura > largura; }
@@ -332,6 +346,7 @@ private:
     bool guiaPronta_ = false;
     int grupoComFoco_ = 0;
     QSet<int> expandidos_;
+    QString localidade_;
     bool toque_ = false;
     bool compacto_ = false;
     // The opening's positioning is done (the touch class then opens the group column).

@@ -1,7 +1,8 @@
 // BotaoTransporte: one entry of the controls' first-level row: a round icon
 // button, filled with the icon inverted while focused, or a BotaoPilula when
 // the entry asks for one. Label as tooltip and accessible name.
-//   entrada: {rotulo, icone, pilula}; aoAtivar; no: the row's focus node; estreito.
+//   entrada: {rotulo, icone, pilula}; aoAtivar; no: the row's focus node;
+//   estreito; tamanho (the controls give 48 on phones and tablets).
 import QtQuick
 import QtQuick.Controls
 import Zuna
@@ -11,7 +12,7 @@ AlvoFocavel {
 
     required property var entrada
     property bool estreito: false
-    readonly property real tamanho: estreito ? 36 : 42
+    property real tamanho: estreito ? 36 : 42
 
     raio: 8
     circular: !entrada.pilula

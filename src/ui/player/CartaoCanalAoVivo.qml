@@ -29,12 +29,6 @@ Item {
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.1)
 
-        // With a pointer alone, the card opens the channel picker (Left for the keys).
-        TapHandler {
-            objectName: "toqueCartaoCanal"
-            onTapped: raiz.estado.abrirEscolhaCanal()
-        }
-
         Row {
             id: linha
             x: 14
@@ -56,15 +50,15 @@ Item {
 
                 Row {
                     spacing: 8
-                    Texto {
+                    TextoTabular {
                         id: numeroCanal
                         objectName: "numeroCanalAoVivo"
-                        visible: text.length > 0
-                        text: raiz.resumo.numeroCanal
-                        color: Tema.textoSecundario
-                        font.family: Tema.fonteTitulos
-                        font.pixelSize: 18
-                        font.weight: Font.Bold
+                        visible: texto.length > 0
+                        texto: raiz.resumo.numeroCanal
+                        cor: Tema.textoSecundario
+                        familia: Tema.fonteTitulos
+                        tamanho: 18
+                        peso: Font.Bold
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Texto {

@@ -1,8 +1,10 @@
 // ControlosPlayer: the overlay of the player while its controls show: the top
-// bar (back, what plays, audio and subtitles, full screen), and the bottom panel (video tags, the
-// seek bar with its times, the first-level row, the pills of the options and
-// the second-level row). It moves the focus among its parts and calls the
-// screen; every decision is EstadoEcraPlayer's.
+// bar (back, what plays, full screen), on phones and tablets the centre
+// transport, and the bottom panel (video tags, the seek bar with its times,
+// the first-level row, the pills of the options and the second-level row). On
+// phones and tablets with the options open the whole overlay is the
+// second-level sheet. It moves the focus among its parts and calls the
+// screen; the decisions are EstadoEcraPlayer's and DisposicaoControlosPlayer's.
 //   estado: the player screen's state.
 import QtQuick
 import QtQuick.Controls
@@ -18,13 +20,40 @@ FocusScope {
     // What plays, read once per change of the screen for every line that draws it.
     readonly property resumoReproducao resumo: estado.resumo
     readonly property bool painelAberto: estado.painelOpcoesAberto
-    readonly property var primeiroNivel: estado.entradas.map((e, i) => Object.assign({indice: i}, e)).filter(e => e.primeiroNivel)
-    readonly property var segundoNivel: estado.entradas.map((e, i) => Object.assign({indice: i}, e)).filter(e => !e.primeiroNivel)
+    readonly property var primeiroNivel: disposicao.primeiroNivel
+    readonly property var segundoNivel: disposicao.segundoNivel
     readonly property real margem: Tema.margemHorizontalPagina(Tema.compacto)
+    readonly property real tamanhoTempo: Tema.compacto ? 12 : 14
+
+    DisposicaoControlosPlayer {
+        id: disposicao
+        estado: controlos.estado
+        estreito: controlos.estreito
+        onMostrarFolhaChanged: controlos.medirPainel()
+    }
+    BarraSeekArrastavel {
+        id: arrasto
+        estado: controlos.estado
+    }
+    TransporteCentral {
+        id: transporte
+        estado: controlos.estado
+    }
+
+    // On phones and tablets any touch on the controls keeps them up.
+    PointHandler {
+        acceptedDevices: PointerDevice.TouchScreen
+        enabled: disposicao.toque
+        onActiveChanged: controlos.estado.reiniciarTemporizadorControlos()
+        onPointChanged: if (active) controlos.estado.reiniciarTemporizadorControlos()
+    }
 
     // Places the focus: the seek bar of an on-demand stream, the first-level
     // row of a channel, the second level's first item while it is open.
     function restaurarFoco() {
+        if (disposicao.mostrarFolha) {
+            return
+        }
         if (controlos.painelAberto) {
             if (linhaNivel2.contagem > 0) {
                 linhaNivel2.indiceGuardado = 0
@@ -61,13 +90,24 @@ FocusScope {
 
     // The share of the height the bottom panel covers, told to the screen.
     function medirPainel() {
-        if (controlos.height > 0)
-            controlos.estado.definirDeslocamentoControlos(painel.height / controlos.height)
+        disposicao.medirPainel(painel.height, controlos.height)
     }
     onHeightChanged: medirPainel()
 
+    // Phones and tablets with the options open: the sheet alone.
+    Loader {
+        anchors.fill: parent
+        active: disposicao.mostrarFolha
+        sourceComponent: FolhaSecundariaPlayer {
+            entradas: controlos.segundoNivel
+            aoAtivar: (indice) => disposicao.ativar(indice)
+            aoFechar: () => controlos.estado.fecharPainelOpcoes()
+        }
+    }
+
     // Top bar.
     FundoPainelControlos {
+        visible: !disposicao.mostrarFolha
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -77,6 +117,7 @@ FocusScope {
     Row {
         id: barraTopo
         objectName: "barraTopoPlayer"
+        visible: !disposicao.mostrarFolha
         x: controlos.margem
         y: 20
         width: controlos.width - 2 * controlos.margem
@@ -105,7 +146,7 @@ FocusScope {
         }
 
         Column {
-            width: barraTopo.width - (botaoLegendas.visible ? 3 : 2) * (44 + barraTopo.spacing)
+            width: barraTopo.width - 2 * (44 + barraTopo.spacing)
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
@@ -153,30 +194,16 @@ FocusScope {
                     font.pixelSize: 14
                 }
             }
-        }
-
-        // The audio and subtitles menu (also on the C and subtitle keys).
-        Rectangle {
-            id: botaoLegendas
-            objectName: "botaoLegendasPlayer"
-            visible: controlos.estado.controlador !== null
-            width: 44
-            height: 44
-            radius: 22
-            color: areaLegendas.containsMouse ? Qt.rgba(1, 1, 1, 0.18) : "transparent"
-            Accessible.role: Accessible.Button
-            Accessible.name: Localizacoes.mensagens.texto("audioELegendas")
-            Icone {
-                anchors.centerIn: parent
-                nome: "closed_caption"
-                tamanho: 26
-            }
-            MouseArea {
-                id: areaLegendas
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: controlos.estado.abrirMenuAudioLegendasQml()
+            // A film's second line: its duration, dimmer.
+            Texto {
+                objectName: "segundaLinhaPlayer"
+                visible: text.length > 0
+                width: parent.width
+                text: controlos.resumo.segundaLinha
+                elide: Text.ElideRight
+                color: Tema.textoSecundario
+                font.family: Tema.fonteCorpo
+                font.pixelSize: 14
             }
         }
 
@@ -185,8 +212,39 @@ FocusScope {
         }
     }
 
+    // Phones and tablets, films and episodes: rewind, play or pause, forward.
+    Row {
+        objectName: "transporteCentral"
+        visible: disposicao.mostrarTransporteCentral
+        anchors.centerIn: parent
+        spacing: 34
+        BotaoCentralTransporte {
+            objectName: "centralRecuar"
+            anchors.verticalCenter: parent.verticalCenter
+            icone: transporte.iconeRecuar
+            rotulo: transporte.rotuloRecuar
+            aoAtivar: () => transporte.recuar()
+        }
+        BotaoCentralTransporte {
+            objectName: "centralPausa"
+            anchors.verticalCenter: parent.verticalCenter
+            principal: true
+            icone: transporte.iconePrincipal
+            rotulo: transporte.rotuloPrincipal
+            aoAtivar: () => transporte.alternarPausa()
+        }
+        BotaoCentralTransporte {
+            objectName: "centralAvancar"
+            anchors.verticalCenter: parent.verticalCenter
+            icone: transporte.iconeAvancar
+            rotulo: transporte.rotuloAvancar
+            aoAtivar: () => transporte.avancar()
+        }
+    }
+
     // Bottom panel.
     FundoPainelControlos {
+        visible: !disposicao.mostrarFolha
         emBaixo: true
         anchors.left: parent.left
         anchors.right: parent.right
@@ -197,6 +255,7 @@ FocusScope {
     Column {
         id: painel
         objectName: "painelControlos"
+        visible: !disposicao.mostrarFolha
         x: controlos.margem
         width: controlos.width - 2 * controlos.margem
         anchors.bottom: parent.bottom
@@ -219,7 +278,7 @@ FocusScope {
             height: 28
             activeFocusOnTab: true
 
-            readonly property bool ativa: barra.activeFocus
+            readonly property bool ativa: barra.activeFocus || arrasto.comFracao
             readonly property InstantaneoQml instantaneo: controlos.estado.instantaneo
 
             Keys.onPressed: (evento) => {
@@ -230,15 +289,14 @@ FocusScope {
                     controlos.estado.avancarSegundos((evento.key === Qt.Key_Right ? 1 : -1) * controlos.estado.passoBarra)
             }
 
-            Texto {
+            TextoTabular {
                 id: textoPosicao
                 objectName: "textoPosicao"
                 anchors.verticalCenter: parent.verticalCenter
-                text: barra.instantaneo.textoPosicao
-                color: barra.ativa ? "white" : Qt.rgba(1, 1, 1, 0.85)
-                font.family: Tema.fonteCorpo
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
+                texto: arrasto.textoPosicao
+                cor: barra.ativa ? "white" : Qt.rgba(1, 1, 1, 0.85)
+                tamanho: controlos.tamanhoTempo
+                peso: Font.DemiBold
             }
             Item {
                 id: pista
@@ -264,7 +322,7 @@ FocusScope {
                 }
                 Rectangle {
                     objectName: "parteTocada"
-                    width: parent.width * barra.instantaneo.fracaoTocada
+                    width: parent.width * arrasto.fracao
                     height: parent.height
                     radius: height / 2
                     gradient: Gradient {
@@ -279,22 +337,59 @@ FocusScope {
                     height: pista.polegar
                     radius: width / 2
                     anchors.verticalCenter: parent.verticalCenter
-                    x: Math.max(0, Math.min(pista.width - width, pista.width * barra.instantaneo.fracaoTocada - width / 2))
+                    x: Math.max(0, Math.min(pista.width - width, pista.width * arrasto.fracao - width / 2))
                     color: "white"
                     border.width: barra.ativa ? 3 : 0
                     border.color: Tema.destaque
                 }
             }
-            Texto {
+            TextoTabular {
                 id: textoDuracao
                 objectName: "textoDuracao"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: barra.instantaneo.textoDuracao
-                color: barra.ativa ? "white" : Qt.rgba(1, 1, 1, 0.85)
-                font.family: Tema.fonteCorpo
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
+                texto: barra.instantaneo.textoDuracao
+                cor: barra.ativa ? "white" : Qt.rgba(1, 1, 1, 0.85)
+                tamanho: controlos.tamanhoTempo
+                peso: Font.DemiBold
+            }
+            // Phones and tablets: a tap or a horizontal drag on the bar, in a 48
+            // high gesture area that keeps them from the video under it.
+            MouseArea {
+                objectName: "player-barra-arrastavel"
+                visible: disposicao.barraArrastavel
+                enabled: visible
+                x: pista.x
+                width: pista.width
+                height: 48
+                anchors.verticalCenter: parent.verticalCenter
+                preventStealing: true
+                property real inicioX: 0
+                property bool arrastando: false
+                onPressed: (rato) => {
+                    inicioX = rato.x
+                    arrastando = false
+                }
+                onPositionChanged: (rato) => {
+                    if (!arrastando && Math.abs(rato.x - inicioX) >= Qt.styleHints.startDragDistance) {
+                        arrastando = true
+                        arrasto.arrastar(inicioX, width)
+                    }
+                    if (arrastando)
+                        arrasto.arrastar(rato.x, width)
+                }
+                onReleased: (rato) => {
+                    if (arrastando)
+                        arrasto.terminarArrasto()
+                    else
+                        arrasto.tocar(rato.x, width)
+                    arrastando = false
+                }
+                onCanceled: {
+                    if (arrastando)
+                        arrasto.terminarArrasto()
+                    arrastando = false
+                }
             }
         }
 
@@ -325,10 +420,12 @@ FocusScope {
                 contagem: controlos.painelAberto ? 0 : controlos.primeiroNivel.length
                 construirItem: BotaoTransporte {
                     required property int index
+                    objectName: "ctl-transporte-" + index
                     entrada: controlos.primeiroNivel[index]
                     estreito: controlos.estreito
+                    tamanho: disposicao.tamanhoBotao
                     no: linhaTransporte.no(index)
-                    aoAtivar: () => controlos.estado.ativarEntrada(controlos.primeiroNivel[index].indice)
+                    aoAtivar: () => disposicao.ativar(controlos.primeiroNivel[index].indice)
                 }
             }
             Texto {
@@ -347,7 +444,7 @@ FocusScope {
         // The pills that open and close the second level.
         Rectangle {
             objectName: controlos.painelAberto ? "pilulaMenosOpcoes" : "pilulaMaisOpcoes"
-            visible: controlos.painelAberto || controlos.segundoNivel.length > 0
+            visible: controlos.painelAberto ? disposicao.mostrarPilulaMenos : disposicao.mostrarPilulaMais
             anchors.horizontalCenter: parent.horizontalCenter
             width: 64
             height: 30
@@ -380,13 +477,13 @@ FocusScope {
             alinhamento: Qt.AlignHCenter
             width: parent.width
             espaco: 12
-            contagem: controlos.painelAberto ? controlos.segundoNivel.length : 0
+            contagem: controlos.painelAberto && !disposicao.mostrarFolha ? controlos.segundoNivel.length : 0
             construirItem: ItemNivel2 {
                 required property int index
                 entrada: controlos.segundoNivel[index]
                 estreito: controlos.estreito
                 no: linhaNivel2.no(index)
-                aoAtivar: () => controlos.estado.ativarEntrada(controlos.segundoNivel[index].indice)
+                aoAtivar: () => disposicao.ativar(controlos.segundoNivel[index].indice)
             }
         }
     }

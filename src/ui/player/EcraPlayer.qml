@@ -37,6 +37,7 @@ FocusScope {
         ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
         roteador: EscopoApp.roteador
         segmentosSalto: EscopoApp.segmentosSalto
+        metricas: EscopoApp.metricas
         mensagens: Localizacoes.mensagens
         onFocarRepouso: ecra.forceActiveFocus()
         onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {
@@ -75,7 +76,7 @@ FocusScope {
     }
 
     // The pointer: movement shows the pointer and the controls, a click plays
-    // or pauses, a double click toggles full screen.
+    // or pauses at once, a double click (its first click included) toggles full screen.
     MouseArea {
         objectName: "camadaRato"
         anchors.fill: parent
@@ -111,9 +112,13 @@ FocusScope {
         enabled: visible
         property real ultimaVelocidade: 0
 
-        TapHandler {
-            acceptedDevices: PointerDevice.TouchScreen
-            onTapped: (ponto) => estadoPlayer.aoToqueVideo(tapCount, ponto.position.x, camadaToque.width)
+        // An item, not a handler: a tap that a control over the video took
+        // (the centre transport, the seek bar) never reaches it.
+        MouseArea {
+            objectName: "toquesVideo"
+            anchors.fill: parent
+            onClicked: (toque) => estadoPlayer.aoToqueVideo(1, toque.x, camadaToque.width)
+            onDoubleClicked: (toque) => estadoPlayer.aoToqueVideo(2, toque.x, camadaToque.width)
         }
         // From an edge: the channel picker, the guide or the episodes.
         DragHandler {
@@ -204,6 +209,13 @@ FocusScope {
         anchors.rightMargin: ecra.margem
     }
 
+    // The aspect label, 1.4 s after each change.
+    AvisoCentral {
+        objectName: "rotuloAspeto"
+        texto: estadoPlayer.rotuloAspetoVisivel ? estadoPlayer.textoAspeto : ""
+        anchors.centerIn: parent
+    }
+
     AvisoCentral {
         objectName: "avisoLegenda"
         texto: estadoPlayer.textoAviso
@@ -240,33 +252,57 @@ FocusScope {
         }
     }
 
+    // The controls fade in and out over 200 ms; hidden they take no input, and
+    // each appearance is a new instance.
     Loader {
         id: camadaControlos
         objectName: "camadaControlos"
         anchors.fill: parent
-        active: estadoPlayer.controlosVisiveis
-        focus: active
+        readonly property bool pedidos: estadoPlayer.controlosVisiveis
+        active: false
+        focus: pedidos
+        enabled: pedidos
+        opacity: 0
+        function mostrar() {
+            desaparecer.stop()
+            active = false
+            opacity = 0
+            active = true
+            aparecer.start()
+        }
+        onPedidosChanged: {
+            if (pedidos) {
+                mostrar()
+            } else {
+                aparecer.stop()
+                desaparecer.start()
+            }
+        }
+        Component.onCompleted: if (pedidos) mostrar()
+        NumberAnimation {
+            id: aparecer
+            target: camadaControlos
+            property: "opacity"
+            to: 1
+            duration: 200
+        }
+        NumberAnimation {
+            id: desaparecer
+            target: camadaControlos
+            property: "opacity"
+            to: 0
+            duration: 200
+            onFinished: if (!camadaControlos.pedidos) camadaControlos.active = false
+        }
         sourceComponent: ControlosPlayer {
             estado: estadoPlayer
-            opacity: 0
-            Component.onCompleted: opacity = 1
-            Behavior on opacity { NumberAnimation { duration: 200 } }
         }
-    }
-
-    // The aspect label, 1.4 s after each change.
-    AvisoCentral {
-        objectName: "rotuloAspeto"
-        texto: estadoPlayer.rotuloAspetoVisivel ? estadoPlayer.textoAspeto : ""
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: parent.top
-        anchors.topMargin: 48
     }
 
     // Near the end of an episode: the episodes left in the season and the next one.
     Column {
         objectName: "cartaoProximoEpisodio"
-        visible: estadoPlayer.mostrarProximoEpisodio && estadoPlayer.textoSalto.length === 0
+        visible: estadoPlayer.mostrarProximoEpisodio
         anchors.right: parent.right
         anchors.rightMargin: ecra.margem
         anchors.bottom: parent.bottom
@@ -323,7 +359,7 @@ FocusScope {
 
             MouseArea {
                 anchors.fill: parent
-                enabled: Foco.classeAparelho === "telemovel" || Foco.classeAparelho === "tablet"
+                enabled: estadoPlayer.camadaToque
                 onClicked: estadoPlayer.saltarOferta()
             }
         }

@@ -17,14 +17,14 @@ Rectangle {
     border.width: 2
     border.color: "#EC1F9B"
 
-    Texto {
+    TextoTabular {
         id: numero
         objectName: "textoNumeroCanal"
         anchors.centerIn: parent
-        text: raiz.digitos
-        color: Tema.textoPrincipal
-        font.family: Tema.fonteTitulos
-        font.pixelSize: 40
-        font.weight: Font.Bold
+        texto: raiz.digitos
+        cor: Tema.textoPrincipal
+        familia: Tema.fonteTitulos
+        tamanho: 40
+        peso: Font.Bold
     }
 }

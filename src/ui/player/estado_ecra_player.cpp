@@ -16,12 +16,15 @@
 #include "player/controlador_player.h"
 #include "platform/diagnostico.h"
 #include "player/gestor_player.h"
+#include "player/services/armazem_metricas_player.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/avisos_app.h"
 #include "ui/kit/imagens_rede.h"
 #include "ui/kit/modais.h"
+#include "ui/browse/regras_detalhe.h"
 #include "ui/navegacao/roteador.h"
+#include "ui/player/regras_legendas.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -41,21 +44,6 @@ std::optional<QString> textoOpcional(const QVariant &valor) {
     }
     const QString texto = valor.toString();
     return texto.isEmpty() ? std::nullopt : std::optional<QString>(texto);
-}
-
-// The first track in `lingua`, by its language tag (case aside; "pt" finds "pt-BR").
-std::optional<QString> faixaDaLingua(const QList<FaixaMedia> &faixas, const QString &lingua) {
-    const QString procurada = lingua.toLower();
-    for (const FaixaMedia &f : faixas) {
-        if (!f.lingua) {
-            continue;
-        }
-        const QString l = f.lingua->toLower();
-        if (l == procurada || l.startsWith(procurada + QLatin1Char('-')) || l.startsWith(procurada + QLatin1Char('_'))) {
-            return f.id;
-        }
-    }
-    return std::nullopt;
 }
 } // namespace
 
@@ -175,6 +163,23 @@ ZUNA_DEPENDENCIA(definirAjustes, ajustesQml, ajustes_, AjustesSessaoPlayer)
 ZUNA_DEPENDENCIA(definirRoteador, roteadorQml, roteador_, Roteador)
 #undef ZUNA_DEPENDENCIA
 
+ArmazemMetricasPlayer *EstadoEcraPlayer::metricasQml() const { return metricas_; }
+
+void EstadoEcraPlayer::definirMetricas(ArmazemMetricasPlayer *metricas) {
+    if (metricas == metricas_) {
+        return;
+    }
+    metricas_ = metricas;
+    Q_EMIT dependenciasMudaram();
+    // A store given after the attachment still gets the playbacks from then on.
+    if (controlador_ && gestor_ && !libertado_) {
+        subscricaoMetricas_.subscrever(gestor_->fluxoMetricas(), metricas_);
+    }
+    if (completo_) {
+        prepararDependencias();
+    }
+}
+
 MensagensQml *EstadoEcraPlayer::mensagensQml() const { return mensagens_; }
 
 void EstadoEcraPlayer::definirMensagens(MensagensQml *mensagens) {
@@ -221,13 +226,12 @@ void EstadoEcraPlayer::iniciar() {
             iniciarTarefa(eu->supervisionar());
         }
     }, true);
-    if (!eCanal()) {
-        agenda_.marcar(progressoPrazo, gravarProgressoMs, [eu] {
-            if (eu) {
-                eu->gravarProgresso();
-            }
-        }, true);
-    }
+    // A channel has nothing to save, and the tick says so itself.
+    agenda_.marcar(progressoPrazo, gravarProgressoMs, [eu] {
+        if (eu) {
+            eu->gravarProgresso();
+        }
+    }, true);
     // The route's page is on top now: anything pushed later covers it.
     profundidadeRota_ = roteador_ ? roteador_->profundidade() : 0;
 }
@@ -276,6 +280,7 @@ void EstadoEcraPlayer::ligarAoPlayer() {
         return;
     }
     controlador_ = player;
+    subscricaoMetricas_.subscrever(gestor_->fluxoMetricas(), metricas_);
     ligacaoEstados_ = connect(player, &ControladorPlayer::estados, this, &EstadoEcraPlayer::aoInstantaneo);
     QPointer<EstadoEcraPlayer> eu(this);
     player->aoMudarFaixas([eu] {
@@ -307,22 +312,26 @@ void EstadoEcraPlayer::aplicarFaixasLembradas() {
     if (!audio && definicoes_) {
         audio = definicoes_->idiomaAudioPredefinido();
     }
+    // The engine's tags are the files' own (ISO 639-2 in Matroska: "por",
+    // "ger"), so a language is matched through its aliases.
     if (audio) {
-        if (const auto id = faixaDaLingua(audios, *audio)) {
-            iniciarTarefa(controlador_->escolherAudio(*id));
+        if (const auto faixa = faixaNaLingua(audios, *audio)) {
+            iniciarTarefa(controlador_->escolherAudio(faixa->id));
         }
     }
     std::optional<QString> legenda = serie && faixasSerie_ ? faixasSerie_->legendaDe(titulo_->id) : std::nullopt;
     if (!legenda && definicoes_) {
         legenda = definicoes_->idiomaLegendaPredefinido();
     }
-    if (!legenda) {
+    // An online subtitle is drawn by the screen with the engine's own off: a
+    // remembered engine track would put a second subtitle under it.
+    if (!legenda || relogioLegendas_->temDocumento()) {
         return;
     }
     if (*legenda == QLatin1String("off")) {
         iniciarTarefa(controlador_->escolherLegenda(std::nullopt));
-    } else if (const auto id = faixaDaLingua(legendas, *legenda)) {
-        iniciarTarefa(controlador_->escolherLegenda(*id));
+    } else if (const auto faixa = faixaNaLingua(legendas, *legenda)) {
+        iniciarTarefa(controlador_->escolherLegenda(faixa->id));
     }
 }
 
@@ -438,10 +447,12 @@ QCoro::Task<> EstadoEcraPlayer::abrirConteudo() {
     if (!gestor_) {
         co_return;
     }
+    // The engine refusing the stream is the screen's to show; any other
+    // failure is not a playback one and goes on to the caller.
     try {
         auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), std::nullopt);
         co_await std::move(abrir);
-    } catch (const std::exception &e) {
+    } catch (const ErroMotor &e) {
         if (eu && !eu->libertado_) {
             const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
             eu->definirErro([causa](const AppLocalizations &l) { return l.naoFoiPossivelReproduzirEsteVideo(causa); });
@@ -478,7 +489,7 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
         if (eu && !eu->libertado_) {
             co_await eu->aplicarDefinicoesReproducao();
         }
-    } catch (const std::exception &e) {
+    } catch (const ErroMotor &e) {
         if (eu && !eu->libertado_) {
             const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
             eu->definirErro([causa](const AppLocalizations &l) { return l.naoFoiPossivelReproduzirEsteVideo(causa); });
@@ -510,34 +521,45 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
         return;
     }
     const InstantaneoPlayer instantaneo = filtrarSobPedido(recebido);
-    const EstadoPlayer estadoAntes = atual_.estado;
     InstantaneoPlayer paraControlos = instantaneo;
     if (eCanal()) {
         paraControlos.aoVivo = true;
     }
     feed_->publicar(paraControlos);
+    if (relogioLegendas_->temDocumento()) {
+        relogioLegendas_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, velocidade_);
+    }
     if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
         primeiroATocar_ = true;
         iniciarTarefa(restaurarLegendaOnline());
     }
-    if (relogioLegendas_->temDocumento()) {
-        relogioLegendas_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, velocidade_);
-    }
+    retomarPosicao(instantaneo);
     supervisionarCarga(instantaneo);
+    verificarVisto(instantaneo);
+    const bool terminou = instantaneo.estado == EstadoPlayer::terminado && atual_.estado != EstadoPlayer::terminado;
     const bool falhou = instantaneo.estado == EstadoPlayer::erro && atual_.estado != EstadoPlayer::erro;
+    // The next-episode card and the skip chip come and go with the position:
+    // only their changes (and the state's) redraw the screen.
+    const bool cartao = proximoEpisodioPara(instantaneo);
+    const bool chip = ofertaSalto(instantaneo).has_value();
     const bool outraInfo = instantaneo.info != atual_.info;
-    const bool outroEstado = instantaneo.estado != atual_.estado || instantaneo.erro != atual_.erro;
+    const bool redesenhar = instantaneo.estado != atual_.estado || instantaneo.erro != atual_.erro ||
+                            cartao != cartaoMostrado_ || chip != chipMostrado_;
+    cartaoMostrado_ = cartao;
+    chipMostrado_ = chip;
     atual_ = instantaneo;
-    if (outroEstado) {
+    if (redesenhar) {
         mudar();
     }
     if (outraInfo) {
         Q_EMIT infoMudou();
     }
-    if (falhou) {
+    if (terminou) {
+        aoTerminar();
+    }
+    if (falhou && !libertado_) {
         iniciarTarefa(tentarOutraVariante());
     }
-    aposInstantaneoSobPedido(instantaneo, estadoAntes);
 }
 
 void EstadoEcraPlayer::libertar() {
@@ -558,6 +580,7 @@ void EstadoEcraPlayer::libertar() {
     agenda_.cancelarTodos();
     relogioLegendas_->limpar();
     QObject::disconnect(ligacaoEstados_);
+    subscricaoMetricas_.cancelar();
     if (controlador_) {
         controlador_->aoMudarFaixas(nullptr);
     }
@@ -618,6 +641,10 @@ QString ResumoReproducao::linhaFonte() const {
         }
     }
     return partes.join(QStringLiteral(" • "));
+}
+
+QString ResumoReproducao::segundaLinha() const {
+    return tipo == TipoReproducao::filme ? duracaoEpisodio(duracao) : QString();
 }
 
 QString EstadoEcraPlayer::programaAtual() const {
@@ -721,21 +748,14 @@ void EstadoEcraPlayer::aoClicarVideo() {
     if (libertado_) {
         return;
     }
-    // A click waits out the double-click interval: a second click makes it a
-    // double click (full screen) and the first click does nothing.
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(clique, intervaloDuploCliqueMs, [eu] {
-        if (eu && !eu->libertado_) {
-            eu->executarClique();
-        }
-    });
+    // At once: a double click is this click and then the full-screen toggle.
+    executarClique();
 }
 
 void EstadoEcraPlayer::aoDuploCliqueVideo() {
     if (libertado_) {
         return;
     }
-    agenda_.cancelar(clique);
     alternarEcraInteiro();
 }
 
@@ -782,7 +802,9 @@ void EstadoEcraPlayer::fecharPainelOpcoes() {
 
 void EstadoEcraPlayer::reiniciarTemporizadorControlos() {
     agenda_.cancelar(ocultar);
-    if (libertado_ || outraRotaPorCima()) {
+    // On phones and tablets the open options are the sheet over the whole
+    // overlay: it stays until it is closed.
+    if (libertado_ || outraRotaPorCima() || (painelOpcoesAberto_ && !eClasseDesktop(classeAparelho()))) {
         return;
     }
     QPointer<EstadoEcraPlayer> eu(this);
@@ -831,7 +853,9 @@ bool EstadoEcraPlayer::outraRotaPorCima() const {
     if (libertado_) {
         return false;
     }
-    if (Modais::processo().aberto()) {
+    // An answered sheet is gone for the player, even during the turn before
+    // its request is let go: the controls count their 6 s again at once.
+    if (const PedidoModal *modal = Modais::processo().aberto(); modal && !modal->concluido()) {
         return true;
     }
     return roteador_ && profundidadeRota_ > 0 && roteador_->profundidade() > profundidadeRota_;
@@ -968,7 +992,7 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
     case AcaoTeclaPlayer::mostrarGuia: abrirGuiaCanal(); return true;
     case AcaoTeclaPlayer::escolherCanal: abrirEscolhaCanal(); return true;
     case AcaoTeclaPlayer::alternarAspeto: alternarAspeto(); return true;
-    case AcaoTeclaPlayer::menuAudioLegendas: abrirMenuAudioLegendasQml(); return true;
+    case AcaoTeclaPlayer::menuAudioLegendas: iniciarTarefa(menuAudioLegendasPorTecla()); return true;
     case AcaoTeclaPlayer::proximoEpisodio:
         if (!episodioSeguinte()) {
             return false;
@@ -1008,6 +1032,11 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
             digitarNumeroCanal(*digito);
             return true;
         }
+    }
+    // The select keys take the next-episode prompt while it shows.
+    if (!painelOpcoesAberto_ && eTeclaConfirmar(tecla) && mostrarProximoEpisodio()) {
+        tocarProximoEpisodio();
+        return true;
     }
     const ContextoTeclasPlayer contexto = contextoTeclas();
     if (!painelOpcoesAberto_ && executar(teclaAtalho(tecla, contexto))) {
@@ -1368,6 +1397,21 @@ EstadoEcraPlayer::comControlosSuspensos(std::function<QCoro::Task<std::optional<
         std::rethrow_exception(falha);
     }
     co_return resultado;
+}
+
+namespace {
+QCoro::Task<std::optional<QVariant>> correrMenuAudioLegendas(QPointer<EstadoEcraPlayer> eu) {
+    if (eu) {
+        co_await eu->abrirMenuAudioLegendas();
+    }
+    co_return std::nullopt;
+}
+} // namespace
+
+QCoro::Task<> EstadoEcraPlayer::menuAudioLegendasPorTecla() {
+    QPointer<EstadoEcraPlayer> eu(this);
+    auto tarefa = comControlosSuspensos([eu]() { return correrMenuAudioLegendas(eu); });
+    co_await std::move(tarefa);
 }
 
 void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(mostrarGuiaCanal()); }

@@ -18,6 +18,7 @@
 #include "ui/player/canais_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
+#include "ui/player/subscricao_metricas_player.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -39,6 +40,7 @@ namespace zuna {
 
 class AjustesSessaoPlayer;
 class AppLocalizations;
+class ArmazemMetricasPlayer;
 class CacheSegmentosSalto;
 class ControladorCatalogo;
 class ControladorPlayer;
@@ -71,6 +73,7 @@ struct Q_DECL_EXPORT ResumoReproducao {
     Q_PROPERTY(QString textoDepois MEMBER textoDepois CONSTANT)
     Q_PROPERTY(QString rotuloEpisodio MEMBER rotuloEpisodio CONSTANT)
     Q_PROPERTY(QString tituloEpisodio MEMBER tituloEpisodio CONSTANT)
+    Q_PROPERTY(QString segundaLinha READ segundaLinha CONSTANT)
 
 public:
     TipoReproducao tipo = TipoReproducao::canal;
@@ -99,6 +102,8 @@ public:
     QString textoNumeroCanal() const { return numeroCanal ? QString::number(*numeroCanal) : QString(); }
     // Channels: the source and the category, joined.
     QString linhaFonte() const;
+    // Films: the duration text ("1h 45m"); "" for anything else or an unknown duration.
+    QString segundaLinha() const;
 };
 
 // The snapshot as the controls draw it: changes every time the player reports,
@@ -164,6 +169,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
     Q_MOC_INCLUDE("player/relogio_legendas.h")
     Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("player/services/armazem_metricas_player.h")
     QML_ELEMENT
     // The route's arguments.
     Q_PROPERTY(QString tipoReproducao READ tipoReproducaoNome WRITE definirTipoReproducao NOTIFY argumentosMudaram)
@@ -180,6 +186,8 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosQml WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::AjustesSessaoPlayer *ajustesSessaoPlayer READ ajustesQml WRITE definirAjustes NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    // Where the playbacks' timings go (the holder's metrics stream feeds it).
+    Q_PROPERTY(zuna::ArmazemMetricasPlayer *metricas READ metricasQml WRITE definirMetricas NOTIFY dependenciasMudaram)
     // The messages the screen's texts come from (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto WRITE definirSegmentosSalto NOTIFY
@@ -246,8 +254,8 @@ public:
     static constexpr qint64 gravarProgressoMs = 5000;
     static constexpr qint64 rotuloAspetoMs = 1400;
     static constexpr qint64 cursorMs = 3000;
-    // How long a click waits for a second one (the platform's double-click
-    // interval; the screen's QML sets it from the style hints).
+    // How long a tap on a film waits for a second one (the platform's
+    // double-click interval; the screen's QML sets it from the style hints).
     qint64 intervaloDuploCliqueMs = 400;
 
     // A connectivity probe: true when the network answers.
@@ -294,6 +302,9 @@ public:
     void definirCanaisFavoritos(ListaFavoritos *favoritos);
     ListaFavoritos *canaisFavoritosQml() const;
     void definirRoteador(Roteador *roteador);
+    void definirMetricas(ArmazemMetricasPlayer *metricas);
+    ArmazemMetricasPlayer *metricasQml() const;
+    bool subscreveMetricas() const { return subscricaoMetricas_.ativa(); }
     void definirMensagens(MensagensQml *mensagens);
     ControladorCatalogo *catalogoQml() const;
     GestorPlayer *gestorPlayerQml() const;
@@ -338,6 +349,8 @@ public:
     // The audio and subtitles menu, its online search and results sheet.
     QCoro::Task<> abrirMenuAudioLegendas();
     Q_INVOKABLE void abrirMenuAudioLegendasQml();
+    // The remote's audio and subtitle key: the menu with the controls kept up meanwhile.
+    QCoro::Task<> menuAudioLegendasPorTecla();
     QCoro::Task<> procurarLegendasOnline(ServicoLegendas *servico);
     QCoro::Task<> aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado, bool guardada);
     std::optional<PedidoLegenda> pedidoLegenda() const;
@@ -363,6 +376,8 @@ public:
     // Full screen on playing, once the screen's first frame is up.
     Q_INVOKABLE void aoPrimeiroFrame();
     bool libertado() const { return libertado_; }
+    // The 5 s progress tick is running (it runs from creation to disposal).
+    bool gravacaoPeriodicaAtiva() const { return agenda_.ativo(progressoPrazo); }
 
     // --- view ---
     Q_INVOKABLE void definirControlosVisiveis(bool visiveis);
@@ -382,8 +397,7 @@ public:
     // The pointer moved over the player: the pointer and the controls show, the
     // controls count their 6 s again and the pointer hides after 3 s still.
     Q_INVOKABLE void aoMoverRato();
-    // A click on the video: play or pause, and the controls show (once the
-    // double-click interval has passed without a second click).
+    // A click on the video: play or pause, and the controls show.
     Q_INVOKABLE void aoClicarVideo();
     // A double click on the video: full screen on or off.
     Q_INVOKABLE void aoDuploCliqueVideo();
@@ -619,7 +633,6 @@ private:
         aspetoPrazo,
         rotuloSaltoPrazo,
         cursor,
-        clique,
         toqueSimples
     };
     void executarClique();
@@ -639,10 +652,10 @@ private:
     void definirAvisoRede(std::optional<AvisoRede> aviso);
     void confirmarNumeroCanal();
     void registarCanalVisto();
-    // The on-demand half of a snapshot: masking during an episode switch,
-    // resume, seen, the end, and a redraw when the card or the chip appear.
+    // During an episode switch, what the snapshots of the stream left behind show as.
     InstantaneoPlayer filtrarSobPedido(const InstantaneoPlayer &instantaneo);
-    void aposInstantaneoSobPedido(const InstantaneoPlayer &instantaneo, EstadoPlayer estadoAntes);
+    // The next-episode prompt for `instantaneo`.
+    bool proximoEpisodioPara(const InstantaneoPlayer &instantaneo) const;
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
@@ -661,6 +674,7 @@ private:
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
     QPointer<CacheSegmentosSalto> segmentosSalto_;
+    QPointer<ArmazemMetricasPlayer> metricas_;
     QPointer<GestorJanela> janela_;
     Sonda sonda_;
     Mensageiro mensageiro_;
@@ -668,6 +682,7 @@ private:
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
+    SubscricaoMetricasPlayer subscricaoMetricas_;
     QMetaObject::Connection ligacaoEcraInteiro_;
     InstantaneoPlayer atual_;
     InstantaneoQml *feed_ = nullptr;

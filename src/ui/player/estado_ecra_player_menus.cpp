@@ -202,7 +202,7 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
             c.acao = [eu] { if (eu) iniciarTarefa(eu->escolherVelocidade()); };
             break;
         case EntradaMenuPlayer::fonte:
-            c.rotulo = m.fonte(indiceFonte() + 1);
+            c.rotulo = m.fonteRotulo();
             c.icone = QStringLiteral("dns");
             c.detalhe = m.fonte(indiceFonte() + 1);
             c.acao = [eu] { if (eu) iniciarTarefa(eu->escolherFonteTitulo()); };
@@ -267,7 +267,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherFonteTitulo() {
         OpcoesFolha folha;
         folha.subtitulo = m.esteTituloSoTemUmaFonte();
         folha.selecionado = 0;
-        auto pedido = mostrarFolhaOpcoes({opcao(0, m.fonteUnica(), QStringLiteral("dns"))}, m.fonte(1), folha);
+        auto pedido = mostrarFolhaOpcoes({opcao(0, m.fonteUnica(), QStringLiteral("dns"))}, m.fonteRotulo(), folha);
         co_await pedido;
         co_return;
     }
@@ -279,7 +279,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherFonteTitulo() {
     }
     OpcoesFolha folha;
     folha.selecionado = indiceFonte();
-    auto pedido = mostrarFolhaOpcoes(opcoes, m.fonte(indiceFonte() + 1), folha);
+    auto pedido = mostrarFolhaOpcoes(opcoes, m.fonteRotulo(), folha);
     const std::optional<QVariant> escolha = co_await pedido;
     if (!eu || eu->libertado_ || !escolha || escolha->toInt() == eu->indiceFonte()) {
         co_return;
@@ -408,13 +408,15 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuDefinicoes() {
         titulo = m.buffer();
         folha.subtitulo = m.arranqueRapidoTrocaDeCanalMais();
         opcoes << opcao(static_cast<int>(PerfilDef::automatico), rotuloPerfil(m, PerfilDef::automatico),
-                        QStringLiteral("auto_mode"))
-               << opcao(static_cast<int>(PerfilDef::rapido), rotuloPerfil(m, PerfilDef::rapido), QStringLiteral("bolt"))
+                        QStringLiteral("auto_mode"), m.perfilAutomaticoDescricao())
+               << opcao(static_cast<int>(PerfilDef::rapido), rotuloPerfil(m, PerfilDef::rapido), QStringLiteral("bolt"),
+                        m.perfilRapidoDescricao())
                << opcao(static_cast<int>(PerfilDef::estavel), rotuloPerfil(m, PerfilDef::estavel),
-                        QStringLiteral("shield"));
+                        QStringLiteral("shield"), m.aguentaRedeIrregularArrancaMais());
         folha.selecionado = static_cast<int>(d->perfilBuffer());
     } else if (qual == QLatin1String("qualidade")) {
         titulo = m.qualidade();
+        folha.subtitulo = m.qualidadePreferidaExplicacao();
         for (QualidadeDef q : {QualidadeDef::automatica, QualidadeDef::ate1080, QualidadeDef::ate720}) {
             opcoes << opcao(static_cast<int>(q), rotuloQualidade(m, q),
                             q == QualidadeDef::ate720 ? QStringLiteral("sd") : QStringLiteral("hd"));

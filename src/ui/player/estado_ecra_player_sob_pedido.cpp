@@ -64,10 +64,6 @@ void EstadoEcraPlayer::gravarProgresso(bool silencioso) {
     if (!chave || !progresso_ || mascarar_) {
         return;
     }
-    // A guessed length would store a fraction near the end for a stream cut anywhere.
-    if (atual_.duracaoEstimada) {
-        return;
-    }
     const Duracao posicao = religando_ && ultimaPosicaoBoa_ ? *ultimaPosicaoBoa_ : atual_.posicao;
     const std::optional<double> f = fracaoReproduzida(posicao, atual_.duracao);
     if (!f) {
@@ -90,7 +86,7 @@ void EstadoEcraPlayer::gravarProgresso(bool silencioso) {
 }
 
 void EstadoEcraPlayer::retomarPosicao(const InstantaneoPlayer &s) {
-    if (retomaFeita_ || eCanal() || s.duracao.count() <= 0 || s.duracaoEstimada) {
+    if (retomaFeita_ || eCanal() || s.duracao.count() <= 0) {
         return;
     }
     retomaFeita_ = true;
@@ -104,6 +100,9 @@ void EstadoEcraPlayer::retomarPosicao(const InstantaneoPlayer &s) {
     }
 }
 
+// A length the engine only guesses (a stream of unknown size read as it
+// comes) grows with what was read and so always looks nearly done: it never
+// marks the title seen, nor brings up the next episode.
 void EstadoEcraPlayer::verificarVisto(const InstantaneoPlayer &s) {
     if (vistoMarcado_ || eCanal() || s.duracaoEstimada) {
         return;
@@ -147,7 +146,10 @@ void EstadoEcraPlayer::marcarVisto() {
 }
 
 void EstadoEcraPlayer::aoTerminar() {
-    marcarVisto();
+    // The end of a stream of guessed length may be a connection that closed.
+    if (!atual_.duracaoEstimada) {
+        marcarVisto();
+    }
     if (tipo_ == TipoReproducao::episodio) {
         if (const auto seguinte = episodioSeguinte()) {
             iniciarTarefa(tocarEpisodio(*seguinte));
@@ -171,9 +173,12 @@ std::optional<Episodio> EstadoEcraPlayer::episodioSeguinte() const {
 }
 
 bool EstadoEcraPlayer::mostrarProximoEpisodio() const {
-    return tipo_ == TipoReproducao::episodio && !mascarar_ && !atual_.duracaoEstimada &&
-           deveMostrarProximoEpisodio(atual_.duracao, inicioCreditos_, atual_.posicao) &&
-           episodioSeguinte().has_value();
+    return proximoEpisodioPara(atual_);
+}
+
+bool EstadoEcraPlayer::proximoEpisodioPara(const InstantaneoPlayer &s) const {
+    return tipo_ == TipoReproducao::episodio && !mascarar_ && !s.duracaoEstimada &&
+           deveMostrarProximoEpisodio(s.duracao, inicioCreditos_, s.posicao) && episodioSeguinte().has_value();
 }
 
 QString EstadoEcraPlayer::textoProximoEpisodio() const {
@@ -240,7 +245,7 @@ QCoro::Task<> EstadoEcraPlayer::carregarSegmentosSalto() {
     QPointer<EstadoEcraPlayer> eu(this);
     const Episodio pedido = *episodio_;
     std::optional<Duracao> duracao;
-    if (atual_.duracao.count() >= 1 && !atual_.duracaoEstimada) {
+    if (atual_.duracao.count() >= 1) {
         duracao = atual_.duracao;
     } else if (pedido.duracao) {
         duracao = duration_cast<Duracao>(*pedido.duracao);
@@ -303,7 +308,7 @@ void EstadoEcraPlayer::tocarProximoEpisodio() {
 void EstadoEcraPlayer::publicarWatchNext() {
     SincronizacaoWatchNext *publicador = SincronizacaoWatchNext::instancia();
     const qint64 d = emMs(atual_.duracao);
-    if (!publicador || !publicador->disponivelAgora() || !titulo_ || eCanal() || d <= 0 || atual_.duracaoEstimada) {
+    if (!publicador || !publicador->disponivelAgora() || !titulo_ || eCanal() || d <= 0) {
         return;
     }
     const qint64 agora = QDateTime::currentMSecsSinceEpoch();
@@ -338,38 +343,20 @@ InstantaneoPlayer EstadoEcraPlayer::filtrarSobPedido(const InstantaneoPlayer &in
     if (!mascarar_) {
         return instantaneo;
     }
-    // Once the new stream is open, its first playing, paused or failed report
-    // is its own.
-    if (trocaAberta_ && (instantaneo.estado == EstadoPlayer::aTocar || instantaneo.estado == EstadoPlayer::emPausa ||
-                         instantaneo.estado == EstadoPlayer::erro)) {
+    // Once the new stream is open, its first playing or failed report is its
+    // own. A pause is not: the engine holds the finished file paused, and that
+    // report can still arrive after the switch.
+    if (trocaAberta_ && (instantaneo.estado == EstadoPlayer::aTocar || instantaneo.estado == EstadoPlayer::erro)) {
         mascarar_ = false;
         return instantaneo;
     }
-    // Nothing of the episode left behind: the switch shows as loading.
-    InstantaneoPlayer aCarregar;
-    aCarregar.estado = EstadoPlayer::aCarregar;
-    return aCarregar;
-}
-
-void EstadoEcraPlayer::aposInstantaneoSobPedido(const InstantaneoPlayer &s, EstadoPlayer estadoAntes) {
-    if (eCanal() || mascarar_ || libertado_) {
-        return;
-    }
-    retomarPosicao(s);
-    verificarVisto(s);
-    if (s.estado == EstadoPlayer::terminado && estadoAntes != EstadoPlayer::terminado) {
-        aoTerminar();
-        if (libertado_ || mascarar_) {
-            return;
-        }
-    }
-    const bool cartao = mostrarProximoEpisodio();
-    const bool chip = ofertaSalto(s).has_value();
-    if (cartao != cartaoMostrado_ || chip != chipMostrado_) {
-        cartaoMostrado_ = cartao;
-        chipMostrado_ = chip;
-        mudar();
-    }
+    // Nothing of the episode left behind: the switch shows as loading (or
+    // stopped, when the engine is).
+    InstantaneoPlayer substituto;
+    substituto.estado =
+        instantaneo.estado == EstadoPlayer::parado ? EstadoPlayer::parado : EstadoPlayer::aCarregar;
+    substituto.aoVivo = instantaneo.aoVivo;
+    return substituto;
 }
 
 void EstadoEcraPlayer::aoTocar() {

@@ -154,6 +154,8 @@ AcaoTeclaPlayer teclaAtalho(int tecla, const ContextoTeclasPlayer &c) {
     switch (tecla) {
     case Qt::Key_Menu: return AcaoTeclaPlayer::mostrarOpcoes;
     case Qt::Key_MediaStop: return AcaoTeclaPlayer::sair;
+    // Subtitle and Closed Caption Toggle: Qt gives both the one code (a
+    // remote's caption button reaches it as the subtitle key).
     case Qt::Key_Subtitle: return menuFaixas(c);
     case Qt::Key_Info: return AcaoTeclaPlayer::alternarAspeto;
     case Qt::Key_ChannelUp: return canal ? AcaoTeclaPlayer::canalSeguinte : proximoOuEscolher(c);

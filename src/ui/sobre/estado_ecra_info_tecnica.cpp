@@ -6,6 +6,7 @@
 #include "core/armazenamento.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
+#include "platform/diagnostico.h"
 #include "ui/kit/avisos_app.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
@@ -61,6 +62,14 @@ const AppLocalizations *EstadoEcraInfoTecnica::textos() const {
 }
 
 void EstadoEcraInfoTecnica::iniciar() {
+    // What the playback section shows, once per opening, for a diagnosis read from the log.
+    if (metricas_) {
+        const QLocale local(textos() ? textos()->localeName() : QStringLiteral("pt_PT"));
+        qCInfo(zunaDiagnostico, "DiduZivo: informação técnica: %d reproduções, mediana VOD %s, canal %s",
+               metricas_->contagem(),
+               qPrintable(formatarDuracaoMetrica(local, micros(metricas_->medianaPrimeiroFrame(false)))),
+               qPrintable(formatarDuracaoMetrica(local, micros(metricas_->medianaPrimeiroFrame(true)))));
+    }
     iniciarTarefa(lerEstatisticas());
     iniciarTarefa(lerPasta());
 }
