@@ -203,7 +203,13 @@ public:
                 const int x = static_cast<int>(ponto.x() * janela.width() * escala);
                 const int y = static_cast<int>((1.0 - ponto.y()) * janela.height() * escala);
                 uchar rgba[4] = {0, 0, 0, 0};
-                contexto->functions()->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                // Qt records the frame's drawing and runs it later: the frame is
+                // in the window's buffer only once the recorded work has run.
+                janela.beginExternalCommands();
+                QOpenGLFunctions *gl = contexto->functions();
+                gl->glBindFramebuffer(GL_FRAMEBUFFER, contexto->defaultFramebufferObject());
+                gl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                janela.endExternalCommands();
                 lido_ = qRgb(rgba[0], rgba[1], rgba[2]);
             },
             Qt::DirectConnection);
