@@ -52,6 +52,7 @@
 #include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -136,14 +137,28 @@ void gerarCanais(const QString &pasta) {
 }
 
 // The media server: started by the first process, its address handed to the
-// fresh processes of the cold measures. Each channel's playlist slides with
-// real time from its own first request, as a live channel's would.
+// fresh processes of the cold measures. It answers on a thread of its own, as
+// a real server would whatever the program's interface is doing. Each
+// channel's playlist slides with real time from its own first request, as a
+// live channel's would.
 struct Midia {
     QTemporaryDir pasta;
-    std::unique_ptr<ServidorTeste> servidor;
+    QThread fio;
+    QString base_;
     Midia() {
         gerarCanais(pasta.path());
-        servidor = std::make_unique<ServidorTeste>();
+        fio.start();
+        auto *contexto = new QObject;
+        contexto->moveToThread(&fio);
+        QObject::connect(&fio, &QThread::finished, contexto, &QObject::deleteLater);
+        QMetaObject::invokeMethod(contexto, [this, contexto] { iniciar(contexto); }, Qt::BlockingQueuedConnection);
+    }
+    ~Midia() {
+        fio.quit();
+        fio.wait();
+    }
+    void iniciar(QObject *dono) {
+        auto *servidor = new ServidorTeste(dono);
         auto servico = std::make_shared<ServicoMidia>();
         servico->pasta = pasta.path();
         auto inicios = std::make_shared<std::map<int, QElapsedTimer>>();
@@ -166,8 +181,9 @@ struct Midia {
             return RespostaTeste::texto(texto, "application/vnd.apple.mpegurl");
         };
         servirMidia(*servidor, servico);
+        base_ = servidor->url(QStringLiteral("/")).toString();
     }
-    QString base() const { return servidor->url(QStringLiteral("/")).toString(); }
+    QString base() const { return base_; }
     QString canal(int n) const { return base() + QStringLiteral("cor%1/index.m3u8").arg(n); }
 };
 Midia &midia() {
