@@ -627,6 +627,10 @@ std::optional<std::pair<double, double>> medidaFria() {
         return std::nullopt;
     }
     const QStringList partes = QString::fromUtf8(filho.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (filho.exitStatus() != QProcess::NormalExit) {
+        // Its figures were out before it ended; the crash is told, not hidden.
+        std::fprintf(stderr, "um processo frio terminou mal depois de medir (código %d)\n", filho.exitCode());
+    }
     if (partes.size() != 2 || partes[0].toDouble() <= 0 || partes[1].toDouble() <= 0) {
         return std::nullopt;
     }
@@ -695,6 +699,8 @@ int main(int argc, char **argv) {
         const double frame = p.primeiroFrame(0);
         const double zap = frame > 0 ? p.zapping() : -1;
         std::printf("%.1f %.1f\n", frame, zap);
+        // Out before the teardown, which does not always end cleanly.
+        std::fflush(stdout);
         return frame > 0 && zap > 0 ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
