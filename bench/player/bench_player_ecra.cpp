@@ -1,14 +1,27 @@
-// The player screen in the program's root view, on the sliding live HLS of a
-// loopback media server (generated with ffmpeg), under a display (run it with
-// `scripts/com-xvfb build/bench/bench_player_ecra`):
-//  - PrimeiroFrameQuente: from pushing /player/canal/<id> to the first frame
-//    the screen's video surface draws, with libmpv already open in the process;
+// The player screen in the program's root view, on sliding live HLS channels of
+// a loopback media server, under a display (run it with
+// `scripts/com-xvfb build/bench/bench_player_ecra`). Each channel's picture is
+// a solid colour of its own (made with ffmpeg into a temporary folder), and the
+// clock stops when the window presents a frame whose pixel at the sample point
+// has the colour of the channel asked for, so the old channel's last frames and
+// the loading screen never count:
+//  - PrimeiroFrameQuente: from pushing /player/canal/<id> to the channel's first
+//    frame, with libmpv already open in the process;
 //  - ZappingQuente: from the zapping key (Arrow Down, controls hidden) to the
 //    first frame of the next channel;
 //  - PrimeiroFrameFrio and ZappingFrio: the same, each in a fresh process where
 //    libmpv has not been opened yet (one measure per process).
-// Each reports the median and the worst of 20 (the `mediana` and `pior`
-// counters, in milliseconds).
+// Beside them, in the same run and on the same streams, plain `mpv --vo=null`
+// (its own defaults, no configuration file; it looks for a sound device as the
+// program does), driven over its JSON IPC; its
+// first frame is its "playback-restart" event, the first video frame shown:
+//  - MpvAbrir: `loadfile` in an idle mpv (already started) to its first frame;
+//  - MpvZapping: `loadfile` of the next channel while one plays;
+//  - MpvFrio: a fresh `mpv <address>` process, from its start to the
+//    "first video frame after restart shown" line of its log.
+// Each reports the median and the worst of 20 (`mediana` and `pior`, in ms);
+// ours also report their median over plain mpv's (`x_mpv`: over MpvFrio for
+// the cold first frame, over MpvAbrir for the others).
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -21,19 +34,32 @@
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
+#include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QLocalSocket>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSGRendererInterface>
-#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
 
 using namespace zuna;
 using namespace zuna::teste;
@@ -42,25 +68,123 @@ namespace {
 
 constexpr int medidas = 20;
 constexpr int canais = medidas + 2;
+constexpr int segmentos = 20;
+constexpr int janela = 4;
+
+qint64 agoraNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Neighbours in the channel order are a golden angle apart in hue, far from any confusion.
+int matizDoCanal(int n) {
+    return static_cast<int>(std::lround(n * 137.508)) % 360;
+}
+
+bool temCorDoCanal(QRgb pixel, int canal) {
+    const QColor cor(pixel);
+    if (cor.hsvSaturation() < 120 || cor.value() < 60) {
+        return false; // black, grey or white: the screen's own parts
+    }
+    const int d = std::abs(cor.hsvHue() - matizDoCanal(canal));
+    return std::min(d, 360 - d) <= 15;
+}
 
 class SaidaOpenGl : public ServicoSaidaVideo {
 public:
     bool openGl() const override { return true; }
 };
 
+void ffmpeg(QProcess &p, const QStringList &argumentos) {
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("ffmpeg"),
+            QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                        QStringLiteral("-y")} +
+                argumentos);
+}
+
+// cor<n>/seg<i>.ts: 1 s segments of 320x180 at 10 fps, a key frame each second, with sound.
+void gerarCanais(const QString &pasta) {
+    constexpr int emParalelo = 4;
+    for (int primeiro = 0; primeiro < canais; primeiro += emParalelo) {
+        std::vector<std::unique_ptr<QProcess>> processos;
+        for (int n = primeiro; n < std::min(canais, primeiro + emParalelo); ++n) {
+            const QString destino = pasta + QStringLiteral("/cor%1").arg(n);
+            QDir().mkpath(destino);
+            const QColor cor = QColor::fromHsv(matizDoCanal(n), 255, 255);
+            auto p = std::make_unique<QProcess>();
+            ffmpeg(*p, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("color=c=0x%1:size=320x180:rate=10:duration=%2")
+                            .arg(cor.name().mid(1))
+                            .arg(segmentos),
+                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("sine=frequency=330:duration=%1").arg(segmentos), QStringLiteral("-c:v"),
+                        QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-g"),
+                        QStringLiteral("10"), QStringLiteral("-sc_threshold"), QStringLiteral("0"),
+                        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"),
+                        QStringLiteral("segment"), QStringLiteral("-segment_time"), QStringLiteral("1"),
+                        QStringLiteral("-segment_format"), QStringLiteral("mpegts"),
+                        destino + QStringLiteral("/seg%d.ts")});
+            processos.push_back(std::move(p));
+        }
+        for (auto &p : processos) {
+            if (!p->waitForFinished(120000) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+                throw std::runtime_error("ffmpeg falhou: " + p->readAll().toStdString());
+            }
+        }
+    }
+}
+
 // The media server: started by the first process, its address handed to the
-// fresh processes of the cold measures.
+// fresh processes of the cold measures. It answers on a thread of its own, as
+// a real server would whatever the program's interface is doing. Each
+// channel's playlist slides with real time from its own first request, as a
+// live channel's would.
 struct Midia {
     QTemporaryDir pasta;
-    std::unique_ptr<ServidorTeste> servidor;
+    QThread fio;
+    QString base_;
     Midia() {
-        gerarMidiaTeste(pasta.path());
-        servidor = std::make_unique<ServidorTeste>();
+        gerarCanais(pasta.path());
+        fio.start();
+        auto *contexto = new QObject;
+        contexto->moveToThread(&fio);
+        QObject::connect(&fio, &QThread::finished, contexto, &QObject::deleteLater);
+        QMetaObject::invokeMethod(contexto, [this, contexto] { iniciar(contexto); }, Qt::BlockingQueuedConnection);
+    }
+    ~Midia() {
+        fio.quit();
+        fio.wait();
+    }
+    void iniciar(QObject *dono) {
+        auto *servidor = new ServidorTeste(dono);
         auto servico = std::make_shared<ServicoMidia>();
         servico->pasta = pasta.path();
+        auto inicios = std::make_shared<std::map<int, QElapsedTimer>>();
+        servico->intercetar = [inicios](const PedidoRecebido &pedido) -> std::optional<RespostaTeste> {
+            static const QRegularExpression lista(QStringLiteral("^/cor(\\d+)/index\\.m3u8$"));
+            const auto m = lista.match(pedido.caminho());
+            if (!m.hasMatch()) {
+                return std::nullopt;
+            }
+            QElapsedTimer &inicio = (*inicios)[m.captured(1).toInt()];
+            if (!inicio.isValid()) {
+                inicio.start();
+            }
+            const int primeiro = std::min(static_cast<int>(inicio.elapsed() / 1000), segmentos - janela);
+            QByteArray texto = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:" +
+                               QByteArray::number(primeiro) + "\n";
+            for (int i = primeiro; i < primeiro + janela; ++i) {
+                texto += "#EXTINF:1.000,\nseg" + QByteArray::number(i) + ".ts\n";
+            }
+            return RespostaTeste::texto(texto, "application/vnd.apple.mpegurl");
+        };
         servirMidia(*servidor, servico);
+        base_ = servidor->url(QStringLiteral("/")).toString();
     }
-    QString base() const { return servidor->url(QStringLiteral("/")).toString(); }
+    QString base() const { return base_; }
+    QString canal(int n) const { return base() + QStringLiteral("cor%1/index.m3u8").arg(n); }
 };
 Midia &midia() {
     static Midia m;
@@ -79,8 +203,71 @@ template <typename F> bool esperarQue(F condicao, int limiteMs) {
     return true;
 }
 
-// The program's root view with a catalogue of channels on the live playlist
-// (each its own address, so every zap opens a new stream).
+// Reads one pixel of every frame the window renders (on the render thread,
+// before the swap) and notes when that frame was presented.
+class ObservadorFrames {
+public:
+    ObservadorFrames(QQuickWindow &janela, QPointF ponto) {
+        QObject::connect(
+            &janela, &QQuickWindow::afterRendering, &janela,
+            [this, &janela, ponto] {
+                QOpenGLContext *contexto = QOpenGLContext::currentContext();
+                if (!contexto) {
+                    return;
+                }
+                const qreal escala = janela.effectiveDevicePixelRatio();
+                const int x = static_cast<int>(ponto.x() * janela.width() * escala);
+                const int y = static_cast<int>((1.0 - ponto.y()) * janela.height() * escala);
+                uchar rgba[4] = {0, 0, 0, 0};
+                // Qt records the frame's drawing and runs it later: the frame is
+                // in the window's buffer only once the recorded work has run.
+                janela.beginExternalCommands();
+                QOpenGLFunctions *gl = contexto->functions();
+                gl->glBindFramebuffer(GL_FRAMEBUFFER, contexto->defaultFramebufferObject());
+                gl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                janela.endExternalCommands();
+                lido_ = qRgb(rgba[0], rgba[1], rgba[2]);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &janela, &QQuickWindow::frameSwapped, &janela,
+            [this] {
+                std::lock_guard trinco(mutex_);
+                frames_.push_back({agoraNs(), lido_});
+                if (frames_.size() > 1000) {
+                    frames_.pop_front();
+                }
+            },
+            Qt::DirectConnection);
+    }
+
+    // Ms from `desdeNs` to the first frame presented since then with the
+    // channel's colour; none in `limiteMs`: < 0.
+    double esperarCanal(int canal, qint64 desdeNs, int limiteMs) {
+        std::optional<qint64> visto;
+        esperarQue(
+            [&] {
+                std::lock_guard trinco(mutex_);
+                for (const auto &[quando, pixel] : frames_) {
+                    if (quando >= desdeNs && temCorDoCanal(pixel, canal)) {
+                        visto = quando;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            limiteMs);
+        return visto ? static_cast<double>(*visto - desdeNs) / 1e6 : -1;
+    }
+
+private:
+    QRgb lido_ = 0; // render thread only
+    std::mutex mutex_;
+    std::deque<std::pair<qint64, QRgb>> frames_;
+};
+
+// The program's root view with a catalogue of channels, each on its own
+// coloured live stream.
 struct Programa {
     AmbienteTeste ambiente;
     ServicosNativos servicos;
@@ -88,6 +275,8 @@ struct Programa {
     std::unique_ptr<ArranqueTeste> arranque;
     EstadoAppRaiz *raiz = nullptr;
     QQuickView vista;
+    // Left of the centre, clear of the loading spinner, the live card and the controls' bars.
+    ObservadorFrames observador{vista, QPointF(0.3, 0.45)};
 
     explicit Programa(const QString &base) {
         inicializarMotorMedia();
@@ -102,7 +291,7 @@ struct Programa {
             c->id = QStringLiteral("c%1").arg(i);
             c->name = QStringLiteral("Canal %1").arg(i);
             c->cat = QStringLiteral("Geral");
-            c->url = base + QStringLiteral("live/index.m3u8?canal=%1").arg(i);
+            c->url = base + QStringLiteral("cor%1/index.m3u8").arg(i);
             lista.push_back(c);
         }
         raiz->catalogo()->aplicarCatalogo({}, lista, {});
@@ -121,53 +310,34 @@ struct Programa {
     QQuickItem *item(const char *nome) const {
         return vista.rootObject() ? vista.rootObject()->findChild<QQuickItem *>(QLatin1String(nome)) : nullptr;
     }
-    // The screen's video surface (its type stays inside the program image: reached by name).
-    QQuickItem *superficie() const { return item("videoPlayer"); }
     EstadoEcraPlayer *estado() const {
         QQuickItem *ecra = item("ecraPlayer");
         return ecra ? ecra->findChild<EstadoEcraPlayer *>() : nullptr;
     }
 
-    // Pushes the channel's player route; ms until its surface draws a frame (< 0: none in 20 s).
+    // Pushes the channel's player route; ms until its picture is presented (< 0: none in 20 s).
     double primeiroFrame(int canal) {
-        QElapsedTimer t;
-        t.start();
+        const qint64 t0 = agoraNs();
         raiz->roteador()->empurrar(QStringLiteral("/player/canal/c%1").arg(canal));
-        QQuickItem *s = nullptr;
-        if (!esperarQue([&] { return (s = superficie()) != nullptr; }, 5000)) {
-            return -1;
-        }
-        QSignalSpy frames(s, SIGNAL(frameDesenhado()));
-        if (!esperarQue([&] { return frames.count() > 0; }, 20000)) {
-            return -1;
-        }
-        return static_cast<double>(t.nsecsElapsed()) / 1e6;
+        return observador.esperarCanal(canal, t0, 20000);
     }
 
-    // One zap down with the controls hidden; ms until the next channel's first frame.
+    // One zap down with the controls hidden; ms until the next channel's picture is presented.
     double zapping() {
         EstadoEcraPlayer *e = estado();
-        QQuickItem *s = superficie();
-        if (!e || !s || !e->controlador()) {
+        if (!e || !e->canal()) {
             return -1;
         }
         e->definirControlosVisiveis(false);
-        // Frames count once the new stream has started loading (the old one's last ones do not).
-        int framesAntes = -1;
-        QSignalSpy frames(s, SIGNAL(frameDesenhado()));
-        auto a = QObject::connect(e->controlador(), &ControladorPlayer::estados, s,
-                                  [&](const InstantaneoPlayer &i) {
-                                      if (i.estado == EstadoPlayer::aCarregar && framesAntes < 0) {
-                                          framesAntes = static_cast<int>(frames.count());
-                                      }
-                                  });
-        QElapsedTimer t;
-        t.start();
+        const QString antes = e->canal()->id;
+        const qint64 t0 = agoraNs();
         QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QGuiApplication::sendEvent(&vista, &baixo);
-        const bool ok = esperarQue([&] { return framesAntes >= 0 && frames.count() > framesAntes; }, 20000);
-        QObject::disconnect(a);
-        return ok ? static_cast<double>(t.nsecsElapsed()) / 1e6 : -1;
+        // The screen takes the next channel in its zapping order at once.
+        if (!e->canal() || e->canal()->id == antes) {
+            return -1;
+        }
+        return observador.esperarCanal(e->canal()->id.mid(1).toInt(), t0, 20000);
     }
 
     void sair() {
@@ -177,12 +347,154 @@ struct Programa {
     }
 };
 
-void relatar(benchmark::State &estado, std::vector<double> tempos) {
+// Plain mpv, idle, with its JSON IPC on a local socket.
+class MpvSimples {
+public:
+    MpvSimples() {
+        const QString caminho = pasta_.filePath(QStringLiteral("mpv.sock"));
+        processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processo_.setStandardOutputFile(QProcess::nullDevice());
+        processo_.start(QStringLiteral("mpv"), argumentosBase() + QStringList{QStringLiteral("--idle=yes"),
+                                                                              QStringLiteral("--input-ipc-server=") +
+                                                                                  caminho});
+        if (!processo_.waitForStarted()) {
+            return;
+        }
+        esperarQue(
+            [&] {
+                socket_.connectToServer(caminho);
+                return socket_.waitForConnected(50);
+            },
+            10000);
+    }
+    ~MpvSimples() {
+        socket_.disconnectFromServer();
+        processo_.terminate();
+        if (!processo_.waitForFinished(3000)) {
+            processo_.kill();
+            processo_.waitForFinished();
+        }
+    }
+    bool ligado() const { return socket_.state() == QLocalSocket::ConnectedState; }
+
+    static QStringList argumentosBase() {
+        return {QStringLiteral("--no-config"), QStringLiteral("--vo=null")};
+    }
+
+    // `loadfile` of `endereco` (replacing what plays); ms until its first frame is shown (< 0: none).
+    double abrir(const QString &endereco) {
+        eventos_.clear();
+        const qint64 t0 = agoraNs();
+        enviar({QStringLiteral("loadfile"), endereco, QStringLiteral("replace")});
+        bool comecou = false;
+        qint64 fim = 0;
+        esperarQue(
+            [&] {
+                ler();
+                while (!eventos_.empty()) {
+                    const auto [quando, nome] = eventos_.front();
+                    eventos_.pop_front();
+                    if (nome == QStringLiteral("start-file")) {
+                        comecou = true;
+                    } else if (comecou && nome == QStringLiteral("playback-restart")) {
+                        fim = quando;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20000);
+        return fim > 0 ? static_cast<double>(fim - t0) / 1e6 : -1;
+    }
+
+    void parar() {
+        eventos_.clear();
+        enviar({QStringLiteral("stop")});
+        esperarQue(
+            [&] {
+                ler();
+                for (const auto &e : eventos_) {
+                    if (e.second == QStringLiteral("end-file")) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5000);
+        rodarCiclo(200);
+    }
+
+private:
+    void enviar(const QStringList &comando) {
+        QJsonObject o;
+        o.insert(QStringLiteral("command"), QJsonArray::fromStringList(comando));
+        socket_.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
+        socket_.flush();
+    }
+    void ler() {
+        while (socket_.canReadLine()) {
+            const QJsonObject o = QJsonDocument::fromJson(socket_.readLine()).object();
+            if (o.contains(QStringLiteral("event"))) {
+                eventos_.emplace_back(agoraNs(), o.value(QStringLiteral("event")).toString());
+            }
+        }
+    }
+
+    QTemporaryDir pasta_;
+    QProcess processo_;
+    QLocalSocket socket_;
+    std::deque<std::pair<qint64, QString>> eventos_;
+};
+
+// A fresh plain mpv on `endereco`: ms from its start to its first frame shown (< 0: none).
+double mpvFrio(const QString &endereco) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const qint64 t0 = agoraNs();
+    p.start(QStringLiteral("mpv"),
+            MpvSimples::argumentosBase() + QStringList{QStringLiteral("--msg-level=cplayer=v"), endereco});
+    QByteArray saida;
+    qint64 fim = 0;
+    esperarQue(
+        [&] {
+            if (p.waitForReadyRead(1)) {
+                saida += p.readAll();
+            }
+            if (saida.contains("first video frame after restart shown")) {
+                fim = agoraNs();
+                return true;
+            }
+            return p.state() == QProcess::NotRunning;
+        },
+        20000);
+    p.kill();
+    p.waitForFinished();
+    return fim > 0 ? static_cast<double>(fim - t0) / 1e6 : -1;
+}
+
+double mediana(std::vector<double> tempos) {
     std::sort(tempos.begin(), tempos.end());
-    const double mediana = tempos.size() % 2 ? tempos[tempos.size() / 2]
-                                             : (tempos[tempos.size() / 2 - 1] + tempos[tempos.size() / 2]) / 2;
-    estado.counters["mediana"] = mediana;
-    estado.counters["pior"] = tempos.back();
+    return tempos.size() % 2 ? tempos[tempos.size() / 2]
+                             : (tempos[tempos.size() / 2 - 1] + tempos[tempos.size() / 2]) / 2;
+}
+
+// The medians of plain mpv, for the ratios of ours.
+std::optional<double> &medianaMpvAbrir() {
+    static std::optional<double> m;
+    return m;
+}
+std::optional<double> &medianaMpvFrio() {
+    static std::optional<double> m;
+    return m;
+}
+
+void relatar(benchmark::State &estado, const std::vector<double> &tempos, std::optional<double> par = {}) {
+    const double m = mediana(tempos);
+    estado.counters["mediana"] = m;
+    estado.counters["pior"] = *std::max_element(tempos.begin(), tempos.end());
+    if (par && *par > 0) {
+        estado.counters["x_mpv"] = m / *par;
+    }
 }
 
 bool semEcra(benchmark::State &estado) {
@@ -193,6 +505,66 @@ bool semEcra(benchmark::State &estado) {
     return false;
 }
 
+void MpvAbrir(benchmark::State &estado) {
+    MpvSimples mpv;
+    if (!mpv.ligado() || mpv.abrir(midia().canal(0)) < 0) {
+        estado.SkipWithError("o mpv não abriu o canal (está instalado?)");
+        return;
+    }
+    mpv.parar();
+    std::vector<double> tempos;
+    int canal = 1;
+    for (auto _ : estado) {
+        const double ms = mpv.abrir(midia().canal(canal++ % canais));
+        if (ms < 0) {
+            estado.SkipWithError("o mpv não mostrou imagem");
+            return;
+        }
+        estado.SetIterationTime(ms / 1000);
+        tempos.push_back(ms);
+        mpv.parar();
+    }
+    medianaMpvAbrir() = mediana(tempos);
+    relatar(estado, tempos);
+}
+
+void MpvZapping(benchmark::State &estado) {
+    MpvSimples mpv;
+    if (!mpv.ligado() || mpv.abrir(midia().canal(0)) < 0) {
+        estado.SkipWithError("o mpv não abriu o canal (está instalado?)");
+        return;
+    }
+    std::vector<double> tempos;
+    int canal = 1;
+    for (auto _ : estado) {
+        rodarCiclo(300); // the channel plays for a moment, as before a zap of ours
+        const double ms = mpv.abrir(midia().canal(canal++ % canais));
+        if (ms < 0) {
+            estado.SkipWithError("o mpv não mostrou imagem");
+            return;
+        }
+        estado.SetIterationTime(ms / 1000);
+        tempos.push_back(ms);
+    }
+    relatar(estado, tempos);
+}
+
+void MpvFrio(benchmark::State &estado) {
+    std::vector<double> tempos;
+    int canal = 0;
+    for (auto _ : estado) {
+        const double ms = mpvFrio(midia().canal(canal++ % canais));
+        if (ms < 0) {
+            estado.SkipWithError("o mpv não mostrou imagem");
+            return;
+        }
+        estado.SetIterationTime(ms / 1000);
+        tempos.push_back(ms);
+    }
+    medianaMpvFrio() = mediana(tempos);
+    relatar(estado, tempos);
+}
+
 void PrimeiroFrameQuente(benchmark::State &estado) {
     if (semEcra(estado)) {
         return;
@@ -200,7 +572,7 @@ void PrimeiroFrameQuente(benchmark::State &estado) {
     Programa p(midia().base());
     // libmpv opened once, outside the measures.
     if (p.primeiroFrame(0) < 0) {
-        estado.SkipWithError("nenhuma imagem");
+        estado.SkipWithError("nenhuma imagem do canal");
         return;
     }
     p.sair();
@@ -209,14 +581,14 @@ void PrimeiroFrameQuente(benchmark::State &estado) {
     for (auto _ : estado) {
         const double ms = p.primeiroFrame(canal++ % canais);
         if (ms < 0) {
-            estado.SkipWithError("nenhuma imagem");
+            estado.SkipWithError("nenhuma imagem do canal");
             return;
         }
         estado.SetIterationTime(ms / 1000);
         tempos.push_back(ms);
         p.sair();
     }
-    relatar(estado, tempos);
+    relatar(estado, tempos, medianaMpvAbrir());
 }
 
 void ZappingQuente(benchmark::State &estado) {
@@ -225,20 +597,21 @@ void ZappingQuente(benchmark::State &estado) {
     }
     Programa p(midia().base());
     if (p.primeiroFrame(0) < 0 || p.zapping() < 0) {
-        estado.SkipWithError("nenhuma imagem");
+        estado.SkipWithError("nenhuma imagem do canal");
         return;
     }
     std::vector<double> tempos;
     for (auto _ : estado) {
+        rodarCiclo(300); // the channel plays for a moment before the next zap
         const double ms = p.zapping();
         if (ms < 0) {
-            estado.SkipWithError("o zapping não chegou a imagem");
+            estado.SkipWithError("o zapping não chegou à imagem do canal seguinte");
             return;
         }
         estado.SetIterationTime(ms / 1000);
         tempos.push_back(ms);
     }
-    relatar(estado, tempos);
+    relatar(estado, tempos, medianaMpvAbrir());
 }
 
 // One cold measure in a fresh process of this program: "<first frame> <zap>" in ms.
@@ -254,6 +627,10 @@ std::optional<std::pair<double, double>> medidaFria() {
         return std::nullopt;
     }
     const QStringList partes = QString::fromUtf8(filho.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (filho.exitStatus() != QProcess::NormalExit) {
+        // Its figures were out before it ended; the crash is told, not hidden.
+        std::fprintf(stderr, "um processo frio terminou mal depois de medir (código %d)\n", filho.exitCode());
+    }
     if (partes.size() != 2 || partes[0].toDouble() <= 0 || partes[1].toDouble() <= 0) {
         return std::nullopt;
     }
@@ -280,7 +657,7 @@ void PrimeiroFrameFrio(benchmark::State &estado) {
         estado.SetIterationTime(m->first / 1000);
         tempos.push_back(m->first);
     }
-    relatar(estado, tempos);
+    relatar(estado, tempos, medianaMpvFrio());
 }
 
 void ZappingFrio(benchmark::State &estado) {
@@ -299,11 +676,14 @@ void ZappingFrio(benchmark::State &estado) {
         estado.SetIterationTime(ms / 1000);
         tempos.push_back(ms);
     }
-    relatar(estado, tempos);
+    relatar(estado, tempos, medianaMpvAbrir());
 }
 
 } // namespace
 
+BENCHMARK(MpvAbrir)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
+BENCHMARK(MpvZapping)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
+BENCHMARK(MpvFrio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
 BENCHMARK(PrimeiroFrameQuente)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
 BENCHMARK(ZappingQuente)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
 BENCHMARK(PrimeiroFrameFrio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
@@ -319,6 +699,8 @@ int main(int argc, char **argv) {
         const double frame = p.primeiroFrame(0);
         const double zap = frame > 0 ? p.zapping() : -1;
         std::printf("%.1f %.1f\n", frame, zap);
+        // Out before the teardown, which does not always end cleanly.
+        std::fflush(stdout);
         return frame > 0 && zap > 0 ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);

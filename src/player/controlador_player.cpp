@@ -510,17 +510,14 @@ QCoro::Task<> ControladorPlayer::configurarMotor() {
 }
 
 QCoro::Task<> ControladorPlayer::aplicarPerfilBuffer() {
-    QPointer<ControladorPlayer> self(this);
     const ValoresBuffer v = valoresBuffer(perfilBuffer_, aoVivo_);
+    // All three go out at once (the engine applies requests in the order they
+    // are made); nothing here needs the controller once they are sent.
     auto cache = definirPropriedade(texto(mpv::cacheSegundos), v.cacheSegundos);
-    co_await std::move(cache);
-    if (!self)
-        co_return;
     auto espera = definirPropriedade(texto(mpv::cacheEsperaPausa), v.esperaPausa);
-    co_await std::move(espera);
-    if (!self)
-        co_return;
     auto bytes = definirPropriedade(texto(mpv::demuxerMaxBytes), v.demuxerMaxBytes);
+    co_await std::move(cache);
+    co_await std::move(espera);
     co_await std::move(bytes);
 }
 
@@ -655,16 +652,16 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64 
         if (ultrapassado())
             co_return;
     }
-    co_await aplicarPerfilBuffer();
-    if (ultrapassado())
-        co_return;
+    // Every request of this open goes out without waiting for the one before:
+    // the engine applies them in the order they are made, and each wait for a
+    // reply is a turn of the event loop, which a busy screen (a zap brings up
+    // the controls) makes long. The master playlist is read meanwhile; only
+    // the load itself waits for it.
+    auto perfil = aplicarPerfilBuffer();
     const bool hls = eEnderecoHls(endereco);
     // Named first: GCC 12 destroys a conditional's temporary twice inside a co_await.
     const QString opcoesStream = hls ? QString() : texto(opcoesReligar);
     auto opcoes = definirPropriedade(texto(mpv::opcoesStreamLavf), opcoesStream);
-    co_await std::move(opcoes);
-    if (ultrapassado())
-        co_return;
 
     std::optional<double> inicioSegundos;
     if (inicio && !aoVivo && inicio->count() > 0) {
@@ -679,16 +676,18 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64 
         if (mestra) {
             mestraHls_ = mestra;
             auto abrirEscolhida = abrirVariante(escolherVariante(mestra->variantes, alturaMaxima_), inicioSegundos);
+            co_await std::move(perfil);
+            co_await std::move(opcoes);
             co_await std::move(abrirEscolhida);
             co_return;
         }
         naoMestras_.insert(chave);
     }
     auto semAudio = definirAudioExterno(std::nullopt);
-    co_await std::move(semAudio);
-    if (ultrapassado())
-        co_return;
     auto carregar = carregarNoMotor(endereco, inicioSegundos);
+    co_await std::move(perfil);
+    co_await std::move(opcoes);
+    co_await std::move(semAudio);
     co_await std::move(carregar);
 }
 
@@ -778,11 +777,10 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
     if (indice) {
         audioExterno = audios.at(*indice).endereco;
     }
+    // The audio rendition and the load go out together, in that order.
     auto audio = definirAudioExterno(audioExterno);
-    co_await std::move(audio);
-    if (!self)
-        co_return;
     auto carregar = carregarNoMotor(variante.endereco, inicio);
+    co_await std::move(audio);
     co_await std::move(carregar);
     if (!self)
         co_return;
@@ -793,21 +791,25 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
 }
 
 QCoro::Task<> ControladorPlayer::definirAudioExterno(std::optional<QUrl> uri) {
-    QPointer<ControladorPlayer> self(this);
-    try {
-        const QStringList argumentos{texto(mpv::cmdMudarLista), texto("audio-files"), texto("clr"),
-                                     QString()};
-        co_await motor_->comando(argumentos);
-    } catch (const std::exception &) {
-    }
-    if (!self || !uri) {
+    // Both changes go out at once; the engine runs them in order.
+    const QStringList limpar{texto(mpv::cmdMudarLista), texto("audio-files"), texto("clr"), QString()};
+    auto limpo = comandoIgnorandoRecusa(limpar);
+    if (!uri) {
+        co_await std::move(limpo);
         co_return;
     }
+    const QStringList juntar{texto(mpv::cmdMudarLista), texto("audio-files"), texto("append"),
+                             uri->toString(QUrl::FullyEncoded)};
+    auto junto = comandoIgnorandoRecusa(juntar);
+    co_await std::move(limpo);
+    co_await std::move(junto);
+}
+
+QCoro::Task<> ControladorPlayer::comandoIgnorandoRecusa(QStringList argumentos) {
     try {
-        const QStringList argumentos{texto(mpv::cmdMudarLista), texto("audio-files"), texto("append"),
-                                     uri->toString(QUrl::FullyEncoded)};
         co_await motor_->comando(argumentos);
     } catch (const std::exception &) {
+        // The load goes on without this change.
     }
 }
 

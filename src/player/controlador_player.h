@@ -136,6 +136,8 @@ private:
     QCoro::Task<std::optional<ListaMestraHls>> obterMestraHls(QUrl endereco);
     QCoro::Task<> abrirVariante(VarianteHls variante, std::optional<double> inicio);
     QCoro::Task<> definirAudioExterno(std::optional<QUrl> uri);
+    // An engine command whose refusal is skipped.
+    QCoro::Task<> comandoIgnorandoRecusa(QStringList argumentos);
     QCoro::Task<> anexarFaixaExterna(QString tipo, FaixaAlternativaHls faixa);
     QCoro::Task<> reavaliarQualidade();
     QCoro::Task<> lerInfoVideo();

@@ -211,6 +211,11 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     }
     definirOpcao(h, mpv::demuxerMaxBytes, "33554432");
     definirOpcao(h, mpv::demuxerMaxBackBytes, "33554432");
+    // A stream that is left (a zap, a stop) is closed at once. A live HLS
+    // reader waiting at the live edge never finishes a polite close, so the
+    // default grace of 0.1 s was spent in full on every zap before the next
+    // channel could even be asked for.
+    definirOpcao(h, mpv::demuxerPrazoFecho, "0");
     definirOpcao(h, "sub-ass", "yes");
     definirOpcao(h, "sub-visibility", "yes");
     definirOpcao(h, "secondary-sub-visibility", "yes");

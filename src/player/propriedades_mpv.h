@@ -14,6 +14,7 @@ inline constexpr auto cacheSegundos = "cache-secs";
 inline constexpr auto cacheEsperaPausa = "cache-pause-wait";
 inline constexpr auto demuxerMaxBytes = "demuxer-max-bytes";
 inline constexpr auto demuxerMaxBackBytes = "demuxer-max-back-bytes";
+inline constexpr auto demuxerPrazoFecho = "demuxer-termination-timeout";
 inline constexpr auto opcoesStreamLavf = "stream-lavf-o";
 inline constexpr auto opcoesDemuxerLavf = "demuxer-lavf-o";
 inline constexpr auto faixaAudio = "aid";

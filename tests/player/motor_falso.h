@@ -1,10 +1,12 @@
 // A stand-in engine for the controller's decisions: records every call in
-// order, answers reads from a table, refuses what a test says, and lets the
-// test send the engine's reports by hand.
+// order, answers reads from a table, refuses what a test says, holds its
+// replies back while a test says so, and lets the test send the engine's
+// reports by hand.
 #pragma once
 
 #include "player/motor_player.h"
 
+#include <QCoroSignal>
 #include <QHash>
 #include <QSet>
 #include <functional>
@@ -23,9 +25,18 @@ public:
     QStringList segredos;         // of the current stream
     std::optional<QString> falha; // the input's failure, as the engine would tell it
     std::function<void()> aoCarregar; // runs at each load (a test's way to make it throw)
+    bool reterRespostas = false;  // writes, commands and loads answer only at libertarRespostas()
+
+    void libertarRespostas() {
+        reterRespostas = false;
+        Q_EMIT respostasLibertadas();
+    }
 
     QCoro::Task<> definirPropriedade(const QString &nome, const QString &valor) override {
         registo.append(QStringLiteral("set ") + nome + QLatin1Char('=') + valor);
+        if (reterRespostas) {
+            co_await qCoro(this, &MotorFalso::respostasLibertadas);
+        }
         if (recusadas.contains(nome)) {
             throw ErroMotor("recusada");
         }
@@ -40,7 +51,11 @@ public:
     }
     QCoro::Task<> comando(const QStringList &argumentos) override {
         registo.append(QStringLiteral("cmd ") + argumentos.join(QLatin1Char('|')));
-        if (recusadas.contains(argumentos.value(0))) {
+        const QString nome = argumentos.value(0);
+        if (reterRespostas) {
+            co_await qCoro(this, &MotorFalso::respostasLibertadas);
+        }
+        if (recusadas.contains(nome)) {
             throw ErroMotor("recusado");
         }
         co_return;
@@ -62,7 +77,9 @@ public:
         if (aoCarregar) {
             aoCarregar();
         }
-        co_return;
+        if (reterRespostas) {
+            co_await qCoro(this, &MotorFalso::respostasLibertadas);
+        }
     }
     void esquecerCarregamento() override { ++esquecimentos; }
     void definirSegredos(const QStringList &s) override { segredos = s; }
@@ -79,6 +96,9 @@ public:
         }
         return r;
     }
+
+Q_SIGNALS:
+    void respostasLibertadas();
 };
 
 } // namespace zuna::teste

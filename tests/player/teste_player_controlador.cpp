@@ -3,6 +3,7 @@
 // master fetch and variant choice, tracks, subtitle style, and the holder.
 #include "aguardar.h"
 #include "certificado_teste.h"
+#include "esperas_teste.h"
 #include "core/ajustes_sessao_player.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
@@ -425,6 +426,50 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("load http://x.test/outro.mp4")});
         QVERIFY(!b.controlador->eNaoMestra(servidor.url(QStringLiteral("/lenta.m3u8"))));
         QVERIFY(!b.controlador->mestraHls());
+    }
+
+    // An open sends every request, the load included, without waiting for the
+    // engine's replies in between (the engine keeps their order): each wait
+    // would be a turn of an event loop that a busy screen holds up.
+    void aberturaNaoEsperaPelasRespostas_data() {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<bool>("aoVivo");
+        QTest::addColumn<QStringList>("esperado"); // "{base}" stands for the server's address
+        QTest::newRow("direta, ao vivo")
+            << "/live/1.ts" << true
+            << QStringList{"set cache-secs=8.0", "set cache-pause-wait=1.5", "set demuxer-max-bytes=16MiB",
+                           QStringLiteral("set stream-lavf-o=") + QLatin1String(opcoesReligar),
+                           "cmd change-list|audio-files|clr|", "load {base}/live/1.ts"};
+        QTest::newRow("mestra, com áudio à parte")
+            << "/canal/master.m3u8" << false
+            << QStringList{"set cache-secs=50.0",
+                           "set cache-pause-wait=3.0",
+                           "set demuxer-max-bytes=64MiB",
+                           "set stream-lavf-o=",
+                           "cmd change-list|audio-files|clr|",
+                           "cmd change-list|audio-files|append|{base}/canal/a/pt.m3u8",
+                           "load {base}/canal/1080/index.m3u8"};
+    }
+    void aberturaNaoEsperaPelasRespostas() {
+        QFETCH(QString, caminho);
+        QFETCH(bool, aoVivo);
+        QFETCH(QStringList, esperado);
+        ServidorTeste servidor;
+        servidor.responder(QStringLiteral("/canal/master.m3u8"),
+                           RespostaTeste::texto(mestra(), "application/vnd.apple.mpegurl"));
+        esperado.replaceInStrings(QStringLiteral("{base}"), servidor.base());
+        Banco b;
+        aguardar(b.controlador->definirAlturaMaxima(0)); // the engine's own set-up is done
+        b.motor->registo.clear();
+        b.motor->reterRespostas = true;
+        auto abertura = b.controlador->abrir(servidor.url(caminho), aoVivo);
+        QTRY_COMPARE(b.motor->registo.size(), esperado.size());
+        QCOMPARE(b.motor->registo, esperado);
+        QVERIFY(!abertura.isReady());
+        b.motor->libertarRespostas();
+        aguardar(std::move(abertura));
+        QCOMPARE(b.motor->registo, esperado);
+        QCOMPARE(b.controlador->estado(), EstadoPlayer::aCarregar);
     }
 
     void operacoesSimplesEEstiloDeLegendas() {

@@ -754,6 +754,27 @@ private Q_SLOTS:
         QCOMPARE(e.canal()->id, QStringLiteral("c3"));
     }
 
+    // A zap asks the engine for the next channel before it brings up the
+    // controls: building them holds the interface, and the stream need not wait.
+    void zappingPedeOCanalAntesDosControlos() {
+        Banco b(3);
+        auto &e = b.abrirCanal(QStringLiteral("c1"));
+        QTRY_COMPARE(b.cargas().size(), 1);
+        e.definirControlosVisiveis(false);
+        qsizetype cargasAoMostrar = -1;
+        const auto ligacao = connect(&e, &EstadoEcraPlayer::mudou, this, [&] {
+            if (e.controlosVisiveis() && cargasAoMostrar < 0) {
+                cargasAoMostrar = b.cargas().size();
+            }
+        });
+        QVERIFY(e.saltarCanal(1));
+        QTRY_COMPARE(e.canal()->id, QStringLiteral("c2"));
+        QTRY_VERIFY(e.controlosVisiveis());
+        disconnect(ligacao);
+        QCOMPARE(cargasAoMostrar, 2);
+        QVERIFY(b.cargas().constLast().endsWith(QStringLiteral("/live/c2.ts")));
+    }
+
     void zappingDeUmCanalEscondidoNadaFaz() {
         Banco b(3);
         auto &e = b.abrirCanal(QStringLiteral("c2"));

@@ -1131,10 +1131,13 @@ QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
     canal_ = canal;
     varianteEscolhida_.reset();
     variantesTentadas_.clear();
+    // The new channel's open goes out first: bringing up the controls holds
+    // the interface for a moment the stream need not wait for.
+    auto reabrir = reabrirStream();
     mudar();
     definirControlosVisiveis(true);
     registarCanalVisto();
-    co_await reabrirStream();
+    co_await std::move(reabrir);
 }
 
 QCoro::Task<> EstadoEcraPlayer::canalAnterior() {
