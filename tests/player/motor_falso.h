@@ -4,6 +4,8 @@
 // reports by hand.
 #pragma once
 
+#include "player/controlador_player.h"
+#include "player/gestor_player.h"
 #include "player/motor_player.h"
 
 #include <QCoroSignal>
@@ -100,5 +102,15 @@ public:
 Q_SIGNALS:
     void respostasLibertadas();
 };
+
+// A player holder's factory whose every controller runs over a new stand-in
+// engine; `motor` is left pointing at the latest one.
+inline GestorPlayer::Fabrica fabricaMotorFalso(MotorFalso *&motor) {
+    return [&motor] {
+        auto m = std::make_unique<MotorFalso>();
+        motor = m.get();
+        return new ControladorPlayer(std::move(m));
+    };
+}
 
 } // namespace zuna::teste

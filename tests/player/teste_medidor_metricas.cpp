@@ -29,11 +29,7 @@ struct Banco {
     RelogioTeste relogio{t0 * 1000};
     MotorFalso *motor = nullptr;
     GestorPlayer gestor{nullptr,
-                        [this] {
-                            auto m = std::make_unique<MotorFalso>();
-                            motor = m.get();
-                            return new ControladorPlayer(std::move(m));
-                        },
+                        fabricaMotorFalso(motor),
                         true, &relogio};
     std::unique_ptr<QSignalSpy> registos;
 

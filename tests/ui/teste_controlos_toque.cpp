@@ -54,11 +54,7 @@ struct Banco {
     Banco() {
         gestor = std::make_unique<GestorPlayer>(
             nullptr,
-            [this] {
-                auto m = std::make_unique<MotorFalso>();
-                motor = m.get();
-                return new ControladorPlayer(std::move(m));
-            },
+            fabricaMotorFalso(motor),
             true, &relogio);
         catalogo.reporDemo();
     }

@@ -116,11 +116,7 @@ struct Banco {
     explicit Banco(int canais = 3) {
         gestor = std::make_unique<GestorPlayer>(
             nullptr,
-            [this] {
-                auto m = std::make_unique<MotorFalso>();
-                motor = m.get();
-                return new ControladorPlayer(std::move(m));
-            },
+            fabricaMotorFalso(motor),
             true, &relogio);
         std::vector<CanalPtr> lista;
         for (int i = 1; i <= canais; ++i) {

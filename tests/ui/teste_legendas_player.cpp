@@ -132,11 +132,7 @@ struct Cena {
         definirPastaBaseDados(ambiente.raiz());
         gestor = std::make_unique<GestorPlayer>(
             nullptr,
-            [this] {
-                auto m = std::make_unique<MotorFalso>();
-                motor = m.get();
-                return new ControladorPlayer(std::move(m));
-            },
+            fabricaMotorFalso(motor),
             true, &relogio);
         auto c = std::make_shared<Canal>();
         c->id = QStringLiteral("c1");
