@@ -60,14 +60,14 @@ QCoro::Task<std::optional<std::vector<TituloPtr>>> carregarHomeRapida(QString co
     co_return std::nullopt;
 }
 
-QCoro::Task<> guardarHomeRapida(QString conta, std::vector<TituloPtr> titulos, CredenciaisFontes credenciais) {
+QCoro::Task<bool> guardarHomeRapida(QString conta, std::vector<TituloPtr> titulos, CredenciaisFontes credenciais) {
     std::vector<ObjetoJson> itens;
     itens.reserve(titulos.size());
     for (const TituloPtr &t : titulos) {
         itens.push_back(credenciais.retirar(t)->paraJson());
     }
     auto gravacao = gravarHomeRapida(conta, std::move(itens));
-    co_await gravacao;
+    co_return co_await gravacao;
 }
 
 std::optional<JsonCatalogo> lerMapaJson(const std::optional<QString> &texto) {

@@ -30,8 +30,8 @@ QCoro::Task<std::optional<std::vector<TituloPtr>>> carregarHomeRapida(QString co
                                                                        CredenciaisFontes credenciais);
 
 // Stores the titles as the key's fast home, their addresses without the
-// sources' credentials. Never fails.
-QCoro::Task<> guardarHomeRapida(QString conta, std::vector<TituloPtr> titulos, CredenciaisFontes credenciais);
+// sources' credentials. Never raises: false when the write failed.
+QCoro::Task<bool> guardarHomeRapida(QString conta, std::vector<TituloPtr> titulos, CredenciaisFontes credenciais);
 
 // Profile id → home layout record of the key; empty when there is none or on
 // any failure (a stored value that is not text gives none at all).

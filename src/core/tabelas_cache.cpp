@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace zuna {
 
@@ -317,14 +318,43 @@ QStringList partirHomeRapida(const std::vector<ObjetoJson> &itens) {
     return partes;
 }
 
-QCoro::Task<> gravarHomeRapida(QString conta, std::vector<ObjetoJson> itens) {
+namespace {
+// The newest fast-home write asked for, per account. Writes start from many
+// page changes and wait on the database's open, and one that waited longer
+// can reach the database after a newer one: it then leaves the newer in place.
+struct PedidosHomeRapida {
+    std::mutex trinco;
+    QHash<QString, quint64> ultimo;
+    quint64 proximo = 0;
+};
+PedidosHomeRapida &pedidosHomeRapida() {
+    static PedidosHomeRapida p;
+    return p;
+}
+} // namespace
+
+QCoro::Task<bool> gravarHomeRapida(QString conta, std::vector<ObjetoJson> itens) {
     try {
         const QStringList partes = partirHomeRapida(itens);
         if (partes.isEmpty()) {
-            co_return;
+            co_return true;
+        }
+        quint64 pedido = 0;
+        {
+            PedidosHomeRapida &p = pedidosHomeRapida();
+            std::lock_guard trinco(p.trinco);
+            pedido = ++p.proximo;
+            p.ultimo.insert(conta, pedido);
         }
         auto bd = co_await abrirBaseDados();
-        auto tarefa4 = bd->executar([conta, partes](Ligacao &l) {
+        auto tarefa4 = bd->executar([conta, partes, pedido](Ligacao &l) {
+            {
+                PedidosHomeRapida &p = pedidosHomeRapida();
+                std::lock_guard trinco(p.trinco);
+                if (p.ultimo.value(conta) != pedido) {
+                    return;
+                }
+            }
             garantirTabelaHomeRapida(l);
             l.emTransacao([&] {
                 l.executar(QStringLiteral("DELETE FROM home_rapida_partes WHERE conta = ?"), {conta});
@@ -338,10 +368,12 @@ QCoro::Task<> gravarHomeRapida(QString conta, std::vector<ObjetoJson> itens) {
             });
         });
         co_await tarefa4;
+        co_return true;
     } catch (...) {
         qCInfo(zunaDiagnostico, "DiduZivo: falha a gravar a Home rápida. Causa: %s",
                qPrintable(textoErro(std::current_exception())));
     }
+    co_return false;
 }
 
 QCoro::Task<QStringList> lerHomeRapida(std::shared_ptr<BaseDados> bd, QString conta) {

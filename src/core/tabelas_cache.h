@@ -131,8 +131,10 @@ void gravarPartesListagem(Ligacao &transacao, const QString &fonte, const QStrin
 QCoro::Task<std::optional<QString>> lerParteListagem(std::shared_ptr<BaseDados> bd, QString fonte, int parte);
 
 // Fast home: the items cut into JSON-array parts of at most 262,144 characters, at
-// most 24 parts. Never raises; an empty list leaves the stored parts alone.
-QCoro::Task<> gravarHomeRapida(QString conta, std::vector<ObjetoJson> itens);
+// most 24 parts. Never raises: false when the write failed (one diagnostic line).
+// An empty list leaves the stored parts alone; a write overtaken by a newer one
+// of the same key before it reached the database leaves the newer in place.
+QCoro::Task<bool> gravarHomeRapida(QString conta, std::vector<ObjetoJson> itens);
 // The parts from 0 up to the first missing one.
 QCoro::Task<QStringList> lerHomeRapida(std::shared_ptr<BaseDados> bd, QString conta);
 // How gravarHomeRapida cuts the items (exposed for its tests).

@@ -27,6 +27,16 @@ namespace {
 
 QStringList idsDeJson(const JsonCatalogo &json) { return idsDoLayout(json); }
 
+// A fast home that could not be stored leaves the layout's signature free, so
+// that the page's next change writes it again.
+QCoro::Task<> guardarHomeDoLayout(QPointer<ControladorCatalogo> catalogo, QString conta,
+                                  std::vector<TituloPtr> titulos, CredenciaisFontes credenciais,
+                                  QStringList assinatura) {
+    auto gravacao = guardarHomeRapida(std::move(conta), std::move(titulos), std::move(credenciais));
+    if (!co_await std::move(gravacao) && catalogo && catalogo->carga().ultimaAssinaturaLayout == assinatura) {
+        catalogo->carga().ultimaAssinaturaLayout.reset();
+    }
+}
 } // namespace
 
 EstadoEcraInicio::EstadoEcraInicio(QObject *pai)
@@ -392,10 +402,11 @@ void EstadoEcraInicio::gravarLayoutHome(const std::vector<Destaque> &destaques, 
     }
     carga.ultimaAssinaturaLayout = assinatura;
     if (ArmazemPreferencias *a = armazem_ ? armazem_ : ArmazemPreferencias::global()) {
-        // A failed write is left alone: the next change writes again.
+        // A failed write is written again on the page's next change.
         try {
             a->gravarTexto(chaveLayoutHome(conta, perfil), QString::fromStdString(layout.dump()));
         } catch (const std::exception &) {
+            carga.ultimaAssinaturaLayout.reset();
         }
     }
     // Each id with the titles merged into it, each catalogue title once.
@@ -422,7 +433,8 @@ void EstadoEcraInicio::gravarLayoutHome(const std::vector<Destaque> &destaques, 
         }
     }
     if (!titulos.empty()) {
-        iniciarTarefa(guardarHomeRapida(conta, std::move(titulos), catalogo_->credenciaisAtuais()));
+        iniciarTarefa(guardarHomeDoLayout(catalogo_, conta, std::move(titulos), catalogo_->credenciaisAtuais(),
+                                          assinatura));
     }
 }
 
