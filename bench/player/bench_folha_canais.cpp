@@ -3,7 +3,11 @@
 // 60,000 channels in 400 categories, the player on one of them; from asking
 // for the picker to the first frame that paints its list (`primeiroFrame`,
 // ms) and the longest stretch the main thread did not turn its event loop
-// while it opened (`paragemMaxima`, ms). Medians and worsts of 20.
+// while it opened (`paragemMaxima`, ms), with the main thread's own CPU time
+// in that stretch (`paragemCpu`, ms): under a display without a GPU the rest
+// is the main thread waiting for the software rasteriser to give back the
+// scene graph, which a GPU renders in a fraction of that. Medians and worsts
+// of 20.
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -22,6 +26,7 @@
 #include <QQuickView>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 using namespace zuna;
@@ -66,7 +71,14 @@ struct Programa {
 struct Medida {
     double primeiroFrame = -1;
     double paragemMaxima = 0;
+    double paragemCpu = 0;
 };
+
+double cpuDaThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 Medida abrirUmaVez(Programa &p) {
     Medida m;
@@ -76,12 +88,19 @@ Medida abrirUmaVez(Programa &p) {
     }
     QElapsedTimer relogio;
     qint64 ultimoTique = 0;
+    double ultimoCpu = cpuDaThreadMs();
     QTimer tique;
     tique.setInterval(1);
     QObject::connect(&tique, &QTimer::timeout, [&] {
         const qint64 agora = relogio.nsecsElapsed();
-        m.paragemMaxima = std::max(m.paragemMaxima, static_cast<double>(agora - ultimoTique) / 1e6);
+        const double cpu = cpuDaThreadMs();
+        const double paragem = static_cast<double>(agora - ultimoTique) / 1e6;
+        if (paragem > m.paragemMaxima) {
+            m.paragemMaxima = paragem;
+            m.paragemCpu = cpu - ultimoCpu;
+        }
         ultimoTique = agora;
+        ultimoCpu = cpu;
     });
     bool pintada = false;
     auto ligacao = QObject::connect(&p.vista, &QQuickWindow::frameSwapped, [&] {
@@ -92,6 +111,7 @@ Medida abrirUmaVez(Programa &p) {
         }
     });
     relogio.start();
+    ultimoCpu = cpuDaThreadMs();
     tique.start();
     e->abrirEscolhaCanal();
     QElapsedTimer limite;
@@ -120,7 +140,7 @@ void AbrirSeletorDeCanais(benchmark::State &estado) {
         return;
     }
     Programa p;
-    std::vector<double> frames, paragens;
+    std::vector<double> frames, paragens, cpus;
     for (auto _ : estado) {
         const Medida m = abrirUmaVez(p);
         if (m.primeiroFrame < 0) {
@@ -130,9 +150,11 @@ void AbrirSeletorDeCanais(benchmark::State &estado) {
         estado.SetIterationTime(m.primeiroFrame / 1000);
         frames.push_back(m.primeiroFrame);
         paragens.push_back(m.paragemMaxima);
+        cpus.push_back(m.paragemCpu);
     }
     relatar(estado, "primeiroFrame", frames);
     relatar(estado, "paragemMaxima", paragens);
+    relatar(estado, "paragemCpu", cpus);
 }
 
 } // namespace
