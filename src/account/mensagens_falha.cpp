@@ -1,8 +1,7 @@
 #include "account/mensagens_falha.h"
 
-#include "account/account_api_exception.h"
 #include "l10n/app_localizations.h"
-#include "net/json_catalogo.h"
+#include "net/falha_servico.h"
 
 namespace zuna {
 
@@ -26,40 +25,18 @@ constexpr LinhaCodigo codigosConta[] = {
     {"account_not_found", &AppLocalizations::esteAparelhoNaoEConhecidoPelo},
     {"conta_nao_encontrada", &AppLocalizations::esteAparelhoNaoEConhecidoPelo},
 };
-
-// The device limit of a "device_limit_reached" reply, as text held to what a
-// screen can show; "?" without one.
-QString limiteDoCorpo(const AccountApiException &e) {
-    if (!e.corpo() || !e.corpo()->is_object()) {
-        return QStringLiteral("?");
-    }
-    const auto it = e.corpo()->find("device_limit");
-    if (it == e.corpo()->end() || it->is_null()) {
-        return QStringLiteral("?");
-    }
-    if (it->is_string()) {
-        return json::cortarParaEcra(QString::fromStdString(it->get<std::string>()), json::maximoTextoCurto);
-    }
-    if (it->is_number_integer()) {
-        return QString::number(it->get<qint64>());
-    }
-    if (it->is_number()) {
-        return QString::number(it->get<double>());
-    }
-    return QStringLiteral("?");
-}
 } // namespace
 
-QString descreverErroConta(const AppLocalizations &l, const AccountApiException &e) {
+QString descreverErroConta(const AppLocalizations &l, const FalhaServico &e) {
     if (e.motivo() != MotivoFalha::servidor) {
         return descreverFalha(l, e.motivo(), OrigemFalha::servidorZuna, std::nullopt, e.mensagem());
     }
-    if (e.naoConfiguradoNesteBuild()) {
+    if (e.semConfiguracao()) {
         return l.servidorZunaNaoConfigurado();
     }
     const QString &codigo = e.mensagem();
     if (codigo == QLatin1String("device_limit_reached")) {
-        return l.estaContaJaTemLimiteDeAparelhos(limiteDoCorpo(e));
+        return l.estaContaJaTemLimiteDeAparelhos(e.valor());
     }
     for (const LinhaCodigo &linha : codigosConta) {
         if (codigo == QLatin1String(linha.codigo)) {
@@ -93,6 +70,9 @@ QString descreverFalha(const AppLocalizations &l, MotivoFalha motivo, OrigemFalh
     case MotivoFalha::naoEhM3u: return l.oLinkNaoDevolveuUmaListaM3u();
     case MotivoFalha::nenhumaLista: return l.naoFoiPossivelLigarANenhumaDas();
     case MotivoFalha::subscricaoExpirada: return l.aSubscricaoDaListaExpirou();
+    case MotivoFalha::semFilmes: return l.estaFonteNaoTemFilmesParaTestar();
+    case MotivoFalha::semVideo: return l.nenhumDosFilmesTestadosDevolveu();
+    case MotivoFalha::cancelado: return l.testeCancelado();
     }
     return l.falhaInesperada(detalhe);
 }

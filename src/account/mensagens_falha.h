@@ -10,10 +10,12 @@
 
 namespace zuna {
 
-class AccountApiException;
 class AppLocalizations;
+class FalhaServico;
 
-QString descreverErroConta(const AppLocalizations &l, const AccountApiException &e);
+// A failure of the account service (`AccountApiException`): its reason, and for
+// a refusal the service's code and the value its reply quotes.
+QString descreverErroConta(const AppLocalizations &l, const FalhaServico &e);
 
 // `contagem`: the HTTP status for `recusaHttp`, the seconds waited for
 // `semResposta`, the megabytes for `listaGrande`. `detalhe`: the failure's own

@@ -1,9 +1,9 @@
 #include "app/estado_app_raiz.h"
 
-#include "core/primeiro_plano.h"
 #include "platform/servicos_nativos.h"
 #include "updates/atualizador.h"
 #include "updates/ponte_atualizacao_direta.h"
+#include "updates/verificacao_ao_voltar.h"
 #include "updates/verificador_atualizacoes.h"
 #include <QCoreApplication>
 #include <QWindow>
@@ -23,8 +23,11 @@
 #include "account/servico_aparelho.h"
 #include "sync/sessao_conta.h"
 #include "profiles/sinais_gosto.h"
+#include "profiles/troca_perfil.h"
+#include "sync/saida_conta.h"
 #include "sync/sincronizacao_nuvem.h"
 #include "catalogue/carga_catalogo.h"
+#include "catalogue/idioma_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/passagem_fichas.h"
 #include "catalogue/estado_ligacao.h"
@@ -37,7 +40,6 @@
 #include "core/tarefas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
-#include "metadata/cliente_tmdb.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/canais_nativos.h"
 #include "platform/configuracao.h"
@@ -50,15 +52,11 @@
 #include "app/token_legendas_conta.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "account/mensagens_fornecedor.h"
-#include "sources/xtream/xtream_exception.h"
 #include "sync/sincronizacao_watch_next.h"
 #include "ui/navegacao/gestor_ligacoes_profundas.h"
 #include "ui/navegacao/guarda_sessao.h"
 #include "ui/navegacao/roteador.h"
 
-#include <QLocale>
-#include <array>
-#include <vector>
 
 namespace zuna {
 
@@ -94,24 +92,6 @@ QCoro::Task<> reportarValidadeLista(std::shared_ptr<ClienteConta> cliente,
 
 } // namespace
 
-QString etiquetaTmdb(Idioma idioma) {
-    switch (idioma) {
-    case Idioma::en: return QStringLiteral("en-US");
-    case Idioma::es419: return QStringLiteral("es-MX");
-    case Idioma::esES: return QStringLiteral("es-ES");
-    case Idioma::fr: return QStringLiteral("fr-FR");
-    case Idioma::de: return QStringLiteral("de-DE");
-    case Idioma::it: return QStringLiteral("it-IT");
-    case Idioma::tr: return QStringLiteral("tr-TR");
-    case Idioma::nl: return QStringLiteral("nl-NL");
-    case Idioma::pl: return QStringLiteral("pl-PL");
-    case Idioma::ru: return QStringLiteral("ru-RU");
-    case Idioma::ptBR: return QStringLiteral("pt-BR");
-    case Idioma::ptPT: return QStringLiteral("pt-PT");
-    }
-    return QStringLiteral("en-US");
-}
-
 EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
     : QObject(parent), arranque_(arranque) {
     criarCampos();
@@ -141,6 +121,20 @@ void EstadoAppRaiz::criarCampos() {
     historicoCanais_ = new HistoricoCanais(armazem, relogio, this);
     testeRede_ = new TesteRede(&armazem, this);
     historicoDiagnostico_ = new HistoricoDiagnostico(&armazem, this);
+    troca_ = new TrocaPerfil(arranque_.perfis, arranque_.definicoes, armazem,
+                             {.faixasSerie = faixasSerie_,
+                              .ordemVod = ordemVod_,
+                              .favoritos = arranque_.favoritos,
+                              .progresso = arranque_.progresso,
+                              .canaisFavoritos = canaisFavoritos_,
+                              .sinais = sinais_,
+                              .listaEspera = listaEspera_,
+                              .historicoCanais = historicoCanais_,
+                              .sorteio = sorteio_},
+                             this);
+    connect(troca_, &TrocaPerfil::perfilCarregado, this, &EstadoAppRaiz::perfilCarregado);
+    aoVoltar_ = new VerificacaoAoVoltar(
+        arranque_.atualizacoes, [this] { oferecerAtualizacao(); }, this);
 }
 
 void EstadoAppRaiz::construirEscopo() {
@@ -175,22 +169,8 @@ void EstadoAppRaiz::iniciar() {
         connect(arranque_.perfis, &ListaPerfis::mudou, catalogo_, &ControladorCatalogo::verificarLimiteIdade);
     }
     criarServicosConta();
-    perfilAtual_ = arranque_.perfis && arranque_.perfis->perfilAtual()
-                       ? arranque_.perfis->perfilAtual()->id
-                       : QString::fromLatin1(perfilPredefinido);
+    troca_->iniciar();
     if (arranque_.perfis) {
-        const QStringList ids = arranque_.perfis->ids();
-        perfisConhecidos_ = QSet<QString>(ids.cbegin(), ids.cend());
-    }
-    iniciarTarefa(faixasSerie_->carregarPerfil(perfilAtual_));
-    iniciarTarefa(ordemVod_->carregarPerfil(perfilAtual_));
-    removerChavesAntigas(*arranque_.preferencias);
-    iniciarTarefa(sinais_->carregarPerfil(perfilAtual_));
-    iniciarTarefa(listaEspera_->carregarPerfil(perfilAtual_));
-    iniciarTarefa(canaisFavoritos_->carregarPerfil(perfilAtual_));
-    iniciarTarefa(historicoCanais_->carregarPerfil(perfilAtual_));
-    if (arranque_.perfis) {
-        connect(arranque_.perfis, &ListaPerfis::mudou, this, &EstadoAppRaiz::aoMudarPerfil);
         // Only a profile the user deleted is cleared in the account; one that
         // vanished with the account's own copy is already gone there.
         connect(arranque_.perfis, &ListaPerfis::perfilApagado, this, [this](const QString &id) {
@@ -199,15 +179,18 @@ void EstadoAppRaiz::iniciar() {
     }
     connect(this, &EstadoAppRaiz::perfilCarregado, sincronizacao_,
             [this] { iniciarTarefa(sincronizacao_->sincronizar()); });
-    if (arranque_.idioma) {
-        connect(arranque_.idioma, &ControladorIdioma::mudou, this, &EstadoAppRaiz::aoMudarIdioma);
-        etiquetaTmdb_ = etiquetaTmdb(arranque_.idioma->idiomaEfetivo());
+    if (!idiomaCatalogo_) {
+        QPointer<VerificadorAtualizacoes> atualizacoes(arranque_.atualizacoes);
+        idiomaCatalogo_ = new IdiomaCatalogo(
+            arranque_.idioma, catalogo_, arranque_.definicoes,
+            [atualizacoes](Idioma idioma) {
+                if (atualizacoes) {
+                    atualizacoes->definirIdioma(idiomaAtualizacoes(idioma));
+                }
+            },
+            this);
     }
-    // The catalogue holds the metadata client of the interface language from
-    // the start: the linking screen's loads take it, a change of language swaps it.
-    if (catalogo_ && !catalogo_->clienteTmdb()) {
-        catalogo_->definirClienteTmdb(criarClienteTmdb());
-    }
+    idiomaCatalogo_->iniciar();
     // The media library opens once the catalogue is in, off the start's path.
     connect(catalogo_, &ControladorCatalogo::mudou, this, [catalogo = QPointer<ControladorCatalogo>(catalogo_)] {
         if (catalogo && catalogo->ligado()) {
@@ -215,6 +198,7 @@ void EstadoAppRaiz::iniciar() {
         }
     });
     criarWatchNext();
+    criarSaida();
     criarNavegacao();
     EscopoApp::definirAtual(escopo_);
     iniciarTarefa(iniciarCatalogo());
@@ -234,6 +218,24 @@ void EstadoAppRaiz::criarWatchNext() {
     d.canal = &CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::watchNext));
     d.armazem = arranque_.preferencias;
     watchNext_ = new SincronizacaoWatchNext(std::move(d), this);
+}
+
+void EstadoAppRaiz::criarSaida() {
+    if (saida_) {
+        return;
+    }
+    QPointer<SincronizacaoWatchNext> watchNext(watchNext_);
+    saida_ = new SaidaConta(
+        {.preferencias = arranque_.preferencias,
+         .perfis = arranque_.perfis,
+         .troca = troca_,
+         .definicoes = arranque_.definicoes,
+         .fontes = fontes_,
+         .catalogo = catalogo_,
+         .sincronizacao = sincronizacao_,
+         .aparelho = aparelho_,
+         .limparWatchNext = [watchNext] { return watchNext ? watchNext->limpar() : proximaVolta(); }},
+        this);
 }
 
 void EstadoAppRaiz::criarServicosConta() {
@@ -346,8 +348,8 @@ void EstadoAppRaiz::criarNavegacao() {
                 sincronizacao->indicarPerfilEmUso(perfil);
             }
         };
-        d.removerWatchNext = [](const QString &id) {
-            if (SincronizacaoWatchNext *publicador = SincronizacaoWatchNext::instancia()) {
+        d.removerWatchNext = [publicador = QPointer<SincronizacaoWatchNext>(watchNext_)](const QString &id) {
+            if (publicador) {
                 iniciarTarefa(publicador->remover(id));
             }
         };
@@ -381,29 +383,6 @@ QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
     }
 }
 
-std::shared_ptr<ClienteTmdb> EstadoAppRaiz::criarClienteTmdb() {
-    auto cliente =
-        std::make_shared<ClienteTmdb>(etiquetaTmdb_.isEmpty() ? QStringLiteral("en-US") : etiquetaTmdb_);
-    if (!cliente->configurado() && !avisouTmdbDesligado_) {
-        avisouTmdbDesligado_ = true;
-        qCInfo(zunaDiagnostico,
-               "DiduZivo: TMDB desligado, os títulos ficam com os dados dos painéis. Causa: %s",
-               qPrintable(cliente->problemaConfiguracao()));
-    }
-    return cliente;
-}
-
-QCoro::Task<> EstadoAppRaiz::mudarIdiomaDoCatalogo(QString etiqueta) {
-    QPointer<ControladorCatalogo> catalogo(catalogo_);
-    try {
-        auto mudanca = mudarIdiomaTmdb(catalogo, etiqueta, arranque_.definicoes);
-        co_await mudanca;
-    } catch (const XtreamException &e) {
-        qCInfo(zunaDiagnostico, "DiduZivo: catálogo não recarregado no novo idioma. Causa: %s",
-               qPrintable(e.texto()));
-    }
-}
-
 QStringList EstadoAppRaiz::idsPrioritarios() const {
     QStringList ids;
     if (arranque_.progresso) {
@@ -423,8 +402,9 @@ void EstadoAppRaiz::libertar() {
     if (arranque_.perfis) {
         disconnect(arranque_.perfis, nullptr, this, nullptr);
     }
-    if (arranque_.idioma) {
-        disconnect(arranque_.idioma, nullptr, this, nullptr);
+    troca_->terminar();
+    if (idiomaCatalogo_) {
+        idiomaCatalogo_->terminar();
     }
     if (ligacoesProfundas_) {
         ligacoesProfundas_->terminar();
@@ -434,201 +414,45 @@ void EstadoAppRaiz::libertar() {
     }
 }
 
-void EstadoAppRaiz::aoMudarIdioma() {
-    const Idioma idioma = arranque_.idioma->idiomaEfetivo();
-    if (arranque_.atualizacoes) {
-        arranque_.atualizacoes->definirIdioma(idiomaAtualizacoes(idioma));
-    }
-    etiquetaTmdb_ = etiquetaTmdb(idioma);
-    QLocale::setDefault(QLocale(arranque_.idioma->nomeLocaleEfetivo()));
-    if (catalogo_) {
-        iniciarTarefa(mudarIdiomaDoCatalogo(etiquetaTmdb_));
-    }
+QString EstadoAppRaiz::perfilAtual() const {
+    return troca_->perfilAtual();
 }
 
-void EstadoAppRaiz::removerPerfisApagados() {
-    const QStringList ids = arranque_.perfis->ids();
-    const QSet<QString> agora(ids.cbegin(), ids.cend());
-    for (const QString &id : std::as_const(perfisConhecidos_)) {
-        if (!agora.contains(id)) {
-            apagarPreferenciasPerfil(*arranque_.preferencias, id);
-        }
-    }
-    perfisConhecidos_ = agora;
-}
-
-void EstadoAppRaiz::aoMudarPerfil() {
-    removerPerfisApagados();
-    const auto atual = arranque_.perfis->perfilAtual();
-    if (!atual || atual->id == perfilAtual_) {
-        return;
-    }
-    perfilAtual_ = atual->id;
-    if (arranque_.definicoes) {
-        iniciarTarefa(arranque_.definicoes->mudarPerfil(perfilAtual_));
-    }
-    iniciarTarefa(faixasSerie_->carregarPerfil(perfilAtual_));
-    iniciarTarefa(ordemVod_->carregarPerfil(perfilAtual_));
-    sorteio_->limpar();
-    iniciarTarefa(carregarPerfilNovo(perfilAtual_));
-}
-
-QCoro::Task<> EstadoAppRaiz::carregarPerfilNovo(QString perfil) {
-    QPointer<EstadoAppRaiz> vivo(this);
-    auto favoritos = arranque_.favoritos->carregarPerfil(perfil);
-    auto progresso = arranque_.progresso->carregarPerfil(perfil);
-    auto canais = canaisFavoritos_->carregarPerfil(perfil);
-    auto sinais = sinais_->carregarPerfil(perfil);
-    auto espera = listaEspera_->carregarPerfil(perfil);
-    auto historico = historicoCanais_->carregarPerfil(perfil);
-    co_await favoritos;
-    co_await progresso;
-    co_await canais;
-    co_await sinais;
-    co_await espera;
-    co_await historico;
-    // A switch that completes after the user switched again does nothing more.
-    if (vivo && vivo->iniciado_ && vivo->arranque_.perfis->perfilAtualId() == perfil) {
-        Q_EMIT vivo->perfilCarregado(perfil);
-    }
+QString EstadoAppRaiz::etiquetaTmdbAtual() const {
+    return idiomaCatalogo_ ? idiomaCatalogo_->etiquetaTmdb() : QString();
 }
 
 QCoro::Task<> EstadoAppRaiz::terminarSessao() {
-    return executarSaida(false);
+    if (!saida_) {
+        return proximaVolta();
+    }
+    return saida_->terminarSessao();
 }
 
 QCoro::Task<> EstadoAppRaiz::sairDaConta() {
     QPointer<EstadoAppRaiz> vivo(this);
-    auto saida = executarSaida(true);
+    if (!saida_) {
+        co_return;
+    }
+    auto saida = saida_->largarConta();
     co_await saida;
     if (vivo && vivo->roteador_) {
         vivo->roteador_->ir(QStringLiteral("/ligar"));
     }
 }
 
-QCoro::Task<> EstadoAppRaiz::executarSaida(bool largarFontes) {
-    // Suspended before anything notifies: a pass started by the profile list's
-    // reset, or one whose reply is still out, would write the account's
-    // profiles back after their keys were removed.
-    QPointer<SincronizacaoNuvem> sincronizacao(sincronizacao_);
-    if (sincronizacao) {
-        sincronizacao->suspender();
-    }
-    std::exception_ptr falha;
-    try {
-        auto passos = passosSaida(largarFontes);
-        co_await passos;
-    } catch (...) {
-        falha = std::current_exception();
-    }
-    if (sincronizacao) {
-        sincronizacao->retomar();
-    }
-    if (falha) {
-        std::rethrow_exception(falha);
-    }
-}
-
-QCoro::Task<> EstadoAppRaiz::passosSaida(bool largarFontes) {
-    QPointer<EstadoAppRaiz> vivo(this);
-    const QString semConta = QString::fromLatin1(perfilSemConta);
-    if (largarFontes) {
-        auto apagar = fontes_->apagar();
-        co_await apagar;
-        if (!vivo) {
-            co_return;
-        }
-        if (catalogo_) {
-            // A fresh installation shows the demo catalogue.
-            catalogo_->desligar(true);
-        }
-    }
-    // With these the reset finds no deleted profile, and the next profile chosen is a change.
-    perfisConhecidos_ = {QString::fromLatin1(perfilPredefinido)};
-    perfilAtual_ = semConta;
-    auto reposicao = arranque_.perfis->repor();
-    co_await reposicao;
-    if (!vivo) {
-        co_return;
-    }
-
-    Definicoes *definicoes = arranque_.definicoes;
-    std::vector<QCoro::Task<>> cargas;
-    if (definicoes) {
-        cargas.push_back(definicoes->mudarPerfil(semConta));
-        definicoes->esquecerFontes();
-    }
-    const std::array<ArmazemPorPerfil *, 8> armazens{faixasSerie_,  ordemVod_, arranque_.favoritos,
-                                                     arranque_.progresso, canaisFavoritos_, sinais_,
-                                                     listaEspera_, historicoCanais_};
-    for (ArmazemPorPerfil *armazem : armazens) {
-        if (armazem) {
-            cargas.push_back(armazem->carregarPerfil(semConta));
-        }
-    }
-    for (auto &carga : cargas) {
-        co_await carga;
-    }
-    if (!vivo) {
-        co_return;
-    }
-    sorteio_->limpar();
-    if (sincronizacao_) {
-        sincronizacao_->repor();
-    }
-    if (aparelho_) {
-        aparelho_->esquecerConta();
-    }
-    // The shelf's rows and the catalogue tables go together.
-    auto prateleira = watchNext_ ? watchNext_->limpar() : proximaVolta();
-    auto catalogoGuardado = apagarCatalogoGuardado();
-    co_await prateleira;
-    co_await catalogoGuardado;
-    if (!vivo) {
-        co_return;
-    }
-    // Behind the settings' own saves, so none of them writes a removed key back.
-    if (definicoes) {
-        auto gravacoes = definicoes->aguardarGravacoes();
-        co_await gravacoes;
-    }
-    if (!vivo) {
-        co_return;
-    }
-    removerChavesNaSaida(*arranque_.preferencias);
-}
-
 void EstadoAppRaiz::seguirJanela(QWindow *janela) {
-    if (!janela) {
-        return;
-    }
-    connect(janela, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibilidade) {
-        const auto primeiroPlano = primeiroPlanoDe(visibilidade);
-        if (!primeiroPlano) {
-            return;
-        }
-        if (!*primeiroPlano) {
-            emSegundoPlano_ = true;
-            return;
-        }
-        if (emSegundoPlano_) {
-            emSegundoPlano_ = false;
-            iniciarTarefa(verificarAtualizacoesAoVoltar());
-        }
-    });
+    aoVoltar_->seguirJanela(janela);
 }
 
 QCoro::Task<> EstadoAppRaiz::verificarAtualizacoesAoVoltar() {
-    QPointer<VerificadorAtualizacoes> verificador(arranque_.atualizacoes);
-    if (!verificador || !verificador->verificacaoDevida()) {
-        co_return;
+    return aoVoltar_->verificar();
+}
+
+void EstadoAppRaiz::oferecerAtualizacao() {
+    if (!roteador_) {
+        return;
     }
-    QPointer<EstadoAppRaiz> vivo(this);
-    co_await verificador->verificar();
-    if (!vivo || !verificador || !roteador_ || !verificador->ofertaAplicavel()) {
-        co_return;
-    }
-    // Never over a playing video, nor over itself.
     const QString aqui = caminhoDe(roteador_->localizacao());
     if (!aqui.startsWith(QLatin1String("/player")) && aqui != QLatin1String("/atualizar")) {
         roteador_->empurrar(QStringLiteral("/atualizar"));

@@ -1,6 +1,6 @@
 // The root state: owns the app-wide stores start-up did not create, wires them
-// together, follows profile and language changes, and publishes everything to
-// the screens through one scope record.
+// together and to the objects that follow profile and language changes, and
+// publishes everything to the screens through one scope record.
 #pragma once
 
 #include "app/arranque.h"
@@ -9,7 +9,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -48,10 +47,10 @@ class ClienteTmdb;
 class EstadoGuardaSessao;
 class GestorLigacoesProfundas;
 class EscopoApp;
-enum class Idioma;
-
-// The TMDB language tag of an interface language ("pt-BR", "es-MX"…).
-QString etiquetaTmdb(Idioma idioma);
+class IdiomaCatalogo;
+class SaidaConta;
+class TrocaPerfil;
+class VerificacaoAoVoltar;
 
 class EstadoAppRaiz : public QObject {
     Q_OBJECT
@@ -74,8 +73,8 @@ public:
     AjustesSessaoPlayer *ajustesSessaoPlayer() const { return ajustesSessao_; }
     // Created with the scope; its controller only when a stream is first started.
     GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
-    QString perfilAtual() const { return perfilAtual_; }
-    QString etiquetaTmdbAtual() const { return etiquetaTmdb_; }
+    QString perfilAtual() const;
+    QString etiquetaTmdbAtual() const;
 
     MemoriaFaixasSerie *faixasSerie() const { return faixasSerie_; }
     RepositorioFontes *fontes() const { return fontes_; }
@@ -110,10 +109,7 @@ public:
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
 
-    // Sign-out: the device keeps its identity and its device settings, and
-    // nothing of the account: one default profile, every store on the
-    // placeholder profile, no catalogue tables, no account keys. A failed step
-    // raises and the later ones do not run.
+    // Sign-out (see `SaidaConta`).
     QCoro::Task<> terminarSessao();
     // The device leaves its account: stored sources removed, catalogue back to
     // the demo, sign-out, then the linking screen.
@@ -131,24 +127,15 @@ private:
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
     void criarNavegacao();
+    void criarSaida();
     // The direct channel's update bridge, restarting the program through the runner.
     std::unique_ptr<PonteAutoAtualizacao> ponteAtualizacaoDireta() const;
     void criarWatchNext();
     // What the catalogue holds before the linking screen starts it: the demo
     // catalogue, or (said once) stored sources that need their password again.
     QCoro::Task<> iniciarCatalogo();
-    // The catalogue's TMDB client for the current language; says once why it
-    // cannot send requests when TMDB is not configured.
-    std::shared_ptr<ClienteTmdb> criarClienteTmdb();
-    QCoro::Task<> mudarIdiomaDoCatalogo(QString etiqueta);
-    void aoMudarPerfil();
-    void aoMudarIdioma();
-    void removerPerfisApagados();
-    QCoro::Task<> carregarPerfilNovo(QString perfil);
-    // Sign-out with cloud sync suspended throughout; `largarFontes` first
-    // removes the stored sources and takes the catalogue off them.
-    QCoro::Task<> executarSaida(bool largarFontes);
-    QCoro::Task<> passosSaida(bool largarFontes);
+    // Opens the update screen for an offer, never over a playing video nor over itself.
+    void oferecerAtualizacao();
 
     EstadoArranque arranque_;
     AjustesSessaoPlayer *ajustesSessao_ = nullptr;
@@ -175,12 +162,11 @@ private:
     EstadoGuardaSessao *guarda_ = nullptr;
     GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
     EscopoApp *escopo_ = nullptr;
-    QString perfilAtual_;
-    QSet<QString> perfisConhecidos_;
-    QString etiquetaTmdb_;
-    bool avisouTmdbDesligado_ = false;
+    TrocaPerfil *troca_ = nullptr;
+    SaidaConta *saida_ = nullptr;
+    IdiomaCatalogo *idiomaCatalogo_ = nullptr;
+    VerificacaoAoVoltar *aoVoltar_ = nullptr;
     bool iniciado_ = false;
-    bool emSegundoPlano_ = false;
 };
 
 // The scope record every screen reads the app-wide objects from. It never

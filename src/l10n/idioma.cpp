@@ -194,4 +194,22 @@ QList<OpcaoIdioma> opcoesIdioma(const AppLocalizations &mensagens) {
     return opcoes;
 }
 
+QString etiquetaTmdb(Idioma idioma) {
+    switch (idioma) {
+    case Idioma::en: return QStringLiteral("en-US");
+    case Idioma::es419: return QStringLiteral("es-MX");
+    case Idioma::esES: return QStringLiteral("es-ES");
+    case Idioma::fr: return QStringLiteral("fr-FR");
+    case Idioma::de: return QStringLiteral("de-DE");
+    case Idioma::it: return QStringLiteral("it-IT");
+    case Idioma::tr: return QStringLiteral("tr-TR");
+    case Idioma::nl: return QStringLiteral("nl-NL");
+    case Idioma::pl: return QStringLiteral("pl-PL");
+    case Idioma::ru: return QStringLiteral("ru-RU");
+    case Idioma::ptBR: return QStringLiteral("pt-BR");
+    case Idioma::ptPT: return QStringLiteral("pt-PT");
+    }
+    return QStringLiteral("en-US");
+}
+
 } // namespace zuna

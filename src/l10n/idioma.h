@@ -34,6 +34,8 @@ const QList<Idioma> &todosIdiomas();
 LocaleIdioma localeDoIdioma(Idioma idioma);
 QString rotuloNativo(Idioma idioma);
 QString codigoIdioma(Idioma idioma);
+// The TMDB language tag of an interface language ("pt-BR", "es-MX"…).
+QString etiquetaTmdb(Idioma idioma);
 
 // The first language whose stored code is `codigo`; none for "sistema" and any unknown text.
 std::optional<Idioma> procurarIdiomaPorCodigo(const QString &codigo);

@@ -4,8 +4,12 @@ namespace zuna {
 
 TmdbException::TmdbException(QString mensagem, MotivoFalha motivo, std::optional<int> numero,
                              bool naoConfigurado)
-    : mensagem_(std::move(mensagem)), motivo_(motivo), numero_(numero), naoConfigurado_(naoConfigurado),
-      textoUtf8_(texto().toUtf8()) {
+    : FalhaServico("TmdbException", std::move(mensagem),
+                   {.motivo = motivo,
+                    .origem = OrigemFalha::tmdb,
+                    .contagem = numero ? std::optional<qint64>(*numero) : std::nullopt,
+                    .semConfiguracao = naoConfigurado}),
+      numero_(numero) {
 }
 
 TmdbException TmdbException::semResposta(int segundos) {
@@ -30,10 +34,6 @@ TmdbException TmdbException::doEstado(int estado) {
 TmdbException TmdbException::porConfigurar(const QString &falta) {
     return TmdbException(QStringLiteral("TMDB não configurado: ") + falta, MotivoFalha::outro, std::nullopt,
                          true);
-}
-
-QString TmdbException::texto() const {
-    return QStringLiteral("TmdbException: ") + mensagem_;
 }
 
 } // namespace zuna

@@ -4,17 +4,15 @@
 // `ErroRespostaTmdb`, which callers treat as any other failure.
 #pragma once
 
-#include "net/motivo_falha.h"
+#include "net/falha_servico.h"
 
-#include <QByteArray>
 #include <QString>
-#include <exception>
 #include <optional>
 #include <stdexcept>
 
 namespace zuna {
 
-class TmdbException : public std::exception {
+class TmdbException : public FalhaServico {
 public:
     TmdbException(QString mensagem, MotivoFalha motivo, std::optional<int> numero = std::nullopt,
                   bool naoConfigurado = false);
@@ -28,25 +26,14 @@ public:
     // No API key or no usable address in the configuration: nothing is sent.
     static TmdbException porConfigurar(const QString &falta);
 
-    const QString &mensagem() const { return mensagem_; }
-    MotivoFalha motivo() const { return motivo_; }
     // The deadline in seconds for `semResposta`, the status for `recusaHttp`.
     std::optional<int> numero() const { return numero_; }
-    OrigemFalha origem() const { return OrigemFalha::tmdb; }
     // The client has no key or address: every request fails the same way, so
     // a caller working through many titles can stop asking.
-    bool naoConfigurado() const { return naoConfigurado_; }
-
-    // "TmdbException: " followed by the message.
-    QString texto() const;
-    const char *what() const noexcept override { return textoUtf8_.constData(); }
+    bool naoConfigurado() const { return semConfiguracao(); }
 
 private:
-    QString mensagem_;
-    MotivoFalha motivo_;
     std::optional<int> numero_;
-    bool naoConfigurado_;
-    QByteArray textoUtf8_;
 };
 
 // A status-200 reply that is not a JSON object in its charset, a body beyond

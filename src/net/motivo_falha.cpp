@@ -21,6 +21,9 @@ QString nomeMotivo(MotivoFalha motivo) {
     case MotivoFalha::semResposta: return QStringLiteral("semResposta");
     case MotivoFalha::servidor: return QStringLiteral("servidor");
     case MotivoFalha::subscricaoExpirada: return QStringLiteral("subscricaoExpirada");
+    case MotivoFalha::cancelado: return QStringLiteral("cancelado");
+    case MotivoFalha::semFilmes: return QStringLiteral("semFilmes");
+    case MotivoFalha::semVideo: return QStringLiteral("semVideo");
     }
     return QStringLiteral("outro");
 }
@@ -33,6 +36,8 @@ QString nomeOrigem(OrigemFalha origem) {
     case OrigemFalha::servidorTeste: return QStringLiteral("servidorTeste");
     case OrigemFalha::servidorZuna: return QStringLiteral("servidorZuna");
     case OrigemFalha::tmdb: return QStringLiteral("tmdb");
+    case OrigemFalha::legendas: return QStringLiteral("legendas");
+    case OrigemFalha::testeFornecedor: return QStringLiteral("testeFornecedor");
     }
     return QStringLiteral("painel");
 }

@@ -25,6 +25,10 @@ enum class MotivoFalha {
     semResposta,
     servidor,
     subscricaoExpirada,
+    // Values added later stay at the end: stored and tabled values keep their numbers.
+    cancelado,
+    semFilmes,
+    semVideo,
 };
 
 enum class OrigemFalha {
@@ -34,6 +38,8 @@ enum class OrigemFalha {
     servidorTeste,
     servidorZuna,
     tmdb,
+    legendas,
+    testeFornecedor,
 };
 
 // The value name ("semRede"), as the user-message mapping receives it.

@@ -88,8 +88,24 @@ void exigirAtivo(const CancelamentoTeste &token) {
 
 } // namespace
 
+namespace {
+MotivoFalha motivoComum(MotivoTesteFornecedor motivo) {
+    switch (motivo) {
+    case MotivoTesteFornecedor::semFilmes: return MotivoFalha::semFilmes;
+    case MotivoTesteFornecedor::painelMudo: return MotivoFalha::semResposta;
+    case MotivoTesteFornecedor::semVideo: return MotivoFalha::semVideo;
+    case MotivoTesteFornecedor::cancelado: return MotivoFalha::cancelado;
+    case MotivoTesteFornecedor::outro: break;
+    }
+    return MotivoFalha::outro;
+}
+} // namespace
+
+// Named by no type in its text: the message alone is what a user reads in the generic failure text.
 FalhaTesteFornecedor::FalhaTesteFornecedor(QString mensagem, MotivoTesteFornecedor motivo)
-    : std::runtime_error(mensagem.toStdString()), mensagem_(std::move(mensagem)), motivo_(motivo) {
+    : FalhaServico("", std::move(mensagem),
+                   {.motivo = motivoComum(motivo), .origem = OrigemFalha::testeFornecedor}),
+      motivo_(motivo) {
 }
 
 FalhaTesteFornecedor FalhaTesteFornecedor::de(MotivoTesteFornecedor motivo) {

@@ -4,6 +4,7 @@
 // media player and that a cancellation closes at once.
 #pragma once
 
+#include "net/falha_servico.h"
 #include "nettest/avaliacao_teste.h"
 
 #include <QByteArray>
@@ -25,16 +26,16 @@ class ControladorCatalogo;
 enum class FaseTesteFornecedor { aPreparar, latencia, entrega, paralelo };
 enum class MotivoTesteFornecedor { semFilmes, painelMudo, semVideo, cancelado, outro };
 
-class FalhaTesteFornecedor : public std::runtime_error {
+class FalhaTesteFornecedor : public FalhaServico {
 public:
     FalhaTesteFornecedor(QString mensagem, MotivoTesteFornecedor motivo);
     static FalhaTesteFornecedor de(MotivoTesteFornecedor motivo);
 
-    const QString &mensagem() const { return mensagem_; }
+    // The test's own reason; the base's `MotivoFalha` is the same reason in the
+    // terms every failure shares.
     MotivoTesteFornecedor motivo() const { return motivo_; }
 
 private:
-    QString mensagem_;
     MotivoTesteFornecedor motivo_;
 };
 

@@ -52,12 +52,11 @@ std::optional<int> inteiroOuNulo(const nlohmann::ordered_json &json, const char 
 } // namespace
 
 TesteRedeException::TesteRedeException(QString mensagem, MotivoFalha motivo, std::optional<int> estadoHttp)
-    : std::runtime_error(("TesteRedeException: " + mensagem).toStdString()), mensagem_(std::move(mensagem)),
-      motivo_(motivo), estadoHttp_(estadoHttp) {
-}
-
-QString TesteRedeException::texto() const {
-    return QStringLiteral("TesteRedeException: ") + mensagem_;
+    : FalhaServico("TesteRedeException", std::move(mensagem),
+                   {.motivo = motivo,
+                    .origem = OrigemFalha::servidorTeste,
+                    .contagem = estadoHttp ? std::optional<qint64>(*estadoHttp) : std::nullopt}),
+      estadoHttp_(estadoHttp) {
 }
 
 nlohmann::ordered_json ResultadoTesteRede::paraJson() const {

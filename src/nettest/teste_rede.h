@@ -4,7 +4,7 @@
 // it and keeps the last result under "diduzivo.rede" for the next start.
 #pragma once
 
-#include "net/motivo_falha.h"
+#include "net/falha_servico.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -45,19 +45,13 @@ struct ResultadoTesteRede {
     static ResultadoTesteRede deJson(const nlohmann::ordered_json &json);
 };
 
-class TesteRedeException : public std::runtime_error {
+class TesteRedeException : public FalhaServico {
 public:
     TesteRedeException(QString mensagem, MotivoFalha motivo, std::optional<int> estadoHttp = std::nullopt);
 
-    const QString &mensagem() const { return mensagem_; }
-    MotivoFalha motivo() const { return motivo_; }
     std::optional<int> estadoHttp() const { return estadoHttp_; }
-    // "TesteRedeException: " and the message.
-    QString texto() const;
 
 private:
-    QString mensagem_;
-    MotivoFalha motivo_;
     std::optional<int> estadoHttp_;
 };
 

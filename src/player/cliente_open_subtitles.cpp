@@ -170,8 +170,9 @@ QString chaveResultadoLegenda(const ResultadoLegenda &resultado) {
 
 LegendasException::LegendasException(QString mensagem, MotivoFalha motivo, bool limiteAtingido,
                                      std::optional<QDateTime> renovaEm, bool comToken)
-    : std::runtime_error(mensagem.toStdString()), mensagem_(std::move(mensagem)), motivo_(motivo),
-      limiteAtingido_(limiteAtingido), renovaEm_(std::move(renovaEm)), comToken_(comToken) {}
+    : FalhaServico("", std::move(mensagem), {.motivo = motivo, .origem = OrigemFalha::legendas}),
+      limiteAtingido_(limiteAtingido), renovaEm_(std::move(renovaEm)), comToken_(comToken) {
+}
 
 QString normalizarLinguaLegenda(const QString &lingua) {
     QString l = lingua.trimmed().toLower();

@@ -4,7 +4,7 @@
 // The consumer key and the token never appear in a failure text.
 #pragma once
 
-#include "net/motivo_falha.h"
+#include "net/falha_servico.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -51,20 +51,16 @@ struct ResultadoLegenda {
 // fonte + ":" + id.
 QString chaveResultadoLegenda(const ResultadoLegenda &resultado);
 
-class LegendasException : public std::runtime_error {
+class LegendasException : public FalhaServico {
 public:
     LegendasException(QString mensagem, MotivoFalha motivo, bool limiteAtingido = false,
                       std::optional<QDateTime> renovaEm = std::nullopt, bool comToken = false);
-    const QString &mensagem() const { return mensagem_; }
-    MotivoFalha motivo() const { return motivo_; }
     bool limiteAtingido() const { return limiteAtingido_; }
     const std::optional<QDateTime> &renovaEm() const { return renovaEm_; }
     bool comToken() const { return comToken_; }
-    QString textoDiagnostico() const { return QStringLiteral("LegendasException: ") + mensagem_; }
+    QString textoDiagnostico() const { return QStringLiteral("LegendasException: ") + mensagem(); }
 
 private:
-    QString mensagem_;
-    MotivoFalha motivo_;
     bool limiteAtingido_;
     std::optional<QDateTime> renovaEm_;
     bool comToken_;

@@ -28,11 +28,12 @@ namespace zuna {
 
 EpgException::EpgException(QString mensagem, MotivoFalha motivo, std::optional<int> estadoHttp,
                            std::optional<qint64> numero)
-    : mensagem_(std::move(mensagem)), motivo_(motivo), estadoHttp_(estadoHttp), numero_(numero),
-      utf8_(texto().toUtf8()) {}
-
-QString EpgException::texto() const {
-    return QStringLiteral("EpgException: ") + mensagem_;
+    // A guide failure's user message quotes the reply's status, never `numero`.
+    : FalhaServico("EpgException", std::move(mensagem),
+                   {.motivo = motivo,
+                    .origem = OrigemFalha::guia,
+                    .contagem = estadoHttp ? std::optional<qint64>(*estadoHttp) : std::nullopt}),
+      estadoHttp_(estadoHttp), numero_(numero) {
 }
 
 namespace {

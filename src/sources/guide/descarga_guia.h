@@ -4,9 +4,9 @@
 // download has a cap on the wire, a cap on the inflated text and a deadline.
 #pragma once
 
+#include "net/falha_servico.h"
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
-#include "net/motivo_falha.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -20,27 +20,18 @@ namespace zuna {
 
 class Relogio;
 
-class EpgException : public std::exception {
+class EpgException : public FalhaServico {
 public:
     EpgException(QString mensagem, MotivoFalha motivo, std::optional<int> estadoHttp = std::nullopt,
                  std::optional<qint64> numero = std::nullopt);
 
-    const QString &mensagem() const { return mensagem_; }
-    MotivoFalha motivo() const { return motivo_; }
     std::optional<int> estadoHttp() const { return estadoHttp_; }
     // The number a message quotes (seconds of the deadline, MB of a cap).
     std::optional<qint64> numero() const { return numero_; }
-    static OrigemFalha origem() { return OrigemFalha::guia; }
-    // "EpgException: " followed by the message.
-    QString texto() const;
-    const char *what() const noexcept override { return utf8_.constData(); }
 
 private:
-    QString mensagem_;
-    MotivoFalha motivo_;
     std::optional<int> estadoHttp_;
     std::optional<qint64> numero_;
-    QByteArray utf8_;
 };
 
 struct LimitesGuia {

@@ -3,11 +3,14 @@
 namespace zuna {
 
 XtreamException::XtreamException(QString mensagem, CamposXtreamException campos)
-    : mensagem_(std::move(mensagem)), credenciaisRecusadas_(campos.credenciaisRecusadas),
-      infoConta_(std::move(campos.infoConta)), estadoHttp_(campos.estadoHttp), corpoVazio_(campos.corpoVazio),
-      motivo_(campos.motivo.value_or(campos.credenciaisRecusadas ? MotivoFalha::credenciaisRecusadas
-                                                                 : MotivoFalha::outro)),
-      numero_(campos.numero), origem_(campos.origem), textoUtf8_(texto().toUtf8()) {
+    : FalhaServico("XtreamException", std::move(mensagem),
+                   {.motivo = campos.motivo.value_or(
+                        campos.credenciaisRecusadas ? MotivoFalha::credenciaisRecusadas : MotivoFalha::outro),
+                    .origem = campos.origem,
+                    .contagem = campos.numero,
+                    .credenciaisRecusadas = campos.credenciaisRecusadas}),
+      infoConta_(std::move(campos.infoConta)), estadoHttp_(campos.estadoHttp),
+      corpoVazio_(campos.corpoVazio) {
 }
 
 XtreamException XtreamException::semLigacao(bool subscricaoExpirada, bool credenciaisRecusadas) {
@@ -21,10 +24,6 @@ XtreamException XtreamException::semLigacao(bool subscricaoExpirada, bool creden
     }
     return XtreamException(QStringLiteral("não foi possível ligar a nenhuma das listas"),
                            {.motivo = MotivoFalha::nenhumaLista});
-}
-
-QString XtreamException::texto() const {
-    return QStringLiteral("XtreamException: ") + mensagem_;
 }
 
 } // namespace zuna

@@ -4,12 +4,10 @@
 // (credentials refused, account record, HTTP status).
 #pragma once
 
+#include "net/falha_servico.h"
 #include "sources/xtream/info_conta_painel.h"
-#include "net/motivo_falha.h"
 
-#include <QByteArray>
 #include <QString>
-#include <exception>
 #include <optional>
 
 namespace zuna {
@@ -25,36 +23,22 @@ struct CamposXtreamException {
     std::optional<MotivoFalha> motivo;
 };
 
-class XtreamException : public std::exception {
+class XtreamException : public FalhaServico {
 public:
     explicit XtreamException(QString mensagem, CamposXtreamException campos = {});
 
     // The catalogue's failure when no source at all could be connected.
     static XtreamException semLigacao(bool subscricaoExpirada, bool credenciaisRecusadas);
 
-    const QString &mensagem() const { return mensagem_; }
-    bool credenciaisRecusadas() const { return credenciaisRecusadas_; }
     const std::optional<InfoContaPainel> &infoConta() const { return infoConta_; }
     std::optional<int> estadoHttp() const { return estadoHttp_; }
     bool corpoVazio() const { return corpoVazio_; }
-    MotivoFalha motivo() const { return motivo_; }
-    std::optional<qint64> numero() const { return numero_; }
-    OrigemFalha origem() const { return origem_; }
-
-    // "XtreamException: " followed by the message.
-    QString texto() const;
-    const char *what() const noexcept override { return textoUtf8_.constData(); }
+    std::optional<qint64> numero() const { return contagem(); }
 
 private:
-    QString mensagem_;
-    bool credenciaisRecusadas_;
     std::optional<InfoContaPainel> infoConta_;
     std::optional<int> estadoHttp_;
     bool corpoVazio_;
-    MotivoFalha motivo_;
-    std::optional<qint64> numero_;
-    OrigemFalha origem_;
-    QByteArray textoUtf8_;
 };
 
 } // namespace zuna

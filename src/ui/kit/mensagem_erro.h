@@ -9,10 +9,14 @@
 namespace zuna {
 
 class AppLocalizations;
+class FalhaServico;
 
 // Never fails: an unknown kind of failure (a time-out, a socket error, a plain
 // text thrown) reads as the generic failure text with its own description.
 QString mensagemErro(const AppLocalizations &l, std::exception_ptr falha);
+
+// The sentence for a service's failure, chosen by its kind and origin alone.
+QString mensagemFalha(const AppLocalizations &l, const FalhaServico &f);
 
 // The failure's text form ("XtreamException: …", what() of other errors, the
 // text of a thrown text), with addresses reduced to their host and secrets masked.

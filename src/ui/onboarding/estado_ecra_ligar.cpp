@@ -58,10 +58,9 @@ std::function<QString(const AppLocalizations &)> textoFalhaCodigo(std::exception
     bool semLigacao = false;
     try {
         std::rethrow_exception(falha);
-    } catch (const AccountApiException &e) {
+    } catch (const FalhaServico &e) {
         semLigacao = e.motivo() == MotivoFalha::semRede || e.motivo() == MotivoFalha::semResposta;
     } catch (...) {
-        semLigacao = textoFalha(falha).contains(QLatin1String("SocketException"));
     }
     if (semLigacao) {
         return [](const AppLocalizations &l) { return l.semLigacaoAInternet(); };
@@ -78,8 +77,12 @@ std::function<QString(const AppLocalizations &)> textoFalhaArranque(std::excepti
         std::rethrow_exception(falha);
     } catch (const TempoEsgotado &) {
         return [](const AppLocalizations &l) { return l.aLigacaoEstaADemorarDemasiado(); };
-    } catch (const TmdbException &) {
-        return [falha](const AppLocalizations &l) { return l.ligadoAoPainelMasOTmdbFalhou(mensagemErro(l, falha)); };
+    } catch (const FalhaServico &e) {
+        if (e.origem() == OrigemFalha::tmdb) {
+            return [falha](const AppLocalizations &l) {
+                return l.ligadoAoPainelMasOTmdbFalhou(mensagemErro(l, falha));
+            };
+        }
     } catch (...) {
     }
     return [falha](const AppLocalizations &l) { return mensagemErro(l, falha); };
