@@ -120,6 +120,17 @@ private Q_SLOTS:
               EpgException(QStringLiteral("o servidor do guia respondeu 404"), MotivoFalha::recusaHttp, 404),
               OrigemFalha::guia, "EpgException: o servidor do guia respondeu 404",
               "The guide server responded with error 404.");
+        // A guide with no reply status quotes its own figure: the cap, the seconds waited.
+        linha("guia grande demais",
+              EpgException(QStringLiteral("o guia é grande demais (mais de 200 MB)"), MotivoFalha::listaGrande,
+                           std::nullopt, 200),
+              OrigemFalha::guia, "EpgException: o guia é grande demais (mais de 200 MB)",
+              "The M3U list is too big (200 MB).");
+        linha("guia sem resposta a tempo",
+              EpgException(QStringLiteral("o servidor do guia não respondeu em 90s"), MotivoFalha::semResposta,
+                           std::nullopt, 90),
+              OrigemFalha::guia, "EpgException: o servidor do guia não respondeu em 90s",
+              "The guide server didn't respond within 90 s.");
         linha("teste de rede", TesteRedeException(QStringLiteral("recusou"), MotivoFalha::recusaHttp, 503),
               OrigemFalha::servidorTeste, "TesteRedeException: recusou",
               "The test server responded with error 503.");

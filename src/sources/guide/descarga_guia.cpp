@@ -28,11 +28,12 @@ namespace zuna {
 
 EpgException::EpgException(QString mensagem, MotivoFalha motivo, std::optional<int> estadoHttp,
                            std::optional<qint64> numero)
-    // A guide failure's user message quotes the reply's status, never `numero`.
+    // A guide failure's user message quotes the reply's status; a failure with
+    // no reply (over the size cap, out of time) quotes its own figure instead.
     : FalhaServico("EpgException", std::move(mensagem),
                    {.motivo = motivo,
                     .origem = OrigemFalha::guia,
-                    .contagem = estadoHttp ? std::optional<qint64>(*estadoHttp) : std::nullopt}),
+                    .contagem = estadoHttp ? std::optional<qint64>(*estadoHttp) : numero}),
       estadoHttp_(estadoHttp), numero_(numero) {
 }
 
