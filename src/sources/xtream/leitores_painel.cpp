@@ -1262,6 +1262,9 @@ struct LerSerie {
 constexpr std::size_t kTamanhoLeituraEmPartes = 4u << 20;
 // Runs per part at least (a megabyte of text).
 constexpr std::size_t kCorridasPorParte = 4;
+// The runs the parts cut for themselves: small enough that a parser's buffers
+// stay in the core's own cache while it reads them over and over.
+constexpr std::size_t kPassoPartes = 64 * 1024;
 
 // The runs of one part of a large listing, in text order, and the elements
 // they are expected to hold (for the room the records need).
@@ -1465,7 +1468,7 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Leitor ler, co
     if (tamanho >= kTamanhoLeituraEmPartes &&
         conjuntoPorNomeOuLatin1(resposta.charset) == ConjuntoCaracteres::utf8) {
         if (std::optional<QList<Registo>> lidos = lerEmPartesSemCorte<Registo>(
-                resposta.corpo.constData(), tamanho, kPassoCorridas, ler, idFonte, ignoradasTotal)) {
+                resposta.corpo.constData(), tamanho, kPassoPartes, ler, idFonte, ignoradasTotal)) {
             return std::move(*lidos);
         }
         if (std::optional<QList<Registo>> lidos = lerEmPartes<Registo>(resposta.corpo.constData(), tamanho,
