@@ -1459,8 +1459,8 @@ std::optional<QList<Registo>> lerEmPartesSemCorte(const char *dados, std::size_t
         ler, idFonte, ignoradas);
 }
 
-// One listing reply into tagged records: straight from simdjson where it reads
-// the text, else through the general readers.
+// One listing reply into tagged records, by the same record readers whichever
+// parser reads the text: simdjson where it takes it, else the general one.
 template <typename Leitor, typename Registo = std::invoke_result_t<Leitor, const JsonPainel &, ContextoLeitura &>>
 QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Leitor ler, const QString &idFonte,
                              qsizetype &ignoradasTotal) {
