@@ -538,6 +538,16 @@ private Q_SLOTS:
                                  }
                              })
             << QByteArray() << n << 0;
+        // Every place where an element seems to end lies inside a text: no
+        // part may start there.
+        auto fimNoTexto = [](int, QByteArray &r) { r.replace("xxxxxxxx", "},{ }, {x},{"); };
+        QTest::newRow("fins de elemento dentro de todos os textos")
+            << filmesGrandes(n, fimNoTexto) << QByteArray() << n << 0;
+        QTest::newRow("fins de elemento em textos e texto partido")
+            << filmesGrandes(n, duas(fimNoTexto, em(n * 2 / 3, "{'stream_id':}"))) << QByteArray("parse_error")
+            << 0 << 0;
+        QTest::newRow("elementos separados por espaços e linhas")
+            << filmesGrandes(n, [](int, QByteArray &) {}).replace("},{", "}\n ,\r\n\t{") << QByteArray() << n << 0;
         // Broken JSON is no bad value: the listing fails as before.
         QTest::newRow("valor de outro tipo antes de texto partido")
             << filmesGrandes(

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <iterator>
-#include <span>
 #include <unordered_map>
 #include <simdjson.h>
 #include <stdexcept>
@@ -34,10 +34,6 @@ const JsonPainel *valorDe(const JsonPainel &objeto, std::string_view chave) {
         return nullptr;
     }
     return &*it;
-}
-
-QString deUtf8(const std::string &s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 bool espaco(char c) {
@@ -72,28 +68,6 @@ std::optional<qint64> inteiroDeTexto(std::string_view s) {
         return std::nullopt;
     }
     return valor;
-}
-
-// The value read as text and then as a decimal integer, without building the text
-// when the value is already a number.
-std::optional<qint64> inteiroDeValor(const JsonPainel *v) {
-    if (v == nullptr) {
-        return std::nullopt;
-    }
-    switch (v->type()) {
-    case JsonPainel::value_t::number_integer: return v->get<qint64>();
-    case JsonPainel::value_t::number_unsigned: {
-        const auto u = v->get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
-            return std::nullopt;
-        }
-        return static_cast<qint64>(u);
-    }
-    case JsonPainel::value_t::string: return inteiroDeTexto(v->get_ref<const std::string &>());
-    default:
-        // Floats always print with a point or an exponent, booleans and null as words.
-        return std::nullopt;
-    }
 }
 
 std::optional<double> decimalFinito(double valor) {
@@ -151,25 +125,6 @@ const QString &textoNull() {
     return nulo;
 }
 
-std::optional<QString> tituloAparado(const JsonPainel &objeto) {
-    const JsonPainel *v = valorDe(objeto, "title");
-    if (v == nullptr || !v->is_string()) {
-        return std::nullopt;
-    }
-    QString t = deUtf8(v->get_ref<const std::string &>()).trimmed();
-    if (t.isEmpty()) {
-        return std::nullopt;
-    }
-    return t;
-}
-
-std::optional<qint64> tmdbDoPainel(const JsonPainel &objeto) {
-    if (auto id = lerTmdbIdDeCampos(objeto)) {
-        return id;
-    }
-    return lerTmdbIdDeUrl(objeto);
-}
-
 // PHP panels encode an empty map as `[]`: read it as the empty object it is.
 bool objetoOuVazio(const JsonPainel &v) {
     return v.is_object() || (v.is_array() && v.empty());
@@ -217,83 +172,452 @@ std::string textoJsonSemRecursao(const JsonPainel &raiz) {
     return saida;
 }
 
+// ---- One set of coercions and record readers over either parser's values ----
+//
+// The large listings are read straight from simdjson's values, without
+// building the general JSON value; everything else (single replies, text
+// simdjson refuses) goes through nlohmann. Both give their values the same
+// face, so every coercion and every record reader below exists once and reads
+// a record alike whichever parser found it.
+
+JsonPainel paraJsonPainel(simdjson::dom::element e);
+std::optional<qint64> idDePaginaTmdb(const QString &texto);
+QStringList separarGenerosDeTexto(const QString &bruto);
+
+QString deUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+enum class TipoValor { nulo, texto, inteiro, semSinal, decimal, booleano, lista, objeto, outro };
+
+// A value of the general parser.
+class ValorGeral {
+public:
+    ValorGeral() = default;
+    explicit ValorGeral(const JsonPainel &v) : v_(&v) {}
+
+    TipoValor tipo() const {
+        switch (v_->type()) {
+        case JsonPainel::value_t::null: return TipoValor::nulo;
+        case JsonPainel::value_t::string: return TipoValor::texto;
+        case JsonPainel::value_t::number_integer: return TipoValor::inteiro;
+        case JsonPainel::value_t::number_unsigned: return TipoValor::semSinal;
+        case JsonPainel::value_t::number_float: return TipoValor::decimal;
+        case JsonPainel::value_t::boolean: return TipoValor::booleano;
+        case JsonPainel::value_t::array: return TipoValor::lista;
+        case JsonPainel::value_t::object: return TipoValor::objeto;
+        default: return TipoValor::outro;
+        }
+    }
+    std::string_view texto() const { return v_->get_ref<const std::string &>(); }
+    qint64 inteiro() const { return v_->get<qint64>(); }
+    std::uint64_t semSinal() const { return v_->get<std::uint64_t>(); }
+    double decimal() const { return v_->get<double>(); }
+    bool booleano() const { return v_->get<bool>(); }
+    // Any other value as the general parser writes it.
+    QString composto() const { return deUtf8(textoJsonSemRecursao(*v_)); }
+    std::optional<ValorGeral> primeiro() const {
+        if (!v_->is_array() || v_->empty()) {
+            return std::nullopt;
+        }
+        return ValorGeral(v_->front());
+    }
+
+private:
+    const JsonPainel *v_ = nullptr;
+};
+
+// A value simdjson found.
+class ValorRapido {
+public:
+    ValorRapido() = default;
+    explicit ValorRapido(simdjson::dom::element e) : e_(e) {}
+
+    TipoValor tipo() const {
+        using T = simdjson::dom::element_type;
+        switch (e_.type()) {
+        case T::NULL_VALUE: return TipoValor::nulo;
+        case T::STRING: return TipoValor::texto;
+        case T::INT64: return TipoValor::inteiro;
+        case T::UINT64: return TipoValor::semSinal;
+        case T::DOUBLE: return TipoValor::decimal;
+        case T::BOOL: return TipoValor::booleano;
+        case T::ARRAY: return TipoValor::lista;
+        case T::OBJECT: return TipoValor::objeto;
+        }
+        return TipoValor::outro;
+    }
+    std::string_view texto() const { return e_.get_string().value_unsafe(); }
+    qint64 inteiro() const { return e_.get_int64().value_unsafe(); }
+    std::uint64_t semSinal() const { return e_.get_uint64().value_unsafe(); }
+    double decimal() const { return e_.get_double().value_unsafe(); }
+    bool booleano() const { return e_.get_bool().value_unsafe(); }
+    // Written as the general parser writes it (a fraction prints its own way):
+    // rare in listings, so the value is converted only here.
+    QString composto() const { return deUtf8(textoJsonSemRecursao(paraJsonPainel(e_))); }
+    std::optional<ValorRapido> primeiro() const {
+        simdjson::dom::array itens;
+        if (e_.get_array().get(itens) != simdjson::SUCCESS || itens.begin() == itens.end()) {
+            return std::nullopt;
+        }
+        return ValorRapido(*itens.begin());
+    }
+
+private:
+    simdjson::dom::element e_;
+};
+
+// Every coercion takes the value or null for a missing key.
+template <typename V> bool nuloOuAusente(const V *v) {
+    return v == nullptr || v->tipo() == TipoValor::nulo;
+}
+
+// The value's text form: strings as they are, numbers in decimal, true/false,
+// "null" for a missing key or null.
+template <typename V> QString textoDe(const V *v) {
+    if (v == nullptr) {
+        return textoNull();
+    }
+    switch (v->tipo()) {
+    case TipoValor::nulo: return textoNull();
+    case TipoValor::texto: return deUtf8(v->texto());
+    case TipoValor::inteiro: return QString::number(v->inteiro());
+    case TipoValor::semSinal: return QString::number(v->semSinal());
+    case TipoValor::booleano: return v->booleano() ? QStringLiteral("true") : QStringLiteral("false");
+    default: return v->composto();
+    }
+}
+
+// A decimal integer read from a number or a text; floats always print with a
+// point or an exponent, booleans and null as words, so none of those reads.
+template <typename V> std::optional<qint64> inteiroDe(const V *v) {
+    if (v == nullptr) {
+        return std::nullopt;
+    }
+    switch (v->tipo()) {
+    case TipoValor::inteiro: return v->inteiro();
+    case TipoValor::semSinal: {
+        const auto u = v->semSinal();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(u);
+    }
+    case TipoValor::texto: return inteiroDeTexto(v->texto());
+    default: return std::nullopt;
+    }
+}
+
+template <typename V> qint64 inteiroObrigatorioDe(const V *v, std::string_view chave) {
+    if (auto n = inteiroDe(v)) {
+        return *n;
+    }
+    throw ErroFormatoNumero(std::string(chave) + " não é um número inteiro");
+}
+
+template <typename V> std::optional<double> decimalDe(const V *v) {
+    if (v == nullptr) {
+        return std::nullopt;
+    }
+    switch (v->tipo()) {
+    case TipoValor::inteiro: return decimalFinito(static_cast<double>(v->inteiro()));
+    case TipoValor::semSinal: return decimalFinito(static_cast<double>(v->semSinal()));
+    case TipoValor::decimal: return decimalFinito(v->decimal());
+    case TipoValor::texto: return decimalDeTexto(v->texto());
+    default: return std::nullopt;
+    }
+}
+
+// Panels send ids as numbers as often as as strings.
+template <typename V> std::optional<QString> textoOpcionalDe(const V *v) {
+    if (v == nullptr) {
+        return std::nullopt;
+    }
+    switch (v->tipo()) {
+    case TipoValor::texto: return deUtf8(v->texto());
+    case TipoValor::inteiro:
+    case TipoValor::semSinal:
+    case TipoValor::decimal: return textoDe(v);
+    default: return std::nullopt;
+    }
+}
+
+template <typename V> std::optional<QString> textoNaoVazioDe(const V *v) {
+    if (v == nullptr || v->tipo() != TipoValor::texto || v->texto().empty()) {
+        return std::nullopt;
+    }
+    return deUtf8(v->texto());
+}
+
+template <typename V> std::optional<QDateTime> tempoDe(const V *v) {
+    const auto segundos = inteiroDe(v);
+    if (!segundos || *segundos <= 0 || *segundos > kLimiteSegundosData) {
+        return std::nullopt;
+    }
+    return localDeSegundosEmLote(*segundos);
+}
+
+template <typename V> std::optional<QString> tituloDe(const V *v) {
+    if (v == nullptr || v->tipo() != TipoValor::texto) {
+        return std::nullopt;
+    }
+    QString t = deUtf8(v->texto()).trimmed();
+    if (t.isEmpty()) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+// The TMDB id: the id fields in their order, then the page addresses in theirs
+// (an address that is not TMDB's own gives way to the next).
+template <typename V>
+std::optional<qint64> tmdbDe(std::initializer_list<const V *> ids, std::initializer_list<const V *> enderecos) {
+    for (const V *v : ids) {
+        const std::optional<qint64> id = inteiroDe(v);
+        if (id && *id > 0) {
+            return id;
+        }
+    }
+    for (const V *v : enderecos) {
+        if (v != nullptr && v->tipo() == TipoValor::texto) {
+            if (const auto id = idDePaginaTmdb(deUtf8(v->texto()))) {
+                return id;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename V> QStringList generosDe(const V *v) {
+    if (v == nullptr || v->tipo() != TipoValor::texto) {
+        return {};
+    }
+    return separarGenerosDeTexto(deUtf8(v->texto()));
+}
+
+template <typename F> void paraCadaCampo(const JsonPainel &objeto, F &&f) {
+    if (!objeto.is_object()) {
+        return;
+    }
+    for (auto it = objeto.begin(); it != objeto.end(); ++it) {
+        f(std::string_view(it.key()), ValorGeral(*it));
+    }
+}
+
+template <typename F> void paraCadaCampo(simdjson::dom::object objeto, F &&f) {
+    for (simdjson::dom::key_value_pair par : objeto) {
+        f(par.key, ValorRapido(par.value));
+    }
+}
+
+template <typename Objeto> struct ValorDe;
+template <> struct ValorDe<JsonPainel> {
+    using tipo = ValorGeral;
+};
+template <> struct ValorDe<simdjson::dom::object> {
+    using tipo = ValorRapido;
+};
+
+// The values of the keys a reader looks at, in one pass over the object; a
+// repeated key keeps its last value. A value that is not an object has none.
+template <typename Objeto, std::size_t N> class Campos {
+public:
+    using Valor = typename ValorDe<Objeto>::tipo;
+
+    Campos(const Objeto &objeto, const std::array<std::string_view, N> &chaves) {
+        paraCadaCampo(objeto, [&](std::string_view chave, Valor valor) {
+            for (std::size_t i = 0; i < N; ++i) {
+                if (chave == chaves[i]) {
+                    valores_[i] = valor;
+                    presente_[i] = true;
+                    break;
+                }
+            }
+        });
+    }
+    const Valor *operator[](std::size_t i) const { return presente_[i] ? &valores_[i] : nullptr; }
+
+private:
+    std::array<Valor, N> valores_{};
+    std::array<bool, N> presente_{};
+};
+
+// Texts many records share (a category's tagged id, a file extension): one
+// copy each, found by the value's bytes without building a text first. A
+// single record read alone has nothing to share with and keeps its own copy.
+class TextosPartilhados {
+public:
+    TextosPartilhados(QString prefixo, bool partilhar) : prefixo_(std::move(prefixo)), partilhar_(partilhar) {}
+
+    template <typename V> QString de(const V *e) {
+        if (!partilhar_) {
+            return prefixo_.isEmpty() ? textoDe(e) : prefixo_ + textoDe(e);
+        }
+        char numero[24];
+        std::string_view chave;
+        if (e != nullptr && e->tipo() == TipoValor::texto) {
+            chave = e->texto();
+        } else if (e != nullptr && e->tipo() == TipoValor::inteiro) {
+            const auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, e->inteiro());
+            (void)erro;
+            chave = std::string_view(numero, std::size_t(fim - numero));
+        } else {
+            return prefixo_ + textoDe(e);
+        }
+        if (auto it = textos_.find(chave); it != textos_.end()) {
+            return it->second;
+        }
+        return textos_.emplace(std::string(chave), prefixo_ + deUtf8(chave)).first->second;
+    }
+
+private:
+    struct Dispersao {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    QString prefixo_;
+    bool partilhar_;
+    std::unordered_map<std::string, QString, Dispersao, std::equal_to<>> textos_;
+};
+
+// The source a listing's records are tagged with, and the texts they share.
+struct ContextoLeitura {
+    QString idFonte;
+    TextosPartilhados categorias;
+    TextosPartilhados extensoes;
+
+    // The records of one listing, tagged with `fonte`.
+    explicit ContextoLeitura(const QString &fonte)
+        : idFonte(fonte), categorias(fonte + u':', true), extensoes(QString(), true) {}
+    // One record alone, with no source.
+    ContextoLeitura() : categorias(QString(), false), extensoes(QString(), false) {}
+};
+
+// Every key each reader looks at; the rest of a panel entry is never read.
+constexpr std::array<std::string_view, 5> kChavesCanal{"stream_id", "name", "stream_icon", "category_id",
+                                                       "epg_channel_id"};
+constexpr std::array<std::string_view, 2> kChavesCategoria{"category_id", "category_name"};
+constexpr std::array<std::string_view, 16> kChavesFilme{
+    "stream_id", "name",   "stream_icon", "category_id", "container_extension", "rating", "tmdb_id",  "tmdb",
+    "tmdbid",    "tmdbId", "tmdb_ID",     "tmdb_url",    "tmdbUrl",             "title",  "year",     "added"};
+constexpr std::array<std::string_view, 18> kChavesSerie{
+    "series_id", "name",   "cover",   "plot",     "category_id", "releaseDate",   "rating", "tmdb_id",
+    "tmdb",      "tmdbid", "tmdbId",  "tmdb_ID",  "tmdb_url",    "tmdbUrl",       "title",  "last_modified",
+    "genre",     "backdrop_path"};
+
+template <typename Objeto> CanalListagem lerCanal(const Objeto &objeto, ContextoLeitura &ctx) {
+    const Campos<Objeto, 5> c(objeto, kChavesCanal);
+    CanalListagem r;
+    r.streamId = inteiroObrigatorioDe(c[0], kChavesCanal[0]);
+    r.nome = textoDe(c[1]);
+    r.icone = textoNaoVazioDe(c[2]);
+    r.idCategoria = ctx.categorias.de(c[3]);
+    r.epgId = textoOpcionalDe(c[4]);
+    r.idFonte = ctx.idFonte;
+    return r;
+}
+
+template <typename Objeto> CategoriaListagem lerCategoria(const Objeto &objeto, ContextoLeitura &ctx) {
+    const Campos<Objeto, 2> c(objeto, kChavesCategoria);
+    CategoriaListagem r;
+    r.id = ctx.categorias.de(c[0]);
+    r.nome = nuloOuAusente(c[1]) ? QStringLiteral("Sem categoria") : textoDe(c[1]);
+    return r;
+}
+
+template <typename Objeto> FilmeListagem lerFilme(const Objeto &objeto, ContextoLeitura &ctx) {
+    const Campos<Objeto, 16> c(objeto, kChavesFilme);
+    FilmeListagem r;
+    r.streamId = inteiroObrigatorioDe(c[0], kChavesFilme[0]);
+    r.nome = textoDe(c[1]);
+    r.icone = textoNaoVazioDe(c[2]);
+    r.idCategoria = ctx.categorias.de(c[3]);
+    r.extensao = nuloOuAusente(c[4]) ? QStringLiteral("mp4") : ctx.extensoes.de(c[4]);
+    r.rating = decimalDe(c[5]);
+    r.tmdbId = tmdbDe({c[6], c[7], c[8], c[9], c[10]}, {c[11], c[12]});
+    r.titulo = tituloDe(c[13]);
+    if (const auto ano = inteiroDe(c[14])) {
+        r.ano = static_cast<int>(*ano);
+    }
+    r.adicionado = tempoDe(c[15]);
+    r.idFonte = ctx.idFonte;
+    return r;
+}
+
+template <typename Objeto> SerieListagem lerSerie(const Objeto &objeto, ContextoLeitura &ctx) {
+    const Campos<Objeto, 18> c(objeto, kChavesSerie);
+    SerieListagem r;
+    r.seriesId = inteiroObrigatorioDe(c[0], kChavesSerie[0]);
+    r.nome = textoDe(c[1]);
+    r.capa = textoNaoVazioDe(c[2]);
+    r.sinopse = textoOpcionalDe(c[3]);
+    r.idCategoria = ctx.categorias.de(c[4]);
+    const QString data = nuloOuAusente(c[5]) ? QString() : textoDe(c[5]);
+    if (data.size() >= 4) {
+        if (const auto ano = inteiroDeTexto(data.left(4).toStdString())) {
+            r.ano = static_cast<int>(*ano);
+        }
+    }
+    r.rating = decimalDe(c[6]);
+    r.tmdbId = tmdbDe({c[7], c[8], c[9], c[10], c[11]}, {c[12], c[13]});
+    r.titulo = tituloDe(c[14]);
+    r.ultimaModificacao = tempoDe(c[15]);
+    r.generos = generosDe(c[16]);
+    if (c[17] != nullptr) {
+        if (const auto primeiro = c[17]->primeiro()) {
+            r.backdrop = textoDe(&*primeiro);
+        }
+    }
+    r.idFonte = ctx.idFonte;
+    return r;
+}
+
+std::optional<ValorGeral> valorGeral(const JsonPainel &objeto, std::string_view chave) {
+    if (const JsonPainel *v = valorDe(objeto, chave)) {
+        return ValorGeral(*v);
+    }
+    return std::nullopt;
+}
+
+template <typename V> const V *ou(const std::optional<V> &v) {
+    return v ? &*v : nullptr;
+}
+
 } // namespace
 
 namespace painel {
 
 QString comoTexto(const JsonPainel *v) {
-    if (v == nullptr) {
-        return textoNull();
-    }
-    switch (v->type()) {
-    case JsonPainel::value_t::null: return textoNull();
-    case JsonPainel::value_t::string: return deUtf8(v->get_ref<const std::string &>());
-    case JsonPainel::value_t::number_integer: return QString::number(v->get<qint64>());
-    case JsonPainel::value_t::number_unsigned: return QString::number(v->get<quint64>());
-    case JsonPainel::value_t::boolean:
-        return v->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    default: return deUtf8(textoJsonSemRecursao(*v));
-    }
+    const std::optional<ValorGeral> valor = v ? std::optional(ValorGeral(*v)) : std::nullopt;
+    return textoDe(ou(valor));
 }
 
 QString comoTexto(const JsonPainel &objeto, std::string_view chave) {
-    return comoTexto(valorDe(objeto, chave));
+    return textoDe(ou(valorGeral(objeto, chave)));
 }
 
 std::optional<qint64> inteiroOpcional(const JsonPainel &objeto, std::string_view chave) {
-    return inteiroDeValor(valorDe(objeto, chave));
+    return inteiroDe(ou(valorGeral(objeto, chave)));
 }
 
 qint64 inteiroObrigatorio(const JsonPainel &objeto, std::string_view chave) {
-    if (auto v = inteiroDeValor(valorDe(objeto, chave))) {
-        return *v;
-    }
-    throw ErroFormatoNumero(std::string(chave) + " não é um número inteiro");
+    return inteiroObrigatorioDe(ou(valorGeral(objeto, chave)), chave);
 }
 
 std::optional<double> decimalOpcional(const JsonPainel &objeto, std::string_view chave) {
-    const JsonPainel *v = valorDe(objeto, chave);
-    if (v == nullptr) {
-        return std::nullopt;
-    }
-    if (v->is_number()) {
-        return decimalFinito(v->get<double>());
-    }
-    if (v->is_string()) {
-        return decimalDeTexto(v->get_ref<const std::string &>());
-    }
-    return std::nullopt;
+    return decimalDe(ou(valorGeral(objeto, chave)));
 }
 
 std::optional<QString> textoOpcional(const JsonPainel &objeto, std::string_view chave) {
-    const JsonPainel *v = valorDe(objeto, chave);
-    if (v == nullptr) {
-        return std::nullopt;
-    }
-    if (v->is_string()) {
-        return deUtf8(v->get_ref<const std::string &>());
-    }
-    // Panels send ids as numbers as often as as strings.
-    if (v->is_number()) {
-        return comoTexto(v);
-    }
-    return std::nullopt;
+    return textoOpcionalDe(ou(valorGeral(objeto, chave)));
 }
 
 std::optional<QString> textoNaoVazio(const JsonPainel &objeto, std::string_view chave) {
-    const JsonPainel *v = valorDe(objeto, chave);
-    if (v == nullptr || !v->is_string() || v->get_ref<const std::string &>().empty()) {
-        return std::nullopt;
-    }
-    return deUtf8(v->get_ref<const std::string &>());
+    return textoNaoVazioDe(ou(valorGeral(objeto, chave)));
 }
 
 std::optional<QDateTime> tempoEpoch(const JsonPainel &objeto, std::string_view chave) {
-    const auto segundos = inteiroDeValor(valorDe(objeto, chave));
-    if (!segundos || *segundos <= 0 || *segundos > kLimiteSegundosData) {
-        return std::nullopt;
-    }
-    return localDeSegundosEmLote(*segundos);
+    return tempoDe(ou(valorGeral(objeto, chave)));
 }
 
 } // namespace painel
@@ -301,66 +625,25 @@ std::optional<QDateTime> tempoEpoch(const JsonPainel &objeto, std::string_view c
 using namespace painel;
 
 CanalListagem lerCanalListagem(const JsonPainel &o) {
-    CanalListagem c;
-    c.streamId = inteiroObrigatorio(o, "stream_id");
-    c.nome = comoTexto(o, "name");
-    c.icone = textoNaoVazio(o, "stream_icon");
-    c.idCategoria = comoTexto(o, "category_id");
-    c.epgId = textoOpcional(o, "epg_channel_id");
-    return c;
+    ContextoLeitura sozinho;
+    return lerCanal(o, sozinho);
 }
 
 CategoriaListagem lerCategoriaListagem(const JsonPainel &o) {
-    CategoriaListagem c;
-    c.id = comoTexto(o, "category_id");
-    const JsonPainel *nome = valorDe(o, "category_name");
-    c.nome = (nome == nullptr || nome->is_null()) ? QStringLiteral("Sem categoria") : comoTexto(nome);
-    return c;
+    ContextoLeitura sozinho;
+    return lerCategoria(o, sozinho);
 }
 
 FilmeListagem lerFilmeListagem(const JsonPainel &o) {
-    FilmeListagem f;
-    f.streamId = inteiroObrigatorio(o, "stream_id");
-    f.nome = comoTexto(o, "name");
-    f.icone = textoNaoVazio(o, "stream_icon");
-    f.idCategoria = comoTexto(o, "category_id");
-    const JsonPainel *ext = valorDe(o, "container_extension");
-    f.extensao = (ext == nullptr || ext->is_null()) ? QStringLiteral("mp4") : comoTexto(ext);
-    f.rating = decimalOpcional(o, "rating");
-    f.tmdbId = tmdbDoPainel(o);
-    f.titulo = tituloAparado(o);
-    if (const auto ano = inteiroOpcional(o, "year")) {
-        f.ano = static_cast<int>(*ano);
-    }
-    f.adicionado = tempoEpoch(o, "added");
-    return f;
+    ContextoLeitura sozinho;
+    return lerFilme(o, sozinho);
 }
 
 SerieListagem lerSerieListagem(const JsonPainel &o) {
-    SerieListagem s;
-    s.seriesId = inteiroObrigatorio(o, "series_id");
-    s.nome = comoTexto(o, "name");
-    s.capa = textoNaoVazio(o, "cover");
-    s.sinopse = textoOpcional(o, "plot");
-    s.idCategoria = comoTexto(o, "category_id");
-    const JsonPainel *lancamento = valorDe(o, "releaseDate");
-    const QString data = (lancamento == nullptr || lancamento->is_null()) ? QString() : comoTexto(lancamento);
-    if (data.size() >= 4) {
-        if (const auto ano = inteiroDeTexto(data.left(4).toStdString())) {
-            s.ano = static_cast<int>(*ano);
-        }
-    }
-    s.rating = decimalOpcional(o, "rating");
-    s.tmdbId = tmdbDoPainel(o);
-    s.titulo = tituloAparado(o);
-    s.ultimaModificacao = tempoEpoch(o, "last_modified");
-    s.generos = separarGeneros(valorDe(o, "genre"));
-    const JsonPainel *fundo = valorDe(o, "backdrop_path");
-    if (fundo != nullptr && fundo->is_array() && !fundo->empty()) {
-        s.backdrop = comoTexto(&fundo->front());
-    }
-    return s;
+    ContextoLeitura sozinho;
+    return lerSerie(o, sozinho);
 }
+
 
 Episodio lerEpisodioXtream(const JsonPainel &o, const ClienteFonte &cliente, const QString &idFonte,
                            int temporada) {
@@ -437,22 +720,8 @@ bool fichaPainelAceite(const JsonPainel &resposta) {
 }
 
 std::optional<qint64> lerTmdbIdDeCampos(const JsonPainel &o) {
-    for (const char *chave : {"tmdb_id", "tmdb", "tmdbid", "tmdbId", "tmdb_ID"}) {
-        const JsonPainel *v = valorDe(o, chave);
-        if (v == nullptr) {
-            continue;
-        }
-        std::optional<qint64> id;
-        if (v->is_string()) {
-            id = inteiroDeTexto(v->get_ref<const std::string &>());
-        } else {
-            id = inteiroDeValor(v);
-        }
-        if (id && *id > 0) {
-            return id;
-        }
-    }
-    return std::nullopt;
+    const Campos<JsonPainel, 5> c(o, {"tmdb_id", "tmdb", "tmdbid", "tmdbId", "tmdb_ID"});
+    return tmdbDe<ValorGeral>({c[0], c[1], c[2], c[3], c[4]}, {});
 }
 
 namespace {
@@ -488,28 +757,13 @@ std::optional<qint64> idDePaginaTmdb(const QString &texto) {
 } // namespace
 
 std::optional<qint64> lerTmdbIdDeUrl(const JsonPainel &o) {
-    // Each key in turn: an address that is not TMDB's own gives way to the next.
-    for (const char *chave : {"tmdb_url", "tmdbUrl"}) {
-        const JsonPainel *v = valorDe(o, chave);
-        if (v == nullptr || !v->is_string()) {
-            continue;
-        }
-        if (const auto id = idDePaginaTmdb(comoTexto(v))) {
-            return id;
-        }
-    }
-    return std::nullopt;
+    const Campos<JsonPainel, 2> c(o, {"tmdb_url", "tmdbUrl"});
+    return tmdbDe<ValorGeral>({}, {c[0], c[1]});
 }
 
-namespace {
-QStringList separarGenerosDeTexto(const QString &bruto);
-} // namespace
-
 QStringList separarGeneros(const JsonPainel *valor) {
-    if (valor == nullptr || !valor->is_string()) {
-        return {};
-    }
-    return separarGenerosDeTexto(deUtf8(valor->get_ref<const std::string &>()));
+    const std::optional<ValorGeral> v = valor ? std::optional(ValorGeral(*valor)) : std::nullopt;
+    return generosDe(ou(v));
 }
 
 namespace {
@@ -570,21 +824,6 @@ bool compararEpisodios(const Episodio &a, const Episodio &b) {
 }
 
 namespace {
-
-using ChavesLidas = std::span<const std::string_view>;
-
-JsonPainel paraJsonPainel(simdjson::dom::element e);
-
-// A top-level element with only the keys its reader looks at.
-JsonPainel paraJsonPainelFiltrado(simdjson::dom::object campos, const ChavesLidas &chaves) {
-    JsonPainel objeto = JsonPainel::object();
-    for (simdjson::dom::key_value_pair par : campos) {
-        if (std::find(chaves.begin(), chaves.end(), par.key) != chaves.end()) {
-            objeto[std::string(par.key)] = paraJsonPainel(par.value);
-        }
-    }
-    return objeto;
-}
 
 JsonPainel paraJsonPainel(simdjson::dom::element e) {
     using Tipo = simdjson::dom::element_type;
@@ -1003,324 +1242,47 @@ template <typename Registo> QList<Registo> etiquetar(QList<Registo> lista, const
     return lista;
 }
 
-// ---- Listing records read straight from simdjson's values ----
-//
-// The large listings skip the general JSON value: each record is read from
-// simdjson's element with the same coercions as the readers above. A value
-// whose reading only those readers know (a float where text is wanted, a wrong
-// kind that makes an error, a TMDB address) sends the element through them,
-// so every record and every error stays what it was.
-
-struct LeituraGeral {};
-
-using Elemento = simdjson::dom::element;
-using TipoElemento = simdjson::dom::element_type;
-
-// The values of the keys a reader looks at; a repeated key keeps its last value.
-template <std::size_t N> class Campos {
-public:
-    Campos(simdjson::dom::object objeto, const std::array<std::string_view, N> &chaves) {
-        for (simdjson::dom::key_value_pair par : objeto) {
-            for (std::size_t i = 0; i < N; ++i) {
-                if (par.key == chaves[i]) {
-                    valores_[i] = par.value;
-                    presente_[i] = true;
-                    break;
-                }
-            }
-        }
-    }
-    const Elemento *operator[](std::size_t i) const { return presente_[i] ? &valores_[i] : nullptr; }
-
-private:
-    std::array<Elemento, N> valores_{};
-    std::array<bool, N> presente_{};
+// Each reader for either parser's objects.
+struct LerCanal {
+    template <typename O> CanalListagem operator()(const O &o, ContextoLeitura &ctx) const { return lerCanal(o, ctx); }
 };
-
-bool nuloOuAusente(const Elemento *e) {
-    return e == nullptr || e->is_null();
-}
-
-std::string_view textoBruto(const Elemento &e) {
-    return e.get_string().value_unsafe();
-}
-
-QString deUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// comoTexto
-QString textoDe(const Elemento *e) {
-    if (e == nullptr) {
-        return textoNull();
+struct LerCategoria {
+    template <typename O> CategoriaListagem operator()(const O &o, ContextoLeitura &ctx) const {
+        return lerCategoria(o, ctx);
     }
-    switch (e->type()) {
-    case TipoElemento::NULL_VALUE: return textoNull();
-    case TipoElemento::STRING: return deUtf8(textoBruto(*e));
-    case TipoElemento::INT64: return QString::number(e->get_int64().value_unsafe());
-    case TipoElemento::UINT64: return QString::number(e->get_uint64().value_unsafe());
-    case TipoElemento::BOOL: return e->get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
-    default: throw LeituraGeral{};
-    }
-}
-
-// inteiroDeValor
-std::optional<qint64> inteiroDe(const Elemento *e) {
-    if (e == nullptr) {
-        return std::nullopt;
-    }
-    switch (e->type()) {
-    case TipoElemento::INT64: return e->get_int64().value_unsafe();
-    case TipoElemento::UINT64: {
-        const auto u = e->get_uint64().value_unsafe();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
-            return std::nullopt;
-        }
-        return static_cast<qint64>(u);
-    }
-    case TipoElemento::STRING: return inteiroDeTexto(textoBruto(*e));
-    default: return std::nullopt;
-    }
-}
-
-qint64 inteiroObrigatorioDe(const Elemento *e) {
-    if (auto v = inteiroDe(e)) {
-        return *v;
-    }
-    throw LeituraGeral{};
-}
-
-// decimalOpcional
-std::optional<double> decimalDe(const Elemento *e) {
-    if (e == nullptr) {
-        return std::nullopt;
-    }
-    switch (e->type()) {
-    case TipoElemento::INT64: return decimalFinito(static_cast<double>(e->get_int64().value_unsafe()));
-    case TipoElemento::UINT64: return decimalFinito(static_cast<double>(e->get_uint64().value_unsafe()));
-    case TipoElemento::DOUBLE: return decimalFinito(e->get_double().value_unsafe());
-    case TipoElemento::STRING: return decimalDeTexto(textoBruto(*e));
-    default: return std::nullopt;
-    }
-}
-
-// textoOpcional
-std::optional<QString> textoOpcionalDe(const Elemento *e) {
-    if (e == nullptr) {
-        return std::nullopt;
-    }
-    switch (e->type()) {
-    case TipoElemento::STRING: return deUtf8(textoBruto(*e));
-    case TipoElemento::INT64:
-    case TipoElemento::UINT64: return textoDe(e);
-    // A fraction prints as the general parser prints it.
-    case TipoElemento::DOUBLE: throw LeituraGeral{};
-    default: return std::nullopt;
-    }
-}
-
-// textoNaoVazio
-std::optional<QString> textoNaoVazioDe(const Elemento *e) {
-    if (e == nullptr || !e->is_string() || textoBruto(*e).empty()) {
-        return std::nullopt;
-    }
-    return deUtf8(textoBruto(*e));
-}
-
-// tempoEpoch
-std::optional<QDateTime> tempoDe(const Elemento *e) {
-    const auto segundos = inteiroDe(e);
-    if (!segundos || *segundos <= 0 || *segundos > kLimiteSegundosData) {
-        return std::nullopt;
-    }
-    return localDeSegundosEmLote(*segundos);
-}
-
-// tituloAparado
-std::optional<QString> tituloDe(const Elemento *e) {
-    if (e == nullptr || !e->is_string()) {
-        return std::nullopt;
-    }
-    QString t = deUtf8(textoBruto(*e)).trimmed();
-    if (t.isEmpty()) {
-        return std::nullopt;
-    }
-    return t;
-}
-
-// tmdbDoPainel: the id fields in their order, then the address fields.
-std::optional<qint64> tmdbDe(const std::array<const Elemento *, 5> &ids, const Elemento *url,
-                             const Elemento *urlAlternativo) {
-    for (const Elemento *v : ids) {
-        if (v == nullptr) {
-            continue;
-        }
-        const std::optional<qint64> id = inteiroDe(v);
-        if (id && *id > 0) {
-            return id;
-        }
-    }
-    if (nuloOuAusente(url) && nuloOuAusente(urlAlternativo)) {
-        return std::nullopt;
-    }
-    JsonPainel enderecos = JsonPainel::object();
-    if (url != nullptr) {
-        enderecos["tmdb_url"] = paraJsonPainel(*url);
-    }
-    if (urlAlternativo != nullptr) {
-        enderecos["tmdbUrl"] = paraJsonPainel(*urlAlternativo);
-    }
-    return lerTmdbIdDeUrl(enderecos);
-}
-
-// Texts many records share (a category's tagged id, a file extension): one
-// copy each, found by the value's bytes without building a text first.
-class TextosPartilhados {
-public:
-    explicit TextosPartilhados(QString prefixo = QString()) : prefixo_(std::move(prefixo)) {}
-
-    QString de(const Elemento *e) {
-        char numero[24];
-        std::string_view chave;
-        if (e != nullptr && e->is_string()) {
-            chave = textoBruto(*e);
-        } else if (e != nullptr && e->type() == TipoElemento::INT64) {
-            const auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, e->get_int64().value_unsafe());
-            (void)erro;
-            chave = std::string_view(numero, std::size_t(fim - numero));
-        } else {
-            return prefixo_ + textoDe(e);
-        }
-        if (auto it = textos_.find(chave); it != textos_.end()) {
-            return it->second;
-        }
-        return textos_.emplace(std::string(chave), prefixo_ + deUtf8(chave)).first->second;
-    }
-
-private:
-    struct Dispersao {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    QString prefixo_;
-    std::unordered_map<std::string, QString, Dispersao, std::equal_to<>> textos_;
 };
-
-struct ContextoLeitura {
-    QString idFonte;
-    TextosPartilhados categorias;
-    TextosPartilhados extensoes;
-
-    explicit ContextoLeitura(const QString &fonte) : idFonte(fonte), categorias(fonte + u':') {}
+struct LerFilme {
+    template <typename O> FilmeListagem operator()(const O &o, ContextoLeitura &ctx) const { return lerFilme(o, ctx); }
 };
-
-// Every key each reader looks at, in the general readers' order; the rest of a
-// panel entry is never copied.
-constexpr std::array<std::string_view, 5> kChavesCanal{"stream_id", "name", "stream_icon", "category_id",
-                                                       "epg_channel_id"};
-constexpr std::array<std::string_view, 2> kChavesCategoria{"category_id", "category_name"};
-constexpr std::array<std::string_view, 16> kChavesFilme{
-    "stream_id", "name",   "stream_icon", "category_id", "container_extension", "rating", "tmdb_id",  "tmdb",
-    "tmdbid",    "tmdbId", "tmdb_ID",     "tmdb_url",    "tmdbUrl",             "title",  "year",     "added"};
-constexpr std::array<std::string_view, 18> kChavesSerie{
-    "series_id", "name",   "cover",   "plot",     "category_id", "releaseDate",   "rating", "tmdb_id",
-    "tmdb",      "tmdbid", "tmdbId",  "tmdb_ID",  "tmdb_url",    "tmdbUrl",       "title",  "last_modified",
-    "genre",     "backdrop_path"};
-
-CanalListagem canalDireto(simdjson::dom::object objeto, ContextoLeitura &ctx) {
-    const Campos<5> c(objeto, kChavesCanal);
-    CanalListagem r;
-    r.streamId = inteiroObrigatorioDe(c[0]);
-    r.nome = textoDe(c[1]);
-    r.icone = textoNaoVazioDe(c[2]);
-    r.idCategoria = ctx.categorias.de(c[3]);
-    r.epgId = textoOpcionalDe(c[4]);
-    r.idFonte = ctx.idFonte;
-    return r;
-}
-
-CategoriaListagem categoriaDireta(simdjson::dom::object objeto, ContextoLeitura &ctx) {
-    const Campos<2> c(objeto, kChavesCategoria);
-    CategoriaListagem r;
-    r.id = ctx.categorias.de(c[0]);
-    r.nome = nuloOuAusente(c[1]) ? QStringLiteral("Sem categoria") : textoDe(c[1]);
-    return r;
-}
-
-FilmeListagem filmeDireto(simdjson::dom::object objeto, ContextoLeitura &ctx) {
-    const Campos<16> c(objeto, kChavesFilme);
-    FilmeListagem r;
-    r.streamId = inteiroObrigatorioDe(c[0]);
-    r.nome = textoDe(c[1]);
-    r.icone = textoNaoVazioDe(c[2]);
-    r.idCategoria = ctx.categorias.de(c[3]);
-    r.extensao = nuloOuAusente(c[4]) ? QStringLiteral("mp4") : ctx.extensoes.de(c[4]);
-    r.rating = decimalDe(c[5]);
-    r.tmdbId = tmdbDe({c[6], c[7], c[8], c[9], c[10]}, c[11], c[12]);
-    r.titulo = tituloDe(c[13]);
-    if (const auto ano = inteiroDe(c[14])) {
-        r.ano = static_cast<int>(*ano);
-    }
-    r.adicionado = tempoDe(c[15]);
-    r.idFonte = ctx.idFonte;
-    return r;
-}
-
-SerieListagem serieDireta(simdjson::dom::object objeto, ContextoLeitura &ctx) {
-    const Campos<18> c(objeto, kChavesSerie);
-    SerieListagem r;
-    r.seriesId = inteiroObrigatorioDe(c[0]);
-    r.nome = textoDe(c[1]);
-    r.capa = textoNaoVazioDe(c[2]);
-    r.sinopse = textoOpcionalDe(c[3]);
-    r.idCategoria = ctx.categorias.de(c[4]);
-    const QString data = nuloOuAusente(c[5]) ? QString() : textoDe(c[5]);
-    if (data.size() >= 4) {
-        if (const auto ano = inteiroDeTexto(data.left(4).toStdString())) {
-            r.ano = static_cast<int>(*ano);
-        }
-    }
-    r.rating = decimalDe(c[6]);
-    r.tmdbId = tmdbDe({c[7], c[8], c[9], c[10], c[11]}, c[12], c[13]);
-    r.titulo = tituloDe(c[14]);
-    r.ultimaModificacao = tempoDe(c[15]);
-    if (c[16] != nullptr && c[16]->is_string()) {
-        r.generos = separarGenerosDeTexto(deUtf8(textoBruto(*c[16])));
-    }
-    if (const Elemento *fundo = c[17]; fundo != nullptr && fundo->is_array()) {
-        simdjson::dom::array itens = fundo->get_array().value_unsafe();
-        if (itens.begin() != itens.end()) {
-            const Elemento primeiro = *itens.begin();
-            r.backdrop = textoDe(&primeiro);
-        }
-    }
-    r.idFonte = ctx.idFonte;
-    return r;
-}
+struct LerSerie {
+    template <typename O> SerieListagem operator()(const O &o, ContextoLeitura &ctx) const { return lerSerie(o, ctx); }
+};
 
 // A listing of this size or more is read in parts on several threads.
 constexpr std::size_t kTamanhoLeituraEmPartes = 4u << 20;
 // Runs per part at least (a megabyte of text).
 constexpr std::size_t kCorridasPorParte = 4;
+// The runs the parts cut for themselves: small enough that a parser's buffers
+// stay in the core's own cache while it reads them over and over.
+constexpr std::size_t kPassoPartes = 64 * 1024;
 
-// The records of a large UTF-8 listing, its runs read side by side on the
-// worker pool, each part with its own parser and shared texts, then put
-// together in order. It stands for the reading one run after the other: the
-// earliest failure in the text decides, as there. None when that reading would
-// give up on the runs and read the text whole (a run simdjson refuses, a text
-// not cut cleanly): the caller then does exactly that, for the same result or
-// error.
-template <typename Registo, std::size_t N>
-std::optional<QList<Registo>>
-lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (*leitor)(const JsonPainel &),
-            Registo (*direto)(simdjson::dom::object, ContextoLeitura &),
-            const std::array<std::string_view, N> &chaves, const QString &idFonte, qsizetype &ignoradas) {
-    const CorridasJson cortadas = cortarEmCorridas(dados, tamanho, passo);
-    if (!cortadas.completo) {
-        return std::nullopt;
-    }
-    const std::vector<CorridasJson::Corrida> &corridas = cortadas.corridas;
-    const std::size_t partes = partesPara(corridas.size(), kCorridasPorParte);
+// The runs of one part of a large listing, in text order, and the elements
+// they are expected to hold (for the room the records need).
+struct CorridasDaParte {
+    std::vector<CorridasJson::Corrida> corridas;
+    std::size_t previstos = 0;
+};
+
+// The records of a large UTF-8 listing, its parts read side by side on the
+// worker pool, each with its own parser and shared texts, then put together in
+// order. `cortar(parte)` gives each part's runs. It stands for the reading one
+// run after the other: the earliest failure in the text decides, as there.
+// None when a run is refused (simdjson refuses it, or it is not a run of whole
+// elements): the caller then reads the text another way, for the same result
+// or error.
+template <typename Registo, typename Leitor, typename Cortar>
+std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, Cortar cortar, Leitor ler,
+                                        const QString &idFonte, qsizetype &ignoradas) {
     struct Parte {
         QList<Registo> registos;
         qsizetype ignoradas = 0;
@@ -1329,35 +1291,32 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
         std::exception_ptr erro;
     };
     std::vector<Parte> lidas(partes);
-    const ChavesLidas lista(chaves);
-    emPartes(corridas.size(), partes, [&](std::size_t indice, std::size_t primeira, std::size_t ultima) {
+    emPartes(partes, partes, [&](std::size_t indice, std::size_t, std::size_t) {
         Parte &parte = lidas[indice];
-        std::size_t previstos = 0;
-        for (std::size_t k = primeira; k < ultima; ++k) {
-            previstos += corridas[k].elementos;
-        }
         try {
-            parte.registos.reserve(qsizetype(previstos));
+            const CorridasDaParte corridas = cortar(indice);
+            parte.registos.reserve(qsizetype(corridas.previstos));
             ContextoLeitura ctx(idFonte);
             LeitorCorridas analisador;
             if (!analisador.preparar(passo)) {
                 parte.recusada = true;
                 return;
             }
-            for (std::size_t k = primeira; k < ultima; ++k) {
+            for (const CorridasJson::Corrida &corrida : corridas.corridas) {
                 simdjson::dom::array elementos;
-                if (analisador.ler(corridas[k], elementos) != simdjson::SUCCESS) {
+                if (analisador.ler(corrida, elementos) != simdjson::SUCCESS) {
                     parte.recusada = true;
                     return;
                 }
+                // Room for the whole part from what its first run holds: the
+                // list then never moves its records while it grows.
+                if (corridas.previstos == 0 && &corrida == &corridas.corridas.front()) {
+                    const double bytesParte = double(corridas.corridas.back().fim - corrida.inicio);
+                    const double bytesRun = double(std::max<std::ptrdiff_t>(corrida.fim - corrida.inicio, 1));
+                    parte.registos.reserve(qsizetype(double(elementos.size()) * bytesParte / bytesRun * 1.05) + 16);
+                }
                 porObjeto(elementos, [&](simdjson::dom::object campos) {
-                    try {
-                        parte.registos.append(direto(campos, ctx));
-                    } catch (const LeituraGeral &) {
-                        lerEntrada(parte.ignoradas, [&] {
-                            parte.registos.append(leitor(paraJsonPainelFiltrado(campos, lista)).comFonte(idFonte));
-                        });
-                    }
+                    lerEntrada(parte.ignoradas, [&] { parte.registos.append(ler(campos, ctx)); });
                 });
             }
         } catch (...) {
@@ -1365,7 +1324,7 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
         }
     });
     // In text order, as the reading run by run meets them: a record's error is
-    // raised, a refused run sends the text to the whole reading.
+    // raised, a refused run sends the text to another reading.
     qsizetype total = 0;
     for (const Parte &parte : lidas) {
         if (parte.erro) {
@@ -1388,25 +1347,138 @@ lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Registo (
     return registos;
 }
 
-// One listing reply into tagged records: straight from simdjson where it reads
-// the text, else through the general readers.
-template <typename Registo, std::size_t N>
-QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leitor)(const JsonPainel &),
-                             Registo (*direto)(simdjson::dom::object, ContextoLeitura &),
-                             const std::array<std::string_view, N> &chaves, const QString &idFonte,
+// The runs cut one after the other by `cortarEmCorridas`, shared out in parts.
+template <typename Registo, typename Leitor>
+std::optional<QList<Registo>> lerEmPartes(const char *dados, std::size_t tamanho, std::size_t passo, Leitor ler,
+                                          const QString &idFonte, qsizetype &ignoradas) {
+    const CorridasJson cortadas = cortarEmCorridas(dados, tamanho, passo);
+    if (!cortadas.completo) {
+        return std::nullopt;
+    }
+    const std::vector<CorridasJson::Corrida> &corridas = cortadas.corridas;
+    const std::size_t partes = partesPara(corridas.size(), kCorridasPorParte);
+    return lerPartes<Registo>(
+        partes, passo,
+        [&](std::size_t indice) {
+            CorridasDaParte r;
+            const std::size_t primeira = corridas.size() * indice / partes;
+            const std::size_t ultima = corridas.size() * (indice + 1) / partes;
+            r.corridas.assign(corridas.begin() + std::ptrdiff_t(primeira), corridas.begin() + std::ptrdiff_t(ultima));
+            for (const CorridasJson::Corrida &c : r.corridas) {
+                r.previstos += c.elementos;
+            }
+            return r;
+        },
+        ler, idFonte, ignoradas);
+}
+
+// The end of the first element at or after `desde` that the next one follows:
+// a "}" then "," and "{" (white space between them allowed); null when none
+// comes before `fim`. It may stand inside a string: see `lerEmPartesSemCorte`.
+const char *proximoCorte(const char *desde, const char *fim) {
+    for (const char *p = desde; p < fim; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '}', std::size_t(fim - p)));
+        if (p == nullptr) {
+            return nullptr;
+        }
+        const char *q = p + 1;
+        while (q < fim && espacoJson(*q)) {
+            ++q;
+        }
+        if (q == fim || *q != ',') {
+            continue;
+        }
+        ++q;
+        while (q < fim && espacoJson(*q)) {
+            ++q;
+        }
+        if (q < fim && *q == '{') {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+// The same reading without the cutting one after the other: each part finds
+// its own runs, cutting where an element seems to end near every `passo`
+// bytes. A seeming end may stand inside a string, but then the run it closes
+// leaves that string open and simdjson refuses it; and a run that reads from
+// a true element start to a place where the elements do not balance is
+// refused too. So when every run reads, every cut was a true one, from the
+// first run (which starts at the array's start) on. Any refusal gives none
+// and the caller cuts the text one step after the other instead.
+template <typename Registo, typename Leitor>
+std::optional<QList<Registo>> lerEmPartesSemCorte(const char *dados, std::size_t tamanho, std::size_t passo,
+                                                  Leitor ler, const QString &idFonte, qsizetype &ignoradas) {
+    const char *inicio = dados;
+    const char *fim = dados + tamanho;
+    while (inicio < fim && espacoJson(*inicio)) {
+        ++inicio;
+    }
+    while (fim > inicio && espacoJson(fim[-1])) {
+        --fim;
+    }
+    if (fim - inicio < 2 || *inicio != '[' || fim[-1] != ']') {
+        return std::nullopt;
+    }
+    ++inicio;
+    --fim;
+    const auto bytes = std::size_t(fim - inicio);
+    const std::size_t partes = partesPara(bytes / passo, kCorridasPorParte);
+    // Where part `i` starts: the element after the first end at or after its
+    // share of the bytes; every part finds the same place for its neighbour.
+    auto inicioDaParte = [&](std::size_t i) -> const char * {
+        if (i == 0) {
+            return inicio;
+        }
+        if (i == partes) {
+            return fim;
+        }
+        const char *corte = proximoCorte(inicio + bytes * i / partes, fim);
+        return corte == nullptr ? fim : static_cast<const char *>(std::memchr(corte, ',', std::size_t(fim - corte))) + 1;
+    };
+    return lerPartes<Registo>(
+        partes, passo,
+        [&](std::size_t indice) {
+            CorridasDaParte r;
+            const char *p = inicioDaParte(indice);
+            const char *ate = inicioDaParte(indice + 1);
+            // The part's text ends just before the "," that precedes the next part.
+            const char *fimParte = ate == fim ? fim : ate - 1;
+            while (p < fimParte) {
+                const char *corte = std::size_t(fimParte - p) > passo ? proximoCorte(p + passo, fimParte) : nullptr;
+                const char *fimRun = corte == nullptr ? fimParte : corte + 1;
+                r.corridas.push_back({p, fimRun, 0});
+                if (corte == nullptr) {
+                    break;
+                }
+                p = static_cast<const char *>(std::memchr(corte, ',', std::size_t(fimParte - corte))) + 1;
+            }
+            return r;
+        },
+        ler, idFonte, ignoradas);
+}
+
+// One listing reply into tagged records, by the same record readers whichever
+// parser reads the text: simdjson where it takes it, else the general one.
+template <typename Leitor, typename Registo = std::invoke_result_t<Leitor, const JsonPainel &, ContextoLeitura &>>
+QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Leitor ler, const QString &idFonte,
                              qsizetype &ignoradasTotal) {
     const auto tamanho = static_cast<std::size_t>(resposta.corpo.size());
     if (tamanho >= kTamanhoLeituraEmPartes &&
         conjuntoPorNomeOuLatin1(resposta.charset) == ConjuntoCaracteres::utf8) {
-        if (std::optional<QList<Registo>> lidos = lerEmPartes(resposta.corpo.constData(), tamanho, kPassoCorridas,
-                                                              leitor, direto, chaves, idFonte, ignoradasTotal)) {
+        if (std::optional<QList<Registo>> lidos = lerEmPartesSemCorte<Registo>(
+                resposta.corpo.constData(), tamanho, kPassoPartes, ler, idFonte, ignoradasTotal)) {
+            return std::move(*lidos);
+        }
+        if (std::optional<QList<Registo>> lidos = lerEmPartes<Registo>(resposta.corpo.constData(), tamanho,
+                                                                       kPassoCorridas, ler, idFonte, ignoradasTotal)) {
             return std::move(*lidos);
         }
     }
     QList<Registo> registos;
     qsizetype ignoradas = 0;
     ContextoLeitura ctx(idFonte);
-    const ChavesLidas lista(chaves);
     percorrerListaJsonDupla(
         resposta.corpo, resposta.charset,
         [&](simdjson::dom::array elementos, double lido) {
@@ -1416,16 +1488,10 @@ QList<Registo> lerEtiquetado(const RespostaBrutaPainel &resposta, Registo (*leit
                 registos.reserve(qsizetype(double(elementos.size()) / lido * 1.05) + 16);
             }
             porObjeto(elementos, [&](simdjson::dom::object campos) {
-                try {
-                    registos.append(direto(campos, ctx));
-                } catch (const LeituraGeral &) {
-                    lerEntrada(ignoradas, [&] {
-                        registos.append(leitor(paraJsonPainelFiltrado(campos, lista)).comFonte(idFonte));
-                    });
-                }
+                lerEntrada(ignoradas, [&] { registos.append(ler(campos, ctx)); });
             });
         },
-        [&](const JsonPainel &objeto) { registos.append(leitor(objeto).comFonte(idFonte)); },
+        [&](const JsonPainel &objeto) { registos.append(ler(objeto, ctx)); },
         [&] {
             registos.clear();
             ignoradas = 0;
@@ -1442,25 +1508,25 @@ void converterRespostaListagem(qsizetype indice, const RespostaBrutaPainel &resp
     qsizetype ignoradas = 0;
     switch (indice) {
     case 0:
-        listas.canais = lerEtiquetado(resposta, lerCanalListagem, canalDireto, kChavesCanal, idFonte, ignoradas);
+        listas.canais = lerEtiquetado(resposta, LerCanal{}, idFonte, ignoradas);
         break;
     case 1:
         listas.categoriasCanais =
-            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte, ignoradas);
+            lerEtiquetado(resposta, LerCategoria{}, idFonte, ignoradas);
         break;
     case 2:
-        listas.filmes = lerEtiquetado(resposta, lerFilmeListagem, filmeDireto, kChavesFilme, idFonte, ignoradas);
+        listas.filmes = lerEtiquetado(resposta, LerFilme{}, idFonte, ignoradas);
         break;
     case 3:
         listas.categoriasFilmes =
-            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte, ignoradas);
+            lerEtiquetado(resposta, LerCategoria{}, idFonte, ignoradas);
         break;
     case 4:
-        listas.series = lerEtiquetado(resposta, lerSerieListagem, serieDireta, kChavesSerie, idFonte, ignoradas);
+        listas.series = lerEtiquetado(resposta, LerSerie{}, idFonte, ignoradas);
         break;
     case 5:
         listas.categoriasSeries =
-            lerEtiquetado(resposta, lerCategoriaListagem, categoriaDireta, kChavesCategoria, idFonte, ignoradas);
+            lerEtiquetado(resposta, LerCategoria{}, idFonte, ignoradas);
         break;
     default: throw std::invalid_argument("uma listagem tem seis respostas");
     }
