@@ -50,8 +50,6 @@ ListaCanais partilharCanais(std::vector<CanalPtr> canais) {
     return std::make_shared<const std::vector<CanalPtr>>(std::move(canais));
 }
 
-constexpr qsizetype kMaxPrioridade = 600;
-
 } // namespace
 
 ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *parent)
@@ -60,13 +58,8 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
       canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
       gravador_(gravarListagemFonte), cadeiaSnapshots_(Conclusao::jaConcluida()),
       travaPatch_(Conclusao::jaConcluida()),
-      cargaAtual_(Conclusao::jaConcluida()) {
+      cargaAtual_(Conclusao::jaConcluida()), afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }) {
     reindexarTitulos();
-    temporizadorFim_.setSingleShot(true);
-    connect(&temporizadorFim_, &QTimer::timeout, this, [this] {
-        fimDaAfinacao_.reset();
-        notificar();
-    });
     connect(&revisaoListas_, &QTimer::timeout, this,
             [this] { iniciarTarefa(reverListasDoFornecedor(idAparelhoRevisao_)); });
     OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
@@ -260,10 +253,9 @@ void ControladorCatalogo::desligar(bool repor) {
 void ControladorCatalogo::interromperCarregamento() {
     ++geracao_;
     carga_.aRestaurar = false;
-    if (!afinacaoEmCurso_) {
+    if (!afinacao_.interromper()) {
         return;
     }
-    afinacaoEmCurso_ = false;
     carga_.fase.reset();
     terminarAfinacao(FimDaAfinacao::interrompida);
 }
@@ -275,8 +267,7 @@ void ControladorCatalogo::reporDemo() {
     clientes_.limpar();
     guia_->limparJanela();
     cacheTemporadas_.clear();
-    tendenciasFilmes_.clear();
-    tendenciasSeries_.clear();
+    afinacao_.limparTendencias();
     ++revisao_;
     listaFundida_.reset();
     reindexarTitulos();
@@ -297,49 +288,22 @@ std::optional<QString> ControladorCatalogo::textoFaseCatalogo(const AppLocalizat
 }
 
 QString ControladorCatalogo::textoAfinacao(const AppLocalizations &textos) const {
-    const qint64 percentagem =
-        afinacaoTotal_ == 0 ? 0 : qRound64(double(afinacaoFeitos_) / double(afinacaoTotal_) * 100.0);
-    return textos.aAfinarCatalogo(afinacaoFeitos_, afinacaoTotal_, percentagem);
+    const int feitos = afinacao_.feitos();
+    const int total = afinacao_.total();
+    const qint64 percentagem = total == 0 ? 0 : qRound64(double(feitos) / double(total) * 100.0);
+    return textos.aAfinarCatalogo(feitos, total, percentagem);
 }
 
 // --- refinement state ------------------------------------------------------------------------
 
-void ControladorCatalogo::definirProgressoAfinacao(bool emCurso, int feitos, int total) {
-    afinacaoEmCurso_ = emCurso;
-    afinacaoFeitos_ = feitos;
-    afinacaoTotal_ = total;
-}
-
 void ControladorCatalogo::terminarAfinacao(FimDaAfinacao fim) {
-    fimDaAfinacao_ = fim;
-    temporizadorFim_.stop();
-    temporizadorFim_.start(opcoes_.duracaoFimAfinacao);
+    afinacao_.terminar(fim);
     // A finished pass stays quiet while a video plays; an interruption is told at once.
     if (fim == FimDaAfinacao::afinado) {
         notificarSeAtivo();
     } else {
         notificar();
     }
-}
-
-void ControladorCatalogo::iniciarProgressoAfinacao(int total) {
-    temporizadorFim_.stop();
-    fimDaAfinacao_.reset();
-    afinacaoFeitos_ = 0;
-    afinacaoTotal_ = total;
-}
-
-void ControladorCatalogo::retirarDaPrioridade(const QStringList &ids) {
-    if (prioridade_.isEmpty()) {
-        return;
-    }
-    const QSet<QString> retirar(ids.cbegin(), ids.cend());
-    prioridade_.removeIf([&retirar](const QString &id) { return retirar.contains(id); });
-}
-
-void ControladorCatalogo::limparPrioridade() {
-    prioridade_.clear();
-    prioridadeMudou_ = false;
 }
 
 void ControladorCatalogo::substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas) {
@@ -350,20 +314,6 @@ void ControladorCatalogo::substituirNasPosicoes(const QList<std::pair<qsizetype,
     for (const auto &[posicao, novo] : trocas) {
         const TituloPtr antigo = std::exchange(lista[static_cast<std::size_t>(posicao)], novo);
         moverIndiceTmdb(posicao, *antigo, *novo);
-    }
-}
-
-void ControladorCatalogo::priorizarAfinacao(const QString &id) {
-    if (!idsPorAfinar_.contains(id)) {
-        return;
-    }
-    if (prioridade_.size() >= kMaxPrioridade) {
-        prioridade_.removeFirst();
-        prioridadeMudou_ = true;
-    }
-    if (!prioridade_.contains(id)) {
-        prioridade_.push_back(id);
-        prioridadeMudou_ = true;
     }
 }
 

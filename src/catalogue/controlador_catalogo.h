@@ -13,6 +13,7 @@
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/detalhes_tmdb_titulo.h"
+#include "catalogue/estado_afinacao.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
 #include "sources/fonte.h"
@@ -289,23 +290,29 @@ public:
     QString textoAfinacao(const AppLocalizations &textos) const;
 
     // --- refinement state -----------------------------------------------------------
-    bool afinacaoEmCurso() const { return afinacaoEmCurso_; }
-    int afinacaoFeitos() const { return afinacaoFeitos_; }
-    int afinacaoTotal() const { return afinacaoTotal_; }
-    std::optional<FimDaAfinacao> fimDaAfinacao() const { return fimDaAfinacao_; }
-    void definirProgressoAfinacao(bool emCurso, int feitos, int total);
+    const EstadoAfinacao &afinacao() const { return afinacao_; }
+    bool afinacaoEmCurso() const { return afinacao_.emCurso(); }
+    int afinacaoFeitos() const { return afinacao_.feitos(); }
+    int afinacaoTotal() const { return afinacao_.total(); }
+    std::optional<FimDaAfinacao> fimDaAfinacao() const { return afinacao_.fim(); }
+    void definirProgressoAfinacao(bool emCurso, int feitos, int total) {
+        afinacao_.definirProgresso(emCurso, feitos, total);
+    }
     // Ends the pass with its outcome, shown for a while, then cleared.
     void terminarAfinacao(FimDaAfinacao fim);
     // TMDB ids of the trending films and series (loaded at each load start).
-    QSet<qint64> &tendenciasFilmes() { return tendenciasFilmes_; }
-    QSet<qint64> &tendenciasSeries() { return tendenciasSeries_; }
+    const QSet<qint64> &tendenciasFilmes() const { return afinacao_.tendenciasFilmes(); }
+    const QSet<qint64> &tendenciasSeries() const { return afinacao_.tendenciasSeries(); }
+    void definirTendenciasFilmes(QSet<qint64> ids) { afinacao_.definirTendenciasFilmes(std::move(ids)); }
+    void definirTendenciasSeries(QSet<qint64> ids) { afinacao_.definirTendenciasSeries(std::move(ids)); }
     // Title ids the refinement still has to treat (the pass fills it).
-    QSet<QString> &idsPorAfinar() { return idsPorAfinar_; }
+    const QSet<QString> &idsPorAfinar() const { return afinacao_.porAfinar(); }
+    void definirIdsPorAfinar(QSet<QString> ids) { afinacao_.definirPorAfinar(std::move(ids)); }
     // Titles the user looks at, oldest first (at most 600).
-    QStringList idsPrioritariosAfinacao() const { return prioridade_; }
+    QStringList idsPrioritariosAfinacao() const { return afinacao_.prioritarios(); }
     // Read and cleared by the refinement pass.
-    bool consumirPrioridadeMudou() { return std::exchange(prioridadeMudou_, false); }
-    Q_INVOKABLE void priorizarAfinacao(const QString &idTitulo);
+    bool consumirPrioridadeMudou() { return afinacao_.consumirPrioridadeMudou(); }
+    Q_INVOKABLE void priorizarAfinacao(const QString &idTitulo) { afinacao_.priorizar(idTitulo); }
 
     // Single-flight start of the background record pass: a pass already running
     // is returned instead of a new one.
@@ -319,9 +326,11 @@ public:
     // TMDB indexes follow titles whose TMDB id changed.
     void substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas);
     // A pass begins: done 0 of `total`, no outcome shown and its timer stopped.
-    void iniciarProgressoAfinacao(int total);
-    void retirarDaPrioridade(const QStringList &ids);
-    void limparPrioridade();
+    void iniciarProgressoAfinacao(int total) { afinacao_.iniciarProgresso(total); }
+    // The titles were treated: neither pending nor first any longer.
+    void retirarDosPorAfinar(const QStringList &ids) { afinacao_.retirar(ids); }
+    // The pass is over: nothing pending and no priority.
+    void limparPorAfinar() { afinacao_.limparPendentes(); }
 
     // --- shared title index ---------------------------------------------------------
     // The account client the shared index talks through (the root state's).
@@ -506,7 +515,7 @@ public:
     QString nomeFaseAtual() const { return carga_.fase ? nomeFase(*carga_.fase) : QString(); }
     QVariant progressoRestauroQml() const;
     QVariant progressoArranqueQml() const;
-    QString fimDaAfinacaoQml() const { return fimDaAfinacao_ ? nomeValor(*fimDaAfinacao_) : QString(); }
+    QString fimDaAfinacaoQml() const { return afinacao_.fim() ? nomeValor(*afinacao_.fim()) : QString(); }
 
 Q_SIGNALS:
     void mudou();
@@ -616,18 +625,7 @@ private:
     OpcoesIndiceTmdb opcoesIndice_;
     std::shared_ptr<IndiceTmdbPartilhado> indice_;
 
-    QSet<qint64> tendenciasFilmes_;
-    QSet<qint64> tendenciasSeries_;
-
-    // Refinement.
-    bool afinacaoEmCurso_ = false;
-    int afinacaoFeitos_ = 0;
-    int afinacaoTotal_ = 0;
-    std::optional<FimDaAfinacao> fimDaAfinacao_;
-    QTimer temporizadorFim_;
-    QSet<QString> idsPorAfinar_;
-    QStringList prioridade_;
-    bool prioridadeMudou_ = false;
+    EstadoAfinacao afinacao_;
     std::shared_ptr<Conclusao> passagemFichas_;
     bool passagemEmCurso_ = false;
 

@@ -414,9 +414,11 @@ private Q_SLOTS:
         c.priorizarAfinacao(QStringLiteral("fora"));
         QVERIFY(c.idsPrioritariosAfinacao().isEmpty());
         QVERIFY(!c.consumirPrioridadeMudou());
+        QSet<QString> pendentes;
         for (int i = 0; i <= 600; ++i) {
-            c.idsPorAfinar().insert(QString::number(i));
+            pendentes.insert(QString::number(i));
         }
+        c.definirIdsPorAfinar(pendentes);
         for (int i = 0; i < 600; ++i) {
             c.priorizarAfinacao(QString::number(i));
             if (i == 1) {

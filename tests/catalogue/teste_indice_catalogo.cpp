@@ -111,7 +111,7 @@ private Q_SLOTS:
         c.carga().chaveConta = "L1+propria";
         prepararFornecedor(c, {"L1"});
         aguardar(proximaVolta());
-        c.idsPorAfinar() = {"xmL1:1", "xmL1:2", "xmL1:4"};
+        c.definirIdsPorAfinar({"xmL1:1", "xmL1:2", "xmL1:4"});
         AplicacaoIndice a;
         a.geracao = c.geracao();
         a.idioma = "pt-PT";

@@ -102,7 +102,7 @@ private Q_SLOTS:
         tmdb.responder("/3/trending/movie/week", RespostaTeste::json(R"({"results":[]})"));
         tmdb.responder("/3/trending/tv/week", RespostaTeste::json(R"({"results":[{"id":1399},{"id":66732}]})"));
         ControladorCatalogo c;
-        c.tendenciasFilmes() = {11};
+        c.definirTendenciasFilmes({11});
         aguardar(atualizarTendencias(&c, tmdbDe(tmdb)));
         // An empty film list keeps the previous ids and writes no film row.
         QCOMPARE(c.tendenciasFilmes(), QSet<qint64>{11});
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(tmdb.pedidosPara("/3/trending/tv/week").size(), 1);
         // The stored lists: an empty film set clears the controller's film ids.
         ControladorCatalogo outro;
-        outro.tendenciasFilmes() = {5};
+        outro.definirTendenciasFilmes({5});
         aguardar(carregarTendenciasGuardadas(&outro));
         QVERIFY(outro.tendenciasFilmes().isEmpty());
         QCOMPARE(outro.tendenciasSeries().size(), 2);

@@ -249,7 +249,7 @@ private Q_SLOTS:
         o.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), tmdb->base() + "/3/"};
         p.catalogo.definirClienteTmdb(std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), o));
         // Both titles wait to be refined; each page puts its own first, once.
-        p.catalogo.idsPorAfinar() << QStringLiteral("f") << QStringLiteral("s");
+        p.catalogo.definirIdsPorAfinar({QStringLiteral("f"), QStringLiteral("s")});
         p.estado.definirIdTitulo(QStringLiteral("s"));
         QCOMPARE(p.catalogo.idsPrioritariosAfinacao(), QStringList{"s"});
         p.estado.definirIdTitulo(QStringLiteral("f"));
