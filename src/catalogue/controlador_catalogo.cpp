@@ -227,14 +227,6 @@ void ControladorCatalogo::invalidarCachesCanais() {
     canaisVisiveis_ = {};
 }
 
-QList<FonteComCliente> ControladorCatalogo::fontesAtuais() const {
-    QList<FonteComCliente> fontes;
-    for (const QString &id : clientes_.ids()) {
-        fontes.push_back({clientes_.valor(id), id, nomesFontes_.valor(id, QStringLiteral("Fonte"))});
-    }
-    return fontes;
-}
-
 // --- disconnect, interrupt, demo ----------------------------------------------------------
 
 void ControladorCatalogo::desligar(bool repor) {
@@ -264,7 +256,7 @@ void ControladorCatalogo::reporDemo() {
     titulos_ = partilhar(titulosDemo());
     canais_ = partilharCanais(canaisDemo());
     pessoas_.clear();
-    clientes_.limpar();
+    fontes_.largarClientes();
     guia_->limparJanela();
     cacheTemporadas_.clear();
     afinacao_.limparTendencias();
@@ -376,39 +368,9 @@ ContagemFonte ControladorCatalogo::contagemDaFonte(const QString &idFonte) {
 }
 
 void ControladorCatalogo::marcarFonteACarregar(const QString &idFonte, bool aCarregar) {
-    const bool mudou = aCarregar ? !fontesACarregar_.contains(idFonte) : fontesACarregar_.contains(idFonte);
-    if (!mudou) {
-        return;
+    if (fontes_.marcarACarregar(idFonte, aCarregar)) {
+        notificar();
     }
-    if (aCarregar) {
-        fontesACarregar_.insert(idFonte);
-    } else {
-        fontesACarregar_.remove(idFonte);
-    }
-    notificar();
-}
-
-bool ControladorCatalogo::fonteEhM3u(const QString &idFonte) const {
-    return dynamic_cast<const ClienteM3u *>(clientes_.valor(idFonte).get()) != nullptr;
-}
-
-std::optional<CredenciaisXtream> ControladorCatalogo::credenciaisXtream(const QString &idFonte) const {
-    const auto *x = dynamic_cast<const ClienteXtream *>(clientes_.valor(idFonte).get());
-    if (x == nullptr) {
-        return std::nullopt;
-    }
-    return CredenciaisXtream{x->base(), x->utilizador(), x->password()};
-}
-
-QStringList ControladorCatalogo::fontesVisiveisLigadas(const Definicoes &definicoes,
-                                                       const QString &idExtra) const {
-    QStringList ids;
-    for (const QString &id : clientes_.ids()) {
-        if (id == idExtra || definicoes.fonteVisivel(id)) {
-            ids << id;
-        }
-    }
-    return ids;
 }
 
 void ControladorCatalogo::agendarGravacaoListagem(ListagemFontePtr listagem) {
@@ -499,17 +461,6 @@ QCoro::Task<ListagemFontePtr> ControladorCatalogo::lerListagemGuardada(QString i
         eu->listagemGuardada(listagem);
     }
     co_return listagem;
-}
-
-CredenciaisFontes ControladorCatalogo::credenciaisAtuais() const {
-    QList<CredenciaisFonte> lista;
-    for (const QString &id : clientes_.ids()) {
-        const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(id);
-        if (auto c = credenciaisDoCliente(id, cliente.get())) {
-            lista.push_back(*c);
-        }
-    }
-    return CredenciaisFontes(lista);
 }
 
 QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint fingerprints,
@@ -704,7 +655,7 @@ void ControladorCatalogo::retomarNotificacoes() {
 // --- guide host ----------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<QUrl>> ControladorCatalogo::urlGuiaDaFonte(QString idFonte) {
-    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(idFonte);
+    const std::shared_ptr<ClienteFonte> cliente = fontes_.clientes().valor(idFonte);
     if (!cliente) {
         co_return std::nullopt;
     }
@@ -1020,9 +971,10 @@ CanalPtr ControladorCatalogo::canalPorId(const QString &id) {
 QList<std::pair<QString, QString>> ControladorCatalogo::fontesVisiveis(const Definicoes &definicoes) const {
     QList<std::pair<QString, QString>> fontes;
     const QStringList escondidas = definicoes.fontesEscondidas();
-    for (const QString &id : nomesFontes_.ids()) {
+    const MapaNomesFontes &nomes = fontes_.nomes();
+    for (const QString &id : nomes.ids()) {
         if (!escondidas.contains(id)) {
-            fontes.push_back({id, nomesFontes_.valor(id)});
+            fontes.push_back({id, nomes.valor(id)});
         }
     }
     return fontes;
@@ -1147,7 +1099,7 @@ ControladorCatalogo::carregarTemporadas(TituloPtr titulo, QPointer<ProgressoVisu
             idSerie = titulo->seriesIds[*indice];
         }
     }
-    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(idFonte);
+    const std::shared_ptr<ClienteFonte> cliente = fontes_.clientes().valor(idFonte);
     if (!cliente) {
         co_return episodiosDemo(*titulo);
     }
@@ -1188,7 +1140,7 @@ ControladorCatalogo::carregarTemporadas(TituloPtr titulo, QPointer<ProgressoVisu
 }
 
 QCoro::Task<std::optional<JsonPainel>> ControladorCatalogo::fichaPainelDoTitulo(TituloPtr titulo) {
-    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(fonteDoId(titulo->id));
+    const std::shared_ptr<ClienteFonte> cliente = fontes_.clientes().valor(fonteDoId(titulo->id));
     if (!ligado_ || !cliente) {
         co_return std::nullopt;
     }

@@ -14,6 +14,7 @@
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/estado_afinacao.h"
+#include "catalogue/fontes_ligadas.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
 #include "sources/fonte.h"
@@ -55,49 +56,6 @@ class ClienteFonte;
 class ClienteTmdb;
 class Definicoes;
 class Relogio;
-
-// One source handed to a load or patch.
-struct FonteComCliente {
-    std::shared_ptr<ClienteFonte> cliente;
-    QString id;
-    QString nome = QStringLiteral("Fonte");
-    // Its stored secret could not be opened: it is never contacted with an empty
-    // or sealed password and counts as refused until the user types it again.
-    bool passwordEmFalta = false;
-};
-
-// Source id → value, in the order the sources were given.
-template <typename V> class MapaFontes {
-public:
-    void inserir(const QString &id, V valor) {
-        if (!valores_.contains(id)) {
-            ordem_.push_back(id);
-        }
-        valores_.insert(id, std::move(valor));
-    }
-    void limpar() {
-        ordem_.clear();
-        valores_.clear();
-    }
-    bool contem(const QString &id) const { return valores_.contains(id); }
-    V valor(const QString &id, const V &predefinido = V()) const { return valores_.value(id, predefinido); }
-    const QStringList &ids() const { return ordem_; }
-    qsizetype tamanho() const { return ordem_.size(); }
-    bool vazio() const { return ordem_.isEmpty(); }
-
-private:
-    QStringList ordem_;
-    QHash<QString, V> valores_;
-};
-
-using MapaClientes = MapaFontes<std::shared_ptr<ClienteFonte>>;
-using MapaNomesFontes = MapaFontes<QString>;
-
-struct CredenciaisXtream {
-    QString servidor;
-    QString utilizador;
-    QString password;
-};
 
 struct ContagemFonte {
     int canais = 0;
@@ -263,12 +221,19 @@ public:
     void definirCargaAtual(std::shared_ptr<Conclusao> carga) { cargaAtual_ = std::move(carga); }
     EstadoCarregamento &carga() { return carga_; }
     const EstadoCarregamento &carga() const { return carga_; }
-    MapaClientes &clientes() { return clientes_; }
-    const MapaClientes &clientes() const { return clientes_; }
-    MapaNomesFontes &nomesFontes() { return nomesFontes_; }
-    const MapaNomesFontes &nomesFontes() const { return nomesFontes_; }
+    const FontesLigadas &fontes() const { return fontes_; }
+    const MapaClientes &clientes() const { return fontes_.clientes(); }
+    const MapaNomesFontes &nomesFontes() const { return fontes_.nomes(); }
+    // A load's sources take the place of the current ones.
+    void definirFontes(MapaClientes clientes, MapaNomesFontes nomes) {
+        fontes_.definir(std::move(clientes), std::move(nomes));
+    }
+    void juntarCliente(const QString &idFonte, std::shared_ptr<ClienteFonte> cliente) {
+        fontes_.juntarCliente(idFonte, std::move(cliente));
+    }
+    void nomearFonte(const QString &idFonte, const QString &nome) { fontes_.nomear(idFonte, nome); }
     // The sources of the current clients, named from `nomesFontes` ("Fonte" when missing).
-    QList<FonteComCliente> fontesAtuais() const;
+    QList<FonteComCliente> fontesAtuais() const { return fontes_.comClientes(); }
     // The TMDB client of the content language; none until a load sets one up.
     // Enrichment runs only while `ligado`.
     const std::shared_ptr<ClienteTmdb> &clienteTmdb() const { return clienteTmdb_; }
@@ -351,12 +316,14 @@ public:
     // --- small services for screens and per-source work ----------------------------
     ContagemFonte contagemDaFonte(const QString &idFonte);
     void marcarFonteACarregar(const QString &idFonte, bool aCarregar);
-    Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const {
-        return fontesACarregar_.contains(idFonte);
+    Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const { return fontes_.aCarregar(idFonte); }
+    Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const { return fontes_.ehM3u(idFonte); }
+    std::optional<CredenciaisXtream> credenciaisXtream(const QString &idFonte) const {
+        return fontes_.credenciaisXtream(idFonte);
     }
-    Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const;
-    std::optional<CredenciaisXtream> credenciaisXtream(const QString &idFonte) const;
-    QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const;
+    QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const {
+        return fontes_.visiveis(definicoes, idExtra);
+    }
 
     // Listings the catalogue is built from, and their storing one after another.
     // A listing is held in memory only until the listing cache has it: then it
@@ -380,9 +347,9 @@ public:
     QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte);
     // The current clients as source records (name "Fonte" when none is known).
     // Fails with a state error for a client that is neither a panel nor an M3U list.
-    QList<Fonte> fontesLigadas() const;
+    QList<Fonte> fontesLigadas() const { return fontes_.comoFontes(); }
     // The clients keyed by source id.
-    ClientesPorFonte clientesPorFonte() const;
+    ClientesPorFonte clientesPorFonte() const { return fontes_.porFonte(); }
 
     // --- per-source patching -----------------------------------------------------------
     // Patches source `idFonte` into the installed catalogue: `listagens` holds the
@@ -415,7 +382,7 @@ public:
 
     // --- the stored catalogue ----------------------------------------------------------
     // The credentials of the current sources, which stored addresses are kept without.
-    CredenciaisFontes credenciaisAtuais() const;
+    CredenciaisFontes credenciaisAtuais() const { return fontes_.credenciais(); }
     // Saves the current titles and channels (copies taken at once) with `pessoas`
     // as the snapshot of `conta`; completes when the save has ended, never fails.
     // With `geracao`, nothing is written once a newer load, interruption or
@@ -499,7 +466,7 @@ public:
     // by its own rule, but never sooner than 30 s from now.
     void mudarIntervaloGuia(int horas);
     bool catalogoLigado() const override { return ligado_; }
-    QStringList idsFontesLigadas() const override { return clientes_.ids(); }
+    QStringList idsFontesLigadas() const override { return fontes_.clientes().ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
     bool catalogoACarregar() const override { return carga_.aCarregar; }
     bool notificacoesPausadas() const override { return pausasNotificacao_ > 0; }
@@ -594,10 +561,8 @@ private:
     std::optional<QHash<QString, CanalPtr>> mapaCanais_;
 
     // Sources and loads.
-    MapaClientes clientes_;
-    MapaNomesFontes nomesFontes_;
+    FontesLigadas fontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
-    QSet<QString> fontesACarregar_;
     QStringList idsListagens_;
     QList<ListagemFontePtr> listagens_;
     // Listings known to be in the cache (stored by this controller or read from it).

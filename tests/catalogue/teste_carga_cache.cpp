@@ -148,7 +148,7 @@ private Q_SLOTS:
         {
             ControladorCatalogo anterior;
             for (const FonteComCliente &f : fontesDe(painel)) {
-                anterior.clientes().inserir(f.id, f.cliente);
+                anterior.juntarCliente(f.id, f.cliente);
             }
             anterior.aplicarCatalogo(titulos, {}, {});
             aguardar(anterior.gravarSnapshotAtual(QStringLiteral("a"), {}));
