@@ -58,10 +58,10 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
       canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
       gravador_(gravarListagemFonte), cadeiaSnapshots_(Conclusao::jaConcluida()),
       travaPatch_(Conclusao::jaConcluida()),
-      cargaAtual_(Conclusao::jaConcluida()), afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }) {
+      cargaAtual_(Conclusao::jaConcluida()),
+      revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
+      afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }) {
     reindexarTitulos();
-    connect(&revisaoListas_, &QTimer::timeout, this,
-            [this] { iniciarTarefa(reverListasDoFornecedor(idAparelhoRevisao_)); });
     OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
     if (!opcoesGuia.relogio) {
         opcoesGuia.relogio = relogio_;
@@ -238,7 +238,7 @@ void ControladorCatalogo::desligar(bool repor) {
     if (repor) {
         reporDemo();
     }
-    revisaoListas_.stop();
+    revisaoListas_.parar();
     notificar();
 }
 
@@ -574,30 +574,6 @@ QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
     auto cadeia = cadeiaGravacoes_;
     auto esperaCadeia = Conclusao::aguardar(cadeia);
     co_await esperaCadeia;
-}
-
-void ControladorCatalogo::agendarRevisaoListas(const QString &idAparelho) {
-    revisaoListas_.stop();
-    idAparelhoRevisao_ = idAparelho;
-    revisaoListas_.start(opcoes_.periodoRevisaoListas);
-}
-
-QCoro::Task<> ControladorCatalogo::reverListasDoFornecedor(QString idAparelho) {
-    auto tarefa = reverListas(QPointer<ControladorCatalogo>(this), std::move(idAparelho));
-    co_await tarefa;
-}
-
-QCoro::Task<> ControladorCatalogo::reverListas(QPointer<ControladorCatalogo> controlador,
-                                               QString idAparelho) {
-    if (!controlador || !controlador->ligado_ || !controlador->verificadorListas_) {
-        co_return;
-    }
-    try {
-        auto tarefa = controlador->verificadorListas_(idAparelho);
-        co_await tarefa;
-    } catch (...) {
-        // The next period asks again.
-    }
 }
 
 QCoro::Task<> ControladorCatalogo::executarEmFatias(PassoFatia passo) const {

@@ -15,6 +15,8 @@
 #include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/estado_afinacao.h"
 #include "catalogue/fontes_ligadas.h"
+#include "catalogue/pedidos_tmdb.h"
+#include "catalogue/revisao_listas_conta.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
 #include "sources/fonte.h"
@@ -190,13 +192,22 @@ public:
     void juntarPessoas(const PessoasPorChave &novas);
     // The title holding a TMDB id in the catalogue's index; none when no title does.
     TituloPtr tituloPorTmdbId(qint64 tmdbId) const;
-    // Person key → the catalogue title ids of the person's filmography, and the
-    // keys whose filmography was loaded.
-    QHash<QString, QStringList> &filmografias() { return filmografias_; }
-    QSet<QString> &filmografiasCarregadas() { return filmografiasCarregadas_; }
-    // Full TMDB records and logos asked for, and the logos found.
-    EstadoFichasTmdb &fichasTmdb() { return fichasTmdb_; }
-    const EstadoFichasTmdb &fichasTmdb() const { return fichasTmdb_; }
+    // Full TMDB records, logos and filmographies asked for, and what came back.
+    const PedidosTmdb &pedidosTmdb() const { return pedidosTmdb_; }
+    bool pedirFichaTmdb(const QString &idTitulo) { return pedidosTmdb_.pedirFicha(idTitulo); }
+    void esquecerFichaTmdb(const QString &idTitulo) { pedidosTmdb_.esquecerFicha(idTitulo); }
+    void marcarFichaTmdb(const QString &idTitulo) { pedidosTmdb_.marcarFicha(idTitulo); }
+    void guardarLogoTmdb(const QString &idTitulo, const QString &logo) { pedidosTmdb_.guardarLogo(idTitulo, logo); }
+    void iniciarLogoTmdb(const QString &idTitulo, std::shared_ptr<Conclusao> fim) {
+        pedidosTmdb_.iniciarLogo(idTitulo, std::move(fim));
+    }
+    void terminarLogoTmdb(const QString &idTitulo) { pedidosTmdb_.terminarLogo(idTitulo); }
+    void esquecerLogoTmdb(const QString &idTitulo) { pedidosTmdb_.esquecerLogo(idTitulo); }
+    bool pedirFilmografia(const QString &chave) { return pedidosTmdb_.pedirFilmografia(chave); }
+    void definirFilmografia(const QString &chave, QStringList idsTitulos) {
+        pedidosTmdb_.definirFilmografia(chave, std::move(idsTitulos));
+    }
+    void esquecerFilmografia(const QString &chave) { pedidosTmdb_.esquecerFilmografia(chave); }
     // Raised by every logo found (the catalogue's listeners are not woken).
     int revisaoLogos() const { return revisaoLogos_; }
     void subirRevisaoLogos() {
@@ -399,13 +410,17 @@ public:
 
     // The periodic re-check of the account's lists; `verificar` gets the device
     // id and runs only while a real catalogue is installed.
-    using VerificadorListas = std::function<QCoro::Task<>(QString idAparelho)>;
-    void definirVerificadorListas(VerificadorListas verificar) { verificadorListas_ = std::move(verificar); }
-    void agendarRevisaoListas(const QString &idAparelho);
-    bool revisaoListasArmada() const { return revisaoListas_.isActive(); }
+    using VerificadorListas = RevisaoListasConta::Verificador;
+    void definirVerificadorListas(VerificadorListas verificar) {
+        revisaoListas_.definirVerificador(std::move(verificar));
+    }
+    void agendarRevisaoListas(const QString &idAparelho) { revisaoListas_.agendar(idAparelho); }
+    bool revisaoListasArmada() const { return revisaoListas_.armada(); }
     // What each period runs: only while connected, the verifier for the device
     // id; any failure is swallowed (the next period asks again).
-    QCoro::Task<> reverListasDoFornecedor(QString idAparelho);
+    QCoro::Task<> reverListasDoFornecedor(QString idAparelho) const {
+        return revisaoListas_.rever(std::move(idAparelho));
+    }
 
     QCoro::Task<> executarEmFatias(PassoFatia passo) const;
 
@@ -512,7 +527,6 @@ private:
     static QCoro::Task<> correrPassagem(QPointer<ControladorCatalogo> controlador,
                                         std::shared_ptr<Conclusao> fim,
                                         std::function<QCoro::Task<>()> passagem);
-    static QCoro::Task<> reverListas(QPointer<ControladorCatalogo> controlador, QString idAparelho);
 
     OpcoesControlador opcoes_;
     const Relogio *relogio_;
@@ -578,14 +592,10 @@ private:
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;
     int pausasNotificacao_ = 0;
-    QTimer revisaoListas_;
-    QString idAparelhoRevisao_;
-    VerificadorListas verificadorListas_;
+    RevisaoListasConta revisaoListas_;
 
     std::shared_ptr<ClienteConta> clienteConta_;
-    QHash<QString, QStringList> filmografias_;
-    QSet<QString> filmografiasCarregadas_;
-    EstadoFichasTmdb fichasTmdb_;
+    PedidosTmdb pedidosTmdb_;
     int revisaoLogos_ = 0;
     OpcoesIndiceTmdb opcoesIndice_;
     std::shared_ptr<IndiceTmdbPartilhado> indice_;

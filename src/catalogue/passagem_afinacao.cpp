@@ -491,7 +491,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
 
             // 8: the results, in order.
             QList<std::pair<qsizetype, TituloPtr>> trocas;
-            const QSet<QString> fichasCompletas = catalogo->fichasTmdb().fichasPedidas;
+            const QSet<QString> fichasCompletas = catalogo->pedidosTmdb().fichasPedidas();
             aplicarResultados(*catalogo, resultadosRapidos, fichasCompletas, trocas);
             aplicarResultados(*catalogo, resultadosPesquisas, fichasCompletas, trocas);
             catalogo->substituirNasPosicoes(trocas);

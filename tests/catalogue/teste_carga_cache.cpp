@@ -164,7 +164,7 @@ private Q_SLOTS:
         // Applied before the load ended, while the panel had not answered.
         QCOMPARE(catalogo.tituloDoCatalogo(id)->detalhes().cast, QStringList{"keanu-reeves"});
         QVERIFY(catalogo.pessoas().contains(QStringLiteral("keanu-reeves")));
-        QVERIFY(catalogo.fichasTmdb().fichasPedidas.contains(id));
+        QVERIFY(catalogo.pedidosTmdb().fichasPedidas().contains(id));
     }
 
     void homeRapidaAntesDoSnapshot() {

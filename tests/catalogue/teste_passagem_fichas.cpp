@@ -318,8 +318,8 @@ private Q_SLOTS:
         const auto [chave, pessoa] = aguardar(adicionarPessoaTmdb(&c, "Acting", std::nullopt, "Keanu Reeves", 6384));
         QCOMPARE(pessoa.papel, QStringLiteral("Elenco"));
         QCOMPARE(c.pessoas().value(chave).nome, QStringLiteral("Keanu Reeves"));
-        QCOMPARE(c.filmografias().value(chave), QStringList{"xmf1:1"});
-        QVERIFY(c.filmografiasCarregadas().contains(chave));
+        QCOMPARE(c.pedidosTmdb().filmografia(chave), QStringList{"xmf1:1"});
+        QVERIFY(c.pedidosTmdb().filmografiaPedida(chave));
     }
 
     void novaCargaParaAPassagem() {

@@ -255,10 +255,10 @@ private Q_SLOTS:
         p.estado.definirIdTitulo(QStringLiteral("f"));
         QCOMPARE(p.catalogo.idsPrioritariosAfinacao(), (QStringList{"s", "f"}));
 
-        QVERIFY(p.catalogo.fichasTmdb().logosPedidos.isEmpty());
+        QVERIFY(p.catalogo.pedidosTmdb().logosPedidos().isEmpty());
         QCOMPARE(p.estado.linhaTitulo(), QStringLiteral("vazia"));
         p.estado.carregarFicha();
-        QVERIFY(p.catalogo.fichasTmdb().logosPedidos.contains(QStringLiteral("f")));
+        QVERIFY(p.catalogo.pedidosTmdb().logosPedidos().contains(QStringLiteral("f")));
         QTRY_COMPARE(p.estado.linhaTitulo(), QStringLiteral("logo"));
         QVERIFY2(p.estado.logo().startsWith(QStringLiteral("http://127.0.0.1:1/imagens/")) &&
                      p.estado.logo().endsWith(QStringLiteral("/logo-f.png")),
