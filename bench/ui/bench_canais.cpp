@@ -110,7 +110,7 @@ void trocaGrupoModelo(benchmark::State &estado) {
         AmbienteTeste ambiente;
         ControladorCatalogo catalogo;
         Definicoes definicoes(&ambiente.armazem());
-        catalogo.nomesFontes().inserir(QStringLiteral("a"), QStringLiteral("Fonte A"));
+        catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Fonte A"));
         catalogo.aplicarCatalogo({}, canais(), {});
         EstadoEcraCanais ecra;
         ecra.definirDefinicoes(&definicoes);
@@ -140,7 +140,7 @@ void trocaGrupoEcra(benchmark::State &estado) {
         ArranqueTeste arranque(ambiente.armazem());
         auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         raiz->iniciar();
-        raiz->catalogo()->nomesFontes().inserir(QStringLiteral("a"), QStringLiteral("Fonte A"));
+        raiz->catalogo()->nomearFonte(QStringLiteral("a"), QStringLiteral("Fonte A"));
         raiz->catalogo()->aplicarCatalogo({}, canais(), {});
         raiz->roteador()->ir(QStringLiteral("/canais"));
         PalcoQml palco(QSize(1920, 1080));

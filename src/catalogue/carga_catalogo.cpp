@@ -240,8 +240,7 @@ struct ContextoCarga {
     QDateTime agora() const { return opcoes.agora ? opcoes.agora() : QDateTime::currentDateTime(); }
     // The load's sources, names and TMDB language become the controller's.
     void entregarFontes() const {
-        catalogo->clientes() = clientes;
-        catalogo->nomesFontes() = nomes;
+        catalogo->definirFontes(clientes, nomes);
         if (opcoes.clienteTmdb) {
             catalogo->definirClienteTmdb(opcoes.clienteTmdb);
         }

@@ -50,8 +50,6 @@ ListaCanais partilharCanais(std::vector<CanalPtr> canais) {
     return std::make_shared<const std::vector<CanalPtr>>(std::move(canais));
 }
 
-constexpr qsizetype kMaxPrioridade = 600;
-
 } // namespace
 
 ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *parent)
@@ -60,15 +58,10 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
       canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
       gravador_(gravarListagemFonte), cadeiaSnapshots_(Conclusao::jaConcluida()),
       travaPatch_(Conclusao::jaConcluida()),
-      cargaAtual_(Conclusao::jaConcluida()) {
+      cargaAtual_(Conclusao::jaConcluida()),
+      revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
+      afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }) {
     reindexarTitulos();
-    temporizadorFim_.setSingleShot(true);
-    connect(&temporizadorFim_, &QTimer::timeout, this, [this] {
-        fimDaAfinacao_.reset();
-        notificar();
-    });
-    connect(&revisaoListas_, &QTimer::timeout, this,
-            [this] { iniciarTarefa(reverListasDoFornecedor(idAparelhoRevisao_)); });
     OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
     if (!opcoesGuia.relogio) {
         opcoesGuia.relogio = relogio_;
@@ -234,14 +227,6 @@ void ControladorCatalogo::invalidarCachesCanais() {
     canaisVisiveis_ = {};
 }
 
-QList<FonteComCliente> ControladorCatalogo::fontesAtuais() const {
-    QList<FonteComCliente> fontes;
-    for (const QString &id : clientes_.ids()) {
-        fontes.push_back({clientes_.valor(id), id, nomesFontes_.valor(id, QStringLiteral("Fonte"))});
-    }
-    return fontes;
-}
-
 // --- disconnect, interrupt, demo ----------------------------------------------------------
 
 void ControladorCatalogo::desligar(bool repor) {
@@ -253,17 +238,16 @@ void ControladorCatalogo::desligar(bool repor) {
     if (repor) {
         reporDemo();
     }
-    revisaoListas_.stop();
+    revisaoListas_.parar();
     notificar();
 }
 
 void ControladorCatalogo::interromperCarregamento() {
     ++geracao_;
     carga_.aRestaurar = false;
-    if (!afinacaoEmCurso_) {
+    if (!afinacao_.interromper()) {
         return;
     }
-    afinacaoEmCurso_ = false;
     carga_.fase.reset();
     terminarAfinacao(FimDaAfinacao::interrompida);
 }
@@ -272,11 +256,10 @@ void ControladorCatalogo::reporDemo() {
     titulos_ = partilhar(titulosDemo());
     canais_ = partilharCanais(canaisDemo());
     pessoas_.clear();
-    clientes_.limpar();
+    fontes_.largarClientes();
     guia_->limparJanela();
     cacheTemporadas_.clear();
-    tendenciasFilmes_.clear();
-    tendenciasSeries_.clear();
+    afinacao_.limparTendencias();
     ++revisao_;
     listaFundida_.reset();
     reindexarTitulos();
@@ -297,49 +280,22 @@ std::optional<QString> ControladorCatalogo::textoFaseCatalogo(const AppLocalizat
 }
 
 QString ControladorCatalogo::textoAfinacao(const AppLocalizations &textos) const {
-    const qint64 percentagem =
-        afinacaoTotal_ == 0 ? 0 : qRound64(double(afinacaoFeitos_) / double(afinacaoTotal_) * 100.0);
-    return textos.aAfinarCatalogo(afinacaoFeitos_, afinacaoTotal_, percentagem);
+    const int feitos = afinacao_.feitos();
+    const int total = afinacao_.total();
+    const qint64 percentagem = total == 0 ? 0 : qRound64(double(feitos) / double(total) * 100.0);
+    return textos.aAfinarCatalogo(feitos, total, percentagem);
 }
 
 // --- refinement state ------------------------------------------------------------------------
 
-void ControladorCatalogo::definirProgressoAfinacao(bool emCurso, int feitos, int total) {
-    afinacaoEmCurso_ = emCurso;
-    afinacaoFeitos_ = feitos;
-    afinacaoTotal_ = total;
-}
-
 void ControladorCatalogo::terminarAfinacao(FimDaAfinacao fim) {
-    fimDaAfinacao_ = fim;
-    temporizadorFim_.stop();
-    temporizadorFim_.start(opcoes_.duracaoFimAfinacao);
+    afinacao_.terminar(fim);
     // A finished pass stays quiet while a video plays; an interruption is told at once.
     if (fim == FimDaAfinacao::afinado) {
         notificarSeAtivo();
     } else {
         notificar();
     }
-}
-
-void ControladorCatalogo::iniciarProgressoAfinacao(int total) {
-    temporizadorFim_.stop();
-    fimDaAfinacao_.reset();
-    afinacaoFeitos_ = 0;
-    afinacaoTotal_ = total;
-}
-
-void ControladorCatalogo::retirarDaPrioridade(const QStringList &ids) {
-    if (prioridade_.isEmpty()) {
-        return;
-    }
-    const QSet<QString> retirar(ids.cbegin(), ids.cend());
-    prioridade_.removeIf([&retirar](const QString &id) { return retirar.contains(id); });
-}
-
-void ControladorCatalogo::limparPrioridade() {
-    prioridade_.clear();
-    prioridadeMudou_ = false;
 }
 
 void ControladorCatalogo::substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas) {
@@ -350,20 +306,6 @@ void ControladorCatalogo::substituirNasPosicoes(const QList<std::pair<qsizetype,
     for (const auto &[posicao, novo] : trocas) {
         const TituloPtr antigo = std::exchange(lista[static_cast<std::size_t>(posicao)], novo);
         moverIndiceTmdb(posicao, *antigo, *novo);
-    }
-}
-
-void ControladorCatalogo::priorizarAfinacao(const QString &id) {
-    if (!idsPorAfinar_.contains(id)) {
-        return;
-    }
-    if (prioridade_.size() >= kMaxPrioridade) {
-        prioridade_.removeFirst();
-        prioridadeMudou_ = true;
-    }
-    if (!prioridade_.contains(id)) {
-        prioridade_.push_back(id);
-        prioridadeMudou_ = true;
     }
 }
 
@@ -426,39 +368,9 @@ ContagemFonte ControladorCatalogo::contagemDaFonte(const QString &idFonte) {
 }
 
 void ControladorCatalogo::marcarFonteACarregar(const QString &idFonte, bool aCarregar) {
-    const bool mudou = aCarregar ? !fontesACarregar_.contains(idFonte) : fontesACarregar_.contains(idFonte);
-    if (!mudou) {
-        return;
+    if (fontes_.marcarACarregar(idFonte, aCarregar)) {
+        notificar();
     }
-    if (aCarregar) {
-        fontesACarregar_.insert(idFonte);
-    } else {
-        fontesACarregar_.remove(idFonte);
-    }
-    notificar();
-}
-
-bool ControladorCatalogo::fonteEhM3u(const QString &idFonte) const {
-    return dynamic_cast<const ClienteM3u *>(clientes_.valor(idFonte).get()) != nullptr;
-}
-
-std::optional<CredenciaisXtream> ControladorCatalogo::credenciaisXtream(const QString &idFonte) const {
-    const auto *x = dynamic_cast<const ClienteXtream *>(clientes_.valor(idFonte).get());
-    if (x == nullptr) {
-        return std::nullopt;
-    }
-    return CredenciaisXtream{x->base(), x->utilizador(), x->password()};
-}
-
-QStringList ControladorCatalogo::fontesVisiveisLigadas(const Definicoes &definicoes,
-                                                       const QString &idExtra) const {
-    QStringList ids;
-    for (const QString &id : clientes_.ids()) {
-        if (id == idExtra || definicoes.fonteVisivel(id)) {
-            ids << id;
-        }
-    }
-    return ids;
 }
 
 void ControladorCatalogo::agendarGravacaoListagem(ListagemFontePtr listagem) {
@@ -549,17 +461,6 @@ QCoro::Task<ListagemFontePtr> ControladorCatalogo::lerListagemGuardada(QString i
         eu->listagemGuardada(listagem);
     }
     co_return listagem;
-}
-
-CredenciaisFontes ControladorCatalogo::credenciaisAtuais() const {
-    QList<CredenciaisFonte> lista;
-    for (const QString &id : clientes_.ids()) {
-        const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(id);
-        if (auto c = credenciaisDoCliente(id, cliente.get())) {
-            lista.push_back(*c);
-        }
-    }
-    return CredenciaisFontes(lista);
 }
 
 QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint fingerprints,
@@ -675,30 +576,6 @@ QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
     co_await esperaCadeia;
 }
 
-void ControladorCatalogo::agendarRevisaoListas(const QString &idAparelho) {
-    revisaoListas_.stop();
-    idAparelhoRevisao_ = idAparelho;
-    revisaoListas_.start(opcoes_.periodoRevisaoListas);
-}
-
-QCoro::Task<> ControladorCatalogo::reverListasDoFornecedor(QString idAparelho) {
-    auto tarefa = reverListas(QPointer<ControladorCatalogo>(this), std::move(idAparelho));
-    co_await tarefa;
-}
-
-QCoro::Task<> ControladorCatalogo::reverListas(QPointer<ControladorCatalogo> controlador,
-                                               QString idAparelho) {
-    if (!controlador || !controlador->ligado_ || !controlador->verificadorListas_) {
-        co_return;
-    }
-    try {
-        auto tarefa = controlador->verificadorListas_(idAparelho);
-        co_await tarefa;
-    } catch (...) {
-        // The next period asks again.
-    }
-}
-
 QCoro::Task<> ControladorCatalogo::executarEmFatias(PassoFatia passo) const {
     auto tarefa = zuna::executarEmFatias(std::move(passo));
     co_await tarefa;
@@ -754,7 +631,7 @@ void ControladorCatalogo::retomarNotificacoes() {
 // --- guide host ----------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<QUrl>> ControladorCatalogo::urlGuiaDaFonte(QString idFonte) {
-    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(idFonte);
+    const std::shared_ptr<ClienteFonte> cliente = fontes_.clientes().valor(idFonte);
     if (!cliente) {
         co_return std::nullopt;
     }
@@ -1070,9 +947,10 @@ CanalPtr ControladorCatalogo::canalPorId(const QString &id) {
 QList<std::pair<QString, QString>> ControladorCatalogo::fontesVisiveis(const Definicoes &definicoes) const {
     QList<std::pair<QString, QString>> fontes;
     const QStringList escondidas = definicoes.fontesEscondidas();
-    for (const QString &id : nomesFontes_.ids()) {
+    const MapaNomesFontes &nomes = fontes_.nomes();
+    for (const QString &id : nomes.ids()) {
         if (!escondidas.contains(id)) {
-            fontes.push_back({id, nomesFontes_.valor(id)});
+            fontes.push_back({id, nomes.valor(id)});
         }
     }
     return fontes;
@@ -1197,7 +1075,7 @@ ControladorCatalogo::carregarTemporadas(TituloPtr titulo, QPointer<ProgressoVisu
             idSerie = titulo->seriesIds[*indice];
         }
     }
-    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(idFonte);
+    const std::shared_ptr<ClienteFonte> cliente = fontes_.clientes().valor(idFonte);
     if (!cliente) {
         co_return episodiosDemo(*titulo);
     }
@@ -1238,7 +1116,7 @@ ControladorCatalogo::carregarTemporadas(TituloPtr titulo, QPointer<ProgressoVisu
 }
 
 QCoro::Task<std::optional<JsonPainel>> ControladorCatalogo::fichaPainelDoTitulo(TituloPtr titulo) {
-    const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(fonteDoId(titulo->id));
+    const std::shared_ptr<ClienteFonte> cliente = fontes_.clientes().valor(fonteDoId(titulo->id));
     if (!ligado_ || !cliente) {
         co_return std::nullopt;
     }

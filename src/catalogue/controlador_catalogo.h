@@ -13,6 +13,10 @@
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/detalhes_tmdb_titulo.h"
+#include "catalogue/estado_afinacao.h"
+#include "catalogue/fontes_ligadas.h"
+#include "catalogue/pedidos_tmdb.h"
+#include "catalogue/revisao_listas_conta.h"
 #include "catalogue/estado_carregamento.h"
 #include "catalogue/executar_em_fatias.h"
 #include "sources/fonte.h"
@@ -54,49 +58,6 @@ class ClienteFonte;
 class ClienteTmdb;
 class Definicoes;
 class Relogio;
-
-// One source handed to a load or patch.
-struct FonteComCliente {
-    std::shared_ptr<ClienteFonte> cliente;
-    QString id;
-    QString nome = QStringLiteral("Fonte");
-    // Its stored secret could not be opened: it is never contacted with an empty
-    // or sealed password and counts as refused until the user types it again.
-    bool passwordEmFalta = false;
-};
-
-// Source id → value, in the order the sources were given.
-template <typename V> class MapaFontes {
-public:
-    void inserir(const QString &id, V valor) {
-        if (!valores_.contains(id)) {
-            ordem_.push_back(id);
-        }
-        valores_.insert(id, std::move(valor));
-    }
-    void limpar() {
-        ordem_.clear();
-        valores_.clear();
-    }
-    bool contem(const QString &id) const { return valores_.contains(id); }
-    V valor(const QString &id, const V &predefinido = V()) const { return valores_.value(id, predefinido); }
-    const QStringList &ids() const { return ordem_; }
-    qsizetype tamanho() const { return ordem_.size(); }
-    bool vazio() const { return ordem_.isEmpty(); }
-
-private:
-    QStringList ordem_;
-    QHash<QString, V> valores_;
-};
-
-using MapaClientes = MapaFontes<std::shared_ptr<ClienteFonte>>;
-using MapaNomesFontes = MapaFontes<QString>;
-
-struct CredenciaisXtream {
-    QString servidor;
-    QString utilizador;
-    QString password;
-};
 
 struct ContagemFonte {
     int canais = 0;
@@ -231,13 +192,22 @@ public:
     void juntarPessoas(const PessoasPorChave &novas);
     // The title holding a TMDB id in the catalogue's index; none when no title does.
     TituloPtr tituloPorTmdbId(qint64 tmdbId) const;
-    // Person key → the catalogue title ids of the person's filmography, and the
-    // keys whose filmography was loaded.
-    QHash<QString, QStringList> &filmografias() { return filmografias_; }
-    QSet<QString> &filmografiasCarregadas() { return filmografiasCarregadas_; }
-    // Full TMDB records and logos asked for, and the logos found.
-    EstadoFichasTmdb &fichasTmdb() { return fichasTmdb_; }
-    const EstadoFichasTmdb &fichasTmdb() const { return fichasTmdb_; }
+    // Full TMDB records, logos and filmographies asked for, and what came back.
+    const PedidosTmdb &pedidosTmdb() const { return pedidosTmdb_; }
+    bool pedirFichaTmdb(const QString &idTitulo) { return pedidosTmdb_.pedirFicha(idTitulo); }
+    void esquecerFichaTmdb(const QString &idTitulo) { pedidosTmdb_.esquecerFicha(idTitulo); }
+    void marcarFichaTmdb(const QString &idTitulo) { pedidosTmdb_.marcarFicha(idTitulo); }
+    void guardarLogoTmdb(const QString &idTitulo, const QString &logo) { pedidosTmdb_.guardarLogo(idTitulo, logo); }
+    void iniciarLogoTmdb(const QString &idTitulo, std::shared_ptr<Conclusao> fim) {
+        pedidosTmdb_.iniciarLogo(idTitulo, std::move(fim));
+    }
+    void terminarLogoTmdb(const QString &idTitulo) { pedidosTmdb_.terminarLogo(idTitulo); }
+    void esquecerLogoTmdb(const QString &idTitulo) { pedidosTmdb_.esquecerLogo(idTitulo); }
+    bool pedirFilmografia(const QString &chave) { return pedidosTmdb_.pedirFilmografia(chave); }
+    void definirFilmografia(const QString &chave, QStringList idsTitulos) {
+        pedidosTmdb_.definirFilmografia(chave, std::move(idsTitulos));
+    }
+    void esquecerFilmografia(const QString &chave) { pedidosTmdb_.esquecerFilmografia(chave); }
     // Raised by every logo found (the catalogue's listeners are not woken).
     int revisaoLogos() const { return revisaoLogos_; }
     void subirRevisaoLogos() {
@@ -262,12 +232,19 @@ public:
     void definirCargaAtual(std::shared_ptr<Conclusao> carga) { cargaAtual_ = std::move(carga); }
     EstadoCarregamento &carga() { return carga_; }
     const EstadoCarregamento &carga() const { return carga_; }
-    MapaClientes &clientes() { return clientes_; }
-    const MapaClientes &clientes() const { return clientes_; }
-    MapaNomesFontes &nomesFontes() { return nomesFontes_; }
-    const MapaNomesFontes &nomesFontes() const { return nomesFontes_; }
+    const FontesLigadas &fontes() const { return fontes_; }
+    const MapaClientes &clientes() const { return fontes_.clientes(); }
+    const MapaNomesFontes &nomesFontes() const { return fontes_.nomes(); }
+    // A load's sources take the place of the current ones.
+    void definirFontes(MapaClientes clientes, MapaNomesFontes nomes) {
+        fontes_.definir(std::move(clientes), std::move(nomes));
+    }
+    void juntarCliente(const QString &idFonte, std::shared_ptr<ClienteFonte> cliente) {
+        fontes_.juntarCliente(idFonte, std::move(cliente));
+    }
+    void nomearFonte(const QString &idFonte, const QString &nome) { fontes_.nomear(idFonte, nome); }
     // The sources of the current clients, named from `nomesFontes` ("Fonte" when missing).
-    QList<FonteComCliente> fontesAtuais() const;
+    QList<FonteComCliente> fontesAtuais() const { return fontes_.comClientes(); }
     // The TMDB client of the content language; none until a load sets one up.
     // Enrichment runs only while `ligado`.
     const std::shared_ptr<ClienteTmdb> &clienteTmdb() const { return clienteTmdb_; }
@@ -289,23 +266,29 @@ public:
     QString textoAfinacao(const AppLocalizations &textos) const;
 
     // --- refinement state -----------------------------------------------------------
-    bool afinacaoEmCurso() const { return afinacaoEmCurso_; }
-    int afinacaoFeitos() const { return afinacaoFeitos_; }
-    int afinacaoTotal() const { return afinacaoTotal_; }
-    std::optional<FimDaAfinacao> fimDaAfinacao() const { return fimDaAfinacao_; }
-    void definirProgressoAfinacao(bool emCurso, int feitos, int total);
+    const EstadoAfinacao &afinacao() const { return afinacao_; }
+    bool afinacaoEmCurso() const { return afinacao_.emCurso(); }
+    int afinacaoFeitos() const { return afinacao_.feitos(); }
+    int afinacaoTotal() const { return afinacao_.total(); }
+    std::optional<FimDaAfinacao> fimDaAfinacao() const { return afinacao_.fim(); }
+    void definirProgressoAfinacao(bool emCurso, int feitos, int total) {
+        afinacao_.definirProgresso(emCurso, feitos, total);
+    }
     // Ends the pass with its outcome, shown for a while, then cleared.
     void terminarAfinacao(FimDaAfinacao fim);
     // TMDB ids of the trending films and series (loaded at each load start).
-    QSet<qint64> &tendenciasFilmes() { return tendenciasFilmes_; }
-    QSet<qint64> &tendenciasSeries() { return tendenciasSeries_; }
+    const QSet<qint64> &tendenciasFilmes() const { return afinacao_.tendenciasFilmes(); }
+    const QSet<qint64> &tendenciasSeries() const { return afinacao_.tendenciasSeries(); }
+    void definirTendenciasFilmes(QSet<qint64> ids) { afinacao_.definirTendenciasFilmes(std::move(ids)); }
+    void definirTendenciasSeries(QSet<qint64> ids) { afinacao_.definirTendenciasSeries(std::move(ids)); }
     // Title ids the refinement still has to treat (the pass fills it).
-    QSet<QString> &idsPorAfinar() { return idsPorAfinar_; }
+    const QSet<QString> &idsPorAfinar() const { return afinacao_.porAfinar(); }
+    void definirIdsPorAfinar(QSet<QString> ids) { afinacao_.definirPorAfinar(std::move(ids)); }
     // Titles the user looks at, oldest first (at most 600).
-    QStringList idsPrioritariosAfinacao() const { return prioridade_; }
+    QStringList idsPrioritariosAfinacao() const { return afinacao_.prioritarios(); }
     // Read and cleared by the refinement pass.
-    bool consumirPrioridadeMudou() { return std::exchange(prioridadeMudou_, false); }
-    Q_INVOKABLE void priorizarAfinacao(const QString &idTitulo);
+    bool consumirPrioridadeMudou() { return afinacao_.consumirPrioridadeMudou(); }
+    Q_INVOKABLE void priorizarAfinacao(const QString &idTitulo) { afinacao_.priorizar(idTitulo); }
 
     // Single-flight start of the background record pass: a pass already running
     // is returned instead of a new one.
@@ -319,9 +302,11 @@ public:
     // TMDB indexes follow titles whose TMDB id changed.
     void substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas);
     // A pass begins: done 0 of `total`, no outcome shown and its timer stopped.
-    void iniciarProgressoAfinacao(int total);
-    void retirarDaPrioridade(const QStringList &ids);
-    void limparPrioridade();
+    void iniciarProgressoAfinacao(int total) { afinacao_.iniciarProgresso(total); }
+    // The titles were treated: neither pending nor first any longer.
+    void retirarDosPorAfinar(const QStringList &ids) { afinacao_.retirar(ids); }
+    // The pass is over: nothing pending and no priority.
+    void limparPorAfinar() { afinacao_.limparPendentes(); }
 
     // --- shared title index ---------------------------------------------------------
     // The account client the shared index talks through (the root state's).
@@ -342,12 +327,14 @@ public:
     // --- small services for screens and per-source work ----------------------------
     ContagemFonte contagemDaFonte(const QString &idFonte);
     void marcarFonteACarregar(const QString &idFonte, bool aCarregar);
-    Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const {
-        return fontesACarregar_.contains(idFonte);
+    Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const { return fontes_.aCarregar(idFonte); }
+    Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const { return fontes_.ehM3u(idFonte); }
+    std::optional<CredenciaisXtream> credenciaisXtream(const QString &idFonte) const {
+        return fontes_.credenciaisXtream(idFonte);
     }
-    Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const;
-    std::optional<CredenciaisXtream> credenciaisXtream(const QString &idFonte) const;
-    QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const;
+    QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const {
+        return fontes_.visiveis(definicoes, idExtra);
+    }
 
     // Listings the catalogue is built from, and their storing one after another.
     // A listing is held in memory only until the listing cache has it: then it
@@ -371,9 +358,9 @@ public:
     QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte);
     // The current clients as source records (name "Fonte" when none is known).
     // Fails with a state error for a client that is neither a panel nor an M3U list.
-    QList<Fonte> fontesLigadas() const;
+    QList<Fonte> fontesLigadas() const { return fontes_.comoFontes(); }
     // The clients keyed by source id.
-    ClientesPorFonte clientesPorFonte() const;
+    ClientesPorFonte clientesPorFonte() const { return fontes_.porFonte(); }
 
     // --- per-source patching -----------------------------------------------------------
     // Patches source `idFonte` into the installed catalogue: `listagens` holds the
@@ -406,7 +393,7 @@ public:
 
     // --- the stored catalogue ----------------------------------------------------------
     // The credentials of the current sources, which stored addresses are kept without.
-    CredenciaisFontes credenciaisAtuais() const;
+    CredenciaisFontes credenciaisAtuais() const { return fontes_.credenciais(); }
     // Saves the current titles and channels (copies taken at once) with `pessoas`
     // as the snapshot of `conta`; completes when the save has ended, never fails.
     // With `geracao`, nothing is written once a newer load, interruption or
@@ -423,13 +410,17 @@ public:
 
     // The periodic re-check of the account's lists; `verificar` gets the device
     // id and runs only while a real catalogue is installed.
-    using VerificadorListas = std::function<QCoro::Task<>(QString idAparelho)>;
-    void definirVerificadorListas(VerificadorListas verificar) { verificadorListas_ = std::move(verificar); }
-    void agendarRevisaoListas(const QString &idAparelho);
-    bool revisaoListasArmada() const { return revisaoListas_.isActive(); }
+    using VerificadorListas = RevisaoListasConta::Verificador;
+    void definirVerificadorListas(VerificadorListas verificar) {
+        revisaoListas_.definirVerificador(std::move(verificar));
+    }
+    void agendarRevisaoListas(const QString &idAparelho) { revisaoListas_.agendar(idAparelho); }
+    bool revisaoListasArmada() const { return revisaoListas_.armada(); }
     // What each period runs: only while connected, the verifier for the device
     // id; any failure is swallowed (the next period asks again).
-    QCoro::Task<> reverListasDoFornecedor(QString idAparelho);
+    QCoro::Task<> reverListasDoFornecedor(QString idAparelho) const {
+        return revisaoListas_.rever(std::move(idAparelho));
+    }
 
     QCoro::Task<> executarEmFatias(PassoFatia passo) const;
 
@@ -490,7 +481,7 @@ public:
     // by its own rule, but never sooner than 30 s from now.
     void mudarIntervaloGuia(int horas);
     bool catalogoLigado() const override { return ligado_; }
-    QStringList idsFontesLigadas() const override { return clientes_.ids(); }
+    QStringList idsFontesLigadas() const override { return fontes_.clientes().ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
     bool catalogoACarregar() const override { return carga_.aCarregar; }
     bool notificacoesPausadas() const override { return pausasNotificacao_ > 0; }
@@ -506,7 +497,7 @@ public:
     QString nomeFaseAtual() const { return carga_.fase ? nomeFase(*carga_.fase) : QString(); }
     QVariant progressoRestauroQml() const;
     QVariant progressoArranqueQml() const;
-    QString fimDaAfinacaoQml() const { return fimDaAfinacao_ ? nomeValor(*fimDaAfinacao_) : QString(); }
+    QString fimDaAfinacaoQml() const { return afinacao_.fim() ? nomeValor(*afinacao_.fim()) : QString(); }
 
 Q_SIGNALS:
     void mudou();
@@ -536,7 +527,6 @@ private:
     static QCoro::Task<> correrPassagem(QPointer<ControladorCatalogo> controlador,
                                         std::shared_ptr<Conclusao> fim,
                                         std::function<QCoro::Task<>()> passagem);
-    static QCoro::Task<> reverListas(QPointer<ControladorCatalogo> controlador, QString idAparelho);
 
     OpcoesControlador opcoes_;
     const Relogio *relogio_;
@@ -585,10 +575,8 @@ private:
     std::optional<QHash<QString, CanalPtr>> mapaCanais_;
 
     // Sources and loads.
-    MapaClientes clientes_;
-    MapaNomesFontes nomesFontes_;
+    FontesLigadas fontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
-    QSet<QString> fontesACarregar_;
     QStringList idsListagens_;
     QList<ListagemFontePtr> listagens_;
     // Listings known to be in the cache (stored by this controller or read from it).
@@ -604,30 +592,15 @@ private:
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;
     int pausasNotificacao_ = 0;
-    QTimer revisaoListas_;
-    QString idAparelhoRevisao_;
-    VerificadorListas verificadorListas_;
+    RevisaoListasConta revisaoListas_;
 
     std::shared_ptr<ClienteConta> clienteConta_;
-    QHash<QString, QStringList> filmografias_;
-    QSet<QString> filmografiasCarregadas_;
-    EstadoFichasTmdb fichasTmdb_;
+    PedidosTmdb pedidosTmdb_;
     int revisaoLogos_ = 0;
     OpcoesIndiceTmdb opcoesIndice_;
     std::shared_ptr<IndiceTmdbPartilhado> indice_;
 
-    QSet<qint64> tendenciasFilmes_;
-    QSet<qint64> tendenciasSeries_;
-
-    // Refinement.
-    bool afinacaoEmCurso_ = false;
-    int afinacaoFeitos_ = 0;
-    int afinacaoTotal_ = 0;
-    std::optional<FimDaAfinacao> fimDaAfinacao_;
-    QTimer temporizadorFim_;
-    QSet<QString> idsPorAfinar_;
-    QStringList prioridade_;
-    bool prioridadeMudou_ = false;
+    EstadoAfinacao afinacao_;
     std::shared_ptr<Conclusao> passagemFichas_;
     bool passagemEmCurso_ = false;
 

@@ -30,36 +30,6 @@ QCoro::Task<ListagemFontePtr> ControladorCatalogo::listagemDaFonte(QString idFon
     co_return guardada;
 }
 
-QList<Fonte> ControladorCatalogo::fontesLigadas() const {
-    QList<Fonte> fontes;
-    for (const QString &id : clientes_.ids()) {
-        const std::shared_ptr<ClienteFonte> cliente = clientes_.valor(id);
-        Fonte f;
-        f.id = id;
-        f.nome = nomesFontes_.valor(id, QStringLiteral("Fonte"));
-        if (const auto *painel = dynamic_cast<const ClienteXtream *>(cliente.get())) {
-            f.host = painel->base();
-            f.username = painel->utilizador();
-            f.password = painel->password();
-        } else if (const auto *m3u = dynamic_cast<const ClienteM3u *>(cliente.get())) {
-            f.m3uUrl = m3u->endereco();
-        } else {
-            const ClienteFonte *c = cliente.get();
-            throw std::logic_error(std::string("fonte desconhecida: ") + (c ? typeid(*c).name() : "nenhum"));
-        }
-        fontes.push_back(std::move(f));
-    }
-    return fontes;
-}
-
-ClientesPorFonte ControladorCatalogo::clientesPorFonte() const {
-    ClientesPorFonte mapa;
-    for (const QString &id : clientes_.ids()) {
-        mapa.insert(id, clientes_.valor(id));
-    }
-    return mapa;
-}
-
 QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
                                                          ListagemFontePtr nova,
                                                          std::shared_ptr<ClienteTmdb> tmdb) {
@@ -98,7 +68,7 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
         usadas.push_back(atual ? atual : l);
     }
 
-    const QString conta = juntarOrdenadoComMais(clientes_.ids());
+    const QString conta = juntarOrdenadoComMais(fontes_.clientes().ids());
     auto leituraResolucoes = carregarResolucoes(conta);
     QHash<QString, LinhaResolucao> resolucoes = co_await leituraResolucoes;
     if (!eu) {
@@ -328,8 +298,7 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
     titulos = reconciliarTitulos(titulos, copia, *titulos_);
     const auto total = static_cast<int>(titulos.size());
     aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), canais, {});
-    clientes_ = p.clientes;
-    nomesFontes_ = p.nomes;
+    fontes_.definir(p.clientes, p.nomes);
     for (const ListagemFontePtr &l : std::as_const(aplicadas)) {
         agendarGravacaoListagem(l);
     }

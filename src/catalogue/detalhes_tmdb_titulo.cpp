@@ -116,11 +116,9 @@ QCoro::Task<TituloPtr> obterFichaCompleta(QPointer<ControladorCatalogo> catalogo
         co_return titulo;
     }
     const QString id = titulo->id;
-    QSet<QString> &pedidas = catalogo->fichasTmdb().fichasPedidas;
-    if (pedidas.contains(id)) {
+    if (!catalogo->pedirFichaTmdb(id)) {
         co_return titulo;
     }
-    pedidas.insert(id);
     const std::shared_ptr<ClienteTmdb> tmdb = catalogo->clienteTmdb();
     const QString chave = chaveDetalhesTmdb(tipoTmdbDoTitulo(*titulo), *titulo->tmdbId, tmdb->idioma());
 
@@ -149,7 +147,7 @@ QCoro::Task<TituloPtr> obterFichaCompleta(QPointer<ControladorCatalogo> catalogo
         }
     } catch (const std::exception &e) {
         if (catalogo) {
-            catalogo->fichasTmdb().fichasPedidas.remove(id);
+            catalogo->esquecerFichaTmdb(id);
         }
         qCInfo(zunaDiagnostico, "DiduZivo: ficha completa do TMDB falhou para %s. Causa: %s", qUtf8Printable(id),
                e.what());
@@ -229,7 +227,7 @@ QCoro::Task<> reidratarFichas(QPointer<ControladorCatalogo> catalogo, QStringLis
                 novo = novo->comFontesDe(*atual);
             }
             catalogo->substituirTitulo(novo);
-            catalogo->fichasTmdb().fichasPedidas.insert(it.key());
+            catalogo->marcarFichaTmdb(it.key());
             mudou = true;
         }
         if (mudou) {
@@ -244,8 +242,7 @@ std::optional<QString> logoDoTitulo(const ControladorCatalogo &catalogo, const T
     if (titulo.detalhes().logo && !titulo.detalhes().logo->isEmpty()) {
         return titulo.detalhes().logo;
     }
-    const auto it = catalogo.fichasTmdb().logos.constFind(titulo.id);
-    return it == catalogo.fichasTmdb().logos.cend() ? std::nullopt : std::optional<QString>(*it);
+    return catalogo.pedidosTmdb().logo(titulo.id);
 }
 
 namespace {
@@ -255,7 +252,7 @@ QCoro::Task<> correrPedidoLogo(QPointer<ControladorCatalogo> catalogo, TituloPtr
     auto obtencao = obterLogoTmdb(catalogo, titulo, std::move(tmdb), *titulo->tmdbId);
     co_await obtencao;
     if (catalogo) {
-        catalogo->fichasTmdb().logosEmCurso.remove(titulo->id);
+        catalogo->terminarLogoTmdb(titulo->id);
     }
     fim->concluir();
 }
@@ -266,19 +263,18 @@ QCoro::Task<> pedirLogo(QPointer<ControladorCatalogo> catalogo, TituloPtr titulo
     if (!catalogo || !titulo || (titulo->detalhes().logo && !titulo->detalhes().logo->isEmpty())) {
         co_return;
     }
-    EstadoFichasTmdb &estado = catalogo->fichasTmdb();
-    if (estado.logos.contains(titulo->id)) {
+    const PedidosTmdb &pedidos = catalogo->pedidosTmdb();
+    if (pedidos.logo(titulo->id)) {
         co_return;
     }
-    std::shared_ptr<Conclusao> emCurso = estado.logosEmCurso.value(titulo->id);
+    std::shared_ptr<Conclusao> emCurso = pedidos.logoEmCurso(titulo->id);
     if (!emCurso) {
         if (!catalogo->ligado() || !catalogo->clienteTmdb() || !titulo->tmdbId ||
-            estado.logosPedidos.contains(titulo->id)) {
+            pedidos.logosPedidos().contains(titulo->id)) {
             co_return;
         }
-        estado.logosPedidos.insert(titulo->id);
         emCurso = std::make_shared<Conclusao>();
-        estado.logosEmCurso.insert(titulo->id, emCurso);
+        catalogo->iniciarLogoTmdb(titulo->id, emCurso);
         iniciarTarefa(correrPedidoLogo(catalogo, titulo, catalogo->clienteTmdb(), emCurso));
     }
     auto espera = Conclusao::aguardar(emCurso);
@@ -296,7 +292,7 @@ QCoro::Task<> obterLogoTmdb(QPointer<ControladorCatalogo> catalogo, TituloPtr ti
         }
     } catch (const std::exception &) {
         if (catalogo) {
-            catalogo->fichasTmdb().logosPedidos.remove(titulo->id);
+            catalogo->esquecerLogoTmdb(titulo->id);
         }
     }
 }
@@ -306,7 +302,7 @@ void guardarLogo(ControladorCatalogo &catalogo, const QString &id, const QString
     if (!atual) {
         return;
     }
-    catalogo.fichasTmdb().logos.insert(id, logo);
+    catalogo.guardarLogoTmdb(id, logo);
     AlteracaoTitulo comLogo;
     comLogo.logo = logo;
     catalogo.substituirTitulo(atual->copiarCom(comLogo));

@@ -21,16 +21,6 @@ namespace zuna {
 class ClienteTmdb;
 class ControladorCatalogo;
 
-// What the catalogue remembers of its TMDB record and logo requests.
-struct EstadoFichasTmdb {
-    // Titles whose full record was asked for (a failed fetch leaves again).
-    QSet<QString> fichasPedidas;
-    // Titles whose logo fetch was started, the logos found, and the fetches in flight.
-    QSet<QString> logosPedidos;
-    QHash<QString, QString> logos;
-    QHash<QString, std::shared_ptr<Conclusao>> logosEmCurso;
-};
-
 // `titulo` with the record's fields: names, people, related ids, providers and
 // the like come from the record; synopsis, artwork, duration, genres, year,
 // release date, rating and popularity only where the title has none.

@@ -263,8 +263,7 @@ QCoro::Task<bool> decidirArranque(QPointer<ControladorCatalogo> catalogo, QList<
             clientes.inserir(f.id, antigos.contem(f.id) ? antigos.valor(f.id) : f.cliente);
             nomes.inserir(f.id, f.nome);
         }
-        catalogo->clientes() = clientes;
-        catalogo->nomesFontes() = nomes;
+        catalogo->definirFontes(clientes, nomes);
         // The catalogue on screen now belongs to the new set, also when only
         // hidden sources came or went and nothing is patched.
         catalogo->carga().chaveConta = juntarOrdenadoComMais(clientes.ids());

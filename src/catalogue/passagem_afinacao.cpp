@@ -381,11 +381,12 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         e.series = std::vector<GrupoSeries>();
 
         // 8: progress and the pending keys.
-        QSet<QString> &pendentes = catalogo->idsPorAfinar();
-        pendentes.clear();
+        QSet<QString> pendentes;
+        pendentes.reserve(fila.size());
         for (const ItemAfinacao &item : std::as_const(fila)) {
             pendentes.insert(item.idGrupo);
         }
+        catalogo->definirIdsPorAfinar(std::move(pendentes));
         const int total = static_cast<int>(fila.size());
         catalogo->iniciarProgressoAfinacao(total);
 
@@ -444,9 +445,8 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             chaves.reserve(fatia.size());
             for (const ItemAfinacao &item : fatia) {
                 chaves.push_back(item.idGrupo);
-                catalogo->idsPorAfinar().remove(item.idGrupo);
             }
-            catalogo->retirarDaPrioridade(chaves);
+            catalogo->retirarDosPorAfinar(chaves);
 
             // 5: the slice's stored answers, with cached details where there are some.
             auto leitura = carregarResolucoesComDetalhes(linhasDe(*e.guardadas, chaves), chaves, idioma);
@@ -491,7 +491,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
 
             // 8: the results, in order.
             QList<std::pair<qsizetype, TituloPtr>> trocas;
-            const QSet<QString> fichasCompletas = catalogo->fichasTmdb().fichasPedidas;
+            const QSet<QString> fichasCompletas = catalogo->pedidosTmdb().fichasPedidas();
             aplicarResultados(*catalogo, resultadosRapidos, fichasCompletas, trocas);
             aplicarResultados(*catalogo, resultadosPesquisas, fichasCompletas, trocas);
             catalogo->substituirNasPosicoes(trocas);
@@ -562,8 +562,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         if (const std::shared_ptr<IndiceTmdbPartilhado> indice = catalogo->indiceTmdbPartilhado()) {
             indice->sincronizar(true);
         }
-        catalogo->limparPrioridade();
-        catalogo->idsPorAfinar().clear();
+        catalogo->limparPorAfinar();
         catalogo->carga().relatorioCarga = e.metricas;
         catalogo->terminarAfinacao(FimDaAfinacao::afinado);
         qCInfo(zunaDiagnostico, "%s", qUtf8Printable(e.metricas->relatorio()));

@@ -99,14 +99,13 @@ QCoro::Task<std::pair<QString, InfoPessoa>> adicionarPessoaTmdb(QPointer<Control
                         ids.push_back(t->id);
                     }
                 }
-                catalogo->filmografias().insert(chave, ids);
-                catalogo->filmografiasCarregadas().insert(chave);
+                catalogo->definirFilmografia(chave, ids);
             }
         } catch (const std::exception &e) {
             qCInfo(zunaDiagnostico, "DiduZivo: filmografia de \"%s\" no TMDB falhou. Causa: %s",
                    qUtf8Printable(nome), e.what());
             if (catalogo) {
-                catalogo->filmografiasCarregadas().remove(chave);
+                catalogo->esquecerFilmografia(chave);
             }
         }
     }
@@ -150,7 +149,7 @@ QList<TituloPtr> titulosDaPessoa(ControladorCatalogo &catalogo, const QString &c
             }
         }
     }
-    for (const QString &id : catalogo.filmografias().value(chave)) {
+    for (const QString &id : catalogo.pedidosTmdb().filmografia(chave)) {
         juntar(catalogo.tituloPorId(id));
     }
     std::stable_sort(r.begin(), r.end(), [](const TituloPtr &a, const TituloPtr &b) { return a->year > b->year; });

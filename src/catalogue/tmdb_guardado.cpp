@@ -122,10 +122,10 @@ QCoro::Task<> atualizarTendencias(QPointer<ControladorCatalogo> catalogo, std::s
         const QSet<qint64> series = co_await pedidoSeries;
         if (catalogo) {
             if (!filmes.isEmpty()) {
-                catalogo->tendenciasFilmes() = filmes;
+                catalogo->definirTendenciasFilmes(filmes);
             }
             if (!series.isEmpty()) {
-                catalogo->tendenciasSeries() = series;
+                catalogo->definirTendenciasSeries(series);
             }
             catalogo->notificar();
         }
@@ -149,8 +149,8 @@ QCoro::Task<> carregarTendenciasGuardadas(QPointer<ControladorCatalogo> catalogo
         if (!catalogo || (filmes.isEmpty() && series.isEmpty())) {
             co_return;
         }
-        catalogo->tendenciasFilmes() = filmes;
-        catalogo->tendenciasSeries() = series;
+        catalogo->definirTendenciasFilmes(filmes);
+        catalogo->definirTendenciasSeries(series);
         catalogo->notificar();
     } catch (const std::exception &) {
     }

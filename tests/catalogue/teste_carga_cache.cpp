@@ -148,7 +148,7 @@ private Q_SLOTS:
         {
             ControladorCatalogo anterior;
             for (const FonteComCliente &f : fontesDe(painel)) {
-                anterior.clientes().inserir(f.id, f.cliente);
+                anterior.juntarCliente(f.id, f.cliente);
             }
             anterior.aplicarCatalogo(titulos, {}, {});
             aguardar(anterior.gravarSnapshotAtual(QStringLiteral("a"), {}));
@@ -164,7 +164,7 @@ private Q_SLOTS:
         // Applied before the load ended, while the panel had not answered.
         QCOMPARE(catalogo.tituloDoCatalogo(id)->detalhes().cast, QStringList{"keanu-reeves"});
         QVERIFY(catalogo.pessoas().contains(QStringLiteral("keanu-reeves")));
-        QVERIFY(catalogo.fichasTmdb().fichasPedidas.contains(id));
+        QVERIFY(catalogo.pedidosTmdb().fichasPedidas().contains(id));
     }
 
     void homeRapidaAntesDoSnapshot() {

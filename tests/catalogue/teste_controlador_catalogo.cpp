@@ -378,10 +378,10 @@ private Q_SLOTS:
 
     void perguntasSobreFontes() {
         ControladorCatalogo c;
-        c.clientes().inserir(QStringLiteral("a"), std::make_shared<ClienteXtream>(
+        c.juntarCliente(QStringLiteral("a"), std::make_shared<ClienteXtream>(
                                                       QStringLiteral("http://painel.test:8080"),
                                                       QStringLiteral("eu"), QStringLiteral("segredo")));
-        c.clientes().inserir(QStringLiteral("b"),
+        c.juntarCliente(QStringLiteral("b"),
                              std::make_shared<ClienteM3u>(QStringLiteral("http://lista.test/l.m3u")));
         const auto x = c.credenciaisXtream(QStringLiteral("a"));
         QVERIFY(x);
@@ -414,9 +414,11 @@ private Q_SLOTS:
         c.priorizarAfinacao(QStringLiteral("fora"));
         QVERIFY(c.idsPrioritariosAfinacao().isEmpty());
         QVERIFY(!c.consumirPrioridadeMudou());
+        QSet<QString> pendentes;
         for (int i = 0; i <= 600; ++i) {
-            c.idsPorAfinar().insert(QString::number(i));
+            pendentes.insert(QString::number(i));
         }
+        c.definirIdsPorAfinar(pendentes);
         for (int i = 0; i < 600; ++i) {
             c.priorizarAfinacao(QString::number(i));
             if (i == 1) {

@@ -147,7 +147,7 @@ private Q_SLOTS:
                              QRegularExpression("DiduZivo: ficha completa do TMDB falhou para xmf1:1\\. Causa: .*500.*"));
         const TituloPtr falhou = aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:1")));
         QVERIFY(falhou->detalhes().cast.isEmpty());
-        QVERIFY(!c.fichasTmdb().fichasPedidas.contains("xmf1:1"));
+        QVERIFY(!c.pedidosTmdb().fichasPedidas().contains("xmf1:1"));
         const TituloPtr matrix = aguardar(obterFichaCompleta(&c, c.tituloDoCatalogo("xmf1:1")));
         QVERIFY(matrix->detalhes().cast.contains("keanu-reeves"));
         QCOMPARE(c.tituloDoCatalogo("xmf1:1")->detalhes().cast, matrix->detalhes().cast);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(c.tituloDoCatalogo("xmf1:2")->detalhes().cast, QStringList{"carrie-anne-moss"});
         QCOMPARE(c.tituloDoCatalogo("xmf1:2")->synopsis, QStringLiteral("Guardada."));
         QVERIFY(c.tituloDoCatalogo("xmf1:3")->detalhes().cast.isEmpty());
-        QCOMPARE(c.fichasTmdb().fichasPedidas, QSet<QString>{"xmf1:2"});
+        QCOMPARE(c.pedidosTmdb().fichasPedidas(), QSet<QString>{"xmf1:2"});
         QVERIFY(c.pessoas().contains("carrie-anne-moss"));
         QCOMPARE(mudou.size(), 1);
         // Nothing left to rehydrate: no notification.

@@ -168,7 +168,7 @@ private Q_SLOTS:
         c.carregar({c.fonte("a")});
         // C joins the sources but was never loaded: no cached listing.
         const auto clienteC = c.fontes({c.fonte("c")}).first();
-        c.catalogo.clientes().inserir(clienteC.id, clienteC.cliente);
+        c.catalogo.juntarCliente(clienteC.id, clienteC.cliente);
         c.c.definirEmBaixo(true);
         const int antes = int(c.catalogo.titulosCatalogo()->size());
         QVERIFY(!aguardar(ativarFonte(&c.catalogo, QStringLiteral("c"), &c.definicoes, c.opcoes()), 20000));
@@ -185,7 +185,7 @@ private Q_SLOTS:
         Cena c;
         const auto fontes = c.fontes({c.fonte("a"), c.fonte("b")});
         for (const FonteComCliente &f : fontes) {
-            c.catalogo.clientes().inserir(f.id, f.cliente);
+            c.catalogo.juntarCliente(f.id, f.cliente);
         }
         QVERIFY(!c.catalogo.ligado());
         QVERIFY(aguardar(ativarFonte(&c.catalogo, QStringLiteral("b"), &c.definicoes, c.opcoes()), 20000));

@@ -111,7 +111,7 @@ private Q_SLOTS:
         c.carga().chaveConta = "L1+propria";
         prepararFornecedor(c, {"L1"});
         aguardar(proximaVolta());
-        c.idsPorAfinar() = {"xmL1:1", "xmL1:2", "xmL1:4"};
+        c.definirIdsPorAfinar({"xmL1:1", "xmL1:2", "xmL1:4"});
         AplicacaoIndice a;
         a.geracao = c.geracao();
         a.idioma = "pt-PT";
@@ -174,7 +174,7 @@ private Q_SLOTS:
         f.close();
         QVERIFY(!aguardar(limparDadosTmdb(&c)));
         QVERIFY(QFile::exists(ficheiro));
-        c.clientes().inserir("L1", std::make_shared<ClienteEnderecos>("http://p"));
+        c.juntarCliente("L1", std::make_shared<ClienteEnderecos>("http://p"));
         aguardar(gravarResolucoesEDetalhes("L1", {{"xmL1:1", ResolucaoTmdb{"s", 1, {}, 0, {}}}}, "pt-PT"));
         QVERIFY(aguardar(limparDadosTmdb(&c)));
         QVERIFY(!QFile::exists(ficheiro));

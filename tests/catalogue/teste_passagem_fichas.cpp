@@ -102,7 +102,7 @@ private Q_SLOTS:
         tmdb.responder("/3/trending/movie/week", RespostaTeste::json(R"({"results":[]})"));
         tmdb.responder("/3/trending/tv/week", RespostaTeste::json(R"({"results":[{"id":1399},{"id":66732}]})"));
         ControladorCatalogo c;
-        c.tendenciasFilmes() = {11};
+        c.definirTendenciasFilmes({11});
         aguardar(atualizarTendencias(&c, tmdbDe(tmdb)));
         // An empty film list keeps the previous ids and writes no film row.
         QCOMPARE(c.tendenciasFilmes(), QSet<qint64>{11});
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(tmdb.pedidosPara("/3/trending/tv/week").size(), 1);
         // The stored lists: an empty film set clears the controller's film ids.
         ControladorCatalogo outro;
-        outro.tendenciasFilmes() = {5};
+        outro.definirTendenciasFilmes({5});
         aguardar(carregarTendenciasGuardadas(&outro));
         QVERIFY(outro.tendenciasFilmes().isEmpty());
         QCOMPARE(outro.tendenciasSeries().size(), 2);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         c.aplicarCatalogo({filme(1, "A", 500), filme(2, "B", 500), filme(3, "C", 700), filme(4, "D", std::nullopt),
                            filme(5, "E", std::nullopt)},
                           {}, {});
-        c.clientes().inserir("f1", painel);
+        c.juntarCliente("f1", painel);
         EstadoLigacao::de(c, &ambiente_->armazem());
         definirListasDoFornecedor(c, "zna-windows-1", {FonteDaConta{.id = "f1", .doProvider = true}});
         OpcoesIndiceTmdb opcoesIndice;
@@ -221,7 +221,7 @@ private Q_SLOTS:
         painel->fichas.insert(2, Json{{"info", {{"plot", "Plot próprio"}}}});
         ControladorCatalogo c;
         c.aplicarCatalogo({filme(1, "B", 500), filme(2, "A", 500)}, {}, {});
-        c.clientes().inserir("f1", painel);
+        c.juntarCliente("f1", painel);
         aguardar(gravarResolucoesEDetalhes(conta,
                                            {{"xmf1:1", ResolucaoTmdb{"b", 500, {}, 0, {}}},
                                             {"xmf1:2", ResolucaoTmdb{"a", 500, {}, 0, {}}}},
@@ -259,7 +259,7 @@ private Q_SLOTS:
         }
         ControladorCatalogo c;
         c.aplicarCatalogo(titulos, {}, {});
-        c.clientes().inserir("f1", painel);
+        c.juntarCliente("f1", painel);
         aguardar(gravarFichasAdiadas(bd_, conta, entradas));
         ContextoPassagemFichas ctx;
         ctx.esperar = semEspera;
@@ -274,7 +274,7 @@ private Q_SLOTS:
         painel->fichas.insert(1, Json::object());
         ControladorCatalogo c;
         c.aplicarCatalogo({filme(1, "A", std::nullopt)}, {}, {});
-        c.clientes().inserir("f1", painel);
+        c.juntarCliente("f1", painel);
         aguardar(gravarFichasAdiadas(bd_, conta, {{"xmf1:1", "sinopse", base("A")}}));
         c.pausarNotificacoes();
         QList<qint64> esperas;
@@ -318,8 +318,8 @@ private Q_SLOTS:
         const auto [chave, pessoa] = aguardar(adicionarPessoaTmdb(&c, "Acting", std::nullopt, "Keanu Reeves", 6384));
         QCOMPARE(pessoa.papel, QStringLiteral("Elenco"));
         QCOMPARE(c.pessoas().value(chave).nome, QStringLiteral("Keanu Reeves"));
-        QCOMPARE(c.filmografias().value(chave), QStringList{"xmf1:1"});
-        QVERIFY(c.filmografiasCarregadas().contains(chave));
+        QCOMPARE(c.pedidosTmdb().filmografia(chave), QStringList{"xmf1:1"});
+        QVERIFY(c.pedidosTmdb().filmografiaPedida(chave));
     }
 
     void novaCargaParaAPassagem() {
@@ -328,7 +328,7 @@ private Q_SLOTS:
         painel->fichas.insert(2, Json{{"info", {{"plot", "P"}}}});
         ControladorCatalogo c;
         c.aplicarCatalogo({filme(1, "A", std::nullopt), filme(2, "B", std::nullopt)}, {}, {});
-        c.clientes().inserir("f1", painel);
+        c.juntarCliente("f1", painel);
         aguardar(gravarFichasAdiadas(bd_, conta, {{"xmf1:1", "sinopse", base("A")}, {"xmf1:2", "sinopse", base("B")}}));
         int gravacoes = 0;
         ContextoPassagemFichas ctx;

@@ -366,11 +366,11 @@ private Q_SLOTS:
 
     void fontesLigadasDoControlador() {
         ControladorCatalogo c;
-        c.clientes().inserir(QStringLiteral("p"),
+        c.juntarCliente(QStringLiteral("p"),
                              std::make_shared<ClienteXtream>(QStringLiteral("http://p.test"),
                                                              QStringLiteral("u"), QStringLiteral("s")));
-        c.nomesFontes().inserir(QStringLiteral("p"), QStringLiteral("Painel"));
-        c.clientes().inserir(QStringLiteral("m"), criarClienteFonte(fonte(QStringLiteral("m"), {}, {},
+        c.nomearFonte(QStringLiteral("p"), QStringLiteral("Painel"));
+        c.juntarCliente(QStringLiteral("m"), criarClienteFonte(fonte(QStringLiteral("m"), {}, {},
                                                                           QStringLiteral("http://l/x.m3u"))));
         const QList<Fonte> fontes = c.fontesLigadas();
         QCOMPARE(fontes.size(), 2);
@@ -437,7 +437,7 @@ private Q_SLOTS:
 
         MapaClientes soA;
         soA.inserir(QStringLiteral("a"), c_->clientes().valor(QStringLiteral("a")));
-        c_->clientes() = soA;
+        c_->definirFontes(soA, c_->nomesFontes());
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), listagensDe(*c_), nullptr, nullptr)));
 
         QCOMPARE(c_->idsListagens().size(), 1);
@@ -529,7 +529,7 @@ private Q_SLOTS:
         QCOMPARE(c_->carga().chaveConta, QStringLiteral("a+b"));
         MapaClientes soA;
         soA.inserir(QStringLiteral("a"), c_->clientes().valor(QStringLiteral("a")));
-        c_->clientes() = soA;
+        c_->definirFontes(soA, c_->nomesFontes());
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), listagensDe(*c_), nullptr, nullptr)));
         QCOMPARE(c_->carga().chaveConta, QStringLiteral("a"));
     }
@@ -542,7 +542,7 @@ private Q_SLOTS:
         const QHash<QString, TituloPtr> antes = porId(*c_);
         const TituloPtr comum = comChave(*c_, lc->gruposFilmes().grupos().front().chave);
         QCOMPARE(comum->sources, 2);
-        c_->clientes().inserir(QStringLiteral("c"), fontesDe({{QStringLiteral("c"), &c}}).front().cliente);
+        c_->juntarCliente(QStringLiteral("c"), fontesDe({{QStringLiteral("c"), &c}}).front().cliente);
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), listagensDe(*c_), lc, nullptr)));
         QCOMPARE(c_->idsListagens().size(), 3);
         QCOMPARE(aguardar(c_->listagemDaFonte(QStringLiteral("c"))), lc);

@@ -101,8 +101,8 @@ struct Montagem {
         OpcoesControlador o;
         o.relogio = &relogio;
         c = std::make_unique<ControladorCatalogo>(o);
-        c->clientes().inserir(QStringLiteral("a"), a);
-        c->clientes().inserir(QStringLiteral("b"), b);
+        c->juntarCliente(QStringLiteral("a"), a);
+        c->juntarCliente(QStringLiteral("b"), b);
         c->aplicarCatalogo({serie(QStringLiteral("xsa:7"))}, {}, {});
         a->ficha = fichaDesordenada();
         b->ficha = fichaDesordenada();

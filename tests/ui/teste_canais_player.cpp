@@ -388,7 +388,7 @@ private Q_SLOTS:
         progresso.fracao = [](const QString &k) { return k == QStringLiteral("s1:1x1") ? 0.5 : k == QStringLiteral("s1:1x2") ? 0.4 : 0.0; };
         progresso.visto = [](const QString &k) { return k == QStringLiteral("s1:1x1"); };
         ControladorCatalogo catalogo;
-        catalogo.idsPorAfinar().insert(QStringLiteral("s1"));
+        catalogo.definirIdsPorAfinar({QStringLiteral("s1")});
         const QList<GrupoFolha> grupos = gruposEpisodios(temporadas, progresso, QStringLiteral("s1:2x2"), QStringLiteral("s1"));
         QCOMPARE(grupos.size(), 2);
         QCOMPARE(grupos[0].titulo, QStringLiteral("T1"));

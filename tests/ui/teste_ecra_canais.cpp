@@ -47,7 +47,7 @@ struct Ecra {
 
     explicit Ecra(std::vector<CanalPtr> canais, QStringList fontes = {QStringLiteral("a")}) {
         for (const QString &f : fontes) {
-            catalogo.nomesFontes().inserir(f, QStringLiteral("Fonte ") + f.toUpper());
+            catalogo.nomearFonte(f, QStringLiteral("Fonte ") + f.toUpper());
         }
         catalogo.aplicarCatalogo({}, std::move(canais), {});
         estado.definirMensagens(mensagens.get());

@@ -249,16 +249,16 @@ private Q_SLOTS:
         o.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), tmdb->base() + "/3/"};
         p.catalogo.definirClienteTmdb(std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), o));
         // Both titles wait to be refined; each page puts its own first, once.
-        p.catalogo.idsPorAfinar() << QStringLiteral("f") << QStringLiteral("s");
+        p.catalogo.definirIdsPorAfinar({QStringLiteral("f"), QStringLiteral("s")});
         p.estado.definirIdTitulo(QStringLiteral("s"));
         QCOMPARE(p.catalogo.idsPrioritariosAfinacao(), QStringList{"s"});
         p.estado.definirIdTitulo(QStringLiteral("f"));
         QCOMPARE(p.catalogo.idsPrioritariosAfinacao(), (QStringList{"s", "f"}));
 
-        QVERIFY(p.catalogo.fichasTmdb().logosPedidos.isEmpty());
+        QVERIFY(p.catalogo.pedidosTmdb().logosPedidos().isEmpty());
         QCOMPARE(p.estado.linhaTitulo(), QStringLiteral("vazia"));
         p.estado.carregarFicha();
-        QVERIFY(p.catalogo.fichasTmdb().logosPedidos.contains(QStringLiteral("f")));
+        QVERIFY(p.catalogo.pedidosTmdb().logosPedidos().contains(QStringLiteral("f")));
         QTRY_COMPARE(p.estado.linhaTitulo(), QStringLiteral("logo"));
         QVERIFY2(p.estado.logo().startsWith(QStringLiteral("http://127.0.0.1:1/imagens/")) &&
                      p.estado.logo().endsWith(QStringLiteral("/logo-f.png")),

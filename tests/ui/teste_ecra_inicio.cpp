@@ -546,8 +546,8 @@ private Q_SLOTS:
         Pagina p(v, [&perfil] { return perfil; });
         HistoricoSorteio sorteio;
         p.estado.definirSorteio(&sorteio);
-        p.catalogo.tendenciasFilmes() = {101, 102, 104};
-        p.catalogo.tendenciasSeries() = {103, 106};
+        p.catalogo.definirTendenciasFilmes({101, 102, 104});
+        p.catalogo.definirTendenciasSeries({103, 106});
         p.catalogo.notificar();
         p.progresso.registarENotificar(QStringLiteral("adulto1"), std::chrono::minutes(90), 0.5);
         p.progresso.registarENotificar(QStringLiteral("livre2"), std::chrono::minutes(90), 0.5);
@@ -825,9 +825,7 @@ private Q_SLOTS:
 
     void cartaoPedePrioridadeNaAfinacao() {
         ControladorCatalogo catalogo;
-        for (const char *id : {"a", "b", "c"}) {
-            catalogo.idsPorAfinar().insert(QString::fromLatin1(id));
-        }
+        catalogo.definirIdsPorAfinar({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         // A card asks for its title as soon as it has both.
         EstadoCartaoTitulo cartao;
         cartao.definirTitulo(criarTitulo({.id = "a"}));
@@ -847,12 +845,14 @@ private Q_SLOTS:
         // A new object of the same title (its refinement landed) asks nothing. Seen
         // on a full priority list, where every request drops the oldest entry.
         ControladorCatalogo segundo;
-        segundo.idsPorAfinar().insert(QStringLiteral("c"));
-        segundo.idsPorAfinar().insert(QStringLiteral("d"));
+        QSet<QString> pendentes{QStringLiteral("c"), QStringLiteral("d")};
+        for (int i = 0; i < 5000; ++i) {
+            pendentes.insert(QString::number(i));
+        }
+        segundo.definirIdsPorAfinar(pendentes);
         bool cheia = false;
         for (int i = 0; i < 5000 && !cheia; ++i) {
             const qsizetype antes = segundo.idsPrioritariosAfinacao().size();
-            segundo.idsPorAfinar().insert(QString::number(i));
             segundo.priorizarAfinacao(QString::number(i));
             cheia = segundo.idsPrioritariosAfinacao().size() == antes;
         }

@@ -416,7 +416,7 @@ private Q_SLOTS:
         // Typed on while "Ana" is answered late: its answer is dropped once it
         // lands, so back at "Ana" her filmography is not shown, and "Ana" is not sent again.
         e.estado.definirConsulta(QStringLiteral("Ana Mar"));
-        QTRY_VERIFY(e.catalogo.filmografiasCarregadas().contains(QStringLiteral("ana")));
+        QTRY_VERIFY(e.catalogo.pedidosTmdb().filmografiaPedida(QStringLiteral("ana")));
         QCoreApplication::processEvents();
         e.estado.definirConsulta(QStringLiteral("Ana"));
         e.avancar(1000);

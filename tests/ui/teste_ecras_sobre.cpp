@@ -53,7 +53,7 @@ QString indiceVazioNaPasta(ControladorCatalogo &catalogo, const QString &pasta) 
 
 // The list L1 connected, with one stored match.
 void ligarListaComCorrespondencia(ControladorCatalogo &catalogo) {
-    catalogo.clientes().inserir(QStringLiteral("L1"),
+    catalogo.juntarCliente(QStringLiteral("L1"),
                                 std::make_shared<ClienteEnderecos>(QStringLiteral("http://p")));
     aguardar(gravarResolucoesEDetalhes(QStringLiteral("L1"),
                                        {{QStringLiteral("xmL1:1"), ResolucaoTmdb{"s", 1, {}, 0, {}}}},

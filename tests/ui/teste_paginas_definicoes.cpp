@@ -146,8 +146,8 @@ void instalarCategorias(ControladorCatalogo &catalogo) {
         {canal(QStringLiteral("xa:1"), QStringLiteral("Notícias")), canal(QStringLiteral("xa:2"), QStringLiteral("Desporto")),
          canal(QStringLiteral("xa:3"), QStringLiteral("Notícias")), canal(QStringLiteral("xb:4"), QStringLiteral("Infantil"))},
         {});
-    catalogo.nomesFontes().inserir(QStringLiteral("a"), QStringLiteral("Painel A"));
-    catalogo.nomesFontes().inserir(QStringLiteral("b"), QStringLiteral("Painel B"));
+    catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Painel A"));
+    catalogo.nomearFonte(QStringLiteral("b"), QStringLiteral("Painel B"));
 }
 
 } // namespace

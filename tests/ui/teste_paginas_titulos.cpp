@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(!e.encontrada());
         QVERIFY(e.idsMostrados().isEmpty());
         QCOMPARE(e.procurasIniciadas(), 0);
-        QVERIFY(!l.catalogo.filmografiasCarregadas().contains(QStringLiteral("ninguem-conhecido")));
+        QVERIFY(!l.catalogo.pedidosTmdb().filmografiaPedida(QStringLiteral("ninguem-conhecido")));
         // The catalogue holds the user's titles: the plain not-found text.
         QCOMPARE(e.mensagemNaoEncontrada(), QStringLiteral("Person not found."));
     }
@@ -263,9 +263,8 @@ private Q_SLOTS:
                                    {{QStringLiteral("ana-moura"),
                                      InfoPessoa{QStringLiteral("Ana Moura"), QStringLiteral("Elenco"), {}}}});
         // The filmography is already in: nothing is looked up.
-        l.catalogo.filmografias().insert(QStringLiteral("ana-moura"),
-                                         {QStringLiteral("filmografiaAdulta"), QStringLiteral("filmografiaLivre")});
-        l.catalogo.filmografiasCarregadas().insert(QStringLiteral("ana-moura"));
+        l.catalogo.definirFilmografia(QStringLiteral("ana-moura"),
+                                      {QStringLiteral("filmografiaAdulta"), QStringLiteral("filmografiaLivre")});
         EstadoEcraPessoa e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         l.ligar(e);

@@ -197,7 +197,7 @@ QCoro::Task<> procurarFilmografia(QPointer<ControladorCatalogo> catalogo, QStrin
     auto procura = procurarPessoa(catalogo, nome);
     const std::optional<PessoaEncontrada> r = co_await procura;
     if (catalogo && (!r || r->chave != chave)) {
-        catalogo->filmografiasCarregadas().remove(chave);
+        catalogo->esquecerFilmografia(chave);
     }
 }
 } // namespace
@@ -217,8 +217,7 @@ void EstadoEcraPessoa::reconstruir() {
         mostrar({}, {}, 0, false);
         return;
     }
-    if (!catalogo_->filmografiasCarregadas().contains(chave_)) {
-        catalogo_->filmografiasCarregadas().insert(chave_);
+    if (catalogo_->pedirFilmografia(chave_)) {
         ++procuras_;
         const auto conhecida = catalogo_->pessoas().constFind(chave_);
         const QString nome = conhecida != catalogo_->pessoas().cend() ? conhecida->nome : pessoa_->nome;

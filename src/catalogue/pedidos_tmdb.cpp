@@ -1,0 +1,36 @@
+#include "catalogue/pedidos_tmdb.h"
+
+namespace zuna {
+
+bool PedidosTmdb::pedirFicha(const QString &idTitulo) {
+    if (fichasPedidas_.contains(idTitulo)) {
+        return false;
+    }
+    fichasPedidas_.insert(idTitulo);
+    return true;
+}
+
+std::optional<QString> PedidosTmdb::logo(const QString &idTitulo) const {
+    const auto it = logos_.constFind(idTitulo);
+    return it == logos_.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+void PedidosTmdb::iniciarLogo(const QString &idTitulo, std::shared_ptr<Conclusao> fim) {
+    logosPedidos_.insert(idTitulo);
+    logosEmCurso_.insert(idTitulo, std::move(fim));
+}
+
+bool PedidosTmdb::pedirFilmografia(const QString &chave) {
+    if (filmografiasPedidas_.contains(chave)) {
+        return false;
+    }
+    filmografiasPedidas_.insert(chave);
+    return true;
+}
+
+void PedidosTmdb::definirFilmografia(const QString &chave, QStringList idsTitulos) {
+    filmografias_.insert(chave, std::move(idsTitulos));
+    filmografiasPedidas_.insert(chave);
+}
+
+} // namespace zuna

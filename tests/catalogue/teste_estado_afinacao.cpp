@@ -1,0 +1,72 @@
+// The refinement's own state: a treated title leaves both the pending set and
+// the priority, the outcome shown clears itself once (and a new pass clears it
+// at once), and an interruption reports only a pass that ran.
+#include "catalogue/estado_afinacao.h"
+#include "esperas_teste.h"
+
+#include <QTest>
+
+using namespace zuna;
+
+class TesteEstadoAfinacao : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tratadosSaemDosPendentesEDaPrioridade() {
+        EstadoAfinacao e(std::chrono::milliseconds(50), {});
+        e.definirPorAfinar({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        e.priorizar(QStringLiteral("b"));
+        e.priorizar(QStringLiteral("c"));
+        QVERIFY(e.consumirPrioridadeMudou());
+        e.retirar({QStringLiteral("b"), QStringLiteral("a")});
+        QCOMPARE(e.porAfinar(), QSet<QString>{QStringLiteral("c")});
+        QCOMPARE(e.prioritarios(), QStringList{QStringLiteral("c")});
+        // A treated title is no longer put first.
+        e.priorizar(QStringLiteral("b"));
+        QCOMPARE(e.prioritarios(), QStringList{QStringLiteral("c")});
+        QVERIFY(!e.consumirPrioridadeMudou());
+        e.limparPendentes();
+        QVERIFY(e.porAfinar().isEmpty());
+        QVERIFY(e.prioritarios().isEmpty());
+    }
+
+    void desfechoApagaSeUmaVez() {
+        int apagados = 0;
+        EstadoAfinacao e(std::chrono::milliseconds(30), [&apagados] { ++apagados; });
+        e.terminar(FimDaAfinacao::afinado);
+        QCOMPARE(e.fim(), std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
+        // Ended again before it cleared: shown for the full while from now, cleared once.
+        e.terminar(FimDaAfinacao::interrompida);
+        QTRY_COMPARE_WITH_TIMEOUT(apagados, 1, 2000);
+        QVERIFY(!e.fim());
+        QTest::qWait(80);
+        QCOMPARE(apagados, 1);
+    }
+
+    void novaPassagemApagaODesfechoLogo() {
+        int apagados = 0;
+        EstadoAfinacao e(std::chrono::milliseconds(30), [&apagados] { ++apagados; });
+        e.definirProgresso(true, 7, 9);
+        e.terminar(FimDaAfinacao::afinado);
+        e.iniciarProgresso(12);
+        QVERIFY(!e.fim());
+        QCOMPARE(e.feitos(), 0);
+        QCOMPARE(e.total(), 12);
+        QVERIFY(e.emCurso());
+        QTest::qWait(80);
+        QCOMPARE(apagados, 0);
+    }
+
+    void interrupcaoSoDeUmaPassagemEmCurso() {
+        EstadoAfinacao e(std::chrono::milliseconds(30), {});
+        QVERIFY(!e.interromper());
+        e.definirProgresso(true, 1, 4);
+        QVERIFY(e.interromper());
+        QVERIFY(!e.emCurso());
+        QCOMPARE(e.feitos(), 1);
+        QVERIFY(!e.interromper());
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteEstadoAfinacao)
+#include "teste_estado_afinacao.moc"
