@@ -69,8 +69,8 @@ QList<Fonte> FontesLigadas::comoFontes() const {
         } else if (const auto *m3u = dynamic_cast<const ClienteM3u *>(cliente.get())) {
             f.m3uUrl = m3u->endereco();
         } else {
-            const ClienteFonte *c = cliente.get();
-            throw std::logic_error(std::string("fonte desconhecida: ") + (c ? typeid(*c).name() : "nenhum"));
+            throw std::logic_error(std::string(cliente ? "fonte de tipo desconhecido: " : "fonte sem cliente: ") +
+                                   id.toStdString());
         }
         fontes.push_back(std::move(f));
     }
