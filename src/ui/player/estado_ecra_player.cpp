@@ -93,7 +93,48 @@ QString InstantaneoQml::textoVelocidade(double velocidade) {
 
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)),
-      relogioLegendas_(new RelogioLegendas(this)) {}
+      relogioLegendas_(new RelogioLegendas(this)) {
+    VisibilidadeControlos::Ligacoes v;
+    v.coberto = [this] { return outraRotaPorCima(); };
+    v.opcoesFixas = [this] { return !eClasseDesktop(classeAparelho()); };
+    v.visiveisMudaram = [this](bool visiveis) {
+        if (gestor_) {
+            gestor_->avisarControlosVisiveis(visiveis);
+        }
+    };
+    v.alturaLegendas = [this] { return definicoes_ ? std::optional<double>(definicoes_->posicaoLegenda()) : std::nullopt; };
+    v.aplicarEstiloLegendas = [this](double elevacao) {
+        if (!controlador_) {
+            return false;
+        }
+        iniciarTarefa(controlador_->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(),
+                                                          elevacao, definicoes_->tamanhoLegenda()));
+        return true;
+    };
+    visibilidade_.definirLigacoes(std::move(v));
+    SupervisorStream::Ligacoes l;
+    l.atual = [this]() -> const InstantaneoPlayer & { return atual_; };
+    l.eCanal = [this] { return eCanal(); };
+    l.canal = [this] { return canal_; };
+    l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
+    l.desistir = [this] { desistirReligar(); };
+    supervisor_.definirLigacoes(std::move(l));
+    connect(&supervisor_, &SupervisorStream::mudou, this, &EstadoEcraPlayer::mudou);
+    ZappingCanais::Ligacoes z;
+    z.lista = [this] { return canaisDaLista(); };
+    z.canal = [this] { return canal_; };
+    z.historico = [this] { return historico_ ? historico_->ids() : QStringList(); };
+    z.canalPorId = [this](const QString &id) { return catalogo_ ? catalogo_->canalPorId(id) : nullptr; };
+    z.mudar = [this](CanalPtr canal) { return mudarCanal(std::move(canal)); };
+    zapping_.definirLigacoes(std::move(z));
+    connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&visibilidade_, &VisibilidadeControlos::posicaoLegendasMudou, this,
+            &EstadoEcraPlayer::posicaoLegendasMudou);
+    connect(&visibilidade_, &VisibilidadeControlos::focarRepouso, this, &EstadoEcraPlayer::focarRepouso);
+    connect(&visibilidade_, &VisibilidadeControlos::restaurarFocoControlos, this,
+            &EstadoEcraPlayer::restaurarFocoControlos);
+}
 
 EstadoEcraPlayer::~EstadoEcraPlayer() {
     libertar();
@@ -223,7 +264,7 @@ void EstadoEcraPlayer::iniciar() {
     }
     agenda_.marcar(supervisao, supervisaoMs, [eu] {
         if (eu) {
-            iniciarTarefa(eu->supervisionar());
+            iniciarTarefa(eu->supervisor_.supervisionar());
         }
     }, true);
     // A channel has nothing to save, and the tick says so itself.
@@ -421,7 +462,7 @@ std::optional<QUrl> EstadoEcraPlayer::enderecoAtual() const {
         break;
     case TipoReproducao::canal:
         if (canal_) {
-            texto = varianteEscolhida_.value_or(canal_->url);
+            texto = supervisor_.varianteEscolhida().value_or(canal_->url);
         }
         break;
     }
@@ -467,7 +508,7 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
         co_return;
     }
     if (!manterReligacao) {
-        pararReligar();
+        supervisor_.pararReligar();
     }
     momentoClique_ = agenda_.relogio().agoraMicros();
     faixasAplicadas_ = false;
@@ -508,10 +549,8 @@ QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
     d.fundoLegenda = definicoes_->fundoLegenda();
     d.posicaoLegenda = definicoes_->posicaoLegenda();
     d.tamanhoLegenda = definicoes_->tamanhoLegenda();
-    const double controlos = controlosVisiveis_ ? deslocamentoControlos_ : 0.0;
-    posicaoLegendas_ = d.posicaoLegenda + controlos;
-    ultimaPosicaoLegendas_ = posicaoLegendas_;
-    Q_EMIT posicaoLegendasMudou();
+    const double controlos = visibilidade_.elevacaoControlos();
+    visibilidade_.posicaoAplicada(d.posicaoLegenda + controlos);
     auto aplicar = zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
     co_await std::move(aplicar);
 }
@@ -534,7 +573,7 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
         iniciarTarefa(restaurarLegendaOnline());
     }
     retomarPosicao(instantaneo);
-    supervisionarCarga(instantaneo);
+    supervisor_.supervisionarCarga(instantaneo);
     verificarVisto(instantaneo);
     const bool terminou = instantaneo.estado == EstadoPlayer::terminado && atual_.estado != EstadoPlayer::terminado;
     const bool falhou = instantaneo.estado == EstadoPlayer::erro && atual_.estado != EstadoPlayer::erro;
@@ -572,6 +611,8 @@ void EstadoEcraPlayer::libertar() {
         publicarWatchNext();
     }
     libertado_ = true;
+    visibilidade_.libertar();
+    supervisor_.libertar();
     AtalhosTeclado::removerManipulador(this);
     QObject::disconnect(ligacaoEcraInteiro_);
     if (iniciado_ && janela_) {
@@ -617,10 +658,10 @@ QString EstadoEcraPlayer::textoErro() const {
 }
 
 QString EstadoEcraPlayer::textoAvisoRedeQml() const {
-    if (!avisoRede_) {
+    if (!avisoRede()) {
         return {};
     }
-    return *avisoRede_ == AvisoRede::aReligar ? textos()->aReligar() : textos()->semInternet();
+    return *avisoRede() == AvisoRede::aReligar ? textos()->aReligar() : textos()->semInternet();
 }
 
 int EstadoEcraPlayer::passoSeek() const { return definicoes_ ? definicoes_->passoSeekSegundos() : 10; }
@@ -727,22 +768,7 @@ void EstadoEcraPlayer::alternarEcraInteiro() {
     }
 }
 
-void EstadoEcraPlayer::aoMoverRato() {
-    if (libertado_) {
-        return;
-    }
-    definirCursorVisivel(true);
-    definirControlosVisiveis(true);
-    reiniciarTemporizadorControlos();
-    // The pointer hides again 3 s after the last movement, unless a sheet covers
-    // the player or the options panel is open.
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(cursor, cursorMs, [eu] {
-        if (eu && !eu->libertado_ && !eu->outraRotaPorCima() && !eu->painelOpcoesAberto_) {
-            eu->definirCursorVisivel(false);
-        }
-    });
-}
+void EstadoEcraPlayer::aoMoverRato() { visibilidade_.aoMoverRato(); }
 
 void EstadoEcraPlayer::aoClicarVideo() {
     if (libertado_) {
@@ -761,93 +787,26 @@ void EstadoEcraPlayer::aoDuploCliqueVideo() {
 
 void EstadoEcraPlayer::executarClique() {
     alternarPausa();
-    const bool estavamEscondidos = !controlosVisiveis_;
+    const bool estavamEscondidos = !controlosVisiveis();
     aoMoverRato();
     if (estavamEscondidos) {
         Q_EMIT restaurarFocoControlos();
     }
 }
 
-void EstadoEcraPlayer::definirControlosVisiveis(bool visiveis) {
-    if (visiveis == controlosVisiveis_ || libertado_) {
-        return;
-    }
-    controlosVisiveis_ = visiveis;
-    mudar();
-    if (gestor_) {
-        gestor_->avisarControlosVisiveis(visiveis);
-    }
-    aplicarPosicaoLegendas();
-}
+void EstadoEcraPlayer::definirControlosVisiveis(bool visiveis) { visibilidade_.definirControlosVisiveis(visiveis); }
 
-void EstadoEcraPlayer::abrirPainelOpcoes() {
-    if (painelOpcoesAberto_ || libertado_) {
-        return;
-    }
-    painelOpcoesAberto_ = true;
-    mudar();
-    reiniciarTemporizadorControlos();
-    Q_EMIT restaurarFocoControlos();
-}
+void EstadoEcraPlayer::abrirPainelOpcoes() { visibilidade_.abrirPainelOpcoes(); }
 
-void EstadoEcraPlayer::fecharPainelOpcoes() {
-    if (!painelOpcoesAberto_ || libertado_) {
-        return;
-    }
-    painelOpcoesAberto_ = false;
-    mudar();
-    reiniciarTemporizadorControlos();
-    Q_EMIT restaurarFocoControlos();
-}
+void EstadoEcraPlayer::fecharPainelOpcoes() { visibilidade_.fecharPainelOpcoes(); }
 
-void EstadoEcraPlayer::reiniciarTemporizadorControlos() {
-    agenda_.cancelar(ocultar);
-    // On phones and tablets the open options are the sheet over the whole
-    // overlay: it stays until it is closed.
-    if (libertado_ || outraRotaPorCima() || (painelOpcoesAberto_ && !eClasseDesktop(classeAparelho()))) {
-        return;
-    }
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(ocultar, ocultarControlosMs, [eu] {
-        if (!eu || eu->libertado_ || eu->outraRotaPorCima()) {
-            return;
-        }
-        eu->definirControlosVisiveis(false);
-        Q_EMIT eu->focarRepouso();
-    });
-}
+void EstadoEcraPlayer::reiniciarTemporizadorControlos() { visibilidade_.reiniciarTemporizador(); }
 
-void EstadoEcraPlayer::definirDeslocamentoControlos(double fracao) {
-    deslocamentoControlos_ = fracao;
-    aplicarPosicaoLegendas();
-}
+void EstadoEcraPlayer::definirDeslocamentoControlos(double fracao) { visibilidade_.definirDeslocamento(fracao); }
 
-void EstadoEcraPlayer::aplicarPosicaoLegendas(bool forcar) {
-    if (!definicoes_) {
-        return;
-    }
-    const double lift = definicoes_->posicaoLegenda() + (controlosVisiveis_ ? deslocamentoControlos_ : 0.0);
-    if (lift != posicaoLegendas_) {
-        posicaoLegendas_ = lift;
-        Q_EMIT posicaoLegendasMudou();
-    }
-    if (!controlador_) {
-        return;
-    }
-    if (!forcar && ultimaPosicaoLegendas_ && std::abs(lift - *ultimaPosicaoLegendas_) < 0.005) {
-        return;
-    }
-    ultimaPosicaoLegendas_ = lift;
-    iniciarTarefa(controlador_->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(), lift,
-                                                      definicoes_->tamanhoLegenda()));
-}
+void EstadoEcraPlayer::aplicarPosicaoLegendas(bool forcar) { visibilidade_.aplicarPosicaoLegendas(forcar); }
 
-void EstadoEcraPlayer::definirCursorVisivel(bool visivel) {
-    if (visivel != cursorVisivel_) {
-        cursorVisivel_ = visivel;
-        mudar();
-    }
-}
+void EstadoEcraPlayer::definirCursorVisivel(bool visivel) { visibilidade_.definirCursorVisivel(visivel); }
 
 bool EstadoEcraPlayer::outraRotaPorCima() const {
     if (libertado_) {
@@ -882,22 +841,7 @@ void EstadoEcraPlayer::alternarMudo() {
     mostrarRetorno(mudo_ ? textos()->semSom() : textos()->somLigado());
 }
 
-void EstadoEcraPlayer::mostrarRetorno(const QString &texto) {
-    if (libertado_) {
-        return;
-    }
-    agenda_.cancelar(retorno);
-    textoRetorno_ = texto;
-    retornoDireita_ = true;
-    mudar();
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(retorno, retornoMs, [eu] {
-        if (eu) {
-            eu->textoRetorno_.reset();
-            eu->mudar();
-        }
-    });
-}
+void EstadoEcraPlayer::mostrarRetorno(const QString &texto) { visibilidade_.mostrarRetorno(texto); }
 
 void EstadoEcraPlayer::sair() {
     if (aSair_ || libertado_) {
@@ -948,7 +892,7 @@ bool EstadoEcraPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repetica
         if (repeticao) {
             return true;
         }
-        if (painelOpcoesAberto_) {
+        if (painelOpcoesAberto()) {
             fecharPainelOpcoes();
         } else {
             retrocederPremido_ = true;
@@ -1034,16 +978,16 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
         }
     }
     // The select keys take the next-episode prompt while it shows.
-    if (!painelOpcoesAberto_ && eTeclaConfirmar(tecla) && mostrarProximoEpisodio()) {
+    if (!painelOpcoesAberto() && eTeclaConfirmar(tecla) && mostrarProximoEpisodio()) {
         tocarProximoEpisodio();
         return true;
     }
     const ContextoTeclasPlayer contexto = contextoTeclas();
-    if (!painelOpcoesAberto_ && executar(teclaAtalho(tecla, contexto))) {
+    if (!painelOpcoesAberto() && executar(teclaAtalho(tecla, contexto))) {
         reiniciarTemporizadorControlos();
         return true;
     }
-    if (eCanal() && controlosVisiveis_ && !painelOpcoesAberto_) {
+    if (eCanal() && controlosVisiveis() && !painelOpcoesAberto()) {
         if (tecla == Qt::Key_Down) {
             abrirPainelOpcoes();
             return true;
@@ -1053,7 +997,7 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
             return true;
         }
     }
-    if (!controlosVisiveis_) {
+    if (!controlosVisiveis()) {
         if (executar(teclaSeta(tecla, contexto))) {
             reiniciarTemporizadorControlos();
             return true;
@@ -1065,22 +1009,6 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
     return false;
 }
 
-void EstadoEcraPlayer::digitarNumeroCanal(int digito) {
-    agenda_.cancelar(digitosPrazo);
-    digitos_ += QString::number(digito);
-    mudar();
-    if (digitos_.size() < 4) {
-        QPointer<EstadoEcraPlayer> eu(this);
-        agenda_.marcar(digitosPrazo, digitosMs, [eu] {
-            if (eu) {
-                eu->confirmarNumeroCanal();
-            }
-        });
-    } else {
-        confirmarNumeroCanal();
-    }
-}
-
 ListaCanais EstadoEcraPlayer::canaisDaLista() const {
     if (!catalogo_) {
         return {};
@@ -1088,39 +1016,11 @@ ListaCanais EstadoEcraPlayer::canaisDaLista() const {
     return definicoes_ ? catalogo_->canaisVisiveis(*definicoes_) : catalogo_->listaCanais();
 }
 
-void EstadoEcraPlayer::confirmarNumeroCanal() {
-    agenda_.cancelar(digitosPrazo);
-    const int numero = digitos_.toInt();
-    digitos_.clear();
-    mudar();
-    const ListaCanais lista = canaisDaLista();
-    if (lista && numero >= 1 && numero <= static_cast<int>(lista->size())) {
-        iniciarTarefa(mudarCanal((*lista)[static_cast<size_t>(numero - 1)]));
-    }
-}
-
 bool EstadoEcraPlayer::saltarCanal(int passo) {
     if (!eCanal()) {
         return false;
     }
-    const ListaCanais lista = canaisDaLista();
-    if (!lista || lista->empty() || !canal_) {
-        return true;
-    }
-    const std::vector<CanalPtr> ordem = ordemZapping(*lista);
-    const int n = static_cast<int>(ordem.size());
-    int i = -1;
-    for (int k = 0; k < n; ++k) {
-        if (ordem[static_cast<size_t>(k)]->id == canal_->id) {
-            i = k;
-            break;
-        }
-    }
-    // A hidden playing channel has no place in the order: nothing to step from.
-    if (i < 0) {
-        return true;
-    }
-    iniciarTarefa(mudarCanal(ordem[static_cast<size_t>((((i + passo) % n) + n) % n)]));
+    zapping_.saltar(passo);
     return true;
 }
 
@@ -1129,8 +1029,7 @@ QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
         co_return;
     }
     canal_ = canal;
-    varianteEscolhida_.reset();
-    variantesTentadas_.clear();
+    supervisor_.escolherVariante(std::nullopt);
     // The new channel's open goes out first: bringing up the controls holds
     // the interface for a moment the stream need not wait for.
     auto reabrir = reabrirStream();
@@ -1140,154 +1039,12 @@ QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
     co_await std::move(reabrir);
 }
 
-QCoro::Task<> EstadoEcraPlayer::canalAnterior() {
-    if (!historico_ || !catalogo_) {
-        co_return;
-    }
-    const QStringList ids = historico_->ids();
-    if (ids.size() < 2) {
-        co_return;
-    }
-    if (CanalPtr c = catalogo_->canalPorId(ids[1])) {
-        auto mudanca = mudarCanal(std::move(c));
-        co_await std::move(mudanca);
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::tentarOutraVariante() {
-    if (!eCanal() || !canal_ || canal_->variantes.size() < 2 || libertado_) {
-        co_return;
-    }
-    variantesTentadas_.insert(varianteEscolhida_.value_or(canal_->url));
-    const std::optional<VarianteCanal> seguinte = primeiraVarianteNaoTentada(canal_->variantes, variantesTentadas_);
-    if (!seguinte) {
-        co_return; // every variant failed: the reconnection loop goes on with the last one
-    }
-    qCInfo(zunaDiagnostico, "DiduZivo: player: outra variante do canal (%d tentadas)",
-           static_cast<int>(variantesTentadas_.size()));
-    varianteEscolhida_ = seguinte->url;
-    mudar();
-    co_await reabrirStream();
-}
-
 // --- supervision -------------------------------------------------------------------------------
-
-void EstadoEcraPlayer::supervisionarCarga(const InstantaneoPlayer &instantaneo) {
-    if (instantaneo.estado != EstadoPlayer::aCarregar && instantaneo.estado != EstadoPlayer::erro) {
-        aCarregarDesde_.reset();
-        ligado_.reset();
-        if (instantaneo.estado == EstadoPlayer::aTocar) {
-            if (instantaneo.posicao > Duracao(0)) {
-                ultimaPosicaoBoa_ = instantaneo.posicao;
-            }
-            pararReligar();
-        }
-        if (avisoRede_ && !religando_) {
-            definirAvisoRede(std::nullopt);
-        }
-        return;
-    }
-    if (!aCarregarDesde_) {
-        aCarregarDesde_ = agoraMs();
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::supervisionar() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    if (libertado_ || (!aCarregarDesde_ && !religando_)) {
-        co_return;
-    }
-    const auto decorrido = std::chrono::milliseconds(aCarregarDesde_ ? agoraMs() - *aCarregarDesde_ : 0);
-    if (religando_ || atual_.estado == EstadoPlayer::erro || decorrido >= limiteCargaAviso) {
-        co_await sondarRede();
-        if (!eu || eu->libertado_) {
-            co_return;
-        }
-    }
-    std::optional<AvisoRede> aviso = calcularAvisoRede(atual_.estado, decorrido, ligado_);
-    if (religando_ && ligado_ == false) {
-        pararReligar();
-    } else if (!religando_) {
-        if (aviso == AvisoRede::aReligar) {
-            religando_ = true;
-            tentativa_ = 0;
-            inicioTentativa_ = agoraMs();
-        }
-    } else {
-        const auto desdeTentativa = std::chrono::milliseconds(agoraMs() - inicioTentativa_.value_or(agoraMs()));
-        switch (decidirPassoReligar(desdeTentativa, tentativa_)) {
-        case PassoReligar::desistir: desistirReligar(); co_return;
-        case PassoReligar::tentar:
-            ++tentativa_;
-            inicioTentativa_ = agoraMs();
-            iniciarTarefa(tentarReligar(true));
-            break;
-        case PassoReligar::esperar: break;
-        }
-    }
-    if (religando_) {
-        aviso = AvisoRede::aReligar;
-    }
-    if (aviso != avisoRede_) {
-        definirAvisoRede(aviso);
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::sondarRede() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    const qint64 agora = agoraMs();
-    if (sondaEmCurso_ || (ultimaSonda_ && agora - *ultimaSonda_ < espacoSondas.count())) {
-        co_return;
-    }
-    sondaEmCurso_ = true;
-    ultimaSonda_ = agora;
-    const std::optional<bool> anterior = ligado_;
-    std::optional<bool> resultado = anterior;
-    try {
-        if (sonda_) {
-            resultado = co_await sonda_();
-        } else {
-            resultado = co_await verificarAlcanceServidor();
-        }
-    } catch (...) {
-        resultado = anterior; // a failing probe tells nothing new
-    }
-    if (!eu) {
-        co_return;
-    }
-    sondaEmCurso_ = false;
-    ligado_ = resultado;
-    if (anterior == false && resultado == true && !libertado_) {
-        aCarregarDesde_ = agoraMs();
-        ligado_.reset();
-        definirAvisoRede(std::nullopt);
-        co_await tentarReligar(false);
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::tentarReligar(bool comoTentativa) {
-    std::optional<Duracao> inicio;
-    if (!eCanal()) {
-        if (ultimaPosicaoBoa_) {
-            inicio = ultimaPosicaoBoa_;
-        } else if (atual_.posicao > Duracao(0)) {
-            inicio = atual_.posicao;
-        }
-    }
-    qCInfo(zunaDiagnostico, "DiduZivo: player: a religar (tentativa %d)", tentativa_);
-    co_await reabrirStream(comoTentativa, inicio);
-}
-
-void EstadoEcraPlayer::pararReligar() {
-    religando_ = false;
-    tentativa_ = 0;
-    inicioTentativa_.reset();
-}
 
 void EstadoEcraPlayer::desistirReligar() {
     const QString texto =
         eCanal() ? textos()->naoFoiPossivelLigarAEsteCanalTente() : textos()->naoFoiPossivelReproduzirTenteMaisTarde();
-    pararReligar();
+    supervisor_.pararReligar();
     qCInfo(zunaDiagnostico, "DiduZivo: player: desistiu de religar");
     const Mensageiro mensageiro = mensageiro_;
     sair();
@@ -1296,19 +1053,6 @@ void EstadoEcraPlayer::desistirReligar() {
     } else if (AvisosApp::processo().temLugar()) {
         AvisosApp::processo().mostrar(texto, static_cast<int>(avisoDesistenciaMs));
     }
-}
-
-void EstadoEcraPlayer::definirAvisoRede(std::optional<AvisoRede> aviso) {
-    if (aviso == avisoRede_) {
-        return;
-    }
-    avisoRede_ = aviso;
-    if (aviso) {
-        qCInfo(zunaDiagnostico, "DiduZivo: player: aviso %s", qPrintable(textoAvisoRede(*aviso)));
-    } else {
-        qCInfo(zunaDiagnostico, "DiduZivo: player: aviso retirado");
-    }
-    mudar();
 }
 
 // --- summary and sheets ----------------------------------------------------------------------
@@ -1339,19 +1083,7 @@ ResumoReproducao EstadoEcraPlayer::resumoReproducao() const {
 }
 
 std::optional<int> EstadoEcraPlayer::numeroCanalAtual() const {
-    if (!canal_) {
-        return std::nullopt;
-    }
-    const ListaCanais lista = canaisDaLista();
-    if (!lista) {
-        return std::nullopt;
-    }
-    for (size_t i = 0; i < lista->size(); ++i) {
-        if ((*lista)[i]->id == canal_->id) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return std::nullopt;
+    return canal_ ? zapping_.numeroDe(canal_->id) : std::nullopt;
 }
 
 QString EstadoEcraPlayer::nomeFonteAtual() const {
@@ -1362,7 +1094,7 @@ QString EstadoEcraPlayer::nomeFonteAtual() const {
     if (fontes.size() < 2) {
         return {};
     }
-    const QString endereco = varianteEscolhida_.value_or(canal_->url);
+    const QString endereco = supervisor_.varianteEscolhida().value_or(canal_->url);
     QString id = canal_->id;
     for (const VarianteCanal &v : canal_->variantes) {
         if (v.url == endereco) {
@@ -1382,7 +1114,7 @@ QString EstadoEcraPlayer::nomeFonteAtual() const {
 QCoro::Task<std::optional<QVariant>>
 EstadoEcraPlayer::comControlosSuspensos(std::function<QCoro::Task<std::optional<QVariant>>()> folha) {
     QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.cancelar(ocultar);
+    visibilidade_.suspenderOcultacao();
     std::optional<QVariant> resultado;
     std::exception_ptr falha;
     try {
@@ -1719,8 +1451,7 @@ QCoro::Task<> EstadoEcraPlayer::mostrarEscolhaCanal() {
     }
     // The channel picked, even the one playing, opens afresh.
     eu->canal_ = std::move(c);
-    eu->varianteEscolhida_.reset();
-    eu->variantesTentadas_.clear();
+    eu->supervisor_.escolherVariante(std::nullopt);
     eu->mudar();
     eu->registarCanalVisto();
     co_await eu->reabrirStream();

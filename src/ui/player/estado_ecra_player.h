@@ -16,9 +16,13 @@
 #include "ui/kit/agenda_prazos.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
 #include "ui/player/subscricao_metricas_player.h"
+#include "ui/player/supervisor_stream.h"
+#include "ui/player/visibilidade_controlos.h"
+#include "ui/player/zapping_canais.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -246,20 +250,16 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
 
 public:
     // Tests shorten nothing: every wait is measured on `relogio` (definirRelogio).
-    static constexpr qint64 ocultarControlosMs = 6000;
-    static constexpr qint64 retornoMs = 900;
-    static constexpr qint64 digitosMs = 1300;
     static constexpr qint64 supervisaoMs = 1000;
     static constexpr qint64 avisoDesistenciaMs = 4000;
     static constexpr qint64 gravarProgressoMs = 5000;
     static constexpr qint64 rotuloAspetoMs = 1400;
-    static constexpr qint64 cursorMs = 3000;
     // How long a tap on a film waits for a second one (the platform's
     // double-click interval; the screen's QML sets it from the style hints).
     qint64 intervaloDuploCliqueMs = 400;
 
     // A connectivity probe: true when the network answers.
-    using Sonda = std::function<QCoro::Task<bool>()>;
+    using Sonda = SupervisorStream::Sonda;
     // Where a short message for the whole application goes (the give-up text);
     // without one, the application's own place (AvisosApp) when it has one.
     using Mensageiro = std::function<void(const QString &texto, int ms)>;
@@ -322,9 +322,13 @@ public:
     // account service's host lookup) and the application's message place.
     void definirRelogio(const Relogio *relogio);
     void definirJanela(GestorJanela *janela);
-    void definirSonda(Sonda sonda) { sonda_ = std::move(sonda); }
+    void definirSonda(Sonda sonda) { supervisor_.definirSonda(std::move(sonda)); }
     void definirMensageiro(Mensageiro mensageiro) { mensageiro_ = std::move(mensageiro); }
     AgendaPrazos &agenda() { return agenda_; }
+    // The screen's parts.
+    VisibilidadeControlos &visibilidade() { return visibilidade_; }
+    SupervisorStream &supervisor() { return supervisor_; }
+    ZappingCanais &zapping() { return zapping_; }
 
     // --- subtitles ---
     // Where the online subtitle service comes from (default: the process's).
@@ -512,16 +516,16 @@ public:
     Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao);
     // The window-wide handler, asked before any focused item.
     bool aoTeclar(QKeyEvent *evento);
-    void digitarNumeroCanal(int digito);
+    void digitarNumeroCanal(int digito) { zapping_.digitar(digito); }
     // Zapping: one step along the channels grouped by category (wrapping at both ends).
     bool saltarCanal(int passo);
     QCoro::Task<> mudarCanal(CanalPtr canal);
     // The channel watched before this one (the second of the channel history).
-    QCoro::Task<> canalAnterior();
+    QCoro::Task<> canalAnterior() { return zapping_.canalAnterior(); }
     // After a failure of the stream: the channel's next source variant not tried yet.
-    QCoro::Task<> tentarOutraVariante();
-    const QSet<QString> &variantesTentadas() const { return variantesTentadas_; }
-    std::optional<QString> varianteEscolhida() const { return varianteEscolhida_; }
+    QCoro::Task<> tentarOutraVariante() { return supervisor_.tentarOutraVariante(); }
+    const QSet<QString> &variantesTentadas() const { return supervisor_.variantesTentadas(); }
+    std::optional<QString> varianteEscolhida() const { return supervisor_.varianteEscolhida(); }
 
     // --- summary and sheets ---
     ResumoReproducao resumoReproducao() const;
@@ -553,11 +557,7 @@ public:
     ContextoTeclasPlayer contextoTeclas() const;
 
     // --- supervision ---
-    void supervisionarCarga(const InstantaneoPlayer &instantaneo);
-    QCoro::Task<> supervisionar();
-    QCoro::Task<> sondarRede();
-    QCoro::Task<> tentarReligar(bool comoTentativa);
-    void pararReligar();
+    // Reconnection gave up: the screen leaves with a message for the whole application.
     void desistirReligar();
 
     // --- what the view reads ---
@@ -565,26 +565,26 @@ public:
     const InstantaneoPlayer &instantaneoAtual() const { return atual_; }
     ControladorPlayer *controlador() const;
     bool eCanal() const { return tipo_ == TipoReproducao::canal; }
-    bool controlosVisiveis() const { return controlosVisiveis_; }
-    bool painelOpcoesAberto() const { return painelOpcoesAberto_; }
-    bool cursorVisivel() const { return cursorVisivel_; }
+    bool controlosVisiveis() const { return visibilidade_.controlosVisiveis(); }
+    bool painelOpcoesAberto() const { return visibilidade_.painelOpcoesAberto(); }
+    bool cursorVisivel() const { return visibilidade_.cursorVisivel(); }
     bool mudo() const { return mudo_; }
     bool ecraInteiro() const;
     double velocidade() const { return velocidade_; }
     QString textoVelocidade() const { return InstantaneoQml::textoVelocidade(velocidade_); }
     int passoSeek() const;
     int passoBarra() const;
-    QString textoRetorno() const { return textoRetorno_.value_or(QString()); }
-    bool retornoDireita() const { return retornoDireita_; }
+    QString textoRetorno() const { return visibilidade_.textoRetorno(); }
+    bool retornoDireita() const { return visibilidade_.retornoDireita(); }
     QString textoAviso() const { return textoAviso_.value_or(QString()); }
-    QString digitosCanal() const { return digitos_; }
-    bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede_; }
+    QString digitosCanal() const { return zapping_.digitos(); }
+    bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede(); }
     QString textoErro() const;
-    std::optional<AvisoRede> avisoRede() const { return avisoRede_; }
-    int avisoRedeQml() const { return avisoRede_ ? static_cast<int>(*avisoRede_) : -1; }
+    std::optional<AvisoRede> avisoRede() const { return supervisor_.avisoRede(); }
+    int avisoRedeQml() const { return avisoRede() ? static_cast<int>(*avisoRede()) : -1; }
     QString textoAvisoRedeQml() const;
-    bool mostrarCartaoCanal() const { return controlosVisiveis_ && !painelOpcoesAberto_ && eCanal() && canal_; }
-    double posicaoLegendas() const { return posicaoLegendas_; }
+    bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && canal_; }
+    double posicaoLegendas() const { return visibilidade_.posicaoLegendas(); }
     QString titulo() const;
     QString nomeCanal() const { return canal_ ? canal_->name : QString(); }
     QString logoCanal() const { return canal_ && canal_->logo ? *canal_->logo : QString(); }
@@ -603,9 +603,9 @@ public:
     const CanalPtr &canal() const { return canal_; }
     const TituloPtr &tituloRegisto() const { return titulo_; }
     const std::optional<Episodio> &episodio() const { return episodio_; }
-    bool religando() const { return religando_; }
-    int tentativa() const { return tentativa_; }
-    std::optional<bool> ligado() const { return ligado_; }
+    bool religando() const { return supervisor_.religando(); }
+    int tentativa() const { return supervisor_.tentativa(); }
+    std::optional<bool> ligado() const { return supervisor_.ligado(); }
     bool aberto() const { return aberto_; }
     bool aSair() const { return aSair_; }
     qint64 momentoClique() const { return momentoClique_; }
@@ -624,17 +624,6 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo {
-        ocultar,
-        retorno,
-        digitosPrazo,
-        supervisao,
-        progressoPrazo,
-        aspetoPrazo,
-        rotuloSaltoPrazo,
-        cursor,
-        toqueSimples
-    };
     void executarClique();
     void mudar();
     const AppLocalizations *textos() const;
@@ -649,8 +638,6 @@ private:
     std::shared_ptr<const CategoriasCanais> categoriasAtuais() const;
     // Makes the categories on a worker unless the kept ones still hold.
     QCoro::Task<> prepararCategoriasCanais();
-    void definirAvisoRede(std::optional<AvisoRede> aviso);
-    void confirmarNumeroCanal();
     void registarCanalVisto();
     // During an episode switch, what the snapshots of the stream left behind show as.
     InstantaneoPlayer filtrarSobPedido(const InstantaneoPlayer &instantaneo);
@@ -676,9 +663,11 @@ private:
     QPointer<CacheSegmentosSalto> segmentosSalto_;
     QPointer<ArmazemMetricasPlayer> metricas_;
     QPointer<GestorJanela> janela_;
-    Sonda sonda_;
     Mensageiro mensageiro_;
     AgendaPrazos agenda_;
+    VisibilidadeControlos visibilidade_{agenda_};
+    SupervisorStream supervisor_{agenda_};
+    ZappingCanais zapping_{agenda_};
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
@@ -686,26 +675,15 @@ private:
     QMetaObject::Connection ligacaoEcraInteiro_;
     InstantaneoPlayer atual_;
     InstantaneoQml *feed_ = nullptr;
-    double posicaoLegendas_ = 0.0;
     // Content.
     CanalPtr canal_;
     TituloPtr titulo_;
     TemporadasSerie temporadas_;
     std::optional<Episodio> episodio_;
-    std::optional<QString> varianteEscolhida_;
-    QSet<QString> variantesTentadas_;
     // View.
-    bool controlosVisiveis_ = true;
-    bool painelOpcoesAberto_ = false;
-    bool cursorVisivel_ = true;
     bool mudo_ = false;
     double velocidade_ = 1.0;
     std::optional<QString> textoAviso_;
-    std::optional<QString> textoRetorno_;
-    bool retornoDireita_ = false;
-    QString digitos_;
-    double deslocamentoControlos_ = 0.0;
-    std::optional<double> ultimaPosicaoLegendas_;
     std::function<QString(const AppLocalizations &)> erro_;
     QList<EntradaControlo> entradas_;
     // Films and episodes.
@@ -727,16 +705,6 @@ private:
     double somaHorizontal_ = 0;
     BordaGesto bordaHorizontal_ = BordaGesto::nenhuma;
     bool rotuloAspetoVisivel_ = false;
-    // Supervision.
-    std::optional<qint64> aCarregarDesde_;
-    std::optional<bool> ligado_;
-    bool sondaEmCurso_ = false;
-    std::optional<qint64> ultimaSonda_;
-    std::optional<AvisoRede> avisoRede_;
-    std::optional<Duracao> ultimaPosicaoBoa_;
-    bool religando_ = false;
-    int tentativa_ = 0;
-    std::optional<qint64> inicioTentativa_;
     // Once-flags.
     bool completo_ = false;
     bool iniciado_ = false;

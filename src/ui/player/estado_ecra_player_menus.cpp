@@ -306,7 +306,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherQualidadeCanal() {
         opcoes << opcao(v.url, v.qualidade.value_or(m.automatica()), QStringLiteral("hd"),
                         v.servidor ? std::optional(m.servidor(QString::number(*v.servidor))) : std::nullopt);
     }
-    const QString atual = varianteEscolhida_.value_or(canal_->url);
+    const QString atual = supervisor_.varianteEscolhida().value_or(canal_->url);
     OpcoesFolha folha;
     folha.subtitulo = canal_->name;
     folha.selecionado = atual;
@@ -316,8 +316,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherQualidadeCanal() {
         co_return;
     }
     // A variant chosen by hand: the fallback may try every other one again.
-    eu->varianteEscolhida_ = escolha->toString();
-    eu->variantesTentadas_.clear();
+    eu->supervisor_.escolherVariante(escolha->toString());
     eu->mudar();
     co_await eu->reabrirStream(false, Duracao(0));
 }

@@ -64,7 +64,7 @@ void EstadoEcraPlayer::gravarProgresso(bool silencioso) {
     if (!chave || !progresso_ || mascarar_) {
         return;
     }
-    const Duracao posicao = religando_ && ultimaPosicaoBoa_ ? *ultimaPosicaoBoa_ : atual_.posicao;
+    const Duracao posicao = supervisor_.religando() && supervisor_.posicaoBoa() ? *supervisor_.posicaoBoa() : atual_.posicao;
     const std::optional<double> f = fracaoReproduzida(posicao, atual_.duracao);
     if (!f) {
         return;
@@ -277,7 +277,7 @@ QCoro::Task<> EstadoEcraPlayer::tocarEpisodio(Episodio episodio) {
     InstantaneoPlayer parado;
     parado.estado = EstadoPlayer::parado;
     atual_ = parado;
-    ultimaPosicaoBoa_.reset();
+    supervisor_.esquecerPosicaoBoa();
     intro_.reset();
     resumo_.reset();
     inicioCreditos_.reset();
@@ -359,20 +359,7 @@ InstantaneoPlayer EstadoEcraPlayer::filtrarSobPedido(const InstantaneoPlayer &in
     return substituto;
 }
 
-void EstadoEcraPlayer::aoTocar() {
-    if (libertado_) {
-        return;
-    }
-    if (painelOpcoesAberto_) {
-        fecharPainelOpcoes();
-    } else if (controlosVisiveis_) {
-        definirControlosVisiveis(false);
-        Q_EMIT focarRepouso();
-    } else {
-        definirControlosVisiveis(true);
-        reiniciarTemporizadorControlos();
-    }
-}
+void EstadoEcraPlayer::aoTocar() { visibilidade_.aoTocar(); }
 
 void EstadoEcraPlayer::aoToqueVideo(int toques, double x, double largura) {
     if (libertado_) {
@@ -406,21 +393,12 @@ void EstadoEcraPlayer::aoDuploToque(double x, double largura) {
     }
     const int passo = passoSeek();
     avancarSegundos(lado * passo);
-    if (controlosVisiveis_) {
+    if (controlosVisiveis()) {
         reiniciarTemporizadorControlos();
     }
-    agenda_.cancelar(rotuloSaltoPrazo);
-    textoRetorno_ = (lado > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(passo) +
-                    QLatin1Char('s');
-    retornoDireita_ = lado > 0;
-    mudar();
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(rotuloSaltoPrazo, 700, [eu] {
-        if (eu && !eu->libertado_) {
-            eu->textoRetorno_.reset();
-            eu->mudar();
-        }
-    });
+    visibilidade_.mostrarRotuloSalto((lado > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) +
+                                         QString::number(passo) + QLatin1Char('s'),
+                                     lado > 0);
 }
 
 void EstadoEcraPlayer::aoIniciarArrastoVertical() {
