@@ -128,6 +128,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     z.mudar = [this](CanalPtr canal) { return mudarCanal(std::move(canal)); };
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::posicaoLegendasMudou, this,
             &EstadoEcraPlayer::posicaoLegendasMudou);
@@ -245,6 +246,21 @@ void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
 
 ControladorPlayer *EstadoEcraPlayer::controlador() const { return controlador_; }
 
+SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
+    SessaoSobPedido::Contexto c;
+    c.tipo = &tipo_;
+    c.titulo = &titulo_;
+    c.episodio = &episodio_;
+    c.temporadas = &temporadas_;
+    c.atual = &atual_;
+    c.progresso = [this] { return progresso_.data(); };
+    c.controlador = [this] { return controlador_.data(); };
+    c.segmentos = [this] { return segmentosSalto_.data(); };
+    c.posicaoReligacao = [this] { return supervisor_.religando() ? supervisor_.posicaoBoa() : std::nullopt; };
+    c.irPara = [this](Duracao posicao) { return irParaPosicao(posicao); };
+    return c;
+}
+
 const AppLocalizations *EstadoEcraPlayer::textos() const { return &localizacoesDe(mensagens_.data()); }
 
 void EstadoEcraPlayer::mudar() { Q_EMIT mudou(); }
@@ -270,7 +286,7 @@ void EstadoEcraPlayer::iniciar() {
     // A channel has nothing to save, and the tick says so itself.
     agenda_.marcar(progressoPrazo, gravarProgressoMs, [eu] {
         if (eu) {
-            eu->gravarProgresso();
+            eu->sessao_.gravarProgresso();
         }
     }, true);
     // The route's page is on top now: anything pushed later covers it.
@@ -382,7 +398,7 @@ QCoro::Task<> EstadoEcraPlayer::arrancar() {
     if (!eu || libertado_) {
         co_return;
     }
-    iniciarTarefa(carregarSegmentosSalto());
+    iniciarTarefa(sessao_.carregarSegmentosSalto());
     mudar();
     if (!(aberto_ && gestor_ && gestor_->enderecoPreaberto())) {
         co_await abrirConteudo();
@@ -559,7 +575,7 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     if (libertado_) {
         return;
     }
-    const InstantaneoPlayer instantaneo = filtrarSobPedido(recebido);
+    const InstantaneoPlayer instantaneo = sessao_.filtrar(recebido);
     InstantaneoPlayer paraControlos = instantaneo;
     if (eCanal()) {
         paraControlos.aoVivo = true;
@@ -572,20 +588,17 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
         primeiroATocar_ = true;
         iniciarTarefa(restaurarLegendaOnline());
     }
-    retomarPosicao(instantaneo);
+    sessao_.retomarPosicao(instantaneo);
     supervisor_.supervisionarCarga(instantaneo);
-    verificarVisto(instantaneo);
+    sessao_.verificarVisto(instantaneo);
     const bool terminou = instantaneo.estado == EstadoPlayer::terminado && atual_.estado != EstadoPlayer::terminado;
     const bool falhou = instantaneo.estado == EstadoPlayer::erro && atual_.estado != EstadoPlayer::erro;
     // The next-episode card and the skip chip come and go with the position:
     // only their changes (and the state's) redraw the screen.
-    const bool cartao = proximoEpisodioPara(instantaneo);
-    const bool chip = ofertaSalto(instantaneo).has_value();
+    const bool cartoes = sessao_.mudaramCartoes(instantaneo);
     const bool outraInfo = instantaneo.info != atual_.info;
     const bool redesenhar = instantaneo.estado != atual_.estado || instantaneo.erro != atual_.erro ||
-                            cartao != cartaoMostrado_ || chip != chipMostrado_;
-    cartaoMostrado_ = cartao;
-    chipMostrado_ = chip;
+                            cartoes;
     atual_ = instantaneo;
     if (redesenhar) {
         mudar();
@@ -607,12 +620,13 @@ void EstadoEcraPlayer::libertar() {
     }
     if (dependenciasFeitas_ && !eCanal()) {
         // The last word on this title: the notifying save, then the watch-next record.
-        gravarProgresso(false);
-        publicarWatchNext();
+        sessao_.gravarProgresso(false);
+        sessao_.publicarWatchNext();
     }
     libertado_ = true;
     visibilidade_.libertar();
     supervisor_.libertar();
+    sessao_.libertar();
     AtalhosTeclado::removerManipulador(this);
     QObject::disconnect(ligacaoEcraInteiro_);
     if (iniciado_ && janela_) {
@@ -914,7 +928,7 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
         controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty() ||
                          relogioLegendas_->temDocumento());
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
-    c.ofertaSalto = ofertaSalto(atual_).has_value();
+    c.ofertaSalto = sessao_.ofertaSalto(atual_).has_value();
     return c;
 }
 
@@ -944,7 +958,7 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
         tocarProximoEpisodio();
         return true;
     case AcaoTeclaPlayer::saltarSegmento:
-        if (!ofertaSalto(atual_)) {
+        if (!sessao_.ofertaSalto(atual_)) {
             return false;
         }
         saltarOferta();

@@ -19,6 +19,7 @@
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
+#include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/subscricao_metricas_player.h"
 #include "ui/player/supervisor_stream.h"
 #include "ui/player/visibilidade_controlos.h"
@@ -329,6 +330,7 @@ public:
     VisibilidadeControlos &visibilidade() { return visibilidade_; }
     SupervisorStream &supervisor() { return supervisor_; }
     ZappingCanais &zapping() { return zapping_; }
+    SessaoSobPedido &sessao() { return sessao_; }
 
     // --- subtitles ---
     // Where the online subtitle service comes from (default: the process's).
@@ -411,37 +413,19 @@ public:
     void definirCursorVisivel(bool visivel);
     bool outraRotaPorCima() const;
 
-    // --- films and episodes ---
-    // The episode's key, the film's id; none for a channel.
-    std::optional<QString> idProgresso() const;
-    // Quiet: the 5 s tick; notifying: leaving the screen and switching episodes.
-    void gravarProgresso(bool silencioso = true);
-    double fracaoDaSerie(double fracao) const;
-    void retomarPosicao(const InstantaneoPlayer &instantaneo);
-    void verificarVisto(const InstantaneoPlayer &instantaneo);
-    void marcarVisto();
+    // --- films and episodes (the session holds their state) ---
     void aoTerminar();
     bool mostrarProximoEpisodio() const;
     QString textoProximoEpisodio() const;
     QString textoEpisodiosRestantes() const;
-    std::optional<Episodio> episodioSeguinte() const;
-    std::optional<OfertaSalto> ofertaSalto(const InstantaneoPlayer &instantaneo) const;
+    std::optional<Episodio> episodioSeguinte() const { return sessao_.episodioSeguinte(); }
     QString textoSalto() const;
-    QCoro::Task<> saltarSegmento();
-    QCoro::Task<> saltarIntro();
-    QCoro::Task<> carregarSegmentosSalto();
     QCoro::Task<> tocarEpisodio(Episodio episodio);
     // Seeks, on-demand only (nothing for a channel or without a controller).
     QCoro::Task<> irParaPosicao(Duracao posicao);
     // The card's button, the menu's entry and the keys.
     Q_INVOKABLE void tocarProximoEpisodio();
     Q_INVOKABLE void saltarOferta();
-    void publicarWatchNext();
-    bool mascarar() const { return mascarar_; }
-    bool vistoMarcado() const { return vistoMarcado_; }
-    const std::optional<SegmentoSalto> &intro() const { return intro_; }
-    const std::optional<SegmentoSalto> &resumo() const { return resumo_; }
-    const std::optional<Duracao> &inicioCreditos() const { return inicioCreditos_; }
     // The window's visibility (a QWindow::Visibility): minimised is the
     // background, where playback pauses and stays paused on return.
     Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade);
@@ -639,10 +623,7 @@ private:
     // Makes the categories on a worker unless the kept ones still hold.
     QCoro::Task<> prepararCategoriasCanais();
     void registarCanalVisto();
-    // During an episode switch, what the snapshots of the stream left behind show as.
-    InstantaneoPlayer filtrarSobPedido(const InstantaneoPlayer &instantaneo);
-    // The next-episode prompt for `instantaneo`.
-    bool proximoEpisodioPara(const InstantaneoPlayer &instantaneo) const;
+    SessaoSobPedido::Contexto contextoSessao();
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
@@ -686,18 +667,6 @@ private:
     std::optional<QString> textoAviso_;
     std::function<QString(const AppLocalizations &)> erro_;
     QList<EntradaControlo> entradas_;
-    // Films and episodes.
-    bool retomaFeita_ = false;
-    bool vistoMarcado_ = false;
-    bool mascarar_ = false;
-    bool trocaAberta_ = false;
-    std::optional<SegmentoSalto> intro_;
-    std::optional<SegmentoSalto> resumo_;
-    std::optional<Duracao> inicioCreditos_;
-    bool introUsada_ = false;
-    bool resumoUsado_ = false;
-    bool cartaoMostrado_ = false;
-    bool chipMostrado_ = false;
     Aspeto aspeto_ = Aspeto::automatico;
     std::optional<ClasseAparelho> classe_;
     bool bloqueioRotacao_ = false;
@@ -724,6 +693,8 @@ private:
     RelogioLegendas *relogioLegendas_ = nullptr;
     FonteServicoLegendas fonteServicoLegendas_;
     static constexpr int prazoAvisoLegenda = 100;
+    // Last: it reads the content and the snapshot above.
+    SessaoSobPedido sessao_{contextoSessao()};
 };
 
 } // namespace zuna

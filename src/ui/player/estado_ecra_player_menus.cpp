@@ -100,7 +100,7 @@ ContextoMenuPlayer EstadoEcraPlayer::contextoMenu() const {
     c.classe = classeAparelho();
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
     c.tituloConhecido = titulo_ != nullptr;
-    c.temIntro = intro_.has_value();
+    c.temIntro = sessao_.intro().has_value();
     c.canalConhecido = canal_ != nullptr;
     c.numeroFontes = titulo_ ? static_cast<int>(titulo_->fontesUrl.size()) : 0;
     return c;
@@ -140,7 +140,7 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
         case EntradaMenuPlayer::saltarIntro:
             c.rotulo = m.saltarIntro();
             c.icone = QStringLiteral("fast_forward");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->saltarIntro()); };
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->sessao_.saltarIntro()); };
             break;
         case EntradaMenuPlayer::episodios:
             c.rotulo = m.episodios();
