@@ -892,7 +892,7 @@ private Q_SLOTS:
             i.info = v;
         }
         e.aoInstantaneo(i);
-        const QList<OpcaoEscolha> linhas = e.opcoesInfoStream();
+        const QList<OpcaoEscolha> linhas = e.folhas().opcoesInfoStream();
         QCOMPARE(linhas.size(), 5);
         QStringList valores;
         for (const OpcaoEscolha &o : linhas) {

@@ -627,6 +627,7 @@ void EstadoEcraPlayer::libertar() {
     visibilidade_.libertar();
     supervisor_.libertar();
     sessao_.libertar();
+    folhas_.libertar();
     AtalhosTeclado::removerManipulador(this);
     QObject::disconnect(ligacaoEcraInteiro_);
     if (iniciado_ && janela_) {
@@ -1125,29 +1126,6 @@ QString EstadoEcraPlayer::nomeFonteAtual() const {
     return {};
 }
 
-QCoro::Task<std::optional<QVariant>>
-EstadoEcraPlayer::comControlosSuspensos(std::function<QCoro::Task<std::optional<QVariant>>()> folha) {
-    QPointer<EstadoEcraPlayer> eu(this);
-    visibilidade_.suspenderOcultacao();
-    std::optional<QVariant> resultado;
-    std::exception_ptr falha;
-    try {
-        auto tarefa = folha();
-        resultado = co_await tarefa;
-    } catch (...) {
-        falha = std::current_exception();
-    }
-    if (eu && !eu->libertado_) {
-        eu->definirControlosVisiveis(true);
-        Q_EMIT eu->restaurarFocoControlos();
-        eu->reiniciarTemporizadorControlos();
-    }
-    if (falha) {
-        std::rethrow_exception(falha);
-    }
-    co_return resultado;
-}
-
 namespace {
 QCoro::Task<std::optional<QVariant>> correrMenuAudioLegendas(QPointer<EstadoEcraPlayer> eu) {
     if (eu) {
@@ -1163,312 +1141,39 @@ QCoro::Task<> EstadoEcraPlayer::menuAudioLegendasPorTecla() {
     co_await std::move(tarefa);
 }
 
-void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(mostrarGuiaCanal()); }
-void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(escolherCanal()); }
-void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(mostrarInfoStream()); }
+void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(folhas_.mostrarGuiaCanal()); }
+void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(folhas_.escolherCanal()); }
+void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(folhas_.mostrarInfoStream()); }
 
-QList<ProgramaGuia> EstadoEcraPlayer::programasDoCanal(const QString &id) const {
-    if (!catalogo_) {
-        return {};
-    }
-    const CanalPtr c = catalogo_->canalPorId(id);
-    return c ? catalogo_->guia().programasCanal(c->epgId) : QList<ProgramaGuia>();
-}
-
-QList<OpcaoEscolha> EstadoEcraPlayer::opcoesGuiaCanal(const QDateTime &agora) const {
-    QList<OpcaoEscolha> opcoes;
-    if (!canal_) {
-        return opcoes;
-    }
-    const QList<ProgramaGuia> programas = programasDoCanal(canal_->id);
-    const qint64 agoraMs = agora.toMSecsSinceEpoch();
-    for (const ProgramaGuia &p : programas) {
-        const bool noAr = p.inicioMs <= agoraMs && (!p.fimMs || agoraMs < *p.fimMs);
-        OpcaoEscolha o;
-        o.valor = p.titulo + QLatin1Char('@') + p.inicio().toString(Qt::ISODate);
-        o.rotulo = p.titulo;
-        o.detalhe = formatarIntervaloHoras(p.inicio(), p.fim());
-        o.icone = noAr ? QStringLiteral("play_circle") : QStringLiteral("schedule");
-        opcoes.append(o);
-    }
-    if (!opcoes.isEmpty()) {
-        return opcoes;
-    }
-    OpcaoEscolha agoraOpcao;
-    agoraOpcao.valor = QStringLiteral("agora");
-    agoraOpcao.rotulo = canal_->now;
-    agoraOpcao.detalhe = formatarIntervaloHoras(canal_->inicioPrograma, canal_->fimPrograma);
-    agoraOpcao.icone = QStringLiteral("play_circle");
-    agoraOpcao.cabecalhoGrupo = textos()->agora();
-    opcoes.append(agoraOpcao);
-    if (canal_->next != QStringLiteral("—")) {
-        OpcaoEscolha depois;
-        depois.valor = QStringLiteral("depois");
-        depois.rotulo = canal_->next;
-        depois.icone = QStringLiteral("schedule");
-        depois.cabecalhoGrupo = textos()->aSeguir();
-        opcoes.append(depois);
-    }
-    return opcoes;
-}
-
-QCoro::Task<> EstadoEcraPlayer::mostrarGuiaCanal() {
-    if (!canal_ || libertado_) {
-        co_return;
-    }
-    QList<OpcaoEscolha> opcoes = opcoesGuiaCanal(QDateTime::fromMSecsSinceEpoch(agenda_.relogio().agoraMs()));
-    OpcoesFolha o;
-    o.subtitulo = canal_->name;
-    const QString titulo = textos()->guia();
-    auto tarefa = comControlosSuspensos([opcoes, titulo, o]() { return mostrarFolhaOpcoes(opcoes, titulo, o); });
-    co_await tarefa;
-}
-
-QList<OpcaoEscolha> EstadoEcraPlayer::opcoesInfoStream() const {
-    const AppLocalizations &l = *textos();
-    const std::optional<InfoVideo> &info = atual_.info;
-    const QString separador = separadorDecimal(l.localeName());
-    QString resolucao = l.desconhecida();
-    if (info && info->largura && info->altura) {
-        resolucao = QStringLiteral("%1 × %2").arg(*info->largura).arg(*info->altura);
-        if (const auto r = info->rotuloResolucao()) {
-            resolucao += QStringLiteral(" (") + *r + QLatin1Char(')');
-        }
-    }
-    const QString nada = l.naoDisponivel();
-    const QString video =
-        info ? juntarRotulos({info->rotuloCodecVideo(), info->rotuloFps(separador),
-                              info->hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt},
-                             nada)
-             : nada;
-    const std::optional<QString> faixaAudio =
-        rotuloFaixaAudioAtual(controlador_, l.estereo(), [&l](const QString &id) { return l.faixa(id); });
-    const QString audio = info ? juntarRotulos({info->rotuloCodecAudio(), faixaAudio}, nada) : nada;
-    const QString debito = info ? juntarRotulos({info->rotuloDebito(separador)}, nada) : nada;
-    const QString motor = controlador_ ? controlador_->nomeMotor() : l.semMotor();
-    auto opcao = [](const char *valor, const QString &rotulo, const char *icone, const QString &detalhe) {
-        OpcaoEscolha o;
-        o.valor = QString::fromLatin1(valor);
-        o.rotulo = rotulo;
-        o.icone = QString::fromLatin1(icone);
-        o.detalhe = detalhe;
-        return o;
+FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
+    FolhasPlayer::Contexto c;
+    c.canal = &canal_;
+    c.atual = &atual_;
+    c.catalogo = [this] { return catalogo_.data(); };
+    c.definicoes = [this] { return definicoes_.data(); };
+    c.historico = [this] { return historico_.data(); };
+    c.favoritos = [this] { return canaisFavoritos_.data(); };
+    c.controlador = [this] { return controlador_.data(); };
+    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    c.classe = [this] { return classeAparelho(); };
+    c.lista = [this] { return canaisDaLista(); };
+    c.tituloReproducao = [this] { return resumoReproducao().titulo; };
+    c.antesDaFolha = [this] { visibilidade_.suspenderOcultacao(); };
+    c.depoisDaFolha = [this] {
+        definirControlosVisiveis(true);
+        Q_EMIT restaurarFocoControlos();
+        reiniciarTemporizadorControlos();
     };
-    return {opcao("resolucao", l.resolucao(), "aspect_ratio", resolucao), opcao("video", l.video(), "movie", video),
-            opcao("audio", l.audio(), "equalizer", audio), opcao("debito", l.debito(), "speed", debito),
-            opcao("motor", l.motor(), "memory", motor)};
+    c.tocarCanal = [this](CanalPtr canal) { return abrirCanalEscolhido(std::move(canal)); };
+    return c;
 }
 
-QCoro::Task<> EstadoEcraPlayer::mostrarInfoStream() {
-    if (libertado_) {
-        co_return;
-    }
-    OpcoesFolha o;
-    o.centrado = true;
-    o.subtitulo = resumoReproducao().titulo;
-    auto tarefa = mostrarFolhaOpcoes(opcoesInfoStream(), textos()->informacoes(), o);
-    co_await tarefa;
-}
-
-std::vector<CanalPtr> EstadoEcraPlayer::canaisDeIds(const QStringList &ids) const {
-    std::vector<CanalPtr> canais;
-    if (!catalogo_) {
-        return canais;
-    }
-    for (const QString &id : ids) {
-        CanalPtr c = catalogo_->canalPorId(id);
-        if (!c || (canal_ && c->id == canal_->id)) {
-            continue;
-        }
-        if (definicoes_ && !definicoes_->fonteVisivel(fonteDoId(c->id))) {
-            continue;
-        }
-        canais.push_back(std::move(c));
-    }
-    return canais;
-}
-
-QList<std::pair<QString, QString>> EstadoEcraPlayer::fontesDaLista() const {
-    return definicoes_ && catalogo_ ? catalogo_->fontesVisiveis(*definicoes_) : QList<std::pair<QString, QString>>();
-}
-
-std::shared_ptr<const CategoriasCanais> EstadoEcraPlayer::categoriasAtuais() const {
-    const ListaCanais lista = canaisDaLista();
-    QList<std::pair<QString, QString>> fontes = fontesDaLista();
-    if (!categoriasCanais_ || !categoriasCanais_->feitaDe(lista, fontes)) {
-        categoriasCanais_ = categoriasCanais(lista, std::move(fontes));
-    }
-    return categoriasCanais_;
-}
-
-QCoro::Task<> EstadoEcraPlayer::prepararCategoriasCanais() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    ListaCanais lista = canaisDaLista();
-    QList<std::pair<QString, QString>> fontes = fontesDaLista();
-    if (categoriasCanais_ && categoriasCanais_->feitaDe(lista, fontes)) {
-        co_return;
-    }
-    // The list is shared and its channels never change: the worker only reads them.
-    QFuture<std::shared_ptr<const CategoriasCanais>> futuro =
-        QtConcurrent::run([lista = std::move(lista), fontes = std::move(fontes)]() mutable {
-            return categoriasCanais(std::move(lista), std::move(fontes));
-        });
-    auto resultado = resultadoMovido(std::move(futuro));
-    std::shared_ptr<const CategoriasCanais> feitas = co_await std::move(resultado);
-    // Kept whatever happened meanwhile: they say what they were made from.
-    if (eu) {
-        eu->categoriasCanais_ = std::move(feitas);
-    }
-}
-
-QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
-    QList<GrupoFolha> grupos;
-    const std::shared_ptr<const CategoriasCanais> categorias = categoriasAtuais();
-    const ListaCanais lista = categorias->lista;
-    if (!lista) {
-        return grupos;
-    }
-    const QString idAtual = canal_ ? canal_->id : QString();
-    const QStringList idsFavoritos = canaisFavoritos_ ? canaisFavoritos_->ids() : QStringList();
-    const auto favoritos = std::make_shared<const QSet<QString>>(idsFavoritos.cbegin(), idsFavoritos.cend());
-    // An entry; `numero` is the channel's position in the visible list, 0 when it is not there.
-    const auto item = [idAtual, favoritos](const Canal &c, int numero) {
-        const QString agoraNada = QStringLiteral("—");
-        ItemFolha i;
-        i.valor = c.id;
-        i.titulo = c.name;
-        if (!c.now.isEmpty() && c.now != agoraNada) {
-            i.agora = c.now;
-        }
-        if (!c.next.isEmpty() && c.next != agoraNada) {
-            i.aSeguir = c.next;
-        }
-        i.numero = numero > 0 ? QString::number(numero) : QString();
-        i.emReproducao = !idAtual.isEmpty() && c.id == idAtual;
-        i.favorito = favoritos->contains(c.id);
-        return i;
-    };
-
-    // The recent and favourite channels are few: made now, numbered by their place in the visible list.
-    const auto grupoDe = [&](const QString &titulo, const std::vector<CanalPtr> &canais) {
-        GrupoFolha g;
-        g.titulo = titulo;
-        g.itens.reserve(static_cast<qsizetype>(canais.size()));
-        for (const CanalPtr &c : canais) {
-            g.itens.append(item(*c, categorias->posicaoPorId.value(c->id, -1) + 1));
-        }
-        return g;
-    };
-    const std::vector<CanalPtr> recentes = historico_ ? canaisDeIds(historico_->ids()) : std::vector<CanalPtr>();
-    if (!recentes.empty()) {
-        grupos.append(grupoDe(textos()->recentes(), recentes));
-    }
-    const std::vector<CanalPtr> favoritosCanais =
-        canaisFavoritos_ ? canaisDeIds(idsFavoritos) : std::vector<CanalPtr>();
-    if (!favoritosCanais.empty()) {
-        grupos.append(grupoDe(textos()->favoritos(), favoritosCanais));
-    }
-    // A category's entries are made when it is first shown; `k` counts the
-    // categories over all sources, as the sorted list does.
-    const auto grupoCategoria = [&](const CategoriasCanais::Categoria &cat, int k, bool subgrupo) {
-        GrupoFolha g;
-        g.titulo = cat.titulo;
-        g.subgrupo = subgrupo;
-        auto adiados = std::make_shared<ItensAdiados>();
-        adiados->contagem = static_cast<qsizetype>(cat.posicoes->size());
-        adiados->construir = [lista, posicoes = cat.posicoes, item]() {
-            QList<ItemFolha> itens;
-            itens.reserve(static_cast<qsizetype>(posicoes->size()));
-            for (const int p : *posicoes) {
-                itens.append(item(*(*lista)[static_cast<size_t>(p)], p + 1));
-            }
-            return itens;
-        };
-        adiados->contem = [categorias, k](const QVariant &valor) {
-            return categorias->categoriaDe(valor.toString()) == k;
-        };
-        g.adiados = std::move(adiados);
-        return g;
-    };
-    int k = 0;
-    if (!categorias->porFonteSeparada()) {
-        for (const CategoriasCanais::Categoria &cat : categorias->porFonte.value(0)) {
-            grupos.append(grupoCategoria(cat, k++, false));
-        }
-        return grupos;
-    }
-    for (qsizetype f = 0; f < categorias->fontes.size(); ++f) {
-        const QList<CategoriasCanais::Categoria> &daFonte = categorias->porFonte[f];
-        // A source without visible channels has no heading.
-        if (daFonte.isEmpty()) {
-            continue;
-        }
-        GrupoFolha cabecalho;
-        cabecalho.titulo = categorias->fontes[f].second;
-        cabecalho.cabecalho = true;
-        grupos.append(cabecalho);
-        for (const CategoriasCanais::Categoria &cat : daFonte) {
-            grupos.append(grupoCategoria(cat, k++, true));
-        }
-    }
-    return grupos;
-}
-
-QCoro::Task<> EstadoEcraPlayer::escolherCanal() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    if (libertado_ || !catalogo_ || aPrepararEscolha_) {
-        co_return;
-    }
-    // Sorting a long list into categories is work for a worker, done once per
-    // list; the sheet opens when it is in (at once when it was kept).
-    aPrepararEscolha_ = true;
-    {
-        const auto fim = qScopeGuard([eu] {
-            if (eu) {
-                eu->aPrepararEscolha_ = false;
-            }
-        });
-        auto preparar = prepararCategoriasCanais();
-        co_await preparar;
-    }
-    if (!eu || eu->libertado_ || !eu->catalogo_) {
-        co_return;
-    }
-    auto mostrar = eu->mostrarEscolhaCanal();
-    co_await mostrar;
-}
-
-QCoro::Task<> EstadoEcraPlayer::mostrarEscolhaCanal() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    QList<GrupoFolha> grupos = gruposCanais();
-    const ListaCanais lista = canaisDaLista();
-    const int total = lista ? static_cast<int>(lista->size()) : 0;
-    OpcoesFolhaAgrupada opcoes;
-    opcoes.catalogo = catalogo_;
-    opcoes.classe = classeAparelho();
-    opcoes.guiaDoItem = [eu](const QVariant &valor) {
-        return eu ? eu->programasDoCanal(valor.toString()) : QList<ProgramaGuia>();
-    };
-    const QVariant atual = canal_ ? QVariant(canal_->id) : QVariant();
-    const QString titulo = textos()->canais();
-    const QString subtitulo = textos()->numeroCanais(total);
-    auto tarefa = comControlosSuspensos([grupos, atual, subtitulo, titulo, opcoes]() {
-        return mostrarFolhaAgrupada(grupos, atual, subtitulo, titulo, opcoes);
-    });
-    const std::optional<QVariant> escolha = co_await tarefa;
-    if (!eu || eu->libertado_ || !escolha || !eu->catalogo_) {
-        co_return;
-    }
-    CanalPtr c = eu->catalogo_->canalPorId(escolha->toString());
-    if (!c) {
-        co_return;
-    }
-    // The channel picked, even the one playing, opens afresh.
-    eu->canal_ = std::move(c);
-    eu->supervisor_.escolherVariante(std::nullopt);
-    eu->mudar();
-    eu->registarCanalVisto();
-    co_await eu->reabrirStream();
+QCoro::Task<> EstadoEcraPlayer::abrirCanalEscolhido(CanalPtr canal) {
+    canal_ = std::move(canal);
+    supervisor_.escolherVariante(std::nullopt);
+    mudar();
+    registarCanalVisto();
+    co_await reabrirStream();
 }
 
 } // namespace zuna

@@ -16,6 +16,7 @@
 #include "ui/kit/agenda_prazos.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/folhas_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
@@ -331,6 +332,7 @@ public:
     SupervisorStream &supervisor() { return supervisor_; }
     ZappingCanais &zapping() { return zapping_; }
     SessaoSobPedido &sessao() { return sessao_; }
+    FolhasPlayer &folhas() { return folhas_; }
 
     // --- subtitles ---
     // Where the online subtitle service comes from (default: the process's).
@@ -520,22 +522,12 @@ public:
     // Runs a sheet with the controls kept on screen; afterwards they show, take
     // the focus back and count their 6 s again (also when the sheet failed).
     QCoro::Task<std::optional<QVariant>> comControlosSuspensos(
-        std::function<QCoro::Task<std::optional<QVariant>>()> folha);
+        std::function<QCoro::Task<std::optional<QVariant>>()> folha) {
+        return folhas_.comControlosSuspensos(std::move(folha));
+    }
     Q_INVOKABLE void abrirGuiaCanal();
     Q_INVOKABLE void abrirEscolhaCanal();
     Q_INVOKABLE void abrirInfoStream();
-    QCoro::Task<> mostrarGuiaCanal();
-    QCoro::Task<> escolherCanal();
-    // The picker itself, once the list's categories are at hand.
-    QCoro::Task<> mostrarEscolhaCanal();
-    QCoro::Task<> mostrarInfoStream();
-    // The guide sheet's options and the channel picker's groups, as they open now.
-    QList<OpcaoEscolha> opcoesGuiaCanal(const QDateTime &agora) const;
-    QList<OpcaoEscolha> opcoesInfoStream() const;
-    QList<GrupoFolha> gruposCanais() const;
-    // The channels of `ids` that exist, are not playing and whose source is visible, in order.
-    std::vector<CanalPtr> canaisDeIds(const QStringList &ids) const;
-    QList<ProgramaGuia> programasDoCanal(const QString &id) const;
     // Runs a key's action; false when the screen cannot do it (the key goes on).
     bool executar(AcaoTeclaPlayer acao);
     ContextoTeclasPlayer contextoTeclas() const;
@@ -615,13 +607,9 @@ private:
     void definirErro(std::function<QString(const AppLocalizations &)> erro);
     void aplicarFaixasLembradas();
     ListaCanais canaisDaLista() const;
-    // The visible sources (id, name), as the picker groups by them.
-    QList<std::pair<QString, QString>> fontesDaLista() const;
-    // The visible list's categories: the kept ones while the list and the
-    // sources are the same, else made now (and kept).
-    std::shared_ptr<const CategoriasCanais> categoriasAtuais() const;
-    // Makes the categories on a worker unless the kept ones still hold.
-    QCoro::Task<> prepararCategoriasCanais();
+    FolhasPlayer::Contexto contextoFolhas();
+    // The picked channel plays afresh, even the one playing.
+    QCoro::Task<> abrirCanalEscolhido(CanalPtr canal);
     void registarCanalVisto();
     SessaoSobPedido::Contexto contextoSessao();
 
@@ -684,17 +672,15 @@ private:
     bool primeiroATocar_ = false;
     bool faixasAplicadas_ = false;
     bool libertado_ = false;
-    // The picker is waiting for the list's categories: a second request is dropped.
-    bool aPrepararEscolha_ = false;
-    mutable std::shared_ptr<const CategoriasCanais> categoriasCanais_;
     qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
     // Subtitles.
     RelogioLegendas *relogioLegendas_ = nullptr;
     FonteServicoLegendas fonteServicoLegendas_;
     static constexpr int prazoAvisoLegenda = 100;
-    // Last: it reads the content and the snapshot above.
+    // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};
+    FolhasPlayer folhas_{agenda_, contextoFolhas()};
 };
 
 } // namespace zuna

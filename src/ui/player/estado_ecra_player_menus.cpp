@@ -186,7 +186,7 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
             c.rotulo = m.informacoes();
             c.icone = QStringLiteral("info");
             c.detalhe = codec && !codec->isEmpty() ? *codec : QStringLiteral("—");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->mostrarInfoStream()); };
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->folhas_.mostrarInfoStream()); };
             break;
         }
         case EntradaMenuPlayer::aspeto:

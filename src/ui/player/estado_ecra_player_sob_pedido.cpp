@@ -190,9 +190,9 @@ void EstadoEcraPlayer::aoTerminarArrastoHorizontal(double velocidade) {
     }
     if (eCanal()) {
         if (borda == BordaGesto::esquerda) {
-            iniciarTarefa(escolherCanal());
+            iniciarTarefa(folhas_.escolherCanal());
         } else if (canal_ && canal_->inicioPrograma) {
-            iniciarTarefa(mostrarGuiaCanal());
+            iniciarTarefa(folhas_.mostrarGuiaCanal());
         }
     } else if (tipo_ == TipoReproducao::episodio && borda == BordaGesto::direita) {
         iniciarTarefa(escolherEpisodio());
