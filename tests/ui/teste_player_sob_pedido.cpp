@@ -282,7 +282,7 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.tituloRegisto());
         QTRY_VERIFY(b.motor);
-        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
+        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
                                QStringLiteral("legenda.srt"));
         b.instantaneo(EstadoPlayer::aTocar, 0);
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
@@ -918,21 +918,21 @@ private Q_SLOTS:
                                        faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en")),
                                        faixa(QStringLiteral("sub"), QStringLiteral("3"), QStringLiteral("pt"))});
         teste::rodarCiclo(10);
-        iniciarTarefa(e.abrirMenuAudioLegendas());
+        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_VERIFY(folhas.ultimo());
         QVERIFY(folhas.escolher(QStringLiteral("EN · ") + pt().estereo()));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set aid=2")));
-        iniciarTarefa(e.abrirMenuAudioLegendas());
+        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QVERIFY(folhas.escolher(QStringLiteral("PT")));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=3")));
-        iniciarTarefa(e.abrirMenuAudioLegendas());
+        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QVERIFY(folhas.escolher(pt().desligadas()));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=no")));
         // Dismissed: nothing more reaches the engine.
         const qsizetype antes = b.motor->registo.size();
-        iniciarTarefa(e.abrirMenuAudioLegendas());
+        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 4);
         folhas.ultimo()->dispensar();
         teste::rodarCiclo(20);

@@ -92,8 +92,7 @@ QString InstantaneoQml::textoVelocidade(double velocidade) {
 // --- EstadoEcraPlayer: set-up ------------------------------------------------------------
 
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
-    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)),
-      relogioLegendas_(new RelogioLegendas(this)) {
+    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {
     VisibilidadeControlos::Ligacoes v;
     v.coberto = [this] { return outraRotaPorCima(); };
     v.opcoesFixas = [this] { return !eClasseDesktop(classeAparelho()); };
@@ -129,6 +128,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::posicaoLegendasMudou, this,
             &EstadoEcraPlayer::posicaoLegendasMudou);
@@ -382,7 +382,7 @@ void EstadoEcraPlayer::aplicarFaixasLembradas() {
     }
     // An online subtitle is drawn by the screen with the engine's own off: a
     // remembered engine track would put a second subtitle under it.
-    if (!legenda || relogioLegendas_->temDocumento()) {
+    if (!legenda || legendas_.relogio()->temDocumento()) {
         return;
     }
     if (*legenda == QLatin1String("off")) {
@@ -531,7 +531,7 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
     if (!posicaoInicial) {
         primeiroATocar_ = false;
         // Another stream from its start: the online subtitle was for the one before.
-        largarLegendaExterna();
+        legendas_.largarLegendaExterna();
     }
     try {
         // Each task in its own statement: GCC 12 mishandles arguments built
@@ -581,12 +581,10 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
         paraControlos.aoVivo = true;
     }
     feed_->publicar(paraControlos);
-    if (relogioLegendas_->temDocumento()) {
-        relogioLegendas_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, velocidade_);
-    }
+    legendas_.aoInstantaneo(instantaneo);
     if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
         primeiroATocar_ = true;
-        iniciarTarefa(restaurarLegendaOnline());
+        iniciarTarefa(legendas_.restaurarLegendaOnline());
     }
     sessao_.retomarPosicao(instantaneo);
     supervisor_.supervisionarCarga(instantaneo);
@@ -634,7 +632,7 @@ void EstadoEcraPlayer::libertar() {
         janela_->agendarSaidaEcraInteiroDoPlayer();
     }
     agenda_.cancelarTodos();
-    relogioLegendas_->limpar();
+    legendas_.libertar();
     QObject::disconnect(ligacaoEstados_);
     subscricaoMetricas_.cancelar();
     if (controlador_) {
@@ -878,7 +876,7 @@ void EstadoEcraPlayer::avancarSegundos(int segundos) {
         return;
     }
     const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
-    ressincronizarLegenda(alvo);
+    legendas_.ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -887,7 +885,7 @@ void EstadoEcraPlayer::irPara(double segundos) {
         return;
     }
     const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
-    ressincronizarLegenda(alvo);
+    legendas_.ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -927,7 +925,7 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
         controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty() ||
-                         relogioLegendas_->temDocumento());
+                         legendas_.relogio()->temDocumento());
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
     c.ofertaSalto = sessao_.ofertaSalto(atual_).has_value();
     return c;
@@ -1129,7 +1127,7 @@ QString EstadoEcraPlayer::nomeFonteAtual() const {
 namespace {
 QCoro::Task<std::optional<QVariant>> correrMenuAudioLegendas(QPointer<EstadoEcraPlayer> eu) {
     if (eu) {
-        co_await eu->abrirMenuAudioLegendas();
+        co_await eu->legendas().abrirMenuAudioLegendas();
     }
     co_return std::nullopt;
 }
@@ -1167,6 +1165,24 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     c.tocarCanal = [this](CanalPtr canal) { return abrirCanalEscolhido(std::move(canal)); };
     return c;
 }
+
+LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
+    LegendasEcraPlayer::Contexto c;
+    c.tipo = &tipo_;
+    c.titulo = &titulo_;
+    c.episodio = &episodio_;
+    c.idEpisodio = &idEpisodio_;
+    c.atual = &atual_;
+    c.velocidade = &velocidade_;
+    c.definicoes = [this] { return definicoes_.data(); };
+    c.faixasSerie = [this] { return faixasSerie_.data(); };
+    c.controlador = [this] { return controlador_.data(); };
+    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
+    return c;
+}
+
+void EstadoEcraPlayer::abrirMenuAudioLegendasQml() { iniciarTarefa(legendas_.abrirMenuAudioLegendas()); }
 
 QCoro::Task<> EstadoEcraPlayer::abrirCanalEscolhido(CanalPtr canal) {
     canal_ = std::move(canal);

@@ -17,6 +17,7 @@
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
 #include "ui/player/folhas_player.h"
+#include "ui/player/legendas_ecra_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
@@ -333,40 +334,15 @@ public:
     ZappingCanais &zapping() { return zapping_; }
     SessaoSobPedido &sessao() { return sessao_; }
     FolhasPlayer &folhas() { return folhas_; }
+    LegendasEcraPlayer &legendas() { return legendas_; }
 
-    // --- subtitles ---
-    // Where the online subtitle service comes from (default: the process's).
-    using FonteServicoLegendas = std::function<QCoro::Task<ServicoLegendas *>()>;
-    void definirServicoLegendas(FonteServicoLegendas fonte) { fonteServicoLegendas_ = std::move(fonte); }
-    RelogioLegendas *relogioLegendas() const { return relogioLegendas_; }
-    static constexpr qint64 avisoLegendaMs = 4000;
-    static constexpr qint64 avisoLegendaLongoMs = 8000;
-    static const QList<Duracao> &atrasosLegenda();
-    QString textoAtraso(Duracao atraso) const;
-    QCoro::Task<> escolherAtrasoLegenda();
-    void anexarLegendaExterna(DocumentoLegendas documento, const QString &rotulo);
-    void largarLegendaExterna();
-    void mostrarAvisoLegenda(std::optional<QString> texto, bool persistente = false);
-    QString textoErroLegendas(const LegendasException &erro) const;
-    void lembrarFaixaSerie(std::optional<QString> id, bool legenda);
-    // The series' title id while an episode plays.
-    std::optional<QString> idSerieAtual() const;
-    // The episode's id, the film's title id; none for a channel.
-    std::optional<QString> idConteudoAtual() const;
-    void ressincronizarLegenda(Duracao posicao);
-    // The audio and subtitles menu, its online search and results sheet.
-    QCoro::Task<> abrirMenuAudioLegendas();
+    // --- subtitles (their part holds them) ---
+    using FonteServicoLegendas = LegendasEcraPlayer::FonteServicoLegendas;
+    void definirServicoLegendas(FonteServicoLegendas fonte) { legendas_.definirServicoLegendas(std::move(fonte)); }
+    RelogioLegendas *relogioLegendas() const { return legendas_.relogio(); }
     Q_INVOKABLE void abrirMenuAudioLegendasQml();
     // The remote's audio and subtitle key: the menu with the controls kept up meanwhile.
     QCoro::Task<> menuAudioLegendasPorTecla();
-    QCoro::Task<> procurarLegendasOnline(ServicoLegendas *servico);
-    QCoro::Task<> aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado, bool guardada);
-    std::optional<PedidoLegenda> pedidoLegenda() const;
-    // The wanted subtitle language: the profile's default, else the interface's.
-    QString linguaLegendaPretendida() const;
-    bool semLegendaNaLingua() const;
-    QCoro::Task<> restaurarLegendaOnline();
-    std::optional<QString> detalheResultadoLegenda(const ResultadoLegenda &resultado, bool guardada) const;
 
     // --- lifecycle ---
     void iniciar();
@@ -552,7 +528,7 @@ public:
     int passoBarra() const;
     QString textoRetorno() const { return visibilidade_.textoRetorno(); }
     bool retornoDireita() const { return visibilidade_.retornoDireita(); }
-    QString textoAviso() const { return textoAviso_.value_or(QString()); }
+    QString textoAviso() const { return legendas_.textoAviso(); }
     QString digitosCanal() const { return zapping_.digitos(); }
     bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede(); }
     QString textoErro() const;
@@ -608,6 +584,7 @@ private:
     void aplicarFaixasLembradas();
     ListaCanais canaisDaLista() const;
     FolhasPlayer::Contexto contextoFolhas();
+    LegendasEcraPlayer::Contexto contextoLegendas();
     // The picked channel plays afresh, even the one playing.
     QCoro::Task<> abrirCanalEscolhido(CanalPtr canal);
     void registarCanalVisto();
@@ -652,7 +629,6 @@ private:
     // View.
     bool mudo_ = false;
     double velocidade_ = 1.0;
-    std::optional<QString> textoAviso_;
     std::function<QString(const AppLocalizations &)> erro_;
     QList<EntradaControlo> entradas_;
     Aspeto aspeto_ = Aspeto::automatico;
@@ -674,13 +650,10 @@ private:
     bool libertado_ = false;
     qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
-    // Subtitles.
-    RelogioLegendas *relogioLegendas_ = nullptr;
-    FonteServicoLegendas fonteServicoLegendas_;
-    static constexpr int prazoAvisoLegenda = 100;
     // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};
     FolhasPlayer folhas_{agenda_, contextoFolhas()};
+    LegendasEcraPlayer legendas_{agenda_, contextoLegendas()};
 };
 
 } // namespace zuna

@@ -179,7 +179,7 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
             c.detalhe = rotuloFaixaAudioAtual(controlador_, m.estereo(), [&m](const QString &id) {
                             return m.faixa(id);
                         }).value_or(m.automatico());
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->abrirMenuAudioLegendas()); };
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->legendas_.abrirMenuAudioLegendas()); };
             break;
         case EntradaMenuPlayer::informacao: {
             const std::optional<QString> codec = info ? info->rotuloCodecVideo() : std::nullopt;
@@ -223,7 +223,7 @@ QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
     if (eCanal() || !controlador_) {
         co_return;
     }
-    ressincronizarLegenda(posicao);
+    legendas_.ressincronizarLegenda(posicao);
     QPointer<ControladorPlayer> c = controlador_;
     co_await c->procurar(posicao);
 }
@@ -247,8 +247,8 @@ QCoro::Task<> EstadoEcraPlayer::escolherVelocidade() {
     eu->mudar();
     // The subtitle clock goes on from where it is at the new rate, without
     // waiting for the engine's next report.
-    if (eu->relogioLegendas_->temDocumento()) {
-        eu->relogioLegendas_->reportar(eu->atual_.estado == EstadoPlayer::aTocar, eu->relogioLegendas_->posicao(), v);
+    if (RelogioLegendas *r = eu->legendas_.relogio(); r->temDocumento()) {
+        r->reportar(eu->atual_.estado == EstadoPlayer::aTocar, r->posicao(), v);
     }
     if (eu->ajustes_) {
         eu->ajustes_->definirVelocidade(v);
