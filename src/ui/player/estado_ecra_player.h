@@ -1,9 +1,9 @@
 // The player screen's state: attaches to the shared player for one channel,
 // film or episode, opens it (unless a browsing screen already did), follows
-// every snapshot, keeps the controls' visibility and options panel, the short
-// feedback and notices, watches a stream that stays loading or in error and
-// reopens it on a growing schedule, and maps every key to the screen's actions.
-// The QML screen (EcraPlayer) only lays out and forwards input.
+// every snapshot and maps every key to the screen's actions. What the QML
+// screen (EcraPlayer) reads stays here; the work is its parts': the controls'
+// visibility, the stream's supervision, zapping, the on-demand session, the
+// live sheets and the subtitles. The QML only lays out and forwards input.
 #pragma once
 
 #include "catalogue/canal.h"
