@@ -921,7 +921,7 @@ private Q_SLOTS:
         };
         // One source: recent, favourites, then categories; the playing channel
         // is in neither of the first two.
-        QList<GrupoFolha> g = e.gruposCanais();
+        QList<GrupoFolha> g = e.folhas().gruposCanais();
         QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Notícias", "Desporto"}));
         QCOMPARE(g[0].itens.size(), 1);
         QCOMPARE(g[0].itens[0].valor.toString(), QStringLiteral("xa:2"));
@@ -947,7 +947,7 @@ private Q_SLOTS:
         b.catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Painel A"));
         b.catalogo.nomearFonte(QStringLiteral("b"), QStringLiteral("Painel B"));
         b.catalogo.nomearFonte(QStringLiteral("c"), QStringLiteral("Painel C"));
-        g = e.gruposCanais();
+        g = e.folhas().gruposCanais();
         QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Painel A^", "Notícias>", "Desporto>",
                                            "Painel B^", "Filmes>"}));
         QCOMPARE(g[6].todosItens().value(0).numero, QStringLiteral("4"));
@@ -956,7 +956,7 @@ private Q_SLOTS:
         // A hidden source's channels leave the recent and favourite groups.
         definicoes.definirFonteVisivel(QStringLiteral("a"), false);
         favoritos.alternar(QStringLiteral("xb:9"));
-        g = e.gruposCanais();
+        g = e.folhas().gruposCanais();
         QCOMPARE(g.first().titulo, QStringLiteral("Favoritos"));
         QCOMPARE(g.first().itens.size(), 1);
         QCOMPARE(g.first().itens[0].valor.toString(), QStringLiteral("xb:9"));
@@ -1043,7 +1043,7 @@ private Q_SLOTS:
             p->dispensar();
         });
         auto abrir = [&] {
-            teste::aguardar(e.escolherCanal());
+            teste::aguardar(e.folhas().escolherCanal());
             return vistos;
         };
         QCOMPARE(abrir(), (QStringList{"Notícias/1", "Desporto/1"}));
@@ -1055,7 +1055,7 @@ private Q_SLOTS:
                                         canal(QStringLiteral("xa:3"))},
                                    {});
         QCOMPARE(abrir(), (QStringList{"Notícias/2", "Filmes/1"}));
-        QList<GrupoFolha> g = e.gruposCanais();
+        QList<GrupoFolha> g = e.folhas().gruposCanais();
         QVERIFY(g[0].contem(QStringLiteral("xa:3")));
         QVERIFY(!g[0].contem(QStringLiteral("xa:2")));
         QCOMPARE(g[0].todosItens().value(1).numero, QStringLiteral("3"));
@@ -1063,7 +1063,7 @@ private Q_SLOTS:
         // A category hidden in the settings leaves; the numbers follow the visible list.
         definicoes.esconderCategorias(Definicoes::TipoCategoria::canal, QStringLiteral("a"), {QStringLiteral("Filmes")});
         QCOMPARE(abrir(), (QStringList{"Notícias/2"}));
-        QCOMPARE(e.gruposCanais()[0].todosItens().value(1).numero, QStringLiteral("2"));
+        QCOMPARE(e.folhas().gruposCanais()[0].todosItens().value(1).numero, QStringLiteral("2"));
 
         // Two sources: a source renamed, with the list itself unchanged, renames its heading.
         b.catalogo.aplicarCatalogo({}, {canal(QStringLiteral("xa:1")), canal(QStringLiteral("xb:1"), QStringLiteral("Filmes"))},
@@ -1106,7 +1106,7 @@ private Q_SLOTS:
         // The guide heads the channel's now and next, and the sheet lists its programmes.
         QTRY_COMPARE(e.programaAtual(), QStringLiteral("Jornal & Tempo"));
         const QDateTime momento = QDateTime::fromMSecsSinceEpoch(agora);
-        QList<OpcaoEscolha> opcoes = e.opcoesGuiaCanal(momento);
+        QList<OpcaoEscolha> opcoes = e.folhas().opcoesGuiaCanal(momento);
         QCOMPARE(opcoes.size(), 3);
         QCOMPARE(opcoes[0].rotulo, QStringLiteral("Jornal & Tempo"));
         QCOMPARE(opcoes[0].icone, QStringLiteral("play_circle"));
@@ -1117,7 +1117,7 @@ private Q_SLOTS:
         QCOMPARE(opcoes[1].icone, QStringLiteral("schedule"));
         // No stop: the start alone; once started it counts as airing.
         QCOMPARE(opcoes[2].detalhe, formatarHoraMinuto(QDateTime::fromMSecsSinceEpoch(agora + 2 * h)));
-        QCOMPARE(e.opcoesGuiaCanal(momento.addSecs(3 * 3600))[2].icone, QStringLiteral("play_circle"));
+        QCOMPARE(e.folhas().opcoesGuiaCanal(momento.addSecs(3 * 3600))[2].icone, QStringLiteral("play_circle"));
 
         // Opened: the guide text, the channel's name, nothing selected; choosing only closes it.
         int escolhidas = 0;
@@ -1127,7 +1127,7 @@ private Q_SLOTS:
         });
         e.definirControlosVisiveis(false);
         const int cargas = b.cargas().size();
-        auto tarefa = e.mostrarGuiaCanal();
+        auto tarefa = e.folhas().mostrarGuiaCanal();
         teste::aguardar(std::move(tarefa));
         QCOMPARE(escolhidas, 1);
         QCOMPARE(resposta.pedidos.size(), 1);
@@ -1137,7 +1137,7 @@ private Q_SLOTS:
 
         // A channel without a guide entry: its own now, and no next when that is "—".
         auto &f = b.abrirCanal(QStringLiteral("c2"));
-        opcoes = f.opcoesGuiaCanal(momento);
+        opcoes = f.folhas().opcoesGuiaCanal(momento);
         QCOMPARE(opcoes.size(), 1);
         QCOMPARE(opcoes[0].valor.toString(), QStringLiteral("agora"));
         QCOMPARE(opcoes[0].rotulo, QStringLiteral("Desenhos"));
@@ -1179,7 +1179,7 @@ private Q_SLOTS:
             QCOMPARE(folha->programasQml()[0].toMap()[QStringLiteral("titulo")].toString(), QStringLiteral("Golo!"));
             folha->escolher(0);
         });
-        teste::aguardar(e.escolherCanal());
+        teste::aguardar(e.folhas().escolherCanal());
         QCOMPARE(resposta.pedidos.size(), 1);
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));
         QTRY_COMPARE(b.cargas().size(), 2);
@@ -1190,12 +1190,12 @@ private Q_SLOTS:
         // Choosing the playing channel opens it again; dismissing changes nothing.
         QObject::disconnect(resposta.ligacao);
         RespostaModais mesma([](PedidoModal *p) { p->folhaAgrupada()->escolher(p->folhaAgrupada()->itemAtual()); });
-        teste::aguardar(e.escolherCanal());
+        teste::aguardar(e.folhas().escolherCanal());
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));
         QTRY_COMPARE(b.cargas().size(), 3);
         QObject::disconnect(mesma.ligacao);
         RespostaModais nada([](PedidoModal *p) { p->dispensar(); });
-        teste::aguardar(e.escolherCanal());
+        teste::aguardar(e.folhas().escolherCanal());
         teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 3);
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));

@@ -234,7 +234,7 @@ private Q_SLOTS:
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f2"));
         c.faixasDoMotor({{QStringLiteral("3"), QStringLiteral("eng")}});
         Folhas folhas;
-        teste::aguardar(e.abrirMenuAudioLegendas());
+        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
         QCOMPARE(folhas.vistas.size(), 1);
         QCOMPARE(folhas.vistas[0].titulo, QStringLiteral("Áudio e legendas"));
         const QStringList rotulos = folhas.vistas[0].rotulos();
@@ -256,7 +256,7 @@ private Q_SLOTS:
         Folhas folhas;
         folhas.escolher(QStringLiteral("Procurar online…"));
         folhas.escolher(QStringLiteral("PT.0"));
-        teste::aguardar(e.abrirMenuAudioLegendas());
+        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
         // Only an English engine track: the search says none is in the wanted language.
         QCOMPARE(folhas.vistas[0].detalhe(QStringLiteral("Procurar online…")), QStringLiteral("Nenhuma na sua língua"));
         // The languages asked, in order, and the sheet grouped by language.
@@ -287,7 +287,7 @@ private Q_SLOTS:
                  QStringLiteral("Olá mundo"));
 
         // The menu again: the attached subtitle and its delay; the quota left.
-        teste::aguardar(e.abrirMenuAudioLegendas());
+        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
         const auto &menu = folhas.vistas.last();
         QCOMPARE(menu.detalhe(QStringLiteral("Legenda online")), QStringLiteral("PT.0"));
         QCOMPARE(menu.detalhe(QStringLiteral("Atraso da legenda")), QStringLiteral("Sem atraso"));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         // The saved result is marked in a new search, and choosing it needs no download.
         folhas.escolher(QStringLiteral("Procurar online…"));
         folhas.escolher(QStringLiteral("PT.0"));
-        teste::aguardar(e.abrirMenuAudioLegendas());
+        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
         QCOMPARE(folhas.vistas.last().detalhe(QStringLiteral("PT.0")), QStringLiteral("Guardada neste aparelho"));
         QCOMPARE(folhas.vistas.last().subtitulo, QStringLiteral("Restam 3 downloads hoje"));
         QCOMPARE(c.api.descargas().size(), 1);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         c.resultados(50, 5);
         Folhas folhas;
-        teste::aguardar(e.procurarLegendasOnline(c.servico.get()));
+        teste::aguardar(e.legendas().procurarLegendasOnline(c.servico.get()));
         QCOMPARE(folhas.vistas.size(), 1);
         QCOMPARE(folhas.vistas[0].opcoes.size(), 40);
     }
@@ -315,7 +315,7 @@ private Q_SLOTS:
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         Folhas folhas;
-        teste::aguardar(e.procurarLegendasOnline(c.servico.get()));
+        teste::aguardar(e.legendas().procurarLegendasOnline(c.servico.get()));
         QCOMPARE(e.textoAviso(), QStringLiteral("Não há legendas online para isto."));
         // (The provider's empty answer is kept for the run: a fresh scene for the next case.)
         Cena d;
@@ -323,7 +323,7 @@ private Q_SLOTS:
         d.resultados(1, 0);
         d.descargaDe("isto não é uma legenda");
         folhas.escolher(QStringLiteral("PT.0"));
-        teste::aguardar(outro.procurarLegendasOnline(d.servico.get()));
+        teste::aguardar(outro.legendas().procurarLegendasOnline(d.servico.get()));
         QCOMPARE(outro.textoAviso(), QStringLiteral("Não foi possível ler esse ficheiro de legenda."));
         QVERIFY(!outro.relogioLegendas()->temDocumento());
     }
@@ -336,7 +336,7 @@ private Q_SLOTS:
             {}, 0, c.relogio.agora().addSecs(7200).toString(Qt::ISODateWithMs), 406)});
         Folhas folhas;
         folhas.escolher(QStringLiteral("PT.0"));
-        teste::aguardar(e.procurarLegendasOnline(c.servico.get()));
+        teste::aguardar(e.legendas().procurarLegendasOnline(c.servico.get()));
         const QStringList linhas = e.textoAviso().split(QLatin1Char('\n'));
         QCOMPARE(linhas.size(), 2);
         QVERIFY2(linhas[0].startsWith(QStringLiteral("Os downloads de legendas de hoje acabaram")), qPrintable(linhas[0]));
@@ -362,9 +362,9 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        QCOMPARE(e.textoErroLegendas(LegendasException(QStringLiteral("x"), MotivoFalha(motivo))), texto);
+        QCOMPARE(e.legendas().textoErroLegendas(LegendasException(QStringLiteral("x"), MotivoFalha(motivo))), texto);
         // A daily limit without a renewal time reads as the generic failure.
-        QCOMPARE(e.textoErroLegendas(LegendasException(QStringLiteral("x"), MotivoFalha::limitePedidos, true)),
+        QCOMPARE(e.legendas().textoErroLegendas(LegendasException(QStringLiteral("x"), MotivoFalha::limitePedidos, true)),
                  QStringLiteral("Não foi possível obter legendas online."));
     }
 
@@ -372,28 +372,28 @@ private Q_SLOTS:
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         const DocumentoLegendas documento = lerDocumentoLegendasAgora(QString::fromUtf8(srt));
-        e.anexarLegendaExterna(documento, QStringLiteral("R"));
+        e.legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
         Folhas folhas;
         folhas.escolher(QStringLiteral("Atraso da legenda"));
         folhas.escolher(QStringLiteral("+2 s"));
-        teste::aguardar(e.abrirMenuAudioLegendas());
+        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
         QCOMPARE(folhas.vistas[1].titulo, QStringLiteral("Atraso da legenda"));
         QCOMPARE(folhas.vistas[1].opcoes.size(), 41);
         QCOMPARE(e.relogioLegendas()->atraso(), DuracaoLegenda(2s));
         QCOMPARE(c.faixas->atrasoLegenda(QStringLiteral("f1")), 2000ms);
         // A new document on the same film takes the remembered delay.
-        e.largarLegendaExterna();
-        e.anexarLegendaExterna(documento, QStringLiteral("R"));
+        e.legendas().largarLegendaExterna();
+        e.legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
         QCOMPARE(e.relogioLegendas()->atraso(), DuracaoLegenda(2s));
 
         // On a channel the delay applies but is not remembered.
         auto &canal = c.abrir(QStringLiteral("canal"), QStringLiteral("c1"));
-        canal.anexarLegendaExterna(documento, QStringLiteral("R"));
+        canal.legendas().anexarLegendaExterna(documento, QStringLiteral("R"));
         folhas.escolher(QStringLiteral("−1,5 s"));
-        teste::aguardar(canal.escolherAtrasoLegenda());
+        teste::aguardar(canal.legendas().escolherAtrasoLegenda());
         QCOMPARE(canal.relogioLegendas()->atraso(), DuracaoLegenda(-1500ms));
         QCOMPARE(c.faixas->atrasoLegenda(QStringLiteral("c1")), 0ms);
-        QVERIFY(!canal.idConteudoAtual());
+        QVERIFY(!canal.legendas().idConteudoAtual());
     }
 
     void faixaDoMotorLargaELegendaOnlineEsquecida() {
@@ -402,15 +402,15 @@ private Q_SLOTS:
         c.faixasDoMotor({{QStringLiteral("3"), QStringLiteral("ger")}});
         c.faixas->definirLegendaOnline(QStringLiteral("f1"), {QStringLiteral("opensubtitles"), QStringLiteral("9"),
                                                               QStringLiteral("pt-pt"), QStringLiteral("R")});
-        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
         Folhas folhas;
         // Choosing the attached subtitle again changes nothing.
         folhas.escolher(QStringLiteral("Legenda online"));
-        teste::aguardar(e.abrirMenuAudioLegendas());
+        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
         QVERIFY(e.relogioLegendas()->temDocumento());
         const QString faixa = folhas.vistas[0].rotulos().last();
         folhas.escolher(faixa);
-        teste::aguardar(e.abrirMenuAudioLegendas());
+        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
         QVERIFY(!e.relogioLegendas()->temDocumento());
         QVERIFY(!c.faixas->legendaOnlineDe(QStringLiteral("f1")));
         QCOMPARE(c.motor->registo.last(), QStringLiteral("set sid=3"));
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QTRY_COMPARE(c.motor->entradas(QStringLiteral("set aid=")), QStringList{QStringLiteral("set aid=2")});
         QTRY_COMPARE(c.motor->entradas(QStringLiteral("set sid=")), QStringList{QStringLiteral("set sid=3")});
 
-        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
         QCOMPARE(c.motor->entradas(QStringLiteral("set sid=")).constLast(), QStringLiteral("set sid=no"));
         teste::aguardar(e.reabrirStream(false, Duracao(10s)));
         QVERIFY(e.relogioLegendas()->temDocumento());
@@ -521,7 +521,7 @@ private Q_SLOTS:
     void outroStreamLargaALegenda() {
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
         // Reopening from a position keeps it; a new stream from its start drops it.
         teste::aguardar(e.reabrirStream(false, Duracao(10s)));
         QVERIFY(e.relogioLegendas()->temDocumento());
@@ -535,7 +535,7 @@ private Q_SLOTS:
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         QTRY_VERIFY(e.controlador());
         e.aoInstantaneo(aTocar(2s));
-        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
+        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QString::fromUtf8(srt)), QStringLiteral("R"));
         QCOMPARE(e.relogioLegendas()->taxa(), 1.0);
         Folhas folhas;
         folhas.escolher(QStringLiteral("1.5x"));
@@ -555,7 +555,7 @@ private Q_SLOTS:
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
         Folhas folhas;
         folhas.escolher(QStringLiteral("Procurar online…"));
-        teste::aguardar(e.abrirMenuAudioLegendas());
+        teste::aguardar(e.legendas().abrirMenuAudioLegendas());
         QCOMPARE(folhas.vistas[0].detalhe(QStringLiteral("Procurar online…")),
                  QStringLiteral("O serviço de legendas está desligado nesta versão."));
         QCOMPARE(e.textoAviso(), QStringLiteral("O serviço de legendas está desligado nesta versão."));
@@ -565,17 +565,17 @@ private Q_SLOTS:
     void avisosDuram4Ou8Segundos() {
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        e.mostrarAvisoLegenda(QStringLiteral("um"));
+        e.legendas().mostrarAvisoLegenda(QStringLiteral("um"));
         c.passar(3000);
-        e.mostrarAvisoLegenda(QStringLiteral("dois\nlinhas"));
+        e.legendas().mostrarAvisoLegenda(QStringLiteral("dois\nlinhas"));
         c.passar(7999);
         QCOMPARE(e.textoAviso(), QStringLiteral("dois\nlinhas"));
         c.passar(1);
         QVERIFY(e.textoAviso().isEmpty());
-        e.mostrarAvisoLegenda(QStringLiteral("fica"), true);
+        e.legendas().mostrarAvisoLegenda(QStringLiteral("fica"), true);
         c.passar(60000);
         QCOMPARE(e.textoAviso(), QStringLiteral("fica"));
-        e.mostrarAvisoLegenda(std::nullopt);
+        e.legendas().mostrarAvisoLegenda(std::nullopt);
         QVERIFY(e.textoAviso().isEmpty());
     }
 
@@ -593,8 +593,8 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         Cena c;
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        QCOMPARE(e.textoAtraso(std::chrono::milliseconds(ms)), texto);
-        const auto &atrasos = EstadoEcraPlayer::atrasosLegenda();
+        QCOMPARE(e.legendas().textoAtraso(std::chrono::milliseconds(ms)), texto);
+        const auto &atrasos = LegendasEcraPlayer::atrasosLegenda();
         QCOMPARE(atrasos.size(), 41);
         QCOMPARE(atrasos.first(), Duracao(-10s));
         QCOMPARE(atrasos[20], Duracao(0));

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneo()->duracao() > 0, 20000);
 
         // A two-line cue over the video, with bold and italic runs and the outline.
-        estado->anexarLegendaExterna(
+        estado->legendas().anexarLegendaExterna(
             lerDocumentoLegendasAgora(QStringLiteral("1\n00:00:00,000 --> 01:00:00,000\n"
                                                      "<i>Onde</i> é que <b>estavas</b>?\nÀ tua espera, há horas.\n")),
             QStringLiteral("A.Longa.Viagem.2024.1080p.WEB"));

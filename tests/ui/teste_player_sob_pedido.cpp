@@ -228,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(!b.progresso.foiVisto(kFilme));
         b.instantaneo(EstadoPlayer::aTocar, 3240);
         QVERIFY(b.progresso.foiVisto(kFilme));
-        QVERIFY(e.vistoMarcado());
+        QVERIFY(e.sessao().vistoMarcado());
 
         // Leaving saves once more, at once.
         b.instantaneo(EstadoPlayer::emPausa, 3300);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.tituloRegisto());
         QTRY_VERIFY(b.motor);
-        e.anexarLegendaExterna(lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
+        e.legendas().anexarLegendaExterna(lerDocumentoLegendasAgora(QStringLiteral("1\n00:30:00,500 --> 00:30:03,000\nOlá\n")),
                                QStringLiteral("legenda.srt"));
         b.instantaneo(EstadoPlayer::aTocar, 0);
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
@@ -354,7 +354,7 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
         QTRY_VERIFY(e.episodio());
         QTRY_COMPARE(b.cargas().size(), 1);
-        QCOMPARE(e.idProgresso(), std::optional(QStringLiteral("t10-s1e1")));
+        QCOMPARE(e.sessao().idProgresso(), std::optional(QStringLiteral("t10-s1e1")));
         b.instantaneo(EstadoPlayer::aTocar, 3500);
         QVERIFY(b.progresso.foiVisto(QStringLiteral("t10-s1e1")));
         // With more to watch and the series not up to date, it is not closed.
@@ -365,8 +365,8 @@ private Q_SLOTS:
 
         b.instantaneo(EstadoPlayer::terminado, 3600);
         QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
-        QVERIFY(e.mascarar());
-        QVERIFY(!e.vistoMarcado());
+        QVERIFY(e.sessao().mascarar());
+        QVERIFY(!e.sessao().vistoMarcado());
         // Nothing of the old episode is left on show.
         QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
         QCOMPARE(e.instantaneoAtual().duracao, Duracao(0));
@@ -374,12 +374,12 @@ private Q_SLOTS:
         QTRY_COMPARE(b.cargas().size(), 2);
         // Until the new stream plays, reports show as loading and nothing is saved.
         b.instantaneo(EstadoPlayer::aCarregar, 3590);
-        QVERIFY(e.mascarar());
+        QVERIFY(e.sessao().mascarar());
         QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
         b.passar(5000);
         QCOMPARE(b.progresso.fracaoVista(QStringLiteral("t10-s1e2")), 0.0);
         b.instantaneo(EstadoPlayer::aTocar, 1);
-        QVERIFY(!e.mascarar());
+        QVERIFY(!e.sessao().mascarar());
         QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);
     }
 
@@ -399,16 +399,16 @@ private Q_SLOTS:
         // The switch's opening has been issued (the play that follows it went out).
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set pause=no")));
         b.instantaneo(EstadoPlayer::emPausa, 3590);
-        QVERIFY(e.mascarar());
+        QVERIFY(e.sessao().mascarar());
         QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aCarregar);
         QCOMPARE(e.instantaneoAtual().posicao, Duracao(0));
-        QVERIFY(!e.vistoMarcado());
+        QVERIFY(!e.sessao().vistoMarcado());
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
         b.instantaneo(EstadoPlayer::parado, 0);
-        QVERIFY(e.mascarar());
+        QVERIFY(e.sessao().mascarar());
         QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::parado);
         b.instantaneo(EstadoPlayer::aTocar, 1);
-        QVERIFY(!e.mascarar());
+        QVERIFY(!e.sessao().mascarar());
         QCOMPARE(e.instantaneoAtual().estado, EstadoPlayer::aTocar);
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("t10-s1e2")));
     }
@@ -459,7 +459,7 @@ private Q_SLOTS:
         b.conta.responderJson(QStringLiteral("intro-segments"),
                               {{"inicio_ms", 60000}, {"fim_ms", 90000}, {"creditos", {{"inicio_ms", 3000000}}}});
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(e.intro());
+        QTRY_VERIFY(e.sessao().intro());
         const auto pedidos = b.conta.pedidos(QStringLiteral("intro-segments"));
         QCOMPARE(pedidos.size(), qsizetype(1));
         QCOMPARE(pedidos[0].valorConsulta(QStringLiteral("season")), QStringLiteral("1"));
@@ -485,7 +485,7 @@ private Q_SLOTS:
         QCOMPARE(e.textoProximoEpisodio(), pt().episodioSeguinteNome(QStringLiteral("T1 E2")));
         QVERIFY(e.executar(AcaoTeclaPlayer::proximoEpisodio));
         QTRY_COMPARE(e.episodio()->chave, QStringLiteral("t10-s1e2"));
-        QVERIFY(!e.intro());
+        QVERIFY(!e.sessao().intro());
         // The next episode's segments are asked for again (a new key).
         QTRY_COMPARE(b.conta.contagem(QStringLiteral("intro-segments")), 2);
     }
@@ -496,7 +496,7 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
         QTRY_COMPARE(b.conta.contagem(QStringLiteral("intro-segments")), 1);
         teste::rodarCiclo(20);
-        QVERIFY(!e.intro());
+        QVERIFY(!e.sessao().intro());
         b.instantaneo(EstadoPlayer::aTocar, 3509);
         QVERIFY(!e.mostrarProximoEpisodio());
         b.instantaneo(EstadoPlayer::aTocar, 3510);
@@ -550,7 +550,7 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::aTocar, 0, 3600, estimada);
         QTRY_COMPARE(b.procuras().size(), 1);
         b.instantaneo(EstadoPlayer::aTocar, 3500, 3600, estimada);
-        QCOMPARE(e.vistoMarcado(), !estimada);
+        QCOMPARE(e.sessao().vistoMarcado(), !estimada);
         QCOMPARE(b.progresso.foiVisto(kFilme), !estimada);
         b.passar(5000);
         QCOMPARE(b.progresso.fracaoVista(kFilme), 3500.0 / 3600.0);
@@ -617,7 +617,7 @@ private Q_SLOTS:
         QTRY_VERIFY(e.episodio());
         const Episodio seguinte = *e.episodioSeguinte();
         b.instantaneo(EstadoPlayer::aTocar, 2800, 3000);
-        QVERIFY(e.vistoMarcado());
+        QVERIFY(e.sessao().vistoMarcado());
         e.libertar();
         QTRY_VERIFY(registo(kSerie));
         MetaWatchNext m = *registo(kSerie);
@@ -672,7 +672,7 @@ private Q_SLOTS:
         Banco b;
         b.conta.responderJson(QStringLiteral("intro-segments"), {{"inicio_ms", 60000}, {"fim_ms", 90000}});
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
-        QTRY_VERIFY(e.intro());
+        QTRY_VERIFY(e.sessao().intro());
         b.instantaneo(EstadoPlayer::aTocar, 52);
         const auto entradaSaltar = [&e] {
             return entradaOnde(e.entradasMenuOpcoes(),
@@ -892,7 +892,7 @@ private Q_SLOTS:
             i.info = v;
         }
         e.aoInstantaneo(i);
-        const QList<OpcaoEscolha> linhas = e.opcoesInfoStream();
+        const QList<OpcaoEscolha> linhas = e.folhas().opcoesInfoStream();
         QCOMPARE(linhas.size(), 5);
         QStringList valores;
         for (const OpcaoEscolha &o : linhas) {
@@ -918,21 +918,21 @@ private Q_SLOTS:
                                        faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en")),
                                        faixa(QStringLiteral("sub"), QStringLiteral("3"), QStringLiteral("pt"))});
         teste::rodarCiclo(10);
-        iniciarTarefa(e.abrirMenuAudioLegendas());
+        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_VERIFY(folhas.ultimo());
         QVERIFY(folhas.escolher(QStringLiteral("EN · ") + pt().estereo()));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set aid=2")));
-        iniciarTarefa(e.abrirMenuAudioLegendas());
+        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 2);
         QVERIFY(folhas.escolher(QStringLiteral("PT")));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=3")));
-        iniciarTarefa(e.abrirMenuAudioLegendas());
+        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QVERIFY(folhas.escolher(pt().desligadas()));
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sid=no")));
         // Dismissed: nothing more reaches the engine.
         const qsizetype antes = b.motor->registo.size();
-        iniciarTarefa(e.abrirMenuAudioLegendas());
+        iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 4);
         folhas.ultimo()->dispensar();
         teste::rodarCiclo(20);

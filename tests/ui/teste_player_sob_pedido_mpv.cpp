@@ -159,7 +159,7 @@ private Q_SLOTS:
 
         // Played on to 90 %: seen, from a position the engine really reached.
         QTRY_VERIFY_WITH_TIMEOUT(b.progresso.foiVisto(t->id), 20000);
-        QVERIFY(e.vistoMarcado());
+        QVERIFY(e.sessao().vistoMarcado());
         QVERIFY(segundos() >= 0.9 * duracao());
         QVERIFY(e.instantaneoAtual().estado != EstadoPlayer::terminado);
         e.libertar();
@@ -225,7 +225,7 @@ private Q_SLOTS:
         // The file is 6 s long: it ends by itself, is seen, and the next episode opens.
         QTRY_COMPARE_WITH_TIMEOUT(e.episodio()->chave, QStringLiteral("s1-s1e2"), 30000);
         QVERIFY(b.progresso.foiVisto(QStringLiteral("s1-s1e1")));
-        QTRY_VERIFY_WITH_TIMEOUT(!e.mascarar() && e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.sessao().mascarar() && e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("s1-s1e2")));
         e.libertar();
     }
@@ -241,7 +241,7 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("fc"));
         QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::aTocar, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(e.instantaneoAtual().estado == EstadoPlayer::erro, 40000);
-        QVERIFY(!e.vistoMarcado());
+        QVERIFY(!e.sessao().vistoMarcado());
         QVERIFY(!b.progresso.foiVisto(QStringLiteral("fc")));
         // The route stays: a failure is not an end.
         QCOMPARE(b.roteador.profundidade(), 2);

@@ -445,7 +445,7 @@ private Q_SLOTS:
         QVERIFY(icones.contains(QStringLiteral("playlist_play")));
         QVERIFY(capturar(palco, QStringLiteral("menu_opcoes")));
 
-        iniciarTarefa(estado->abrirMenuAudioLegendas());
+        iniciarTarefa(estado->legendas().abrirMenuAudioLegendas());
         QTRY_VERIFY(Modais::processo().aberto());
         QVERIFY(Modais::processo().aberto()->opcoesQml().size() >= 1);
         QVERIFY(capturar(palco, QStringLiteral("menu_audio_legendas")));

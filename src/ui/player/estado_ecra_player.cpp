@@ -92,8 +92,50 @@ QString InstantaneoQml::textoVelocidade(double velocidade) {
 // --- EstadoEcraPlayer: set-up ------------------------------------------------------------
 
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
-    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)),
-      relogioLegendas_(new RelogioLegendas(this)) {}
+    : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {
+    VisibilidadeControlos::Ligacoes v;
+    v.coberto = [this] { return outraRotaPorCima(); };
+    v.opcoesFixas = [this] { return !eClasseDesktop(classeAparelho()); };
+    v.visiveisMudaram = [this](bool visiveis) {
+        if (gestor_) {
+            gestor_->avisarControlosVisiveis(visiveis);
+        }
+    };
+    v.alturaLegendas = [this] { return definicoes_ ? std::optional<double>(definicoes_->posicaoLegenda()) : std::nullopt; };
+    v.aplicarEstiloLegendas = [this](double elevacao) {
+        if (!controlador_) {
+            return false;
+        }
+        iniciarTarefa(controlador_->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(),
+                                                          elevacao, definicoes_->tamanhoLegenda()));
+        return true;
+    };
+    visibilidade_.definirLigacoes(std::move(v));
+    SupervisorStream::Ligacoes l;
+    l.atual = [this]() -> const InstantaneoPlayer & { return atual_; };
+    l.eCanal = [this] { return eCanal(); };
+    l.canal = [this] { return canal_; };
+    l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
+    l.desistir = [this] { desistirReligar(); };
+    supervisor_.definirLigacoes(std::move(l));
+    connect(&supervisor_, &SupervisorStream::mudou, this, &EstadoEcraPlayer::mudou);
+    ZappingCanais::Ligacoes z;
+    z.lista = [this] { return canaisDaLista(); };
+    z.canal = [this] { return canal_; };
+    z.historico = [this] { return historico_ ? historico_->ids() : QStringList(); };
+    z.canalPorId = [this](const QString &id) { return catalogo_ ? catalogo_->canalPorId(id) : nullptr; };
+    z.mudar = [this](CanalPtr canal) { return mudarCanal(std::move(canal)); };
+    zapping_.definirLigacoes(std::move(z));
+    connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&visibilidade_, &VisibilidadeControlos::posicaoLegendasMudou, this,
+            &EstadoEcraPlayer::posicaoLegendasMudou);
+    connect(&visibilidade_, &VisibilidadeControlos::focarRepouso, this, &EstadoEcraPlayer::focarRepouso);
+    connect(&visibilidade_, &VisibilidadeControlos::restaurarFocoControlos, this,
+            &EstadoEcraPlayer::restaurarFocoControlos);
+}
 
 EstadoEcraPlayer::~EstadoEcraPlayer() {
     libertar();
@@ -204,6 +246,21 @@ void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
 
 ControladorPlayer *EstadoEcraPlayer::controlador() const { return controlador_; }
 
+SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
+    SessaoSobPedido::Contexto c;
+    c.tipo = &tipo_;
+    c.titulo = &titulo_;
+    c.episodio = &episodio_;
+    c.temporadas = &temporadas_;
+    c.atual = &atual_;
+    c.progresso = [this] { return progresso_.data(); };
+    c.controlador = [this] { return controlador_.data(); };
+    c.segmentos = [this] { return segmentosSalto_.data(); };
+    c.posicaoReligacao = [this] { return supervisor_.religando() ? supervisor_.posicaoBoa() : std::nullopt; };
+    c.irPara = [this](Duracao posicao) { return irParaPosicao(posicao); };
+    return c;
+}
+
 const AppLocalizations *EstadoEcraPlayer::textos() const { return &localizacoesDe(mensagens_.data()); }
 
 void EstadoEcraPlayer::mudar() { Q_EMIT mudou(); }
@@ -223,13 +280,13 @@ void EstadoEcraPlayer::iniciar() {
     }
     agenda_.marcar(supervisao, supervisaoMs, [eu] {
         if (eu) {
-            iniciarTarefa(eu->supervisionar());
+            iniciarTarefa(eu->supervisor_.supervisionar());
         }
     }, true);
     // A channel has nothing to save, and the tick says so itself.
     agenda_.marcar(progressoPrazo, gravarProgressoMs, [eu] {
         if (eu) {
-            eu->gravarProgresso();
+            eu->sessao_.gravarProgresso();
         }
     }, true);
     // The route's page is on top now: anything pushed later covers it.
@@ -325,7 +382,7 @@ void EstadoEcraPlayer::aplicarFaixasLembradas() {
     }
     // An online subtitle is drawn by the screen with the engine's own off: a
     // remembered engine track would put a second subtitle under it.
-    if (!legenda || relogioLegendas_->temDocumento()) {
+    if (!legenda || legendas_.relogio()->temDocumento()) {
         return;
     }
     if (*legenda == QLatin1String("off")) {
@@ -341,7 +398,7 @@ QCoro::Task<> EstadoEcraPlayer::arrancar() {
     if (!eu || libertado_) {
         co_return;
     }
-    iniciarTarefa(carregarSegmentosSalto());
+    iniciarTarefa(sessao_.carregarSegmentosSalto());
     mudar();
     if (!(aberto_ && gestor_ && gestor_->enderecoPreaberto())) {
         co_await abrirConteudo();
@@ -421,7 +478,7 @@ std::optional<QUrl> EstadoEcraPlayer::enderecoAtual() const {
         break;
     case TipoReproducao::canal:
         if (canal_) {
-            texto = varianteEscolhida_.value_or(canal_->url);
+            texto = supervisor_.varianteEscolhida().value_or(canal_->url);
         }
         break;
     }
@@ -467,14 +524,14 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
         co_return;
     }
     if (!manterReligacao) {
-        pararReligar();
+        supervisor_.pararReligar();
     }
     momentoClique_ = agenda_.relogio().agoraMicros();
     faixasAplicadas_ = false;
     if (!posicaoInicial) {
         primeiroATocar_ = false;
         // Another stream from its start: the online subtitle was for the one before.
-        largarLegendaExterna();
+        legendas_.largarLegendaExterna();
     }
     try {
         // Each task in its own statement: GCC 12 mishandles arguments built
@@ -508,10 +565,8 @@ QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
     d.fundoLegenda = definicoes_->fundoLegenda();
     d.posicaoLegenda = definicoes_->posicaoLegenda();
     d.tamanhoLegenda = definicoes_->tamanhoLegenda();
-    const double controlos = controlosVisiveis_ ? deslocamentoControlos_ : 0.0;
-    posicaoLegendas_ = d.posicaoLegenda + controlos;
-    ultimaPosicaoLegendas_ = posicaoLegendas_;
-    Q_EMIT posicaoLegendasMudou();
+    const double controlos = visibilidade_.elevacaoControlos();
+    visibilidade_.posicaoAplicada(d.posicaoLegenda + controlos);
     auto aplicar = zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
     co_await std::move(aplicar);
 }
@@ -520,33 +575,28 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     if (libertado_) {
         return;
     }
-    const InstantaneoPlayer instantaneo = filtrarSobPedido(recebido);
+    const InstantaneoPlayer instantaneo = sessao_.filtrar(recebido);
     InstantaneoPlayer paraControlos = instantaneo;
     if (eCanal()) {
         paraControlos.aoVivo = true;
     }
     feed_->publicar(paraControlos);
-    if (relogioLegendas_->temDocumento()) {
-        relogioLegendas_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, velocidade_);
-    }
+    legendas_.aoInstantaneo(instantaneo);
     if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
         primeiroATocar_ = true;
-        iniciarTarefa(restaurarLegendaOnline());
+        iniciarTarefa(legendas_.restaurarLegendaOnline());
     }
-    retomarPosicao(instantaneo);
-    supervisionarCarga(instantaneo);
-    verificarVisto(instantaneo);
+    sessao_.retomarPosicao(instantaneo);
+    supervisor_.supervisionarCarga(instantaneo);
+    sessao_.verificarVisto(instantaneo);
     const bool terminou = instantaneo.estado == EstadoPlayer::terminado && atual_.estado != EstadoPlayer::terminado;
     const bool falhou = instantaneo.estado == EstadoPlayer::erro && atual_.estado != EstadoPlayer::erro;
     // The next-episode card and the skip chip come and go with the position:
     // only their changes (and the state's) redraw the screen.
-    const bool cartao = proximoEpisodioPara(instantaneo);
-    const bool chip = ofertaSalto(instantaneo).has_value();
+    const bool cartoes = sessao_.mudaramCartoes(instantaneo);
     const bool outraInfo = instantaneo.info != atual_.info;
     const bool redesenhar = instantaneo.estado != atual_.estado || instantaneo.erro != atual_.erro ||
-                            cartao != cartaoMostrado_ || chip != chipMostrado_;
-    cartaoMostrado_ = cartao;
-    chipMostrado_ = chip;
+                            cartoes;
     atual_ = instantaneo;
     if (redesenhar) {
         mudar();
@@ -568,17 +618,21 @@ void EstadoEcraPlayer::libertar() {
     }
     if (dependenciasFeitas_ && !eCanal()) {
         // The last word on this title: the notifying save, then the watch-next record.
-        gravarProgresso(false);
-        publicarWatchNext();
+        sessao_.gravarProgresso(false);
+        sessao_.publicarWatchNext();
     }
     libertado_ = true;
+    visibilidade_.libertar();
+    supervisor_.libertar();
+    sessao_.libertar();
+    folhas_.libertar();
     AtalhosTeclado::removerManipulador(this);
     QObject::disconnect(ligacaoEcraInteiro_);
     if (iniciado_ && janela_) {
         janela_->agendarSaidaEcraInteiroDoPlayer();
     }
     agenda_.cancelarTodos();
-    relogioLegendas_->limpar();
+    legendas_.libertar();
     QObject::disconnect(ligacaoEstados_);
     subscricaoMetricas_.cancelar();
     if (controlador_) {
@@ -617,10 +671,10 @@ QString EstadoEcraPlayer::textoErro() const {
 }
 
 QString EstadoEcraPlayer::textoAvisoRedeQml() const {
-    if (!avisoRede_) {
+    if (!avisoRede()) {
         return {};
     }
-    return *avisoRede_ == AvisoRede::aReligar ? textos()->aReligar() : textos()->semInternet();
+    return *avisoRede() == AvisoRede::aReligar ? textos()->aReligar() : textos()->semInternet();
 }
 
 int EstadoEcraPlayer::passoSeek() const { return definicoes_ ? definicoes_->passoSeekSegundos() : 10; }
@@ -727,22 +781,7 @@ void EstadoEcraPlayer::alternarEcraInteiro() {
     }
 }
 
-void EstadoEcraPlayer::aoMoverRato() {
-    if (libertado_) {
-        return;
-    }
-    definirCursorVisivel(true);
-    definirControlosVisiveis(true);
-    reiniciarTemporizadorControlos();
-    // The pointer hides again 3 s after the last movement, unless a sheet covers
-    // the player or the options panel is open.
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(cursor, cursorMs, [eu] {
-        if (eu && !eu->libertado_ && !eu->outraRotaPorCima() && !eu->painelOpcoesAberto_) {
-            eu->definirCursorVisivel(false);
-        }
-    });
-}
+void EstadoEcraPlayer::aoMoverRato() { visibilidade_.aoMoverRato(); }
 
 void EstadoEcraPlayer::aoClicarVideo() {
     if (libertado_) {
@@ -761,93 +800,26 @@ void EstadoEcraPlayer::aoDuploCliqueVideo() {
 
 void EstadoEcraPlayer::executarClique() {
     alternarPausa();
-    const bool estavamEscondidos = !controlosVisiveis_;
+    const bool estavamEscondidos = !controlosVisiveis();
     aoMoverRato();
     if (estavamEscondidos) {
         Q_EMIT restaurarFocoControlos();
     }
 }
 
-void EstadoEcraPlayer::definirControlosVisiveis(bool visiveis) {
-    if (visiveis == controlosVisiveis_ || libertado_) {
-        return;
-    }
-    controlosVisiveis_ = visiveis;
-    mudar();
-    if (gestor_) {
-        gestor_->avisarControlosVisiveis(visiveis);
-    }
-    aplicarPosicaoLegendas();
-}
+void EstadoEcraPlayer::definirControlosVisiveis(bool visiveis) { visibilidade_.definirControlosVisiveis(visiveis); }
 
-void EstadoEcraPlayer::abrirPainelOpcoes() {
-    if (painelOpcoesAberto_ || libertado_) {
-        return;
-    }
-    painelOpcoesAberto_ = true;
-    mudar();
-    reiniciarTemporizadorControlos();
-    Q_EMIT restaurarFocoControlos();
-}
+void EstadoEcraPlayer::abrirPainelOpcoes() { visibilidade_.abrirPainelOpcoes(); }
 
-void EstadoEcraPlayer::fecharPainelOpcoes() {
-    if (!painelOpcoesAberto_ || libertado_) {
-        return;
-    }
-    painelOpcoesAberto_ = false;
-    mudar();
-    reiniciarTemporizadorControlos();
-    Q_EMIT restaurarFocoControlos();
-}
+void EstadoEcraPlayer::fecharPainelOpcoes() { visibilidade_.fecharPainelOpcoes(); }
 
-void EstadoEcraPlayer::reiniciarTemporizadorControlos() {
-    agenda_.cancelar(ocultar);
-    // On phones and tablets the open options are the sheet over the whole
-    // overlay: it stays until it is closed.
-    if (libertado_ || outraRotaPorCima() || (painelOpcoesAberto_ && !eClasseDesktop(classeAparelho()))) {
-        return;
-    }
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(ocultar, ocultarControlosMs, [eu] {
-        if (!eu || eu->libertado_ || eu->outraRotaPorCima()) {
-            return;
-        }
-        eu->definirControlosVisiveis(false);
-        Q_EMIT eu->focarRepouso();
-    });
-}
+void EstadoEcraPlayer::reiniciarTemporizadorControlos() { visibilidade_.reiniciarTemporizador(); }
 
-void EstadoEcraPlayer::definirDeslocamentoControlos(double fracao) {
-    deslocamentoControlos_ = fracao;
-    aplicarPosicaoLegendas();
-}
+void EstadoEcraPlayer::definirDeslocamentoControlos(double fracao) { visibilidade_.definirDeslocamento(fracao); }
 
-void EstadoEcraPlayer::aplicarPosicaoLegendas(bool forcar) {
-    if (!definicoes_) {
-        return;
-    }
-    const double lift = definicoes_->posicaoLegenda() + (controlosVisiveis_ ? deslocamentoControlos_ : 0.0);
-    if (lift != posicaoLegendas_) {
-        posicaoLegendas_ = lift;
-        Q_EMIT posicaoLegendasMudou();
-    }
-    if (!controlador_) {
-        return;
-    }
-    if (!forcar && ultimaPosicaoLegendas_ && std::abs(lift - *ultimaPosicaoLegendas_) < 0.005) {
-        return;
-    }
-    ultimaPosicaoLegendas_ = lift;
-    iniciarTarefa(controlador_->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(), lift,
-                                                      definicoes_->tamanhoLegenda()));
-}
+void EstadoEcraPlayer::aplicarPosicaoLegendas(bool forcar) { visibilidade_.aplicarPosicaoLegendas(forcar); }
 
-void EstadoEcraPlayer::definirCursorVisivel(bool visivel) {
-    if (visivel != cursorVisivel_) {
-        cursorVisivel_ = visivel;
-        mudar();
-    }
-}
+void EstadoEcraPlayer::definirCursorVisivel(bool visivel) { visibilidade_.definirCursorVisivel(visivel); }
 
 bool EstadoEcraPlayer::outraRotaPorCima() const {
     if (libertado_) {
@@ -882,22 +854,7 @@ void EstadoEcraPlayer::alternarMudo() {
     mostrarRetorno(mudo_ ? textos()->semSom() : textos()->somLigado());
 }
 
-void EstadoEcraPlayer::mostrarRetorno(const QString &texto) {
-    if (libertado_) {
-        return;
-    }
-    agenda_.cancelar(retorno);
-    textoRetorno_ = texto;
-    retornoDireita_ = true;
-    mudar();
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(retorno, retornoMs, [eu] {
-        if (eu) {
-            eu->textoRetorno_.reset();
-            eu->mudar();
-        }
-    });
-}
+void EstadoEcraPlayer::mostrarRetorno(const QString &texto) { visibilidade_.mostrarRetorno(texto); }
 
 void EstadoEcraPlayer::sair() {
     if (aSair_ || libertado_) {
@@ -919,7 +876,7 @@ void EstadoEcraPlayer::avancarSegundos(int segundos) {
         return;
     }
     const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
-    ressincronizarLegenda(alvo);
+    legendas_.ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -928,7 +885,7 @@ void EstadoEcraPlayer::irPara(double segundos) {
         return;
     }
     const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
-    ressincronizarLegenda(alvo);
+    legendas_.ressincronizarLegenda(alvo);
     iniciarTarefa(controlador_->procurar(alvo));
 }
 
@@ -948,7 +905,7 @@ bool EstadoEcraPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repetica
         if (repeticao) {
             return true;
         }
-        if (painelOpcoesAberto_) {
+        if (painelOpcoesAberto()) {
             fecharPainelOpcoes();
         } else {
             retrocederPremido_ = true;
@@ -968,9 +925,9 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
         controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty() ||
-                         relogioLegendas_->temDocumento());
+                         legendas_.relogio()->temDocumento());
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
-    c.ofertaSalto = ofertaSalto(atual_).has_value();
+    c.ofertaSalto = sessao_.ofertaSalto(atual_).has_value();
     return c;
 }
 
@@ -1000,7 +957,7 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
         tocarProximoEpisodio();
         return true;
     case AcaoTeclaPlayer::saltarSegmento:
-        if (!ofertaSalto(atual_)) {
+        if (!sessao_.ofertaSalto(atual_)) {
             return false;
         }
         saltarOferta();
@@ -1034,16 +991,16 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
         }
     }
     // The select keys take the next-episode prompt while it shows.
-    if (!painelOpcoesAberto_ && eTeclaConfirmar(tecla) && mostrarProximoEpisodio()) {
+    if (!painelOpcoesAberto() && eTeclaConfirmar(tecla) && mostrarProximoEpisodio()) {
         tocarProximoEpisodio();
         return true;
     }
     const ContextoTeclasPlayer contexto = contextoTeclas();
-    if (!painelOpcoesAberto_ && executar(teclaAtalho(tecla, contexto))) {
+    if (!painelOpcoesAberto() && executar(teclaAtalho(tecla, contexto))) {
         reiniciarTemporizadorControlos();
         return true;
     }
-    if (eCanal() && controlosVisiveis_ && !painelOpcoesAberto_) {
+    if (eCanal() && controlosVisiveis() && !painelOpcoesAberto()) {
         if (tecla == Qt::Key_Down) {
             abrirPainelOpcoes();
             return true;
@@ -1053,7 +1010,7 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
             return true;
         }
     }
-    if (!controlosVisiveis_) {
+    if (!controlosVisiveis()) {
         if (executar(teclaSeta(tecla, contexto))) {
             reiniciarTemporizadorControlos();
             return true;
@@ -1065,22 +1022,6 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
     return false;
 }
 
-void EstadoEcraPlayer::digitarNumeroCanal(int digito) {
-    agenda_.cancelar(digitosPrazo);
-    digitos_ += QString::number(digito);
-    mudar();
-    if (digitos_.size() < 4) {
-        QPointer<EstadoEcraPlayer> eu(this);
-        agenda_.marcar(digitosPrazo, digitosMs, [eu] {
-            if (eu) {
-                eu->confirmarNumeroCanal();
-            }
-        });
-    } else {
-        confirmarNumeroCanal();
-    }
-}
-
 ListaCanais EstadoEcraPlayer::canaisDaLista() const {
     if (!catalogo_) {
         return {};
@@ -1088,39 +1029,11 @@ ListaCanais EstadoEcraPlayer::canaisDaLista() const {
     return definicoes_ ? catalogo_->canaisVisiveis(*definicoes_) : catalogo_->listaCanais();
 }
 
-void EstadoEcraPlayer::confirmarNumeroCanal() {
-    agenda_.cancelar(digitosPrazo);
-    const int numero = digitos_.toInt();
-    digitos_.clear();
-    mudar();
-    const ListaCanais lista = canaisDaLista();
-    if (lista && numero >= 1 && numero <= static_cast<int>(lista->size())) {
-        iniciarTarefa(mudarCanal((*lista)[static_cast<size_t>(numero - 1)]));
-    }
-}
-
 bool EstadoEcraPlayer::saltarCanal(int passo) {
     if (!eCanal()) {
         return false;
     }
-    const ListaCanais lista = canaisDaLista();
-    if (!lista || lista->empty() || !canal_) {
-        return true;
-    }
-    const std::vector<CanalPtr> ordem = ordemZapping(*lista);
-    const int n = static_cast<int>(ordem.size());
-    int i = -1;
-    for (int k = 0; k < n; ++k) {
-        if (ordem[static_cast<size_t>(k)]->id == canal_->id) {
-            i = k;
-            break;
-        }
-    }
-    // A hidden playing channel has no place in the order: nothing to step from.
-    if (i < 0) {
-        return true;
-    }
-    iniciarTarefa(mudarCanal(ordem[static_cast<size_t>((((i + passo) % n) + n) % n)]));
+    zapping_.saltar(passo);
     return true;
 }
 
@@ -1129,8 +1042,7 @@ QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
         co_return;
     }
     canal_ = canal;
-    varianteEscolhida_.reset();
-    variantesTentadas_.clear();
+    supervisor_.escolherVariante(std::nullopt);
     // The new channel's open goes out first: bringing up the controls holds
     // the interface for a moment the stream need not wait for.
     auto reabrir = reabrirStream();
@@ -1140,154 +1052,12 @@ QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
     co_await std::move(reabrir);
 }
 
-QCoro::Task<> EstadoEcraPlayer::canalAnterior() {
-    if (!historico_ || !catalogo_) {
-        co_return;
-    }
-    const QStringList ids = historico_->ids();
-    if (ids.size() < 2) {
-        co_return;
-    }
-    if (CanalPtr c = catalogo_->canalPorId(ids[1])) {
-        auto mudanca = mudarCanal(std::move(c));
-        co_await std::move(mudanca);
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::tentarOutraVariante() {
-    if (!eCanal() || !canal_ || canal_->variantes.size() < 2 || libertado_) {
-        co_return;
-    }
-    variantesTentadas_.insert(varianteEscolhida_.value_or(canal_->url));
-    const std::optional<VarianteCanal> seguinte = primeiraVarianteNaoTentada(canal_->variantes, variantesTentadas_);
-    if (!seguinte) {
-        co_return; // every variant failed: the reconnection loop goes on with the last one
-    }
-    qCInfo(zunaDiagnostico, "DiduZivo: player: outra variante do canal (%d tentadas)",
-           static_cast<int>(variantesTentadas_.size()));
-    varianteEscolhida_ = seguinte->url;
-    mudar();
-    co_await reabrirStream();
-}
-
 // --- supervision -------------------------------------------------------------------------------
-
-void EstadoEcraPlayer::supervisionarCarga(const InstantaneoPlayer &instantaneo) {
-    if (instantaneo.estado != EstadoPlayer::aCarregar && instantaneo.estado != EstadoPlayer::erro) {
-        aCarregarDesde_.reset();
-        ligado_.reset();
-        if (instantaneo.estado == EstadoPlayer::aTocar) {
-            if (instantaneo.posicao > Duracao(0)) {
-                ultimaPosicaoBoa_ = instantaneo.posicao;
-            }
-            pararReligar();
-        }
-        if (avisoRede_ && !religando_) {
-            definirAvisoRede(std::nullopt);
-        }
-        return;
-    }
-    if (!aCarregarDesde_) {
-        aCarregarDesde_ = agoraMs();
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::supervisionar() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    if (libertado_ || (!aCarregarDesde_ && !religando_)) {
-        co_return;
-    }
-    const auto decorrido = std::chrono::milliseconds(aCarregarDesde_ ? agoraMs() - *aCarregarDesde_ : 0);
-    if (religando_ || atual_.estado == EstadoPlayer::erro || decorrido >= limiteCargaAviso) {
-        co_await sondarRede();
-        if (!eu || eu->libertado_) {
-            co_return;
-        }
-    }
-    std::optional<AvisoRede> aviso = calcularAvisoRede(atual_.estado, decorrido, ligado_);
-    if (religando_ && ligado_ == false) {
-        pararReligar();
-    } else if (!religando_) {
-        if (aviso == AvisoRede::aReligar) {
-            religando_ = true;
-            tentativa_ = 0;
-            inicioTentativa_ = agoraMs();
-        }
-    } else {
-        const auto desdeTentativa = std::chrono::milliseconds(agoraMs() - inicioTentativa_.value_or(agoraMs()));
-        switch (decidirPassoReligar(desdeTentativa, tentativa_)) {
-        case PassoReligar::desistir: desistirReligar(); co_return;
-        case PassoReligar::tentar:
-            ++tentativa_;
-            inicioTentativa_ = agoraMs();
-            iniciarTarefa(tentarReligar(true));
-            break;
-        case PassoReligar::esperar: break;
-        }
-    }
-    if (religando_) {
-        aviso = AvisoRede::aReligar;
-    }
-    if (aviso != avisoRede_) {
-        definirAvisoRede(aviso);
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::sondarRede() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    const qint64 agora = agoraMs();
-    if (sondaEmCurso_ || (ultimaSonda_ && agora - *ultimaSonda_ < espacoSondas.count())) {
-        co_return;
-    }
-    sondaEmCurso_ = true;
-    ultimaSonda_ = agora;
-    const std::optional<bool> anterior = ligado_;
-    std::optional<bool> resultado = anterior;
-    try {
-        if (sonda_) {
-            resultado = co_await sonda_();
-        } else {
-            resultado = co_await verificarAlcanceServidor();
-        }
-    } catch (...) {
-        resultado = anterior; // a failing probe tells nothing new
-    }
-    if (!eu) {
-        co_return;
-    }
-    sondaEmCurso_ = false;
-    ligado_ = resultado;
-    if (anterior == false && resultado == true && !libertado_) {
-        aCarregarDesde_ = agoraMs();
-        ligado_.reset();
-        definirAvisoRede(std::nullopt);
-        co_await tentarReligar(false);
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::tentarReligar(bool comoTentativa) {
-    std::optional<Duracao> inicio;
-    if (!eCanal()) {
-        if (ultimaPosicaoBoa_) {
-            inicio = ultimaPosicaoBoa_;
-        } else if (atual_.posicao > Duracao(0)) {
-            inicio = atual_.posicao;
-        }
-    }
-    qCInfo(zunaDiagnostico, "DiduZivo: player: a religar (tentativa %d)", tentativa_);
-    co_await reabrirStream(comoTentativa, inicio);
-}
-
-void EstadoEcraPlayer::pararReligar() {
-    religando_ = false;
-    tentativa_ = 0;
-    inicioTentativa_.reset();
-}
 
 void EstadoEcraPlayer::desistirReligar() {
     const QString texto =
         eCanal() ? textos()->naoFoiPossivelLigarAEsteCanalTente() : textos()->naoFoiPossivelReproduzirTenteMaisTarde();
-    pararReligar();
+    supervisor_.pararReligar();
     qCInfo(zunaDiagnostico, "DiduZivo: player: desistiu de religar");
     const Mensageiro mensageiro = mensageiro_;
     sair();
@@ -1296,19 +1066,6 @@ void EstadoEcraPlayer::desistirReligar() {
     } else if (AvisosApp::processo().temLugar()) {
         AvisosApp::processo().mostrar(texto, static_cast<int>(avisoDesistenciaMs));
     }
-}
-
-void EstadoEcraPlayer::definirAvisoRede(std::optional<AvisoRede> aviso) {
-    if (aviso == avisoRede_) {
-        return;
-    }
-    avisoRede_ = aviso;
-    if (aviso) {
-        qCInfo(zunaDiagnostico, "DiduZivo: player: aviso %s", qPrintable(textoAvisoRede(*aviso)));
-    } else {
-        qCInfo(zunaDiagnostico, "DiduZivo: player: aviso retirado");
-    }
-    mudar();
 }
 
 // --- summary and sheets ----------------------------------------------------------------------
@@ -1339,19 +1096,7 @@ ResumoReproducao EstadoEcraPlayer::resumoReproducao() const {
 }
 
 std::optional<int> EstadoEcraPlayer::numeroCanalAtual() const {
-    if (!canal_) {
-        return std::nullopt;
-    }
-    const ListaCanais lista = canaisDaLista();
-    if (!lista) {
-        return std::nullopt;
-    }
-    for (size_t i = 0; i < lista->size(); ++i) {
-        if ((*lista)[i]->id == canal_->id) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return std::nullopt;
+    return canal_ ? zapping_.numeroDe(canal_->id) : std::nullopt;
 }
 
 QString EstadoEcraPlayer::nomeFonteAtual() const {
@@ -1362,7 +1107,7 @@ QString EstadoEcraPlayer::nomeFonteAtual() const {
     if (fontes.size() < 2) {
         return {};
     }
-    const QString endereco = varianteEscolhida_.value_or(canal_->url);
+    const QString endereco = supervisor_.varianteEscolhida().value_or(canal_->url);
     QString id = canal_->id;
     for (const VarianteCanal &v : canal_->variantes) {
         if (v.url == endereco) {
@@ -1379,33 +1124,10 @@ QString EstadoEcraPlayer::nomeFonteAtual() const {
     return {};
 }
 
-QCoro::Task<std::optional<QVariant>>
-EstadoEcraPlayer::comControlosSuspensos(std::function<QCoro::Task<std::optional<QVariant>>()> folha) {
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.cancelar(ocultar);
-    std::optional<QVariant> resultado;
-    std::exception_ptr falha;
-    try {
-        auto tarefa = folha();
-        resultado = co_await tarefa;
-    } catch (...) {
-        falha = std::current_exception();
-    }
-    if (eu && !eu->libertado_) {
-        eu->definirControlosVisiveis(true);
-        Q_EMIT eu->restaurarFocoControlos();
-        eu->reiniciarTemporizadorControlos();
-    }
-    if (falha) {
-        std::rethrow_exception(falha);
-    }
-    co_return resultado;
-}
-
 namespace {
 QCoro::Task<std::optional<QVariant>> correrMenuAudioLegendas(QPointer<EstadoEcraPlayer> eu) {
     if (eu) {
-        co_await eu->abrirMenuAudioLegendas();
+        co_await eu->legendas().abrirMenuAudioLegendas();
     }
     co_return std::nullopt;
 }
@@ -1417,313 +1139,57 @@ QCoro::Task<> EstadoEcraPlayer::menuAudioLegendasPorTecla() {
     co_await std::move(tarefa);
 }
 
-void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(mostrarGuiaCanal()); }
-void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(escolherCanal()); }
-void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(mostrarInfoStream()); }
+void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(folhas_.mostrarGuiaCanal()); }
+void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(folhas_.escolherCanal()); }
+void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(folhas_.mostrarInfoStream()); }
 
-QList<ProgramaGuia> EstadoEcraPlayer::programasDoCanal(const QString &id) const {
-    if (!catalogo_) {
-        return {};
-    }
-    const CanalPtr c = catalogo_->canalPorId(id);
-    return c ? catalogo_->guia().programasCanal(c->epgId) : QList<ProgramaGuia>();
-}
-
-QList<OpcaoEscolha> EstadoEcraPlayer::opcoesGuiaCanal(const QDateTime &agora) const {
-    QList<OpcaoEscolha> opcoes;
-    if (!canal_) {
-        return opcoes;
-    }
-    const QList<ProgramaGuia> programas = programasDoCanal(canal_->id);
-    const qint64 agoraMs = agora.toMSecsSinceEpoch();
-    for (const ProgramaGuia &p : programas) {
-        const bool noAr = p.inicioMs <= agoraMs && (!p.fimMs || agoraMs < *p.fimMs);
-        OpcaoEscolha o;
-        o.valor = p.titulo + QLatin1Char('@') + p.inicio().toString(Qt::ISODate);
-        o.rotulo = p.titulo;
-        o.detalhe = formatarIntervaloHoras(p.inicio(), p.fim());
-        o.icone = noAr ? QStringLiteral("play_circle") : QStringLiteral("schedule");
-        opcoes.append(o);
-    }
-    if (!opcoes.isEmpty()) {
-        return opcoes;
-    }
-    OpcaoEscolha agoraOpcao;
-    agoraOpcao.valor = QStringLiteral("agora");
-    agoraOpcao.rotulo = canal_->now;
-    agoraOpcao.detalhe = formatarIntervaloHoras(canal_->inicioPrograma, canal_->fimPrograma);
-    agoraOpcao.icone = QStringLiteral("play_circle");
-    agoraOpcao.cabecalhoGrupo = textos()->agora();
-    opcoes.append(agoraOpcao);
-    if (canal_->next != QStringLiteral("—")) {
-        OpcaoEscolha depois;
-        depois.valor = QStringLiteral("depois");
-        depois.rotulo = canal_->next;
-        depois.icone = QStringLiteral("schedule");
-        depois.cabecalhoGrupo = textos()->aSeguir();
-        opcoes.append(depois);
-    }
-    return opcoes;
-}
-
-QCoro::Task<> EstadoEcraPlayer::mostrarGuiaCanal() {
-    if (!canal_ || libertado_) {
-        co_return;
-    }
-    QList<OpcaoEscolha> opcoes = opcoesGuiaCanal(QDateTime::fromMSecsSinceEpoch(agenda_.relogio().agoraMs()));
-    OpcoesFolha o;
-    o.subtitulo = canal_->name;
-    const QString titulo = textos()->guia();
-    auto tarefa = comControlosSuspensos([opcoes, titulo, o]() { return mostrarFolhaOpcoes(opcoes, titulo, o); });
-    co_await tarefa;
-}
-
-QList<OpcaoEscolha> EstadoEcraPlayer::opcoesInfoStream() const {
-    const AppLocalizations &l = *textos();
-    const std::optional<InfoVideo> &info = atual_.info;
-    const QString separador = separadorDecimal(l.localeName());
-    QString resolucao = l.desconhecida();
-    if (info && info->largura && info->altura) {
-        resolucao = QStringLiteral("%1 × %2").arg(*info->largura).arg(*info->altura);
-        if (const auto r = info->rotuloResolucao()) {
-            resolucao += QStringLiteral(" (") + *r + QLatin1Char(')');
-        }
-    }
-    const QString nada = l.naoDisponivel();
-    const QString video =
-        info ? juntarRotulos({info->rotuloCodecVideo(), info->rotuloFps(separador),
-                              info->hdr ? std::optional<QString>(QStringLiteral("HDR")) : std::nullopt},
-                             nada)
-             : nada;
-    const std::optional<QString> faixaAudio =
-        rotuloFaixaAudioAtual(controlador_, l.estereo(), [&l](const QString &id) { return l.faixa(id); });
-    const QString audio = info ? juntarRotulos({info->rotuloCodecAudio(), faixaAudio}, nada) : nada;
-    const QString debito = info ? juntarRotulos({info->rotuloDebito(separador)}, nada) : nada;
-    const QString motor = controlador_ ? controlador_->nomeMotor() : l.semMotor();
-    auto opcao = [](const char *valor, const QString &rotulo, const char *icone, const QString &detalhe) {
-        OpcaoEscolha o;
-        o.valor = QString::fromLatin1(valor);
-        o.rotulo = rotulo;
-        o.icone = QString::fromLatin1(icone);
-        o.detalhe = detalhe;
-        return o;
+FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
+    FolhasPlayer::Contexto c;
+    c.canal = &canal_;
+    c.atual = &atual_;
+    c.catalogo = [this] { return catalogo_.data(); };
+    c.definicoes = [this] { return definicoes_.data(); };
+    c.historico = [this] { return historico_.data(); };
+    c.favoritos = [this] { return canaisFavoritos_.data(); };
+    c.controlador = [this] { return controlador_.data(); };
+    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    c.classe = [this] { return classeAparelho(); };
+    c.lista = [this] { return canaisDaLista(); };
+    c.tituloReproducao = [this] { return resumoReproducao().titulo; };
+    c.antesDaFolha = [this] { visibilidade_.suspenderOcultacao(); };
+    c.depoisDaFolha = [this] {
+        definirControlosVisiveis(true);
+        Q_EMIT restaurarFocoControlos();
+        reiniciarTemporizadorControlos();
     };
-    return {opcao("resolucao", l.resolucao(), "aspect_ratio", resolucao), opcao("video", l.video(), "movie", video),
-            opcao("audio", l.audio(), "equalizer", audio), opcao("debito", l.debito(), "speed", debito),
-            opcao("motor", l.motor(), "memory", motor)};
+    c.tocarCanal = [this](CanalPtr canal) { return abrirCanalEscolhido(std::move(canal)); };
+    return c;
 }
 
-QCoro::Task<> EstadoEcraPlayer::mostrarInfoStream() {
-    if (libertado_) {
-        co_return;
-    }
-    OpcoesFolha o;
-    o.centrado = true;
-    o.subtitulo = resumoReproducao().titulo;
-    auto tarefa = mostrarFolhaOpcoes(opcoesInfoStream(), textos()->informacoes(), o);
-    co_await tarefa;
+LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
+    LegendasEcraPlayer::Contexto c;
+    c.tipo = &tipo_;
+    c.titulo = &titulo_;
+    c.episodio = &episodio_;
+    c.idEpisodio = &idEpisodio_;
+    c.atual = &atual_;
+    c.velocidade = &velocidade_;
+    c.definicoes = [this] { return definicoes_.data(); };
+    c.faixasSerie = [this] { return faixasSerie_.data(); };
+    c.controlador = [this] { return controlador_.data(); };
+    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
+    return c;
 }
 
-std::vector<CanalPtr> EstadoEcraPlayer::canaisDeIds(const QStringList &ids) const {
-    std::vector<CanalPtr> canais;
-    if (!catalogo_) {
-        return canais;
-    }
-    for (const QString &id : ids) {
-        CanalPtr c = catalogo_->canalPorId(id);
-        if (!c || (canal_ && c->id == canal_->id)) {
-            continue;
-        }
-        if (definicoes_ && !definicoes_->fonteVisivel(fonteDoId(c->id))) {
-            continue;
-        }
-        canais.push_back(std::move(c));
-    }
-    return canais;
-}
+void EstadoEcraPlayer::abrirMenuAudioLegendasQml() { iniciarTarefa(legendas_.abrirMenuAudioLegendas()); }
 
-QList<std::pair<QString, QString>> EstadoEcraPlayer::fontesDaLista() const {
-    return definicoes_ && catalogo_ ? catalogo_->fontesVisiveis(*definicoes_) : QList<std::pair<QString, QString>>();
-}
-
-std::shared_ptr<const CategoriasCanais> EstadoEcraPlayer::categoriasAtuais() const {
-    const ListaCanais lista = canaisDaLista();
-    QList<std::pair<QString, QString>> fontes = fontesDaLista();
-    if (!categoriasCanais_ || !categoriasCanais_->feitaDe(lista, fontes)) {
-        categoriasCanais_ = categoriasCanais(lista, std::move(fontes));
-    }
-    return categoriasCanais_;
-}
-
-QCoro::Task<> EstadoEcraPlayer::prepararCategoriasCanais() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    ListaCanais lista = canaisDaLista();
-    QList<std::pair<QString, QString>> fontes = fontesDaLista();
-    if (categoriasCanais_ && categoriasCanais_->feitaDe(lista, fontes)) {
-        co_return;
-    }
-    // The list is shared and its channels never change: the worker only reads them.
-    QFuture<std::shared_ptr<const CategoriasCanais>> futuro =
-        QtConcurrent::run([lista = std::move(lista), fontes = std::move(fontes)]() mutable {
-            return categoriasCanais(std::move(lista), std::move(fontes));
-        });
-    auto resultado = resultadoMovido(std::move(futuro));
-    std::shared_ptr<const CategoriasCanais> feitas = co_await std::move(resultado);
-    // Kept whatever happened meanwhile: they say what they were made from.
-    if (eu) {
-        eu->categoriasCanais_ = std::move(feitas);
-    }
-}
-
-QList<GrupoFolha> EstadoEcraPlayer::gruposCanais() const {
-    QList<GrupoFolha> grupos;
-    const std::shared_ptr<const CategoriasCanais> categorias = categoriasAtuais();
-    const ListaCanais lista = categorias->lista;
-    if (!lista) {
-        return grupos;
-    }
-    const QString idAtual = canal_ ? canal_->id : QString();
-    const QStringList idsFavoritos = canaisFavoritos_ ? canaisFavoritos_->ids() : QStringList();
-    const auto favoritos = std::make_shared<const QSet<QString>>(idsFavoritos.cbegin(), idsFavoritos.cend());
-    // An entry; `numero` is the channel's position in the visible list, 0 when it is not there.
-    const auto item = [idAtual, favoritos](const Canal &c, int numero) {
-        const QString agoraNada = QStringLiteral("—");
-        ItemFolha i;
-        i.valor = c.id;
-        i.titulo = c.name;
-        if (!c.now.isEmpty() && c.now != agoraNada) {
-            i.agora = c.now;
-        }
-        if (!c.next.isEmpty() && c.next != agoraNada) {
-            i.aSeguir = c.next;
-        }
-        i.numero = numero > 0 ? QString::number(numero) : QString();
-        i.emReproducao = !idAtual.isEmpty() && c.id == idAtual;
-        i.favorito = favoritos->contains(c.id);
-        return i;
-    };
-
-    // The recent and favourite channels are few: made now, numbered by their place in the visible list.
-    const auto grupoDe = [&](const QString &titulo, const std::vector<CanalPtr> &canais) {
-        GrupoFolha g;
-        g.titulo = titulo;
-        g.itens.reserve(static_cast<qsizetype>(canais.size()));
-        for (const CanalPtr &c : canais) {
-            g.itens.append(item(*c, categorias->posicaoPorId.value(c->id, -1) + 1));
-        }
-        return g;
-    };
-    const std::vector<CanalPtr> recentes = historico_ ? canaisDeIds(historico_->ids()) : std::vector<CanalPtr>();
-    if (!recentes.empty()) {
-        grupos.append(grupoDe(textos()->recentes(), recentes));
-    }
-    const std::vector<CanalPtr> favoritosCanais =
-        canaisFavoritos_ ? canaisDeIds(idsFavoritos) : std::vector<CanalPtr>();
-    if (!favoritosCanais.empty()) {
-        grupos.append(grupoDe(textos()->favoritos(), favoritosCanais));
-    }
-    // A category's entries are made when it is first shown; `k` counts the
-    // categories over all sources, as the sorted list does.
-    const auto grupoCategoria = [&](const CategoriasCanais::Categoria &cat, int k, bool subgrupo) {
-        GrupoFolha g;
-        g.titulo = cat.titulo;
-        g.subgrupo = subgrupo;
-        auto adiados = std::make_shared<ItensAdiados>();
-        adiados->contagem = static_cast<qsizetype>(cat.posicoes->size());
-        adiados->construir = [lista, posicoes = cat.posicoes, item]() {
-            QList<ItemFolha> itens;
-            itens.reserve(static_cast<qsizetype>(posicoes->size()));
-            for (const int p : *posicoes) {
-                itens.append(item(*(*lista)[static_cast<size_t>(p)], p + 1));
-            }
-            return itens;
-        };
-        adiados->contem = [categorias, k](const QVariant &valor) {
-            return categorias->categoriaDe(valor.toString()) == k;
-        };
-        g.adiados = std::move(adiados);
-        return g;
-    };
-    int k = 0;
-    if (!categorias->porFonteSeparada()) {
-        for (const CategoriasCanais::Categoria &cat : categorias->porFonte.value(0)) {
-            grupos.append(grupoCategoria(cat, k++, false));
-        }
-        return grupos;
-    }
-    for (qsizetype f = 0; f < categorias->fontes.size(); ++f) {
-        const QList<CategoriasCanais::Categoria> &daFonte = categorias->porFonte[f];
-        // A source without visible channels has no heading.
-        if (daFonte.isEmpty()) {
-            continue;
-        }
-        GrupoFolha cabecalho;
-        cabecalho.titulo = categorias->fontes[f].second;
-        cabecalho.cabecalho = true;
-        grupos.append(cabecalho);
-        for (const CategoriasCanais::Categoria &cat : daFonte) {
-            grupos.append(grupoCategoria(cat, k++, true));
-        }
-    }
-    return grupos;
-}
-
-QCoro::Task<> EstadoEcraPlayer::escolherCanal() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    if (libertado_ || !catalogo_ || aPrepararEscolha_) {
-        co_return;
-    }
-    // Sorting a long list into categories is work for a worker, done once per
-    // list; the sheet opens when it is in (at once when it was kept).
-    aPrepararEscolha_ = true;
-    {
-        const auto fim = qScopeGuard([eu] {
-            if (eu) {
-                eu->aPrepararEscolha_ = false;
-            }
-        });
-        auto preparar = prepararCategoriasCanais();
-        co_await preparar;
-    }
-    if (!eu || eu->libertado_ || !eu->catalogo_) {
-        co_return;
-    }
-    auto mostrar = eu->mostrarEscolhaCanal();
-    co_await mostrar;
-}
-
-QCoro::Task<> EstadoEcraPlayer::mostrarEscolhaCanal() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    QList<GrupoFolha> grupos = gruposCanais();
-    const ListaCanais lista = canaisDaLista();
-    const int total = lista ? static_cast<int>(lista->size()) : 0;
-    OpcoesFolhaAgrupada opcoes;
-    opcoes.catalogo = catalogo_;
-    opcoes.classe = classeAparelho();
-    opcoes.guiaDoItem = [eu](const QVariant &valor) {
-        return eu ? eu->programasDoCanal(valor.toString()) : QList<ProgramaGuia>();
-    };
-    const QVariant atual = canal_ ? QVariant(canal_->id) : QVariant();
-    const QString titulo = textos()->canais();
-    const QString subtitulo = textos()->numeroCanais(total);
-    auto tarefa = comControlosSuspensos([grupos, atual, subtitulo, titulo, opcoes]() {
-        return mostrarFolhaAgrupada(grupos, atual, subtitulo, titulo, opcoes);
-    });
-    const std::optional<QVariant> escolha = co_await tarefa;
-    if (!eu || eu->libertado_ || !escolha || !eu->catalogo_) {
-        co_return;
-    }
-    CanalPtr c = eu->catalogo_->canalPorId(escolha->toString());
-    if (!c) {
-        co_return;
-    }
-    // The channel picked, even the one playing, opens afresh.
-    eu->canal_ = std::move(c);
-    eu->varianteEscolhida_.reset();
-    eu->variantesTentadas_.clear();
-    eu->mudar();
-    eu->registarCanalVisto();
-    co_await eu->reabrirStream();
+QCoro::Task<> EstadoEcraPlayer::abrirCanalEscolhido(CanalPtr canal) {
+    canal_ = std::move(canal);
+    supervisor_.escolherVariante(std::nullopt);
+    mudar();
+    registarCanalVisto();
+    co_await reabrirStream();
 }
 
 } // namespace zuna

@@ -1,9 +1,9 @@
 // The player screen's state: attaches to the shared player for one channel,
 // film or episode, opens it (unless a browsing screen already did), follows
-// every snapshot, keeps the controls' visibility and options panel, the short
-// feedback and notices, watches a stream that stays loading or in error and
-// reopens it on a growing schedule, and maps every key to the screen's actions.
-// The QML screen (EcraPlayer) only lays out and forwards input.
+// every snapshot and maps every key to the screen's actions. What the QML
+// screen (EcraPlayer) reads stays here; the work is its parts': the controls'
+// visibility, the stream's supervision, zapping, the on-demand session, the
+// live sheets and the subtitles. The QML only lays out and forwards input.
 #pragma once
 
 #include "catalogue/canal.h"
@@ -16,9 +16,16 @@
 #include "ui/kit/agenda_prazos.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/folhas_player.h"
+#include "ui/player/legendas_ecra_player.h"
+#include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
+#include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/subscricao_metricas_player.h"
+#include "ui/player/supervisor_stream.h"
+#include "ui/player/visibilidade_controlos.h"
+#include "ui/player/zapping_canais.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -246,20 +253,16 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
 
 public:
     // Tests shorten nothing: every wait is measured on `relogio` (definirRelogio).
-    static constexpr qint64 ocultarControlosMs = 6000;
-    static constexpr qint64 retornoMs = 900;
-    static constexpr qint64 digitosMs = 1300;
     static constexpr qint64 supervisaoMs = 1000;
     static constexpr qint64 avisoDesistenciaMs = 4000;
     static constexpr qint64 gravarProgressoMs = 5000;
     static constexpr qint64 rotuloAspetoMs = 1400;
-    static constexpr qint64 cursorMs = 3000;
     // How long a tap on a film waits for a second one (the platform's
     // double-click interval; the screen's QML sets it from the style hints).
     qint64 intervaloDuploCliqueMs = 400;
 
     // A connectivity probe: true when the network answers.
-    using Sonda = std::function<QCoro::Task<bool>()>;
+    using Sonda = SupervisorStream::Sonda;
     // Where a short message for the whole application goes (the give-up text);
     // without one, the application's own place (AvisosApp) when it has one.
     using Mensageiro = std::function<void(const QString &texto, int ms)>;
@@ -322,43 +325,24 @@ public:
     // account service's host lookup) and the application's message place.
     void definirRelogio(const Relogio *relogio);
     void definirJanela(GestorJanela *janela);
-    void definirSonda(Sonda sonda) { sonda_ = std::move(sonda); }
+    void definirSonda(Sonda sonda) { supervisor_.definirSonda(std::move(sonda)); }
     void definirMensageiro(Mensageiro mensageiro) { mensageiro_ = std::move(mensageiro); }
     AgendaPrazos &agenda() { return agenda_; }
+    // The screen's parts.
+    VisibilidadeControlos &visibilidade() { return visibilidade_; }
+    SupervisorStream &supervisor() { return supervisor_; }
+    ZappingCanais &zapping() { return zapping_; }
+    SessaoSobPedido &sessao() { return sessao_; }
+    FolhasPlayer &folhas() { return folhas_; }
+    LegendasEcraPlayer &legendas() { return legendas_; }
 
-    // --- subtitles ---
-    // Where the online subtitle service comes from (default: the process's).
-    using FonteServicoLegendas = std::function<QCoro::Task<ServicoLegendas *>()>;
-    void definirServicoLegendas(FonteServicoLegendas fonte) { fonteServicoLegendas_ = std::move(fonte); }
-    RelogioLegendas *relogioLegendas() const { return relogioLegendas_; }
-    static constexpr qint64 avisoLegendaMs = 4000;
-    static constexpr qint64 avisoLegendaLongoMs = 8000;
-    static const QList<Duracao> &atrasosLegenda();
-    QString textoAtraso(Duracao atraso) const;
-    QCoro::Task<> escolherAtrasoLegenda();
-    void anexarLegendaExterna(DocumentoLegendas documento, const QString &rotulo);
-    void largarLegendaExterna();
-    void mostrarAvisoLegenda(std::optional<QString> texto, bool persistente = false);
-    QString textoErroLegendas(const LegendasException &erro) const;
-    void lembrarFaixaSerie(std::optional<QString> id, bool legenda);
-    // The series' title id while an episode plays.
-    std::optional<QString> idSerieAtual() const;
-    // The episode's id, the film's title id; none for a channel.
-    std::optional<QString> idConteudoAtual() const;
-    void ressincronizarLegenda(Duracao posicao);
-    // The audio and subtitles menu, its online search and results sheet.
-    QCoro::Task<> abrirMenuAudioLegendas();
+    // --- subtitles (their part holds them) ---
+    using FonteServicoLegendas = LegendasEcraPlayer::FonteServicoLegendas;
+    void definirServicoLegendas(FonteServicoLegendas fonte) { legendas_.definirServicoLegendas(std::move(fonte)); }
+    RelogioLegendas *relogioLegendas() const { return legendas_.relogio(); }
     Q_INVOKABLE void abrirMenuAudioLegendasQml();
     // The remote's audio and subtitle key: the menu with the controls kept up meanwhile.
     QCoro::Task<> menuAudioLegendasPorTecla();
-    QCoro::Task<> procurarLegendasOnline(ServicoLegendas *servico);
-    QCoro::Task<> aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado, bool guardada);
-    std::optional<PedidoLegenda> pedidoLegenda() const;
-    // The wanted subtitle language: the profile's default, else the interface's.
-    QString linguaLegendaPretendida() const;
-    bool semLegendaNaLingua() const;
-    QCoro::Task<> restaurarLegendaOnline();
-    std::optional<QString> detalheResultadoLegenda(const ResultadoLegenda &resultado, bool guardada) const;
 
     // --- lifecycle ---
     void iniciar();
@@ -407,37 +391,19 @@ public:
     void definirCursorVisivel(bool visivel);
     bool outraRotaPorCima() const;
 
-    // --- films and episodes ---
-    // The episode's key, the film's id; none for a channel.
-    std::optional<QString> idProgresso() const;
-    // Quiet: the 5 s tick; notifying: leaving the screen and switching episodes.
-    void gravarProgresso(bool silencioso = true);
-    double fracaoDaSerie(double fracao) const;
-    void retomarPosicao(const InstantaneoPlayer &instantaneo);
-    void verificarVisto(const InstantaneoPlayer &instantaneo);
-    void marcarVisto();
+    // --- films and episodes (the session holds their state) ---
     void aoTerminar();
     bool mostrarProximoEpisodio() const;
     QString textoProximoEpisodio() const;
     QString textoEpisodiosRestantes() const;
-    std::optional<Episodio> episodioSeguinte() const;
-    std::optional<OfertaSalto> ofertaSalto(const InstantaneoPlayer &instantaneo) const;
+    std::optional<Episodio> episodioSeguinte() const { return sessao_.episodioSeguinte(); }
     QString textoSalto() const;
-    QCoro::Task<> saltarSegmento();
-    QCoro::Task<> saltarIntro();
-    QCoro::Task<> carregarSegmentosSalto();
     QCoro::Task<> tocarEpisodio(Episodio episodio);
     // Seeks, on-demand only (nothing for a channel or without a controller).
     QCoro::Task<> irParaPosicao(Duracao posicao);
     // The card's button, the menu's entry and the keys.
     Q_INVOKABLE void tocarProximoEpisodio();
     Q_INVOKABLE void saltarOferta();
-    void publicarWatchNext();
-    bool mascarar() const { return mascarar_; }
-    bool vistoMarcado() const { return vistoMarcado_; }
-    const std::optional<SegmentoSalto> &intro() const { return intro_; }
-    const std::optional<SegmentoSalto> &resumo() const { return resumo_; }
-    const std::optional<Duracao> &inicioCreditos() const { return inicioCreditos_; }
     // The window's visibility (a QWindow::Visibility): minimised is the
     // background, where playback pauses and stays paused on return.
     Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade);
@@ -512,16 +478,16 @@ public:
     Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao);
     // The window-wide handler, asked before any focused item.
     bool aoTeclar(QKeyEvent *evento);
-    void digitarNumeroCanal(int digito);
+    void digitarNumeroCanal(int digito) { zapping_.digitar(digito); }
     // Zapping: one step along the channels grouped by category (wrapping at both ends).
     bool saltarCanal(int passo);
     QCoro::Task<> mudarCanal(CanalPtr canal);
     // The channel watched before this one (the second of the channel history).
-    QCoro::Task<> canalAnterior();
+    QCoro::Task<> canalAnterior() { return zapping_.canalAnterior(); }
     // After a failure of the stream: the channel's next source variant not tried yet.
-    QCoro::Task<> tentarOutraVariante();
-    const QSet<QString> &variantesTentadas() const { return variantesTentadas_; }
-    std::optional<QString> varianteEscolhida() const { return varianteEscolhida_; }
+    QCoro::Task<> tentarOutraVariante() { return supervisor_.tentarOutraVariante(); }
+    const QSet<QString> &variantesTentadas() const { return supervisor_.variantesTentadas(); }
+    std::optional<QString> varianteEscolhida() const { return supervisor_.varianteEscolhida(); }
 
     // --- summary and sheets ---
     ResumoReproducao resumoReproducao() const;
@@ -532,32 +498,18 @@ public:
     // Runs a sheet with the controls kept on screen; afterwards they show, take
     // the focus back and count their 6 s again (also when the sheet failed).
     QCoro::Task<std::optional<QVariant>> comControlosSuspensos(
-        std::function<QCoro::Task<std::optional<QVariant>>()> folha);
+        std::function<QCoro::Task<std::optional<QVariant>>()> folha) {
+        return folhas_.comControlosSuspensos(std::move(folha));
+    }
     Q_INVOKABLE void abrirGuiaCanal();
     Q_INVOKABLE void abrirEscolhaCanal();
     Q_INVOKABLE void abrirInfoStream();
-    QCoro::Task<> mostrarGuiaCanal();
-    QCoro::Task<> escolherCanal();
-    // The picker itself, once the list's categories are at hand.
-    QCoro::Task<> mostrarEscolhaCanal();
-    QCoro::Task<> mostrarInfoStream();
-    // The guide sheet's options and the channel picker's groups, as they open now.
-    QList<OpcaoEscolha> opcoesGuiaCanal(const QDateTime &agora) const;
-    QList<OpcaoEscolha> opcoesInfoStream() const;
-    QList<GrupoFolha> gruposCanais() const;
-    // The channels of `ids` that exist, are not playing and whose source is visible, in order.
-    std::vector<CanalPtr> canaisDeIds(const QStringList &ids) const;
-    QList<ProgramaGuia> programasDoCanal(const QString &id) const;
     // Runs a key's action; false when the screen cannot do it (the key goes on).
     bool executar(AcaoTeclaPlayer acao);
     ContextoTeclasPlayer contextoTeclas() const;
 
     // --- supervision ---
-    void supervisionarCarga(const InstantaneoPlayer &instantaneo);
-    QCoro::Task<> supervisionar();
-    QCoro::Task<> sondarRede();
-    QCoro::Task<> tentarReligar(bool comoTentativa);
-    void pararReligar();
+    // Reconnection gave up: the screen leaves with a message for the whole application.
     void desistirReligar();
 
     // --- what the view reads ---
@@ -565,26 +517,26 @@ public:
     const InstantaneoPlayer &instantaneoAtual() const { return atual_; }
     ControladorPlayer *controlador() const;
     bool eCanal() const { return tipo_ == TipoReproducao::canal; }
-    bool controlosVisiveis() const { return controlosVisiveis_; }
-    bool painelOpcoesAberto() const { return painelOpcoesAberto_; }
-    bool cursorVisivel() const { return cursorVisivel_; }
+    bool controlosVisiveis() const { return visibilidade_.controlosVisiveis(); }
+    bool painelOpcoesAberto() const { return visibilidade_.painelOpcoesAberto(); }
+    bool cursorVisivel() const { return visibilidade_.cursorVisivel(); }
     bool mudo() const { return mudo_; }
     bool ecraInteiro() const;
     double velocidade() const { return velocidade_; }
     QString textoVelocidade() const { return InstantaneoQml::textoVelocidade(velocidade_); }
     int passoSeek() const;
     int passoBarra() const;
-    QString textoRetorno() const { return textoRetorno_.value_or(QString()); }
-    bool retornoDireita() const { return retornoDireita_; }
-    QString textoAviso() const { return textoAviso_.value_or(QString()); }
-    QString digitosCanal() const { return digitos_; }
-    bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede_; }
+    QString textoRetorno() const { return visibilidade_.textoRetorno(); }
+    bool retornoDireita() const { return visibilidade_.retornoDireita(); }
+    QString textoAviso() const { return legendas_.textoAviso(); }
+    QString digitosCanal() const { return zapping_.digitos(); }
+    bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede(); }
     QString textoErro() const;
-    std::optional<AvisoRede> avisoRede() const { return avisoRede_; }
-    int avisoRedeQml() const { return avisoRede_ ? static_cast<int>(*avisoRede_) : -1; }
+    std::optional<AvisoRede> avisoRede() const { return supervisor_.avisoRede(); }
+    int avisoRedeQml() const { return avisoRede() ? static_cast<int>(*avisoRede()) : -1; }
     QString textoAvisoRedeQml() const;
-    bool mostrarCartaoCanal() const { return controlosVisiveis_ && !painelOpcoesAberto_ && eCanal() && canal_; }
-    double posicaoLegendas() const { return posicaoLegendas_; }
+    bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && canal_; }
+    double posicaoLegendas() const { return visibilidade_.posicaoLegendas(); }
     QString titulo() const;
     QString nomeCanal() const { return canal_ ? canal_->name : QString(); }
     QString logoCanal() const { return canal_ && canal_->logo ? *canal_->logo : QString(); }
@@ -603,9 +555,9 @@ public:
     const CanalPtr &canal() const { return canal_; }
     const TituloPtr &tituloRegisto() const { return titulo_; }
     const std::optional<Episodio> &episodio() const { return episodio_; }
-    bool religando() const { return religando_; }
-    int tentativa() const { return tentativa_; }
-    std::optional<bool> ligado() const { return ligado_; }
+    bool religando() const { return supervisor_.religando(); }
+    int tentativa() const { return supervisor_.tentativa(); }
+    std::optional<bool> ligado() const { return supervisor_.ligado(); }
     bool aberto() const { return aberto_; }
     bool aSair() const { return aSair_; }
     qint64 momentoClique() const { return momentoClique_; }
@@ -624,17 +576,6 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    enum Prazo {
-        ocultar,
-        retorno,
-        digitosPrazo,
-        supervisao,
-        progressoPrazo,
-        aspetoPrazo,
-        rotuloSaltoPrazo,
-        cursor,
-        toqueSimples
-    };
     void executarClique();
     void mudar();
     const AppLocalizations *textos() const;
@@ -642,20 +583,12 @@ private:
     void definirErro(std::function<QString(const AppLocalizations &)> erro);
     void aplicarFaixasLembradas();
     ListaCanais canaisDaLista() const;
-    // The visible sources (id, name), as the picker groups by them.
-    QList<std::pair<QString, QString>> fontesDaLista() const;
-    // The visible list's categories: the kept ones while the list and the
-    // sources are the same, else made now (and kept).
-    std::shared_ptr<const CategoriasCanais> categoriasAtuais() const;
-    // Makes the categories on a worker unless the kept ones still hold.
-    QCoro::Task<> prepararCategoriasCanais();
-    void definirAvisoRede(std::optional<AvisoRede> aviso);
-    void confirmarNumeroCanal();
+    FolhasPlayer::Contexto contextoFolhas();
+    LegendasEcraPlayer::Contexto contextoLegendas();
+    // The picked channel plays afresh, even the one playing.
+    QCoro::Task<> abrirCanalEscolhido(CanalPtr canal);
     void registarCanalVisto();
-    // During an episode switch, what the snapshots of the stream left behind show as.
-    InstantaneoPlayer filtrarSobPedido(const InstantaneoPlayer &instantaneo);
-    // The next-episode prompt for `instantaneo`.
-    bool proximoEpisodioPara(const InstantaneoPlayer &instantaneo) const;
+    SessaoSobPedido::Contexto contextoSessao();
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
@@ -676,9 +609,11 @@ private:
     QPointer<CacheSegmentosSalto> segmentosSalto_;
     QPointer<ArmazemMetricasPlayer> metricas_;
     QPointer<GestorJanela> janela_;
-    Sonda sonda_;
     Mensageiro mensageiro_;
     AgendaPrazos agenda_;
+    VisibilidadeControlos visibilidade_{agenda_};
+    SupervisorStream supervisor_{agenda_};
+    ZappingCanais zapping_{agenda_};
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
@@ -686,40 +621,16 @@ private:
     QMetaObject::Connection ligacaoEcraInteiro_;
     InstantaneoPlayer atual_;
     InstantaneoQml *feed_ = nullptr;
-    double posicaoLegendas_ = 0.0;
     // Content.
     CanalPtr canal_;
     TituloPtr titulo_;
     TemporadasSerie temporadas_;
     std::optional<Episodio> episodio_;
-    std::optional<QString> varianteEscolhida_;
-    QSet<QString> variantesTentadas_;
     // View.
-    bool controlosVisiveis_ = true;
-    bool painelOpcoesAberto_ = false;
-    bool cursorVisivel_ = true;
     bool mudo_ = false;
     double velocidade_ = 1.0;
-    std::optional<QString> textoAviso_;
-    std::optional<QString> textoRetorno_;
-    bool retornoDireita_ = false;
-    QString digitos_;
-    double deslocamentoControlos_ = 0.0;
-    std::optional<double> ultimaPosicaoLegendas_;
     std::function<QString(const AppLocalizations &)> erro_;
     QList<EntradaControlo> entradas_;
-    // Films and episodes.
-    bool retomaFeita_ = false;
-    bool vistoMarcado_ = false;
-    bool mascarar_ = false;
-    bool trocaAberta_ = false;
-    std::optional<SegmentoSalto> intro_;
-    std::optional<SegmentoSalto> resumo_;
-    std::optional<Duracao> inicioCreditos_;
-    bool introUsada_ = false;
-    bool resumoUsado_ = false;
-    bool cartaoMostrado_ = false;
-    bool chipMostrado_ = false;
     Aspeto aspeto_ = Aspeto::automatico;
     std::optional<ClasseAparelho> classe_;
     bool bloqueioRotacao_ = false;
@@ -727,16 +638,6 @@ private:
     double somaHorizontal_ = 0;
     BordaGesto bordaHorizontal_ = BordaGesto::nenhuma;
     bool rotuloAspetoVisivel_ = false;
-    // Supervision.
-    std::optional<qint64> aCarregarDesde_;
-    std::optional<bool> ligado_;
-    bool sondaEmCurso_ = false;
-    std::optional<qint64> ultimaSonda_;
-    std::optional<AvisoRede> avisoRede_;
-    std::optional<Duracao> ultimaPosicaoBoa_;
-    bool religando_ = false;
-    int tentativa_ = 0;
-    std::optional<qint64> inicioTentativa_;
     // Once-flags.
     bool completo_ = false;
     bool iniciado_ = false;
@@ -747,15 +648,12 @@ private:
     bool primeiroATocar_ = false;
     bool faixasAplicadas_ = false;
     bool libertado_ = false;
-    // The picker is waiting for the list's categories: a second request is dropped.
-    bool aPrepararEscolha_ = false;
-    mutable std::shared_ptr<const CategoriasCanais> categoriasCanais_;
     qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
-    // Subtitles.
-    RelogioLegendas *relogioLegendas_ = nullptr;
-    FonteServicoLegendas fonteServicoLegendas_;
-    static constexpr int prazoAvisoLegenda = 100;
+    // Last: they read the content and the snapshot above.
+    SessaoSobPedido sessao_{contextoSessao()};
+    FolhasPlayer folhas_{agenda_, contextoFolhas()};
+    LegendasEcraPlayer legendas_{agenda_, contextoLegendas()};
 };
 
 } // namespace zuna

@@ -98,7 +98,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherEpisodio() {
     if (!e) {
         co_return;
     }
-    eu->gravarProgresso(false);
+    eu->sessao_.gravarProgresso(false);
     // The task in its own statement: GCC 12 mishandles arguments built inside
     // a co_await expression.
     auto tocar = eu->tocarEpisodio(*e);

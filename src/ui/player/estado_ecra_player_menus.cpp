@@ -100,7 +100,7 @@ ContextoMenuPlayer EstadoEcraPlayer::contextoMenu() const {
     c.classe = classeAparelho();
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
     c.tituloConhecido = titulo_ != nullptr;
-    c.temIntro = intro_.has_value();
+    c.temIntro = sessao_.intro().has_value();
     c.canalConhecido = canal_ != nullptr;
     c.numeroFontes = titulo_ ? static_cast<int>(titulo_->fontesUrl.size()) : 0;
     return c;
@@ -140,7 +140,7 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
         case EntradaMenuPlayer::saltarIntro:
             c.rotulo = m.saltarIntro();
             c.icone = QStringLiteral("fast_forward");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->saltarIntro()); };
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->sessao_.saltarIntro()); };
             break;
         case EntradaMenuPlayer::episodios:
             c.rotulo = m.episodios();
@@ -179,14 +179,14 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
             c.detalhe = rotuloFaixaAudioAtual(controlador_, m.estereo(), [&m](const QString &id) {
                             return m.faixa(id);
                         }).value_or(m.automatico());
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->abrirMenuAudioLegendas()); };
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->legendas_.abrirMenuAudioLegendas()); };
             break;
         case EntradaMenuPlayer::informacao: {
             const std::optional<QString> codec = info ? info->rotuloCodecVideo() : std::nullopt;
             c.rotulo = m.informacoes();
             c.icone = QStringLiteral("info");
             c.detalhe = codec && !codec->isEmpty() ? *codec : QStringLiteral("—");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->mostrarInfoStream()); };
+            c.acao = [eu] { if (eu) iniciarTarefa(eu->folhas_.mostrarInfoStream()); };
             break;
         }
         case EntradaMenuPlayer::aspeto:
@@ -223,7 +223,7 @@ QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
     if (eCanal() || !controlador_) {
         co_return;
     }
-    ressincronizarLegenda(posicao);
+    legendas_.ressincronizarLegenda(posicao);
     QPointer<ControladorPlayer> c = controlador_;
     co_await c->procurar(posicao);
 }
@@ -247,8 +247,8 @@ QCoro::Task<> EstadoEcraPlayer::escolherVelocidade() {
     eu->mudar();
     // The subtitle clock goes on from where it is at the new rate, without
     // waiting for the engine's next report.
-    if (eu->relogioLegendas_->temDocumento()) {
-        eu->relogioLegendas_->reportar(eu->atual_.estado == EstadoPlayer::aTocar, eu->relogioLegendas_->posicao(), v);
+    if (RelogioLegendas *r = eu->legendas_.relogio(); r->temDocumento()) {
+        r->reportar(eu->atual_.estado == EstadoPlayer::aTocar, r->posicao(), v);
     }
     if (eu->ajustes_) {
         eu->ajustes_->definirVelocidade(v);
@@ -306,7 +306,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherQualidadeCanal() {
         opcoes << opcao(v.url, v.qualidade.value_or(m.automatica()), QStringLiteral("hd"),
                         v.servidor ? std::optional(m.servidor(QString::number(*v.servidor))) : std::nullopt);
     }
-    const QString atual = varianteEscolhida_.value_or(canal_->url);
+    const QString atual = supervisor_.varianteEscolhida().value_or(canal_->url);
     OpcoesFolha folha;
     folha.subtitulo = canal_->name;
     folha.selecionado = atual;
@@ -316,8 +316,7 @@ QCoro::Task<> EstadoEcraPlayer::escolherQualidadeCanal() {
         co_return;
     }
     // A variant chosen by hand: the fallback may try every other one again.
-    eu->varianteEscolhida_ = escolha->toString();
-    eu->variantesTentadas_.clear();
+    eu->supervisor_.escolherVariante(escolha->toString());
     eu->mudar();
     co_await eu->reabrirStream(false, Duracao(0));
 }

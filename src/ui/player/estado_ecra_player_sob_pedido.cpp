@@ -1,7 +1,6 @@
-// The player screen for films and episodes: progress saved every 5 s and on
-// leaving, resume, the seen mark, the end of the stream, the next-episode card,
-// the skip chip, switching episodes in place, the watch-next record, and the
-// aspect cycle of the video area.
+// The player screen for films and episodes around their session: the end of
+// the stream, the next-episode card's and the skip chip's texts, switching
+// episodes in place; and the touch gestures and the aspect cycle of the video area.
 #include "ui/player/estado_ecra_player.h"
 
 #include "account/segmentos_salto.h"
@@ -21,15 +20,6 @@
 
 namespace zuna {
 
-namespace {
-using std::chrono::duration_cast;
-using std::chrono::milliseconds;
-
-qint64 emMs(Duracao d) {
-    return duration_cast<milliseconds>(d).count();
-}
-} // namespace
-
 CacheSegmentosSalto *EstadoEcraPlayer::segmentosSalto() const {
     return segmentosSalto_;
 }
@@ -42,113 +32,10 @@ void EstadoEcraPlayer::definirSegmentosSalto(CacheSegmentosSalto *cache) {
     Q_EMIT dependenciasMudaram();
 }
 
-std::optional<QString> EstadoEcraPlayer::idProgresso() const {
-    switch (tipo_) {
-    case TipoReproducao::episodio: return episodio_ ? std::optional(episodio_->chave) : std::nullopt;
-    case TipoReproducao::filme: return titulo_ ? std::optional(titulo_->id) : std::nullopt;
-    case TipoReproducao::canal: return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-double EstadoEcraPlayer::fracaoDaSerie(double fracao) const {
-    const bool seguinte = episodioSeguinte().has_value();
-    return zuna::fracaoDaSerie(fracao, episodio_.has_value(), seguinte, [this] {
-        const QPointer<ProgressoVisualizacao> p = progresso_;
-        return p && verificarSerieEmDia(temporadas_, [p](const QString &id) { return p->foiVisto(id); });
-    });
-}
-
-void EstadoEcraPlayer::gravarProgresso(bool silencioso) {
-    const std::optional<QString> chave = idProgresso();
-    if (!chave || !progresso_ || mascarar_) {
-        return;
-    }
-    const Duracao posicao = religando_ && ultimaPosicaoBoa_ ? *ultimaPosicaoBoa_ : atual_.posicao;
-    const std::optional<double> f = fracaoReproduzida(posicao, atual_.duracao);
-    if (!f) {
-        return;
-    }
-    const double g = fracaoDaSerie(*f);
-    const bool comSerie = tipo_ == TipoReproducao::episodio && titulo_;
-    if (silencioso) {
-        progresso_->registarPosicao(*chave, posicao, *f);
-        if (comSerie) {
-            progresso_->registarPosicao(titulo_->id, posicao, g);
-        }
-        return;
-    }
-    progresso_->registarENotificar(*chave, posicao, *f);
-    if (comSerie) {
-        progresso_->registarENotificar(titulo_->id, posicao, g);
-    }
-    progresso_->marcarAbandonado(*chave, posicao, *f);
-}
-
-void EstadoEcraPlayer::retomarPosicao(const InstantaneoPlayer &s) {
-    if (retomaFeita_ || eCanal() || s.duracao.count() <= 0) {
-        return;
-    }
-    retomaFeita_ = true;
-    const std::optional<QString> chave = idProgresso();
-    if (!chave || !progresso_ || !controlador_) {
-        return;
-    }
-    // Through the screen's own seek, so an attached subtitle follows the jump.
-    if (const auto alvo = posicaoRetomar(progresso_->fracaoVista(*chave), s.duracao)) {
-        iniciarTarefa(irParaPosicao(*alvo));
-    }
-}
-
-// A length the engine only guesses (a stream of unknown size read as it
-// comes) grows with what was read and so always looks nearly done: it never
-// marks the title seen, nor brings up the next episode.
-void EstadoEcraPlayer::verificarVisto(const InstantaneoPlayer &s) {
-    if (vistoMarcado_ || eCanal() || s.duracaoEstimada) {
-        return;
-    }
-    if (atingiuVisto(s.posicao, s.duracao)) {
-        marcarVisto();
-    }
-}
-
-void EstadoEcraPlayer::marcarVisto() {
-    if (vistoMarcado_ || eCanal() || !progresso_) {
-        return;
-    }
-    vistoMarcado_ = true;
-    if (tipo_ == TipoReproducao::filme) {
-        if (titulo_) {
-            progresso_->marcarVisto(titulo_->id);
-        }
-        return;
-    }
-    if (episodio_) {
-        progresso_->marcarVisto(episodio_->chave);
-    }
-    if (!titulo_) {
-        return;
-    }
-    const QPointer<ProgressoVisualizacao> p = progresso_;
-    const auto visto = [p](const QString &id) { return p && p->foiVisto(id); };
-    if (episodio_ && episodioSeguinte() && !verificarSerieEmDia(temporadas_, visto)) {
-        return;
-    }
-    if (temporadas_.vazia()) {
-        progresso_->marcarVisto(titulo_->id);
-        return;
-    }
-    QStringList chaves;
-    for (const Episodio &e : temporadas_.todosEpisodios()) {
-        chaves << chaveEpisodioFechado(e);
-    }
-    progresso_->fecharSerie(titulo_->id, chaves);
-}
-
 void EstadoEcraPlayer::aoTerminar() {
     // The end of a stream of guessed length may be a connection that closed.
     if (!atual_.duracaoEstimada) {
-        marcarVisto();
+        sessao_.marcarVisto();
     }
     if (tipo_ == TipoReproducao::episodio) {
         if (const auto seguinte = episodioSeguinte()) {
@@ -165,20 +52,9 @@ void EstadoEcraPlayer::aoTerminar() {
     }
 }
 
-std::optional<Episodio> EstadoEcraPlayer::episodioSeguinte() const {
-    if (!episodio_) {
-        return std::nullopt;
-    }
-    return zuna::episodioSeguinte(temporadas_, *episodio_);
-}
 
 bool EstadoEcraPlayer::mostrarProximoEpisodio() const {
-    return proximoEpisodioPara(atual_);
-}
-
-bool EstadoEcraPlayer::proximoEpisodioPara(const InstantaneoPlayer &s) const {
-    return tipo_ == TipoReproducao::episodio && !mascarar_ && !s.duracaoEstimada &&
-           deveMostrarProximoEpisodio(s.duracao, inicioCreditos_, s.posicao) && episodioSeguinte().has_value();
+    return sessao_.proximoEpisodioPara(atual_);
 }
 
 QString EstadoEcraPlayer::textoProximoEpisodio() const {
@@ -194,72 +70,16 @@ QString EstadoEcraPlayer::textoEpisodiosRestantes() const {
     return restantes ? textos()->episodiosRestantes(*restantes) : QString();
 }
 
-std::optional<OfertaSalto> EstadoEcraPlayer::ofertaSalto(const InstantaneoPlayer &s) const {
-    if (tipo_ != TipoReproducao::episodio || mascarar_) {
-        return std::nullopt;
-    }
-    const bool ativo = s.estado == EstadoPlayer::aTocar || s.estado == EstadoPlayer::emPausa;
-    return escolherOfertaSalto(ativo, intro_, introUsada_, s.posicao, resumo_, resumoUsado_);
-}
-
 QString EstadoEcraPlayer::textoSalto() const {
-    const auto oferta = ofertaSalto(atual_);
+    const auto oferta = sessao_.ofertaSalto(atual_);
     if (!oferta) {
         return {};
     }
     return oferta->tipo == TipoSalto::resumo ? textos()->saltarResumo() : textos()->saltarIntro();
 }
 
-QCoro::Task<> EstadoEcraPlayer::saltarSegmento() {
-    const auto oferta = ofertaSalto(atual_);
-    if (!oferta || !controlador_) {
-        co_return;
-    }
-    if (oferta->tipo == TipoSalto::intro) {
-        introUsada_ = true;
-    } else {
-        resumoUsado_ = true;
-    }
-    chipMostrado_ = false;
-    mudar();
-    QPointer<ControladorPlayer> c = controlador_;
-    co_await c->procurar(oferta->alvo);
-}
-
 void EstadoEcraPlayer::saltarOferta() {
-    iniciarTarefa(saltarSegmento());
-}
-
-QCoro::Task<> EstadoEcraPlayer::saltarIntro() {
-    if (!titulo_ || !controlador_ || tipo_ != TipoReproducao::episodio || !intro_) {
-        co_return;
-    }
-    QPointer<ControladorPlayer> c = controlador_;
-    co_await c->procurar(Duracao(intro_->fim));
-}
-
-QCoro::Task<> EstadoEcraPlayer::carregarSegmentosSalto() {
-    if (!segmentosSalto_ || tipo_ != TipoReproducao::episodio || !episodio_ || !titulo_ || !titulo_->tmdbId) {
-        co_return;
-    }
-    QPointer<EstadoEcraPlayer> eu(this);
-    const Episodio pedido = *episodio_;
-    std::optional<Duracao> duracao;
-    if (atual_.duracao.count() >= 1) {
-        duracao = atual_.duracao;
-    } else if (pedido.duracao) {
-        duracao = duration_cast<Duracao>(*pedido.duracao);
-    }
-    QPointer<CacheSegmentosSalto> cache = segmentosSalto_;
-    auto tarefa = cache->obter(duracao, pedido.numero, pedido.temporada, static_cast<int>(*titulo_->tmdbId));
-    const RespostaSegmentosSalto r = co_await tarefa;
-    if (!eu || eu->libertado_ || !eu->episodio_ || eu->episodio_->chave != pedido.chave || r.vazia()) {
-        co_return;
-    }
-    eu->intro_ = r.intro;
-    eu->resumo_ = r.resumo;
-    eu->inicioCreditos_ = r.inicioCreditos ? std::optional(duration_cast<Duracao>(*r.inicioCreditos)) : std::nullopt;
-    eu->mudar();
+    iniciarTarefa(sessao_.saltarSegmento());
 }
 
 QCoro::Task<> EstadoEcraPlayer::tocarEpisodio(Episodio episodio) {
@@ -268,29 +88,19 @@ QCoro::Task<> EstadoEcraPlayer::tocarEpisodio(Episodio episodio) {
     }
     QPointer<EstadoEcraPlayer> eu(this);
     episodio_ = episodio;
-    vistoMarcado_ = false;
-    retomaFeita_ = false;
-    trocaAberta_ = false;
-    introUsada_ = false;
-    resumoUsado_ = false;
-    mascarar_ = true;
+    sessao_.novoEpisodio();
     InstantaneoPlayer parado;
     parado.estado = EstadoPlayer::parado;
     atual_ = parado;
-    ultimaPosicaoBoa_.reset();
-    intro_.reset();
-    resumo_.reset();
-    inicioCreditos_.reset();
-    cartaoMostrado_ = false;
-    chipMostrado_ = false;
+    supervisor_.esquecerPosicaoBoa();
     feed_->publicar(parado);
     mudar();
-    iniciarTarefa(carregarSegmentosSalto());
+    iniciarTarefa(sessao_.carregarSegmentosSalto());
     co_await reabrirStream();
     if (!eu || eu->libertado_ || !eu->episodio_ || eu->episodio_->chave != episodio.chave) {
         co_return;
     }
-    eu->trocaAberta_ = true;
+    eu->sessao_.trocaAberta();
     // The engine holds the last picture of a finished file paused, and a new
     // file keeps that pause: the episode the viewer goes on to plays.
     if (eu->controlador_) {
@@ -305,74 +115,7 @@ void EstadoEcraPlayer::tocarProximoEpisodio() {
     }
 }
 
-void EstadoEcraPlayer::publicarWatchNext() {
-    SincronizacaoWatchNext *publicador = SincronizacaoWatchNext::instancia();
-    const qint64 d = emMs(atual_.duracao);
-    if (!publicador || !publicador->disponivelAgora() || !titulo_ || eCanal() || d <= 0) {
-        return;
-    }
-    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-    MetaWatchNext meta;
-    meta.d = d;
-    meta.t = agora;
-    if (tipo_ == TipoReproducao::filme) {
-        iniciarTarefa(publicador->registarVisualizacao(titulo_->id, meta));
-        return;
-    }
-    if (!episodio_) {
-        return;
-    }
-    meta.e = episodio_->chave;
-    meta.s = episodio_->temporada;
-    meta.n = episodio_->numero;
-    meta.et = episodio_->titulo;
-    if (const auto seguinte = vistoMarcado_ ? episodioSeguinte() : std::nullopt) {
-        auto p = std::make_shared<MetaWatchNext>();
-        p->d = seguinte->duracao ? duration_cast<milliseconds>(*seguinte->duracao).count() : 0;
-        p->t = agora;
-        p->e = seguinte->chave;
-        p->s = seguinte->temporada;
-        p->n = seguinte->numero;
-        p->et = seguinte->titulo;
-        meta.p = std::move(p);
-    }
-    iniciarTarefa(publicador->registarVisualizacao(titulo_->id, meta));
-}
-
-InstantaneoPlayer EstadoEcraPlayer::filtrarSobPedido(const InstantaneoPlayer &instantaneo) {
-    if (!mascarar_) {
-        return instantaneo;
-    }
-    // Once the new stream is open, its first playing or failed report is its
-    // own. A pause is not: the engine holds the finished file paused, and that
-    // report can still arrive after the switch.
-    if (trocaAberta_ && (instantaneo.estado == EstadoPlayer::aTocar || instantaneo.estado == EstadoPlayer::erro)) {
-        mascarar_ = false;
-        return instantaneo;
-    }
-    // Nothing of the episode left behind: the switch shows as loading (or
-    // stopped, when the engine is).
-    InstantaneoPlayer substituto;
-    substituto.estado =
-        instantaneo.estado == EstadoPlayer::parado ? EstadoPlayer::parado : EstadoPlayer::aCarregar;
-    substituto.aoVivo = instantaneo.aoVivo;
-    return substituto;
-}
-
-void EstadoEcraPlayer::aoTocar() {
-    if (libertado_) {
-        return;
-    }
-    if (painelOpcoesAberto_) {
-        fecharPainelOpcoes();
-    } else if (controlosVisiveis_) {
-        definirControlosVisiveis(false);
-        Q_EMIT focarRepouso();
-    } else {
-        definirControlosVisiveis(true);
-        reiniciarTemporizadorControlos();
-    }
-}
+void EstadoEcraPlayer::aoTocar() { visibilidade_.aoTocar(); }
 
 void EstadoEcraPlayer::aoToqueVideo(int toques, double x, double largura) {
     if (libertado_) {
@@ -406,21 +149,12 @@ void EstadoEcraPlayer::aoDuploToque(double x, double largura) {
     }
     const int passo = passoSeek();
     avancarSegundos(lado * passo);
-    if (controlosVisiveis_) {
+    if (controlosVisiveis()) {
         reiniciarTemporizadorControlos();
     }
-    agenda_.cancelar(rotuloSaltoPrazo);
-    textoRetorno_ = (lado > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(passo) +
-                    QLatin1Char('s');
-    retornoDireita_ = lado > 0;
-    mudar();
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(rotuloSaltoPrazo, 700, [eu] {
-        if (eu && !eu->libertado_) {
-            eu->textoRetorno_.reset();
-            eu->mudar();
-        }
-    });
+    visibilidade_.mostrarRotuloSalto((lado > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) +
+                                         QString::number(passo) + QLatin1Char('s'),
+                                     lado > 0);
 }
 
 void EstadoEcraPlayer::aoIniciarArrastoVertical() {
@@ -456,9 +190,9 @@ void EstadoEcraPlayer::aoTerminarArrastoHorizontal(double velocidade) {
     }
     if (eCanal()) {
         if (borda == BordaGesto::esquerda) {
-            iniciarTarefa(escolherCanal());
+            iniciarTarefa(folhas_.escolherCanal());
         } else if (canal_ && canal_->inicioPrograma) {
-            iniciarTarefa(mostrarGuiaCanal());
+            iniciarTarefa(folhas_.mostrarGuiaCanal());
         }
     } else if (tipo_ == TipoReproducao::episodio && borda == BordaGesto::direita) {
         iniciarTarefa(escolherEpisodio());

@@ -1,7 +1,4 @@
-// The player screen's subtitles: the audio and subtitles menu, the online
-// search and its results sheet, attaching a downloaded subtitle to the
-// screen's own overlay, its delay, and the notices of those flows.
-#include "ui/player/estado_ecra_player.h"
+#include "ui/player/legendas_ecra_player.h"
 
 #include "core/definicoes.h"
 #include "core/tarefas.h"
@@ -12,9 +9,11 @@
 #include "player/info_video.h"
 #include "player/servico_legendas.h"
 #include "profiles/memoria_faixas_serie.h"
-#include "ui/player/regras_legendas.h"
+#include "ui/kit/agenda_prazos.h"
 #include "ui/kit/modais.h"
+#include "ui/player/regras_legendas.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 namespace zuna {
@@ -50,11 +49,25 @@ const QString idAtraso = QStringLiteral("atraso");
 
 } // namespace
 
-const QList<Duracao> &EstadoEcraPlayer::atrasosLegenda() {
+LegendasEcraPlayer::LegendasEcraPlayer(AgendaPrazos &agenda, Contexto contexto, QObject *parent)
+    : QObject(parent), agenda_(agenda), c_(std::move(contexto)), relogio_(new RelogioLegendas(this)) {}
+
+void LegendasEcraPlayer::libertar() {
+    libertado_ = true;
+    relogio_->limpar();
+}
+
+void LegendasEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
+    if (relogio_->temDocumento()) {
+        relogio_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, *c_.velocidade);
+    }
+}
+
+const QList<Duracao> &LegendasEcraPlayer::atrasosLegenda() {
     return atrasosLegendaOferecidos();
 }
 
-QString EstadoEcraPlayer::textoAtraso(Duracao atraso) const {
+QString LegendasEcraPlayer::textoAtraso(Duracao atraso) const {
     const AppLocalizations &m = *textos();
     if (atraso == Duracao(0)) {
         return m.semAtraso();
@@ -63,23 +76,23 @@ QString EstadoEcraPlayer::textoAtraso(Duracao atraso) const {
     return m.segundosAbreviado(numeroAtraso(atraso, separador.isEmpty() ? QLatin1Char('.') : separador.at(0)));
 }
 
-std::optional<QString> EstadoEcraPlayer::idSerieAtual() const {
-    if (tipo_ == TipoReproducao::episodio && titulo_) {
-        return titulo_->id;
+std::optional<QString> LegendasEcraPlayer::idSerieAtual() const {
+    if ((*c_.tipo) == TipoReproducao::episodio && (*c_.titulo)) {
+        return (*c_.titulo)->id;
     }
     return std::nullopt;
 }
 
-std::optional<QString> EstadoEcraPlayer::idConteudoAtual() const {
-    switch (tipo_) {
+std::optional<QString> LegendasEcraPlayer::idConteudoAtual() const {
+    switch ((*c_.tipo)) {
     case TipoReproducao::episodio:
-        if (episodio_) {
-            return episodio_->chave;
+        if ((*c_.episodio)) {
+            return (*c_.episodio)->chave;
         }
-        return idEpisodio_;
+        return (*c_.idEpisodio);
     case TipoReproducao::filme:
-        if (titulo_) {
-            return titulo_->id;
+        if ((*c_.titulo)) {
+            return (*c_.titulo)->id;
         }
         return std::nullopt;
     case TipoReproducao::canal: return std::nullopt;
@@ -87,11 +100,7 @@ std::optional<QString> EstadoEcraPlayer::idConteudoAtual() const {
     return std::nullopt;
 }
 
-void EstadoEcraPlayer::abrirMenuAudioLegendasQml() {
-    iniciarTarefa(abrirMenuAudioLegendas());
-}
-
-void EstadoEcraPlayer::mostrarAvisoLegenda(std::optional<QString> texto, bool persistente) {
+void LegendasEcraPlayer::mostrarAvisoLegenda(std::optional<QString> texto, bool persistente) {
     agenda_.cancelar(prazoAvisoLegenda);
     if (libertado_) {
         return;
@@ -101,22 +110,22 @@ void EstadoEcraPlayer::mostrarAvisoLegenda(std::optional<QString> texto, bool pe
     }
     if (textoAviso_ != texto) {
         textoAviso_ = texto;
-        mudar();
+        Q_EMIT mudou();
     }
     if (!texto || persistente) {
         return;
     }
     const qint64 ms = texto->contains(QLatin1Char('\n')) ? avisoLegendaLongoMs : avisoLegendaMs;
-    QPointer<EstadoEcraPlayer> eu(this);
+    QPointer<LegendasEcraPlayer> eu(this);
     agenda_.marcar(prazoAvisoLegenda, ms, [eu] {
         if (eu && !eu->libertado_ && eu->textoAviso_) {
             eu->textoAviso_.reset();
-            eu->mudar();
+            Q_EMIT eu->mudou();
         }
     });
 }
 
-QString EstadoEcraPlayer::textoErroLegendas(const LegendasException &erro) const {
+QString LegendasEcraPlayer::textoErroLegendas(const LegendasException &erro) const {
     const AppLocalizations &m = *textos();
     if (erro.limiteAtingido()) {
         if (!erro.renovaEm()) {
@@ -135,53 +144,55 @@ QString EstadoEcraPlayer::textoErroLegendas(const LegendasException &erro) const
     }
 }
 
-void EstadoEcraPlayer::anexarLegendaExterna(DocumentoLegendas documento, const QString &rotulo) {
+void LegendasEcraPlayer::anexarLegendaExterna(DocumentoLegendas documento, const QString &rotulo) {
     Duracao atraso{0};
-    if (titulo_ && faixasSerie_) {
-        atraso = faixasSerie_->atrasoLegenda(titulo_->id);
+    if ((*c_.titulo) && faixasSerie()) {
+        atraso = faixasSerie()->atrasoLegenda((*c_.titulo)->id);
     }
-    relogioLegendas_->carregar(std::move(documento), atraso, rotulo);
-    aplicarPosicaoLegendas();
-    relogioLegendas_->reportar(atual_.estado == EstadoPlayer::aTocar, atual_.posicao, velocidade_);
-    if (controlador_) {
-        iniciarTarefa(controlador_->escolherLegenda(std::nullopt));
+    relogio_->carregar(std::move(documento), atraso, rotulo);
+    if (c_.aplicarPosicao) {
+        c_.aplicarPosicao();
     }
-    mudar();
+    relogio_->reportar(c_.atual->estado == EstadoPlayer::aTocar, c_.atual->posicao, *c_.velocidade);
+    if (controlador()) {
+        iniciarTarefa(controlador()->escolherLegenda(std::nullopt));
+    }
+    Q_EMIT mudou();
 }
 
-void EstadoEcraPlayer::largarLegendaExterna() {
-    if (relogioLegendas_->temDocumento()) {
-        relogioLegendas_->limpar();
-        mudar();
-    }
-}
-
-void EstadoEcraPlayer::ressincronizarLegenda(Duracao posicao) {
-    if (relogioLegendas_->temDocumento()) {
-        relogioLegendas_->reportar(false, posicao, velocidade_);
+void LegendasEcraPlayer::largarLegendaExterna() {
+    if (relogio_->temDocumento()) {
+        relogio_->limpar();
+        Q_EMIT mudou();
     }
 }
 
-void EstadoEcraPlayer::lembrarFaixaSerie(std::optional<QString> id, bool legenda) {
+void LegendasEcraPlayer::ressincronizarLegenda(Duracao posicao) {
+    if (relogio_->temDocumento()) {
+        relogio_->reportar(false, posicao, *c_.velocidade);
+    }
+}
+
+void LegendasEcraPlayer::lembrarFaixaSerie(std::optional<QString> id, bool legenda) {
     const auto serie = idSerieAtual();
-    if (!serie || !faixasSerie_ || !controlador_) {
+    if (!serie || !faixasSerie() || !controlador()) {
         return;
     }
     if (legenda && !id) {
-        faixasSerie_->definirLegenda(*serie, QStringLiteral("off"));
+        faixasSerie()->definirLegenda(*serie, QStringLiteral("off"));
         return;
     }
     if (!id) {
         return;
     }
-    const QList<FaixaMedia> faixas = legenda ? controlador_->faixasLegenda() : controlador_->faixasAudio();
+    const QList<FaixaMedia> faixas = legenda ? controlador()->faixasLegenda() : controlador()->faixasAudio();
     for (const auto &f : faixas) {
         if (f.id == *id) {
             if (f.lingua && !f.lingua->isEmpty()) {
                 if (legenda) {
-                    faixasSerie_->definirLegenda(*serie, *f.lingua);
+                    faixasSerie()->definirLegenda(*serie, *f.lingua);
                 } else {
-                    faixasSerie_->definirAudio(*serie, *f.lingua);
+                    faixasSerie()->definirAudio(*serie, *f.lingua);
                 }
             }
             return;
@@ -189,8 +200,8 @@ void EstadoEcraPlayer::lembrarFaixaSerie(std::optional<QString> id, bool legenda
     }
 }
 
-QCoro::Task<> EstadoEcraPlayer::escolherAtrasoLegenda() {
-    QPointer<EstadoEcraPlayer> eu(this);
+QCoro::Task<> LegendasEcraPlayer::escolherAtrasoLegenda() {
+    QPointer<LegendasEcraPlayer> eu(this);
     const AppLocalizations &m = *textos();
     QList<OpcaoEscolha> opcoes;
     for (const auto atraso : atrasosLegenda()) {
@@ -202,24 +213,24 @@ QCoro::Task<> EstadoEcraPlayer::escolherAtrasoLegenda() {
     }
     OpcoesFolha folha;
     folha.subtitulo = m.mostraALegendaMaisTardeMaisCedo();
-    folha.selecionado = QVariant::fromValue<qint64>(relogioLegendas_->atraso().count());
+    folha.selecionado = QVariant::fromValue<qint64>(relogio_->atraso().count());
     auto pedido = mostrarFolhaOpcoes(std::move(opcoes), m.atrasoDaLegenda(), folha);
     const std::optional<QVariant> escolha = co_await std::move(pedido);
-    if (!escolha || !eu || eu->libertado_ || !eu->relogioLegendas_->temDocumento()) {
+    if (!escolha || !eu || eu->libertado_ || !eu->relogio_->temDocumento()) {
         co_return;
     }
     const Duracao atraso(escolha->toLongLong());
-    eu->relogioLegendas_->definirAtraso(atraso);
+    eu->relogio_->definirAtraso(atraso);
     // Films and episodes remember it per title (the series for an episode); a channel never.
-    if (!eu->eCanal() && eu->titulo_ && eu->faixasSerie_) {
-        eu->faixasSerie_->definirAtrasoLegenda(eu->titulo_->id, atraso);
+    if (!eu->eCanal() && (*eu->c_.titulo) && eu->faixasSerie()) {
+        eu->faixasSerie()->definirAtrasoLegenda((*eu->c_.titulo)->id, atraso);
     }
-    eu->mudar();
+    Q_EMIT eu->mudou();
 }
 
-QString EstadoEcraPlayer::linguaLegendaPretendida() const {
-    if (definicoes_) {
-        if (const auto lingua = definicoes_->idiomaLegendaPredefinido(); lingua && !lingua->isEmpty()) {
+QString LegendasEcraPlayer::linguaLegendaPretendida() const {
+    if (definicoes()) {
+        if (const auto lingua = definicoes()->idiomaLegendaPredefinido(); lingua && !lingua->isEmpty()) {
             return *lingua;
         }
     }
@@ -227,29 +238,29 @@ QString EstadoEcraPlayer::linguaLegendaPretendida() const {
     return QString(nome).replace(QLatin1Char('-'), QLatin1Char('_')).section(QLatin1Char('_'), 0, 0);
 }
 
-std::optional<PedidoLegenda> EstadoEcraPlayer::pedidoLegenda() const {
-    if (eCanal() || !titulo_ || !titulo_->tmdbId) {
+std::optional<PedidoLegenda> LegendasEcraPlayer::pedidoLegenda() const {
+    if (eCanal() || !(*c_.titulo) || !(*c_.titulo)->tmdbId) {
         return std::nullopt;
     }
     PedidoLegenda pedido;
-    pedido.tmdbId = *titulo_->tmdbId;
+    pedido.tmdbId = *(*c_.titulo)->tmdbId;
     pedido.linguas = linguasLegendaOnline(linguaLegendaPretendida(), regiaoDe(textos()->localeName()));
-    if (tipo_ == TipoReproducao::episodio && episodio_) {
+    if ((*c_.tipo) == TipoReproducao::episodio && (*c_.episodio)) {
         pedido.tipo = TipoConteudoLegenda::episodio;
-        pedido.temporada = episodio_->temporada;
-        pedido.numeroEpisodio = episodio_->numero;
+        pedido.temporada = (*c_.episodio)->temporada;
+        pedido.numeroEpisodio = (*c_.episodio)->numero;
     } else {
         pedido.tipo = TipoConteudoLegenda::filme;
     }
     return pedido;
 }
 
-bool EstadoEcraPlayer::semLegendaNaLingua() const {
-    return controlador_ && !relogioLegendas_->temDocumento() &&
-           !faixaNaLingua(controlador_->faixasLegenda(), linguaLegendaPretendida());
+bool LegendasEcraPlayer::semLegendaNaLingua() const {
+    return controlador() && !relogio_->temDocumento() &&
+           !faixaNaLingua(controlador()->faixasLegenda(), linguaLegendaPretendida());
 }
 
-std::optional<QString> EstadoEcraPlayer::detalheResultadoLegenda(const ResultadoLegenda &resultado,
+std::optional<QString> LegendasEcraPlayer::detalheResultadoLegenda(const ResultadoLegenda &resultado,
                                                                  bool guardada) const {
     const AppLocalizations &m = *textos();
     QStringList partes;
@@ -265,13 +276,13 @@ std::optional<QString> EstadoEcraPlayer::detalheResultadoLegenda(const Resultado
     return partes.join(QStringLiteral(" · "));
 }
 
-QCoro::Task<> EstadoEcraPlayer::abrirMenuAudioLegendas() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    const QList<FaixaMedia> audios = controlador_ ? controlador_->faixasAudio() : QList<FaixaMedia>();
-    const QList<FaixaMedia> legendas = controlador_ ? controlador_->faixasLegenda() : QList<FaixaMedia>();
-    const bool externa = relogioLegendas_->temDocumento();
+QCoro::Task<> LegendasEcraPlayer::abrirMenuAudioLegendas() {
+    QPointer<LegendasEcraPlayer> eu(this);
+    const QList<FaixaMedia> audios = controlador() ? controlador()->faixasAudio() : QList<FaixaMedia>();
+    const QList<FaixaMedia> legendas = controlador() ? controlador()->faixasLegenda() : QList<FaixaMedia>();
+    const bool externa = relogio_->temDocumento();
     ServicoLegendas *servico = nullptr;
-    if (!eCanal() && titulo_ && titulo_->tmdbId) {
+    if (!eCanal() && (*c_.titulo) && (*c_.titulo)->tmdbId) {
         auto obter = fonteServicoLegendas_ ? fonteServicoLegendas_() : ServicoLegendas::instancia();
         servico = co_await std::move(obter);
         if (!eu || eu->libertado_) {
@@ -309,9 +320,9 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuAudioLegendas() {
         adicionar(valorMenu(true, idProcurar), m.procurarOnline(), detalhe, QStringLiteral("search"), m.legendas());
     }
     if (externa) {
-        adicionar(valorMenu(true, idExterna), m.legendaOnline(), relogioLegendas_->rotulo(),
+        adicionar(valorMenu(true, idExterna), m.legendaOnline(), relogio_->rotulo(),
                   QStringLiteral("closed_caption"), m.legendas());
-        adicionar(valorMenu(true, idAtraso), m.atrasoDaLegenda(), textoAtraso(relogioLegendas_->atraso()),
+        adicionar(valorMenu(true, idAtraso), m.atrasoDaLegenda(), textoAtraso(relogio_->atraso()),
                   QStringLiteral("timer"), m.legendas());
     }
     for (const auto &f : legendas) {
@@ -341,11 +352,11 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuAudioLegendas() {
         co_await eu->procurarLegendasOnline(servico);
         co_return;
     }
-    QPointer<ControladorPlayer> controlador = eu->controlador_;
+    QPointer<ControladorPlayer> controlador = eu->controlador();
     if (legenda) {
-        if (eu->relogioLegendas_->temDocumento()) {
-            if (const auto chave = eu->idConteudoAtual(); chave && eu->faixasSerie_) {
-                eu->faixasSerie_->esquecerLegendaOnline(*chave);
+        if (eu->relogio_->temDocumento()) {
+            if (const auto chave = eu->idConteudoAtual(); chave && eu->faixasSerie()) {
+                eu->faixasSerie()->esquecerLegendaOnline(*chave);
             }
             eu->largarLegendaExterna();
         }
@@ -362,8 +373,8 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuAudioLegendas() {
     }
 }
 
-QCoro::Task<> EstadoEcraPlayer::procurarLegendasOnline(ServicoLegendas *servico) {
-    QPointer<EstadoEcraPlayer> eu(this);
+QCoro::Task<> LegendasEcraPlayer::procurarLegendasOnline(ServicoLegendas *servico) {
+    QPointer<LegendasEcraPlayer> eu(this);
     const std::optional<PedidoLegenda> pedido = pedidoLegenda();
     if (!pedido || !servico) {
         co_return;
@@ -422,9 +433,9 @@ QCoro::Task<> EstadoEcraPlayer::procurarLegendasOnline(ServicoLegendas *servico)
     co_await std::move(aplicar);
 }
 
-QCoro::Task<> EstadoEcraPlayer::aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado,
+QCoro::Task<> LegendasEcraPlayer::aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado,
                                                      bool guardada) {
-    QPointer<EstadoEcraPlayer> eu(this);
+    QPointer<LegendasEcraPlayer> eu(this);
     const std::optional<QString> chave = idConteudoAtual();
     if (!guardada) {
         mostrarAvisoLegenda(textos()->aDescarregarALegenda(), true);
@@ -437,8 +448,8 @@ QCoro::Task<> EstadoEcraPlayer::aplicarLegendaOnline(ServicoLegendas *servico, R
         }
         eu->mostrarAvisoLegenda(std::nullopt);
         eu->anexarLegendaExterna(std::move(documento), resultado.release);
-        if (chave && eu->faixasSerie_) {
-            eu->faixasSerie_->definirLegendaOnline(
+        if (chave && eu->faixasSerie()) {
+            eu->faixasSerie()->definirLegendaOnline(
                 *chave, {resultado.fonte, resultado.id, resultado.lingua, resultado.release});
         }
     } catch (const FormatoLegendaException &) {
@@ -452,21 +463,21 @@ QCoro::Task<> EstadoEcraPlayer::aplicarLegendaOnline(ServicoLegendas *servico, R
     }
 }
 
-QCoro::Task<> EstadoEcraPlayer::restaurarLegendaOnline() {
-    QPointer<EstadoEcraPlayer> eu(this);
+QCoro::Task<> LegendasEcraPlayer::restaurarLegendaOnline() {
+    QPointer<LegendasEcraPlayer> eu(this);
     try {
         const std::optional<QString> chave = idConteudoAtual();
-        if (!chave || !faixasSerie_) {
+        if (!chave || !faixasSerie()) {
             co_return;
         }
-        const std::optional<LegendaOnlineEscolhida> lembrada = faixasSerie_->legendaOnlineDe(*chave);
+        const std::optional<LegendaOnlineEscolhida> lembrada = faixasSerie()->legendaOnlineDe(*chave);
         if (!lembrada) {
             co_return;
         }
         auto obterServico = fonteServicoLegendas_ ? fonteServicoLegendas_() : ServicoLegendas::instancia();
         ServicoLegendas *servico = co_await std::move(obterServico);
         const auto aindaAqui = [&] {
-            return eu && !eu->libertado_ && !eu->relogioLegendas_->temDocumento() && eu->idConteudoAtual() == chave;
+            return eu && !eu->libertado_ && !eu->relogio_->temDocumento() && eu->idConteudoAtual() == chave;
         };
         if (!servico || !aindaAqui()) {
             co_return;
