@@ -17,4 +17,13 @@ void devolverMemoriaLivre() {
 #endif
 }
 
+void fixarLimiteBlocosGrandes() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    // The allocator's own starting value, now fixed; the top of a heap goes
+    // back once 4 MB of it lie free.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}
+
 } // namespace zuna
