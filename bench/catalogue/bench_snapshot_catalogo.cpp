@@ -17,6 +17,7 @@
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
 #include "core/tabelas_cache.h"
+#include "platform/memoria_processo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,6 +101,8 @@ QList<FonteComCliente> fontes() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // As the program does first thing.
+    fixarLimiteBlocosGrandes();
     QTemporaryDir pasta;
     pasta.setAutoRemove(qEnvironmentVariableIsEmpty("ZUNA_BENCH_MANTER"));
     qputenv("XDG_CONFIG_HOME", (pasta.path() + QStringLiteral("/config")).toUtf8());

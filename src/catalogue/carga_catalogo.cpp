@@ -375,8 +375,7 @@ QCoro::Task<SnapshotPtr> lerSnapshotDaCarga(std::shared_ptr<ContextoCarga> ctx) 
 
 // Connect step, expiry decision and account record. Fails with the
 // no-source-usable error when every source that took part failed.
-QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx) {
-    OpcoesLigacao ligacao = ctx->opcoes.ligacao;
+QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx, OpcoesLigacao ligacao) {
     ligacao.filtro = ctx->filtro;
     auto passoLigar = ligarFontesEListar(ctx->fontes, ligacao);
     const ResumoLigacao resumo = co_await passoLigar;
@@ -419,11 +418,7 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx) {
 
 // The entries the fresh listings left out because they could not be read.
 int entradasIgnoradas(const ResumoLigacao &resumo) {
-    qsizetype total = 0;
-    for (const ListagemFontePtr &l : resumo.listagensFrescas) {
-        total += l ? l->entradasIgnoradas() : 0;
-    }
-    return static_cast<int>(std::min<qsizetype>(total, std::numeric_limits<int>::max()));
+    return static_cast<int>(std::min<qsizetype>(resumo.entradasIgnoradas, std::numeric_limits<int>::max()));
 }
 
 // The fingerprints of the fresh listings of the sources that loaded, in that
@@ -439,6 +434,62 @@ QCoro::Task<ParFingerprint> fingerprintDasFrescas(const ContextoCarga &ctx, cons
         ctx.opcoes.calcularFingerprint ? ctx.opcoes.calcularFingerprint : fingerprintCatalogo;
     return emTrabalhador([frescas = std::move(frescas), clientes = ctx.clientesPorFonte,
                           calcular = std::move(calcular)] { return calcular(frescas, clientes); });
+}
+
+// The fresh listings of the background check, summed as each one comes in. A
+// listing whose source sums as the stored catalogue says is let go at once:
+// by the catalogue's own measure the stored listing is the same, and only
+// changed sources are patched from fresh listings. The check thus holds one
+// source's reply and lists at a time, and afterwards only what changed.
+struct FrescasDaVerificacao {
+    ImpressaoPorPartes partes;
+    // The stored per-source fingerprints (empty: every listing is kept).
+    QHash<QString, QString> guardadas;
+    ClientesPorFonte clientes;
+    // The sources whose fresh listing was let go.
+    QStringList largadas;
+};
+
+QCoro::Task<ListagemFontePtr> somarFresca(std::shared_ptr<FrescasDaVerificacao> frescas, ListagemFontePtr listagem) {
+    auto soma = emTrabalhador([listagem] {
+        ImpressaoPorPartes parte;
+        parte.juntar(*listagem);
+        return parte;
+    });
+    const ImpressaoPorPartes parte = co_await soma;
+    frescas->partes.juntar(parte);
+    const QString &id = listagem->idFonte();
+    const auto guardada = frescas->guardadas.constFind(id);
+    if (guardada != frescas->guardadas.cend() &&
+        parte.daFonte(id, frescas->clientes.value(id).get()) == *guardada) {
+        frescas->largadas.push_back(id);
+        co_return ListagemFontePtr();
+    }
+    co_return listagem;
+}
+
+// Lists again the sources among `ids` whose fresh listing the check let go,
+// for a next step that needs every source's fresh listing.
+QCoro::Task<> listarLargadas(std::shared_ptr<ContextoCarga> ctx, const FrescasDaVerificacao &frescas,
+                             QStringList ids, ResumoLigacao &resumo) {
+    QSet<QString> faltam;
+    for (const QString &id : std::as_const(ids)) {
+        if (frescas.largadas.contains(id) && !resumo.listagensFrescas.contains(id)) {
+            faltam.insert(id);
+        }
+    }
+    if (faltam.isEmpty()) {
+        co_return;
+    }
+    OpcoesLigacao ligacao = ctx->opcoes.ligacao;
+    ligacao.umaFonteDeCadaVez = true;
+    ligacao.filtro = [faltam](const QString &id) { return faltam.contains(id); };
+    auto leitura = ligarFontesEListar(ctx->fontes, std::move(ligacao));
+    const ResumoLigacao novas = co_await leitura;
+    ctx->verificar();
+    for (auto it = novas.listagensFrescas.cbegin(); it != novas.listagensFrescas.cend(); ++it) {
+        resumo.listagensFrescas.insert(it.key(), it.value());
+    }
 }
 
 // The refinement pass over the base layer, not awaited: it saves the snapshot
@@ -517,18 +568,39 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
                                      QElapsedTimer cronometro, std::shared_ptr<QString> achado) {
     try {
         // The connect step; a newer load that started meanwhile stops it before
-        // the expiry decision and the account record are written.
-        auto ligacao = ligarEAvaliar(ctx);
-        const ResumoLigacao resumo = co_await ligacao;
+        // the expiry decision and the account record are written. Nothing waits
+        // on this check: the sources are asked one after another, each listing
+        // summed as it comes in.
+        auto frescas = std::make_shared<FrescasDaVerificacao>();
+        frescas->clientes = ctx->clientesPorFonte;
+        const bool largar = !ctx->opcoes.calcularFingerprint && snapshot->completo &&
+                            ParFingerprint{snapshot->fingerprint, snapshot->fingerprintsPorFonte}.verificavel();
+        if (largar) {
+            for (const auto &[id, impressao] : snapshot->fingerprintsPorFonte) {
+                frescas->guardadas.insert(id, impressao);
+            }
+        }
+        OpcoesLigacao opcoesLigacao = ctx->opcoes.ligacao;
+        opcoesLigacao.umaFonteDeCadaVez = true;
+        if (!ctx->opcoes.calcularFingerprint) {
+            opcoesLigacao.aoListar = [frescas](ListagemFontePtr l) { return somarFresca(frescas, std::move(l)); };
+        }
+        auto ligacao = ligarEAvaliar(ctx, std::move(opcoesLigacao));
+        ResumoLigacao resumo = co_await ligacao;
         ctx->catalogo->notificar();
         ctx->verificar();
         std::shared_ptr<MetricasSincronizacao> metricas = ctx->metricas;
         metricas->listagem = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
             std::chrono::nanoseconds(cronometro.nsecsElapsed()));
         metricas->entradasIgnoradas = entradasIgnoradas(resumo);
-        auto impressao = fingerprintDasFrescas(*ctx, resumo);
-        const ParFingerprint fingerprint = co_await impressao;
-        ctx->verificar();
+        ParFingerprint fingerprint;
+        if (ctx->opcoes.calcularFingerprint) {
+            auto impressao = fingerprintDasFrescas(*ctx, resumo);
+            fingerprint = co_await impressao;
+            ctx->verificar();
+        } else {
+            fingerprint = frescas->partes.par(resumo.idsCarregados, ctx->clientesPorFonte);
+        }
         const QString responderam =
             QStringLiteral("%1 de %2 fontes responderam").arg(resumo.idsCarregados.size()).arg(ctx->fontes.size());
         if (snapshot->completo && fingerprint.verificavel() && fingerprint.fingerprint == snapshot->fingerprint) {
@@ -541,6 +613,17 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
             }
             co_return;
         }
+
+        // A source let go by its own sum that no longer sums so with every
+        // listing in is a changed one, and the patch needs its fresh listing.
+        QStringList mudadasLargadas;
+        for (const auto &[id, impressao] : std::as_const(fingerprint.fingerprintsPorFonte)) {
+            if (impressao != frescas->guardadas.value(id)) {
+                mudadasLargadas.push_back(id);
+            }
+        }
+        auto relistagem = listarLargadas(ctx, *frescas, mudadasLargadas, resumo);
+        co_await relistagem;
 
         auto leituraResolucoes = carregarResolucoes(ctx->chaveConta);
         QHash<QString, LinhaResolucao> resolucoes = co_await leituraResolucoes;
@@ -574,7 +657,10 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
         }
         ctx->verificar();
 
-        // The whole catalogue again; the stored titles lend their details.
+        // The whole catalogue again, from every source's fresh listing; the
+        // stored titles lend their details.
+        auto relistagemTotal = listarLargadas(ctx, *frescas, resumo.idsCarregados, resumo);
+        co_await relistagemTotal;
         auto reaproveitamento = std::make_shared<ReaproveitamentoSnapshot>();
         for (const TituloPtr &t : snapshot->titulos) {
             reaproveitamento->titulos.insert(t->id, t);
@@ -714,7 +800,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     }
 
     entrarNaFase(c, FaseCatalogo::aCarregarCanais);
-    auto ligacao = ligarEAvaliar(ctx);
+    auto ligacao = ligarEAvaliar(ctx, ctx->opcoes.ligacao);
     const ResumoLigacao resumo = co_await ligacao;
     entrarNaFase(*ctx->catalogo, FaseCatalogo::aCarregarFilmesESeries);
     ctx->metricas->listagem = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);

@@ -43,6 +43,15 @@ QString SomaFingerprint::texto(const QList<std::optional<QString>> &identidades)
     return t;
 }
 
+void SomaFingerprint::juntar(const SomaFingerprint &outra) {
+    canais_ += outra.canais_;
+    filmes_ += outra.filmes_;
+    series_ += outra.series_;
+    somaCanais_ += outra.somaCanais_;
+    somaFilmes_ += outra.somaFilmes_;
+    somaSeries_ += outra.somaSeries_;
+}
+
 QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeListagem> &filmes,
                          const QList<SerieListagem> &series,
                          const QList<std::optional<QString>> &identidades) {
@@ -106,27 +115,30 @@ void avisarSemChave() {
 
 } // namespace
 
-ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
-                                   const ClientesPorFonte &clientes) {
-    SomaFingerprint global;
-    QHash<QString, SomaFingerprint> porFonte;
-    for (const ListagemFontePtr &l : listagens) {
-        if (!l) {
-            continue;
+void ImpressaoPorPartes::juntar(const ListagemFonte &listagem) {
+    listagens_.insert(listagem.idFonte());
+    // Consecutive entries nearly always share a source: one lookup per run.
+    QString idAtual;
+    SomaFingerprint *soma = nullptr;
+    percorrerEntradas(listagem, [&](const QString &idFonte, const auto &entrada) {
+        global_.juntar(entrada);
+        if (!soma || idFonte != idAtual) {
+            idAtual = idFonte;
+            soma = &porFonte_[idFonte];
         }
-        // Consecutive entries nearly always share a source: one lookup per run.
-        QString idAtual;
-        SomaFingerprint *soma = nullptr;
-        percorrerEntradas(*l, [&](const QString &idFonte, const auto &entrada) {
-            global.juntar(entrada);
-            if (!soma || idFonte != idAtual) {
-                idAtual = idFonte;
-                soma = &porFonte[idFonte];
-            }
-            soma->juntar(entrada);
-        });
-    }
+        soma->juntar(entrada);
+    });
+}
 
+void ImpressaoPorPartes::juntar(const ImpressaoPorPartes &outra) {
+    global_.juntar(outra.global_);
+    for (auto it = outra.porFonte_.cbegin(); it != outra.porFonte_.cend(); ++it) {
+        porFonte_[it.key()].juntar(it.value());
+    }
+    listagens_.unite(outra.listagens_);
+}
+
+ParFingerprint ImpressaoPorPartes::par(const QStringList &ordem, const ClientesPorFonte &clientes) const {
     QStringList ids = clientes.keys();
     std::sort(ids.begin(), ids.end());
     QList<std::optional<QString>> identidades;
@@ -138,22 +150,45 @@ ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
     const bool algumSemDigest = std::any_of(identidades.cbegin(), identidades.cend(), semDigest);
     ParFingerprint par;
     if (!algumSemDigest) {
-        par.fingerprint = global.texto(identidades);
+        par.fingerprint = global_.texto(identidades);
     }
     QSet<QString> vistos;
-    for (const ListagemFontePtr &l : listagens) {
-        if (!l || vistos.contains(l->idFonte())) {
+    for (const QString &id : ordem) {
+        if (!listagens_.contains(id) || vistos.contains(id)) {
             continue;
         }
-        vistos.insert(l->idFonte());
-        const std::optional<QString> digest = digestDe(clientes, l->idFonte());
-        par.fingerprintsPorFonte.push_back(
-            {l->idFonte(), semDigest(digest) ? QString() : porFonte.value(l->idFonte()).texto({digest})});
+        vistos.insert(id);
+        const std::optional<QString> digest = digestDe(clientes, id);
+        par.fingerprintsPorFonte.push_back({id, semDigest(digest) ? QString() : porFonte_.value(id).texto({digest})});
     }
     if (algumSemDigest) {
         avisarSemChave();
     }
     return par;
+}
+
+QString ImpressaoPorPartes::daFonte(const QString &id, const ClienteFonte *cliente) const {
+    std::optional<QString> digest;
+    if (cliente) {
+        digest = digestIdentidade(*cliente);
+        if (!digest) {
+            return QString();
+        }
+    }
+    return porFonte_.value(id).texto({digest});
+}
+
+ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,
+                                   const ClientesPorFonte &clientes) {
+    ImpressaoPorPartes partes;
+    QStringList ordem;
+    for (const ListagemFontePtr &l : listagens) {
+        if (l) {
+            partes.juntar(*l);
+            ordem.push_back(l->idFonte());
+        }
+    }
+    return partes.par(ordem, clientes);
 }
 
 QString fingerprintListagem(const ListagemFonte &listagem, const ClienteFonte *cliente) {

@@ -9,6 +9,7 @@
 #include "catalogue/titulo.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,8 @@ public:
     // "live:films:series:sumLive:sumFilms:sumSeries", then ":" and the present
     // identities joined by "," when at least one is present.
     QString texto(const QList<std::optional<QString>> &identidades) const;
+    // Adds another's counts and sums, as if its entries had been gathered here.
+    void juntar(const SomaFingerprint &outra);
 
 private:
     qint64 canais_ = 0;
@@ -37,6 +40,26 @@ private:
 QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeListagem> &filmes,
                          const QList<SerieListagem> &series,
                          const QList<std::optional<QString>> &identidades);
+
+// The sums behind a fingerprint pair, gathered one listing at a time, so a
+// listing can go as soon as it is summed. Two gatherings add up to the one of
+// their listings together.
+class ImpressaoPorPartes {
+public:
+    void juntar(const ListagemFonte &listagem);
+    void juntar(const ImpressaoPorPartes &outra);
+    // The pair of the gathered listings, one per-source fingerprint for each id
+    // of `ordem` whose listing was gathered, in that order.
+    ParFingerprint par(const QStringList &ordem, const ClientesPorFonte &clientes) const;
+    // The fingerprint of the entries gathered so far that carry `id`, with the
+    // identity of `cliente` (none: no identity); empty when the identity has no digest.
+    QString daFonte(const QString &id, const ClienteFonte *cliente) const;
+
+private:
+    SomaFingerprint global_;
+    QHash<QString, SomaFingerprint> porFonte_;
+    QSet<QString> listagens_;
+};
 
 // The keyed digest (HMAC-SHA-256 under the data-protection key) of the
 // client's identity in lowercase hexadecimal. The identity holds the password

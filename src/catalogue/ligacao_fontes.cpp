@@ -32,6 +32,7 @@ namespace {
 struct ResultadoLigacaoFonte {
     ResultadoCargaFonte carga;
     ListagemFontePtr listagem;
+    qsizetype entradasIgnoradas = 0;
 };
 
 QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigacao opcoes) {
@@ -54,6 +55,11 @@ QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigac
         try {
             auto construcao = construirListagemEmFundo(std::move(*r.carga.listas));
             r.listagem = co_await construcao;
+            r.entradasIgnoradas = r.listagem ? r.listagem->entradasIgnoradas() : 0;
+            if (opcoes.aoListar && r.listagem) {
+                auto entrega = opcoes.aoListar(std::move(r.listagem));
+                r.listagem = co_await entrega;
+            }
         } catch (const std::exception &e) {
             r.carga.carregada = false;
             r.carga.infoConta.reset();
@@ -78,17 +84,24 @@ QCoro::Task<> semContagem(QCoro::Task<int> tarefa) {
 } // namespace
 
 QCoro::Task<ResumoLigacao> ligarFontesEListar(QList<FonteComCliente> fontes, OpcoesLigacao opcoes) {
+    // A job starts as it is made: one after another, each is made once the one
+    // before it ended.
     std::vector<QCoro::Task<ResultadoLigacaoFonte>> trabalhos;
     trabalhos.reserve(static_cast<std::size_t>(fontes.size()));
-    for (const FonteComCliente &f : std::as_const(fontes)) {
-        trabalhos.push_back(ligarFonte(f, opcoes));
+    if (!opcoes.umaFonteDeCadaVez) {
+        for (const FonteComCliente &f : std::as_const(fontes)) {
+            trabalhos.push_back(ligarFonte(f, opcoes));
+        }
     }
     ResumoLigacao resumo;
     bool algumaParticipou = false;
     bool todasFalharam = true;
     bool todasRecusaram = true;
-    for (auto &trabalho : trabalhos) {
-        const ResultadoLigacaoFonte r = co_await trabalho;
+    for (qsizetype i = 0; i < fontes.size(); ++i) {
+        if (opcoes.umaFonteDeCadaVez) {
+            trabalhos.push_back(ligarFonte(fontes[i], opcoes));
+        }
+        const ResultadoLigacaoFonte r = co_await trabalhos[static_cast<std::size_t>(i)];
         const ResultadoCargaFonte &c = r.carga;
         if (c.carregada && c.infoConta) {
             if (!resumo.primeiraInfo) {
@@ -108,6 +121,7 @@ QCoro::Task<ResumoLigacao> ligarFontesEListar(QList<FonteComCliente> fontes, Opc
         }
         if (c.carregada) {
             resumo.idsCarregados.push_back(c.idFonte);
+            resumo.entradasIgnoradas += r.entradasIgnoradas;
             if (r.listagem) {
                 resumo.listagensFrescas.insert(c.idFonte, r.listagem);
             }

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,9 @@ struct ResumoLigacao {
     QStringList idsCarregados;
     QHash<QString, ListagemFontePtr> listagensFrescas;
     RecusasPorFonte recusas;
+    // Entries the fresh listings left out because they could not be read
+    // (also of listings `OpcoesLigacao::aoListar` let go).
+    qsizetype entradasIgnoradas = 0;
     bool todasFalharam = false;
     bool todasRecusaram = false;
 };
@@ -48,10 +52,16 @@ struct OpcoesLigacao {
     FiltroFontes filtro;
     // The pause before a refused account is asked once more (8 s for real).
     EsperaAssincrona esperar = esperarTempoReal;
+    // Each source is asked once the one before it is done, so only one
+    // source's reply and lists are in memory at a time.
+    bool umaFonteDeCadaVez = false;
+    // Given each fresh listing as it is built; what it gives back is what the
+    // summary keeps (none: the listing goes at once).
+    std::function<QCoro::Task<ListagemFontePtr>(ListagemFontePtr)> aoListar;
 };
 
-// Starts every source's job at once and waits for all; failures come back as
-// results, so this never fails.
+// Starts every source's job at once (or one after another) and waits for all;
+// failures come back as results, so this never fails.
 QCoro::Task<ResumoLigacao> ligarFontesEListar(QList<FonteComCliente> fontes, OpcoesLigacao opcoes = {});
 
 enum class MotivoBloqueio { subscricaoExpirada };

@@ -17,4 +17,16 @@ void devolverMemoriaLivre() {
 #endif
 }
 
+void fixarLimiteBlocosGrandes() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    // At 4 MB the lists' storage is mapped on its own, while the many middle
+    // sized blocks of a load keep reusing the heaps' pages: mapping those too
+    // (the allocator's starting 128 kB) kept no less memory resident and cost
+    // the load much more processor time in fresh pages. The top of a heap goes
+    // back once 4 MB of it lie free.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}
+
 } // namespace zuna

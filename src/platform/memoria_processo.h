@@ -10,4 +10,11 @@ namespace zuna {
 // milliseconds: call it off the interface thread.
 void devolverMemoriaLivre();
 
+// Keeps every large block (a download, a list's storage) in a mapping of its
+// own, given back the moment it is freed. By default the C allocator raises
+// that size each time such a block is freed, so after the first load the next
+// ones come from its heaps and stay resident once gone. Call it first thing in
+// the process, before any thread allocates.
+void fixarLimiteBlocosGrandes();
+
 } // namespace zuna

@@ -5,6 +5,7 @@
 #include "platform/argumentos.h"
 #include "platform/imagem_programa.h"
 #include "platform/informacao_pacote.h"
+#include "platform/memoria_processo.h"
 #include "runner/aplicacao_corvel.h"
 #include "runner/ecra_acordado_corvel.h"
 #include "runner/servicos_corvel.h"
@@ -84,6 +85,7 @@ void sairComSinais() {
 } // namespace
 
 int main(int argc, char **argv) {
+    fixarLimiteBlocosGrandes();
     const QStringList argumentos = lerArgumentos(argc, argv);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     AplicacaoCorvel aplicacao(argc, argv);

@@ -265,6 +265,51 @@ private Q_SLOTS:
         QVERIFY(c.carga().relatorioCarga);
     }
 
+    // The check lets a source's fresh listing go as soon as it sums as stored.
+    // A rebuild still takes every source as it lists now: a source whose ids
+    // are the stored ones but whose names changed shows the new names, and
+    // the sources are asked one after another.
+    void reconstrucaoTemAsListagensFrescasDeTodas() {
+        primeiraCarga(4);
+        for (std::size_t i = 1; i < 4; ++i) {
+            paineis_[i]->definirConteudo(conteudo(21));
+        }
+        const QString antigo = nomeFilmeFalso(19, QStringLiteral("P0"), conteudo().comuns);
+        const QString novoNome = QStringLiteral("Renomeado Sem Mudar De Id");
+        paineis_[0]->servirListas(
+            {{QStringLiteral("get_vod_streams"), paineis_[0]->filmes().replace(antigo.toUtf8(), novoNome.toUtf8())}});
+        // Which panel each request of the check went to, in the order they came.
+        QList<int> ordem;
+        for (std::size_t i = 0; i < paineis_.size(); ++i) {
+            QObject::connect(&paineis_[i]->servidor(), &ServidorTeste::pedidoRecebido, &paineis_[i]->servidor(),
+                             [&ordem, i] { ordem.push_back(static_cast<int>(i)); });
+        }
+        LinhasDiagnostico linhas;
+        ControladorCatalogo c;
+        auto comNome = [&](const QString &nome) {
+            return std::count_if(c.titulosCatalogo()->cbegin(), c.titulosCatalogo()->cend(),
+                                 [&](const TituloPtr &t) { return t->title == nome; });
+        };
+        aguardar(carregarCatalogo(&c, fontes(), nullptr, opcoes()), 20000);
+        QCOMPARE(comNome(antigo), 1);
+        aguardar(Conclusao::aguardar(c.carga().verificacaoPosArranque), 20000);
+        aguardar(c.aguardarGravacoesListagens());
+        QCOMPARE(comNome(novoNome), 1);
+        QCOMPARE(comNome(antigo), 0);
+        const QStringList feita = linhas.com(QStringLiteral("verificação das fontes em fundo"));
+        QCOMPARE(feita.size(), 1);
+        QVERIFY2(feita.first().contains(QStringLiteral("catálogo reconstruído das fontes (4 de 4")),
+                 qPrintable(feita.first()));
+        // One panel after another; then a, whose listing had been let go, once more for the rebuild.
+        QList<int> vezes;
+        for (int i : std::as_const(ordem)) {
+            if (vezes.isEmpty() || vezes.back() != i) {
+                vezes.push_back(i);
+            }
+        }
+        QCOMPARE(vezes, QList<int>({0, 1, 2, 3, 0}));
+    }
+
     void fonteQueVeioVaziaFicaComoEstava() {
         primeiraCarga(4);
         paineis_[2]->definirConteudo(conteudo(21));
