@@ -58,31 +58,11 @@ function(zuna_opcoes_teste alvo)
     target_compile_options(${alvo} PRIVATE -O0 -g1 -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 endfunction()
 
-# zuna_verificar_esperas(<fontes>...): a QTRY_* check waits 20 s, not Qt's 5 s, only
-# in a file that includes tests/kit/esperas_teste.h. The suite's checks were written
-# against the longer limit, so a source that uses them without it stops the configure.
-function(zuna_verificar_esperas)
-    foreach(f ${ARGN})
-        get_filename_component(abs "${f}" ABSOLUTE)
-        if(NOT EXISTS "${abs}")
-            continue()
-        endif()
-        file(STRINGS "${abs}" usos REGEX "QTRY_" LIMIT_COUNT 1)
-        if(usos)
-            file(STRINGS "${abs}" inclusao REGEX "^#include \"esperas_teste\\.h\"" LIMIT_COUNT 1)
-            if(NOT inclusao)
-                message(FATAL_ERROR "${abs} uses QTRY_* but does not #include \"esperas_teste.h\" (tests/kit/README.md)")
-            endif()
-        endif()
-    endforeach()
-endfunction()
-
 # zuna_teste(<nome> SOURCES ... DEPENDS ... [XVFB])
 # One Qt Test program, registered with CTest; runs offscreen unless XVFB is given.
 function(zuna_teste nome)
     cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
     add_executable(${nome} ${ARG_SOURCES})
-    zuna_verificar_esperas(${ARG_SOURCES})
     target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS})
     zuna_opcoes_teste(${nome})
     # A test of anything in the program image links the image itself, ahead of

@@ -243,8 +243,10 @@ private Q_SLOTS:
         for (int i = 0; i < ponto; ++i) {
             antigas[i]->concluir();
         }
-        QTest::qWait(1);
-        teste::rodarCiclo(5);
+        // The older load has reached the wait it is to be overtaken at.
+        const FaseCatalogo naEspera[] = {FaseCatalogo::aLigar, FaseCatalogo::aCarregarCanais,
+                                         FaseCatalogo::aCarregarFilmesESeries};
+        QTRY_COMPARE(c.fase(), std::optional(naEspera[ponto]));
 
         const auto novas = tresEsperas();
         if (interromper) {

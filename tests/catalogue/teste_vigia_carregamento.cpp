@@ -31,6 +31,8 @@ class TesteVigiaCarregamento : public QObject {
 
     RelogioTeste relogio;
     std::optional<QDateTime> atividade;
+    // Each tick asks for the last activity once: the count shows a tick has run.
+    int consultas = 0;
 
     OpcoesVigia opcoes() {
         OpcoesVigia o;
@@ -39,12 +41,16 @@ class TesteVigiaCarregamento : public QObject {
         return o;
     }
     UltimaAtividade ultima() {
-        return [this] { return atividade; };
+        return [this] {
+            ++consultas;
+            return atividade;
+        };
     }
-    // Moves the clock and lets a few ticks run.
+    // Moves the clock and waits for a tick to read it.
     void avancar(qint64 segundos) {
         relogio.avancarMs(segundos * 1000);
-        QTest::qWait(30);
+        const int antes = consultas;
+        QTRY_VERIFY(consultas > antes);
     }
 
 private Q_SLOTS:
@@ -65,6 +71,7 @@ private Q_SLOTS:
         QCOMPARE(t->duracao(), std::chrono::milliseconds(240'000));
         // The load itself goes on; its later end changes nothing here.
         alvo->concluir();
+        // Nothing is to change, so only a pause can show nothing does.
         QTest::qWait(10);
         QVERIFY(vigiada->falha());
     }
@@ -76,7 +83,8 @@ private Q_SLOTS:
         for (int s = 200; s < 2700; s += 200) {
             relogio.avancarMs(200'000);
             atividade = relogio.agora();
-            QTest::qWait(15);
+            const int antes = consultas;
+            QTRY_VERIFY(consultas > antes);
             QVERIFY2(!vigiada->feito(), qPrintable(QString::number(s)));
         }
         avancar(100);
@@ -92,8 +100,12 @@ private Q_SLOTS:
         alvo->concluir();
         QTRY_VERIFY(vigiada->feito());
         QVERIFY(!vigiada->falha());
-        // Already stopped: no time-out replaces the success.
-        avancar(3000);
+        // Already stopped: it ticks no more, so no time-out replaces the success.
+        // No tick is to come, so only a pause can show none does.
+        const int antes = consultas;
+        relogio.avancarMs(3000 * 1000);
+        QTest::qWait(30);
+        QCOMPARE(consultas, antes);
         QVERIFY(!vigiada->falha());
     }
 

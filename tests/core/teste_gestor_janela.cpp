@@ -230,12 +230,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 20000); // the set-up's own save
         gravou.clear();
         // Moves every 20 ms for longer than the delay: each one pushes the save back.
+        // The delay is a timer's, so the moves are paced by time.
         for (int i = 0; i < 15; ++i) {
             janela_->definirLimites(QRect(100 + i, 100 + i, 1000, 600));
             QTest::qWait(20);
         }
         QCOMPARE(gravou.size(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 20000);
+        // No second save is to come within another delay; only a pause that long shows none does.
         QTest::qWait(250);
         QCOMPARE(gravou.size(), 1);
         QVERIFY((registo()) == ((Json{{"x", 114.0},
@@ -305,6 +307,7 @@ private Q_SLOTS:
         gestor_->entrarEcraInteiroDoPlayer(true);
         QVERIFY(!janela_->cheio);
         gestor_->agendarSaidaEcraInteiroDoPlayer();
+        // Past the delay, which is a timer's: nothing but time shows it passed.
         QTest::qWait(atrasosCurtos.saidaAutomaticaMs + 60);
         gestor_->entrarEcraInteiroDoPlayer(true);
         QVERIFY(janela_->cheio);
@@ -322,6 +325,8 @@ private Q_SLOTS:
         gestor_->entrarEcraInteiroDoPlayer(true);
         const int mudancas = janela_->mudancasEcraInteiro;
         gestor_->agendarSaidaEcraInteiroDoPlayer();
+        // Another player comes within the timer's delay; the exit is then not to
+        // happen once the delay is past, which only a pause past it can show.
         QTest::qWait(50);
         gestor_->entrarEcraInteiroDoPlayer(true);
         QTest::qWait(400);

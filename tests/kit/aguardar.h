@@ -2,6 +2,8 @@
 // fails the wait after `limiteMs`. A failure of the task is rethrown here.
 #pragma once
 
+#include "esperas_teste.h"
+
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
@@ -45,8 +47,10 @@ QCoro::Task<> correr(QCoro::Task<T> tarefa, std::shared_ptr<Estado<T>> estado) {
 }
 } // namespace detalhe
 
+// A task a test awaits is mostly a round trip to a loopback server, which the
+// suite's parallel run can hold up for seconds.
 template<typename T>
-T aguardar(QCoro::Task<T> &&tarefa, int limiteMs = 20000) {
+T aguardar(QCoro::Task<T> &&tarefa, int limiteMs = esperaLonga) {
     auto estado = std::make_shared<detalhe::Estado<T>>();
     auto corrida = detalhe::correr<T>(std::move(tarefa), estado);
     if (!estado->terminou) {

@@ -1,31 +1,14 @@
-// Included by every test source that uses QTRY_* (zuna_teste() stops the configure
-// when one does not): a check given no limit of its own waits up to 20 s rather
-// than Qt's 5 s. The suite runs on shared, busy machines where a first video
-// frame, an image or a reply from a loopback server can take several seconds; a
-// check that holds returns at once, so the longer limit costs nothing when the
-// suite is green.
+// How long a test waits for what it expects. A QTRY_* check or a spy's wait
+// keeps Qt's own limit (5 s): what the program does at once in a test takes
+// milliseconds, and a check that holds returns as soon as it does.
 #pragma once
 
-#include <QtTest/qtestcase.h>
+namespace zuna::teste {
 
-#define ZUNA_ESPERA_TESTE_MS 20000
+// For the few waits on work that is truly slow on a busy machine: a child
+// process starting, a window shown and a first frame drawn under software GL,
+// a whole screen loaded, a loopback server's reply while the suite runs in
+// parallel. Named at each such wait, so a slow wait is always a chosen one.
+inline constexpr int esperaLonga = 20000;
 
-#undef QTRY_VERIFY
-#undef QTRY_VERIFY2
-#undef QTRY_COMPARE
-#undef QTRY_COMPARE_EQ
-#undef QTRY_COMPARE_NE
-#undef QTRY_COMPARE_LT
-#undef QTRY_COMPARE_LE
-#undef QTRY_COMPARE_GT
-#undef QTRY_COMPARE_GE
-
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, ZUNA_ESPERA_TESTE_MS)
-#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, ZUNA_ESPERA_TESTE_MS)
-#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, ZUNA_ESPERA_TESTE_MS)
-#define QTRY_COMPARE_EQ(left, right) QTRY_COMPARE_EQ_WITH_TIMEOUT(left, right, ZUNA_ESPERA_TESTE_MS)
-#define QTRY_COMPARE_NE(left, right) QTRY_COMPARE_NE_WITH_TIMEOUT(left, right, ZUNA_ESPERA_TESTE_MS)
-#define QTRY_COMPARE_LT(left, right) QTRY_COMPARE_LT_WITH_TIMEOUT(left, right, ZUNA_ESPERA_TESTE_MS)
-#define QTRY_COMPARE_LE(left, right) QTRY_COMPARE_LE_WITH_TIMEOUT(left, right, ZUNA_ESPERA_TESTE_MS)
-#define QTRY_COMPARE_GT(left, right) QTRY_COMPARE_GT_WITH_TIMEOUT(left, right, ZUNA_ESPERA_TESTE_MS)
-#define QTRY_COMPARE_GE(left, right) QTRY_COMPARE_GE_WITH_TIMEOUT(left, right, ZUNA_ESPERA_TESTE_MS)
+} // namespace zuna::teste

@@ -52,6 +52,7 @@ qint64 ServidorSemFim::mbEnviadosDuranteSono(int ms) {
         return -1;
     }
     const qint64 antes = enviados();
+    // The caller's thread busy, not waiting: what is sent meanwhile is the measure.
     QThread::msleep(static_cast<unsigned long>(ms));
     const qint64 durante = enviados() - antes;
     parar();

@@ -327,6 +327,7 @@ private Q_SLOTS:
 
         // Same seq and no rows: the stored batch, nothing written.
         falso.responderJson(f, Json::parse(R"({"v":1,"seq":10,"linhas":[]})"));
+        // A pause longer than the file time's step, so that a write would show in it.
         QTest::qWait(20);
         auto lote = aguardar(cliente.descarregarLote("L"));
         QVERIFY(lote);

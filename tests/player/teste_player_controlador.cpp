@@ -929,6 +929,7 @@ private Q_SLOTS:
         const QUrl url = semFim.url(QStringLiteral("/sem-fim.m3u8"));
         Banco b;
         auto abertura = b.controlador->abrir(url, false);
+        // The thread busy, not waiting: what the network stack takes meanwhile is the point.
         QThread::msleep(1500);
         const qint64 mb = semFim.enviados() / (1024 * 1024);
         semFim.parar();

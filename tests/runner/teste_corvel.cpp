@@ -59,6 +59,11 @@ bool disse(QProcess &processo, QByteArray &saida, const char *texto) {
     return saida.contains(texto);
 }
 
+// The same, waiting up to `limiteMs` for the program to print it.
+bool dira(QProcess &processo, QByteArray &saida, const char *texto, int limiteMs) {
+    return zuna::teste::esperarQue([&] { return disse(processo, saida, texto); }, limiteMs);
+}
+
 // Rows of a table of the program's database, read beside the running program; -1 when unreadable.
 qint64 linhas(const QString &ficheiro, const char *tabela) {
     sqlite3 *bd = nullptr;
@@ -214,7 +219,7 @@ private Q_SLOTS:
         // reaching the linking screen would choose its focused demo button.
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /ligar") ||
                                      (premirNaJanelaZuna(QStringLiteral("Return")) &&
-                                      (QTest::qWait(5000), disse(processo, saida, "DiduZivo: rota /ligar"))),
+                                      dira(processo, saida, "DiduZivo: rota /ligar", 5000)),
                                  60000);
         // No list yet: the screen shows a pairing code.
         QTRY_VERIFY_WITH_TIMEOUT(conta.contagem(QStringLiteral("device-pair-key")) >= 1, 20000);
@@ -365,16 +370,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: rota /home") ||
                                      (disse(processo, saida, "DiduZivo: rota /perfis") &&
                                       premirNaJanelaZuna(QStringLiteral("Return")) &&
-                                      (QTest::qWait(3000), disse(processo, saida, "DiduZivo: rota /home"))),
+                                      dira(processo, saida, "DiduZivo: rota /home", 3000)),
                                  60000);
         QVERIFY(premirNaJanelaZuna(QStringLiteral("Up")));
         for (int i = 0; i < 8 && !disse(processo, saida, "DiduZivo: rota /player/canal/"); ++i) {
             premirNaJanelaZuna(QStringLiteral("Return"));
-            QTest::qWait(1500);
-            if (disse(processo, saida, "DiduZivo: rota /player/canal/")) {
+            if (dira(processo, saida, "DiduZivo: rota /player/canal/", 1500)) {
                 break;
             }
             premirNaJanelaZuna(QStringLiteral("Right"));
+            // The program prints nothing when its focus moves: the next Return is
+            // sent once the row has had the time to take this key.
             QTest::qWait(500);
         }
         QVERIFY2(saida.contains("DiduZivo: rota /player/canal/xa%3A1000"), saida.constData());
@@ -438,21 +444,30 @@ private Q_SLOTS:
         };
         // Welcome, then the linking screen's demonstration button, then the profile picker.
         QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /boas-vindas"), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /ligar") ||
-                                     (premirNaJanelaZuna(QStringLiteral("Return")) &&
-                                      (QTest::qWait(4000), rota("DiduZivo: rota /ligar"))),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rota("DiduZivo: rota /ligar") ||
+                (premirNaJanelaZuna(QStringLiteral("Return")) &&
+                 zuna::teste::esperarQue([&] { return rota("DiduZivo: rota /ligar"); }, 4000)),
+            60000);
+        // The linking screen shows before it focuses its demonstration button, and
+        // says nothing when it does: a Return sent at once would be lost.
         QTest::qWait(2000);
-        QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /perfis") || rota("DiduZivo: rota /home") ||
-                                     (premirNaJanelaZuna(QStringLiteral("Return")) &&
-                                      (QTest::qWait(4000), rota("DiduZivo: rota /perfis") || rota("DiduZivo: rota /home"))),
-                                 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(rota("DiduZivo: rota /home") ||
-                                     (rota("DiduZivo: rota /perfis") && premirNaJanelaZuna(QStringLiteral("Return")) &&
-                                      (QTest::qWait(3000), rota("DiduZivo: rota /home"))),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rota("DiduZivo: rota /perfis") || rota("DiduZivo: rota /home") ||
+                (premirNaJanelaZuna(QStringLiteral("Return")) &&
+                 zuna::teste::esperarQue(
+                     [&] { return rota("DiduZivo: rota /perfis") || rota("DiduZivo: rota /home"); }, 4000)),
+            60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rota("DiduZivo: rota /home") ||
+                (rota("DiduZivo: rota /perfis") && premirNaJanelaZuna(QStringLiteral("Return")) &&
+                 zuna::teste::esperarQue([&] { return rota("DiduZivo: rota /home"); }, 3000)),
+            60000);
         // The home opens with the navigation bar's focus: down past the featured
         // row to the first card of the next, a film; its page, then its play button.
+        // The program tells only of its routes, not of its focus, so each key is
+        // sent once the screen has had the time to take the one before (and a new
+        // screen the time to place its focus).
         QTest::qWait(1500);
         const auto premir = [&](const char *tecla, int esperaMs = 600) {
             QVERIFY(premirNaJanelaZuna(QString::fromLatin1(tecla)));
@@ -474,7 +489,8 @@ private Q_SLOTS:
         QVERIFY2(!saida.mid(inicioPlayer).contains("DiduZivo: player:"), saida.mid(inicioPlayer).constData());
 
         // Back home (once the full screen of the playback is over), up to the
-        // navigation bar and along to its gear: the settings.
+        // navigation bar and along to its gear: the settings. Leaving the full
+        // screen is not printed either.
         QTest::qWait(3000);
         premir("Escape", 1500);
         QTRY_VERIFY2_WITH_TIMEOUT(saida.indexOf("DiduZivo: rota /home", inicioPlayer) > inicioPlayer || (rota("x"), false),
@@ -506,6 +522,7 @@ private Q_SLOTS:
         QVERIFY2(m.captured(2) != QStringLiteral("—"), qPrintable(m.captured(0)));
         QVERIFY2(m.captured(2).endsWith(QStringLiteral(" ms")) || m.captured(2).endsWith(QStringLiteral(" s")),
                  qPrintable(m.captured(0)));
+        // Only for the kept screenshot: the page's figures drawn.
         QTest::qWait(1500);
         capturarEcra().save(QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos/corvel_info_tecnica.png"));
         processo.terminate();

@@ -282,7 +282,8 @@ private Q_SLOTS:
                                                                            {QStringLiteral("senha2"), senhaDono}});
         QCOMPARE(criada.estado, 303);
         portal.ligar(codigo);
-        // Linked, no list yet: the screen keeps waiting.
+        // Linked, no list yet: the screen keeps waiting. It is to stay put over a
+        // few of its checks (every 0.5 s), and only a pause that long shows it does.
         QTest::qWait(1500);
         QCOMPARE(roteador.localizacao(), QStringLiteral("/ligar"));
         portal.adicionarPainel(QStringLiteral("Sala"), painel.base(), QStringLiteral("u"), QStringLiteral("p"));

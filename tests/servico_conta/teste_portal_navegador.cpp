@@ -14,6 +14,7 @@
 #include "midia_teste.h"
 #include "programa_teste.h"
 #include "servico_conta_real.h"
+#include "utilitarios_teste.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,8 +50,7 @@ bool ate(QProcess &processo, QByteArray &saida, const char *texto, const QString
     while (!disse(processo, saida, texto) && relogio.elapsed() < limiteMs) {
         for (const QString &tecla : teclas) {
             premirNaJanelaZuna(tecla);
-            QTest::qWait(1200);
-            if (disse(processo, saida, texto)) {
+            if (esperarQue([&] { return disse(processo, saida, texto); }, 1200)) {
                 return true;
             }
         }
@@ -150,6 +150,7 @@ private Q_SLOTS:
         QVERIFY(premirNaJanelaZuna(QStringLiteral("Up")));
         QVERIFY2(ate(player, saida, "DiduZivo: rota /canais", {QStringLiteral("Right"), QStringLiteral("Return")}, 60000),
                  saida.right(3000).constData());
+        // Only for the kept screenshot: the program does not say when its list is drawn.
         QTest::qWait(2000);
         capturarEcra().save(artefactos() + QStringLiteral("/portal_player_canais.png"));
         // Down into the channels, and one of them.

@@ -2,6 +2,8 @@
 // makes any QML warning fail the test.
 #pragma once
 
+#include "esperas_teste.h"
+
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/imagens_rede.h"
 #include "ui/kit/no_foco.h"
@@ -125,7 +127,7 @@ public:
         }
         janela_.show();
         janela_.requestActivate();
-        if (!QTest::qWaitForWindowActive(&janela_, 20000)) {
+        if (!QTest::qWaitForWindowActive(&janela_, esperaLonga)) {
             return nullptr;
         }
         esperarFrame();
@@ -137,14 +139,14 @@ public:
     // The same, then the view model of type T of the screen named `nome` once
     // it is shown; null if the view did not load or the screen never came.
     template<typename T>
-    T *carregarMain(const char *nome, int limiteMs = 20000) {
+    T *carregarMain(const char *nome, int limiteMs = esperaLonga) {
         return carregarMain() ? estadoDe<T>(nome, limiteMs) : nullptr;
     }
 
     // The view model of type T under the item named `nome`, once that item is
     // there; null if it never comes or holds no such object.
     template<typename T>
-    T *estadoDe(const char *nome, int limiteMs = 20000) {
+    T *estadoDe(const char *nome, int limiteMs = esperaLonga) {
         if (!QTest::qWaitFor([&] { return item(nome) != nullptr; }, limiteMs)) {
             return nullptr;
         }
@@ -161,7 +163,7 @@ public:
     // Waits until `item` is shown and stands still on screen (the same box over
     // two frames): a scroll or slide that moves it is over, so a click aimed at
     // its centre lands on it.
-    [[nodiscard]] bool esperarParado(QQuickItem *item, int limiteMs = 20000) {
+    [[nodiscard]] bool esperarParado(QQuickItem *item, int limiteMs = esperaLonga) {
         const QPointer<QQuickItem> alvo(item);
         QElapsedTimer relogio;
         relogio.start();
@@ -180,9 +182,35 @@ public:
         return false;
     }
 
-    // The window as drawn after `esperaMs` (for animations to settle) and a frame.
+    // Waits until the window stops drawing with no picture still downloading: a
+    // scene with nothing moving asks for no frame of its own, so once an
+    // animation ends the frames stop. Only a gap with no frame can show that,
+    // hence the short quiet time. False if it still draws (an animation that
+    // loops) or waits on a picture at `limiteMs`.
+    [[nodiscard]] bool esperarQuieto(int limiteMs = esperaLonga) {
+        constexpr int quietoMs = 100;
+        QSignalSpy frames(&janela_, &QQuickWindow::frameSwapped);
+        janela_.update();
+        frames.wait(5000);
+        QElapsedTimer relogio;
+        relogio.start();
+        while (relogio.elapsed() < limiteMs) {
+            frames.clear();
+            const bool semImagens = imagensEmCarga() == 0;
+            if (!frames.wait(quietoMs) && semImagens && imagensEmCarga() == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The window as drawn once its animations are over, waiting up to `esperaMs`
+    // for that: a screen with one that loops (a spinner) is taken as it stands
+    // then. 0: as drawn now.
     QImage capturar(int esperaMs) {
-        QTest::qWait(esperaMs);
+        if (esperaMs > 0) {
+            static_cast<void>(esperarQuieto(esperaMs));
+        }
         esperarFrame();
         return janela_.grabWindow();
     }
@@ -303,7 +331,7 @@ public:
     // Presses `tecla` and waits for the focus to leave the item and node it was
     // on, so the next key never reaches a screen still moving it (on a busy
     // machine a move can take a frame or more). False if it stayed put.
-    [[nodiscard]] bool moverFoco(int tecla, int limiteMs = 20000) {
+    [[nodiscard]] bool moverFoco(int tecla, int limiteMs = esperaLonga) {
         const QPointer<QQuickItem> item = focado();
         const QString rotulo = rotuloFocado();
         clicar(tecla);
@@ -313,7 +341,7 @@ public:
     // Presses each step's key in turn and waits (each up to its own limit, else
     // `limiteMs`) for the focus to reach the node it names. Empty when every
     // step got there; else which step did not and the label the focus was left on.
-    [[nodiscard]] QString percorrerFoco(std::initializer_list<PassoFoco> passos, int limiteMs = 20000) {
+    [[nodiscard]] QString percorrerFoco(std::initializer_list<PassoFoco> passos, int limiteMs = esperaLonga) {
         int n = 0;
         for (const PassoFoco &p : passos) {
             ++n;
@@ -334,7 +362,7 @@ public:
 
     // Holds `tecla` on the focused control until its long press has fired, then
     // lets go. False if it never fired.
-    [[nodiscard]] bool premirLongo(int tecla = Qt::Key_Return, int limiteMs = 20000) {
+    [[nodiscard]] bool premirLongo(int tecla = Qt::Key_Return, int limiteMs = esperaLonga) {
         const QPointer<EstadoFocavel> alvo = focavelFocado();
         premir(tecla);
         const bool disparou = QTest::qWaitFor([&] { return alvo && alvo->longoDisparado(); }, limiteMs);

@@ -114,7 +114,10 @@ inline QStringList paginasDeSeccoes(const QString &genero, const QList<TituloPtr
     return r;
 }
 
-// Lets a page settle: the route's screen built, its texts and lists in.
+// Lets a page settle: the route's screen built, its texts and lists in. The
+// walks then check that some text or title does not show anywhere, and a
+// page gives no one sign that all of it is in (one may hold a looping
+// animation, so the window need never stop drawing): a pause is the only bound.
 inline void assentar(PalcoQml &palco, int esperaMs = 400) {
     for (int i = 0; i < 3; ++i) {
         palco.esperarFrame();

@@ -79,13 +79,11 @@ private Q_SLOTS:
             {QStringLiteral("erro"), FalhaAtualizador{}},
         };
         for (const auto &[nome, seguinte] : fases) {
-            QTest::qWait(250);
-            palco.esperarFrame();
-            QVERIFY(palco.janela().grabWindow().save(
-                QStringLiteral("%1/atualizacao_%2_%3x%4.png")
-                    .arg(pastaArtefactos(), nome)
-                    .arg(tamanho.width())
-                    .arg(tamanho.height())));
+            // The phases in progress run a spinner, which never stands still.
+            QVERIFY(palco.capturar(250).save(QStringLiteral("%1/atualizacao_%2_%3x%4.png")
+                                                 .arg(pastaArtefactos(), nome)
+                                                 .arg(tamanho.width())
+                                                 .arg(tamanho.height())));
             ecra->aplicar(seguinte);
         }
         QCOMPARE(palco.item("percentagemAtualizacao") ? palco.item("percentagemAtualizacao")->property("text").toString()

@@ -143,7 +143,7 @@ private Q_SLOTS:
             QTRY_VERIFY(palco.item("pilulaAvisos"));
             auto *alvo = palco.item("avisosProvider");
             QTRY_VERIFY(alvo->isVisible() && alvo->width() > 0);
-            QTest::qWait(300);
+            QVERIFY(palco.esperarParado(alvo));
             QCOMPARE(caixa(alvo).top(), 80.0);
             QCOMPARE(caixa(alvo).right(), tamanho.width() - 32.0);
             QCOMPARE(palco.item("contagemAvisos")->property("text").toString(), QStringLiteral("2 avisos"));
@@ -152,7 +152,7 @@ private Q_SLOTS:
             // A click expands it into the first notice, 360 wide, still anchored top-right.
             QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, caixa(alvo).center().toPoint());
             QTRY_VERIFY(palco.item("cartaoAviso"));
-            QTest::qWait(400);
+            QVERIFY(palco.esperarParado(alvo));
             QCOMPARE(alvo->width(), 360.0);
             QCOMPARE(caixa(alvo).right(), tamanho.width() - 32.0);
             QCOMPARE(palco.item("tituloAviso")->property("text").toString(), QStringLiteral("Aviso de Nova TV Max"));

@@ -209,7 +209,8 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("cartaoCanalAoVivo"));
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           teste::caixa(palco.item("nomeCanalAoVivo")).center().toPoint());
-        QTest::qWait(300);
+        // Nothing is to open, and only a pause can show nothing does.
+        QTest::qWait(100);
         QVERIFY(!Modais::processo().aberto());
         if (estado->instantaneoAtual().estado != EstadoPlayer::aTocar) {
             QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
@@ -225,7 +226,8 @@ private Q_SLOTS:
         palco.esperarFrame();
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           teste::caixa(palco.naJanela("dicaGruposFolha")).center().toPoint());
-        QTest::qWait(200);
+        // Nothing is to open, and only a pause can show nothing does.
+        QTest::qWait(100);
         QVERIFY(!folha->gruposAbertos());
         QVERIFY(palco.clicarEm(palco.naJanela("botaoGruposFolha")));
         QTRY_VERIFY(folha->gruposAbertos() && folha->gruposProntos());
@@ -239,8 +241,7 @@ private Q_SLOTS:
                           QPointF(caixaGrupos.center().x(), caixaGrupos.top() + 10).toPoint());
         QTRY_VERIFY(!folha->gruposAbertos());
         QCOMPARE(folha->cabecalhoAtual(), visiveis.constFirst().toMap()[QStringLiteral("titulo")].toString());
-        palco.esperarFrame();
-        QTest::qWait(250);
+        QVERIFY(palco.esperarParado(palco.naJanela("sheet-item")));
         const QRectF caixaItens = teste::caixa(itens = palco.naJanela("sheet-item"));
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {},
                           QPointF(caixaItens.center().x(), caixaItens.top() + 12).toPoint());
@@ -300,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(folha->cabecalhoAtual(), QStringLiteral("T2"));
         QCOMPARE(folha->itemAtual(), 1);
         // On the right edge, 560 wide.
-        QTest::qWait(300);
+        QVERIFY(palco.esperarParado(palco.naJanela("sheet-item")));
         QVERIFY(teste::caixa(palco.naJanela("sheet-item")).right() > tamanho.width() - 40);
         guardar(palco, QStringLiteral("episodios"));
         // Right does nothing; Left opens the seasons; Up and Enter choose season 1.

@@ -96,8 +96,7 @@ void trazerAVista(PalcoQml &palco, QQuickItem *item) {
     const QRectF c = teste::caixa(item);
     if (c.top() < 0 || c.bottom() > altura) {
         pagina->setProperty("contentY", pagina->property("contentY").toDouble() + c.center().y() - altura / 2);
-        palco.esperarFrame();
-        QTest::qWait(100);
+        QVERIFY(palco.esperarParado(item));
     }
 }
 
@@ -341,8 +340,7 @@ private Q_SLOTS:
             folha->selecionarGrupo(2);
             QTRY_VERIFY(dentro(palco.naJanela("sheet-item"), palco.focado()));
             QVERIFY(folha->gruposAbertos());
-            palco.esperarFrame();
-            QTest::qWait(250);
+            QVERIFY(palco.esperarParado(palco.naJanela("sheet-item")));
             // A long press on the second channel opens its guide, as upright.
             const QRectF caixaItens = teste::caixa(palco.naJanela("sheet-item"));
             premirLongoEm(palco, QPointF(caixaItens.center().x(), caixaItens.top() + 14 + 56));
@@ -363,7 +361,8 @@ private Q_SLOTS:
         // Upright: a bottom sheet 72% of the screen high along the bottom edge.
         QQuickItem *fundo = palco.naJanela("fundoFolhaAoAlto");
         QVERIFY(fundo);
-        QTest::qWait(300);
+        // Once it has slid in.
+        QTRY_VERIFY(qAbs(teste::caixa(fundo).bottom() - tamanho.height()) <= 1);
         const QRectF caixaFolha = teste::caixa(fundo);
         QVERIFY(qAbs(caixaFolha.height() - tamanho.height() * 0.72) <= 1);
         QVERIFY(qAbs(caixaFolha.bottom() - tamanho.height()) <= 1);
@@ -388,8 +387,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.naJanela("separador-1")->property("selecionado").toBool());
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("sheet-item-0"));
         // A long press on the first channel opens its guide in the list's place.
-        palco.esperarFrame();
-        QTest::qWait(250);
+        QVERIFY(palco.esperarParado(palco.naJanela("sheet-item")));
         QQuickItem *itens = palco.naJanela("sheet-item");
         const QRectF caixaItens = teste::caixa(itens);
         premirLongoEm(palco, QPointF(caixaItens.center().x(), caixaItens.top() + 14));
@@ -403,8 +401,7 @@ private Q_SLOTS:
         QVERIFY(palco.clicarEm(palco.naJanela("fecharGuiaFolha")));
         QTRY_VERIFY(!folha->guiaAberta());
         QTRY_VERIFY(mostrado(itens));
-        palco.esperarFrame();
-        QTest::qWait(250);
+        QVERIFY(palco.esperarParado(itens));
         tocar(palco, QPointF(caixaItens.center().x(), caixaItens.top() + 14 + 56));
         const std::optional<QVariant> escolha = teste::aguardar(std::move(tarefa));
         QVERIFY2(escolha, "nada escolhido");

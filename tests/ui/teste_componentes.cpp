@@ -226,11 +226,10 @@ Row {
 }
 )");
         QVERIFY(raiz);
-        QTest::qWait(400);
         auto opacidade = [&](const char *nome) {
             return palco.item(nome)->childItems().first()->opacity();
         };
-        QVERIFY(opacidade("viva") < 0.95);
+        QTRY_VERIFY(opacidade("viva") < 0.95);
         QVERIFY(opacidade("viva") >= 0.62);
         QCOMPARE(opacidade("parada"), 1.0);
     }
@@ -253,15 +252,15 @@ Item {
 )");
         QVERIFY(raiz);
         auto opacidadePulso = [&] { return palco.item("pulso")->childItems().first()->opacity(); };
-        QTest::qWait(400);
+        // Hidden, they are not to move, and only a pause can show they do not.
+        QTest::qWait(100);
         QCOMPARE(palco.item("ponto")->opacity(), 1.0);
         QCOMPARE(opacidadePulso(), 1.0);
         palco.item("grupo")->setVisible(true);
-        QTest::qWait(400);
         // The dot breathes by its opacity; its size stays.
-        QVERIFY(palco.item("ponto")->opacity() < 0.9);
+        QTRY_VERIFY(palco.item("ponto")->opacity() < 0.9);
         QCOMPARE(palco.item("ponto")->scale(), 1.0);
-        QVERIFY(opacidadePulso() < 0.95);
+        QTRY_VERIFY(opacidadePulso() < 0.95);
     }
 
     void fecharPorArrasto_data() {

@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(caixa(pesquisa).left() - caixa(pilulas[4]).right() - 10) < 0.5);
         QVERIFY(qAbs(caixa(perfil).left() - caixa(definicoes).right() - 14) < 0.5);
         QCOMPARE(perfil->width(), 34.0);
-        QTest::qWait(250); // the focus growth settles
+        QVERIFY(palco.esperarQuieto()); // the focus growth settles
         palco.esperarFrame();
         QImage imagem = palco.janela().grabWindow();
         // The selected pill carries the brand gradient; the search glyph is drawn, light on the dark bar.
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ordenar->isVisible());
         QTRY_VERIFY(caixa(ordenar).left() > caixa(pesquisa).right());
         QVERIFY(caixa(definicoes).left() > caixa(ordenar).right());
-        QTest::qWait(250);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         imagem = palco.janela().grabWindow();
         QVERIFY(imagem.save(nome + QStringLiteral("_filmes.png")));

@@ -67,7 +67,7 @@ void rolarAteVer(PalcoQml &palco, QQuickItem *item) {
     }
     if (deslocamento != 0) {
         rolagem->setProperty("contentY", rolagem->property("contentY").toDouble() + deslocamento);
-        QTest::qWait(50);
+        QVERIFY(palco.esperarQuieto());
     }
 }
 
@@ -130,7 +130,7 @@ private Q_SLOTS:
                                  .arg(tamanho.width())
                                  .arg(tamanho.height());
         const auto guardar = [&palco, &base](const char *sufixo) {
-            QTest::qWait(350);
+            QVERIFY(palco.esperarQuieto());
             palco.esperarFrame();
             QVERIFY(palco.janela().grabWindow().save(base + u'_' + QLatin1String(sufixo) + QStringLiteral(".png")));
         };

@@ -45,6 +45,7 @@ class TesteControlosToqueVisual : public QObject {
         QTest::touchEvent(&palco.janela(), dedo_.get()).release(0, p);
     }
     // A finger down at `de`, moved by `dy` in 12 steps 30 ms apart (slow: no fling), then lifted.
+    // The pace is the gesture's own speed, which the control reads from the time between moves.
     void arrastar(PalcoQml &palco, QPointF de, double dx, double dy) {
         QPoint p = de.toPoint();
         QTest::touchEvent(&palco.janela(), dedo_.get()).press(0, p);
@@ -166,6 +167,7 @@ private Q_SLOTS:
 
         // Dragged down 60 and let go slowly it is back in place; 150 closes the options.
         arrastar(palco, QPointF(folha.center().x(), folha.top() + 12), 0, 60);
+        // The sheet is not to close, and only a pause can show it does not.
         QTest::qWait(100);
         QVERIFY(estado->painelOpcoesAberto());
         QTRY_COMPARE(teste::caixa(palco.item("player-folha-nivel2")).bottom(), double(tamanho.height()));

@@ -181,9 +181,8 @@ private Q_SLOTS:
         QCOMPARE(t2->width(), t0->width());
         QCOMPARE(t0->width(), (destaque->width() - 10) / 2);
 
-        palco.esperarFrame();
-        QTest::qWait(300);
-        QImage imagem = palco.janela().grabWindow();
+        // The gallery holds a control that never stands still.
+        QImage imagem = palco.capturar(300);
         // Notes tinted with their kind's colour; a plain note of kind "erro" has no box.
         const auto caixaNota = [&palco](const char *nota) {
             return caixa(PalcoQml::itemVisual(palco.item(nota), QStringLiteral("caixaNota")));
@@ -201,9 +200,7 @@ private Q_SLOTS:
         for (int i = 0; i < 14; ++i) {
             palco.clicar(Qt::Key_Down);
         }
-        QTest::qWait(400);
-        palco.esperarFrame();
-        QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_2.png")));
+        QVERIFY(palco.capturar(400).save(nome + QStringLiteral("_2.png")));
     }
 
     // The update row: the version and the start-up check's time, a check by
@@ -237,7 +234,7 @@ private Q_SLOTS:
                                  .arg(teste::pastaArtefactos())
                                  .arg(tamanho.width())
                                  .arg(tamanho.height());
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_inicio.png")));
 
@@ -292,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(caixa(menu).left(), 32.0);
         QCOMPARE(caixa(menu).width(), 320.0);
         QCOMPARE(caixa(painel).left(), 32.0 + 320 + 28);
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QImage imagem = palco.janela().grabWindow();
         // The focused entry: accent tint and a white ring.
@@ -312,7 +309,7 @@ private Q_SLOTS:
                                                   QStringLiteral("tituloPainel"));
         QVERIFY(titulo && titulo->isVisible());
         QVERIFY(caixa(titulo).left() >= caixa(painel).left());
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_perfis.png")));
 
@@ -322,7 +319,7 @@ private Q_SLOTS:
             palco.clicar(Qt::Key_Down);
         }
         QTRY_VERIFY(palco.item("linhaIdioma"));
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_idioma.png")));
         Localizacoes::definirInstancia(nullptr);

@@ -146,6 +146,7 @@ private Q_SLOTS:
         QCOMPARE(d.ultimaPesquisada(), QStringLiteral("ana"));
         // The reply for "ana" is dropped: no rows, the flag as it was.
         QTRY_COMPARE(a.pesquisasPessoas(), 1);
+        // The reply is to change nothing, and only a pause can show it does not.
         QTest::qWait(50);
         QVERIFY(d.resultadosTmdb().isEmpty());
         QVERIFY(d.aPesquisar());
@@ -181,6 +182,7 @@ private Q_SLOTS:
         QCOMPARE(d.pesquisasIniciadas(), 2);
         QTRY_VERIFY(!d.aPesquisar());
         QTRY_COMPARE(a.pesquisasPessoas(), 2);
+        // No other reply is to land, and only a pause can show none does.
         QTest::qWait(50);
         QCOMPARE(chaves(d), (QStringList{"anab", "anab-argumentista"}));
         QCOMPARE(estados.count(false), 2); // typing "ana", then the applied reply
@@ -263,6 +265,7 @@ private Q_SLOTS:
         QVERIFY(d.resultados()->itens().isEmpty());
         QVERIFY(d.aPesquisar());
         QTRY_COMPARE(a.tmdb->pedidosPara("/3/search/movie").size(), pedidos + 1);
+        // The reply is to change nothing, and only a pause can show it does not.
         QTest::qWait(100);
         QVERIFY(d.resultados()->itens().isEmpty());
         QVERIFY(d.aPesquisar());

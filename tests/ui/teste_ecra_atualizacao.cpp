@@ -224,6 +224,7 @@ private Q_SLOTS:
         QTRY_COMPARE(e.estado->fase(), fase);
         e.estado->avancar();
         e.estado->avancar();
+        // No second run is to start, and only a pause can show none does.
         QTest::qWait(50);
         QCOMPARE(atualizador->execucoes, 1);
         QCOMPARE(e.estado->fase(), fase);

@@ -25,6 +25,7 @@
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "metadata/cliente_tmdb.h"
+#include "net/cliente_http_contador.h"
 #include "profiles/historico_sorteio.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/progresso_visualizacao.h"
@@ -372,6 +373,7 @@ private Q_SLOTS:
         q.estado.definirEscolhaFonte(
             [](QList<OpcaoEscolha>, QString, QVariant) -> QCoro::Task<std::optional<QVariant>> { co_return std::nullopt; });
         q.estado.reproduzir();
+        // Nothing is to happen, so only a pause can show it does not.
         QTest::qWait(50);
         QCOMPARE(q.roteador.localizacao(), QStringLiteral("/home"));
     }
@@ -524,6 +526,7 @@ private Q_SLOTS:
             });
         p.estado.abrirFolhaEpisodios(-1);
         QTRY_COMPARE(inicio.toString(), QStringLiteral("s-s2e1"));
+        // Nothing is to happen, so only a pause can show it does not.
         QTest::qWait(50);
         QCOMPARE(p.roteador.localizacao(), QStringLiteral("/home"));
     }
@@ -559,12 +562,13 @@ private Q_SLOTS:
         QTRY_VERIFY(d.estado.temporadasCarregadas());
         QCOMPARE(d.estado.temporadasCarregadas()->temporadas.size(), temporadasOutro);
         // The default source's reply comes after: it is dropped.
-        QTest::qWait(900);
+        QTRY_COMPARE(pedidosHttpEmCurso(), 0);
         QCOMPARE(d.estado.temporadasCarregadas()->temporadas.size(), temporadasOutro);
         QCOMPARE(d.estado.temporadasQml().size(), temporadasOutro);
         // Choosing the same source again changes nothing and asks nothing.
         d.estado.escolherFonteSerie();
-        QTest::qWait(200);
+        // No request is to go out, so only a pause can show none does.
+        QTest::qWait(100);
         QCOMPARE(d.pedidosFicha(d.a) + d.pedidosFicha(d.b), 2);
     }
 
@@ -604,7 +608,8 @@ private Q_SLOTS:
         d.estado.alternarVisto();
         QVERIFY(!d.progresso.foiVisto(d.serie->id));
         QTRY_VERIFY_WITH_TIMEOUT(d.estado.temporadasCarregadas(), 20000);
-        QTest::qWait(300);
+        // A wrong write would follow the seasons; only a pause can show none comes.
+        QTest::qWait(100);
         // Only the second toggle reached the episodes: nothing seen, nothing recorded finished.
         for (const Episodio &e : d.estado.temporadasCarregadas()->todosEpisodios()) {
             QVERIFY(!d.progresso.foiVisto(e.chave));

@@ -497,6 +497,7 @@ private Q_SLOTS:
         p.catalogo.aplicarCatalogo(copias, {}, {});
         p.catalogo.notificar();
         QTRY_VERIFY(p.estado.destaquesMostrados().front().titulo == p.catalogo.tituloPorId(QStringLiteral("r19")));
+        // Nothing is to be written, and only a pause can show nothing is.
         QTest::qWait(50);
         QVERIFY(!p.ambiente.armazem().lerTexto(chave).has_value());
         // Another id: written again.
@@ -519,6 +520,7 @@ private Q_SLOTS:
         p.favoritos.alternar(QStringLiteral("t2"));
         QTRY_VERIFY(p.estado.calculosLinhas() > calculos);
         QTRY_VERIFY(p.seccoes().contains(QStringLiteral("favoritos")));
+        // Nothing is to be written, and only a pause can show nothing is.
         QTest::qWait(50);
         QVERIFY(!p.ambiente.armazem().lerTexto(chaveP2).has_value());
         aguardar(p.progresso.carregarPerfil(QStringLiteral("p2")));

@@ -371,6 +371,7 @@ private Q_SLOTS:
         // Typed on before the answer: the answer for "mar" is dropped.
         e.estado.definirConsulta(QStringLiteral("mari"));
         Q_EMIT e.porteiro.abrir();
+        // The late answer is to change nothing, and only a pause can show it does not.
         QTest::qWait(50);
         QVERIFY(e.estado.atores()->pessoas().isEmpty());
         e.avancar(450);
@@ -402,12 +403,14 @@ private Q_SLOTS:
         // Two characters: nothing goes out.
         e.estado.definirConsulta(QStringLiteral("An"));
         e.avancar(1000);
+        // No request is to go out, and only a pause can show none does.
         QTest::qWait(100);
         QVERIFY(e.pesquisasPessoas().isEmpty());
 
         // Three: one request, 450 ms after the last change.
         e.estado.definirConsulta(QStringLiteral("Ana"));
         e.avancar(449);
+        // Not yet, and only a pause can show nothing goes out.
         QTest::qWait(100);
         QVERIFY(e.pesquisasPessoas().isEmpty());
         e.avancar(1);
@@ -420,6 +423,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         e.estado.definirConsulta(QStringLiteral("Ana"));
         e.avancar(1000);
+        // "Ana" is not to be sent again, and only a pause can show it is not.
         QTest::qWait(100);
         QCOMPARE(e.pesquisasPessoas(), QStringList{"Ana"});
         QCOMPARE(idsDe(e.estado.resultados().destasPessoas), QStringList{"farol"});

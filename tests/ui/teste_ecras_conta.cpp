@@ -517,6 +517,7 @@ private Q_SLOTS:
         RespostaDialogo dialogo;
         // This device's row does nothing.
         e->removerDispositivo(0);
+        // Nothing is to be asked, and only a pause can show nothing is.
         QTest::qWait(20);
         QCOMPARE(dialogo.pedidos, 0);
 
@@ -526,6 +527,7 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogo.pedidos, 1);
         QCOMPARE(dialogo.titulo, c.l().removerEsteAparelho());
         QCOMPARE(dialogo.mensagem, c.l().perdeOAcessoAsListasEAosPerfis(QStringLiteral("Sala")));
+        // Nothing is to be sent, and only a pause can show nothing is.
         QTest::qWait(30);
         QCOMPARE(c.falso.contagem(remover), 0);
         QVERIFY(!e->aRemover());
@@ -652,6 +654,7 @@ private Q_SLOTS:
         QCOMPARE(contactos[1].toMap().value("url").toString(), QStringLiteral("https://t.me/novatv"));
         QCOMPARE(e->rotuloSairFornecedor(), c.l().sairDe(QStringLiteral("Nova TV")));
         e->iniciar();
+        // Started again, it is not to ask again, and only a pause can show it does not.
         QTest::qWait(50);
         QCOMPARE(c.falso.contagem(QStringLiteral("account-reseller-card")), 1);
     }
@@ -685,6 +688,7 @@ private Q_SLOTS:
         QCOMPARE(dialogo.titulo, c.l().sairDe(QStringLiteral("Nova TV")));
         QCOMPARE(dialogo.mensagem, c.l().sairDeMensagem(QStringLiteral("Nova TV")));
         if (!sim) {
+            // Nothing is to be sent, and only a pause can show nothing is.
             QTest::qWait(30);
             QCOMPARE(c.falso.contagem(QStringLiteral("account-provider-leave")), 0);
             QVERIFY(e->cartao().has_value());

@@ -269,6 +269,7 @@ private Q_SLOTS:
         // A failing card request is swallowed and keeps the card already shown.
         conta.cartaoFalha = true;
         teste::aguardar(e.refrescarContaNoSeletorPerfis());
+        // Nothing is to change, and only a pause can show nothing does.
         QTest::qWait(20);
         QCOMPARE(e.cartaoFornecedor().toMap().value("nome").toString(), QStringLiteral("Revenda"));
     }
@@ -520,7 +521,7 @@ private Q_SLOTS:
         e.eliminar();
         QCOMPARE(pedido.count(), 1);
         responderPedido(pedido, false);
-        QTest::qWait(0);
+        QCoreApplication::processEvents();
         QVERIFY(lista.perfilPorId(QStringLiteral("p7")));
         QCOMPARE(r.localizacao(), QStringLiteral("/perfis/editar/p7"));
 
@@ -679,7 +680,7 @@ private Q_SLOTS:
         QCOMPARE(pedido.count(), 1);
         QCOMPARE(tituloDo(pedido), f.en.apagarTodosOsPerfis());
         responderPedido(pedido, false);
-        QTest::qWait(0);
+        QCoreApplication::processEvents();
         QCOMPARE(f.lista.contagem(), 2);
 
         QSignalSpy mudou(&s, &EstadoSeccaoPerfis::mudou);

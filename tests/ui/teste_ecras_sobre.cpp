@@ -399,6 +399,7 @@ private Q_SLOTS:
         resposta = false;
         estado.limparCatalogo();
         QTRY_COMPARE(pedidos, 2);
+        // Nothing is to happen, and only a pause can show nothing does.
         QTest::qWait(50);
         QCOMPARE(avisos.count(), 0);
         QVERIFY(QFile::exists(ficheiro));

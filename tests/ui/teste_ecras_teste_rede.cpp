@@ -518,7 +518,8 @@ private Q_SLOTS:
         e.acionar();
         const std::shared_ptr<CancelamentoTeste> segundo = e.token();
         QVERIFY(segundo && segundo != primeiro);
-        QTest::qWait(300);
+        // The old test's end is not to touch the new one, and only a pause can show it does not.
+        QTest::qWait(100);
         QCOMPARE(e.token(), segundo);
         QVERIFY(e.aCorrer());
         QCOMPARE(e.vista(), QStringLiteral("progresso"));
@@ -526,7 +527,8 @@ private Q_SLOTS:
         e.cancelar();
         QVERIFY(segundo->cancelado());
         QTRY_COMPARE(segundo->clientesAbertos(), 0);
-        QTest::qWait(300);
+        // No end is to be reported, and only a pause can show none is.
+        QTest::qWait(100);
         // Neither test reported an end: no result, no error, no history entry.
         QVERIFY(!e.aCorrer());
         QVERIFY(!e.resultadoAtual());
@@ -557,7 +559,8 @@ private Q_SLOTS:
         }
         QVERIFY(token->cancelado());
         QTRY_COMPARE(token->clientesAbertos(), 0);
-        QTest::qWait(300);
+        // Nothing is to be recorded, and only a pause can show nothing is.
+        QTest::qWait(100);
         QCOMPARE(p.estado->historicoDiagnostico()->contagem(), 0);
     }
 

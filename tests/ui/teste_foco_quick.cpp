@@ -132,6 +132,7 @@ private Q_SLOTS:
         QVERIFY(alvo->teclaPremida());
         // Repeats while held are not this control's.
         palco.premir(Qt::Key_Return, Qt::NoModifier, true);
+        // The hold's length is the input under test, and only real time makes it.
         QTest::qWait(manterMs);
         // A long hold fires while the key is still down (a busy machine may run the timer late).
         QTRY_COMPARE(inteiro(raiz, "longos"), longos);
@@ -471,14 +472,15 @@ Item {
         carril->irParaIndice(2, true);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-2"));
         palco.premir(Qt::Key_Right);
+        // A short hold, which only real time makes; then the action is not to
+        // run, which only a pause can show.
         QTest::qWait(60);
         palco.soltar(Qt::Key_Right);
-        QTest::qWait(200);
+        QTest::qWait(100);
         QCOMPARE(inteiro(raiz, "mantidos"), 0);
         palco.premir(Qt::Key_Right);
         palco.premir(Qt::Key_Right, Qt::NoModifier, true);
         palco.soltar(Qt::Key_Right, Qt::NoModifier, true);
-        QTest::qWait(250);
         QTRY_COMPARE(inteiro(raiz, "mantidos"), 1);
         palco.soltar(Qt::Key_Right);
         QCOMPARE(inteiro(raiz, "mantidos"), 1);
@@ -487,13 +489,13 @@ Item {
         // Back to the start from far along: jump to offset 0, then the initial item.
         carril->irParaIndice(19, true);
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-19"));
-        QTest::qWait(250);
+        QVERIFY(palco.esperarQuieto());
         carril->irParaInicio();
         QTRY_COMPARE(rotuloFocado(palco), QStringLiteral("rail-item-7"));
         QCOMPARE(carril->property("indiceGuardado").toInt(), 0);
-        QTest::qWait(250);
+        QVERIFY(palco.esperarQuieto());
         carril->registo()->focar(0);
-        QTest::qWait(250);
+        QVERIFY(palco.esperarQuieto());
         carril->irParaInicio(); // already at the start: item 0 itself
         QCOMPARE(rotuloFocado(palco), QStringLiteral("rail-item-0"));
     }
@@ -568,7 +570,7 @@ Item {
         const auto deslocamento = [vista] {
             return vista->property("contentX").toDouble() - vista->property("originX").toDouble();
         };
-        QTest::qWait(50);
+        QVERIFY(palco.esperarQuieto());
         QCOMPARE(deslocamento(), 0.0);
         QVariantList itens;
         for (int i = 0; i < 20; ++i) {

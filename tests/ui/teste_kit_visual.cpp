@@ -3,6 +3,7 @@
 // folder) and checks positions and sizes against the kit's measures.
 #include "esperas_teste.h"
 #include "palco_qml.h"
+#include "tempo_animacoes.h"
 
 #include "ui/kit/colecao_focavel.h"
 #include "ui/kit/estado_focavel.h"
@@ -228,7 +229,7 @@ FundoEcra {
 }
 )");
         QVERIFY(raiz);
-        QTest::qWait(100);
+        palco.esperarFrame();
         const QImage imagem = palco.janela().grabWindow();
         auto *simbolo = palco.item("simbolo");
         const QPointF origem = simbolo->mapToScene(QPointF(0, 0));
@@ -244,6 +245,8 @@ FundoEcra {
     // The pulsing dot fades in and out at its full size: early in a breath the
     // whole 7 px circle is drawn, faint, not a small bright dot.
     void pontoPulsanteRespiraPelaOpacidade() {
+        // The breath loops: the test holds its time 150 ms in.
+        zuna::teste::TempoAnimacoes tempo;
         PalcoQml palco({80, 80});
         QQuickItem *raiz = palco.carregar(R"(
 import QtQuick
@@ -255,7 +258,8 @@ Rectangle {
 }
 )");
         QVERIFY(raiz);
-        QTest::qWait(150);
+        tempo.avancarMs(150);
+        palco.esperarFrame();
         const QImage imagem = palco.janela().grabWindow();
         QVERIFY(imagem.save(zuna::teste::pastaArtefactos() + QStringLiteral("/ponto_pulsante.png")));
         const qreal r = palco.janela().devicePixelRatio();

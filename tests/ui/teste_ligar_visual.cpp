@@ -61,7 +61,7 @@ private Q_SLOTS:
         auto *cartoes = palco.item("cartoesVantagem");
         QVERIFY(cartoes);
         QCOMPARE(cartoes->property("columns").toInt(), 3);
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(
             QStringLiteral("%1/boas_vindas_%2x%3.png").arg(pasta).arg(tamanho.width()).arg(tamanho.height())));
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(qr && qr->isVisible());
         QVERIFY(qr->property("modulos").toInt() > 21);
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoDemo"));
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         const QImage imagem = palco.janela().grabWindow();
         QVERIFY(imagem.save(QStringLiteral("%1/ligar_%2x%3.png").arg(pasta).arg(tamanho.width()).arg(tamanho.height())));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         // The three modals over the linking screen, each dismissed by Back.
         const auto guardar = [&](const char *nome) {
             // The initial focus lands a frame after opening; its fill eases in over 140 ms.
-            QTest::qWait(400);
+            QVERIFY(palco.esperarQuieto());
             palco.esperarFrame();
             QVERIFY(palco.janela().grabWindow().save(
                 QStringLiteral("%1/%2_%3x%4.png").arg(pasta, QLatin1String(nome)).arg(tamanho.width()).arg(tamanho.height())));

@@ -253,7 +253,7 @@ private Q_SLOTS:
         // A larger genre's row comes first: the focused row stays, with its card.
         sinais->alternarGenero(maior);
         QTRY_VERIFY(palco.item(qPrintable(QStringLiteral("linha-genero-") + maior)));
-        QTest::qWait(100);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(cartao);
         QCOMPARE(palco.focado(), cartao.data());

@@ -312,6 +312,8 @@ private Q_SLOTS:
         pagina->alternar(QStringLiteral("a"));
         pagina->alternar(QStringLiteral("b"));
         QTRY_VERIFY_WITH_TIMEOUT(!c.definicoes->fonteVisivel(QStringLiteral("a")), 20000);
+        // No second request is to go out, even past the account's delay: only a
+        // pause that long shows none does.
         QTest::qWait(400);
         QCOMPARE(c.conta.contagem(QStringLiteral("account-lists")), 1);
         QVERIFY(c.definicoes->fonteVisivel(QStringLiteral("b")));
@@ -465,6 +467,7 @@ private Q_SLOTS:
         c.definicoes->alternarCategoria(Tipo::filme, QStringLiteral("b"), QStringLiteral("Terror"));
         const QStringList antes = c.definicoes->categoriasEscondidas(Tipo::filme);
         const QDateTime marca = c.definicoes->categoriasAtualizadoEm();
+        // The stamp is the system's time in ms: a pause lets the next one be later.
         QTest::qWait(5);
         pagina->esconderTodas();
         QCOMPARE(c.definicoes->categoriasEscondidas(Tipo::filme).size(), 3);
@@ -472,6 +475,7 @@ private Q_SLOTS:
         QVERIFY(!pagina->categorias()->linha(0).value("visivel").toBool());
         const QDateTime depoisEsconder = c.definicoes->categoriasAtualizadoEm();
         QVERIFY(depoisEsconder > marca);
+        // As above: the next stamp later than this one.
         QTest::qWait(5);
         pagina->mostrarTodas();
         QCOMPARE(c.definicoes->categoriasEscondidas(Tipo::filme), antes);

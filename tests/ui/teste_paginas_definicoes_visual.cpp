@@ -77,7 +77,7 @@ private Q_SLOTS:
                                  .arg(tamanho.width())
                                  .arg(tamanho.height());
         const auto guardar = [&palco, &base](const QString &sufixo) {
-            QTest::qWait(300);
+            QVERIFY(palco.esperarQuieto());
             palco.esperarFrame();
             QVERIFY(palco.janela().grabWindow().save(base + u'_' + sufixo + QStringLiteral(".png")));
         };

@@ -137,7 +137,7 @@ private Q_SLOTS:
         // Mouse alone: a poster opens its title (once the title page has gone).
         QTRY_VERIFY(palco.item("grelhaTitulos") && palco.item("grelhaTitulos")->isVisible());
         QTRY_COMPARE(palco.rotuloFocado(), QStringLiteral("cartaz-0"));
-        QTest::qWait(600);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         cartaz = focavel(palco.item("grelhaTitulos"), QStringLiteral("cartaz-1"));
         QVERIFY(cartaz && cartaz->isVisible());

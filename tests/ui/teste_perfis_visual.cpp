@@ -77,8 +77,11 @@ struct EcrasPerfis {
         }
         return focado() == nome;
     }
+    // Null if the screen never stands still, which the checks on it then show.
     QImage captura() {
-        QTest::qWait(300);
+        if (!palco.esperarQuieto()) {
+            return {};
+        }
         palco.esperarFrame();
         return palco.janela().grabWindow();
     }
@@ -132,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(grelha->height(), 2 * 190.0 + 56);
         QVERIFY(qAbs(caixa(grelha).center().x() - tamanho.width() / 2.0) < 1);
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("mosaico0"));
-        QTest::qWait(250);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QImage imagem = palco.janela().grabWindow();
         // The 3D pictures sit on their lavender disc; the guest's illustration on its indigo gradient.
@@ -166,14 +169,14 @@ private Q_SLOTS:
         r->empurrar(QStringLiteral("/perfis/editar/p3"));
         QTRY_VERIFY(palco.item("controloIdade") && palco.item("controloIdade")->isVisible());
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("avatarEditavel"));
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_editor.png")));
 
         // Enter on the avatar opens the dialog on the creatures' tab, its current cell focused.
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("celulaAvatar1"));
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         const QImage dialogo = palco.janela().grabWindow();
         // The current tab is filled in its dark cyan; the others are not. The dialog lives in the window's overlay.
@@ -209,7 +212,7 @@ private Q_SLOTS:
         QTRY_VERIFY(palco.item("cartaoPerfil4"));
         // The editor, its dialog with it, is gone once the transitions end.
         QTRY_VERIFY(!janelaDialogo);
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(nome + QStringLiteral("_definicoes.png")));
         estado->libertar();

@@ -157,7 +157,9 @@ private Q_SLOTS:
         QPointer<QQuickItem> video;
         QTRY_VERIFY((video = palco.item("videoPlayer")));
         QTRY_VERIFY_WITH_TIMEOUT(video && video->property("comImagem").toBool(), 20000);
-        QTest::qWait(500);
+        // Half a second of the film played before it is paused.
+        QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().posicao >= std::chrono::milliseconds(500),
+                                 teste::esperaLonga);
         estado->alternarPausa();
         QTRY_VERIFY_WITH_TIMEOUT(estado->instantaneoAtual().estado == EstadoPlayer::emPausa, 20000);
         estado->definirControlosVisiveis(false);
@@ -174,7 +176,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!estado->rotuloAspetoVisivel(), 20000);
             estado->definirControlosVisiveis(false);
             QTRY_VERIFY(!palco.item("player-controlos"));
-            QTest::qWait(400);
+            QVERIFY(palco.esperarQuieto());
             QVERIFY(capturar(palco, QStringLiteral("aspeto%1").arg(i), &imagens[i]));
         }
         QCOMPARE(estado->aspeto(), Aspeto::automatico);
@@ -228,13 +230,16 @@ private Q_SLOTS:
         esperarToque();
         QCOMPARE(estado->controlosVisiveis(), !antes);
         QTRY_COMPARE(palco.item("player-controlos") != nullptr, !antes);
-        // Past the double-tap interval, the next tap is a single one again.
+        // Past the double-tap interval, the next tap is a single one again. The
+        // taps are counted by the input's own times, which only real time moves.
         QTest::qWait(500);
         QCOMPARE(estado->controlosVisiveis(), !antes);
         tocar(QPoint(400, 300));
         esperarToque();
         QCOMPARE(estado->controlosVisiveis(), antes);
         QTRY_COMPARE(palco.item("player-controlos") != nullptr, antes);
+        // Nothing is to change; the pause also keeps the double tap below from
+        // counting with these taps (real time, as above).
         QTest::qWait(300);
         QCOMPARE(estado->controlosVisiveis(), antes);
         QVERIFY(capturar(palco, QStringLiteral("toque_controlos")));
@@ -273,6 +278,7 @@ private Q_SLOTS:
         // The controls hide by themselves after 6 s; the video then takes the touches.
         QTRY_VERIFY_WITH_TIMEOUT(!estado->controlosVisiveis(), 20000);
         QPointingDevice *dedo = dedo_.get();
+        // The swipe's speed is the one its moves' times give: paced by real time.
         auto arrastar = [&](int dy) {
             QPoint p(640, 500);
             QTest::touchEvent(&palco.janela(), dedo).press(0, p);
@@ -355,7 +361,8 @@ private Q_SLOTS:
             QTimer::singleShot(0, p, [p] { p->dispensar(); });
         });
         QPointingDevice *dedo = dedo_.get();
-        // Four pixels every 40 ms (100 px/s), the last step what is left.
+        // Four pixels every 40 ms (100 px/s), the last step what is left: the
+        // speed is the one the moves' times give, so they are paced by real time.
         QPoint p = inicio;
         QTest::touchEvent(&palco.janela(), dedo).press(0, p);
         int feito = 0;
@@ -377,7 +384,7 @@ private Q_SLOTS:
         } else {
             // Nothing must happen: a short while for a sheet or a zap to come, were
             // the gesture taken.
-            QTest::qWait(300);
+            QTest::qWait(100);
             QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
             if (canal) {
                 QCOMPARE(estado->canal()->id, QStringLiteral("c1"));

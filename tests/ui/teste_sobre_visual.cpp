@@ -72,7 +72,7 @@ private Q_SLOTS:
                                     .arg(teste::pastaArtefactos())
                                     .arg(tamanho.width())
                                     .arg(tamanho.height());
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(prefixo + QStringLiteral("_pagina.png")));
 
@@ -82,6 +82,7 @@ private Q_SLOTS:
         palco.clicar(Qt::Key_Down);
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("linhaPrivacidadeLinhaAlvo"));
         palco.clicar(Qt::Key_Down);
+        // The focus is not to move, and only a pause can show it does not.
         QTest::qWait(100);
         QCOMPARE(nome(palco.focado()), QStringLiteral("linhaPrivacidadeLinhaAlvo"));
         palco.clicar(Qt::Key_Up);
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(palco.item("grelhaReproducao")->isVisible());
         QVERIFY(palco.item("notaDecoder")->isVisible());
         QVERIFY(!palco.item("limparCatalogo")->isVisible());
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(prefixo + QStringLiteral("_tecnico.png")));
         // Enter clears the measurements: their section goes at once.
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(arranque.e.metricas->contagem(), 0);
         // The focus stays on the page, whose arrows now scroll it.
         QTRY_COMPARE(nome(palco.focado()), QStringLiteral("contentorDefinicoes"));
-        QTest::qWait(200);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(prefixo + QStringLiteral("_tecnico_limpo.png")));
 
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, caixa(privacidade).center().toPoint());
         QTRY_COMPARE(estado->roteador()->localizacao(), QStringLiteral("/definicoes/sobre/privacidade"));
         QTRY_VERIFY(palco.item("rodapePrivacidade"));
-        QTest::qWait(300);
+        QVERIFY(palco.esperarQuieto());
         palco.esperarFrame();
         QVERIFY(palco.janela().grabWindow().save(prefixo + QStringLiteral("_privacidade.png")));
         // Nothing to focus on the page: Down scrolls the text.
@@ -133,7 +134,7 @@ private Q_SLOTS:
         if (rolagem->property("contentHeight").toDouble() > rolagem->height()) {
             palco.clicar(Qt::Key_Down);
             QTRY_VERIFY(rolagem->property("contentY").toDouble() > 0);
-            QTest::qWait(300);
+            QVERIFY(palco.esperarQuieto());
             palco.esperarFrame();
             QVERIFY(palco.janela().grabWindow().save(prefixo + QStringLiteral("_privacidade_2.png")));
         }

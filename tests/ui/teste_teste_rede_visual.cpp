@@ -69,10 +69,9 @@ QString nomeArtefacto(const char *ecra, QSize tamanho, const char *estado) {
         .arg(QLatin1String(estado));
 }
 
+// Some of these screens run a spinner, which never stands still.
 void guardar(PalcoQml &palco, const QString &nome) {
-    QTest::qWait(250);
-    palco.esperarFrame();
-    QVERIFY(palco.janela().grabWindow().save(nome));
+    QVERIFY(palco.capturar(250).save(nome));
 }
 
 // The view model's object: QML objects that are not items hang off their page.
@@ -224,12 +223,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(e->progresso().value(QStringLiteral("temAmostras")).toBool() &&
                                      palco.item("graficoProgresso") && palco.item("graficoProgresso")->isVisible(),
                                  20000);
-        QTest::qWait(1000);
-        palco.esperarFrame();
-        QImage imagem = palco.janela().grabWindow();
         auto *grafico = PalcoQml::itemVisual(palco.item("graficoProgresso"), QStringLiteral("graficoDebito"));
         QVERIFY(grafico);
-        QVERIFY(contarCor(imagem, caixa(grafico), ciano) > 20);
+        // The chart draws its samples as they come: wait for its line on screen.
+        QImage imagem;
+        QTRY_VERIFY(contarCor(imagem = palco.janela().grabWindow(), caixa(grafico), ciano) > 20);
         // No bitrate while it runs: no dashed line.
         QCOMPARE(contarCor(imagem, caixa(grafico), magenta), 0);
         QVERIFY(imagem.save(nomeArtefacto("teste_fornecedor", tamanho, "a_correr")));
@@ -259,7 +257,7 @@ private Q_SLOTS:
             palco.clicar(Qt::Key_Up);
         }
         QVERIFY(palco.focado() && palco.focado()->objectName() == QLatin1String("botaoDefinicoes0"));
-        QTest::qWait(400);
+        QVERIFY(palco.esperarQuieto());
         painel.recusarCredenciais();
         palco.clicar(Qt::Key_Return);
         QTRY_VERIFY(e->aCorrer());

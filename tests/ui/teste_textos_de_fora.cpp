@@ -277,14 +277,15 @@ private Q_SLOTS:
             ler(palco.janela().contentItem(), hostil, l);
             QVERIFY2(l.marcados.isEmpty(), qPrintable(rota + QStringLiteral(": lido como marcação: ") +
                                                       l.marcados.join(QStringLiteral(" | "))));
-            QTest::qWait(400);
+            QVERIFY(palco.esperarQuieto());
             palco.esperarFrame();
             QVERIFY(palco.janela().grabWindow().save(teste::pastaArtefactos() + QStringLiteral("/textos_de_fora") +
                                                      QString(rota).replace(u'/', u'_') + u'_' + onde +
                                                      QStringLiteral(".png")));
         }
-        // A picture named in the markup would have been asked for by now.
-        QTest::qWait(300);
+        // A picture named in the markup would have been asked for by now; none
+        // is to be, and only a pause can show none is.
+        QTest::qWait(100);
         QCOMPARE(armadilha.pedidos().size(), 0);
         estado->libertar();
     }

@@ -105,7 +105,8 @@ private Q_SLOTS:
         c.terminarAfinacao(FimDaAfinacao::afinado);
         c.notificar();
         QVERIFY(!aviso.visivel());
-        QTest::qWait(150);
+        // Paused, nothing is to show, and only a pause can show nothing does.
+        QTest::qWait(100);
         c.retomarNotificacoes();
         QVERIFY(!aviso.visivel());
 

@@ -108,9 +108,7 @@ private Q_SLOTS:
             QVERIFY(caixaNaCena(texto).top() > caixaNaCena(calha).bottom());
             QCOMPARE(texto->property("text").toString(), QStringLiteral("A carregar o catálogo…"));
             QVERIFY(!palco.item("barraArranque")->isVisible());
-            QTest::qWait(400);
-            palco.esperarFrame();
-            guardar(palco.janela().grabWindow(), QStringLiteral("splash"), tamanho);
+            guardar(palco.capturar(400), QStringLiteral("splash"), tamanho);
         }
 
         // 2. Start from the caches: the splash follows the snapshot read; the

@@ -8,6 +8,7 @@
 #include "servico_conta_falso.h"
 #include "updates/atualizador.h"
 #include "updates/verificador_atualizacoes.h"
+#include "utilitarios_teste.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -96,10 +97,8 @@ QStringList correr(Atualizador &a, const ManifestoAtualizacao &m = {}) {
     QStringList eventos;
     bool fim = false;
     a.iniciar(m, [&](const EventoAtualizacao &e) { eventos << descrever(e); }, [&] { fim = true; });
-    for (int i = 0; i < 500 && !fim; ++i) {
-        QTest::qWait(10);
-    }
-    if (!fim) {
+    // An update's steps go through the loopback account service.
+    if (!zuna::teste::esperarQue([&] { return fim; }, zuna::teste::esperaLonga)) {
         eventos << QStringLiteral("(sem fim)");
     }
     return eventos;
