@@ -6,6 +6,7 @@
 #include "core/chaves_preferencias.h"
 #include "core/id_perfil.h"
 #include "net/json_catalogo.h"
+#include "perfis_teste.h"
 #include "profiles/lista_perfis.h"
 #include "profiles/modelos_perfil.h"
 #include "relogio_teste.h"
@@ -20,15 +21,6 @@ using namespace zuna::teste;
 
 namespace {
 const QString nome = QStringLiteral("Eu");
-
-Perfil perfil(const QString &id, TipoPerfil tipo = TipoPerfil::adulto) {
-    Perfil p;
-    p.id = id;
-    p.nome = QStringLiteral("Nome ") + id;
-    p.tipo = tipo;
-    p.avatar = QStringLiteral("a1");
-    return p;
-}
 
 // A stored list whose second profile holds a value nested `niveis` deep
 // before its other keys (the shape of a hostile cloud copy).

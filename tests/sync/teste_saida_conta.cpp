@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
+#include "perfis_teste.h"
 #include "profiles/historico_sorteio.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/lista_perfis.h"
@@ -20,15 +21,6 @@ using namespace zuna;
 using namespace zuna::teste;
 
 namespace {
-Perfil perfil(const QString &id) {
-    Perfil p;
-    p.id = id;
-    p.nome = QStringLiteral("Nome ") + id;
-    p.tipo = TipoPerfil::adulto;
-    p.avatar = QStringLiteral("a1");
-    return p;
-}
-
 struct Saida {
     AmbienteTeste ambiente;
     RelogioTeste relogio;

@@ -1,4 +1,4 @@
-// A profile record in one line, for the profile screens' tests.
+// A profile record in one line, for the tests of profiles and of what they hold.
 #pragma once
 
 #include "profiles/perfil.h"
@@ -16,6 +16,11 @@ inline Perfil perfil(const QString &id, const QString &nome, TipoPerfil tipo = T
     p.avatar = avatar;
     p.idadeMax = idade;
     return p;
+}
+
+// A profile named after its id.
+inline Perfil perfil(const QString &id, TipoPerfil tipo = TipoPerfil::adulto) {
+    return perfil(id, QStringLiteral("Nome ") + id, tipo, QStringLiteral("a1"));
 }
 
 } // namespace zuna::teste
