@@ -39,6 +39,7 @@ private Q_SLOTS:
         e.terminar(FimDaAfinacao::interrompida);
         QTRY_COMPARE_WITH_TIMEOUT(apagados, 1, 2000);
         QVERIFY(!e.fim());
+        // Past two more periods of the 30 ms timer: nothing more may fire.
         QTest::qWait(80);
         QCOMPARE(apagados, 1);
     }
@@ -53,6 +54,7 @@ private Q_SLOTS:
         QCOMPARE(e.feitos(), 0);
         QCOMPARE(e.total(), 12);
         QVERIFY(e.emCurso());
+        // Past two more periods of the 30 ms timer: nothing more may fire.
         QTest::qWait(80);
         QCOMPARE(apagados, 0);
     }

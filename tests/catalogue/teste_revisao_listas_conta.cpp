@@ -43,6 +43,7 @@ private Q_SLOTS:
         falhar = false;
         ativo = false;
         const qsizetype antes = vistos.size();
+        // Past a few check periods: no check may run, and only a time shows it.
         QTest::qWait(80);
         QCOMPARE(vistos.size(), antes);
 
@@ -51,6 +52,7 @@ private Q_SLOTS:
         r.parar();
         QVERIFY(!r.armada());
         const qsizetype parado = vistos.size();
+        // Past a few check periods: no check may run, and only a time shows it.
         QTest::qWait(80);
         QCOMPARE(vistos.size(), parado);
     }
