@@ -161,20 +161,23 @@ public:
     }
 
     // Waits until `item` is shown and stands still on screen (the same box over
-    // two frames): a scroll or slide that moves it is over, so a click aimed at
-    // its centre lands on it.
+    // three frames: two frames drawn on one animation tick can show a moving
+    // item twice in one place): a scroll or slide that moves it is over, so a
+    // click aimed at its centre lands on it.
     [[nodiscard]] bool esperarParado(QQuickItem *item, int limiteMs = esperaLonga) {
         const QPointer<QQuickItem> alvo(item);
         QElapsedTimer relogio;
         relogio.start();
         QRectF antes;
+        int iguais = 0;
         while (relogio.elapsed() < limiteMs) {
             esperarFrame();
             if (!alvo) {
                 return false;
             }
             const QRectF agora = alvo->mapRectToScene(QRectF(0, 0, alvo->width(), alvo->height()));
-            if (alvo->isVisible() && agora == antes) {
+            iguais = alvo->isVisible() && agora == antes ? iguais + 1 : 0;
+            if (iguais >= 2) {
                 return true;
             }
             antes = agora;

@@ -144,14 +144,15 @@ private Q_SLOTS:
             auto *alvo = palco.item("avisosProvider");
             QTRY_VERIFY(alvo->isVisible() && alvo->width() > 0);
             QVERIFY(palco.esperarParado(alvo));
-            QCOMPARE(caixa(alvo).top(), 80.0);
-            QCOMPARE(caixa(alvo).right(), tamanho.width() - 32.0);
+            QTRY_COMPARE(caixa(alvo).top(), 80.0);
+            QTRY_COMPARE(caixa(alvo).right(), tamanho.width() - 32.0);
             QCOMPARE(palco.item("contagemAvisos")->property("text").toString(), QStringLiteral("2 avisos"));
             QVERIFY(palco.guardar(QStringLiteral("avisos_pilula"), 0));
 
             // A click expands it into the first notice, 360 wide, still anchored top-right.
             QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, caixa(alvo).center().toPoint());
             QTRY_VERIFY(palco.item("cartaoAviso"));
+            QTRY_COMPARE(alvo->width(), 360.0);
             QVERIFY(palco.esperarParado(alvo));
             QCOMPARE(alvo->width(), 360.0);
             QCOMPARE(caixa(alvo).right(), tamanho.width() - 32.0);
