@@ -7,7 +7,6 @@
 #include "core/chaves_preferencias.h"
 #include "core/fila_gravacoes.h"
 #include "core/registo_erros.h"
-#include "esperas_teste.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
 #include "platform/anfitriao.h"

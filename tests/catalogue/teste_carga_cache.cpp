@@ -4,7 +4,6 @@
 // start must not use (another password, another language).
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "utilitarios_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"

@@ -6,7 +6,6 @@
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
-#include "esperas_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
 #include "sources/m3u/cliente_m3u.h"

@@ -8,7 +8,6 @@
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
 #include "core/tabelas_cache.h"
-#include "esperas_teste.h"
 #include "metadata/cliente_tmdb.h"
 #include "platform/diagnostico.h"
 

@@ -2,7 +2,6 @@
 // the priority, the outcome shown clears itself once (and a new pass clears it
 // at once), and an interruption reports only a pass that ran.
 #include "catalogue/estado_afinacao.h"
-#include "esperas_teste.h"
 
 #include <QTest>
 

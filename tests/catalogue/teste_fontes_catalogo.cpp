@@ -1,7 +1,6 @@
 // One source in and out of a catalogue built from fake panels on 127.0.0.1:
 // switched on from its cached listing, refreshed, switched off, and the
 // start-up that finds the account's lists changed, patched or loaded in full.
-#include "esperas_teste.h"
 #include "opcoes_rapidas.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"

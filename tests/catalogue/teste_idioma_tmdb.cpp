@@ -2,7 +2,6 @@
 // reload, replaced by a language switch that loads the catalogue again.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 

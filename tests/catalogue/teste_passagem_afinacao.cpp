@@ -6,7 +6,6 @@
 #include "catalogue/passagem_afinacao.h"
 #include "catalogue/tmdb_guardado.h"
 #include "core/base_dados.h"
-#include "esperas_teste.h"
 #include "metadata/cliente_tmdb.h"
 #include "platform/diagnostico.h"
 

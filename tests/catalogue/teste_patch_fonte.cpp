@@ -3,7 +3,6 @@
 // how patches and loads take turns.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 

@@ -2,7 +2,6 @@
 // device id it was last armed with, nothing runs while inactive or after it is
 // stopped, and a verifier that fails leaves the next period armed.
 #include "catalogue/revisao_listas_conta.h"
-#include "esperas_teste.h"
 
 #include <QTest>
 #include <stdexcept>

@@ -1,7 +1,6 @@
 // Seasons and episodes of a series: the source and variant asked, the order of
 // seasons and episodes, the six-hour cache, the episode to continue, the
 // moving of bare episode keys in the progress, and panel records.
-#include "esperas_teste.h"
 #include "profiles/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"

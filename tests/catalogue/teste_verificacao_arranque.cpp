@@ -4,7 +4,6 @@
 // screen when every source refuses.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 

@@ -2,7 +2,6 @@
 // 240 s after the last data, a long one at the first tick past 2,700 s, and
 // the load's own end (or failure) always wins when it comes first.
 #include "catalogue/vigia_carregamento.h"
-#include "esperas_teste.h"
 #include "relogio_teste.h"
 
 #include <QTest>

@@ -4,7 +4,6 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "core/gestor_janela.h"
-#include "esperas_teste.h"
 #include "platform/servicos_nativos.h"
 #include "utilitarios_teste.h"
 

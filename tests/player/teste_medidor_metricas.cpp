@@ -5,7 +5,6 @@
 // frames, the decoder and the colour; a reused player and a change of
 // channel; nothing for a playback that never got its first data.
 #include "aguardar.h"
-#include "esperas_teste.h"
 #include "motor_falso.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"

@@ -3,7 +3,6 @@
 // master fetch and variant choice, tracks, subtitle style, and the holder.
 #include "aguardar.h"
 #include "certificado_teste.h"
-#include "esperas_teste.h"
 #include "core/ajustes_sessao_player.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"

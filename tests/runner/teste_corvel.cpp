@@ -2,7 +2,6 @@
 // display, the installation-hook exit, and a missing program image.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "utilitarios_teste.h"
 #include "fontes_falsas.h"
 #include "servico_conta_falso.h"

@@ -2,7 +2,6 @@
 // test's own on a private session bus: one Inhibit while video plays, the
 // UnInhibit with its cookie when it stops, and nothing at all (and no
 // failure) when no service answers.
-#include "esperas_teste.h"
 #include "runner/ecra_acordado_corvel.h"
 
 #include <QDBusConnection>

@@ -14,7 +14,6 @@
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "fontes_falsas.h"

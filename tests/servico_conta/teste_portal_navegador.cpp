@@ -8,7 +8,6 @@
 // that panel. Screenshots of each portal page and of the player are kept in
 // build/tests/artefactos/.
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "janela_teste.h"
 #include "midia_teste.h"

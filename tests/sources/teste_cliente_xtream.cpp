@@ -2,7 +2,6 @@
 // refusals, time-outs, dropped connections, the retry schedule, the switch to
 // the plain client, charsets, and credentials kept out of every message.
 #include "aguardar.h"
-#include "esperas_teste.h"
 #include "utilitarios_teste.h"
 #include "servidor_sem_fim.h"
 #include "servidor_teste.h"

@@ -3,7 +3,6 @@
 // while a video plays, and now and next following the clock.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "relogio_teste.h"
 #include "servidor_teste.h"
 #include "sources/guide/cache_guia.h"

@@ -4,7 +4,6 @@
 // deleted profiles, replies dropped after a sign-out began; and the signed-in
 // account read at start-up, compared and first stored.
 #include "account/cliente_conta.h"
-#include "esperas_teste.h"
 #include "profiles/historico_canais.h"
 #include "account/identidade_aparelho.h"
 #include "profiles/lista_espera.h"

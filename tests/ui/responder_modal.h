@@ -3,7 +3,6 @@
 #pragma once
 
 #include "aguardar.h"
-#include "esperas_teste.h"
 #include "palco_qml.h"
 #include "ui/kit/modais.h"
 

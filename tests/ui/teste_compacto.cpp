@@ -4,7 +4,6 @@
 // the grouped picker's touch behaviours (group column on opening and after the
 // guide, long press, tabs of the upright sheet, which sheet is upright), and
 // when the player's live side bar shows and what its top row holds.
-#include "esperas_teste.h"
 #include "tempo_animacoes.h"
 #include "ui/browse/regras_detalhe.h"
 #include "ui/kit/estado_fechar_por_arrasto.h"

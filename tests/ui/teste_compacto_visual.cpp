@@ -14,7 +14,6 @@
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "midia_teste.h"
 #include "imagens_teste.h"
@@ -50,7 +49,6 @@ namespace {
 bool mostrado(QQuickItem *item) { return item && item->isVisible() && item->opacity() > 0; }
 
 QSize tamanhoImagem(const QString &) { return {320, 180}; }
-
 
 // Two seasons of four episodes.
 QByteArray episodiosSerie(const QString &imagens) {

@@ -2,7 +2,6 @@
 // last channel, search, the catalogue gate, the bar's keys, Back, lost focus,
 // the sort choice) and the shell on screen under the real root state (tabs
 // keep their branch, pages above the shell, the scope it publishes).
-#include "esperas_teste.h"
 #include "profiles/historico_canais.h"
 #include "profiles/lista_perfis.h"
 #include "profiles/preferencias_ordem_vod.h"

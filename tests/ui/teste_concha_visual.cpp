@@ -5,7 +5,6 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
-#include "esperas_teste.h"
 #include "raiz_teste.h"
 #include "palco_qml.h"
 #include "ui/navegacao/roteador.h"

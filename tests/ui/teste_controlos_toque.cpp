@@ -9,7 +9,6 @@
 // sheet is up.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "l10n/app_localizations.h"

@@ -9,7 +9,6 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
-#include "esperas_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "midia_teste.h"
 #include "palco_qml.h"

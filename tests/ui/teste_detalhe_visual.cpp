@@ -12,7 +12,6 @@
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "imagens_teste.h"
 #include "palco_qml.h"
@@ -43,7 +42,6 @@ QSize tamanhoImagem(const QString &caminho) {
     const bool largo = caminho.contains(QLatin1String("fundo")) || caminho.contains(QLatin1String("/ep"));
     return largo ? QSize(640, 360) : QSize(200, 290);
 }
-
 
 // Three seasons of five episodes; the last two of the third were added two days ago.
 QByteArray episodiosSerie(const QString &imagens) {

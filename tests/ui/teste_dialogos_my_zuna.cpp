@@ -4,7 +4,6 @@
 // flag, and what choosing an entry does.
 #include "ambiente_teste.h"
 #include "aguardar.h"
-#include "esperas_teste.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
 #include "tmdb_falso.h"

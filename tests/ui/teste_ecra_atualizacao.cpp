@@ -3,7 +3,6 @@
 // and mandatory offers, and this system's updater.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "servico_conta_falso.h"

@@ -2,7 +2,6 @@
 // shell's menu (keys, clicks, Back), the routes /definicoes and
 // /definicoes/<key>, the form kit's new rows, and the language page, whose
 // choice changes every text at once and is still there after a restart.
-#include "esperas_teste.h"
 #include "profiles/lista_perfis.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"

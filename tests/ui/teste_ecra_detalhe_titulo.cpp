@@ -9,7 +9,6 @@
 // a child's age limit.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"

@@ -6,7 +6,6 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "arranque_teste.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "relogio_teste.h"
 #include "perfis_teste.h"

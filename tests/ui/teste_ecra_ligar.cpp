@@ -7,7 +7,6 @@
 #include "account/account_api_exception.h"
 #include "account/cliente_conta.h"
 #include "account/identidade_aparelho.h"
-#include "esperas_teste.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/lista_perfis.h"
 #include "profiles/progresso_visualizacao.h"

@@ -4,7 +4,6 @@
 // (also through real HTTP to a TMDB stand-in on 127.0.0.1), the index's life,
 // and a kids profile's age limit over every row.
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
 #include "tmdb_falso.h"

@@ -6,7 +6,6 @@
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/gestor_janela.h"
-#include "esperas_teste.h"
 #include "motor_falso.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"

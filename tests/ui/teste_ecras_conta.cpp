@@ -13,7 +13,6 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "core/tarefas.h"
-#include "esperas_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"

@@ -4,7 +4,6 @@
 // profile's keys cleaned up by the root state); the avatar dialog's tabs and
 // keys; the settings page's tiles and reset; how avatars are drawn; the keys of
 // the settings form components; and the avatar files themselves.
-#include "esperas_teste.h"
 #include "profiles/avatares.h"
 #include "account/cliente_conta.h"
 #include "account/identidade_aparelho.h"
@@ -46,7 +45,6 @@
 
 using namespace zuna;
 using zuna::teste::perfil;
-
 
 namespace {
 

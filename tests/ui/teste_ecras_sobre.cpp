@@ -10,7 +10,6 @@
 #include "catalogue/metricas_sincronizacao.h"
 #include "core/aparelho.h"
 #include "core/base_dados.h"
-#include "esperas_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"

@@ -2,7 +2,6 @@
 // activation and long press, auto-repeat, focus registries, grids, rails, the
 // page container and vertical movement.
 #include "aguardar.h"
-#include "esperas_teste.h"
 #include "palco_qml.h"
 
 #include "ui/kit/colecao_focavel.h"

@@ -4,7 +4,6 @@
 // monitor's probe sees the network back.
 #include "aguardar.h"
 #include "core/desfecho.h"
-#include "esperas_teste.h"
 #include "palco_qml.h"
 #include "servidor_teste.h"
 #include "ui/kit/desfoque.h"

@@ -15,7 +15,6 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "imagens_teste.h"
 #include "palco_qml.h"

@@ -1,7 +1,6 @@
 // Renders a page built from the kit under a real X display at two window sizes,
 // saves the screenshots as test artefacts (tests/artefactos/ in the build
 // folder) and checks positions and sizes against the kit's measures.
-#include "esperas_teste.h"
 #include "palco_qml.h"
 #include "tempo_animacoes.h"
 

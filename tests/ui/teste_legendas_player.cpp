@@ -10,7 +10,6 @@
 #include "core/base_dados.h"
 #include "core/definicoes.h"
 #include "core/gestor_janela.h"
-#include "esperas_teste.h"
 #include "motor_falso.h"
 #include "open_subtitles_falso.h"
 #include "player/controlador_player.h"

@@ -9,7 +9,6 @@
 #include "catalogue/controlador_catalogo.h"
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
-#include "esperas_teste.h"
 #include "midia_teste.h"
 #include "open_subtitles_falso.h"
 #include "palco_qml.h"

@@ -2,7 +2,6 @@
 // opens, the side panel's width, group headings, the key rules of the dialog,
 // and each component opened for real, answered by keys or dismissed.
 #include "aguardar.h"
-#include "esperas_teste.h"
 #include "palco_qml.h"
 #include "responder_modal.h"
 #include "tempo_animacoes.h"

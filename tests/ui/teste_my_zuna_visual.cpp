@@ -11,7 +11,6 @@
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
-#include "esperas_teste.h"
 #include "l10n/localizacoes_qml.h"
 #include "imagens_teste.h"
 #include "palco_qml.h"
@@ -49,7 +48,6 @@ QString linhaDe(QQuickItem *item, const QString &prefixo) {
 }
 
 QSize tamanhoImagem(const QString &) { return {300, 440}; }
-
 
 // Progress, favourites, a liked genre, a followed person, likes and the
 // watch-later list, from the demo catalogue's own titles and people.

@@ -5,7 +5,6 @@
 // the modal layer would.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 #include "relogio_teste.h"

@@ -7,7 +7,6 @@
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
-#include "esperas_teste.h"
 #include "palco_qml.h"
 #include "profiles/sinais_gosto.h"
 #include "raiz_teste.h"

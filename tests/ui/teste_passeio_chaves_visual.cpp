@@ -3,7 +3,6 @@
 // catalogue) in any text of the item tree. Screenshots are kept as artefacts
 // (tests/artefactos/).
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"

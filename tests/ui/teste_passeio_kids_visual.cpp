@@ -5,7 +5,6 @@
 // text drawn, and a title page opened by id for such a title shows the
 // not-available page. Screenshots are kept as artefacts (tests/artefactos/).
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"

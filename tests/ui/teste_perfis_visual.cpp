@@ -3,7 +3,6 @@
 // first tile focused, the pictures drawn), the editor of a kids profile with
 // its avatar dialog, and the profiles settings page. The screenshots are kept
 // as artefacts (tests/artefactos/ in the build folder).
-#include "esperas_teste.h"
 #include "profiles/lista_perfis.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"

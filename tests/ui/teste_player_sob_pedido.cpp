@@ -16,7 +16,6 @@
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
-#include "esperas_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/rotulos_tempo.h"

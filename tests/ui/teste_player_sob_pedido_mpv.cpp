@@ -10,7 +10,6 @@
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
-#include "esperas_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "midia_teste.h"

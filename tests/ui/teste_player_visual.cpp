@@ -9,7 +9,6 @@
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "catalogue/controlador_catalogo.h"
-#include "esperas_teste.h"
 #include "midia_teste.h"
 #include "palco_qml.h"
 #include "raiz_teste.h"

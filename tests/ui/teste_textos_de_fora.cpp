@@ -6,7 +6,6 @@
 // program writes itself), and no request ever reaches that port.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "catalogue/carga_catalogo.h"

@@ -2,7 +2,6 @@
 // real catalogue controller put in each load state: what bar the splash shows, how the start-up bar moves, what the
 // refinement banner says (and hides while a video plays), when the demo chip shows.
 #include "aguardar.h"
-#include "esperas_teste.h"
 
 #include "catalogue/controlador_catalogo.h"
 #include "l10n/localizacoes_qml.h"

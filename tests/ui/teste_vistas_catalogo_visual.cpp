@@ -1,7 +1,6 @@
 // The four catalogue load views drawn under a real X display at two window
 // sizes, over a catalogue controller put in the state each one answers to.
 // Screenshots go to tests/artefactos/ in the build folder.
-#include "esperas_teste.h"
 #include "palco_qml.h"
 
 #include "catalogue/controlador_catalogo.h"

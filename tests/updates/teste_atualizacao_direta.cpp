@@ -6,7 +6,6 @@
 // program that starts, on one whole image.
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "feed_teste.h"
 #include "servidor_teste.h"
 #include "platform/assinatura_ed25519.h"

@@ -3,7 +3,6 @@
 // comes back from minimised (not when it is first shown).
 #include "aguardar.h"
 #include "ambiente_teste.h"
-#include "esperas_teste.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "updates/verificacao_ao_voltar.h"
