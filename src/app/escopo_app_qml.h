@@ -2,7 +2,7 @@
 // The object is the one the root state owns (C++ ownership).
 #pragma once
 
-#include "app/estado_app_raiz.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QtQml/qqml.h>
 

@@ -61,8 +61,6 @@
 namespace zuna {
 
 namespace {
-QPointer<EscopoApp> escopoAtual;
-
 // The periodic re-check of the account's lists: the provider lists it names,
 // or the account marked as having none. Failures wait for the next period.
 QCoro::Task<> reverListasDoFornecedor(std::shared_ptr<ClienteConta> cliente,
@@ -95,7 +93,8 @@ QCoro::Task<> reportarValidadeLista(std::shared_ptr<ClienteConta> cliente,
 EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
     : QObject(parent), arranque_(arranque) {
     criarCampos();
-    construirEscopo();
+    criarGestorPlayer();
+    escopo_ = new EscopoApp(servicosDoEscopo(), this);
 }
 
 EstadoAppRaiz::~EstadoAppRaiz() {
@@ -137,7 +136,7 @@ void EstadoAppRaiz::criarCampos() {
         arranque_.atualizacoes, [this] { oferecerAtualizacao(); }, this);
 }
 
-void EstadoAppRaiz::construirEscopo() {
+void EstadoAppRaiz::criarGestorPlayer() {
     // The holder exists from here on; the engine under it only once a stream
     // starts, so a run that never plays never starts libmpv.
     const ServicosNativos *servicos = arranque_.servicos;
@@ -148,7 +147,6 @@ void EstadoAppRaiz::construirEscopo() {
         gestorPlayer_->definirEcraAcordado(
             servicos->procurar<ServicoEcraAcordado>(QLatin1String(nomesServicos::ecraAcordado)));
     }
-    escopo_ = new EscopoApp(arranque_, *this, this);
 }
 
 void EstadoAppRaiz::iniciar() {
@@ -200,6 +198,7 @@ void EstadoAppRaiz::iniciar() {
     criarWatchNext();
     criarSaida();
     criarNavegacao();
+    escopo_->completar(servicosDoEscopo());
     EscopoApp::definirAtual(escopo_);
     iniciarTarefa(iniciarCatalogo());
     // Last, once every store it watches exists.
@@ -459,98 +458,34 @@ void EstadoAppRaiz::oferecerAtualizacao() {
     }
 }
 
-EscopoApp::EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent)
-    : QObject(parent), arranque_(arranque), estado_(estado) {
-}
-
-EscopoApp *EscopoApp::atual() {
-    return escopoAtual;
-}
-
-void EscopoApp::definirAtual(EscopoApp *escopo) {
-    escopoAtual = escopo;
-}
-
-ControladorCatalogo *EscopoApp::catalogo() const {
-    return estado_.catalogo();
-}
-Roteador *EscopoApp::roteador() const {
-    return estado_.roteador();
-}
-ListaPerfis *EscopoApp::perfis() const {
-    return arranque_.perfis;
-}
-AjustesSessaoPlayer *EscopoApp::ajustesSessaoPlayer() const {
-    return estado_.ajustesSessaoPlayer();
-}
-ProgressoVisualizacao *EscopoApp::progresso() const {
-    return arranque_.progresso;
-}
-Definicoes *EscopoApp::definicoes() const {
-    return arranque_.definicoes;
-}
-ListaFavoritos *EscopoApp::favoritos() const {
-    return arranque_.favoritos;
-}
-ListaFavoritos *EscopoApp::canaisFavoritos() const {
-    return estado_.canaisFavoritos();
-}
-HistoricoCanais *EscopoApp::historicoCanais() const {
-    return estado_.historicoCanais();
-}
-SinaisGosto *EscopoApp::sinais() const {
-    return estado_.sinais();
-}
-ListaEspera *EscopoApp::listaEspera() const {
-    return estado_.listaEspera();
-}
-MemoriaFaixasSerie *EscopoApp::faixasSerie() const {
-    return estado_.faixasSerie();
-}
-RepositorioFontes *EscopoApp::fontes() const {
-    return estado_.fontes();
-}
-PreferenciasOrdemVod *EscopoApp::ordemVod() const {
-    return estado_.ordemVod();
-}
-HistoricoSorteio *EscopoApp::sorteio() const {
-    return estado_.sorteio();
-}
-ArmazemMetricasPlayer *EscopoApp::metricas() const {
-    return arranque_.metricas;
-}
-GestorPlayer *EscopoApp::gestorPlayer() const {
-    return estado_.gestorPlayer();
-}
-ServicoAparelho *EscopoApp::aparelho() const {
-    return estado_.aparelho();
-}
-SincronizacaoNuvem *EscopoApp::sincronizacao() const {
-    return estado_.sincronizacao();
-}
-SessaoConta *EscopoApp::sessao() const {
-    return estado_.sessao();
-}
-SincronizacaoWatchNext *EscopoApp::watchNext() const {
-    return estado_.watchNext();
-}
-CacheSegmentosSalto *EscopoApp::segmentosSalto() const {
-    return estado_.segmentosSalto();
-}
-ControladorIdioma *EscopoApp::idioma() const {
-    return arranque_.idioma;
-}
-VerificadorAtualizacoes *EscopoApp::atualizacoes() const {
-    return arranque_.atualizacoes;
-}
-TesteRede *EscopoApp::testeRede() const {
-    return estado_.testeRede();
-}
-HistoricoDiagnostico *EscopoApp::historicoDiagnostico() const {
-    return estado_.historicoDiagnostico();
-}
-Atualizador *EscopoApp::atualizador() const {
-    return estado_.atualizador();
+ServicosApp EstadoAppRaiz::servicosDoEscopo() const {
+    return {.catalogo = catalogo_,
+            .roteador = roteador_,
+            .perfis = arranque_.perfis,
+            .ajustesSessaoPlayer = ajustesSessao_,
+            .progresso = arranque_.progresso,
+            .definicoes = arranque_.definicoes,
+            .favoritos = arranque_.favoritos,
+            .canaisFavoritos = canaisFavoritos_,
+            .historicoCanais = historicoCanais_,
+            .sinais = sinais_,
+            .listaEspera = listaEspera_,
+            .faixasSerie = faixasSerie_,
+            .fontes = fontes_,
+            .ordemVod = ordemVod_,
+            .sorteio = sorteio_,
+            .metricas = arranque_.metricas,
+            .gestorPlayer = gestorPlayer_,
+            .aparelho = aparelho_,
+            .sincronizacao = sincronizacao_,
+            .sessao = sessao_,
+            .watchNext = watchNext_,
+            .segmentosSalto = segmentosSalto_,
+            .idioma = arranque_.idioma,
+            .atualizacoes = arranque_.atualizacoes,
+            .atualizador = atualizador_,
+            .testeRede = testeRede_,
+            .historicoDiagnostico = historicoDiagnostico_};
 }
 
 } // namespace zuna

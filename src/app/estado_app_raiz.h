@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/arranque.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QCoroTask>
@@ -46,7 +47,6 @@ class ClienteConta;
 class ClienteTmdb;
 class EstadoGuardaSessao;
 class GestorLigacoesProfundas;
-class EscopoApp;
 class IdiomaCatalogo;
 class SaidaConta;
 class TrocaPerfil;
@@ -71,7 +71,7 @@ public:
 
     EscopoApp *escopo() const { return escopo_; }
     AjustesSessaoPlayer *ajustesSessaoPlayer() const { return ajustesSessao_; }
-    // Created with the scope; its controller only when a stream is first started.
+    // Created with the root state; its controller only when a stream is first started.
     GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
     QString perfilAtual() const;
     QString etiquetaTmdbAtual() const;
@@ -122,7 +122,8 @@ Q_SIGNALS:
 private:
     void criarCampos();
     // The objects the scope publishes that come into being with it, then the scope.
-    void construirEscopo();
+    void criarGestorPlayer();
+    ServicosApp servicosDoEscopo() const;
     // The device service, and the catalogue's account calls (expiry reports,
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
@@ -167,102 +168,6 @@ private:
     IdiomaCatalogo *idiomaCatalogo_ = nullptr;
     VerificacaoAoVoltar *aoVoltar_ = nullptr;
     bool iniciado_ = false;
-};
-
-// The scope record every screen reads the app-wide objects from. It never
-// reports itself as changed: screens listen to the objects they read.
-class EscopoApp : public QObject {
-    Q_OBJECT
-    Q_MOC_INCLUDE("account/segmentos_salto.h")
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/ajustes_sessao_player.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("l10n/controlador_idioma.h")
-    Q_MOC_INCLUDE("player/gestor_player.h")
-    Q_MOC_INCLUDE("player/services/armazem_metricas_player.h")
-    Q_MOC_INCLUDE("profiles/historico_canais.h")
-    Q_MOC_INCLUDE("profiles/historico_sorteio.h")
-    Q_MOC_INCLUDE("profiles/lista_espera.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
-    Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
-    Q_MOC_INCLUDE("profiles/preferencias_ordem_vod.h")
-    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
-    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
-    Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
-    Q_MOC_INCLUDE("sync/sessao_conta.h")
-    Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
-    Q_MOC_INCLUDE("sync/sincronizacao_watch_next.h")
-    Q_MOC_INCLUDE("updates/verificador_atualizacoes.h")
-    Q_MOC_INCLUDE("updates/atualizador.h")
-    Q_MOC_INCLUDE("nettest/teste_rede.h")
-    Q_MOC_INCLUDE("nettest/historico_diagnostico.h")
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo CONSTANT)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador CONSTANT)
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis CONSTANT)
-    Q_PROPERTY(zuna::AjustesSessaoPlayer *ajustesSessaoPlayer READ ajustesSessaoPlayer CONSTANT)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso CONSTANT)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes CONSTANT)
-    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos CONSTANT)
-    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritos CONSTANT)
-    Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoCanais CONSTANT)
-    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais CONSTANT)
-    Q_PROPERTY(zuna::ListaEspera *listaEspera READ listaEspera CONSTANT)
-    Q_PROPERTY(zuna::MemoriaFaixasSerie *faixasSerie READ faixasSerie CONSTANT)
-    Q_PROPERTY(zuna::RepositorioFontes *fontes READ fontes CONSTANT)
-    Q_PROPERTY(zuna::PreferenciasOrdemVod *ordemVod READ ordemVod CONSTANT)
-    Q_PROPERTY(zuna::HistoricoSorteio *sorteio READ sorteio CONSTANT)
-    Q_PROPERTY(zuna::ArmazemMetricasPlayer *metricas READ metricas CONSTANT)
-    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer CONSTANT)
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho CONSTANT)
-    Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacao CONSTANT)
-    Q_PROPERTY(zuna::SessaoConta *sessao READ sessao CONSTANT)
-    Q_PROPERTY(zuna::SincronizacaoWatchNext *watchNext READ watchNext CONSTANT)
-    Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto CONSTANT)
-    Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma CONSTANT)
-    Q_PROPERTY(zuna::VerificadorAtualizacoes *atualizacoes READ atualizacoes CONSTANT)
-    Q_PROPERTY(zuna::Atualizador *atualizador READ atualizador CONSTANT)
-    Q_PROPERTY(zuna::TesteRede *testeRede READ testeRede CONSTANT)
-    Q_PROPERTY(zuna::HistoricoDiagnostico *historicoDiagnostico READ historicoDiagnostico CONSTANT)
-public:
-    EscopoApp(const EstadoArranque &arranque, const EstadoAppRaiz &estado, QObject *parent = nullptr);
-
-    // The scope the root state publishes (null before the root view starts).
-    static EscopoApp *atual();
-    static void definirAtual(EscopoApp *escopo);
-
-    ControladorCatalogo *catalogo() const;
-    Roteador *roteador() const;
-    ListaPerfis *perfis() const;
-    AjustesSessaoPlayer *ajustesSessaoPlayer() const;
-    ProgressoVisualizacao *progresso() const;
-    Definicoes *definicoes() const;
-    ListaFavoritos *favoritos() const;
-    ListaFavoritos *canaisFavoritos() const;
-    HistoricoCanais *historicoCanais() const;
-    SinaisGosto *sinais() const;
-    ListaEspera *listaEspera() const;
-    MemoriaFaixasSerie *faixasSerie() const;
-    RepositorioFontes *fontes() const;
-    PreferenciasOrdemVod *ordemVod() const;
-    HistoricoSorteio *sorteio() const;
-    ArmazemMetricasPlayer *metricas() const;
-    GestorPlayer *gestorPlayer() const;
-    ServicoAparelho *aparelho() const;
-    SincronizacaoNuvem *sincronizacao() const;
-    SessaoConta *sessao() const;
-    SincronizacaoWatchNext *watchNext() const;
-    CacheSegmentosSalto *segmentosSalto() const;
-    ControladorIdioma *idioma() const;
-    VerificadorAtualizacoes *atualizacoes() const;
-    Atualizador *atualizador() const;
-    TesteRede *testeRede() const;
-    HistoricoDiagnostico *historicoDiagnostico() const;
-
-private:
-    EstadoArranque arranque_;
-    const EstadoAppRaiz &estado_;
 };
 
 } // namespace zuna
