@@ -13,6 +13,7 @@
 #include "ui/navegacao/roteador.h"
 #include "updates/verificador_atualizacoes.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zuna;
@@ -163,14 +164,14 @@ private Q_SLOTS:
         QVERIFY(!PalcoQml::itemVisual(c4, QStringLiteral("unidadeCelula"))->isVisible());
         // Tabular figures: every digit of a value takes the same width.
         QQuickItem *figura = PalcoQml::itemVisual(c0, QStringLiteral("valorCelula"));
-        QList<double> larguras;
-        for (QQuickItem *d : figura->childItems()) {
-            if (d->isVisible() && d->inherits("QQuickText")) {
-                larguras.append(d->width());
-            }
-        }
-        QCOMPARE(larguras.size(), 2);
-        QCOMPARE(larguras[0], larguras[1]);
+        const QString valor = figura->property("texto").toString();
+        const double largura = figura->implicitWidth();
+        QVERIFY(valor.contains(QRegularExpression(QStringLiteral("[0-9].*[0-9]"))));
+        figura->setProperty("texto", QString(valor).replace(QRegularExpression(QStringLiteral("[0-9]")), QStringLiteral("1")));
+        QCOMPARE(figura->implicitWidth(), largura);
+        figura->setProperty("texto", QString(valor).replace(QRegularExpression(QStringLiteral("[0-9]")), QStringLiteral("8")));
+        QCOMPARE(figura->implicitWidth(), largura);
+        figura->setProperty("texto", valor);
 
         // Tiles in two columns: the second row has one tile as wide as the others.
         auto *destaque = palco.item("destaque");
