@@ -17,32 +17,7 @@ class QWindow;
 
 namespace zuna {
 
-class AjustesSessaoPlayer;
-class ArmazemMetricasPlayer;
-class ControladorCatalogo;
-class ControladorIdioma;
-class Definicoes;
-class GestorPlayer;
-class HistoricoCanais;
-class HistoricoDiagnostico;
 class PonteAutoAtualizacao;
-class TesteRede;
-class HistoricoSorteio;
-class ListaEspera;
-class ListaFavoritos;
-class ListaPerfis;
-class MemoriaFaixasSerie;
-class PreferenciasOrdemVod;
-class ProgressoVisualizacao;
-class RepositorioFontes;
-class ServicoAparelho;
-class SessaoConta;
-class SinaisGosto;
-class SincronizacaoNuvem;
-class SincronizacaoWatchNext;
-class VerificadorAtualizacoes;
-class Atualizador;
-class CacheSegmentosSalto;
 class ClienteConta;
 class ClienteTmdb;
 class EstadoGuardaSessao;
