@@ -37,6 +37,7 @@
 #include "ui/conta/estado_ecra_aparelhos.h"
 #include "ui/conta/estado_ecra_conta.h"
 #include "ui/kit/modais.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/onboarding/estado_ecra_ligar.h"
 
@@ -183,7 +184,7 @@ std::unique_ptr<EstadoEcraConta> paginaDaConta(const ServicoContaReal &conta, Se
                                                MensagensQml *mensagens) {
     auto e = std::make_unique<EstadoEcraConta>();
     e->definirMensagens(mensagens);
-    e->definirAparelho(aparelho);
+    e->definirEscopo(new EscopoApp({.aparelho = aparelho}, e.get()));
     e->definirOpcoesCliente(opcoesDe(conta));
     e->definirPortal(conta.endereco());
     return e;
@@ -345,9 +346,10 @@ private Q_SLOTS:
         Aparelho sala(conta), quarto(conta), cozinha(conta);
         portal.ligar(sala.codigo());
         auto mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
+        EscopoApp escopo({.aparelho = sala.servico.get()});
         EstadoEcraAparelhos pagina;
         pagina.definirMensagens(mensagens.get());
-        pagina.definirAparelho(sala.servico.get());
+        pagina.definirEscopo(&escopo);
         pagina.iniciar();
         QTRY_VERIFY(!pagina.aCarregar());
         QCOMPARE(pagina.lista(), EstadoEcraAparelhos::ListaAparelhos);
@@ -493,7 +495,7 @@ private Q_SLOTS:
             co_return;
         });
         auto pagina = paginaDaConta(conta, sala.aparelho.servico.get(), mensagens.get());
-        pagina->definirSessao(&sessao);
+        pagina->definirEscopo(new EscopoApp({.aparelho = sala.aparelho.servico.get(), .sessao = &sessao}, pagina.get()));
         pagina->iniciar();
         QVERIFY(pagina->temConta());
         RespostaSim sim;

@@ -8,6 +8,7 @@
 #include "servico_conta_falso.h"
 #include "ui/atualizacao/estado_ecra_atualizacao.h"
 #include "ui/atualizacao/estado_item_verificar_atualizacoes.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/verificador_atualizacoes.h"
 
@@ -68,7 +69,17 @@ class TesteEcraAtualizacao : public QObject {
         std::unique_ptr<Roteador> roteador;
         std::unique_ptr<MensagensQml> mensagens;
         std::unique_ptr<Atualizador> atualizador;
+        std::unique_ptr<EscopoApp> escopo;
         std::unique_ptr<EstadoEcraAtualizacao> estado;
+
+        // The screen gets a record that holds `outro` as its updater.
+        void trocarAtualizador(Atualizador *outro) {
+            ServicosApp servicos = escopo->servicos();
+            servicos.atualizador = outro;
+            auto novo = std::make_unique<EscopoApp>(servicos);
+            estado->definirEscopo(novo.get());
+            escopo = std::move(novo);
+        }
     };
 
     Ecra abrir(const Json &oferta, std::optional<CanalDistribuicao> canal = CanalDistribuicao::direto) {
@@ -85,11 +96,11 @@ class TesteEcraAtualizacao : public QObject {
         e.roteador->empurrar(QStringLiteral("/atualizar"));
         e.mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
         e.atualizador = criarAtualizador(canal);
+        e.escopo = std::make_unique<EscopoApp>(ServicosApp{
+            .roteador = e.roteador.get(), .atualizacoes = e.verificador.get(), .atualizador = e.atualizador.get()});
         e.estado = std::make_unique<EstadoEcraAtualizacao>();
-        e.estado->definirVerificador(e.verificador.get());
-        e.estado->definirRoteador(e.roteador.get());
+        e.estado->definirEscopo(e.escopo.get());
         e.estado->definirMensagens(e.mensagens.get());
-        e.estado->definirAtualizador(e.atualizador.get());
         e.estado->definirContinuacao(QStringLiteral("/ligar"));
         return e;
     }
@@ -216,7 +227,7 @@ private Q_SLOTS:
         auto *atualizador = new AtualizadorParado(passo == 0 ? EventoAtualizacao{ProgressoTransferencia{0.4, {}, {}}}
                                                              : EventoAtualizacao{InstalacaoEmCurso{}});
         e.atualizador.reset(atualizador);
-        e.estado->definirAtualizador(atualizador);
+        e.trocarAtualizador(atualizador);
         e.estado->avancar();
         QTRY_COMPARE(atualizador->execucoes, 1);
         const auto fase = passo == 0 ? EstadoEcraAtualizacao::transferir : EstadoEcraAtualizacao::instalar;
@@ -248,7 +259,7 @@ private Q_SLOTS:
         auto &s = *e.estado;
         const auto &l = e.mensagens->localizacoes();
         AtualizadorRoteiro roteiro({FalhaAtualizador{static_cast<MotivoFalhaInstalacao>(motivo), {}}});
-        s.definirAtualizador(&roteiro);
+        e.trocarAtualizador(&roteiro);
         for (int i = 1; i < tentativas; ++i) {
             s.avancar();
             QTRY_COMPARE(s.fase(), EstadoEcraAtualizacao::erro);
@@ -284,8 +295,7 @@ private Q_SLOTS:
         auto e = abrir(Json());
         const auto &l = e.mensagens->localizacoes();
         EstadoItemVerificarAtualizacoes item;
-        item.definirVerificador(e.verificador.get());
-        item.definirRoteador(e.roteador.get());
+        item.definirEscopo(e.escopo.get());
         item.definirMensagens(e.mensagens.get());
         QVERIFY(item.visivel());
         item.aoMostrar();
@@ -328,7 +338,8 @@ private Q_SLOTS:
         OpcoesVerificadorAtualizacoes semCanal;
         semCanal.canal = std::nullopt;
         VerificadorAtualizacoes inerte(semCanal);
-        item.definirVerificador(&inerte);
+        EscopoApp escopoInerte({.roteador = e.roteador.get(), .atualizacoes = &inerte});
+        item.definirEscopo(&escopoInerte);
         QVERIFY(!item.visivel());
     }
 

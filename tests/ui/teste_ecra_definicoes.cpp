@@ -23,6 +23,7 @@
 #include "ui/kit/modais.h"
 #include "ui/navegacao/atalhos_roteador.h"
 #include "ui/navegacao/roteador.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/settings/estado_ecra_idioma.h"
 #include "ui/settings/menu_definicoes.h"
 #include "ui/settings/seccoes_definicoes.h"
@@ -193,12 +194,11 @@ private Q_SLOTS:
         Programa p;
         ResumosDefinicoes r;
         QSignalSpy mudaram(&r, &ResumosDefinicoes::mudaram);
-        EscopoApp *escopo = p.estado->escopo();
-        r.definirCatalogo(escopo->catalogo());
-        r.definirDefinicoes(escopo->definicoes());
-        r.definirPerfis(escopo->perfis());
-        r.definirAparelho(escopo->aparelho());
-        r.definirIdioma(escopo->idioma());
+        // Without the speed test: the speed published by hand below stands in for its result.
+        ServicosApp servicos = p.estado->escopo()->servicos();
+        servicos.testeRede = nullptr;
+        EscopoApp escopo(servicos);
+        r.definirEscopo(&escopo);
         r.definirMensagens(p.localizacoes->mensagens());
         QVERIFY(mudaram.count() >= 1);
         const AppLocalizations &m = p.localizacoes->mensagens()->localizacoes();

@@ -23,6 +23,7 @@
 #include "ui/conta/estado_ecra_conta.h"
 #include "ui/conta/textos_aparelhos.h"
 #include "ui/kit/modais.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -97,7 +98,7 @@ struct Cena {
     std::unique_ptr<EstadoEcraAparelhos> paginaAparelhos() {
         auto e = std::make_unique<EstadoEcraAparelhos>();
         e->definirMensagens(mensagens.get());
-        e->definirAparelho(aparelho);
+        e->definirEscopo(new EscopoApp({.aparelho = aparelho}, e.get()));
         e->definirRelogio(&relogio);
         e->definirIntervaloContagem(std::chrono::milliseconds(20));
         return e;
@@ -123,7 +124,7 @@ struct Cena {
     std::unique_ptr<EstadoEcraConta> paginaConta() {
         auto e = std::make_unique<EstadoEcraConta>();
         e->definirMensagens(mensagens.get());
-        e->definirAparelho(aparelho);
+        e->definirEscopo(new EscopoApp({.aparelho = aparelho}, e.get()));
         e->definirRelogio(&relogio);
         e->definirIntervaloContagem(std::chrono::milliseconds(20));
         return e;
@@ -732,7 +733,7 @@ private Q_SLOTS:
             co_return;
         });
         auto e = c.paginaConta();
-        e->definirSessao(&sessao);
+        e->definirEscopo(new EscopoApp({.aparelho = c.aparelho, .sessao = &sessao}, e.get()));
         QVERIFY(e->temConta());
         RespostaDialogo dialogo;
         e->sairDaConta();

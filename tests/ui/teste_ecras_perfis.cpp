@@ -23,6 +23,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/conta_seletor_aparelho.h"
 #include "ui/perfis/conta_seletor_perfis.h"
@@ -96,6 +97,7 @@ struct Perfis {
     Roteador roteador{QStringLiteral("/perfis"), {}};
     MensagensQml mensagens{carregarLocalizacoes({QStringLiteral("en"), {}})};
     const AppLocalizations &en = mensagens.localizacoes();
+    EscopoApp escopo{{.roteador = &roteador, .perfis = &lista}};
 
     explicit Perfis(const QList<Perfil> &perfis = {}) {
         for (const Perfil &p : perfis) {
@@ -106,8 +108,7 @@ struct Perfis {
         }
     }
     void editor(EstadoEcraEditarPerfil &e, const QVariant &id) {
-        e.definirPerfis(&lista);
-        e.definirRoteador(&roteador);
+        e.definirEscopo(&escopo);
         e.definirMensagens(&mensagens);
         e.definirIdPerfil(id);
         e.iniciarCampos();
@@ -178,7 +179,7 @@ private Q_SLOTS:
         ContaFalsa conta;
         conta.emUso = {QStringLiteral("p3"), QStringLiteral("p4")};
         EstadoEcraPerfis e;
-        e.definirPerfis(&f.lista);
+        e.definirEscopo(&f.escopo);
         e.definirConta(&conta);
         QCOMPARE(e.contagem(), 4);
         QCOMPARE(e.colunas(), 4);
@@ -207,9 +208,8 @@ private Q_SLOTS:
         QString atualNaPresenca = QStringLiteral("?");
         conta.aoDefinirPresenca = [&](const std::optional<QString> &) { atualNaPresenca = f.lista.perfilAtualId(); };
         EstadoEcraPerfis e;
-        e.definirPerfis(&f.lista);
+        e.definirEscopo(&f.escopo);
         e.definirConta(&conta);
-        e.definirRoteador(&f.roteador);
         e.escolherPerfil(QStringLiteral("p3"));
         QCOMPARE(conta.chamadas, QStringList{QStringLiteral("presenca:p3")});
         QCOMPARE(atualNaPresenca, QString());
@@ -230,9 +230,9 @@ private Q_SLOTS:
         ControladorCatalogo catalogo;
         ContaFalsa conta;
         conta.preparaComSucesso = false;
+        EscopoApp escopo({.catalogo = &catalogo, .perfis = &f.lista});
         EstadoEcraPerfis e;
-        e.definirPerfis(&f.lista);
-        e.definirCatalogo(&catalogo);
+        e.definirEscopo(&escopo);
         e.definirConta(&conta);
         teste::aguardar(e.refrescarContaNoSeletorPerfis());
         // Nothing of the account is asked, not even the presence.
@@ -242,7 +242,7 @@ private Q_SLOTS:
 
         // Without any account service the opening does nothing at all.
         EstadoEcraPerfis semConta;
-        semConta.definirPerfis(&f.lista);
+        semConta.definirEscopo(&f.escopo);
         teste::aguardar(semConta.refrescarContaNoSeletorPerfis());
     }
 
@@ -252,9 +252,9 @@ private Q_SLOTS:
         ContaFalsa conta;
         conta.id = QStringLiteral("zna-windows-1");
         conta.cartao = QVariantMap{{QStringLiteral("nome"), QStringLiteral("Revenda")}};
+        EscopoApp escopo({.catalogo = &catalogo, .perfis = &f.lista});
         EstadoEcraPerfis e;
-        e.definirPerfis(&f.lista);
-        e.definirCatalogo(&catalogo);
+        e.definirEscopo(&escopo);
         e.definirConta(&conta);
         QSignalSpy mudou(&e, &EstadoEcraPerfis::conteudoMudou);
         teste::aguardar(e.refrescarContaNoSeletorPerfis());
@@ -311,8 +311,8 @@ private Q_SLOTS:
         ContaSeletorAparelho conta;
         QVERIFY(!conta.temChaveAparelho());
         QVERIFY(conta.perfisEmUsoNoutrosAparelhos().isEmpty());
-        conta.definirAparelho(aparelho);
-        conta.definirSincronizacao(sinc);
+        EscopoApp escopo({.aparelho = aparelho, .sincronizacao = sinc});
+        conta.definirEscopo(&escopo);
         QVERIFY(teste::aguardar(conta.prepararAparelho()));
         QVERIFY(conta.temChaveAparelho());
         const std::optional<QString> id = conta.idAparelho();
@@ -341,7 +341,8 @@ private Q_SLOTS:
                  *id);
 
         // Without cloud sync the picker falls back to nothing in use elsewhere.
-        conta.definirSincronizacao(nullptr);
+        EscopoApp semSincronizacao({.aparelho = aparelho});
+        conta.definirEscopo(&semSincronizacao);
         QVERIFY(conta.perfisEmUsoNoutrosAparelhos().isEmpty());
     }
 
@@ -500,9 +501,9 @@ private Q_SLOTS:
         r.ir(QStringLiteral("/perfis"));
         r.empurrar(QStringLiteral("/perfis/editar/p7"));
         MensagensQml mensagens(carregarLocalizacoes({QStringLiteral("en"), {}}));
+        EscopoApp escopo({.roteador = &r, .perfis = &lista});
         EstadoEcraEditarPerfil e;
-        e.definirPerfis(&lista);
-        e.definirRoteador(&r);
+        e.definirEscopo(&escopo);
         e.definirMensagens(&mensagens);
         e.definirIdPerfil(QStringLiteral("p7"));
         e.iniciarCampos();
@@ -639,8 +640,7 @@ private Q_SLOTS:
         Perfis f({perfil("p2", "Ana"), perfil("p3", "Zé", TipoPerfil::kids, QStringLiteral("crianca_01"), 12),
                   perfil("p4", "Rita", TipoPerfil::kids), perfil("p5", "Visita", TipoPerfil::convidado)});
         EstadoSeccaoPerfis s;
-        s.definirPerfis(&f.lista);
-        s.definirRoteador(&f.roteador);
+        s.definirEscopo(&f.escopo);
         s.definirMensagens(&f.mensagens);
         QCOMPARE(s.colunas(), 4);
         const auto subtitulo = [&s](int i) { return s.cartoes()[i].toMap().value("subtitulo").toString(); };
@@ -671,7 +671,7 @@ private Q_SLOTS:
         Perfis f({perfil("p2", "Ana"), perfil("p3", "Rui")});
         f.lista.escolher(QStringLiteral("p3"));
         EstadoSeccaoPerfis s;
-        s.definirPerfis(&f.lista);
+        s.definirEscopo(&f.escopo);
         s.definirMensagens(&f.mensagens);
         QSignalSpy pedido(&Modais::processo(), &Modais::pedido);
         s.reiniciar();
@@ -698,8 +698,9 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente;
         ControladorCatalogo catalogo;
         MensagensQml mensagens(carregarLocalizacoes({QStringLiteral("en"), {}}));
+        EscopoApp escopo({.catalogo = &catalogo});
         EstadoCartaoEstadoPainel c;
-        c.definirCatalogo(&catalogo);
+        c.definirEscopo(&escopo);
         c.definirMensagens(&mensagens);
         QVERIFY(!c.visivel());
         QVERIFY(c.textoFormatado().isEmpty());

@@ -14,6 +14,7 @@
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "player/services/armazem_metricas_player.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/sobre/estado_ecra_info_tecnica.h"
 #include "ui/sobre/estado_ecra_privacidade.h"
 #include "ui/sobre/textos_privacidade.h"
@@ -200,7 +201,8 @@ private Q_SLOTS:
         const AppLocalizations &l = en->localizacoes();
         EstadoEcraInfoTecnica estado;
         estado.definirMensagens(en.get());
-        estado.definirMetricas(&metricas);
+        EscopoApp escopo({.metricas = &metricas});
+        estado.definirEscopo(&escopo);
 
         QVERIFY(estado.temReproducao());
         const QVariantList reproducao = estado.valoresReproducao();
@@ -259,7 +261,8 @@ private Q_SLOTS:
         const AppLocalizations &l = en->localizacoes();
         EstadoEcraInfoTecnica estado;
         estado.definirMensagens(en.get());
-        estado.definirCatalogo(&catalogo);
+        EscopoApp escopo({.catalogo = &catalogo});
+        estado.definirEscopo(&escopo);
         QVERIFY(!estado.temUltimaCarga());
         QVERIFY(estado.valoresUltimaCarga().isEmpty());
 
@@ -373,7 +376,8 @@ private Q_SLOTS:
         QVERIFY(!ficheiro.isEmpty());
         EstadoEcraInfoTecnica estado;
         estado.definirMensagens(en.get());
-        estado.definirCatalogo(&catalogo);
+        EscopoApp escopo({.catalogo = &catalogo});
+        estado.definirEscopo(&escopo);
         QSignalSpy avisos(&estado, &EstadoEcraInfoTecnica::avisar);
         bool resposta = false;
         int pedidos = 0;
@@ -427,7 +431,7 @@ private Q_SLOTS:
         AvisosApp::processo().registarCamada();
         auto estado = std::make_unique<EstadoEcraInfoTecnica>();
         estado->definirMensagens(en.get());
-        estado->definirCatalogo(&catalogo);
+        estado->definirEscopo(new EscopoApp({.catalogo = &catalogo}, estado.get()));
         QPointer<PedidoModal> pedido;
         const auto ligacao = QObject::connect(&Modais::processo(), &Modais::pedido, [&](PedidoModal *p) { pedido = p; });
         estado->limparCatalogo();

@@ -24,6 +24,7 @@
 #include "ui/nettest/estado_ecra_teste_fornecedor.h"
 #include "ui/nettest/estado_ecra_teste_rede.h"
 #include "ui/nettest/grafico_debito.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/settings/menu_definicoes.h"
 
 #include <QImage>
@@ -110,9 +111,7 @@ struct Programa {
                  20000);
     }
     void ligarEstado(EstadoEcraTesteFornecedor &e) {
-        e.definirCatalogo(estado->catalogo());
-        e.definirDefinicoes(arranque.e.definicoes);
-        e.definirHistorico(estado->historicoDiagnostico());
+        e.definirEscopo(estado->escopo());
         e.definirMensagens(localizacoes->mensagens());
     }
 };
@@ -244,7 +243,8 @@ private Q_SLOTS:
         TesteRede teste(&ambiente.armazem());
         EstadoEcraTesteRede e;
         e.definirMensagens(&mensagens);
-        e.definirTesteRede(&teste);
+        EscopoApp escopo({.testeRede = &teste});
+        e.definirEscopo(&escopo);
         QVERIFY(!e.configurado());
         QCOMPARE(e.notas().size(), 1);
         const QVariantMap nota = primeiroValor(e.notas(), 0);
@@ -271,7 +271,8 @@ private Q_SLOTS:
 
         EstadoEcraTesteRede e;
         e.definirMensagens(&mensagens);
-        e.definirTesteRede(&teste);
+        EscopoApp escopo({.testeRede = &teste});
+        e.definirEscopo(&escopo);
         // The stored result was asked for, once.
         QVERIFY(e.carregamentoPedido());
         QVERIFY(teste.carregado());
@@ -350,7 +351,8 @@ private Q_SLOTS:
         EstadoEcraTesteRede e;
         e.definirAgora(agora);
         e.definirMensagens(&mensagens);
-        e.definirTesteRede(&teste);
+        EscopoApp escopo({.testeRede = &teste});
+        e.definirEscopo(&escopo);
         QStringList vistos;
         for (const QVariant &n : e.notas()) {
             vistos.append(n.toMap().value(QStringLiteral("tipo")).toString());
@@ -377,7 +379,8 @@ private Q_SLOTS:
         ResumosDefinicoes r;
         r.definirMensagens(&mensagens);
         QCOMPARE(r.resumo(QStringLiteral("rede")), QStringLiteral("Not measured"));
-        r.definirTesteRede(&teste);
+        EscopoApp escopo({.testeRede = &teste});
+        r.definirEscopo(&escopo);
         QVERIFY(teste.carregado());
         QCOMPARE(r.resumo(QStringLiteral("rede")), QStringLiteral("88 Mbps"));
 

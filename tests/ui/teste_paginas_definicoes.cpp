@@ -106,9 +106,7 @@ struct Cena {
     // A page's view model over this scene.
     template <typename E> E *pagina() {
         auto *e = new E(&dono);
-        e->definirCatalogo(catalogo);
-        e->definirDefinicoes(definicoes);
-        e->definirAparelho(aparelho);
+        e->definirEscopo(new EscopoApp({.catalogo = catalogo, .definicoes = definicoes, .aparelho = aparelho}, e));
         e->definirMensagens(mensagens);
         e->definirRelogio(&relogio);
         e->definirOpcoesCarga(opcoes());
@@ -373,7 +371,9 @@ private Q_SLOTS:
                                   {"xtream_utilizador", "u"}, {"xtream_password", "p"}, {"ligada", false}}}}});
         RepositorioFontes repositorio(c.ambiente.armazem(), nullptr);
         auto *pagina = c.pagina<EstadoEcraFontes>();
-        pagina->definirRepositorio(&repositorio);
+        ServicosApp comFontes = pagina->escopo()->servicos();
+        comFontes.fontes = &repositorio;
+        pagina->definirEscopo(new EscopoApp(comFontes, pagina));
         QVERIFY(aguardar(pagina->sincronizarAgora(), 30000));
         QCOMPARE(c.catalogo->nomesFontes().ids(), (QStringList{"a", "c"}));
         QVERIFY(!c.definicoes->fonteVisivel(QStringLiteral("c")));
@@ -502,7 +502,7 @@ private Q_SLOTS:
         auto *definicoes = new Definicoes(&ambiente.armazem(), &dono);
         aguardar(definicoes->carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         EstadoEcraReproducao pagina;
-        pagina.definirDefinicoes(definicoes);
+        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes}, &dono));
         pagina.definirMensagens(ingles(&dono));
         pagina.definirClasseAparelho(ClasseAparelho::desktop);
         const AppLocalizations &m = pagina.mensagens()->localizacoes();
@@ -570,7 +570,7 @@ private Q_SLOTS:
         auto *definicoes = new Definicoes(&ambiente.armazem(), &dono);
         aguardar(definicoes->carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         EstadoEcraReproducao pagina;
-        pagina.definirDefinicoes(definicoes);
+        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes}, &dono));
         pagina.definirMensagens(ingles(&dono));
         QVERIFY(!pagina.playerInterno());
     }
@@ -622,7 +622,7 @@ private Q_SLOTS:
         aguardar(definicoes->carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         EstadoEcraSeccoesHome pagina;
         QAbstractItemModelTester tester(pagina.linhas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        pagina.definirDefinicoes(definicoes);
+        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes}, &dono));
         pagina.definirMensagens(ingles(&dono));
         const AppLocalizations &m = pagina.mensagens()->localizacoes();
         const auto chaves = [&pagina] {
@@ -727,7 +727,7 @@ private Q_SLOTS:
         auto *definicoes = new Definicoes(&ambiente.armazem(), &dono);
         aguardar(definicoes->carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
         EstadoEcraSeccoesHome pagina;
-        pagina.definirDefinicoes(definicoes);
+        pagina.definirEscopo(new EscopoApp({.definicoes = definicoes}, &dono));
         pagina.definirMensagens(ingles(&dono));
         QCOMPARE(definicoes->seccoesHomeAtivas(), (QStringList{"continuar", "antiga"}));
         QCOMPARE(pagina.linhas()->linha(0).value("titulo").toString(), pagina.mensagens()->localizacoes().noInicio(2));

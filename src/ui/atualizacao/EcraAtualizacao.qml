@@ -14,9 +14,7 @@ FocusScope {
     EstadoEcraAtualizacao {
         id: estado
         objectName: "estadoAtualizacao"
-        verificador: EscopoApp.atualizacoes
-        atualizador: EscopoApp.atualizador
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         continuacao: ecra.continuacao
     }

@@ -20,8 +20,7 @@ LinhaNavegacao {
     EstadoItemVerificarAtualizacoes {
         id: estadoItem
         objectName: "estadoVerificarAtualizacoes"
-        verificador: EscopoApp.atualizacoes
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

@@ -36,16 +36,12 @@ EstadoEcraAtualizacao::~EstadoEcraAtualizacao() {
     }
 }
 
-void EstadoEcraAtualizacao::definirVerificador(VerificadorAtualizacoes *verificador) {
-    seguirDependencia(this, verificador_, verificador, &VerificadorAtualizacoes::mudou);
-}
-
-void EstadoEcraAtualizacao::definirAtualizador(Atualizador *atualizador) {
-    definirDependencia(this, atualizador_, atualizador);
-}
-
-void EstadoEcraAtualizacao::definirRoteador(Roteador *roteador) {
-    definirDependencia(this, roteador_, roteador);
+void EstadoEcraAtualizacao::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        seguirDependencia(this, verificador_, s.atualizacoes, &VerificadorAtualizacoes::mudou);
+        definirDependencia(this, atualizador_, s.atualizador);
+        definirDependencia(this, roteador_, s.roteador);
+    });
 }
 
 void EstadoEcraAtualizacao::definirMensagens(MensagensQml *mensagens) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/kit/no_foco.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/atualizador.h"
@@ -27,12 +28,10 @@ class VerificadorAtualizacoes;
 class Q_DECL_EXPORT EstadoEcraAtualizacao : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_MOC_INCLUDE("updates/verificador_atualizacoes.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::VerificadorAtualizacoes *verificador READ verificador WRITE definirVerificador NOTIFY mudou)
-    Q_PROPERTY(zuna::Atualizador *atualizador READ atualizador WRITE definirAtualizador NOTIFY mudou)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY mudou)
+    // The checker (followed), the updater and the router come from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // Where to go when there is nothing to go back to.
     Q_PROPERTY(QString continuacao READ continuacao WRITE definirContinuacao NOTIFY mudou)
@@ -67,12 +66,8 @@ public:
     explicit EstadoEcraAtualizacao(QObject *parent = nullptr);
     ~EstadoEcraAtualizacao() override;
 
-    VerificadorAtualizacoes *verificador() const { return verificador_; }
-    void definirVerificador(VerificadorAtualizacoes *verificador);
-    Atualizador *atualizador() const { return atualizador_; }
-    void definirAtualizador(Atualizador *atualizador);
-    Roteador *roteador() const { return roteador_; }
-    void definirRoteador(Roteador *roteador);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     const QString &continuacao() const { return continuacao_; }
@@ -121,6 +116,7 @@ public:
     static QString textoPercentagem(double progresso);
 
 Q_SIGNALS:
+    void escopoMudou();
     void mudou();
 
 private:
@@ -129,6 +125,7 @@ private:
     QString textoFalha() const;
     void sairDoEcra();
 
+    QPointer<EscopoApp> escopo_;
     QPointer<VerificadorAtualizacoes> verificador_;
     QPointer<Atualizador> atualizador_;
     QPointer<Roteador> roteador_;

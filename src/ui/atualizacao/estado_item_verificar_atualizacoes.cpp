@@ -10,12 +10,11 @@ namespace zuna {
 EstadoItemVerificarAtualizacoes::EstadoItemVerificarAtualizacoes(QObject *parent) : QObject(parent) {
 }
 
-void EstadoItemVerificarAtualizacoes::definirVerificador(VerificadorAtualizacoes *verificador) {
-    seguirDependencia(this, verificador_, verificador, &VerificadorAtualizacoes::mudou);
-}
-
-void EstadoItemVerificarAtualizacoes::definirRoteador(Roteador *roteador) {
-    definirDependencia(this, roteador_, roteador);
+void EstadoItemVerificarAtualizacoes::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        seguirDependencia(this, verificador_, s.atualizacoes, &VerificadorAtualizacoes::mudou);
+        definirDependencia(this, roteador_, s.roteador);
+    });
 }
 
 void EstadoItemVerificarAtualizacoes::definirMensagens(MensagensQml *mensagens) {

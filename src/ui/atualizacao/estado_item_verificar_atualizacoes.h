@@ -3,6 +3,7 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/verificador_atualizacoes.h"
 
@@ -12,11 +13,13 @@
 
 namespace zuna {
 
+
 class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zuna::VerificadorAtualizacoes *verificador READ verificador WRITE definirVerificador NOTIFY mudou)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY mudou)
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
+    // The checker (followed) and the router come from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The row takes no room without a checker or without a channel.
     Q_PROPERTY(bool visivel READ visivel NOTIFY mudou)
@@ -26,10 +29,8 @@ class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public QObject {
 public:
     explicit EstadoItemVerificarAtualizacoes(QObject *parent = nullptr);
 
-    VerificadorAtualizacoes *verificador() const { return verificador_; }
-    void definirVerificador(VerificadorAtualizacoes *verificador);
-    Roteador *roteador() const { return roteador_; }
-    void definirRoteador(Roteador *roteador);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
 
@@ -44,11 +45,13 @@ public:
     Q_INVOKABLE void verificarAgora();
 
 Q_SIGNALS:
+    void escopoMudou();
     void mudou();
 
 private:
     QCoro::Task<> executarVerificacao();
 
+    QPointer<EscopoApp> escopo_;
     QPointer<VerificadorAtualizacoes> verificador_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;

@@ -19,7 +19,7 @@ FocusScope {
 
     EstadoEcraAparelhos {
         id: estadoAparelhos
-        aparelho: EscopoApp.aparelho
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

@@ -16,8 +16,7 @@ FocusScope {
 
     EstadoEcraConta {
         id: estadoConta
-        aparelho: EscopoApp.aparelho
-        sessao: EscopoApp.sessao
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         largo: !Tema.compacto
     }

@@ -7,6 +7,7 @@
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
 
 #include <stdexcept>
@@ -34,12 +35,11 @@ EstadoEcraAparelhos::~EstadoEcraAparelhos() = default;
 
 ServicoAparelho *EstadoEcraAparelhos::aparelho() const { return aparelho_; }
 
-void EstadoEcraAparelhos::definirAparelho(ServicoAparelho *aparelho) {
-    if (aparelho_ == aparelho) {
-        return;
-    }
-    aparelho_ = aparelho;
-    Q_EMIT dependenciasMudaram();
+void EstadoEcraAparelhos::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        aparelho_ = s.aparelho;
+        Q_EMIT dependenciasMudaram();
+    });
 }
 
 void EstadoEcraAparelhos::definirMensagens(MensagensQml *mensagens) {

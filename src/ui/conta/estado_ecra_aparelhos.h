@@ -7,6 +7,7 @@
 #pragma once
 
 #include "account/modelos_conta.h"
+#include "ui/navegacao/escopo_app.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/conta/textos_aparelhos.h"
 
@@ -28,8 +29,9 @@ class ServicoAparelho;
 class Q_DECL_EXPORT EstadoEcraAparelhos : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho WRITE definirAparelho NOTIFY dependenciasMudaram)
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
+    // The device service comes from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(Fase fase READ fase NOTIFY mudou)
     Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY mudou)
@@ -65,8 +67,9 @@ public:
     explicit EstadoEcraAparelhos(QObject *parent = nullptr);
     ~EstadoEcraAparelhos() override;
 
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     ServicoAparelho *aparelho() const;
-    void definirAparelho(ServicoAparelho *aparelho);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     // Tests: the clock the countdown reads and the period of its ticks.
@@ -113,6 +116,7 @@ public:
     Q_INVOKABLE void removerDispositivo(int indice);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
     // The code field must show `texto` with the caret at its end.
@@ -129,6 +133,7 @@ private:
     const AppLocalizations &textos() const;
     QDateTime agora() const;
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<MensagensQml> mensagens_;
     const Relogio *relogio_;

@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "sync/sessao_conta.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
 
 #include <QUrl>
@@ -32,31 +33,20 @@ EstadoEcraConta::~EstadoEcraConta() = default;
 
 ServicoAparelho *EstadoEcraConta::aparelho() const { return aparelho_; }
 
-void EstadoEcraConta::definirAparelho(ServicoAparelho *aparelho) {
-    if (aparelho_ == aparelho) {
-        return;
-    }
-    if (aparelho_) {
-        disconnect(aparelho_, nullptr, this, nullptr);
-    }
-    aparelho_ = aparelho;
-    // The page follows the service: its key, its account.
-    if (aparelho_) {
-        connect(aparelho_, &ServicoAparelho::mudou, this, &EstadoEcraConta::mudou);
-    }
-    Q_EMIT dependenciasMudaram();
-    Q_EMIT mudou();
+void EstadoEcraConta::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        // The page follows the service: its key, its account.
+        const bool outroAparelho = trocarDependencia(this, aparelho_, s.aparelho, &ServicoAparelho::mudou,
+                                                     &EstadoEcraConta::mudou);
+        sessao_ = s.sessao;
+        Q_EMIT dependenciasMudaram();
+        if (outroAparelho) {
+            Q_EMIT mudou();
+        }
+    });
 }
 
 SessaoConta *EstadoEcraConta::sessao() const { return sessao_; }
-
-void EstadoEcraConta::definirSessao(SessaoConta *sessao) {
-    if (sessao_ == sessao) {
-        return;
-    }
-    sessao_ = sessao;
-    Q_EMIT dependenciasMudaram();
-}
 
 void EstadoEcraConta::definirMensagens(MensagensQml *mensagens) {
     if (mensagens_ == mensagens) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "account/cartao_fornecedor.h"
+#include "ui/navegacao/escopo_app.h"
 #include "account/cliente_conta.h"
 #include "account/modelos_conta.h"
 #include "l10n/localizacoes_qml.h"
@@ -31,11 +32,10 @@ class SessaoConta;
 class Q_DECL_EXPORT EstadoEcraConta : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
-    Q_MOC_INCLUDE("sync/sessao_conta.h")
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho WRITE definirAparelho NOTIFY dependenciasMudaram)
-    // How the device leaves its account once the service has let it go.
-    Q_PROPERTY(zuna::SessaoConta *sessao READ sessao WRITE definirSessao NOTIFY dependenciasMudaram)
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
+    // The device service (followed: its key, its account) and the session, which
+    // says how the device leaves its account once the service has let it go.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // False only on compact layouts: the code card then has no QR code.
     Q_PROPERTY(bool largo READ largo WRITE definirLargo NOTIFY mudou)
@@ -67,10 +67,10 @@ public:
     explicit EstadoEcraConta(QObject *parent = nullptr);
     ~EstadoEcraConta() override;
 
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     ServicoAparelho *aparelho() const;
-    void definirAparelho(ServicoAparelho *aparelho);
     SessaoConta *sessao() const;
-    void definirSessao(SessaoConta *sessao);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     bool largo() const { return largo_; }
@@ -113,6 +113,7 @@ public:
     Q_INVOKABLE void sairDaConta();
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
@@ -124,6 +125,7 @@ private:
     void tique();
     const AppLocalizations &textos() const;
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<SessaoConta> sessao_;
     QPointer<MensagensQml> mensagens_;

@@ -4,6 +4,8 @@
 // before no longer does.
 #pragma once
 
+#include "ui/navegacao/escopo_app.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -51,6 +53,19 @@ bool trocarDependencia(QPointer<T> &membro, T *valor) {
     }
     membro = valor;
     return true;
+}
+
+// Takes `escopo` as the view model's scope record and hands its services to
+// `ligar` (an empty record when `escopo` is null), then emits the view model's
+// `escopoMudou`. The record already held changes nothing.
+template <typename Modelo, typename Ligar>
+void definirEscopoModelo(Modelo *modelo, QPointer<EscopoApp> &membro, EscopoApp *escopo, Ligar ligar) {
+    if (membro == escopo) {
+        return;
+    }
+    membro = escopo;
+    ligar(escopo ? escopo->servicos() : ServicosApp{});
+    Q_EMIT modelo->escopoMudou();
 }
 
 } // namespace zuna

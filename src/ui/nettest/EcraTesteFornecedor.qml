@@ -20,9 +20,7 @@ PaginaDefinicoes {
     EstadoEcraTesteFornecedor {
         id: estadoFornecedor
         objectName: "estadoTesteFornecedor"
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        historico: EscopoApp.historicoDiagnostico
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

@@ -18,7 +18,7 @@ PaginaDefinicoes {
     EstadoEcraTesteRede {
         id: estadoRede
         objectName: "estadoTesteRede"
-        testeRede: EscopoApp.testeRede
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

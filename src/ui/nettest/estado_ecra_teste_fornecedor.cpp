@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/nucleo_localizacoes.h"
 #include "nettest/historico_diagnostico.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/mensagem_erro.h"
 #include "ui/kit/modais.h"
 #include "ui/nettest/grafico_debito.h"
@@ -123,51 +124,23 @@ ControladorCatalogo *EstadoEcraTesteFornecedor::catalogo() const { return catalo
 Definicoes *EstadoEcraTesteFornecedor::definicoes() const { return definicoes_; }
 HistoricoDiagnostico *EstadoEcraTesteFornecedor::historico() const { return historico_; }
 
-void EstadoEcraTesteFornecedor::definirCatalogo(ControladorCatalogo *catalogo) {
-    if (catalogo == catalogo_) {
-        return;
-    }
-    if (catalogo_) {
-        disconnect(catalogo_, nullptr, this, nullptr);
-    }
-    catalogo_ = catalogo;
-    if (catalogo_) {
-        connect(catalogo_, &ControladorCatalogo::mudou, this, &EstadoEcraTesteFornecedor::reconstruir);
-    }
-    Q_EMIT dependenciasMudaram();
-    reconstruir();
-}
-
-void EstadoEcraTesteFornecedor::definirDefinicoes(Definicoes *definicoes) {
-    if (definicoes == definicoes_) {
-        return;
-    }
-    if (definicoes_) {
-        disconnect(definicoes_, nullptr, this, nullptr);
-    }
-    definicoes_ = definicoes;
-    if (definicoes_) {
-        connect(definicoes_, &Definicoes::mudou, this, &EstadoEcraTesteFornecedor::reconstruir);
-    }
-    Q_EMIT dependenciasMudaram();
-    reconstruir();
-}
-
-void EstadoEcraTesteFornecedor::definirHistorico(HistoricoDiagnostico *historico) {
-    if (historico == historico_) {
-        return;
-    }
-    if (historico_) {
-        disconnect(historico_, nullptr, this, nullptr);
-    }
-    historico_ = historico;
-    if (historico_) {
-        connect(historico_, &HistoricoDiagnostico::mudou, this, &EstadoEcraTesteFornecedor::reconstruir);
-        // Read from the store the first time any page asks; a no-op afterwards.
-        iniciarTarefa(historico_->carregar());
-    }
-    Q_EMIT dependenciasMudaram();
-    reconstruir();
+void EstadoEcraTesteFornecedor::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        const auto reacao = &EstadoEcraTesteFornecedor::reconstruir;
+        bool mudou = trocarDependencia(this, catalogo_, s.catalogo, &ControladorCatalogo::mudou, reacao);
+        mudou |= trocarDependencia(this, definicoes_, s.definicoes, &Definicoes::mudou, reacao);
+        if (trocarDependencia(this, historico_, s.historicoDiagnostico, &HistoricoDiagnostico::mudou, reacao)) {
+            mudou = true;
+            // Read from the store the first time any page asks; a no-op afterwards.
+            if (historico_) {
+                iniciarTarefa(historico_->carregar());
+            }
+        }
+        if (mudou) {
+            Q_EMIT dependenciasMudaram();
+            reconstruir();
+        }
+    });
 }
 
 void EstadoEcraTesteFornecedor::definirMensagens(MensagensQml *mensagens) {

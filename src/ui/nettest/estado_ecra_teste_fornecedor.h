@@ -6,6 +6,7 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/escopo_app.h"
 #include "nettest/historico_diagnostico.h"
 #include "nettest/teste_fornecedor.h"
 
@@ -53,12 +54,9 @@ Q_DECL_EXPORT SeccoesHistorico seccoesHistorico(const HistoricoDiagnostico &hist
 class Q_DECL_EXPORT EstadoEcraTesteFornecedor : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("nettest/historico_diagnostico.h")
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::HistoricoDiagnostico *historico READ historico WRITE definirHistorico NOTIFY dependenciasMudaram)
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
+    // The page reads the catalogue, the settings and the diagnosis history from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
 
     Q_PROPERTY(bool ligado READ ligado NOTIFY mudou)
@@ -85,12 +83,11 @@ public:
     // The page is gone: its running test is cancelled and its outcome dropped.
     ~EstadoEcraTesteFornecedor() override;
 
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *catalogo);
     Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *definicoes);
     HistoricoDiagnostico *historico() const;
-    void definirHistorico(HistoricoDiagnostico *historico);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
 
@@ -126,6 +123,7 @@ public:
     Q_INVOKABLE void limparHistorico();
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
@@ -138,6 +136,7 @@ private:
     QList<std::pair<QString, QString>> candidatas() const;
     void reconstruir();
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<HistoricoDiagnostico> historico_;

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/nucleo_localizacoes.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/mensagem_erro.h"
 
 namespace zuna {
@@ -58,7 +59,11 @@ QString textoDataMedicao(const AppLocalizations &l, const QDateTime &quando, con
 EstadoEcraTesteRede::EstadoEcraTesteRede(QObject *parent) : QObject(parent) {
 }
 
-void EstadoEcraTesteRede::definirTesteRede(TesteRede *teste) {
+void EstadoEcraTesteRede::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) { seguirTesteRede(s.testeRede); });
+}
+
+void EstadoEcraTesteRede::seguirTesteRede(TesteRede *teste) {
     if (teste == teste_) {
         return;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/escopo_app.h"
 #include "nettest/teste_rede.h"
 
 #include <QDateTime>
@@ -32,7 +33,9 @@ class Q_DECL_EXPORT EstadoEcraTesteRede : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("nettest/teste_rede.h")
-    Q_PROPERTY(zuna::TesteRede *testeRede READ testeRede WRITE definirTesteRede NOTIFY dependenciasMudaram)
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
+    // The speed test the page shows comes from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The error note's text; empty without an error.
     Q_PROPERTY(QString erro READ erro NOTIFY mudou)
@@ -48,8 +51,9 @@ class Q_DECL_EXPORT EstadoEcraTesteRede : public QObject {
 public:
     explicit EstadoEcraTesteRede(QObject *parent = nullptr);
 
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     TesteRede *testeRede() const { return teste_; }
-    void definirTesteRede(TesteRede *teste);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
 
@@ -68,12 +72,15 @@ public:
     void definirAgora(std::optional<QDateTime> agora);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
+    void seguirTesteRede(TesteRede *teste);
     void reconstruir();
 
+    QPointer<EscopoApp> escopo_;
     QPointer<TesteRede> teste_;
     QPointer<MensagensQml> mensagens_;
     std::optional<QDateTime> agora_;

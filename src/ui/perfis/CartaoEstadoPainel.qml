@@ -2,14 +2,13 @@
 // picker: one centred line of short texts (the account's state, expiry,
 // connections, last connection), each in its severity's colour, after the
 // reseller's name when a card came. Takes no space while there is nothing to say.
-//   catalogo (the ControladorCatalogo), cartaoFornecedor ({nome, logo} or null)
+//   cartaoFornecedor ({nome, logo} or null); the catalogue is the app's own
 import QtQuick
 import Zuna
 
 Item {
     id: raiz
 
-    property QtObject catalogo
     property var cartaoFornecedor: null
     readonly property bool visivel: estadoCartao.visivel
 
@@ -19,7 +18,7 @@ Item {
 
     EstadoCartaoEstadoPainel {
         id: estadoCartao
-        catalogo: raiz.catalogo
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         cartaoFornecedor: raiz.cartaoFornecedor
     }

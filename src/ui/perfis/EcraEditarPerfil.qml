@@ -16,8 +16,7 @@ FocusScope {
 
     EstadoEcraEditarPerfil {
         id: estadoEditor
-        perfis: EscopoApp.perfis
-        roteador: ecra.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         idPerfil: ecra.idPerfil
         onAbrirDialogoAvatar: (idAtual, perfil) => dialogoAvatar.abrirPara(perfil, idAtual)

@@ -15,17 +15,14 @@ FocusScope {
 
     EstadoEcraPerfis {
         id: estadoPerfis
-        perfis: EscopoApp.perfis
-        catalogo: EscopoApp.catalogo
-        roteador: ecra.roteador
+        escopo: EscopoApp
         conta: contaAparelho
         compacto: Tema.compacto
     }
 
     ContaSeletorAparelho {
         id: contaAparelho
-        aparelho: EscopoApp.aparelho
-        sincronizacao: EscopoApp.sincronizacao
+        escopo: EscopoApp
     }
 
     FundoEcra {
@@ -119,7 +116,6 @@ FocusScope {
         anchors.bottomMargin: visivel ? 16 : 0
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 32, 620)
-        catalogo: EscopoApp.catalogo
         cartaoFornecedor: estadoPerfis.cartaoFornecedor
     }
 

@@ -13,8 +13,7 @@ FocusScope {
 
     EstadoSeccaoPerfis {
         id: estadoSeccao
-        perfis: EscopoApp.perfis
-        roteador: seccao.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         compacto: Tema.compacto
     }

@@ -5,28 +5,21 @@
 #include "core/tarefas.h"
 #include "account/cartao_fornecedor.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/perfis/perfil_qml.h"
 
 namespace zuna {
 
 ContaSeletorAparelho::ContaSeletorAparelho(QObject *parent) : ContaSeletorPerfis(parent) {}
 
-ServicoAparelho *ContaSeletorAparelho::aparelhoQml() const { return aparelho_; }
-
-void ContaSeletorAparelho::definirAparelho(ServicoAparelho *aparelho) {
-    if (apontarPara(aparelho_, aparelho, this)) {
-        Q_EMIT aparelhoMudou();
-    }
-}
-
-SincronizacaoNuvem *ContaSeletorAparelho::sincronizacaoQml() const { return sincronizacao_; }
-
-void ContaSeletorAparelho::definirSincronizacao(SincronizacaoNuvem *sincronizacao) {
-    // Presence changes redraw the picker through the account's own signal.
-    if (apontarPara(sincronizacao_, sincronizacao, this, &SincronizacaoNuvem::mudou, &ContaSeletorPerfis::mudou)) {
-        Q_EMIT sincronizacaoMudou();
-        Q_EMIT mudou();
-    }
+void ContaSeletorAparelho::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        apontarPara(aparelho_, s.aparelho, this);
+        // Presence changes redraw the picker through the account's own signal.
+        if (apontarPara(sincronizacao_, s.sincronizacao, this, &SincronizacaoNuvem::mudou, &ContaSeletorPerfis::mudou)) {
+            Q_EMIT mudou();
+        }
+    });
 }
 
 bool ContaSeletorAparelho::temChaveAparelho() const { return aparelho_ && aparelho_->temChave(); }

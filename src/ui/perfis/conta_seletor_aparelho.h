@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/perfis/conta_seletor_perfis.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -15,18 +16,15 @@ class SincronizacaoNuvem;
 
 class Q_DECL_EXPORT ContaSeletorAparelho : public ContaSeletorPerfis {
     Q_OBJECT
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
-    Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY aparelhoMudou)
-    Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacaoQml WRITE definirSincronizacao NOTIFY sincronizacaoMudou)
+    // The device service and the cloud sync (followed for presence) come from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
 public:
     explicit ContaSeletorAparelho(QObject *parent = nullptr);
 
-    ServicoAparelho *aparelhoQml() const;
-    void definirAparelho(ServicoAparelho *aparelho);
-    SincronizacaoNuvem *sincronizacaoQml() const;
-    void definirSincronizacao(SincronizacaoNuvem *sincronizacao);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
 
     bool temChaveAparelho() const override;
     QCoro::Task<bool> prepararAparelho() override;
@@ -36,10 +34,10 @@ public:
     QStringList perfisEmUsoNoutrosAparelhos() const override;
 
 Q_SIGNALS:
-    void aparelhoMudou();
-    void sincronizacaoMudou();
+    void escopoMudou();
 
 private:
+    QPointer<EscopoApp> escopo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<SincronizacaoNuvem> sincronizacao_;
 };

@@ -5,6 +5,7 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "core/relogio.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/perfis/perfil_qml.h"
 
 namespace zuna {
@@ -14,9 +15,11 @@ EstadoCartaoEstadoPainel::EstadoCartaoEstadoPainel(QObject *parent)
 
 EstadoCartaoEstadoPainel::~EstadoCartaoEstadoPainel() = default;
 
-ControladorCatalogo *EstadoCartaoEstadoPainel::catalogoQml() const { return catalogo_; }
+void EstadoCartaoEstadoPainel::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) { seguirCatalogo(s.catalogo); });
+}
 
-void EstadoCartaoEstadoPainel::definirCatalogo(ControladorCatalogo *catalogo) {
+void EstadoCartaoEstadoPainel::seguirCatalogo(ControladorCatalogo *catalogo) {
     if (!apontarPara(catalogo_, catalogo, this, &ControladorCatalogo::mudou, &EstadoCartaoEstadoPainel::mudou)) {
         return;
     }

@@ -3,6 +3,8 @@
 // texts, rebuilt whenever the catalogue or its connection state changes.
 #pragma once
 
+#include "ui/navegacao/escopo_app.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -20,10 +22,11 @@ struct EntradaCartaoEstado;
 
 class Q_DECL_EXPORT EstadoCartaoEstadoPainel : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY mudou)
+    // The catalogue (followed, with its connection record) comes from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The reseller card ({nome, logo}) or null.
     Q_PROPERTY(QVariant cartaoFornecedor READ cartaoFornecedor WRITE definirCartaoFornecedor NOTIFY mudou)
@@ -39,8 +42,8 @@ public:
     explicit EstadoCartaoEstadoPainel(QObject *parent = nullptr);
     ~EstadoCartaoEstadoPainel() override;
 
-    ControladorCatalogo *catalogoQml() const;
-    void definirCatalogo(ControladorCatalogo *catalogo);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     QVariant cartaoFornecedor() const { return cartao_; }
@@ -58,9 +61,13 @@ public:
     EntradaCartaoEstado entrada() const;
 
 Q_SIGNALS:
+    void escopoMudou();
     void mudou();
 
 private:
+    void seguirCatalogo(ControladorCatalogo *catalogo);
+
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<EstadoLigacao> ligacao_;
     QPointer<MensagensQml> mensagens_;

@@ -6,6 +6,7 @@
 #include "profiles/lista_perfis.h"
 #include "l10n/app_localizations.h"
 #include "ui/kit/modais.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/perfil_qml.h"
 
@@ -30,19 +31,13 @@ EstadoEcraEditarPerfil::~EstadoEcraEditarPerfil() = default;
 
 QList<int> EstadoEcraEditarPerfil::idadesKids() { return {6, 12, 14, 16}; }
 
-ListaPerfis *EstadoEcraEditarPerfil::perfisQml() const { return perfis_; }
-Roteador *EstadoEcraEditarPerfil::roteadorQml() const { return roteador_; }
 
-void EstadoEcraEditarPerfil::definirPerfis(ListaPerfis *perfis) {
-    if (apontarPara(perfis_, perfis, this)) {
+void EstadoEcraEditarPerfil::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        apontarPara(perfis_, s.perfis, this);
+        apontarPara(roteador_, s.roteador, this);
         Q_EMIT dependenciasMudaram();
-    }
-}
-
-void EstadoEcraEditarPerfil::definirRoteador(Roteador *roteador) {
-    if (apontarPara(roteador_, roteador, this)) {
-        Q_EMIT dependenciasMudaram();
-    }
+    });
 }
 
 void EstadoEcraEditarPerfil::definirMensagens(MensagensQml *mensagens) {

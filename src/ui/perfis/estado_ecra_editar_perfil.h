@@ -5,6 +5,7 @@
 #pragma once
 
 #include "profiles/perfil.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,11 +25,10 @@ class Roteador;
 class Q_DECL_EXPORT EstadoEcraEditarPerfil : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    // The profiles and the router come from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY camposMudaram)
     // The route's id; null or "" on /perfis/novo.
     Q_PROPERTY(QVariant idPerfil READ idPerfil WRITE definirIdPerfil NOTIFY dependenciasMudaram)
@@ -63,10 +63,8 @@ public:
     // The ages offered to kids profiles: 6, 12, 14 and 16.
     static QList<int> idadesKids();
 
-    ListaPerfis *perfisQml() const;
-    void definirPerfis(ListaPerfis *perfis);
-    Roteador *roteadorQml() const;
-    void definirRoteador(Roteador *roteador);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagensQml() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     QVariant idPerfil() const { return idPerfil_ ? QVariant(*idPerfil_) : QVariant(); }
@@ -114,6 +112,7 @@ public:
     Q_INVOKABLE void responderConfirmacao(bool confirmado);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void camposMudaram();
     void abrirDialogoAvatar(const QString &idAtual, const QVariantMap &perfil);
@@ -124,6 +123,7 @@ private:
     const AppLocalizations &m() const;
     void fechar();
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;

@@ -3,6 +3,7 @@
 #include "profiles/lista_perfis.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/tarefas.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/conta_seletor_perfis.h"
 #include "ui/perfis/perfil_qml.h"
@@ -34,28 +35,17 @@ EstadoEcraPerfis::EstadoEcraPerfis(QObject *parent) : QObject(parent) { reconstr
 
 EstadoEcraPerfis::~EstadoEcraPerfis() = default;
 
-ListaPerfis *EstadoEcraPerfis::perfisQml() const { return perfis_; }
-ControladorCatalogo *EstadoEcraPerfis::catalogoQml() const { return catalogo_; }
-Roteador *EstadoEcraPerfis::roteadorQml() const { return roteador_; }
 ContaSeletorPerfis *EstadoEcraPerfis::contaQml() const { return conta_; }
 
-void EstadoEcraPerfis::definirPerfis(ListaPerfis *perfis) {
-    if (apontarPara(perfis_, perfis, this, &ListaPerfis::mudou, &EstadoEcraPerfis::reconstruir)) {
-        reconstruir();
+void EstadoEcraPerfis::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        if (apontarPara(perfis_, s.perfis, this, &ListaPerfis::mudou, &EstadoEcraPerfis::reconstruir)) {
+            reconstruir();
+        }
+        apontarPara(catalogo_, s.catalogo, this);
+        apontarPara(roteador_, s.roteador, this);
         Q_EMIT dependenciasMudaram();
-    }
-}
-
-void EstadoEcraPerfis::definirCatalogo(ControladorCatalogo *catalogo) {
-    if (apontarPara(catalogo_, catalogo, this)) {
-        Q_EMIT dependenciasMudaram();
-    }
-}
-
-void EstadoEcraPerfis::definirRoteador(Roteador *roteador) {
-    if (apontarPara(roteador_, roteador, this)) {
-        Q_EMIT dependenciasMudaram();
-    }
+    });
 }
 
 void EstadoEcraPerfis::definirConta(ContaSeletorPerfis *conta) {

@@ -3,6 +3,8 @@
 // when the picker opens.
 #pragma once
 
+#include "ui/navegacao/escopo_app.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -47,14 +49,11 @@ Q_DECL_EXPORT GrelhaSeletorPerfis grelhaSeletorPerfis(int numeroPerfis, bool com
 
 class Q_DECL_EXPORT EstadoEcraPerfis : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("ui/perfis/conta_seletor_perfis.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    // The profiles (followed), the catalogue and the router come from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::ContaSeletorPerfis *conta READ contaQml WRITE definirConta NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY conteudoMudou)
     // One entry per profile in list order: {id, nome, perfil, atual, emUso}; the add tile follows them.
@@ -79,12 +78,8 @@ public:
     explicit EstadoEcraPerfis(QObject *parent = nullptr);
     ~EstadoEcraPerfis() override;
 
-    ListaPerfis *perfisQml() const;
-    void definirPerfis(ListaPerfis *perfis);
-    ControladorCatalogo *catalogoQml() const;
-    void definirCatalogo(ControladorCatalogo *catalogo);
-    Roteador *roteadorQml() const;
-    void definirRoteador(Roteador *roteador);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     ContaSeletorPerfis *contaQml() const;
     void definirConta(ContaSeletorPerfis *conta);
     bool compacto() const { return compacto_; }
@@ -121,6 +116,7 @@ public:
     void mostrarFornecedor(const std::optional<QVariantMap> &cartao);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void conteudoMudou();
 
@@ -128,6 +124,7 @@ private:
     void reconstruir();
     QCoro::Task<> pedirCartaoFornecedor(QString idAparelho);
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ListaPerfis> perfis_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Roteador> roteador_;

@@ -5,6 +5,7 @@
 #include "profiles/lista_perfis.h"
 #include "l10n/app_localizations.h"
 #include "ui/kit/modais.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/perfil_qml.h"
 
@@ -27,20 +28,16 @@ QCoro::Task<> perguntarConfirmacao(QPointer<EstadoSeccaoPerfis> estado, QString 
 
 EstadoSeccaoPerfis::EstadoSeccaoPerfis(QObject *parent) : QObject(parent) {}
 
-ListaPerfis *EstadoSeccaoPerfis::perfisQml() const { return perfis_; }
-Roteador *EstadoSeccaoPerfis::roteadorQml() const { return roteador_; }
 
-void EstadoSeccaoPerfis::definirPerfis(ListaPerfis *perfis) {
-    if (apontarPara(perfis_, perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou)) {
+void EstadoSeccaoPerfis::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        const bool outrosPerfis = apontarPara(perfis_, s.perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou);
+        apontarPara(roteador_, s.roteador, this);
         Q_EMIT dependenciasMudaram();
-        Q_EMIT mudou();
-    }
-}
-
-void EstadoSeccaoPerfis::definirRoteador(Roteador *roteador) {
-    if (apontarPara(roteador_, roteador, this)) {
-        Q_EMIT dependenciasMudaram();
-    }
+        if (outrosPerfis) {
+            Q_EMIT mudou();
+        }
+    });
 }
 
 void EstadoSeccaoPerfis::definirMensagens(MensagensQml *mensagens) {

@@ -4,6 +4,8 @@
 // of its own: everything is rebuilt from the profile list when it notifies.
 #pragma once
 
+#include "ui/navegacao/escopo_app.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -19,11 +21,10 @@ class Roteador;
 class Q_DECL_EXPORT EstadoSeccaoPerfis : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    // The profiles (followed) and the router come from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
     // {id ("" for the add tile), nome, subtitulo, atual, perfil (null for the add tile), novo}
@@ -34,10 +35,8 @@ class Q_DECL_EXPORT EstadoSeccaoPerfis : public QObject {
 public:
     explicit EstadoSeccaoPerfis(QObject *parent = nullptr);
 
-    ListaPerfis *perfisQml() const;
-    void definirPerfis(ListaPerfis *perfis);
-    Roteador *roteadorQml() const;
-    void definirRoteador(Roteador *roteador);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     bool compacto() const { return compacto_; }
@@ -55,10 +54,12 @@ public:
     Q_INVOKABLE void responderConfirmacao(bool confirmado);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
+    QPointer<EscopoApp> escopo_;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;

@@ -12,8 +12,7 @@ FocusScope {
 
     EstadoEcraDefinicoesGuia {
         id: estadoGuia
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         onAviso: (texto) => aviso.mostrar(texto)
     }

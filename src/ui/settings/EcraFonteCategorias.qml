@@ -15,9 +15,7 @@ FocusScope {
 
     EstadoEcraFonteCategorias {
         id: estadoFonte
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        aparelho: EscopoApp.aparelho
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         idFonte: ecra.idFonte
         onAviso: (texto) => aviso.mostrar(texto)

@@ -14,10 +14,7 @@ FocusScope {
 
     EstadoEcraFontes {
         id: estadoFontes
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        aparelho: EscopoApp.aparelho
-        repositorio: EscopoApp.fontes
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         onAviso: (texto) => aviso.mostrar(texto)
     }

@@ -13,8 +13,7 @@ FocusScope {
 
     EstadoEcraReproducao {
         id: estadoReproducao
-        definicoes: EscopoApp.definicoes
-        watchNext: EscopoApp.watchNext
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

@@ -13,7 +13,7 @@ FocusScope {
 
     EstadoEcraSeccoesHome {
         id: estadoSeccoes
-        definicoes: EscopoApp.definicoes
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

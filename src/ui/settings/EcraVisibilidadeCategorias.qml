@@ -15,8 +15,7 @@ FocusScope {
 
     EstadoEcraVisibilidadeCategorias {
         id: estadoCategorias
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         idFonte: ecra.idFonte
         tipoCategoria: ecra.tipoCategoria

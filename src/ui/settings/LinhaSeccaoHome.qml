@@ -148,7 +148,7 @@ EntradaPagina {
                                 cor: Tema.textoSecundario
                             }
                             TapHandler {
-                                onTapped: raiz.estado.definicoes.moverSeccaoHome(raiz.idSeccao, parent.modelData.passo)
+                                onTapped: raiz.estado.escopo.definicoes.moverSeccaoHome(raiz.idSeccao, parent.modelData.passo)
                             }
                         }
                     }

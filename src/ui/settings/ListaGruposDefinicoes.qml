@@ -12,12 +12,7 @@ FocusScope {
 
     ResumosDefinicoes {
         id: resumosLista
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        perfis: EscopoApp.perfis
-        aparelho: EscopoApp.aparelho
-        idioma: EscopoApp.idioma
-        testeRede: EscopoApp.testeRede
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

@@ -27,9 +27,9 @@ EstadoEcraFontes::EstadoEcraFontes(QObject *parent)
                                           QStringLiteral("ligada"), QStringLiteral("rota")},
                                          QStringLiteral("id"), this)) {}
 
-void EstadoEcraFontes::definirRepositorio(RepositorioFontes *repositorio) {
-    if (repositorio != repositorio_) {
-        repositorio_ = repositorio;
+void EstadoEcraFontes::ligarServicos(const ServicosApp &servicos) {
+    if (servicos.fontes != repositorio_) {
+        repositorio_ = servicos.fontes;
         Q_EMIT dependenciasMudaram();
     }
 }

@@ -17,20 +17,17 @@ class RepositorioFontes;
 class Q_DECL_EXPORT EstadoEcraFontes : public EstadoPaginaDefinicoes {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zuna::RepositorioFontes *repositorio READ repositorio WRITE definirRepositorio NOTIFY
-                   dependenciasMudaram)
     Q_PROPERTY(bool ligado READ ligado NOTIFY mudou)
     Q_PROPERTY(QString subtitulo READ subtitulo NOTIFY mudou)
     Q_PROPERTY(bool aSincronizar READ aSincronizar NOTIFY mudou)
     Q_PROPERTY(QString rotuloSincronizar READ rotuloSincronizar NOTIFY mudou)
     // Rows {id, nome, resumo, ligada, rota}.
     Q_PROPERTY(zuna::ModeloLinhasDefinicoes *linhas READ linhas CONSTANT)
-    Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
 public:
     explicit EstadoEcraFontes(QObject *parent = nullptr);
 
+    // The source store comes with the record.
     RepositorioFontes *repositorio() const { return repositorio_; }
-    void definirRepositorio(RepositorioFontes *repositorio);
 
     bool ligado() const;
     QString subtitulo() const;
@@ -47,6 +44,7 @@ public:
 
 protected:
     void reconstruir() override;
+    void ligarServicos(const ServicosApp &servicos) override;
 
 private:
     static QCoro::Task<bool> sincronizar(QPointer<EstadoEcraFontes> eu);

@@ -85,7 +85,8 @@ QCoro::Task<std::optional<QVariant>> escolherOpcao(QString titulo, RotulosOpcoes
 
 EstadoEcraReproducao::EstadoEcraReproducao(QObject *parent) : EstadoPaginaDefinicoes(parent) {}
 
-void EstadoEcraReproducao::definirWatchNext(SincronizacaoWatchNext *watchNext) {
+void EstadoEcraReproducao::ligarServicos(const ServicosApp &servicos) {
+    SincronizacaoWatchNext *watchNext = servicos.watchNext;
     if (watchNext == watchNext_) {
         return;
     }

@@ -37,8 +37,6 @@ Q_DECL_EXPORT QCoro::Task<std::optional<QVariant>> escolherOpcao(QString titulo,
 class Q_DECL_EXPORT EstadoEcraReproducao : public EstadoPaginaDefinicoes {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(zuna::SincronizacaoWatchNext *watchNext READ watchNext WRITE definirWatchNext NOTIFY
-                   dependenciasMudaram)
     Q_PROPERTY(QString rotuloLegenda READ rotuloLegenda NOTIFY mudou)
     Q_PROPERTY(QString rotuloAudio READ rotuloAudio NOTIFY mudou)
     // The built-in player plays (not an external app): picture and seeking rows show.
@@ -54,12 +52,10 @@ class Q_DECL_EXPORT EstadoEcraReproducao : public EstadoPaginaDefinicoes {
     Q_PROPERTY(bool mostrarWatchNext READ mostrarWatchNext NOTIFY mudou)
     Q_PROPERTY(bool watchNextAtivo READ watchNextAtivo NOTIFY mudou)
     Q_PROPERTY(QString subtituloWatchNext READ subtituloWatchNext NOTIFY mudou)
-    Q_MOC_INCLUDE("sync/sincronizacao_watch_next.h")
 public:
     explicit EstadoEcraReproducao(QObject *parent = nullptr);
 
     SincronizacaoWatchNext *watchNext() const { return watchNext_; }
-    void definirWatchNext(SincronizacaoWatchNext *watchNext);
     // For tests: the device class (default: this device's).
     void definirClasseAparelho(ClasseAparelho classe);
 
@@ -89,6 +85,9 @@ public:
     // The pickers, awaitable.
     enum class Seletor { idiomaLegenda, idiomaAudio, qualidade, perfilBuffer, passoSeek, passoBarra };
     QCoro::Task<> escolher(Seletor seletor);
+
+protected:
+    void ligarServicos(const ServicosApp &servicos) override;
 
 private:
     QPointer<SincronizacaoWatchNext> watchNext_;

@@ -5,6 +5,7 @@
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/kit/dependencias_modelo.h"
 
 namespace zuna {
 
@@ -29,37 +30,25 @@ void EstadoPaginaDefinicoes::ligar(QObject *antigo, QObject *novo) {
     reconstruir();
 }
 
-void EstadoPaginaDefinicoes::definirCatalogo(ControladorCatalogo *catalogo) {
-    if (catalogo != catalogo_) {
-        QObject *antigo = catalogo_;
-        catalogo_ = catalogo;
-        ligar(antigo, catalogo);
+template <typename T>
+void EstadoPaginaDefinicoes::trocarServico(QPointer<T> &membro, T *novo) {
+    if (novo != membro) {
+        QObject *antigo = membro;
+        membro = novo;
+        ligar(antigo, novo);
     }
 }
 
-void EstadoPaginaDefinicoes::definirDefinicoes(Definicoes *definicoes) {
-    if (definicoes != definicoes_) {
-        QObject *antigo = definicoes_;
-        definicoes_ = definicoes;
-        ligar(antigo, definicoes);
-    }
+void EstadoPaginaDefinicoes::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        trocarServico(catalogo_, s.catalogo);
+        trocarServico(definicoes_, s.definicoes);
+        trocarServico(aparelho_, s.aparelho);
+        ligarServicos(s);
+    });
 }
 
-void EstadoPaginaDefinicoes::definirAparelho(ServicoAparelho *aparelho) {
-    if (aparelho != aparelho_) {
-        QObject *antigo = aparelho_;
-        aparelho_ = aparelho;
-        ligar(antigo, aparelho);
-    }
-}
-
-void EstadoPaginaDefinicoes::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens != mensagens_) {
-        QObject *antigo = mensagens_;
-        mensagens_ = mensagens;
-        ligar(antigo, mensagens);
-    }
-}
+void EstadoPaginaDefinicoes::definirMensagens(MensagensQml *mensagens) { trocarServico(mensagens_, mensagens); }
 
 void EstadoPaginaDefinicoes::definirRelogio(const Relogio *relogio) {
     relogio_ = relogio;

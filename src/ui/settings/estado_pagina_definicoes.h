@@ -5,6 +5,7 @@
 
 #include "account/servico_aparelho.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/settings/fontes_definicoes.h"
 
 #include <QObject>
@@ -23,25 +24,22 @@ class ServicoAparelho;
 class Q_DECL_EXPORT EstadoPaginaDefinicoes : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho WRITE definirAparelho NOTIFY dependenciasMudaram)
+    // The catalogue (with its guide), the settings and the device service, all followed, come
+    // from here; a page that reads more of the record takes it in ligarServicos.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // How long a notice stays.
     Q_PROPERTY(int duracaoAvisoMs READ duracaoAvisoMs CONSTANT)
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
 public:
     explicit EstadoPaginaDefinicoes(QObject *parent = nullptr);
 
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     ControladorCatalogo *catalogo() const { return catalogo_; }
-    void definirCatalogo(ControladorCatalogo *catalogo);
     Definicoes *definicoes() const { return definicoes_; }
-    void definirDefinicoes(Definicoes *definicoes);
     ServicoAparelho *aparelho() const { return aparelho_; }
-    void definirAparelho(ServicoAparelho *aparelho);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     static int duracaoAvisoMs() { return 4000; }
@@ -58,6 +56,7 @@ public:
     QDateTime agora() const;
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
     void aviso(const QString &texto);
@@ -65,10 +64,13 @@ Q_SIGNALS:
 protected:
     // Recomputes what the page shows; the default only notifies.
     virtual void reconstruir() { Q_EMIT mudou(); }
+    // The page's own services from a new record, after the ones every page reads.
+    virtual void ligarServicos(const ServicosApp &) {}
     // The messages, or none before QML bound them.
     const AppLocalizations *m() const;
     void avisar(const std::function<QString(const AppLocalizations &)> &texto);
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<ServicoAparelho> aparelho_;
@@ -78,6 +80,9 @@ protected:
     OpcoesCargaCatalogo opcoesCarga_;
 
 private:
+    // Points `membro` at `novo`, moving the page's listening over to it.
+    template <typename T>
+    void trocarServico(QPointer<T> &membro, T *novo);
     void ligar(QObject *antigo, QObject *novo);
 };
 

@@ -8,6 +8,7 @@
 #include "l10n/localizacoes_qml.h"
 #include "nettest/teste_rede.h"
 #include "sources/guide/estado_guia.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/regras_foco.h"
 
 #include <cmath>
@@ -50,11 +51,16 @@ ResumosDefinicoes::ResumosDefinicoes(QObject *parent) : QObject(parent) {
     connect(this, &ResumosDefinicoes::fontesMudaram, this, &ResumosDefinicoes::recalcular);
 }
 
-ControladorCatalogo *ResumosDefinicoes::catalogo() const { return catalogo_; }
-Definicoes *ResumosDefinicoes::definicoes() const { return definicoes_; }
-ListaPerfis *ResumosDefinicoes::perfis() const { return perfis_; }
-ServicoAparelho *ResumosDefinicoes::aparelho() const { return aparelho_; }
-ControladorIdioma *ResumosDefinicoes::idioma() const { return idioma_; }
+void ResumosDefinicoes::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        seguirCatalogo(s.catalogo);
+        seguir(definicoes_, s.definicoes);
+        seguir(perfis_, s.perfis);
+        seguir(aparelho_, s.aparelho);
+        seguir(idioma_, s.idioma);
+        seguirTesteRede(s.testeRede);
+    });
+}
 
 template <typename T>
 void ResumosDefinicoes::seguir(QPointer<T> &atual, T *novo) {
@@ -71,7 +77,7 @@ void ResumosDefinicoes::seguir(QPointer<T> &atual, T *novo) {
     Q_EMIT fontesMudaram();
 }
 
-void ResumosDefinicoes::definirCatalogo(ControladorCatalogo *catalogo) {
+void ResumosDefinicoes::seguirCatalogo(ControladorCatalogo *catalogo) {
     if (catalogo == catalogo_) {
         return;
     }
@@ -85,14 +91,6 @@ void ResumosDefinicoes::definirCatalogo(ControladorCatalogo *catalogo) {
     seguir(catalogo_, catalogo);
 }
 
-void ResumosDefinicoes::definirDefinicoes(Definicoes *definicoes) { seguir(definicoes_, definicoes); }
-
-void ResumosDefinicoes::definirPerfis(ListaPerfis *perfis) { seguir(perfis_, perfis); }
-
-void ResumosDefinicoes::definirAparelho(ServicoAparelho *aparelho) { seguir(aparelho_, aparelho); }
-
-void ResumosDefinicoes::definirIdioma(ControladorIdioma *idioma) { seguir(idioma_, idioma); }
-
 void ResumosDefinicoes::definirVelocidadeMbps(const QVariant &valor) {
     if (valor != velocidade_) {
         velocidade_ = valor;
@@ -100,9 +98,7 @@ void ResumosDefinicoes::definirVelocidadeMbps(const QVariant &valor) {
     }
 }
 
-TesteRede *ResumosDefinicoes::testeRede() const { return testeRede_; }
-
-void ResumosDefinicoes::definirTesteRede(TesteRede *teste) {
+void ResumosDefinicoes::seguirTesteRede(TesteRede *teste) {
     if (teste == testeRede_) {
         return;
     }

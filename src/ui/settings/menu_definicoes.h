@@ -5,6 +5,7 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/settings/seccoes_definicoes.h"
 
 #include <QObject>
@@ -35,23 +36,14 @@ Q_DECL_EXPORT QVariantList entradasMenuQml();
 
 class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("l10n/controlador_idioma.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY fontesMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY fontesMudaram)
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis WRITE definirPerfis NOTIFY fontesMudaram)
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelho WRITE definirAparelho NOTIFY fontesMudaram)
-    Q_PROPERTY(zuna::ControladorIdioma *idioma READ idioma WRITE definirIdioma NOTIFY fontesMudaram)
+    // Where the summaries read from: the catalogue (and its guide), the settings, the profiles,
+    // the device, the language and the speed test (asked to read its stored result; once there,
+    // it takes the place of velocidadeMbps).
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The speed test's last result in Mbps, once a speed test publishes one; undefined until then.
     Q_PROPERTY(QVariant velocidadeMbps READ velocidadeMbps WRITE definirVelocidadeMbps NOTIFY fontesMudaram)
-    // The speed test whose last result the "rede" summary shows (asked to read its stored one); it
-    // takes the place of velocidadeMbps once set.
-    Q_PROPERTY(zuna::TesteRede *testeRede READ testeRede WRITE definirTesteRede NOTIFY fontesMudaram)
-    Q_MOC_INCLUDE("nettest/teste_rede.h")
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY fontesMudaram)
     Q_PROPERTY(QVariantList entradas READ entradas CONSTANT)
     // By section id.
@@ -62,20 +54,10 @@ class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
 public:
     explicit ResumosDefinicoes(QObject *parent = nullptr);
 
-    ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *catalogo);
-    Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *definicoes);
-    ListaPerfis *perfis() const;
-    void definirPerfis(ListaPerfis *perfis);
-    ServicoAparelho *aparelho() const;
-    void definirAparelho(ServicoAparelho *aparelho);
-    ControladorIdioma *idioma() const;
-    void definirIdioma(ControladorIdioma *idioma);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     QVariant velocidadeMbps() const { return velocidade_; }
     void definirVelocidadeMbps(const QVariant &valor);
-    TesteRede *testeRede() const;
-    void definirTesteRede(TesteRede *teste);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
 
@@ -89,6 +71,7 @@ public:
     Q_INVOKABLE QString resumo(const QString &id) const { return resumos_.value(id).toString(); }
 
 Q_SIGNALS:
+    void escopoMudou();
     void fontesMudaram();
     void mudaram();
 
@@ -99,7 +82,10 @@ private:
     // Follows `novo` in place of `atual`: every source tells its listeners through `mudou`.
     template <typename T>
     void seguir(QPointer<T> &atual, T *novo);
+    void seguirCatalogo(ControladorCatalogo *catalogo);
+    void seguirTesteRede(TesteRede *teste);
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<ListaPerfis> perfis_;

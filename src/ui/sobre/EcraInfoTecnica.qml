@@ -13,8 +13,7 @@ FocusScope {
     EstadoEcraInfoTecnica {
         id: estadoInfo
         objectName: "estadoInfoTecnica"
-        catalogo: EscopoApp.catalogo
-        metricas: EscopoApp.metricas
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         onAvisar: (texto) => aviso.mostrar(texto)
     }

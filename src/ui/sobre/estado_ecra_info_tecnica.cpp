@@ -45,12 +45,11 @@ std::optional<std::chrono::microseconds> micros(std::optional<std::chrono::milli
 
 EstadoEcraInfoTecnica::EstadoEcraInfoTecnica(QObject *parent) : QObject(parent) {}
 
-void EstadoEcraInfoTecnica::definirCatalogo(ControladorCatalogo *catalogo) {
-    seguirDependencia(this, catalogo_, catalogo, &ControladorCatalogo::mudou);
-}
-
-void EstadoEcraInfoTecnica::definirMetricas(ArmazemMetricasPlayer *metricas) {
-    seguirDependencia(this, metricas_, metricas, &ArmazemMetricasPlayer::mudou);
+void EstadoEcraInfoTecnica::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        seguirDependencia(this, catalogo_, s.catalogo, &ControladorCatalogo::mudou);
+        seguirDependencia(this, metricas_, s.metricas, &ArmazemMetricasPlayer::mudou);
+    });
 }
 
 void EstadoEcraInfoTecnica::definirMensagens(MensagensQml *mensagens) {

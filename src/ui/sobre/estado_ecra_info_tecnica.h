@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalogue/controlador_catalogo.h"
+#include "ui/navegacao/escopo_app.h"
 #include "core/base_dados.h"
 #include "l10n/localizacoes_qml.h"
 #include "player/services/armazem_metricas_player.h"
@@ -24,12 +25,11 @@ class AppLocalizations;
 
 class Q_DECL_EXPORT EstadoEcraInfoTecnica : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("player/services/armazem_metricas_player.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY mudou)
-    Q_PROPERTY(zuna::ArmazemMetricasPlayer *metricas READ metricas WRITE definirMetricas NOTIFY mudou)
+    // The catalogue and the playback metrics, both followed, come from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(QVariantList valoresMotor READ valoresMotor NOTIFY mudou)
     Q_PROPERTY(QStringList notasMotor READ notasMotor NOTIFY mudou)
@@ -50,10 +50,10 @@ class Q_DECL_EXPORT EstadoEcraInfoTecnica : public QObject {
 public:
     explicit EstadoEcraInfoTecnica(QObject *parent = nullptr);
 
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     ControladorCatalogo *catalogo() const { return catalogo_; }
-    void definirCatalogo(ControladorCatalogo *catalogo);
     ArmazemMetricasPlayer *metricas() const { return metricas_; }
-    void definirMetricas(ArmazemMetricasPlayer *metricas);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
 
@@ -84,6 +84,7 @@ public:
     bool aLimparCatalogo() const { return aLimparCatalogo_; }
 
 Q_SIGNALS:
+    void escopoMudou();
     void mudou();
     // A short notice for the screen to show (4 s).
     void avisar(const QString &texto);
@@ -97,6 +98,7 @@ private:
     static QCoro::Task<> executarLimpeza(QPointer<EstadoEcraInfoTecnica> ecra, QPointer<ControladorCatalogo> catalogo,
                                          QPointer<MensagensQml> mensagens);
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ArmazemMetricasPlayer> metricas_;
     QPointer<MensagensQml> mensagens_;
