@@ -90,10 +90,6 @@ void resumir(Resumo &r, const M3UEntry &e) {
 std::optional<qint64> comoLongo(const std::optional<int> &v) {
     return v ? std::optional<qint64>(*v) : std::nullopt;
 }
-void resumir(Resumo &r, const ParsedItem &p) {
-    resumir(r, p.entrada);
-    r << textoM3UKind(p.tipo) << p.titulo << comoLongo(p.ano) << comoLongo(p.temporada) << comoLongo(p.episodio);
-}
 
 template <typename T> void resumirLista(Resumo &r, const QList<T> &lista) {
     r << qint64(lista.size());
@@ -130,8 +126,7 @@ QByteArray resumoListaM3u(const ListaM3u &l) {
     resumirMapa(r, l.gruposSeries, [&](const SerieM3u &s) {
         r << s.nome << s.capa << qint64(s.episodios.size());
         for (const EpisodioM3u &e : s.episodios) {
-            r << e.id;
-            resumir(r, e.item);
+            r << e.id << e.nome << e.url << e.capa << comoLongo(e.temporada) << comoLongo(e.episodio);
         }
     });
     return r.hex();
@@ -616,10 +611,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("lista");
         QTest::addColumn<QByteArray>("esperado");
         const QByteArray a = gerarM3u(1, 30'000);
-        QTest::newRow("30 mil entradas") << a << QByteArray("906ea69ec9cefcbf42665f706270575a0ee7711b0ff393db212cd7b8ed55df6e");
-        QTest::newRow("a mesma em gzip") << teste::gzip(a) << QByteArray("906ea69ec9cefcbf42665f706270575a0ee7711b0ff393db212cd7b8ed55df6e");
+        QTest::newRow("30 mil entradas") << a << QByteArray("1e8187ceaae6289279a51568d5e4c1ff67dda4ec1f273f503ffae235f8edb095");
+        QTest::newRow("a mesma em gzip") << teste::gzip(a) << QByteArray("1e8187ceaae6289279a51568d5e4c1ff67dda4ec1f273f503ffae235f8edb095");
         QByteArray bom = "\xEF\xBB\xBF" + gerarM3u(2, 5'000);
-        QTest::newRow("com BOM") << bom << QByteArray("71e7c580a25e4504d53f9cb13ad88637461ad92d766d8cbf56c2df4e3c9cb221");
+        QTest::newRow("com BOM") << bom << QByteArray("dacb949217b4a837b7071e175c3f379a390495409a7657561ff0ccc2cb542211");
         // Letters Unicode folds to ASCII ones (KELVIN SIGN, LONG S) in keys,
         // schemes and extensions, and an entry's text in odd places.
         QByteArray dobradas = "#EXTM3U\n";
@@ -633,9 +628,9 @@ private Q_SLOTS:
                         chaves[(i / 6) % 6] + "=\"Filmes\"," + nomes[i % 6] + " " + QByteArray::number(i) + "\n" +
                         QByteArray(enderecos[i % 9]).replace('#', QByteArray::number(i)) + "\n";
         }
-        QTest::newRow("letras dobradas") << dobradas << QByteArray("a995421105e2a7016450e3efa6a4de6ef463ec8532c7568ef553acea03f363fa");
+        QTest::newRow("letras dobradas") << dobradas << QByteArray("1d83070f45fd11448b46aec17af689f2d4fab731872b22180bed552a3e407523");
         QByteArray latin1 = QString::fromUtf8(gerarM3u(3, 5'000)).toLatin1();
-        QTest::newRow("em Latin-1") << latin1 << QByteArray("d7fe2252a6ad22b558e460b94ccef5c9b8653ab3b17cc39953d76b8976b11e70");
+        QTest::newRow("em Latin-1") << latin1 << QByteArray("f946dabb895b139e418f9a44fa830841bb70839637c3934fd8b1541a0545a035");
     }
 
     void listaM3u() {

@@ -13,9 +13,15 @@
 
 namespace zuna {
 
+// An episode as its series' record shows it and where it plays: the rest of
+// the entry it was read from (its ids, names and group) is not kept.
 struct EpisodioM3u {
     qint64 id = 0;
-    ParsedItem item;
+    QString nome;
+    QString url;
+    std::optional<QString> capa;
+    std::optional<int> temporada;
+    std::optional<int> episodio;
 };
 
 struct SerieM3u {
