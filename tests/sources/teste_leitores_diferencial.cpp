@@ -84,9 +84,6 @@ void resumir(Resumo &r, const SerieListagem &s) {
     r << (s.ano ? std::optional<qint64>(*s.ano) : std::nullopt) << s.rating << s.tmdbId << s.titulo;
     r << s.ultimaModificacao << s.generos << s.backdrop << s.idFonte;
 }
-void resumir(Resumo &r, const M3UEntry &e) {
-    r << e.nome << e.url << e.tvgId << e.tvgName << e.tvgLogo << e.groupTitle;
-}
 std::optional<qint64> comoLongo(const std::optional<int> &v) {
     return v ? std::optional<qint64>(*v) : std::nullopt;
 }
@@ -122,7 +119,7 @@ QByteArray resumoListaM3u(const ListaM3u &l) {
     resumirMapa(r, l.urlPorFilme, texto);
     resumirMapa(r, l.urlPorEpisodio, texto);
     r << l.urlGuia;
-    resumirMapa(r, l.entradasFilmes, [&](const M3UEntry &e) { resumir(r, e); });
+    resumirMapa(r, l.entradasFilmes, [&](const FilmeM3u &f) { r << f.nome << f.capa; });
     resumirMapa(r, l.gruposSeries, [&](const SerieM3u &s) {
         r << s.nome << s.capa << qint64(s.episodios.size());
         for (const EpisodioM3u &e : s.episodios) {
@@ -611,10 +608,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("lista");
         QTest::addColumn<QByteArray>("esperado");
         const QByteArray a = gerarM3u(1, 30'000);
-        QTest::newRow("30 mil entradas") << a << QByteArray("1e8187ceaae6289279a51568d5e4c1ff67dda4ec1f273f503ffae235f8edb095");
-        QTest::newRow("a mesma em gzip") << teste::gzip(a) << QByteArray("1e8187ceaae6289279a51568d5e4c1ff67dda4ec1f273f503ffae235f8edb095");
+        QTest::newRow("30 mil entradas") << a << QByteArray("cac38f9a82f2a6bdd9d80edece7fbc7acd01daa447cfcfac0a55a6bc0e071b88");
+        QTest::newRow("a mesma em gzip") << teste::gzip(a) << QByteArray("cac38f9a82f2a6bdd9d80edece7fbc7acd01daa447cfcfac0a55a6bc0e071b88");
         QByteArray bom = "\xEF\xBB\xBF" + gerarM3u(2, 5'000);
-        QTest::newRow("com BOM") << bom << QByteArray("dacb949217b4a837b7071e175c3f379a390495409a7657561ff0ccc2cb542211");
+        QTest::newRow("com BOM") << bom << QByteArray("56208d78cd11147ead288281ad8ba1aa91e80acc2ca738c1767bd79668569d76");
         // Letters Unicode folds to ASCII ones (KELVIN SIGN, LONG S) in keys,
         // schemes and extensions, and an entry's text in odd places.
         QByteArray dobradas = "#EXTM3U\n";
@@ -628,9 +625,9 @@ private Q_SLOTS:
                         chaves[(i / 6) % 6] + "=\"Filmes\"," + nomes[i % 6] + " " + QByteArray::number(i) + "\n" +
                         QByteArray(enderecos[i % 9]).replace('#', QByteArray::number(i)) + "\n";
         }
-        QTest::newRow("letras dobradas") << dobradas << QByteArray("1d83070f45fd11448b46aec17af689f2d4fab731872b22180bed552a3e407523");
+        QTest::newRow("letras dobradas") << dobradas << QByteArray("9bf2f0cfeec614ca274f18c64ac16e71c479c7148a78b91dcca61fa645bf019f");
         QByteArray latin1 = QString::fromUtf8(gerarM3u(3, 5'000)).toLatin1();
-        QTest::newRow("em Latin-1") << latin1 << QByteArray("f946dabb895b139e418f9a44fa830841bb70839637c3934fd8b1541a0545a035");
+        QTest::newRow("em Latin-1") << latin1 << QByteArray("f35dd751671ec1b9c312efa22c7d9de2b0479616b6049a2e1ae9a92cd1939f88");
     }
 
     void listaM3u() {

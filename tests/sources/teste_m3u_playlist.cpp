@@ -257,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(l.filmes[0].nome, QStringLiteral("O Filme (2019) 1080p"));
         QCOMPARE(l.filmes[0].extensao, QStringLiteral("mkv"));
         QCOMPARE(l.filmes[0].idCategoria, QStringLiteral("Filmes | Ação"));
-        QCOMPARE(l.entradasFilmes.value(l.filmes[0].streamId).tvgLogo, QStringLiteral("http://img/m.jpg"));
+        QCOMPARE(l.entradasFilmes.value(l.filmes[0].streamId).capa, QStringLiteral("http://img/m.jpg"));
 
         // Series: one per group title + title; episodes sorted, S01E01 once.
         QCOMPARE(l.series.size(), 2);

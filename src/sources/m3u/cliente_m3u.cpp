@@ -446,8 +446,8 @@ QCoro::Task<JsonPainel> ClienteM3u::fichaFilme(qint64 id) {
     const std::string nome = it->nome.toStdString();
     JsonPainel info = JsonPainel::object();
     info["name"] = nome;
-    if (it->tvgLogo) {
-        info["movie_image"] = it->tvgLogo->toStdString();
+    if (it->capa) {
+        info["movie_image"] = it->capa->toStdString();
     }
     JsonPainel ficha = JsonPainel::object();
     ficha["info"] = std::move(info);

@@ -367,7 +367,12 @@ private:
         }
         contar();
         M3UEntry &e = item.entrada;
-        textos_.fixar(e);
+        // A film's ids and names beyond its own are never asked for.
+        e.nome = textos_.copia(e.nome);
+        e.url = textos_.copia(e.url);
+        if (e.tvgLogo) {
+            *e.tvgLogo = textos_.copia(*e.tvgLogo);
+        }
         *lugar->endereco = e.url;
         const qint64 id = lugar->id;
         FilmeListagem &f = lista_.filmes.emplaceBack();
@@ -376,7 +381,7 @@ private:
         f.idCategoria = catFilmes_.categoria(e.groupTitle);
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
-        lista_.entradasFilmes.emplace(id, std::move(e));
+        lista_.entradasFilmes.emplace(id, FilmeM3u{std::move(e.nome), std::move(e.tvgLogo)});
     }
 
     // Episodes gather by group title, normalised title and year, in order of
