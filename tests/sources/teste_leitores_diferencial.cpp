@@ -84,15 +84,8 @@ void resumir(Resumo &r, const SerieListagem &s) {
     r << (s.ano ? std::optional<qint64>(*s.ano) : std::nullopt) << s.rating << s.tmdbId << s.titulo;
     r << s.ultimaModificacao << s.generos << s.backdrop << s.idFonte;
 }
-void resumir(Resumo &r, const M3UEntry &e) {
-    r << e.nome << e.url << e.tvgId << e.tvgName << e.tvgLogo << e.groupTitle;
-}
 std::optional<qint64> comoLongo(const std::optional<int> &v) {
     return v ? std::optional<qint64>(*v) : std::nullopt;
-}
-void resumir(Resumo &r, const ParsedItem &p) {
-    resumir(r, p.entrada);
-    r << textoM3UKind(p.tipo) << p.titulo << comoLongo(p.ano) << comoLongo(p.temporada) << comoLongo(p.episodio);
 }
 
 template <typename T> void resumirLista(Resumo &r, const QList<T> &lista) {
@@ -126,12 +119,11 @@ QByteArray resumoListaM3u(const ListaM3u &l) {
     resumirMapa(r, l.urlPorFilme, texto);
     resumirMapa(r, l.urlPorEpisodio, texto);
     r << l.urlGuia;
-    resumirMapa(r, l.entradasFilmes, [&](const M3UEntry &e) { resumir(r, e); });
+    resumirMapa(r, l.entradasFilmes, [&](const FilmeM3u &f) { r << f.nome << f.capa; });
     resumirMapa(r, l.gruposSeries, [&](const SerieM3u &s) {
         r << s.nome << s.capa << qint64(s.episodios.size());
         for (const EpisodioM3u &e : s.episodios) {
-            r << e.id;
-            resumir(r, e.item);
+            r << e.id << e.nome << e.url << e.capa << comoLongo(e.temporada) << comoLongo(e.episodio);
         }
     });
     return r.hex();
@@ -616,10 +608,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("lista");
         QTest::addColumn<QByteArray>("esperado");
         const QByteArray a = gerarM3u(1, 30'000);
-        QTest::newRow("30 mil entradas") << a << QByteArray("906ea69ec9cefcbf42665f706270575a0ee7711b0ff393db212cd7b8ed55df6e");
-        QTest::newRow("a mesma em gzip") << teste::gzip(a) << QByteArray("906ea69ec9cefcbf42665f706270575a0ee7711b0ff393db212cd7b8ed55df6e");
+        QTest::newRow("30 mil entradas") << a << QByteArray("cac38f9a82f2a6bdd9d80edece7fbc7acd01daa447cfcfac0a55a6bc0e071b88");
+        QTest::newRow("a mesma em gzip") << teste::gzip(a) << QByteArray("cac38f9a82f2a6bdd9d80edece7fbc7acd01daa447cfcfac0a55a6bc0e071b88");
         QByteArray bom = "\xEF\xBB\xBF" + gerarM3u(2, 5'000);
-        QTest::newRow("com BOM") << bom << QByteArray("71e7c580a25e4504d53f9cb13ad88637461ad92d766d8cbf56c2df4e3c9cb221");
+        QTest::newRow("com BOM") << bom << QByteArray("56208d78cd11147ead288281ad8ba1aa91e80acc2ca738c1767bd79668569d76");
         // Letters Unicode folds to ASCII ones (KELVIN SIGN, LONG S) in keys,
         // schemes and extensions, and an entry's text in odd places.
         QByteArray dobradas = "#EXTM3U\n";
@@ -633,9 +625,9 @@ private Q_SLOTS:
                         chaves[(i / 6) % 6] + "=\"Filmes\"," + nomes[i % 6] + " " + QByteArray::number(i) + "\n" +
                         QByteArray(enderecos[i % 9]).replace('#', QByteArray::number(i)) + "\n";
         }
-        QTest::newRow("letras dobradas") << dobradas << QByteArray("a995421105e2a7016450e3efa6a4de6ef463ec8532c7568ef553acea03f363fa");
+        QTest::newRow("letras dobradas") << dobradas << QByteArray("9bf2f0cfeec614ca274f18c64ac16e71c479c7148a78b91dcca61fa645bf019f");
         QByteArray latin1 = QString::fromUtf8(gerarM3u(3, 5'000)).toLatin1();
-        QTest::newRow("em Latin-1") << latin1 << QByteArray("d7fe2252a6ad22b558e460b94ccef5c9b8653ab3b17cc39953d76b8976b11e70");
+        QTest::newRow("em Latin-1") << latin1 << QByteArray("f35dd751671ec1b9c312efa22c7d9de2b0479616b6049a2e1ae9a92cd1939f88");
     }
 
     void listaM3u() {

@@ -257,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(l.filmes[0].nome, QStringLiteral("O Filme (2019) 1080p"));
         QCOMPARE(l.filmes[0].extensao, QStringLiteral("mkv"));
         QCOMPARE(l.filmes[0].idCategoria, QStringLiteral("Filmes | Ação"));
-        QCOMPARE(l.entradasFilmes.value(l.filmes[0].streamId).tvgLogo, QStringLiteral("http://img/m.jpg"));
+        QCOMPARE(l.entradasFilmes.value(l.filmes[0].streamId).capa, QStringLiteral("http://img/m.jpg"));
 
         // Series: one per group title + title; episodes sorted, S01E01 once.
         QCOMPARE(l.series.size(), 2);
@@ -265,11 +265,11 @@ private Q_SLOTS:
         QCOMPARE(dark.nome, QStringLiteral("Dark"));
         QCOMPARE(dark.capa, QStringLiteral("http://img/dark.jpg"));
         QCOMPARE(dark.episodios.size(), 3);
-        QCOMPARE(dark.episodios[0].item.entrada.url, QStringLiteral("http://srv.exemplo:8080/series/user/pass/3001.mp4"));
-        QCOMPARE(dark.episodios[2].item.temporada, 2);
+        QCOMPARE(dark.episodios[0].url, QStringLiteral("http://srv.exemplo:8080/series/user/pass/3001.mp4"));
+        QCOMPARE(dark.episodios[2].temporada, 2);
         QCOMPARE(l.series[0].idCategoria, QStringLiteral("Séries"));
         QCOMPARE(l.series[1].idCategoria, QStringLiteral("Séries Antigas"));
-        QCOMPARE(l.urlPorEpisodio.value(dark.episodios[0].id), dark.episodios[0].item.entrada.url);
+        QCOMPARE(l.urlPorEpisodio.value(dark.episodios[0].id), dark.episodios[0].url);
         QCOMPARE(l.series[0].seriesId, idDeChave(QStringLiteral("serie:Séries\ndark")));
     }
 

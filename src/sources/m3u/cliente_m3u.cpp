@@ -446,8 +446,8 @@ QCoro::Task<JsonPainel> ClienteM3u::fichaFilme(qint64 id) {
     const std::string nome = it->nome.toStdString();
     JsonPainel info = JsonPainel::object();
     info["name"] = nome;
-    if (it->tvgLogo) {
-        info["movie_image"] = it->tvgLogo->toStdString();
+    if (it->capa) {
+        info["movie_image"] = it->capa->toStdString();
     }
     JsonPainel ficha = JsonPainel::object();
     ficha["info"] = std::move(info);
@@ -469,16 +469,16 @@ QCoro::Task<JsonPainel> ClienteM3u::fichaSerie(qint64 id) {
     }
     JsonPainel episodios = JsonPainel::object();
     for (const EpisodioM3u &ep : it->episodios) {
-        const std::string temporada = std::to_string(ep.item.temporada.value_or(0));
+        const std::string temporada = std::to_string(ep.temporada.value_or(0));
         JsonPainel infoEp = JsonPainel::object();
-        if (ep.item.entrada.tvgLogo) {
-            infoEp["movie_image"] = ep.item.entrada.tvgLogo->toStdString();
+        if (ep.capa) {
+            infoEp["movie_image"] = ep.capa->toStdString();
         }
         JsonPainel e = JsonPainel::object();
         e["id"] = std::to_string(ep.id);
-        e["episode_num"] = ep.item.episodio.value_or(0);
-        e["title"] = ep.item.entrada.nome.toStdString();
-        e["container_extension"] = extensaoOuMp4(ep.item.entrada.url).toStdString();
+        e["episode_num"] = ep.episodio.value_or(0);
+        e["title"] = ep.nome.toStdString();
+        e["container_extension"] = extensaoOuMp4(ep.url).toStdString();
         e["info"] = std::move(infoEp);
         if (!episodios.contains(temporada)) {
             episodios[temporada] = JsonPainel::array();

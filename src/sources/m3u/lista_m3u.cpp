@@ -367,7 +367,12 @@ private:
         }
         contar();
         M3UEntry &e = item.entrada;
-        textos_.fixar(e);
+        // A film's ids and names beyond its own are never asked for.
+        e.nome = textos_.copia(e.nome);
+        e.url = textos_.copia(e.url);
+        if (e.tvgLogo) {
+            *e.tvgLogo = textos_.copia(*e.tvgLogo);
+        }
         *lugar->endereco = e.url;
         const qint64 id = lugar->id;
         FilmeListagem &f = lista_.filmes.emplaceBack();
@@ -376,7 +381,7 @@ private:
         f.idCategoria = catFilmes_.categoria(e.groupTitle);
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
-        lista_.entradasFilmes.emplace(id, std::move(e));
+        lista_.entradasFilmes.emplace(id, FilmeM3u{std::move(e.nome), std::move(e.tvgLogo)});
     }
 
     // Episodes gather by group title, normalised title and year, in order of
@@ -392,9 +397,13 @@ private:
         }
         contar();
         tomados_.insert(tomado);
-        textos_.fixar(item.entrada);
+        const M3UEntry &e = item.entrada;
         // The address's id, when it was read, waits in the episode's id.
-        grupos_[grupo].itens.append(EpisodioM3u{lidos ? lidos->id : 0, std::move(item)});
+        grupos_[grupo].itens.append(
+            EpisodioLido{EpisodioM3u{lidos ? lidos->id : 0, textos_.copia(e.nome), textos_.copia(e.url),
+                                     e.tvgLogo ? std::optional<QString>(textos_.copia(*e.tvgLogo)) : std::nullopt,
+                                     item.temporada, item.episodio},
+                         std::move(item.titulo)});
         ++episodios_;
     }
 
@@ -417,9 +426,14 @@ private:
         return *it;
     }
 
+    // An episode while its series gathers: its title names the series.
+    struct EpisodioLido {
+        EpisodioM3u episodio;
+        QString titulo;
+    };
     struct Grupo {
         ChaveGrupoEpisodio chave;
-        QList<EpisodioM3u> itens;
+        QList<EpisodioLido> itens;
     };
     // An episode's group found by where its group title and title are.
     struct LugarEpisodio {
@@ -467,13 +481,13 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     for (Grupo &g : grupos_) {
         // The group's episodes go to its series, or nowhere: either way the
         // group no longer holds them.
-        QList<EpisodioM3u> itens = std::exchange(g.itens, {});
-        const auto antes = [](const EpisodioM3u &a, const EpisodioM3u &b) {
-            const int ta = a.item.temporada.value_or(0), tb = b.item.temporada.value_or(0);
+        QList<EpisodioLido> itens = std::exchange(g.itens, {});
+        const auto antes = [](const EpisodioLido &a, const EpisodioLido &b) {
+            const int ta = a.episodio.temporada.value_or(0), tb = b.episodio.temporada.value_or(0);
             if (ta != tb) {
                 return ta < tb;
             }
-            return a.item.episodio.value_or(0) < b.item.episodio.value_or(0);
+            return a.episodio.episodio.value_or(0) < b.episodio.episodio.value_or(0);
         };
         // Most series hold a few episodes: sorted in place, stable, with no
         // buffer to allocate as the library's stable sort does.
@@ -482,7 +496,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
                 if (!antes(itens[i], itens[i - 1])) {
                     continue;
                 }
-                EpisodioM3u movido = std::move(itens[i]);
+                EpisodioLido movido = std::move(itens[i]);
                 qsizetype j = i;
                 for (; j > 0 && antes(movido, itens[j - 1]); --j) {
                     itens[j] = std::move(itens[j - 1]);
@@ -496,52 +510,50 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         if (!idSerie) {
             continue;
         }
-        // Name, year and cover come from every item, the ones dropped below too.
-        std::optional<int> ano;
-        for (const EpisodioM3u &e : std::as_const(itens)) {
-            if (e.item.ano) {
-                ano = e.item.ano;
-                break;
-            }
-        }
+        // Every item of a group has the group's year and group title. Name and
+        // cover come from every item, the ones dropped below too.
+        const std::optional<int> ano = g.chave.ano;
         std::optional<QString> capa;
-        for (const EpisodioM3u &e : std::as_const(itens)) {
-            if ((capa = aparadoOuNada(e.item.entrada.tvgLogo))) {
+        for (const EpisodioLido &e : std::as_const(itens)) {
+            if ((capa = aparadoOuNada(e.episodio.capa))) {
                 break;
             }
         }
-        QString nome = itens.first().item.titulo;
-        const std::optional<QString> grupo = itens.first().item.entrada.groupTitle;
-        // An episode whose address came before is dropped; the rest get ids.
-        qsizetype guardados = 0;
-        for (qsizetype i = 0; i < itens.size(); ++i) {
-            const QString &url = itens[i].item.entrada.url;
-            const auto lugar = itens[i].id != 0 ? lugarLivre(lista_.urlPorEpisodio, url, itens[i].id)
-                                                : lugarLivre(lista_.urlPorEpisodio, url);
+        QString nome = itens.first().titulo;
+        // An episode whose address came before is dropped; the rest get ids,
+        // in a list of their own size.
+        QList<EpisodioM3u> guardados;
+        for (EpisodioLido &lido : itens) {
+            EpisodioM3u &e = lido.episodio;
+            const auto lugar = e.id != 0 ? lugarLivre(lista_.urlPorEpisodio, e.url, e.id)
+                                         : lugarLivre(lista_.urlPorEpisodio, e.url);
             if (!lugar) {
                 continue;
             }
-            *lugar->endereco = itens[i].item.entrada.url;
-            itens[i].id = lugar->id;
-            if (guardados != i) {
-                itens[guardados] = std::move(itens[i]);
+            *lugar->endereco = e.url;
+            e.id = lugar->id;
+            if (guardados.isEmpty()) {
+                guardados.reserve(itens.size());
             }
-            ++guardados;
+            guardados.append(std::move(e));
         }
-        if (guardados == 0) {
+        if (guardados.isEmpty()) {
             continue;
         }
-        itens.resize(guardados);
+        if (guardados.size() < itens.size()) {
+            guardados.squeeze();
+        }
+        itens = {};
         if (ano) {
             nome += QStringLiteral(" (") + QString::number(*ano) + u')';
         }
         SerieListagem &s = lista_.series.emplaceBack();
         s.seriesId = *idSerie;
         s.nome = nome;
-        s.idCategoria = catSeries_.categoria(grupo);
+        s.idCategoria = catSeries_.categoria(g.chave.grupo);
         s.capa = capa;
         s.ano = ano;
-        lista_.gruposSeries.insert(*idSerie, SerieM3u{std::move(nome), std::move(capa), std::move(itens)});
+        lista_.gruposSeries.insert(*idSerie, SerieM3u{std::move(nome), std::move(capa), std::move(guardados)});
     }
     grupos_.clear();
     lista_.categoriasCanais = std::move(catCanais_.lista);

@@ -13,9 +13,21 @@
 
 namespace zuna {
 
+// An episode as its series' record shows it and where it plays: the rest of
+// the entry it was read from (its ids, names and group) is not kept.
 struct EpisodioM3u {
     qint64 id = 0;
-    ParsedItem item;
+    QString nome;
+    QString url;
+    std::optional<QString> capa;
+    std::optional<int> temporada;
+    std::optional<int> episodio;
+};
+
+// A film as its record shows it: its address is in the list's address table.
+struct FilmeM3u {
+    QString nome;
+    std::optional<QString> capa;
 };
 
 struct SerieM3u {
@@ -27,6 +39,7 @@ struct SerieM3u {
 } // namespace zuna
 
 Q_DECLARE_TYPEINFO(zuna::EpisodioM3u, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(zuna::FilmeM3u, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(zuna::SerieM3u, Q_RELOCATABLE_TYPE);
 
 namespace zuna {
@@ -42,7 +55,7 @@ struct ListaM3u {
     QHash<qint64, QString> urlPorFilme;
     QHash<qint64, QString> urlPorEpisodio;
     std::optional<QString> urlGuia;
-    QHash<qint64, M3UEntry> entradasFilmes;
+    QHash<qint64, FilmeM3u> entradasFilmes;
     QHash<qint64, SerieM3u> gruposSeries;
 };
 
