@@ -4,8 +4,11 @@
 // before no longer does.
 #pragma once
 
+#include "ui/navegacao/escopo_app.h"
+
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 namespace zuna {
 
@@ -51,6 +54,23 @@ bool trocarDependencia(QPointer<T> &membro, T *valor) {
     }
     membro = valor;
     return true;
+}
+
+// Holds the store `valor` in `membro`, its `mudou` driving `reacao` on the view
+// model; true when it changed.
+template <typename Modelo, typename T, typename Reacao>
+bool seguirLoja(Modelo *modelo, QPointer<T> &membro, T *valor, Reacao reacao) {
+    return trocarDependencia(modelo, membro, valor, &T::mudou, reacao);
+}
+
+// Takes the scope record a view model is given. The same record again changes
+// nothing (no value); a new one gives the services to take from it, all null
+// when the record is cleared.
+inline std::optional<ServicosApp> trocarEscopo(QPointer<EscopoApp> &membro, EscopoApp *valor) {
+    if (!trocarDependencia(membro, valor)) {
+        return std::nullopt;
+    }
+    return valor ? valor->servicos() : ServicosApp{};
 }
 
 } // namespace zuna
