@@ -22,6 +22,7 @@
 #include "ui/fornecedor/estado_avisos_fornecedor.h"
 #include "ui/fornecedor/estado_ecra_bloqueio.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/navegacao/escopo_app.h"
 #include "utilitarios_teste.h"
 
 #include <QLoggingCategory>
@@ -55,12 +56,13 @@ struct Palco {
         }
         estado = teste::iniciarRaiz(arranque);
         bloquear(std::move(listas), expiraEm);
+        escopo = std::make_unique<EscopoApp>(ServicosApp{.catalogo = estado->catalogo(),
+                                                         .roteador = estado->roteador(),
+                                                         .definicoes = arranque.e.definicoes,
+                                                         .fontes = estado->fontes(),
+                                                         .aparelho = estado->aparelho()});
         ecra = std::make_unique<EstadoEcraBloqueio>();
-        ecra->definirCatalogo(estado->catalogo());
-        ecra->definirAparelho(estado->aparelho());
-        ecra->definirFontes(estado->fontes());
-        ecra->definirDefinicoes(arranque.e.definicoes);
-        ecra->definirRoteador(estado->roteador());
+        ecra->definirEscopo(escopo.get());
         ecra->definirMensagens(&mensagens);
         ecra->definirRelogio(&relogio);
     }
@@ -82,6 +84,7 @@ struct Palco {
     teste::RelogioTeste relogio{QDateTime::currentMSecsSinceEpoch() * 1000};
     MensagensQml mensagens{criarLocalizacoesGeradas(QStringLiteral("en"))};
     EstadoAppRaiz *estado = nullptr;
+    std::unique_ptr<EscopoApp> escopo;
     std::unique_ptr<EstadoEcraBloqueio> ecra;
 };
 

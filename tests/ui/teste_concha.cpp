@@ -17,6 +17,7 @@
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/atalhos_roteador.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/navegacao/rotas.h"
 
@@ -47,15 +48,11 @@ struct Concha {
     ControladorCatalogo catalogo;
     HistoricoCanais historico{ambiente.armazem(), Relogio::sistema()};
     PreferenciasOrdemVod ordem{ambiente.armazem(), Relogio::sistema()};
+    EscopoApp escopo{{.catalogo = &catalogo, .roteador = &roteador, .historicoCanais = &historico, .ordemVod = &ordem}};
     EstadoConchaPrincipal estado;
     QJSEngine js;
 
-    Concha() {
-        estado.definirRoteador(&roteador);
-        estado.definirCatalogo(&catalogo);
-        estado.definirHistoricoCanais(&historico);
-        estado.definirOrdemVod(&ordem);
-    }
+    Concha() { estado.definirEscopo(&escopo); }
     // A JS action that counts its runs in `contador`.
     QJSValue acao(const QString &contador) {
         js.globalObject().setProperty(contador, 0);

@@ -13,6 +13,7 @@
 #include "profiles/historico_canais.h"
 #include "profiles/lista_favoritos.h"
 #include "ui/browse/estado_ecra_canais.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QAbstractItemModelTester>
@@ -44,6 +45,7 @@ struct Ecra {
     std::unique_ptr<MensagensQml> mensagens =
         std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
     EstadoEcraCanais estado;
+    EscopoApp escopo{servicos()};
 
     explicit Ecra(std::vector<CanalPtr> canais, QStringList fontes = {QStringLiteral("a")}) {
         for (const QString &f : fontes) {
@@ -51,10 +53,13 @@ struct Ecra {
         }
         catalogo.aplicarCatalogo({}, std::move(canais), {});
         estado.definirMensagens(mensagens.get());
-        estado.definirFavoritos(favoritos);
-        estado.definirHistorico(&historico);
-        estado.definirDefinicoes(&definicoes);
-        estado.definirCatalogo(&catalogo);
+        estado.definirEscopo(&escopo);
+    }
+    ServicosApp servicos() {
+        return {.catalogo = &catalogo,
+                .definicoes = &definicoes,
+                .canaisFavoritos = favoritos,
+                .historicoCanais = &historico};
     }
     QStringList canaisMostrados() const {
         QStringList r;
@@ -202,7 +207,10 @@ private Q_SLOTS:
     void historicoReordenaDepoisDeVer() {
         Ecra e({canal("a", 1, "X"), canal("a", 2, "X"), canal("a", 3, "X")});
         Roteador roteador{QStringLiteral("/canais"), {}};
-        e.estado.definirRoteador(&roteador);
+        ServicosApp servicos = e.servicos();
+        servicos.roteador = &roteador;
+        EscopoApp comRoteador(servicos);
+        e.estado.definirEscopo(&comRoteador);
         e.historico.registar(QStringLiteral("ca:1"));
         e.historico.registar(QStringLiteral("ca:2"));
         e.estado.escolherGrupo(QStringLiteral("__historico__"));

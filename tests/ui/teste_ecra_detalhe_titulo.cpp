@@ -34,6 +34,7 @@
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/avisos_app.h"
 #include "ui/myzuna/feed_my_zuna.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QAbstractItemModelTester>
@@ -74,6 +75,13 @@ struct Pagina {
     Roteador roteador{QStringLiteral("/home"), {}};
     // The current profile, as the catalogue reads it.
     std::optional<Perfil> perfil;
+    EscopoApp escopo{{.catalogo = &catalogo,
+                      .roteador = &roteador,
+                      .progresso = &progresso,
+                      .definicoes = &definicoes,
+                      .favoritos = &favoritos,
+                      .sinais = &sinais,
+                      .sorteio = &sorteio}};
     EstadoEcraDetalheTitulo estado;
 
     // A film "f" (three copies, a trailer, four platforms), a series "s" of three
@@ -105,13 +113,7 @@ struct Pagina {
         catalogo.definirPerfilAtual([this] { return perfil; });
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirRelogio(&relogio);
-        estado.definirCatalogo(&catalogo);
-        estado.definirDefinicoes(&definicoes);
-        estado.definirProgresso(&progresso);
-        estado.definirFavoritos(&favoritos);
-        estado.definirSinais(&sinais);
-        estado.definirSorteio(&sorteio);
-        estado.definirRoteador(&roteador);
+        estado.definirEscopo(&escopo);
         estado.definirIdTitulo(QStringLiteral("f"));
     }
 };
@@ -125,6 +127,7 @@ struct DuasFontes {
     Definicoes definicoes{&ambiente.armazem()};
     ProgressoVisualizacao progresso{ambiente.armazem(), Relogio::sistema()};
     Roteador roteador{QStringLiteral("/home"), {}};
+    EscopoApp escopo{{.catalogo = &catalogo, .roteador = &roteador, .progresso = &progresso, .definicoes = &definicoes}};
     EstadoEcraDetalheTitulo estado;
     TituloPtr serie;
 
@@ -146,10 +149,7 @@ struct DuasFontes {
                 serie = t;
             }
         }
-        estado.definirCatalogo(&catalogo);
-        estado.definirDefinicoes(&definicoes);
-        estado.definirProgresso(&progresso);
-        estado.definirRoteador(&roteador);
+        estado.definirEscopo(&escopo);
     }
     int pedidosFicha(PainelFalso &p) const {
         int n = 0;

@@ -13,6 +13,7 @@
 #include "profiles/preferencias_ordem_vod.h"
 #include "ui/browse/estado_ecra_filmes_series.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QAbstractItemModelTester>
@@ -46,17 +47,17 @@ struct Ecra {
     // The current profile, as the catalogue reads it.
     std::optional<Perfil> perfil;
     EstadoEcraFilmesSeries estado;
+    EscopoApp escopo{servicos()};
 
     explicit Ecra(std::vector<TituloPtr> titulos) {
         catalogo.definirPerfilAtual([this] { return perfil; });
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirRelogio(&relogio);
         estado.definirMensagens(mensagens.get());
-        estado.definirOrdemVod(&ordem);
-        estado.definirDefinicoes(&definicoes);
         estado.definirVisivel(true);
-        estado.definirCatalogo(&catalogo);
+        estado.definirEscopo(&escopo);
     }
+    ServicosApp servicos() { return {.catalogo = &catalogo, .definicoes = &definicoes, .ordemVod = &ordem}; }
     QStringList grelha() const { return ids(estado.titulos()->titulos()); }
 };
 
@@ -228,7 +229,10 @@ private Q_SLOTS:
     void abrirTitulo() {
         Ecra e({titulo("a", {"Drama"})});
         Roteador roteador{QStringLiteral("/filmes"), {}};
-        e.estado.definirRoteador(&roteador);
+        ServicosApp servicos = e.servicos();
+        servicos.roteador = &roteador;
+        EscopoApp comRoteador(servicos);
+        e.estado.definirEscopo(&comRoteador);
         e.estado.abrirTitulo(QStringLiteral("a"));
         QCOMPARE(roteador.localizacao(), QStringLiteral("/titulo/a"));
     }

@@ -28,6 +28,7 @@
 #include "ui/browse/estado_ecra_inicio.h"
 #include "ui/browse/modelos_home.h"
 #include "ui/kit/imagens_rede.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -72,6 +73,7 @@ struct Pagina {
     ListaEspera espera{ambiente.armazem(), relogio};
     ListaPerfis perfis{ambiente.armazem(), QStringLiteral("Principal"), relogio};
     EstadoEcraInicio estado;
+    EscopoApp escopo;
 
     explicit Pagina(std::vector<TituloPtr> titulos = catalogoPequeno(),
                     std::function<std::optional<Perfil>()> perfilAtual = {}) {
@@ -92,14 +94,19 @@ struct Pagina {
         estado.definirRelogio(&relogio);
         estado.definirArmazem(&ambiente.armazem());
         carregar(*this);
-        estado.definirDefinicoes(&definicoes);
-        estado.definirProgresso(&progresso);
-        estado.definirFavoritos(&favoritos);
-        estado.definirSinais(&sinais);
-        estado.definirListaEspera(&espera);
-        estado.definirPerfis(&perfis);
         estado.definirVisivel(true);
-        estado.definirCatalogo(&catalogo);
+        escopo.completar(servicos());
+        estado.definirEscopo(&escopo);
+    }
+
+    ServicosApp servicos() {
+        return {.catalogo = &catalogo,
+                .perfis = &perfis,
+                .progresso = &progresso,
+                .definicoes = &definicoes,
+                .favoritos = &favoritos,
+                .sinais = &sinais,
+                .listaEspera = &espera};
     }
 
     // Waits for the rank orders and the recomposition they bring.
@@ -546,7 +553,10 @@ private Q_SLOTS:
         std::optional<Perfil> perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
         Pagina p(v, [&perfil] { return perfil; });
         HistoricoSorteio sorteio;
-        p.estado.definirSorteio(&sorteio);
+        ServicosApp servicos = p.servicos();
+        servicos.sorteio = &sorteio;
+        EscopoApp escopo(servicos);
+        p.estado.definirEscopo(&escopo);
         p.catalogo.definirTendenciasFilmes({101, 102, 104});
         p.catalogo.definirTendenciasSeries({103, 106});
         p.catalogo.notificar();
@@ -687,7 +697,10 @@ private Q_SLOTS:
     void sorteioSemCandidatos() {
         Pagina p(std::vector<TituloPtr>{criarTitulo({.id = "unico"})});
         HistoricoSorteio sorteio;
-        p.estado.definirSorteio(&sorteio);
+        ServicosApp servicos = p.servicos();
+        servicos.sorteio = &sorteio;
+        EscopoApp escopo(servicos);
+        p.estado.definirEscopo(&escopo);
         p.progresso.registarENotificar(QStringLiteral("unico"), std::chrono::minutes(90), 0.5);
         // The only title is being watched: nothing to suggest, nothing recorded.
         QVERIFY(!p.estado.sortearTitulo());
@@ -769,12 +782,11 @@ private Q_SLOTS:
         ListaFavoritos favoritos(ambiente.armazem(), relogio);
         ProgressoVisualizacao progresso(ambiente.armazem(), relogio);
         SinaisGosto sinais(ambiente.armazem(), relogio);
+        EscopoApp escopo({.progresso = &progresso, .favoritos = &favoritos, .sinais = &sinais});
         EstadoCartaoTitulo a;
         EstadoCartaoTitulo b;
         for (EstadoCartaoTitulo *c : {&a, &b}) {
-            c->definirFavoritos(&favoritos);
-            c->definirProgresso(&progresso);
-            c->definirSinais(&sinais);
+            c->definirEscopo(&escopo);
         }
         a.definirTitulo(criarTitulo({.id = "a", .addedAt = kAgora.addDays(-400)}));
         b.definirTitulo(criarTitulo({.id = "b", .addedAt = kAgora.addDays(-400)}));
@@ -824,6 +836,42 @@ private Q_SLOTS:
                  QStringLiteral("vertudo"));
     }
 
+    // The same record again redraws nothing; another one moves the card to its
+    // stores, and the lists it held before no longer reach it.
+    void cartaoSegueSoORegistoAtual() {
+        AmbienteTeste ambiente;
+        RelogioTeste relogio;
+        ListaFavoritos antigos(ambiente.armazem(), relogio);
+        ListaFavoritos novos(ambiente.armazem(), relogio);
+        SinaisGosto sinais(ambiente.armazem(), relogio);
+        EscopoApp primeiro({.favoritos = &antigos, .sinais = &sinais});
+        EscopoApp segundo({.favoritos = &novos});
+        EstadoCartaoTitulo cartao;
+        cartao.definirTitulo(criarTitulo({.id = "a", .addedAt = kAgora.addDays(-400)}));
+        QSignalSpy escopoMudou(&cartao, &EstadoCartaoTitulo::escopoMudou);
+        cartao.definirEscopo(&primeiro);
+        QCOMPARE(cartao.escopo(), &primeiro);
+        QCOMPARE(escopoMudou.count(), 1);
+        const int depoisDoPrimeiro = cartao.reconstrucoes();
+        cartao.definirEscopo(&primeiro);
+        QCOMPARE(escopoMudou.count(), 1);
+        QCOMPARE(cartao.reconstrucoes(), depoisDoPrimeiro);
+        antigos.alternar(QStringLiteral("a"));
+        QVERIFY(cartao.favorito());
+
+        cartao.definirEscopo(&segundo);
+        QCOMPARE(escopoMudou.count(), 2);
+        QVERIFY(!cartao.favorito());
+        QCOMPARE(cartao.sinais(), nullptr);
+        const int depoisDoSegundo = cartao.reconstrucoes();
+        antigos.alternar(QStringLiteral("a"));
+        sinais.alternarNaoGosto(QStringLiteral("a"));
+        QCOMPARE(cartao.reconstrucoes(), depoisDoSegundo);
+        novos.alternar(QStringLiteral("a"));
+        QVERIFY(cartao.favorito());
+        QCOMPARE(cartao.reconstrucoes(), depoisDoSegundo + 1);
+    }
+
     void cartaoPedePrioridadeNaAfinacao() {
         ControladorCatalogo catalogo;
         catalogo.definirIdsPorAfinar({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
@@ -831,14 +879,15 @@ private Q_SLOTS:
         EstadoCartaoTitulo cartao;
         cartao.definirTitulo(criarTitulo({.id = "a"}));
         QVERIFY(catalogo.idsPrioritariosAfinacao().isEmpty());
-        cartao.definirCatalogo(&catalogo);
+        EscopoApp escopo({.catalogo = &catalogo});
+        cartao.definirEscopo(&escopo);
         QCOMPARE(catalogo.idsPrioritariosAfinacao(), QStringList{QStringLiteral("a")});
         // Rebuilt with another title: asked again for the new one.
         cartao.definirTitulo(criarTitulo({.id = "b"}));
         QCOMPARE(catalogo.idsPrioritariosAfinacao(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         // Another card with its catalogue first.
         EstadoCartaoTitulo outro;
-        outro.definirCatalogo(&catalogo);
+        outro.definirEscopo(&escopo);
         QCOMPARE(catalogo.idsPrioritariosAfinacao().size(), 2);
         outro.definirTitulo(criarTitulo({.id = "c"}));
         QCOMPARE(catalogo.idsPrioritariosAfinacao(),
@@ -858,7 +907,8 @@ private Q_SLOTS:
             cheia = segundo.idsPrioritariosAfinacao().size() == antes;
         }
         QVERIFY(cheia);
-        outro.definirCatalogo(&segundo);
+        EscopoApp escopoSegundo({.catalogo = &segundo});
+        outro.definirEscopo(&escopoSegundo);
         QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("c"));
         QVERIFY(segundo.consumirPrioridadeMudou());
         outro.definirTitulo(criarTitulo({.id = "c"}));

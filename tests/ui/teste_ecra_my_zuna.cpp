@@ -22,6 +22,7 @@
 #include "ui/browse/modelos_home.h"
 #include "ui/myzuna/estado_dialogos_my_zuna.h"
 #include "ui/myzuna/estado_ecra_my_zuna.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QAbstractItemModelTester>
@@ -60,6 +61,14 @@ struct Lojas {
     Roteador roteador{QStringLiteral("/my-zuna"), {}};
     std::unique_ptr<MensagensQml> mensagens =
         std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    EscopoApp escopo{{.catalogo = &catalogo,
+                      .roteador = &roteador,
+                      .perfis = &perfis,
+                      .progresso = &progresso,
+                      .definicoes = &definicoes,
+                      .favoritos = &favoritos,
+                      .sinais = &sinais,
+                      .listaEspera = &espera}};
 
     explicit Lojas(std::vector<TituloPtr> titulos, const PessoasPorChave &pessoas = {}) {
         aguardar(perfis.carregar());
@@ -69,14 +78,7 @@ struct Lojas {
     void ligar(EstadoEcraMyZuna &e) {
         e.definirRelogio(&relogio);
         e.definirMensagens(mensagens.get());
-        e.definirRoteador(&roteador);
-        e.definirPerfis(&perfis);
-        e.definirFavoritos(&favoritos);
-        e.definirProgresso(&progresso);
-        e.definirSinais(&sinais);
-        e.definirListaEspera(&espera);
-        e.definirDefinicoes(&definicoes);
-        e.definirCatalogo(&catalogo);
+        e.definirEscopo(&escopo);
     }
     void gostarDe(const QString &genero) { sinais.alternarGenero(genero); }
 };

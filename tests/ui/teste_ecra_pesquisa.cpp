@@ -16,6 +16,7 @@
 #include "metadata/cliente_tmdb.h"
 #include "ui/browse/estado_ecra_pesquisa.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroSignal>
@@ -87,6 +88,7 @@ struct LojasPesquisa {
     Definicoes definicoes{&ambiente.armazem()};
     std::unique_ptr<MensagensQml> mensagens =
         std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    EscopoApp escopo{{.catalogo = &catalogo, .definicoes = &definicoes}};
 };
 
 struct Ecra : LojasPesquisa {
@@ -107,8 +109,7 @@ struct Ecra : LojasPesquisa {
         estado.definirRelogio(&relogio);
         estado.definirMensagens(mensagens.get());
         estado.definirProcura([this](QString consulta) { return procurar(std::move(consulta)); });
-        estado.definirDefinicoes(&definicoes);
-        estado.definirCatalogo(&catalogo);
+        estado.definirEscopo(&escopo);
     }
     QCoro::Task<std::optional<PessoaEncontrada>> procurar(QString consulta) {
         pedidos << consulta;
@@ -184,8 +185,7 @@ struct EcraHttp : LojasPesquisa {
         catalogo.definirClienteTmdb(std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), o));
         estado.definirRelogio(&relogio);
         estado.definirMensagens(mensagens.get());
-        estado.definirDefinicoes(&definicoes);
-        estado.definirCatalogo(&catalogo);
+        estado.definirEscopo(&escopo);
     }
     QStringList pesquisasPessoas() const {
         QStringList r;
@@ -337,8 +337,7 @@ private Q_SLOTS:
         LojasPesquisa l;
         l.catalogo.aplicarCatalogo({titulo("f1", "Mar", 7)}, {}, {});
         EstadoEcraPesquisa e;
-        e.definirDefinicoes(&l.definicoes);
-        e.definirCatalogo(&l.catalogo);
+        e.definirEscopo(&l.escopo);
         QCOMPARE(e.subtitulo(), QStringLiteral("Escreva com o teclado"));
         QCOMPARE(e.mensagemCorpo(), localizacoesPredefinidas().texto(QStringLiteral("escrevaParaProcurarEmFilmesSeries")));
         QSignalSpy textos(&e, &EstadoEcraPesquisa::resultadosMudaram);

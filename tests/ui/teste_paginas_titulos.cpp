@@ -17,6 +17,7 @@
 #include "profiles/sinais_gosto.h"
 #include "ui/browse/estado_paginas_titulos.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QAbstractItemModelTester>
@@ -60,6 +61,13 @@ struct Lojas {
     Roteador roteador{QStringLiteral("/home"), {}};
     std::unique_ptr<MensagensQml> mensagens =
         std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
+    EscopoApp escopo{{.catalogo = &catalogo,
+                      .roteador = &roteador,
+                      .perfis = &perfis,
+                      .progresso = &progresso,
+                      .definicoes = &definicoes,
+                      .favoritos = &favoritos,
+                      .sinais = &sinais}};
 
     explicit Lojas(std::vector<TituloPtr> titulos) {
         aguardar(perfis.carregar());
@@ -69,19 +77,7 @@ struct Lojas {
         QObject::connect(&perfis, &ListaPerfis::mudou, &catalogo, &ControladorCatalogo::verificarLimiteIdade);
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
     }
-    void ligar(EstadoPaginaTitulos &e) {
-        e.definirMensagens(mensagens.get());
-        e.definirRoteador(&roteador);
-        e.definirPerfis(&perfis);
-    }
-    // A section page also reads the profile's lists, progress, tastes and settings.
-    void ligarSeccao(EstadoEcraSeccao &e) {
-        ligar(e);
-        e.definirFavoritos(&favoritos);
-        e.definirProgresso(&progresso);
-        e.definirSinais(&sinais);
-        e.definirDefinicoes(&definicoes);
-    }
+    void ligar(EstadoPaginaTitulos &e) { e.definirMensagens(mensagens.get()); }
     // The current profile becomes one limited to `idade`.
     void perfilInfantil(int idade) {
         QVERIFY(perfis.adicionar(perfil(QStringLiteral("p2"), QStringLiteral("Miúdos"), TipoPerfil::kids,
@@ -118,7 +114,7 @@ private Q_SLOTS:
         l.ligar(e);
         e.definirIdColecao(10);
         e.definirIndice(2);
-        e.definirCatalogo(&l.catalogo);
+        e.definirEscopo(&l.escopo);
         QCOMPARE(e.idsMostrados(), (QStringList{"a", "b", "adulto", "c"}));
         QCOMPARE(e.titulo(), QStringLiteral("Saga 10"));
         QCOMPARE(e.indiceInicial(), 2);
@@ -189,10 +185,10 @@ private Q_SLOTS:
         l.sinais.alternarGenero(QStringLiteral("Drama"));
         EstadoEcraSeccao e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        l.ligarSeccao(e);
+        l.ligar(e);
         e.definirIdSeccao(id);
         e.definirIndice(5);
-        e.definirCatalogo(&l.catalogo);
+        e.definirEscopo(&l.escopo);
         QCOMPARE(e.idsMostrados(), esperado);
         QCOMPARE(e.titulo(), titulo);
         QCOMPARE(e.indiceInicial(), indice);
@@ -210,9 +206,9 @@ private Q_SLOTS:
                  comTmdb(titulo("livre", 6, {"Drama"}), 101),
                  comTmdb(titulo("adulto", 8, {"Drama"}, 2020, std::nullopt, QStringLiteral("18")), 102)});
         EstadoEcraSeccao e;
-        l.ligarSeccao(e);
+        l.ligar(e);
         e.definirIdSeccao(QStringLiteral("recom:alvo"));
-        e.definirCatalogo(&l.catalogo);
+        e.definirEscopo(&l.escopo);
         QCOMPARE(e.idsMostrados(), (QStringList{"livre", "adulto"}));
         l.perfilInfantil(12);
         QCOMPARE(e.idsMostrados(), QStringList{"livre"});
@@ -224,9 +220,9 @@ private Q_SLOTS:
         Lojas l({titulo("a", 7), titulo("b", 8)});
         l.progresso.registarENotificar(QStringLiteral("a"), std::chrono::hours(1), 0.2);
         EstadoEcraSeccao e;
-        l.ligarSeccao(e);
+        l.ligar(e);
         e.definirIdSeccao(QStringLiteral("continuar"));
-        e.definirCatalogo(&l.catalogo);
+        e.definirEscopo(&l.escopo);
         QVERIFY(e.comRemover());
         QCOMPARE(e.idsMostrados(), (QStringList{"a"}));
         e.removerTitulo(QStringLiteral("a"));
@@ -237,9 +233,8 @@ private Q_SLOTS:
         Lojas l({titulo("a", 7)});
         EstadoEcraPessoa e;
         l.ligar(e);
-        e.definirSinais(&l.sinais);
         e.definirChavePessoa(QStringLiteral("ninguem-conhecido"));
-        e.definirCatalogo(&l.catalogo);
+        e.definirEscopo(&l.escopo);
         QVERIFY(!e.encontrada());
         QVERIFY(e.idsMostrados().isEmpty());
         QCOMPARE(e.procurasIniciadas(), 0);
@@ -268,9 +263,8 @@ private Q_SLOTS:
         EstadoEcraPessoa e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         l.ligar(e);
-        e.definirSinais(&l.sinais);
         e.definirChavePessoa(QStringLiteral("ana-moura"));
-        e.definirCatalogo(&l.catalogo);
+        e.definirEscopo(&l.escopo);
         QCOMPARE(e.procurasIniciadas(), 0);
         QCOMPARE(e.idsMostrados(), (QStringList{"adulto", "filmografiaAdulta", "filmografiaLivre", "livre"}));
         l.perfilInfantil(12);
@@ -289,9 +283,8 @@ private Q_SLOTS:
                                      InfoPessoa{QStringLiteral("Ana Moura"), QStringLiteral("Realizador"), {}}}});
         EstadoEcraPessoa e;
         l.ligar(e);
-        e.definirSinais(&l.sinais);
         e.definirChavePessoa(QStringLiteral("ana-moura"));
-        e.definirCatalogo(&l.catalogo);
+        e.definirEscopo(&l.escopo);
         QVERIFY(e.encontrada());
         QCOMPARE(e.nome(), QStringLiteral("Ana Moura"));
         QCOMPARE(e.iniciais(), QStringLiteral("AM"));

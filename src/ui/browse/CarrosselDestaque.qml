@@ -32,11 +32,7 @@ FocusScope {
     EstadoCarrosselDestaque {
         id: estadoCarrossel
         destaques: carrossel.destaques
-        catalogo: EscopoApp.catalogo
-        progresso: EscopoApp.progresso
-        definicoes: EscopoApp.definicoes
-        gestorPlayer: EscopoApp.gestorPlayer
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         visivel: carrossel.visivel
         estadoAplicacao: Qt.application.state
         acoesComFoco: linhaAcoes.activeFocus

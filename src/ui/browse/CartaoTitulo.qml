@@ -38,10 +38,7 @@ CartaoFocavel {
     EstadoCartaoTitulo {
         id: estadoCartao
         registo: cartao.registo
-        catalogo: EscopoApp.catalogo
-        favoritos: EscopoApp.favoritos
-        progresso: EscopoApp.progresso
-        sinais: EscopoApp.sinais
+        escopo: EscopoApp
         onPedidoVerTudo: if (cartao.aoVerTudo) cartao.aoVerTudo()
         onPedidoRemover: if (cartao.aoRemover) cartao.aoRemover()
     }

@@ -18,12 +18,7 @@ FocusScope {
 
     EstadoConchaPrincipal {
         id: estadoConcha
-        roteador: concha.roteador
-        catalogo: EscopoApp.catalogo
-        historicoCanais: EscopoApp.historicoCanais
-        gestorPlayer: EscopoApp.gestorPlayer
-        ordemVod: EscopoApp.ordemVod
-        perfis: EscopoApp.perfis
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         compacto: concha.compacto
         focoNaBarra: barraLarga.temFoco

@@ -14,12 +14,7 @@ FocusScope {
 
     EstadoEcraCanais {
         id: estadoCanais
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        favoritos: EscopoApp.canaisFavoritos
-        historico: EscopoApp.historicoCanais
-        gestorPlayer: EscopoApp.gestorPlayer
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

@@ -13,9 +13,7 @@ FocusScope {
 
     EstadoEcraColecao {
         id: estadoColecao
-        catalogo: EscopoApp.catalogo
-        perfis: EscopoApp.perfis
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         idColecao: ecra.idColecao
         indice: ecra.indice

@@ -26,14 +26,7 @@ FocusScope {
         onFocarCaixaTemporada: caixaTemporada.focar()
         onTemporadaEscolhida: Foco.executarAposFrame(ecra, () => episodios.irParaInicio())
         idTitulo: ecra.idTitulo
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        progresso: EscopoApp.progresso
-        favoritos: EscopoApp.favoritos
-        sinais: EscopoApp.sinais
-        sorteio: EscopoApp.sorteio
-        roteador: EscopoApp.roteador
-        gestorPlayer: EscopoApp.gestorPlayer
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         compacto: ecra.compacto
     }

@@ -16,10 +16,7 @@ FocusScope {
 
     EstadoEcraFilmesSeries {
         id: estadoVod
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        ordemVod: EscopoApp.ordemVod
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         tipo: ecra.tipo
         visivel: ecra.visible && (EscopoApp.roteador === null

@@ -15,15 +15,7 @@ FocusScope {
 
     EstadoEcraInicio {
         id: estadoInicio
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        progresso: EscopoApp.progresso
-        favoritos: EscopoApp.favoritos
-        sinais: EscopoApp.sinais
-        listaEspera: EscopoApp.listaEspera
-        sorteio: EscopoApp.sorteio
-        perfis: EscopoApp.perfis
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         visivel: ecra.visible && (EscopoApp.roteador === null
                                   || EscopoApp.roteador.localizacao.startsWith("/home"))
     }

@@ -20,9 +20,7 @@ FocusScope {
 
     EstadoEcraPesquisa {
         id: estadoPesquisa
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         classeAparelho: Foco.classeAparelho
         visivel: ecra.visible

@@ -13,10 +13,7 @@ FocusScope {
 
     EstadoEcraPessoa {
         id: estadoPessoa
-        catalogo: EscopoApp.catalogo
-        perfis: EscopoApp.perfis
-        roteador: EscopoApp.roteador
-        sinais: EscopoApp.sinais
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         chavePessoa: ecra.chavePessoa
     }

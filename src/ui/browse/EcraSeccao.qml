@@ -14,13 +14,7 @@ FocusScope {
 
     EstadoEcraSeccao {
         id: estadoSeccao
-        catalogo: EscopoApp.catalogo
-        perfis: EscopoApp.perfis
-        roteador: EscopoApp.roteador
-        definicoes: EscopoApp.definicoes
-        favoritos: EscopoApp.favoritos
-        progresso: EscopoApp.progresso
-        sinais: EscopoApp.sinais
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         idSeccao: ecra.idSeccao
         indice: ecra.indice

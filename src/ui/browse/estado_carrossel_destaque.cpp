@@ -85,33 +85,23 @@ void EstadoCarrosselDestaque::aoMudaremDestaques() {
     }
 }
 
-ControladorCatalogo *EstadoCarrosselDestaque::catalogo() const { return catalogo_; }
-ProgressoVisualizacao *EstadoCarrosselDestaque::progresso() const { return progresso_; }
-Definicoes *EstadoCarrosselDestaque::definicoes() const { return definicoes_; }
-GestorPlayer *EstadoCarrosselDestaque::gestorPlayer() const { return gestorPlayer_; }
-Roteador *EstadoCarrosselDestaque::roteador() const { return roteador_; }
+EscopoApp *EstadoCarrosselDestaque::escopo() const { return escopo_; }
 
-namespace {
-// A plain dependency: what the carousel shows may depend on it, so it redraws.
-template <typename T>
-void trocarSimples(EstadoCarrosselDestaque *eu, QPointer<T> &campo, T *valor) {
-    campo = valor;
-    Q_EMIT eu->dependenciasMudaram();
-    Q_EMIT eu->mudou();
-}
-} // namespace
-
-void EstadoCarrosselDestaque::definirProgresso(ProgressoVisualizacao *o) { trocarSimples(this, progresso_, o); }
-void EstadoCarrosselDestaque::definirDefinicoes(Definicoes *o) { trocarSimples(this, definicoes_, o); }
-void EstadoCarrosselDestaque::definirGestorPlayer(GestorPlayer *o) { trocarSimples(this, gestorPlayer_, o); }
-void EstadoCarrosselDestaque::definirRoteador(Roteador *o) { trocarSimples(this, roteador_, o); }
-
-void EstadoCarrosselDestaque::definirCatalogo(ControladorCatalogo *c) {
-    // A logo fetched later redraws the carousel.
-    if (trocarDependencia(this, catalogo_, c, &ControladorCatalogo::logosMudaram, &EstadoCarrosselDestaque::mudou)) {
-        Q_EMIT dependenciasMudaram();
-        Q_EMIT mudou();
+void EstadoCarrosselDestaque::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
     }
+    progresso_ = servicos->progresso;
+    definicoes_ = servicos->definicoes;
+    gestorPlayer_ = servicos->gestorPlayer;
+    roteador_ = servicos->roteador;
+    // A logo fetched later redraws the carousel.
+    trocarDependencia(this, catalogo_, servicos->catalogo, &ControladorCatalogo::logosMudaram,
+                      &EstadoCarrosselDestaque::mudou);
+    Q_EMIT escopoMudou();
+    Q_EMIT dependenciasMudaram();
+    Q_EMIT mudou();
 }
 
 int EstadoCarrosselDestaque::contagem() const { return destaques_ ? destaques_->contagem() : 0; }

@@ -21,6 +21,7 @@ namespace zuna {
 class Conclusao;
 class ControladorCatalogo;
 class Definicoes;
+class EscopoApp;
 class GestorPlayer;
 class ModeloTitulosLinha;
 class ProgressoVisualizacao;
@@ -32,18 +33,10 @@ Q_DECL_EXPORT QString rotularEpisodio(const Episodio &e);
 class Q_DECL_EXPORT EstadoCarrosselDestaque : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("player/gestor_player.h")
-    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
     Q_PROPERTY(zuna::ModeloTitulosLinha *destaques READ destaques WRITE definirDestaques NOTIFY destaquesMudaram)
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // Animations on for the carousel and its route the current one.
     Q_PROPERTY(bool visivel MEMBER visivel_ NOTIFY dependenciasMudaram)
     // The application's life-cycle state (Qt::ApplicationState; QML: Qt.application.state).
@@ -68,16 +61,9 @@ public:
 
     ModeloTitulosLinha *destaques() const;
     void definirDestaques(ModeloTitulosLinha *modelo);
-    ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *o);
-    ProgressoVisualizacao *progresso() const;
-    void definirProgresso(ProgressoVisualizacao *o);
-    Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *o);
-    GestorPlayer *gestorPlayer() const;
-    void definirGestorPlayer(GestorPlayer *o);
-    Roteador *roteador() const;
-    void definirRoteador(Roteador *o);
+    EscopoApp *escopo() const;
+    // Takes the catalogue, progress, settings, player manager and router.
+    void definirEscopo(EscopoApp *escopo);
     void definirVisivel(bool v) { visivel_ = v; }
     int estadoAplicacao() const { return estadoAplicacao_ ? int(*estadoAplicacao_) : -1; }
     void definirEstadoAplicacao(int estado);
@@ -116,6 +102,7 @@ public:
 
 Q_SIGNALS:
     void destaquesMudaram();
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
@@ -130,6 +117,7 @@ private:
     void aoMudaremDestaques();
 
     QPointer<ModeloTitulosLinha> destaques_;
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ProgressoVisualizacao> progresso_;
     QPointer<Definicoes> definicoes_;

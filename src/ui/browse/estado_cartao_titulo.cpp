@@ -94,35 +94,23 @@ ListaFavoritos *EstadoCartaoTitulo::favoritos() const { return favoritos_; }
 ProgressoVisualizacao *EstadoCartaoTitulo::progresso() const { return progresso_; }
 SinaisGosto *EstadoCartaoTitulo::sinais() const { return sinais_; }
 
-void EstadoCartaoTitulo::definirCatalogo(ControladorCatalogo *c) {
-    if (!trocarDependencia(catalogo_, c)) {
+EscopoApp *EstadoCartaoTitulo::escopo() const { return escopo_; }
+
+void EstadoCartaoTitulo::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
         return;
     }
-    if (catalogo_ && titulo_) {
+    if (trocarDependencia(catalogo_, servicos->catalogo) && catalogo_ && titulo_) {
         catalogo_->priorizarAfinacao(titulo_->id);
     }
+    trocarDependencia(this, favoritos_, servicos->favoritos, &ListaFavoritos::mudou, &EstadoCartaoTitulo::recalcular);
+    trocarDependencia(this, progresso_, servicos->progresso, &ProgressoVisualizacao::mudou,
+                      &EstadoCartaoTitulo::recalcular);
+    trocarDependencia(this, sinais_, servicos->sinais, &SinaisGosto::mudou, &EstadoCartaoTitulo::recalcular);
+    Q_EMIT escopoMudou();
     Q_EMIT registoMudou();
-}
-
-void EstadoCartaoTitulo::definirFavoritos(ListaFavoritos *f) {
-    if (trocarDependencia(this, favoritos_, f, &ListaFavoritos::mudou, &EstadoCartaoTitulo::recalcular)) {
-        Q_EMIT registoMudou();
-        recalcular();
-    }
-}
-
-void EstadoCartaoTitulo::definirProgresso(ProgressoVisualizacao *p) {
-    if (trocarDependencia(this, progresso_, p, &ProgressoVisualizacao::mudou, &EstadoCartaoTitulo::recalcular)) {
-        Q_EMIT registoMudou();
-        recalcular();
-    }
-}
-
-void EstadoCartaoTitulo::definirSinais(SinaisGosto *s) {
-    if (trocarDependencia(this, sinais_, s, &SinaisGosto::mudou, &EstadoCartaoTitulo::recalcular)) {
-        Q_EMIT registoMudou();
-        recalcular();
-    }
+    recalcular();
 }
 
 QString EstadoCartaoTitulo::etiquetaQualidade() const {

@@ -19,6 +19,7 @@ Q_DECLARE_METATYPE(zuna::TituloPtr)
 namespace zuna {
 
 class ControladorCatalogo;
+class EscopoApp;
 class ListaFavoritos;
 class ProgressoVisualizacao;
 class SinaisGosto;
@@ -61,16 +62,10 @@ public:
 class Q_DECL_EXPORT EstadoCartaoTitulo : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
-    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
-    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     // The card's title (a `TituloPtr` as the row models hand it).
     Q_PROPERTY(QVariant registo READ registo WRITE definirRegisto NOTIFY registoMudou)
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY registoMudou)
-    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos WRITE definirFavoritos NOTIFY registoMudou)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY registoMudou)
-    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais WRITE definirSinais NOTIFY registoMudou)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(bool favorito READ favorito NOTIFY estadoMudou)
     Q_PROPERTY(double fracao READ fracao NOTIFY estadoMudou)
     Q_PROPERTY(QString visto READ visto NOTIFY estadoMudou)
@@ -85,17 +80,16 @@ class Q_DECL_EXPORT EstadoCartaoTitulo : public QObject {
 public:
     explicit EstadoCartaoTitulo(QObject *pai = nullptr);
 
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
+
     QVariant registo() const { return QVariant::fromValue(titulo_); }
     void definirRegisto(const QVariant &registo);
     void definirTitulo(TituloPtr titulo);
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *catalogo);
     ListaFavoritos *favoritos() const;
-    void definirFavoritos(ListaFavoritos *favoritos);
     ProgressoVisualizacao *progresso() const;
-    void definirProgresso(ProgressoVisualizacao *progresso);
     SinaisGosto *sinais() const;
-    void definirSinais(SinaisGosto *sinais);
     // Tests stand a clock in for now.
     void definirAgora(std::function<QDateTime()> agora) { agora_ = std::move(agora); }
 
@@ -126,6 +120,7 @@ public:
     Q_INVOKABLE void aguardarEscolha(QObject *pedido);
 
 Q_SIGNALS:
+    void escopoMudou();
     void registoMudou();
     void estadoMudou();
     void pedidoVerTudo();
@@ -135,6 +130,7 @@ private:
     void recalcular();
 
     TituloPtr titulo_;
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ListaFavoritos> favoritos_;
     QPointer<ProgressoVisualizacao> progresso_;

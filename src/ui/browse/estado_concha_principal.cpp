@@ -7,6 +7,7 @@
 #include "core/tarefas.h"
 #include "l10n/localizacoes_qml.h"
 #include "player/gestor_player.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/modais.h"
 #include "ui/kit/textos_modelo.h"
@@ -66,7 +67,10 @@ EstadoConchaPrincipal::~EstadoConchaPrincipal() {
 
 Roteador *EstadoConchaPrincipal::roteador() const { return qobject_cast<Roteador *>(roteador_.data()); }
 
-void EstadoConchaPrincipal::definirRoteador(Roteador *roteador) {
+void EstadoConchaPrincipal::trocarRoteador(Roteador *roteador) {
+    if (roteador == this->roteador()) {
+        return;
+    }
     if (Roteador *antigo = this->roteador()) {
         disconnect(antigo, nullptr, this, nullptr);
         antigo->definirVoltarConcha(nullptr);
@@ -88,51 +92,28 @@ void EstadoConchaPrincipal::definirRoteador(Roteador *roteador) {
             }
         });
     }
+}
+
+EscopoApp *EstadoConchaPrincipal::escopo() const { return escopo_; }
+
+void EstadoConchaPrincipal::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
+    }
+    trocarRoteador(servicos->roteador);
+    trocarDependencia(this, catalogo_, servicos->catalogo, &ControladorCatalogo::mudou,
+                      &EstadoConchaPrincipal::avaliarPortao);
+    historico_ = servicos->historicoCanais;
+    ordemVod_ = servicos->ordemVod;
+    player_ = servicos->gestorPlayer;
+    trocarDependencia(this, perfis_, servicos->perfis, &ListaPerfis::mudou, &EstadoConchaPrincipal::perfilMudou);
+    Q_EMIT escopoMudou();
     Q_EMIT dependenciasMudaram();
     Q_EMIT separadorMudou();
-    avaliarPortao();
-}
-
-void EstadoConchaPrincipal::definirCatalogo(ControladorCatalogo *catalogo) {
-    if (catalogo_) {
-        disconnect(catalogo_, nullptr, this, nullptr);
-    }
-    catalogo_ = qobject_cast<ControladorCatalogo *>(catalogo);
-    if (catalogo_) {
-        connect(catalogo_, &ControladorCatalogo::mudou, this, &EstadoConchaPrincipal::avaliarPortao);
-    }
-    Q_EMIT dependenciasMudaram();
-    avaliarPortao();
-}
-
-void EstadoConchaPrincipal::definirHistoricoCanais(HistoricoCanais *historico) {
-    historico_ = qobject_cast<HistoricoCanais *>(historico);
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoConchaPrincipal::definirOrdemVod(PreferenciasOrdemVod *ordem) {
-    ordemVod_ = qobject_cast<PreferenciasOrdemVod *>(ordem);
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoConchaPrincipal::definirGestorPlayer(GestorPlayer *player) {
-    player_ = qobject_cast<GestorPlayer *>(player);
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoConchaPrincipal::definirPerfis(ListaPerfis *perfis) {
-    if (perfis_) {
-        disconnect(perfis_, nullptr, this, nullptr);
-    }
-    perfis_ = qobject_cast<ListaPerfis *>(perfis);
-    if (perfis_) {
-        connect(perfis_, &ListaPerfis::mudou, this, &EstadoConchaPrincipal::perfilMudou);
-    }
-    Q_EMIT dependenciasMudaram();
     Q_EMIT perfilMudou();
+    avaliarPortao();
 }
-
-ListaPerfis *EstadoConchaPrincipal::perfisQml() const { return perfis_; }
 
 MensagensQml *EstadoConchaPrincipal::mensagensQml() const { return mensagens_; }
 
@@ -151,11 +132,6 @@ QVariant EstadoConchaPrincipal::perfilAtual() const {
     return atual ? QVariant(perfilParaMapa(*atual)) : QVariant();
 }
 
-Roteador *EstadoConchaPrincipal::roteadorQml() const { return roteador_; }
-ControladorCatalogo *EstadoConchaPrincipal::catalogoQml() const { return catalogo_; }
-HistoricoCanais *EstadoConchaPrincipal::historicoQml() const { return historico_; }
-PreferenciasOrdemVod *EstadoConchaPrincipal::ordemVodQml() const { return ordemVod_; }
-GestorPlayer *EstadoConchaPrincipal::gestorPlayerQml() const { return player_; }
 
 void EstadoConchaPrincipal::definirCompacto(bool valor) {
     if (valor != compacto_) {

@@ -17,6 +17,7 @@ class QQuickItem;
 namespace zuna {
 
 class ControladorCatalogo;
+class EscopoApp;
 class GestorPlayer;
 class HistoricoCanais;
 class ListaPerfis;
@@ -31,20 +32,11 @@ Q_DECL_EXPORT QString iconeSeparadorNav(SeparadorNav s);
 
 class Q_DECL_EXPORT EstadoConchaPrincipal : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("player/gestor_player.h")
-    Q_MOC_INCLUDE("profiles/historico_canais.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
-    Q_MOC_INCLUDE("profiles/preferencias_ordem_vod.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::PreferenciasOrdemVod *ordemVod READ ordemVodQml WRITE definirOrdemVod NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisQml WRITE definirPerfis NOTIFY dependenciasMudaram)
+    // The router, catalogue, channel history, sort preferences, player manager and profiles.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The messages the sort menu's labels come from (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The current profile's name; "" without a profile.
@@ -73,22 +65,12 @@ public:
     explicit EstadoConchaPrincipal(QObject *parent = nullptr);
     ~EstadoConchaPrincipal() override;
 
-    void definirRoteador(Roteador *roteador);
-    void definirCatalogo(ControladorCatalogo *catalogo);
-    void definirHistoricoCanais(HistoricoCanais *historico);
-    void definirOrdemVod(PreferenciasOrdemVod *ordem);
-    void definirGestorPlayer(GestorPlayer *player);
-    void definirPerfis(ListaPerfis *perfis);
-    ListaPerfis *perfisQml() const;
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagensQml() const;
     void definirMensagens(MensagensQml *mensagens);
     QString nomePerfilAtual() const;
     QVariant perfilAtual() const;
-    Roteador *roteadorQml() const;
-    ControladorCatalogo *catalogoQml() const;
-    HistoricoCanais *historicoQml() const;
-    PreferenciasOrdemVod *ordemVodQml() const;
-    GestorPlayer *gestorPlayerQml() const;
     bool compacto() const { return compacto_; }
     void definirCompacto(bool valor);
 
@@ -130,6 +112,7 @@ public:
     Q_INVOKABLE void abrirMenuOrdenacao(QQuickItem *ancora);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void compactoMudou();
     void separadorMudou();
@@ -144,7 +127,10 @@ private:
     void avaliarPortao();
     bool existeEntrada(int entrada) const;
     Roteador *roteador() const;
+    // Follows the router's tab changes and answers its Back at the shell's root.
+    void trocarRoteador(Roteador *roteador);
 
+    QPointer<EscopoApp> escopo_;
     QPointer<Roteador> roteador_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<HistoricoCanais> historico_;

@@ -174,32 +174,22 @@ MensagensQml *EstadoEcraCanais::mensagens() const { return mensagens_; }
 QAbstractItemModel *EstadoEcraCanais::grupos() const { return grupos_; }
 QAbstractItemModel *EstadoEcraCanais::canais() const { return canais_; }
 
-template <typename T>
-void EstadoEcraCanais::seguir(QPointer<T> &membro, T *valor) {
-    if (trocarDependencia(this, membro, valor, &T::mudou, &EstadoEcraCanais::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
+EscopoApp *EstadoEcraCanais::escopo() const { return escopo_; }
+
+void EstadoEcraCanais::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
     }
-}
-
-void EstadoEcraCanais::definirCatalogo(ControladorCatalogo *c) { seguir(catalogo_, c); }
-
-void EstadoEcraCanais::definirDefinicoes(Definicoes *d) { seguir(definicoes_, d); }
-
-void EstadoEcraCanais::definirFavoritos(ListaFavoritos *f) { seguir(favoritos_, f); }
-
-void EstadoEcraCanais::definirHistorico(HistoricoCanais *h) { seguir(historico_, h); }
-
-void EstadoEcraCanais::definirGestorPlayer(GestorPlayer *g) {
-    if (trocarDependencia(gestorPlayer_, g)) {
-        Q_EMIT dependenciasMudaram();
-    }
-}
-
-void EstadoEcraCanais::definirRoteador(Roteador *r) {
-    if (trocarDependencia(roteador_, r)) {
-        Q_EMIT dependenciasMudaram();
-    }
+    seguirLoja(this, catalogo_, servicos->catalogo, &EstadoEcraCanais::reconstruir);
+    seguirLoja(this, definicoes_, servicos->definicoes, &EstadoEcraCanais::reconstruir);
+    seguirLoja(this, favoritos_, servicos->canaisFavoritos, &EstadoEcraCanais::reconstruir);
+    seguirLoja(this, historico_, servicos->historicoCanais, &EstadoEcraCanais::reconstruir);
+    gestorPlayer_ = servicos->gestorPlayer;
+    roteador_ = servicos->roteador;
+    Q_EMIT escopoMudou();
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
 }
 
 void EstadoEcraCanais::definirMensagens(MensagensQml *m) {

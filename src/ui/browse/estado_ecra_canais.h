@@ -17,6 +17,7 @@
 
 namespace zuna {
 
+class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class GestorPlayer;
@@ -100,20 +101,9 @@ private:
 class Q_DECL_EXPORT EstadoEcraCanais : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("player/gestor_player.h")
-    Q_MOC_INCLUDE("profiles/historico_canais.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos WRITE definirFavoritos NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::HistoricoCanais *historico READ historico WRITE definirHistorico NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer WRITE definirGestorPlayer NOTIFY
-                   dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(QAbstractItemModel *grupos READ grupos CONSTANT)
     Q_PROPERTY(QAbstractItemModel *canais READ canais CONSTANT)
@@ -127,6 +117,9 @@ class Q_DECL_EXPORT EstadoEcraCanais : public QObject {
 
 public:
     static inline const QString grupoHistorico = QStringLiteral("__historico__");
+
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     static inline const QString grupoFavoritos = QStringLiteral("__favoritos__");
     static inline const QString grupoTodos = QStringLiteral("Todos");
 
@@ -134,17 +127,11 @@ public:
     ~EstadoEcraCanais() override;
 
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *c);
     Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *d);
     ListaFavoritos *favoritos() const;
-    void definirFavoritos(ListaFavoritos *f);
     HistoricoCanais *historico() const;
-    void definirHistorico(HistoricoCanais *h);
     GestorPlayer *gestorPlayer() const;
-    void definirGestorPlayer(GestorPlayer *g);
     Roteador *roteador() const;
-    void definirRoteador(Roteador *r);
     MensagensQml *mensagens() const;
     void definirMensagens(MensagensQml *m);
 
@@ -179,6 +166,7 @@ public:
     Q_INVOKABLE void alternarFavorito(int indice);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void grupoMudou();
     void gruposMudaram();
@@ -186,7 +174,7 @@ Q_SIGNALS:
 private:
     // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
     // announced and rebuilt from at once.
-    template <typename T> void seguir(QPointer<T> &membro, T *valor);
+    QPointer<EscopoApp> escopo_;
 
     struct ChaveGrupos {
         ListaCanais canais;

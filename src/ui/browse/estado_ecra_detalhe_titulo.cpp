@@ -61,41 +61,29 @@ void EstadoEcraDetalheTitulo::definirAbridor(Abridor a) {
     abridor() = a ? std::move(a) : Abridor([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
 
-void EstadoEcraDetalheTitulo::definirCatalogo(ControladorCatalogo *c) {
-    if (!trocarDependencia(this, catalogo_, c, &ControladorCatalogo::mudou, &EstadoEcraDetalheTitulo::reconstruir)) {
+EscopoApp *EstadoEcraDetalheTitulo::escopo() const { return escopo_; }
+
+void EstadoEcraDetalheTitulo::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
         return;
     }
+    const auto aoMudar = &EstadoEcraDetalheTitulo::reconstruir;
     // A fetched logo is told apart from the catalogue's other changes.
-    if (c) {
-        connect(c, &ControladorCatalogo::logosMudaram, this, &EstadoEcraDetalheTitulo::reconstruir);
+    if (trocarDependencia(this, catalogo_, servicos->catalogo, &ControladorCatalogo::mudou, aoMudar) &&
+        catalogo_) {
+        connect(catalogo_, &ControladorCatalogo::logosMudaram, this, aoMudar);
     }
+    trocarDependencia(this, definicoes_, servicos->definicoes, &Definicoes::mudou, aoMudar);
+    trocarDependencia(this, progresso_, servicos->progresso, &ProgressoVisualizacao::mudou, aoMudar);
+    trocarDependencia(this, favoritos_, servicos->favoritos, &ListaFavoritos::mudou, aoMudar);
+    trocarDependencia(this, sinais_, servicos->sinais, &SinaisGosto::mudou, aoMudar);
+    trocarDependencia(this, sorteio_, servicos->sorteio, &HistoricoSorteio::mudou, aoMudar);
+    roteador_ = servicos->roteador;
+    gestorPlayer_ = servicos->gestorPlayer;
+    Q_EMIT escopoMudou();
     Q_EMIT dependenciasMudaram();
-    reconstruir();
-}
-
-#define ZUNA_DEPENDENCIA(Tipo, campo, definir)                                                                 \
-    void EstadoEcraDetalheTitulo::definir(Tipo *novo) {                                                          \
-        if (trocarDependencia(this, campo, novo, &Tipo::mudou, &EstadoEcraDetalheTitulo::reconstruir)) {        \
-            Q_EMIT dependenciasMudaram();                                                                        \
-            reconstruir();                                                                                       \
-        }                                                                                                        \
-    }
-
-ZUNA_DEPENDENCIA(Definicoes, definicoes_, definirDefinicoes)
-ZUNA_DEPENDENCIA(ProgressoVisualizacao, progresso_, definirProgresso)
-ZUNA_DEPENDENCIA(ListaFavoritos, favoritos_, definirFavoritos)
-ZUNA_DEPENDENCIA(SinaisGosto, sinais_, definirSinais)
-ZUNA_DEPENDENCIA(HistoricoSorteio, sorteio_, definirSorteio)
-#undef ZUNA_DEPENDENCIA
-
-void EstadoEcraDetalheTitulo::definirRoteador(Roteador *r) {
-    roteador_ = r;
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoEcraDetalheTitulo::definirGestorPlayer(GestorPlayer *g) {
-    gestorPlayer_ = g;
-    Q_EMIT dependenciasMudaram();
+    this->reconstruir();
 }
 
 MensagensQml *EstadoEcraDetalheTitulo::mensagens() const { return mensagens_; }

@@ -34,6 +34,7 @@
 
 namespace zuna {
 
+class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class GestorPlayer;
@@ -49,15 +50,9 @@ struct AppLocalizations;
 class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_PROPERTY(QString idTitulo READ idTitulo WRITE definirIdTitulo NOTIFY mudou)
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos WRITE definirFavoritos NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais WRITE definirSinais NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::HistoricoSorteio *sorteio READ sorteio WRITE definirSorteio NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayer WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The page lays out compactly (phones and tablets): its episodes sheet is then a touch one.
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY compactoMudou)
@@ -107,26 +102,21 @@ public:
     using Abridor = std::function<bool(const QUrl &)>;
 
     explicit EstadoEcraDetalheTitulo(QObject *pai = nullptr);
+
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraDetalheTitulo() override;
 
     QString idTitulo() const { return id_; }
     void definirIdTitulo(const QString &id);
     ControladorCatalogo *catalogo() const { return catalogo_; }
-    void definirCatalogo(ControladorCatalogo *c);
     Definicoes *definicoes() const { return definicoes_; }
-    void definirDefinicoes(Definicoes *d);
     ProgressoVisualizacao *progresso() const { return progresso_; }
-    void definirProgresso(ProgressoVisualizacao *p);
     ListaFavoritos *favoritos() const { return favoritos_; }
-    void definirFavoritos(ListaFavoritos *f);
     SinaisGosto *sinais() const { return sinais_; }
-    void definirSinais(SinaisGosto *s);
     HistoricoSorteio *sorteio() const { return sorteio_; }
-    void definirSorteio(HistoricoSorteio *s);
     Roteador *roteador() const { return roteador_; }
-    void definirRoteador(Roteador *r);
     GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
-    void definirGestorPlayer(GestorPlayer *g);
     MensagensQml *mensagens() const;
     void definirMensagens(MensagensQml *m);
     bool compacto() const { return compacto_; }
@@ -217,6 +207,7 @@ public:
     Q_INVOKABLE void fechar();
 
 Q_SIGNALS:
+    void escopoMudou();
     void mudou();
     void dependenciasMudaram();
     void compactoMudou();
@@ -230,6 +221,7 @@ private:
     void calcularRelacionados();
     const AppLocalizations &textos() const;
     QDateTime agora() const;
+    QPointer<EscopoApp> escopo_;
     static QCoro::Task<> carregarTemporadasDe(QPointer<EstadoEcraDetalheTitulo> eu, TituloPtr titulo, QString chave,
                                               std::optional<QString> fonte);
     static QCoro::Task<> carregarFichaDe(QPointer<EstadoEcraDetalheTitulo> eu, TituloPtr titulo);

@@ -126,24 +126,20 @@ PreferenciasOrdemVod *EstadoEcraFilmesSeries::ordemVod() const { return ordemVod
 Roteador *EstadoEcraFilmesSeries::roteador() const { return roteador_; }
 MensagensQml *EstadoEcraFilmesSeries::mensagens() const { return mensagens_; }
 
-template <typename T>
-void EstadoEcraFilmesSeries::seguir(QPointer<T> &membro, T *valor) {
-    if (trocarDependencia(this, membro, valor, &T::mudou, &EstadoEcraFilmesSeries::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
+EscopoApp *EstadoEcraFilmesSeries::escopo() const { return escopo_; }
+
+void EstadoEcraFilmesSeries::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
     }
-}
-
-void EstadoEcraFilmesSeries::definirCatalogo(ControladorCatalogo *c) { seguir(catalogo_, c); }
-
-void EstadoEcraFilmesSeries::definirDefinicoes(Definicoes *d) { seguir(definicoes_, d); }
-
-void EstadoEcraFilmesSeries::definirOrdemVod(PreferenciasOrdemVod *o) { seguir(ordemVod_, o); }
-
-void EstadoEcraFilmesSeries::definirRoteador(Roteador *r) {
-    if (trocarDependencia(roteador_, r)) {
-        Q_EMIT dependenciasMudaram();
-    }
+    seguirLoja(this, catalogo_, servicos->catalogo, &EstadoEcraFilmesSeries::reconstruir);
+    seguirLoja(this, definicoes_, servicos->definicoes, &EstadoEcraFilmesSeries::reconstruir);
+    seguirLoja(this, ordemVod_, servicos->ordemVod, &EstadoEcraFilmesSeries::reconstruir);
+    roteador_ = servicos->roteador;
+    Q_EMIT escopoMudou();
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
 }
 
 void EstadoEcraFilmesSeries::definirMensagens(MensagensQml *m) {

@@ -17,6 +17,7 @@
 
 namespace zuna {
 
+class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class MensagensQml;
@@ -76,15 +77,10 @@ private:
 class Q_DECL_EXPORT EstadoEcraFilmesSeries : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::PreferenciasOrdemVod *ordemVod READ ordemVod WRITE definirOrdemVod NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // "filme" or "serie".
     Q_PROPERTY(QString tipo READ tipo WRITE definirTipo NOTIFY tipoMudou)
@@ -98,18 +94,17 @@ public:
     static constexpr qint64 esperaAdocaoMs = ListaGuardadaVod::esperaAdocaoMs;
 
     explicit EstadoEcraFilmesSeries(QObject *pai = nullptr);
+
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraFilmesSeries() override;
 
     void definirRelogio(const Relogio *relogio);
 
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *c);
     Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *d);
     PreferenciasOrdemVod *ordemVod() const;
-    void definirOrdemVod(PreferenciasOrdemVod *o);
     Roteador *roteador() const;
-    void definirRoteador(Roteador *r);
     MensagensQml *mensagens() const;
     void definirMensagens(MensagensQml *m);
     QString tipo() const { return tipo_ == TipoTitulo::serie ? QStringLiteral("serie") : QStringLiteral("filme"); }
@@ -133,6 +128,7 @@ public:
     Q_INVOKABLE void abrirTitulo(const QString &id);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void tipoMudou();
     void visivelMudou();
@@ -141,7 +137,7 @@ Q_SIGNALS:
 private:
     // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
     // announced and rebuilt from at once.
-    template <typename T> void seguir(QPointer<T> &membro, T *valor);
+    QPointer<EscopoApp> escopo_;
 
     struct ChaveTipo {
         const void *lista = nullptr;

@@ -68,44 +68,34 @@ HistoricoSorteio *EstadoEcraInicio::sorteio() const { return sorteio_; }
 ListaPerfis *EstadoEcraInicio::perfis() const { return perfis_; }
 Roteador *EstadoEcraInicio::roteador() const { return roteador_; }
 
-// Every store of the page notifies through `mudou()`, which recomposes the page.
-template <typename T>
-void EstadoEcraInicio::seguirLoja(QPointer<T> &campo, T *novo) {
-    if (trocarDependencia(this, campo, novo, &T::mudou, &EstadoEcraInicio::recompor)) {
-        Q_EMIT dependenciasMudaram();
-        recompor();
+EscopoApp *EstadoEcraInicio::escopo() const { return escopo_; }
+
+void EstadoEcraInicio::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
     }
-}
-
-void EstadoEcraInicio::definirCatalogo(ControladorCatalogo *o) { seguirLoja(catalogo_, o); }
-void EstadoEcraInicio::definirDefinicoes(Definicoes *o) { seguirLoja(definicoes_, o); }
-void EstadoEcraInicio::definirProgresso(ProgressoVisualizacao *o) { seguirLoja(progresso_, o); }
-void EstadoEcraInicio::definirFavoritos(ListaFavoritos *o) { seguirLoja(favoritos_, o); }
-void EstadoEcraInicio::definirListaEspera(ListaEspera *o) { seguirLoja(listaEspera_, o); }
-void EstadoEcraInicio::definirPerfis(ListaPerfis *o) { seguirLoja(perfis_, o); }
-
-void EstadoEcraInicio::definirSinais(SinaisGosto *o) {
+    // Every store of the page notifies through `mudou()`, which recomposes the page.
+    const auto aoMudarLoja = &EstadoEcraInicio::recompor;
+    trocarDependencia(this, catalogo_, servicos->catalogo, &ControladorCatalogo::mudou, aoMudarLoja);
+    trocarDependencia(this, definicoes_, servicos->definicoes, &Definicoes::mudou, aoMudarLoja);
+    trocarDependencia(this, progresso_, servicos->progresso, &ProgressoVisualizacao::mudou, aoMudarLoja);
+    trocarDependencia(this, favoritos_, servicos->favoritos, &ListaFavoritos::mudou, aoMudarLoja);
+    trocarDependencia(this, listaEspera_, servicos->listaEspera, &ListaEspera::mudou, aoMudarLoja);
+    trocarDependencia(this, perfis_, servicos->perfis, &ListaPerfis::mudou, aoMudarLoja);
     // A change of tastes also moves the revision the cached rows were computed at.
     auto reagir = [this] {
         ++revisaoSinais_;
-        recompor();
+        this->recompor();
     };
-    if (!trocarDependencia(this, sinais_, o, &SinaisGosto::mudou, reagir)) {
-        return;
+    if (trocarDependencia(this, sinais_, servicos->sinais, &SinaisGosto::mudou, reagir)) {
+        ++revisaoSinais_;
     }
-    ++revisaoSinais_;
+    sorteio_ = servicos->sorteio;
+    roteador_ = servicos->roteador;
+    Q_EMIT escopoMudou();
     Q_EMIT dependenciasMudaram();
-    recompor();
-}
-
-void EstadoEcraInicio::definirSorteio(HistoricoSorteio *o) {
-    sorteio_ = o;
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoEcraInicio::definirRoteador(Roteador *o) {
-    roteador_ = o;
-    Q_EMIT dependenciasMudaram();
+    this->recompor();
 }
 
 void EstadoEcraInicio::definirVisivel(bool visivel) {

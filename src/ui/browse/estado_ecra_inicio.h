@@ -19,6 +19,7 @@
 
 namespace zuna {
 
+class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class HistoricoSorteio;
@@ -32,26 +33,10 @@ class ArmazemPreferencias;
 
 class Q_DECL_EXPORT EstadoEcraInicio : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("profiles/historico_sorteio.h")
-    Q_MOC_INCLUDE("profiles/lista_espera.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
-    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
-    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos WRITE definirFavoritos NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais WRITE definirSinais NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaEspera *listaEspera READ listaEspera WRITE definirListaEspera NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::HistoricoSorteio *sorteio READ sorteio WRITE definirSorteio NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The Home branch is the active one and its route the current one.
     Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
     Q_PROPERTY(zuna::ModeloTitulosLinha *destaques READ destaquesModelo CONSTANT)
@@ -64,6 +49,9 @@ class Q_DECL_EXPORT EstadoEcraInicio : public QObject, public QQmlParserStatus {
 
 public:
     explicit EstadoEcraInicio(QObject *pai = nullptr);
+
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraInicio() override;
 
     void definirRelogio(const Relogio *relogio);
@@ -74,23 +62,14 @@ public:
     void definirSorteador(SorteadorIndice sorteador) { sorteador_ = std::move(sorteador); }
 
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *o);
     Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *o);
     ProgressoVisualizacao *progresso() const;
-    void definirProgresso(ProgressoVisualizacao *o);
     ListaFavoritos *favoritos() const;
-    void definirFavoritos(ListaFavoritos *o);
     SinaisGosto *sinais() const;
-    void definirSinais(SinaisGosto *o);
     ListaEspera *listaEspera() const;
-    void definirListaEspera(ListaEspera *o);
     HistoricoSorteio *sorteio() const;
-    void definirSorteio(HistoricoSorteio *o);
     ListaPerfis *perfis() const;
-    void definirPerfis(ListaPerfis *o);
     Roteador *roteador() const;
-    void definirRoteador(Roteador *o);
 
     bool visivel() const { return visivel_; }
     void definirVisivel(bool visivel);
@@ -137,6 +116,7 @@ public:
     static quint64 sementeProcesso();
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void visivelMudou();
     void paginaMudou();
@@ -164,7 +144,7 @@ private:
         bool operator==(const EntradasDestaquesCache &) const = default;
     };
 
-    template <typename T> void seguirLoja(QPointer<T> &campo, T *novo);
+    QPointer<EscopoApp> escopo_;
     QStringList semAliases(const QStringList &ids) const;
     void verificarNovidades(const QStringList &emCurso, const QStringList &vistos);
     static QCoro::Task<> verificarNovosEpisodios(QPointer<EstadoEcraInicio> eu, std::vector<TituloPtr> series,

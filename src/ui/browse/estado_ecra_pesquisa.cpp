@@ -84,22 +84,19 @@ Definicoes *EstadoEcraPesquisa::definicoes() const { return definicoes_; }
 Roteador *EstadoEcraPesquisa::roteador() const { return roteador_; }
 MensagensQml *EstadoEcraPesquisa::mensagens() const { return mensagens_; }
 
-template <typename T>
-void EstadoEcraPesquisa::seguir(QPointer<T> &membro, T *valor) {
-    if (trocarDependencia(this, membro, valor, &T::mudou, &EstadoEcraPesquisa::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
+EscopoApp *EstadoEcraPesquisa::escopo() const { return escopo_; }
+
+void EstadoEcraPesquisa::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
     }
-}
-
-void EstadoEcraPesquisa::definirCatalogo(ControladorCatalogo *c) { seguir(catalogo_, c); }
-
-void EstadoEcraPesquisa::definirDefinicoes(Definicoes *d) { seguir(definicoes_, d); }
-
-void EstadoEcraPesquisa::definirRoteador(Roteador *r) {
-    if (trocarDependencia(roteador_, r)) {
-        Q_EMIT dependenciasMudaram();
-    }
+    seguirLoja(this, catalogo_, servicos->catalogo, &EstadoEcraPesquisa::reconstruir);
+    seguirLoja(this, definicoes_, servicos->definicoes, &EstadoEcraPesquisa::reconstruir);
+    roteador_ = servicos->roteador;
+    Q_EMIT escopoMudou();
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
 }
 
 void EstadoEcraPesquisa::definirMensagens(MensagensQml *m) {

@@ -19,6 +19,7 @@
 
 namespace zuna {
 
+class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class MensagensQml;
@@ -51,14 +52,10 @@ private:
 class Q_DECL_EXPORT EstadoEcraPesquisa : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The screen is on screen: timers' results are applied only then.
     Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
@@ -86,6 +83,9 @@ public:
     static constexpr qint64 validadeIndiceMs = 30'000;
 
     explicit EstadoEcraPesquisa(QObject *pai = nullptr);
+
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraPesquisa() override;
 
     void definirRelogio(const Relogio *relogio) { agenda_.definirRelogio(relogio); }
@@ -94,11 +94,8 @@ public:
     void definirProcura(Procura procura) { procura_ = std::move(procura); }
 
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *c);
     Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *d);
     Roteador *roteador() const;
-    void definirRoteador(Roteador *r);
     MensagensQml *mensagens() const;
     void definirMensagens(MensagensQml *m);
     bool visivel() const { return visivel_; }
@@ -135,6 +132,7 @@ public:
     Q_INVOKABLE void abrirPessoa(const QString &chave);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void visivelMudou();
     void resultadosMudaram();
@@ -160,7 +158,7 @@ private:
 
     // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
     // announced and rebuilt from at once.
-    template <typename T> void seguir(QPointer<T> &membro, T *valor);
+    QPointer<EscopoApp> escopo_;
     std::shared_ptr<const IndicePesquisa> obterIndice();
     void reconstruirIndice();
     static QCoro::Task<> construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos,

@@ -66,23 +66,26 @@ ListaPerfis *EstadoPaginaTitulos::perfis() const { return perfis_; }
 Roteador *EstadoPaginaTitulos::roteador() const { return roteador_; }
 MensagensQml *EstadoPaginaTitulos::mensagens() const { return mensagens_; }
 
+EscopoApp *EstadoPaginaTitulos::escopo() const { return escopo_; }
+
 template <typename T>
 void EstadoPaginaTitulos::seguir(QPointer<T> &membro, T *valor) {
     // reconstruir() is virtual: each page rebuilds its own way.
-    if (trocarDependencia(this, membro, valor, &T::mudou, &EstadoPaginaTitulos::reconstruir)) {
-        Q_EMIT dependenciasMudaram();
-        reconstruir();
-    }
+    trocarDependencia(this, membro, valor, &T::mudou, &EstadoPaginaTitulos::reconstruir);
 }
 
-void EstadoPaginaTitulos::definirCatalogo(ControladorCatalogo *c) { seguir(catalogo_, c); }
-
-void EstadoPaginaTitulos::definirPerfis(ListaPerfis *p) { seguir(perfis_, p); }
-
-void EstadoPaginaTitulos::definirRoteador(Roteador *r) {
-    if (trocarDependencia(roteador_, r)) {
-        Q_EMIT dependenciasMudaram();
+void EstadoPaginaTitulos::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
     }
+    seguir(catalogo_, servicos->catalogo);
+    seguir(perfis_, servicos->perfis);
+    roteador_ = servicos->roteador;
+    seguirServicos(*servicos);
+    Q_EMIT escopoMudou();
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
 }
 
 void EstadoPaginaTitulos::definirMensagens(MensagensQml *m) {
@@ -173,7 +176,7 @@ void EstadoEcraColecao::abrirTitulo(const QString &id) {
 
 SinaisGosto *EstadoEcraPessoa::sinais() const { return sinais_; }
 
-void EstadoEcraPessoa::definirSinais(SinaisGosto *s) { seguir(sinais_, s); }
+void EstadoEcraPessoa::seguirServicos(const ServicosApp &servicos) { seguir(sinais_, servicos.sinais); }
 
 void EstadoEcraPessoa::definirChavePessoa(const QString &chave) {
     if (chave != chave_) {
@@ -252,13 +255,12 @@ ListaFavoritos *EstadoEcraSeccao::favoritos() const { return favoritos_; }
 ProgressoVisualizacao *EstadoEcraSeccao::progresso() const { return progresso_; }
 SinaisGosto *EstadoEcraSeccao::sinais() const { return sinais_; }
 
-void EstadoEcraSeccao::definirDefinicoes(Definicoes *d) { seguir(definicoes_, d); }
-
-void EstadoEcraSeccao::definirFavoritos(ListaFavoritos *f) { seguir(favoritos_, f); }
-
-void EstadoEcraSeccao::definirProgresso(ProgressoVisualizacao *p) { seguir(progresso_, p); }
-
-void EstadoEcraSeccao::definirSinais(SinaisGosto *s) { seguir(sinais_, s); }
+void EstadoEcraSeccao::seguirServicos(const ServicosApp &servicos) {
+    seguir(definicoes_, servicos.definicoes);
+    seguir(favoritos_, servicos.favoritos);
+    seguir(progresso_, servicos.progresso);
+    seguir(sinais_, servicos.sinais);
+}
 
 void EstadoEcraSeccao::definirIdSeccao(const QString &id) {
     if (id != id_) {

@@ -20,6 +20,7 @@ namespace zuna {
 
 class ControladorCatalogo;
 class Definicoes;
+class EscopoApp;
 class ListaFavoritos;
 class ListaPerfis;
 class MensagensQml;
@@ -27,6 +28,7 @@ class ModeloTitulosLinha;
 class ProgressoVisualizacao;
 class Roteador;
 class SinaisGosto;
+struct ServicosApp;
 
 // The initials of a person's name: the first letter of a single word, else of
 // the first and the last word; upper-cased.
@@ -51,14 +53,10 @@ struct SeccaoResolvida {
 class Q_DECL_EXPORT EstadoPaginaTitulos : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::ModeloTitulosLinha *titulos READ titulos CONSTANT)
     Q_PROPERTY(QString titulo READ titulo NOTIFY paginaMudou)
@@ -69,12 +67,13 @@ public:
     explicit EstadoPaginaTitulos(QObject *pai = nullptr);
     ~EstadoPaginaTitulos() override;
 
+    EscopoApp *escopo() const;
+    // Takes the catalogue, the profiles and the router, and what the page
+    // itself follows (`seguirServicos`).
+    void definirEscopo(EscopoApp *escopo);
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *c);
     ListaPerfis *perfis() const;
-    void definirPerfis(ListaPerfis *p);
     Roteador *roteador() const;
-    void definirRoteador(Roteador *r);
     MensagensQml *mensagens() const;
     void definirMensagens(MensagensQml *m);
 
@@ -89,6 +88,7 @@ public:
     Q_INVOKABLE virtual void removerTitulo(const QString &id) { Q_UNUSED(id) }
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void paginaMudou();
 
@@ -96,10 +96,12 @@ protected:
     QString texto(const QString &chave, const QVariantList &args = {}) const;
     std::optional<Perfil> perfilAtual() const;
     void mostrar(std::vector<TituloPtr> titulos, QString titulo, int indice, bool comRemover);
-    // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
-    // announced and rebuilt from at once.
+    // Holds `valor` in `membro`, rebuilding whenever it notifies.
     template <typename T> void seguir(QPointer<T> &membro, T *valor);
+    // The services of a new record that only this kind of page follows.
+    virtual void seguirServicos(const ServicosApp &servicos) { Q_UNUSED(servicos) }
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
@@ -141,8 +143,6 @@ private:
 class Q_DECL_EXPORT EstadoEcraPessoa : public EstadoPaginaTitulos {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
-    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais WRITE definirSinais NOTIFY dependenciasMudaram)
     Q_PROPERTY(QString chavePessoa READ chavePessoa WRITE definirChavePessoa NOTIFY paginaMudou)
     Q_PROPERTY(bool encontrada READ encontrada NOTIFY paginaMudou)
     Q_PROPERTY(QString nome READ nome NOTIFY paginaMudou)
@@ -153,7 +153,6 @@ class Q_DECL_EXPORT EstadoEcraPessoa : public EstadoPaginaTitulos {
 public:
     using EstadoPaginaTitulos::EstadoPaginaTitulos;
     SinaisGosto *sinais() const;
-    void definirSinais(SinaisGosto *s);
     QString chavePessoa() const { return chave_; }
     void definirChavePessoa(const QString &chave);
     bool encontrada() const { return pessoa_.has_value(); }
@@ -169,6 +168,9 @@ public:
     void abrirTitulo(const QString &id) override;
     Q_INVOKABLE void alternarSeguir();
 
+protected:
+    void seguirServicos(const ServicosApp &servicos) override;
+
 private:
     QPointer<SinaisGosto> sinais_;
     QString chave_;
@@ -179,27 +181,14 @@ private:
 class Q_DECL_EXPORT EstadoEcraSeccao : public EstadoPaginaTitulos {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
-    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
-    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos WRITE definirFavoritos NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY
-                   dependenciasMudaram)
-    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais WRITE definirSinais NOTIFY dependenciasMudaram)
     Q_PROPERTY(QString idSeccao READ idSeccao WRITE definirIdSeccao NOTIFY paginaMudou)
     Q_PROPERTY(int indice READ indice WRITE definirIndice NOTIFY paginaMudou)
 public:
     using EstadoPaginaTitulos::EstadoPaginaTitulos;
     Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *d);
     ListaFavoritos *favoritos() const;
-    void definirFavoritos(ListaFavoritos *f);
     ProgressoVisualizacao *progresso() const;
-    void definirProgresso(ProgressoVisualizacao *p);
     SinaisGosto *sinais() const;
-    void definirSinais(SinaisGosto *s);
     QString idSeccao() const { return id_; }
     void definirIdSeccao(const QString &id);
     int indice() const { return indice_; }
@@ -209,6 +198,9 @@ public:
     void reconstruir() override;
     void abrirTitulo(const QString &id) override;
     void removerTitulo(const QString &id) override;
+
+protected:
+    void seguirServicos(const ServicosApp &servicos) override;
 
 private:
     QSet<QString> exclusoesPessoais() const;

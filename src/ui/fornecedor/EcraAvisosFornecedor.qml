@@ -29,7 +29,7 @@ Item {
 
     EstadoAvisosFornecedor {
         id: estadoAvisos
-        aparelho: EscopoApp.aparelho
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         compacto: raiz.compacto
         onMudou: if (pilha.depth > 0 && pilha.identidade !== estadoAvisos.identidade) pilha.mostrar()

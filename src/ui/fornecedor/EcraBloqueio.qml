@@ -16,11 +16,7 @@ FocusScope {
 
     EstadoEcraBloqueio {
         id: estadoBloqueio
-        catalogo: EscopoApp.catalogo
-        aparelho: EscopoApp.aparelho
-        fontes: EscopoApp.fontes
-        definicoes: EscopoApp.definicoes
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         compacto: ecra.compacto
     }

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "account/mensagens_fornecedor.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/dependencias_modelo.h"
 
 namespace zuna {
 
@@ -20,8 +21,15 @@ EstadoAvisosFornecedor::~EstadoAvisosFornecedor() {
     }
 }
 
-void EstadoAvisosFornecedor::definirAparelho(ServicoAparelho *aparelho) {
-    aparelho_ = qobject_cast<ServicoAparelho *>(aparelho);
+EscopoApp *EstadoAvisosFornecedor::escopo() const { return escopo_; }
+
+void EstadoAvisosFornecedor::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
+    }
+    aparelho_ = servicos->aparelho;
+    Q_EMIT escopoMudou();
     Q_EMIT dependenciasMudaram();
 }
 
@@ -38,7 +46,6 @@ void EstadoAvisosFornecedor::definirControlador(MensagensFornecedor *controlador
     Q_EMIT mudou();
 }
 
-ServicoAparelho *EstadoAvisosFornecedor::aparelhoQml() const { return aparelho_; }
 MensagensFornecedor *EstadoAvisosFornecedor::controladorQml() const { return controlador(); }
 
 MensagensFornecedor *EstadoAvisosFornecedor::controlador() const {

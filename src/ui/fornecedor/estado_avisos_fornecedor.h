@@ -14,16 +14,18 @@ namespace zuna {
 class MensagensQml;
 
 class AppLocalizations;
+class EscopoApp;
 class MensagensFornecedor;
 class ServicoAparelho;
 
 class Q_DECL_EXPORT EstadoAvisosFornecedor : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("account/mensagens_fornecedor.h")
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY dependenciasMudaram)
+    // The device service comes from the record.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The controller (default: the process's).
     Q_PROPERTY(zuna::MensagensFornecedor *controlador READ controladorQml WRITE definirControlador NOTIFY dependenciasMudaram)
@@ -48,10 +50,10 @@ public:
     explicit EstadoAvisosFornecedor(QObject *parent = nullptr);
     ~EstadoAvisosFornecedor() override;
 
-    void definirAparelho(ServicoAparelho *aparelho);
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     void definirMensagens(MensagensQml *mensagens);
     void definirControlador(MensagensFornecedor *controlador);
-    ServicoAparelho *aparelhoQml() const;
     MensagensQml *mensagensQml() const { return mensagens_; }
     MensagensFornecedor *controladorQml() const;
 
@@ -80,6 +82,7 @@ public:
     QString rotuloFechar() const;
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
@@ -88,6 +91,7 @@ private:
     const AppLocalizations *textos() const;
     void ligarControlador();
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<MensagensQml> mensagens_;
     QPointer<MensagensFornecedor> controlador_;

@@ -12,6 +12,7 @@
 #include "l10n/app_localizations.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "ui/fornecedor/vista_fornecedor.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/mensagem_erro.h"
 #include "ui/navegacao/roteador.h"
 
@@ -67,38 +68,27 @@ EstadoEcraBloqueio::~EstadoEcraBloqueio() {
     disconnect(ligacaoCatalogo_);
 }
 
-void EstadoEcraBloqueio::definirCatalogo(ControladorCatalogo *catalogo) {
-    auto *c = qobject_cast<ControladorCatalogo *>(catalogo);
-    if (c == catalogo_) {
+EscopoApp *EstadoEcraBloqueio::escopo() const { return escopo_; }
+
+void EstadoEcraBloqueio::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
         return;
     }
-    disconnect(ligacaoCatalogo_);
-    catalogo_ = c;
-    if (iniciado_ && catalogo_) {
-        ligacaoCatalogo_ = connect(catalogo_, &ControladorCatalogo::mudou, this, &EstadoEcraBloqueio::aoMudar);
+    if (servicos->catalogo != catalogo_) {
+        disconnect(ligacaoCatalogo_);
+        catalogo_ = servicos->catalogo;
+        if (iniciado_ && catalogo_) {
+            ligacaoCatalogo_ = connect(catalogo_, &ControladorCatalogo::mudou, this, &EstadoEcraBloqueio::aoMudar);
+        }
     }
+    aparelho_ = servicos->aparelho;
+    fontes_ = servicos->fontes;
+    definicoes_ = servicos->definicoes;
+    roteador_ = servicos->roteador;
+    Q_EMIT escopoMudou();
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
-}
-
-void EstadoEcraBloqueio::definirAparelho(ServicoAparelho *aparelho) {
-    aparelho_ = qobject_cast<ServicoAparelho *>(aparelho);
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoEcraBloqueio::definirFontes(RepositorioFontes *fontes) {
-    fontes_ = qobject_cast<RepositorioFontes *>(fontes);
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoEcraBloqueio::definirDefinicoes(Definicoes *definicoes) {
-    definicoes_ = qobject_cast<Definicoes *>(definicoes);
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoEcraBloqueio::definirRoteador(Roteador *roteador) {
-    roteador_ = qobject_cast<Roteador *>(roteador);
-    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraBloqueio::definirMensagens(MensagensQml *mensagens) {
@@ -113,12 +103,6 @@ void EstadoEcraBloqueio::definirCompacto(bool compacto) {
         Q_EMIT mudou();
     }
 }
-
-ControladorCatalogo *EstadoEcraBloqueio::catalogoQml() const { return catalogo_; }
-ServicoAparelho *EstadoEcraBloqueio::aparelhoQml() const { return aparelho_; }
-RepositorioFontes *EstadoEcraBloqueio::fontesQml() const { return fontes_; }
-Definicoes *EstadoEcraBloqueio::definicoesQml() const { return definicoes_; }
-Roteador *EstadoEcraBloqueio::roteadorQml() const { return roteador_; }
 
 void EstadoEcraBloqueio::definirCliente(std::unique_ptr<ClienteConta> cliente) {
     cliente_ = std::move(cliente);

@@ -29,6 +29,7 @@ class AppLocalizations;
 class ClienteConta;
 class ControladorCatalogo;
 class Definicoes;
+class EscopoApp;
 class RepositorioFontes;
 class Relogio;
 class Roteador;
@@ -43,18 +44,10 @@ Q_DECL_EXPORT QStringList partesTituloMarcado(const QString &texto);
 
 class Q_DECL_EXPORT EstadoEcraBloqueio : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelhoQml WRITE definirAparelho NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::RepositorioFontes *fontes READ fontesQml WRITE definirFontes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The interface's messages (Localizacoes.mensagens); every text follows it.
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
@@ -89,18 +82,11 @@ public:
     explicit EstadoEcraBloqueio(QObject *parent = nullptr);
     ~EstadoEcraBloqueio() override;
 
-    void definirCatalogo(ControladorCatalogo *catalogo);
-    void definirAparelho(ServicoAparelho *aparelho);
-    void definirFontes(RepositorioFontes *fontes);
-    void definirDefinicoes(Definicoes *definicoes);
-    void definirRoteador(Roteador *roteador);
+    EscopoApp *escopo() const;
+    // Takes the catalogue, device service, sources, settings and router.
+    void definirEscopo(EscopoApp *escopo);
     void definirMensagens(MensagensQml *mensagens);
     void definirCompacto(bool compacto);
-    ControladorCatalogo *catalogoQml() const;
-    ServicoAparelho *aparelhoQml() const;
-    RepositorioFontes *fontesQml() const;
-    Definicoes *definicoesQml() const;
-    Roteador *roteadorQml() const;
     MensagensQml *mensagensQml() const { return mensagens_; }
     bool compacto() const { return compacto_; }
 
@@ -151,6 +137,7 @@ public:
     bool mostrarBotaoPortal() const { return compacto_ && !cartao_; }
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
@@ -164,6 +151,7 @@ private:
     static QCoro::Task<> executarCartao(QPointer<EstadoEcraBloqueio> eu);
     static QCoro::Task<> executarCodigo(QPointer<EstadoEcraBloqueio> eu);
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<RepositorioFontes> fontes_;

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 namespace zuna {
 
@@ -55,17 +56,31 @@ bool trocarDependencia(QPointer<T> &membro, T *valor) {
     return true;
 }
 
-// Takes `escopo` as the view model's scope record and hands its services to
-// `ligar` (an empty record when `escopo` is null), then emits the view model's
-// `escopoMudou`. The record already held changes nothing.
+// Holds the store `valor` in `membro`, its `mudou` driving `reacao` on the view
+// model; true when it changed.
+template <typename Modelo, typename T, typename Reacao>
+bool seguirLoja(Modelo *modelo, QPointer<T> &membro, T *valor, Reacao reacao) {
+    return trocarDependencia(modelo, membro, valor, &T::mudou, reacao);
+}
+
+// Takes the scope record a view model is given. The same record again changes
+// nothing (no value); a new one gives the services to take from it, all null
+// when the record is cleared.
+inline std::optional<ServicosApp> trocarEscopo(QPointer<EscopoApp> &membro, EscopoApp *valor) {
+    if (!trocarDependencia(membro, valor)) {
+        return std::nullopt;
+    }
+    return valor ? valor->servicos() : ServicosApp{};
+}
+
+// The same, for a view model whose `escopoMudou` follows its record: hands the
+// new record's services to `ligar`, then emits it.
 template <typename Modelo, typename Ligar>
 void definirEscopoModelo(Modelo *modelo, QPointer<EscopoApp> &membro, EscopoApp *escopo, Ligar ligar) {
-    if (membro == escopo) {
-        return;
+    if (const auto servicos = trocarEscopo(membro, escopo)) {
+        ligar(*servicos);
+        Q_EMIT modelo->escopoMudou();
     }
-    membro = escopo;
-    ligar(escopo ? escopo->servicos() : ServicosApp{});
-    Q_EMIT modelo->escopoMudou();
 }
 
 } // namespace zuna

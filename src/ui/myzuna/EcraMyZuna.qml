@@ -16,14 +16,7 @@ FocusScope {
 
     EstadoEcraMyZuna {
         id: estadoMyZuna
-        catalogo: EscopoApp.catalogo
-        definicoes: EscopoApp.definicoes
-        favoritos: EscopoApp.favoritos
-        progresso: EscopoApp.progresso
-        sinais: EscopoApp.sinais
-        listaEspera: EscopoApp.listaEspera
-        perfis: EscopoApp.perfis
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         onAviso: (texto) => { ecra.aviso = texto; temporizadorAviso.restart() }
     }

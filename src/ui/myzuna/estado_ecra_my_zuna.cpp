@@ -185,22 +185,27 @@ MensagensQml *EstadoEcraMyZuna::mensagens() const { return mensagens_; }
 EstadoDialogoSeguirPessoa *EstadoEcraMyZuna::dialogoSeguir() const { return dialogoSeguir_; }
 EstadoDialogoListaEspera *EstadoEcraMyZuna::dialogoEspera() const { return dialogoEspera_; }
 
-// Every store and controller the feed reads rebuilds the tab when it notifies.
-#define ZUNA_DEFINIR_LOJA(Metodo, Tipo, membro)                                                                      \
-    void EstadoEcraMyZuna::Metodo(Tipo *v) {                                                                         \
-        if (trocarDependencia(this, membro, v, &Tipo::mudou, &EstadoEcraMyZuna::reconstruir)) {                     \
-            Q_EMIT dependenciasMudaram();                                                                            \
-            reconstruir();                                                                                           \
-        }                                                                                                            \
+EscopoApp *EstadoEcraMyZuna::escopo() const { return escopo_; }
+
+void EstadoEcraMyZuna::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
     }
-ZUNA_DEFINIR_LOJA(definirCatalogo, ControladorCatalogo, catalogo_)
-ZUNA_DEFINIR_LOJA(definirDefinicoes, Definicoes, definicoes_)
-ZUNA_DEFINIR_LOJA(definirFavoritos, ListaFavoritos, favoritos_)
-ZUNA_DEFINIR_LOJA(definirProgresso, ProgressoVisualizacao, progresso_)
-ZUNA_DEFINIR_LOJA(definirSinais, SinaisGosto, sinais_)
-ZUNA_DEFINIR_LOJA(definirListaEspera, ListaEspera, listaEspera_)
-ZUNA_DEFINIR_LOJA(definirPerfis, ListaPerfis, perfis_)
-#undef ZUNA_DEFINIR_LOJA
+    // Every store and controller the feed reads rebuilds the tab when it notifies.
+    const auto aoMudar = &EstadoEcraMyZuna::reconstruir;
+    seguirLoja(this, catalogo_, servicos->catalogo, aoMudar);
+    seguirLoja(this, definicoes_, servicos->definicoes, aoMudar);
+    seguirLoja(this, favoritos_, servicos->favoritos, aoMudar);
+    seguirLoja(this, progresso_, servicos->progresso, aoMudar);
+    seguirLoja(this, sinais_, servicos->sinais, aoMudar);
+    seguirLoja(this, listaEspera_, servicos->listaEspera, aoMudar);
+    seguirLoja(this, perfis_, servicos->perfis, aoMudar);
+    roteador_ = servicos->roteador;
+    Q_EMIT escopoMudou();
+    Q_EMIT dependenciasMudaram();
+    reconstruir();
+}
 
 void EstadoEcraMyZuna::definirMensagens(MensagensQml *m) {
     if (trocarDependencia(mensagens_, m)) {
@@ -209,13 +214,6 @@ void EstadoEcraMyZuna::definirMensagens(MensagensQml *m) {
         // Portuguese fallback until these came): read again, with the same lists.
         entradas_.reset();
         reconstruir();
-    }
-}
-
-void EstadoEcraMyZuna::definirRoteador(Roteador *r) {
-    if (r != roteador_) {
-        roteador_ = r;
-        Q_EMIT dependenciasMudaram();
     }
 }
 

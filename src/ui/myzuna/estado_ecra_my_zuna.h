@@ -18,6 +18,7 @@
 
 namespace zuna {
 
+class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class EstadoDialogoListaEspera;
@@ -117,26 +118,11 @@ private:
 class Q_DECL_EXPORT EstadoEcraMyZuna : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("profiles/lista_espera.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
-    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
-    Q_MOC_INCLUDE("profiles/sinais_gosto.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
     Q_MOC_INCLUDE("ui/myzuna/estado_dialogos_my_zuna.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogo WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoes WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritos WRITE definirFavoritos NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progresso WRITE definirProgresso NOTIFY
-                   dependenciasMudaram)
-    Q_PROPERTY(zuna::SinaisGosto *sinais READ sinais WRITE definirSinais NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaEspera *listaEspera READ listaEspera WRITE definirListaEspera NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfis WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteador WRITE definirRoteador NOTIFY dependenciasMudaram)
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The sub-tab on show, by its place in the chip row (0 the feed).
     Q_PROPERTY(int aba READ abaIndice NOTIFY abaMudou)
@@ -172,26 +158,21 @@ public:
     static constexpr qsizetype kAmostra = 20;
 
     explicit EstadoEcraMyZuna(QObject *pai = nullptr);
+
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraMyZuna() override;
 
     void definirRelogio(const Relogio *relogio);
 
     ControladorCatalogo *catalogo() const;
-    void definirCatalogo(ControladorCatalogo *c);
     Definicoes *definicoes() const;
-    void definirDefinicoes(Definicoes *d);
     ListaFavoritos *favoritos() const;
-    void definirFavoritos(ListaFavoritos *f);
     ProgressoVisualizacao *progresso() const;
-    void definirProgresso(ProgressoVisualizacao *p);
     SinaisGosto *sinais() const;
-    void definirSinais(SinaisGosto *s);
     ListaEspera *listaEspera() const;
-    void definirListaEspera(ListaEspera *l);
     ListaPerfis *perfis() const;
-    void definirPerfis(ListaPerfis *p);
     Roteador *roteador() const;
-    void definirRoteador(Roteador *r);
     MensagensQml *mensagens() const;
     void definirMensagens(MensagensQml *m);
 
@@ -238,6 +219,7 @@ public:
     Q_INVOKABLE void abrirDialogoListaEspera();
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void abaMudou();
     void feedMudou();
@@ -274,6 +256,7 @@ private:
     void atualizarEspera();
     void concluirSeguir(const QString &chave, bool realizador);
 
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<ListaFavoritos> favoritos_;

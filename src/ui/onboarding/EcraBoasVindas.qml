@@ -11,8 +11,7 @@ FocusScope {
 
     EstadoEcraBoasVindas {
         id: estado
-        definicoes: EscopoApp.definicoes
-        roteador: EscopoApp.roteador
+        escopo: EscopoApp
     }
 
     FundoEcra {

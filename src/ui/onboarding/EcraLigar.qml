@@ -14,17 +14,7 @@ FocusScope {
 
     EstadoEcraLigar {
         id: estadoLigar
-        catalogo: EscopoApp.catalogo
-        aparelho: EscopoApp.aparelho
-        definicoes: EscopoApp.definicoes
-        fontes: EscopoApp.fontes
-        favoritos: EscopoApp.favoritos
-        canaisFavoritos: EscopoApp.canaisFavoritos
-        progresso: EscopoApp.progresso
-        perfis: EscopoApp.perfis
-        roteador: EscopoApp.roteador
-        idioma: EscopoApp.idioma
-        sincronizacao: EscopoApp.sincronizacao
+        escopo: EscopoApp
         mensagens: ecra.textos
         comQr: !ecra.compacto
     }

@@ -1,6 +1,7 @@
 #include "ui/onboarding/estado_ecra_boas_vindas.h"
 
 #include "core/definicoes.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/no_foco.h"
 #include "ui/navegacao/roteador.h"
 
@@ -10,22 +11,18 @@ EstadoEcraBoasVindas::EstadoEcraBoasVindas(QObject *parent)
     : QObject(parent), noIniciar_(new NoFoco(QStringLiteral("welcome-iniciar"), this)) {
 }
 
-Definicoes *EstadoEcraBoasVindas::definicoesQml() const {
-    return definicoes_;
+EscopoApp *EstadoEcraBoasVindas::escopo() const {
+    return escopo_;
 }
 
-Roteador *EstadoEcraBoasVindas::roteadorQml() const {
-    return roteador_;
-}
-
-void EstadoEcraBoasVindas::definirDefinicoes(Definicoes *definicoes) {
-    definicoes_ = qobject_cast<Definicoes *>(definicoes);
-    Q_EMIT dependenciasMudaram();
-}
-
-void EstadoEcraBoasVindas::definirRoteador(Roteador *roteador) {
-    roteador_ = qobject_cast<Roteador *>(roteador);
-    Q_EMIT dependenciasMudaram();
+void EstadoEcraBoasVindas::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
+    }
+    definicoes_ = servicos->definicoes;
+    roteador_ = servicos->roteador;
+    Q_EMIT escopoMudou();
 }
 
 void EstadoEcraBoasVindas::iniciar() {

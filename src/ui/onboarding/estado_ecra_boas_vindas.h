@@ -11,33 +11,32 @@
 namespace zuna {
 
 class Definicoes;
+class EscopoApp;
 class Roteador;
 
 class Q_DECL_EXPORT EstadoEcraBoasVindas : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
+    // The settings and the router come from the record.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The start button's node, labelled "welcome-iniciar".
     Q_PROPERTY(zuna::NoFoco *noIniciar READ noIniciar CONSTANT)
 public:
     explicit EstadoEcraBoasVindas(QObject *parent = nullptr);
 
-    Definicoes *definicoesQml() const;
-    Roteador *roteadorQml() const;
-    void definirDefinicoes(Definicoes *definicoes);
-    void definirRoteador(Roteador *roteador);
+    EscopoApp *escopo() const;
+    void definirEscopo(EscopoApp *escopo);
     NoFoco *noIniciar() const { return noIniciar_; }
 
     // Marks the welcome as seen (saved), then goes to /ligar in its place.
     Q_INVOKABLE void iniciar();
 
 Q_SIGNALS:
-    void dependenciasMudaram();
+    void escopoMudou();
 
 private:
+    QPointer<EscopoApp> escopo_;
     QPointer<Definicoes> definicoes_;
     QPointer<Roteador> roteador_;
     NoFoco *noIniciar_;

@@ -26,6 +26,7 @@
 #include "sources/conta/repositorio_fontes.h"
 #include "net/cliente_http_contador.h"
 #include "sources/xtream/xtream_exception.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/imagens_rede.h"
 #include "ui/kit/mensagem_erro.h"
 #include "ui/kit/no_foco.h"
@@ -194,92 +195,30 @@ void EstadoEcraLigar::reporFalhaAposSaida() {
     falhaAposSaidaProcesso = false;
 }
 
-void EstadoEcraLigar::definirCatalogo(ControladorCatalogo *v) {
-    definirDependencia(&DependenciasLigar::catalogo, v);
+EscopoApp *EstadoEcraLigar::escopo() const {
+    return escopo_;
 }
 
-void EstadoEcraLigar::definirAparelho(ServicoAparelho *v) {
-    definirDependencia(&DependenciasLigar::aparelho, v);
-}
-
-void EstadoEcraLigar::definirDefinicoes(Definicoes *v) {
-    definirDependencia(&DependenciasLigar::definicoes, v);
-}
-
-void EstadoEcraLigar::definirFontes(RepositorioFontes *v) {
-    definirDependencia(&DependenciasLigar::fontes, v);
-}
-
-void EstadoEcraLigar::definirFavoritos(ListaFavoritos *v) {
-    definirDependencia(&DependenciasLigar::favoritos, v);
-}
-
-void EstadoEcraLigar::definirCanaisFavoritos(ListaFavoritos *v) {
-    definirDependencia(&DependenciasLigar::canaisFavoritos, v);
-}
-
-void EstadoEcraLigar::definirProgresso(ProgressoVisualizacao *v) {
-    definirDependencia(&DependenciasLigar::progresso, v);
-}
-
-void EstadoEcraLigar::definirPerfis(ListaPerfis *v) {
-    definirDependencia(&DependenciasLigar::perfis, v);
-}
-
-void EstadoEcraLigar::definirRoteador(Roteador *v) {
-    definirDependencia(&DependenciasLigar::roteador, v);
-}
-
-void EstadoEcraLigar::definirIdioma(ControladorIdioma *v) {
-    definirDependencia(&DependenciasLigar::idioma, v);
-}
-
-void EstadoEcraLigar::definirSincronizacao(SincronizacaoNuvem *v) {
-    definirDependencia(&DependenciasLigar::sincronizacao, v);
-}
-
-ControladorCatalogo *EstadoEcraLigar::catalogoDep() const {
-    return d_.catalogo;
-}
-
-ServicoAparelho *EstadoEcraLigar::aparelhoDep() const {
-    return d_.aparelho;
-}
-
-Definicoes *EstadoEcraLigar::definicoesDep() const {
-    return d_.definicoes;
-}
-
-RepositorioFontes *EstadoEcraLigar::fontesDep() const {
-    return d_.fontes;
-}
-
-ListaFavoritos *EstadoEcraLigar::favoritosDep() const {
-    return d_.favoritos;
-}
-
-ListaFavoritos *EstadoEcraLigar::canaisFavoritosDep() const {
-    return d_.canaisFavoritos;
-}
-
-ProgressoVisualizacao *EstadoEcraLigar::progressoDep() const {
-    return d_.progresso;
-}
-
-ListaPerfis *EstadoEcraLigar::perfisDep() const {
-    return d_.perfis;
-}
-
-Roteador *EstadoEcraLigar::roteadorDep() const {
-    return d_.roteador;
-}
-
-ControladorIdioma *EstadoEcraLigar::idiomaDep() const {
-    return d_.idioma;
-}
-
-SincronizacaoNuvem *EstadoEcraLigar::sincronizacaoDep() const {
-    return d_.sincronizacao;
+void EstadoEcraLigar::definirEscopo(EscopoApp *escopo) {
+    const auto servicos = trocarEscopo(escopo_, escopo);
+    if (!servicos) {
+        return;
+    }
+    DependenciasLigar d = d_;
+    d.catalogo = servicos->catalogo;
+    d.aparelho = servicos->aparelho;
+    d.definicoes = servicos->definicoes;
+    d.fontes = servicos->fontes;
+    d.favoritos = servicos->favoritos;
+    d.canaisFavoritos = servicos->canaisFavoritos;
+    d.progresso = servicos->progresso;
+    d.perfis = servicos->perfis;
+    d.roteador = servicos->roteador;
+    d.idioma = servicos->idioma;
+    d.sincronizacao = servicos->sincronizacao;
+    definirDependencias(std::move(d));
+    Q_EMIT escopoMudou();
+    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraLigar::definirDependencias(DependenciasLigar dependencias) {

@@ -35,6 +35,7 @@ class ArmazemPreferencias;
 class ControladorCatalogo;
 class ControladorIdioma;
 class Definicoes;
+class EscopoApp;
 class ListaPerfis;
 class ProgressoVisualizacao;
 class Relogio;
@@ -84,28 +85,9 @@ struct OpcoesEcraLigar {
 class Q_DECL_EXPORT EstadoEcraLigar : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("account/servico_aparelho.h")
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
-    Q_MOC_INCLUDE("l10n/controlador_idioma.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
-    Q_MOC_INCLUDE("profiles/lista_perfis.h")
-    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
-    Q_MOC_INCLUDE("sources/conta/repositorio_fontes.h")
-    Q_MOC_INCLUDE("sync/sincronizacao_nuvem.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    // What the screen works with, bound from EscopoApp.
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoDep WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ServicoAparelho *aparelho READ aparelhoDep WRITE definirAparelho NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoesDep WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::RepositorioFontes *fontes READ fontesDep WRITE definirFontes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *favoritos READ favoritosDep WRITE definirFavoritos NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosDep WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progressoDep WRITE definirProgresso NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaPerfis *perfis READ perfisDep WRITE definirPerfis NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteadorDep WRITE definirRoteador NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ControladorIdioma *idioma READ idiomaDep WRITE definirIdioma NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::SincronizacaoNuvem *sincronizacao READ sincronizacaoDep WRITE definirSincronizacao NOTIFY dependenciasMudaram)
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
+    // What the screen works with: the app-wide record.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The messages of the current language (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY textosMudaram)
     Q_PROPERTY(Vista vista READ vista NOTIFY mudou)
@@ -142,28 +124,9 @@ public:
     static bool falhaAposSaida();
     static void reporFalhaAposSaida(); // tests
 
-    ControladorCatalogo *catalogoDep() const;
-    void definirCatalogo(ControladorCatalogo *v);
-    ServicoAparelho *aparelhoDep() const;
-    void definirAparelho(ServicoAparelho *v);
-    Definicoes *definicoesDep() const;
-    void definirDefinicoes(Definicoes *v);
-    RepositorioFontes *fontesDep() const;
-    void definirFontes(RepositorioFontes *v);
-    ListaFavoritos *favoritosDep() const;
-    void definirFavoritos(ListaFavoritos *v);
-    ListaFavoritos *canaisFavoritosDep() const;
-    void definirCanaisFavoritos(ListaFavoritos *v);
-    ProgressoVisualizacao *progressoDep() const;
-    void definirProgresso(ProgressoVisualizacao *v);
-    ListaPerfis *perfisDep() const;
-    void definirPerfis(ListaPerfis *v);
-    Roteador *roteadorDep() const;
-    void definirRoteador(Roteador *v);
-    ControladorIdioma *idiomaDep() const;
-    void definirIdioma(ControladorIdioma *v);
-    SincronizacaoNuvem *sincronizacaoDep() const;
-    void definirSincronizacao(SincronizacaoNuvem *v);
+    EscopoApp *escopo() const;
+    // Takes the screen's services from the record (the store stays the one it has).
+    void definirEscopo(EscopoApp *escopo);
     void definirDependencias(DependenciasLigar dependencias);
     void definirOpcoes(OpcoesEcraLigar opcoes);
     MensagensQml *mensagens() const { return mensagens_; }
@@ -204,6 +167,7 @@ public:
     static QList<FonteDaConta> copiarListasLigadas(const QList<Fonte> &guardadas);
 
 Q_SIGNALS:
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
     void textosMudaram();
@@ -211,15 +175,7 @@ Q_SIGNALS:
     void codigoAgendado(qint64 atrasoMs);
 
 private:
-    template <typename T> void definirDependencia(QPointer<T> DependenciasLigar::*campo, T *valor) {
-        if (d_.*campo == valor) {
-            return;
-        }
-        DependenciasLigar d = d_;
-        d.*campo = valor;
-        definirDependencias(std::move(d));
-        Q_EMIT dependenciasMudaram();
-    }
+    QPointer<EscopoApp> escopo_;
 
     using Texto = std::function<QString(const AppLocalizations &)>;
 
