@@ -151,7 +151,7 @@ void ControladorCatalogo::moverIndiceTmdb(qsizetype posicao, const Titulo &antig
 
 void ControladorCatalogo::aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais,
                                                     const PessoasPorChave &pessoas) {
-    carga_.homeRapidaVisivel = false;
+    carga_.esconderHomeRapida();
     titulos_ = titulos ? std::move(titulos) : partilhar({});
     titulosProprios_.reset();
     titulosMudaramNoLugar_ = false;
@@ -231,10 +231,8 @@ void ControladorCatalogo::invalidarCachesCanais() {
 
 void ControladorCatalogo::desligar(bool repor) {
     interromperCarregamento();
-    carga_.semListasUtilizaveis = false;
-    carga_.acessoRecusado = false;
+    carga_.desligar();
     ligado_ = false;
-    carga_.ultimaInfoConta.reset();
     if (repor) {
         reporDemo();
     }
@@ -244,11 +242,11 @@ void ControladorCatalogo::desligar(bool repor) {
 
 void ControladorCatalogo::interromperCarregamento() {
     ++geracao_;
-    carga_.aRestaurar = false;
+    carga_.interromper();
     if (!afinacao_.interromper()) {
         return;
     }
-    carga_.fase.reset();
+    carga_.definirFase({});
     terminarAfinacao(FimDaAfinacao::interrompida);
 }
 
@@ -267,10 +265,10 @@ void ControladorCatalogo::reporDemo() {
 }
 
 std::optional<QString> ControladorCatalogo::textoFaseCatalogo(const AppLocalizations &textos) const {
-    if (!carga_.fase) {
+    if (!carga().fase) {
         return std::nullopt;
     }
-    switch (*carga_.fase) {
+    switch (*carga().fase) {
     case FaseCatalogo::aLigar: return textos.aLigar();
     case FaseCatalogo::aCarregarCanais: return textos.aCarregarCanais();
     case FaseCatalogo::aCarregarFilmesESeries: return textos.aCarregarFilmesESeries();
@@ -1263,10 +1261,10 @@ std::shared_ptr<IndiceTmdbPartilhado> ControladorCatalogo::indiceTmdbPartilhado(
     if (indice_) {
         return indice_;
     }
-    if (!carga_.idAparelho) {
+    if (!carga().idAparelho) {
         return nullptr;
     }
-    const QString idAparelho = *carga_.idAparelho;
+    const QString idAparelho = *carga().idAparelho;
     const std::shared_ptr<ClienteConta> conta = clienteConta_;
     QPointer<ControladorCatalogo> eu(this);
     OpcoesIndiceTmdb opcoes = opcoesIndice_;
@@ -1289,7 +1287,7 @@ void ControladorCatalogo::registarFichaNoIndice(const Titulo &titulo, qint64 tmd
         return;
     }
     const QString lista = fonteDoId(titulo.id);
-    if (!carga_.listasDoFornecedor.contains(lista)) {
+    if (!carga().listasDoFornecedor.contains(lista)) {
         return;
     }
     const auto indice = indiceTmdbPartilhado();
@@ -1307,11 +1305,11 @@ void ControladorCatalogo::registarFichaNoIndice(const Titulo &titulo, qint64 tmd
 QStringList ControladorCatalogo::fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes,
                                                             const GrupoSeries *series) const {
     QStringList r;
-    if (carga_.listasDoFornecedor.isEmpty()) {
+    if (carga().listasDoFornecedor.isEmpty()) {
         return r;
     }
     auto juntar = [this, &r](const QString &fonte) {
-        if (!r.contains(fonte) && carga_.listasDoFornecedor.contains(fonte)) {
+        if (!r.contains(fonte) && carga().listasDoFornecedor.contains(fonte)) {
             r.push_back(fonte);
         }
     };
@@ -1384,11 +1382,11 @@ QVariantMap ControladorCatalogo::dadosTitulo(const QString &id) {
 }
 
 QVariant ControladorCatalogo::progressoRestauroQml() const {
-    return carga_.progressoRestauro ? QVariant(*carga_.progressoRestauro) : QVariant();
+    return carga().progressoRestauro ? QVariant(*carga().progressoRestauro) : QVariant();
 }
 
 QVariant ControladorCatalogo::progressoArranqueQml() const {
-    return carga_.progressoArranque ? QVariant(*carga_.progressoArranque) : QVariant();
+    return carga().progressoArranque ? QVariant(*carga().progressoArranque) : QVariant();
 }
 
 } // namespace zuna

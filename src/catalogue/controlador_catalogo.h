@@ -230,8 +230,35 @@ public:
     // Completes when the newest load ends.
     std::shared_ptr<Conclusao> cargaAtual() const { return cargaAtual_; }
     void definirCargaAtual(std::shared_ptr<Conclusao> carga) { cargaAtual_ = std::move(carga); }
-    EstadoCarregamento &carga() { return carga_; }
-    const EstadoCarregamento &carga() const { return carga_; }
+    const DadosCarregamento &carga() const { return carga_.vista(); }
+    // The load state's steps (see EstadoCarregamento); the caller notifies.
+    void definirFase(std::optional<FaseCatalogo> fase) { carga_.definirFase(fase); }
+    void comecarCarga() { carga_.comecar(); }
+    void seguirFasesDaCarga() { carga_.seguirFases(); }
+    void terminarCarga() { carga_.terminar(); }
+    void mostrarHomeRapida(QHash<QString, JsonCatalogo> layouts) { carga_.instalarHomeRapida(std::move(layouts)); }
+    void mostrarARestaurar() { carga_.mostrarARestaurar(); }
+    void mostrarSnapshot(std::shared_ptr<const MetricasSincronizacao> m) { carga_.instalarSnapshot(std::move(m)); }
+    bool progredirRestauro(double v) { return carga_.progredirRestauro(v); }
+    void reterProgresso(std::shared_ptr<Conclusao> fim) { carga_.reterProgresso(std::move(fim)); }
+    bool libertarProgresso() { return carga_.libertarProgresso(); }
+    void definirChaveConta(std::optional<QString> chave) { carga_.definirChaveConta(std::move(chave)); }
+    void definirRelatorioCarga(std::shared_ptr<const MetricasSincronizacao> m) { carga_.definirRelatorio(std::move(m)); }
+    void definirInfoConta(std::optional<InfoContaPainel> info) { carga_.definirInfoConta(std::move(info)); }
+    void marcarLigado(const QDateTime &quando) { carga_.marcarLigado(quando); }
+    void marcarSemListas() { carga_.marcarSemListas(); }
+    void definirAcessoRecusado(bool recusado) { carga_.definirAcessoRecusado(recusado); }
+    void definirListasDaConta(const QString &idAparelho, QStringList doFornecedor) {
+        carga_.definirListasDaConta(idAparelho, std::move(doFornecedor));
+    }
+    void guardarLayoutHome(const QString &perfil, const JsonCatalogo &layout) { carga_.guardarLayoutHome(perfil, layout); }
+    bool marcarAssinaturaLayout(const QStringList &assinatura) { return carga_.marcarAssinaturaLayout(assinatura); }
+    void esquecerAssinaturaLayout(const QStringList &assinatura) { carga_.esquecerAssinaturaLayout(assinatura); }
+    void definirACarregar(bool sim) { carga_.definirACarregar(sim); }
+    void definirARestaurar(bool sim) { carga_.definirARestaurar(sim); }
+    void definirHomeRapidaVisivel(bool sim) { carga_.definirHomeRapidaVisivel(sim); }
+    void definirProgressoArranque(std::optional<double> v) { carga_.definirProgressoArranque(v); }
+    void definirProgressoRestauro(std::optional<double> v) { carga_.definirProgressoRestauro(v); }
     const FontesLigadas &fontes() const { return fontes_; }
     const MapaClientes &clientes() const { return fontes_.clientes(); }
     const MapaNomesFontes &nomesFontes() const { return fontes_.nomes(); }
@@ -250,12 +277,12 @@ public:
     const std::shared_ptr<ClienteTmdb> &clienteTmdb() const { return clienteTmdb_; }
     void definirClienteTmdb(std::shared_ptr<ClienteTmdb> cliente) { clienteTmdb_ = std::move(cliente); }
 
-    bool aCarregar() const { return carga_.aCarregar; }
-    bool aRestaurar() const { return carga_.aRestaurar; }
-    bool homeRapidaVisivel() const { return carga_.homeRapidaVisivel; }
-    bool semListasUtilizaveis() const { return carga_.semListasUtilizaveis; }
-    bool acessoRecusado() const { return carga_.acessoRecusado; }
-    std::optional<FaseCatalogo> fase() const { return carga_.fase; }
+    bool aCarregar() const { return carga().aCarregar; }
+    bool aRestaurar() const { return carga().aRestaurar; }
+    bool homeRapidaVisivel() const { return carga().homeRapidaVisivel; }
+    bool semListasUtilizaveis() const { return carga().semListasUtilizaveis; }
+    bool acessoRecusado() const { return carga().acessoRecusado; }
+    std::optional<FaseCatalogo> fase() const { return carga().fase; }
 
     void desligar(bool reporDemo = false);
     Q_INVOKABLE void voltarAoDemo() { desligar(true); }
@@ -483,7 +510,7 @@ public:
     bool catalogoLigado() const override { return ligado_; }
     QStringList idsFontesLigadas() const override { return fontes_.clientes().ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
-    bool catalogoACarregar() const override { return carga_.aCarregar; }
+    bool catalogoACarregar() const override { return carga().aCarregar; }
     bool notificacoesPausadas() const override { return pausasNotificacao_ > 0; }
     void aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) override;
 
@@ -494,7 +521,7 @@ public:
     ModeloCanais *modeloCanais() const { return modeloCanais_; }
     // The title standing for `id` as a map of its display fields; empty when unknown.
     Q_INVOKABLE QVariantMap dadosTitulo(const QString &id);
-    QString nomeFaseAtual() const { return carga_.fase ? nomeFase(*carga_.fase) : QString(); }
+    QString nomeFaseAtual() const { return carga().fase ? nomeFase(*carga().fase) : QString(); }
     QVariant progressoRestauroQml() const;
     QVariant progressoArranqueQml() const;
     QString fimDaAfinacaoQml() const { return afinacao_.fim() ? nomeValor(*afinacao_.fim()) : QString(); }

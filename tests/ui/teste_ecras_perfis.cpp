@@ -706,7 +706,7 @@ private Q_SLOTS:
         InfoContaPainel conta;
         conta.autorizada = true;
         conta.estado = QStringLiteral("<i>Suspensa</i>");
-        catalogo.carga().ultimaInfoConta = conta;
+        catalogo.definirInfoConta(conta);
         QVERIFY(!c.visivel()); // no catalogue published yet
         catalogo.aplicarCatalogo({}, {}, {});
         QVERIFY(c.visivel());

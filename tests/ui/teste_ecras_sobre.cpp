@@ -264,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(estado.valoresUltimaCarga().isEmpty());
 
         QSignalSpy mudou(&estado, &EstadoEcraInfoTecnica::mudou);
-        catalogo.carga().relatorioCarga = std::make_shared<const MetricasSincronizacao>(m);
+        catalogo.definirRelatorioCarga(std::make_shared<const MetricasSincronizacao>(m));
         catalogo.notificar();
         QVERIFY(mudou.count() > 0);
         QVERIFY(estado.temUltimaCarga());
