@@ -503,7 +503,12 @@ public:
     QCoro::Task<TituloPtr> completarComFichaPainel(TituloPtr titulo);
 
     // --- guide -------------------------------------------------------------------------
-    EstadoGuia &guia() { return *guia_; }
+    const EstadoGuia &guia() const { return *guia_; }
+    // The guide's steps asked from outside (see EstadoGuia).
+    QCoro::Task<> iniciarGuia(int horas) { return guia_->iniciarGuia(horas); }
+    QCoro::Task<bool> atualizarGuia() { return guia_->atualizarGuia(); }
+    void aplicarGuia(JanelaGuia janela) { guia_->aplicarGuia(std::move(janela)); }
+    void aplicarGuiaLida(JanelaGuia janela) { guia_->aplicarGuiaLida(std::move(janela)); }
     // A new refresh interval from the settings: the guide timer is armed again
     // by its own rule, but never sooner than 30 s from now.
     void mudarIntervaloGuia(int horas);

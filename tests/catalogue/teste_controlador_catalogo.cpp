@@ -328,7 +328,7 @@ private Q_SLOTS:
         g.seguinte = ProgramaGuia{QStringLiteral("Desporto"), agora + 30 * 60'000, agora + 90 * 60'000};
         g.programas = {*g.atual, *g.seguinte};
         janela.insert(QStringLiteral("epg.um"), g);
-        c.guia().aplicarGuia(janela);
+        c.aplicarGuia(janela);
         QVERIFY(c.guia().guiaPendente());
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("—"));
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         g.atual = ProgramaGuia{QStringLiteral("Jornal"), agora - 30 * 60'000, agora + 30 * 60'000};
         g.programas = {*g.atual};
         janela.insert(QStringLiteral("epg.um"), g);
-        c.guia().aplicarGuiaLida(janela);
+        c.aplicarGuiaLida(janela);
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("Jornal"));
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->next, QStringLiteral("—"));
         for (const QString &id : {QStringLiteral("c1:2"), QStringLiteral("c1:3")}) {
