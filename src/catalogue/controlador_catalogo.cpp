@@ -55,9 +55,7 @@ ListaCanais partilharCanais(std::vector<CanalPtr> canais) {
 ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *parent)
     : QObject(parent), opcoes_(std::move(opcoes)),
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), titulos_(partilhar(titulosDemo())),
-      canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
-      gravador_(gravarListagemFonte), cadeiaSnapshots_(Conclusao::jaConcluida()),
-      travaPatch_(Conclusao::jaConcluida()),
+      canais_(partilharCanais(canaisDemo())), gravacoes_(gravarListagemFonte), travaPatch_(Conclusao::jaConcluida()),
       cargaAtual_(Conclusao::jaConcluida()),
       revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
       afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }) {
@@ -373,25 +371,16 @@ void ControladorCatalogo::marcarFonteACarregar(const QString &idFonte, bool aCar
 
 void ControladorCatalogo::agendarGravacaoListagem(ListagemFontePtr listagem) {
     auto esta = std::make_shared<Conclusao>();
-    auto anterior = std::exchange(cadeiaGravacoes_, esta);
+    auto anterior = gravacoes_.juntarListagem(esta);
     iniciarTarefa(encadearGravacao(QPointer<ControladorCatalogo>(this), std::move(anterior), std::move(esta),
-                                   gravador_, std::move(listagem)));
-}
-
-bool ControladorCatalogo::estaGuardada(const ListagemFontePtr &listagem) const {
-    return std::any_of(guardadas_.cbegin(), guardadas_.cend(), [&listagem](const auto &g) {
-        return !g.owner_before(listagem) && !listagem.owner_before(g);
-    });
+                                   gravacoes_.gravador(), std::move(listagem)));
 }
 
 void ControladorCatalogo::listagemGuardada(const ListagemFontePtr &listagem) {
     if (!listagem) {
         return;
     }
-    std::erase_if(guardadas_, [](const auto &g) { return g.expired(); });
-    if (!estaGuardada(listagem)) {
-        guardadas_.push_back(listagem);
-    }
+    gravacoes_.marcarGuardada(listagem);
     listagens_.removeAll(listagem);
 }
 
@@ -410,7 +399,7 @@ QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo
                 controlador->listagemGuardada(listagem);
             }
             // The last save of the chain: the room of the listings let go goes back.
-            if (controlador && controlador->cadeiaGravacoes_ == esta) {
+            if (controlador && controlador->gravacoes_.ultimaListagem() == esta) {
                 listagem.reset();
                 auto devolucao = QtConcurrent::run(devolverMemoriaLivre);
                 co_await devolucao;
@@ -434,7 +423,7 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
             continue;
         }
         idsListagens_.push_back(l->idFonte());
-        if (!estaGuardada(l)) {
+        if (!gravacoes_.estaGuardada(l)) {
             listagens_.push_back(l);
         }
     }
@@ -450,7 +439,7 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
 
 QCoro::Task<ListagemFontePtr> ControladorCatalogo::lerListagemGuardada(QString idFonte) {
     const QPointer<ControladorCatalogo> eu(this);
-    auto cadeia = cadeiaGravacoes_;
+    auto cadeia = gravacoes_.ultimaListagem();
     auto esperaCadeia = Conclusao::aguardar(cadeia);
     co_await esperaCadeia;
     auto leitura = lerListagemFonte(idFonte);
@@ -484,7 +473,7 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     const CredenciaisFontes credenciais = credenciaisAtuais();
     // Saves run one after another, so an older catalogue never lands over a newer one.
     auto esta = std::make_shared<Conclusao>();
-    auto anterior = std::exchange(cadeiaSnapshots_, esta);
+    auto anterior = gravacoes_.juntarSnapshot(esta);
     // The next save may start however this one ends, a failure included.
     struct Libertar {
         std::shared_ptr<Conclusao> conclusao;
@@ -493,7 +482,7 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     QPointer<ControladorCatalogo> eu(this);
     // The listing saves already asked for go first: two saves building their
     // parts at once would hold both in memory and share the thread.
-    auto listagens = cadeiaGravacoes_;
+    auto listagens = gravacoes_.ultimaListagem();
     auto esperaAnterior = Conclusao::aguardar(anterior);
     co_await esperaAnterior;
     auto esperaListagens = Conclusao::aguardar(listagens);
@@ -563,13 +552,13 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerp
 }
 
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesSnapshot() {
-    auto cadeia = cadeiaSnapshots_;
+    auto cadeia = gravacoes_.ultimoSnapshot();
     auto esperaCadeia = Conclusao::aguardar(cadeia);
     co_await esperaCadeia;
 }
 
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
-    auto cadeia = cadeiaGravacoes_;
+    auto cadeia = gravacoes_.ultimaListagem();
     auto esperaCadeia = Conclusao::aguardar(cadeia);
     co_await esperaCadeia;
 }

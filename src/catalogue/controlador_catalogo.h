@@ -9,6 +9,7 @@
 
 #include "profiles/perfil.h"
 #include "profiles/progresso_visualizacao.h"
+#include "catalogue/cadeias_gravacao.h"
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
@@ -368,8 +369,8 @@ public:
     // is let go (a whole catalogue's listings are a good part of the memory the
     // program would keep), and read back from the cache when a patch needs it.
     // The saver completes with whether the listing is stored.
-    using GravadorListagem = std::function<QCoro::Task<bool>(ListagemFontePtr)>;
-    void definirGravadorListagens(GravadorListagem gravador) { gravador_ = std::move(gravador); }
+    using GravadorListagem = CadeiasGravacao::GravadorListagem;
+    void definirGravadorListagens(GravadorListagem gravador) { gravacoes_.definirGravador(std::move(gravador)); }
     void agendarGravacaoListagem(ListagemFontePtr listagem);
     void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
                           bool gravar = true);
@@ -551,7 +552,6 @@ private:
                                       std::vector<TituloPtr> agrupados, int revisao, TesteEmUso emUso);
     // The cache has `listagem`: it is no longer held.
     void listagemGuardada(const ListagemFontePtr &listagem);
-    bool estaGuardada(const ListagemFontePtr &listagem) const;
     static QCoro::Task<> encadearGravacao(QPointer<ControladorCatalogo> controlador,
                                           std::shared_ptr<Conclusao> anterior,
                                           std::shared_ptr<Conclusao> esta, GravadorListagem gravador,
@@ -611,11 +611,7 @@ private:
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
     QStringList idsListagens_;
     QList<ListagemFontePtr> listagens_;
-    // Listings known to be in the cache (stored by this controller or read from it).
-    std::vector<std::weak_ptr<const ListagemFonte>> guardadas_;
-    std::shared_ptr<Conclusao> cadeiaGravacoes_;
-    GravadorListagem gravador_;
-    std::shared_ptr<Conclusao> cadeiaSnapshots_;
+    CadeiasGravacao gravacoes_;
     // Completed when no patch runs; a patch puts its own pending one here.
     std::shared_ptr<Conclusao> travaPatch_;
     ParFingerprint fingerprints_;
