@@ -86,6 +86,11 @@ function(zuna_teste nome)
     if(ZUNA_PCH AND da_imagem)
         target_precompile_headers(${nome} REUSE_FROM zuna_pch_testes)
     endif()
+    # A test's moc output is nearly always included by its own source, which leaves
+    # the generated collection unit empty: loading the precompiled header there
+    # would be its whole cost.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${nome}_autogen/mocs_compilation.cpp"
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     zuna_fixar_gl_sanitizadores(${nome})
     set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     if(ARG_XVFB)

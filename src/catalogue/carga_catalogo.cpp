@@ -195,20 +195,13 @@ namespace {
 struct CargaSuperada {};
 
 void entrarNaFase(ControladorCatalogo &c, FaseCatalogo fase) {
-    c.carga().fase = fase;
+    c.definirFase(fase);
     c.notificar();
     qCInfo(zunaDiagnostico, "DiduZivo: catálogo: fase %s", qPrintable(nomeFase(fase)));
 }
 
 void terminar(ControladorCatalogo &c) {
-    auto &carga = c.carga();
-    carga.aCarregar = false;
-    carga.fase.reset();
-    carga.aRestaurar = false;
-    carga.homeRapidaVisivel = false;
-    if (!carga.progressoRetido && carga.progressoArranque) {
-        carga.progressoArranque = 1.0;
-    }
+    c.terminarCarga();
     c.notificar();
 }
 
@@ -299,18 +292,11 @@ QCoro::Task<> instalarHomeRapida(std::shared_ptr<ContextoCarga> ctx) {
     ControladorCatalogo &c = *ctx->catalogo;
     const auto total = static_cast<long long>(titulos->size());
     c.aplicarCatalogo(std::move(*titulos), {}, {});
-    auto &carga = c.carga();
-    carga.homeRapidaVisivel = true;
-    carga.progressoRetido = false;
-    carga.progressoArranque = 0.0;
-    carga.aRestaurar = true;
     ctx->entregarFontes();
-    carga.aCarregar = false;
-    carga.fase.reset();
-    if (!carga.ultimaInfoConta) {
-        carga.ultimaInfoConta = lerContaUltima(ctx->chaveConta, ctx->opcoes.armazem);
+    c.mostrarHomeRapida(lerLayoutsHome(ctx->chaveConta, ctx->opcoes.armazem));
+    if (!c.carga().ultimaInfoConta) {
+        c.definirInfoConta(lerContaUltima(ctx->chaveConta, ctx->opcoes.armazem));
     }
-    carga.layoutsHome = lerLayoutsHome(ctx->chaveConta, ctx->opcoes.armazem);
     ctx->verificar();
     c.notificar();
     qCInfo(zunaDiagnostico, "DiduZivo: Home rápida instalada: %lld títulos", total);
@@ -330,15 +316,9 @@ QCoro::Task<SnapshotPtr> lerSnapshotDaCarga(std::shared_ptr<ContextoCarga> ctx) 
         if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
             return;
         }
-        auto &carga = catalogo->carga();
-        if (v < carga.progressoRestauro.value_or(0.0) + 0.02 && v < 1.0) {
-            return;
+        if (catalogo->progredirRestauro(v)) {
+            catalogo->notificarProgresso();
         }
-        carga.progressoRestauro = v;
-        if (carga.progressoArranque) {
-            carga.progressoArranque = v * 0.7;
-        }
-        catalogo->notificarProgresso();
     };
     std::weak_ptr<ContextoCarga> fraco = ctx;
     leitura.aoLerCabecalho = [fraco] {
@@ -346,11 +326,8 @@ QCoro::Task<SnapshotPtr> lerSnapshotDaCarga(std::shared_ptr<ContextoCarga> ctx) 
         if (!c || !ControladorCatalogo::segueGeracao(c->catalogo, c->geracao)) {
             return;
         }
-        auto &carga = c->catalogo->carga();
-        carga.aRestaurar = true;
         c->entregarFontes();
-        carga.aCarregar = false;
-        carga.fase.reset();
+        c->catalogo->mostrarARestaurar();
         c->catalogo->notificar();
         if (c->opcoes.aoFicarVisivel) {
             c->opcoes.aoFicarVisivel();
@@ -383,9 +360,9 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx, Opc
     ctx->verificar();
     // A panel that answered ends an earlier refusal; failures of another kind say nothing of it.
     if (resumo.todasRecusaram) {
-        ctx->catalogo->carga().acessoRecusado = true;
+        ctx->catalogo->definirAcessoRecusado(true);
     } else if (!resumo.idsCarregados.isEmpty()) {
-        ctx->catalogo->carga().acessoRecusado = false;
+        ctx->catalogo->definirAcessoRecusado(false);
     }
 
     EstadoLigacao &ligacaoEstado = EstadoLigacao::de(*ctx->catalogo, ctx->opcoes.armazem);
@@ -405,14 +382,14 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx, Opc
         throw XtreamException::semLigacao(decisao.bloqueio.has_value(), resumo.todasRecusaram);
     }
 
-    ctx->catalogo->carga().ultimaInfoConta = resumo.primeiraInfo;
+    ctx->catalogo->definirInfoConta(resumo.primeiraInfo);
     if (resumo.primeiraInfo) {
         ArmazemPreferencias *armazem = ctx->opcoes.armazem ? ctx->opcoes.armazem : ArmazemPreferencias::global();
         if (armazem) {
             guardarContaUltima(*armazem, ctx->chaveConta, *resumo.primeiraInfo);
         }
     }
-    ctx->catalogo->carga().ligadoEm = ctx->agora();
+    ctx->catalogo->marcarLigado(ctx->agora());
     co_return resumo;
 }
 
@@ -542,7 +519,7 @@ QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx,
     m.dedupe = base.tempoAgrupamento;
     m.catalogoBase = base.tempoConversao;
     m.titulosAposDedupe = static_cast<int>(base.gruposFilmes + base.gruposSeries);
-    c.carga().relatorioCarga = ctx->metricas;
+    c.definirRelatorioCarga(ctx->metricas);
     c.notificar();
     qCInfo(zunaDiagnostico, "DiduZivo: catálogo carregado: %lld títulos, %lld canais", totalTitulos, totalCanais);
     co_return base;
@@ -694,8 +671,8 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
             std::rethrow_exception(std::current_exception());
         } catch (const XtreamException &e) {
             if (e.credenciaisRecusadas()) {
-                ctx->catalogo->carga().semListasUtilizaveis = true;
-                ctx->catalogo->carga().acessoRecusado = true;
+                ctx->catalogo->marcarSemListas();
+                ctx->catalogo->definirAcessoRecusado(true);
             }
         } catch (...) {
         }
@@ -729,10 +706,7 @@ QCoro::Task<> libertarProgressoNoFim(std::shared_ptr<ContextoCarga> ctx, QCoro::
                                      std::shared_ptr<Conclusao> fim) {
     co_await verificacao;
     if (ControladorCatalogo::segueGeracao(ctx->catalogo, ctx->geracao)) {
-        auto &carga = ctx->catalogo->carga();
-        carga.progressoRetido = false;
-        if (carga.progressoArranque) {
-            carga.progressoArranque = 1.0;
+        if (ctx->catalogo->libertarProgresso()) {
             ctx->catalogo->notificar();
         }
     }
@@ -740,7 +714,7 @@ QCoro::Task<> libertarProgressoNoFim(std::shared_ptr<ContextoCarga> ctx, QCoro::
 }
 
 QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
-    ctx->catalogo->carga().chaveConta = ctx->chaveConta;
+    ctx->catalogo->definirChaveConta(ctx->chaveConta);
 
     if (!ctx->catalogo->ligado() && !ctx->opcoes.ignorarCache) {
         auto homeRapida = instalarHomeRapida(ctx);
@@ -755,8 +729,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     const bool utilizavel = snapshot && !snapshot->titulos.empty();
     if (!utilizavel) {
         // Nothing cached stands in: the load screens follow the phases.
-        c.carga().aCarregar = true;
-        c.carga().aRestaurar = false;
+        c.seguirFasesDaCarga();
     }
 
     if (utilizavel) {
@@ -764,13 +737,9 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         c.aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
         c.definirFingerprintsCatalogo({snapshot->fingerprint, snapshot->fingerprintsPorFonte});
         ctx->entregarFontes();
-        auto &carga = c.carga();
-        carga.aCarregar = false;
-        carga.aRestaurar = false;
-        carga.fase.reset();
         ctx->metricas->titulosAposDedupe = static_cast<int>(snapshot->titulos.size());
         ctx->metricas->catalogoBase = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
-        carga.relatorioCarga = ctx->metricas;
+        c.mostrarSnapshot(ctx->metricas);
         c.notificar();
         qCInfo(zunaDiagnostico, "DiduZivo: catálogo instalado da cache: %lld títulos, %lld canais",
                static_cast<long long>(snapshot->titulos.size()), static_cast<long long>(snapshot->canais.size()));
@@ -778,13 +747,8 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         auto reidratacao = reidratarDaCarga(ctx);
         co_await reidratacao;
         // S3, S4: the sources are checked in the background.
-        if (carga.progressoArranque) {
-            carga.progressoArranque = 0.7;
-            carga.progressoArranque = 0.95;
-            carga.progressoRetido = true;
-        }
         auto fim = std::make_shared<Conclusao>();
-        carga.verificacaoPosArranque = fim;
+        c.reterProgresso(fim);
         if (ctx->opcoes.verificar || !snapshot->completo) {
             iniciarTarefa(libertarProgressoNoFim(ctx, verificarEmFundo(ctx, snapshot, ctx->cronometro), fim));
         } else {
@@ -865,7 +829,7 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
     });
     auto conclusao = std::make_shared<Conclusao>();
     catalogo->definirCargaAtual(conclusao);
-    catalogo->carga().aCarregar = true;
+    catalogo->comecarCarga();
     entrarNaFase(*catalogo, FaseCatalogo::aLigar);
     iniciarTarefa(carregarTendenciasGuardadas(catalogo));
 

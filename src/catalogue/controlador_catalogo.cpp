@@ -55,9 +55,7 @@ ListaCanais partilharCanais(std::vector<CanalPtr> canais) {
 ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *parent)
     : QObject(parent), opcoes_(std::move(opcoes)),
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), titulos_(partilhar(titulosDemo())),
-      canais_(partilharCanais(canaisDemo())), cadeiaGravacoes_(Conclusao::jaConcluida()),
-      gravador_(gravarListagemFonte), cadeiaSnapshots_(Conclusao::jaConcluida()),
-      travaPatch_(Conclusao::jaConcluida()),
+      canais_(partilharCanais(canaisDemo())), gravacoes_(gravarListagemFonte), travaPatch_(Conclusao::jaConcluida()),
       cargaAtual_(Conclusao::jaConcluida()),
       revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
       afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }) {
@@ -151,7 +149,7 @@ void ControladorCatalogo::moverIndiceTmdb(qsizetype posicao, const Titulo &antig
 
 void ControladorCatalogo::aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais,
                                                     const PessoasPorChave &pessoas) {
-    carga_.homeRapidaVisivel = false;
+    carga_.esconderHomeRapida();
     titulos_ = titulos ? std::move(titulos) : partilhar({});
     titulosProprios_.reset();
     titulosMudaramNoLugar_ = false;
@@ -231,10 +229,8 @@ void ControladorCatalogo::invalidarCachesCanais() {
 
 void ControladorCatalogo::desligar(bool repor) {
     interromperCarregamento();
-    carga_.semListasUtilizaveis = false;
-    carga_.acessoRecusado = false;
+    carga_.desligar();
     ligado_ = false;
-    carga_.ultimaInfoConta.reset();
     if (repor) {
         reporDemo();
     }
@@ -244,11 +240,11 @@ void ControladorCatalogo::desligar(bool repor) {
 
 void ControladorCatalogo::interromperCarregamento() {
     ++geracao_;
-    carga_.aRestaurar = false;
+    carga_.interromper();
     if (!afinacao_.interromper()) {
         return;
     }
-    carga_.fase.reset();
+    carga_.definirFase({});
     terminarAfinacao(FimDaAfinacao::interrompida);
 }
 
@@ -267,10 +263,10 @@ void ControladorCatalogo::reporDemo() {
 }
 
 std::optional<QString> ControladorCatalogo::textoFaseCatalogo(const AppLocalizations &textos) const {
-    if (!carga_.fase) {
+    if (!carga().fase) {
         return std::nullopt;
     }
-    switch (*carga_.fase) {
+    switch (*carga().fase) {
     case FaseCatalogo::aLigar: return textos.aLigar();
     case FaseCatalogo::aCarregarCanais: return textos.aCarregarCanais();
     case FaseCatalogo::aCarregarFilmesESeries: return textos.aCarregarFilmesESeries();
@@ -375,25 +371,16 @@ void ControladorCatalogo::marcarFonteACarregar(const QString &idFonte, bool aCar
 
 void ControladorCatalogo::agendarGravacaoListagem(ListagemFontePtr listagem) {
     auto esta = std::make_shared<Conclusao>();
-    auto anterior = std::exchange(cadeiaGravacoes_, esta);
+    auto anterior = gravacoes_.juntarListagem(esta);
     iniciarTarefa(encadearGravacao(QPointer<ControladorCatalogo>(this), std::move(anterior), std::move(esta),
-                                   gravador_, std::move(listagem)));
-}
-
-bool ControladorCatalogo::estaGuardada(const ListagemFontePtr &listagem) const {
-    return std::any_of(guardadas_.cbegin(), guardadas_.cend(), [&listagem](const auto &g) {
-        return !g.owner_before(listagem) && !listagem.owner_before(g);
-    });
+                                   gravacoes_.gravador(), std::move(listagem)));
 }
 
 void ControladorCatalogo::listagemGuardada(const ListagemFontePtr &listagem) {
     if (!listagem) {
         return;
     }
-    std::erase_if(guardadas_, [](const auto &g) { return g.expired(); });
-    if (!estaGuardada(listagem)) {
-        guardadas_.push_back(listagem);
-    }
+    gravacoes_.marcarGuardada(listagem);
     listagens_.removeAll(listagem);
 }
 
@@ -412,7 +399,7 @@ QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo
                 controlador->listagemGuardada(listagem);
             }
             // The last save of the chain: the room of the listings let go goes back.
-            if (controlador && controlador->cadeiaGravacoes_ == esta) {
+            if (controlador && controlador->gravacoes_.ultimaListagem() == esta) {
                 listagem.reset();
                 auto devolucao = QtConcurrent::run(devolverMemoriaLivre);
                 co_await devolucao;
@@ -436,7 +423,7 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
             continue;
         }
         idsListagens_.push_back(l->idFonte());
-        if (!estaGuardada(l)) {
+        if (!gravacoes_.estaGuardada(l)) {
             listagens_.push_back(l);
         }
     }
@@ -452,7 +439,7 @@ void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, co
 
 QCoro::Task<ListagemFontePtr> ControladorCatalogo::lerListagemGuardada(QString idFonte) {
     const QPointer<ControladorCatalogo> eu(this);
-    auto cadeia = cadeiaGravacoes_;
+    auto cadeia = gravacoes_.ultimaListagem();
     auto esperaCadeia = Conclusao::aguardar(cadeia);
     co_await esperaCadeia;
     auto leitura = lerListagemFonte(idFonte);
@@ -486,7 +473,7 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     const CredenciaisFontes credenciais = credenciaisAtuais();
     // Saves run one after another, so an older catalogue never lands over a newer one.
     auto esta = std::make_shared<Conclusao>();
-    auto anterior = std::exchange(cadeiaSnapshots_, esta);
+    auto anterior = gravacoes_.juntarSnapshot(esta);
     // The next save may start however this one ends, a failure included.
     struct Libertar {
         std::shared_ptr<Conclusao> conclusao;
@@ -495,7 +482,7 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     QPointer<ControladorCatalogo> eu(this);
     // The listing saves already asked for go first: two saves building their
     // parts at once would hold both in memory and share the thread.
-    auto listagens = cadeiaGravacoes_;
+    auto listagens = gravacoes_.ultimaListagem();
     auto esperaAnterior = Conclusao::aguardar(anterior);
     co_await esperaAnterior;
     auto esperaListagens = Conclusao::aguardar(listagens);
@@ -565,13 +552,13 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerp
 }
 
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesSnapshot() {
-    auto cadeia = cadeiaSnapshots_;
+    auto cadeia = gravacoes_.ultimoSnapshot();
     auto esperaCadeia = Conclusao::aguardar(cadeia);
     co_await esperaCadeia;
 }
 
 QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
-    auto cadeia = cadeiaGravacoes_;
+    auto cadeia = gravacoes_.ultimaListagem();
     auto esperaCadeia = Conclusao::aguardar(cadeia);
     co_await esperaCadeia;
 }
@@ -1263,10 +1250,10 @@ std::shared_ptr<IndiceTmdbPartilhado> ControladorCatalogo::indiceTmdbPartilhado(
     if (indice_) {
         return indice_;
     }
-    if (!carga_.idAparelho) {
+    if (!carga().idAparelho) {
         return nullptr;
     }
-    const QString idAparelho = *carga_.idAparelho;
+    const QString idAparelho = *carga().idAparelho;
     const std::shared_ptr<ClienteConta> conta = clienteConta_;
     QPointer<ControladorCatalogo> eu(this);
     OpcoesIndiceTmdb opcoes = opcoesIndice_;
@@ -1289,7 +1276,7 @@ void ControladorCatalogo::registarFichaNoIndice(const Titulo &titulo, qint64 tmd
         return;
     }
     const QString lista = fonteDoId(titulo.id);
-    if (!carga_.listasDoFornecedor.contains(lista)) {
+    if (!carga().listasDoFornecedor.contains(lista)) {
         return;
     }
     const auto indice = indiceTmdbPartilhado();
@@ -1307,11 +1294,11 @@ void ControladorCatalogo::registarFichaNoIndice(const Titulo &titulo, qint64 tmd
 QStringList ControladorCatalogo::fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes,
                                                             const GrupoSeries *series) const {
     QStringList r;
-    if (carga_.listasDoFornecedor.isEmpty()) {
+    if (carga().listasDoFornecedor.isEmpty()) {
         return r;
     }
     auto juntar = [this, &r](const QString &fonte) {
-        if (!r.contains(fonte) && carga_.listasDoFornecedor.contains(fonte)) {
+        if (!r.contains(fonte) && carga().listasDoFornecedor.contains(fonte)) {
             r.push_back(fonte);
         }
     };
@@ -1384,11 +1371,11 @@ QVariantMap ControladorCatalogo::dadosTitulo(const QString &id) {
 }
 
 QVariant ControladorCatalogo::progressoRestauroQml() const {
-    return carga_.progressoRestauro ? QVariant(*carga_.progressoRestauro) : QVariant();
+    return carga().progressoRestauro ? QVariant(*carga().progressoRestauro) : QVariant();
 }
 
 QVariant ControladorCatalogo::progressoArranqueQml() const {
-    return carga_.progressoArranque ? QVariant(*carga_.progressoArranque) : QVariant();
+    return carga().progressoArranque ? QVariant(*carga().progressoArranque) : QVariant();
 }
 
 } // namespace zuna

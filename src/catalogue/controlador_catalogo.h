@@ -9,6 +9,7 @@
 
 #include "profiles/perfil.h"
 #include "profiles/progresso_visualizacao.h"
+#include "catalogue/cadeias_gravacao.h"
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
@@ -230,8 +231,35 @@ public:
     // Completes when the newest load ends.
     std::shared_ptr<Conclusao> cargaAtual() const { return cargaAtual_; }
     void definirCargaAtual(std::shared_ptr<Conclusao> carga) { cargaAtual_ = std::move(carga); }
-    EstadoCarregamento &carga() { return carga_; }
-    const EstadoCarregamento &carga() const { return carga_; }
+    const DadosCarregamento &carga() const { return carga_.vista(); }
+    // The load state's steps (see EstadoCarregamento); the caller notifies.
+    void definirFase(std::optional<FaseCatalogo> fase) { carga_.definirFase(fase); }
+    void comecarCarga() { carga_.comecar(); }
+    void seguirFasesDaCarga() { carga_.seguirFases(); }
+    void terminarCarga() { carga_.terminar(); }
+    void mostrarHomeRapida(QHash<QString, JsonCatalogo> layouts) { carga_.instalarHomeRapida(std::move(layouts)); }
+    void mostrarARestaurar() { carga_.mostrarARestaurar(); }
+    void mostrarSnapshot(std::shared_ptr<const MetricasSincronizacao> m) { carga_.instalarSnapshot(std::move(m)); }
+    bool progredirRestauro(double v) { return carga_.progredirRestauro(v); }
+    void reterProgresso(std::shared_ptr<Conclusao> fim) { carga_.reterProgresso(std::move(fim)); }
+    bool libertarProgresso() { return carga_.libertarProgresso(); }
+    void definirChaveConta(std::optional<QString> chave) { carga_.definirChaveConta(std::move(chave)); }
+    void definirRelatorioCarga(std::shared_ptr<const MetricasSincronizacao> m) { carga_.definirRelatorio(std::move(m)); }
+    void definirInfoConta(std::optional<InfoContaPainel> info) { carga_.definirInfoConta(std::move(info)); }
+    void marcarLigado(const QDateTime &quando) { carga_.marcarLigado(quando); }
+    void marcarSemListas() { carga_.marcarSemListas(); }
+    void definirAcessoRecusado(bool recusado) { carga_.definirAcessoRecusado(recusado); }
+    void definirListasDaConta(const QString &idAparelho, QStringList doFornecedor) {
+        carga_.definirListasDaConta(idAparelho, std::move(doFornecedor));
+    }
+    void guardarLayoutHome(const QString &perfil, const JsonCatalogo &layout) { carga_.guardarLayoutHome(perfil, layout); }
+    bool marcarAssinaturaLayout(const QStringList &assinatura) { return carga_.marcarAssinaturaLayout(assinatura); }
+    void esquecerAssinaturaLayout(const QStringList &assinatura) { carga_.esquecerAssinaturaLayout(assinatura); }
+    void definirACarregar(bool sim) { carga_.definirACarregar(sim); }
+    void definirARestaurar(bool sim) { carga_.definirARestaurar(sim); }
+    void definirHomeRapidaVisivel(bool sim) { carga_.definirHomeRapidaVisivel(sim); }
+    void definirProgressoArranque(std::optional<double> v) { carga_.definirProgressoArranque(v); }
+    void definirProgressoRestauro(std::optional<double> v) { carga_.definirProgressoRestauro(v); }
     const FontesLigadas &fontes() const { return fontes_; }
     const MapaClientes &clientes() const { return fontes_.clientes(); }
     const MapaNomesFontes &nomesFontes() const { return fontes_.nomes(); }
@@ -250,12 +278,12 @@ public:
     const std::shared_ptr<ClienteTmdb> &clienteTmdb() const { return clienteTmdb_; }
     void definirClienteTmdb(std::shared_ptr<ClienteTmdb> cliente) { clienteTmdb_ = std::move(cliente); }
 
-    bool aCarregar() const { return carga_.aCarregar; }
-    bool aRestaurar() const { return carga_.aRestaurar; }
-    bool homeRapidaVisivel() const { return carga_.homeRapidaVisivel; }
-    bool semListasUtilizaveis() const { return carga_.semListasUtilizaveis; }
-    bool acessoRecusado() const { return carga_.acessoRecusado; }
-    std::optional<FaseCatalogo> fase() const { return carga_.fase; }
+    bool aCarregar() const { return carga().aCarregar; }
+    bool aRestaurar() const { return carga().aRestaurar; }
+    bool homeRapidaVisivel() const { return carga().homeRapidaVisivel; }
+    bool semListasUtilizaveis() const { return carga().semListasUtilizaveis; }
+    bool acessoRecusado() const { return carga().acessoRecusado; }
+    std::optional<FaseCatalogo> fase() const { return carga().fase; }
 
     void desligar(bool reporDemo = false);
     Q_INVOKABLE void voltarAoDemo() { desligar(true); }
@@ -341,8 +369,8 @@ public:
     // is let go (a whole catalogue's listings are a good part of the memory the
     // program would keep), and read back from the cache when a patch needs it.
     // The saver completes with whether the listing is stored.
-    using GravadorListagem = std::function<QCoro::Task<bool>(ListagemFontePtr)>;
-    void definirGravadorListagens(GravadorListagem gravador) { gravador_ = std::move(gravador); }
+    using GravadorListagem = CadeiasGravacao::GravadorListagem;
+    void definirGravadorListagens(GravadorListagem gravador) { gravacoes_.definirGravador(std::move(gravador)); }
     void agendarGravacaoListagem(ListagemFontePtr listagem);
     void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
                           bool gravar = true);
@@ -476,14 +504,19 @@ public:
     QCoro::Task<TituloPtr> completarComFichaPainel(TituloPtr titulo);
 
     // --- guide -------------------------------------------------------------------------
-    EstadoGuia &guia() { return *guia_; }
+    const EstadoGuia &guia() const { return *guia_; }
+    // The guide's steps asked from outside (see EstadoGuia).
+    QCoro::Task<> iniciarGuia(int horas) { return guia_->iniciarGuia(horas); }
+    QCoro::Task<bool> atualizarGuia() { return guia_->atualizarGuia(); }
+    void aplicarGuia(JanelaGuia janela) { guia_->aplicarGuia(std::move(janela)); }
+    void aplicarGuiaLida(JanelaGuia janela) { guia_->aplicarGuiaLida(std::move(janela)); }
     // A new refresh interval from the settings: the guide timer is armed again
     // by its own rule, but never sooner than 30 s from now.
     void mudarIntervaloGuia(int horas);
     bool catalogoLigado() const override { return ligado_; }
     QStringList idsFontesLigadas() const override { return fontes_.clientes().ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
-    bool catalogoACarregar() const override { return carga_.aCarregar; }
+    bool catalogoACarregar() const override { return carga().aCarregar; }
     bool notificacoesPausadas() const override { return pausasNotificacao_ > 0; }
     void aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) override;
 
@@ -494,7 +527,7 @@ public:
     ModeloCanais *modeloCanais() const { return modeloCanais_; }
     // The title standing for `id` as a map of its display fields; empty when unknown.
     Q_INVOKABLE QVariantMap dadosTitulo(const QString &id);
-    QString nomeFaseAtual() const { return carga_.fase ? nomeFase(*carga_.fase) : QString(); }
+    QString nomeFaseAtual() const { return carga().fase ? nomeFase(*carga().fase) : QString(); }
     QVariant progressoRestauroQml() const;
     QVariant progressoArranqueQml() const;
     QString fimDaAfinacaoQml() const { return afinacao_.fim() ? nomeValor(*afinacao_.fim()) : QString(); }
@@ -519,7 +552,6 @@ private:
                                       std::vector<TituloPtr> agrupados, int revisao, TesteEmUso emUso);
     // The cache has `listagem`: it is no longer held.
     void listagemGuardada(const ListagemFontePtr &listagem);
-    bool estaGuardada(const ListagemFontePtr &listagem) const;
     static QCoro::Task<> encadearGravacao(QPointer<ControladorCatalogo> controlador,
                                           std::shared_ptr<Conclusao> anterior,
                                           std::shared_ptr<Conclusao> esta, GravadorListagem gravador,
@@ -579,11 +611,7 @@ private:
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
     QStringList idsListagens_;
     QList<ListagemFontePtr> listagens_;
-    // Listings known to be in the cache (stored by this controller or read from it).
-    std::vector<std::weak_ptr<const ListagemFonte>> guardadas_;
-    std::shared_ptr<Conclusao> cadeiaGravacoes_;
-    GravadorListagem gravador_;
-    std::shared_ptr<Conclusao> cadeiaSnapshots_;
+    CadeiasGravacao gravacoes_;
     // Completed when no patch runs; a patch puts its own pending one here.
     std::shared_ptr<Conclusao> travaPatch_;
     ParFingerprint fingerprints_;

@@ -100,7 +100,7 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
                               patch.canais, {});
     // The catalogue now belongs to the current set of sources: later saves of
     // the snapshot go under that set's key.
-    carga_.chaveConta = conta;
+    carga_.definirChaveConta(conta);
     auto metricas = std::make_shared<MetricasSincronizacao>();
     metricas->titulosAposDedupe = static_cast<int>(titulos_->size());
     auto reagrupar =
@@ -323,7 +323,7 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
     if (!eu) {
         co_return true;
     }
-    carga_.relatorioCarga = p.metricas;
+    carga_.definirRelatorio(p.metricas);
     notificar();
     co_return true;
 }

@@ -96,20 +96,19 @@ QCoro::Task<ContaLida> lerConta(FonteComCliente fonte, EsperaAssincrona esperar)
 } // namespace
 
 void marcarContaSemListas(ControladorCatalogo &catalogo) {
-    catalogo.carga().semListasUtilizaveis = true;
+    catalogo.marcarSemListas();
     catalogo.notificar();
 }
 
 void definirListasDoFornecedor(ControladorCatalogo &catalogo, const QString &idAparelho,
                                const QList<FonteDaConta> &listas) {
-    catalogo.carga().idAparelho = idAparelho;
     QStringList ids;
     for (const FonteDaConta &l : listas) {
         if (l.doProvider) {
             ids.push_back(l.id);
         }
     }
-    catalogo.carga().listasDoFornecedor = ids;
+    catalogo.definirListasDaConta(idAparelho, ids);
     ListasDoFornecedor &fornecedor = EstadoLigacao::de(catalogo).listasDoFornecedor();
     fornecedor.definirIds(ids);
     if (fornecedor.temListas()) {
@@ -188,7 +187,7 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
             const auto com =
                 std::find_if(infos.cbegin(), infos.cend(), [&f](const auto &i) { return i.first == f.id; });
             if (com != infos.cend()) {
-                catalogo->carga().ultimaInfoConta = com->second;
+                catalogo->definirInfoConta(com->second);
                 const auto &chave = catalogo->carga().chaveConta;
                 if (chave && armazemDe(opcoes.armazem)) {
                     guardarContaUltima(*armazemDe(opcoes.armazem), *chave, com->second);
@@ -197,12 +196,12 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
             }
         }
         if (todasRecusaram && !decisao.bloqueio) {
-            catalogo->carga().semListasUtilizaveis = true;
+            catalogo->marcarSemListas();
         }
         if (todasRecusaram) {
-            catalogo->carga().acessoRecusado = true;
+            catalogo->definirAcessoRecusado(true);
         } else if (!infos.isEmpty()) {
-            catalogo->carga().acessoRecusado = false;
+            catalogo->definirAcessoRecusado(false);
         }
         catalogo->notificar();
         qCInfo(zunaDiagnostico,

@@ -266,7 +266,7 @@ QCoro::Task<bool> decidirArranque(QPointer<ControladorCatalogo> catalogo, QList<
         catalogo->definirFontes(clientes, nomes);
         // The catalogue on screen now belongs to the new set, also when only
         // hidden sources came or went and nothing is patched.
-        catalogo->carga().chaveConta = juntarOrdenadoComMais(clientes.ids());
+        catalogo->definirChaveConta(juntarOrdenadoComMais(clientes.ids()));
         // Sources that left; a hidden one has nothing in the catalogue to take out.
         for (const QString &sai : std::as_const(saem)) {
             if (!visiveis.contains(sai)) {

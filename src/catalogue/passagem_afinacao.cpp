@@ -538,7 +538,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             // 14: progress, published at most every few seconds.
             feitos += static_cast<int>(fatia.size());
             catalogo->definirProgressoAfinacao(true, feitos, total);
-            catalogo->carga().fase = FaseCatalogo::aAfinar;
+            catalogo->definirFase(FaseCatalogo::aAfinar);
             if (relogio.agoraMs() - ultimaPublicacao >= o.intervaloProgresso.count()) {
                 catalogo->juntarPessoas(corrida->pessoas);
                 catalogo->notificarSeAtivo();
@@ -557,13 +557,13 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         if (!segue()) {
             co_return;
         }
-        catalogo->carga().fase.reset();
+        catalogo->definirFase({});
         catalogo->definirProgressoAfinacao(false, feitos, total);
         if (const std::shared_ptr<IndiceTmdbPartilhado> indice = catalogo->indiceTmdbPartilhado()) {
             indice->sincronizar(true);
         }
         catalogo->limparPorAfinar();
-        catalogo->carga().relatorioCarga = e.metricas;
+        catalogo->definirRelatorioCarga(e.metricas);
         catalogo->terminarAfinacao(FimDaAfinacao::afinado);
         qCInfo(zunaDiagnostico, "%s", qUtf8Printable(e.metricas->relatorio()));
 

@@ -920,7 +920,7 @@ private Q_SLOTS:
         estado->iniciar();
         ControladorCatalogo *catalogo = estado->catalogo();
         zuna::teste::carregarPainelTeste(catalogo, *e.preferencias, e.definicoes, painel.base());
-        QVERIFY(aguardar(catalogo->guia().atualizarGuia()));
+        QVERIFY(aguardar(catalogo->atualizarGuia()));
         aguardar(estado->aparelho()->preparar());
         auto bd = aguardar(abrirBaseDados());
         QVERIFY(esperarQue([&] { return linhas(bd, "snapshots") > 0 && linhas(bd, "listagens") > 0; }, 20000));

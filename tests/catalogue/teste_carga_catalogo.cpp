@@ -116,7 +116,7 @@ private Q_SLOTS:
         AmbienteTeste ambiente;
         PainelFalso a(QStringLiteral("A"));
         ControladorCatalogo catalogo;
-        catalogo.carga().progressoArranque = 0.0;
+        catalogo.definirProgressoArranque(0.0);
         Observador obs(catalogo);
         aguardar(carregarCatalogo(&catalogo, fontesComClientes({fontePainel("a", a)}, opcoesRapidas()),
                                   nullptr, opcoesCarga(ambiente)),
@@ -220,7 +220,7 @@ private Q_SLOTS:
         a.recusarCredenciais();
         b.recusarCredenciais();
         ControladorCatalogo catalogo;
-        catalogo.carga().chaveConta = QStringLiteral("a+b");
+        catalogo.definirChaveConta(QStringLiteral("a+b"));
         const auto fontes = fontesComClientes({fontePainel("a", a), fontePainel("b", b)}, opcoesRapidas());
         OpcoesReautenticacao o;
         o.esperar = semEspera;

@@ -43,23 +43,23 @@ CanalPtr canal(const QString &id, std::optional<QString> epg = std::nullopt) {
 QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr<Conclusao>> esperas,
                           QString marca) {
     const int g = c->novaGeracao();
-    c->carga().aCarregar = true;
-    c->carga().fase = FaseCatalogo::aLigar;
+    c->definirACarregar(true);
+    c->definirFase(FaseCatalogo::aLigar);
     c->notificar();
     auto espera1 = Conclusao::aguardar(esperas[0]);
     co_await espera1;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
-    c->carga().fase = FaseCatalogo::aCarregarCanais;
-    c->carga().chaveConta = marca;
+    c->definirFase(FaseCatalogo::aCarregarCanais);
+    c->definirChaveConta(marca);
     c->notificar();
     auto espera2 = Conclusao::aguardar(esperas[1]);
     co_await espera2;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
-    c->carga().fase = FaseCatalogo::aCarregarFilmesESeries;
+    c->definirFase(FaseCatalogo::aCarregarFilmesESeries);
     c->aplicarCatalogo({filme(marca + QStringLiteral("-titulo"))}, {canal(marca + QStringLiteral("-canal"))},
                        {});
     c->notificar();
@@ -68,8 +68,8 @@ QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
-    c->carga().aCarregar = false;
-    c->carga().fase.reset();
+    c->definirACarregar(false);
+    c->definirFase({});
     c->notificar();
 }
 
@@ -120,8 +120,8 @@ private Q_SLOTS:
         QCOMPARE(c.revisao(), 1);
         QCOMPARE(c.pessoasPorChave().size(), 1);
         QVERIFY(c.tituloPorId(QStringLiteral("t1")) == nullptr);
-        c.carga().semListasUtilizaveis = true;
-        c.carga().acessoRecusado = true;
+        c.marcarSemListas();
+        c.definirAcessoRecusado(true);
         const int g = c.geracao();
         c.desligar(true);
         QCOMPARE(c.geracao(), g + 1);
@@ -183,7 +183,7 @@ private Q_SLOTS:
     void interromperSemAfinacaoNaoNotifica() {
         ControladorCatalogo c;
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
-        c.carga().aRestaurar = true;
+        c.definirARestaurar(true);
         c.interromperCarregamento();
         QCOMPARE(c.geracao(), 1);
         QVERIFY(!c.aRestaurar());
@@ -197,7 +197,7 @@ private Q_SLOTS:
         ControladorCatalogo c(o);
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
         c.definirProgressoAfinacao(true, 3, 10);
-        c.carga().fase = FaseCatalogo::aAfinar;
+        c.definirFase(FaseCatalogo::aAfinar);
         c.interromperCarregamento();
         QVERIFY(!c.afinacaoEmCurso());
         QVERIFY(!c.fase());
@@ -213,9 +213,9 @@ private Q_SLOTS:
         QVERIFY(textos);
         ControladorCatalogo c;
         QVERIFY(!c.textoFaseCatalogo(*textos));
-        c.carga().fase = FaseCatalogo::aLigar;
+        c.definirFase(FaseCatalogo::aLigar);
         QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("A ligar…"));
-        c.carga().fase = FaseCatalogo::aAfinar;
+        c.definirFase(FaseCatalogo::aAfinar);
         c.definirProgressoAfinacao(true, 0, 0);
         QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("a afinar catálogo… 0/0 (0%)"));
         c.definirProgressoAfinacao(true, 2, 3);
@@ -328,7 +328,7 @@ private Q_SLOTS:
         g.seguinte = ProgramaGuia{QStringLiteral("Desporto"), agora + 30 * 60'000, agora + 90 * 60'000};
         g.programas = {*g.atual, *g.seguinte};
         janela.insert(QStringLiteral("epg.um"), g);
-        c.guia().aplicarGuia(janela);
+        c.aplicarGuia(janela);
         QVERIFY(c.guia().guiaPendente());
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("—"));
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         g.atual = ProgramaGuia{QStringLiteral("Jornal"), agora - 30 * 60'000, agora + 30 * 60'000};
         g.programas = {*g.atual};
         janela.insert(QStringLiteral("epg.um"), g);
-        c.guia().aplicarGuiaLida(janela);
+        c.aplicarGuiaLida(janela);
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("Jornal"));
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->next, QStringLiteral("—"));
         for (const QString &id : {QStringLiteral("c1:2"), QStringLiteral("c1:3")}) {

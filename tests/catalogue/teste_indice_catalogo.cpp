@@ -108,7 +108,7 @@ private Q_SLOTS:
                             Json::parse(R"({"v":1,"seq":9,"linhas":[["m","matrix",603,2,1,20000],["m","z",null,1,1,99999]]})"));
         ControladorCatalogo c;
         c.definirClienteConta(std::make_shared<ClienteConta>(OpcoesClienteConta{falso.endereco()}));
-        c.carga().chaveConta = "L1+propria";
+        c.definirChaveConta("L1+propria");
         prepararFornecedor(c, {"L1"});
         aguardar(proximaVolta());
         c.definirIdsPorAfinar({"xmL1:1", "xmL1:2", "xmL1:4"});

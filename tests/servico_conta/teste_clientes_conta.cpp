@@ -33,13 +33,13 @@
 #include "sources/conta/repositorio_fontes.h"
 #include "sync/sessao_conta.h"
 #include "sync/sincronizacao_nuvem.h"
-#include "utilitarios_teste.h"
 #include "ui/conta/estado_ecra_aparelhos.h"
 #include "ui/conta/estado_ecra_conta.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/onboarding/estado_ecra_ligar.h"
+#include "utilitarios_teste.h"
 
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -495,7 +495,8 @@ private Q_SLOTS:
             co_return;
         });
         auto pagina = paginaDaConta(conta, sala.aparelho.servico.get(), mensagens.get());
-        pagina->definirEscopo(new EscopoApp({.aparelho = sala.aparelho.servico.get(), .sessao = &sessao}, pagina.get()));
+        pagina->definirEscopo(
+            new EscopoApp({.aparelho = sala.aparelho.servico.get(), .sessao = &sessao}, pagina.get()));
         pagina->iniciar();
         QVERIFY(pagina->temConta());
         RespostaSim sim;

@@ -564,10 +564,10 @@ private Q_SLOTS:
         QCOMPARE(b.anfitriao.ids(QStringLiteral("publicar")), QStringList{"f1"});
 
         // Refused access clears the shelf like the switch.
-        b.catalogo.carga().acessoRecusado = true;
+        b.catalogo.definirAcessoRecusado(true);
         b.passagem();
         QCOMPARE(b.anfitriao.metodos(), QStringList{"limpar"});
-        b.catalogo.carga().acessoRecusado = false;
+        b.catalogo.definirAcessoRecusado(false);
 
         // Another profile: nothing until its progress is in, then the shelf is its own.
         b.passagem();
@@ -589,12 +589,12 @@ private Q_SLOTS:
         Banca b;
         b.iniciar();
         b.definirProgresso({{QStringLiteral("f1"), 0.5, kBase}});
-        b.catalogo.carga().aRestaurar = true;
+        b.catalogo.definirARestaurar(true);
         b.passagem();
-        b.catalogo.carga().aRestaurar = false;
-        b.catalogo.carga().homeRapidaVisivel = true;
+        b.catalogo.definirARestaurar(false);
+        b.catalogo.definirHomeRapidaVisivel(true);
         b.passagem();
-        b.catalogo.carga().homeRapidaVisivel = false;
+        b.catalogo.definirHomeRapidaVisivel(false);
         b.catalogo.desligar();
         b.passagem();
         QCOMPARE(b.anfitriao.metodos(), QStringList{});

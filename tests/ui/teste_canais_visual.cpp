@@ -98,7 +98,7 @@ class TesteCanaisVisual : public QObject {
         xml += programa("dt", agora - h / 2, agora + h, "Liga em Direto");
         xml += programa("dt", agora + h, agora + 2 * h, "Resumo da Jornada");
         xml += "</tv>\n";
-        estado->catalogo()->guia().aplicarGuiaLida(janelaGuia(lerXmltv(QString::fromUtf8(xml), agora, 48, 100), agora));
+        estado->catalogo()->aplicarGuiaLida(janelaGuia(lerXmltv(QString::fromUtf8(xml), agora, 48, 100), agora));
         estado->catalogo()->notificar();
         teste::abrirSobreInicio(*estado, QStringLiteral("/player/canal/c1"));
         return estado;

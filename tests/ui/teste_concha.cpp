@@ -234,9 +234,9 @@ private Q_SLOTS:
             c.catalogo.aplicarCatalogo({}, {}, {});
         }
         QSignalSpy foco(&c.estado, &EstadoConchaPrincipal::pedirFocoBarra);
-        c.catalogo.carga().aRestaurar = aRestaurar;
-        c.catalogo.carga().aCarregar = aCarregar;
-        c.catalogo.carga().homeRapidaVisivel = homeRapida;
+        c.catalogo.definirARestaurar(aRestaurar);
+        c.catalogo.definirACarregar(aCarregar);
+        c.catalogo.definirHomeRapidaVisivel(homeRapida);
         c.catalogo.notificar();
         QCOMPARE(c.estado.conteudoVisivel(), visivel);
         // Hiding the content hands the focus to the bar once the next frame is drawn.

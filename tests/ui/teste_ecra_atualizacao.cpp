@@ -96,8 +96,9 @@ class TesteEcraAtualizacao : public QObject {
         e.roteador->empurrar(QStringLiteral("/atualizar"));
         e.mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), {}}));
         e.atualizador = criarAtualizador(canal);
-        e.escopo = std::make_unique<EscopoApp>(ServicosApp{
-            .roteador = e.roteador.get(), .atualizacoes = e.verificador.get(), .atualizador = e.atualizador.get()});
+        e.escopo = std::make_unique<EscopoApp>(ServicosApp{.roteador = e.roteador.get(),
+                                                           .atualizacoes = e.verificador.get(),
+                                                           .atualizador = e.atualizador.get()});
         e.estado = std::make_unique<EstadoEcraAtualizacao>();
         e.estado->definirEscopo(e.escopo.get());
         e.estado->definirMensagens(e.mensagens.get());

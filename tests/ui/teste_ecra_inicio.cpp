@@ -81,7 +81,7 @@ struct Pagina {
             if (perfilAtual) {
                 p.catalogo.definirPerfilAtual(std::move(perfilAtual));
             }
-            p.catalogo.carga().chaveConta = QStringLiteral("f1");
+            p.catalogo.definirChaveConta(QStringLiteral("f1"));
             p.catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         });
     }
@@ -403,8 +403,8 @@ private Q_SLOTS:
 
         // Not written while only the fast home is in.
         Pagina q;
-        q.catalogo.carga().homeRapidaVisivel = true;
-        q.catalogo.carga().layoutsHome.insert(q.perfis.perfilAtualId(), JsonCatalogo::parse(
+        q.catalogo.definirHomeRapidaVisivel(true);
+        q.catalogo.guardarLayoutHome(q.perfis.perfilAtualId(), JsonCatalogo::parse(
             R"({"destaques":[{"id":"t3","motivo":"listaEspera"}],"filas":[{"secao":"sagas","ids":["t5","t6"]}]})"));
         q.catalogo.notificar();
         QCOMPARE(q.seccoes(), (QStringList{"sagas"}));
@@ -422,8 +422,8 @@ private Q_SLOTS:
                                  criarTitulo({.id = "livre2", .cert = QStringLiteral("PG")})};
         std::optional<Perfil> perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
         Pagina p(v, [&perfil] { return perfil; });
-        p.catalogo.carga().homeRapidaVisivel = true;
-        p.catalogo.carga().layoutsHome.insert(
+        p.catalogo.definirHomeRapidaVisivel(true);
+        p.catalogo.guardarLayoutHome(
             p.perfis.perfilAtualId(),
             JsonCatalogo::parse(R"({"destaques":[{"id":"adulto","motivo":null},{"id":"livre","motivo":null}],)"
                                 R"("filas":[{"secao":"sagas","ids":["adulto","livre2"]},)"
@@ -463,7 +463,7 @@ private Q_SLOTS:
             v.push_back(t);
         }
         Pagina p([&v](Pagina &p) {
-            p.catalogo.carga().chaveConta = QStringLiteral("f1");
+            p.catalogo.definirChaveConta(QStringLiteral("f1"));
             p.catalogo.aplicarCatalogo(v, {}, {});
             // One row only: the favourites.
             for (const QString &id : p.definicoes.seccoesHomeAtivas()) {
@@ -475,7 +475,7 @@ private Q_SLOTS:
             p.progresso.registarENotificar(QStringLiteral("r3"), std::chrono::minutes(90), 0.5);
             p.progresso.marcarVisto(QStringLiteral("r4"));
             // Another profile's layout, as the catalogue holds it from the last start.
-            p.catalogo.carga().layoutsHome.insert(
+            p.catalogo.guardarLayoutHome(
                 QStringLiteral("p2"),
                 JsonCatalogo::parse(R"({"destaques":[{"id":"r5","motivo":null},{"id":7}],)"
                                     R"("filas":[{"secao":"favoritos","ids":["r6","xma:7"]}]})"));

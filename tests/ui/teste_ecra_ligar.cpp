@@ -450,12 +450,12 @@ private Q_SLOTS:
         // A load that stays in each phase until the test moves it on.
         o.carregar = [seguir](QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente>, QPointer<Definicoes>,
                               OpcoesCargaCatalogo) -> QCoro::Task<> {
-            catalogo->carga().aCarregar = true;
-            catalogo->carga().fase = FaseCatalogo::aLigar;
+            catalogo->definirACarregar(true);
+            catalogo->definirFase(FaseCatalogo::aLigar);
             catalogo->notificar();
             co_await Desfecho::aguardar(seguir);
-            catalogo->carga().aCarregar = false;
-            catalogo->carga().fase.reset();
+            catalogo->definirACarregar(false);
+            catalogo->definirFase({});
             catalogo->notificar();
         };
         auto &ecra = c.abrir(o);
@@ -464,13 +464,13 @@ private Q_SLOTS:
         QTRY_VERIFY(c.catalogo.aCarregar());
         QCOMPARE(ecra.vista(), EstadoEcraLigar::Logotipo);
         // The channels phase: the loading panel, with the megabytes from 1 MiB on (1.9 MiB reads 1).
-        c.catalogo.carga().fase = FaseCatalogo::aCarregarCanais;
+        c.catalogo.definirFase(FaseCatalogo::aCarregarCanais);
         c.catalogo.notificar();
         QCOMPARE(ecra.vista(), EstadoEcraLigar::Carregamento);
         QCOMPARE(ecra.textoCarregamento(), c.l().aCarregarCanais());
         registarAtividade(1'992'294);
         QTRY_COMPARE(ecra.textoCarregamento(), c.l().aCarregarCanaisMb(1));
-        c.catalogo.carga().fase = FaseCatalogo::aCarregarFilmesESeries;
+        c.catalogo.definirFase(FaseCatalogo::aCarregarFilmesESeries);
         c.catalogo.notificar();
         QCOMPARE(ecra.textoCarregamento(), c.l().aCarregarFilmesESeries());
         seguir->concluir();

@@ -201,7 +201,7 @@ void carregarGuia(ControladorCatalogo &catalogo, const QByteArray &xml, qint64 a
     QTRY_VERIFY(resposta->isFinished());
     QCOMPARE(resposta->error(), QNetworkReply::NoError);
     const MapaGuia guia = lerXmltv(QString::fromUtf8(resposta->readAll()), agoraMs, 48, 100);
-    catalogo.guia().aplicarGuiaLida(janelaGuia(guia, agoraMs));
+    catalogo.aplicarGuiaLida(janelaGuia(guia, agoraMs));
 }
 
 } // namespace

@@ -4,25 +4,26 @@
 // profile's keys cleaned up by the root state); the avatar dialog's tabs and
 // keys; the settings page's tiles and reset; how avatars are drawn; the keys of
 // the settings form components; and the avatar files themselves.
-#include "profiles/avatares.h"
 #include "account/cliente_conta.h"
 #include "account/identidade_aparelho.h"
+#include "account/servico_aparelho.h"
+#include "aguardar.h"
+#include "ambiente_teste.h"
+#include "app/estado_app_raiz.h"
+#include "arranque_teste.h"
+#include "catalogue/controlador_catalogo.h"
+#include "core/definicoes.h"
+#include "l10n/idioma.h"
+#include "l10n/localizacoes_qml.h"
+#include "perfis_teste.h"
+#include "profiles/avatares.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/lista_perfis.h"
 #include "profiles/progresso_visualizacao.h"
-#include "account/servico_aparelho.h"
-#include "sync/sincronizacao_nuvem.h"
-#include "aguardar.h"
-#include "ambiente_teste.h"
-#include "core/definicoes.h"
-#include "servico_conta_falso.h"
-#include "app/estado_app_raiz.h"
-#include "arranque_teste.h"
 #include "raiz_teste.h"
-#include "perfis_teste.h"
-#include "catalogue/controlador_catalogo.h"
-#include "l10n/idioma.h"
-#include "l10n/localizacoes_qml.h"
+#include "servico_conta_falso.h"
+#include "sync/sincronizacao_nuvem.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/conta_seletor_aparelho.h"
@@ -33,7 +34,6 @@
 #include "ui/perfis/estado_ecra_perfis.h"
 #include "ui/perfis/estado_seccao_perfis.h"
 #include "ui/perfis/perfil_qml.h"
-#include "ui/kit/modais.h"
 #include "ui/settings/regras_formulario.h"
 #include "ui/settings/seccoes_definicoes.h"
 
@@ -707,7 +707,7 @@ private Q_SLOTS:
         InfoContaPainel conta;
         conta.autorizada = true;
         conta.estado = QStringLiteral("<i>Suspensa</i>");
-        catalogo.carga().ultimaInfoConta = conta;
+        catalogo.definirInfoConta(conta);
         QVERIFY(!c.visivel()); // no catalogue published yet
         catalogo.aplicarCatalogo({}, {}, {});
         QVERIFY(c.visivel());

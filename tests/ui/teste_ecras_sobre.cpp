@@ -5,22 +5,22 @@
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/indice_no_catalogo.h"
+#include "catalogue/metricas_sincronizacao.h"
 #include "catalogue/tmdb_guardado.h"
 #include "cliente_fonte_teste.h"
-#include "catalogue/metricas_sincronizacao.h"
 #include "core/aparelho.h"
 #include "core/base_dados.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "player/services/armazem_metricas_player.h"
+#include "ui/kit/avisos_app.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/escopo_app.h"
+#include "ui/settings/seccoes_definicoes.h"
 #include "ui/sobre/estado_ecra_info_tecnica.h"
 #include "ui/sobre/estado_ecra_privacidade.h"
 #include "ui/sobre/textos_privacidade.h"
-#include "ui/settings/seccoes_definicoes.h"
-#include "ui/kit/avisos_app.h"
-#include "ui/kit/modais.h"
 
 #include <QDir>
 #include <QPointer>
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(estado.valoresUltimaCarga().isEmpty());
 
         QSignalSpy mudou(&estado, &EstadoEcraInfoTecnica::mudou);
-        catalogo.carga().relatorioCarga = std::make_shared<const MetricasSincronizacao>(m);
+        catalogo.definirRelatorioCarga(std::make_shared<const MetricasSincronizacao>(m));
         catalogo.notificar();
         QVERIFY(mudou.count() > 0);
         QVERIFY(estado.temUltimaCarga());

@@ -21,10 +21,10 @@
 #include "l10n/localizacoes_qml.h"
 #include "nettest/historico_diagnostico.h"
 #include "nettest/teste_rede.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/nettest/estado_ecra_teste_fornecedor.h"
 #include "ui/nettest/estado_ecra_teste_rede.h"
 #include "ui/nettest/grafico_debito.h"
-#include "ui/navegacao/escopo_app.h"
 #include "ui/settings/menu_definicoes.h"
 
 #include <QImage>

@@ -188,8 +188,8 @@ private Q_SLOTS:
         const QString perfil = arranque.e.perfis->perfisOrdenados().front().id;
         arranque.e.perfis->escolher(perfil);
         const QString destaque = catalogo->titulosCatalogo()->front()->id;
-        catalogo->carga().homeRapidaVisivel = true;
-        catalogo->carga().layoutsHome.insert(
+        catalogo->definirHomeRapidaVisivel(true);
+        catalogo->guardarLayoutHome(
             perfil, JsonCatalogo{{"destaques", JsonCatalogo::array({JsonCatalogo{{"id", destaque.toStdString()},
                                                                                  {"motivo", nullptr}}})},
                                  {"filas", JsonCatalogo::array()}});

@@ -67,7 +67,7 @@ struct Cena {
     // The catalogue of the user's sources, finished, with these titles.
     void catalogoPronto(std::vector<TituloPtr> titulos) {
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
-        catalogo.carga().aCarregar = false;
+        catalogo.definirACarregar(false);
         catalogo.notificar();
     }
     void correrAgendados() {
@@ -205,7 +205,7 @@ private Q_SLOTS:
     void esperaPeloCatalogo() {
         Cena c;
         c.roteador.ir(QStringLiteral("/home"));
-        c.catalogo.carga().aCarregar = true;
+        c.catalogo.definirACarregar(true);
         c.catalogo.notificar();
         c.gestor->receber(ligacao("titulo", "novo7", "p1"));
         QVERIFY(c.gestor->pendente());

@@ -106,7 +106,8 @@ struct Cena {
     // A page's view model over this scene.
     template <typename E> E *pagina() {
         auto *e = new E(&dono);
-        e->definirEscopo(new EscopoApp({.catalogo = catalogo, .definicoes = definicoes, .aparelho = aparelho}, e));
+        e->definirEscopo(
+            new EscopoApp({.catalogo = catalogo, .definicoes = definicoes, .aparelho = aparelho}, e));
         e->definirMensagens(mensagens);
         e->definirRelogio(&relogio);
         e->definirOpcoesCarga(opcoes());

@@ -118,7 +118,7 @@ private Q_SLOTS:
         conta.teste = true;
         conta.maxLigacoes = 2;
         conta.ligacoesAtivas = 1;
-        estado->catalogo()->carga().ultimaInfoConta = conta;
+        estado->catalogo()->definirInfoConta(conta);
         estado->catalogo()->aplicarCatalogo({}, {}, {});
         r->ir(QStringLiteral("/perfis"));
 
@@ -303,7 +303,7 @@ private Q_SLOTS:
         conta.expiraEm = QDateTime::currentDateTime().addDays(5);
         conta.maxLigacoes = 2;
         conta.ligacoesAtivas = 1;
-        e.estado->catalogo()->carga().ultimaInfoConta = conta;
+        e.estado->catalogo()->definirInfoConta(conta);
         e.estado->catalogo()->notificar();
         QTRY_VERIFY(cartao->isVisible());
         e.palco.esperarFrame();

@@ -29,19 +29,19 @@ private Q_SLOTS:
         VistaCarregamentoCatalogo vista;
         vista.definirCatalogo(&c);
         // First load without caches: the bar runs without end.
-        c.carga().aCarregar = true;
+        c.definirACarregar(true);
         c.notificar();
         QVERIFY(!vista.progresso().isValid());
         // Restoring: the bar follows the snapshot read, told without waking the catalogue's listeners.
-        c.carga().aRestaurar = true;
-        c.carga().progressoRestauro = 0.42;
+        c.definirARestaurar(true);
+        c.definirProgressoRestauro(0.42);
         QSignalSpy catalogoMudou(&c, &ControladorCatalogo::mudou);
         QSignalSpy vistaMudou(&vista, &ObservadorCatalogo::mudou);
         c.notificarProgresso();
         QCOMPARE(catalogoMudou.count(), 0);
         QCOMPARE(vistaMudou.count(), 1);
         QCOMPARE(vista.progresso().toDouble(), 0.42);
-        c.carga().aRestaurar = false;
+        c.definirARestaurar(false);
         c.notificar();
         QVERIFY(!vista.progresso().isValid());
     }
@@ -126,10 +126,10 @@ private Q_SLOTS:
         chip.definirCatalogo(&c);
         QVERIFY(chip.visivel());
         // A load runs: no chip until it ends with the demo still on screen.
-        c.carga().aCarregar = true;
+        c.definirACarregar(true);
         c.notificar();
         QVERIFY(!chip.visivel());
-        c.carga().aCarregar = false;
+        c.definirACarregar(false);
         c.notificar();
         QVERIFY(chip.visivel());
         QSignalSpy rota(&chip, &VistaChipModoDemo::abrirRota);

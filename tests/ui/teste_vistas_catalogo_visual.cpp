@@ -94,7 +94,7 @@ private Q_SLOTS:
         // 1. First load without caches: the splash with a running bar, no start-up bar.
         {
             ControladorCatalogo c;
-            c.carga().aCarregar = true;
+            c.definirACarregar(true);
             PalcoQml palco(tamanho);
             QVERIFY(palco.carregar(qmlEcra, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}}));
             auto *calha = palco.item("barraCarregamento");
@@ -114,12 +114,12 @@ private Q_SLOTS:
         // start-up bar along the bottom edge at 0.7 of the width.
         {
             ControladorCatalogo c;
-            c.carga().aRestaurar = true;
-            c.carga().progressoRestauro = 0.6;
-            c.carga().progressoArranque = 0.0;
+            c.definirARestaurar(true);
+            c.definirProgressoRestauro(0.6);
+            c.definirProgressoArranque(0.0);
             PalcoQml palco(tamanho);
             QVERIFY(palco.carregar(qmlEcra, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}}));
-            c.carga().progressoArranque = 0.7;
+            c.definirProgressoArranque(0.7);
             c.notificarProgresso();
             auto *barra = palco.item("barraArranque");
             auto *preenchimento = palco.item("preenchimentoBarra");
@@ -137,7 +137,7 @@ private Q_SLOTS:
             guardar(imagem, QStringLiteral("restauro"), tamanho);
 
             // Done: the bar fades out.
-            c.carga().progressoArranque = 1.0;
+            c.definirProgressoArranque(1.0);
             c.notificarProgresso();
             QTRY_VERIFY_WITH_TIMEOUT(!barra->isVisible(), 20000);
         }
@@ -183,7 +183,7 @@ private Q_SLOTS:
             const QPointF centro = caixaNaCena(palco.item("botaoLigarDemo")).center();
             QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, centro.toPoint());
             QTRY_COMPARE(raiz->property("rotaPedida").toString(), QStringLiteral("/ligar"));
-            c.carga().aCarregar = true;
+            c.definirACarregar(true);
             c.notificar();
             QVERIFY(!chip->isVisible());
         }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
-#include "ui/navegacao/escopo_app.h"
 #include "ui/kit/no_foco.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/atualizador.h"
 #include "updates/verificador_atualizacoes.h"

@@ -13,7 +13,6 @@
 
 namespace zuna {
 
-
 class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public QObject {
     Q_OBJECT
     QML_ELEMENT

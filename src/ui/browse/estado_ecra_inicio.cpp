@@ -33,8 +33,8 @@ QCoro::Task<> guardarHomeDoLayout(QPointer<ControladorCatalogo> catalogo, QStrin
                                   std::vector<TituloPtr> titulos, CredenciaisFontes credenciais,
                                   QStringList assinatura) {
     auto gravacao = guardarHomeRapida(std::move(conta), std::move(titulos), std::move(credenciais));
-    if (!co_await std::move(gravacao) && catalogo && catalogo->carga().ultimaAssinaturaLayout == assinatura) {
-        catalogo->carga().ultimaAssinaturaLayout.reset();
+    if (!co_await std::move(gravacao) && catalogo) {
+        catalogo->esquecerAssinaturaLayout(assinatura);
     }
 }
 } // namespace
@@ -366,7 +366,7 @@ QCoro::Task<> EstadoEcraInicio::aguardarVistas(QPointer<EstadoEcraInicio> eu, Vi
 }
 
 void EstadoEcraInicio::gravarLayoutHome(const std::vector<Destaque> &destaques, const std::vector<LinhaHome> &linhas) {
-    EstadoCarregamento &carga = catalogo_->carga();
+    const DadosCarregamento &carga = catalogo_->carga();
     if (!carga.chaveConta || !catalogo_->ligado() || catalogo_->homeRapidaVisivel() ||
         catalogo_->aRestaurar()) {
         return;
@@ -374,7 +374,7 @@ void EstadoEcraInicio::gravarLayoutHome(const std::vector<Destaque> &destaques, 
     const QString conta = *carga.chaveConta;
     const QString perfil = perfis_->perfilAtualId();
     const JsonCatalogo layout = layoutHomeParaJson(destaques, linhas);
-    carga.layoutsHome.insert(perfil, layout);
+    catalogo_->guardarLayoutHome(perfil, layout);
     const QStringList idsLayout = idsDeJson(layout);
     if (idsLayout.isEmpty()) {
         return;
@@ -387,16 +387,15 @@ void EstadoEcraInicio::gravarLayoutHome(const std::vector<Destaque> &destaques, 
         }
     }
     const QStringList assinatura = QStringList{perfil} + idsRapida;
-    if (carga.ultimaAssinaturaLayout == assinatura) {
+    if (!catalogo_->marcarAssinaturaLayout(assinatura)) {
         return;
     }
-    carga.ultimaAssinaturaLayout = assinatura;
     if (ArmazemPreferencias *a = armazem_ ? armazem_ : ArmazemPreferencias::global()) {
         // A failed write is written again on the page's next change.
         try {
             a->gravarTexto(chaveLayoutHome(conta, perfil), QString::fromStdString(layout.dump()));
         } catch (const std::exception &) {
-            carga.ultimaAssinaturaLayout.reset();
+            catalogo_->esquecerAssinaturaLayout(assinatura);
         }
     }
     // Each id with the titles merged into it, each catalogue title once.

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "account/modelos_conta.h"
-#include "ui/navegacao/escopo_app.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/conta/textos_aparelhos.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -36,8 +36,8 @@ ServicoAparelho *EstadoEcraConta::aparelho() const { return aparelho_; }
 void EstadoEcraConta::definirEscopo(EscopoApp *escopo) {
     definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
         // The page follows the service: its key, its account.
-        const bool outroAparelho = trocarDependencia(this, aparelho_, s.aparelho, &ServicoAparelho::mudou,
-                                                     &EstadoEcraConta::mudou);
+        const bool outroAparelho =
+            trocarDependencia(this, aparelho_, s.aparelho, &ServicoAparelho::mudou, &EstadoEcraConta::mudou);
         sessao_ = s.sessao;
         Q_EMIT dependenciasMudaram();
         if (outroAparelho) {

@@ -6,11 +6,11 @@
 #pragma once
 
 #include "account/cartao_fornecedor.h"
-#include "ui/navegacao/escopo_app.h"
 #include "account/cliente_conta.h"
 #include "account/modelos_conta.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/conta/textos_aparelhos.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -129,7 +129,8 @@ void EstadoEcraTesteFornecedor::definirEscopo(EscopoApp *escopo) {
         const auto reacao = &EstadoEcraTesteFornecedor::reconstruir;
         bool mudou = trocarDependencia(this, catalogo_, s.catalogo, &ControladorCatalogo::mudou, reacao);
         mudou |= trocarDependencia(this, definicoes_, s.definicoes, &Definicoes::mudou, reacao);
-        if (trocarDependencia(this, historico_, s.historicoDiagnostico, &HistoricoDiagnostico::mudou, reacao)) {
+        if (trocarDependencia(this, historico_, s.historicoDiagnostico, &HistoricoDiagnostico::mudou,
+                              reacao)) {
             mudou = true;
             // Read from the store the first time any page asks; a no-op afterwards.
             if (historico_) {

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
-#include "ui/navegacao/escopo_app.h"
 #include "nettest/historico_diagnostico.h"
 #include "nettest/teste_fornecedor.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QObject>
 #include <QPointer>

@@ -60,7 +60,8 @@ EstadoEcraTesteRede::EstadoEcraTesteRede(QObject *parent) : QObject(parent) {
 }
 
 void EstadoEcraTesteRede::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) { seguirTesteRede(s.testeRede); });
+    definirEscopoModelo(this, escopo_, escopo,
+                        [this](const ServicosApp &s) { seguirTesteRede(s.testeRede); });
 }
 
 void EstadoEcraTesteRede::seguirTesteRede(TesteRede *teste) {

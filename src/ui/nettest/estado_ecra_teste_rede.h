@@ -5,8 +5,8 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
-#include "ui/navegacao/escopo_app.h"
 #include "nettest/teste_rede.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QDateTime>
 #include <QObject>

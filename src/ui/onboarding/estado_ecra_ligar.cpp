@@ -122,7 +122,7 @@ void marcarFontesAtualizadas(QPointer<Definicoes> definicoes, QPointer<Controlad
     }
     if (catalogo) {
         // The programme guide starts with the sources it now has.
-        iniciarTarefa(catalogo->guia().iniciarGuia(definicoes ? definicoes->epgIntervaloHoras() : 24));
+        iniciarTarefa(catalogo->iniciarGuia(definicoes ? definicoes->epgIntervaloHoras() : 24));
     }
 }
 

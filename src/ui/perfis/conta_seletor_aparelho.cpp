@@ -1,9 +1,9 @@
 #include "ui/perfis/conta_seletor_aparelho.h"
 
-#include "account/servico_aparelho.h"
-#include "sync/sincronizacao_nuvem.h"
-#include "core/tarefas.h"
 #include "account/cartao_fornecedor.h"
+#include "account/servico_aparelho.h"
+#include "core/tarefas.h"
+#include "sync/sincronizacao_nuvem.h"
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/perfis/perfil_qml.h"
@@ -16,7 +16,8 @@ void ContaSeletorAparelho::definirEscopo(EscopoApp *escopo) {
     definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
         apontarPara(aparelho_, s.aparelho, this);
         // Presence changes redraw the picker through the account's own signal.
-        if (apontarPara(sincronizacao_, s.sincronizacao, this, &SincronizacaoNuvem::mudou, &ContaSeletorPerfis::mudou)) {
+        if (apontarPara(sincronizacao_, s.sincronizacao, this, &SincronizacaoNuvem::mudou,
+                        &ContaSeletorPerfis::mudou)) {
             Q_EMIT mudou();
         }
     });

@@ -3,8 +3,8 @@
 // cloud sync, the profile shown here and the profiles in use elsewhere.
 #pragma once
 
-#include "ui/perfis/conta_seletor_perfis.h"
 #include "ui/navegacao/escopo_app.h"
+#include "ui/perfis/conta_seletor_perfis.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

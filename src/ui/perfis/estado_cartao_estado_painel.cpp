@@ -1,10 +1,10 @@
 #include "ui/perfis/estado_cartao_estado_painel.h"
 
-#include "l10n/localizacoes_qml.h"
 #include "catalogue/cartao_estado_painel.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "core/relogio.h"
+#include "l10n/localizacoes_qml.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/perfis/perfil_qml.h"
 

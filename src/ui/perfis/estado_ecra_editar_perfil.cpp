@@ -1,12 +1,12 @@
 #include "ui/perfis/estado_ecra_editar_perfil.h"
 
 #include "core/tarefas.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
 #include "profiles/avatares.h"
 #include "profiles/lista_perfis.h"
-#include "l10n/app_localizations.h"
-#include "ui/kit/modais.h"
 #include "ui/kit/dependencias_modelo.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/perfil_qml.h"
 
@@ -30,7 +30,6 @@ EstadoEcraEditarPerfil::EstadoEcraEditarPerfil(QObject *parent) : QObject(parent
 EstadoEcraEditarPerfil::~EstadoEcraEditarPerfil() = default;
 
 QList<int> EstadoEcraEditarPerfil::idadesKids() { return {6, 12, 14, 16}; }
-
 
 void EstadoEcraEditarPerfil::definirEscopo(EscopoApp *escopo) {
     definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {

@@ -1,8 +1,8 @@
 #include "ui/perfis/estado_ecra_perfis.h"
 
-#include "profiles/lista_perfis.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/tarefas.h"
+#include "profiles/lista_perfis.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/conta_seletor_perfis.h"

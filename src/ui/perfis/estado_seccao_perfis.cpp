@@ -1,11 +1,11 @@
 #include "ui/perfis/estado_seccao_perfis.h"
 
 #include "core/tarefas.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
 #include "profiles/lista_perfis.h"
-#include "l10n/app_localizations.h"
-#include "ui/kit/modais.h"
 #include "ui/kit/dependencias_modelo.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/perfis/perfil_qml.h"
 
@@ -28,10 +28,10 @@ QCoro::Task<> perguntarConfirmacao(QPointer<EstadoSeccaoPerfis> estado, QString 
 
 EstadoSeccaoPerfis::EstadoSeccaoPerfis(QObject *parent) : QObject(parent) {}
 
-
 void EstadoSeccaoPerfis::definirEscopo(EscopoApp *escopo) {
     definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        const bool outrosPerfis = apontarPara(perfis_, s.perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou);
+        const bool outrosPerfis =
+            apontarPara(perfis_, s.perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou);
         apontarPara(roteador_, s.roteador, this);
         Q_EMIT dependenciasMudaram();
         if (outrosPerfis) {

@@ -17,7 +17,7 @@ PaginaDefinicoes {
 
     EstadoEcraIdioma {
         id: estadoIdioma
-        idioma: EscopoApp.idioma
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
     }
 

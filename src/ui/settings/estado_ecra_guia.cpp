@@ -144,7 +144,7 @@ QCoro::Task<bool> EstadoEcraDefinicoesGuia::descarregar(QPointer<EstadoEcraDefin
         co_return false;
     }
     QPointer<ControladorCatalogo> catalogo = eu->catalogo_;
-    auto descarga = catalogo->guia().atualizarGuia();
+    auto descarga = catalogo->atualizarGuia();
     const bool ok = co_await std::move(descarga);
     if (!ok && eu && catalogo) {
         eu->avisar([&catalogo](const AppLocalizations &m) {

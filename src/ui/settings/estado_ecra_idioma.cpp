@@ -5,6 +5,7 @@
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/kit/dependencias_modelo.h"
 #include "ui/settings/seccoes_definicoes.h"
 
 namespace zuna {
@@ -38,21 +39,10 @@ QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdio
 
 EstadoEcraIdioma::EstadoEcraIdioma(QObject *parent) : QObject(parent) {}
 
-QObject *EstadoEcraIdioma::idioma() const { return idioma_; }
-
-void EstadoEcraIdioma::definirIdioma(QObject *objeto) {
-    auto *controlador = qobject_cast<ControladorIdioma *>(objeto);
-    if (controlador == idioma_) {
-        return;
-    }
-    if (idioma_) {
-        disconnect(idioma_, nullptr, this, nullptr);
-    }
-    idioma_ = controlador;
-    if (controlador) {
-        connect(controlador, &ControladorIdioma::mudou, this, &EstadoEcraIdioma::mudou);
-    }
-    Q_EMIT mudou();
+void EstadoEcraIdioma::definirEscopo(EscopoApp *escopo) {
+    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
+        seguirDependencia(this, idioma_, s.idioma, &ControladorIdioma::mudou);
+    });
 }
 
 void EstadoEcraIdioma::definirMensagens(MensagensQml *mensagens) {

@@ -6,6 +6,7 @@
 
 #include "l10n/localizacoes_qml.h"
 #include "ui/kit/modais.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -26,15 +27,17 @@ Q_DECL_EXPORT QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<C
 class Q_DECL_EXPORT EstadoEcraIdioma : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *idioma READ idioma WRITE definirIdioma NOTIFY mudou)
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
+    // The language controller (followed) comes from here.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The language in use, as the row and the settings menu show it.
     Q_PROPERTY(QString rotulo READ rotulo NOTIFY mudou)
 public:
     explicit EstadoEcraIdioma(QObject *parent = nullptr);
 
-    QObject *idioma() const;
-    void definirIdioma(QObject *objeto);
+    EscopoApp *escopo() const { return escopo_; }
+    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     QString rotulo() const;
@@ -42,9 +45,11 @@ public:
     Q_INVOKABLE void escolher();
 
 Q_SIGNALS:
+    void escopoMudou();
     void mudou();
 
 private:
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorIdioma> idioma_;
     QPointer<MensagensQml> mensagens_;
 };

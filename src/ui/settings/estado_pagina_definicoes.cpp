@@ -30,8 +30,7 @@ void EstadoPaginaDefinicoes::ligar(QObject *antigo, QObject *novo) {
     reconstruir();
 }
 
-template <typename T>
-void EstadoPaginaDefinicoes::trocarServico(QPointer<T> &membro, T *novo) {
+template <typename T> void EstadoPaginaDefinicoes::trocarServico(QPointer<T> &membro, T *novo) {
     if (novo != membro) {
         QObject *antigo = membro;
         membro = novo;
@@ -48,7 +47,9 @@ void EstadoPaginaDefinicoes::definirEscopo(EscopoApp *escopo) {
     });
 }
 
-void EstadoPaginaDefinicoes::definirMensagens(MensagensQml *mensagens) { trocarServico(mensagens_, mensagens); }
+void EstadoPaginaDefinicoes::definirMensagens(MensagensQml *mensagens) {
+    trocarServico(mensagens_, mensagens);
+}
 
 void EstadoPaginaDefinicoes::definirRelogio(const Relogio *relogio) {
     relogio_ = relogio;

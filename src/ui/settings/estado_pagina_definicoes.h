@@ -81,8 +81,7 @@ protected:
 
 private:
     // Points `membro` at `novo`, moving the page's listening over to it.
-    template <typename T>
-    void trocarServico(QPointer<T> &membro, T *novo);
+    template <typename T> void trocarServico(QPointer<T> &membro, T *novo);
     void ligar(QObject *antigo, QObject *novo);
 };
 

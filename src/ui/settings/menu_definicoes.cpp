@@ -1,12 +1,12 @@
 #include "ui/settings/menu_definicoes.h"
 
-#include "profiles/lista_perfis.h"
 #include "account/servico_aparelho.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "nettest/teste_rede.h"
+#include "profiles/lista_perfis.h"
 #include "sources/guide/estado_guia.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/regras_foco.h"

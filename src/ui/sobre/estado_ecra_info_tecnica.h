@@ -6,10 +6,10 @@
 #pragma once
 
 #include "catalogue/controlador_catalogo.h"
-#include "ui/navegacao/escopo_app.h"
 #include "core/base_dados.h"
 #include "l10n/localizacoes_qml.h"
 #include "player/services/armazem_metricas_player.h"
+#include "ui/navegacao/escopo_app.h"
 
 #include <QCoroTask>
 #include <QObject>
