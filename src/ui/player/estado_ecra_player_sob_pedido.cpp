@@ -24,14 +24,6 @@ CacheSegmentosSalto *EstadoEcraPlayer::segmentosSalto() const {
     return segmentosSalto_;
 }
 
-void EstadoEcraPlayer::definirSegmentosSalto(CacheSegmentosSalto *cache) {
-    if (segmentosSalto_ == cache) {
-        return;
-    }
-    segmentosSalto_ = cache;
-    Q_EMIT dependenciasMudaram();
-}
-
 void EstadoEcraPlayer::aoTerminar() {
     // The end of a stream of guessed length may be a connection that closed.
     if (!atual_.duracaoEstimada) {
