@@ -129,6 +129,28 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     z.mudar = [this](CanalPtr canal) { return mudarCanal(std::move(canal)); };
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
+    GestosPlayer::Ligacoes g;
+    g.eCanal = [this] { return eCanal(); };
+    g.eEpisodio = [this] { return tipo_ == TipoReproducao::episodio; };
+    g.libertado = [this] { return libertado_; };
+    g.intervaloDuploToque = [this] { return intervaloDuploCliqueMs; };
+    g.tocar = [this] { aoTocar(); };
+    g.passoSeek = [this] { return passoSeek(); };
+    g.avancar = [this](int segundos) { avancarSegundos(segundos); };
+    g.manterControlos = [this] {
+        if (controlosVisiveis()) {
+            reiniciarTemporizadorControlos();
+        }
+    };
+    g.mostrarRotulo = [this](const QString &texto, bool direita) {
+        visibilidade_.mostrarRotuloSalto(texto, direita);
+    };
+    g.saltarCanal = [this](int passo) { saltarCanal(passo); };
+    g.temGuia = [this] { return canal_ && canal_->inicioPrograma; };
+    g.escolherCanal = [this] { return folhas_.escolherCanal(); };
+    g.mostrarGuia = [this] { return folhas_.mostrarGuiaCanal(); };
+    g.escolherEpisodio = [this] { return escolherEpisodio(); };
+    gestos_.definirLigacoes(std::move(g));
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);

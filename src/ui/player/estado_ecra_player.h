@@ -11,12 +11,13 @@
 #include "catalogue/titulo.h"
 #include "player/relogio_legendas.h"
 #include "player/tipos_player.h"
+#include "ui/kit/agenda_prazos.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
-#include "ui/kit/agenda_prazos.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
 #include "ui/player/folhas_player.h"
+#include "ui/player/gestos_player.h"
 #include "ui/player/legendas_ecra_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
@@ -381,24 +382,32 @@ public:
     // A tap on the touch layer, `toques` the taps in a row: on live TV a tap
     // at once; else a single tap waits out the double-tap interval (on the
     // screen's clock), and a second one makes it a double tap at `x`.
-    Q_INVOKABLE void aoToqueVideo(int toques, double x, double largura);
+    Q_INVOKABLE void aoToqueVideo(int toques, double x, double largura) {
+        gestos_.aoToque(toques, x, largura);
+    }
     // A double tap at `x` of a screen `largura` wide: back or forward by the
     // seek step in the outer thirds (films and episodes), a tap in between.
-    Q_INVOKABLE void aoDuploToque(double x, double largura);
+    Q_INVOKABLE void aoDuploToque(double x, double largura) { gestos_.aoDuploToque(x, largura); }
     // A vertical drag on live TV: the sum of its movement, then the end with
     // its velocity (px/s); upward zaps forward, downward back.
-    Q_INVOKABLE void aoIniciarArrastoVertical();
-    Q_INVOKABLE void aoArrastarVertical(double dy);
-    Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade);
-    double somaVertical() const { return somaVertical_; }
+    Q_INVOKABLE void aoIniciarArrastoVertical() { gestos_.aoIniciarArrastoVertical(); }
+    Q_INVOKABLE void aoArrastarVertical(double dy) { gestos_.aoArrastarVertical(dy); }
+    Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade) {
+        gestos_.aoTerminarArrastoVertical(velocidade);
+    }
+    double somaVertical() const { return gestos_.somaVertical(); }
     // A horizontal drag: where it started (an edge is the outer 64 px of a
     // screen `largura` wide), the sum of its movement, then the end with its
     // velocity (px/s). From the left edge on live TV the channel picker; from
     // the right edge the guide sheet (live, with a programme start) or the
     // episode picker (episodes).
-    Q_INVOKABLE void aoIniciarArrastoHorizontal(double x, double largura);
-    Q_INVOKABLE void aoArrastarHorizontal(double dx);
-    Q_INVOKABLE void aoTerminarArrastoHorizontal(double velocidade);
+    Q_INVOKABLE void aoIniciarArrastoHorizontal(double x, double largura) {
+        gestos_.aoIniciarArrastoHorizontal(x, largura);
+    }
+    Q_INVOKABLE void aoArrastarHorizontal(double dx) { gestos_.aoArrastarHorizontal(dx); }
+    Q_INVOKABLE void aoTerminarArrastoHorizontal(double velocidade) {
+        gestos_.aoTerminarArrastoHorizontal(velocidade);
+    }
     // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
     Q_INVOKABLE void alternarAspeto();
     Aspeto aspeto() const { return aspeto_; }
@@ -578,6 +587,7 @@ private:
     VisibilidadeControlos visibilidade_{agenda_};
     SupervisorStream supervisor_{agenda_};
     ZappingCanais zapping_{agenda_};
+    GestosPlayer gestos_{agenda_};
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
@@ -598,9 +608,6 @@ private:
     Aspeto aspeto_ = Aspeto::automatico;
     std::optional<ClasseAparelho> classe_;
     bool bloqueioRotacao_ = false;
-    double somaVertical_ = 0;
-    double somaHorizontal_ = 0;
-    BordaGesto bordaHorizontal_ = BordaGesto::nenhuma;
     bool rotuloAspetoVisivel_ = false;
     // Once-flags.
     bool completo_ = false;
