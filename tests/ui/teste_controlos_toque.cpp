@@ -11,6 +11,7 @@
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
+#include "escopo_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "motor_falso.h"
@@ -66,10 +67,10 @@ struct Banco {
         estado->definirClasseAparelho(classe);
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
-        estado->definirCatalogo(&catalogo);
-        estado->definirGestorPlayer(gestor.get());
-        estado->definirRoteador(&roteador);
-        estado->definirDefinicoes(&definicoes);
+        teste::darEscopo(*estado, {.catalogo = &catalogo,
+                                   .roteador = &roteador,
+                                   .definicoes = &definicoes,
+                                   .gestorPlayer = gestor.get()});
         estado->componentComplete();
         teste::rodarCiclo(20);
         return *estado;

@@ -5,27 +5,28 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
-#include "core/gestor_janela.h"
-#include "motor_falso.h"
 #include "core/definicoes.h"
+#include "core/gestor_janela.h"
 #include "core/tarefas.h"
+#include "escopo_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
-#include "profiles/historico_canais.h"
-#include "profiles/lista_favoritos.h"
+#include "motor_falso.h"
 #include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
 #include "player/medidor_metricas_player.h"
 #include "player/services/armazem_metricas_player.h"
+#include "profiles/historico_canais.h"
+#include "profiles/lista_favoritos.h"
 #include "raiz_teste.h"
 #include "relogio_teste.h"
 #include "servidor_teste.h"
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
-#include "ui/kit/modais.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/avisos_app.h"
+#include "ui/kit/modais.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/estado_ecra_player.h"
 
@@ -142,9 +143,8 @@ struct Banco {
         estado->definirMensageiro([this](const QString &t, int) { mensagens << t; });
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
-        estado->definirCatalogo(&catalogo);
-        estado->definirGestorPlayer(gestor.get());
-        estado->definirRoteador(&roteador);
+        teste::darEscopo(*estado,
+                         {.catalogo = &catalogo, .roteador = &roteador, .gestorPlayer = gestor.get()});
         estado->componentComplete();
         teste::rodarCiclo(20);
         return *estado;
@@ -340,10 +340,10 @@ private Q_SLOTS:
         e.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         e.definirTipoReproducao(QStringLiteral("canal"));
         e.definirIdConteudo(QStringLiteral("c1"));
-        e.definirCatalogo(&b.catalogo);
-        e.definirGestorPlayer(b.gestor.get());
-        e.definirRoteador(&b.roteador);
-        e.definirMetricas(&armazem);
+        teste::darEscopo(e, {.catalogo = &b.catalogo,
+                             .roteador = &b.roteador,
+                             .metricas = &armazem,
+                             .gestorPlayer = b.gestor.get()});
         e.componentComplete();
         QTRY_COMPARE(b.cargas().size(), 1);
         QVERIFY(e.subscreveMetricas());
@@ -725,7 +725,7 @@ private Q_SLOTS:
         Banco b(5);
         HistoricoCanais historico(b.ambiente.armazem(), b.relogio);
         auto &e = b.abrirCanal(QStringLiteral("c2"));
-        e.definirHistoricoCanais(&historico);
+        teste::acrescentarAoEscopo(e, [&](ServicosApp &s) { s.historicoCanais = &historico; });
         // One entry: nothing to go back to.
         historico.registar(QStringLiteral("c2"));
         QVERIFY(b.tecla(Qt::Key_MediaLast));
@@ -904,9 +904,11 @@ private Q_SLOTS:
                                     canal(QStringLiteral("xa:3"), QStringLiteral("Notícias"))};
         b.catalogo.aplicarCatalogo({}, lista, {});
         auto &e = b.abrirCanal(QStringLiteral("xa:1"));
-        e.definirDefinicoes(&definicoes);
-        e.definirHistoricoCanais(&historico);
-        e.definirCanaisFavoritos(&favoritos);
+        teste::acrescentarAoEscopo(e, [&](ServicosApp &s) {
+            s.definicoes = &definicoes;
+            s.canaisFavoritos = &favoritos;
+            s.historicoCanais = &historico;
+        });
         historico.registar(QStringLiteral("xa:2"));
         historico.registar(QStringLiteral("xa:1"));
         favoritos.alternar(QStringLiteral("xa:3"));
@@ -980,7 +982,7 @@ private Q_SLOTS:
                                    {});
         b.catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Painel A"));
         auto &e = b.abrirCanal(QStringLiteral("xa:2"));
-        e.definirDefinicoes(&definicoes);
+        teste::acrescentarAoEscopo(e, [&](ServicosApp &s) { s.definicoes = &definicoes; });
         QTRY_COMPARE(b.cargas().size(), 1);
 
         ResumoReproducao r = e.resumoReproducao();
@@ -1031,7 +1033,7 @@ private Q_SLOTS:
         b.catalogo.aplicarCatalogo({}, {canal(QStringLiteral("xa:1")), canal(QStringLiteral("xa:2"), QStringLiteral("Desporto"))},
                                    {});
         auto &e = b.abrirCanal(QStringLiteral("xa:1"));
-        e.definirDefinicoes(&definicoes);
+        teste::acrescentarAoEscopo(e, [&](ServicosApp &s) { s.definicoes = &definicoes; });
         // What the sheet opened with: its groups' titles and sizes.
         QStringList vistos;
         RespostaModais resposta([&vistos](PedidoModal *p) {
@@ -1158,8 +1160,10 @@ private Q_SLOTS:
                          "\" channel=\"d.pt\"><title>Golo!</title></programme></tv>",
                      agora);
         auto &e = b.abrirCanal(QStringLiteral("c1"));
-        e.definirDefinicoes(&definicoes);
-        e.definirHistoricoCanais(&historico);
+        teste::acrescentarAoEscopo(e, [&](ServicosApp &s) {
+            s.definicoes = &definicoes;
+            s.historicoCanais = &historico;
+        });
         historico.registar(QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 1);
         // The sheet opens on the playing channel with the channels' title and

@@ -10,6 +10,7 @@
 #include "core/base_dados.h"
 #include "core/definicoes.h"
 #include "core/gestor_janela.h"
+#include "escopo_teste.h"
 #include "motor_falso.h"
 #include "open_subtitles_falso.h"
 #include "player/controlador_player.h"
@@ -167,12 +168,12 @@ struct Cena {
         estado->definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         estado->definirTipoReproducao(tipo);
         estado->definirIdConteudo(id);
-        estado->definirCatalogo(&catalogo);
-        estado->definirFaixasSerie(faixas.get());
-        estado->definirRoteador(&roteador);
         ServicoLegendas *s = servico.get();
         estado->definirServicoLegendas([s]() -> QCoro::Task<ServicoLegendas *> { co_return s; });
-        estado->definirGestorPlayer(gestor.get());
+        teste::darEscopo(*estado, {.catalogo = &catalogo,
+                                   .roteador = &roteador,
+                                   .faixasSerie = faixas.get(),
+                                   .gestorPlayer = gestor.get()});
         estado->componentComplete();
         teste::rodarCiclo(20);
         return *estado;
@@ -425,7 +426,7 @@ private Q_SLOTS:
         definicoes.definirIdiomaAudio(QStringLiteral("pt"));
         definicoes.definirIdiomaLegenda(QStringLiteral("pt"));
         auto &e = c.abrir(QStringLiteral("filme"), QStringLiteral("f1"));
-        e.definirDefinicoes(&definicoes);
+        teste::acrescentarAoEscopo(e, [&](ServicosApp &s) { s.definicoes = &definicoes; });
         QTRY_VERIFY(c.motor);
         const auto faixas = [&c](const QString &sub) {
             Q_EMIT c.motor->faixasMudaram(

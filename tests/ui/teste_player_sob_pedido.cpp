@@ -16,16 +16,17 @@
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
+#include "escopo_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/rotulos_tempo.h"
 #include "motor_falso.h"
+#include "platform/canais_nativos.h"
 #include "player/controlador_player.h"
 #include "player/documento_legendas.h"
 #include "player/gestor_player.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/progresso_visualizacao.h"
-#include "platform/canais_nativos.h"
 #include "raiz_teste.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
@@ -91,14 +92,12 @@ struct Banco {
         if (!episodio.isEmpty()) {
             estado->definirIdEpisodio(episodio);
         }
-        estado->definirCatalogo(&catalogo);
-        estado->definirGestorPlayer(gestor.get());
-        estado->definirRoteador(&roteador);
-        estado->definirProgresso(&progresso);
-        estado->definirSegmentosSalto(segmentos.get());
-        if (definicoes) {
-            estado->definirDefinicoes(definicoes);
-        }
+        teste::darEscopo(*estado, {.catalogo = &catalogo,
+                                   .roteador = &roteador,
+                                   .progresso = &progresso,
+                                   .definicoes = definicoes,
+                                   .gestorPlayer = gestor.get(),
+                                   .segmentosSalto = segmentos.get()});
         estado->componentComplete();
         teste::rodarCiclo(20);
         return *estado;
@@ -795,9 +794,9 @@ private Q_SLOTS:
         canal.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         canal.definirTipoReproducao(QStringLiteral("canal"));
         canal.definirIdConteudo(QStringLiteral("c1"));
-        canal.definirCatalogo(&c.catalogo);
-        canal.definirGestorPlayer(c.gestor.get());
-        canal.definirCanaisFavoritos(favoritos.get());
+        teste::darEscopo(
+            canal,
+            {.catalogo = &c.catalogo, .canaisFavoritos = favoritos.get(), .gestorPlayer = c.gestor.get()});
         canal.componentComplete();
         QTRY_VERIFY(canal.canal());
         auto entradas = canal.entradasMenuOpcoes();
@@ -1059,10 +1058,10 @@ private Q_SLOTS:
         e.definirSonda([]() -> QCoro::Task<bool> { co_return true; });
         e.definirTipoReproducao(QStringLiteral("filme"));
         e.definirIdConteudo(kFilme);
-        e.definirCatalogo(&b.catalogo);
-        e.definirGestorPlayer(b.gestor.get());
-        e.definirAjustes(&ajustes);
-        e.definirDefinicoes(&definicoes);
+        teste::darEscopo(e, {.catalogo = &b.catalogo,
+                             .ajustesSessaoPlayer = &ajustes,
+                             .definicoes = &definicoes,
+                             .gestorPlayer = b.gestor.get()});
         e.componentComplete();
         QTRY_VERIFY(b.motor);
         QTRY_VERIFY(e.controlador());

@@ -10,6 +10,7 @@
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
+#include "escopo_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "midia_teste.h"
@@ -63,10 +64,10 @@ class TestePlayerSobPedidoMpv : public QObject {
             if (!episodio.isEmpty()) {
                 estado->definirIdEpisodio(episodio);
             }
-            estado->definirCatalogo(&catalogo);
-            estado->definirGestorPlayer(&gestor);
-            estado->definirRoteador(&roteador);
-            estado->definirProgresso(&progresso);
+            teste::darEscopo(*estado, {.catalogo = &catalogo,
+                                       .roteador = &roteador,
+                                       .progresso = &progresso,
+                                       .gestorPlayer = &gestor});
             estado->componentComplete();
             return *estado;
         }

@@ -17,6 +17,8 @@ FocusScope {
     required property var indiceFonte
     required property var idEpisodio
     readonly property EstadoEcraPlayer estado: estadoPlayer
+    // The subtitle settings the overlay draws with.
+    readonly property var definicoesPlayer: estadoPlayer.escopo ? estadoPlayer.escopo.definicoes : null
     readonly property real margem: Tema.margemHorizontalPagina(Tema.compacto)
 
     focus: true
@@ -27,17 +29,7 @@ FocusScope {
         idConteudo: ecra.idConteudo
         indiceFonte: ecra.indiceFonte
         idEpisodio: ecra.idEpisodio
-        catalogo: EscopoApp.catalogo
-        gestorPlayer: EscopoApp.gestorPlayer
-        definicoes: EscopoApp.definicoes
-        progresso: EscopoApp.progresso
-        faixasSerie: EscopoApp.faixasSerie
-        historicoCanais: EscopoApp.historicoCanais
-        canaisFavoritos: EscopoApp.canaisFavoritos
-        ajustesSessaoPlayer: EscopoApp.ajustesSessaoPlayer
-        roteador: EscopoApp.roteador
-        segmentosSalto: EscopoApp.segmentosSalto
-        metricas: EscopoApp.metricas
+        escopo: EscopoApp
         mensagens: Localizacoes.mensagens
         onFocarRepouso: ecra.forceActiveFocus()
         onRestaurarFocoControlos: Foco.executarAposFrame(ecra, () => {
@@ -95,9 +87,9 @@ FocusScope {
         anchors.fill: parent
         relogio: estadoPlayer.relogioLegendas
         elevacao: estadoPlayer.posicaoLegendas
-        fator: estadoPlayer.definicoes ? estadoPlayer.definicoes.tamanhoLegenda : 1.0
-        cor: estadoPlayer.definicoes ? estadoPlayer.definicoes.corLegenda : 0
-        fundo: estadoPlayer.definicoes ? estadoPlayer.definicoes.fundoLegenda : 0
+        fator: definicoesPlayer ? definicoesPlayer.tamanhoLegenda : 1.0
+        cor: definicoesPlayer ? definicoesPlayer.corLegenda : 0
+        fundo: definicoesPlayer ? definicoesPlayer.fundoLegenda : 0
     }
 
     // Touch, on phones and tablets: a tap toggles the controls; films and

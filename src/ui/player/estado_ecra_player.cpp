@@ -23,6 +23,8 @@
 #include "ui/kit/imagens_rede.h"
 #include "ui/kit/modais.h"
 #include "ui/browse/regras_detalhe.h"
+#include "ui/kit/dependencias_modelo.h"
+#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "ui/player/regras_legendas.h"
 
@@ -127,6 +129,28 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     z.mudar = [this](CanalPtr canal) { return mudarCanal(std::move(canal)); };
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
+    GestosPlayer::Ligacoes g;
+    g.eCanal = [this] { return eCanal(); };
+    g.eEpisodio = [this] { return tipo_ == TipoReproducao::episodio; };
+    g.libertado = [this] { return libertado_; };
+    g.intervaloDuploToque = [this] { return intervaloDuploCliqueMs; };
+    g.tocar = [this] { aoTocar(); };
+    g.passoSeek = [this] { return passoSeek(); };
+    g.avancar = [this](int segundos) { avancarSegundos(segundos); };
+    g.manterControlos = [this] {
+        if (controlosVisiveis()) {
+            reiniciarTemporizadorControlos();
+        }
+    };
+    g.mostrarRotulo = [this](const QString &texto, bool direita) {
+        visibilidade_.mostrarRotuloSalto(texto, direita);
+    };
+    g.saltarCanal = [this](int passo) { saltarCanal(passo); };
+    g.temGuia = [this] { return canal_ && canal_->inicioPrograma; };
+    g.escolherCanal = [this] { return folhas_.escolherCanal(); };
+    g.mostrarGuia = [this] { return folhas_.mostrarGuiaCanal(); };
+    g.escolherEpisodio = [this] { return escolherEpisodio(); };
+    gestos_.definirLigacoes(std::move(g));
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
@@ -182,42 +206,38 @@ void EstadoEcraPlayer::definirIdEpisodio(const QVariant &id) {
     Q_EMIT argumentosMudaram();
 }
 
-#define ZUNA_DEPENDENCIA(definir, ler, membro, Tipo)                                                                  \
-    void EstadoEcraPlayer::definir(Tipo *novo) {                                                                       \
-        if (novo == membro) {                                                                                          \
-            return;                                                                                                    \
-        }                                                                                                              \
-        membro = novo;                                                                                                 \
-        Q_EMIT dependenciasMudaram();                                                                                  \
-        if (completo_) {                                                                                               \
-            prepararDependencias();                                                                                    \
-        }                                                                                                              \
-    }                                                                                                                  \
-    Tipo *EstadoEcraPlayer::ler() const { return membro; }
+EscopoApp *EstadoEcraPlayer::escopo() const { return escopo_; }
 
-ZUNA_DEPENDENCIA(definirCatalogo, catalogoQml, catalogo_, ControladorCatalogo)
-ZUNA_DEPENDENCIA(definirGestorPlayer, gestorPlayerQml, gestor_, GestorPlayer)
-ZUNA_DEPENDENCIA(definirDefinicoes, definicoesQml, definicoes_, Definicoes)
-ZUNA_DEPENDENCIA(definirProgresso, progressoQml, progresso_, ProgressoVisualizacao)
-ZUNA_DEPENDENCIA(definirFaixasSerie, faixasSerieQml, faixasSerie_, MemoriaFaixasSerie)
-ZUNA_DEPENDENCIA(definirHistoricoCanais, historicoCanaisQml, historico_, HistoricoCanais)
-ZUNA_DEPENDENCIA(definirAjustes, ajustesQml, ajustes_, AjustesSessaoPlayer)
-ZUNA_DEPENDENCIA(definirRoteador, roteadorQml, roteador_, Roteador)
-#undef ZUNA_DEPENDENCIA
-
-ArmazemMetricasPlayer *EstadoEcraPlayer::metricasQml() const { return metricas_; }
-
-void EstadoEcraPlayer::definirMetricas(ArmazemMetricasPlayer *metricas) {
-    if (metricas == metricas_) {
+void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
+    if (escopo == escopo_) {
         return;
     }
-    metricas_ = metricas;
+    escopo_ = escopo;
+    Q_EMIT escopoMudou();
+    const ServicosApp s = escopo ? escopo->servicos() : ServicosApp{};
+    bool mudou = false;
+    mudou |= trocarDependencia(catalogo_, s.catalogo);
+    mudou |= trocarDependencia(gestor_, s.gestorPlayer);
+    mudou |= trocarDependencia(definicoes_, s.definicoes);
+    mudou |= trocarDependencia(progresso_, s.progresso);
+    mudou |= trocarDependencia(faixasSerie_, s.faixasSerie);
+    mudou |= trocarDependencia(historico_, s.historicoCanais);
+    mudou |= trocarDependencia(ajustes_, s.ajustesSessaoPlayer);
+    mudou |= trocarDependencia(roteador_, s.roteador);
+    const bool novasMetricas = trocarDependencia(metricas_, s.metricas);
+    // The skip segments and the favourites are read when needed: they start nothing.
+    bool lidos = trocarDependencia(segmentosSalto_, s.segmentosSalto);
+    lidos |= trocarDependencia(this, canaisFavoritos_, s.canaisFavoritos, &ListaFavoritos::mudou,
+                               &EstadoEcraPlayer::mudar);
+    if (!mudou && !novasMetricas && !lidos) {
+        return;
+    }
     Q_EMIT dependenciasMudaram();
     // A store given after the attachment still gets the playbacks from then on.
-    if (controlador_ && gestor_ && !libertado_) {
+    if (novasMetricas && controlador_ && gestor_ && !libertado_) {
         subscricaoMetricas_.subscrever(gestor_->fluxoMetricas(), metricas_);
     }
-    if (completo_) {
+    if (completo_ && (mudou || novasMetricas)) {
         prepararDependencias();
     }
 }

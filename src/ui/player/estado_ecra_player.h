@@ -11,12 +11,13 @@
 #include "catalogue/titulo.h"
 #include "player/relogio_legendas.h"
 #include "player/tipos_player.h"
+#include "ui/kit/agenda_prazos.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
-#include "ui/kit/agenda_prazos.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
 #include "ui/player/folhas_player.h"
+#include "ui/player/gestos_player.h"
 #include "ui/player/legendas_ecra_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
@@ -52,6 +53,7 @@ class CacheSegmentosSalto;
 class ControladorCatalogo;
 class ControladorPlayer;
 class Definicoes;
+class EscopoApp;
 class GestorJanela;
 class GestorPlayer;
 class HistoricoCanais;
@@ -163,42 +165,20 @@ private:
 class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("catalogue/controlador_catalogo.h")
-    Q_MOC_INCLUDE("core/ajustes_sessao_player.h")
-    Q_MOC_INCLUDE("core/definicoes.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("player/controlador_player.h")
-    Q_MOC_INCLUDE("player/gestor_player.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
-    Q_MOC_INCLUDE("profiles/historico_canais.h")
-    Q_MOC_INCLUDE("profiles/lista_favoritos.h")
-    Q_MOC_INCLUDE("profiles/memoria_faixas_serie.h")
-    Q_MOC_INCLUDE("profiles/progresso_visualizacao.h")
     Q_MOC_INCLUDE("player/relogio_legendas.h")
-    Q_MOC_INCLUDE("ui/navegacao/roteador.h")
-    Q_MOC_INCLUDE("player/services/armazem_metricas_player.h")
+    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
     // The route's arguments.
     Q_PROPERTY(QString tipoReproducao READ tipoReproducaoNome WRITE definirTipoReproducao NOTIFY argumentosMudaram)
     Q_PROPERTY(QString idConteudo READ idConteudo WRITE definirIdConteudo NOTIFY argumentosMudaram)
     Q_PROPERTY(QVariant indiceFonte READ indiceFonteQml WRITE definirIndiceFonte NOTIFY argumentosMudaram)
     Q_PROPERTY(QVariant idEpisodio READ idEpisodioQml WRITE definirIdEpisodio NOTIFY argumentosMudaram)
-    // The app's services (from EscopoApp).
-    Q_PROPERTY(zuna::ControladorCatalogo *catalogo READ catalogoQml WRITE definirCatalogo NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::GestorPlayer *gestorPlayer READ gestorPlayerQml WRITE definirGestorPlayer NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Definicoes *definicoes READ definicoesQml WRITE definirDefinicoes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ProgressoVisualizacao *progresso READ progressoQml WRITE definirProgresso NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::MemoriaFaixasSerie *faixasSerie READ faixasSerieQml WRITE definirFaixasSerie NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::HistoricoCanais *historicoCanais READ historicoCanaisQml WRITE definirHistoricoCanais NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::ListaFavoritos *canaisFavoritos READ canaisFavoritosQml WRITE definirCanaisFavoritos NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::AjustesSessaoPlayer *ajustesSessaoPlayer READ ajustesQml WRITE definirAjustes NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::Roteador *roteador READ roteadorQml WRITE definirRoteador NOTIFY dependenciasMudaram)
-    // Where the playbacks' timings go (the holder's metrics stream feeds it).
-    Q_PROPERTY(zuna::ArmazemMetricasPlayer *metricas READ metricasQml WRITE definirMetricas NOTIFY dependenciasMudaram)
+    // The app's services: the screen takes what it reads from the record.
+    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The messages the screen's texts come from (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
-    Q_PROPERTY(zuna::CacheSegmentosSalto *segmentosSalto READ segmentosSalto WRITE definirSegmentosSalto NOTIFY
-                   dependenciasMudaram)
 
     Q_PROPERTY(zuna::InstantaneoQml *instantaneo READ instantaneo CONSTANT)
     Q_PROPERTY(zuna::ControladorPlayer *controlador READ controlador NOTIFY mudou)
@@ -295,31 +275,14 @@ public:
     void definirIndiceFonte(const QVariant &indice);
     QVariant idEpisodioQml() const;
     void definirIdEpisodio(const QVariant &id);
-    void definirCatalogo(ControladorCatalogo *catalogo);
-    void definirGestorPlayer(GestorPlayer *gestor);
-    void definirDefinicoes(Definicoes *definicoes);
-    void definirProgresso(ProgressoVisualizacao *progresso);
-    void definirFaixasSerie(MemoriaFaixasSerie *faixas);
-    void definirHistoricoCanais(HistoricoCanais *historico);
-    void definirAjustes(AjustesSessaoPlayer *ajustes);
-    void definirCanaisFavoritos(ListaFavoritos *favoritos);
-    ListaFavoritos *canaisFavoritosQml() const;
-    void definirRoteador(Roteador *roteador);
-    void definirMetricas(ArmazemMetricasPlayer *metricas);
-    ArmazemMetricasPlayer *metricasQml() const;
+    EscopoApp *escopo() const;
+    // Takes the services the screen reads; a record holding the same objects
+    // changes nothing. Given after creation, a new service is followed from then on.
+    void definirEscopo(EscopoApp *escopo);
     bool subscreveMetricas() const { return subscricaoMetricas_.ativa(); }
     void definirMensagens(MensagensQml *mensagens);
-    ControladorCatalogo *catalogoQml() const;
-    GestorPlayer *gestorPlayerQml() const;
-    Definicoes *definicoesQml() const;
-    ProgressoVisualizacao *progressoQml() const;
-    MemoriaFaixasSerie *faixasSerieQml() const;
-    HistoricoCanais *historicoCanaisQml() const;
-    AjustesSessaoPlayer *ajustesQml() const;
-    Roteador *roteadorQml() const;
     MensagensQml *mensagensQml() const;
     CacheSegmentosSalto *segmentosSalto() const;
-    void definirSegmentosSalto(CacheSegmentosSalto *cache);
     // Tests: the clock every wait is measured on, the window's full-screen
     // owner (default: the process's), the connectivity probe (default: the
     // account service's host lookup) and the application's message place.
@@ -419,24 +382,32 @@ public:
     // A tap on the touch layer, `toques` the taps in a row: on live TV a tap
     // at once; else a single tap waits out the double-tap interval (on the
     // screen's clock), and a second one makes it a double tap at `x`.
-    Q_INVOKABLE void aoToqueVideo(int toques, double x, double largura);
+    Q_INVOKABLE void aoToqueVideo(int toques, double x, double largura) {
+        gestos_.aoToque(toques, x, largura);
+    }
     // A double tap at `x` of a screen `largura` wide: back or forward by the
     // seek step in the outer thirds (films and episodes), a tap in between.
-    Q_INVOKABLE void aoDuploToque(double x, double largura);
+    Q_INVOKABLE void aoDuploToque(double x, double largura) { gestos_.aoDuploToque(x, largura); }
     // A vertical drag on live TV: the sum of its movement, then the end with
     // its velocity (px/s); upward zaps forward, downward back.
-    Q_INVOKABLE void aoIniciarArrastoVertical();
-    Q_INVOKABLE void aoArrastarVertical(double dy);
-    Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade);
-    double somaVertical() const { return somaVertical_; }
+    Q_INVOKABLE void aoIniciarArrastoVertical() { gestos_.aoIniciarArrastoVertical(); }
+    Q_INVOKABLE void aoArrastarVertical(double dy) { gestos_.aoArrastarVertical(dy); }
+    Q_INVOKABLE void aoTerminarArrastoVertical(double velocidade) {
+        gestos_.aoTerminarArrastoVertical(velocidade);
+    }
+    double somaVertical() const { return gestos_.somaVertical(); }
     // A horizontal drag: where it started (an edge is the outer 64 px of a
     // screen `largura` wide), the sum of its movement, then the end with its
     // velocity (px/s). From the left edge on live TV the channel picker; from
     // the right edge the guide sheet (live, with a programme start) or the
     // episode picker (episodes).
-    Q_INVOKABLE void aoIniciarArrastoHorizontal(double x, double largura);
-    Q_INVOKABLE void aoArrastarHorizontal(double dx);
-    Q_INVOKABLE void aoTerminarArrastoHorizontal(double velocidade);
+    Q_INVOKABLE void aoIniciarArrastoHorizontal(double x, double largura) {
+        gestos_.aoIniciarArrastoHorizontal(x, largura);
+    }
+    Q_INVOKABLE void aoArrastarHorizontal(double dx) { gestos_.aoArrastarHorizontal(dx); }
+    Q_INVOKABLE void aoTerminarArrastoHorizontal(double velocidade) {
+        gestos_.aoTerminarArrastoHorizontal(velocidade);
+    }
     // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
     Q_INVOKABLE void alternarAspeto();
     Aspeto aspeto() const { return aspeto_; }
@@ -565,6 +536,7 @@ public:
 
 Q_SIGNALS:
     void argumentosMudaram();
+    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
     void infoMudou();
@@ -596,6 +568,7 @@ private:
     std::optional<int> indiceFonte_;
     std::optional<QString> idEpisodio_;
     // Services.
+    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<GestorPlayer> gestor_;
     QPointer<Definicoes> definicoes_;
@@ -614,6 +587,7 @@ private:
     VisibilidadeControlos visibilidade_{agenda_};
     SupervisorStream supervisor_{agenda_};
     ZappingCanais zapping_{agenda_};
+    GestosPlayer gestos_{agenda_};
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
@@ -634,9 +608,6 @@ private:
     Aspeto aspeto_ = Aspeto::automatico;
     std::optional<ClasseAparelho> classe_;
     bool bloqueioRotacao_ = false;
-    double somaVertical_ = 0;
-    double somaHorizontal_ = 0;
-    BordaGesto bordaHorizontal_ = BordaGesto::nenhuma;
     bool rotuloAspetoVisivel_ = false;
     // Once-flags.
     bool completo_ = false;

@@ -20,24 +20,6 @@ namespace {
 // Menu values: "a:<id>" an audio track, "l:<id>" a subtitle track, "l:" subtitles off.
 } // namespace
 
-void EstadoEcraPlayer::definirCanaisFavoritos(ListaFavoritos *favoritos) {
-    if (favoritos == canaisFavoritos_) {
-        return;
-    }
-    if (canaisFavoritos_) {
-        disconnect(canaisFavoritos_, nullptr, this, nullptr);
-    }
-    canaisFavoritos_ = favoritos;
-    if (favoritos) {
-        connect(favoritos, &ListaFavoritos::mudou, this, [this] { mudar(); });
-    }
-    Q_EMIT dependenciasMudaram();
-}
-
-ListaFavoritos *EstadoEcraPlayer::canaisFavoritosQml() const {
-    return canaisFavoritos_;
-}
-
 bool EstadoEcraPlayer::canalFavorito() const {
     return canal_ && canaisFavoritos_ && canaisFavoritos_->contem(canal_->id);
 }

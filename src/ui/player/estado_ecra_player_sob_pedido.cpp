@@ -24,14 +24,6 @@ CacheSegmentosSalto *EstadoEcraPlayer::segmentosSalto() const {
     return segmentosSalto_;
 }
 
-void EstadoEcraPlayer::definirSegmentosSalto(CacheSegmentosSalto *cache) {
-    if (segmentosSalto_ == cache) {
-        return;
-    }
-    segmentosSalto_ = cache;
-    Q_EMIT dependenciasMudaram();
-}
-
 void EstadoEcraPlayer::aoTerminar() {
     // The end of a stream of guessed length may be a connection that closed.
     if (!atual_.duracaoEstimada) {
@@ -116,88 +108,6 @@ void EstadoEcraPlayer::tocarProximoEpisodio() {
 }
 
 void EstadoEcraPlayer::aoTocar() { visibilidade_.aoTocar(); }
-
-void EstadoEcraPlayer::aoToqueVideo(int toques, double x, double largura) {
-    if (libertado_) {
-        return;
-    }
-    if (eCanal()) {
-        aoTocar();
-        return;
-    }
-    if (toques >= 2) {
-        agenda_.cancelar(toqueSimples);
-        aoDuploToque(x, largura);
-        return;
-    }
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(toqueSimples, intervaloDuploCliqueMs, [eu] {
-        if (eu && !eu->libertado_) {
-            eu->aoTocar();
-        }
-    });
-}
-
-void EstadoEcraPlayer::aoDuploToque(double x, double largura) {
-    if (libertado_ || eCanal() || largura <= 0) {
-        return;
-    }
-    const int lado = ladoDuploToque(x, largura);
-    if (lado == 0) {
-        aoTocar();
-        return;
-    }
-    const int passo = passoSeek();
-    avancarSegundos(lado * passo);
-    if (controlosVisiveis()) {
-        reiniciarTemporizadorControlos();
-    }
-    visibilidade_.mostrarRotuloSalto((lado > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) +
-                                         QString::number(passo) + QLatin1Char('s'),
-                                     lado > 0);
-}
-
-void EstadoEcraPlayer::aoIniciarArrastoVertical() {
-    somaVertical_ = 0;
-}
-
-void EstadoEcraPlayer::aoArrastarVertical(double dy) {
-    somaVertical_ += dy;
-}
-
-void EstadoEcraPlayer::aoTerminarArrastoVertical(double velocidade) {
-    const int passo = eCanal() ? passoArrastoVertical(somaVertical_, velocidade) : 0;
-    somaVertical_ = 0;
-    if (passo != 0 && !libertado_) {
-        saltarCanal(passo);
-    }
-}
-
-void EstadoEcraPlayer::aoIniciarArrastoHorizontal(double x, double largura) {
-    somaHorizontal_ = 0;
-    bordaHorizontal_ = bordaDoToque(x, largura);
-}
-
-void EstadoEcraPlayer::aoArrastarHorizontal(double dx) {
-    somaHorizontal_ += dx;
-}
-
-void EstadoEcraPlayer::aoTerminarArrastoHorizontal(double velocidade) {
-    const BordaGesto borda = std::exchange(bordaHorizontal_, BordaGesto::nenhuma);
-    const double soma = std::exchange(somaHorizontal_, 0.0);
-    if (libertado_ || !arrastoHorizontalAge(borda, soma, velocidade)) {
-        return;
-    }
-    if (eCanal()) {
-        if (borda == BordaGesto::esquerda) {
-            iniciarTarefa(folhas_.escolherCanal());
-        } else if (canal_ && canal_->inicioPrograma) {
-            iniciarTarefa(folhas_.mostrarGuiaCanal());
-        }
-    } else if (tipo_ == TipoReproducao::episodio && borda == BordaGesto::direita) {
-        iniciarTarefa(escolherEpisodio());
-    }
-}
 
 void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
     const auto primeiroPlano = primeiroPlanoDe(static_cast<QWindow::Visibility>(visibilidade));
