@@ -10,6 +10,7 @@
 // Counters, per kind of switch: p50, p99 and the slowest, in ms.
 //
 //   scripts/com-xvfb build/bench/bench_canais
+#include "escopo_teste.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "arranque_teste.h"
@@ -113,8 +114,7 @@ void trocaGrupoModelo(benchmark::State &estado) {
         catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Fonte A"));
         catalogo.aplicarCatalogo({}, canais(), {});
         EstadoEcraCanais ecra;
-        ecra.definirDefinicoes(&definicoes);
-        ecra.definirCatalogo(&catalogo);
+        teste::darEscopo(ecra, {.catalogo = &catalogo, .definicoes = &definicoes});
         const QStringList categorias = categoriasDe(ecra);
         if (ecra.totalCanais() != kCanais || categorias.size() != kCategorias) {
             estado.SkipWithError("catálogo de canais inesperado");

@@ -15,6 +15,7 @@
 //   Run it under scripts/com-xvfb for real frames (offscreen draws in software).
 //
 //   scripts/com-xvfb build/bench/bench_inicio
+#include "escopo_teste.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "arranque_teste.h"
@@ -141,12 +142,12 @@ void linhasAposCatalogo(benchmark::State &estado) {
         aguardar(perfis.carregar());
         EstadoEcraInicio inicio;
         inicio.definirArmazem(&ambiente.armazem());
-        inicio.definirDefinicoes(&definicoes);
-        inicio.definirProgresso(&progresso);
-        inicio.definirFavoritos(&favoritos);
-        inicio.definirSinais(&sinais);
-        inicio.definirListaEspera(&espera);
-        inicio.definirPerfis(&perfis);
+        teste::darEscopo(inicio, {.perfis = &perfis,
+                                  .progresso = &progresso,
+                                  .definicoes = &definicoes,
+                                  .favoritos = &favoritos,
+                                  .sinais = &sinais,
+                                  .listaEspera = &espera});
         inicio.definirVisivel(true);
 
         MedidorPausas pausas;
@@ -164,7 +165,7 @@ void linhasAposCatalogo(benchmark::State &estado) {
                 pausas.iniciar();
             }
         });
-        inicio.definirCatalogo(&catalogo);
+        teste::acrescentarAoEscopo(inicio, [&](ServicosApp &servicos) { servicos.catalogo = &catalogo; });
         QObject::connect(&inicio, &EstadoEcraInicio::paginaMudou, &inicio, [&] {
             // Rows computed from the large list (the demo catalogue's rows show before it).
             const ListaTitulos origem = inicio.listaDasLinhas();
