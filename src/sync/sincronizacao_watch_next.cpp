@@ -19,7 +19,6 @@ namespace zuna {
 
 namespace {
 
-QPointer<SincronizacaoWatchNext> instanciaAtual;
 
 QVariantMap soId(const QString &id) {
     return {{QStringLiteral("id"), id}};
@@ -102,10 +101,6 @@ SincronizacaoWatchNext::~SincronizacaoWatchNext() {
     terminar();
 }
 
-SincronizacaoWatchNext *SincronizacaoWatchNext::instancia() {
-    return instanciaAtual;
-}
-
 ArmazemPreferencias &SincronizacaoWatchNext::armazem() const {
     ArmazemPreferencias *a = d_.armazem ? d_.armazem : ArmazemPreferencias::global();
     if (!a) {
@@ -131,7 +126,7 @@ QCoro::Task<std::optional<QVariant>> SincronizacaoWatchNext::invocar(QString met
 }
 
 QCoro::Task<> SincronizacaoWatchNext::iniciar() {
-    instanciaAtual = this;
+    emCurso_ = true;
     if (pedidoDisponivel_) {
         co_return;
     }
@@ -145,7 +140,7 @@ QCoro::Task<> SincronizacaoWatchNext::iniciar() {
     disponivel_ = respostaVerdadeira(resposta);
     Q_EMIT disponibilidadeMudou();
     // Ended before the host answered: nothing to listen to.
-    if (!*disponivel_ || instanciaAtual != this) {
+    if (!*disponivel_ || !emCurso_) {
         co_return;
     }
     aOuvir_ = true;
@@ -175,9 +170,7 @@ void SincronizacaoWatchNext::terminar() {
         }
     }
     temporizador_.stop();
-    if (instanciaAtual == this) {
-        instanciaAtual = nullptr;
-    }
+    emCurso_ = false;
 }
 
 bool SincronizacaoWatchNext::podePublicar() const {

@@ -56,13 +56,13 @@ public:
     explicit SincronizacaoWatchNext(Dependencias dependencias, QObject *parent = nullptr);
     ~SincronizacaoWatchNext() override;
 
-    // The publisher the root state started, while it runs.
-    static SincronizacaoWatchNext *instancia();
+    // Started and not yet ended: only then does it take records.
+    bool emCurso() const { return emCurso_; }
 
-    // Becomes the instance, then asks the host once whether it has a shelf;
-    // only then it listens to the four stores and schedules a first pass.
+    // Asks the host once whether it has a shelf; only then it listens to the
+    // four stores and schedules a first pass.
     QCoro::Task<> iniciar();
-    // Stops listening and cancels the pending pass; the instance no more.
+    // Stops listening and cancels the pending pass.
     void terminar();
 
     std::optional<bool> disponivel() const { return disponivel_; }
@@ -105,6 +105,7 @@ private:
     std::optional<bool> disponivel_;
     bool pedidoDisponivel_ = false;
     bool aOuvir_ = false;
+    bool emCurso_ = false;
     bool passagemEmCurso_ = false;
     bool repetir_ = false;
     QTimer temporizador_;

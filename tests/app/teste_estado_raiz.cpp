@@ -715,7 +715,7 @@ private Q_SLOTS:
         SincronizacaoWatchNext *publicador = estado->watchNext();
         QVERIFY(publicador);
         QCOMPARE(estado->escopo()->watchNext(), publicador);
-        QCOMPARE(SincronizacaoWatchNext::instancia(), publicador);
+        QVERIFY(publicador->emCurso());
         QVERIFY(esperarQue([&] { return publicador->disponivel().has_value(); }, 20000));
         QVERIFY(!publicador->disponivelAgora());
 
@@ -744,7 +744,7 @@ private Q_SLOTS:
                      qPrintable(chave));
         }
         estado->libertar();
-        QCOMPARE(SincronizacaoWatchNext::instancia(), nullptr);
+        QVERIFY(!publicador->emCurso());
     }
 
     // With a host that has a shelf: a link to a title the settled catalogue
@@ -773,7 +773,7 @@ private Q_SLOTS:
         Conta c;
         SincronizacaoWatchNext *publicador = c.estado->watchNext();
         QVERIFY(esperarQue([&] { return publicador->disponivelAgora(); }, 20000));
-        QCOMPARE(SincronizacaoWatchNext::instancia(), publicador);
+        QVERIFY(publicador->emCurso());
 
         c.estado->catalogo()->aplicarCatalogo({}, {}, {});
         c.estado->roteador()->ir(QStringLiteral("/home"));

@@ -250,7 +250,7 @@ private Q_SLOTS:
         }
         QSignalSpy mudou(b.publicador.get(), &SincronizacaoWatchNext::disponibilidadeMudou);
         aguardar(b.publicador->iniciar());
-        QCOMPARE(SincronizacaoWatchNext::instancia(), b.publicador.get());
+        QVERIFY(b.publicador->emCurso());
         QCOMPARE(b.publicador->disponivel(), std::optional<bool>(false));
         QCOMPARE(mudou.count(), 1);
         QVERIFY(!b.publicador->passagemAgendada());
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(b.anfitriao.metodos(), caso == 0 ? QStringList{} : QStringList{QStringLiteral("disponivel")});
 
         b.publicador->terminar();
-        QCOMPARE(SincronizacaoWatchNext::instancia(), nullptr);
+        QVERIFY(!b.publicador->emCurso());
     }
 
     // The stored numbers of a title's metadata are outside numbers: a real one

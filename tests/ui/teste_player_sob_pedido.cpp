@@ -65,6 +65,7 @@ struct Banco {
     std::unique_ptr<CacheSegmentosSalto> segmentos;
     // Given to the screens opened after it is set.
     Definicoes *definicoes = nullptr;
+    SincronizacaoWatchNext *watchNext = nullptr;
     std::unique_ptr<EstadoEcraPlayer> estado;
 
     Banco() {
@@ -97,6 +98,7 @@ struct Banco {
                                    .progresso = &progresso,
                                    .definicoes = definicoes,
                                    .gestorPlayer = gestor.get(),
+                                   .watchNext = watchNext,
                                    .segmentosSalto = segmentos.get()});
         estado->componentComplete();
         teste::rodarCiclo(20);
@@ -588,7 +590,8 @@ private Q_SLOTS:
         SincronizacaoWatchNext publicador(d);
         teste::aguardar(publicador.iniciar());
         QVERIFY(publicador.disponivelAgora());
-        QCOMPARE(SincronizacaoWatchNext::instancia(), &publicador);
+        QVERIFY(publicador.emCurso());
+        b.watchNext = &publicador;
         const QString chave = chavePorPerfil(QString::fromLatin1(perfilPredefinido), SincronizacaoWatchNext::nomeMeta);
         const auto registo = [&b, &chave](const QString &id) -> std::optional<MetaWatchNext> {
             for (const auto &[i, m] : lerMapaMetaWatchNext(b.ambiente.armazem().lerTexto(chave).value_or(QString()))) {

@@ -26,6 +26,7 @@
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
+#include "sync/sincronizacao_watch_next.h"
 #include "ui/player/regras_legendas.h"
 
 #include <QHash>
@@ -227,6 +228,7 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
     const bool novasMetricas = trocarDependencia(metricas_, s.metricas);
     // The skip segments and the favourites are read when needed: they start nothing.
     bool lidos = trocarDependencia(segmentosSalto_, s.segmentosSalto);
+    lidos |= trocarDependencia(watchNext_, s.watchNext);
     lidos |= trocarDependencia(this, canaisFavoritos_, s.canaisFavoritos, &ListaFavoritos::mudou,
                                &EstadoEcraPlayer::mudar);
     if (!mudou && !novasMetricas && !lidos) {
@@ -276,6 +278,7 @@ SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
     c.progresso = [this] { return progresso_.data(); };
     c.controlador = [this] { return controlador_.data(); };
     c.segmentos = [this] { return segmentosSalto_.data(); };
+    c.watchNext = [this] { return watchNext_.data(); };
     c.posicaoReligacao = [this] { return supervisor_.religando() ? supervisor_.posicaoBoa() : std::nullopt; };
     c.irPara = [this](Duracao posicao) { return irParaPosicao(posicao); };
     return c;

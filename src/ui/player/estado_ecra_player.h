@@ -63,6 +63,7 @@ class MensagensQml;
 struct OpcaoEscolha;
 class ProgressoVisualizacao;
 class Roteador;
+class SincronizacaoWatchNext;
 class LegendasException;
 class ServicoLegendas;
 struct PedidoLegenda;
@@ -580,6 +581,7 @@ private:
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
     QPointer<CacheSegmentosSalto> segmentosSalto_;
+    QPointer<SincronizacaoWatchNext> watchNext_;
     QPointer<ArmazemMetricasPlayer> metricas_;
     QPointer<GestorJanela> janela_;
     Mensageiro mensageiro_;

@@ -206,9 +206,9 @@ QCoro::Task<> SessaoSobPedido::carregarSegmentosSalto() {
 }
 
 void SessaoSobPedido::publicarWatchNext() {
-    SincronizacaoWatchNext *publicador = SincronizacaoWatchNext::instancia();
+    SincronizacaoWatchNext *publicador = c_.watchNext ? c_.watchNext() : nullptr;
     const qint64 d = emMs(atual().duracao);
-    if (!publicador || !publicador->disponivelAgora() || !titulo() || eCanal() || d <= 0) {
+    if (!publicador || !publicador->emCurso() || !publicador->disponivelAgora() || !titulo() || eCanal() || d <= 0) {
         return;
     }
     const qint64 agora = QDateTime::currentMSecsSinceEpoch();

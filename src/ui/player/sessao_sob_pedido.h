@@ -23,6 +23,7 @@ namespace zuna {
 class CacheSegmentosSalto;
 class ControladorPlayer;
 class ProgressoVisualizacao;
+class SincronizacaoWatchNext;
 
 class Q_DECL_EXPORT SessaoSobPedido : public QObject {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
         std::function<ProgressoVisualizacao *()> progresso;
         std::function<ControladorPlayer *()> controlador;
         std::function<CacheSegmentosSalto *()> segmentos;
+        // Where a played title is recorded for the host's shelf.
+        std::function<SincronizacaoWatchNext *()> watchNext;
         // While a reconnection runs, the last position that played well.
         std::function<std::optional<Duracao>()> posicaoReligacao;
         // The screen's seek (an attached subtitle follows it).
