@@ -2,7 +2,6 @@
 #include "platform/diagnostico.h"
 
 #include "net/json_armazem.h"
-#include "profiles/modelos_perfil.h"
 #include "core/chaves_preferencias.h"
 #include "platform/armazem_preferencias.h"
 
@@ -10,13 +9,8 @@ namespace zuna {
 
 ListaFavoritos::ListaFavoritos(ArmazemPreferencias &armazem, const Relogio &relogio, QString nome,
                                std::optional<QString> chaveAntiga, QObject *parent)
-    : ArmazemPorPerfil(armazem, {std::move(nome), std::move(chaveAntiga), Companheira::lerApenas}, relogio,
-                       parent) {
-    // Connected first: every other listener already sees the new revision.
-    connect(this, &ArmazemPorPerfil::mudou, this, [this] { ++revisao_; });
-    modelo_ = new ModeloIds(
-        this, [this] { return ids_; }, this);
-}
+    : ArmazemIds(armazem, {std::move(nome), std::move(chaveAntiga), Companheira::lerApenas}, relogio,
+                 parent) {}
 
 ListaFavoritos *ListaFavoritos::criarCanais(ArmazemPreferencias &armazem, const Relogio &relogio,
                                             QObject *parent) {
@@ -50,14 +44,6 @@ QCoro::Task<bool> ListaFavoritos::migrarChaves(QString fonte, MigradorChave migr
         co_await guardar();
     }
     co_return mudou;
-}
-
-QString ListaFavoritos::paraJsonTexto() const {
-    return escreverJson(jsonListaTextos(ids_));
-}
-
-void ListaFavoritos::lerDados(const QString &texto) {
-    ids_ = lerListaTextos(lerJson(texto));
 }
 
 void migrarChavesFavoritos(ArmazemPreferencias &armazem, const QString &perfil, const QString &nome,

@@ -2,10 +2,8 @@
 // for p1) or favourite channels ("canais_favoritos"), newest first.
 #pragma once
 
-#include "profiles/armazem_por_perfil.h"
+#include "profiles/armazem_ids.h"
 
-#include <QAbstractItemModel>
-#include <QStringList>
 #include <functional>
 
 namespace zuna {
@@ -13,10 +11,8 @@ namespace zuna {
 // The per-source form of an old title id, or none (the catalogue's key rule).
 using MigradorChave = std::function<std::optional<QString>(const QString &id, const QString &fonte)>;
 
-class ListaFavoritos : public ArmazemPorPerfil {
+class ListaFavoritos : public ArmazemIds {
     Q_OBJECT
-    Q_PROPERTY(QStringList ids READ ids NOTIFY mudou)
-    Q_PROPERTY(QAbstractItemModel *modelo READ modelo CONSTANT)
 
 public:
     static inline const QString nomeTitulos = QStringLiteral("favoritos");
@@ -30,28 +26,11 @@ public:
                                        QObject *parent = nullptr);
 
     Q_INVOKABLE bool contem(const QString &id) const { return ids_.contains(id); }
-    QStringList ids() const { return ids_; }
-    // The ids, newest first, as a list model for the screens.
-    QAbstractItemModel *modelo() const { return modelo_; }
     Q_INVOKABLE void alternar(const QString &id);
     Q_INVOKABLE void remover(const QString &id);
     // Old title ids replaced in place by their per-source form; saves without
     // stamping or notifying. True when any id changed.
     QCoro::Task<bool> migrarChaves(QString fonte, MigradorChave migrar);
-
-    // Counts every notification, so a screen can tell a changed list from an unchanged one.
-    int revisao() const { return revisao_; }
-
-    QString paraJsonTexto() const override;
-
-protected:
-    void esvaziar() override { ids_.clear(); }
-    void lerDados(const QString &texto) override;
-
-private:
-    QStringList ids_;
-    QAbstractItemModel *modelo_ = nullptr;
-    int revisao_ = 0;
 };
 
 // Migrates the stored favourites of a profile that is not loaded, straight to

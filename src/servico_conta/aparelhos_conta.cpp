@@ -34,23 +34,14 @@ AparelhoConta lerLinha(const Instrucao &i) {
     return a;
 }
 
-std::optional<AparelhoConta> umAparelho(Instrucao &i) {
-    std::optional<AparelhoConta> a;
-    if (i.proxima()) {
-        a = lerLinha(i);
-    }
-    i.terminar();
-    return a;
-}
-
 } // namespace
 
 std::optional<AparelhoConta> procurarAparelhoPorResumo(ContextoConta &c, const QString &idResumo) {
-    return umAparelho(c.bd.instrucao(sqlPorResumo).executar({idResumo}));
+    return c.bd.instrucao(sqlPorResumo).executar({idResumo}).primeira(lerLinha);
 }
 
 std::optional<AparelhoConta> procurarAparelhoPorChave(ContextoConta &c, const QString &chave) {
-    return umAparelho(c.bd.instrucao(sqlPorChave).executar({chave}));
+    return c.bd.instrucao(sqlPorChave).executar({chave}).primeira(lerLinha);
 }
 
 AparelhoConta exigirAparelho(ContextoConta &c, const QString &idAparelho) {
@@ -75,13 +66,7 @@ QString exigirConta(const AparelhoConta &aparelho) {
 }
 
 QList<AparelhoConta> aparelhosDaConta(ContextoConta &c, const QString &contaId) {
-    Instrucao &i = c.bd.instrucao(sqlDaConta).executar({contaId});
-    QList<AparelhoConta> lista;
-    while (i.proxima()) {
-        lista.append(lerLinha(i));
-    }
-    i.terminar();
-    return lista;
+    return c.bd.instrucao(sqlDaConta).executar({contaId}).todas(lerLinha);
 }
 
 qint64 contarAparelhos(ContextoConta &c, const QString &contaId) {

@@ -4,6 +4,7 @@
 // transaction, so a failure leaves nothing half-written.
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +43,26 @@ public:
     int afetadas() const { return consulta_.numRowsAffected(); }
     // Lets go of the result set (a statement reused later starts clean).
     void terminar() { consulta_.finish(); }
+    // The result's first row as `ler` reads it, or none; the result is let go of.
+    template <class Ler>
+    auto primeira(Ler ler) {
+        std::optional<std::invoke_result_t<Ler &, Instrucao &>> linha;
+        if (proxima()) {
+            linha = ler(*this);
+        }
+        terminar();
+        return linha;
+    }
+    // Every row of the result as `ler` reads it, in order; the result is let go of.
+    template <class Ler>
+    auto todas(Ler ler) {
+        QList<std::invoke_result_t<Ler &, Instrucao &>> linhas;
+        while (proxima()) {
+            linhas.append(ler(*this));
+        }
+        terminar();
+        return linhas;
+    }
 
 private:
     QSqlQuery consulta_;

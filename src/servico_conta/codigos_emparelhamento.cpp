@@ -64,13 +64,10 @@ std::optional<CodigoEmparelhamento> procurarCodigo(ContextoConta &c, const QStri
     if (!formaDeCodigo(codigo)) {
         return std::nullopt;
     }
-    Instrucao &i = c.bd.instrucao(sqlProcurar).executar({codigo});
-    std::optional<CodigoEmparelhamento> r;
-    if (i.proxima()) {
-        r = CodigoEmparelhamento{i.texto(0),        i.texto(1),        i.booleano(2),
-                                 i.inteiro(3),      i.textoOuNada(4), i.inteiroOuNada(5)};
-    }
-    i.terminar();
+    const auto r = c.bd.instrucao(sqlProcurar).executar({codigo}).primeira([](Instrucao &i) {
+        return CodigoEmparelhamento{i.texto(0),   i.texto(1),       i.booleano(2),
+                                    i.inteiro(3), i.textoOuNada(4), i.inteiroOuNada(5)};
+    });
     const qint64 agora = c.agoraMs();
     if (r && !r->valido(agora) && !(r->reservaAte && *r->reservaAte > agora)) {
         return std::nullopt;

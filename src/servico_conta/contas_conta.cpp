@@ -29,14 +29,11 @@ struct LinhaConta {
 };
 
 std::optional<LinhaConta> umaConta(Instrucao &i) {
-    std::optional<LinhaConta> r;
-    if (i.proxima()) {
-        r = LinhaConta{ContaRegisto{i.texto(0), i.textoOuNada(1), i.texto(3), static_cast<int>(i.inteiro(4)),
-                                    i.textoOuNada(5), i.textoOuNada(6)},
-                       i.texto(2)};
-    }
-    i.terminar();
-    return r;
+    return i.primeira([](Instrucao &l) {
+        return LinhaConta{ContaRegisto{l.texto(0), l.textoOuNada(1), l.texto(3),
+                                       static_cast<int>(l.inteiro(4)), l.textoOuNada(5), l.textoOuNada(6)},
+                          l.texto(2)};
+    });
 }
 
 QString chaveLogin(const QString &login) {

@@ -80,14 +80,10 @@ void removerMensagem(ContextoConta &c, const QString &conta, const QString &id) 
 }
 
 std::optional<CartaoRevendedor> cartaoDaConta(ContextoConta &c, const QString &conta) {
-    Instrucao &i = c.bd.instrucao(sqlCartao).executar({conta});
-    std::optional<CartaoRevendedor> cartao;
-    if (i.proxima()) {
-        cartao = CartaoRevendedor{i.texto(0),       i.textoOuNada(1), i.textoOuNada(2), i.textoOuNada(3),
-                                  i.textoOuNada(4), i.textoOuNada(5), i.textoOuNada(6)};
-    }
-    i.terminar();
-    return cartao;
+    return c.bd.instrucao(sqlCartao).executar({conta}).primeira([](Instrucao &i) {
+        return CartaoRevendedor{i.texto(0),       i.textoOuNada(1), i.textoOuNada(2), i.textoOuNada(3),
+                                i.textoOuNada(4), i.textoOuNada(5), i.textoOuNada(6)};
+    });
 }
 
 void definirCartao(ContextoConta &c, const QString &conta, const CartaoRevendedor &cartao) {
@@ -119,12 +115,9 @@ bool sairDoFornecedor(ContextoConta &c, const QString &conta) {
     }
     removerCartao(c, conta);
     c.bd.instrucao(sqlRemoverMensagens).executar({conta});
-    Instrucao &i = c.bd.instrucao(sqlListasDoFornecedor).executar({conta});
-    QStringList ids;
-    while (i.proxima()) {
-        ids << i.texto(0);
-    }
-    i.terminar();
+    const QStringList ids = c.bd.instrucao(sqlListasDoFornecedor).executar({conta}).todas([](Instrucao &i) {
+        return i.texto(0);
+    });
     for (const QString &id : std::as_const(ids)) {
         removerLista(c, conta, id);
     }

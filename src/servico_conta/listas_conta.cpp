@@ -169,23 +169,11 @@ std::optional<QString> abrirSelado(ContextoConta &c, const std::optional<QString
 }
 
 QList<ListaConta> listasDaConta(ContextoConta &c, const QString &conta) {
-    Instrucao &i = c.bd.instrucao(sqlDaConta).executar({conta});
-    QList<ListaConta> listas;
-    while (i.proxima()) {
-        listas.append(lerLinha(i));
-    }
-    i.terminar();
-    return listas;
+    return c.bd.instrucao(sqlDaConta).executar({conta}).todas(lerLinha);
 }
 
 std::optional<ListaConta> procurarLista(ContextoConta &c, const QString &conta, const QString &id) {
-    Instrucao &i = c.bd.instrucao(sqlUma).executar({conta, id});
-    std::optional<ListaConta> l;
-    if (i.proxima()) {
-        l = lerLinha(i);
-    }
-    i.terminar();
-    return l;
+    return c.bd.instrucao(sqlUma).executar({conta, id}).primeira(lerLinha);
 }
 
 ListaConta exigirLista(ContextoConta &c, const QString &conta, const QString &id) {

@@ -338,6 +338,51 @@ private Q_SLOTS:
         QCOMPARE(contagens.count(), 4);
     }
 
+    // A plain-record list tells a row it changed in place while the keys stay,
+    // resets otherwise, and tells its count only when the count moved.
+    void registosContamSoQuandoMudaAContagem_data() {
+        QTest::addColumn<QStringList>("novas");
+        QTest::addColumn<int>("reposicoes");
+        QTest::addColumn<int>("linhasMudadas");
+        QTest::addColumn<int>("contagens");
+        // The model starts with a=1, b=2 ("chave=valor").
+        QTest::newRow("as mesmas") << QStringList{"a=1", "b=2"} << 0 << 0 << 0;
+        QTest::newRow("as mesmas chaves, um valor novo") << QStringList{"a=1", "b=3"} << 0 << 1 << 0;
+        QTest::newRow("outras chaves, a mesma contagem") << QStringList{"a=1", "c=2"} << 1 << 0 << 0;
+        QTest::newRow("mais uma") << QStringList{"a=1", "b=2", "c=3"} << 1 << 0 << 1;
+        QTest::newRow("nenhuma") << QStringList{} << 1 << 0 << 1;
+    }
+    void registosContamSoQuandoMudaAContagem() {
+        QFETCH(QStringList, novas);
+        QFETCH(int, reposicoes);
+        QFETCH(int, linhasMudadas);
+        QFETCH(int, contagens);
+        const auto registos = [](const QStringList &pares) {
+            QList<QVariantMap> r;
+            for (const QString &par : pares) {
+                r.append({{QStringLiteral("chave"), par.section(u'=', 0, 0)},
+                          {QStringLiteral("valor"), par.section(u'=', 1)}});
+            }
+            return r;
+        };
+        ModeloRegistos m({"chave", "valor"});
+        m.definir(registos({"a=1", "b=2"}));
+        QAbstractItemModelTester t(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reposto(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy mudadas(&m, &QAbstractItemModel::dataChanged);
+        QSignalSpy contadas(&m, &ModeloRegistos::contagemMudou);
+        m.definir(registos(novas));
+        QCOMPARE(reposto.count(), reposicoes);
+        QCOMPARE(mudadas.count(), linhasMudadas);
+        QCOMPARE(contadas.count(), contagens);
+        QCOMPARE(m.contagem(), novas.size());
+        QStringList valores;
+        for (const QString &par : novas) {
+            valores << par.section(u'=', 1);
+        }
+        QCOMPARE(coluna(&m, QStringLiteral("valor")), valores);
+    }
+
     void feedVazioEVerTudo() {
         Lojas l({titulo("a", 7, {"Drama"}), titulo("b", 8, {"Drama"})});
         EstadoEcraMyZuna e;

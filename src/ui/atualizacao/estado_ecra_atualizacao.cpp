@@ -25,7 +25,7 @@ qint64 arredondar(double valor) {
 } // namespace
 
 EstadoEcraAtualizacao::EstadoEcraAtualizacao(QObject *parent)
-    : QObject(parent), noPrimario_(new NoFoco(QStringLiteral("atualizar-primario"), this)),
+    : ModeloComEscopo(parent), noPrimario_(new NoFoco(QStringLiteral("atualizar-primario"), this)),
       noSecundario_(new NoFoco(QStringLiteral("atualizar-secundario"), this)) {
 }
 
@@ -36,12 +36,10 @@ EstadoEcraAtualizacao::~EstadoEcraAtualizacao() {
     }
 }
 
-void EstadoEcraAtualizacao::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        seguirDependencia(this, verificador_, s.atualizacoes, &VerificadorAtualizacoes::mudou);
-        definirDependencia(this, atualizador_, s.atualizador);
-        definirDependencia(this, roteador_, s.roteador);
-    });
+void EstadoEcraAtualizacao::tomarServicos(const ServicosApp &s) {
+    seguirDependencia(this, verificador_, s.atualizacoes, &VerificadorAtualizacoes::mudou);
+    definirDependencia(this, atualizador_, s.atualizador);
+    definirDependencia(this, roteador_, s.roteador);
 }
 
 void EstadoEcraAtualizacao::definirMensagens(MensagensQml *mensagens) {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
+#include "ui/kit/modelo_com_escopo.h"
 #include "ui/kit/no_foco.h"
-#include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/atualizador.h"
 #include "updates/verificador_atualizacoes.h"
@@ -25,13 +25,10 @@ class MensagensQml;
 class Roteador;
 class VerificadorAtualizacoes;
 
-class Q_DECL_EXPORT EstadoEcraAtualizacao : public QObject {
+class Q_DECL_EXPORT EstadoEcraAtualizacao : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    // The checker (followed), the updater and the router come from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // Where to go when there is nothing to go back to.
     Q_PROPERTY(QString continuacao READ continuacao WRITE definirContinuacao NOTIFY mudou)
@@ -66,8 +63,6 @@ public:
     explicit EstadoEcraAtualizacao(QObject *parent = nullptr);
     ~EstadoEcraAtualizacao() override;
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     const QString &continuacao() const { return continuacao_; }
@@ -116,16 +111,16 @@ public:
     static QString textoPercentagem(double progresso);
 
 Q_SIGNALS:
-    void escopoMudou();
     void mudou();
 
 private:
+    // The checker (followed), the updater and the router come from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     const AppLocalizations *textos() const;
     QString titulo() const;
     QString textoFalha() const;
     void sairDoEcra();
 
-    QPointer<EscopoApp> escopo_;
     QPointer<VerificadorAtualizacoes> verificador_;
     QPointer<Atualizador> atualizador_;
     QPointer<Roteador> roteador_;

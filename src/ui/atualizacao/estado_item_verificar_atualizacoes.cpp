@@ -7,14 +7,12 @@
 
 namespace zuna {
 
-EstadoItemVerificarAtualizacoes::EstadoItemVerificarAtualizacoes(QObject *parent) : QObject(parent) {
+EstadoItemVerificarAtualizacoes::EstadoItemVerificarAtualizacoes(QObject *parent) : ModeloComEscopo(parent) {
 }
 
-void EstadoItemVerificarAtualizacoes::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        seguirDependencia(this, verificador_, s.atualizacoes, &VerificadorAtualizacoes::mudou);
-        definirDependencia(this, roteador_, s.roteador);
-    });
+void EstadoItemVerificarAtualizacoes::tomarServicos(const ServicosApp &s) {
+    seguirDependencia(this, verificador_, s.atualizacoes, &VerificadorAtualizacoes::mudou);
+    definirDependencia(this, roteador_, s.roteador);
 }
 
 void EstadoItemVerificarAtualizacoes::definirMensagens(MensagensQml *mensagens) {

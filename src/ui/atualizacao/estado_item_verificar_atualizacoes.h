@@ -3,7 +3,7 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 #include "ui/navegacao/roteador.h"
 #include "updates/verificador_atualizacoes.h"
 
@@ -13,12 +13,9 @@
 
 namespace zuna {
 
-class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public QObject {
+class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
-    // The checker (followed) and the router come from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The row takes no room without a checker or without a channel.
     Q_PROPERTY(bool visivel READ visivel NOTIFY mudou)
@@ -28,8 +25,6 @@ class Q_DECL_EXPORT EstadoItemVerificarAtualizacoes : public QObject {
 public:
     explicit EstadoItemVerificarAtualizacoes(QObject *parent = nullptr);
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
 
@@ -44,13 +39,13 @@ public:
     Q_INVOKABLE void verificarAgora();
 
 Q_SIGNALS:
-    void escopoMudou();
     void mudou();
 
 private:
+    // The checker (followed) and the router come from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     QCoro::Task<> executarVerificacao();
 
-    QPointer<EscopoApp> escopo_;
     QPointer<VerificadorAtualizacoes> verificador_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;

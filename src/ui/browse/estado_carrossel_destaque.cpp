@@ -41,7 +41,9 @@ ImagemDeRede imagem(const QString &url, int largura) {
 
 } // namespace
 
-EstadoCarrosselDestaque::EstadoCarrosselDestaque(QObject *pai) : QObject(pai) { definirRelogio(nullptr); }
+EstadoCarrosselDestaque::EstadoCarrosselDestaque(QObject *pai) : ModeloComEscopo(pai) {
+    definirRelogio(nullptr);
+}
 
 EstadoCarrosselDestaque::~EstadoCarrosselDestaque() = default;
 
@@ -85,21 +87,14 @@ void EstadoCarrosselDestaque::aoMudaremDestaques() {
     }
 }
 
-EscopoApp *EstadoCarrosselDestaque::escopo() const { return escopo_; }
-
-void EstadoCarrosselDestaque::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    progresso_ = servicos->progresso;
-    definicoes_ = servicos->definicoes;
-    gestorPlayer_ = servicos->gestorPlayer;
-    roteador_ = servicos->roteador;
+void EstadoCarrosselDestaque::tomarServicos(const ServicosApp &servicos) {
+    progresso_ = servicos.progresso;
+    definicoes_ = servicos.definicoes;
+    gestorPlayer_ = servicos.gestorPlayer;
+    roteador_ = servicos.roteador;
     // A logo fetched later redraws the carousel.
-    trocarDependencia(this, catalogo_, servicos->catalogo, &ControladorCatalogo::logosMudaram,
+    trocarDependencia(this, catalogo_, servicos.catalogo, &ControladorCatalogo::logosMudaram,
                       &EstadoCarrosselDestaque::mudou);
-    Q_EMIT escopoMudou();
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
 }

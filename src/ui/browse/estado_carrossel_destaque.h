@@ -7,6 +7,7 @@
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
 #include "ui/kit/agenda_prazos.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QHash>
 #include <QObject>
@@ -21,7 +22,6 @@ namespace zuna {
 class Conclusao;
 class ControladorCatalogo;
 class Definicoes;
-class EscopoApp;
 class GestorPlayer;
 class ModeloTitulosLinha;
 class ProgressoVisualizacao;
@@ -30,13 +30,11 @@ class Roteador;
 // "T1 E3".
 Q_DECL_EXPORT QString rotularEpisodio(const Episodio &e);
 
-class Q_DECL_EXPORT EstadoCarrosselDestaque : public QObject {
+class Q_DECL_EXPORT EstadoCarrosselDestaque : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
     Q_PROPERTY(zuna::ModeloTitulosLinha *destaques READ destaques WRITE definirDestaques NOTIFY destaquesMudaram)
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // Animations on for the carousel and its route the current one.
     Q_PROPERTY(bool visivel MEMBER visivel_ NOTIFY dependenciasMudaram)
     // The application's life-cycle state (Qt::ApplicationState; QML: Qt.application.state).
@@ -61,9 +59,6 @@ public:
 
     ModeloTitulosLinha *destaques() const;
     void definirDestaques(ModeloTitulosLinha *modelo);
-    EscopoApp *escopo() const;
-    // Takes the catalogue, progress, settings, player manager and router.
-    void definirEscopo(EscopoApp *escopo);
     void definirVisivel(bool v) { visivel_ = v; }
     int estadoAplicacao() const { return estadoAplicacao_ ? int(*estadoAplicacao_) : -1; }
     void definirEstadoAplicacao(int estado);
@@ -102,11 +97,12 @@ public:
 
 Q_SIGNALS:
     void destaquesMudaram();
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
+    // Takes the catalogue, progress, settings, player manager and router.
+    void tomarServicos(const ServicosApp &servicos) override;
     TituloPtr tituloEm(int i) const;
     TituloPtr atual() const;
     std::optional<Episodio> episodioAtual(const TituloPtr &t);
@@ -117,7 +113,6 @@ private:
     void aoMudaremDestaques();
 
     QPointer<ModeloTitulosLinha> destaques_;
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ProgressoVisualizacao> progresso_;
     QPointer<Definicoes> definicoes_;

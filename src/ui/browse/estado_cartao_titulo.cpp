@@ -72,7 +72,7 @@ int colunasGrelhaCartazes(double largura, double margemHorizontal, bool compacto
     return std::max(1, static_cast<int>(std::floor((w + espaco) / (minimo + espaco))));
 }
 
-EstadoCartaoTitulo::EstadoCartaoTitulo(QObject *pai) : QObject(pai) {}
+EstadoCartaoTitulo::EstadoCartaoTitulo(QObject *pai) : ModeloComEscopo(pai) {}
 
 void EstadoCartaoTitulo::definirRegisto(const QVariant &registo) { definirTitulo(registo.value<TituloPtr>()); }
 
@@ -94,21 +94,14 @@ ListaFavoritos *EstadoCartaoTitulo::favoritos() const { return favoritos_; }
 ProgressoVisualizacao *EstadoCartaoTitulo::progresso() const { return progresso_; }
 SinaisGosto *EstadoCartaoTitulo::sinais() const { return sinais_; }
 
-EscopoApp *EstadoCartaoTitulo::escopo() const { return escopo_; }
-
-void EstadoCartaoTitulo::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    if (trocarDependencia(catalogo_, servicos->catalogo) && catalogo_ && titulo_) {
+void EstadoCartaoTitulo::tomarServicos(const ServicosApp &servicos) {
+    if (trocarDependencia(catalogo_, servicos.catalogo) && catalogo_ && titulo_) {
         catalogo_->priorizarAfinacao(titulo_->id);
     }
-    trocarDependencia(this, favoritos_, servicos->favoritos, &ListaFavoritos::mudou, &EstadoCartaoTitulo::recalcular);
-    trocarDependencia(this, progresso_, servicos->progresso, &ProgressoVisualizacao::mudou,
+    trocarDependencia(this, favoritos_, servicos.favoritos, &ListaFavoritos::mudou, &EstadoCartaoTitulo::recalcular);
+    trocarDependencia(this, progresso_, servicos.progresso, &ProgressoVisualizacao::mudou,
                       &EstadoCartaoTitulo::recalcular);
-    trocarDependencia(this, sinais_, servicos->sinais, &SinaisGosto::mudou, &EstadoCartaoTitulo::recalcular);
-    Q_EMIT escopoMudou();
+    trocarDependencia(this, sinais_, servicos.sinais, &SinaisGosto::mudou, &EstadoCartaoTitulo::recalcular);
     Q_EMIT registoMudou();
     recalcular();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalogue/titulo.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -19,7 +20,6 @@ Q_DECLARE_METATYPE(zuna::TituloPtr)
 namespace zuna {
 
 class ControladorCatalogo;
-class EscopoApp;
 class ListaFavoritos;
 class ProgressoVisualizacao;
 class SinaisGosto;
@@ -59,13 +59,11 @@ public:
     }
 };
 
-class Q_DECL_EXPORT EstadoCartaoTitulo : public QObject {
+class Q_DECL_EXPORT EstadoCartaoTitulo : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     // The card's title (a `TituloPtr` as the row models hand it).
     Q_PROPERTY(QVariant registo READ registo WRITE definirRegisto NOTIFY registoMudou)
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(bool favorito READ favorito NOTIFY estadoMudou)
     Q_PROPERTY(double fracao READ fracao NOTIFY estadoMudou)
     Q_PROPERTY(QString visto READ visto NOTIFY estadoMudou)
@@ -79,9 +77,6 @@ class Q_DECL_EXPORT EstadoCartaoTitulo : public QObject {
 
 public:
     explicit EstadoCartaoTitulo(QObject *pai = nullptr);
-
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
 
     QVariant registo() const { return QVariant::fromValue(titulo_); }
     void definirRegisto(const QVariant &registo);
@@ -120,17 +115,16 @@ public:
     Q_INVOKABLE void aguardarEscolha(QObject *pedido);
 
 Q_SIGNALS:
-    void escopoMudou();
     void registoMudou();
     void estadoMudou();
     void pedidoVerTudo();
     void pedidoRemover();
 
 private:
+    void tomarServicos(const ServicosApp &servicos) override;
     void recalcular();
 
     TituloPtr titulo_;
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ListaFavoritos> favoritos_;
     QPointer<ProgressoVisualizacao> progresso_;

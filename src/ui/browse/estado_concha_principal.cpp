@@ -57,7 +57,7 @@ QString iconeSeparadorNav(SeparadorNav s) {
     return QString::fromLatin1(separadores[static_cast<size_t>(s)].icone);
 }
 
-EstadoConchaPrincipal::EstadoConchaPrincipal(QObject *parent) : QObject(parent) {}
+EstadoConchaPrincipal::EstadoConchaPrincipal(QObject *parent) : ModeloComEscopo(parent) {}
 
 EstadoConchaPrincipal::~EstadoConchaPrincipal() {
     if (Roteador *r = roteador()) {
@@ -94,21 +94,14 @@ void EstadoConchaPrincipal::trocarRoteador(Roteador *roteador) {
     }
 }
 
-EscopoApp *EstadoConchaPrincipal::escopo() const { return escopo_; }
-
-void EstadoConchaPrincipal::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    trocarRoteador(servicos->roteador);
-    trocarDependencia(this, catalogo_, servicos->catalogo, &ControladorCatalogo::mudou,
+void EstadoConchaPrincipal::tomarServicos(const ServicosApp &servicos) {
+    trocarRoteador(servicos.roteador);
+    trocarDependencia(this, catalogo_, servicos.catalogo, &ControladorCatalogo::mudou,
                       &EstadoConchaPrincipal::avaliarPortao);
-    historico_ = servicos->historicoCanais;
-    ordemVod_ = servicos->ordemVod;
-    player_ = servicos->gestorPlayer;
-    trocarDependencia(this, perfis_, servicos->perfis, &ListaPerfis::mudou, &EstadoConchaPrincipal::perfilMudou);
-    Q_EMIT escopoMudou();
+    historico_ = servicos.historicoCanais;
+    ordemVod_ = servicos.ordemVod;
+    player_ = servicos.gestorPlayer;
+    trocarDependencia(this, perfis_, servicos.perfis, &ListaPerfis::mudou, &EstadoConchaPrincipal::perfilMudou);
     Q_EMIT dependenciasMudaram();
     Q_EMIT separadorMudou();
     Q_EMIT perfilMudou();

@@ -5,6 +5,8 @@
 // screens (`EscopoConcha.doContexto(item)` in QML).
 #pragma once
 
+#include "ui/kit/modelo_com_escopo.h"
+
 #include <QHash>
 #include <QJSValue>
 #include <QObject>
@@ -17,7 +19,6 @@ class QQuickItem;
 namespace zuna {
 
 class ControladorCatalogo;
-class EscopoApp;
 class GestorPlayer;
 class HistoricoCanais;
 class ListaPerfis;
@@ -30,13 +31,10 @@ enum class SeparadorNav { inicio, canais, filmes, series, myZuna };
 Q_DECL_EXPORT QString nomeSeparadorNav(SeparadorNav s); // "SeparadorNav.inicio"
 Q_DECL_EXPORT QString iconeSeparadorNav(SeparadorNav s);
 
-class Q_DECL_EXPORT EstadoConchaPrincipal : public QObject {
+class Q_DECL_EXPORT EstadoConchaPrincipal : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    // The router, catalogue, channel history, sort preferences, player manager and profiles.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The messages the sort menu's labels come from (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The current profile's name; "" without a profile.
@@ -65,8 +63,6 @@ public:
     explicit EstadoConchaPrincipal(QObject *parent = nullptr);
     ~EstadoConchaPrincipal() override;
 
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagensQml() const;
     void definirMensagens(MensagensQml *mensagens);
     QString nomePerfilAtual() const;
@@ -112,7 +108,6 @@ public:
     Q_INVOKABLE void abrirMenuOrdenacao(QQuickItem *ancora);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void compactoMudou();
     void separadorMudou();
@@ -124,13 +119,14 @@ Q_SIGNALS:
     void pedirFocoBarra(int entrada, bool aposFrame);
 
 private:
+    // The router, catalogue, channel history, sort preferences, player manager and profiles.
+    void tomarServicos(const ServicosApp &servicos) override;
     void avaliarPortao();
     bool existeEntrada(int entrada) const;
     Roteador *roteador() const;
     // Follows the router's tab changes and answers its Back at the shell's root.
     void trocarRoteador(Roteador *roteador);
 
-    QPointer<EscopoApp> escopo_;
     QPointer<Roteador> roteador_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<HistoricoCanais> historico_;

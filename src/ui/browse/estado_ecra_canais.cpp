@@ -48,6 +48,31 @@ int larguraColunaNumero(qsizetype contagem) {
 
 // --- models ----------------------------------------------------------------------------------
 
+// The two lists of the screen are rebuilt whole on every change; while the rows
+// stay the same ones (by `mesmaLinha`), only those whose contents changed are
+// told, so the delegates and the focus stay put. Other rows: a reset.
+struct ItensDoEcraCanais {
+    template <class Modelo, class Item, class MesmaLinha>
+    static void definir(Modelo &modelo, std::vector<Item> itens, MesmaLinha mesmaLinha) {
+        auto &atuais = modelo.itens_;
+        if (itens.size() == atuais.size() &&
+            std::equal(itens.begin(), itens.end(), atuais.begin(), mesmaLinha)) {
+            for (size_t n = 0; n < itens.size(); ++n) {
+                if (!(itens[n] == atuais[n])) {
+                    atuais[n] = std::move(itens[n]);
+                    const QModelIndex i = modelo.index(static_cast<int>(n));
+                    Q_EMIT modelo.dataChanged(i, i);
+                }
+            }
+            return;
+        }
+        modelo.beginResetModel();
+        atuais = std::move(itens);
+        modelo.endResetModel();
+        Q_EMIT modelo.contagemMudou();
+    }
+};
+
 int ModeloGruposCanais::rowCount(const QModelIndex &pai) const {
     return pai.isValid() ? 0 : static_cast<int>(itens_.size());
 }
@@ -83,23 +108,8 @@ QHash<int, QByteArray> ModeloGruposCanais::roleNames() const {
 }
 
 void ModeloGruposCanais::definir(std::vector<Item> itens) {
-    const bool mesmosIds = itens.size() == itens_.size() &&
-                           std::equal(itens.begin(), itens.end(), itens_.begin(),
-                                      [](const Item &a, const Item &b) { return a.id == b.id; });
-    if (mesmosIds) {
-        for (size_t n = 0; n < itens.size(); ++n) {
-            if (!(itens[n] == itens_[n])) {
-                itens_[n] = std::move(itens[n]);
-                const QModelIndex i = index(static_cast<int>(n));
-                Q_EMIT dataChanged(i, i);
-            }
-        }
-        return;
-    }
-    beginResetModel();
-    itens_ = std::move(itens);
-    endResetModel();
-    Q_EMIT contagemMudou();
+    ItensDoEcraCanais::definir(*this, std::move(itens),
+                               [](const Item &a, const Item &b) { return a.id == b.id; });
 }
 
 int ModeloCanaisGrupo::rowCount(const QModelIndex &pai) const {
@@ -136,30 +146,16 @@ QHash<int, QByteArray> ModeloCanaisGrupo::roleNames() const {
 }
 
 void ModeloCanaisGrupo::definir(std::vector<Item> itens) {
-    const bool mesmosCanais = itens.size() == itens_.size() &&
-                              std::equal(itens.begin(), itens.end(), itens_.begin(), [](const Item &a, const Item &b) {
-                                  return a.canal == b.canal || (a.canal && b.canal && a.canal->id == b.canal->id);
-                              });
-    if (mesmosCanais) {
-        for (size_t n = 0; n < itens.size(); ++n) {
-            if (!(itens[n] == itens_[n])) {
-                itens_[n] = std::move(itens[n]);
-                const QModelIndex i = index(static_cast<int>(n));
-                Q_EMIT dataChanged(i, i);
-            }
-        }
-        return;
-    }
-    beginResetModel();
-    itens_ = std::move(itens);
-    endResetModel();
-    Q_EMIT contagemMudou();
+    ItensDoEcraCanais::definir(*this, std::move(itens), [](const Item &a, const Item &b) {
+        return a.canal == b.canal || (a.canal && b.canal && a.canal->id == b.canal->id);
+    });
 }
 
 // --- state ------------------------------------------------------------------------------------
 
 EstadoEcraCanais::EstadoEcraCanais(QObject *pai)
-    : QObject(pai), expandidas_(std::make_shared<const QSet<QString>>()), grupos_(new ModeloGruposCanais(this)),
+    : ModeloComEscopo(pai), expandidas_(std::make_shared<const QSet<QString>>()),
+      grupos_(new ModeloGruposCanais(this)),
       canais_(new ModeloCanaisGrupo(this)) {}
 
 EstadoEcraCanais::~EstadoEcraCanais() = default;
@@ -174,20 +170,13 @@ MensagensQml *EstadoEcraCanais::mensagens() const { return mensagens_; }
 QAbstractItemModel *EstadoEcraCanais::grupos() const { return grupos_; }
 QAbstractItemModel *EstadoEcraCanais::canais() const { return canais_; }
 
-EscopoApp *EstadoEcraCanais::escopo() const { return escopo_; }
-
-void EstadoEcraCanais::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    seguirLoja(this, catalogo_, servicos->catalogo, &EstadoEcraCanais::reconstruir);
-    seguirLoja(this, definicoes_, servicos->definicoes, &EstadoEcraCanais::reconstruir);
-    seguirLoja(this, favoritos_, servicos->canaisFavoritos, &EstadoEcraCanais::reconstruir);
-    seguirLoja(this, historico_, servicos->historicoCanais, &EstadoEcraCanais::reconstruir);
-    gestorPlayer_ = servicos->gestorPlayer;
-    roteador_ = servicos->roteador;
-    Q_EMIT escopoMudou();
+void EstadoEcraCanais::tomarServicos(const ServicosApp &servicos) {
+    seguirLoja(this, catalogo_, servicos.catalogo, &EstadoEcraCanais::reconstruir);
+    seguirLoja(this, definicoes_, servicos.definicoes, &EstadoEcraCanais::reconstruir);
+    seguirLoja(this, favoritos_, servicos.canaisFavoritos, &EstadoEcraCanais::reconstruir);
+    seguirLoja(this, historico_, servicos.historicoCanais, &EstadoEcraCanais::reconstruir);
+    gestorPlayer_ = servicos.gestorPlayer;
+    roteador_ = servicos.roteador;
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }

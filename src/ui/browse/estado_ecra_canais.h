@@ -5,6 +5,8 @@
 #pragma once
 
 #include "catalogue/canal.h"
+#include "ui/kit/modelo_com_escopo.h"
+#include "ui/kit/modelo_contado.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -17,7 +19,6 @@
 
 namespace zuna {
 
-class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class GestorPlayer;
@@ -37,11 +38,10 @@ Q_DECL_EXPORT QString idGrupoCatFonte(const QString &fonte, const QString &categ
 // 9 per decimal digit of the count, plus 12.
 Q_DECL_EXPORT int larguraColunaNumero(qsizetype contagem);
 
-class Q_DECL_EXPORT ModeloGruposCanais : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloGruposCanais : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the live TV screen")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     enum Papel { Identificador = Qt::UserRole + 1, Rotulo, Selecionado, Indentado, Icone };
     struct Item {
@@ -53,27 +53,23 @@ public:
         bool operator==(const Item &) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloContado::ModeloContado;
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int contagem() const { return static_cast<int>(itens_.size()); }
     const std::vector<Item> &itens() const { return itens_; }
     // Same ids: only changed rows are told; else a reset.
     void definir(std::vector<Item> itens);
 
-Q_SIGNALS:
-    void contagemMudou();
-
 private:
+    friend struct ItensDoEcraCanais;
     std::vector<Item> itens_;
 };
 
-class Q_DECL_EXPORT ModeloCanaisGrupo : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloCanaisGrupo : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the live TV screen")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     enum Papel { IdCanal = Qt::UserRole + 1, Nome, Numero, Programa, Favorito, Logo };
     struct Item {
@@ -83,27 +79,23 @@ public:
         bool operator==(const Item &) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloContado::ModeloContado;
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int contagem() const { return static_cast<int>(itens_.size()); }
     const std::vector<Item> &itens() const { return itens_; }
+    // Same channels: only changed rows are told; else a reset.
     void definir(std::vector<Item> itens);
 
-Q_SIGNALS:
-    void contagemMudou();
-
 private:
+    friend struct ItensDoEcraCanais;
     std::vector<Item> itens_;
 };
 
-class Q_DECL_EXPORT EstadoEcraCanais : public QObject {
+class Q_DECL_EXPORT EstadoEcraCanais : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(QAbstractItemModel *grupos READ grupos CONSTANT)
     Q_PROPERTY(QAbstractItemModel *canais READ canais CONSTANT)
@@ -118,8 +110,6 @@ class Q_DECL_EXPORT EstadoEcraCanais : public QObject {
 public:
     static inline const QString grupoHistorico = QStringLiteral("__historico__");
 
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
     static inline const QString grupoFavoritos = QStringLiteral("__favoritos__");
     static inline const QString grupoTodos = QStringLiteral("Todos");
 
@@ -166,15 +156,12 @@ public:
     Q_INVOKABLE void alternarFavorito(int indice);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void grupoMudou();
     void gruposMudaram();
 
 private:
-    // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
-    // announced and rebuilt from at once.
-    QPointer<EscopoApp> escopo_;
+    void tomarServicos(const ServicosApp &servicos) override;
 
     struct ChaveGrupos {
         ListaCanais canais;

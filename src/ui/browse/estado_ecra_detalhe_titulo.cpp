@@ -52,7 +52,7 @@ std::vector<TituloPtr> vetor(const QList<TituloPtr> &l) { return {l.cbegin(), l.
 } // namespace
 
 EstadoEcraDetalheTitulo::EstadoEcraDetalheTitulo(QObject *pai)
-    : QObject(pai), relogio_(&Relogio::sistema()), colecao_(new ModeloTitulosLinha(this)),
+    : ModeloComEscopo(pai), relogio_(&Relogio::sistema()), colecao_(new ModeloTitulosLinha(this)),
       recomendados_(new ModeloTitulosLinha(this)), semelhantes_(new ModeloTitulosLinha(this)) {}
 
 EstadoEcraDetalheTitulo::~EstadoEcraDetalheTitulo() = default;
@@ -61,27 +61,20 @@ void EstadoEcraDetalheTitulo::definirAbridor(Abridor a) {
     abridor() = a ? std::move(a) : Abridor([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
 
-EscopoApp *EstadoEcraDetalheTitulo::escopo() const { return escopo_; }
-
-void EstadoEcraDetalheTitulo::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
+void EstadoEcraDetalheTitulo::tomarServicos(const ServicosApp &servicos) {
     const auto aoMudar = &EstadoEcraDetalheTitulo::reconstruir;
     // A fetched logo is told apart from the catalogue's other changes.
-    if (trocarDependencia(this, catalogo_, servicos->catalogo, &ControladorCatalogo::mudou, aoMudar) &&
+    if (trocarDependencia(this, catalogo_, servicos.catalogo, &ControladorCatalogo::mudou, aoMudar) &&
         catalogo_) {
         connect(catalogo_, &ControladorCatalogo::logosMudaram, this, aoMudar);
     }
-    trocarDependencia(this, definicoes_, servicos->definicoes, &Definicoes::mudou, aoMudar);
-    trocarDependencia(this, progresso_, servicos->progresso, &ProgressoVisualizacao::mudou, aoMudar);
-    trocarDependencia(this, favoritos_, servicos->favoritos, &ListaFavoritos::mudou, aoMudar);
-    trocarDependencia(this, sinais_, servicos->sinais, &SinaisGosto::mudou, aoMudar);
-    trocarDependencia(this, sorteio_, servicos->sorteio, &HistoricoSorteio::mudou, aoMudar);
-    roteador_ = servicos->roteador;
-    gestorPlayer_ = servicos->gestorPlayer;
-    Q_EMIT escopoMudou();
+    trocarDependencia(this, definicoes_, servicos.definicoes, &Definicoes::mudou, aoMudar);
+    trocarDependencia(this, progresso_, servicos.progresso, &ProgressoVisualizacao::mudou, aoMudar);
+    trocarDependencia(this, favoritos_, servicos.favoritos, &ListaFavoritos::mudou, aoMudar);
+    trocarDependencia(this, sinais_, servicos.sinais, &SinaisGosto::mudou, aoMudar);
+    trocarDependencia(this, sorteio_, servicos.sorteio, &HistoricoSorteio::mudou, aoMudar);
+    roteador_ = servicos.roteador;
+    gestorPlayer_ = servicos.gestorPlayer;
     Q_EMIT dependenciasMudaram();
     this->reconstruir();
 }

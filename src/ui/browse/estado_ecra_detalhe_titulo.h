@@ -13,6 +13,7 @@
 #include "catalogue/pontuacao_recomendacoes.h"
 #include "core/definicoes.h"
 #include "player/gestor_player.h"
+#include "ui/kit/modelo_com_escopo.h"
 #include "ui/navegacao/roteador.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
@@ -34,7 +35,6 @@
 
 namespace zuna {
 
-class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class GestorPlayer;
@@ -47,12 +47,10 @@ class Roteador;
 class SinaisGosto;
 struct AppLocalizations;
 
-class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public QObject {
+class Q_DECL_EXPORT EstadoEcraDetalheTitulo : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_PROPERTY(QString idTitulo READ idTitulo WRITE definirIdTitulo NOTIFY mudou)
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The page lays out compactly (phones and tablets): its episodes sheet is then a touch one.
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY compactoMudou)
@@ -103,8 +101,6 @@ public:
 
     explicit EstadoEcraDetalheTitulo(QObject *pai = nullptr);
 
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraDetalheTitulo() override;
 
     QString idTitulo() const { return id_; }
@@ -207,7 +203,6 @@ public:
     Q_INVOKABLE void fechar();
 
 Q_SIGNALS:
-    void escopoMudou();
     void mudou();
     void dependenciasMudaram();
     void compactoMudou();
@@ -216,12 +211,12 @@ Q_SIGNALS:
     void temporadaEscolhida();
 
 private:
+    void tomarServicos(const ServicosApp &servicos) override;
     void pedirTemporadas();
     void acertarTemporada();
     void calcularRelacionados();
     const AppLocalizations &textos() const;
     QDateTime agora() const;
-    QPointer<EscopoApp> escopo_;
     static QCoro::Task<> carregarTemporadasDe(QPointer<EstadoEcraDetalheTitulo> eu, TituloPtr titulo, QString chave,
                                               std::optional<QString> fonte);
     static QCoro::Task<> carregarFichaDe(QPointer<EstadoEcraDetalheTitulo> eu, TituloPtr titulo);

@@ -112,7 +112,7 @@ void ordenarTitulosVod(std::vector<TituloPtr> &titulos, OrdemVod ordem) {
 }
 
 EstadoEcraFilmesSeries::EstadoEcraFilmesSeries(QObject *pai)
-    : QObject(pai), guardada_(&Relogio::sistema()), titulos_(new ModeloTitulosLinha(this)) {}
+    : ModeloComEscopo(pai), guardada_(&Relogio::sistema()), titulos_(new ModeloTitulosLinha(this)) {}
 
 EstadoEcraFilmesSeries::~EstadoEcraFilmesSeries() = default;
 
@@ -126,18 +126,11 @@ PreferenciasOrdemVod *EstadoEcraFilmesSeries::ordemVod() const { return ordemVod
 Roteador *EstadoEcraFilmesSeries::roteador() const { return roteador_; }
 MensagensQml *EstadoEcraFilmesSeries::mensagens() const { return mensagens_; }
 
-EscopoApp *EstadoEcraFilmesSeries::escopo() const { return escopo_; }
-
-void EstadoEcraFilmesSeries::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    seguirLoja(this, catalogo_, servicos->catalogo, &EstadoEcraFilmesSeries::reconstruir);
-    seguirLoja(this, definicoes_, servicos->definicoes, &EstadoEcraFilmesSeries::reconstruir);
-    seguirLoja(this, ordemVod_, servicos->ordemVod, &EstadoEcraFilmesSeries::reconstruir);
-    roteador_ = servicos->roteador;
-    Q_EMIT escopoMudou();
+void EstadoEcraFilmesSeries::tomarServicos(const ServicosApp &servicos) {
+    seguirLoja(this, catalogo_, servicos.catalogo, &EstadoEcraFilmesSeries::reconstruir);
+    seguirLoja(this, definicoes_, servicos.definicoes, &EstadoEcraFilmesSeries::reconstruir);
+    seguirLoja(this, ordemVod_, servicos.ordemVod, &EstadoEcraFilmesSeries::reconstruir);
+    roteador_ = servicos.roteador;
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }

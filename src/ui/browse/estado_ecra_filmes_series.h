@@ -7,6 +7,7 @@
 
 #include "catalogue/titulo.h"
 #include "profiles/preferencias_ordem_vod.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,6 @@
 
 namespace zuna {
 
-class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class MensagensQml;
@@ -74,13 +74,11 @@ private:
     bool eraVisivel_ = false;
 };
 
-class Q_DECL_EXPORT EstadoEcraFilmesSeries : public QObject {
+class Q_DECL_EXPORT EstadoEcraFilmesSeries : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // "filme" or "serie".
     Q_PROPERTY(QString tipo READ tipo WRITE definirTipo NOTIFY tipoMudou)
@@ -95,8 +93,6 @@ public:
 
     explicit EstadoEcraFilmesSeries(QObject *pai = nullptr);
 
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraFilmesSeries() override;
 
     void definirRelogio(const Relogio *relogio);
@@ -128,16 +124,13 @@ public:
     Q_INVOKABLE void abrirTitulo(const QString &id);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void tipoMudou();
     void visivelMudou();
     void filtrosMudaram();
 
 private:
-    // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
-    // announced and rebuilt from at once.
-    QPointer<EscopoApp> escopo_;
+    void tomarServicos(const ServicosApp &servicos) override;
 
     struct ChaveTipo {
         const void *lista = nullptr;
@@ -156,7 +149,6 @@ private:
         int revisaoCatalogo = -1;
         bool operator==(const ChaveGrelha &) const = default;
     };
-
 
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;

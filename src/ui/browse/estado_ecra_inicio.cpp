@@ -40,7 +40,8 @@ QCoro::Task<> guardarHomeDoLayout(QPointer<ControladorCatalogo> catalogo, QStrin
 } // namespace
 
 EstadoEcraInicio::EstadoEcraInicio(QObject *pai)
-    : QObject(pai), relogio_(&Relogio::sistema()), escolha_(nullptr), destaques_(new ModeloTitulosLinha(this)),
+    : ModeloComEscopo(pai), relogio_(&Relogio::sistema()), escolha_(nullptr),
+      destaques_(new ModeloTitulosLinha(this)),
       linhas_(new ModeloLinhasHome(this)) {
     destaques_->definirLinhaALinha(true);
     connect(&escolha_, &EscolhaListaTitulos::recomporPedido, this, &EstadoEcraInicio::recompor);
@@ -68,32 +69,25 @@ HistoricoSorteio *EstadoEcraInicio::sorteio() const { return sorteio_; }
 ListaPerfis *EstadoEcraInicio::perfis() const { return perfis_; }
 Roteador *EstadoEcraInicio::roteador() const { return roteador_; }
 
-EscopoApp *EstadoEcraInicio::escopo() const { return escopo_; }
-
-void EstadoEcraInicio::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
+void EstadoEcraInicio::tomarServicos(const ServicosApp &servicos) {
     // Every store of the page notifies through `mudou()`, which recomposes the page.
     const auto aoMudarLoja = &EstadoEcraInicio::recompor;
-    trocarDependencia(this, catalogo_, servicos->catalogo, &ControladorCatalogo::mudou, aoMudarLoja);
-    trocarDependencia(this, definicoes_, servicos->definicoes, &Definicoes::mudou, aoMudarLoja);
-    trocarDependencia(this, progresso_, servicos->progresso, &ProgressoVisualizacao::mudou, aoMudarLoja);
-    trocarDependencia(this, favoritos_, servicos->favoritos, &ListaFavoritos::mudou, aoMudarLoja);
-    trocarDependencia(this, listaEspera_, servicos->listaEspera, &ListaEspera::mudou, aoMudarLoja);
-    trocarDependencia(this, perfis_, servicos->perfis, &ListaPerfis::mudou, aoMudarLoja);
+    trocarDependencia(this, catalogo_, servicos.catalogo, &ControladorCatalogo::mudou, aoMudarLoja);
+    trocarDependencia(this, definicoes_, servicos.definicoes, &Definicoes::mudou, aoMudarLoja);
+    trocarDependencia(this, progresso_, servicos.progresso, &ProgressoVisualizacao::mudou, aoMudarLoja);
+    trocarDependencia(this, favoritos_, servicos.favoritos, &ListaFavoritos::mudou, aoMudarLoja);
+    trocarDependencia(this, listaEspera_, servicos.listaEspera, &ListaEspera::mudou, aoMudarLoja);
+    trocarDependencia(this, perfis_, servicos.perfis, &ListaPerfis::mudou, aoMudarLoja);
     // A change of tastes also moves the revision the cached rows were computed at.
     auto reagir = [this] {
         ++revisaoSinais_;
         this->recompor();
     };
-    if (trocarDependencia(this, sinais_, servicos->sinais, &SinaisGosto::mudou, reagir)) {
+    if (trocarDependencia(this, sinais_, servicos.sinais, &SinaisGosto::mudou, reagir)) {
         ++revisaoSinais_;
     }
-    sorteio_ = servicos->sorteio;
-    roteador_ = servicos->roteador;
-    Q_EMIT escopoMudou();
+    sorteio_ = servicos.sorteio;
+    roteador_ = servicos.roteador;
     Q_EMIT dependenciasMudaram();
     this->recompor();
 }

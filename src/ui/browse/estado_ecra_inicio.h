@@ -9,6 +9,7 @@
 #include "catalogue/vistas_catalogo.h"
 #include "ui/browse/escolha_lista_titulos.h"
 #include "ui/browse/modelos_home.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,6 @@
 
 namespace zuna {
 
-class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class HistoricoSorteio;
@@ -31,12 +31,10 @@ class Roteador;
 class SinaisGosto;
 class ArmazemPreferencias;
 
-class Q_DECL_EXPORT EstadoEcraInicio : public QObject, public QQmlParserStatus {
+class Q_DECL_EXPORT EstadoEcraInicio : public ModeloComEscopo, public QQmlParserStatus {
     Q_OBJECT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The Home branch is the active one and its route the current one.
     Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
     Q_PROPERTY(zuna::ModeloTitulosLinha *destaques READ destaquesModelo CONSTANT)
@@ -50,8 +48,6 @@ class Q_DECL_EXPORT EstadoEcraInicio : public QObject, public QQmlParserStatus {
 public:
     explicit EstadoEcraInicio(QObject *pai = nullptr);
 
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraInicio() override;
 
     void definirRelogio(const Relogio *relogio);
@@ -116,12 +112,12 @@ public:
     static quint64 sementeProcesso();
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void visivelMudou();
     void paginaMudou();
 
 private:
+    void tomarServicos(const ServicosApp &servicos) override;
     struct EntradasLinhas {
         ListaTitulos lista;
         QStringList favoritos;
@@ -144,7 +140,6 @@ private:
         bool operator==(const EntradasDestaquesCache &) const = default;
     };
 
-    QPointer<EscopoApp> escopo_;
     QStringList semAliases(const QStringList &ids) const;
     void verificarNovidades(const QStringList &emCurso, const QStringList &vistos);
     static QCoro::Task<> verificarNovosEpisodios(QPointer<EstadoEcraInicio> eu, std::vector<TituloPtr> series,

@@ -59,19 +59,17 @@ void ModeloPessoasPesquisa::definir(QList<PessoaResultado> pessoas) {
     if (igual(pessoas, pessoas_)) {
         return;
     }
-    const bool outraContagem = pessoas.size() != pessoas_.size();
-    beginResetModel();
-    pessoas_ = std::move(pessoas);
-    endResetModel();
-    if (outraContagem) {
-        Q_EMIT contagemMudou();
-    }
+    contarDepois([&] {
+        beginResetModel();
+        pessoas_ = std::move(pessoas);
+        endResetModel();
+    });
 }
 
 // --- state ------------------------------------------------------------------------------------
 
 EstadoEcraPesquisa::EstadoEcraPesquisa(QObject *pai)
-    : QObject(pai), filmes_(new ModeloTitulosLinha(this)), series_(new ModeloTitulosLinha(this)),
+    : ModeloComEscopo(pai), filmes_(new ModeloTitulosLinha(this)), series_(new ModeloTitulosLinha(this)),
       destas_(new ModeloTitulosLinha(this)), genero_(new ModeloTitulosLinha(this)),
       atores_(new ModeloPessoasPesquisa(this)), realizadores_(new ModeloPessoasPesquisa(this)) {
     procura_ = [this](QString consulta) { return procurarPessoa(catalogo_, std::move(consulta)); };
@@ -84,17 +82,10 @@ Definicoes *EstadoEcraPesquisa::definicoes() const { return definicoes_; }
 Roteador *EstadoEcraPesquisa::roteador() const { return roteador_; }
 MensagensQml *EstadoEcraPesquisa::mensagens() const { return mensagens_; }
 
-EscopoApp *EstadoEcraPesquisa::escopo() const { return escopo_; }
-
-void EstadoEcraPesquisa::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    seguirLoja(this, catalogo_, servicos->catalogo, &EstadoEcraPesquisa::reconstruir);
-    seguirLoja(this, definicoes_, servicos->definicoes, &EstadoEcraPesquisa::reconstruir);
-    roteador_ = servicos->roteador;
-    Q_EMIT escopoMudou();
+void EstadoEcraPesquisa::tomarServicos(const ServicosApp &servicos) {
+    seguirLoja(this, catalogo_, servicos.catalogo, &EstadoEcraPesquisa::reconstruir);
+    seguirLoja(this, definicoes_, servicos.definicoes, &EstadoEcraPesquisa::reconstruir);
+    roteador_ = servicos.roteador;
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }

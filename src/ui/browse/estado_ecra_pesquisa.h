@@ -8,6 +8,8 @@
 #include "catalogue/pessoas_tmdb.h"
 #include "catalogue/resultados_pesquisa.h"
 #include "ui/kit/agenda_prazos.h"
+#include "ui/kit/modelo_com_escopo.h"
+#include "ui/kit/modelo_contado.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -19,7 +21,6 @@
 
 namespace zuna {
 
-class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class MensagensQml;
@@ -27,35 +28,28 @@ class ModeloTitulosLinha;
 class Roteador;
 
 // People shown in a search row: key, name, role, picture.
-class Q_DECL_EXPORT ModeloPessoasPesquisa : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloPessoasPesquisa : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the search screen")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     enum Papel { Chave = Qt::UserRole + 1, Nome, PapelPessoa, Imagem };
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloContado::ModeloContado;
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int contagem() const { return static_cast<int>(pessoas_.size()); }
     const QList<PessoaResultado> &pessoas() const { return pessoas_; }
     void definir(QList<PessoaResultado> pessoas);
-
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     QList<PessoaResultado> pessoas_;
 };
 
-class Q_DECL_EXPORT EstadoEcraPesquisa : public QObject {
+class Q_DECL_EXPORT EstadoEcraPesquisa : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The screen is on screen: timers' results are applied only then.
     Q_PROPERTY(bool visivel READ visivel WRITE definirVisivel NOTIFY visivelMudou)
@@ -84,8 +78,6 @@ public:
 
     explicit EstadoEcraPesquisa(QObject *pai = nullptr);
 
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraPesquisa() override;
 
     void definirRelogio(const Relogio *relogio) { agenda_.definirRelogio(relogio); }
@@ -132,12 +124,12 @@ public:
     Q_INVOKABLE void abrirPessoa(const QString &chave);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void visivelMudou();
     void resultadosMudaram();
 
 private:
+    void tomarServicos(const ServicosApp &servicos) override;
     enum Prazo { digitacao, procura, validade };
     // What an index was built under: the catalogue's revision, the settings'
     // revision and the profile's age limit (the catalogue's key of it).
@@ -156,9 +148,6 @@ private:
         bool operator==(const Entrada &) const = default;
     };
 
-    // Holds `valor` in `membro`, rebuilding whenever it notifies; a new object is
-    // announced and rebuilt from at once.
-    QPointer<EscopoApp> escopo_;
     std::shared_ptr<const IndicePesquisa> obterIndice();
     void reconstruirIndice();
     static QCoro::Task<> construir(QPointer<EstadoEcraPesquisa> eu, ListaTitulos titulos,

@@ -57,7 +57,8 @@ void ordenarPorClassificacao(std::vector<TituloPtr> &v) {
 
 // --- shared -----------------------------------------------------------------------------------
 
-EstadoPaginaTitulos::EstadoPaginaTitulos(QObject *pai) : QObject(pai), titulos_(new ModeloTitulosLinha(this)) {}
+EstadoPaginaTitulos::EstadoPaginaTitulos(QObject *pai)
+    : ModeloComEscopo(pai), titulos_(new ModeloTitulosLinha(this)) {}
 
 EstadoPaginaTitulos::~EstadoPaginaTitulos() = default;
 
@@ -66,24 +67,17 @@ ListaPerfis *EstadoPaginaTitulos::perfis() const { return perfis_; }
 Roteador *EstadoPaginaTitulos::roteador() const { return roteador_; }
 MensagensQml *EstadoPaginaTitulos::mensagens() const { return mensagens_; }
 
-EscopoApp *EstadoPaginaTitulos::escopo() const { return escopo_; }
-
 template <typename T>
 void EstadoPaginaTitulos::seguir(QPointer<T> &membro, T *valor) {
     // reconstruir() is virtual: each page rebuilds its own way.
     trocarDependencia(this, membro, valor, &T::mudou, &EstadoPaginaTitulos::reconstruir);
 }
 
-void EstadoPaginaTitulos::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    seguir(catalogo_, servicos->catalogo);
-    seguir(perfis_, servicos->perfis);
-    roteador_ = servicos->roteador;
-    seguirServicos(*servicos);
-    Q_EMIT escopoMudou();
+void EstadoPaginaTitulos::tomarServicos(const ServicosApp &servicos) {
+    seguir(catalogo_, servicos.catalogo);
+    seguir(perfis_, servicos.perfis);
+    roteador_ = servicos.roteador;
+    seguirServicos(servicos);
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }

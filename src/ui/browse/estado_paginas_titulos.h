@@ -7,6 +7,7 @@
 #include "catalogue/titulo.h"
 #include "net/info_pessoa.h"
 #include "profiles/perfil.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QSet>
 
@@ -20,7 +21,6 @@ namespace zuna {
 
 class ControladorCatalogo;
 class Definicoes;
-class EscopoApp;
 class ListaFavoritos;
 class ListaPerfis;
 class MensagensQml;
@@ -50,13 +50,11 @@ struct SeccaoResolvida {
 };
 
 // The shared part: the page's titles and its heading.
-class Q_DECL_EXPORT EstadoPaginaTitulos : public QObject {
+class Q_DECL_EXPORT EstadoPaginaTitulos : public ModeloComEscopo {
     Q_OBJECT
     QML_ANONYMOUS
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(zuna::ModeloTitulosLinha *titulos READ titulos CONSTANT)
     Q_PROPERTY(QString titulo READ titulo NOTIFY paginaMudou)
@@ -67,10 +65,6 @@ public:
     explicit EstadoPaginaTitulos(QObject *pai = nullptr);
     ~EstadoPaginaTitulos() override;
 
-    EscopoApp *escopo() const;
-    // Takes the catalogue, the profiles and the router, and what the page
-    // itself follows (`seguirServicos`).
-    void definirEscopo(EscopoApp *escopo);
     ControladorCatalogo *catalogo() const;
     ListaPerfis *perfis() const;
     Roteador *roteador() const;
@@ -88,7 +82,6 @@ public:
     Q_INVOKABLE virtual void removerTitulo(const QString &id) { Q_UNUSED(id) }
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void paginaMudou();
 
@@ -101,13 +94,15 @@ protected:
     // The services of a new record that only this kind of page follows.
     virtual void seguirServicos(const ServicosApp &servicos) { Q_UNUSED(servicos) }
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
 
 private:
+    // Takes the catalogue, the profiles and the router, and what the page
+    // itself follows (`seguirServicos`).
+    void tomarServicos(const ServicosApp &servicos) override;
     ModeloTitulosLinha *titulos_;
     QString titulo_;
     int indiceInicial_ = 0;

@@ -80,13 +80,14 @@ void ModeloTitulosLinha::definir(std::vector<TituloPtr> titulos, std::vector<QSt
         novas.size() == linhas_.size() &&
         std::equal(novas.begin(), novas.end(), linhas_.begin(),
                    [](const Linha &a, const Linha &b) { return a.titulo->id == b.titulo->id; });
-    const int antes = contagem();
     bool mudou = !mesmosIds;
-    if (!mesmosIds && !linhaALinha_) {
-        beginResetModel();
-        linhas_ = std::move(novas);
-        endResetModel();
-    } else {
+    contarDepois([&] {
+        if (!mesmosIds && !linhaALinha_) {
+            beginResetModel();
+            linhas_ = std::move(novas);
+            endResetModel();
+            return;
+        }
         // Row by row (the same ids in the same order leave nothing to move):
         // the card of a title that stays keeps its delegate, wherever it moves,
         // and the rows whose title object or reason changed are told.
@@ -100,10 +101,7 @@ void ModeloTitulosLinha::definir(std::vector<TituloPtr> titulos, std::vector<QSt
                     mudou = true;
                 }
             });
-    }
-    if (antes != contagem()) {
-        Q_EMIT contagemMudou();
-    }
+    });
     if (mudou) {
         Q_EMIT listaMudou();
     }
@@ -159,23 +157,21 @@ ModeloTitulosLinha *ModeloLinhasHome::modeloDe(const QString &seccao) const {
 void ModeloLinhasHome::definir(const std::vector<LinhaHome> &linhas) {
     // Row by row, never a reset: the row of a section that stays keeps its
     // model object, and so its delegate and its cards, wherever it moves.
-    const int antes = contagem();
-    const std::vector<Linha> saidas = LinhaALinha::aplicar(
-        *this, linhas_, linhas, [](const auto &l) -> const QString & { return l.seccao; },
-        [this](const LinhaHome &l) {
-            // Filled before it goes in: the new row is drawn with its cards.
-            auto *m = new ModeloTitulosLinha(this);
-            m->definirLinhaALinha(true);
-            m->definir(l.titulos);
-            return Linha{l.seccao, m};
-        },
-        [](Linha &l, const LinhaHome &nova, int) { l.modelo->definir(nova.titulos); });
-    for (const Linha &l : saidas) {
-        l.modelo->deleteLater();
-    }
-    if (antes != contagem()) {
-        Q_EMIT contagemMudou();
-    }
+    contarDepois([&] {
+        const std::vector<Linha> saidas = LinhaALinha::aplicar(
+            *this, linhas_, linhas, [](const auto &l) -> const QString & { return l.seccao; },
+            [this](const LinhaHome &l) {
+                // Filled before it goes in: the new row is drawn with its cards.
+                auto *m = new ModeloTitulosLinha(this);
+                m->definirLinhaALinha(true);
+                m->definir(l.titulos);
+                return Linha{l.seccao, m};
+            },
+            [](Linha &l, const LinhaHome &nova, int) { l.modelo->definir(nova.titulos); });
+        for (const Linha &l : saidas) {
+            l.modelo->deleteLater();
+        }
+    });
 }
 
 } // namespace zuna

@@ -6,6 +6,7 @@
 
 #include "catalogue/seccoes_home.h"
 #include "ui/browse/estado_cartao_titulo.h"
+#include "ui/kit/modelo_contado.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -14,11 +15,10 @@
 
 namespace zuna {
 
-class Q_DECL_EXPORT ModeloTitulosLinha : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloTitulosLinha : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the home page")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     enum Papel {
         IdTitulo = Qt::UserRole + 1,
@@ -34,13 +34,12 @@ public:
         Motivo,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloContado::ModeloContado;
 
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int contagem() const { return static_cast<int>(linhas_.size()); }
     // The rows' titles, in order (a copy).
     std::vector<TituloPtr> titulos() const;
     // The title in row `linha`; none outside the list.
@@ -56,7 +55,6 @@ public:
     Q_INVOKABLE QString idEm(int linha) const;
 
 Q_SIGNALS:
-    void contagemMudou();
     // Once at the end of a `definir` that changed anything.
     void listaMudou();
 
@@ -70,27 +68,22 @@ private:
     bool linhaALinha_ = false;
 };
 
-class Q_DECL_EXPORT ModeloLinhasHome : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloLinhasHome : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the home page")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     enum Papel { Seccao = Qt::UserRole + 1, ChaveTitulo, Titulos, ComRemover };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloContado::ModeloContado;
 
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int contagem() const { return static_cast<int>(linhas_.size()); }
     void definir(const std::vector<LinhaHome> &linhas);
     QStringList seccoes() const;
     ModeloTitulosLinha *modeloDe(const QString &seccao) const;
-
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     friend struct LinhaALinha;

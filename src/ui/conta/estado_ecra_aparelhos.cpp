@@ -26,7 +26,8 @@ std::chrono::milliseconds ate(const QDateTime &de, const QDateTime &fim) {
 
 } // namespace
 
-EstadoEcraAparelhos::EstadoEcraAparelhos(QObject *parent) : QObject(parent), relogio_(&Relogio::sistema()) {
+EstadoEcraAparelhos::EstadoEcraAparelhos(QObject *parent)
+    : ModeloComEscopo(parent), relogio_(&Relogio::sistema()) {
     temporizador_.setInterval(1000);
     connect(&temporizador_, &QTimer::timeout, this, &EstadoEcraAparelhos::tique);
 }
@@ -35,11 +36,9 @@ EstadoEcraAparelhos::~EstadoEcraAparelhos() = default;
 
 ServicoAparelho *EstadoEcraAparelhos::aparelho() const { return aparelho_; }
 
-void EstadoEcraAparelhos::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        aparelho_ = s.aparelho;
-        Q_EMIT dependenciasMudaram();
-    });
+void EstadoEcraAparelhos::tomarServicos(const ServicosApp &s) {
+    aparelho_ = s.aparelho;
+    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraAparelhos::definirMensagens(MensagensQml *mensagens) {

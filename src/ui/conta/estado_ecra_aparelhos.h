@@ -9,7 +9,7 @@
 #include "account/modelos_conta.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/conta/textos_aparelhos.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -26,12 +26,9 @@ namespace zuna {
 class Relogio;
 class ServicoAparelho;
 
-class Q_DECL_EXPORT EstadoEcraAparelhos : public QObject {
+class Q_DECL_EXPORT EstadoEcraAparelhos : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
-    // The device service comes from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(Fase fase READ fase NOTIFY mudou)
     Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY mudou)
@@ -67,8 +64,6 @@ public:
     explicit EstadoEcraAparelhos(QObject *parent = nullptr);
     ~EstadoEcraAparelhos() override;
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     ServicoAparelho *aparelho() const;
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
@@ -116,13 +111,14 @@ public:
     Q_INVOKABLE void removerDispositivo(int indice);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
     // The code field must show `texto` with the caret at its end.
     void campoDefinido(const QString &texto);
 
 private:
+    // The device service comes from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     static QCoro::Task<> executarRecarga(QPointer<EstadoEcraAparelhos> eu);
     static QCoro::Task<> executarPrevisao(QPointer<EstadoEcraAparelhos> eu, QString codigo);
     static QCoro::Task<> executarConfirmacao(QPointer<EstadoEcraAparelhos> eu, QString codigo);
@@ -133,7 +129,6 @@ private:
     const AppLocalizations &textos() const;
     QDateTime agora() const;
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<MensagensQml> mensagens_;
     const Relogio *relogio_;

@@ -24,7 +24,7 @@ std::chrono::milliseconds ate(const QDateTime &de, const QDateTime &fim) {
 } // namespace
 
 EstadoEcraConta::EstadoEcraConta(QObject *parent)
-    : QObject(parent), relogio_(&Relogio::sistema()), cliente_(std::make_shared<ClienteConta>()) {
+    : ModeloComEscopo(parent), relogio_(&Relogio::sistema()), cliente_(std::make_shared<ClienteConta>()) {
     temporizador_.setInterval(1000);
     connect(&temporizador_, &QTimer::timeout, this, &EstadoEcraConta::tique);
 }
@@ -33,17 +33,15 @@ EstadoEcraConta::~EstadoEcraConta() = default;
 
 ServicoAparelho *EstadoEcraConta::aparelho() const { return aparelho_; }
 
-void EstadoEcraConta::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        // The page follows the service: its key, its account.
-        const bool outroAparelho =
-            trocarDependencia(this, aparelho_, s.aparelho, &ServicoAparelho::mudou, &EstadoEcraConta::mudou);
-        sessao_ = s.sessao;
-        Q_EMIT dependenciasMudaram();
-        if (outroAparelho) {
-            Q_EMIT mudou();
-        }
-    });
+void EstadoEcraConta::tomarServicos(const ServicosApp &s) {
+    // The page follows the service: its key, its account.
+    const bool outroAparelho =
+        trocarDependencia(this, aparelho_, s.aparelho, &ServicoAparelho::mudou, &EstadoEcraConta::mudou);
+    sessao_ = s.sessao;
+    Q_EMIT dependenciasMudaram();
+    if (outroAparelho) {
+        Q_EMIT mudou();
+    }
 }
 
 SessaoConta *EstadoEcraConta::sessao() const { return sessao_; }

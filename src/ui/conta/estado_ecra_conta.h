@@ -10,7 +10,7 @@
 #include "account/modelos_conta.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/conta/textos_aparelhos.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -29,13 +29,9 @@ class Relogio;
 class ServicoAparelho;
 class SessaoConta;
 
-class Q_DECL_EXPORT EstadoEcraConta : public QObject {
+class Q_DECL_EXPORT EstadoEcraConta : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
-    // The device service (followed: its key, its account) and the session, which
-    // says how the device leaves its account once the service has let it go.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // False only on compact layouts: the code card then has no QR code.
     Q_PROPERTY(bool largo READ largo WRITE definirLargo NOTIFY mudou)
@@ -67,8 +63,6 @@ public:
     explicit EstadoEcraConta(QObject *parent = nullptr);
     ~EstadoEcraConta() override;
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     ServicoAparelho *aparelho() const;
     SessaoConta *sessao() const;
     MensagensQml *mensagens() const { return mensagens_; }
@@ -113,11 +107,13 @@ public:
     Q_INVOKABLE void sairDaConta();
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
+    // The device service (followed: its key, its account) and the session, which
+    // says how the device leaves its account once the service has let it go.
+    void tomarServicos(const ServicosApp &servicos) override;
     static QCoro::Task<> executarInicio(QPointer<EstadoEcraConta> eu);
     static QCoro::Task<> executarCodigo(QPointer<EstadoEcraConta> eu);
     static QCoro::Task<> executarSaidaFornecedor(QPointer<EstadoEcraConta> eu);
@@ -125,7 +121,6 @@ private:
     void tique();
     const AppLocalizations &textos() const;
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<SessaoConta> sessao_;
     QPointer<MensagensQml> mensagens_;

@@ -13,7 +13,7 @@ QString contagemAvisos(qsizetype n) {
     return QString::number(n) + (n == 1 ? QStringLiteral(" aviso") : QStringLiteral(" avisos"));
 }
 
-EstadoAvisosFornecedor::EstadoAvisosFornecedor(QObject *parent) : QObject(parent) {}
+EstadoAvisosFornecedor::EstadoAvisosFornecedor(QObject *parent) : ModeloComEscopo(parent) {}
 
 EstadoAvisosFornecedor::~EstadoAvisosFornecedor() {
     if (iniciadoEm_) {
@@ -21,15 +21,8 @@ EstadoAvisosFornecedor::~EstadoAvisosFornecedor() {
     }
 }
 
-EscopoApp *EstadoAvisosFornecedor::escopo() const { return escopo_; }
-
-void EstadoAvisosFornecedor::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    aparelho_ = servicos->aparelho;
-    Q_EMIT escopoMudou();
+void EstadoAvisosFornecedor::tomarServicos(const ServicosApp &servicos) {
+    aparelho_ = servicos.aparelho;
     Q_EMIT dependenciasMudaram();
 }
 

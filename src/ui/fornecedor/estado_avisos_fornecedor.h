@@ -4,6 +4,8 @@
 // exists and stops it when it goes.
 #pragma once
 
+#include "ui/kit/modelo_com_escopo.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -14,18 +16,14 @@ namespace zuna {
 class MensagensQml;
 
 class AppLocalizations;
-class EscopoApp;
 class MensagensFornecedor;
 class ServicoAparelho;
 
-class Q_DECL_EXPORT EstadoAvisosFornecedor : public QObject {
+class Q_DECL_EXPORT EstadoAvisosFornecedor : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("account/mensagens_fornecedor.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    // The device service comes from the record.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The controller (default: the process's).
     Q_PROPERTY(zuna::MensagensFornecedor *controlador READ controladorQml WRITE definirControlador NOTIFY dependenciasMudaram)
@@ -50,8 +48,6 @@ public:
     explicit EstadoAvisosFornecedor(QObject *parent = nullptr);
     ~EstadoAvisosFornecedor() override;
 
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
     void definirMensagens(MensagensQml *mensagens);
     void definirControlador(MensagensFornecedor *controlador);
     MensagensQml *mensagensQml() const { return mensagens_; }
@@ -82,16 +78,16 @@ public:
     QString rotuloFechar() const;
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
+    // The device service comes from the record.
+    void tomarServicos(const ServicosApp &servicos) override;
     MensagensFornecedor *controlador() const;
     const AppLocalizations *textos() const;
     void ligarControlador();
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<MensagensQml> mensagens_;
     QPointer<MensagensFornecedor> controlador_;

@@ -58,7 +58,7 @@ QStringList partesTituloMarcado(const QString &texto) {
     return partes.size() == 3 ? partes : QStringList{texto};
 }
 
-EstadoEcraBloqueio::EstadoEcraBloqueio(QObject *parent) : QObject(parent) {
+EstadoEcraBloqueio::EstadoEcraBloqueio(QObject *parent) : ModeloComEscopo(parent) {
     temporizadorCodigo_.setSingleShot(true);
     connect(&verificacao_, &QTimer::timeout, this, [this] { verificarEmFundo(true); });
     connect(&temporizadorCodigo_, &QTimer::timeout, this, [this] { iniciarTarefa(pedirCodigo()); });
@@ -68,25 +68,18 @@ EstadoEcraBloqueio::~EstadoEcraBloqueio() {
     disconnect(ligacaoCatalogo_);
 }
 
-EscopoApp *EstadoEcraBloqueio::escopo() const { return escopo_; }
-
-void EstadoEcraBloqueio::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    if (servicos->catalogo != catalogo_) {
+void EstadoEcraBloqueio::tomarServicos(const ServicosApp &servicos) {
+    if (servicos.catalogo != catalogo_) {
         disconnect(ligacaoCatalogo_);
-        catalogo_ = servicos->catalogo;
+        catalogo_ = servicos.catalogo;
         if (iniciado_ && catalogo_) {
             ligacaoCatalogo_ = connect(catalogo_, &ControladorCatalogo::mudou, this, &EstadoEcraBloqueio::aoMudar);
         }
     }
-    aparelho_ = servicos->aparelho;
-    fontes_ = servicos->fontes;
-    definicoes_ = servicos->definicoes;
-    roteador_ = servicos->roteador;
-    Q_EMIT escopoMudou();
+    aparelho_ = servicos.aparelho;
+    fontes_ = servicos.fontes;
+    definicoes_ = servicos.definicoes;
+    roteador_ = servicos.roteador;
     Q_EMIT dependenciasMudaram();
     Q_EMIT mudou();
 }

@@ -8,6 +8,7 @@
 #include "sources/fonte.h"
 #include "catalogue/ligacao_fontes.h"
 #include "account/cartao_fornecedor.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -29,7 +30,6 @@ class AppLocalizations;
 class ClienteConta;
 class ControladorCatalogo;
 class Definicoes;
-class EscopoApp;
 class RepositorioFontes;
 class Relogio;
 class Roteador;
@@ -42,12 +42,10 @@ Q_DECL_EXPORT QString subtituloBloqueio(const EstadoBloqueio &bloqueio, const Ap
 // when it does not split into exactly three.
 Q_DECL_EXPORT QStringList partesTituloMarcado(const QString &texto);
 
-class Q_DECL_EXPORT EstadoEcraBloqueio : public QObject {
+class Q_DECL_EXPORT EstadoEcraBloqueio : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The interface's messages (Localizacoes.mensagens); every text follows it.
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
@@ -82,9 +80,6 @@ public:
     explicit EstadoEcraBloqueio(QObject *parent = nullptr);
     ~EstadoEcraBloqueio() override;
 
-    EscopoApp *escopo() const;
-    // Takes the catalogue, device service, sources, settings and router.
-    void definirEscopo(EscopoApp *escopo);
     void definirMensagens(MensagensQml *mensagens);
     void definirCompacto(bool compacto);
     MensagensQml *mensagensQml() const { return mensagens_; }
@@ -137,11 +132,12 @@ public:
     bool mostrarBotaoPortal() const { return compacto_ && !cartao_; }
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
+    // Takes the catalogue, device service, sources, settings and router.
+    void tomarServicos(const ServicosApp &servicos) override;
     void aoMudar();
     void verificarEmFundo(bool silencioso);
     ClienteConta &cliente();
@@ -151,7 +147,6 @@ private:
     static QCoro::Task<> executarCartao(QPointer<EstadoEcraBloqueio> eu);
     static QCoro::Task<> executarCodigo(QPointer<EstadoEcraBloqueio> eu);
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ServicoAparelho> aparelho_;
     QPointer<RepositorioFontes> fontes_;

@@ -73,8 +73,9 @@ inline std::optional<ServicosApp> trocarEscopo(QPointer<EscopoApp> &membro, Esco
     return valor ? valor->servicos() : ServicosApp{};
 }
 
-// The same, for a view model whose `escopoMudou` follows its record: hands the
-// new record's services to `ligar`, then emits it.
+// The same, for a view model that cannot derive from ModeloComEscopo (it already
+// implements another QObject interface): hands the new record's services to
+// `ligar`, then emits its `escopoMudou`.
 template <typename Modelo, typename Ligar>
 void definirEscopoModelo(Modelo *modelo, QPointer<EscopoApp> &membro, EscopoApp *escopo, Ligar ligar) {
     if (const auto servicos = trocarEscopo(membro, escopo)) {

@@ -187,5 +187,16 @@ Q_DECL_EXPORT QCoro::Task<bool> pedirConfirmacao(QString icone, QString titulo, 
                                                  QString rotuloConfirmar);
 Q_DECL_EXPORT QCoro::Task<bool> confirmarEliminacao(QString titulo, QString mensagem, QString rotuloConfirmar,
                                                     QString icone = QStringLiteral("delete_outline"));
+// The same, its answer handed to the asking state's `responderConfirmacao`
+// while the state lives (a state gone meanwhile hears nothing).
+template <class Estado>
+QCoro::Task<> confirmarEliminacaoPara(QPointer<Estado> estado, QString titulo, QString mensagem,
+                                      QString rotuloConfirmar) {
+    auto pergunta = confirmarEliminacao(std::move(titulo), std::move(mensagem), std::move(rotuloConfirmar));
+    const bool sim = co_await pergunta;
+    if (estado) {
+        estado->responderConfirmacao(sim);
+    }
+}
 
 } // namespace zuna

@@ -16,7 +16,9 @@ constexpr int kPrazoPesquisa = 1;
 
 // --- candidates ---------------------------------------------------------------------------------
 
-int ModeloCandidatosSeguir::rowCount(const QModelIndex &pai) const { return pai.isValid() ? 0 : contagem(); }
+int ModeloCandidatosSeguir::rowCount(const QModelIndex &pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(itens_.size());
+}
 
 QVariant ModeloCandidatosSeguir::data(const QModelIndex &indice, int papel) const {
     if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
@@ -44,18 +46,7 @@ QHash<int, QByteArray> ModeloCandidatosSeguir::roleNames() const {
     return {{Chave, "chave"}, {Nome, "nome"}, {Imagem, "imagem"}, {Iniciais, "iniciais"}, {DoTmdb, "doTmdb"}};
 }
 
-void ModeloCandidatosSeguir::definir(QList<CandidatoSeguir> itens) {
-    if (itens == itens_) {
-        return;
-    }
-    const int antes = contagem();
-    beginResetModel();
-    itens_ = std::move(itens);
-    endResetModel();
-    if (antes != contagem()) {
-        Q_EMIT contagemMudou();
-    }
-}
+void ModeloCandidatosSeguir::definir(QList<CandidatoSeguir> itens) { repor(itens_, std::move(itens)); }
 
 // --- follow panel -------------------------------------------------------------------------------
 
@@ -192,7 +183,9 @@ void EstadoDialogoSeguirPessoa::terminar(const QString &chave) {
 
 // --- watch-later results ------------------------------------------------------------------------
 
-int ModeloResultadosEspera::rowCount(const QModelIndex &pai) const { return pai.isValid() ? 0 : contagem(); }
+int ModeloResultadosEspera::rowCount(const QModelIndex &pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(itens_.size());
+}
 
 QVariant ModeloResultadosEspera::data(const QModelIndex &indice, int papel) const {
     if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
@@ -218,18 +211,7 @@ QHash<int, QByteArray> ModeloResultadosEspera::roleNames() const {
     return {{Titulo, "titulo"}, {Poster, "poster"}, {Serie, "serie"}, {Ano, "ano"}};
 }
 
-void ModeloResultadosEspera::definir(QList<ResultadoEspera> itens) {
-    if (itens == itens_) {
-        return;
-    }
-    const int antes = contagem();
-    beginResetModel();
-    itens_ = std::move(itens);
-    endResetModel();
-    if (antes != contagem()) {
-        Q_EMIT contagemMudou();
-    }
-}
+void ModeloResultadosEspera::definir(QList<ResultadoEspera> itens) { repor(itens_, std::move(itens)); }
 
 // --- watch-later panel --------------------------------------------------------------------------
 

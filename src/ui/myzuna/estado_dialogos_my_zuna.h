@@ -8,6 +8,7 @@
 #include "metadata/cliente_tmdb.h"
 #include "net/info_pessoa.h"
 #include "ui/kit/agenda_prazos.h"
+#include "ui/kit/modelo_contado.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -31,22 +32,18 @@ struct CandidatoSeguir {
     bool operator==(const CandidatoSeguir &) const = default;
 };
 
-class Q_DECL_EXPORT ModeloCandidatosSeguir : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloCandidatosSeguir : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the follow panel")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     enum Papel { Chave = Qt::UserRole + 1, Nome, Imagem, Iniciais, DoTmdb };
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloContado::ModeloContado;
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int contagem() const { return static_cast<int>(itens_.size()); }
     const QList<CandidatoSeguir> &itens() const { return itens_; }
     void definir(QList<CandidatoSeguir> itens);
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     QList<CandidatoSeguir> itens_;
@@ -123,22 +120,18 @@ private:
 
 using ResultadoEspera = std::pair<TmdbKind, ResultadoPesquisaTmdb>;
 
-class Q_DECL_EXPORT ModeloResultadosEspera : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloResultadosEspera : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the watch-later panel")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     enum Papel { Titulo = Qt::UserRole + 1, Poster, Serie, Ano };
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloContado::ModeloContado;
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int contagem() const { return static_cast<int>(itens_.size()); }
     const QList<ResultadoEspera> &itens() const { return itens_; }
     void definir(QList<ResultadoEspera> itens);
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     QList<ResultadoEspera> itens_;

@@ -23,7 +23,9 @@ namespace zuna {
 
 // --- genre rows ---------------------------------------------------------------------------------
 
-int ModeloLinhasGenero::rowCount(const QModelIndex &pai) const { return pai.isValid() ? 0 : contagem(); }
+int ModeloLinhasGenero::rowCount(const QModelIndex &pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
 
 QVariant ModeloLinhasGenero::data(const QModelIndex &indice, int papel) const {
     if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
@@ -57,25 +59,25 @@ QStringList ModeloLinhasGenero::generos() const {
 void ModeloLinhasGenero::definir(const std::vector<LinhaGenero> &linhas) {
     // Row by row, never a reset: the row of a genre that stays keeps its model
     // and its place on screen, with its scroll and the card that holds the focus.
-    const int antes = contagem();
-    const std::vector<Linha> saidas = LinhaALinha::aplicar(
-        *this, linhas_, linhas, [](const auto &l) -> const QString & { return l.genero; },
-        [this](const LinhaGenero &l) { return Linha{l.genero, new ModeloTitulosLinha(this)}; },
-        [](Linha &l, const LinhaGenero &nova, int) { l.modelo->definir(nova.titulos); });
-    for (const Linha &l : saidas) {
-        l.modelo->deleteLater();
-    }
-    if (antes != contagem()) {
-        Q_EMIT contagemMudou();
-    }
+    contarDepois([&] {
+        const std::vector<Linha> saidas = LinhaALinha::aplicar(
+            *this, linhas_, linhas, [](const auto &l) -> const QString & { return l.genero; },
+            [this](const LinhaGenero &l) { return Linha{l.genero, new ModeloTitulosLinha(this)}; },
+            [](Linha &l, const LinhaGenero &nova, int) { l.modelo->definir(nova.titulos); });
+        for (const Linha &l : saidas) {
+            l.modelo->deleteLater();
+        }
+    });
 }
 
 // --- plain records ------------------------------------------------------------------------------
 
 ModeloRegistos::ModeloRegistos(QList<QByteArray> papeis, QObject *pai)
-    : QAbstractListModel(pai), papeis_(std::move(papeis)) {}
+    : ModeloContado(pai), papeis_(std::move(papeis)) {}
 
-int ModeloRegistos::rowCount(const QModelIndex &pai) const { return pai.isValid() ? 0 : contagem(); }
+int ModeloRegistos::rowCount(const QModelIndex &pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
 
 QVariant ModeloRegistos::data(const QModelIndex &indice, int papel) const {
     if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
@@ -100,7 +102,6 @@ void ModeloRegistos::definir(QList<QVariantMap> linhas) {
     if (linhas == linhas_) {
         return;
     }
-    const int antes = contagem();
     bool mesmas = linhas.size() == linhas_.size();
     for (int i = 0; mesmas && i < linhas.size(); ++i) {
         mesmas = linhas.at(i).value(QStringLiteral("chave")) == linhas_.at(i).value(QStringLiteral("chave"));
@@ -114,12 +115,11 @@ void ModeloRegistos::definir(QList<QVariantMap> linhas) {
         }
         return;
     }
-    beginResetModel();
-    linhas_ = std::move(linhas);
-    endResetModel();
-    if (antes != contagem()) {
-        Q_EMIT contagemMudou();
-    }
+    contarDepois([&] {
+        beginResetModel();
+        linhas_ = std::move(linhas);
+        endResetModel();
+    });
 }
 
 // --- pending removals ---------------------------------------------------------------------------
@@ -160,7 +160,7 @@ void EstadoSeccaoPessoasSeguidas::concluirRemocao(const QString &chave) {
 // --- the screen ---------------------------------------------------------------------------------
 
 EstadoEcraMyZuna::EstadoEcraMyZuna(QObject *pai)
-    : QObject(pai), relogio_(&Relogio::sistema()), continuar_(new ModeloTitulosLinha(this)),
+    : ModeloComEscopo(pai), relogio_(&Relogio::sistema()), continuar_(new ModeloTitulosLinha(this)),
       favoritosTitulos_(new ModeloTitulosLinha(this)), recomendados_(new ModeloTitulosLinha(this)),
       descoberta_(new ModeloTitulosLinha(this)), linhasGenero_(new ModeloLinhasGenero(this)),
       novidades_(new ModeloRegistos({"chave", "idTitulo", "nome", "linha"}, this)),
@@ -185,24 +185,17 @@ MensagensQml *EstadoEcraMyZuna::mensagens() const { return mensagens_; }
 EstadoDialogoSeguirPessoa *EstadoEcraMyZuna::dialogoSeguir() const { return dialogoSeguir_; }
 EstadoDialogoListaEspera *EstadoEcraMyZuna::dialogoEspera() const { return dialogoEspera_; }
 
-EscopoApp *EstadoEcraMyZuna::escopo() const { return escopo_; }
-
-void EstadoEcraMyZuna::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
+void EstadoEcraMyZuna::tomarServicos(const ServicosApp &servicos) {
     // Every store and controller the feed reads rebuilds the tab when it notifies.
     const auto aoMudar = &EstadoEcraMyZuna::reconstruir;
-    seguirLoja(this, catalogo_, servicos->catalogo, aoMudar);
-    seguirLoja(this, definicoes_, servicos->definicoes, aoMudar);
-    seguirLoja(this, favoritos_, servicos->favoritos, aoMudar);
-    seguirLoja(this, progresso_, servicos->progresso, aoMudar);
-    seguirLoja(this, sinais_, servicos->sinais, aoMudar);
-    seguirLoja(this, listaEspera_, servicos->listaEspera, aoMudar);
-    seguirLoja(this, perfis_, servicos->perfis, aoMudar);
-    roteador_ = servicos->roteador;
-    Q_EMIT escopoMudou();
+    seguirLoja(this, catalogo_, servicos.catalogo, aoMudar);
+    seguirLoja(this, definicoes_, servicos.definicoes, aoMudar);
+    seguirLoja(this, favoritos_, servicos.favoritos, aoMudar);
+    seguirLoja(this, progresso_, servicos.progresso, aoMudar);
+    seguirLoja(this, sinais_, servicos.sinais, aoMudar);
+    seguirLoja(this, listaEspera_, servicos.listaEspera, aoMudar);
+    seguirLoja(this, perfis_, servicos.perfis, aoMudar);
+    roteador_ = servicos.roteador;
     Q_EMIT dependenciasMudaram();
     reconstruir();
 }

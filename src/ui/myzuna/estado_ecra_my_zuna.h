@@ -5,6 +5,8 @@
 #pragma once
 
 #include "catalogue/vistas_catalogo.h"
+#include "ui/kit/modelo_com_escopo.h"
+#include "ui/kit/modelo_contado.h"
 #include "ui/myzuna/feed_my_zuna.h"
 #include "ui/kit/agenda_prazos.h"
 
@@ -18,7 +20,6 @@
 
 namespace zuna {
 
-class EscopoApp;
 class ControladorCatalogo;
 class Definicoes;
 class EstadoDialogoListaEspera;
@@ -33,23 +34,19 @@ class Roteador;
 class SinaisGosto;
 
 // The liked-genre rows: genre, see-all section id, titles.
-class Q_DECL_EXPORT ModeloLinhasGenero : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloLinhasGenero : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the personal tab")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     enum Papel { Genero = Qt::UserRole + 1, IdSeccao, Titulos };
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloContado::ModeloContado;
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int contagem() const { return static_cast<int>(linhas_.size()); }
     // A genre that stays keeps its row model, so its cards are not made again.
     void definir(const std::vector<LinhaGenero> &linhas);
     QStringList generos() const;
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     friend struct LinhaALinha;
@@ -61,23 +58,19 @@ private:
 };
 
 // A small list model of plain records (one map per row, the keys its roles).
-class Q_DECL_EXPORT ModeloRegistos : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloRegistos : public ModeloContado {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the personal tab")
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     ModeloRegistos(QList<QByteArray> papeis, QObject *pai = nullptr);
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int contagem() const { return static_cast<int>(linhas_.size()); }
     const QList<QVariantMap> &linhas() const { return linhas_; }
     Q_INVOKABLE QVariantMap em(int linha) const { return linhas_.value(linha); }
     // Rows with the same identity (`chave`) in the same order are updated in place.
     void definir(QList<QVariantMap> linhas);
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     QList<QByteArray> papeis_;
@@ -115,14 +108,12 @@ private:
     int proximo_ = 1;
 };
 
-class Q_DECL_EXPORT EstadoEcraMyZuna : public QObject {
+class Q_DECL_EXPORT EstadoEcraMyZuna : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     Q_MOC_INCLUDE("ui/browse/modelos_home.h")
     Q_MOC_INCLUDE("ui/myzuna/estado_dialogos_my_zuna.h")
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The sub-tab on show, by its place in the chip row (0 the feed).
     Q_PROPERTY(int aba READ abaIndice NOTIFY abaMudou)
@@ -159,8 +150,6 @@ public:
 
     explicit EstadoEcraMyZuna(QObject *pai = nullptr);
 
-    EscopoApp *escopo() const;
-    void definirEscopo(EscopoApp *escopo);
     ~EstadoEcraMyZuna() override;
 
     void definirRelogio(const Relogio *relogio);
@@ -219,7 +208,6 @@ public:
     Q_INVOKABLE void abrirDialogoListaEspera();
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void abaMudou();
     void feedMudou();
@@ -228,6 +216,7 @@ Q_SIGNALS:
     void aviso(const QString &texto);
 
 private:
+    void tomarServicos(const ServicosApp &servicos) override;
     struct Entradas {
         ListaTitulos lista;
         QStringList favoritos;
@@ -256,7 +245,6 @@ private:
     void atualizarEspera();
     void concluirSeguir(const QString &chave, bool realizador);
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<ListaFavoritos> favoritos_;

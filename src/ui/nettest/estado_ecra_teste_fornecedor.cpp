@@ -111,7 +111,7 @@ SeccoesHistorico seccoesHistorico(const HistoricoDiagnostico &historico, const Q
     return s;
 }
 
-EstadoEcraTesteFornecedor::EstadoEcraTesteFornecedor(QObject *parent) : QObject(parent) {
+EstadoEcraTesteFornecedor::EstadoEcraTesteFornecedor(QObject *parent) : ModeloComEscopo(parent) {
 }
 
 EstadoEcraTesteFornecedor::~EstadoEcraTesteFornecedor() {
@@ -124,24 +124,22 @@ ControladorCatalogo *EstadoEcraTesteFornecedor::catalogo() const { return catalo
 Definicoes *EstadoEcraTesteFornecedor::definicoes() const { return definicoes_; }
 HistoricoDiagnostico *EstadoEcraTesteFornecedor::historico() const { return historico_; }
 
-void EstadoEcraTesteFornecedor::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        const auto reacao = &EstadoEcraTesteFornecedor::reconstruir;
-        bool mudou = trocarDependencia(this, catalogo_, s.catalogo, &ControladorCatalogo::mudou, reacao);
-        mudou |= trocarDependencia(this, definicoes_, s.definicoes, &Definicoes::mudou, reacao);
-        if (trocarDependencia(this, historico_, s.historicoDiagnostico, &HistoricoDiagnostico::mudou,
-                              reacao)) {
-            mudou = true;
-            // Read from the store the first time any page asks; a no-op afterwards.
-            if (historico_) {
-                iniciarTarefa(historico_->carregar());
-            }
+void EstadoEcraTesteFornecedor::tomarServicos(const ServicosApp &s) {
+    const auto reacao = &EstadoEcraTesteFornecedor::reconstruir;
+    bool mudou = trocarDependencia(this, catalogo_, s.catalogo, &ControladorCatalogo::mudou, reacao);
+    mudou |= trocarDependencia(this, definicoes_, s.definicoes, &Definicoes::mudou, reacao);
+    if (trocarDependencia(this, historico_, s.historicoDiagnostico, &HistoricoDiagnostico::mudou,
+                          reacao)) {
+        mudou = true;
+        // Read from the store the first time any page asks; a no-op afterwards.
+        if (historico_) {
+            iniciarTarefa(historico_->carregar());
         }
-        if (mudou) {
-            Q_EMIT dependenciasMudaram();
-            reconstruir();
-        }
-    });
+    }
+    if (mudou) {
+        Q_EMIT dependenciasMudaram();
+        reconstruir();
+    }
 }
 
 void EstadoEcraTesteFornecedor::definirMensagens(MensagensQml *mensagens) {

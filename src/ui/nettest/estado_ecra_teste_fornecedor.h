@@ -8,7 +8,7 @@
 #include "l10n/localizacoes_qml.h"
 #include "nettest/historico_diagnostico.h"
 #include "nettest/teste_fornecedor.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,12 +51,9 @@ struct Q_DECL_EXPORT SeccoesHistorico {
 };
 Q_DECL_EXPORT SeccoesHistorico seccoesHistorico(const HistoricoDiagnostico &historico, const QString &nome);
 
-class Q_DECL_EXPORT EstadoEcraTesteFornecedor : public QObject {
+class Q_DECL_EXPORT EstadoEcraTesteFornecedor : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
-    // The page reads the catalogue, the settings and the diagnosis history from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
 
     Q_PROPERTY(bool ligado READ ligado NOTIFY mudou)
@@ -83,8 +80,6 @@ public:
     // The page is gone: its running test is cancelled and its outcome dropped.
     ~EstadoEcraTesteFornecedor() override;
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     ControladorCatalogo *catalogo() const;
     Definicoes *definicoes() const;
     HistoricoDiagnostico *historico() const;
@@ -123,11 +118,12 @@ public:
     Q_INVOKABLE void limparHistorico();
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
+    // The page reads the catalogue, the settings and the diagnosis history from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     using TextoErro = std::function<QString(const AppLocalizations &)>;
     static QCoro::Task<> correr(QPointer<EstadoEcraTesteFornecedor> eu, QString id, QString nome);
     static QCoro::Task<> confirmarLimpeza(QPointer<EstadoEcraTesteFornecedor> eu);
@@ -136,7 +132,6 @@ private:
     QList<std::pair<QString, QString>> candidatas() const;
     void reconstruir();
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<HistoricoDiagnostico> historico_;

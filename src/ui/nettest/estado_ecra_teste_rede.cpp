@@ -56,12 +56,11 @@ QString textoDataMedicao(const AppLocalizations &l, const QDateTime &quando, con
     return l.medidoEmAs(quando, quando);
 }
 
-EstadoEcraTesteRede::EstadoEcraTesteRede(QObject *parent) : QObject(parent) {
+EstadoEcraTesteRede::EstadoEcraTesteRede(QObject *parent) : ModeloComEscopo(parent) {
 }
 
-void EstadoEcraTesteRede::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo,
-                        [this](const ServicosApp &s) { seguirTesteRede(s.testeRede); });
+void EstadoEcraTesteRede::tomarServicos(const ServicosApp &s) {
+    seguirTesteRede(s.testeRede);
 }
 
 void EstadoEcraTesteRede::seguirTesteRede(TesteRede *teste) {

@@ -6,7 +6,7 @@
 
 #include "l10n/localizacoes_qml.h"
 #include "nettest/teste_rede.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -29,13 +29,10 @@ Q_DECL_EXPORT QString textoAlertaLigacao(const AppLocalizations &l, AlertaLigaca
 // "Measured today at…" on the day it was measured, else with the date.
 Q_DECL_EXPORT QString textoDataMedicao(const AppLocalizations &l, const QDateTime &quando, const QDateTime &agora);
 
-class Q_DECL_EXPORT EstadoEcraTesteRede : public QObject {
+class Q_DECL_EXPORT EstadoEcraTesteRede : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("nettest/teste_rede.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
-    // The speed test the page shows comes from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // The error note's text; empty without an error.
     Q_PROPERTY(QString erro READ erro NOTIFY mudou)
@@ -51,8 +48,6 @@ class Q_DECL_EXPORT EstadoEcraTesteRede : public QObject {
 public:
     explicit EstadoEcraTesteRede(QObject *parent = nullptr);
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     TesteRede *testeRede() const { return teste_; }
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
@@ -72,15 +67,15 @@ public:
     void definirAgora(std::optional<QDateTime> agora);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
+    // The speed test the page shows comes from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     void seguirTesteRede(TesteRede *teste);
     void reconstruir();
 
-    QPointer<EscopoApp> escopo_;
     QPointer<TesteRede> teste_;
     QPointer<MensagensQml> mensagens_;
     std::optional<QDateTime> agora_;

@@ -8,21 +8,12 @@
 namespace zuna {
 
 EstadoEcraBoasVindas::EstadoEcraBoasVindas(QObject *parent)
-    : QObject(parent), noIniciar_(new NoFoco(QStringLiteral("welcome-iniciar"), this)) {
+    : ModeloComEscopo(parent), noIniciar_(new NoFoco(QStringLiteral("welcome-iniciar"), this)) {
 }
 
-EscopoApp *EstadoEcraBoasVindas::escopo() const {
-    return escopo_;
-}
-
-void EstadoEcraBoasVindas::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
-    definicoes_ = servicos->definicoes;
-    roteador_ = servicos->roteador;
-    Q_EMIT escopoMudou();
+void EstadoEcraBoasVindas::tomarServicos(const ServicosApp &servicos) {
+    definicoes_ = servicos.definicoes;
+    roteador_ = servicos.roteador;
 }
 
 void EstadoEcraBoasVindas::iniciar() {

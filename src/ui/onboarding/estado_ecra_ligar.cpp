@@ -167,7 +167,7 @@ OpcoesCargaCatalogo opcoesCargaDoEcra(QPointer<ControladorCatalogo> catalogo) {
 // --- dependencies -------------------------------------------------------------------------------
 
 EstadoEcraLigar::EstadoEcraLigar(QObject *parent)
-    : QObject(parent), noDemo_(new NoFoco(QStringLiteral("connect-demo"), this)) {
+    : ModeloComEscopo(parent), noDemo_(new NoFoco(QStringLiteral("connect-demo"), this)) {
     inicioMs_ = relogio().agoraMs();
     temporizadorCodigo_.setSingleShot(true);
     connect(&temporizadorCodigo_, &QTimer::timeout, this, [this] {
@@ -195,29 +195,20 @@ void EstadoEcraLigar::reporFalhaAposSaida() {
     falhaAposSaidaProcesso = false;
 }
 
-EscopoApp *EstadoEcraLigar::escopo() const {
-    return escopo_;
-}
-
-void EstadoEcraLigar::definirEscopo(EscopoApp *escopo) {
-    const auto servicos = trocarEscopo(escopo_, escopo);
-    if (!servicos) {
-        return;
-    }
+void EstadoEcraLigar::tomarServicos(const ServicosApp &servicos) {
     DependenciasLigar d = d_;
-    d.catalogo = servicos->catalogo;
-    d.aparelho = servicos->aparelho;
-    d.definicoes = servicos->definicoes;
-    d.fontes = servicos->fontes;
-    d.favoritos = servicos->favoritos;
-    d.canaisFavoritos = servicos->canaisFavoritos;
-    d.progresso = servicos->progresso;
-    d.perfis = servicos->perfis;
-    d.roteador = servicos->roteador;
-    d.idioma = servicos->idioma;
-    d.sincronizacao = servicos->sincronizacao;
+    d.catalogo = servicos.catalogo;
+    d.aparelho = servicos.aparelho;
+    d.definicoes = servicos.definicoes;
+    d.fontes = servicos.fontes;
+    d.favoritos = servicos.favoritos;
+    d.canaisFavoritos = servicos.canaisFavoritos;
+    d.progresso = servicos.progresso;
+    d.perfis = servicos.perfis;
+    d.roteador = servicos.roteador;
+    d.idioma = servicos.idioma;
+    d.sincronizacao = servicos.sincronizacao;
     definirDependencias(std::move(d));
-    Q_EMIT escopoMudou();
     Q_EMIT dependenciasMudaram();
 }
 

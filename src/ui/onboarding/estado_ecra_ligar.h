@@ -16,6 +16,7 @@
 #include "catalogue/ligacao_fontes.h"
 #include "catalogue/vigia_carregamento.h"
 #include "l10n/localizacoes_qml.h"
+#include "ui/kit/modelo_com_escopo.h"
 #include "ui/kit/no_foco.h"
 
 #include <QCoroTask>
@@ -35,7 +36,6 @@ class ArmazemPreferencias;
 class ControladorCatalogo;
 class ControladorIdioma;
 class Definicoes;
-class EscopoApp;
 class ListaPerfis;
 class ProgressoVisualizacao;
 class Relogio;
@@ -82,12 +82,9 @@ struct OpcoesEcraLigar {
         carregar;
 };
 
-class Q_DECL_EXPORT EstadoEcraLigar : public QObject {
+class Q_DECL_EXPORT EstadoEcraLigar : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
-    // What the screen works with: the app-wide record.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The messages of the current language (Localizacoes.mensagens).
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY textosMudaram)
     Q_PROPERTY(Vista vista READ vista NOTIFY mudou)
@@ -124,9 +121,6 @@ public:
     static bool falhaAposSaida();
     static void reporFalhaAposSaida(); // tests
 
-    EscopoApp *escopo() const;
-    // Takes the screen's services from the record (the store stays the one it has).
-    void definirEscopo(EscopoApp *escopo);
     void definirDependencias(DependenciasLigar dependencias);
     void definirOpcoes(OpcoesEcraLigar opcoes);
     MensagensQml *mensagens() const { return mensagens_; }
@@ -167,7 +161,6 @@ public:
     static QList<FonteDaConta> copiarListasLigadas(const QList<Fonte> &guardadas);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
     void textosMudaram();
@@ -175,7 +168,8 @@ Q_SIGNALS:
     void codigoAgendado(qint64 atrasoMs);
 
 private:
-    QPointer<EscopoApp> escopo_;
+    // Takes the screen's services from the record (the store stays the one it has).
+    void tomarServicos(const ServicosApp &servicos) override;
 
     using Texto = std::function<QString(const AppLocalizations &)>;
 

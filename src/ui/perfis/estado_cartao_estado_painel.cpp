@@ -11,12 +11,12 @@
 namespace zuna {
 
 EstadoCartaoEstadoPainel::EstadoCartaoEstadoPainel(QObject *parent)
-    : QObject(parent), relogio_(&Relogio::sistema()) {}
+    : ModeloComEscopo(parent), relogio_(&Relogio::sistema()) {}
 
 EstadoCartaoEstadoPainel::~EstadoCartaoEstadoPainel() = default;
 
-void EstadoCartaoEstadoPainel::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) { seguirCatalogo(s.catalogo); });
+void EstadoCartaoEstadoPainel::tomarServicos(const ServicosApp &s) {
+    seguirCatalogo(s.catalogo);
 }
 
 void EstadoCartaoEstadoPainel::seguirCatalogo(ControladorCatalogo *catalogo) {

@@ -3,7 +3,7 @@
 // texts, rebuilt whenever the catalogue or its connection state changes.
 #pragma once
 
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,13 +20,10 @@ class EstadoLigacao;
 class Relogio;
 struct EntradaCartaoEstado;
 
-class Q_DECL_EXPORT EstadoCartaoEstadoPainel : public QObject {
+class Q_DECL_EXPORT EstadoCartaoEstadoPainel : public ModeloComEscopo {
     Q_OBJECT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
     QML_ELEMENT
-    // The catalogue (followed, with its connection record) comes from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The reseller card ({nome, logo}) or null.
     Q_PROPERTY(QVariant cartaoFornecedor READ cartaoFornecedor WRITE definirCartaoFornecedor NOTIFY mudou)
@@ -42,8 +39,6 @@ public:
     explicit EstadoCartaoEstadoPainel(QObject *parent = nullptr);
     ~EstadoCartaoEstadoPainel() override;
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     QVariant cartaoFornecedor() const { return cartao_; }
@@ -61,13 +56,13 @@ public:
     EntradaCartaoEstado entrada() const;
 
 Q_SIGNALS:
-    void escopoMudou();
     void mudou();
 
 private:
+    // The catalogue (followed, with its connection record) comes from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     void seguirCatalogo(ControladorCatalogo *catalogo);
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<EstadoLigacao> ligacao_;
     QPointer<MensagensQml> mensagens_;

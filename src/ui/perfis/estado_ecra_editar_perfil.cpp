@@ -12,31 +12,16 @@
 
 namespace zuna {
 
-namespace {
-// The kit's confirmation dialog (red confirm button, the cancel focus of the
-// device class); its answer goes back to the state while it lives.
-QCoro::Task<> perguntarConfirmacao(QPointer<EstadoEcraEditarPerfil> estado, QString titulo, QString mensagem,
-                                   QString rotulo) {
-    auto pergunta = confirmarEliminacao(std::move(titulo), std::move(mensagem), std::move(rotulo));
-    const bool sim = co_await pergunta;
-    if (estado) {
-        estado->responderConfirmacao(sim);
-    }
-}
-} // namespace
-
-EstadoEcraEditarPerfil::EstadoEcraEditarPerfil(QObject *parent) : QObject(parent) {}
+EstadoEcraEditarPerfil::EstadoEcraEditarPerfil(QObject *parent) : ModeloComEscopo(parent) {}
 
 EstadoEcraEditarPerfil::~EstadoEcraEditarPerfil() = default;
 
 QList<int> EstadoEcraEditarPerfil::idadesKids() { return {6, 12, 14, 16}; }
 
-void EstadoEcraEditarPerfil::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        apontarPara(perfis_, s.perfis, this);
-        apontarPara(roteador_, s.roteador, this);
-        Q_EMIT dependenciasMudaram();
-    });
+void EstadoEcraEditarPerfil::tomarServicos(const ServicosApp &s) {
+    apontarPara(perfis_, s.perfis, this);
+    apontarPara(roteador_, s.roteador, this);
+    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraEditarPerfil::definirMensagens(MensagensQml *mensagens) {
@@ -219,7 +204,7 @@ void EstadoEcraEditarPerfil::eliminar() {
     aConfirmar_ = true;
     // The title names the action; the message asks about the name as it is
     // typed now, and says what goes with the profile.
-    iniciarTarefa(perguntarConfirmacao(QPointer<EstadoEcraEditarPerfil>(this), m().eliminarPerfil(),
+    iniciarTarefa(confirmarEliminacaoPara(QPointer<EstadoEcraEditarPerfil>(this), m().eliminarPerfil(),
                                        m().eliminar(textoNome_) + QLatin1Char('\n') +
                                            m().oProgressoOsFavoritosEOsGostos(),
                                        m().apagar()));

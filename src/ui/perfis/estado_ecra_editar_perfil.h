@@ -5,7 +5,7 @@
 #pragma once
 
 #include "profiles/perfil.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,13 +22,10 @@ class AppLocalizations;
 class ListaPerfis;
 class Roteador;
 
-class Q_DECL_EXPORT EstadoEcraEditarPerfil : public QObject {
+class Q_DECL_EXPORT EstadoEcraEditarPerfil : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    // The profiles and the router come from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagensQml WRITE definirMensagens NOTIFY camposMudaram)
     // The route's id; null or "" on /perfis/novo.
     Q_PROPERTY(QVariant idPerfil READ idPerfil WRITE definirIdPerfil NOTIFY dependenciasMudaram)
@@ -63,8 +60,6 @@ public:
     // The ages offered to kids profiles: 6, 12, 14 and 16.
     static QList<int> idadesKids();
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagensQml() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     QVariant idPerfil() const { return idPerfil_ ? QVariant(*idPerfil_) : QVariant(); }
@@ -112,7 +107,6 @@ public:
     Q_INVOKABLE void responderConfirmacao(bool confirmado);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void camposMudaram();
     void abrirDialogoAvatar(const QString &idAtual, const QVariantMap &perfil);
@@ -120,10 +114,11 @@ Q_SIGNALS:
     void mostrarAviso(const QString &texto);
 
 private:
+    // The profiles and the router come from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     const AppLocalizations &m() const;
     void fechar();
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;

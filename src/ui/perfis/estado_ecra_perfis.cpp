@@ -31,21 +31,19 @@ GrelhaSeletorPerfis grelhaSeletorPerfis(int numeroPerfis, bool compacto) {
     return g;
 }
 
-EstadoEcraPerfis::EstadoEcraPerfis(QObject *parent) : QObject(parent) { reconstruir(); }
+EstadoEcraPerfis::EstadoEcraPerfis(QObject *parent) : ModeloComEscopo(parent) { reconstruir(); }
 
 EstadoEcraPerfis::~EstadoEcraPerfis() = default;
 
 ContaSeletorPerfis *EstadoEcraPerfis::contaQml() const { return conta_; }
 
-void EstadoEcraPerfis::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        if (apontarPara(perfis_, s.perfis, this, &ListaPerfis::mudou, &EstadoEcraPerfis::reconstruir)) {
-            reconstruir();
-        }
-        apontarPara(catalogo_, s.catalogo, this);
-        apontarPara(roteador_, s.roteador, this);
-        Q_EMIT dependenciasMudaram();
-    });
+void EstadoEcraPerfis::tomarServicos(const ServicosApp &s) {
+    if (apontarPara(perfis_, s.perfis, this, &ListaPerfis::mudou, &EstadoEcraPerfis::reconstruir)) {
+        reconstruir();
+    }
+    apontarPara(catalogo_, s.catalogo, this);
+    apontarPara(roteador_, s.roteador, this);
+    Q_EMIT dependenciasMudaram();
 }
 
 void EstadoEcraPerfis::definirConta(ContaSeletorPerfis *conta) {

@@ -3,7 +3,7 @@
 // when the picker opens.
 #pragma once
 
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,13 +47,10 @@ struct GrelhaSeletorPerfis {
 };
 Q_DECL_EXPORT GrelhaSeletorPerfis grelhaSeletorPerfis(int numeroPerfis, bool compacto);
 
-class Q_DECL_EXPORT EstadoEcraPerfis : public QObject {
+class Q_DECL_EXPORT EstadoEcraPerfis : public ModeloComEscopo {
     Q_OBJECT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("ui/perfis/conta_seletor_perfis.h")
     QML_ELEMENT
-    // The profiles (followed), the catalogue and the router come from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::ContaSeletorPerfis *conta READ contaQml WRITE definirConta NOTIFY dependenciasMudaram)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY conteudoMudou)
     // One entry per profile in list order: {id, nome, perfil, atual, emUso}; the add tile follows them.
@@ -78,8 +75,6 @@ public:
     explicit EstadoEcraPerfis(QObject *parent = nullptr);
     ~EstadoEcraPerfis() override;
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     ContaSeletorPerfis *contaQml() const;
     void definirConta(ContaSeletorPerfis *conta);
     bool compacto() const { return compacto_; }
@@ -116,15 +111,15 @@ public:
     void mostrarFornecedor(const std::optional<QVariantMap> &cartao);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void conteudoMudou();
 
 private:
+    // The profiles (followed), the catalogue and the router come from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     void reconstruir();
     QCoro::Task<> pedirCartaoFornecedor(QString idAparelho);
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ListaPerfis> perfis_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Roteador> roteador_;

@@ -13,31 +13,16 @@
 
 namespace zuna {
 
-namespace {
-// The kit's confirmation dialog (red confirm button, the cancel focus of the
-// device class); its answer goes back to the state while it lives.
-QCoro::Task<> perguntarConfirmacao(QPointer<EstadoSeccaoPerfis> estado, QString titulo, QString mensagem,
-                                   QString rotulo) {
-    auto pergunta = confirmarEliminacao(std::move(titulo), std::move(mensagem), std::move(rotulo));
-    const bool sim = co_await pergunta;
-    if (estado) {
-        estado->responderConfirmacao(sim);
+EstadoSeccaoPerfis::EstadoSeccaoPerfis(QObject *parent) : ModeloComEscopo(parent) {}
+
+void EstadoSeccaoPerfis::tomarServicos(const ServicosApp &s) {
+    const bool outrosPerfis =
+        apontarPara(perfis_, s.perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou);
+    apontarPara(roteador_, s.roteador, this);
+    Q_EMIT dependenciasMudaram();
+    if (outrosPerfis) {
+        Q_EMIT mudou();
     }
-}
-} // namespace
-
-EstadoSeccaoPerfis::EstadoSeccaoPerfis(QObject *parent) : QObject(parent) {}
-
-void EstadoSeccaoPerfis::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        const bool outrosPerfis =
-            apontarPara(perfis_, s.perfis, this, &ListaPerfis::mudou, &EstadoSeccaoPerfis::mudou);
-        apontarPara(roteador_, s.roteador, this);
-        Q_EMIT dependenciasMudaram();
-        if (outrosPerfis) {
-            Q_EMIT mudou();
-        }
-    });
 }
 
 void EstadoSeccaoPerfis::definirMensagens(MensagensQml *mensagens) {
@@ -112,7 +97,7 @@ void EstadoSeccaoPerfis::reiniciar() {
     }
     const AppLocalizations &m = mensagensDe(mensagens_);
     aConfirmar_ = true;
-    iniciarTarefa(perguntarConfirmacao(QPointer<EstadoSeccaoPerfis>(this), m.apagarTodosOsPerfis(),
+    iniciarTarefa(confirmarEliminacaoPara(QPointer<EstadoSeccaoPerfis>(this), m.apagarTodosOsPerfis(),
                                        m.ficaSoUmPerfilPrincipalOProgressoE(), m.apagarTodos()));
 }
 

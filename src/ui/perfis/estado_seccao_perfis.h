@@ -4,7 +4,7 @@
 // of its own: everything is rebuilt from the profile list when it notifies.
 #pragma once
 
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,13 +18,10 @@ class MensagensQml;
 class ListaPerfis;
 class Roteador;
 
-class Q_DECL_EXPORT EstadoSeccaoPerfis : public QObject {
+class Q_DECL_EXPORT EstadoSeccaoPerfis : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    // The profiles (followed) and the router come from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(bool compacto READ compacto WRITE definirCompacto NOTIFY mudou)
     // {id ("" for the add tile), nome, subtitulo, atual, perfil (null for the add tile), novo}
@@ -35,8 +32,6 @@ class Q_DECL_EXPORT EstadoSeccaoPerfis : public QObject {
 public:
     explicit EstadoSeccaoPerfis(QObject *parent = nullptr);
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     bool compacto() const { return compacto_; }
@@ -54,12 +49,12 @@ public:
     Q_INVOKABLE void responderConfirmacao(bool confirmado);
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
 
 private:
-    QPointer<EscopoApp> escopo_;
+    // The profiles (followed) and the router come from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     QPointer<ListaPerfis> perfis_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;

@@ -37,12 +37,10 @@ QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdio
     co_await std::move(aplicar);
 }
 
-EstadoEcraIdioma::EstadoEcraIdioma(QObject *parent) : QObject(parent) {}
+EstadoEcraIdioma::EstadoEcraIdioma(QObject *parent) : ModeloComEscopo(parent) {}
 
-void EstadoEcraIdioma::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        seguirDependencia(this, idioma_, s.idioma, &ControladorIdioma::mudou);
-    });
+void EstadoEcraIdioma::tomarServicos(const ServicosApp &s) {
+    seguirDependencia(this, idioma_, s.idioma, &ControladorIdioma::mudou);
 }
 
 void EstadoEcraIdioma::definirMensagens(MensagensQml *mensagens) {

@@ -6,7 +6,7 @@
 
 #include "l10n/localizacoes_qml.h"
 #include "ui/kit/modais.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -24,20 +24,15 @@ Q_DECL_EXPORT QList<OpcaoEscolha> opcoesFolhaIdioma(const AppLocalizations &m);
 // Opens the picker with the current choice marked; a dismissed sheet changes nothing.
 Q_DECL_EXPORT QCoro::Task<> escolherIdioma(const AppLocalizations &m, QPointer<ControladorIdioma> controlador);
 
-class Q_DECL_EXPORT EstadoEcraIdioma : public QObject {
+class Q_DECL_EXPORT EstadoEcraIdioma : public ModeloComEscopo {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
-    // The language controller (followed) comes from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     // The language in use, as the row and the settings menu show it.
     Q_PROPERTY(QString rotulo READ rotulo NOTIFY mudou)
 public:
     explicit EstadoEcraIdioma(QObject *parent = nullptr);
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     MensagensQml *mensagens() const { return mensagens_; }
     void definirMensagens(MensagensQml *mensagens);
     QString rotulo() const;
@@ -45,11 +40,11 @@ public:
     Q_INVOKABLE void escolher();
 
 Q_SIGNALS:
-    void escopoMudou();
     void mudou();
 
 private:
-    QPointer<EscopoApp> escopo_;
+    // The language controller (followed) comes from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     QPointer<ControladorIdioma> idioma_;
     QPointer<MensagensQml> mensagens_;
 };

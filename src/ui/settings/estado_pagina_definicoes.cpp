@@ -9,7 +9,7 @@
 
 namespace zuna {
 
-EstadoPaginaDefinicoes::EstadoPaginaDefinicoes(QObject *parent) : QObject(parent) {}
+EstadoPaginaDefinicoes::EstadoPaginaDefinicoes(QObject *parent) : ModeloComEscopo(parent) {}
 
 void EstadoPaginaDefinicoes::ligar(QObject *antigo, QObject *novo) {
     if (antigo) {
@@ -38,13 +38,11 @@ template <typename T> void EstadoPaginaDefinicoes::trocarServico(QPointer<T> &me
     }
 }
 
-void EstadoPaginaDefinicoes::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        trocarServico(catalogo_, s.catalogo);
-        trocarServico(definicoes_, s.definicoes);
-        trocarServico(aparelho_, s.aparelho);
-        ligarServicos(s);
-    });
+void EstadoPaginaDefinicoes::tomarServicos(const ServicosApp &s) {
+    trocarServico(catalogo_, s.catalogo);
+    trocarServico(definicoes_, s.definicoes);
+    trocarServico(aparelho_, s.aparelho);
+    ligarServicos(s);
 }
 
 void EstadoPaginaDefinicoes::definirMensagens(MensagensQml *mensagens) {

@@ -5,7 +5,7 @@
 
 #include "account/servico_aparelho.h"
 #include "l10n/localizacoes_qml.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 #include "ui/settings/fontes_definicoes.h"
 
 #include <QObject>
@@ -21,22 +21,16 @@ class Definicoes;
 class MensagensQml;
 class ServicoAparelho;
 
-class Q_DECL_EXPORT EstadoPaginaDefinicoes : public QObject {
+class Q_DECL_EXPORT EstadoPaginaDefinicoes : public ModeloComEscopo {
     Q_OBJECT
     QML_ANONYMOUS
-    // The catalogue (with its guide), the settings and the device service, all followed, come
-    // from here; a page that reads more of the record takes it in ligarServicos.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY dependenciasMudaram)
     // How long a notice stays.
     Q_PROPERTY(int duracaoAvisoMs READ duracaoAvisoMs CONSTANT)
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
 public:
     explicit EstadoPaginaDefinicoes(QObject *parent = nullptr);
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     ControladorCatalogo *catalogo() const { return catalogo_; }
     Definicoes *definicoes() const { return definicoes_; }
     ServicoAparelho *aparelho() const { return aparelho_; }
@@ -56,7 +50,6 @@ public:
     QDateTime agora() const;
 
 Q_SIGNALS:
-    void escopoMudou();
     void dependenciasMudaram();
     void mudou();
     void aviso(const QString &texto);
@@ -70,7 +63,6 @@ protected:
     const AppLocalizations *m() const;
     void avisar(const std::function<QString(const AppLocalizations &)> &texto);
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<ServicoAparelho> aparelho_;
@@ -80,6 +72,9 @@ protected:
     OpcoesCargaCatalogo opcoesCarga_;
 
 private:
+    // The catalogue (with its guide), the settings and the device service, all followed, come
+    // from here; a page that reads more of the record takes it in ligarServicos.
+    void tomarServicos(const ServicosApp &servicos) override;
     // Points `membro` at `novo`, moving the page's listening over to it.
     template <typename T> void trocarServico(QPointer<T> &membro, T *novo);
     void ligar(QObject *antigo, QObject *novo);

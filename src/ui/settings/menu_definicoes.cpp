@@ -47,19 +47,17 @@ QVariantList entradasMenuQml() {
 
 // ---------------------------------------------------------------- summaries
 
-ResumosDefinicoes::ResumosDefinicoes(QObject *parent) : QObject(parent) {
+ResumosDefinicoes::ResumosDefinicoes(QObject *parent) : ModeloComEscopo(parent) {
     connect(this, &ResumosDefinicoes::fontesMudaram, this, &ResumosDefinicoes::recalcular);
 }
 
-void ResumosDefinicoes::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        seguirCatalogo(s.catalogo);
-        seguir(definicoes_, s.definicoes);
-        seguir(perfis_, s.perfis);
-        seguir(aparelho_, s.aparelho);
-        seguir(idioma_, s.idioma);
-        seguirTesteRede(s.testeRede);
-    });
+void ResumosDefinicoes::tomarServicos(const ServicosApp &s) {
+    seguirCatalogo(s.catalogo);
+    seguir(definicoes_, s.definicoes);
+    seguir(perfis_, s.perfis);
+    seguir(aparelho_, s.aparelho);
+    seguir(idioma_, s.idioma);
+    seguirTesteRede(s.testeRede);
 }
 
 template <typename T>

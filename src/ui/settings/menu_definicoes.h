@@ -5,7 +5,7 @@
 #pragma once
 
 #include "l10n/localizacoes_qml.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 #include "ui/settings/seccoes_definicoes.h"
 
 #include <QObject>
@@ -34,14 +34,9 @@ Q_DECL_EXPORT AcaoTeclaMenu teclaEntradaMenu(int indice, int total, int tecla, b
 // in table order. Titles and summaries come from ResumosDefinicoes, by id.
 Q_DECL_EXPORT QVariantList entradasMenuQml();
 
-class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
+class Q_DECL_EXPORT ResumosDefinicoes : public ModeloComEscopo {
     Q_OBJECT
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    // Where the summaries read from: the catalogue (and its guide), the settings, the profiles,
-    // the device, the language and the speed test (asked to read its stored result; once there,
-    // it takes the place of velocidadeMbps).
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     // The speed test's last result in Mbps, once a speed test publishes one; undefined until then.
     Q_PROPERTY(QVariant velocidadeMbps READ velocidadeMbps WRITE definirVelocidadeMbps NOTIFY fontesMudaram)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY fontesMudaram)
@@ -54,8 +49,6 @@ class Q_DECL_EXPORT ResumosDefinicoes : public QObject {
 public:
     explicit ResumosDefinicoes(QObject *parent = nullptr);
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     QVariant velocidadeMbps() const { return velocidade_; }
     void definirVelocidadeMbps(const QVariant &valor);
     MensagensQml *mensagens() const { return mensagens_; }
@@ -71,7 +64,6 @@ public:
     Q_INVOKABLE QString resumo(const QString &id) const { return resumos_.value(id).toString(); }
 
 Q_SIGNALS:
-    void escopoMudou();
     void fontesMudaram();
     void mudaram();
 
@@ -79,13 +71,16 @@ private Q_SLOTS:
     void recalcular();
 
 private:
+    // Where the summaries read from: the catalogue (and its guide), the settings, the profiles,
+    // the device, the language and the speed test (asked to read its stored result; once there,
+    // it takes the place of velocidadeMbps).
+    void tomarServicos(const ServicosApp &servicos) override;
     // Follows `novo` in place of `atual`: every source tells its listeners through `mudou`.
     template <typename T>
     void seguir(QPointer<T> &atual, T *novo);
     void seguirCatalogo(ControladorCatalogo *catalogo);
     void seguirTesteRede(TesteRede *teste);
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<Definicoes> definicoes_;
     QPointer<ListaPerfis> perfis_;

@@ -5,7 +5,7 @@
 namespace zuna {
 
 ModeloLinhasDefinicoes::ModeloLinhasDefinicoes(QStringList papeis, QString chave, QObject *parent)
-    : QAbstractListModel(parent), papeis_(std::move(papeis)), chave_(std::move(chave)) {}
+    : ModeloContado(parent), papeis_(std::move(papeis)), chave_(std::move(chave)) {}
 
 int ModeloLinhasDefinicoes::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(linhas_.size());
@@ -34,19 +34,17 @@ QHash<int, QByteArray> ModeloLinhasDefinicoes::roleNames() const {
 }
 
 void ModeloLinhasDefinicoes::definir(const QList<QVariantMap> &novas) {
-    const int antes = int(linhas_.size());
-    LinhaALinha::aplicar(
-        *this, linhas_, novas, [this](const QVariantMap &l) { return chaveDe(l); },
-        [](const QVariantMap &l) { return l; },
-        [this](QVariantMap &l, const QVariantMap &nova, int i) {
-            if (l != nova) {
-                l = nova;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-        });
-    if (antes != linhas_.size()) {
-        Q_EMIT contagemMudou();
-    }
+    contarDepois([&] {
+        LinhaALinha::aplicar(
+            *this, linhas_, novas, [this](const QVariantMap &l) { return chaveDe(l); },
+            [](const QVariantMap &l) { return l; },
+            [this](QVariantMap &l, const QVariantMap &nova, int i) {
+                if (l != nova) {
+                    l = nova;
+                    Q_EMIT dataChanged(index(i), index(i));
+                }
+            });
+    });
 }
 
 } // namespace zuna

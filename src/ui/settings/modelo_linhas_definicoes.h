@@ -5,6 +5,8 @@
 // and any state the delegate holds.
 #pragma once
 
+#include "ui/kit/modelo_contado.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QStringList>
@@ -12,9 +14,8 @@
 
 namespace zuna {
 
-class Q_DECL_EXPORT ModeloLinhasDefinicoes : public QAbstractListModel {
+class Q_DECL_EXPORT ModeloLinhasDefinicoes : public ModeloContado {
     Q_OBJECT
-    Q_PROPERTY(int contagem READ contagem NOTIFY contagemMudou)
 public:
     // `papeis`: the map keys each row offers as roles; `chave` the one that identifies a row.
     ModeloLinhasDefinicoes(QStringList papeis, QString chave, QObject *parent = nullptr);
@@ -23,16 +24,12 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int contagem() const { return int(linhas_.size()); }
     const QList<QVariantMap> &linhas() const { return linhas_; }
     // The row's map; empty outside the list.
     Q_INVOKABLE QVariantMap linha(int i) const { return i >= 0 && i < linhas_.size() ? linhas_[i] : QVariantMap(); }
 
     // Makes the list equal `novas` (keys must be unique).
     void definir(const QList<QVariantMap> &novas);
-
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     friend struct LinhaALinha;

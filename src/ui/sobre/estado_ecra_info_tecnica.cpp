@@ -43,13 +43,11 @@ std::optional<std::chrono::microseconds> micros(std::optional<std::chrono::milli
 
 } // namespace
 
-EstadoEcraInfoTecnica::EstadoEcraInfoTecnica(QObject *parent) : QObject(parent) {}
+EstadoEcraInfoTecnica::EstadoEcraInfoTecnica(QObject *parent) : ModeloComEscopo(parent) {}
 
-void EstadoEcraInfoTecnica::definirEscopo(EscopoApp *escopo) {
-    definirEscopoModelo(this, escopo_, escopo, [this](const ServicosApp &s) {
-        seguirDependencia(this, catalogo_, s.catalogo, &ControladorCatalogo::mudou);
-        seguirDependencia(this, metricas_, s.metricas, &ArmazemMetricasPlayer::mudou);
-    });
+void EstadoEcraInfoTecnica::tomarServicos(const ServicosApp &s) {
+    seguirDependencia(this, catalogo_, s.catalogo, &ControladorCatalogo::mudou);
+    seguirDependencia(this, metricas_, s.metricas, &ArmazemMetricasPlayer::mudou);
 }
 
 void EstadoEcraInfoTecnica::definirMensagens(MensagensQml *mensagens) {

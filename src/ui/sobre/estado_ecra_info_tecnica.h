@@ -9,7 +9,7 @@
 #include "core/base_dados.h"
 #include "l10n/localizacoes_qml.h"
 #include "player/services/armazem_metricas_player.h"
-#include "ui/navegacao/escopo_app.h"
+#include "ui/kit/modelo_com_escopo.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,13 +23,10 @@ namespace zuna {
 
 class AppLocalizations;
 
-class Q_DECL_EXPORT EstadoEcraInfoTecnica : public QObject {
+class Q_DECL_EXPORT EstadoEcraInfoTecnica : public ModeloComEscopo {
     Q_OBJECT
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
-    Q_MOC_INCLUDE("ui/navegacao/escopo_app.h")
     QML_ELEMENT
-    // The catalogue and the playback metrics, both followed, come from here.
-    Q_PROPERTY(zuna::EscopoApp *escopo READ escopo WRITE definirEscopo NOTIFY escopoMudou)
     Q_PROPERTY(zuna::MensagensQml *mensagens READ mensagens WRITE definirMensagens NOTIFY mudou)
     Q_PROPERTY(QVariantList valoresMotor READ valoresMotor NOTIFY mudou)
     Q_PROPERTY(QStringList notasMotor READ notasMotor NOTIFY mudou)
@@ -50,8 +47,6 @@ class Q_DECL_EXPORT EstadoEcraInfoTecnica : public QObject {
 public:
     explicit EstadoEcraInfoTecnica(QObject *parent = nullptr);
 
-    EscopoApp *escopo() const { return escopo_; }
-    void definirEscopo(EscopoApp *escopo);
     ControladorCatalogo *catalogo() const { return catalogo_; }
     ArmazemMetricasPlayer *metricas() const { return metricas_; }
     MensagensQml *mensagens() const { return mensagens_; }
@@ -84,12 +79,13 @@ public:
     bool aLimparCatalogo() const { return aLimparCatalogo_; }
 
 Q_SIGNALS:
-    void escopoMudou();
     void mudou();
     // A short notice for the screen to show (4 s).
     void avisar(const QString &texto);
 
 private:
+    // The catalogue and the playback metrics, both followed, come from here.
+    void tomarServicos(const ServicosApp &servicos) override;
     const AppLocalizations *textos() const;
     QCoro::Task<> lerEstatisticas();
     QCoro::Task<> lerPasta();
@@ -98,7 +94,6 @@ private:
     static QCoro::Task<> executarLimpeza(QPointer<EstadoEcraInfoTecnica> ecra, QPointer<ControladorCatalogo> catalogo,
                                          QPointer<MensagensQml> mensagens);
 
-    QPointer<EscopoApp> escopo_;
     QPointer<ControladorCatalogo> catalogo_;
     QPointer<ArmazemMetricasPlayer> metricas_;
     QPointer<MensagensQml> mensagens_;
