@@ -2,7 +2,6 @@
 #include "core/fila_gravacoes.h"
 #include "net/trabalhador.h"
 #include "platform/diagnostico.h"
-#include "platform/memoria_processo.h"
 
 #include "catalogue/cache_listagens.h"
 #include "catalogue/identificadores.h"
@@ -19,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QCoroFuture>
 #include <QMetaObject>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -158,87 +156,6 @@ void ControladorCatalogo::marcarFonteACarregar(const QString &idFonte, bool aCar
     }
 }
 
-void ControladorCatalogo::agendarGravacaoListagem(ListagemFontePtr listagem) {
-    auto esta = std::make_shared<Conclusao>();
-    auto anterior = gravacoes_.juntarListagem(esta);
-    iniciarTarefa(encadearGravacao(QPointer<ControladorCatalogo>(this), std::move(anterior), std::move(esta),
-                                   gravacoes_.gravador(), std::move(listagem)));
-}
-
-void ControladorCatalogo::listagemGuardada(const ListagemFontePtr &listagem) {
-    if (!listagem) {
-        return;
-    }
-    gravacoes_.marcarGuardada(listagem);
-    listagens_.removeAll(listagem);
-}
-
-QCoro::Task<> ControladorCatalogo::encadearGravacao(QPointer<ControladorCatalogo> controlador,
-                                                    std::shared_ptr<Conclusao> anterior,
-                                                    std::shared_ptr<Conclusao> esta,
-                                                    GravadorListagem gravador, ListagemFontePtr listagem) {
-    const GravacaoPendente pendente;
-    auto esperaAnterior = Conclusao::aguardar(anterior);
-    co_await esperaAnterior;
-    if (gravador && listagem) {
-        try {
-            auto tarefa = gravador(listagem);
-            const bool guardada = co_await tarefa;
-            if (guardada && controlador) {
-                controlador->listagemGuardada(listagem);
-            }
-            // The last save of the chain: the room of the listings let go goes back.
-            if (controlador && controlador->gravacoes_.ultimaListagem() == esta) {
-                listagem.reset();
-                auto devolucao = QtConcurrent::run(devolverMemoriaLivre);
-                co_await devolucao;
-            }
-        } catch (...) {
-            // A failed save never stops the later ones; the saver reports its own failure.
-            qCInfo(zunaDiagnostico).noquote()
-                << QStringLiteral("DiduZivo: falha a GRAVAR listagem %1 (%2)")
-                       .arg(listagem->idFonte(), textoErro(std::current_exception()));
-        }
-    }
-    esta->concluir();
-}
-
-void ControladorCatalogo::definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
-                                           bool gravar) {
-    idsListagens_.clear();
-    listagens_.clear();
-    for (const ListagemFontePtr &l : std::as_const(listagens)) {
-        if (!l) {
-            continue;
-        }
-        idsListagens_.push_back(l->idFonte());
-        if (!gravacoes_.estaGuardada(l)) {
-            listagens_.push_back(l);
-        }
-    }
-    if (!gravar) {
-        return;
-    }
-    for (const ListagemFontePtr &l : std::as_const(listagens)) {
-        if (l && frescas.contains(l->idFonte())) {
-            agendarGravacaoListagem(l);
-        }
-    }
-}
-
-QCoro::Task<ListagemFontePtr> ControladorCatalogo::lerListagemGuardada(QString idFonte) {
-    const QPointer<ControladorCatalogo> eu(this);
-    auto cadeia = gravacoes_.ultimaListagem();
-    auto esperaCadeia = Conclusao::aguardar(cadeia);
-    co_await esperaCadeia;
-    auto leitura = lerListagemFonte(idFonte);
-    ListagemFontePtr listagem = co_await leitura;
-    if (eu && listagem) {
-        eu->listagemGuardada(listagem);
-    }
-    co_return listagem;
-}
-
 QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint fingerprints,
                                                   PessoasPorChave pessoas, bool completo,
                                                   std::optional<int> geracao) {
@@ -338,18 +255,6 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerp
                                                        std::optional<int> geracao) {
     auto gravacao = gravarSnapshot(conta, std::move(fingerprints), armazem_.pessoas(), true, geracao);
     co_await gravacao;
-}
-
-QCoro::Task<> ControladorCatalogo::aguardarGravacoesSnapshot() {
-    auto cadeia = gravacoes_.ultimoSnapshot();
-    auto esperaCadeia = Conclusao::aguardar(cadeia);
-    co_await esperaCadeia;
-}
-
-QCoro::Task<> ControladorCatalogo::aguardarGravacoesListagens() {
-    auto cadeia = gravacoes_.ultimaListagem();
-    auto esperaCadeia = Conclusao::aguardar(cadeia);
-    co_await esperaCadeia;
 }
 
 QCoro::Task<> ControladorCatalogo::executarEmFatias(PassoFatia passo) const {

@@ -366,19 +366,24 @@ public:
     // The saver completes with whether the listing is stored.
     using GravadorListagem = CadeiasGravacao::GravadorListagem;
     void definirGravadorListagens(GravadorListagem gravador) { gravacoes_.definirGravador(std::move(gravador)); }
-    void agendarGravacaoListagem(ListagemFontePtr listagem);
-    void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
-                          bool gravar = true);
+    void agendarGravacaoListagem(ListagemFontePtr listagem) { gravacoes_.agendarListagem(std::move(listagem)); }
+    void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas, bool gravar = true) {
+        gravacoes_.definirListagens(std::move(listagens), frescas, gravar);
+    }
     // The ids of the listings the catalogue is built from, in order.
-    const QStringList &idsListagens() const { return idsListagens_; }
+    const QStringList &idsListagens() const { return gravacoes_.idsListagens(); }
     // Those of them still held in memory (not yet in the cache).
-    const QList<ListagemFontePtr> &listagensEmMemoria() const { return listagens_; }
+    const QList<ListagemFontePtr> &listagensEmMemoria() const { return gravacoes_.listagensEmMemoria(); }
     // Completes once every listing save queued so far has ended.
-    QCoro::Task<> aguardarGravacoesListagens();
+    QCoro::Task<> aguardarGravacoesListagens() { return gravacoes_.aguardarListagens(); }
     // The source's cached listing, read once every listing save queued before has ended.
-    QCoro::Task<ListagemFontePtr> lerListagemGuardada(QString idFonte);
+    QCoro::Task<ListagemFontePtr> lerListagemGuardada(QString idFonte) {
+        return gravacoes_.lerListagemGuardada(std::move(idFonte));
+    }
     // The source's listing as the catalogue knows it: the held one, else the cached one.
-    QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte);
+    QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte) {
+        return gravacoes_.listagemDaFonte(std::move(idFonte));
+    }
     // The current clients as source records (name "Fonte" when none is known).
     // Fails with a state error for a client that is neither a panel nor an M3U list.
     QList<Fonte> fontesLigadas() const { return fontes_.comoFontes(); }
@@ -429,7 +434,7 @@ public:
     QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
                                       std::optional<int> geracao = std::nullopt);
     // Completes when the snapshot saves asked for so far have ended.
-    QCoro::Task<> aguardarGravacoesSnapshot();
+    QCoro::Task<> aguardarGravacoesSnapshot() { return gravacoes_.aguardarSnapshots(); }
 
     // The periodic re-check of the account's lists; `verificar` gets the device
     // id and runs only while a real catalogue is installed.
@@ -544,12 +549,6 @@ private:
     // A new catalogue is in: the merged view and channel lookups start over.
     void catalogoInstalado();
     void atualizarModelos();
-    // The cache has `listagem`: it is no longer held.
-    void listagemGuardada(const ListagemFontePtr &listagem);
-    static QCoro::Task<> encadearGravacao(QPointer<ControladorCatalogo> controlador,
-                                          std::shared_ptr<Conclusao> anterior,
-                                          std::shared_ptr<Conclusao> esta, GravadorListagem gravador,
-                                          ListagemFontePtr listagem);
 
     OpcoesControlador opcoes_;
     const Relogio *relogio_;
@@ -561,8 +560,6 @@ private:
     // Sources and loads.
     FontesLigadas fontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
-    QStringList idsListagens_;
-    QList<ListagemFontePtr> listagens_;
     CadeiasGravacao gravacoes_;
     // Completed when no patch runs; a patch puts its own pending one here.
     std::shared_ptr<Conclusao> travaPatch_;

@@ -19,17 +19,6 @@
 
 namespace zuna {
 
-QCoro::Task<ListagemFontePtr> ControladorCatalogo::listagemDaFonte(QString idFonte) {
-    for (const ListagemFontePtr &l : std::as_const(listagens_)) {
-        if (l && l->idFonte() == idFonte) {
-            co_return l;
-        }
-    }
-    auto leitura = lerListagemGuardada(idFonte);
-    ListagemFontePtr guardada = co_await leitura;
-    co_return guardada;
-}
-
 QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
                                                          ListagemFontePtr nova,
                                                          std::shared_ptr<ClienteTmdb> tmdb) {
