@@ -1,14 +1,17 @@
-// The one catalogue object of the process: the titles, channels and people
-// every screen shows, the clients of the user's sources, the state of the
-// current load and refinement, and the queries screens read (the merged view,
-// visible titles and channels, related titles, seasons). A generation counter
-// lets a newer load silently supersede an older one: every load compares the
+// The one catalogue object of the process, over parts that each keep one job:
+// the title store, the merged view screens read, the connected sources, the
+// load and refinement states, the save chains, what was asked of TMDB and of
+// the panels, the shared title index and the account-list re-check. It keeps
+// the QML properties, the notifications and a generation counter that lets a
+// newer load silently supersede an older one: every load compares the
 // generation it took after each wait and stops without touching anything when
 // a newer one exists.
 #pragma once
 
 #include "profiles/perfil.h"
 #include "profiles/progresso_visualizacao.h"
+#include "catalogue/acesso_indice_tmdb.h"
+#include "catalogue/armazem_titulos.h"
 #include "catalogue/cadeias_gravacao.h"
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
@@ -16,6 +19,8 @@
 #include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/estado_afinacao.h"
 #include "catalogue/fontes_ligadas.h"
+#include "catalogue/passagem_unica.h"
+#include "catalogue/pedidos_painel.h"
 #include "catalogue/pedidos_tmdb.h"
 #include "catalogue/revisao_listas_conta.h"
 #include "catalogue/estado_carregamento.h"
@@ -33,6 +38,7 @@
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
 #include "metadata/indice_tmdb_partilhado.h"
+#include "catalogue/vista_fundida.h"
 #include "sources/guide/estado_guia.h"
 
 #include <QAbstractItemModel>
@@ -60,17 +66,6 @@ class ClienteTmdb;
 class Definicoes;
 class Relogio;
 
-struct ContagemFonte {
-    int canais = 0;
-    int filmes = 0;
-    int series = 0;
-};
-
-struct TitulosRelacionados {
-    QList<TituloPtr> recomendados;
-    QList<TituloPtr> semelhantes;
-};
-
 // A read-only list over a base list of titles whose elements are the merged
 // titles standing for them; the browsing screens wrap their filtered lists in it.
 class ListaTitulosFundidos {
@@ -85,10 +80,6 @@ private:
     ListaTitulos base_;
     ControladorCatalogo *controlador_;
 };
-
-// The series record of the group's first entry, asked of that entry's source.
-// Fails when the source has no client.
-QCoro::Task<JsonPainel> pedirInfoSeriePainel(GrupoSeries grupo, MapaClientes clientes);
 
 // What a refinement run over an installed catalogue starts from: the merged
 // groups, the fingerprints the snapshot is saved with, the works whose stored
@@ -163,14 +154,14 @@ public:
 
     // --- the catalogue ---------------------------------------------------------
     // The raw title list in catalogue order; screens read the merged view.
-    const ListaTitulos &titulosCatalogo() const { return titulos_; }
+    const ListaTitulos &titulosCatalogo() const { return armazem_.titulos(); }
     // The channel list, read-only.
-    const ListaCanais &listaCanais() const { return canais_; }
-    const PessoasPorChave &pessoas() const { return pessoas_; }
-    int revisao() const { return revisao_; }
+    const ListaCanais &listaCanais() const { return armazem_.canais(); }
+    const PessoasPorChave &pessoas() const { return armazem_.pessoas(); }
+    int revisao() const { return armazem_.revisao(); }
     // Counts the changes made to the title list in place (titles replaced without a
     // new revision): a reader holding the list object tells them by this number.
-    int mudancasNoLugar() const { return mudancasNoLugar_; }
+    int mudancasNoLugar() const { return armazem_.mudancasNoLugar(); }
     bool ligado() const { return ligado_; }
     // Installs titles, channels and people in one step (people join the current
     // ones). Does not notify: every caller notifies after its own bookkeeping.
@@ -188,11 +179,11 @@ public:
     // is reading it, or when it was installed from outside).
     void substituirTitulo(const TituloPtr &novo);
     // The catalogue's own title of `id` (not the merged view's); none when absent.
-    TituloPtr tituloDoCatalogo(const QString &id) const;
+    TituloPtr tituloDoCatalogo(const QString &id) const { return armazem_.titulo(id); }
     // The people map becomes a copy that also holds `novas` (screens keep the old one).
-    void juntarPessoas(const PessoasPorChave &novas);
+    void juntarPessoas(const PessoasPorChave &novas) { armazem_.juntarPessoas(novas); }
     // The title holding a TMDB id in the catalogue's index; none when no title does.
-    TituloPtr tituloPorTmdbId(qint64 tmdbId) const;
+    TituloPtr tituloPorTmdbId(qint64 tmdbId) const { return armazem_.porTmdbId(tmdbId); }
     // Full TMDB records, logos and filmographies asked for, and what came back.
     const PedidosTmdb &pedidosTmdb() const { return pedidosTmdb_; }
     bool pedirFichaTmdb(const QString &idTitulo) { return pedidosTmdb_.pedirFicha(idTitulo); }
@@ -215,8 +206,6 @@ public:
         ++revisaoLogos_;
         Q_EMIT logosMudaram();
     }
-    void reindexarTitulos();
-    void invalidarCachesCanais();
 
     // --- generations and loads ---------------------------------------------------
     int geracao() const { return geracao_; }
@@ -320,12 +309,14 @@ public:
 
     // Single-flight start of the background record pass: a pass already running
     // is returned instead of a new one.
-    std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem);
-    bool passagemFichasEmCurso() const { return passagemEmCurso_; }
+    std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem) {
+        return passagemFichas_.iniciar(std::move(passagem));
+    }
+    bool passagemFichasEmCurso() const { return passagemFichas_.emCurso(); }
 
     // --- what the refinement pass works with ------------------------------------------
     // The title's position in the catalogue list; -1 when absent.
-    qsizetype posicaoDoTitulo(const QString &id) const { return indiceIds_.value(id, -1); }
+    qsizetype posicaoDoTitulo(const QString &id) const { return armazem_.posicao(id); }
     // Puts each title at its position in one step (one copy of the list); the
     // TMDB indexes follow titles whose TMDB id changed.
     void substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas);
@@ -338,22 +329,26 @@ public:
 
     // --- shared title index ---------------------------------------------------------
     // The account client the shared index talks through (the root state's).
-    void definirClienteConta(std::shared_ptr<ClienteConta> conta) { clienteConta_ = std::move(conta); }
-    const std::shared_ptr<ClienteConta> &clienteConta() const { return clienteConta_; }
+    void definirClienteConta(std::shared_ptr<ClienteConta> conta) { indiceTmdb_.definirClienteConta(std::move(conta)); }
+    const std::shared_ptr<ClienteConta> &clienteConta() const { return indiceTmdb_.clienteConta(); }
     // Folder, clock and waits of the manager made later (tests; none: the database folder).
-    void definirOpcoesIndice(OpcoesIndiceTmdb opcoes) { opcoesIndice_ = std::move(opcoes); }
-    const OpcoesIndiceTmdb &opcoesIndice() const { return opcoesIndice_; }
+    void definirOpcoesIndice(OpcoesIndiceTmdb opcoes) { indiceTmdb_.definirOpcoes(std::move(opcoes)); }
+    const OpcoesIndiceTmdb &opcoesIndice() const { return indiceTmdb_.opcoes(); }
     // The manager, made on first need once the device id is known; none before.
-    std::shared_ptr<IndiceTmdbPartilhado> indiceTmdbPartilhado();
+    std::shared_ptr<IndiceTmdbPartilhado> indiceTmdbPartilhado() { return indiceTmdb_.indice(carga().idAparelho); }
     // A panel record confirmed the title's TMDB id: one `ficha` row for the
     // title's provider list, when it is one.
-    void registarFichaNoIndice(const Titulo &titulo, qint64 tmdbId);
+    void registarFichaNoIndice(const Titulo &titulo, qint64 tmdbId) {
+        indiceTmdb_.registarFicha(titulo, tmdbId, carga().listasDoFornecedor, carga().idAparelho);
+    }
     // The provider lists among the sources of the groups' entries (films first),
     // in first-seen order.
-    QStringList fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes, const GrupoSeries *series) const;
+    QStringList fontesDoFornecedorNoGrupo(const GrupoFilmes *filmes, const GrupoSeries *series) const {
+        return zuna::fontesDoFornecedorNoGrupo(carga().listasDoFornecedor, filmes, series);
+    }
 
     // --- small services for screens and per-source work ----------------------------
-    ContagemFonte contagemDaFonte(const QString &idFonte);
+    ContagemFonte contagemDaFonte(const QString &idFonte) { return vista_.contagemDaFonte(idFonte); }
     void marcarFonteACarregar(const QString &idFonte, bool aCarregar);
     Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const { return fontes_.aCarregar(idFonte); }
     Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const { return fontes_.ehM3u(idFonte); }
@@ -371,19 +366,24 @@ public:
     // The saver completes with whether the listing is stored.
     using GravadorListagem = CadeiasGravacao::GravadorListagem;
     void definirGravadorListagens(GravadorListagem gravador) { gravacoes_.definirGravador(std::move(gravador)); }
-    void agendarGravacaoListagem(ListagemFontePtr listagem);
-    void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas,
-                          bool gravar = true);
+    void agendarGravacaoListagem(ListagemFontePtr listagem) { gravacoes_.agendarListagem(std::move(listagem)); }
+    void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas, bool gravar = true) {
+        gravacoes_.definirListagens(std::move(listagens), frescas, gravar);
+    }
     // The ids of the listings the catalogue is built from, in order.
-    const QStringList &idsListagens() const { return idsListagens_; }
+    const QStringList &idsListagens() const { return gravacoes_.idsListagens(); }
     // Those of them still held in memory (not yet in the cache).
-    const QList<ListagemFontePtr> &listagensEmMemoria() const { return listagens_; }
+    const QList<ListagemFontePtr> &listagensEmMemoria() const { return gravacoes_.listagensEmMemoria(); }
     // Completes once every listing save queued so far has ended.
-    QCoro::Task<> aguardarGravacoesListagens();
+    QCoro::Task<> aguardarGravacoesListagens() { return gravacoes_.aguardarListagens(); }
     // The source's cached listing, read once every listing save queued before has ended.
-    QCoro::Task<ListagemFontePtr> lerListagemGuardada(QString idFonte);
+    QCoro::Task<ListagemFontePtr> lerListagemGuardada(QString idFonte) {
+        return gravacoes_.lerListagemGuardada(std::move(idFonte));
+    }
     // The source's listing as the catalogue knows it: the held one, else the cached one.
-    QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte);
+    QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte) {
+        return gravacoes_.listagemDaFonte(std::move(idFonte));
+    }
     // The current clients as source records (name "Fonte" when none is known).
     // Fails with a state error for a client that is neither a panel nor an M3U list.
     QList<Fonte> fontesLigadas() const { return fontes_.comoFontes(); }
@@ -434,7 +434,7 @@ public:
     QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
                                       std::optional<int> geracao = std::nullopt);
     // Completes when the snapshot saves asked for so far have ended.
-    QCoro::Task<> aguardarGravacoesSnapshot();
+    QCoro::Task<> aguardarGravacoesSnapshot() { return gravacoes_.aguardarSnapshots(); }
 
     // The periodic re-check of the account's lists; `verificar` gets the device
     // id and runs only while a real catalogue is installed.
@@ -463,44 +463,51 @@ public:
 
     // --- the merged view and queries -----------------------------------------------
     // The ids of titles the current profile played, then its favourite titles.
-    void definirIdsEmUso(std::function<QStringList()> idsEmUso) { idsEmUso_ = std::move(idsEmUso); }
-    QStringList idsEmUso() const { return idsEmUso_ ? idsEmUso_() : QStringList(); }
+    void definirIdsEmUso(std::function<QStringList()> idsEmUso) { vista_.definirIdsEmUso(std::move(idsEmUso)); }
+    QStringList idsEmUso() const { return vista_.idsEmUso(); }
     // The profile whose age limit every browsing surface applies (none: no limit).
-    void definirPerfilAtual(std::function<std::optional<Perfil>()> perfil) { perfilAtual_ = std::move(perfil); }
+    void definirPerfilAtual(std::function<std::optional<Perfil>()> perfil) {
+        vista_.definirPerfilAtual(std::move(perfil));
+    }
     // The current profile's age limit as one number (-1: none), so a screen that
     // holds a title list back can tell a change of limit from a refinement.
-    int chaveLimiteIdade() const;
+    int chaveLimiteIdade() const { return vista_.chaveLimiteIdade(); }
     // Called when the profiles change: notifies the browsing screens when the
     // current profile's age limit is not the one they last read.
     void verificarLimiteIdade();
     // The one age rule: whether the current profile may see `titulo`. Every
     // surface that hands titles to a kids profile asks this (or reads lists
     // already held to it, `titulosVisiveis`).
-    bool permitidoAoPerfil(const Titulo &titulo) const;
+    bool permitidoAoPerfil(const Titulo &titulo) const { return vista_.permitidoAoPerfil(titulo); }
     // `tituloPorId` held to that rule: none for a title above the limit (a deep
     // link, a stored route or layout, a kept list resolved again).
-    TituloPtr tituloPermitidoPorId(const QString &id);
-    std::vector<TituloPtr> titulosAgrupados() const;
-    ListaTitulos titulosFundidos();
-    ListaTitulos titulosFundidosEmCache();
-    TituloPtr tituloPorId(const QString &id);
-    TituloPtr tituloFundidoDe(const TituloPtr &titulo);
-    const QHash<QString, QString> &aliases() const { return aliases_; }
-    bool fusaoAquecida() const { return aquecido_; }
-    bool aquecimentoEmCurso() const { return aquecimentoEmCurso_; }
-    ListaTitulos titulosVisiveis(const Definicoes &definicoes);
-    ListaCanais canaisVisiveis(const Definicoes &definicoes);
-    CanalPtr canalPorId(const QString &id);
+    TituloPtr tituloPermitidoPorId(const QString &id) { return vista_.tituloPermitidoPorId(id); }
+    std::vector<TituloPtr> titulosAgrupados() const { return armazem_.agrupados(); }
+    ListaTitulos titulosFundidos() { return vista_.titulosFundidos(); }
+    ListaTitulos titulosFundidosEmCache() { return vista_.titulosFundidosEmCache(); }
+    TituloPtr tituloPorId(const QString &id) { return vista_.tituloPorId(id); }
+    TituloPtr tituloFundidoDe(const TituloPtr &titulo) { return vista_.tituloFundidoDe(titulo); }
+    const QHash<QString, QString> &aliases() const { return vista_.aliases(); }
+    bool fusaoAquecida() const { return vista_.fusaoAquecida(); }
+    bool aquecimentoEmCurso() const { return vista_.aquecimentoEmCurso(); }
+    ListaTitulos titulosVisiveis(const Definicoes &definicoes) { return vista_.titulosVisiveis(definicoes); }
+    ListaCanais canaisVisiveis(const Definicoes &definicoes) { return vista_.canaisVisiveis(definicoes); }
+    CanalPtr canalPorId(const QString &id) { return vista_.canalPorId(id); }
     QList<std::pair<QString, QString>> fontesVisiveis(const Definicoes &definicoes) const;
     TitulosRelacionados recomendadosESemelhantes(const TituloPtr &titulo, const Definicoes &definicoes,
-                                                 std::optional<int> limite = std::nullopt);
+                                                 std::optional<int> limite = std::nullopt) {
+        return vista_.recomendadosESemelhantes(titulo, definicoes, limite);
+    }
     const PessoasPorChave &pessoasPorChave() const;
 
     // --- seasons and panel records ---------------------------------------------------
-    QCoro::Task<TemporadasSerie> carregarTemporadas(TituloPtr titulo,
-                                                    QPointer<ProgressoVisualizacao> progresso,
-                                                    std::optional<QString> escolha = std::nullopt);
-    QCoro::Task<std::optional<JsonPainel>> fichaPainelDoTitulo(TituloPtr titulo);
+    QCoro::Task<TemporadasSerie> carregarTemporadas(TituloPtr titulo, QPointer<ProgressoVisualizacao> progresso,
+                                                    std::optional<QString> escolha = std::nullopt) {
+        return painel_.carregarTemporadas(std::move(titulo), ligado_, std::move(progresso), std::move(escolha));
+    }
+    QCoro::Task<std::optional<JsonPainel>> fichaPainelDoTitulo(TituloPtr titulo) {
+        return painel_.fichaDoTitulo(std::move(titulo), ligado_);
+    }
     QCoro::Task<TituloPtr> completarComFichaPainel(TituloPtr titulo);
 
     // --- guide -------------------------------------------------------------------------
@@ -539,78 +546,20 @@ Q_SIGNALS:
     void logosMudaram();
 
 private:
-    void reconstruirIndicesTmdb();
-    // The title list, made this controller's own first when it is not, or
-    // while a worker reads it, so it can be changed in place.
-    std::vector<TituloPtr> &titulosParaMudar();
-    // Position `posicao` leaves the TMDB id of `antigo` and joins that of `novo`.
-    void moverIndiceTmdb(qsizetype posicao, const Titulo &antigo, const Titulo &novo);
+    // A new catalogue is in: the merged view and channel lookups start over.
+    void catalogoInstalado();
     void atualizarModelos();
-    QSet<QString> conjuntoEmUso() const;
-    void iniciarAquecimento();
-    static QCoro::Task<> aquecerFusao(QPointer<ControladorCatalogo> controlador,
-                                      std::vector<TituloPtr> agrupados, int revisao, TesteEmUso emUso);
-    // The cache has `listagem`: it is no longer held.
-    void listagemGuardada(const ListagemFontePtr &listagem);
-    static QCoro::Task<> encadearGravacao(QPointer<ControladorCatalogo> controlador,
-                                          std::shared_ptr<Conclusao> anterior,
-                                          std::shared_ptr<Conclusao> esta, GravadorListagem gravador,
-                                          ListagemFontePtr listagem);
-    static QCoro::Task<> correrPassagem(QPointer<ControladorCatalogo> controlador,
-                                        std::shared_ptr<Conclusao> fim,
-                                        std::function<QCoro::Task<>()> passagem);
 
     OpcoesControlador opcoes_;
     const Relogio *relogio_;
 
-    // Catalogue.
-    ListaTitulos titulos_;
-    // The same list when this controller made it and may change it in place.
-    std::shared_ptr<std::vector<TituloPtr>> titulosProprios_;
-    // The list a worker is copying for a snapshot: never changed in place meanwhile.
-    const std::vector<TituloPtr> *titulosEmprestados_ = nullptr;
-    // A title was replaced in the list the models already show.
-    bool titulosMudaramNoLugar_ = false;
-    int mudancasNoLugar_ = 0;
-    int revisao_ = 0;
-    ListaCanais canais_;
-    PessoasPorChave pessoas_;
+    ArmazemTitulos armazem_;
+    VistaFundida vista_;
     bool ligado_ = false;
-    QHash<QString, qsizetype> indiceIds_;
-    QHash<qint64, qsizetype> indiceTmdb_;
-    QHash<qint64, QList<qsizetype>> duplicadosTmdb_;
-    QList<qint64> ordemDuplicados_;
-
-    // Merged view.
-    QHash<QString, QString> aliases_;
-    QHash<QString, TituloPtr> fundidos_;
-    ListaTitulos listaFundida_;
-    bool aquecido_ = false;
-    bool aquecimentoEmCurso_ = false;
-    CacheFusao cacheFusao_;
-    std::function<QStringList()> idsEmUso_;
-    std::function<std::optional<Perfil>()> perfilAtual_;
-    int limiteIdadeAvisado_ = -1;
-    struct CacheVisiveis {
-        ListaTitulos entrada;
-        int revisaoDefinicoes = -1;
-        // The profile's age limit the result was filtered by.
-        std::optional<int> idadeMax;
-        bool permitirSemClassificacao = false;
-        ListaTitulos resultado;
-    } visiveis_;
-    struct CacheCanaisVisiveis {
-        ListaCanais entrada;
-        int revisaoDefinicoes = -1;
-        ListaCanais resultado;
-    } canaisVisiveis_;
-    std::optional<QHash<QString, CanalPtr>> mapaCanais_;
 
     // Sources and loads.
     FontesLigadas fontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
-    QStringList idsListagens_;
-    QList<ListagemFontePtr> listagens_;
     CadeiasGravacao gravacoes_;
     // Completed when no patch runs; a patch puts its own pending one here.
     std::shared_ptr<Conclusao> travaPatch_;
@@ -622,23 +571,14 @@ private:
     int pausasNotificacao_ = 0;
     RevisaoListasConta revisaoListas_;
 
-    std::shared_ptr<ClienteConta> clienteConta_;
+    AcessoIndiceTmdb indiceTmdb_;
     PedidosTmdb pedidosTmdb_;
     int revisaoLogos_ = 0;
-    OpcoesIndiceTmdb opcoesIndice_;
-    std::shared_ptr<IndiceTmdbPartilhado> indice_;
 
     EstadoAfinacao afinacao_;
-    std::shared_ptr<Conclusao> passagemFichas_;
-    bool passagemEmCurso_ = false;
+    PassagemUnica passagemFichas_;
 
-    // Seasons and panel records.
-    struct TemporadasEmCache {
-        TemporadasSerie temporadas;
-        qint64 obtidasEmMs = 0;
-    };
-    QHash<QString, TemporadasEmCache> cacheTemporadas_;
-    QHash<QString, JsonPainel> cacheFichasPainel_;
+    PedidosPainel painel_;
 
     EstadoGuia *guia_ = nullptr;
     Definicoes *definicoes_ = nullptr;

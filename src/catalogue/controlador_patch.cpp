@@ -19,17 +19,6 @@
 
 namespace zuna {
 
-QCoro::Task<ListagemFontePtr> ControladorCatalogo::listagemDaFonte(QString idFonte) {
-    for (const ListagemFontePtr &l : std::as_const(listagens_)) {
-        if (l && l->idFonte() == idFonte) {
-            co_return l;
-        }
-    }
-    auto leitura = lerListagemGuardada(idFonte);
-    ListagemFontePtr guardada = co_await leitura;
-    co_return guardada;
-}
-
 QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
                                                          ListagemFontePtr nova,
                                                          std::shared_ptr<ClienteTmdb> tmdb) {
@@ -78,9 +67,9 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
     // Refinement replaces titles in place (the list object changes, positions
     // do not); an install raises the revision. Only the latter supersedes.
     const int geracao0 = geracao_;
-    const int revisao0 = revisao_;
-    const std::vector<TituloPtr> copia = *titulos_;
-    auto calculo = calcularPatchFonte(canais_, copia, clientesPorFonte(), idFonte, usadas, nova,
+    const int revisao0 = armazem_.revisao();
+    const std::vector<TituloPtr> copia = *armazem_.titulos();
+    auto calculo = calcularPatchFonte(armazem_.canais(), copia, clientesPorFonte(), idFonte, usadas, nova,
                                       validadePelasResolucoes(resolucoes, relogio_->agoraMs()));
     PatchFonte patch = co_await calculo;
     if (!eu) {
@@ -90,11 +79,11 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
         notificar();
         co_return false;
     }
-    if (geracao_ != geracao0 || revisao_ != revisao0) {
+    if (geracao_ != geracao0 || armazem_.revisao() != revisao0) {
         co_return false;
     }
 
-    std::vector<TituloPtr> titulos = reconciliarTitulos(patch.titulos, copia, *titulos_);
+    std::vector<TituloPtr> titulos = reconciliarTitulos(patch.titulos, copia, *armazem_.titulos());
     const int geracao1 = ++geracao_;
     aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)),
                               patch.canais, {});
@@ -102,7 +91,7 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
     // the snapshot go under that set's key.
     carga_.definirChaveConta(conta);
     auto metricas = std::make_shared<MetricasSincronizacao>();
-    metricas->titulosAposDedupe = static_cast<int>(titulos_->size());
+    metricas->titulosAposDedupe = static_cast<int>(armazem_.titulos()->size());
     auto reagrupar =
         reagruparEAfinar(conta, patch.listagens, geracao1, std::move(resolucoes), metricas, std::move(tmdb));
     co_await reagrupar;
@@ -171,7 +160,7 @@ QCoro::Task<> ControladorCatalogo::reagruparEAfinar(QString chaveConta, QList<Li
     auto r = std::make_shared<Reagrupamento>(
         Reagrupamento{JuntarGruposDasFontes(listagens),
                       {},
-                      *titulos_,
+                      *armazem_.titulos(),
                       {},
                       validadePelasResolucoes(resolucoes, relogio_->agoraMs()),
                       {}});
@@ -264,10 +253,10 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
                           std::chrono::nanoseconds(p.cronometro.nsecsElapsed())) -
                       metricas.listagem;
 
-    const int revisao0 = revisao_;
-    const std::vector<TituloPtr> copia = *titulos_;
+    const int revisao0 = armazem_.revisao();
+    const std::vector<TituloPtr> copia = *armazem_.titulos();
     std::vector<TituloPtr> titulos = copia;
-    ListaCanais canais = canais_;
+    ListaCanais canais = armazem_.canais();
     ClientesPorFonte clientes;
     for (const QString &id : p.clientes.ids()) {
         clientes.insert(id, p.clientes.valor(id));
@@ -291,11 +280,11 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
         canais = std::move(patch.canais);
         aplicadas.push_back(novas[i]);
     }
-    if (revisao_ != revisao0) {
+    if (armazem_.revisao() != revisao0) {
         co_return true;
     }
 
-    titulos = reconciliarTitulos(titulos, copia, *titulos_);
+    titulos = reconciliarTitulos(titulos, copia, *armazem_.titulos());
     const auto total = static_cast<int>(titulos.size());
     aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), canais, {});
     fontes_.definir(p.clientes, p.nomes);

@@ -2,6 +2,16 @@
 
 namespace zuna {
 
+QString nomeFase(FaseCatalogo fase) {
+    switch (fase) {
+    case FaseCatalogo::aLigar: return QStringLiteral("aLigar");
+    case FaseCatalogo::aCarregarCanais: return QStringLiteral("aCarregarCanais");
+    case FaseCatalogo::aCarregarFilmesESeries: return QStringLiteral("aCarregarFilmesESeries");
+    case FaseCatalogo::aAfinar: return QStringLiteral("aAfinar");
+    }
+    return {};
+}
+
 void EstadoCarregamento::seguirFases() {
     d_.aCarregar = true;
     d_.aRestaurar = false;

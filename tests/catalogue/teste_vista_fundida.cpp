@@ -383,6 +383,28 @@ private Q_SLOTS:
         teste::rodarCiclo(50);
     }
 
+    void substituicaoNoLugarRefazOsVisiveis() {
+        teste::AmbienteTeste ambiente;
+        Definicoes definicoes(&ambiente.armazem());
+        ControladorCatalogo c;
+        auto preso = std::make_shared<Titulo>(*titulo({"xma:4", "Presa", std::nullopt, {}, "a"}));
+        preso->category = QStringLiteral("a:7");
+        c.aplicarCatalogo({preso, titulo({"xma:5", "Livre", std::nullopt, {}, "a"})}, {}, {});
+        definicoes.alternarCategoria(Definicoes::TipoCategoria::filme, QStringLiteral("a"),
+                                     QStringLiteral("a:7"));
+        QCOMPARE(ids(c.titulosVisiveis(definicoes)), (QStringList{"xma:5"}));
+
+        // The list object stays, so only being told of the change makes the
+        // visible list again.
+        auto solto = std::make_shared<Titulo>(*preso);
+        solto->category = QStringLiteral("a:8");
+        const auto *lista = c.titulosCatalogo().get();
+        c.substituirTitulo(solto);
+        QCOMPARE(c.titulosCatalogo().get(), lista);
+        QCOMPARE(ids(c.titulosVisiveis(definicoes)), (QStringList{"xma:4", "xma:5"}));
+        teste::rodarCiclo(50);
+    }
+
     void canaisVisiveisEPorId() {
         teste::AmbienteTeste ambiente;
         Definicoes definicoes(&ambiente.armazem());
