@@ -81,16 +81,7 @@ QString InstantaneoQml::textoTempo(double segundos) {
     return h < 1 ? ms : QString::number(h) + QLatin1Char(':') + ms;
 }
 
-QString InstantaneoQml::textoVelocidade(double velocidade) {
-    if (velocidade == 1.0) {
-        return {};
-    }
-    QString texto = QString::number(velocidade, 'g', 15);
-    if (!texto.contains(QLatin1Char('.'))) {
-        texto += QStringLiteral(".0");
-    }
-    return texto + QLatin1Char('x');
-}
+QString InstantaneoQml::textoVelocidade(double velocidade) { return rotuloVelocidade(velocidade); }
 
 // --- EstadoEcraPlayer: set-up ------------------------------------------------------------
 
@@ -152,6 +143,8 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     g.mostrarGuia = [this] { return folhas_.mostrarGuiaCanal(); };
     g.escolherEpisodio = [this] { return escolherEpisodio(); };
     gestos_.definirLigacoes(std::move(g));
+    menus_.definirLigacoes(ligacoesMenus());
+    connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
@@ -338,7 +331,7 @@ void EstadoEcraPlayer::prepararDependencias() {
     if (catalogo_) {
         catalogo_->pausarNotificacoes();
     }
-    velocidade_ = ajustes_ ? ajustes_->velocidade() : 1.0;
+    menus_.tomarVelocidade(ajustes_ ? ajustes_->velocidade() : 1.0);
     ligarAoPlayer();
     iniciarTarefa(arrancar());
 }
@@ -769,31 +762,17 @@ QStringList EstadoEcraPlayer::etiquetasVideo() const {
     return etiquetas;
 }
 
-QVariantList EstadoEcraPlayer::entradasQml() const {
-    QVariantList lista;
-    // Entries handed in win; otherwise the options menu for the current state.
-    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
-    for (const EntradaControlo &e : entradas) {
-        lista.append(QVariantMap{{QStringLiteral("rotulo"), e.rotulo},
-                                 {QStringLiteral("icone"), e.icone},
-                                 {QStringLiteral("primeiroNivel"), e.primeiroNivel},
-                                 {QStringLiteral("detalhe"), e.detalhe.value_or(QString())},
-                                 {QStringLiteral("pilula"), e.pilula}});
-    }
-    return lista;
+ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
+    return classe_.value_or(factosAparelho().classe);
 }
 
-void EstadoEcraPlayer::definirEntradas(QList<EntradaControlo> entradas) {
-    entradas_ = std::move(entradas);
-    mudar();
-}
-
-void EstadoEcraPlayer::ativarEntrada(int indice) {
-    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
-    if (indice >= 0 && indice < entradas.size() && entradas[indice].acao) {
-        const auto acao = entradas[indice].acao;
-        acao();
+QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
+    if (eCanal() || !controlador_) {
+        co_return;
     }
+    legendas_.ressincronizarLegenda(posicao);
+    QPointer<ControladorPlayer> c = controlador_;
+    co_await c->procurar(posicao);
 }
 
 bool EstadoEcraPlayer::ecraInteiro() const { return janela_ && janela_->ecraInteiro(); }
@@ -1196,13 +1175,59 @@ LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
     c.episodio = &episodio_;
     c.idEpisodio = &idEpisodio_;
     c.atual = &atual_;
-    c.velocidade = &velocidade_;
+    c.velocidade = menus_.enderecoVelocidade();
     c.definicoes = [this] { return definicoes_.data(); };
     c.faixasSerie = [this] { return faixasSerie_.data(); };
     c.controlador = [this] { return controlador_.data(); };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
     return c;
+}
+
+MenusPlayer::Ligacoes EstadoEcraPlayer::ligacoesMenus() {
+    MenusPlayer::Ligacoes l;
+    l.tipo = [this] { return tipo_; };
+    l.classe = [this] { return classeAparelho(); };
+    l.canal = [this] { return canal_; };
+    l.titulo = [this] { return titulo_; };
+    l.atual = [this]() -> const InstantaneoPlayer & { return atual_; };
+    l.libertado = [this] { return libertado_; };
+    l.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    l.definicoes = [this] { return definicoes_.data(); };
+    l.ajustes = [this] { return ajustes_.data(); };
+    l.controlador = [this] { return controlador_.data(); };
+    l.relogioLegendas = [this] { return legendas_.relogio(); };
+    l.info = [this] { return controlador_ ? controlador_->info() : std::nullopt; };
+    l.temEpisodioSeguinte = [this] { return episodioSeguinte().has_value(); };
+    l.temIntro = [this] { return sessao_.intro().has_value(); };
+    l.ecraInteiro = [this] { return ecraInteiro(); };
+    l.canalFavorito = [this] { return canalFavorito(); };
+    l.textoAspeto = [this] { return textoAspeto(); };
+    l.indiceFonte = [this] { return indiceFonte(); };
+    l.definirIndiceFonte = [this](int indice) { indiceFonte_ = indice; };
+    l.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
+    l.escolherVariante = [this](const QString &url) { supervisor_.escolherVariante(url); };
+    l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
+    l.aplicarPosicaoLegendas = [this] { aplicarPosicaoLegendas(true); };
+    l.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
+    l.executar = [this](EntradaMenuPlayer e) { executarEntrada(e); };
+    return l;
+}
+
+void EstadoEcraPlayer::executarEntrada(EntradaMenuPlayer entrada) {
+    switch (entrada) {
+    case EntradaMenuPlayer::alternarPausa: alternarPausa(); break;
+    case EntradaMenuPlayer::proximoEpisodio: tocarProximoEpisodio(); break;
+    case EntradaMenuPlayer::ecraInteiro: alternarEcraInteiro(); break;
+    case EntradaMenuPlayer::recomecar: iniciarTarefa(irParaPosicao(Duracao(0))); break;
+    case EntradaMenuPlayer::saltarIntro: iniciarTarefa(sessao_.saltarIntro()); break;
+    case EntradaMenuPlayer::episodios: iniciarTarefa(escolherEpisodio()); break;
+    case EntradaMenuPlayer::favorito: alternarFavoritoCanal(); break;
+    case EntradaMenuPlayer::audioLegendas: iniciarTarefa(legendas_.abrirMenuAudioLegendas()); break;
+    case EntradaMenuPlayer::informacao: iniciarTarefa(folhas_.mostrarInfoStream()); break;
+    case EntradaMenuPlayer::aspeto: alternarAspeto(); break;
+    default: break; // the menus' own pickers
+    }
 }
 
 void EstadoEcraPlayer::abrirMenuAudioLegendasQml() { iniciarTarefa(legendas_.abrirMenuAudioLegendas()); }

@@ -19,6 +19,7 @@
 #include "ui/player/folhas_player.h"
 #include "ui/player/gestos_player.h"
 #include "ui/player/legendas_ecra_player.h"
+#include "ui/player/menus_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
@@ -249,14 +250,7 @@ public:
     using Mensageiro = std::function<void(const QString &texto, int ms)>;
 
     // One option of the controls.
-    struct EntradaControlo {
-        QString rotulo;
-        QString icone;
-        std::function<void()> acao;
-        bool primeiroNivel = false;
-        std::optional<QString> detalhe;
-        bool pilula = false;
-    };
+    using EntradaControlo = MenusPlayer::Entrada;
 
     explicit EstadoEcraPlayer(QObject *parent = nullptr);
     ~EstadoEcraPlayer() override;
@@ -299,6 +293,7 @@ public:
     SessaoSobPedido &sessao() { return sessao_; }
     FolhasPlayer &folhas() { return folhas_; }
     LegendasEcraPlayer &legendas() { return legendas_; }
+    MenusPlayer &menus() { return menus_; }
 
     // --- subtitles (their part holds them) ---
     using FonteServicoLegendas = LegendasEcraPlayer::FonteServicoLegendas;
@@ -340,7 +335,7 @@ public:
     Q_INVOKABLE void irPara(double segundos);
     // The share of the view the controls' bottom panel covers.
     Q_INVOKABLE void definirDeslocamentoControlos(double fracao);
-    Q_INVOKABLE void ativarEntrada(int indice);
+    Q_INVOKABLE void ativarEntrada(int indice) { menus_.ativarEntrada(indice); }
     Q_INVOKABLE void alternarEcraInteiro();
     // The pointer moved over the player: the pointer and the controls show, the
     // controls count their 6 s again and the pointer hides after 3 s still.
@@ -416,22 +411,19 @@ public:
     QString textoAspeto() const;
     bool rotuloAspetoVisivel() const { return rotuloAspetoVisivel_; }
 
-    // --- menus ---
+    // --- menus (their part holds them) ---
     // The options menu for what plays, this device class and the playback state.
-    QList<EntradaControlo> entradasMenuOpcoes() const;
-    ContextoMenuPlayer contextoMenu() const;
+    QList<EntradaControlo> entradasMenuOpcoes() const { return menus_.entradasMenuOpcoes(); }
     void definirClasseAparelho(ClasseAparelho classe) {
         classe_ = classe;
         Q_EMIT mudou();
     }
     ClasseAparelho classeAparelho() const;
-    QCoro::Task<> abrirMenuDefinicoes();
-    QCoro::Task<> escolherVelocidade();
-    QCoro::Task<> escolherFonteTitulo();
-    QCoro::Task<> escolherQualidadeCanal();
-    QCoro::Task<> recarregarStream();
-    void alternarBloqueioRotacao();
-    bool bloqueioRotacao() const { return bloqueioRotacao_; }
+    QCoro::Task<> abrirMenuDefinicoes() { return menus_.abrirMenuDefinicoes(); }
+    QCoro::Task<> escolherVelocidade() { return menus_.escolherVelocidade(); }
+    QCoro::Task<> escolherFonteTitulo() { return menus_.escolherFonteTitulo(); }
+    QCoro::Task<> escolherQualidadeCanal() { return menus_.escolherQualidadeCanal(); }
+    QCoro::Task<> recarregarStream() { return menus_.recarregarStream(); }
     // The playing channel in the profile's channel favourites, and its toggle.
     bool canalFavorito() const;
     Q_INVOKABLE void alternarFavoritoCanal();
@@ -494,8 +486,8 @@ public:
     bool cursorVisivel() const { return visibilidade_.cursorVisivel(); }
     bool mudo() const { return mudo_; }
     bool ecraInteiro() const;
-    double velocidade() const { return velocidade_; }
-    QString textoVelocidade() const { return InstantaneoQml::textoVelocidade(velocidade_); }
+    double velocidade() const { return menus_.velocidade(); }
+    QString textoVelocidade() const { return rotuloVelocidade(velocidade()); }
     int passoSeek() const;
     int passoBarra() const;
     QString textoRetorno() const { return visibilidade_.textoRetorno(); }
@@ -520,9 +512,8 @@ public:
     QString rotuloEpisodio() const;
     QString tituloEpisodio() const { return episodio_ ? episodio_->titulo : QString(); }
     QStringList etiquetasVideo() const;
-    QVariantList entradasQml() const;
-    const QList<EntradaControlo> &entradas() const { return entradas_; }
-    void definirEntradas(QList<EntradaControlo> entradas);
+    QVariantList entradasQml() const { return menus_.entradasQml(); }
+    void definirEntradas(QList<EntradaControlo> entradas) { menus_.definirEntradas(std::move(entradas)); }
 
     const CanalPtr &canal() const { return canal_; }
     const TituloPtr &tituloRegisto() const { return titulo_; }
@@ -558,6 +549,9 @@ private:
     ListaCanais canaisDaLista() const;
     FolhasPlayer::Contexto contextoFolhas();
     LegendasEcraPlayer::Contexto contextoLegendas();
+    MenusPlayer::Ligacoes ligacoesMenus();
+    // What an entry of the options menu that is the screen's own does.
+    void executarEntrada(EntradaMenuPlayer entrada);
     // The picked channel plays afresh, even the one playing.
     QCoro::Task<> abrirCanalEscolhido(CanalPtr canal);
     void registarCanalVisto();
@@ -590,6 +584,7 @@ private:
     SupervisorStream supervisor_{agenda_};
     ZappingCanais zapping_{agenda_};
     GestosPlayer gestos_{agenda_};
+    MenusPlayer menus_;
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
@@ -604,12 +599,9 @@ private:
     std::optional<Episodio> episodio_;
     // View.
     bool mudo_ = false;
-    double velocidade_ = 1.0;
     std::function<QString(const AppLocalizations &)> erro_;
-    QList<EntradaControlo> entradas_;
     Aspeto aspeto_ = Aspeto::automatico;
     std::optional<ClasseAparelho> classe_;
-    bool bloqueioRotacao_ = false;
     bool rotuloAspetoVisivel_ = false;
     // Once-flags.
     bool completo_ = false;
