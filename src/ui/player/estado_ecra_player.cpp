@@ -145,6 +145,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     gestos_.definirLigacoes(std::move(g));
     menus_.definirLigacoes(ligacoesMenus());
     connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    teclas_.definirLigacoes(ligacoesTeclas());
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
@@ -893,34 +894,6 @@ void EstadoEcraPlayer::irPara(double segundos) {
 
 // --- keys ------------------------------------------------------------------------------------
 
-bool EstadoEcraPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
-    if (!eTeclaRetroceder(tecla) || libertado_) {
-        return true;
-    }
-    if (tecla == Qt::Key_Escape && janela_ && janela_->ecraInteiro()) {
-        if (premida && !repeticao) {
-            janela_->definirEcraInteiro(false);
-        }
-        return true;
-    }
-    if (premida) {
-        if (repeticao) {
-            return true;
-        }
-        if (painelOpcoesAberto()) {
-            fecharPainelOpcoes();
-        } else {
-            retrocederPremido_ = true;
-        }
-        return true;
-    }
-    if (retrocederPremido_) {
-        retrocederPremido_ = false;
-        sair();
-    }
-    return true;
-}
-
 ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     ContextoTeclasPlayer c;
     c.tipo = tipo_;
@@ -975,53 +948,35 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
     return false;
 }
 
-bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
-    if (libertado_ || evento->type() != QEvent::KeyPress || evento->isAutoRepeat()) {
-        return false;
-    }
-    if (outraRotaPorCima()) {
-        return false;
-    }
-    const int tecla = evento->key();
-    if (eTeclaRetroceder(tecla)) {
-        return false;
-    }
-    if (eCanal()) {
-        if (const auto digito = digitoDaTecla(tecla)) {
-            digitarNumeroCanal(*digito);
-            return true;
+bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) { return evento && teclas_.aoTeclar(*evento); }
+
+TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
+    TeclasPlayer::Ligacoes t;
+    t.libertado = [this] { return libertado_; };
+    t.outraRotaPorCima = [this] { return outraRotaPorCima(); };
+    t.eCanal = [this] { return eCanal(); };
+    t.controlosVisiveis = [this] { return controlosVisiveis(); };
+    t.painelOpcoesAberto = [this] { return painelOpcoesAberto(); };
+    t.mostrarProximoEpisodio = [this] { return mostrarProximoEpisodio(); };
+    t.ecraInteiro = [this] { return ecraInteiro(); };
+    t.contexto = [this] { return contextoTeclas(); };
+    t.executar = [this](AcaoTeclaPlayer acao) { return executar(acao); };
+    t.digitar = [this](int digito) { digitarNumeroCanal(digito); };
+    t.tocarProximoEpisodio = [this] { tocarProximoEpisodio(); };
+    t.sairDoEcraInteiro = [this] {
+        if (janela_) {
+            janela_->definirEcraInteiro(false);
         }
-    }
-    // The select keys take the next-episode prompt while it shows.
-    if (!painelOpcoesAberto() && eTeclaConfirmar(tecla) && mostrarProximoEpisodio()) {
-        tocarProximoEpisodio();
-        return true;
-    }
-    const ContextoTeclasPlayer contexto = contextoTeclas();
-    if (!painelOpcoesAberto() && executar(teclaAtalho(tecla, contexto))) {
-        reiniciarTemporizadorControlos();
-        return true;
-    }
-    if (eCanal() && controlosVisiveis() && !painelOpcoesAberto()) {
-        if (tecla == Qt::Key_Down) {
-            abrirPainelOpcoes();
-            return true;
-        }
-        if (executar(teclaSeta(tecla, contexto))) {
-            reiniciarTemporizadorControlos();
-            return true;
-        }
-    }
-    if (!controlosVisiveis()) {
-        if (executar(teclaSeta(tecla, contexto))) {
-            reiniciarTemporizadorControlos();
-            return true;
-        }
+    };
+    t.abrirPainelOpcoes = [this] { abrirPainelOpcoes(); };
+    t.fecharPainelOpcoes = [this] { fecharPainelOpcoes(); };
+    t.mostrarControlos = [this] {
         definirControlosVisiveis(true);
         Q_EMIT restaurarFocoControlos();
-    }
-    reiniciarTemporizadorControlos();
-    return false;
+    };
+    t.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
+    t.sair = [this] { sair(); };
+    return t;
 }
 
 ListaCanais EstadoEcraPlayer::canaisDaLista() const {

@@ -26,6 +26,7 @@
 #include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/subscricao_metricas_player.h"
 #include "ui/player/supervisor_stream.h"
+#include "ui/player/teclas_player.h"
 #include "ui/player/visibilidade_controlos.h"
 #include "ui/player/zapping_canais.h"
 
@@ -439,7 +440,9 @@ public:
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
-    Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao);
+    Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
+        return teclas_.aoTeclarRetroceder(tecla, premida, repeticao);
+    }
     // The window-wide handler, asked before any focused item.
     bool aoTeclar(QKeyEvent *evento);
     void digitarNumeroCanal(int digito) { zapping_.digitar(digito); }
@@ -550,6 +553,7 @@ private:
     FolhasPlayer::Contexto contextoFolhas();
     LegendasEcraPlayer::Contexto contextoLegendas();
     MenusPlayer::Ligacoes ligacoesMenus();
+    TeclasPlayer::Ligacoes ligacoesTeclas();
     // What an entry of the options menu that is the screen's own does.
     void executarEntrada(EntradaMenuPlayer entrada);
     // The picked channel plays afresh, even the one playing.
@@ -585,6 +589,7 @@ private:
     ZappingCanais zapping_{agenda_};
     GestosPlayer gestos_{agenda_};
     MenusPlayer menus_;
+    TeclasPlayer teclas_;
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
@@ -607,7 +612,6 @@ private:
     bool completo_ = false;
     bool iniciado_ = false;
     bool dependenciasFeitas_ = false;
-    bool retrocederPremido_ = false;
     bool aSair_ = false;
     bool aberto_ = false;
     bool primeiroATocar_ = false;
