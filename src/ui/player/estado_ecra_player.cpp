@@ -146,6 +146,8 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     menus_.definirLigacoes(ligacoesMenus());
     connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     teclas_.definirLigacoes(ligacoesTeclas());
+    favoritos_.definirLigacoes({.canal = [this] { return canal_; }, .libertado = [this] { return libertado_; }});
+    connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
@@ -223,8 +225,7 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
     // The skip segments and the favourites are read when needed: they start nothing.
     bool lidos = trocarDependencia(segmentosSalto_, s.segmentosSalto);
     lidos |= trocarDependencia(watchNext_, s.watchNext);
-    lidos |= trocarDependencia(this, canaisFavoritos_, s.canaisFavoritos, &ListaFavoritos::mudou,
-                               &EstadoEcraPlayer::mudar);
+    lidos |= favoritos_.definirLista(s.canaisFavoritos);
     if (!mudou && !novasMetricas && !lidos) {
         return;
     }
@@ -1107,7 +1108,7 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     c.catalogo = [this] { return catalogo_.data(); };
     c.definicoes = [this] { return definicoes_.data(); };
     c.historico = [this] { return historico_.data(); };
-    c.favoritos = [this] { return canaisFavoritos_.data(); };
+    c.favoritos = [this] { return favoritos_.lista(); };
     c.controlador = [this] { return controlador_.data(); };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.classe = [this] { return classeAparelho(); };

@@ -16,6 +16,7 @@
 #include "ui/kit/modais.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/favoritos_player.h"
 #include "ui/player/folhas_player.h"
 #include "ui/player/gestos_player.h"
 #include "ui/player/legendas_ecra_player.h"
@@ -426,8 +427,8 @@ public:
     QCoro::Task<> escolherQualidadeCanal() { return menus_.escolherQualidadeCanal(); }
     QCoro::Task<> recarregarStream() { return menus_.recarregarStream(); }
     // The playing channel in the profile's channel favourites, and its toggle.
-    bool canalFavorito() const;
-    Q_INVOKABLE void alternarFavoritoCanal();
+    bool canalFavorito() const { return favoritos_.canalFavorito(); }
+    Q_INVOKABLE void alternarFavoritoCanal() { favoritos_.alternar(); }
     // The audio and subtitles menu: the engine's audio tracks, then subtitles
     // off and the engine's subtitle tracks; a choice goes to the controller.
     // The online subtitles hang from here too.
@@ -575,7 +576,6 @@ private:
     QPointer<MemoriaFaixasSerie> faixasSerie_;
     QPointer<HistoricoCanais> historico_;
     QPointer<AjustesSessaoPlayer> ajustes_;
-    QPointer<ListaFavoritos> canaisFavoritos_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
     QPointer<CacheSegmentosSalto> segmentosSalto_;
@@ -590,6 +590,7 @@ private:
     GestosPlayer gestos_{agenda_};
     MenusPlayer menus_;
     TeclasPlayer teclas_;
+    FavoritosPlayer favoritos_;
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;

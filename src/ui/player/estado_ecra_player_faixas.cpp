@@ -20,18 +20,6 @@ namespace {
 // Menu values: "a:<id>" an audio track, "l:<id>" a subtitle track, "l:" subtitles off.
 } // namespace
 
-bool EstadoEcraPlayer::canalFavorito() const {
-    return canal_ && canaisFavoritos_ && canaisFavoritos_->contem(canal_->id);
-}
-
-void EstadoEcraPlayer::alternarFavoritoCanal() {
-    if (libertado_ || !canal_ || !canaisFavoritos_) {
-        return;
-    }
-    canaisFavoritos_->alternar(canal_->id);
-    mudar();
-}
-
 QList<GrupoFolha> EstadoEcraPlayer::folhaEpisodios() const {
     const ProgressoEpisodios progresso =
         progresso_ ? ProgressoEpisodios::de(*progresso_) : ProgressoEpisodios{{}, {}, {}};
