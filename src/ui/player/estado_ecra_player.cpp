@@ -148,6 +148,8 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     teclas_.definirLigacoes(ligacoesTeclas());
     favoritos_.definirLigacoes({.canal = [this] { return canal_; }, .libertado = [this] { return libertado_; }});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    episodios_.definirLigacoes(ligacoesEpisodios());
+    connect(&episodios_, &EpisodiosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
@@ -440,9 +442,7 @@ QCoro::Task<> EstadoEcraPlayer::carregarConteudo() {
         if (!titulo_) {
             break;
         }
-        const std::optional<QString> escolha =
-            definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
-        auto carga = catalogo_->carregarTemporadas(titulo_, progresso_, escolha);
+        auto carga = temporadasDaFonte();
         TemporadasSerie temporadas = co_await std::move(carga);
         if (!eu) {
             co_return;
@@ -978,6 +978,38 @@ TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
     t.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
     t.sair = [this] { sair(); };
     return t;
+}
+
+EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
+    EpisodiosPlayer::Ligacoes e;
+    e.libertado = [this] { return libertado_; };
+    e.eEpisodio = [this] { return tipo_ == TipoReproducao::episodio; };
+    e.titulo = [this] { return titulo_; };
+    e.episodio = [this] { return episodio_; };
+    e.temporadas = &temporadas_;
+    e.progresso = [this] { return progresso_.data(); };
+    e.carregarTemporadas = [this] { return temporadasDaFonte(); };
+    e.mostrarFolha = [this](QList<GrupoFolha> grupos, QVariant atual, QString serie) {
+        const AppLocalizations *t = textos();
+        QPointer<ControladorCatalogo> catalogo = catalogo_;
+        return comControlosSuspensos([grupos, atual, serie, t, catalogo]() {
+            return mostrarFolhaEpisodios(grupos, atual, serie, *t, catalogo);
+        });
+    };
+    e.gravarProgresso = [this] { sessao_.gravarProgresso(false); };
+    e.tocar = [this](Episodio episodio) { return tocarEpisodio(std::move(episodio)); };
+    return e;
+}
+
+QCoro::Task<TemporadasSerie> EstadoEcraPlayer::temporadasDaFonte() {
+    if (!catalogo_ || !titulo_) {
+        co_return TemporadasSerie{};
+    }
+    QPointer<ControladorCatalogo> catalogo = catalogo_;
+    const std::optional<QString> fonte =
+        definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
+    auto carga = catalogo->carregarTemporadas(titulo_, progresso_, fonte);
+    co_return co_await std::move(carga);
 }
 
 ListaCanais EstadoEcraPlayer::canaisDaLista() const {

@@ -16,6 +16,7 @@
 #include "ui/kit/modais.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/episodios_player.h"
 #include "ui/player/favoritos_player.h"
 #include "ui/player/folhas_player.h"
 #include "ui/player/gestos_player.h"
@@ -435,9 +436,9 @@ public:
     // The episodes of the series by season, the playing one marked; a choice
     // saves the progress and plays that episode in this screen (the playing
     // one again from its start).
-    QCoro::Task<> escolherEpisodio();
+    QCoro::Task<> escolherEpisodio() { return episodios_.escolherEpisodio(); }
     // The episodes sheet's groups: one per season, the playing episode marked.
-    QList<GrupoFolha> folhaEpisodios() const;
+    QList<GrupoFolha> folhaEpisodios() const { return episodios_.folhaEpisodios(); }
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
@@ -555,6 +556,9 @@ private:
     LegendasEcraPlayer::Contexto contextoLegendas();
     MenusPlayer::Ligacoes ligacoesMenus();
     TeclasPlayer::Ligacoes ligacoesTeclas();
+    EpisodiosPlayer::Ligacoes ligacoesEpisodios();
+    // The series' seasons from its source, by the profile's chosen source.
+    QCoro::Task<TemporadasSerie> temporadasDaFonte();
     // What an entry of the options menu that is the screen's own does.
     void executarEntrada(EntradaMenuPlayer entrada);
     // The picked channel plays afresh, even the one playing.
@@ -591,6 +595,7 @@ private:
     MenusPlayer menus_;
     TeclasPlayer teclas_;
     FavoritosPlayer favoritos_;
+    EpisodiosPlayer episodios_;
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
