@@ -20,11 +20,13 @@
 #include "ui/player/favoritos_player.h"
 #include "ui/player/folhas_player.h"
 #include "ui/player/gestos_player.h"
+#include "ui/player/instantaneo_qml.h"
 #include "ui/player/legendas_ecra_player.h"
 #include "ui/player/menus_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
+#include "ui/player/resumo_reproducao.h"
 #include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/subscricao_metricas_player.h"
 #include "ui/player/supervisor_stream.h"
@@ -72,100 +74,6 @@ class LegendasException;
 class ServicoLegendas;
 struct PedidoLegenda;
 struct ResultadoLegenda;
-
-// What plays, as the information row, the live channel card and the stream
-// information sheet show it; made anew on every draw, the fields that do not
-// apply to the kind left empty. The screen's layers read it as `resumo`.
-struct Q_DECL_EXPORT ResumoReproducao {
-    Q_GADGET
-    QML_VALUE_TYPE(resumoReproducao)
-    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
-    Q_PROPERTY(QString numeroCanal READ textoNumeroCanal CONSTANT)
-    Q_PROPERTY(QString logo MEMBER logo CONSTANT)
-    Q_PROPERTY(QString linhaFonte READ linhaFonte CONSTANT)
-    Q_PROPERTY(QString agora MEMBER agora CONSTANT)
-    Q_PROPERTY(QString textoDepois MEMBER textoDepois CONSTANT)
-    Q_PROPERTY(QString rotuloEpisodio MEMBER rotuloEpisodio CONSTANT)
-    Q_PROPERTY(QString tituloEpisodio MEMBER tituloEpisodio CONSTANT)
-    Q_PROPERTY(QString segundaLinha READ segundaLinha CONSTANT)
-
-public:
-    TipoReproducao tipo = TipoReproducao::canal;
-    // The channel's, film's or series' name; an unnamed or untitled text without a record.
-    QString titulo;
-    // Channels: the number in the visible list, the logo, the category, the
-    // source of the playing variant (only with two or more visible sources),
-    // and the programme titles now and next ("" for none or "—").
-    std::optional<int> numeroCanal;
-    QString logo;
-    QString categoria;
-    QString nomeFonte;
-    QString agora;
-    QString depois;
-    // The live card's line: the next programme with its "next" wording.
-    QString textoDepois;
-    // Films: the title record's duration.
-    std::optional<std::chrono::minutes> duracao;
-    // Episodes: "T1 E3" and the episode's title.
-    QString rotuloEpisodio;
-    QString tituloEpisodio;
-    // The latest snapshot's video information.
-    std::optional<InfoVideo> infoVideo;
-
-    // The number as shown; "" when the channel is not in the visible list.
-    QString textoNumeroCanal() const { return numeroCanal ? QString::number(*numeroCanal) : QString(); }
-    // Channels: the source and the category, joined.
-    QString linhaFonte() const;
-    // Films: the duration text ("1h 45m"); "" for anything else or an unknown duration.
-    QString segundaLinha() const;
-};
-
-// The snapshot as the controls draw it: changes every time the player reports,
-// without the screen redrawing (a channel's copy is always marked live).
-class Q_DECL_EXPORT InstantaneoQml : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("given by EstadoEcraPlayer.instantaneo")
-    Q_PROPERTY(int estado READ estado NOTIFY mudou)
-    Q_PROPERTY(bool aTocar READ aTocar NOTIFY mudou)
-    // In seconds.
-    Q_PROPERTY(double posicao READ posicao NOTIFY mudou)
-    Q_PROPERTY(double duracao READ duracao NOTIFY mudou)
-    Q_PROPERTY(double buffer READ buffer NOTIFY mudou)
-    Q_PROPERTY(bool aoVivo READ aoVivo NOTIFY mudou)
-    // The seek bar's two fractions (0 while the duration is unknown).
-    Q_PROPERTY(double fracaoTocada READ fracaoTocada NOTIFY mudou)
-    Q_PROPERTY(double fracaoBuffer READ fracaoBuffer NOTIFY mudou)
-    Q_PROPERTY(QString textoPosicao READ textoPosicao NOTIFY mudou)
-    Q_PROPERTY(QString textoDuracao READ textoDuracao NOTIFY mudou)
-public:
-    using QObject::QObject;
-    void publicar(const InstantaneoPlayer &instantaneo);
-    const InstantaneoPlayer &valor() const { return valor_; }
-
-    int estado() const { return static_cast<int>(valor_.estado); }
-    bool aTocar() const { return valor_.estado == EstadoPlayer::aTocar; }
-    double posicao() const { return std::chrono::duration<double>(valor_.posicao).count(); }
-    double duracao() const { return std::chrono::duration<double>(valor_.duracao).count(); }
-    double buffer() const { return std::chrono::duration<double>(valor_.buffer).count(); }
-    bool aoVivo() const { return valor_.aoVivo; }
-    double fracaoTocada() const;
-    double fracaoBuffer() const;
-    QString textoPosicao() const;
-    QString textoDuracao() const;
-
-    // The seek bar's labels: 05:07 below an hour, 1:05:07 from one hour on.
-    Q_INVOKABLE static QString textoTempo(double segundos);
-    // The speed label: "" at exactly 1.0, else the shortest decimal form with
-    // at least one decimal and an "x" (1.5x, 2.0x, 0.75x).
-    Q_INVOKABLE static QString textoVelocidade(double velocidade);
-
-Q_SIGNALS:
-    void mudou();
-
-private:
-    InstantaneoPlayer valor_;
-};
 
 class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_OBJECT
