@@ -665,58 +665,6 @@ QString EstadoEcraPlayer::textoAvisoRedeQml() const {
 int EstadoEcraPlayer::passoSeek() const { return definicoes_ ? definicoes_->passoSeekSegundos() : 10; }
 int EstadoEcraPlayer::passoBarra() const { return definicoes_ ? definicoes_->passoBarraSegundos() : 30; }
 
-QString EstadoEcraPlayer::titulo() const {
-    if (eCanal()) {
-        return {};
-    }
-    return titulo_ ? titulo_->title : QString();
-}
-
-QString EstadoEcraPlayer::programaAtual() const {
-    if (!canal_ || canal_->now.isEmpty() || canal_->now == QStringLiteral("—")) {
-        return {};
-    }
-    return canal_->now;
-}
-
-QString EstadoEcraPlayer::tituloProgramaSeguinte() const {
-    if (!canal_ || canal_->next.isEmpty() || canal_->next == QStringLiteral("—")) {
-        return {};
-    }
-    return canal_->next;
-}
-
-QString EstadoEcraPlayer::programaSeguinte() const {
-    const QString seguinte = tituloProgramaSeguinte();
-    return seguinte.isEmpty() ? QString() : textos()->aSeguirTitulo(seguinte);
-}
-
-QString EstadoEcraPlayer::rotuloEpisodio() const {
-    if (!episodio_) {
-        return {};
-    }
-    return QStringLiteral("T%1 E%2").arg(episodio_->temporada).arg(episodio_->numero);
-}
-
-QStringList EstadoEcraPlayer::etiquetasVideo() const {
-    QStringList etiquetas;
-    if (!atual_.info) {
-        return etiquetas;
-    }
-    const InfoVideo &i = *atual_.info;
-    const QString separador = separadorDecimal(textos()->localeName());
-    if (i.hdr) {
-        etiquetas.append(QStringLiteral("HDR"));
-    }
-    for (const std::optional<QString> &t :
-         {i.rotuloResolucao(), i.rotuloCodecVideo(), i.rotuloFps(separador), i.rotuloDebito(separador)}) {
-        if (t && !t->isEmpty()) {
-            etiquetas.append(*t);
-        }
-    }
-    return etiquetas;
-}
-
 ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
     return classe_.value_or(factosAparelho().classe);
 }
@@ -1013,58 +961,21 @@ void EstadoEcraPlayer::desistirReligar() {
 
 // --- summary and sheets ----------------------------------------------------------------------
 
-ResumoReproducao EstadoEcraPlayer::resumoReproducao() const {
-    ResumoReproducao r;
-    r.tipo = tipo_;
-    r.infoVideo = atual_.info;
-    if (eCanal()) {
-        r.titulo = canal_ ? nomeCanal() : textos()->canalSemNome();
-        r.numeroCanal = numeroCanalAtual();
-        r.logo = logoCanal();
-        r.categoria = canal_ ? canal_->cat : QString();
-        r.nomeFonte = nomeFonteAtual();
-        r.agora = programaAtual();
-        r.depois = tituloProgramaSeguinte();
-        r.textoDepois = programaSeguinte();
-        return r;
-    }
-    r.titulo = titulo_ ? titulo() : textos()->semTitulo();
-    if (tipo_ == TipoReproducao::filme) {
-        r.duracao = titulo_ ? titulo_->duracaoFilme() : std::nullopt;
-    } else {
-        r.rotuloEpisodio = rotuloEpisodio();
-        r.tituloEpisodio = tituloEpisodio();
-    }
-    return r;
-}
-
-std::optional<int> EstadoEcraPlayer::numeroCanalAtual() const {
-    return canal_ ? zapping_.numeroDe(canal_->id) : std::nullopt;
-}
-
-QString EstadoEcraPlayer::nomeFonteAtual() const {
-    if (!canal_ || !catalogo_ || !definicoes_) {
-        return {};
-    }
-    const QList<std::pair<QString, QString>> fontes = catalogo_->fontesVisiveis(*definicoes_);
-    if (fontes.size() < 2) {
-        return {};
-    }
-    const QString endereco = supervisor_.varianteEscolhida().value_or(canal_->url);
-    QString id = canal_->id;
-    for (const VarianteCanal &v : canal_->variantes) {
-        if (v.url == endereco) {
-            id = v.id;
-            break;
-        }
-    }
-    const QString fonte = fonteDoId(id);
-    for (const auto &[idFonte, nome] : fontes) {
-        if (idFonte == fonte) {
-            return nome;
-        }
-    }
-    return {};
+ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
+    ResumoPlayer::Contexto c;
+    c.tipo = &tipo_;
+    c.canal = &canal_;
+    c.titulo = &titulo_;
+    c.episodio = &episodio_;
+    c.atual = &atual_;
+    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    c.numeroCanal = [this](const QString &id) { return zapping_.numeroDe(id); };
+    c.fontesVisiveis = [this] {
+        return catalogo_ && definicoes_ ? catalogo_->fontesVisiveis(*definicoes_)
+                                        : QList<std::pair<QString, QString>>();
+    };
+    c.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
+    return c;
 }
 
 namespace {

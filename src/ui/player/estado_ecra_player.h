@@ -26,6 +26,7 @@
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
+#include "ui/player/resumo_player.h"
 #include "ui/player/resumo_reproducao.h"
 #include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/subscricao_metricas_player.h"
@@ -367,11 +368,7 @@ public:
     std::optional<QString> varianteEscolhida() const { return supervisor_.varianteEscolhida(); }
 
     // --- summary and sheets ---
-    ResumoReproducao resumoReproducao() const;
-    // 1-based place of the playing channel in the visible list, none when absent.
-    std::optional<int> numeroCanalAtual() const;
-    // The source the playing variant comes from, only with two or more visible sources.
-    QString nomeFonteAtual() const;
+    ResumoReproducao resumoReproducao() const { return resumo_.resumo(); }
     // Runs a sheet with the controls kept on screen; afterwards they show, take
     // the focus back and count their 6 s again (also when the sheet failed).
     QCoro::Task<std::optional<QVariant>> comControlosSuspensos(
@@ -414,17 +411,11 @@ public:
     QString textoAvisoRedeQml() const;
     bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && canal_; }
     double posicaoLegendas() const { return visibilidade_.posicaoLegendas(); }
-    QString titulo() const;
+    QString titulo() const { return resumo_.titulo(); }
     QString nomeCanal() const { return canal_ ? canal_->name : QString(); }
-    QString logoCanal() const { return canal_ && canal_->logo ? *canal_->logo : QString(); }
-    // The channel's programme titles now and next, "" for none or "—".
-    QString programaAtual() const;
-    QString tituloProgramaSeguinte() const;
-    // The live card's line: the next programme with its "next" wording.
-    QString programaSeguinte() const;
-    QString rotuloEpisodio() const;
-    QString tituloEpisodio() const { return episodio_ ? episodio_->titulo : QString(); }
-    QStringList etiquetasVideo() const;
+    // The channel's programme title now, "" for none or "—".
+    QString programaAtual() const { return resumo_.programaAtual(); }
+    QStringList etiquetasVideo() const { return resumo_.etiquetasVideo(); }
     QVariantList entradasQml() const { return menus_.entradasQml(); }
     void definirEntradas(QList<EntradaControlo> entradas) { menus_.definirEntradas(std::move(entradas)); }
 
@@ -473,6 +464,7 @@ private:
     QCoro::Task<> abrirCanalEscolhido(CanalPtr canal);
     void registarCanalVisto();
     SessaoSobPedido::Contexto contextoSessao();
+    ResumoPlayer::Contexto contextoResumo();
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
@@ -535,6 +527,7 @@ private:
     int profundidadeRota_ = 0;
     // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};
+    ResumoPlayer resumo_{contextoResumo()};
     FolhasPlayer folhas_{agenda_, contextoFolhas()};
     LegendasEcraPlayer legendas_{agenda_, contextoLegendas()};
 };
