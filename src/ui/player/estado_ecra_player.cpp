@@ -116,6 +116,16 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     favoritos_.definirLigacoes({.canal = [this] { return canal_; }, .libertado = [this] { return libertado_; }});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
+    AspetoPlayer::Ligacoes a;
+    a.libertado = [this] { return libertado_; };
+    a.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    a.aplicar = [this](Aspeto aspeto) {
+        if (controlador_) {
+            iniciarTarefa(controlador_->definirAspeto(aspeto));
+        }
+    };
+    aspeto_.definirLigacoes(std::move(a));
+    connect(&aspeto_, &AspetoPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&episodios_, &EpisodiosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);

@@ -14,6 +14,7 @@
 #include "ui/kit/agenda_prazos.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
+#include "ui/player/aspeto_player.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
 #include "ui/player/episodios_player.h"
@@ -150,7 +151,7 @@ public:
     static constexpr qint64 supervisaoMs = 1000;
     static constexpr qint64 avisoDesistenciaMs = 4000;
     static constexpr qint64 gravarProgressoMs = 5000;
-    static constexpr qint64 rotuloAspetoMs = 1400;
+    static constexpr qint64 rotuloAspetoMs = AspetoPlayer::rotuloMs;
     // How long a tap on a film waits for a second one (the platform's
     // double-click interval; the screen's QML sets it from the style hints).
     qint64 intervaloDuploCliqueMs = 400;
@@ -317,11 +318,11 @@ public:
         gestos_.aoTerminarArrastoHorizontal(velocidade);
     }
     // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
-    Q_INVOKABLE void alternarAspeto();
-    Aspeto aspeto() const { return aspeto_; }
-    int aspetoQml() const { return static_cast<int>(aspeto_); }
-    QString textoAspeto() const;
-    bool rotuloAspetoVisivel() const { return rotuloAspetoVisivel_; }
+    Q_INVOKABLE void alternarAspeto() { aspeto_.alternar(); }
+    Aspeto aspeto() const { return aspeto_.aspeto(); }
+    int aspetoQml() const { return static_cast<int>(aspeto()); }
+    QString textoAspeto() const { return aspeto_.texto(); }
+    bool rotuloAspetoVisivel() const { return aspeto_.rotuloVisivel(); }
 
     // --- menus (their part holds them) ---
     // The options menu for what plays, this device class and the playback state.
@@ -492,6 +493,7 @@ private:
     SupervisorStream supervisor_{agenda_};
     ZappingCanais zapping_{agenda_};
     GestosPlayer gestos_{agenda_};
+    AspetoPlayer aspeto_{agenda_};
     MenusPlayer menus_;
     TeclasPlayer teclas_;
     FavoritosPlayer favoritos_;
@@ -511,9 +513,7 @@ private:
     // View.
     bool mudo_ = false;
     std::function<QString(const AppLocalizations &)> erro_;
-    Aspeto aspeto_ = Aspeto::automatico;
     std::optional<ClasseAparelho> classe_;
-    bool rotuloAspetoVisivel_ = false;
     // Once-flags.
     bool completo_ = false;
     bool iniciado_ = false;
