@@ -1,9 +1,11 @@
 // The player screen's state: attaches to the shared player for one channel,
 // film or episode, opens it (unless a browsing screen already did), follows
-// every snapshot and maps every key to the screen's actions. What the QML
-// screen (EcraPlayer) reads stays here; the work is its parts': the controls'
-// visibility, the stream's supervision, zapping, the on-demand session, the
-// live sheets and the subtitles. The QML only lays out and forwards input.
+// every snapshot and carries out the screen's actions. What the QML screen
+// (EcraPlayer) reads stays here; the work is its parts': the controls'
+// visibility, the stream's supervision, zapping, touch gestures, the keys, the
+// options menu and its pickers, the on-demand session, the live sheets, the
+// episodes sheet, the subtitles, the channel's favourite, the aspect and the
+// summary of what plays. The QML only lays out and forwards input.
 #pragma once
 
 #include "catalogue/canal.h"
