@@ -50,48 +50,6 @@ std::optional<QString> textoOpcional(const QVariant &valor) {
 }
 } // namespace
 
-// --- InstantaneoQml ------------------------------------------------------------------
-
-void InstantaneoQml::publicar(const InstantaneoPlayer &instantaneo) {
-    valor_ = instantaneo;
-    Q_EMIT mudou();
-}
-
-double InstantaneoQml::fracaoTocada() const {
-    const qint64 d = valor_.duracao.count() / 1000;
-    return d >= 1 ? std::clamp(static_cast<double>(valor_.posicao.count() / 1000) / static_cast<double>(d), 0.0, 1.0)
-                  : 0.0;
-}
-
-double InstantaneoQml::fracaoBuffer() const {
-    const qint64 d = valor_.duracao.count() / 1000;
-    return d >= 1 ? std::clamp(static_cast<double>(valor_.buffer.count() / 1000) / static_cast<double>(d), 0.0, 1.0)
-                  : 0.0;
-}
-
-QString InstantaneoQml::textoPosicao() const { return textoTempo(posicao()); }
-QString InstantaneoQml::textoDuracao() const { return textoTempo(duracao()); }
-
-QString InstantaneoQml::textoTempo(double segundos) {
-    const qint64 total = std::max<qint64>(0, static_cast<qint64>(std::floor(segundos)));
-    const qint64 h = total / 3600;
-    const qint64 m = (total / 60) % 60;
-    const qint64 s = total % 60;
-    const QString ms = QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
-    return h < 1 ? ms : QString::number(h) + QLatin1Char(':') + ms;
-}
-
-QString InstantaneoQml::textoVelocidade(double velocidade) {
-    if (velocidade == 1.0) {
-        return {};
-    }
-    QString texto = QString::number(velocidade, 'g', 15);
-    if (!texto.contains(QLatin1Char('.'))) {
-        texto += QStringLiteral(".0");
-    }
-    return texto + QLatin1Char('x');
-}
-
 // --- EstadoEcraPlayer: set-up ------------------------------------------------------------
 
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
@@ -152,6 +110,23 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     g.mostrarGuia = [this] { return folhas_.mostrarGuiaCanal(); };
     g.escolherEpisodio = [this] { return escolherEpisodio(); };
     gestos_.definirLigacoes(std::move(g));
+    menus_.definirLigacoes(ligacoesMenus());
+    connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    teclas_.definirLigacoes(ligacoesTeclas());
+    favoritos_.definirLigacoes({.canal = [this] { return canal_; }, .libertado = [this] { return libertado_; }});
+    connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    episodios_.definirLigacoes(ligacoesEpisodios());
+    AspetoPlayer::Ligacoes a;
+    a.libertado = [this] { return libertado_; };
+    a.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    a.aplicar = [this](Aspeto aspeto) {
+        if (controlador_) {
+            iniciarTarefa(controlador_->definirAspeto(aspeto));
+        }
+    };
+    aspeto_.definirLigacoes(std::move(a));
+    connect(&aspeto_, &AspetoPlayer::mudou, this, &EstadoEcraPlayer::mudou);
+    connect(&episodios_, &EpisodiosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&sessao_, &SessaoSobPedido::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&legendas_, &LegendasEcraPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&visibilidade_, &VisibilidadeControlos::mudou, this, &EstadoEcraPlayer::mudou);
@@ -229,8 +204,7 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
     // The skip segments and the favourites are read when needed: they start nothing.
     bool lidos = trocarDependencia(segmentosSalto_, s.segmentosSalto);
     lidos |= trocarDependencia(watchNext_, s.watchNext);
-    lidos |= trocarDependencia(this, canaisFavoritos_, s.canaisFavoritos, &ListaFavoritos::mudou,
-                               &EstadoEcraPlayer::mudar);
+    lidos |= favoritos_.definirLista(s.canaisFavoritos);
     if (!mudou && !novasMetricas && !lidos) {
         return;
     }
@@ -338,7 +312,7 @@ void EstadoEcraPlayer::prepararDependencias() {
     if (catalogo_) {
         catalogo_->pausarNotificacoes();
     }
-    velocidade_ = ajustes_ ? ajustes_->velocidade() : 1.0;
+    menus_.tomarVelocidade(ajustes_ ? ajustes_->velocidade() : 1.0);
     ligarAoPlayer();
     iniciarTarefa(arrancar());
 }
@@ -445,9 +419,7 @@ QCoro::Task<> EstadoEcraPlayer::carregarConteudo() {
         if (!titulo_) {
             break;
         }
-        const std::optional<QString> escolha =
-            definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
-        auto carga = catalogo_->carregarTemporadas(titulo_, progresso_, escolha);
+        auto carga = temporadasDaFonte();
         TemporadasSerie temporadas = co_await std::move(carga);
         if (!eu) {
             co_return;
@@ -703,97 +675,17 @@ QString EstadoEcraPlayer::textoAvisoRedeQml() const {
 int EstadoEcraPlayer::passoSeek() const { return definicoes_ ? definicoes_->passoSeekSegundos() : 10; }
 int EstadoEcraPlayer::passoBarra() const { return definicoes_ ? definicoes_->passoBarraSegundos() : 30; }
 
-QString EstadoEcraPlayer::titulo() const {
-    if (eCanal()) {
-        return {};
-    }
-    return titulo_ ? titulo_->title : QString();
+ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
+    return classe_.value_or(factosAparelho().classe);
 }
 
-QString ResumoReproducao::linhaFonte() const {
-    QStringList partes;
-    for (const QString &p : {nomeFonte, categoria}) {
-        if (!p.isEmpty()) {
-            partes.append(p);
-        }
+QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
+    if (eCanal() || !controlador_) {
+        co_return;
     }
-    return partes.join(QStringLiteral(" • "));
-}
-
-QString ResumoReproducao::segundaLinha() const {
-    return tipo == TipoReproducao::filme ? duracaoEpisodio(duracao) : QString();
-}
-
-QString EstadoEcraPlayer::programaAtual() const {
-    if (!canal_ || canal_->now.isEmpty() || canal_->now == QStringLiteral("—")) {
-        return {};
-    }
-    return canal_->now;
-}
-
-QString EstadoEcraPlayer::tituloProgramaSeguinte() const {
-    if (!canal_ || canal_->next.isEmpty() || canal_->next == QStringLiteral("—")) {
-        return {};
-    }
-    return canal_->next;
-}
-
-QString EstadoEcraPlayer::programaSeguinte() const {
-    const QString seguinte = tituloProgramaSeguinte();
-    return seguinte.isEmpty() ? QString() : textos()->aSeguirTitulo(seguinte);
-}
-
-QString EstadoEcraPlayer::rotuloEpisodio() const {
-    if (!episodio_) {
-        return {};
-    }
-    return QStringLiteral("T%1 E%2").arg(episodio_->temporada).arg(episodio_->numero);
-}
-
-QStringList EstadoEcraPlayer::etiquetasVideo() const {
-    QStringList etiquetas;
-    if (!atual_.info) {
-        return etiquetas;
-    }
-    const InfoVideo &i = *atual_.info;
-    const QString separador = separadorDecimal(textos()->localeName());
-    if (i.hdr) {
-        etiquetas.append(QStringLiteral("HDR"));
-    }
-    for (const std::optional<QString> &t :
-         {i.rotuloResolucao(), i.rotuloCodecVideo(), i.rotuloFps(separador), i.rotuloDebito(separador)}) {
-        if (t && !t->isEmpty()) {
-            etiquetas.append(*t);
-        }
-    }
-    return etiquetas;
-}
-
-QVariantList EstadoEcraPlayer::entradasQml() const {
-    QVariantList lista;
-    // Entries handed in win; otherwise the options menu for the current state.
-    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
-    for (const EntradaControlo &e : entradas) {
-        lista.append(QVariantMap{{QStringLiteral("rotulo"), e.rotulo},
-                                 {QStringLiteral("icone"), e.icone},
-                                 {QStringLiteral("primeiroNivel"), e.primeiroNivel},
-                                 {QStringLiteral("detalhe"), e.detalhe.value_or(QString())},
-                                 {QStringLiteral("pilula"), e.pilula}});
-    }
-    return lista;
-}
-
-void EstadoEcraPlayer::definirEntradas(QList<EntradaControlo> entradas) {
-    entradas_ = std::move(entradas);
-    mudar();
-}
-
-void EstadoEcraPlayer::ativarEntrada(int indice) {
-    const QList<EntradaControlo> entradas = entradas_.isEmpty() ? entradasMenuOpcoes() : entradas_;
-    if (indice >= 0 && indice < entradas.size() && entradas[indice].acao) {
-        const auto acao = entradas[indice].acao;
-        acao();
-    }
+    legendas_.ressincronizarLegenda(posicao);
+    QPointer<ControladorPlayer> c = controlador_;
+    co_await c->procurar(posicao);
 }
 
 bool EstadoEcraPlayer::ecraInteiro() const { return janela_ && janela_->ecraInteiro(); }
@@ -914,34 +806,6 @@ void EstadoEcraPlayer::irPara(double segundos) {
 
 // --- keys ------------------------------------------------------------------------------------
 
-bool EstadoEcraPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
-    if (!eTeclaRetroceder(tecla) || libertado_) {
-        return true;
-    }
-    if (tecla == Qt::Key_Escape && janela_ && janela_->ecraInteiro()) {
-        if (premida && !repeticao) {
-            janela_->definirEcraInteiro(false);
-        }
-        return true;
-    }
-    if (premida) {
-        if (repeticao) {
-            return true;
-        }
-        if (painelOpcoesAberto()) {
-            fecharPainelOpcoes();
-        } else {
-            retrocederPremido_ = true;
-        }
-        return true;
-    }
-    if (retrocederPremido_) {
-        retrocederPremido_ = false;
-        sair();
-    }
-    return true;
-}
-
 ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     ContextoTeclasPlayer c;
     c.tipo = tipo_;
@@ -996,53 +860,67 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
     return false;
 }
 
-bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) {
-    if (libertado_ || evento->type() != QEvent::KeyPress || evento->isAutoRepeat()) {
-        return false;
-    }
-    if (outraRotaPorCima()) {
-        return false;
-    }
-    const int tecla = evento->key();
-    if (eTeclaRetroceder(tecla)) {
-        return false;
-    }
-    if (eCanal()) {
-        if (const auto digito = digitoDaTecla(tecla)) {
-            digitarNumeroCanal(*digito);
-            return true;
+bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) { return evento && teclas_.aoTeclar(*evento); }
+
+TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
+    TeclasPlayer::Ligacoes t;
+    t.libertado = [this] { return libertado_; };
+    t.outraRotaPorCima = [this] { return outraRotaPorCima(); };
+    t.eCanal = [this] { return eCanal(); };
+    t.controlosVisiveis = [this] { return controlosVisiveis(); };
+    t.painelOpcoesAberto = [this] { return painelOpcoesAberto(); };
+    t.mostrarProximoEpisodio = [this] { return mostrarProximoEpisodio(); };
+    t.ecraInteiro = [this] { return ecraInteiro(); };
+    t.contexto = [this] { return contextoTeclas(); };
+    t.executar = [this](AcaoTeclaPlayer acao) { return executar(acao); };
+    t.digitar = [this](int digito) { digitarNumeroCanal(digito); };
+    t.tocarProximoEpisodio = [this] { tocarProximoEpisodio(); };
+    t.sairDoEcraInteiro = [this] {
+        if (janela_) {
+            janela_->definirEcraInteiro(false);
         }
-    }
-    // The select keys take the next-episode prompt while it shows.
-    if (!painelOpcoesAberto() && eTeclaConfirmar(tecla) && mostrarProximoEpisodio()) {
-        tocarProximoEpisodio();
-        return true;
-    }
-    const ContextoTeclasPlayer contexto = contextoTeclas();
-    if (!painelOpcoesAberto() && executar(teclaAtalho(tecla, contexto))) {
-        reiniciarTemporizadorControlos();
-        return true;
-    }
-    if (eCanal() && controlosVisiveis() && !painelOpcoesAberto()) {
-        if (tecla == Qt::Key_Down) {
-            abrirPainelOpcoes();
-            return true;
-        }
-        if (executar(teclaSeta(tecla, contexto))) {
-            reiniciarTemporizadorControlos();
-            return true;
-        }
-    }
-    if (!controlosVisiveis()) {
-        if (executar(teclaSeta(tecla, contexto))) {
-            reiniciarTemporizadorControlos();
-            return true;
-        }
+    };
+    t.abrirPainelOpcoes = [this] { abrirPainelOpcoes(); };
+    t.fecharPainelOpcoes = [this] { fecharPainelOpcoes(); };
+    t.mostrarControlos = [this] {
         definirControlosVisiveis(true);
         Q_EMIT restaurarFocoControlos();
+    };
+    t.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
+    t.sair = [this] { sair(); };
+    return t;
+}
+
+EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
+    EpisodiosPlayer::Ligacoes e;
+    e.libertado = [this] { return libertado_; };
+    e.eEpisodio = [this] { return tipo_ == TipoReproducao::episodio; };
+    e.titulo = [this] { return titulo_; };
+    e.episodio = [this] { return episodio_; };
+    e.temporadas = &temporadas_;
+    e.progresso = [this] { return progresso_.data(); };
+    e.carregarTemporadas = [this] { return temporadasDaFonte(); };
+    e.mostrarFolha = [this](QList<GrupoFolha> grupos, QVariant atual, QString serie) {
+        const AppLocalizations *t = textos();
+        QPointer<ControladorCatalogo> catalogo = catalogo_;
+        return comControlosSuspensos([grupos, atual, serie, t, catalogo]() {
+            return mostrarFolhaEpisodios(grupos, atual, serie, *t, catalogo);
+        });
+    };
+    e.gravarProgresso = [this] { sessao_.gravarProgresso(false); };
+    e.tocar = [this](Episodio episodio) { return tocarEpisodio(std::move(episodio)); };
+    return e;
+}
+
+QCoro::Task<TemporadasSerie> EstadoEcraPlayer::temporadasDaFonte() {
+    if (!catalogo_ || !titulo_) {
+        co_return TemporadasSerie{};
     }
-    reiniciarTemporizadorControlos();
-    return false;
+    QPointer<ControladorCatalogo> catalogo = catalogo_;
+    const std::optional<QString> fonte =
+        definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
+    auto carga = catalogo->carregarTemporadas(titulo_, progresso_, fonte);
+    co_return co_await std::move(carga);
 }
 
 ListaCanais EstadoEcraPlayer::canaisDaLista() const {
@@ -1093,58 +971,21 @@ void EstadoEcraPlayer::desistirReligar() {
 
 // --- summary and sheets ----------------------------------------------------------------------
 
-ResumoReproducao EstadoEcraPlayer::resumoReproducao() const {
-    ResumoReproducao r;
-    r.tipo = tipo_;
-    r.infoVideo = atual_.info;
-    if (eCanal()) {
-        r.titulo = canal_ ? nomeCanal() : textos()->canalSemNome();
-        r.numeroCanal = numeroCanalAtual();
-        r.logo = logoCanal();
-        r.categoria = canal_ ? canal_->cat : QString();
-        r.nomeFonte = nomeFonteAtual();
-        r.agora = programaAtual();
-        r.depois = tituloProgramaSeguinte();
-        r.textoDepois = programaSeguinte();
-        return r;
-    }
-    r.titulo = titulo_ ? titulo() : textos()->semTitulo();
-    if (tipo_ == TipoReproducao::filme) {
-        r.duracao = titulo_ ? titulo_->duracaoFilme() : std::nullopt;
-    } else {
-        r.rotuloEpisodio = rotuloEpisodio();
-        r.tituloEpisodio = tituloEpisodio();
-    }
-    return r;
-}
-
-std::optional<int> EstadoEcraPlayer::numeroCanalAtual() const {
-    return canal_ ? zapping_.numeroDe(canal_->id) : std::nullopt;
-}
-
-QString EstadoEcraPlayer::nomeFonteAtual() const {
-    if (!canal_ || !catalogo_ || !definicoes_) {
-        return {};
-    }
-    const QList<std::pair<QString, QString>> fontes = catalogo_->fontesVisiveis(*definicoes_);
-    if (fontes.size() < 2) {
-        return {};
-    }
-    const QString endereco = supervisor_.varianteEscolhida().value_or(canal_->url);
-    QString id = canal_->id;
-    for (const VarianteCanal &v : canal_->variantes) {
-        if (v.url == endereco) {
-            id = v.id;
-            break;
-        }
-    }
-    const QString fonte = fonteDoId(id);
-    for (const auto &[idFonte, nome] : fontes) {
-        if (idFonte == fonte) {
-            return nome;
-        }
-    }
-    return {};
+ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
+    ResumoPlayer::Contexto c;
+    c.tipo = &tipo_;
+    c.canal = &canal_;
+    c.titulo = &titulo_;
+    c.episodio = &episodio_;
+    c.atual = &atual_;
+    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    c.numeroCanal = [this](const QString &id) { return zapping_.numeroDe(id); };
+    c.fontesVisiveis = [this] {
+        return catalogo_ && definicoes_ ? catalogo_->fontesVisiveis(*definicoes_)
+                                        : QList<std::pair<QString, QString>>();
+    };
+    c.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
+    return c;
 }
 
 namespace {
@@ -1173,7 +1014,7 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     c.catalogo = [this] { return catalogo_.data(); };
     c.definicoes = [this] { return definicoes_.data(); };
     c.historico = [this] { return historico_.data(); };
-    c.favoritos = [this] { return canaisFavoritos_.data(); };
+    c.favoritos = [this] { return favoritos_.lista(); };
     c.controlador = [this] { return controlador_.data(); };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.classe = [this] { return classeAparelho(); };
@@ -1196,13 +1037,59 @@ LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
     c.episodio = &episodio_;
     c.idEpisodio = &idEpisodio_;
     c.atual = &atual_;
-    c.velocidade = &velocidade_;
+    c.velocidade = menus_.enderecoVelocidade();
     c.definicoes = [this] { return definicoes_.data(); };
     c.faixasSerie = [this] { return faixasSerie_.data(); };
     c.controlador = [this] { return controlador_.data(); };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
     return c;
+}
+
+MenusPlayer::Ligacoes EstadoEcraPlayer::ligacoesMenus() {
+    MenusPlayer::Ligacoes l;
+    l.tipo = [this] { return tipo_; };
+    l.classe = [this] { return classeAparelho(); };
+    l.canal = [this] { return canal_; };
+    l.titulo = [this] { return titulo_; };
+    l.atual = [this]() -> const InstantaneoPlayer & { return atual_; };
+    l.libertado = [this] { return libertado_; };
+    l.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    l.definicoes = [this] { return definicoes_.data(); };
+    l.ajustes = [this] { return ajustes_.data(); };
+    l.controlador = [this] { return controlador_.data(); };
+    l.relogioLegendas = [this] { return legendas_.relogio(); };
+    l.info = [this] { return controlador_ ? controlador_->info() : std::nullopt; };
+    l.temEpisodioSeguinte = [this] { return episodioSeguinte().has_value(); };
+    l.temIntro = [this] { return sessao_.intro().has_value(); };
+    l.ecraInteiro = [this] { return ecraInteiro(); };
+    l.canalFavorito = [this] { return canalFavorito(); };
+    l.textoAspeto = [this] { return textoAspeto(); };
+    l.indiceFonte = [this] { return indiceFonte(); };
+    l.definirIndiceFonte = [this](int indice) { indiceFonte_ = indice; };
+    l.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
+    l.escolherVariante = [this](const QString &url) { supervisor_.escolherVariante(url); };
+    l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
+    l.aplicarPosicaoLegendas = [this] { aplicarPosicaoLegendas(true); };
+    l.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
+    l.executar = [this](EntradaMenuPlayer e) { executarEntrada(e); };
+    return l;
+}
+
+void EstadoEcraPlayer::executarEntrada(EntradaMenuPlayer entrada) {
+    switch (entrada) {
+    case EntradaMenuPlayer::alternarPausa: alternarPausa(); break;
+    case EntradaMenuPlayer::proximoEpisodio: tocarProximoEpisodio(); break;
+    case EntradaMenuPlayer::ecraInteiro: alternarEcraInteiro(); break;
+    case EntradaMenuPlayer::recomecar: iniciarTarefa(irParaPosicao(Duracao(0))); break;
+    case EntradaMenuPlayer::saltarIntro: iniciarTarefa(sessao_.saltarIntro()); break;
+    case EntradaMenuPlayer::episodios: iniciarTarefa(escolherEpisodio()); break;
+    case EntradaMenuPlayer::favorito: alternarFavoritoCanal(); break;
+    case EntradaMenuPlayer::audioLegendas: iniciarTarefa(legendas_.abrirMenuAudioLegendas()); break;
+    case EntradaMenuPlayer::informacao: iniciarTarefa(folhas_.mostrarInfoStream()); break;
+    case EntradaMenuPlayer::aspeto: alternarAspeto(); break;
+    default: break; // the menus' own pickers
+    }
 }
 
 void EstadoEcraPlayer::abrirMenuAudioLegendasQml() { iniciarTarefa(legendas_.abrirMenuAudioLegendas()); }

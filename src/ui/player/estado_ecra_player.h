@@ -1,9 +1,11 @@
 // The player screen's state: attaches to the shared player for one channel,
 // film or episode, opens it (unless a browsing screen already did), follows
-// every snapshot and maps every key to the screen's actions. What the QML
-// screen (EcraPlayer) reads stays here; the work is its parts': the controls'
-// visibility, the stream's supervision, zapping, the on-demand session, the
-// live sheets and the subtitles. The QML only lays out and forwards input.
+// every snapshot and carries out the screen's actions. What the QML screen
+// (EcraPlayer) reads stays here; the work is its parts': the controls'
+// visibility, the stream's supervision, zapping, touch gestures, the keys, the
+// options menu and its pickers, the on-demand session, the live sheets, the
+// episodes sheet, the subtitles, the channel's favourite, the aspect and the
+// summary of what plays. The QML only lays out and forwards input.
 #pragma once
 
 #include "catalogue/canal.h"
@@ -14,17 +16,25 @@
 #include "ui/kit/agenda_prazos.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
+#include "ui/player/aspeto_player.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/episodios_player.h"
+#include "ui/player/favoritos_player.h"
 #include "ui/player/folhas_player.h"
 #include "ui/player/gestos_player.h"
+#include "ui/player/instantaneo_qml.h"
 #include "ui/player/legendas_ecra_player.h"
+#include "ui/player/menus_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
+#include "ui/player/resumo_player.h"
+#include "ui/player/resumo_reproducao.h"
 #include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/subscricao_metricas_player.h"
 #include "ui/player/supervisor_stream.h"
+#include "ui/player/teclas_player.h"
 #include "ui/player/visibilidade_controlos.h"
 #include "ui/player/zapping_canais.h"
 
@@ -68,100 +78,6 @@ class LegendasException;
 class ServicoLegendas;
 struct PedidoLegenda;
 struct ResultadoLegenda;
-
-// What plays, as the information row, the live channel card and the stream
-// information sheet show it; made anew on every draw, the fields that do not
-// apply to the kind left empty. The screen's layers read it as `resumo`.
-struct Q_DECL_EXPORT ResumoReproducao {
-    Q_GADGET
-    QML_VALUE_TYPE(resumoReproducao)
-    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
-    Q_PROPERTY(QString numeroCanal READ textoNumeroCanal CONSTANT)
-    Q_PROPERTY(QString logo MEMBER logo CONSTANT)
-    Q_PROPERTY(QString linhaFonte READ linhaFonte CONSTANT)
-    Q_PROPERTY(QString agora MEMBER agora CONSTANT)
-    Q_PROPERTY(QString textoDepois MEMBER textoDepois CONSTANT)
-    Q_PROPERTY(QString rotuloEpisodio MEMBER rotuloEpisodio CONSTANT)
-    Q_PROPERTY(QString tituloEpisodio MEMBER tituloEpisodio CONSTANT)
-    Q_PROPERTY(QString segundaLinha READ segundaLinha CONSTANT)
-
-public:
-    TipoReproducao tipo = TipoReproducao::canal;
-    // The channel's, film's or series' name; an unnamed or untitled text without a record.
-    QString titulo;
-    // Channels: the number in the visible list, the logo, the category, the
-    // source of the playing variant (only with two or more visible sources),
-    // and the programme titles now and next ("" for none or "—").
-    std::optional<int> numeroCanal;
-    QString logo;
-    QString categoria;
-    QString nomeFonte;
-    QString agora;
-    QString depois;
-    // The live card's line: the next programme with its "next" wording.
-    QString textoDepois;
-    // Films: the title record's duration.
-    std::optional<std::chrono::minutes> duracao;
-    // Episodes: "T1 E3" and the episode's title.
-    QString rotuloEpisodio;
-    QString tituloEpisodio;
-    // The latest snapshot's video information.
-    std::optional<InfoVideo> infoVideo;
-
-    // The number as shown; "" when the channel is not in the visible list.
-    QString textoNumeroCanal() const { return numeroCanal ? QString::number(*numeroCanal) : QString(); }
-    // Channels: the source and the category, joined.
-    QString linhaFonte() const;
-    // Films: the duration text ("1h 45m"); "" for anything else or an unknown duration.
-    QString segundaLinha() const;
-};
-
-// The snapshot as the controls draw it: changes every time the player reports,
-// without the screen redrawing (a channel's copy is always marked live).
-class Q_DECL_EXPORT InstantaneoQml : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("given by EstadoEcraPlayer.instantaneo")
-    Q_PROPERTY(int estado READ estado NOTIFY mudou)
-    Q_PROPERTY(bool aTocar READ aTocar NOTIFY mudou)
-    // In seconds.
-    Q_PROPERTY(double posicao READ posicao NOTIFY mudou)
-    Q_PROPERTY(double duracao READ duracao NOTIFY mudou)
-    Q_PROPERTY(double buffer READ buffer NOTIFY mudou)
-    Q_PROPERTY(bool aoVivo READ aoVivo NOTIFY mudou)
-    // The seek bar's two fractions (0 while the duration is unknown).
-    Q_PROPERTY(double fracaoTocada READ fracaoTocada NOTIFY mudou)
-    Q_PROPERTY(double fracaoBuffer READ fracaoBuffer NOTIFY mudou)
-    Q_PROPERTY(QString textoPosicao READ textoPosicao NOTIFY mudou)
-    Q_PROPERTY(QString textoDuracao READ textoDuracao NOTIFY mudou)
-public:
-    using QObject::QObject;
-    void publicar(const InstantaneoPlayer &instantaneo);
-    const InstantaneoPlayer &valor() const { return valor_; }
-
-    int estado() const { return static_cast<int>(valor_.estado); }
-    bool aTocar() const { return valor_.estado == EstadoPlayer::aTocar; }
-    double posicao() const { return std::chrono::duration<double>(valor_.posicao).count(); }
-    double duracao() const { return std::chrono::duration<double>(valor_.duracao).count(); }
-    double buffer() const { return std::chrono::duration<double>(valor_.buffer).count(); }
-    bool aoVivo() const { return valor_.aoVivo; }
-    double fracaoTocada() const;
-    double fracaoBuffer() const;
-    QString textoPosicao() const;
-    QString textoDuracao() const;
-
-    // The seek bar's labels: 05:07 below an hour, 1:05:07 from one hour on.
-    Q_INVOKABLE static QString textoTempo(double segundos);
-    // The speed label: "" at exactly 1.0, else the shortest decimal form with
-    // at least one decimal and an "x" (1.5x, 2.0x, 0.75x).
-    Q_INVOKABLE static QString textoVelocidade(double velocidade);
-
-Q_SIGNALS:
-    void mudou();
-
-private:
-    InstantaneoPlayer valor_;
-};
 
 class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -237,7 +153,7 @@ public:
     static constexpr qint64 supervisaoMs = 1000;
     static constexpr qint64 avisoDesistenciaMs = 4000;
     static constexpr qint64 gravarProgressoMs = 5000;
-    static constexpr qint64 rotuloAspetoMs = 1400;
+    static constexpr qint64 rotuloAspetoMs = AspetoPlayer::rotuloMs;
     // How long a tap on a film waits for a second one (the platform's
     // double-click interval; the screen's QML sets it from the style hints).
     qint64 intervaloDuploCliqueMs = 400;
@@ -249,14 +165,7 @@ public:
     using Mensageiro = std::function<void(const QString &texto, int ms)>;
 
     // One option of the controls.
-    struct EntradaControlo {
-        QString rotulo;
-        QString icone;
-        std::function<void()> acao;
-        bool primeiroNivel = false;
-        std::optional<QString> detalhe;
-        bool pilula = false;
-    };
+    using EntradaControlo = MenusPlayer::Entrada;
 
     explicit EstadoEcraPlayer(QObject *parent = nullptr);
     ~EstadoEcraPlayer() override;
@@ -299,6 +208,7 @@ public:
     SessaoSobPedido &sessao() { return sessao_; }
     FolhasPlayer &folhas() { return folhas_; }
     LegendasEcraPlayer &legendas() { return legendas_; }
+    MenusPlayer &menus() { return menus_; }
 
     // --- subtitles (their part holds them) ---
     using FonteServicoLegendas = LegendasEcraPlayer::FonteServicoLegendas;
@@ -340,7 +250,7 @@ public:
     Q_INVOKABLE void irPara(double segundos);
     // The share of the view the controls' bottom panel covers.
     Q_INVOKABLE void definirDeslocamentoControlos(double fracao);
-    Q_INVOKABLE void ativarEntrada(int indice);
+    Q_INVOKABLE void ativarEntrada(int indice) { menus_.ativarEntrada(indice); }
     Q_INVOKABLE void alternarEcraInteiro();
     // The pointer moved over the player: the pointer and the controls show, the
     // controls count their 6 s again and the pointer hides after 3 s still.
@@ -410,44 +320,43 @@ public:
         gestos_.aoTerminarArrastoHorizontal(velocidade);
     }
     // The aspect cycle: automatic, 16:9, 4:3, fill, and back.
-    Q_INVOKABLE void alternarAspeto();
-    Aspeto aspeto() const { return aspeto_; }
-    int aspetoQml() const { return static_cast<int>(aspeto_); }
-    QString textoAspeto() const;
-    bool rotuloAspetoVisivel() const { return rotuloAspetoVisivel_; }
+    Q_INVOKABLE void alternarAspeto() { aspeto_.alternar(); }
+    Aspeto aspeto() const { return aspeto_.aspeto(); }
+    int aspetoQml() const { return static_cast<int>(aspeto()); }
+    QString textoAspeto() const { return aspeto_.texto(); }
+    bool rotuloAspetoVisivel() const { return aspeto_.rotuloVisivel(); }
 
-    // --- menus ---
+    // --- menus (their part holds them) ---
     // The options menu for what plays, this device class and the playback state.
-    QList<EntradaControlo> entradasMenuOpcoes() const;
-    ContextoMenuPlayer contextoMenu() const;
+    QList<EntradaControlo> entradasMenuOpcoes() const { return menus_.entradasMenuOpcoes(); }
     void definirClasseAparelho(ClasseAparelho classe) {
         classe_ = classe;
         Q_EMIT mudou();
     }
     ClasseAparelho classeAparelho() const;
-    QCoro::Task<> abrirMenuDefinicoes();
-    QCoro::Task<> escolherVelocidade();
-    QCoro::Task<> escolherFonteTitulo();
-    QCoro::Task<> escolherQualidadeCanal();
-    QCoro::Task<> recarregarStream();
-    void alternarBloqueioRotacao();
-    bool bloqueioRotacao() const { return bloqueioRotacao_; }
+    QCoro::Task<> abrirMenuDefinicoes() { return menus_.abrirMenuDefinicoes(); }
+    QCoro::Task<> escolherVelocidade() { return menus_.escolherVelocidade(); }
+    QCoro::Task<> escolherFonteTitulo() { return menus_.escolherFonteTitulo(); }
+    QCoro::Task<> escolherQualidadeCanal() { return menus_.escolherQualidadeCanal(); }
+    QCoro::Task<> recarregarStream() { return menus_.recarregarStream(); }
     // The playing channel in the profile's channel favourites, and its toggle.
-    bool canalFavorito() const;
-    Q_INVOKABLE void alternarFavoritoCanal();
+    bool canalFavorito() const { return favoritos_.canalFavorito(); }
+    Q_INVOKABLE void alternarFavoritoCanal() { favoritos_.alternar(); }
     // The audio and subtitles menu: the engine's audio tracks, then subtitles
     // off and the engine's subtitle tracks; a choice goes to the controller.
     // The online subtitles hang from here too.
     // The episodes of the series by season, the playing one marked; a choice
     // saves the progress and plays that episode in this screen (the playing
     // one again from its start).
-    QCoro::Task<> escolherEpisodio();
+    QCoro::Task<> escolherEpisodio() { return episodios_.escolherEpisodio(); }
     // The episodes sheet's groups: one per season, the playing episode marked.
-    QList<GrupoFolha> folhaEpisodios() const;
+    QList<GrupoFolha> folhaEpisodios() const { return episodios_.folhaEpisodios(); }
 
     // --- keys ---
     // The idle focus's key handler (back keys); every event counts as handled.
-    Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao);
+    Q_INVOKABLE bool aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
+        return teclas_.aoTeclarRetroceder(tecla, premida, repeticao);
+    }
     // The window-wide handler, asked before any focused item.
     bool aoTeclar(QKeyEvent *evento);
     void digitarNumeroCanal(int digito) { zapping_.digitar(digito); }
@@ -462,11 +371,7 @@ public:
     std::optional<QString> varianteEscolhida() const { return supervisor_.varianteEscolhida(); }
 
     // --- summary and sheets ---
-    ResumoReproducao resumoReproducao() const;
-    // 1-based place of the playing channel in the visible list, none when absent.
-    std::optional<int> numeroCanalAtual() const;
-    // The source the playing variant comes from, only with two or more visible sources.
-    QString nomeFonteAtual() const;
+    ResumoReproducao resumoReproducao() const { return resumo_.resumo(); }
     // Runs a sheet with the controls kept on screen; afterwards they show, take
     // the focus back and count their 6 s again (also when the sheet failed).
     QCoro::Task<std::optional<QVariant>> comControlosSuspensos(
@@ -494,8 +399,8 @@ public:
     bool cursorVisivel() const { return visibilidade_.cursorVisivel(); }
     bool mudo() const { return mudo_; }
     bool ecraInteiro() const;
-    double velocidade() const { return velocidade_; }
-    QString textoVelocidade() const { return InstantaneoQml::textoVelocidade(velocidade_); }
+    double velocidade() const { return menus_.velocidade(); }
+    QString textoVelocidade() const { return rotuloVelocidade(velocidade()); }
     int passoSeek() const;
     int passoBarra() const;
     QString textoRetorno() const { return visibilidade_.textoRetorno(); }
@@ -509,20 +414,13 @@ public:
     QString textoAvisoRedeQml() const;
     bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && canal_; }
     double posicaoLegendas() const { return visibilidade_.posicaoLegendas(); }
-    QString titulo() const;
+    QString titulo() const { return resumo_.titulo(); }
     QString nomeCanal() const { return canal_ ? canal_->name : QString(); }
-    QString logoCanal() const { return canal_ && canal_->logo ? *canal_->logo : QString(); }
-    // The channel's programme titles now and next, "" for none or "—".
-    QString programaAtual() const;
-    QString tituloProgramaSeguinte() const;
-    // The live card's line: the next programme with its "next" wording.
-    QString programaSeguinte() const;
-    QString rotuloEpisodio() const;
-    QString tituloEpisodio() const { return episodio_ ? episodio_->titulo : QString(); }
-    QStringList etiquetasVideo() const;
-    QVariantList entradasQml() const;
-    const QList<EntradaControlo> &entradas() const { return entradas_; }
-    void definirEntradas(QList<EntradaControlo> entradas);
+    // The channel's programme title now, "" for none or "—".
+    QString programaAtual() const { return resumo_.programaAtual(); }
+    QStringList etiquetasVideo() const { return resumo_.etiquetasVideo(); }
+    QVariantList entradasQml() const { return menus_.entradasQml(); }
+    void definirEntradas(QList<EntradaControlo> entradas) { menus_.definirEntradas(std::move(entradas)); }
 
     const CanalPtr &canal() const { return canal_; }
     const TituloPtr &tituloRegisto() const { return titulo_; }
@@ -558,10 +456,18 @@ private:
     ListaCanais canaisDaLista() const;
     FolhasPlayer::Contexto contextoFolhas();
     LegendasEcraPlayer::Contexto contextoLegendas();
+    MenusPlayer::Ligacoes ligacoesMenus();
+    TeclasPlayer::Ligacoes ligacoesTeclas();
+    EpisodiosPlayer::Ligacoes ligacoesEpisodios();
+    // The series' seasons from its source, by the profile's chosen source.
+    QCoro::Task<TemporadasSerie> temporadasDaFonte();
+    // What an entry of the options menu that is the screen's own does.
+    void executarEntrada(EntradaMenuPlayer entrada);
     // The picked channel plays afresh, even the one playing.
     QCoro::Task<> abrirCanalEscolhido(CanalPtr canal);
     void registarCanalVisto();
     SessaoSobPedido::Contexto contextoSessao();
+    ResumoPlayer::Contexto contextoResumo();
 
     // Arguments.
     TipoReproducao tipo_ = TipoReproducao::canal;
@@ -577,7 +483,6 @@ private:
     QPointer<MemoriaFaixasSerie> faixasSerie_;
     QPointer<HistoricoCanais> historico_;
     QPointer<AjustesSessaoPlayer> ajustes_;
-    QPointer<ListaFavoritos> canaisFavoritos_;
     QPointer<Roteador> roteador_;
     QPointer<MensagensQml> mensagens_;
     QPointer<CacheSegmentosSalto> segmentosSalto_;
@@ -590,6 +495,11 @@ private:
     SupervisorStream supervisor_{agenda_};
     ZappingCanais zapping_{agenda_};
     GestosPlayer gestos_{agenda_};
+    AspetoPlayer aspeto_{agenda_};
+    MenusPlayer menus_;
+    TeclasPlayer teclas_;
+    FavoritosPlayer favoritos_;
+    EpisodiosPlayer episodios_;
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
@@ -604,18 +514,12 @@ private:
     std::optional<Episodio> episodio_;
     // View.
     bool mudo_ = false;
-    double velocidade_ = 1.0;
     std::function<QString(const AppLocalizations &)> erro_;
-    QList<EntradaControlo> entradas_;
-    Aspeto aspeto_ = Aspeto::automatico;
     std::optional<ClasseAparelho> classe_;
-    bool bloqueioRotacao_ = false;
-    bool rotuloAspetoVisivel_ = false;
     // Once-flags.
     bool completo_ = false;
     bool iniciado_ = false;
     bool dependenciasFeitas_ = false;
-    bool retrocederPremido_ = false;
     bool aSair_ = false;
     bool aberto_ = false;
     bool primeiroATocar_ = false;
@@ -625,6 +529,7 @@ private:
     int profundidadeRota_ = 0;
     // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};
+    ResumoPlayer resumo_{contextoResumo()};
     FolhasPlayer folhas_{agenda_, contextoFolhas()};
     LegendasEcraPlayer legendas_{agenda_, contextoLegendas()};
 };

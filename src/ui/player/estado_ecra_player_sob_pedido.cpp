@@ -1,6 +1,6 @@
 // The player screen for films and episodes around their session: the end of
 // the stream, the next-episode card's and the skip chip's texts, switching
-// episodes in place; and the touch gestures and the aspect cycle of the video area.
+// episodes in place, and the window going to the background.
 #include "ui/player/estado_ecra_player.h"
 
 #include "account/segmentos_salto.h"
@@ -117,36 +117,6 @@ void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
     if (atual_.estado == EstadoPlayer::aTocar || atual_.estado == EstadoPlayer::aCarregar) {
         iniciarTarefa(controlador_->pausar());
     }
-}
-
-void EstadoEcraPlayer::alternarAspeto() {
-    if (libertado_) {
-        return;
-    }
-    aspeto_ = aspetoSeguinte(aspeto_);
-    if (controlador_) {
-        iniciarTarefa(controlador_->definirAspeto(aspeto_));
-    }
-    agenda_.cancelar(aspetoPrazo);
-    rotuloAspetoVisivel_ = true;
-    mudar();
-    QPointer<EstadoEcraPlayer> eu(this);
-    agenda_.marcar(aspetoPrazo, rotuloAspetoMs, [eu] {
-        if (eu && !eu->libertado_) {
-            eu->rotuloAspetoVisivel_ = false;
-            eu->mudar();
-        }
-    });
-}
-
-QString EstadoEcraPlayer::textoAspeto() const {
-    switch (aspeto_) {
-    case Aspeto::automatico: return textos()->automatico();
-    case Aspeto::dezasseisPorNove: return QStringLiteral("16:9");
-    case Aspeto::quatroPorTres: return QStringLiteral("4:3");
-    case Aspeto::preencher: return textos()->preencher();
-    }
-    return {};
 }
 
 } // namespace zuna

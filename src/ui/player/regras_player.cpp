@@ -47,6 +47,17 @@ QString textoTipoSalto(TipoSalto tipo) {
     return tipo == TipoSalto::intro ? QStringLiteral("TipoSalto.intro") : QStringLiteral("TipoSalto.resumo");
 }
 
+QString rotuloVelocidade(double velocidade) {
+    if (velocidade == 1.0) {
+        return {};
+    }
+    QString texto = QString::number(velocidade, 'g', 15);
+    if (!texto.contains(QLatin1Char('.'))) {
+        texto += QStringLiteral(".0");
+    }
+    return texto + QLatin1Char('x');
+}
+
 PassoReligar decidirPassoReligar(std::chrono::milliseconds decorrido, int tentativa) {
     const int i = std::clamp(tentativa, 0, static_cast<int>(atrasosReligar.size()) - 1);
     if (decorrido < atrasosReligar[static_cast<size_t>(i)]) {

@@ -28,6 +28,10 @@ std::optional<TipoReproducao> tipoReproducaoDeNome(const QString &nome);
 enum class TipoSalto { intro, resumo };
 QString textoTipoSalto(TipoSalto tipo);
 
+// The speed label: "" at exactly 1.0, else the shortest decimal form with at
+// least one decimal and an "x" (1.5x, 2.0x, 0.75x).
+QString rotuloVelocidade(double velocidade);
+
 // Waits before each reopen attempt, by attempt number (clamped to 0..5); the
 // last one is the wait before giving up.
 inline constexpr std::array<std::chrono::milliseconds, 6> atrasosReligar = {

@@ -1,19 +1,16 @@
-// The player's options menu, rebuilt from the screen's state on every draw,
-// and the pickers it opens: speed, the film's source, the live variant, the
-// playback and subtitle settings, reload, the aspect and the rotation lock
-// (the episodes, audio and favourite pickers are in estado_ecra_player_faixas.cpp).
-#include "ui/player/estado_ecra_player.h"
+#include "ui/player/menus_player.h"
 
 #include "core/ajustes_sessao_player.h"
 #include "core/definicoes.h"
-#include "core/gestor_janela.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
 #include "l10n/rotulos_tempo.h"
 #include "player/controlador_player.h"
 #include "player/info_video.h"
-#include "ui/kit/modais.h"
+#include "player/relogio_legendas.h"
+#include "ui/player/regras_player.h"
 
+#include <QPointer>
 #include <cmath>
 
 namespace zuna {
@@ -77,7 +74,8 @@ QString rotuloPosicao(const AppLocalizations &m, double posicao) {
     return posicao == 0.0 ? m.normal() : m.subida(std::lround(posicao * 100));
 }
 
-OpcaoEscolha opcao(QVariant valor, QString rotulo, QString icone, std::optional<QString> detalhe = std::nullopt,
+OpcaoEscolha opcao(QVariant valor, QString rotulo, QString icone,
+                   std::optional<QString> detalhe = std::nullopt,
                    std::optional<QString> grupo = std::nullopt) {
     OpcaoEscolha o;
     o.valor = std::move(valor);
@@ -90,79 +88,138 @@ OpcaoEscolha opcao(QVariant valor, QString rotulo, QString icone, std::optional<
 
 } // namespace
 
-ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
-    return classe_.value_or(factosAparelho().classe);
+MenusPlayer::MenusPlayer(QObject *parent) : QObject(parent) {
 }
 
-ContextoMenuPlayer EstadoEcraPlayer::contextoMenu() const {
+const InstantaneoPlayer &MenusPlayer::atual() const {
+    static const InstantaneoPlayer nenhum;
+    return l_.atual ? l_.atual() : nenhum;
+}
+
+QCoro::Task<std::optional<QVariant>> MenusPlayer::mostrarFolha(QList<OpcaoEscolha> opcoes, QString titulo,
+                                                               OpcoesFolha folha) const {
+    if (l_.mostrarFolha) {
+        return l_.mostrarFolha(std::move(opcoes), std::move(titulo), std::move(folha));
+    }
+    return zuna::mostrarFolhaOpcoes(std::move(opcoes), std::move(titulo), std::move(folha));
+}
+
+QCoro::Task<> MenusPlayer::reabrir(bool manterReligacao, std::optional<Duracao> inicio) const {
+    if (l_.reabrir) {
+        // Named first: GCC 12 mishandles temporaries inside a co_await expression.
+        auto tarefa = l_.reabrir(manterReligacao, inicio);
+        co_await std::move(tarefa);
+    }
+}
+
+void MenusPlayer::definirEntradas(QList<Entrada> entradas) {
+    entradas_ = std::move(entradas);
+    Q_EMIT mudou();
+}
+
+QVariantList MenusPlayer::entradasQml() const {
+    QVariantList lista;
+    for (const Entrada &e : entradas()) {
+        lista.append(QVariantMap{{QStringLiteral("rotulo"), e.rotulo},
+                                 {QStringLiteral("icone"), e.icone},
+                                 {QStringLiteral("primeiroNivel"), e.primeiroNivel},
+                                 {QStringLiteral("detalhe"), e.detalhe.value_or(QString())},
+                                 {QStringLiteral("pilula"), e.pilula}});
+    }
+    return lista;
+}
+
+void MenusPlayer::ativarEntrada(int indice) {
+    const QList<Entrada> lista = entradas();
+    if (indice >= 0 && indice < lista.size() && lista[indice].acao) {
+        const auto acao = lista[indice].acao;
+        acao();
+    }
+}
+
+ContextoMenuPlayer MenusPlayer::contextoMenu() const {
     ContextoMenuPlayer c;
-    c.tipo = tipo_;
-    c.classe = classeAparelho();
-    c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
-    c.tituloConhecido = titulo_ != nullptr;
-    c.temIntro = sessao_.intro().has_value();
-    c.canalConhecido = canal_ != nullptr;
-    c.numeroFontes = titulo_ ? static_cast<int>(titulo_->fontesUrl.size()) : 0;
+    const TituloPtr t = titulo();
+    c.tipo = tipo();
+    c.classe = classe();
+    c.temEpisodioSeguinte = c.tipo == TipoReproducao::episodio && sim(l_.temEpisodioSeguinte);
+    c.tituloConhecido = t != nullptr;
+    c.temIntro = sim(l_.temIntro);
+    c.canalConhecido = canal() != nullptr;
+    c.numeroFontes = t ? static_cast<int>(t->fontesUrl.size()) : 0;
     return c;
 }
 
-QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() const {
-    const AppLocalizations &m = *textos();
-    QPointer<EstadoEcraPlayer> eu(const_cast<EstadoEcraPlayer *>(this));
-    const std::optional<InfoVideo> info = controlador_ ? controlador_->info() : std::nullopt;
-    QList<EntradaControlo> r;
+QList<MenusPlayer::Entrada> MenusPlayer::entradasMenuOpcoes() const {
+    const AppLocalizations &m = textos();
+    QPointer<MenusPlayer> eu(const_cast<MenusPlayer *>(this));
+    const auto daTela = [eu](EntradaMenuPlayer e) {
+        return [eu, e] {
+            if (eu && eu->l_.executar) {
+                eu->l_.executar(e);
+            }
+        };
+    };
+    const std::optional<InfoVideo> info = l_.info ? l_.info() : std::nullopt;
+    QList<Entrada> r;
     for (EntradaMenuPlayer e : entradasMenuPlayer(contextoMenu())) {
-        EntradaControlo c;
+        Entrada c;
         c.primeiroNivel = eEntradaPrimeiroNivel(e);
         switch (e) {
         case EntradaMenuPlayer::alternarPausa: {
-            const bool aTocar = atual_.estado == EstadoPlayer::aTocar;
+            const bool aTocar = atual().estado == EstadoPlayer::aTocar;
             c.rotulo = aTocar ? m.pausa() : m.reproduzirPlayer();
             c.icone = aTocar ? QStringLiteral("pause") : QStringLiteral("play_arrow");
-            c.acao = [eu] { if (eu) eu->alternarPausa(); };
+            c.acao = daTela(e);
             break;
         }
         case EntradaMenuPlayer::proximoEpisodio:
             c.rotulo = m.episodioSeguinte();
             c.icone = QStringLiteral("skip_next");
-            c.acao = [eu] { if (eu) eu->tocarProximoEpisodio(); };
+            c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::ecraInteiro:
-            c.rotulo = ecraInteiro() ? m.sairDoEcraInteiro() : m.ecraInteiro();
-            c.icone = ecraInteiro() ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen");
-            c.acao = [eu] { if (eu) eu->alternarEcraInteiro(); };
+            c.rotulo = sim(l_.ecraInteiro) ? m.sairDoEcraInteiro() : m.ecraInteiro();
+            c.icone = sim(l_.ecraInteiro) ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen");
+            c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::recomecar:
             c.rotulo = m.recomecar();
             c.icone = QStringLiteral("replay");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->irParaPosicao(Duracao(0))); };
+            c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::saltarIntro:
             c.rotulo = m.saltarIntro();
             c.icone = QStringLiteral("fast_forward");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->sessao_.saltarIntro()); };
+            c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::episodios:
             c.rotulo = m.episodios();
             c.icone = QStringLiteral("playlist_play");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->escolherEpisodio()); };
+            c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::bloqueioRotacao:
             c.rotulo = bloqueioRotacao_ ? m.desbloquearRotacao() : m.bloquearRotacao();
             c.icone = QStringLiteral("screen_rotation");
-            c.acao = [eu] { if (eu) eu->alternarBloqueioRotacao(); };
+            c.acao = [eu] {
+                if (eu)
+                    eu->alternarBloqueioRotacao();
+            };
             break;
         case EntradaMenuPlayer::recarregar:
             c.rotulo = m.recarregar();
             c.icone = QStringLiteral("refresh");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->recarregarStream()); };
+            c.acao = [eu] {
+                if (eu)
+                    iniciarTarefa(eu->recarregarStream());
+            };
             break;
         case EntradaMenuPlayer::favorito: {
-            const bool favorito = canalFavorito();
+            const bool favorito = sim(l_.canalFavorito);
             c.rotulo = m.favorito();
             c.icone = favorito ? QStringLiteral("star") : QStringLiteral("star_border");
             c.detalhe = favorito ? m.nosFavoritos() : m.adicionarAosFavoritos();
-            c.acao = [eu] { if (eu) eu->alternarFavoritoCanal(); };
+            c.acao = daTela(e);
             break;
         }
         case EntradaMenuPlayer::qualidade: {
@@ -170,48 +227,60 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
             c.rotulo = m.qualidade();
             c.icone = QStringLiteral("settings");
             c.detalhe = resolucao ? m.autoValor(*resolucao) : m.automatica();
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->escolherQualidadeCanal()); };
+            c.acao = [eu] {
+                if (eu)
+                    iniciarTarefa(eu->escolherQualidadeCanal());
+            };
             break;
         }
         case EntradaMenuPlayer::audioLegendas:
             c.rotulo = m.audioELegendas();
             c.icone = QStringLiteral("closed_caption");
-            c.detalhe = rotuloFaixaAudioAtual(controlador_, m.estereo(), [&m](const QString &id) {
+            c.detalhe = rotuloFaixaAudioAtual(controlador(), m.estereo(), [&m](const QString &id) {
                             return m.faixa(id);
                         }).value_or(m.automatico());
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->legendas_.abrirMenuAudioLegendas()); };
+            c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::informacao: {
             const std::optional<QString> codec = info ? info->rotuloCodecVideo() : std::nullopt;
             c.rotulo = m.informacoes();
             c.icone = QStringLiteral("info");
             c.detalhe = codec && !codec->isEmpty() ? *codec : QStringLiteral("—");
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->folhas_.mostrarInfoStream()); };
+            c.acao = daTela(e);
             break;
         }
         case EntradaMenuPlayer::aspeto:
             c.rotulo = m.ecra();
             c.icone = QStringLiteral("aspect_ratio");
-            c.detalhe = textoAspeto();
-            c.acao = [eu] { if (eu) eu->alternarAspeto(); };
+            c.detalhe = l_.textoAspeto ? l_.textoAspeto() : QString();
+            c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::velocidade:
             c.rotulo = m.velocidade();
             c.icone = QStringLiteral("speed");
-            c.detalhe = velocidade_ == 1.0 ? m.normal() : InstantaneoQml::textoVelocidade(velocidade_);
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->escolherVelocidade()); };
+            c.detalhe = velocidade_ == 1.0 ? m.normal() : rotuloVelocidade(velocidade_);
+            c.acao = [eu] {
+                if (eu)
+                    iniciarTarefa(eu->escolherVelocidade());
+            };
             break;
         case EntradaMenuPlayer::fonte:
             c.rotulo = m.fonteRotulo();
             c.icone = QStringLiteral("dns");
             c.detalhe = m.fonte(indiceFonte() + 1);
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->escolherFonteTitulo()); };
+            c.acao = [eu] {
+                if (eu)
+                    iniciarTarefa(eu->escolherFonteTitulo());
+            };
             break;
         case EntradaMenuPlayer::definicoes:
             c.rotulo = m.definicoesDoPlayer();
             c.icone = QStringLiteral("tune");
-            c.detalhe = m.saltoS(definicoes_ ? definicoes_->passoSeekSegundos() : 10);
-            c.acao = [eu] { if (eu) iniciarTarefa(eu->abrirMenuDefinicoes()); };
+            c.detalhe = m.saltoS(definicoes() ? definicoes()->passoSeekSegundos() : 10);
+            c.acao = [eu] {
+                if (eu)
+                    iniciarTarefa(eu->abrirMenuDefinicoes());
+            };
             break;
         }
         r.append(std::move(c));
@@ -219,134 +288,135 @@ QList<EstadoEcraPlayer::EntradaControlo> EstadoEcraPlayer::entradasMenuOpcoes() 
     return r;
 }
 
-QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
-    if (eCanal() || !controlador_) {
-        co_return;
-    }
-    legendas_.ressincronizarLegenda(posicao);
-    QPointer<ControladorPlayer> c = controlador_;
-    co_await c->procurar(posicao);
-}
-
-QCoro::Task<> EstadoEcraPlayer::escolherVelocidade() {
-    const AppLocalizations &m = *textos();
+QCoro::Task<> MenusPlayer::escolherVelocidade() {
+    const AppLocalizations &m = textos();
     QList<OpcaoEscolha> opcoes;
     for (double v : velocidadesOferecidas()) {
-        opcoes << opcao(v, v == 1.0 ? m.normal1x() : InstantaneoQml::textoVelocidade(v), QStringLiteral("speed"));
+        opcoes << opcao(v, v == 1.0 ? m.normal1x() : rotuloVelocidade(v), QStringLiteral("speed"));
     }
-    QPointer<EstadoEcraPlayer> eu(this);
+    QPointer<MenusPlayer> eu(this);
     OpcoesFolha folha;
     folha.selecionado = velocidade_;
-    auto pedido = mostrarFolhaOpcoes(opcoes, m.velocidade(), folha);
+    auto pedido = mostrarFolha(opcoes, m.velocidade(), folha);
     const std::optional<QVariant> escolha = co_await pedido;
-    if (!eu || eu->libertado_ || !escolha) {
+    if (!eu || eu->libertado() || !escolha) {
         co_return;
     }
     const double v = escolha->toDouble();
     eu->velocidade_ = v;
-    eu->mudar();
+    Q_EMIT eu->mudou();
     // The subtitle clock goes on from where it is at the new rate, without
     // waiting for the engine's next report.
-    if (RelogioLegendas *r = eu->legendas_.relogio(); r->temDocumento()) {
-        r->reportar(eu->atual_.estado == EstadoPlayer::aTocar, r->posicao(), v);
+    if (RelogioLegendas *r = eu->l_.relogioLegendas ? eu->l_.relogioLegendas() : nullptr;
+        r && r->temDocumento()) {
+        r->reportar(eu->atual().estado == EstadoPlayer::aTocar, r->posicao(), v);
     }
-    if (eu->ajustes_) {
-        eu->ajustes_->definirVelocidade(v);
+    if (AjustesSessaoPlayer *ajustes = eu->l_.ajustes ? eu->l_.ajustes() : nullptr) {
+        ajustes->definirVelocidade(v);
     }
-    if (eu->controlador_) {
-        QPointer<ControladorPlayer> c = eu->controlador_;
+    if (QPointer<ControladorPlayer> c = eu->controlador()) {
         co_await c->definirVelocidade(v);
     }
 }
 
-QCoro::Task<> EstadoEcraPlayer::escolherFonteTitulo() {
-    const AppLocalizations &m = *textos();
-    QPointer<EstadoEcraPlayer> eu(this);
-    const QStringList fontes = titulo_ ? titulo_->fontesUrl : QStringList();
-    if (tipo_ != TipoReproducao::filme || fontes.size() < 2) {
+QCoro::Task<> MenusPlayer::escolherFonteTitulo() {
+    const AppLocalizations &m = textos();
+    QPointer<MenusPlayer> eu(this);
+    const TituloPtr t = titulo();
+    const QStringList fontes = t ? t->fontesUrl : QStringList();
+    if (tipo() != TipoReproducao::filme || fontes.size() < 2) {
         OpcoesFolha folha;
         folha.subtitulo = m.esteTituloSoTemUmaFonte();
         folha.selecionado = 0;
-        auto pedido = mostrarFolhaOpcoes({opcao(0, m.fonteUnica(), QStringLiteral("dns"))}, m.fonteRotulo(), folha);
+        auto pedido = mostrarFolha({opcao(0, m.fonteUnica(), QStringLiteral("dns"))}, m.fonteRotulo(), folha);
         co_await pedido;
         co_return;
     }
     QList<OpcaoEscolha> opcoes;
-    const QStringList rotulos = titulo_->fontesRotulos;
+    const QStringList rotulos = t->fontesRotulos;
     for (qsizetype i = 0; i < fontes.size(); ++i) {
-        const QString rotulo = i < rotulos.size() && !rotulos[i].isEmpty() ? rotulos[i] : m.fonte(static_cast<int>(i + 1));
+        const QString rotulo =
+            i < rotulos.size() && !rotulos[i].isEmpty() ? rotulos[i] : m.fonte(static_cast<int>(i + 1));
         opcoes << opcao(static_cast<int>(i), rotulo, QStringLiteral("dns"));
     }
     OpcoesFolha folha;
     folha.selecionado = indiceFonte();
-    auto pedido = mostrarFolhaOpcoes(opcoes, m.fonteRotulo(), folha);
+    auto pedido = mostrarFolha(opcoes, m.fonteRotulo(), folha);
     const std::optional<QVariant> escolha = co_await pedido;
-    if (!eu || eu->libertado_ || !escolha || escolha->toInt() == eu->indiceFonte()) {
+    if (!eu || eu->libertado() || !escolha || escolha->toInt() == eu->indiceFonte()) {
         co_return;
     }
-    eu->indiceFonte_ = escolha->toInt();
-    eu->mudar();
-    co_await eu->reabrirStream(false, eu->atual_.posicao);
+    if (eu->l_.definirIndiceFonte) {
+        eu->l_.definirIndiceFonte(escolha->toInt());
+    }
+    Q_EMIT eu->mudou();
+    co_await eu->reabrir(false, eu->atual().posicao);
 }
 
-QCoro::Task<> EstadoEcraPlayer::escolherQualidadeCanal() {
-    const AppLocalizations &m = *textos();
-    QPointer<EstadoEcraPlayer> eu(this);
-    if (!eCanal() || !canal_ || canal_->variantes.size() < 2) {
+QCoro::Task<> MenusPlayer::escolherQualidadeCanal() {
+    const AppLocalizations &m = textos();
+    QPointer<MenusPlayer> eu(this);
+    const CanalPtr canal = this->canal();
+    if (!eCanal() || !canal || canal->variantes.size() < 2) {
         OpcoesFolha folha;
         folha.subtitulo = m.aFonteAtualNaoOfereceVariantes();
         folha.selecionado = QStringLiteral("auto");
-        auto pedido =
-            mostrarFolhaOpcoes({opcao(QStringLiteral("auto"), m.automatica(), QStringLiteral("hd"))}, m.qualidade(), folha);
+        auto pedido = mostrarFolha({opcao(QStringLiteral("auto"), m.automatica(), QStringLiteral("hd"))},
+                                   m.qualidade(), folha);
         co_await pedido;
         co_return;
     }
     QList<OpcaoEscolha> opcoes;
-    for (const VarianteCanal &v : canal_->variantes) {
+    for (const VarianteCanal &v : canal->variantes) {
         opcoes << opcao(v.url, v.qualidade.value_or(m.automatica()), QStringLiteral("hd"),
                         v.servidor ? std::optional(m.servidor(QString::number(*v.servidor))) : std::nullopt);
     }
-    const QString atual = supervisor_.varianteEscolhida().value_or(canal_->url);
+    const QString atual =
+        (l_.varianteEscolhida ? l_.varianteEscolhida() : std::optional<QString>()).value_or(canal->url);
     OpcoesFolha folha;
-    folha.subtitulo = canal_->name;
+    folha.subtitulo = canal->name;
     folha.selecionado = atual;
-    auto pedido = mostrarFolhaOpcoes(opcoes, m.qualidade(), folha);
+    auto pedido = mostrarFolha(opcoes, m.qualidade(), folha);
     const std::optional<QVariant> escolha = co_await pedido;
-    if (!eu || eu->libertado_ || !escolha || escolha->toString() == atual) {
+    if (!eu || eu->libertado() || !escolha || escolha->toString() == atual) {
         co_return;
     }
     // A variant chosen by hand: the fallback may try every other one again.
-    eu->supervisor_.escolherVariante(escolha->toString());
-    eu->mudar();
-    co_await eu->reabrirStream(false, Duracao(0));
+    if (eu->l_.escolherVariante) {
+        eu->l_.escolherVariante(escolha->toString());
+    }
+    Q_EMIT eu->mudou();
+    co_await eu->reabrir(false, Duracao(0));
 }
 
-QCoro::Task<> EstadoEcraPlayer::recarregarStream() {
+QCoro::Task<> MenusPlayer::recarregarStream() {
     if (eCanal()) {
-        co_await reabrirStream();
+        co_await reabrir(false, std::nullopt);
     } else {
-        co_await reabrirStream(false, atual_.posicao);
+        co_await reabrir(false, atual().posicao);
     }
 }
 
-void EstadoEcraPlayer::alternarBloqueioRotacao() {
+void MenusPlayer::alternarBloqueioRotacao() {
     bloqueioRotacao_ = !bloqueioRotacao_;
-    mudar();
+    Q_EMIT mudou();
     // This build runs on desktops only: there is no orientation to ask the platform for.
-    reiniciarTemporizadorControlos();
+    if (l_.reiniciarTemporizador) {
+        l_.reiniciarTemporizador();
+    }
 }
 
-QCoro::Task<> EstadoEcraPlayer::abrirMenuDefinicoes() {
-    if (!definicoes_) {
+QCoro::Task<> MenusPlayer::abrirMenuDefinicoes() {
+    if (!definicoes()) {
         co_return;
     }
-    const AppLocalizations &m = *textos();
-    QPointer<EstadoEcraPlayer> eu(this);
-    QPointer<Definicoes> d = definicoes_;
+    const AppLocalizations &m = textos();
+    QPointer<MenusPlayer> eu(this);
+    QPointer<Definicoes> d = definicoes();
     const QString reproducao = m.reproducao();
     const QString legendas = m.legendas();
     QList<OpcaoEscolha> menu;
-    for (OpcaoMenuDefinicoes o : opcoesMenuDefinicoes(!eCanal(), eClasseDesktop(classeAparelho()))) {
+    for (OpcaoMenuDefinicoes o : opcoesMenuDefinicoes(!eCanal(), eClasseDesktop(classe()))) {
         const QString valor = nomeOpcaoMenuDefinicoes(o);
         switch (o) {
         case OpcaoMenuDefinicoes::seek:
@@ -358,33 +428,34 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuDefinicoes() {
                           rotularPassoSegundos(m, d->passoBarraSegundos()), reproducao);
             break;
         case OpcaoMenuDefinicoes::buffer:
-            menu << opcao(valor, m.buffer(), QStringLiteral("speed"), rotuloPerfil(m, d->perfilBuffer()), reproducao);
-            break;
-        case OpcaoMenuDefinicoes::qualidade:
-            menu << opcao(valor, m.qualidade(), QStringLiteral("hd"), rotuloQualidade(m, d->qualidadePreferida()),
+            menu << opcao(valor, m.buffer(), QStringLiteral("speed"), rotuloPerfil(m, d->perfilBuffer()),
                           reproducao);
             break;
+        case OpcaoMenuDefinicoes::qualidade:
+            menu << opcao(valor, m.qualidade(), QStringLiteral("hd"),
+                          rotuloQualidade(m, d->qualidadePreferida()), reproducao);
+            break;
         case OpcaoMenuDefinicoes::tamanhoLegenda:
-            menu << opcao(valor, m.tamanhoDaLegenda(), QStringLiteral("format_size"), percentagem(d->tamanhoLegenda()),
-                          legendas);
+            menu << opcao(valor, m.tamanhoDaLegenda(), QStringLiteral("format_size"),
+                          percentagem(d->tamanhoLegenda()), legendas);
             break;
         case OpcaoMenuDefinicoes::posicaoLegenda:
             menu << opcao(valor, m.posicaoDaLegenda(), QStringLiteral("vertical_align_bottom"),
                           rotuloPosicao(m, d->posicaoLegenda()), legendas);
             break;
         case OpcaoMenuDefinicoes::corLegenda:
-            menu << opcao(valor, m.corDaLegenda(), QStringLiteral("format_color_text"), rotuloCor(m, d->corLegenda()),
-                          legendas);
+            menu << opcao(valor, m.corDaLegenda(), QStringLiteral("format_color_text"),
+                          rotuloCor(m, d->corLegenda()), legendas);
             break;
         case OpcaoMenuDefinicoes::fundoLegenda:
-            menu << opcao(valor, m.fundoDaLegenda(), QStringLiteral("subtitles"), rotuloFundo(m, d->fundoLegenda()),
-                          legendas);
+            menu << opcao(valor, m.fundoDaLegenda(), QStringLiteral("subtitles"),
+                          rotuloFundo(m, d->fundoLegenda()), legendas);
             break;
         }
     }
-    auto pedidoMenu = mostrarFolhaOpcoes(menu, m.definicoesDoPlayer());
+    auto pedidoMenu = mostrarFolha(menu, m.definicoesDoPlayer());
     const std::optional<QVariant> escolhido = co_await pedidoMenu;
-    if (!eu || eu->libertado_ || !escolhido || !d) {
+    if (!eu || eu->libertado() || !escolhido || !d) {
         co_return;
     }
     const QString qual = escolhido->toString();
@@ -408,8 +479,8 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuDefinicoes() {
         folha.subtitulo = m.arranqueRapidoTrocaDeCanalMais();
         opcoes << opcao(static_cast<int>(PerfilDef::automatico), rotuloPerfil(m, PerfilDef::automatico),
                         QStringLiteral("auto_mode"), m.perfilAutomaticoDescricao())
-               << opcao(static_cast<int>(PerfilDef::rapido), rotuloPerfil(m, PerfilDef::rapido), QStringLiteral("bolt"),
-                        m.perfilRapidoDescricao())
+               << opcao(static_cast<int>(PerfilDef::rapido), rotuloPerfil(m, PerfilDef::rapido),
+                        QStringLiteral("bolt"), m.perfilRapidoDescricao())
                << opcao(static_cast<int>(PerfilDef::estavel), rotuloPerfil(m, PerfilDef::estavel),
                         QStringLiteral("shield"), m.aguentaRedeIrregularArrancaMais());
         folha.selecionado = static_cast<int>(d->perfilBuffer());
@@ -433,9 +504,9 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuDefinicoes() {
         folha.subtitulo = m.sobeALegendaParaNaoTaparTarjasDe();
         for (double p : posicoesLegendaOferecidas()) {
             opcoes << opcao(p, rotuloPosicao(m, p),
-                            p == 0.0    ? QStringLiteral("vertical_align_bottom")
-                            : p < 0.2   ? QStringLiteral("vertical_align_center")
-                                        : QStringLiteral("vertical_align_top"));
+                            p == 0.0  ? QStringLiteral("vertical_align_bottom")
+                            : p < 0.2 ? QStringLiteral("vertical_align_center")
+                                      : QStringLiteral("vertical_align_top"));
         }
         folha.selecionado = d->posicaoLegenda();
     } else if (qual == QLatin1String("corLegenda")) {
@@ -453,12 +524,12 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuDefinicoes() {
     } else {
         co_return;
     }
-    auto pedido = mostrarFolhaOpcoes(opcoes, titulo, folha);
+    auto pedido = mostrarFolha(opcoes, titulo, folha);
     const std::optional<QVariant> valor = co_await pedido;
-    if (!eu || eu->libertado_ || !valor || !d) {
+    if (!eu || eu->libertado() || !valor || !d) {
         co_return;
     }
-    QPointer<ControladorPlayer> c = eu->controlador_;
+    QPointer<ControladorPlayer> c = eu->controlador();
     if (qual == QLatin1String("seek")) {
         d->definirPassoSeek(valor->toInt());
     } else if (qual == QLatin1String("seekBarra")) {
@@ -489,12 +560,12 @@ QCoro::Task<> EstadoEcraPlayer::abrirMenuDefinicoes() {
         } else {
             d->definirFundoLegenda(static_cast<FundoDef>(valor->toInt()));
         }
-        if (eu) {
-            eu->aplicarPosicaoLegendas(true);
+        if (eu && eu->l_.aplicarPosicaoLegendas) {
+            eu->l_.aplicarPosicaoLegendas();
         }
     }
     if (eu) {
-        eu->mudar();
+        Q_EMIT eu->mudou();
     }
 }
 

@@ -1,0 +1,116 @@
+#include "ui/player/resumo_player.h"
+
+#include "catalogue/identificadores.h"
+#include "l10n/app_localizations.h"
+#include "player/info_video.h"
+
+namespace zuna {
+
+namespace {
+QString semTraco(const QString &texto) {
+    return texto.isEmpty() || texto == QStringLiteral("—") ? QString() : texto;
+}
+} // namespace
+
+QString ResumoPlayer::titulo() const {
+    if (eCanal()) {
+        return {};
+    }
+    return *c_.titulo ? (*c_.titulo)->title : QString();
+}
+
+QString ResumoPlayer::programaAtual() const {
+    return canal() ? semTraco(canal()->now) : QString();
+}
+
+QString ResumoPlayer::tituloProgramaSeguinte() const {
+    return canal() ? semTraco(canal()->next) : QString();
+}
+
+QString ResumoPlayer::programaSeguinte() const {
+    const QString seguinte = tituloProgramaSeguinte();
+    return seguinte.isEmpty() ? QString() : textos().aSeguirTitulo(seguinte);
+}
+
+QString ResumoPlayer::rotuloEpisodio() const {
+    const std::optional<Episodio> &e = *c_.episodio;
+    return e ? QStringLiteral("T%1 E%2").arg(e->temporada).arg(e->numero) : QString();
+}
+
+std::optional<int> ResumoPlayer::numeroCanal() const {
+    return canal() && c_.numeroCanal ? c_.numeroCanal(canal()->id) : std::nullopt;
+}
+
+QString ResumoPlayer::nomeFonte() const {
+    if (!canal() || !c_.fontesVisiveis) {
+        return {};
+    }
+    const QList<std::pair<QString, QString>> fontes = c_.fontesVisiveis();
+    if (fontes.size() < 2) {
+        return {};
+    }
+    const std::optional<QString> escolhida = c_.varianteEscolhida ? c_.varianteEscolhida() : std::nullopt;
+    const QString endereco = escolhida.value_or(canal()->url);
+    QString id = canal()->id;
+    for (const VarianteCanal &v : canal()->variantes) {
+        if (v.url == endereco) {
+            id = v.id;
+            break;
+        }
+    }
+    const QString fonte = fonteDoId(id);
+    for (const auto &[idFonte, nome] : fontes) {
+        if (idFonte == fonte) {
+            return nome;
+        }
+    }
+    return {};
+}
+
+ResumoReproducao ResumoPlayer::resumo() const {
+    ResumoReproducao r;
+    r.tipo = *c_.tipo;
+    r.infoVideo = c_.atual->info;
+    if (eCanal()) {
+        const CanalPtr &c = canal();
+        r.titulo = c ? c->name : textos().canalSemNome();
+        r.numeroCanal = numeroCanal();
+        r.logo = c && c->logo ? *c->logo : QString();
+        r.categoria = c ? c->cat : QString();
+        r.nomeFonte = nomeFonte();
+        r.agora = programaAtual();
+        r.depois = tituloProgramaSeguinte();
+        r.textoDepois = programaSeguinte();
+        return r;
+    }
+    const TituloPtr &t = *c_.titulo;
+    r.titulo = t ? titulo() : textos().semTitulo();
+    if (r.tipo == TipoReproducao::filme) {
+        r.duracao = t ? t->duracaoFilme() : std::nullopt;
+    } else {
+        r.rotuloEpisodio = rotuloEpisodio();
+        r.tituloEpisodio = *c_.episodio ? (*c_.episodio)->titulo : QString();
+    }
+    return r;
+}
+
+QStringList ResumoPlayer::etiquetasVideo() const {
+    QStringList etiquetas;
+    if (!c_.atual->info) {
+        return etiquetas;
+    }
+    const InfoVideo &i = *c_.atual->info;
+    const QString separador = separadorDecimal(textos().localeName());
+    if (i.hdr) {
+        etiquetas.append(QStringLiteral("HDR"));
+    }
+    for (const std::optional<QString> &t :
+         {i.rotuloResolucao(), i.rotuloCodecVideo(), i.rotuloFps(separador), i.rotuloDebito(separador)}) {
+        if (t && !t->isEmpty()) {
+            etiquetas.append(*t);
+        }
+    }
+    return etiquetas;
+}
+
+} // namespace zuna

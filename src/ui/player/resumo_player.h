@@ -1,0 +1,67 @@
+// What plays, as the player screen's texts show it: the summary the
+// information row, the live card and the stream information sheet draw (the
+// channel's number in the visible list and its source only with two or more
+// visible sources), the programme titles, and the video information tags.
+#pragma once
+
+#include "catalogue/canal.h"
+#include "catalogue/temporadas.h"
+#include "catalogue/titulo.h"
+#include "player/tipos_player.h"
+#include "ui/player/resumo_reproducao.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace zuna {
+
+class AppLocalizations;
+
+class Q_DECL_EXPORT ResumoPlayer {
+public:
+    // What the texts read of the screen (its own, outliving the part); empty functions count as "none".
+    struct Contexto {
+        const TipoReproducao *tipo = nullptr;
+        const CanalPtr *canal = nullptr;
+        const TituloPtr *titulo = nullptr;
+        const std::optional<Episodio> *episodio = nullptr;
+        const InstantaneoPlayer *atual = nullptr;
+        std::function<const AppLocalizations &()> textos;
+        // A channel's 1-based place in the visible list.
+        std::function<std::optional<int>(const QString &idCanal)> numeroCanal;
+        // The visible sources (id, name).
+        std::function<QList<std::pair<QString, QString>>()> fontesVisiveis;
+        // The live variant chosen (by hand or by the fallback).
+        std::function<std::optional<QString>()> varianteEscolhida;
+    };
+
+    explicit ResumoPlayer(Contexto contexto) : c_(std::move(contexto)) {}
+
+    ResumoReproducao resumo() const;
+    // The film's or series' title; "" for a channel.
+    QString titulo() const;
+    // The channel's programme titles now and next, "" for none or "—".
+    QString programaAtual() const;
+    QString tituloProgramaSeguinte() const;
+    // The live card's line: the next programme with its "next" wording.
+    QString programaSeguinte() const;
+    // "T1 E3"; "" without an episode.
+    QString rotuloEpisodio() const;
+    std::optional<int> numeroCanal() const;
+    // The source the playing variant comes from, only with two or more visible sources.
+    QString nomeFonte() const;
+    // HDR, resolution, codec, frame rate, bit rate: those the snapshot knows.
+    QStringList etiquetasVideo() const;
+
+private:
+    bool eCanal() const { return *c_.tipo == TipoReproducao::canal; }
+    const CanalPtr &canal() const { return *c_.canal; }
+    const AppLocalizations &textos() const { return c_.textos(); }
+
+    Contexto c_;
+};
+
+} // namespace zuna

@@ -1,0 +1,213 @@
+// The player's keys on their own, without a window or a player: a screen that
+// records what it is asked and whose state each row sets. Back keys (leave on
+// release, the options panel and full screen first), and what a key press does
+// for each kind of playback and state of the controls.
+#include "ui/player/teclas_player.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+using namespace zuna;
+
+namespace {
+
+struct Banca {
+    TipoReproducao tipo = TipoReproducao::filme;
+    bool libertado = false;
+    bool coberto = false;
+    bool controlosVisiveis = true;
+    bool painel = false;
+    bool proximo = false;
+    bool ecraInteiro = false;
+    bool temSeguinte = false;
+    // The screen cannot do this one (executar answers false).
+    std::optional<AcaoTeclaPlayer> recusada;
+    QStringList feitos;
+    TeclasPlayer t;
+
+    explicit Banca(TipoReproducao tp = TipoReproducao::filme) : tipo(tp) {
+        const auto gravar = [this](const QString &nome) { return [this, nome] { feitos << nome; }; };
+        TeclasPlayer::Ligacoes l;
+        l.libertado = [this] { return libertado; };
+        l.outraRotaPorCima = [this] { return coberto; };
+        l.eCanal = [this] { return tipo == TipoReproducao::canal; };
+        l.controlosVisiveis = [this] { return controlosVisiveis; };
+        l.painelOpcoesAberto = [this] { return painel; };
+        l.mostrarProximoEpisodio = [this] { return proximo; };
+        l.ecraInteiro = [this] { return ecraInteiro; };
+        l.contexto = [this] {
+            ContextoTeclasPlayer c;
+            c.tipo = tipo;
+            c.temEpisodioSeguinte = temSeguinte;
+            return c;
+        };
+        l.executar = [this](AcaoTeclaPlayer a) {
+            if (a == AcaoTeclaPlayer::nenhuma) {
+                return false;
+            }
+            feitos << QStringLiteral("acao ") + nomeAcaoTeclaPlayer(a);
+            return a != recusada;
+        };
+        l.digitar = [this](int d) { feitos << QStringLiteral("digitar %1").arg(d); };
+        l.tocarProximoEpisodio = gravar(QStringLiteral("proximo"));
+        l.sairDoEcraInteiro = [this] {
+            feitos << QStringLiteral("janela");
+            ecraInteiro = false;
+        };
+        l.abrirPainelOpcoes = gravar(QStringLiteral("abrirPainel"));
+        l.fecharPainelOpcoes = [this] {
+            feitos << QStringLiteral("fecharPainel");
+            painel = false;
+        };
+        l.mostrarControlos = gravar(QStringLiteral("controlos"));
+        l.reiniciarTemporizador = gravar(QStringLiteral("temporizador"));
+        l.sair = gravar(QStringLiteral("sair"));
+        t.definirLigacoes(std::move(l));
+    }
+
+    bool premir(int tecla, bool repeticao = false) {
+        const QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, QString(), repeticao);
+        return t.aoTeclar(e);
+    }
+};
+
+} // namespace
+
+class TesteTeclasPlayer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A back key leaves when it is let go, once; pressed while the options are
+    // open it only closes them; Escape in full screen only leaves full screen;
+    // repeats and other keys do nothing, and every event counts as handled.
+    void retrocederSaiAoLargar_data() {
+        QTest::addColumn<bool>("painel");
+        QTest::addColumn<bool>("ecraInteiro");
+        QTest::addColumn<QString>("passos");
+        QTest::addColumn<QStringList>("feitos");
+        QTest::newRow("premir e largar") << false << false << "P:back L:back L:back" << QStringList{"sair"};
+        QTest::newRow("só premir") << false << false << "P:back R:back" << QStringList{};
+        QTest::newRow("largar sem premir") << false << false << "L:back" << QStringList{};
+        QTest::newRow("painel aberto") << true << false << "P:back L:back" << QStringList{"fecharPainel"};
+        QTest::newRow("painel, depois sair")
+            << true << false << "P:back L:back P:back L:back" << QStringList{"fecharPainel", "sair"};
+        QTest::newRow("escape em ecrã inteiro")
+            << false << true << "R:esc P:esc L:esc" << QStringList{"janela"};
+        QTest::newRow("voltar em ecrã inteiro") << false << true << "P:back L:back" << QStringList{"sair"};
+        QTest::newRow("outra tecla") << false << false << "P:a L:a" << QStringList{};
+    }
+    void retrocederSaiAoLargar() {
+        QFETCH(bool, painel);
+        QFETCH(bool, ecraInteiro);
+        QFETCH(QString, passos);
+        QFETCH(QStringList, feitos);
+        Banca b;
+        b.painel = painel;
+        b.ecraInteiro = ecraInteiro;
+        const QHash<QString, int> teclas{{QStringLiteral("back"), Qt::Key_Back},
+                                         {QStringLiteral("esc"), Qt::Key_Escape},
+                                         {QStringLiteral("a"), Qt::Key_A}};
+        for (const QString &passo : passos.split(QLatin1Char(' '))) {
+            const QStringList p = passo.split(QLatin1Char(':'));
+            const bool premida = p[0] != QLatin1String("L");
+            const bool repeticao = p[0] == QLatin1String("R");
+            QVERIFY(b.t.aoTeclarRetroceder(teclas.value(p[1]), premida, repeticao));
+        }
+        QCOMPARE(b.feitos, feitos);
+    }
+
+    void retrocederNoEcraDeixado() {
+        Banca b;
+        QVERIFY(b.t.aoTeclarRetroceder(Qt::Key_Back, true, false));
+        b.libertado = true;
+        QVERIFY(b.t.aoTeclarRetroceder(Qt::Key_Back, false, false));
+        QVERIFY(b.feitos.isEmpty());
+    }
+
+    // One key press: whether the screen took it, and what it asked for.
+    void teclaPremida_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<bool>("visiveis");
+        QTest::addColumn<bool>("painel");
+        QTest::addColumn<bool>("proximo");
+        QTest::addColumn<bool>("tratada");
+        QTest::addColumn<QStringList>("feitos");
+        const int c = int(TipoReproducao::canal);
+        const int f = int(TipoReproducao::filme);
+        const int e = int(TipoReproducao::episodio);
+        QTest::newRow("dígito no canal")
+            << c << int(Qt::Key_5) << false << false << false << true << QStringList{"digitar 5"};
+        QTest::newRow("dígito no filme")
+            << f << int(Qt::Key_5) << true << false << false << false << QStringList{"temporizador"};
+        QTest::newRow("dígito no filme, escondidos") << f << int(Qt::Key_5) << false << false << false
+                                                     << false << QStringList{"controlos", "temporizador"};
+        QTest::newRow("atalho") << f << int(Qt::Key_Space) << true << false << false << true
+                                << QStringList{"acao alternarPausa", "temporizador"};
+        QTest::newRow("atalho, painel aberto")
+            << f << int(Qt::Key_Space) << true << true << false << false << QStringList{"temporizador"};
+        QTest::newRow("confirmar no próximo episódio")
+            << e << int(Qt::Key_Return) << true << false << true << true << QStringList{"proximo"};
+        QTest::newRow("confirmar no próximo, painel aberto")
+            << e << int(Qt::Key_Return) << true << true << true << false << QStringList{"temporizador"};
+        QTest::newRow("baixo no canal abre o painel")
+            << c << int(Qt::Key_Down) << true << false << false << true << QStringList{"abrirPainel"};
+        QTest::newRow("cima no canal zapa") << c << int(Qt::Key_Up) << true << false << false << true
+                                            << QStringList{"acao canalAntes", "temporizador"};
+        QTest::newRow("baixo no canal, escondidos")
+            << c << int(Qt::Key_Down) << false << false << false << true
+            << QStringList{"acao canalSeguinte", "temporizador"};
+        QTest::newRow("seta no filme com os controlos")
+            << f << int(Qt::Key_Left) << true << false << false << false << QStringList{"temporizador"};
+        QTest::newRow("seta no filme, escondidos") << f << int(Qt::Key_Left) << false << false << false
+                                                   << true << QStringList{"acao recuar", "temporizador"};
+        QTest::newRow("sem ação, escondidos") << c << int(Qt::Key_Right) << false << false << false << false
+                                              << QStringList{"controlos", "temporizador"};
+        QTest::newRow("voltar não é daqui")
+            << f << int(Qt::Key_Escape) << false << false << false << false << QStringList{};
+    }
+    void teclaPremida() {
+        QFETCH(int, tipo);
+        QFETCH(int, tecla);
+        QFETCH(bool, visiveis);
+        QFETCH(bool, painel);
+        QFETCH(bool, proximo);
+        QFETCH(bool, tratada);
+        QFETCH(QStringList, feitos);
+        Banca b(static_cast<TipoReproducao>(tipo));
+        b.controlosVisiveis = visiveis;
+        b.painel = painel;
+        b.proximo = proximo;
+        QCOMPARE(b.premir(tecla), tratada);
+        QCOMPARE(b.feitos, feitos);
+    }
+
+    // An action the screen cannot do lets the key go on as if it had none.
+    void acaoRecusadaSegueAdiante() {
+        Banca b(TipoReproducao::episodio);
+        b.temSeguinte = true;
+        b.recusada = AcaoTeclaPlayer::proximoEpisodio;
+        QVERIFY(!b.premir(Qt::Key_N));
+        QCOMPARE(b.feitos, (QStringList{"acao proximoEpisodio", "temporizador"}));
+    }
+
+    // Repeats, releases, a page or sheet over the player and a screen being
+    // left: the key is not the player's and nothing happens.
+    void teclasQueNaoSaoDoPlayer() {
+        Banca b(TipoReproducao::canal);
+        QVERIFY(!b.premir(Qt::Key_5, true));
+        const QKeyEvent largada(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier);
+        QVERIFY(!b.t.aoTeclar(largada));
+        b.coberto = true;
+        QVERIFY(!b.premir(Qt::Key_5));
+        b.coberto = false;
+        b.libertado = true;
+        QVERIFY(!b.premir(Qt::Key_5));
+        QVERIFY(b.feitos.isEmpty());
+        b.libertado = false;
+        QVERIFY(b.premir(Qt::Key_5));
+        QCOMPARE(b.feitos, QStringList{"digitar 5"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteTeclasPlayer)
+#include "teste_teclas_player.moc"
