@@ -5,7 +5,6 @@
 #include "updates/ponte_atualizacao_direta.h"
 #include "updates/verificacao_ao_voltar.h"
 #include "updates/verificador_atualizacoes.h"
-#include <QCoreApplication>
 #include <QWindow>
 #include "platform/diagnostico.h"
 
@@ -31,6 +30,8 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/passagem_fichas.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/listas_da_conta.h"
+#include "catalogue/catalogo_inicial.h"
 #include "catalogue/ligacao_fontes.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/base_dados.h"
@@ -59,36 +60,6 @@
 
 
 namespace zuna {
-
-namespace {
-// The periodic re-check of the account's lists: the provider lists it names,
-// or the account marked as having none. Failures wait for the next period.
-QCoro::Task<> reverListasDoFornecedor(std::shared_ptr<ClienteConta> cliente,
-                                      QPointer<ControladorCatalogo> catalogo, QString idAparelho) {
-    auto leitura = cliente->fontesDaConta(idAparelho);
-    const QList<FonteDaConta> listas = co_await leitura;
-    if (!catalogo) {
-        co_return;
-    }
-    definirListasDoFornecedor(*catalogo, idAparelho, listas);
-    if (listas.isEmpty()) {
-        marcarContaSemListas(*catalogo);
-    }
-}
-
-// One provider list's expiry, reported under the device id the catalogue knows.
-QCoro::Task<> reportarValidadeLista(std::shared_ptr<ClienteConta> cliente,
-                                    QPointer<ControladorCatalogo> catalogo, QString idLista,
-                                    std::optional<QDateTime> expiraEm, QString estado) {
-    if (!catalogo || !catalogo->carga().idAparelho) {
-        throw std::logic_error("sem device_id");
-    }
-    auto envio = cliente->reportarValidadeLista(*catalogo->carga().idAparelho, std::move(idLista),
-                                                std::move(expiraEm), std::move(estado));
-    co_await envio;
-}
-
-} // namespace
 
 EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
     : QObject(parent), arranque_(arranque) {
@@ -226,7 +197,7 @@ void EstadoAppRaiz::iniciar() {
     criarNavegacao();
     escopo_->completar(s_);
     EscopoApp::definirAtual(escopo_);
-    iniciarTarefa(iniciarCatalogo());
+    iniciarTarefa(relatarCatalogoInicial(s_.fontes, s_.catalogo));
     // Last, once every store it watches exists.
     iniciarTarefa(s_.watchNext->iniciar());
 }
@@ -328,23 +299,11 @@ void EstadoAppRaiz::criarServicosConta() {
 }
 
 std::unique_ptr<PonteAutoAtualizacao> EstadoAppRaiz::ponteAtualizacaoDireta() const {
-    // The runner starts the program again once this run has ended; the new
-    // image is then the one it loads.
-    QPointer<ServicoReinicio> reinicio(
+    ServicoReinicio *reinicio =
         arranque_.servicos ? arranque_.servicos->procurar<ServicoReinicio>(QLatin1String(nomesServicos::reinicio))
-                           : nullptr);
-    std::function<bool(const QStringList &)> reiniciar;
-    if (reinicio) {
-        reiniciar = [reinicio](const QStringList &argumentos) {
-            if (!reinicio) {
-                return false;
-            }
-            reinicio->reiniciarNoFim(argumentos);
-            QCoreApplication::quit();
-            return true;
-        };
-    }
-    return std::make_unique<PonteAutoAtualizacaoDireta>(opcoesPonteDoSistema(std::move(reiniciar), arranque_.argumentos));
+                           : nullptr;
+    return std::make_unique<PonteAutoAtualizacaoDireta>(
+        opcoesPonteDoSistema(reiniciarPeloAnfitriao(reinicio), arranque_.argumentos));
 }
 
 void EstadoAppRaiz::criarNavegacao() {
@@ -382,30 +341,6 @@ void EstadoAppRaiz::criarNavegacao() {
         ligacoesProfundas_ = new GestorLigacoesProfundas(std::move(d), this);
     }
     iniciarTarefa(ligacoesProfundas_->iniciar());
-}
-
-QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
-    QPointer<EstadoAppRaiz> vivo(this);
-    auto leitura = s_.fontes->ler();
-    const QList<Fonte> guardadas = co_await leitura;
-    if (!vivo || !vivo->s_.catalogo) {
-        co_return;
-    }
-    QPointer<ControladorCatalogo> catalogo(vivo->s_.catalogo);
-    if (guardadas.isEmpty()) {
-        // No source on this device yet: the demo catalogue is what the screens show.
-        qCInfo(zunaDiagnostico, "DiduZivo: catálogo de demonstração: %lld títulos, %lld canais",
-               static_cast<long long>(catalogo->titulosCatalogo()->size()),
-               static_cast<long long>(catalogo->listaCanais()->size()));
-        co_return;
-    }
-    // The linking screen starts the catalogue from them.
-    for (const Fonte &f : guardadas) {
-        if (f.passwordEmFalta) {
-            qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s precisa de voltar a receber a palavra-passe",
-                   qPrintable(f.id));
-        }
-    }
 }
 
 QStringList EstadoAppRaiz::idsPrioritarios() const {

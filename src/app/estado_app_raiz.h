@@ -117,9 +117,6 @@ private:
     // The direct channel's update bridge, restarting the program through the runner.
     std::unique_ptr<PonteAutoAtualizacao> ponteAtualizacaoDireta() const;
     void criarWatchNext();
-    // What the catalogue holds before the linking screen starts it: the demo
-    // catalogue, or (said once) stored sources that need their password again.
-    QCoro::Task<> iniciarCatalogo();
     // Opens the update screen for an offer, never over a playing video nor over itself.
     void oferecerAtualizacao();
 
