@@ -6,12 +6,8 @@
 #include "account/servico_aparelho.h"
 #include "sync/sessao_conta.h"
 #include "sync/sincronizacao_nuvem.h"
-#include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
-#include "catalogue/estado_ligacao.h"
-#include "catalogue/fontes_catalogo.h"
-#include "catalogue/identificadores.h"
 #include "core/definicoes.h"
 #include "core/desfecho.h"
 #include "core/relogio.h"
@@ -19,13 +15,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
-#include "metadata/tmdb_exception.h"
 #include "platform/armazem_preferencias.h"
-#include "platform/configuracao.h"
-#include "platform/diagnostico.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "net/cliente_http_contador.h"
-#include "sources/xtream/xtream_exception.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/imagens_rede.h"
 #include "ui/kit/mensagem_erro.h"
@@ -33,7 +25,6 @@
 #include "ui/navegacao/roteador.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
 #include <cmath>
 
