@@ -216,7 +216,7 @@ QCoro::Task<std::optional<QList<FonteDaConta>>> ArranqueCatalogo::obterListasDaC
         co_return listas;
     }
     // The whole read (preparing the device included) has 6 s; the client
-    // outlives the screen while a request is on its way.
+    // outlives the start while a request is on its way.
     eu->clienteConta();
     auto leitura = std::make_shared<std::optional<QList<FonteDaConta>>>();
     auto ler = [](QPointer<ServicoAparelho> aparelho, std::shared_ptr<ClienteConta> cliente,
@@ -310,7 +310,7 @@ QCoro::Task<bool> ArranqueCatalogo::carregarCatalogo(QPointer<ArranqueCatalogo> 
     const DependenciasArranqueCatalogo d = eu->d_;
     const OpcoesArranqueCatalogo o = eu->o_;
     const Relogio &relogio = eu->relogio();
-    const qint64 inicioEcra = eu->inicioMs_;
+    const qint64 inicio = eu->inicioMs_;
     const auto escalar = [escala = o.escala](std::chrono::milliseconds t) {
         return std::chrono::milliseconds(std::max<qint64>(0, std::llround(double(t.count()) * escala)));
     };
@@ -426,15 +426,15 @@ QCoro::Task<bool> ArranqueCatalogo::carregarCatalogo(QPointer<ArranqueCatalogo> 
             marcarFontesAtualizadas(d.definicoes, d.catalogo, ids, atualizar, relogio.agora());
         } else {
             // 13. Something is on show; with no catalogue of the sources in place
-            // yet, wait for the load until 8 s after the screen appeared (the
+            // yet, wait for the load until 8 s after the start began (the
             // catalogue may have gone meanwhile, when the program is closing).
-            const qint64 passados = relogio.agoraMs() - inicioEcra;
+            const qint64 passados = relogio.agoraMs() - inicio;
             if (passados < o.janelaSaida.count() && d.catalogo && !d.catalogo->ligado()) {
                 auto janela = primeiroDe(
                     fundo, aposDuracao(escalar(std::chrono::milliseconds(o.janelaSaida.count() - passados))));
                 co_await Desfecho::aguardar(janela);
             }
-            // A load that failed while this screen still shows is a failed start,
+            // A load that failed while the start still stands is a failed start,
             // not a move to the profile picker with nothing loaded.
             if (eu && fundo->feito() && fundo->falha()) {
                 std::rethrow_exception(fundo->falha());
