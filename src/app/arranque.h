@@ -25,8 +25,9 @@ class ProgressoVisualizacao;
 class RegistoErros;
 class ServicosNativos;
 
-// Owns what start-up and the root state create, and lets it go in the reverse
-// order of creation, so no store outlives the preference store it writes to.
+// Owns the preference store, start-up's stores until the root state takes them
+// over, and the root state; lets them go in the reverse order of creation, so
+// no store outlives the preference store it writes to.
 class DonoProcesso : public QObject {
     Q_OBJECT
 public:

@@ -5,7 +5,6 @@
 #include "updates/ponte_atualizacao_direta.h"
 #include "updates/verificacao_ao_voltar.h"
 #include "updates/verificador_atualizacoes.h"
-#include <QCoreApplication>
 #include <QWindow>
 #include "platform/diagnostico.h"
 
@@ -31,6 +30,8 @@
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/passagem_fichas.h"
 #include "catalogue/estado_ligacao.h"
+#include "catalogue/listas_da_conta.h"
+#include "catalogue/catalogo_inicial.h"
 #include "catalogue/ligacao_fontes.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/base_dados.h"
@@ -60,91 +61,87 @@
 
 namespace zuna {
 
-namespace {
-// The periodic re-check of the account's lists: the provider lists it names,
-// or the account marked as having none. Failures wait for the next period.
-QCoro::Task<> reverListasDoFornecedor(std::shared_ptr<ClienteConta> cliente,
-                                      QPointer<ControladorCatalogo> catalogo, QString idAparelho) {
-    auto leitura = cliente->fontesDaConta(idAparelho);
-    const QList<FonteDaConta> listas = co_await leitura;
-    if (!catalogo) {
-        co_return;
-    }
-    definirListasDoFornecedor(*catalogo, idAparelho, listas);
-    if (listas.isEmpty()) {
-        marcarContaSemListas(*catalogo);
-    }
-}
-
-// One provider list's expiry, reported under the device id the catalogue knows.
-QCoro::Task<> reportarValidadeLista(std::shared_ptr<ClienteConta> cliente,
-                                    QPointer<ControladorCatalogo> catalogo, QString idLista,
-                                    std::optional<QDateTime> expiraEm, QString estado) {
-    if (!catalogo || !catalogo->carga().idAparelho) {
-        throw std::logic_error("sem device_id");
-    }
-    auto envio = cliente->reportarValidadeLista(*catalogo->carga().idAparelho, std::move(idLista),
-                                                std::move(expiraEm), std::move(estado));
-    co_await envio;
-}
-
-} // namespace
-
 EstadoAppRaiz::EstadoAppRaiz(const EstadoArranque &arranque, QObject *parent)
     : QObject(parent), arranque_(arranque) {
+    tomarArranque();
     criarCampos();
     criarGestorPlayer();
-    escopo_ = new EscopoApp(servicosDoEscopo(), this);
+    escopo_ = new EscopoApp(s_, this);
 }
 
 EstadoAppRaiz::~EstadoAppRaiz() {
     libertar();
-    // The token source lives for the process; what it was given dies here.
-    if (aparelho_) {
-        FonteTokenLegendas::global().definirPedido({});
-        FonteTokenLegendas::global().definirDispositivo({});
+    // What depends on another object goes before it: the reverse of creation,
+    // ending with start-up's stores.
+    const QObjectList filhos = children();
+    for (auto it = filhos.crbegin(); it != filhos.crend(); ++it) {
+        delete *it;
     }
+}
+
+void EstadoAppRaiz::tomarArranque() {
+    // From here on the root state owns start-up's stores, in start-up's order,
+    // ahead of its own; the preference store they write to stays with the
+    // process, which outlives them all.
+    const QList<QObject *> criados{arranque_.idioma,    arranque_.perfis,   arranque_.favoritos,
+                                   arranque_.progresso, arranque_.definicoes, arranque_.metricas,
+                                   arranque_.atualizacoes};
+    for (QObject *o : criados) {
+        if (o) {
+            o->setParent(this);
+        }
+    }
+    s_.perfis = arranque_.perfis;
+    s_.progresso = arranque_.progresso;
+    s_.definicoes = arranque_.definicoes;
+    s_.favoritos = arranque_.favoritos;
+    s_.metricas = arranque_.metricas;
+    s_.idioma = arranque_.idioma;
+    s_.atualizacoes = arranque_.atualizacoes;
 }
 
 void EstadoAppRaiz::criarCampos() {
     auto &armazem = *arranque_.preferencias;
     const Relogio &relogio = Relogio::sistema();
-    ajustesSessao_ = new AjustesSessaoPlayer(this);
-    faixasSerie_ = new MemoriaFaixasSerie(armazem, relogio, this);
-    fontes_ = new RepositorioFontes(armazem, nullptr, this);
-    ordemVod_ = new PreferenciasOrdemVod(armazem, relogio, this);
-    sorteio_ = new HistoricoSorteio(this);
-    sinais_ = new SinaisGosto(armazem, relogio, this);
-    listaEspera_ = new ListaEspera(armazem, relogio, this);
-    canaisFavoritos_ = ListaFavoritos::criarCanais(armazem, relogio, this);
-    historicoCanais_ = new HistoricoCanais(armazem, relogio, this);
-    testeRede_ = new TesteRede(&armazem, this);
-    historicoDiagnostico_ = new HistoricoDiagnostico(&armazem, this);
-    troca_ = new TrocaPerfil(arranque_.perfis, arranque_.definicoes, armazem,
-                             {.faixasSerie = faixasSerie_,
-                              .ordemVod = ordemVod_,
-                              .favoritos = arranque_.favoritos,
-                              .progresso = arranque_.progresso,
-                              .canaisFavoritos = canaisFavoritos_,
-                              .sinais = sinais_,
-                              .listaEspera = listaEspera_,
-                              .historicoCanais = historicoCanais_,
-                              .sorteio = sorteio_},
+    s_.ajustesSessaoPlayer = new AjustesSessaoPlayer(this);
+    s_.faixasSerie = new MemoriaFaixasSerie(armazem, relogio, this);
+    s_.fontes = new RepositorioFontes(armazem, nullptr, this);
+    s_.ordemVod = new PreferenciasOrdemVod(armazem, relogio, this);
+    s_.sorteio = new HistoricoSorteio(this);
+    s_.sinais = new SinaisGosto(armazem, relogio, this);
+    s_.listaEspera = new ListaEspera(armazem, relogio, this);
+    s_.canaisFavoritos = ListaFavoritos::criarCanais(armazem, relogio, this);
+    s_.historicoCanais = new HistoricoCanais(armazem, relogio, this);
+    s_.testeRede = new TesteRede(&armazem, this);
+    s_.historicoDiagnostico = new HistoricoDiagnostico(&armazem, this);
+    tokenLegendas_ = std::make_unique<FonteTokenLegendas>(relogio);
+    legendas_ = ServicoLegendas::daConfiguracao(&armazem, *tokenLegendas_);
+    s_.legendas = legendas_.get();
+    troca_ = new TrocaPerfil(s_.perfis, s_.definicoes, armazem,
+                             {.faixasSerie = s_.faixasSerie,
+                              .ordemVod = s_.ordemVod,
+                              .favoritos = s_.favoritos,
+                              .progresso = s_.progresso,
+                              .canaisFavoritos = s_.canaisFavoritos,
+                              .sinais = s_.sinais,
+                              .listaEspera = s_.listaEspera,
+                              .historicoCanais = s_.historicoCanais,
+                              .sorteio = s_.sorteio},
                              this);
     connect(troca_, &TrocaPerfil::perfilCarregado, this, &EstadoAppRaiz::perfilCarregado);
     aoVoltar_ = new VerificacaoAoVoltar(
-        arranque_.atualizacoes, [this] { oferecerAtualizacao(); }, this);
+        s_.atualizacoes, [this] { oferecerAtualizacao(); }, this);
 }
 
 void EstadoAppRaiz::criarGestorPlayer() {
     // The holder exists from here on; the engine under it only once a stream
     // starts, so a run that never plays never starts libmpv.
     const ServicosNativos *servicos = arranque_.servicos;
-    gestorPlayer_ = new GestorPlayer(
-        ajustesSessao_, [servicos] { return criarControladorPlayer(servicos, nullptr); }, true, nullptr,
+    s_.gestorPlayer = new GestorPlayer(
+        s_.ajustesSessaoPlayer, [servicos] { return criarControladorPlayer(servicos, nullptr); }, true, nullptr,
         this);
     if (servicos) {
-        gestorPlayer_->definirEcraAcordado(
+        s_.gestorPlayer->definirEcraAcordado(
             servicos->procurar<ServicoEcraAcordado>(QLatin1String(nomesServicos::ecraAcordado)));
     }
 }
@@ -154,33 +151,33 @@ void EstadoAppRaiz::iniciar() {
         return;
     }
     iniciado_ = true;
-    if (!catalogo_) {
-        catalogo_ = new ControladorCatalogo({}, this);
-        catalogo_->definirIdsEmUso([this] { return idsPrioritarios(); });
-        catalogo_->definirDefinicoes(arranque_.definicoes);
+    if (!s_.catalogo) {
+        s_.catalogo = new ControladorCatalogo({}, this);
+        s_.catalogo->definirIdsEmUso([this] { return idsPrioritarios(); });
+        s_.catalogo->definirDefinicoes(s_.definicoes);
     }
-    catalogo_->definirPerfilAtual([perfis = QPointer<ListaPerfis>(arranque_.perfis)]() -> std::optional<Perfil> {
+    s_.catalogo->definirPerfilAtual([perfis = QPointer<ListaPerfis>(s_.perfis)]() -> std::optional<Perfil> {
         return perfis ? perfis->perfilAtual() : std::nullopt;
     });
-    if (arranque_.perfis) {
-        catalogo_->verificarLimiteIdade();
-        connect(arranque_.perfis, &ListaPerfis::mudou, catalogo_, &ControladorCatalogo::verificarLimiteIdade);
+    if (s_.perfis) {
+        s_.catalogo->verificarLimiteIdade();
+        connect(s_.perfis, &ListaPerfis::mudou, s_.catalogo, &ControladorCatalogo::verificarLimiteIdade);
     }
     criarServicosConta();
     troca_->iniciar();
-    if (arranque_.perfis) {
+    if (s_.perfis) {
         // Only a profile the user deleted is cleared in the account; one that
         // vanished with the account's own copy is already gone there.
-        connect(arranque_.perfis, &ListaPerfis::perfilApagado, this, [this](const QString &id) {
-            iniciarTarefa(sincronizacao_->limparPerfilRemoto(id));
+        connect(s_.perfis, &ListaPerfis::perfilApagado, this, [this](const QString &id) {
+            iniciarTarefa(s_.sincronizacao->limparPerfilRemoto(id));
         });
     }
-    connect(this, &EstadoAppRaiz::perfilCarregado, sincronizacao_,
-            [this] { iniciarTarefa(sincronizacao_->sincronizar()); });
+    connect(this, &EstadoAppRaiz::perfilCarregado, s_.sincronizacao,
+            [this] { iniciarTarefa(s_.sincronizacao->sincronizar()); });
     if (!idiomaCatalogo_) {
-        QPointer<VerificadorAtualizacoes> atualizacoes(arranque_.atualizacoes);
+        QPointer<VerificadorAtualizacoes> atualizacoes(s_.atualizacoes);
         idiomaCatalogo_ = new IdiomaCatalogo(
-            arranque_.idioma, catalogo_, arranque_.definicoes,
+            s_.idioma, s_.catalogo, s_.definicoes,
             [atualizacoes](Idioma idioma) {
                 if (atualizacoes) {
                     atualizacoes->definirIdioma(idiomaAtualizacoes(idioma));
@@ -190,7 +187,7 @@ void EstadoAppRaiz::iniciar() {
     }
     idiomaCatalogo_->iniciar();
     // The media library opens once the catalogue is in, off the start's path.
-    connect(catalogo_, &ControladorCatalogo::mudou, this, [catalogo = QPointer<ControladorCatalogo>(catalogo_)] {
+    connect(s_.catalogo, &ControladorCatalogo::mudou, this, [catalogo = QPointer<ControladorCatalogo>(s_.catalogo)] {
         if (catalogo && catalogo->ligado()) {
             abrirMotorMediaEmFundo();
         }
@@ -198,101 +195,101 @@ void EstadoAppRaiz::iniciar() {
     criarWatchNext();
     criarSaida();
     criarNavegacao();
-    escopo_->completar(servicosDoEscopo());
+    escopo_->completar(s_);
     EscopoApp::definirAtual(escopo_);
-    iniciarTarefa(iniciarCatalogo());
+    iniciarTarefa(relatarCatalogoInicial(s_.fontes, s_.catalogo));
     // Last, once every store it watches exists.
-    iniciarTarefa(watchNext_->iniciar());
+    iniciarTarefa(s_.watchNext->iniciar());
 }
 
 void EstadoAppRaiz::criarWatchNext() {
-    if (watchNext_) {
+    if (s_.watchNext) {
         return;
     }
     SincronizacaoWatchNext::Dependencias d;
-    d.perfis = arranque_.perfis;
-    d.progresso = arranque_.progresso;
-    d.catalogo = catalogo_;
-    d.definicoes = arranque_.definicoes;
+    d.perfis = s_.perfis;
+    d.progresso = s_.progresso;
+    d.catalogo = s_.catalogo;
+    d.definicoes = s_.definicoes;
     d.canal = &CanaisNativos::processo().canal(QString::fromLatin1(nomesCanais::watchNext));
     d.armazem = arranque_.preferencias;
-    watchNext_ = new SincronizacaoWatchNext(std::move(d), this);
+    s_.watchNext = new SincronizacaoWatchNext(std::move(d), this);
 }
 
 void EstadoAppRaiz::criarSaida() {
     if (saida_) {
         return;
     }
-    QPointer<SincronizacaoWatchNext> watchNext(watchNext_);
+    QPointer<SincronizacaoWatchNext> watchNext(s_.watchNext);
     saida_ = new SaidaConta(
         {.preferencias = arranque_.preferencias,
-         .perfis = arranque_.perfis,
+         .perfis = s_.perfis,
          .troca = troca_,
-         .definicoes = arranque_.definicoes,
-         .fontes = fontes_,
-         .catalogo = catalogo_,
-         .sincronizacao = sincronizacao_,
-         .aparelho = aparelho_,
+         .definicoes = s_.definicoes,
+         .fontes = s_.fontes,
+         .catalogo = s_.catalogo,
+         .sincronizacao = s_.sincronizacao,
+         .aparelho = s_.aparelho,
          .limparWatchNext = [watchNext] { return watchNext ? watchNext->limpar() : proximaVolta(); }},
         this);
 }
 
 void EstadoAppRaiz::criarServicosConta() {
-    if (aparelho_) {
+    if (s_.aparelho) {
         return;
     }
-    aparelho_ = new ServicoAparelho(arranque_.contaSessao, std::make_unique<ClienteConta>(),
+    s_.aparelho = new ServicoAparelho(arranque_.contaSessao, std::make_unique<ClienteConta>(),
                                     std::make_unique<IdentidadeAparelho>(), {}, this);
-    aparelho_->definirArmazem(arranque_.preferencias);
+    s_.aparelho->definirArmazem(arranque_.preferencias);
     SincronizacaoNuvem::Dependencias d;
-    d.aparelho = aparelho_;
-    d.perfis = arranque_.perfis;
-    d.definicoes = arranque_.definicoes;
-    d.catalogo = catalogo_;
-    d.favoritos = arranque_.favoritos;
-    d.canaisFavoritos = canaisFavoritos_;
-    d.progresso = arranque_.progresso;
-    d.sinais = sinais_;
-    d.listaEspera = listaEspera_;
-    d.historicoCanais = historicoCanais_;
-    sincronizacao_ = new SincronizacaoNuvem(std::move(d), this);
-    sessao_ = new SessaoConta([this] { return terminarSessao(); }, [this] { return sairDaConta(); }, this);
-    if (!aparelho_->cliente().configurado()) {
+    d.aparelho = s_.aparelho;
+    d.perfis = s_.perfis;
+    d.definicoes = s_.definicoes;
+    d.catalogo = s_.catalogo;
+    d.favoritos = s_.favoritos;
+    d.canaisFavoritos = s_.canaisFavoritos;
+    d.progresso = s_.progresso;
+    d.sinais = s_.sinais;
+    d.listaEspera = s_.listaEspera;
+    d.historicoCanais = s_.historicoCanais;
+    s_.sincronizacao = new SincronizacaoNuvem(std::move(d), this);
+    s_.sessao = new SessaoConta([this] { return terminarSessao(); }, [this] { return sairDaConta(); }, this);
+    if (!s_.aparelho->cliente().configurado()) {
         qCInfo(zunaDiagnostico,
                "DiduZivo: serviço de conta desligado (%s vazio); o aparelho usa as fontes guardadas",
                nomeConfiguracao(Configuracao::contaUrl));
     }
     contaCatalogo_ = std::make_shared<ClienteConta>();
-    segmentosSalto_ =
+    s_.segmentosSalto =
         new CacheSegmentosSalto(std::make_unique<ClienteSegmentosSalto>(std::make_shared<ClienteConta>()), this);
-    QPointer<ControladorCatalogo> catalogo(catalogo_);
+    QPointer<ControladorCatalogo> catalogo(s_.catalogo);
     const std::shared_ptr<ClienteConta> cliente = contaCatalogo_;
-    catalogo_->definirClienteConta(cliente);
-    catalogo_->definirVerificadorListas([cliente, catalogo](QString id) {
+    s_.catalogo->definirClienteConta(cliente);
+    s_.catalogo->definirVerificadorListas([cliente, catalogo](QString id) {
         return reverListasDoFornecedor(cliente, catalogo, std::move(id));
     });
-    EstadoLigacao::de(*catalogo_, arranque_.preferencias)
+    EstadoLigacao::de(*s_.catalogo, arranque_.preferencias)
         .definirReportarValidade(
             [cliente, catalogo](QString idLista, std::optional<QDateTime> expiraEm, QString estado) {
                 return reportarValidadeLista(cliente, catalogo, std::move(idLista), std::move(expiraEm),
                                              std::move(estado));
             });
     // The online subtitles ask the account for its subtitle token with this device's id.
-    auto &tokenLegendas = FonteTokenLegendas::global();
+    auto &tokenLegendas = *tokenLegendas_;
     const auto clienteLegendas = std::make_shared<ClienteConta>();
     tokenLegendas.definirPedido([clienteLegendas](QString dispositivo) {
         return pedirTokenLegendas(clienteLegendas, std::move(dispositivo));
     });
-    QPointer<ServicoAparelho> aparelhoLegendas(aparelho_);
+    QPointer<ServicoAparelho> aparelhoLegendas(s_.aparelho);
     tokenLegendas.definirDispositivo([aparelhoLegendas]() -> std::optional<QString> {
         return aparelhoLegendas ? aparelhoLegendas->idAparelho() : std::nullopt;
     });
     // The provider's notices and reseller card belong to the account they came for.
-    esquecerFornecedorAoMudarConta(aparelho_);
+    esquecerFornecedorAoMudarConta(s_.aparelho);
     // Until a screen arms it when it opens, the account's lists are re-read
     // every period from the moment the device knows its id.
-    QPointer<ServicoAparelho> aparelho(aparelho_);
-    connect(aparelho_, &ServicoAparelho::mudou, catalogo_, [aparelho, catalogo, armado = QString()]() mutable {
+    QPointer<ServicoAparelho> aparelho(s_.aparelho);
+    connect(s_.aparelho, &ServicoAparelho::mudou, s_.catalogo, [aparelho, catalogo, armado = QString()]() mutable {
         if (!aparelho || !catalogo || !aparelho->idAparelho() || *aparelho->idAparelho() == armado) {
             return;
         }
@@ -302,52 +299,40 @@ void EstadoAppRaiz::criarServicosConta() {
 }
 
 std::unique_ptr<PonteAutoAtualizacao> EstadoAppRaiz::ponteAtualizacaoDireta() const {
-    // The runner starts the program again once this run has ended; the new
-    // image is then the one it loads.
-    QPointer<ServicoReinicio> reinicio(
+    ServicoReinicio *reinicio =
         arranque_.servicos ? arranque_.servicos->procurar<ServicoReinicio>(QLatin1String(nomesServicos::reinicio))
-                           : nullptr);
-    std::function<bool(const QStringList &)> reiniciar;
-    if (reinicio) {
-        reiniciar = [reinicio](const QStringList &argumentos) {
-            if (!reinicio) {
-                return false;
-            }
-            reinicio->reiniciarNoFim(argumentos);
-            QCoreApplication::quit();
-            return true;
-        };
-    }
-    return std::make_unique<PonteAutoAtualizacaoDireta>(opcoesPonteDoSistema(std::move(reiniciar), arranque_.argumentos));
+                           : nullptr;
+    return std::make_unique<PonteAutoAtualizacaoDireta>(
+        opcoesPonteDoSistema(reiniciarPeloAnfitriao(reinicio), arranque_.argumentos));
 }
 
 void EstadoAppRaiz::criarNavegacao() {
-    if (!roteador_) {
-        const bool vistas = arranque_.definicoes && arranque_.definicoes->boasVindasVistas();
+    if (!s_.roteador) {
+        const bool vistas = s_.definicoes && s_.definicoes->boasVindasVistas();
         // The start-up check's offer, when one came back, may open the update screen first.
         std::optional<OfertaAtualizacao> oferta;
-        if (arranque_.atualizacoes && arranque_.atualizacoes->ultimoManifesto()) {
-            oferta = OfertaAtualizacao{arranque_.atualizacoes->ultimoManifesto()->obrigatoria,
-                                       arranque_.atualizacoes->adiada()};
+        if (s_.atualizacoes && s_.atualizacoes->ultimoManifesto()) {
+            oferta = OfertaAtualizacao{s_.atualizacoes->ultimoManifesto()->obrigatoria,
+                                       s_.atualizacoes->adiada()};
         }
-        roteador_ = new Roteador(localizacaoInicial(vistas, oferta), {continuacaoAtualizacao(vistas)}, this);
-        atualizador_ = criarAtualizador(arranque_.atualizacoes ? arranque_.atualizacoes->canal() : std::nullopt,
+        s_.roteador = new Roteador(localizacaoInicial(vistas, oferta), {continuacaoAtualizacao(vistas)}, this);
+        s_.atualizador = criarAtualizador(s_.atualizacoes ? s_.atualizacoes->canal() : std::nullopt,
                                         [this] { return ponteAtualizacaoDireta(); })
                            .release();
-        atualizador_->setParent(this);
-        guarda_ = new EstadoGuardaSessao(roteador_, catalogo_, {}, this);
-        guarda_->definirConta(aparelho_, sessao_);
+        s_.atualizador->setParent(this);
+        guarda_ = new EstadoGuardaSessao(s_.roteador, s_.catalogo, {}, this);
+        guarda_->definirConta(s_.aparelho, s_.sessao);
         GestorLigacoesProfundas::Dependencias d;
-        d.roteador = roteador_;
-        d.perfis = arranque_.perfis;
-        d.catalogo = catalogo_;
-        QPointer<SincronizacaoNuvem> sincronizacao(sincronizacao_);
+        d.roteador = s_.roteador;
+        d.perfis = s_.perfis;
+        d.catalogo = s_.catalogo;
+        QPointer<SincronizacaoNuvem> sincronizacao(s_.sincronizacao);
         d.definirPerfilEmUso = [sincronizacao](const QString &perfil) {
             if (sincronizacao) {
                 sincronizacao->indicarPerfilEmUso(perfil);
             }
         };
-        d.removerWatchNext = [publicador = QPointer<SincronizacaoWatchNext>(watchNext_)](const QString &id) {
+        d.removerWatchNext = [publicador = QPointer<SincronizacaoWatchNext>(s_.watchNext)](const QString &id) {
             if (publicador) {
                 iniciarTarefa(publicador->remover(id));
             }
@@ -358,37 +343,13 @@ void EstadoAppRaiz::criarNavegacao() {
     iniciarTarefa(ligacoesProfundas_->iniciar());
 }
 
-QCoro::Task<> EstadoAppRaiz::iniciarCatalogo() {
-    QPointer<EstadoAppRaiz> vivo(this);
-    auto leitura = fontes_->ler();
-    const QList<Fonte> guardadas = co_await leitura;
-    if (!vivo || !vivo->catalogo_) {
-        co_return;
-    }
-    QPointer<ControladorCatalogo> catalogo(vivo->catalogo_);
-    if (guardadas.isEmpty()) {
-        // No source on this device yet: the demo catalogue is what the screens show.
-        qCInfo(zunaDiagnostico, "DiduZivo: catálogo de demonstração: %lld títulos, %lld canais",
-               static_cast<long long>(catalogo->titulosCatalogo()->size()),
-               static_cast<long long>(catalogo->listaCanais()->size()));
-        co_return;
-    }
-    // The linking screen starts the catalogue from them.
-    for (const Fonte &f : guardadas) {
-        if (f.passwordEmFalta) {
-            qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s precisa de voltar a receber a palavra-passe",
-                   qPrintable(f.id));
-        }
-    }
-}
-
 QStringList EstadoAppRaiz::idsPrioritarios() const {
     QStringList ids;
-    if (arranque_.progresso) {
-        ids = arranque_.progresso->idsTocados();
+    if (s_.progresso) {
+        ids = s_.progresso->idsTocados();
     }
-    if (arranque_.favoritos) {
-        ids += arranque_.favoritos->ids();
+    if (s_.favoritos) {
+        ids += s_.favoritos->ids();
     }
     return ids;
 }
@@ -398,8 +359,8 @@ void EstadoAppRaiz::libertar() {
         return;
     }
     iniciado_ = false;
-    if (arranque_.perfis) {
-        disconnect(arranque_.perfis, nullptr, this, nullptr);
+    if (s_.perfis) {
+        disconnect(s_.perfis, nullptr, this, nullptr);
     }
     troca_->terminar();
     if (idiomaCatalogo_) {
@@ -408,8 +369,8 @@ void EstadoAppRaiz::libertar() {
     if (ligacoesProfundas_) {
         ligacoesProfundas_->terminar();
     }
-    if (watchNext_) {
-        watchNext_->terminar();
+    if (s_.watchNext) {
+        s_.watchNext->terminar();
     }
 }
 
@@ -435,8 +396,8 @@ QCoro::Task<> EstadoAppRaiz::sairDaConta() {
     }
     auto saida = saida_->largarConta();
     co_await saida;
-    if (vivo && vivo->roteador_) {
-        vivo->roteador_->ir(QStringLiteral("/ligar"));
+    if (vivo && vivo->s_.roteador) {
+        vivo->s_.roteador->ir(QStringLiteral("/ligar"));
     }
 }
 
@@ -449,43 +410,13 @@ QCoro::Task<> EstadoAppRaiz::verificarAtualizacoesAoVoltar() {
 }
 
 void EstadoAppRaiz::oferecerAtualizacao() {
-    if (!roteador_) {
+    if (!s_.roteador) {
         return;
     }
-    const QString aqui = caminhoDe(roteador_->localizacao());
+    const QString aqui = caminhoDe(s_.roteador->localizacao());
     if (!aqui.startsWith(QLatin1String("/player")) && aqui != QLatin1String("/atualizar")) {
-        roteador_->empurrar(QStringLiteral("/atualizar"));
+        s_.roteador->empurrar(QStringLiteral("/atualizar"));
     }
-}
-
-ServicosApp EstadoAppRaiz::servicosDoEscopo() const {
-    return {.catalogo = catalogo_,
-            .roteador = roteador_,
-            .perfis = arranque_.perfis,
-            .ajustesSessaoPlayer = ajustesSessao_,
-            .progresso = arranque_.progresso,
-            .definicoes = arranque_.definicoes,
-            .favoritos = arranque_.favoritos,
-            .canaisFavoritos = canaisFavoritos_,
-            .historicoCanais = historicoCanais_,
-            .sinais = sinais_,
-            .listaEspera = listaEspera_,
-            .faixasSerie = faixasSerie_,
-            .fontes = fontes_,
-            .ordemVod = ordemVod_,
-            .sorteio = sorteio_,
-            .metricas = arranque_.metricas,
-            .gestorPlayer = gestorPlayer_,
-            .aparelho = aparelho_,
-            .sincronizacao = sincronizacao_,
-            .sessao = sessao_,
-            .watchNext = watchNext_,
-            .segmentosSalto = segmentosSalto_,
-            .idioma = arranque_.idioma,
-            .atualizacoes = arranque_.atualizacoes,
-            .atualizador = atualizador_,
-            .testeRede = testeRede_,
-            .historicoDiagnostico = historicoDiagnostico_};
 }
 
 } // namespace zuna

@@ -1,6 +1,6 @@
-// The root state: owns the app-wide stores start-up did not create, wires them
-// together and to the objects that follow profile and language changes, and
-// publishes everything to the screens through one scope record.
+// The root state: takes over the stores start-up created, creates the other
+// app-wide objects, wires them together and to the objects that follow profile
+// and language changes, and publishes them all through one scope record.
 #pragma once
 
 #include "app/arranque.h"
@@ -21,9 +21,11 @@ class PonteAutoAtualizacao;
 class ClienteConta;
 class ClienteTmdb;
 class EstadoGuardaSessao;
+class FonteTokenLegendas;
 class GestorLigacoesProfundas;
 class IdiomaCatalogo;
 class SaidaConta;
+class ServicoLegendas;
 class TrocaPerfil;
 class VerificacaoAoVoltar;
 
@@ -45,41 +47,48 @@ public:
     QCoro::Task<> verificarAtualizacoesAoVoltar();
 
     EscopoApp *escopo() const { return escopo_; }
-    AjustesSessaoPlayer *ajustesSessaoPlayer() const { return ajustesSessao_; }
+    // Every app-wide object, start-up's and the root's own: the one record the
+    // scope publishes.
+    const ServicosApp &servicos() const { return s_; }
+    AjustesSessaoPlayer *ajustesSessaoPlayer() const { return s_.ajustesSessaoPlayer; }
     // Created with the root state; its controller only when a stream is first started.
-    GestorPlayer *gestorPlayer() const { return gestorPlayer_; }
+    GestorPlayer *gestorPlayer() const { return s_.gestorPlayer; }
     QString perfilAtual() const;
     QString etiquetaTmdbAtual() const;
 
-    MemoriaFaixasSerie *faixasSerie() const { return faixasSerie_; }
-    RepositorioFontes *fontes() const { return fontes_; }
-    PreferenciasOrdemVod *ordemVod() const { return ordemVod_; }
-    HistoricoSorteio *sorteio() const { return sorteio_; }
-    SinaisGosto *sinais() const { return sinais_; }
-    ListaEspera *listaEspera() const { return listaEspera_; }
-    ListaFavoritos *canaisFavoritos() const { return canaisFavoritos_; }
-    HistoricoCanais *historicoCanais() const { return historicoCanais_; }
+    MemoriaFaixasSerie *faixasSerie() const { return s_.faixasSerie; }
+    RepositorioFontes *fontes() const { return s_.fontes; }
+    PreferenciasOrdemVod *ordemVod() const { return s_.ordemVod; }
+    HistoricoSorteio *sorteio() const { return s_.sorteio; }
+    SinaisGosto *sinais() const { return s_.sinais; }
+    ListaEspera *listaEspera() const { return s_.listaEspera; }
+    ListaFavoritos *canaisFavoritos() const { return s_.canaisFavoritos; }
+    HistoricoCanais *historicoCanais() const { return s_.historicoCanais; }
     // The speed test and the provider-test history: one each for the whole process.
-    TesteRede *testeRede() const { return testeRede_; }
-    HistoricoDiagnostico *historicoDiagnostico() const { return historicoDiagnostico_; }
+    TesteRede *testeRede() const { return s_.testeRede; }
+    HistoricoDiagnostico *historicoDiagnostico() const { return s_.historicoDiagnostico; }
     // Created when the root state starts.
-    ControladorCatalogo *catalogo() const { return catalogo_; }
+    ControladorCatalogo *catalogo() const { return s_.catalogo; }
     // The device's identity and account; created when the root state starts,
     // with no request until a screen prepares it.
-    ServicoAparelho *aparelho() const { return aparelho_; }
+    ServicoAparelho *aparelho() const { return s_.aparelho; }
     // Cloud sync and the way screens leave the account; created with the device service.
-    SincronizacaoNuvem *sincronizacao() const { return sincronizacao_; }
-    SessaoConta *sessao() const { return sessao_; }
+    SincronizacaoNuvem *sincronizacao() const { return s_.sincronizacao; }
+    SessaoConta *sessao() const { return s_.sessao; }
+    // The online subtitles and the account token they sign in with; made with
+    // the root state, the token asked for once the device has an id.
+    ServicoLegendas *legendas() const { return s_.legendas; }
+    FonteTokenLegendas *tokenLegendas() const { return tokenLegendas_.get(); }
     // The watch-next publisher; created when the root state starts, inactive
     // unless the host answers on its channel (this build's never does).
-    SincronizacaoWatchNext *watchNext() const { return watchNext_; }
+    SincronizacaoWatchNext *watchNext() const { return s_.watchNext; }
     // The intro, recap and credits times of episodes, kept for the whole process;
     // created with the account services.
-    CacheSegmentosSalto *segmentosSalto() const { return segmentosSalto_; }
+    CacheSegmentosSalto *segmentosSalto() const { return s_.segmentosSalto; }
     // Created when the root state starts, with the deep links and the session guard.
-    Roteador *roteador() const { return roteador_; }
+    Roteador *roteador() const { return s_.roteador; }
     // The one updater of the checker's channel, made with the routes.
-    Atualizador *atualizador() const { return atualizador_; }
+    Atualizador *atualizador() const { return s_.atualizador; }
     GestorLigacoesProfundas *ligacoesProfundas() const { return ligacoesProfundas_; }
     // Titles the catalogue treats first: those the current profile played, then its favourites.
     QStringList idsPrioritarios() const;
@@ -95,10 +104,11 @@ Q_SIGNALS:
     void perfilCarregado(const QString &perfil);
 
 private:
+    // Start-up's stores become the root's (see the destructor).
+    void tomarArranque();
     void criarCampos();
     // The objects the scope publishes that come into being with it, then the scope.
     void criarGestorPlayer();
-    ServicosApp servicosDoEscopo() const;
     // The device service, and the catalogue's account calls (expiry reports,
     // the account's lists) through a client of the catalogue's own.
     void criarServicosConta();
@@ -107,34 +117,16 @@ private:
     // The direct channel's update bridge, restarting the program through the runner.
     std::unique_ptr<PonteAutoAtualizacao> ponteAtualizacaoDireta() const;
     void criarWatchNext();
-    // What the catalogue holds before the linking screen starts it: the demo
-    // catalogue, or (said once) stored sources that need their password again.
-    QCoro::Task<> iniciarCatalogo();
     // Opens the update screen for an offer, never over a playing video nor over itself.
     void oferecerAtualizacao();
 
+    // What start-up found (the preference store, the runner's services, the
+    // arguments, the stored account); its stores are in `s_`.
     EstadoArranque arranque_;
-    AjustesSessaoPlayer *ajustesSessao_ = nullptr;
-    MemoriaFaixasSerie *faixasSerie_ = nullptr;
-    RepositorioFontes *fontes_ = nullptr;
-    PreferenciasOrdemVod *ordemVod_ = nullptr;
-    HistoricoSorteio *sorteio_ = nullptr;
-    SinaisGosto *sinais_ = nullptr;
-    ListaEspera *listaEspera_ = nullptr;
-    ListaFavoritos *canaisFavoritos_ = nullptr;
-    HistoricoCanais *historicoCanais_ = nullptr;
-    TesteRede *testeRede_ = nullptr;
-    HistoricoDiagnostico *historicoDiagnostico_ = nullptr;
-    ControladorCatalogo *catalogo_ = nullptr;
-    GestorPlayer *gestorPlayer_ = nullptr;
-    ServicoAparelho *aparelho_ = nullptr;
-    SincronizacaoNuvem *sincronizacao_ = nullptr;
-    SessaoConta *sessao_ = nullptr;
-    SincronizacaoWatchNext *watchNext_ = nullptr;
+    ServicosApp s_;
     std::shared_ptr<ClienteConta> contaCatalogo_;
-    CacheSegmentosSalto *segmentosSalto_ = nullptr;
-    Roteador *roteador_ = nullptr;
-    Atualizador *atualizador_ = nullptr;
+    std::unique_ptr<FonteTokenLegendas> tokenLegendas_;
+    std::unique_ptr<ServicoLegendas> legendas_;
     EstadoGuardaSessao *guarda_ = nullptr;
     GestorLigacoesProfundas *ligacoesProfundas_ = nullptr;
     EscopoApp *escopo_ = nullptr;

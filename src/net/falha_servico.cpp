@@ -1,5 +1,7 @@
 #include "net/falha_servico.h"
 
+#include "core/credenciais.h"
+
 namespace zuna {
 
 FalhaServico::FalhaServico(const char *nomeTipo, QString mensagem, DadosFalha dados)
@@ -12,6 +14,31 @@ QString FalhaServico::texto() const {
         return mensagem_;
     }
     return QLatin1String(nomeTipo_) + QStringLiteral(": ") + mensagem_;
+}
+
+namespace {
+QString textoBruto(std::exception_ptr falha) {
+    if (!falha) {
+        return QString();
+    }
+    try {
+        std::rethrow_exception(falha);
+    } catch (const FalhaServico &e) {
+        return e.texto();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (const QString &texto) {
+        return texto;
+    } catch (const char *texto) {
+        return QString::fromUtf8(texto);
+    } catch (...) {
+        return QStringLiteral("erro desconhecido");
+    }
+}
+} // namespace
+
+QString textoFalha(std::exception_ptr falha) {
+    return limparCredenciais(textoBruto(std::move(falha)));
 }
 
 } // namespace zuna

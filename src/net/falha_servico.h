@@ -54,4 +54,8 @@ private:
     QByteArray textoUtf8_;
 };
 
+// The failure's text form ("XtreamException: …", what() of other errors, the
+// text of a thrown text), with addresses reduced to their host and secrets masked.
+QString textoFalha(std::exception_ptr falha);
+
 } // namespace zuna

@@ -6,6 +6,7 @@
 #include "platform/configuracao.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <nlohmann/json.hpp>
@@ -48,11 +49,6 @@ QString QuotaLegendas::paraJson() const {
     return QString::fromStdString(j.dump());
 }
 
-FonteTokenLegendas &FonteTokenLegendas::global() {
-    static FonteTokenLegendas fonte;
-    return fonte;
-}
-
 QCoro::Task<std::optional<TokenLegendas>> FonteTokenLegendas::obter() {
     const QDateTime agora = relogio_.agora();
     if (token_ && token_->expiraEm > agora.addSecs(5 * 60)) {
@@ -91,15 +87,15 @@ bool ServicoLegendas::configurado() {
            !valorConfiguracao(Configuracao::legendasChave).trimmed().isEmpty();
 }
 
-namespace {
-ServicoLegendas *criarServicoLegendas() {
+std::unique_ptr<ServicoLegendas> ServicoLegendas::daConfiguracao(ArmazemPreferencias *armazem,
+                                                                FonteTokenLegendas &token) {
     QString versao = QCoreApplication::applicationVersion();
     if (versao.isEmpty()) {
         versao = QStringLiteral("1.0");
     }
     std::optional<QuotaLegendas> quota;
     try {
-        if (auto *armazem = ArmazemPreferencias::global()) {
+        if (armazem) {
             if (const auto texto = armazem->lerTexto(chaveQuotaLegendas)) {
                 quota = QuotaLegendas::deJson(*texto);
             }
@@ -112,28 +108,21 @@ ServicoLegendas *criarServicoLegendas() {
     cliente.urlVip = valorConfiguracao(Configuracao::legendasVipUrl);
     cliente.chave = valorConfiguracao(Configuracao::legendasChave);
     cliente.agente = QStringLiteral("RedaZivuri v") + versao;
-    cliente.obterToken = [] { return FonteTokenLegendas::global().obter(); };
-    cliente.invalidarToken = [] { FonteTokenLegendas::global().invalidar(); };
-    ServicoLegendas::Opcoes opcoes;
+    cliente.obterToken = [&token] { return token.obter(); };
+    cliente.invalidarToken = [&token] { token.invalidar(); };
+    Opcoes opcoes;
     opcoes.fornecedores = {std::make_shared<ClienteOpenSubtitles>(std::move(cliente))};
     opcoes.quota = quota;
-    opcoes.ativo = ServicoLegendas::configurado();
-    opcoes.guardarQuota = [](const QuotaLegendas &q) {
+    opcoes.ativo = configurado();
+    opcoes.guardarQuota = [armazem = QPointer<ArmazemPreferencias>(armazem)](const QuotaLegendas &q) {
         try {
-            if (auto *armazem = ArmazemPreferencias::global()) {
+            if (armazem) {
                 armazem->gravarTexto(chaveQuotaLegendas, q.paraJson());
             }
         } catch (...) {
         }
     };
-    return new ServicoLegendas(std::move(opcoes));
-}
-} // namespace
-
-QCoro::Task<ServicoLegendas *> ServicoLegendas::instancia() {
-    // Made at once on the user-interface thread, so every caller shares it.
-    static ServicoLegendas *servico = criarServicoLegendas();
-    co_return servico;
+    return std::make_unique<ServicoLegendas>(std::move(opcoes));
 }
 
 QCoro::Task<QList<ResultadoLegenda>> ServicoLegendas::procurar(PedidoLegenda pedido) {

@@ -2,7 +2,8 @@
 // which results are stored on this device, turns a chosen result into a parsed
 // document (from the cache, else by a download), and keeps the provider's daily
 // download quota across restarts. Also the source of the account's subtitle
-// token, whose fetch and device id the composition root installs.
+// token, whose fetch and device id the composition root installs. The root
+// owns one of each and hands the service to the player screen.
 #pragma once
 
 #include "core/relogio.h"
@@ -18,6 +19,8 @@
 #include <optional>
 
 namespace zuna {
+
+class ArmazemPreferencias;
 
 struct QuotaLegendas {
     qint64 restantes = 0;
@@ -38,12 +41,8 @@ public:
 
     explicit FonteTokenLegendas(const Relogio &relogio = Relogio::sistema()) : relogio_(relogio) {}
 
-    // The process's source (created on first use).
-    static FonteTokenLegendas &global();
-
     void definirPedido(Pedido pedido) { pedido_ = std::move(pedido); }
     void definirDispositivo(Dispositivo dispositivo) { dispositivo_ = std::move(dispositivo); }
-    bool temDispositivo() const { return static_cast<bool>(dispositivo_); }
 
     QCoro::Task<std::optional<TokenLegendas>> obter();
     void invalidar();
@@ -70,9 +69,10 @@ public:
 
     explicit ServicoLegendas(Opcoes opcoes);
 
-    // The process's service, created on first use from the configuration, the
-    // preference store and the global token source.
-    static QCoro::Task<ServicoLegendas *> instancia();
+    // The service of the configuration's provider, its quota kept in `armazem`
+    // (none: the quota lives only for the run), its token from `token`, which
+    // must outlive it.
+    static std::unique_ptr<ServicoLegendas> daConfiguracao(ArmazemPreferencias *armazem, FonteTokenLegendas &token);
     // Whether the configuration names a provider address and key.
     static bool configurado();
 

@@ -10,6 +10,7 @@
 #include "platform/imagem_programa.h"
 #include "platform/informacao_pacote.h"
 #include "platform/pastas_app.h"
+#include "platform/servicos_nativos.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
@@ -400,6 +402,20 @@ QCoro::Task<> PonteAutoAtualizacaoDireta::aplicar() {
         // In place all the same: the next start runs it.
         throw std::runtime_error("não foi possível reiniciar o programa");
     }
+}
+
+std::function<bool(const QStringList &)> reiniciarPeloAnfitriao(ServicoReinicio *reinicio) {
+    if (!reinicio) {
+        return {};
+    }
+    return [servico = QPointer<ServicoReinicio>(reinicio)](const QStringList &argumentos) {
+        if (!servico) {
+            return false;
+        }
+        servico->reiniciarNoFim(argumentos);
+        QCoreApplication::quit();
+        return true;
+    };
 }
 
 } // namespace zuna

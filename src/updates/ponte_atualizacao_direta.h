@@ -82,6 +82,13 @@ struct OpcoesPonteDireta {
 OpcoesPonteDireta opcoesPonteDoSistema(std::function<bool(const QStringList &)> reiniciar,
                                        QStringList argumentos = {});
 
+class ServicoReinicio;
+
+// The restart an installed image asks for: the runner starts the program again
+// once this run has ended, so the new image is the one it loads, and this run
+// quits. None without the runner's service.
+std::function<bool(const QStringList &)> reiniciarPeloAnfitriao(ServicoReinicio *reinicio);
+
 class PonteAutoAtualizacaoDireta final : public PonteAutoAtualizacao {
 public:
     explicit PonteAutoAtualizacaoDireta(OpcoesPonteDireta opcoes);

@@ -44,7 +44,9 @@
 #include "servico_conta_falso.h"
 #include "servidor_teste.h"
 #include "relogio_teste.h"
+#include "updates/atualizador.h"
 #include "updates/verificador_atualizacoes.h"
+#include "account/segmentos_salto.h"
 #include "nettest/historico_diagnostico.h"
 #include "nettest/teste_rede.h"
 #include "sources/conta/repositorio_fontes.h"
@@ -475,7 +477,11 @@ private Q_SLOTS:
         GestorPlayer *gestor = estado->gestorPlayer();
         QVERIFY(ajustes && gestor);
         const QObjectList filhos = estado->children();
-        QCOMPARE(filhos.constFirst(), ajustes);
+        // Start-up's stores, taken over in their order, come before what the root creates.
+        const QObjectList deArranque{arranque.e.idioma,    arranque.e.perfis,     arranque.e.favoritos,
+                                     arranque.e.progresso, arranque.e.definicoes, arranque.e.metricas};
+        QCOMPARE(filhos.mid(0, deArranque.size()), deArranque);
+        QCOMPARE(filhos.at(deArranque.size()), ajustes);
         QVERIFY(filhos.indexOf(gestor) > filhos.indexOf(static_cast<QObject *>(estado->historicoCanais())));
         QVERIFY(filhos.indexOf(gestor) < filhos.indexOf(estado->escopo()));
 
@@ -509,6 +515,47 @@ private Q_SLOTS:
         QVERIFY(velocidade);
         QCOMPARE(velocidade->toDouble(), 1.25);
         aguardar(gestor->libertar());
+    }
+
+    // The root state is the one owner of every app-wide object, start-up's
+    // included: they go with it, each after what depends on it.
+    void umDonoParaTudo() {
+        AmbienteTeste ambiente;
+        Arranque arranque(ambiente.armazem());
+        auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
+        estado->iniciar();
+        const ServicosApp &s = estado->servicos();
+        const QList<QObject *> todos{s.catalogo,  s.roteador,  s.perfis,      s.ajustesSessaoPlayer, s.progresso,
+                                     s.definicoes, s.favoritos, s.canaisFavoritos, s.historicoCanais, s.sinais,
+                                     s.listaEspera, s.faixasSerie, s.fontes, s.ordemVod, s.sorteio, s.metricas,
+                                     s.gestorPlayer, s.aparelho, s.sincronizacao, s.sessao, s.watchNext,
+                                     s.segmentosSalto, s.idioma, s.atualizador, s.testeRede,
+                                     s.historicoDiagnostico};
+        QStringList idas;
+        QList<QPointer<QObject>> vivos;
+        for (QObject *o : todos) {
+            QVERIFY(o);
+            QCOMPARE(o->parent(), estado);
+            vivos.append(o);
+            connect(o, &QObject::destroyed, this, [&idas, nome = QString::fromLatin1(o->metaObject()->className())] {
+                idas.append(nome);
+            });
+        }
+        QVERIFY(s.legendas);
+        QCOMPARE(estado->escopo()->servicos().legendas, s.legendas);
+        estado->libertar();
+        delete estado;
+        for (const QPointer<QObject> &o : std::as_const(vivos)) {
+            QVERIFY(!o);
+        }
+        const auto antes = [&idas](const char *primeiro, const char *depois) {
+            return idas.indexOf(QString::fromLatin1(primeiro)) < idas.indexOf(QString::fromLatin1(depois));
+        };
+        QVERIFY(antes("zuna::GestorPlayer", "zuna::AjustesSessaoPlayer"));
+        QVERIFY(antes("zuna::SincronizacaoWatchNext", "zuna::ControladorCatalogo"));
+        QVERIFY(antes("zuna::ControladorCatalogo", "zuna::Definicoes"));
+        QVERIFY(antes("zuna::SincronizacaoNuvem", "zuna::ListaPerfis"));
+        QVERIFY(antes("zuna::ListaPerfis", "zuna::ControladorIdioma"));
     }
 
     void catalogoCriadoAoIniciarEPublicado() {
@@ -591,7 +638,9 @@ private Q_SLOTS:
         Arranque arranque(ambiente.armazem());
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
-        auto &fonte = FonteTokenLegendas::global();
+        QVERIFY(estado->legendas());
+        QCOMPARE(estado->escopo()->servicos().legendas, estado->legendas());
+        auto &fonte = *estado->tokenLegendas();
         fonte.invalidar();
         QCOMPARE(aguardar(fonte.obter()).has_value(), false);
         QCOMPARE(falso.contagem(QStringLiteral("account-legendas-token")), 0);
@@ -605,11 +654,8 @@ private Q_SLOTS:
         const auto pedidos = falso.pedidos(QStringLiteral("account-legendas-token"));
         QCOMPARE(pedidos.size(), qsizetype(1));
         QCOMPARE(pedidos[0].valorConsulta(QStringLiteral("device_id")), id);
-        fonte.invalidar();
         estado->libertar();
         delete estado;
-        // Gone with the root state: no fetch, no device.
-        QVERIFY(!fonte.temDispositivo());
     }
 
     // The account's lists are re-read every period once the device knows its

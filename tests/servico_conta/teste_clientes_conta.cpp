@@ -244,7 +244,7 @@ private Q_SLOTS:
         SincronizacaoNuvem sincronizacao(std::move(ds));
         Roteador roteador{QStringLiteral("/ligar"), ContextoRotas{QStringLiteral("/ligar")}};
         auto mensagens = std::make_unique<MensagensQml>(carregarLocalizacoes({QStringLiteral("en"), QString()}));
-        EstadoEcraLigar::reporFalhaAposSaida();
+        ArranqueCatalogo::reporFalhaAposSaida();
 
         EstadoEcraLigar ecra;
         DependenciasLigar d;

@@ -112,7 +112,7 @@ struct Cena {
         ds.cliente = std::make_unique<ClienteConta>(oc);
         ds.ouvirAplicacao = false;
         sincronizacao = std::make_unique<SincronizacaoNuvem>(std::move(ds));
-        EstadoEcraLigar::reporFalhaAposSaida();
+        ArranqueCatalogo::reporFalhaAposSaida();
     }
     ~Cena() {
         ecra.reset();
@@ -515,7 +515,7 @@ private Q_SLOTS:
         QVERIFY(ecra.temErroCarga());
         QCOMPARE(ecra.erroCarga(), c.l().naoFoiPossivelLigarANenhumaDas());
         QCOMPARE(c.roteador.localizacao(), QStringLiteral("/ligar"));
-        QVERIFY(!EstadoEcraLigar::falhaAposSaida());
+        QVERIFY(!ArranqueCatalogo::falhaAposSaida());
     }
 
     // A start that fails before anything is on show reads by the failure's kind.
@@ -578,7 +578,7 @@ private Q_SLOTS:
         QTRY_COMPARE(c.roteador.localizacao(), QStringLiteral("/perfis"));
         c.ecra.reset(); // the screen leaves the stack
         QTRY_COMPARE(c.roteador.localizacao(), QStringLiteral("/ligar"));
-        QVERIFY(EstadoEcraLigar::falhaAposSaida());
+        QVERIFY(ArranqueCatalogo::falhaAposSaida());
         // The next start passes no visible callback: it waits for its full load.
         c.abrir(o);
         QTRY_COMPARE(comVisivel->size(), 2);
@@ -616,20 +616,6 @@ private Q_SLOTS:
         QCOMPARE(c.roteador.localizacao(), QStringLiteral("/perfis"));
         QVERIFY(!c.catalogo.ligado());
         QVERIFY(!c.catalogo.titulosCatalogo()->empty());
-    }
-
-    void fonteDeveAtualizar() {
-        Cena c;
-        const QDateTime agora = c.relogio.agora();
-        const QString id = QStringLiteral("f");
-        // Never refreshed: due, unless it is not refreshed at start.
-        QVERIFY(EstadoEcraLigar::fonteDeveAtualizar(c.definicoes, id, agora));
-        c.definicoes.marcarAtualizacaoFonte(id, agora.addDays(-2));
-        c.definicoes.definirIntervaloFonte(id, Definicoes::IntervaloAtualizacao::dias3);
-        QVERIFY(!EstadoEcraLigar::fonteDeveAtualizar(c.definicoes, id, agora));
-        QVERIFY(EstadoEcraLigar::fonteDeveAtualizar(c.definicoes, id, agora.addDays(1)));
-        c.definicoes.definirIntervaloFonte(id, Definicoes::IntervaloAtualizacao::manual);
-        QVERIFY(!EstadoEcraLigar::fonteDeveAtualizar(c.definicoes, id, agora.addDays(30)));
     }
 
     // --- failure messages ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/imagem_programa.h"
 #include "updates/atualizador.h"
 #include "updates/ponte_atualizacao_direta.h"
+#include "platform/servicos_nativos.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -138,6 +139,15 @@ int trocarEMorrer(const QString &origem, const QString &imagem, int passo) {
 }
 
 } // namespace
+
+// The runner's restart service, recording what it was asked.
+class ReinicioFalso : public ServicoReinicio {
+    Q_OBJECT
+public:
+    using ServicoReinicio::ServicoReinicio;
+    void reiniciarNoFim(const QStringList &argumentos) override { pedidos.append(argumentos); }
+    QList<QStringList> pedidos;
+};
 
 class TesteAtualizacaoDireta : public QObject {
     Q_OBJECT
@@ -439,6 +449,21 @@ private Q_SLOTS:
         QVERIFY(!ponte.disponivel());
         ambiente.definirVariavel("ZUNA_ATUALIZACAO_URL", QByteArray());
         QCOMPARE(AtualizadorNativo::feedDaConfiguracao(), QString());
+    }
+
+    // An installed image restarts the program through the runner with the
+    // arguments given; without the runner's service (or once it is gone) there
+    // is no restart to ask for.
+    void reinicioPeloAnfitriao() {
+        QVERIFY(!reiniciarPeloAnfitriao(nullptr));
+        auto *reinicio = new ReinicioFalso;
+        const auto reiniciar = reiniciarPeloAnfitriao(reinicio);
+        QVERIFY(reiniciar);
+        const QStringList argumentos{QStringLiteral("--perfil"), QStringLiteral("p2")};
+        QVERIFY(reiniciar(argumentos));
+        QCOMPARE(reinicio->pedidos, QList<QStringList>{argumentos});
+        delete reinicio;
+        QVERIFY(!reiniciar(argumentos));
     }
 };
 

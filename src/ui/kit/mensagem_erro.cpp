@@ -7,30 +7,7 @@
 
 namespace zuna {
 
-namespace {
-QString textoBruto(std::exception_ptr falha) {
-    if (!falha) {
-        return QString();
-    }
-    try {
-        std::rethrow_exception(falha);
-    } catch (const FalhaServico &e) {
-        return e.texto();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (const QString &texto) {
-        return texto;
-    } catch (const char *texto) {
-        return QString::fromUtf8(texto);
-    } catch (...) {
-        return QStringLiteral("erro desconhecido");
-    }
-}
-} // namespace
 
-QString textoFalha(std::exception_ptr falha) {
-    return limparCredenciais(textoBruto(std::move(falha)));
-}
 
 QString mensagemFalha(const AppLocalizations &l, const FalhaServico &f) {
     if (f.credenciaisRecusadas()) {

@@ -28,6 +28,7 @@ class ProgressoVisualizacao;
 class RepositorioFontes;
 class Roteador;
 class ServicoAparelho;
+class ServicoLegendas;
 class SessaoConta;
 class SinaisGosto;
 class SincronizacaoNuvem;
@@ -64,6 +65,9 @@ struct ServicosApp {
     Atualizador *atualizador = nullptr;
     TesteRede *testeRede = nullptr;
     HistoricoDiagnostico *historicoDiagnostico = nullptr;
+    // The online subtitles, for the player screen's C++ alone (not a QObject,
+    // so not one of the record's properties).
+    ServicoLegendas *legendas = nullptr;
 };
 
 class EscopoApp : public QObject {

@@ -1,16 +1,15 @@
-// The linking screen's state (/ligar): the road from nothing to a loaded
-// catalogue. At boot it starts the catalogue from the lists stored on the
-// device, else from the account's lists; with neither it shows a pairing
-// code (renewed before it expires) and asks the account for lists every 5 s.
-// Once it has lists it prepares the settings and stored data for them, starts
-// the load and moves to the profile picker as soon as a catalogue can be
-// shown; the load goes on after the screen has gone, and a later failure of it
-// brings the user back here.
+// The linking screen's state (/ligar): what the catalogue's start
+// (`ArranqueCatalogo`) decides, shown. At boot the start tries the stored and
+// the account's lists; with neither the screen shows a pairing code (renewed
+// before it expires) while the start asks the account for lists every 5 s.
+// Once a catalogue can be shown the start moves to the profile picker, and a
+// later failure of its load brings the user back here.
 #pragma once
 
 #include "profiles/lista_favoritos.h"
 #include "account/modelos_conta.h"
 #include "account/cliente_conta.h"
+#include "catalogue/arranque_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "sources/fonte.h"
 #include "catalogue/ligacao_fontes.h"
@@ -116,10 +115,6 @@ public:
     explicit EstadoEcraLigar(QObject *parent = nullptr);
     ~EstadoEcraLigar() override;
 
-    // Whether a load this screen left running has failed since the process
-    // started; from then on every start waits for its full load.
-    static bool falhaAposSaida();
-    static void reporFalhaAposSaida(); // tests
 
     void definirDependencias(DependenciasLigar dependencias);
     void definirOpcoes(OpcoesEcraLigar opcoes);
@@ -142,11 +137,12 @@ public:
     NoFoco *noDemo() const { return noDemo_; }
 
     // For tests and diagnostics.
+    ArranqueCatalogo *arranque() const { return arranque_; }
     const std::optional<ChaveEmparelhamento> &chaveAtual() const { return chaveAtual_; }
     std::optional<bool> temListasGuardadas() const { return temListasGuardadas_; }
     // The delay the pairing-key timer was last armed with (unscaled), none when not armed.
     std::optional<std::chrono::milliseconds> atrasoCodigo() const;
-    bool verificacaoAtiva() const { return temporizadorVerificacao_.isActive(); }
+    bool verificacaoAtiva() const { return arranque_->verificacaoAtiva(); }
     bool temErroCarga() const { return erroCarga_ != nullptr; }
     bool temErroCodigo() const { return erroCodigo_ != nullptr; }
 
@@ -155,10 +151,6 @@ public:
     // The demo button: the demo catalogue in the screen's language, then /perfis.
     Q_INVOKABLE void entrarDemo();
 
-    // Whether a source (by id) is due for a refresh from its panel by the settings.
-    static bool fonteDeveAtualizar(const Definicoes &definicoes, const QString &id, const QDateTime &agora);
-    // Stored sources as account lists: every one switched on and not the provider's.
-    static QList<FonteDaConta> copiarListasLigadas(const QList<Fonte> &guardadas);
 
 Q_SIGNALS:
     void dependenciasMudaram();
@@ -173,43 +165,29 @@ private:
 
     using Texto = std::function<QString(const AppLocalizations &)>;
 
-    static QCoro::Task<> executarArranque(QPointer<EstadoEcraLigar> eu);
-    static QCoro::Task<std::optional<QList<FonteDaConta>>> obterListasDaConta(QPointer<EstadoEcraLigar> eu);
+    DependenciasArranqueCatalogo dependenciasArranque() const;
     void entrarModoCodigo();
     static QCoro::Task<> pedirCodigoLigacao(QPointer<EstadoEcraLigar> eu);
     static QCoro::Task<> renovarCodigoLigacao(QPointer<EstadoEcraLigar> eu);
     void agendarRenovacaoCodigo(const ChaveEmparelhamento &chave);
     void armarCodigo(std::chrono::milliseconds atraso);
-    void iniciarVerificacaoListas();
-    static QCoro::Task<> verificarListasDaConta(QPointer<EstadoEcraLigar> eu);
-    // The catalogue start: true when the screen went on to /perfis (or was
-    // closed meanwhile), false when the start failed (`erroCarga` set).
-    static QCoro::Task<bool> carregarCatalogo(QPointer<EstadoEcraLigar> eu, QList<FonteDaConta> listas);
-    static QCoro::Task<> reverListasDaConta(DependenciasLigar d, OpcoesEcraLigar o, QList<Fonte> guardadas);
     void iniciarContador();
     void pararContador();
     void definirErroCarga(Texto texto);
     std::chrono::milliseconds escalar(std::chrono::milliseconds duracao) const;
     const Relogio &relogio() const;
-    ClienteConta &clienteConta();
     void notificar();
 
     QPointer<MensagensQml> mensagens_;
     DependenciasLigar d_;
     OpcoesEcraLigar o_;
-    qint64 inicioMs_ = 0;
+    ArranqueCatalogo *arranque_;
     std::optional<bool> temListasGuardadas_;
     bool modoCodigo_ = false;
     std::optional<ChaveEmparelhamento> chaveAtual_;
     bool aPedirCodigo_ = false;
     Texto erroCodigo_;
     Texto erroCarga_;
-    bool aVerificarListas_ = false;
-    // Stored lists whose start failed for a reason other than refused
-    // credentials: each account-list check tries them again.
-    std::optional<QList<Fonte>> guardadasPorRetomar_;
-    bool ultimaFalhaRecusa_ = false;
-    QTimer temporizadorVerificacao_;
     QTimer temporizadorCodigo_;
     std::optional<std::chrono::milliseconds> atrasoCodigo_;
     QTimer temporizadorBytes_;
@@ -217,7 +195,6 @@ private:
     qint64 bytesRecebidos_ = 0;
     bool arrancado_ = false;
     bool comQr_ = true;
-    std::shared_ptr<ClienteConta> clienteConta_;
     NoFoco *noDemo_;
 };
 

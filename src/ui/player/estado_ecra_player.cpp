@@ -1041,6 +1041,7 @@ LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
     c.definicoes = [this] { return definicoes_.data(); };
     c.faixasSerie = [this] { return faixasSerie_.data(); };
     c.controlador = [this] { return controlador_.data(); };
+    c.servicoLegendas = [this] { return escopo_ ? escopo_->servicos().legendas : nullptr; };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
     return c;

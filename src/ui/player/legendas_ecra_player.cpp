@@ -283,7 +283,7 @@ QCoro::Task<> LegendasEcraPlayer::abrirMenuAudioLegendas() {
     const bool externa = relogio_->temDocumento();
     ServicoLegendas *servico = nullptr;
     if (!eCanal() && (*c_.titulo) && (*c_.titulo)->tmdbId) {
-        auto obter = fonteServicoLegendas_ ? fonteServicoLegendas_() : ServicoLegendas::instancia();
+        auto obter = obterServicoLegendas();
         servico = co_await std::move(obter);
         if (!eu || eu->libertado_) {
             co_return;
@@ -371,6 +371,14 @@ QCoro::Task<> LegendasEcraPlayer::abrirMenuAudioLegendas() {
     if (eu && !eu->libertado_) {
         eu->lembrarFaixaSerie(id, legenda);
     }
+}
+
+QCoro::Task<ServicoLegendas *> LegendasEcraPlayer::obterServicoLegendas() const {
+    if (fonteServicoLegendas_) {
+        return fonteServicoLegendas_();
+    }
+    return [](ServicoLegendas *servico) -> QCoro::Task<ServicoLegendas *> { co_return servico; }(
+        c_.servicoLegendas ? c_.servicoLegendas() : nullptr);
 }
 
 QCoro::Task<> LegendasEcraPlayer::procurarLegendasOnline(ServicoLegendas *servico) {
@@ -474,7 +482,7 @@ QCoro::Task<> LegendasEcraPlayer::restaurarLegendaOnline() {
         if (!lembrada) {
             co_return;
         }
-        auto obterServico = fonteServicoLegendas_ ? fonteServicoLegendas_() : ServicoLegendas::instancia();
+        auto obterServico = obterServicoLegendas();
         ServicoLegendas *servico = co_await std::move(obterServico);
         const auto aindaAqui = [&] {
             return eu && !eu->libertado_ && !eu->relogio_->temDocumento() && eu->idConteudoAtual() == chave;

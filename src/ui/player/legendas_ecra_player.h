@@ -32,7 +32,7 @@ class Q_DECL_EXPORT LegendasEcraPlayer : public QObject {
 public:
     static constexpr qint64 avisoLegendaMs = 4000;
     static constexpr qint64 avisoLegendaLongoMs = 8000;
-    // Where the online subtitle service comes from (default: the process's).
+    // Where the online subtitle service comes from (default: the context's).
     using FonteServicoLegendas = std::function<QCoro::Task<ServicoLegendas *>()>;
 
     // What the subtitles read of the screen; the pointed values are the
@@ -48,6 +48,8 @@ public:
         std::function<Definicoes *()> definicoes;
         std::function<MemoriaFaixasSerie *()> faixasSerie;
         std::function<ControladorPlayer *()> controlador;
+        // The app's online subtitle service; none offers no online search.
+        std::function<ServicoLegendas *()> servicoLegendas;
         std::function<const AppLocalizations &()> textos;
         // The subtitles' height is applied again (an attached one starts drawing).
         std::function<void()> aplicarPosicao;
@@ -81,6 +83,7 @@ public:
     void aoInstantaneo(const InstantaneoPlayer &instantaneo);
     // The audio and subtitles menu, its online search and results sheet.
     QCoro::Task<> abrirMenuAudioLegendas();
+    QCoro::Task<ServicoLegendas *> obterServicoLegendas() const;
     QCoro::Task<> procurarLegendasOnline(ServicoLegendas *servico);
     QCoro::Task<> aplicarLegendaOnline(ServicoLegendas *servico, ResultadoLegenda resultado, bool guardada);
     std::optional<PedidoLegenda> pedidoLegenda() const;
