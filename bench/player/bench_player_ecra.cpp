@@ -58,6 +58,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <map>
 #include <mutex>
 
@@ -204,13 +205,16 @@ template <typename F> bool esperarQue(F condicao, int limiteMs) {
 }
 
 // Reads one pixel of every frame the window renders (on the render thread,
-// before the swap) and notes when that frame was presented.
+// before the swap) and notes when that frame was presented. The render thread
+// calls in until the window is gone, which is after this observer: what the
+// calls touch is kept by the calls themselves.
 class ObservadorFrames {
 public:
     ObservadorFrames(QQuickWindow &janela, QPointF ponto) {
-        QObject::connect(
+        const std::shared_ptr<Estado> estado = estado_;
+        ligacoes_[0] = QObject::connect(
             &janela, &QQuickWindow::afterRendering, &janela,
-            [this, &janela, ponto] {
+            [estado, &janela, ponto] {
                 QOpenGLContext *contexto = QOpenGLContext::currentContext();
                 if (!contexto) {
                     return;
@@ -226,20 +230,27 @@ public:
                 gl->glBindFramebuffer(GL_FRAMEBUFFER, contexto->defaultFramebufferObject());
                 gl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
                 janela.endExternalCommands();
-                lido_ = qRgb(rgba[0], rgba[1], rgba[2]);
+                estado->lido = qRgb(rgba[0], rgba[1], rgba[2]);
             },
             Qt::DirectConnection);
-        QObject::connect(
+        ligacoes_[1] = QObject::connect(
             &janela, &QQuickWindow::frameSwapped, &janela,
-            [this] {
-                std::lock_guard trinco(mutex_);
-                frames_.push_back({agoraNs(), lido_});
-                if (frames_.size() > 1000) {
-                    frames_.pop_front();
+            [estado] {
+                std::lock_guard trinco(estado->mutex);
+                estado->frames.push_back({agoraNs(), estado->lido});
+                if (estado->frames.size() > 1000) {
+                    estado->frames.pop_front();
                 }
             },
             Qt::DirectConnection);
     }
+    ~ObservadorFrames() {
+        for (const QMetaObject::Connection &ligacao : ligacoes_) {
+            QObject::disconnect(ligacao);
+        }
+    }
+    ObservadorFrames(const ObservadorFrames &) = delete;
+    ObservadorFrames &operator=(const ObservadorFrames &) = delete;
 
     // Ms from `desdeNs` to the first frame presented since then with the
     // channel's colour; none in `limiteMs`: < 0.
@@ -247,8 +258,8 @@ public:
         std::optional<qint64> visto;
         esperarQue(
             [&] {
-                std::lock_guard trinco(mutex_);
-                for (const auto &[quando, pixel] : frames_) {
+                std::lock_guard trinco(estado_->mutex);
+                for (const auto &[quando, pixel] : estado_->frames) {
                     if (quando >= desdeNs && temCorDoCanal(pixel, canal)) {
                         visto = quando;
                         return true;
@@ -261,9 +272,13 @@ public:
     }
 
 private:
-    QRgb lido_ = 0; // render thread only
-    std::mutex mutex_;
-    std::deque<std::pair<qint64, QRgb>> frames_;
+    struct Estado {
+        QRgb lido = 0; // render thread only
+        std::mutex mutex;
+        std::deque<std::pair<qint64, QRgb>> frames;
+    };
+    std::shared_ptr<Estado> estado_ = std::make_shared<Estado>();
+    QMetaObject::Connection ligacoes_[2];
 };
 
 // The program's root view with a catalogue of channels, each on its own

@@ -1,10 +1,12 @@
 #include "core/gestor_janela.h"
 
+#include "core/relogio.h"
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/profundidade_json.h"
 #include "platform/servicos_nativos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -48,25 +50,54 @@ std::optional<QPoint> validarPosicaoJanela(const ServicoEcras *ecras, const std:
 }
 
 GestorJanela::GestorJanela(ArmazemPreferencias *armazem, Atrasos atrasos, QObject *parent)
-    : QObject(parent), armazem_(armazem) {
-    temporizadorGravar_.setSingleShot(true);
-    temporizadorGravar_.setInterval(atrasos.gravarMs);
-    connect(&temporizadorGravar_, &QTimer::timeout, this, [this] {
+    : QObject(parent), armazem_(armazem), atrasos_(atrasos) {
+    despertador_.setSingleShot(true);
+    // A coarse timer may wake a little early; it would then only wait again.
+    despertador_.setTimerType(Qt::PreciseTimer);
+    connect(&despertador_, &QTimer::timeout, this, &GestorJanela::conferirPrazos);
+}
+
+qint64 GestorJanela::agoraMs() const {
+    return (atrasos_.relogio ? *atrasos_.relogio : Relogio::sistema()).agoraMs();
+}
+
+void GestorJanela::conferirPrazos() {
+    const qint64 agora = agoraMs();
+    const bool gravar = prazoGravarMs_ && *prazoGravarMs_ <= agora;
+    const bool sair = prazoSaidaMs_ && *prazoSaidaMs_ <= agora;
+    if (gravar) {
+        prazoGravarMs_.reset();
+    }
+    if (sair) {
+        prazoSaidaMs_.reset();
+    }
+    if (gravar) {
         try {
             guardarEstado();
         } catch (...) {
             reportarErroAssincrono(std::current_exception());
         }
-    });
-    temporizadorSaida_.setSingleShot(true);
-    temporizadorSaida_.setInterval(atrasos.saidaAutomaticaMs);
-    connect(&temporizadorSaida_, &QTimer::timeout, this, [this] {
+    }
+    if (sair) {
         saiuDoAutomatico_ = false;
         if (ecraInteiroAutomatico_) {
             ecraInteiroAutomatico_ = false;
             definirEcraInteiro(false);
         }
-    });
+    }
+    armarDespertador();
+}
+
+void GestorJanela::armarDespertador() {
+    std::optional<qint64> proximo = prazoGravarMs_;
+    if (prazoSaidaMs_ && (!proximo || *prazoSaidaMs_ < *proximo)) {
+        proximo = prazoSaidaMs_;
+    }
+    if (!proximo) {
+        despertador_.stop();
+        return;
+    }
+    despertador_.start(static_cast<int>(std::clamp<qint64>(*proximo - agoraMs(), 0, 24LL * 3600 * 1000)));
 }
 
 GestorJanela &GestorJanela::instancia() {
@@ -220,7 +251,8 @@ void GestorJanela::captarLimites() {
 
 void GestorJanela::agendarGravacao() {
     // Only the last of a burst of changes is saved.
-    temporizadorGravar_.start();
+    prazoGravarMs_ = agoraMs() + atrasos_.gravarMs;
+    armarDespertador();
 }
 
 void GestorJanela::guardarEstado() {
@@ -300,7 +332,10 @@ void GestorJanela::entrarEcraInteiroDoPlayer(bool pedido) {
         return;
     }
     // A new playback started before the previous one's exit ran.
-    temporizadorSaida_.stop();
+    if (prazoSaidaMs_) {
+        prazoSaidaMs_.reset();
+        armarDespertador();
+    }
     if (!pedido || ecraInteiro_ || saiuDoAutomatico_) {
         return;
     }
@@ -312,7 +347,8 @@ void GestorJanela::agendarSaidaEcraInteiroDoPlayer() {
     if (!preparada_) {
         return;
     }
-    temporizadorSaida_.start();
+    prazoSaidaMs_ = agoraMs() + atrasos_.saidaAutomaticaMs;
+    armarDespertador();
 }
 
 } // namespace zuna

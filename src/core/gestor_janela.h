@@ -16,6 +16,7 @@
 namespace zuna {
 
 class ArmazemPreferencias;
+class Relogio;
 class ServicoEcras;
 class ServicoJanela;
 
@@ -45,10 +46,12 @@ std::optional<QPoint> validarPosicaoJanela(const ServicoEcras *ecras, const std:
                                            QSize tamanho);
 
 // How long the window waits before saving, and before leaving the player's full
-// screen (shorter in tests).
+// screen (shorter in tests), and the clock those waits count on (the system's
+// when null; a test's own clock moves them by hand, with conferirPrazos()).
 struct AtrasosJanela {
     int gravarMs = regrasJanela::atrasoGravarMs;
     int saidaAutomaticaMs = regrasJanela::atrasoSaidaAutomaticaMs;
+    const Relogio *relogio = nullptr;
 };
 
 class GestorJanela : public QObject {
@@ -89,6 +92,9 @@ public:
     std::optional<EstadoJanelaGuardado> lerEstado() const;
     // Writes the record now (normally 500 ms after the last change).
     void guardarEstado();
+    // Runs the save and the full-screen exit whose time has come on the clock;
+    // the timer calls it at the nearest of them.
+    void conferirPrazos();
 
 Q_SIGNALS:
     void ecraInteiroMudou(bool ecraInteiro);
@@ -107,6 +113,8 @@ private:
     void captarLimites();
     bool atualizarLimites();
     void agendarGravacao();
+    void armarDespertador();
+    qint64 agoraMs() const;
 
     ArmazemPreferencias *armazem_;
     QPointer<ServicoJanela> janela_;
@@ -117,8 +125,10 @@ private:
     bool preparada_ = false;
     bool ecraInteiroAutomatico_ = false;
     bool saiuDoAutomatico_ = false;
-    QTimer temporizadorGravar_;
-    QTimer temporizadorSaida_;
+    Atrasos atrasos_;
+    std::optional<qint64> prazoGravarMs_;
+    std::optional<qint64> prazoSaidaMs_;
+    QTimer despertador_;
 };
 
 } // namespace zuna

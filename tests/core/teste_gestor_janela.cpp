@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "core/gestor_janela.h"
 #include "platform/servicos_nativos.h"
+#include "relogio_teste.h"
 #include "utilitarios_teste.h"
 
 #include <QSignalSpy>
@@ -102,8 +103,10 @@ class TesteGestorJanela : public QObject {
     std::unique_ptr<JanelaFalsa> janela_;
     std::unique_ptr<GestorJanela> gestor_;
 
-    GestorJanela &preparar() {
-        gestor_ = std::make_unique<GestorJanela>(&ambiente_->armazem(), atrasosCurtos);
+    GestorJanela &preparar(const Relogio *relogio = nullptr) {
+        GestorJanela::Atrasos atrasos = atrasosCurtos;
+        atrasos.relogio = relogio;
+        gestor_ = std::make_unique<GestorJanela>(&ambiente_->armazem(), atrasos);
         gestor_->ligarServicos(janela_.get(), &ecras_);
         gestor_->prepararJanela();
         return *gestor_;
@@ -222,22 +225,33 @@ private Q_SLOTS:
 
     void muitosMovimentosUmaSoGravacao() {
         // A longer delay than the others so that a busy machine cannot split the burst.
-        gestor_ = std::make_unique<GestorJanela>(&ambiente_->armazem(), AtrasosJanela{200, 40});
+        teste::RelogioTeste relogio;
+        gestor_ = std::make_unique<GestorJanela>(
+            &ambiente_->armazem(), AtrasosJanela{regrasJanela::atrasoGravarMs, 40, &relogio});
         gestor_->ligarServicos(janela_.get(), &ecras_);
         gestor_->prepararJanela();
         QSignalSpy gravou(&ambiente_->armazem(), &ArmazemPreferencias::chaveMudou);
-        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 20000); // the set-up's own save
+        relogio.avancarMs(regrasJanela::atrasoGravarMs);
+        gestor_->conferirPrazos();
+        QCOMPARE(gravou.size(), 1); // the set-up's own save
         gravou.clear();
-        // Moves every 20 ms for longer than the delay: each one pushes the save back.
-        // The delay is a timer's, so the moves are paced by time.
+        // Moves every 100 ms for longer than the delay: each one pushes the save back.
         for (int i = 0; i < 15; ++i) {
             janela_->definirLimites(QRect(100 + i, 100 + i, 1000, 600));
-            QTest::qWait(20);
+            relogio.avancarMs(100);
+            gestor_->conferirPrazos();
+            QCOMPARE(gravou.size(), 0);
         }
+        // The delay counts from the last move.
+        relogio.avancarMs(regrasJanela::atrasoGravarMs - 100 - 1);
+        gestor_->conferirPrazos();
         QCOMPARE(gravou.size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(gravou.size(), 1, 20000);
-        // No second save is to come within another delay; only a pause that long shows none does.
-        QTest::qWait(250);
+        relogio.avancarMs(1);
+        gestor_->conferirPrazos();
+        QCOMPARE(gravou.size(), 1);
+        // No second save comes later.
+        relogio.avancarMs(10 * regrasJanela::atrasoGravarMs);
+        gestor_->conferirPrazos();
         QCOMPARE(gravou.size(), 1);
         QVERIFY((registo()) == ((Json{{"x", 114.0},
                                       {"y", 114.0},
@@ -296,7 +310,8 @@ private Q_SLOTS:
     }
 
     void saidaDoUtilizadorValeAtePassarOAtraso() {
-        preparar();
+        teste::RelogioTeste relogio;
+        preparar(&relogio);
         gestor_->entrarEcraInteiroDoPlayer(true);
         QVERIFY(janela_->cheio);
         gestor_->definirEcraInteiro(false); // the user's shortcut
@@ -306,31 +321,54 @@ private Q_SLOTS:
         gestor_->entrarEcraInteiroDoPlayer(true);
         QVERIFY(!janela_->cheio);
         gestor_->agendarSaidaEcraInteiroDoPlayer();
-        // Past the delay, which is a timer's: nothing but time shows it passed.
-        QTest::qWait(atrasosCurtos.saidaAutomaticaMs + 60);
+        // Just before the delay the user's choice still holds; past it, it no longer does.
+        relogio.avancarMs(atrasosCurtos.saidaAutomaticaMs - 1);
+        gestor_->conferirPrazos();
+        gestor_->entrarEcraInteiroDoPlayer(true);
+        QVERIFY(!janela_->cheio);
+        gestor_->agendarSaidaEcraInteiroDoPlayer();
+        relogio.avancarMs(atrasosCurtos.saidaAutomaticaMs);
+        gestor_->conferirPrazos();
         gestor_->entrarEcraInteiroDoPlayer(true);
         QVERIFY(janela_->cheio);
-        // A request without the setting changes nothing.
         gestor_->agendarSaidaEcraInteiroDoPlayer();
-        QTRY_VERIFY_WITH_TIMEOUT(!janela_->cheio, 20000);
+        relogio.avancarMs(atrasosCurtos.saidaAutomaticaMs);
+        gestor_->conferirPrazos();
+        QVERIFY(!janela_->cheio);
+        // A request without the setting changes nothing.
         gestor_->entrarEcraInteiroDoPlayer(false);
         QVERIFY(!janela_->cheio);
     }
 
     void outroPlayerDentroDoAtrasoMantemOEcraInteiro() {
-        gestor_ = std::make_unique<GestorJanela>(&ambiente_->armazem(), AtrasosJanela{60, 300});
+        teste::RelogioTeste relogio;
+        gestor_ = std::make_unique<GestorJanela>(
+            &ambiente_->armazem(),
+            AtrasosJanela{regrasJanela::atrasoGravarMs, regrasJanela::atrasoSaidaAutomaticaMs, &relogio});
         gestor_->ligarServicos(janela_.get(), &ecras_);
         gestor_->prepararJanela();
         gestor_->entrarEcraInteiroDoPlayer(true);
         const int mudancas = janela_->mudancasEcraInteiro;
         gestor_->agendarSaidaEcraInteiroDoPlayer();
-        // Another player comes within the timer's delay; the exit is then not to
-        // happen once the delay is past, which only a pause past it can show.
-        QTest::qWait(50);
+        // Another player comes within the delay; the exit is then not to happen once the delay is past.
+        relogio.avancarMs(regrasJanela::atrasoSaidaAutomaticaMs - 1);
+        gestor_->conferirPrazos();
         gestor_->entrarEcraInteiroDoPlayer(true);
-        QTest::qWait(400);
+        relogio.avancarMs(10 * regrasJanela::atrasoSaidaAutomaticaMs);
+        gestor_->conferirPrazos();
         QVERIFY(janela_->cheio);
         QCOMPARE(janela_->mudancasEcraInteiro, mudancas);
+    }
+
+    // Without a clock of its own the program's timer runs the save and the exit.
+    void semRelogioOTemporizadorCorre() {
+        preparar();
+        QSignalSpy gravou(&ambiente_->armazem(), &ArmazemPreferencias::chaveMudou);
+        QTRY_COMPARE(gravou.size(), 1); // the set-up's own save
+        gestor_->entrarEcraInteiroDoPlayer(true);
+        QVERIFY(janela_->cheio);
+        gestor_->agendarSaidaEcraInteiroDoPlayer();
+        QTRY_VERIFY(!janela_->cheio);
     }
 
     void semJanelaNadaAcontece() {

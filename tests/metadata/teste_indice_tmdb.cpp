@@ -323,12 +323,17 @@ private Q_SLOTS:
                                   std::make_shared<LoteIndiceTmdb>(
                                       std::vector<LinhaIndicePtr>{linha("a", OrigemIndice::pesquisa, 1, 5)}, 10)));
         const QString caminho = QDir(pasta.path()).filePath(nomeFicheiroLote("L"));
-        const auto alteradoEm = QFileInfo(caminho).lastModified();
+        // The stored file dated an hour back: a write now would show in its time.
+        const QDateTime alteradoEm = QDateTime::currentDateTime().addSecs(-3600);
+        {
+            QFile ficheiro(caminho);
+            QVERIFY(ficheiro.open(QIODevice::ReadWrite));
+            QVERIFY(ficheiro.setFileTime(alteradoEm, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(QFileInfo(caminho).lastModified(), alteradoEm);
 
         // Same seq and no rows: the stored batch, nothing written.
         falso.responderJson(f, Json::parse(R"({"v":1,"seq":10,"linhas":[]})"));
-        // A pause longer than the file time's step, so that a write would show in it.
-        QTest::qWait(20);
         auto lote = aguardar(cliente.descarregarLote("L"));
         QVERIFY(lote);
         QCOMPARE(lote->linhas.tamanho(), 1);

@@ -16,6 +16,7 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,7 +100,9 @@ private Q_SLOTS:
         QCOMPARE(controlador.varianteAtual()->altura, 720);
         QVERIFY(esperarQue([&] { return controlador.estado() == EstadoPlayer::aTocar; }, 20000));
         QVERIFY(esperarQue([&] { return superficie->property("comImagem").toBool(); }, 20000));
-        rodarCiclo(500);
+        // A few more of the video's frames drawn, so the capture shows a settled picture.
+        QSignalSpy frames(superficie, SIGNAL(frameDesenhado()));
+        QVERIFY(esperarQue([&] { return frames.size() >= 3; }, 20000));
 
         const QImage captura = janela.grabWindow();
         const QString ficheiro = pastaArtefactos() + QStringLiteral("/player_hls.png");
@@ -134,8 +137,12 @@ private Q_SLOTS:
         QVERIFY(esperarQue([&] { return segundo->estado() == EstadoPlayer::aTocar; }, 20000));
         segundo.reset();
         QVERIFY(!superficie->property("saida").value<QObject *>());
+        // Frames drawn after the engine went: the surface lets go of it and draws on.
+        QSignalSpy desenhadas(&janela, &QQuickWindow::frameSwapped);
         superficie->update();
-        rodarCiclo(300);
+        QVERIFY(desenhadas.wait(20000));
+        superficie->update();
+        QVERIFY(esperarQue([&] { return desenhadas.size() >= 2; }, 20000));
         QVERIFY(janela.isExposed());
     }
 };

@@ -247,7 +247,8 @@ private Q_SLOTS:
         QSignalSpy agendados(&ecra, &EstadoEcraLigar::codigoAgendado);
         QTRY_VERIFY(ecra.modoCodigo() && !ecra.aPedirCodigo() && ecra.temErroCodigo());
         QCOMPARE(ecra.textoCodigo(), c.l().servidorZunaNaoConfigurado());
-        QTest::qWait(400); // forty retry periods at the test's scale
+        // No retry is to come, and only a pause can show none does: four retry periods at the test's scale.
+        QTest::qWait(400);
         QCOMPARE(agendados.size(), 0);
         QVERIFY(!ecra.atrasoCodigo());
         QVERIFY(c.conta.pedidos(QStringLiteral("device-pair-key")).isEmpty());

@@ -113,9 +113,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("manterMs");
         QTest::addColumn<int>("ativacoes");
         QTest::addColumn<int>("longos");
-        // The threshold is 200 ms here (500 in the product): a short and a long hold.
+        // The threshold is 200 ms here (500 in the product): a short hold, and one
+        // kept until the long press fires (no length of its own).
         QTest::newRow("curto") << 80 << 1 << 0;
-        QTest::newRow("longo") << 320 << 0 << 1;
+        QTest::newRow("longo") << 0 << 0 << 1;
     }
     void premirLongo() {
         QFETCH(int, manterMs);
@@ -131,9 +132,11 @@ private Q_SLOTS:
         QVERIFY(alvo->teclaPremida());
         // Repeats while held are not this control's.
         palco.premir(Qt::Key_Return, Qt::NoModifier, true);
-        // The hold's length is the input under test, and only real time makes it.
-        QTest::qWait(manterMs);
-        // A long hold fires while the key is still down (a busy machine may run the timer late).
+        // A short hold's length is the input under test, and only real time makes it.
+        if (manterMs > 0) {
+            QTest::qWait(manterMs);
+        }
+        // A long hold fires while the key is still down.
         QTRY_COMPARE(inteiro(raiz, "longos"), longos);
         palco.soltar(Qt::Key_Return);
         QCOMPARE(inteiro(raiz, "ativacoes"), ativacoes);

@@ -21,6 +21,7 @@
 #include "profiles/lista_perfis.h"
 #include "raiz_teste.h"
 #include "servico_conta_falso.h"
+#include "tempo_animacoes.h"
 #include "ui/browse/estado_concha_principal.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/estado_focavel.h"
@@ -291,6 +292,9 @@ private Q_SLOTS:
             QCOMPARE(a->property("duration").toInt(), 450);
         }
         auto *estadoCarrossel = carrossel->property("estado").value<QObject *>();
+        // The fade's time moves by hand from here: a loaded machine can neither
+        // hold its ticks back past the half-way look nor run it to its end unseen.
+        teste::TempoAnimacoes tempo;
         QVERIFY(QMetaObject::invokeMethod(estadoCarrossel, "seguinte"));
         // Both drawn: the title going out on the layer it was on, the new one on the other.
         QQuickItem *entra = palco.item("fundoDestaque");
@@ -305,13 +309,14 @@ private Q_SLOTS:
         QQuickItem *infoSai = palco.item("infoDestaqueSaida");
         QVERIFY(infoEntra && infoSai && infoSai->isVisible() && infoEntra->opacity() < 1);
         // Half way, both partly drawn.
-        QTRY_VERIFY(entra->opacity() > 0.2 && entra->opacity() < 0.9);
+        tempo.avancarMs(225);
+        QVERIFY2(entra->opacity() > 0.2 && entra->opacity() < 0.9, qPrintable(QString::number(entra->opacity())));
         QVERIFY(sai->opacity() > 0);
         QVERIFY(palco.guardar(QStringLiteral("inicio_carrossel_a_fundir"), 0));
         // Over: only the title shown, and the layer gone out holds none. The layers are
         // looked up again: on a loaded machine the featured row can still be refined
         // meanwhile, and a title it brings to this place fades in on the other layer.
-        QTRY_VERIFY(!transicao->property("running").toBool());
+        QTRY_VERIFY((tempo.avancarMs(100), !transicao->property("running").toBool()));
         entra = palco.item("fundoDestaque");
         sai = palco.item("fundoDestaqueSaida");
         infoSai = palco.item("infoDestaqueSaida");

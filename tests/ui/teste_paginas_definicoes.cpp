@@ -20,6 +20,7 @@
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "metadata/cliente_tmdb.h"
+#include "net/cliente_http_contador.h"
 #include "ui/kit/modais.h"
 #include "ui/settings/estado_ecra_fonte.h"
 #include "ui/settings/estado_ecra_fontes.h"
@@ -310,9 +311,10 @@ private Q_SLOTS:
         pagina->alternar(QStringLiteral("a"));
         pagina->alternar(QStringLiteral("b"));
         QTRY_VERIFY_WITH_TIMEOUT(!c.definicoes->fonteVisivel(QStringLiteral("a")), 20000);
-        // No second request is to go out, even past the account's delay: only a
-        // pause that long shows none does.
-        QTest::qWait(400);
+        // The account's slow reply lands; a second request, were one to go, would
+        // follow it at once, and only a short pause can show none does.
+        QTRY_COMPARE_WITH_TIMEOUT(pedidosHttpEmCurso(), 0, teste::esperaLonga);
+        QTest::qWait(50);
         QCOMPARE(c.conta.contagem(QStringLiteral("account-lists")), 1);
         QVERIFY(c.definicoes->fonteVisivel(QStringLiteral("b")));
         QCOMPARE(avisos.size(), 1);
@@ -467,8 +469,8 @@ private Q_SLOTS:
         c.definicoes->alternarCategoria(Tipo::filme, QStringLiteral("b"), QStringLiteral("Terror"));
         const QStringList antes = c.definicoes->categoriasEscondidas(Tipo::filme);
         const QDateTime marca = c.definicoes->categoriasAtualizadoEm();
-        // The stamp is the system's time in ms: a pause lets the next one be later.
-        QTest::qWait(5);
+        // The stamp is the system's time in ms: the next one is later once that time has moved.
+        QTRY_VERIFY(QDateTime::currentDateTime() > marca);
         pagina->esconderTodas();
         QCOMPARE(c.definicoes->categoriasEscondidas(Tipo::filme).size(), 3);
         QCOMPARE(pagina->notaVisiveis(), c.m().deVisiveis(0, 2));
@@ -476,7 +478,7 @@ private Q_SLOTS:
         const QDateTime depoisEsconder = c.definicoes->categoriasAtualizadoEm();
         QVERIFY(depoisEsconder > marca);
         // As above: the next stamp later than this one.
-        QTest::qWait(5);
+        QTRY_VERIFY(QDateTime::currentDateTime() > depoisEsconder);
         pagina->mostrarTodas();
         QCOMPARE(c.definicoes->categoriasEscondidas(Tipo::filme), antes);
         QVERIFY(c.definicoes->categoriasAtualizadoEm() > depoisEsconder);
