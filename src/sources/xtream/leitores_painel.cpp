@@ -1263,8 +1263,10 @@ constexpr std::size_t kTamanhoLeituraEmPartes = 4u << 20;
 // Runs per part at least (a megabyte of text).
 constexpr std::size_t kCorridasPorParte = 4;
 // The runs the parts cut for themselves: small enough that a parser's buffers
-// stay in the core's own cache while it reads them over and over.
-constexpr std::size_t kPassoPartes = 64 * 1024;
+// stay in the core's own cache while it reads them over and over, and that
+// the parsers of every thread together cost little beside the records the
+// listings before this one already hold.
+constexpr std::size_t kPassoPartes = 16 * 1024;
 
 // The runs of one part of a large listing, in text order.
 struct CorridasDaParte {
