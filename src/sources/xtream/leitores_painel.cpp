@@ -480,17 +480,50 @@ private:
     std::unordered_map<std::string, QString, Dispersao, std::equal_to<>> textos_;
 };
 
+// The genre lists of a listing's series: panels send the same few genre texts
+// over and over, so each text is split once and its list shared.
+class GenerosPartilhados {
+public:
+    explicit GenerosPartilhados(bool partilhar) : partilhar_(partilhar) {}
+
+    template <typename V> QStringList de(const V *v) {
+        if (!partilhar_ || v == nullptr || v->tipo() != TipoValor::texto) {
+            return generosDe(v);
+        }
+        const std::string_view texto = v->texto();
+        if (auto it = listas_.find(texto); it != listas_.end()) {
+            return it->second;
+        }
+        // A listing whose every genre text differs gains nothing: past a few
+        // thousand, the lists are made as they come and no longer kept here.
+        if (listas_.size() >= kMaximo) {
+            return generosDe(v);
+        }
+        return listas_.emplace(std::string(texto), generosDe(v)).first->second;
+    }
+
+private:
+    struct Dispersao {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr std::size_t kMaximo = 4096;
+    bool partilhar_;
+    std::unordered_map<std::string, QStringList, Dispersao, std::equal_to<>> listas_;
+};
+
 // The source a listing's records are tagged with, and the texts they share.
 struct ContextoLeitura {
     QString idFonte;
     TextosPartilhados categorias;
     TextosPartilhados extensoes;
+    GenerosPartilhados generos;
 
     // The records of one listing, tagged with `fonte`.
     explicit ContextoLeitura(const QString &fonte)
-        : idFonte(fonte), categorias(fonte + u':', true), extensoes(QString(), true) {}
+        : idFonte(fonte), categorias(fonte + u':', true), extensoes(QString(), true), generos(true) {}
     // One record alone, with no source.
-    ContextoLeitura() : categorias(QString(), false), extensoes(QString(), false) {}
+    ContextoLeitura() : categorias(QString(), false), extensoes(QString(), false), generos(false) {}
 };
 
 // Every key each reader looks at; the rest of a panel entry is never read.
@@ -562,7 +595,7 @@ template <typename Objeto> SerieListagem lerSerie(const Objeto &objeto, Contexto
     r.tmdbId = tmdbDe({c[7], c[8], c[9], c[10], c[11]}, {c[12], c[13]});
     r.titulo = tituloDe(c[14]);
     r.ultimaModificacao = tempoDe(c[15]);
-    r.generos = generosDe(c[16]);
+    r.generos = ctx.generos.de(c[16]);
     if (c[17] != nullptr) {
         if (const auto primeiro = c[17]->primeiro()) {
             r.backdrop = textoDe(&*primeiro);
