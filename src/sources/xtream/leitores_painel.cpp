@@ -1316,6 +1316,20 @@ std::size_t objetosNoMaximo(const std::vector<CorridasJson::Corrida> &corridas) 
     return n;
 }
 
+std::size_t bytesDe(const std::vector<CorridasJson::Corrida> &corridas) {
+    std::size_t n = 0;
+    for (const CorridasJson::Corrida &c : corridas) {
+        n += std::size_t(c.fim - c.inicio);
+    }
+    return n;
+}
+
+// Room for records up to this many times the text's size is made ahead; a
+// listing whose braces promise more (braces by the million inside a text,
+// empty objects) is read another way, so a body of such bytes never costs
+// room out of proportion to its size.
+constexpr std::size_t kRegistosPorBytes = 4;
+
 // The records of a large UTF-8 listing, its parts read side by side on the
 // worker pool, each with its own parser and shared texts, then put together in
 // order. `cortar(parte)` gives each part's runs. It stands for the reading one
@@ -1337,6 +1351,7 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
         CorridasDaParte corridas;
         std::size_t inicio = 0;
         std::size_t cota = 0;
+        std::size_t bytes = 0;
         std::size_t lidos = 0;
         qsizetype ignoradas = 0;
         // The part's first failure in text order: a run simdjson refuses, or a record's error.
@@ -1349,14 +1364,20 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
         try {
             parte.corridas = cortar(indice);
             parte.cota = objetosNoMaximo(parte.corridas.corridas);
+            parte.bytes = bytesDe(parte.corridas.corridas);
         } catch (...) {
             parte.erro = std::current_exception();
         }
     });
     std::size_t cotas = 0;
+    std::size_t bytes = 0;
     for (Parte &parte : lidas) {
         parte.inicio = cotas;
         cotas += parte.cota;
+        bytes += parte.bytes;
+    }
+    if (cotas > kRegistosPorBytes * bytes / sizeof(Registo)) {
+        return std::nullopt;
     }
     QList<Registo> registos;
     // Reserved first: a plain resize would round the room up as for a growing list.
