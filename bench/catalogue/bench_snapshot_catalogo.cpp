@@ -3,9 +3,17 @@
 // controller runs the catalogue load against a panel that cannot be reached:
 // the time from the load's start to the snapshot's header (the catalogue shown
 // as restoring) and to the whole catalogue installed. Goal: installed in 1 s
-// or less. Run under `/usr/bin/time -v` for the peak memory.
+// or less.
+//
+// Building and saving 300,000 titles costs more memory than starting from
+// them, so the process's peak is the start's own only in a run that starts
+// from a snapshot an earlier run left: with ZUNA_BENCH_SNAPSHOT naming a
+// folder, the first run saves the snapshot there and measures as usual; a
+// later run finds it, only starts (three times), and prints the peak resident
+// memory after the first start and at the end.
 //
 //   build/bench/bench_snapshot_catalogo [títulos]
+//   ZUNA_BENCH_SNAPSHOT=/tmp/snap build/bench/bench_snapshot_catalogo   (twice)
 #include "nomes_obras.h"
 #include "aguardar.h"
 
@@ -20,6 +28,7 @@
 #include "platform/memoria_processo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,6 +98,13 @@ qint64 cpuMs() {
     return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000LL + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
 }
 
+// The process's peak resident memory so far, in MB.
+double picoMb() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024.0;
+}
+
 QList<FonteComCliente> fontes() {
     // Port 1 refuses at once: the background check fails without waiting.
     const QString morto = QStringLiteral("http://127.0.0.1:1");
@@ -98,20 +114,9 @@ QList<FonteComCliente> fontes() {
                                     std::nullopt, false}});
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    // As the program does first thing.
-    fixarLimiteBlocosGrandes();
-    QTemporaryDir pasta;
-    pasta.setAutoRemove(qEnvironmentVariableIsEmpty("ZUNA_BENCH_MANTER"));
-    qputenv("XDG_CONFIG_HOME", (pasta.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (pasta.path() + QStringLiteral("/dados")).toUtf8());
-    qunsetenv("LOCALAPPDATA");
-    QCoreApplication app(argc, argv);
-    definirPastaBaseDados(pasta.path());
-    const int total = argc > 1 ? std::atoi(argv[1]) : 300'000;
-
+// Builds the snapshot, saves it (timed), and times its reading on one thread
+// and alone, before the starts are timed.
+void gravarEMedir(int total, const CredenciaisFontes &credenciais, const QString &caminho, bool mostrarCaminho) {
     auto snapshot = std::make_shared<SnapshotCatalogo>();
     snapshot->titulos.reserve(static_cast<std::size_t>(total));
     for (int i = 0; i < total; ++i) {
@@ -123,14 +128,12 @@ int main(int argc, char **argv) {
     snapshot->fingerprint = QStringLiteral("f");
     snapshot->savedAt = QDateTime::currentDateTime();
     snapshot->semMatch = total;
-    const CredenciaisFontes credenciais({CredenciaisFonte{QStringLiteral("a"), kUtilizador, kPassword},
-                                         CredenciaisFonte{QStringLiteral("b"), kUtilizador, kPassword}});
     QElapsedTimer relogio;
     relogio.start();
     teste::aguardar(guardarSnapshot(QStringLiteral("a+b"), snapshot, credenciais), 600'000);
     const qint64 gravacao = relogio.elapsed();
-    if (!pasta.autoRemove()) {
-        std::printf("base de dados em %s\n", qPrintable(pasta.path()));
+    if (mostrarCaminho) {
+        std::printf("base de dados em %s\n", qPrintable(caminho));
     }
     auto bd = teste::aguardar(abrirBaseDados());
     const qint64 partes = teste::aguardar(contarPartesSnapshot(bd, QStringLiteral("a+b")));
@@ -174,6 +177,39 @@ int main(int argc, char **argv) {
         std::printf("leitura do snapshot sozinha: %lld ms (%zu títulos)\n", static_cast<long long>(soLeitura.elapsed()),
                     lido ? lido->titulos.size() : std::size_t(0));
     }
+    std::printf("snapshot de %d títulos e 20000 canais: %lld partes, gravado em %lld ms\n", total,
+                static_cast<long long>(partes), static_cast<long long>(gravacao));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // As the program does first thing.
+    fixarLimiteBlocosGrandes();
+    QTemporaryDir temporaria;
+    const QString guardada = qEnvironmentVariable("ZUNA_BENCH_SNAPSHOT");
+    temporaria.setAutoRemove(qEnvironmentVariableIsEmpty("ZUNA_BENCH_MANTER"));
+    const QString caminho = guardada.isEmpty() ? temporaria.path() : guardada;
+    if (!guardada.isEmpty() && !QDir().mkpath(guardada)) {
+        std::fprintf(stderr, "não foi possível criar %s\n", qPrintable(guardada));
+        return 2;
+    }
+    qputenv("XDG_CONFIG_HOME", (caminho + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (caminho + QStringLiteral("/dados")).toUtf8());
+    qunsetenv("LOCALAPPDATA");
+    QCoreApplication app(argc, argv);
+    definirPastaBaseDados(caminho);
+    const int total = argc > 1 ? std::atoi(argv[1]) : 300'000;
+    const CredenciaisFontes credenciais({CredenciaisFonte{QStringLiteral("a"), kUtilizador, kPassword},
+                                         CredenciaisFonte{QStringLiteral("b"), kUtilizador, kPassword}});
+    const bool soArranque =
+        !guardada.isEmpty() &&
+        teste::aguardar(contarPartesSnapshot(teste::aguardar(abrirBaseDados()), QStringLiteral("a+b"))) > 0;
+    if (soArranque) {
+        std::printf("só o arranque, do snapshot guardado em %s\n", qPrintable(guardada));
+    } else {
+        gravarEMedir(total, credenciais, caminho, !guardada.isEmpty() || !temporaria.autoRemove());
+    }
 
     std::vector<qint64> cabecalhos;
     std::vector<qint64> instalados;
@@ -198,12 +234,13 @@ int main(int argc, char **argv) {
         cabecalhos.push_back(cabecalho);
         titulos = catalogo.titulosCatalogo()->size();
         teste::rodarCiclo(200);
+        if (volta == 0 && soArranque) {
+            std::printf("pico de memória residente após o primeiro arranque: %.1f MB\n", picoMb());
+        }
     }
     std::sort(instalados.begin(), instalados.end());
     std::sort(cabecalhos.begin(), cabecalhos.end());
     std::sort(cpus.begin(), cpus.end());
-    std::printf("snapshot de %d títulos e 20000 canais: %lld partes, gravado em %lld ms\n", total,
-                static_cast<long long>(partes), static_cast<long long>(gravacao));
     std::printf("arranque até ao cabeçalho: mediana %lld ms\n", static_cast<long long>(cabecalhos[1]));
     std::printf("arranque até ao catálogo instalado (%zu títulos): mínimo %lld ms, mediana %lld ms, máximo %lld ms "
                 "(objetivo: ≤ 1000 ms)\n",
@@ -211,5 +248,6 @@ int main(int argc, char **argv) {
                 static_cast<long long>(instalados[2]));
     std::printf("tempo de CPU de todas as threads até ao catálogo instalado: mediana %lld ms (%d núcleos)\n",
                 static_cast<long long>(cpus[1]), QThread::idealThreadCount());
+    std::printf("pico de memória residente do processo: %.1f MB\n", picoMb());
     return titulos == static_cast<std::size_t>(total) ? 0 : 1;
 }

@@ -592,9 +592,10 @@ private Q_SLOTS:
     // One bad value in a listing of 1,000 entries costs that entry, not the
     // listing: a number beyond any range and an id beyond 64 bits leave their
     // entry out (and are counted), a numeric guide id and an invalid UTF-8
-    // byte are repaired. The general readers over parsed values and the fast
-    // readers over simdjson's give the same records and the same count, for a
-    // small listing read whole and a large one read in parts.
+    // byte are repaired, and stray closing braces change nothing. The general
+    // readers over parsed values and the fast readers over simdjson's give the
+    // same records and the same count, for a small listing read whole and a
+    // large one read in parts.
     void umValorMauCustaSoASuaEntrada_data() {
         QTest::addColumn<QByteArray>("entrada");
         QTest::addColumn<int>("lidas");
@@ -614,6 +615,12 @@ private Q_SLOTS:
             QTest::addRow("byte UTF-8 inválido%s", tamanho.constData())
                 << QByteArray("{\"num\":500,\"name\":\"Canal \xC3(501\",\"stream_id\":501,\"epg_channel_id\":\"c501.pt\"}")
                 << 1000 << QStringLiteral("Canal \uFFFD(501") << QStringLiteral("c501.pt");
+            // Closing braces inside a text and in nested values: the entries
+            // after it still follow it, with nothing left between them.
+            QTest::addRow("chavetas a mais%s", tamanho.constData())
+                << QByteArray("{\"num\":500,\"name\":\"Canal }}} 501\",\"stream_id\":501,\"epg_channel_id\":\"c501.pt\","
+                              "\"extra\":{\"a\":{},\"b\":[{},{\"c\":\"}\"}]}}")
+                << 1000 << QStringLiteral("Canal }}} 501") << QStringLiteral("c501.pt");
         }
     }
     void umValorMauCustaSoASuaEntrada() {

@@ -480,17 +480,50 @@ private:
     std::unordered_map<std::string, QString, Dispersao, std::equal_to<>> textos_;
 };
 
+// The genre lists of a listing's series: panels send the same few genre texts
+// over and over, so each text is split once and its list shared.
+class GenerosPartilhados {
+public:
+    explicit GenerosPartilhados(bool partilhar) : partilhar_(partilhar) {}
+
+    template <typename V> QStringList de(const V *v) {
+        if (!partilhar_ || v == nullptr || v->tipo() != TipoValor::texto) {
+            return generosDe(v);
+        }
+        const std::string_view texto = v->texto();
+        if (auto it = listas_.find(texto); it != listas_.end()) {
+            return it->second;
+        }
+        // A listing whose every genre text differs gains nothing: past a few
+        // thousand, the lists are made as they come and no longer kept here.
+        if (listas_.size() >= kMaximo) {
+            return generosDe(v);
+        }
+        return listas_.emplace(std::string(texto), generosDe(v)).first->second;
+    }
+
+private:
+    struct Dispersao {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr std::size_t kMaximo = 4096;
+    bool partilhar_;
+    std::unordered_map<std::string, QStringList, Dispersao, std::equal_to<>> listas_;
+};
+
 // The source a listing's records are tagged with, and the texts they share.
 struct ContextoLeitura {
     QString idFonte;
     TextosPartilhados categorias;
     TextosPartilhados extensoes;
+    GenerosPartilhados generos;
 
     // The records of one listing, tagged with `fonte`.
     explicit ContextoLeitura(const QString &fonte)
-        : idFonte(fonte), categorias(fonte + u':', true), extensoes(QString(), true) {}
+        : idFonte(fonte), categorias(fonte + u':', true), extensoes(QString(), true), generos(true) {}
     // One record alone, with no source.
-    ContextoLeitura() : categorias(QString(), false), extensoes(QString(), false) {}
+    ContextoLeitura() : categorias(QString(), false), extensoes(QString(), false), generos(false) {}
 };
 
 // Every key each reader looks at; the rest of a panel entry is never read.
@@ -562,7 +595,7 @@ template <typename Objeto> SerieListagem lerSerie(const Objeto &objeto, Contexto
     r.tmdbId = tmdbDe({c[7], c[8], c[9], c[10], c[11]}, {c[12], c[13]});
     r.titulo = tituloDe(c[14]);
     r.ultimaModificacao = tempoDe(c[15]);
-    r.generos = generosDe(c[16]);
+    r.generos = ctx.generos.de(c[16]);
     if (c[17] != nullptr) {
         if (const auto primeiro = c[17]->primeiro()) {
             r.backdrop = textoDe(&*primeiro);
@@ -1263,15 +1296,39 @@ constexpr std::size_t kTamanhoLeituraEmPartes = 4u << 20;
 // Runs per part at least (a megabyte of text).
 constexpr std::size_t kCorridasPorParte = 4;
 // The runs the parts cut for themselves: small enough that a parser's buffers
-// stay in the core's own cache while it reads them over and over.
-constexpr std::size_t kPassoPartes = 64 * 1024;
+// stay in the core's own cache while it reads them over and over, and that
+// the parsers of every thread together cost little beside the records the
+// listings before this one already hold.
+constexpr std::size_t kPassoPartes = 16 * 1024;
 
-// The runs of one part of a large listing, in text order, and the elements
-// they are expected to hold (for the room the records need).
+// The runs of one part of a large listing, in text order.
 struct CorridasDaParte {
     std::vector<CorridasJson::Corrida> corridas;
-    std::size_t previstos = 0;
 };
+
+// At most as many object elements as the runs hold "}" characters: every
+// object ends with one, and a "}" inside a string only adds to the count.
+std::size_t objetosNoMaximo(const std::vector<CorridasJson::Corrida> &corridas) {
+    std::size_t n = 0;
+    for (const CorridasJson::Corrida &c : corridas) {
+        n += std::size_t(std::count(c.inicio, c.fim, '}'));
+    }
+    return n;
+}
+
+std::size_t bytesDe(const std::vector<CorridasJson::Corrida> &corridas) {
+    std::size_t n = 0;
+    for (const CorridasJson::Corrida &c : corridas) {
+        n += std::size_t(c.fim - c.inicio);
+    }
+    return n;
+}
+
+// Room for records up to this many times the text's size is made ahead; a
+// listing whose braces promise more (braces by the million inside a text,
+// empty objects) is read another way, so a body of such bytes never costs
+// room out of proportion to its size.
+constexpr std::size_t kRegistosPorBytes = 4;
 
 // The records of a large UTF-8 listing, its parts read side by side on the
 // worker pool, each with its own parser and shared texts, then put together in
@@ -1280,11 +1337,22 @@ struct CorridasDaParte {
 // None when a run is refused (simdjson refuses it, or it is not a run of whole
 // elements): the caller then reads the text another way, for the same result
 // or error.
+//
+// The parts write straight into one list, each into its own stretch sized to
+// the most objects its runs can hold, and the stretches are then closed up in
+// place: a listing's records are never held twice, as they would be if every
+// part kept a list of its own to be copied into the whole one.
+struct CotaExcedida {};
+
 template <typename Registo, typename Leitor, typename Cortar>
 std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, Cortar cortar, Leitor ler,
                                         const QString &idFonte, qsizetype &ignoradas) {
     struct Parte {
-        QList<Registo> registos;
+        CorridasDaParte corridas;
+        std::size_t inicio = 0;
+        std::size_t cota = 0;
+        std::size_t bytes = 0;
+        std::size_t lidos = 0;
         qsizetype ignoradas = 0;
         // The part's first failure in text order: a run simdjson refuses, or a record's error.
         bool recusada = false;
@@ -1294,38 +1362,67 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
     emPartes(partes, partes, [&](std::size_t indice, std::size_t, std::size_t) {
         Parte &parte = lidas[indice];
         try {
-            const CorridasDaParte corridas = cortar(indice);
-            parte.registos.reserve(qsizetype(corridas.previstos));
+            parte.corridas = cortar(indice);
+            parte.cota = objetosNoMaximo(parte.corridas.corridas);
+            parte.bytes = bytesDe(parte.corridas.corridas);
+        } catch (...) {
+            parte.erro = std::current_exception();
+        }
+    });
+    std::size_t cotas = 0;
+    std::size_t bytes = 0;
+    for (Parte &parte : lidas) {
+        parte.inicio = cotas;
+        cotas += parte.cota;
+        bytes += parte.bytes;
+    }
+    if (cotas > kRegistosPorBytes * bytes / sizeof(Registo)) {
+        return std::nullopt;
+    }
+    QList<Registo> registos;
+    // Reserved first: a plain resize would round the room up as for a growing list.
+    registos.reserve(qsizetype(cotas));
+    registos.resize(qsizetype(cotas));
+    // Taken once here: the parts only write their own stretches through it.
+    Registo *const destino = registos.data();
+    emPartes(partes, partes, [&](std::size_t indice, std::size_t, std::size_t) {
+        Parte &parte = lidas[indice];
+        if (parte.erro) {
+            return;
+        }
+        try {
             ContextoLeitura ctx(idFonte);
             LeitorCorridas analisador;
             if (!analisador.preparar(passo)) {
                 parte.recusada = true;
                 return;
             }
-            for (const CorridasJson::Corrida &corrida : corridas.corridas) {
+            for (const CorridasJson::Corrida &corrida : parte.corridas.corridas) {
                 simdjson::dom::array elementos;
                 if (analisador.ler(corrida, elementos) != simdjson::SUCCESS) {
                     parte.recusada = true;
                     return;
                 }
-                // Room for the whole part from what its first run holds: the
-                // list then never moves its records while it grows.
-                if (corridas.previstos == 0 && &corrida == &corridas.corridas.front()) {
-                    const double bytesParte = double(corridas.corridas.back().fim - corrida.inicio);
-                    const double bytesRun = double(std::max<std::ptrdiff_t>(corrida.fim - corrida.inicio, 1));
-                    parte.registos.reserve(qsizetype(double(elementos.size()) * bytesParte / bytesRun * 1.05) + 16);
-                }
                 porObjeto(elementos, [&](simdjson::dom::object campos) {
-                    lerEntrada(parte.ignoradas, [&] { parte.registos.append(ler(campos, ctx)); });
+                    lerEntrada(parte.ignoradas, [&] {
+                        Registo r = ler(campos, ctx);
+                        // Never reached (the count is an upper bound); read another way if it were.
+                        if (parte.lidos == parte.cota) {
+                            throw CotaExcedida{};
+                        }
+                        destino[parte.inicio + parte.lidos++] = std::move(r);
+                    });
                 });
             }
+        } catch (const CotaExcedida &) {
+            parte.recusada = true;
         } catch (...) {
             parte.erro = std::current_exception();
         }
+        parte.corridas = CorridasDaParte();
     });
     // In text order, as the reading run by run meets them: a record's error is
     // raised, a refused run sends the text to another reading.
-    qsizetype total = 0;
     for (const Parte &parte : lidas) {
         if (parte.erro) {
             std::rethrow_exception(parte.erro);
@@ -1333,16 +1430,19 @@ std::optional<QList<Registo>> lerPartes(std::size_t partes, std::size_t passo, C
         if (parte.recusada) {
             return std::nullopt;
         }
-        total += parte.registos.size();
     }
+    std::size_t fim = 0;
     for (const Parte &parte : lidas) {
         ignoradas += parte.ignoradas;
+        if (parte.inicio != fim) {
+            std::move(destino + parte.inicio, destino + parte.inicio + parte.lidos, destino + fim);
+        }
+        fim += parte.lidos;
     }
-    QList<Registo> registos = std::move(lidas[0].registos);
-    registos.reserve(total);
-    for (std::size_t i = 1; i < partes; ++i) {
-        std::move(lidas[i].registos.begin(), lidas[i].registos.end(), std::back_inserter(registos));
-        lidas[i].registos = QList<Registo>();
+    registos.resize(qsizetype(fim));
+    // Entries with nested objects make the bound loose: give back a large excess.
+    if (cotas - fim > cotas / 8) {
+        registos.squeeze();
     }
     return registos;
 }
@@ -1364,9 +1464,6 @@ std::optional<QList<Registo>> lerEmPartes(const char *dados, std::size_t tamanho
             const std::size_t primeira = corridas.size() * indice / partes;
             const std::size_t ultima = corridas.size() * (indice + 1) / partes;
             r.corridas.assign(corridas.begin() + std::ptrdiff_t(primeira), corridas.begin() + std::ptrdiff_t(ultima));
-            for (const CorridasJson::Corrida &c : r.corridas) {
-                r.previstos += c.elementos;
-            }
             return r;
         },
         ler, idFonte, ignoradas);
