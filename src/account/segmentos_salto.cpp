@@ -174,7 +174,8 @@ QCoro::Task<RespostaSegmentosSalto> CacheSegmentosSalto::obter(std::optional<std
         const std::shared_ptr<EmVoo> voo = *it;
         auto espera = Conclusao::aguardar(voo->conclusao);
         co_await espera;
-        co_return voo->resposta;
+        // A copy: every caller waiting on this request reads the same answer.
+        co_return RespostaSegmentosSalto(voo->resposta);
     }
     auto voo = std::make_shared<EmVoo>();
     emVoo_.insert(k, voo);

@@ -52,7 +52,8 @@ QString QuotaLegendas::paraJson() const {
 QCoro::Task<std::optional<TokenLegendas>> FonteTokenLegendas::obter() {
     const QDateTime agora = relogio_.agora();
     if (token_ && token_->expiraEm > agora.addSecs(5 * 60)) {
-        co_return token_;
+        // A copy: handed a member, the task's promise would move it out of the cache.
+        co_return std::optional<TokenLegendas>(token_);
     }
     if (!token_ && naoAntesDe_ && agora < *naoAntesDe_) {
         co_return std::nullopt;

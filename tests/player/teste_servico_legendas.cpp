@@ -246,7 +246,7 @@ private Q_SLOTS:
     void tokenRenovadoPertoDoFim_data() {
         QTest::addColumn<int>("minutos");
         QTest::addColumn<int>("pedidos");
-        QTest::newRow("expira em 4 min") << 4 << 2;
+        QTest::newRow("expira em 4 min") << 4 << 3;
         QTest::newRow("expira em 6 min") << 6 << 1;
     }
 
@@ -254,8 +254,12 @@ private Q_SLOTS:
         QFETCH(int, minutos);
         QFETCH(int, pedidos);
         responderToken(relogio_->agora().addSecs(minutos * 60));
-        QVERIFY(aguardar(token_->obter()).has_value());
-        QVERIFY(aguardar(token_->obter()).has_value());
+        // Three asks: a token kept is handed out whole every time, not given away by the first.
+        for (int i = 0; i < 3; ++i) {
+            const auto token = aguardar(token_->obter());
+            QVERIFY(token.has_value());
+            QCOMPARE(token->token, QStringLiteral("tok-conta"));
+        }
         QCOMPARE(conta_->contagem(QStringLiteral("account-legendas-token")), pedidos);
     }
 
