@@ -186,10 +186,10 @@ void EstadoAppRaiz::iniciar() {
             this);
     }
     idiomaCatalogo_->iniciar();
-    // The media library opens once the catalogue is in, off the start's path.
-    connect(s_.catalogo, &ControladorCatalogo::mudou, this, [catalogo = QPointer<ControladorCatalogo>(s_.catalogo)] {
-        if (catalogo && catalogo->ligado()) {
-            abrirMotorMediaEmFundo();
+    // The media library opens on the user's first move once the catalogue is in, off the start's path.
+    connect(s_.catalogo, &ControladorCatalogo::mudou, this, [this] {
+        if (!vigiaMotorMedia_ && s_.catalogo && s_.catalogo->ligado()) {
+            vigiaMotorMedia_ = abrirMotorMediaAoPrimeiroGesto(this);
         }
     });
     criarWatchNext();

@@ -133,6 +133,8 @@ private:
     TrocaPerfil *troca_ = nullptr;
     SaidaConta *saida_ = nullptr;
     IdiomaCatalogo *idiomaCatalogo_ = nullptr;
+    // Watches for the first input once the catalogue is in, to open the media library.
+    QObject *vigiaMotorMedia_ = nullptr;
     VerificacaoAoVoltar *aoVoltar_ = nullptr;
     bool iniciado_ = false;
 };

@@ -3,7 +3,10 @@
 #include "platform/servicos_nativos.h"
 #include "player/mpv_dinamico.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <clocale>
+#include <utility>
 
 namespace zuna {
 
@@ -13,6 +16,47 @@ void inicializarMotorMedia() {
 
 void abrirMotorMediaEmFundo() {
     abrirMpvEmFundo();
+}
+
+namespace {
+
+class VigiaPrimeiroGesto final : public QObject {
+public:
+    VigiaPrimeiroGesto(std::function<void()> abrir, QObject *dono) : QObject(dono), abrir_(std::move(abrir)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *evento) override {
+        if (abrir_ && gesto(evento->type())) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            const auto abrir = std::exchange(abrir_, {});
+            abrir();
+        }
+        return false;
+    }
+
+private:
+    static bool gesto(QEvent::Type tipo) {
+        switch (tipo) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::function<void()> abrir_;
+};
+
+} // namespace
+
+QObject *abrirMotorMediaAoPrimeiroGesto(QObject *dono, std::function<void()> abrir) {
+    return new VigiaPrimeiroGesto(abrir ? std::move(abrir) : std::function<void()>(abrirMotorMediaEmFundo), dono);
 }
 
 MotorMpv::Saida saidaVideoDoAnfitriao(const ServicosNativos *servicos) {

@@ -8,6 +8,7 @@
 #include "l10n/catalogo_mensagens.h"
 #include "motor_falso.h"
 #include "platform/servicos_nativos.h"
+#include "player/motor_media.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
 #include "player/motor_media.h"
@@ -84,6 +85,34 @@ class TestePlayerControlador : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The engine library is opened on the first input of the user, once, and
+    // not by what the program does on its own (drawing, timers, windows).
+    void motorAbertoAoPrimeiroGesto_data() {
+        QTest::addColumn<QList<int>>("eventos");
+        QTest::addColumn<int>("aberturas");
+        QTest::newRow("nada do utilizador")
+            << QList<int>{QEvent::Timer, QEvent::UpdateRequest, QEvent::Show, QEvent::Resize, QEvent::KeyRelease}
+            << 0;
+        QTest::newRow("uma tecla") << QList<int>{QEvent::Timer, QEvent::KeyPress} << 1;
+        QTest::newRow("o rato") << QList<int>{QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::Wheel} << 1;
+        QTest::newRow("toque e teclas") << QList<int>{QEvent::TouchBegin, QEvent::KeyPress, QEvent::KeyPress} << 1;
+    }
+
+    void motorAbertoAoPrimeiroGesto() {
+        QFETCH(QList<int>, eventos);
+        QFETCH(int, aberturas);
+        QObject dono;
+        QObject alvo;
+        int abertas = 0;
+        QPointer<QObject> vigia = abrirMotorMediaAoPrimeiroGesto(&dono, [&abertas] { ++abertas; });
+        QCOMPARE(vigia->parent(), &dono);
+        for (const int tipo : eventos) {
+            QEvent evento(static_cast<QEvent::Type>(tipo));
+            QCoreApplication::sendEvent(&alvo, &evento);
+        }
+        QCOMPARE(abertas, aberturas);
+    }
+
     void maquinaDeEstados() {
         Banco b;
         QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
