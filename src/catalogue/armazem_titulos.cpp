@@ -2,18 +2,6 @@
 
 namespace zuna {
 
-namespace {
-
-ListaTitulos partilhar(std::vector<TituloPtr> titulos) {
-    return std::make_shared<const std::vector<TituloPtr>>(std::move(titulos));
-}
-
-ListaCanais partilharCanais(std::vector<CanalPtr> canais) {
-    return std::make_shared<const std::vector<CanalPtr>>(std::move(canais));
-}
-
-} // namespace
-
 ArmazemTitulos::ArmazemTitulos(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais)
     : titulos_(partilhar(std::move(titulos))), canais_(partilharCanais(std::move(canais))) {
     reindexar();

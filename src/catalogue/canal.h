@@ -54,5 +54,8 @@ struct Canal {
 
 using CanalPtr = std::shared_ptr<const Canal>;
 using ListaCanais = std::shared_ptr<const std::vector<CanalPtr>>;
+inline ListaCanais partilharCanais(std::vector<CanalPtr> canais) {
+    return std::make_shared<const std::vector<CanalPtr>>(std::move(canais));
+}
 
 } // namespace zuna

@@ -37,6 +37,9 @@ struct Titulo;
 using TituloPtr = std::shared_ptr<const Titulo>;
 // A list of titles shared as one immutable object.
 using ListaTitulos = std::shared_ptr<const std::vector<TituloPtr>>;
+inline ListaTitulos partilhar(std::vector<TituloPtr> titulos) {
+    return std::make_shared<const std::vector<TituloPtr>>(std::move(titulos));
+}
 
 // Fields `Titulo::copiarCom` may replace; a field left empty keeps its value.
 struct AlteracaoTitulo {

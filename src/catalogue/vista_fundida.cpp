@@ -12,18 +12,6 @@
 
 namespace zuna {
 
-namespace {
-
-ListaTitulos partilhar(std::vector<TituloPtr> titulos) {
-    return std::make_shared<const std::vector<TituloPtr>>(std::move(titulos));
-}
-
-ListaCanais partilharCanais(std::vector<CanalPtr> canais) {
-    return std::make_shared<const std::vector<CanalPtr>>(std::move(canais));
-}
-
-} // namespace
-
 VistaFundida::VistaFundida(const ArmazemTitulos &armazem, qsizetype limiarSincrono, std::function<void()> notificar)
     : armazem_(armazem), limiarSincrono_(limiarSincrono), notificar_(std::move(notificar)) {}
 

@@ -207,18 +207,7 @@ DependenciasArranqueCatalogo EstadoEcraLigar::dependenciasArranque() const {
 
 void EstadoEcraLigar::definirOpcoes(OpcoesEcraLigar opcoes) {
     o_ = std::move(opcoes);
-    OpcoesArranqueCatalogo a;
-    a.relogio = o_.relogio;
-    a.escala = o_.escala;
-    a.verificacaoListas = o_.verificacaoListas;
-    a.limiteListas = o_.limiteListas;
-    a.janelaSaida = o_.janelaSaida;
-    a.limiteFundo = o_.limiteFundo;
-    a.vigia = o_.vigia;
-    a.conta = o_.conta;
-    a.clientes = o_.clientes;
-    a.carregar = o_.carregar;
-    arranque_->definirOpcoes(std::move(a));
+    arranque_->definirOpcoes(static_cast<const OpcoesArranqueCatalogo &>(o_));
 }
 
 void EstadoEcraLigar::definirMensagens(MensagensQml *mensagens) {

@@ -60,25 +60,12 @@ struct DependenciasLigar {
     ArmazemPreferencias *armazem = nullptr;
 };
 
-// Times of the screen; tests shrink them with `escala` (every duration is
-// multiplied by it), and give their own clock.
-struct OpcoesEcraLigar {
-    const Relogio *relogio = nullptr; // none: the system clock
-    double escala = 1.0;
+// Times of the screen, over those of the start it runs; tests shrink them with
+// `escala` (every duration is multiplied by it), and give their own clock.
+struct OpcoesEcraLigar : OpcoesArranqueCatalogo {
     std::chrono::milliseconds validadeMaximaCodigo{60'000};
     std::chrono::milliseconds repeticaoCodigo{10'000};
-    std::chrono::milliseconds verificacaoListas{5'000};
-    std::chrono::milliseconds limiteListas{6'000};
-    std::chrono::milliseconds janelaSaida{8'000};
-    std::chrono::milliseconds limiteFundo{360'000};
     std::chrono::milliseconds contadorBytes{1'000};
-    OpcoesVigia vigia;
-    OpcoesClienteConta conta;
-    OpcoesClientesFonte clientes;
-    // The catalogue load the start runs; none: the catalogue's own.
-    std::function<QCoro::Task<>(QPointer<ControladorCatalogo>, QList<FonteComCliente>, QPointer<Definicoes>,
-                                OpcoesCargaCatalogo)>
-        carregar;
 };
 
 class Q_DECL_EXPORT EstadoEcraLigar : public ModeloComEscopo {
