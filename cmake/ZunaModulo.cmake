@@ -32,9 +32,13 @@ endfunction()
 function(zuna_modulo nome)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     add_library(${nome} STATIC ${ARG_SOURCES})
-    # Building the precompiled header costs about what four sources save.
+    # Building the precompiled header costs about what four compiled units save;
+    # in a unity build a unit is a batch, so a module needs five batches to gain.
     list(FILTER ARG_SOURCES INCLUDE REGEX "\\.cpp$")
     list(LENGTH ARG_SOURCES fontes)
+    if(ZUNA_UNITY)
+        math(EXPR fontes "(${fontes} + ${ZUNA_UNITY_LOTE} - 1) / ${ZUNA_UNITY_LOTE}")
+    endif()
     if(fontes GREATER_EQUAL 5)
         zuna_cabecalhos_comuns(${nome})
     endif()
