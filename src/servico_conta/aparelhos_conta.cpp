@@ -20,7 +20,7 @@ constexpr const char *sqlDesligar = "UPDATE aparelhos SET conta_id = NULL, ligad
                                     "presenca_em = NULL WHERE id_resumo = ?";
 constexpr const char *sqlRenomear = "UPDATE aparelhos SET nome = ? WHERE conta_id = ? AND chave = ?";
 
-AparelhoConta lerLinha(const Instrucao &i) {
+AparelhoConta lerAparelho(const Instrucao &i) {
     AparelhoConta a;
     a.idResumo = i.texto(0);
     a.chave = i.texto(1);
@@ -37,7 +37,7 @@ AparelhoConta lerLinha(const Instrucao &i) {
 std::optional<AparelhoConta> umAparelho(Instrucao &i) {
     std::optional<AparelhoConta> a;
     if (i.proxima()) {
-        a = lerLinha(i);
+        a = lerAparelho(i);
     }
     i.terminar();
     return a;
@@ -78,7 +78,7 @@ QList<AparelhoConta> aparelhosDaConta(ContextoConta &c, const QString &contaId) 
     Instrucao &i = c.bd.instrucao(sqlDaConta).executar({contaId});
     QList<AparelhoConta> lista;
     while (i.proxima()) {
-        lista.append(lerLinha(i));
+        lista.append(lerAparelho(i));
     }
     i.terminar();
     return lista;
