@@ -15,16 +15,34 @@ function(zuna_cabecalhos_comuns alvo)
     endif()
 endfunction()
 
+# zuna_lotes(<alvo>): the target's sources compile in unity batches. GCC takes
+# every source a batch includes for a header, and so reports each coroutine frame
+# that holds a value of a file-local type (-Wsubobject-linkage); such a frame is
+# private to the batch exactly as it was to its source, so that report is dropped.
+function(zuna_lotes alvo)
+    if(ZUNA_UNITY)
+        set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZUNA_UNITY_LOTE})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${alvo} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
 # zuna_modulo(<nome> SOURCES ... DEPENDS ...)
 function(zuna_modulo nome)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     add_library(${nome} STATIC ${ARG_SOURCES})
-    # Building the precompiled header costs about what four sources save.
+    # Building the precompiled header costs about what four compiled units save;
+    # in a unity build a unit is a batch, so a module needs five batches to gain.
     list(FILTER ARG_SOURCES INCLUDE REGEX "\\.cpp$")
     list(LENGTH ARG_SOURCES fontes)
+    if(ZUNA_UNITY)
+        math(EXPR fontes "(${fontes} + ${ZUNA_UNITY_LOTE} - 1) / ${ZUNA_UNITY_LOTE}")
+    endif()
     if(fontes GREATER_EQUAL 5)
         zuna_cabecalhos_comuns(${nome})
     endif()
+    zuna_lotes(${nome})
     target_include_directories(${nome} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_compile_options(${nome} PRIVATE ${ZUNA_AVISOS})
     target_compile_definitions(${nome} PUBLIC QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)

@@ -15,7 +15,7 @@ namespace zuna {
 
 namespace {
 
-const QString tipoCanais = QStringLiteral("live");
+const QString tipoCanaisListagem = QStringLiteral("live");
 const QString tipoCategorias = QStringLiteral("liveCats");
 const QString tipoFilmes = QStringLiteral("vod");
 const QString tipoSeries = QStringLiteral("series");
@@ -246,7 +246,7 @@ QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &sai
     const int antes = saida.contadas();
     auto canais = escreverPartes(
         saida, [&l](EscritorJson &j, qsizetype i) { paraCompacto(j, l.canais().at(i)); }, l.canais().size(),
-        tipoCanais);
+        tipoCanaisListagem);
     co_await canais;
     auto categorias = escreverPartes(
         saida, [&l](EscritorJson &j, qsizetype i) { paraCompacto(j, l.categoriasCanais().at(i)); },
@@ -343,8 +343,8 @@ QCoro::Task<ListagemFontePtr> lerListagem(QString idFonte) {
         for (JsonCatalogo &item : itens) {
             json::objeto(item, "item da listagem");
         }
-        if (tipo == tipoCanais || tipo == tipoCategorias) {
-            auto &destino = tipo == tipoCanais ? canais : categorias;
+        if (tipo == tipoCanaisListagem || tipo == tipoCategorias) {
+            auto &destino = tipo == tipoCanaisListagem ? canais : categorias;
             for (JsonCatalogo &item : itens) {
                 destino.push_back(std::move(item));
             }

@@ -17,7 +17,7 @@ namespace zuna {
 
 namespace {
 
-constexpr qsizetype kTamanhoFatia = 60;
+constexpr qsizetype kFatiaAfinacao = 60;
 constexpr std::size_t kGruposPorPasso = 256;
 constexpr qint64 kDiasRecentes = 90;
 
@@ -439,7 +439,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
                     });
                 }
             }
-            const qsizetype fimFatia = std::min(p + kTamanhoFatia, fila.size());
+            const qsizetype fimFatia = std::min(p + kFatiaAfinacao, fila.size());
             const QList<ItemAfinacao> fatia = fila.mid(p, fimFatia - p);
             QStringList chaves;
             chaves.reserve(fatia.size());

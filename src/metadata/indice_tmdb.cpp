@@ -14,11 +14,11 @@ constexpr qint64 msPorDia = 86'400'000;
 constexpr qint64 diasVigorNegacao = 60;
 
 // A JSON integer (12, not 12.0) that fits 64 bits.
-bool inteiro(const nlohmann::ordered_json &v) {
+bool inteiroQueCabe(const nlohmann::ordered_json &v) {
     return v.is_number_integer() && inteiroJsonQueCabe<qint64>(v).has_value();
 }
 
-// Read once `inteiro` said yes; anything else reads as 0.
+// Read once `inteiroQueCabe` said yes; anything else reads as 0.
 qint64 comoInteiro(const nlohmann::ordered_json &v) {
     return v.is_number_integer() ? inteiroJsonQueCabe<qint64>(v).value_or(0) : 0;
 }
@@ -72,7 +72,7 @@ std::optional<LinhaIndice> LinhaIndice::daLista(const nlohmann::ordered_json &v)
     if (!v[1].is_string() || v[1].get_ref<const std::string &>().empty()) {
         return std::nullopt;
     }
-    if (!inteiro(v[3]) || !inteiro(v[4]) || !inteiro(v[5])) {
+    if (!inteiroQueCabe(v[3]) || !inteiroQueCabe(v[4]) || !inteiroQueCabe(v[5])) {
         return std::nullopt;
     }
     const qint64 codigo = comoInteiro(v[3]);
@@ -81,7 +81,7 @@ std::optional<LinhaIndice> LinhaIndice::daLista(const nlohmann::ordered_json &v)
     }
     std::optional<qint64> id;
     if (!v[2].is_null()) {
-        if (!inteiro(v[2]) || comoInteiro(v[2]) < 1) {
+        if (!inteiroQueCabe(v[2]) || comoInteiro(v[2]) < 1) {
             return std::nullopt;
         }
         id = comoInteiro(v[2]);
@@ -178,7 +178,7 @@ std::optional<LoteIndiceTmdb> LoteIndiceTmdb::deJson(const nlohmann::ordered_jso
     const auto v = valor.find("v");
     const auto seq = valor.find("seq");
     const auto linhas = valor.find("linhas");
-    if (v == valor.end() || !inteiro(*v) || comoInteiro(*v) != 1 || seq == valor.end() || !inteiro(*seq) ||
+    if (v == valor.end() || !inteiroQueCabe(*v) || comoInteiro(*v) != 1 || seq == valor.end() || !inteiroQueCabe(*seq) ||
         linhas == valor.end() || !linhas->is_array()) {
         return std::nullopt;
     }

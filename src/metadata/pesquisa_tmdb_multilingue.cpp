@@ -28,7 +28,7 @@ struct EstadoPesquisaTmdb {
 
 namespace {
 
-using EstadoPtr = std::shared_ptr<EstadoPesquisaTmdb>;
+using EstadoPesquisaPtr = std::shared_ptr<EstadoPesquisaTmdb>;
 
 QStringList ordenarCom(const EstadoPesquisaTmdb &e, const QString &chaveLista) {
     const auto it = e.acertos.constFind(chaveLista);
@@ -61,7 +61,7 @@ std::shared_ptr<ClienteTmdb> clienteCom(EstadoPesquisaTmdb &e, const QString &id
     return cliente;
 }
 
-QCoro::Task<std::optional<CandidatoTmdb>> procurarCom(EstadoPtr estado, TmdbKind tipo, QString nome,
+QCoro::Task<std::optional<CandidatoTmdb>> procurarCom(EstadoPesquisaPtr estado, TmdbKind tipo, QString nome,
                                                       std::optional<int> ano, QString chaveLista,
                                                       std::function<void()> aoPesquisarNoutroIdioma,
                                                       std::function<void()> aoAcertarNoutroIdioma) {

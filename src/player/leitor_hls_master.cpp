@@ -26,7 +26,7 @@ std::optional<qint64> inteiro(const QString &texto) {
 }
 
 // A trimmed text starts after any leading white space, a byte-order mark included.
-QString semEspacoInicial(const QString &texto) {
+QString semEspacoAEsquerda(const QString &texto) {
     qsizetype i = 0;
     while (i < texto.size() && (texto.at(i).isSpace() || texto.at(i) == QChar(0xFEFF))) {
         ++i;
@@ -76,7 +76,7 @@ QHash<QString, QString> lerAtributosHls(const QString &linha) {
 }
 
 std::optional<ListaMestraHls> lerListaMestraHls(const QString &texto, const QUrl &base) {
-    if (!semEspacoInicial(texto).startsWith(QStringLiteral("#EXTM3U")) ||
+    if (!semEspacoAEsquerda(texto).startsWith(QStringLiteral("#EXTM3U")) ||
         !texto.contains(QStringLiteral("#EXT-X-STREAM-INF"))) {
         return std::nullopt;
     }

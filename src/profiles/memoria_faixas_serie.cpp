@@ -101,7 +101,7 @@ Json objetoTextos(const QMap<QString, QString> &mapa) {
     return json;
 }
 
-QString formaTexto(const Json &v) {
+QString formaTextoFaixa(const Json &v) {
     return v.is_string() ? deUtf8(v.get<std::string>()) : deUtf8(v.dump());
 }
 
@@ -178,7 +178,7 @@ void MemoriaFaixasSerie::lerDados(const QString &texto) {
             }
             QMap<QString, QString> entrada;
             for (const auto &[k, v] : valor.items()) {
-                entrada.insert(deUtf8(k), formaTexto(v));
+                entrada.insert(deUtf8(k), formaTextoFaixa(v));
             }
             online.insert(deUtf8(id), std::move(entrada));
         }

@@ -20,7 +20,7 @@ constexpr const char *sqlDesligar = "UPDATE aparelhos SET conta_id = NULL, ligad
                                     "presenca_em = NULL WHERE id_resumo = ?";
 constexpr const char *sqlRenomear = "UPDATE aparelhos SET nome = ? WHERE conta_id = ? AND chave = ?";
 
-AparelhoConta lerLinha(const Instrucao &i) {
+AparelhoConta lerAparelho(const Instrucao &i) {
     AparelhoConta a;
     a.idResumo = i.texto(0);
     a.chave = i.texto(1);
@@ -37,11 +37,11 @@ AparelhoConta lerLinha(const Instrucao &i) {
 } // namespace
 
 std::optional<AparelhoConta> procurarAparelhoPorResumo(ContextoConta &c, const QString &idResumo) {
-    return c.bd.instrucao(sqlPorResumo).executar({idResumo}).primeira(lerLinha);
+    return c.bd.instrucao(sqlPorResumo).executar({idResumo}).primeira(lerAparelho);
 }
 
 std::optional<AparelhoConta> procurarAparelhoPorChave(ContextoConta &c, const QString &chave) {
-    return c.bd.instrucao(sqlPorChave).executar({chave}).primeira(lerLinha);
+    return c.bd.instrucao(sqlPorChave).executar({chave}).primeira(lerAparelho);
 }
 
 AparelhoConta exigirAparelho(ContextoConta &c, const QString &idAparelho) {
@@ -66,7 +66,7 @@ QString exigirConta(const AparelhoConta &aparelho) {
 }
 
 QList<AparelhoConta> aparelhosDaConta(ContextoConta &c, const QString &contaId) {
-    return c.bd.instrucao(sqlDaConta).executar({contaId}).todas(lerLinha);
+    return c.bd.instrucao(sqlDaConta).executar({contaId}).todas(lerAparelho);
 }
 
 qint64 contarAparelhos(ContextoConta &c, const QString &contaId) {

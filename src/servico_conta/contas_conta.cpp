@@ -17,7 +17,7 @@ constexpr const char *sqlPorId = "SELECT id, login, senha, plano, limite_aparelh
                                  "FROM contas WHERE id = ?";
 constexpr const char *sqlPorLogin = "SELECT id, login, senha, plano, limite_aparelhos, legendas_selado, "
                                     "legendas_base FROM contas WHERE login_chave = ?";
-constexpr const char *sqlInserir = "INSERT INTO contas (id, login, login_chave, senha, plano, limite_aparelhos, "
+constexpr const char *sqlInserirConta = "INSERT INTO contas (id, login, login_chave, senha, plano, limite_aparelhos, "
                                    "criada_em) VALUES (?, ?, ?, ?, ?, ?, ?)";
 constexpr const char *sqlLogin = "UPDATE contas SET login = ?, login_chave = ? WHERE id = ?";
 constexpr const char *sqlLimite = "UPDATE contas SET limite_aparelhos = ? WHERE id = ?";
@@ -98,7 +98,7 @@ ContaRegisto criarConta(ContextoConta &c, const QString &login, const QString &s
     }
     ContaRegisto conta{QUuid::createUuid().toString(QUuid::WithoutBraces), login.trimmed(), planoCasa,
                        c.limites.limiteAparelhosInicial, std::nullopt, std::nullopt};
-    c.bd.instrucao(sqlInserir)
+    c.bd.instrucao(sqlInserirConta)
         .executar({conta.id, *conta.login, chave, resumirSenha(senha), conta.plano, conta.limiteAparelhos,
                    QVariant::fromValue<qlonglong>(c.agoraMs())});
     return conta;

@@ -24,7 +24,7 @@ constexpr const char *sqlInserirCartao =
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr const char *sqlListasDoFornecedor = "SELECT id FROM listas WHERE conta_id = ? AND do_provider = 1";
 
-QVariant ms(qint64 v) {
+QVariant emMs(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
 
@@ -71,7 +71,7 @@ MensagemConta adicionarMensagem(ContextoConta &c, const QString &conta, const QS
         throw ErroFuncao(409, QStringLiteral("limite_mensagens"));
     }
     MensagemConta m{QUuid::createUuid().toString(QUuid::WithoutBraces), t, agora, ate};
-    c.bd.instrucao(sqlInserirMensagem).executar({m.id, conta, m.texto, ms(m.criadaEm), ms(m.ate)});
+    c.bd.instrucao(sqlInserirMensagem).executar({m.id, conta, m.texto, emMs(m.criadaEm), emMs(m.ate)});
     return m;
 }
 

@@ -21,7 +21,7 @@ constexpr const char *sqlAtualizarFactos =
     "UPDATE aparelhos SET plataforma = ?, classe = ?, modelo = COALESCE(?, modelo), visto_em = ? "
     "WHERE id_resumo = ?";
 
-QVariant ms(qint64 v) {
+QVariant instanteMs(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
 
@@ -74,7 +74,7 @@ RespostaFuncao reclamarChaveAparelho(ContextoConta &c, const EntradaFuncao &e) {
     const QString idResumo = resumo(id);
     if (const auto existente = procurarAparelhoPorResumo(c, idResumo)) {
         c.bd.instrucao(sqlAtualizarFactos)
-            .executar({plataforma, classeConhecida(classe), textoOuNulo(modelo), ms(c.agoraMs()), idResumo});
+            .executar({plataforma, classeConhecida(classe), textoOuNulo(modelo), instanteMs(c.agoraMs()), idResumo});
         return {200, Json{{"device_key", existente->chave.toStdString()}}};
     }
     const QString porOrigem = c.chaveOrigem("aparelho");
@@ -85,7 +85,7 @@ RespostaFuncao reclamarChaveAparelho(ContextoConta &c, const EntradaFuncao &e) {
     const QString chave = novaChaveAparelho(c);
     const qint64 agora = c.agoraMs();
     c.bd.instrucao(sqlInserirAparelho)
-        .executar({idResumo, chave, plataforma, classeConhecida(classe), textoOuNulo(modelo), ms(agora), ms(agora)});
+        .executar({idResumo, chave, plataforma, classeConhecida(classe), textoOuNulo(modelo), instanteMs(agora), instanteMs(agora)});
     return {200, Json{{"device_key", chave.toStdString()}}};
 }
 

@@ -20,7 +20,7 @@ namespace zuna {
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
+using RelogioMonotono = std::chrono::steady_clock;
 
 struct RespostaM3u {
     QByteArray corpo;
@@ -83,7 +83,7 @@ namespace {
 
 using Nucleo = ClienteM3u::Nucleo;
 
-QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples, Relogio::time_point prazoFinal) {
+QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples, RelogioMonotono::time_point prazoFinal) {
     QNetworkAccessManager *gestor = n->opcoes.gestor ? n->opcoes.gestor : gestorRedeDaThread();
     QNetworkRequest pedido(url);
     if (n->atual) {
@@ -169,7 +169,7 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
         esgotado = true;
         r->abort();
     });
-    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(prazoFinal - Relogio::now());
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(prazoFinal - RelogioMonotono::now());
     prazo.start(std::max(resta, std::chrono::milliseconds(0)));
 
     if (r->isRunning()) {
@@ -226,7 +226,7 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     co_return saida;
 }
 
-QCoro::Task<RespostaM3u> pedirComAlternativa(std::shared_ptr<Nucleo> n, QUrl url, Relogio::time_point prazoFinal) {
+QCoro::Task<RespostaM3u> pedirComAlternativa(std::shared_ptr<Nucleo> n, QUrl url, RelogioMonotono::time_point prazoFinal) {
     if (n->usarSimples) {
         auto simples = pedir(n, url, true, prazoFinal);
         RespostaM3u resposta = co_await std::move(simples);
@@ -266,7 +266,7 @@ QCoro::Task<std::optional<QByteArray>> descarregarLista(std::shared_ptr<Nucleo> 
         }
         std::optional<RespostaM3u> resposta;
         try {
-            auto pedido = pedirComAlternativa(n, url, Relogio::now() + n->opcoes.prazo);
+            auto pedido = pedirComAlternativa(n, url, RelogioMonotono::now() + n->opcoes.prazo);
             resposta = co_await std::move(pedido);
         } catch (const FalhaTempoM3u &) {
             ultimo = erroLista(QStringLiteral("a lista M3U não respondeu em ") + QString::number(segundos) +

@@ -28,7 +28,7 @@ namespace zuna {
 
 namespace {
 
-EstadoEcraDetalheTitulo::Abridor &abridor() {
+EstadoEcraDetalheTitulo::Abridor &abridorDetalhe() {
     static EstadoEcraDetalheTitulo::Abridor a = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     return a;
 }
@@ -58,7 +58,7 @@ EstadoEcraDetalheTitulo::EstadoEcraDetalheTitulo(QObject *pai)
 EstadoEcraDetalheTitulo::~EstadoEcraDetalheTitulo() = default;
 
 void EstadoEcraDetalheTitulo::definirAbridor(Abridor a) {
-    abridor() = a ? std::move(a) : Abridor([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    abridorDetalhe() = a ? std::move(a) : Abridor([](const QUrl &url) { return QDesktopServices::openUrl(url); });
 }
 
 void EstadoEcraDetalheTitulo::tomarServicos(const ServicosApp &servicos) {
@@ -719,7 +719,7 @@ bool EstadoEcraDetalheTitulo::abrirTrailer() {
         return false;
     }
     const std::optional<QUrl> url = enderecoTrailer(*titulo_->detalhes().trailer);
-    return url && abridor()(*url);
+    return url && abridorDetalhe()(*url);
 }
 
 bool EstadoEcraDetalheTitulo::sortearOutro() {

@@ -18,7 +18,7 @@
 namespace zuna {
 
 namespace {
-std::chrono::milliseconds ate(const QDateTime &de, const QDateTime &fim) {
+std::chrono::milliseconds duracaoAte(const QDateTime &de, const QDateTime &fim) {
     return std::chrono::milliseconds(de.msecsTo(fim));
 }
 } // namespace
@@ -197,7 +197,7 @@ QCoro::Task<> EstadoEcraConta::executarCodigo(QPointer<EstadoEcraConta> eu) {
         ChaveEmparelhamento chave = co_await std::move(pedido);
         if (eu) {
             eu->temporizador_.stop();
-            eu->restante_ = ate(eu->relogio_->agora(), chave.expiraEm);
+            eu->restante_ = duracaoAte(eu->relogio_->agora(), chave.expiraEm);
             eu->validade_ = eu->restante_;
             eu->chave_ = std::move(chave);
             eu->temporizador_.start();
@@ -218,7 +218,7 @@ void EstadoEcraConta::tique() {
         temporizador_.stop();
         return;
     }
-    const auto r = ate(relogio_->agora(), chave_->expiraEm);
+    const auto r = duracaoAte(relogio_->agora(), chave_->expiraEm);
     if (r.count() < 0) {
         // Never renewed by itself: the card goes and the row offers a first code again.
         temporizador_.stop();

@@ -20,7 +20,7 @@ namespace {
 // The progress chart's window, as long as the delivery probe's.
 constexpr int janelaProgresso = 15;
 
-QVariantMap valor(const QString &rotulo, const QString &texto, const QString &unidade) {
+QVariantMap valorMedido(const QString &rotulo, const QString &texto, const QString &unidade) {
     return {{QStringLiteral("rotulo"), rotulo}, {QStringLiteral("valor"), texto}, {QStringLiteral("unidade"), unidade}};
 }
 
@@ -355,20 +355,20 @@ QVariantMap EstadoEcraTesteFornecedor::vistaResultado(const AppLocalizations &l,
     const QString mbps = QStringLiteral("Mbps");
     const QString segundos = QStringLiteral("s");
     QVariantList valores = {
-        valor(l.travamentos(), QString::number(m.travamentos), l.previstos()),
-        valor(l.folgaDoBuffer(), numero(m.menorBuffer), segundos),
-        valor(l.estabilidade(), QString::number(m.bemAbastecido), QStringLiteral("%")),
-        valor(l.umaLigacao(), numero(m.media), mbps),
-        valor(l.velocidadeMinima(), numero(m.p5), mbps),
-        valor(l.velocidadeMaxima(), numero(m.pico), mbps),
-        valor(l.precisaDe(), numero(m.debitoVideo), mbps),
-        valor(l.emParalelo(), m.paralelo ? numero(*m.paralelo) : QStringLiteral("—"), mbps),
-        valor(l.arranqueDoVideo(), numero(m.arranqueVideo), segundos),
-        valor(l.cortes(), QString::number(m.cortes), QStringLiteral("≥2 s")),
-        valor(QStringLiteral("API"), l.formatarNumero(m.latenciaApi, 0), QStringLiteral("ms")),
+        valorMedido(l.travamentos(), QString::number(m.travamentos), l.previstos()),
+        valorMedido(l.folgaDoBuffer(), numero(m.menorBuffer), segundos),
+        valorMedido(l.estabilidade(), QString::number(m.bemAbastecido), QStringLiteral("%")),
+        valorMedido(l.umaLigacao(), numero(m.media), mbps),
+        valorMedido(l.velocidadeMinima(), numero(m.p5), mbps),
+        valorMedido(l.velocidadeMaxima(), numero(m.pico), mbps),
+        valorMedido(l.precisaDe(), numero(m.debitoVideo), mbps),
+        valorMedido(l.emParalelo(), m.paralelo ? numero(*m.paralelo) : QStringLiteral("—"), mbps),
+        valorMedido(l.arranqueDoVideo(), numero(m.arranqueVideo), segundos),
+        valorMedido(l.cortes(), QString::number(m.cortes), QStringLiteral("≥2 s")),
+        valorMedido(QStringLiteral("API"), l.formatarNumero(m.latenciaApi, 0), QStringLiteral("ms")),
     };
     if (m.maxLigacoes) {
-        valores.append(valor(l.ligacoesDaConta(), QString::number(*m.maxLigacoes), QString()));
+        valores.append(valorMedido(l.ligacoesDaConta(), QString::number(*m.maxLigacoes), QString()));
     }
 
     QVariantList criterios;

@@ -13,7 +13,7 @@ namespace zuna {
 
 namespace {
 
-QCoro::Task<> semResultado(QCoro::Task<bool> tarefa) { co_await std::move(tarefa); }
+QCoro::Task<> semResultadoFonte(QCoro::Task<bool> tarefa) { co_await std::move(tarefa); }
 
 } // namespace
 
@@ -173,7 +173,7 @@ QCoro::Task<> EstadoEcraFonteCategorias::escolher() {
 
 void EstadoEcraFonteCategorias::atualizarAgora() {
     if (!aAtualizar_) {
-        iniciarTarefa(semResultado(atualizar()));
+        iniciarTarefa(semResultadoFonte(atualizar()));
     }
 }
 

@@ -12,7 +12,7 @@ namespace zuna {
 
 namespace {
 
-QCoro::Task<> semResultado(QCoro::Task<bool> tarefa) { co_await std::move(tarefa); }
+QCoro::Task<> semResultadoGuia(QCoro::Task<bool> tarefa) { co_await std::move(tarefa); }
 
 } // namespace
 
@@ -133,7 +133,7 @@ void EstadoEcraDefinicoesGuia::aplicarIntervalo(int horas) {
     }
 }
 
-void EstadoEcraDefinicoesGuia::atualizarAgora() { iniciarTarefa(semResultado(atualizar())); }
+void EstadoEcraDefinicoesGuia::atualizarAgora() { iniciarTarefa(semResultadoGuia(atualizar())); }
 
 QCoro::Task<bool> EstadoEcraDefinicoesGuia::atualizar() {
     return descarregar(QPointer<EstadoEcraDefinicoesGuia>(this));
