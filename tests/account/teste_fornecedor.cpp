@@ -7,6 +7,7 @@
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "net/cliente_http_contador.h"
 #include "net/json_catalogo.h"
 #include "conta_teste.h"
 #include "platform/armazem_preferencias.h"
@@ -353,7 +354,9 @@ private Q_SLOTS:
         QSignalSpy mudou(c.m.get(), &MensagensFornecedor::mudou);
         c.iniciar();
         QVERIFY(c.m->aCorrer());
-        teste::rodarCiclo(100);
+        // Nothing must go out: a request started would be in flight or received by now.
+        teste::rodarCiclo(50);
+        QCOMPARE(pedidosHttpEmCurso(), 0);
         QCOMPARE(falso.contagem(kMensagens), 0);
 
         c.id = kId;
@@ -412,7 +415,9 @@ private Q_SLOTS:
 
         c.relogio.avancarMs(30'000);
         c.iniciar();
-        teste::rodarCiclo(100);
+        // Nothing must go out: a request started would be in flight or received by now.
+        teste::rodarCiclo(50);
+        QCOMPARE(pedidosHttpEmCurso(), 0);
         QCOMPARE(falso.contagem(kMensagens), 1);
         c.m->parar();
         c.relogio.avancarMs(31'000);
@@ -435,8 +440,9 @@ private Q_SLOTS:
         c.iniciar();
         QVERIFY(c.esperarBuscas(falso, 4));
         c.m->parar();
-        teste::rodarCiclo(50);
+        QVERIFY(teste::esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
         const int feitas = falso.contagem(kMensagens);
+        // Stopped: over three periods of the 120 ms timer, nothing more is asked.
         teste::rodarCiclo(400);
         QCOMPARE(falso.contagem(kMensagens), feitas);
     }

@@ -9,6 +9,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "conta_teste.h"
+#include "net/cliente_http_contador.h"
 #include "net/json_catalogo.h"
 #include "platform/protecao_dados.h"
 #include "servico_conta_falso.h"
@@ -232,7 +233,9 @@ private Q_SLOTS:
             QVERIFY(mudou.size() >= 2);
 
             teste::aguardar(s->preparar());
-            teste::rodarCiclo(100);
+            // Nothing more must go out: a request started would be in flight or received by now.
+            teste::rodarCiclo(50);
+            QCOMPARE(pedidosHttpEmCurso(), 0);
             QCOMPARE(falso.pedidos().size(), qsizetype(2));
         }
 
@@ -247,7 +250,9 @@ private Q_SLOTS:
         QVERIFY(recebeu(falso, reclamar, 1));
         QVERIFY(recebeu(falso, aparelhos, 1));
         teste::aguardar(s->preparar());
-        teste::rodarCiclo(600);
+        // The delayed replies land, then nothing more may go out.
+        QVERIFY(teste::esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
+        teste::rodarCiclo(50);
         QCOMPARE(falso.contagem(reclamar), 1);
         QCOMPARE(falso.contagem(aparelhos), 1);
         QCOMPARE(falso.pedidos(reclamar)[0].texto("device_id"), *s->idAparelho());

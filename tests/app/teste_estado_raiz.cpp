@@ -26,6 +26,7 @@
 #include "catalogue/ligacao_fontes.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/base_dados.h"
+#include "core/fila_gravacoes.h"
 #include "core/registo_erros.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
@@ -49,6 +50,7 @@
 #include "account/segmentos_salto.h"
 #include "nettest/historico_diagnostico.h"
 #include "nettest/teste_rede.h"
+#include "net/cliente_http_contador.h"
 #include "sources/conta/repositorio_fontes.h"
 #include "sync/sincronizacao_watch_next.h"
 #include "account/mensagens_fornecedor.h"
@@ -156,7 +158,8 @@ struct Conta {
         aguardar(estado->aparelho()->preparar());
         QVERIFY(esperarQue([this] { return falso.contagem(QStringLiteral("account-devices")) == 1; }, 20000));
         QVERIFY(esperarQue([this] { return estado->canaisFavoritos()->perfilCarregado().has_value(); }, 20000));
-        rodarCiclo(50);
+        rodarCiclo();
+        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
         falso.limparPedidos();
     }
     ~Conta() {
@@ -246,6 +249,7 @@ private Q_SLOTS:
     // A catalogue load reads the stored trending lists, which opens the
     // process's database in this test's folder: close it before the folder goes.
     void cleanup() {
+        // Short: a read the test's last change queued starts before the close, not after.
         rodarCiclo(20);
         aguardar(fecharBaseDados());
     }
@@ -390,6 +394,7 @@ private Q_SLOTS:
 
         // Choosing the profile that is already current does nothing.
         arranque.e.perfis->escolher(QStringLiteral("p1"));
+        // Nothing must happen: a reload would be signalled within a few turns.
         zuna::teste::rodarCiclo(50);
         QCOMPARE(carregado.count(), 0);
 
@@ -572,6 +577,7 @@ private Q_SLOTS:
         arranque.e.progresso->registarPosicao(QStringLiteral("t3-s1e1"), 600s, 0.5);
         arranque.e.favoritos->alternar(QStringLiteral("t7"));
         QCOMPARE(estado->idsPrioritarios(), (QStringList{QStringLiteral("t3-s1e1"), QStringLiteral("t7")}));
+        // Short: the work the last two changes queued runs before the test's store goes.
         zuna::teste::rodarCiclo(50);
     }
 
@@ -609,7 +615,9 @@ private Q_SLOTS:
         QVERIFY(estado->aparelho());
         QCOMPARE(estado->escopo()->aparelho(), estado->aparelho());
         QCOMPARE(estado->aparelho()->contaSessao(), std::optional<QString>(QStringLiteral("conta-7")));
-        zuna::teste::rodarCiclo(200);
+        // Nothing must go out: a request started would be in flight or received by now.
+        zuna::teste::rodarCiclo(50);
+        QCOMPARE(pedidosHttpEmCurso(), 0);
         QVERIFY(falso.pedidos().isEmpty());
 
         // The catalogue's expiry reports for provider lists go out through the account client.
@@ -729,7 +737,7 @@ private Q_SLOTS:
         aguardar(pedirCartaoFornecedor(cliente, id, QStringLiteral("conta-1")));
 
         aguardar(c.estado->terminarSessao());
-        rodarCiclo(200);
+        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
         // Gone with the account: the same question is asked again.
         aguardar(obterCartaoFornecedor(cliente, id, QStringLiteral("conta-1")));
         QCOMPARE(c.falso.contagem(QStringLiteral("account-reseller-card")), 2);
@@ -781,6 +789,7 @@ private Q_SLOTS:
         QVERIFY(!estado->ligacoesProfundas()->pendente());
         QVERIFY(!publicador->passagemAgendada());
         aguardar(estado->terminarSessao());
+        // Nothing must be scheduled after the sign-out.
         rodarCiclo(100);
         QVERIFY(!publicador->passagemAgendada());
         for (const auto &sinal : std::as_const(escritas)) {
@@ -834,7 +843,9 @@ private Q_SLOTS:
         aguardar(c.estado->terminarSessao());
         QVERIFY(anfitriao.chamadas.contains(QStringLiteral("limpar")));
         QCOMPARE(anfitriao.publicadosAoLimpar, publicados);
-        rodarCiclo(100);
+        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
+        // Nothing the sign-out left running may write back.
+        rodarCiclo(50);
         c.verificarSaida();
     }
 
@@ -862,7 +873,9 @@ private Q_SLOTS:
 
         aguardar(c.estado->terminarSessao());
         QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 20000));
-        rodarCiclo(300);
+        // The delayed reply lands, then nothing it started may write back.
+        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
+        rodarCiclo(50);
         c.verificarSaida();
         // The reset of the list started no pass of its own either.
         QCOMPARE(c.passagens().size(), qsizetype(1));
@@ -883,7 +896,9 @@ private Q_SLOTS:
                                                     {"atualizado_em", "2030-01-01T00:00:00.000Z"}}})}});
         aguardar(sinc->sincronizar());
         QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 20000));
-        rodarCiclo(200);
+        // The reply lands, then nothing it started may write back.
+        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
+        rodarCiclo(50);
         QCOMPARE(c.arranque->e.perfis->ids(), (QStringList{"p1", "p2"}));
         QVERIFY(!c.armazem().contem(QStringLiteral("diduzivo.p3.favoritos")));
         QCOMPARE(c.limpezasDe("p3"), 0);
@@ -905,12 +920,14 @@ private Q_SLOTS:
                                   Json{{"account_id", conta}, {"plano", "base"}, {"device_limit", 3},
                                        {"devices", Json::array()}});
             aguardar(aparelho->carregarDispositivos());
+            // Short: the same account must change nothing; a new one is waited for below.
             rodarCiclo(50);
         };
         // The same account: nothing. An unnamed one takes the reported id.
         contaReportada("conta-1");
         QCOMPARE(aparelho->contaSessao(), std::optional<QString>(QStringLiteral("conta-1")));
         aguardar(aparelho->definirContaSessao(QString::fromLatin1(contaDesconhecida)));
+        // Nothing must change: a new account would be taken within a few turns.
         rodarCiclo(50);
         QCOMPARE(aparelho->contaSessao(), std::optional<QString>(QStringLiteral("conta-1")));
         QCOMPARE(c.armazem().lerTexto(ServicoAparelho::chaveContaSessao),
@@ -970,7 +987,8 @@ private Q_SLOTS:
         aguardar(estado->aparelho()->preparar());
         auto bd = aguardar(abrirBaseDados());
         QVERIFY(esperarQue([&] { return linhas(bd, "snapshots") > 0 && linhas(bd, "listagens") > 0; }, 20000));
-        rodarCiclo(50);
+        // The writes queued with the rows end before the folders are walked.
+        QVERIFY(FilaGravacoes::concluirPendentes(20000));
 
         QStringList vistos;
         for (const QString &raiz : {pastaDados(), pastaPreferencias()}) {

@@ -221,6 +221,8 @@ private Q_SLOTS:
         const auto depoisDaTroca = servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size();
         QVERIFY(depoisDaTroca > pedidos720);
         aguardar(s.controlador->definirAlturaMaxima(720));
+        // Nothing must be asked again; the engine runs on its own threads, so a request
+        // it sent would take a few of its turns to reach the server.
         rodarCiclo(300);
         QCOMPARE(servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).size(), depoisDaTroca);
         qInfo() << "estados HLS:" << s.diario;
@@ -291,6 +293,7 @@ private Q_SLOTS:
         const std::shared_ptr<LigacaoRender> ligacao = motor->ligacaoRender();
         ControladorPlayer controlador(std::move(motor));
         aguardar(controlador.abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        // Nothing must be fetched before there is a surface: the same engine window.
         rodarCiclo(300);
         QVERIFY(servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty()); // no surface yet
         if (depois == QStringLiteral("parar")) {
@@ -482,6 +485,7 @@ private Q_SLOTS:
         aguardar(s.controlador->abrir(QUrl::fromLocalFile(local.fileName()), false));
         QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
         QVERIFY(s.ultimo().erro->mensagem.contains(QStringLiteral("file")));
+        // The error must hold: a late engine event would move it within this window.
         rodarCiclo(300);
         QCOMPARE(s.controlador->estado(), EstadoPlayer::erro);
 

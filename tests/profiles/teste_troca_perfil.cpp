@@ -62,6 +62,7 @@ private Q_SLOTS:
 
         // The profile already current is no switch.
         p.lista.escolher(QStringLiteral("p1"));
+        // Nothing must happen: a switch would be announced within a few turns.
         rodarCiclo(50);
         QCOMPARE(carregado.count(), 0);
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
         p.lista.escolher(QStringLiteral("p2"));
         p.lista.escolher(QStringLiteral("p3"));
         QVERIFY(carregado.wait(20000));
+        // The overtaken switch must not announce late.
         rodarCiclo(100);
         QCOMPARE(carregado.count(), 1);
         QCOMPARE(carregado.at(0).at(0).toString(), QStringLiteral("p3"));
@@ -110,6 +112,7 @@ private Q_SLOTS:
         QSignalSpy carregado(p.troca.get(), &TrocaPerfil::perfilCarregado);
         p.troca->terminar();
         p.lista.escolher(QStringLiteral("p2"));
+        // Stopped: the choice must switch nothing.
         rodarCiclo(100);
         QCOMPARE(p.troca->perfilAtual(), QStringLiteral("p1"));
         QCOMPARE(carregado.count(), 0);

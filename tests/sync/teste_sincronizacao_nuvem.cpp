@@ -22,6 +22,7 @@
 #include "conta_teste.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
+#include "net/cliente_http_contador.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
 #include "utilitarios_teste.h"
@@ -155,7 +156,8 @@ struct Mundo {
             aguardar(aparelho->preparar());
             // The background device list of the preparation, then a clean slate.
             QVERIFY(esperarQue([this] { return falso.contagem(QStringLiteral("account-devices")) == 1; }, 20000));
-            rodarCiclo(50);
+            rodarCiclo();
+            QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
             falso.limparPedidos();
         }
     }
@@ -185,8 +187,9 @@ struct Mundo {
     bool passagensAssentes(int n) {
         const bool chegou =
             esperarQue([&] { return passagens().size() == n && !sinc->ocupada(); }, 20000);
-        rodarCiclo(150);
-        return chegou && passagens().size() == n && !sinc->ocupada();
+        // Short: a pass that followed would be in flight or received by now.
+        rodarCiclo(50);
+        return chegou && passagens().size() == n && !sinc->ocupada() && pedidosHttpEmCurso() == 0;
     }
 };
 
@@ -378,7 +381,6 @@ private Q_SLOTS:
         }
         QVERIFY(esperarQue([&] { return m.passagens().size() == 1; }, 20000));
         QVERIFY(m.passagensAssentes(passagens));
-        rodarCiclo(400);
         QCOMPARE(m.passagens().size(), qsizetype(passagens));
     }
 
@@ -440,7 +442,9 @@ private Q_SLOTS:
         // Hidden with no profile in use: nothing to say.
         m.sinc->aoMudarVisibilidade(false);
         m.sinc->aoMudarVisibilidade(true);
-        rodarCiclo(100);
+        // Nothing must go out: a request started would be in flight or received by now.
+        rodarCiclo(50);
+        QCOMPARE(pedidosHttpEmCurso(), 0);
         QVERIFY(m.presencas().isEmpty());
         QCOMPARE(m.passagens().size(), qsizetype(1));
 
@@ -491,7 +495,9 @@ private Q_SLOTS:
         QCOMPARE(m.passagens()[0].texto("perfil_em_uso"), QStringLiteral("p1"));
 
         janela.close();
-        rodarCiclo(100);
+        // Nothing must go out: a request started would be in flight or received by now.
+        rodarCiclo(50);
+        QCOMPARE(pedidosHttpEmCurso(), 0);
         QVERIFY(m.sinc->visivel());
         QCOMPARE(m.presencas().size(), qsizetype(1));
         QCOMPARE(m.passagens().size(), qsizetype(1));
@@ -600,7 +606,9 @@ private Q_SLOTS:
         aguardar(m.sinc->sincronizar());
         aguardar(m.sinc->enviarPresenca());
         QVERIFY(esperarQue([&] { return !m.sinc->ocupada(); }, 20000));
-        rodarCiclo(400);
+        // The delayed reply lands, then nothing it started may follow.
+        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
+        rodarCiclo(50);
         QCOMPARE(m.perfis->ids(), QStringList{QStringLiteral("p1")});
         QVERIFY(m.favoritos->ids().isEmpty());
         QVERIFY(m.sinc->perfisEmUso().isEmpty());

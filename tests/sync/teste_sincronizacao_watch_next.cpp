@@ -264,6 +264,7 @@ private Q_SLOTS:
         aguardar(b.publicador->registarVisualizacao(QStringLiteral("f1"), MetaWatchNext{}));
         aguardar(b.publicador->limpar());
         aguardar(b.publicador->remover(QStringLiteral("f1")));
+        // Off: nothing must be scheduled or written afterwards.
         rodarCiclo(100);
         QVERIFY(!b.publicador->passagemAgendada());
         QCOMPARE(b.chavesWatchNext(), QStringList{});

@@ -14,6 +14,7 @@
 #include "core/definicoes.h"
 #include "fontes_falsas.h"
 #include "l10n/catalogo_mensagens.h"
+#include "net/cliente_http_contador.h"
 #include "l10n/localizacoes_qml.h"
 #include "relogio_teste.h"
 #include "servico_conta_falso.h"
@@ -175,8 +176,9 @@ private Q_SLOTS:
         QVERIFY(e.temCartao());
         QVERIFY(!e.mostrarBotaoPortal());
         QCOMPARE(e.cartaoQml().value(QStringLiteral("iniciais")).toString(), QStringLiteral("NT"));
-        teste::rodarCiclo(100);
+        QVERIFY(teste::esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
         const int pedidos = p.falso.contagem(kCodigo);
+        // Nothing more must be asked: six periods of the 50 ms renewal.
         teste::rodarCiclo(300);
         QCOMPARE(p.falso.contagem(kCodigo), pedidos);
         QVERIFY(!e.codigoAgendado());
@@ -211,6 +213,7 @@ private Q_SLOTS:
         QVERIFY(!e.temCodigo());
         QCOMPARE(e.codigo(), p.mensagens.localizacoes().servidorZunaNaoConfigurado());
         QVERIFY(!e.codigoAgendado());
+        // Nothing must be scheduled: four periods of the 50 ms retry.
         teste::rodarCiclo(200);
         QVERIFY(!e.codigoAgendado());
         QCOMPARE(p.falso.contagem(kCodigo), 0);

@@ -381,6 +381,8 @@ Item { Image { objectName: "imagem"; width: 8; height: 8; asynchronous: true } }
         QTimer tique;
         QObject::connect(&tique, &QTimer::timeout, [&voltas] { ++voltas; });
         tique.start(10);
+        // The window itself is the measure: the loop must keep turning and the load
+        // must stay pending while the workers are held.
         teste::rodarCiclo(300);
         const bool prontaComOsTrabalhadoresOcupados = carga.isReady();
         soltar.agora();

@@ -511,6 +511,7 @@ private Q_SLOTS:
             QCOMPARE(e.relogioLegendas()->rotulo(), std::optional<QString>(QStringLiteral("Lembrada")));
             QTRY_COMPARE(e.relogioLegendas()->falasAtivas().size(), 1);
         } else {
+            // Nothing must load: a stored subtitle would be in place within this window.
             teste::rodarCiclo(300);
             QVERIFY(!e.relogioLegendas()->temDocumento());
             QVERIFY(c.faixas->legendaOnlineDe(QStringLiteral("f1")));

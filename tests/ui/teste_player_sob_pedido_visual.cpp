@@ -292,6 +292,7 @@ private Q_SLOTS:
         };
         // A short, slow swipe does nothing; a long one upward zaps to the next channel.
         arrastar(-40);
+        // The short swipe must zap nothing; a zap would land within this window.
         teste::rodarCiclo(100);
         QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
         arrastar(-300);

@@ -84,10 +84,12 @@ private Q_SLOTS:
         aoVoltar.seguirJanela(&janela);
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela, 20000));
+        // Nothing must be asked on the first showing.
         rodarCiclo(100);
         QCOMPARE(servico.contagem(QStringLiteral("app-update")), 0);
 
         janela.showMinimized();
+        // Short: the minimised state reaches the window before it comes back.
         rodarCiclo(50);
         janela.showNormal();
         QTRY_COMPARE(oferecidas, 1);
