@@ -36,9 +36,8 @@ class Relogio;
 class RepositorioFontes;
 class ServicoAparelho;
 
-// What the start works with; all of it outlives the start. What lives above
-// the catalogue comes as operations.
-struct DependenciasArranqueCatalogo {
+// The stores the start works with; all of them outlive the start.
+struct ServicosArranqueCatalogo {
     QPointer<ControladorCatalogo> catalogo;
     QPointer<ServicoAparelho> aparelho;
     QPointer<Definicoes> definicoes;
@@ -49,6 +48,10 @@ struct DependenciasArranqueCatalogo {
     QPointer<ListaPerfis> perfis;
     // Where the profiles that are not loaded keep their lists (none: the process's store).
     ArmazemPreferencias *armazem = nullptr;
+};
+
+// What the start works with: its stores, and what lives above the catalogue as operations.
+struct DependenciasArranqueCatalogo : ServicosArranqueCatalogo {
     // The first connection of an account settles the signed-in session (none: nothing to settle).
     std::function<QCoro::Task<>()> concluirSessao;
     // A catalogue can be shown: on to the profile picker.

@@ -176,15 +176,7 @@ void EstadoEcraLigar::definirDependencias(DependenciasLigar dependencias) {
 
 DependenciasArranqueCatalogo EstadoEcraLigar::dependenciasArranque() const {
     DependenciasArranqueCatalogo a;
-    a.catalogo = d_.catalogo;
-    a.aparelho = d_.aparelho;
-    a.definicoes = d_.definicoes;
-    a.fontes = d_.fontes;
-    a.favoritos = d_.favoritos;
-    a.canaisFavoritos = d_.canaisFavoritos;
-    a.progresso = d_.progresso;
-    a.perfis = d_.perfis;
-    a.armazem = d_.armazem;
+    static_cast<ServicosArranqueCatalogo &>(a) = d_;
     if (d_.sincronizacao) {
         a.concluirSessao = [aparelho = d_.aparelho, sincronizacao = d_.sincronizacao] {
             return concluirSessao(aparelho, sincronizacao);

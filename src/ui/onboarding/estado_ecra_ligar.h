@@ -43,21 +43,11 @@ class Roteador;
 class ServicoAparelho;
 class SincronizacaoNuvem;
 
-// What the screen works with; all of it outlives the screen.
-struct DependenciasLigar {
-    QPointer<ControladorCatalogo> catalogo;
-    QPointer<ServicoAparelho> aparelho;
-    QPointer<Definicoes> definicoes;
-    QPointer<RepositorioFontes> fontes;
-    QPointer<ListaFavoritos> favoritos;
-    QPointer<ListaFavoritos> canaisFavoritos;
-    QPointer<ProgressoVisualizacao> progresso;
-    QPointer<ListaPerfis> perfis;
+// What the screen works with: the start's stores and its own; all of it outlives the screen.
+struct DependenciasLigar : ServicosArranqueCatalogo {
     QPointer<Roteador> roteador;
     QPointer<ControladorIdioma> idioma;
     QPointer<SincronizacaoNuvem> sincronizacao;
-    // Where the profiles that are not loaded keep their lists (none: the process's store).
-    ArmazemPreferencias *armazem = nullptr;
 };
 
 // Times of the screen, over those of the start it runs; tests shrink them with
