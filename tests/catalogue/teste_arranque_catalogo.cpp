@@ -13,6 +13,7 @@
 #include "core/definicoes.h"
 #include "core/desfecho.h"
 #include "fontes_falsas.h"
+#include "lojas_arranque_teste.h"
 #include "platform/protecao_dados.h"
 #include "profiles/lista_favoritos.h"
 #include "profiles/lista_perfis.h"
@@ -40,20 +41,7 @@ Fonte fonteGuardada(const PainelFalso &painel) {
 }
 
 // The stores and the device the start works with, over a test's preference store.
-struct Cena {
-    teste::AmbienteTeste ambiente;
-    ServicoContaFalso conta;
-    teste::RelogioTeste relogio{QDateTime::currentMSecsSinceEpoch() * 1000};
-    QTemporaryDir pasta;
-    ProtecaoDados protecao{pasta.path() + QStringLiteral("/chave-selagem.bin")};
-    ArmazemPreferencias &armazem = ambiente.armazem();
-    Definicoes definicoes{&armazem};
-    ListaFavoritos favoritos{armazem, Relogio::sistema()};
-    ProgressoVisualizacao progresso{armazem, Relogio::sistema()};
-    ListaPerfis perfis{armazem, QStringLiteral("Perfil")};
-    ControladorCatalogo catalogo;
-    RepositorioFontes fontes{armazem, &protecao};
-    std::unique_ptr<ServicoAparelho> aparelho;
+struct Cena : teste::LojasArranque {
     // What the start asked of the layers above it.
     int sessoes = 0;
     int mostrados = 0;
@@ -61,20 +49,6 @@ struct Cena {
     std::unique_ptr<ArranqueCatalogo> arranque;
 
     Cena() {
-        conta.apontar(ambiente);
-        teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
-        OpcoesClienteConta oc;
-        oc.endereco = conta.endereco();
-        oc.chavePublica = QString();
-        aparelho = std::make_unique<ServicoAparelho>(
-            std::nullopt, std::make_unique<ClienteConta>(oc),
-            std::make_unique<IdentidadeAparelho>(pasta.path() + QStringLiteral("/identidade.bin"), protecao),
-            [] {
-                FactosAparelho f;
-                f.classe = ClasseAparelho::desktop;
-                return f;
-            });
-        aparelho->definirArmazem(&armazem);
         ArranqueCatalogo::reporFalhaAposSaida();
     }
 

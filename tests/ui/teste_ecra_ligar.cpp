@@ -18,6 +18,7 @@
 #include "core/definicoes.h"
 #include "core/desfecho.h"
 #include "fontes_falsas.h"
+#include "lojas_arranque_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
@@ -65,42 +66,16 @@ Json listaDoPainel(const QString &id, const PainelFalso &painel, bool ligada = t
 
 // Everything the screen reads from the application scope, over a test's
 // preference store, with the account service on 127.0.0.1.
-struct Cena {
-    teste::AmbienteTeste ambiente;
-    ServicoContaFalso conta;
-    teste::RelogioTeste relogio{QDateTime::currentMSecsSinceEpoch() * 1000};
-    QTemporaryDir pasta;
-    ProtecaoDados protecao{pasta.path() + QStringLiteral("/chave-selagem.bin")};
-    ArmazemPreferencias &armazem = ambiente.armazem();
-    Definicoes definicoes{&armazem};
-    ListaFavoritos favoritos{armazem, Relogio::sistema()};
+struct Cena : teste::LojasArranque {
     ListaFavoritos *canais = ListaFavoritos::criarCanais(armazem, Relogio::sistema(), nullptr);
-    ProgressoVisualizacao progresso{armazem, Relogio::sistema()};
-    ListaPerfis perfis{armazem, QStringLiteral("Perfil")};
-    ControladorCatalogo catalogo;
-    RepositorioFontes fontes{armazem, &protecao};
-    std::unique_ptr<ServicoAparelho> aparelho;
     std::unique_ptr<SincronizacaoNuvem> sincronizacao;
     Roteador roteador{QStringLiteral("/ligar"), ContextoRotas{QStringLiteral("/ligar")}};
     std::unique_ptr<MensagensQml> mensagens = mensagensPt();
     std::unique_ptr<EstadoEcraLigar> ecra;
 
     // `enderecoConta`: the account service the device talks to (empty: a build without one).
-    explicit Cena(std::optional<QString> enderecoConta = std::nullopt) {
-        conta.apontar(ambiente);
-        teste::aguardar(definicoes.carregar(QStringLiteral("p1"), {QStringLiteral("p1")}));
-        OpcoesClienteConta oc;
-        oc.endereco = enderecoConta.value_or(conta.endereco());
-        oc.chavePublica = QString();
-        aparelho = std::make_unique<ServicoAparelho>(
-            std::nullopt, std::make_unique<ClienteConta>(oc),
-            std::make_unique<IdentidadeAparelho>(pasta.path() + QStringLiteral("/identidade.bin"), protecao),
-            [] {
-                FactosAparelho f;
-                f.classe = ClasseAparelho::desktop;
-                return f;
-            });
-        aparelho->definirArmazem(&armazem);
+    explicit Cena(std::optional<QString> enderecoConta = std::nullopt) : LojasArranque(enderecoConta) {
+        const OpcoesClienteConta oc = opcoesConta(enderecoConta);
         SincronizacaoNuvem::Dependencias ds;
         ds.aparelho = aparelho.get();
         ds.perfis = &perfis;
