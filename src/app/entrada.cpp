@@ -9,6 +9,7 @@
 #include "core/tarefas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/localizacoes_qml.h"
+#include "net/cliente_http_contador.h"
 #include "platform/anfitriao.h"
 #include "platform/informacao_pacote.h"
 #include "ui/kit/atalhos_teclado.h"
@@ -26,6 +27,8 @@ namespace {
 
 // How long the exit waits for queued writes before it gives them up.
 constexpr int limiteGravacoesSaidaMs = 3000;
+// How long the exit waits for the tasks in flight to unwind.
+constexpr int limiteTarefasSaidaMs = 2000;
 
 // 15. The root view, with the screens' view of the language.
 void mostrarVistaRaiz(Anfitriao &anfitriao) {
@@ -54,7 +57,11 @@ void mostrarVistaRaiz(Anfitriao &anfitriao) {
     // At the end the scene goes first, then every store in reverse order of creation.
     // Writes queued in the last turns reach their stores first, while these
     // still stand; those the stores queue as they go end after them.
+    // Before all that, the requests in flight end as aborted and the tasks
+    // waiting on them unwind, while what they use still stands.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, vista, [vista, dono = e.dono] {
+        encerrarPedidosDaThread();
+        concluirTarefasEmCurso(limiteTarefasSaidaMs);
         FilaGravacoes::concluirPendentes(limiteGravacoesSaidaMs);
         vista->setSource(QUrl());
         delete dono;

@@ -3,6 +3,9 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <stdexcept>
 
@@ -14,7 +17,21 @@ GanchoErroAssincrono &ganchoAtual() {
     return gancho;
 }
 
+int &emCursoNaThread() {
+    static thread_local int n = 0;
+    return n;
+}
+
+// Counts one task for as long as its frame lives.
+struct ContagemTarefa {
+    ContagemTarefa() { ++emCursoNaThread(); }
+    ~ContagemTarefa() { --emCursoNaThread(); }
+    ContagemTarefa(const ContagemTarefa &) = delete;
+    ContagemTarefa &operator=(const ContagemTarefa &) = delete;
+};
+
 QCoro::Task<> vigiar(QCoro::Task<> tarefa) {
+    const ContagemTarefa contagem;
     try {
         co_await tarefa;
     } catch (...) {
@@ -59,6 +76,28 @@ void reportarErroAssincrono(std::exception_ptr erro) {
 void iniciarTarefa(QCoro::Task<> tarefa) {
     // The wrapper is eager and detaches safely: its frame lives until it ends.
     vigiar(std::move(tarefa));
+}
+
+int tarefasEmCurso() {
+    return emCursoNaThread();
+}
+
+bool concluirTarefasEmCurso(int limiteMs) {
+    if (emCursoNaThread() == 0) {
+        return true;
+    }
+    if (!QCoreApplication::instance()) {
+        return false;
+    }
+    const QDeadlineTimer prazo(limiteMs);
+    // Wakes the wait below when the time is up, should nothing else come.
+    QTimer despertador;
+    despertador.setSingleShot(true);
+    despertador.start(limiteMs);
+    while (emCursoNaThread() > 0 && !prazo.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return emCursoNaThread() == 0;
 }
 
 std::shared_ptr<Conclusao> Conclusao::jaConcluida() {

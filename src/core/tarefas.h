@@ -37,6 +37,13 @@ void reportarErroAssincrono(std::exception_ptr erro);
 // Runs `tarefa` to its end without an awaiting caller; a failure that escapes it
 // reaches the asynchronous-error hook instead of vanishing.
 void iniciarTarefa(QCoro::Task<> tarefa);
+// Tasks started with `iniciarTarefa` on this thread that have not ended.
+int tarefasEmCurso();
+// Runs the event loop until every task started with `iniciarTarefa` on this
+// thread has ended, for at most `limiteMs`; says whether they all did. For the
+// application's end, once what they wait on has been ended: a task left
+// suspended would keep what it holds past the objects it uses.
+bool concluirTarefasEmCurso(int limiteMs);
 
 // A one-shot completion several coroutines can wait for.
 class Conclusao : public QObject {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace zuna {
 
@@ -33,10 +34,48 @@ struct ContagemPedido {
     ContagemPedido(const ContagemPedido &) = delete;
     ContagemPedido &operator=(const ContagemPedido &) = delete;
 };
+
+// The replies of this thread's requests, for the end of the application.
+struct PedidosDaThread {
+    bool encerrados = false;
+    QList<QPointer<QNetworkReply>> respostas;
+};
+
+PedidosDaThread &pedidosDaThread() {
+    static thread_local PedidosDaThread pedidos;
+    return pedidos;
+}
+
+const char *textoEncerrados = "a aplicação está a fechar";
 } // namespace
 
 int pedidosHttpEmCurso() {
     return g_emCurso.load();
+}
+
+void acompanharResposta(QNetworkReply *resposta) {
+    PedidosDaThread &p = pedidosDaThread();
+    p.respostas.removeIf([](const QPointer<QNetworkReply> &r) { return r.isNull() || r->isFinished(); });
+    p.respostas.append(QPointer<QNetworkReply>(resposta));
+    if (p.encerrados) {
+        resposta->abort();
+    }
+}
+
+void encerrarPedidosDaThread() {
+    PedidosDaThread &p = pedidosDaThread();
+    p.encerrados = true;
+    // The handlers of an aborted reply may start another: it fails at once.
+    const auto respostas = std::exchange(p.respostas, {});
+    for (const QPointer<QNetworkReply> &r : respostas) {
+        if (!r.isNull() && r->isRunning()) {
+            r->abort();
+        }
+    }
+}
+
+bool pedidosDaThreadEncerrados() {
+    return pedidosDaThread().encerrados;
 }
 
 bool erroDeTransporte(QNetworkReply::NetworkError erro) {
@@ -225,6 +264,9 @@ QNetworkReply *ClienteHttpContador::iniciar(const PedidoHttp &pedido) {
         // The stack would carry them to whichever server the redirects reach.
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cabeçalhos num pedido que segue qualquer servidor"));
     }
+    if (pedidosDaThreadEncerrados()) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8(textoEncerrados));
+    }
     QNetworkAccessManager *gestor = interno_.isNull() ? gestorRedeDaThread() : interno_.data();
 
     QNetworkRequest pedidoQt(pedido.url);
@@ -268,6 +310,7 @@ QNetworkReply *ClienteHttpContador::iniciar(const PedidoHttp &pedido) {
         });
     }
     nova->setReadBufferSize(pedido.bufferLeitura > 0 ? pedido.bufferLeitura : tamanhoBufferLeitura);
+    acompanharResposta(nova);
     return nova;
 }
 
@@ -434,6 +477,9 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     const QNetworkReply::NetworkError erro = r->error();
     if (estado->fechado && erro == QNetworkReply::OperationCanceledError) {
         throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8("cliente HTTP fechado"));
+    }
+    if (pedidosDaThreadEncerrados() && erro == QNetworkReply::OperationCanceledError) {
+        throw FalhaHttp(FalhaHttp::Tipo::rede, QString::fromUtf8(textoEncerrados));
     }
     if (!estadoHttp.isValid() || erroDeTransporte(erro) || erro == QNetworkReply::OperationCanceledError) {
         throw falhaTransporte(*r, pedido);

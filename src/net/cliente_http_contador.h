@@ -45,6 +45,16 @@ const Relogio *definirRelogioAtividade(const Relogio *relogio);
 // Each ends within its deadlines, at once when its server is gone.
 int pedidosHttpEmCurso();
 
+// Ends this thread's requests in flight as aborted, and makes every later one
+// on it fail at once. Called as the application goes down, before what the
+// waiting coroutines use is deleted: they resume with a failure and unwind,
+// where a reply deleted with its manager would leave them suspended for good.
+void encerrarPedidosDaThread();
+bool pedidosDaThreadEncerrados();
+// Enlists a reply started outside `ClienteHttpContador` in this thread's
+// requests, so that `encerrarPedidosDaThread` ends it too.
+void acompanharResposta(QNetworkReply *resposta);
+
 // The network access manager of the calling thread, made on first use and
 // deleted with its thread (or with the application on the main thread).
 QNetworkAccessManager *gestorRedeDaThread();

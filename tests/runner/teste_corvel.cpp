@@ -79,7 +79,33 @@ qint64 linhas(const QString &ficheiro, const char *tabela) {
     return n;
 }
 
+// Ends the program as a session's end does. Empty when it exited with 0;
+// otherwise how it ended, with its last words (a sanitizer's report at its
+// exit ends it with 1, and a long one runs past the wait).
+QByteArray fimSemZero(QProcess &processo) {
+    processo.terminate();
+    if (!processo.waitForFinished(10000)) {
+        processo.kill();
+        processo.waitForFinished();
+        return "o programa não terminou em 10 s; por fim disse:\n" + processo.readAll().right(4000);
+    }
+    if (processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0) {
+        return {};
+    }
+    return "código de saída " + QByteArray::number(processo.exitCode()) + "; por fim disse:\n" +
+           processo.readAll().right(4000);
+}
+
 } // namespace
+
+// (QFAIL keeps a long message whole, where QVERIFY2 cuts it short.)
+#define TERMINAR_COM_ZERO(processo) \
+    do { \
+        const QByteArray fim_ = fimSemZero(processo); \
+        if (!fim_.isEmpty()) { \
+            QFAIL(fim_.constData()); \
+        } \
+    } while (false)
 
 class TesteCorvel : public QObject {
     Q_OBJECT
@@ -149,8 +175,7 @@ private Q_SLOTS:
         QVERIFY(!saida.contains("fase aLigar"));
         // A first start: the root view leaves its placeholder for the router's first screen.
         QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("DiduZivo: rota /boas-vindas"), 20000);
-        processo.terminate();
-        QVERIFY(processo.waitForFinished(10000));
+        TERMINAR_COM_ZERO(processo);
     }
 
     void carregaAsFontesGuardadasPorFases() {
@@ -185,8 +210,7 @@ private Q_SLOTS:
         QVERIFY(!a.servidor().pedidos().isEmpty());
         QCOMPARE(a.servidor().pedidos().first().consulta().queryItemValue(QStringLiteral("password")),
                  QStringLiteral("p"));
-        processo.terminate();
-        QVERIFY(processo.waitForFinished(10000));
+        TERMINAR_COM_ZERO(processo);
     }
 
     void primeiroArranqueLigaAContaEDepoisArrancaDasListasGuardadas() {
@@ -229,8 +253,7 @@ private Q_SLOTS:
         QVERIFY2(saida.contains("catálogo carregado"), saida.constData());
         // The programme guide was started with the catalogue: the panel is asked for it.
         QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidosPara(QStringLiteral("/xmltv.php")).isEmpty(), 90000);
-        processo.terminate();
-        QVERIFY(processo.waitForFinished(10000));
+        TERMINAR_COM_ZERO(processo);
 
         // Started again: the linking screen opens first; the account's list (now
         // written to the device) leads straight to the profile picker.
@@ -242,8 +265,7 @@ private Q_SLOTS:
         QVERIFY2(saida.contains("DiduZivo: rota /ligar"), saida.constData());
         QVERIFY(!saida.contains("DiduZivo: rota /boas-vindas"));
         QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
-        processo.terminate();
-        QVERIFY(processo.waitForFinished(10000));
+        TERMINAR_COM_ZERO(processo);
 
         // A third start with the account service failing: the list stored on the
         // device alone reaches the profile picker, with no pairing code.
@@ -261,8 +283,7 @@ private Q_SLOTS:
                                  60000);
         QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidosPara(QStringLiteral("/player_api.php")).isEmpty(), 60000);
         QCOMPARE(conta.contagem(QStringLiteral("device-pair-key")), 0);
-        processo.terminate();
-        QVERIFY(processo.waitForFinished(10000));
+        TERMINAR_COM_ZERO(processo);
     }
 
     void segundoArranqueMostraOCatalogoGuardadoAntesDoPainel() {
@@ -282,8 +303,7 @@ private Q_SLOTS:
             QByteArray saida;
             QTRY_VERIFY_WITH_TIMEOUT((saida += processo.readAll()).contains("catálogo carregado"), 30000);
             QTRY_VERIFY_WITH_TIMEOUT(linhas(bd, "listagens") >= 4 && linhas(bd, "snapshots") >= 2, 30000);
-            processo.terminate();
-            QVERIFY(processo.waitForFinished(10000));
+            TERMINAR_COM_ZERO(processo);
         }
         // Nothing the program stored holds the panel's password.
         QVERIFY(!conteudoDosFicheiros(pastaDados).contains(senha.toUtf8()));
@@ -310,8 +330,7 @@ private Q_SLOTS:
         QVERIFY(!saida.contains("catálogo carregado"));
         // The panel was asked in the background and has not answered yet.
         QTRY_VERIFY_WITH_TIMEOUT(!painel.servidor().pedidos().isEmpty(), 20000);
-        processo.terminate();
-        QVERIFY(processo.waitForFinished(10000));
+        TERMINAR_COM_ZERO(processo);
     }
 
     // A channel of a stored panel, reopened from the channel history by the
@@ -402,8 +421,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(disse(processo, saida, "DiduZivo: player: aviso retirado"), 60000);
         QVERIFY(!disse(processo, saida, "DiduZivo: player: desistiu"));
         QTRY_VERIFY_WITH_TIMEOUT(pontosComImagem(capturarEcra(), *g) > 20, 30000);
-        processo.terminate();
-        QVERIFY(processo.waitForFinished(10000));
+        TERMINAR_COM_ZERO(processo);
     }
 
     // A film of the demonstration catalogue, its media on a loopback server,
@@ -524,8 +542,7 @@ private Q_SLOTS:
         // Only for the kept screenshot: the page's figures drawn.
         QTest::qWait(1500);
         capturarEcra().save(QCoreApplication::applicationDirPath() + QStringLiteral("/artefactos/corvel_info_tecnica.png"));
-        processo.terminate();
-        QVERIFY(processo.waitForFinished(10000));
+        TERMINAR_COM_ZERO(processo);
 
         // The record the page read is kept, with what the engine told of the decoding.
         QFile preferencias(ambiente.ficheiroPreferencias());

@@ -84,6 +84,9 @@ namespace {
 using Nucleo = ClienteM3u::Nucleo;
 
 QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples, RelogioMonotono::time_point prazoFinal) {
+    if (pedidosDaThreadEncerrados()) {
+        throw FalhaRedeM3u{QStringLiteral("a aplicação está a fechar")};
+    }
     QNetworkAccessManager *gestor = n->opcoes.gestor ? n->opcoes.gestor : gestorRedeDaThread();
     QNetworkRequest pedido(url);
     if (n->atual) {
@@ -108,6 +111,7 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     QNetworkReply *nova = gestor->get(pedido);
     nova->setReadBufferSize(tamanhoBufferLeitura);
     RespostaRede resposta = possuirResposta(nova);
+    acompanharResposta(nova);
     QNetworkReply *r = resposta.get();
     const QPointer<QNetworkReply> viva(r);
     const qint64 limite = n->opcoes.limite;
@@ -203,6 +207,9 @@ QCoro::Task<RespostaM3u> pedir(std::shared_ptr<Nucleo> n, QUrl url, bool simples
     }
     const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto erro = r->error();
+    if (pedidosDaThreadEncerrados() && erro == QNetworkReply::OperationCanceledError) {
+        throw FalhaRedeM3u{QStringLiteral("a aplicação está a fechar")};
+    }
     // A body broken in transfer (a damaged compressed body included), or a
     // redirect to a server that cannot be reached, is a network failure even
     // when a status arrived.
@@ -261,6 +268,10 @@ QCoro::Task<std::optional<QByteArray>> descarregarLista(std::shared_ptr<Nucleo> 
     auto espera = std::chrono::milliseconds(400);
     for (int tentativa = 1; tentativa <= 3; ++tentativa) {
         if (tentativa > 1) {
+            // The application is going down: no one is left for a retry.
+            if (pedidosDaThreadEncerrados()) {
+                break;
+            }
             co_await n->opcoes.esperar(espera);
             espera *= 2;
         }

@@ -219,6 +219,10 @@ struct ClienteXtream::Nucleo {
         std::optional<XtreamException> ultimo;
         for (int tentativa = 0; tentativa < 3; ++tentativa) {
             if (tentativa > 0) {
+                // The application is going down: no one is left for a retry.
+                if (pedidosDaThreadEncerrados()) {
+                    break;
+                }
                 co_await n->opcoes.esperar(std::chrono::milliseconds(400) * (1 << (tentativa - 1)));
             }
             std::optional<RespostaHttp> resposta;
