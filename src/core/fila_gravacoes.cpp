@@ -1,8 +1,7 @@
 #include "core/fila_gravacoes.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
+#include "core/ciclo_eventos.h"
+
 #include <atomic>
 
 namespace zuna {
@@ -30,21 +29,7 @@ int FilaGravacoes::pendentesNoProcesso() {
 }
 
 bool FilaGravacoes::concluirPendentes(int limiteMs) {
-    if (pendentes.load() == 0) {
-        return true;
-    }
-    if (!QCoreApplication::instance()) {
-        return false;
-    }
-    const QDeadlineTimer prazo(limiteMs);
-    // Wakes the wait below when the time is up, should nothing else come.
-    QTimer despertador;
-    despertador.setSingleShot(true);
-    despertador.start(limiteMs);
-    while (pendentes.load() > 0 && !prazo.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return pendentes.load() == 0;
+    return processarEventosAte([] { return pendentes.load() == 0; }, limiteMs);
 }
 
 } // namespace zuna

@@ -1,10 +1,10 @@
 #include "core/tarefas.h"
+
+#include "core/ciclo_eventos.h"
 #include "platform/diagnostico.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <stdexcept>
@@ -83,21 +83,7 @@ int tarefasEmCurso() {
 }
 
 bool concluirTarefasEmCurso(int limiteMs) {
-    if (emCursoNaThread() == 0) {
-        return true;
-    }
-    if (!QCoreApplication::instance()) {
-        return false;
-    }
-    const QDeadlineTimer prazo(limiteMs);
-    // Wakes the wait below when the time is up, should nothing else come.
-    QTimer despertador;
-    despertador.setSingleShot(true);
-    despertador.start(limiteMs);
-    while (emCursoNaThread() > 0 && !prazo.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return emCursoNaThread() == 0;
+    return processarEventosAte([] { return emCursoNaThread() == 0; }, limiteMs);
 }
 
 std::shared_ptr<Conclusao> Conclusao::jaConcluida() {
