@@ -52,28 +52,12 @@ struct Cena : teste::LojasArranque {
         ArranqueCatalogo::reporFalhaAposSaida();
     }
 
-    OpcoesArranqueCatalogo opcoes() {
-        OpcoesArranqueCatalogo o;
-        o.relogio = &relogio;
-        o.escala = 0.01;
-        o.conta.endereco = conta.endereco();
-        o.conta.chavePublica = QString();
-        // Lists are read within 6 s of real time, a slow machine included.
-        o.limiteListas = std::chrono::milliseconds(600'000);
-        return o;
-    }
+    OpcoesArranqueCatalogo opcoes() const { return opcoesCurtas<OpcoesArranqueCatalogo>(); }
 
     ArranqueCatalogo &preparar(OpcoesArranqueCatalogo o) {
         arranque = std::make_unique<ArranqueCatalogo>();
         DependenciasArranqueCatalogo d;
-        d.catalogo = &catalogo;
-        d.aparelho = aparelho.get();
-        d.definicoes = &definicoes;
-        d.fontes = &fontes;
-        d.favoritos = &favoritos;
-        d.progresso = &progresso;
-        d.perfis = &perfis;
-        d.armazem = &armazem;
+        darLojas(d);
         d.concluirSessao = [this]() -> QCoro::Task<> {
             ++sessoes;
             co_return;

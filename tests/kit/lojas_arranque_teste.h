@@ -7,6 +7,7 @@
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/arranque_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "platform/protecao_dados.h"
@@ -19,6 +20,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -52,6 +54,30 @@ struct LojasArranque {
                 return f;
             });
         aparelho->definirArmazem(&armazem);
+    }
+
+    // The start's times shrunk a hundredfold, on this fixture's clock and account service.
+    template <typename Opcoes> Opcoes opcoesCurtas() const {
+        Opcoes o;
+        o.relogio = &relogio;
+        o.escala = 0.01;
+        o.conta.endereco = conta.endereco();
+        o.conta.chavePublica = QString();
+        // Lists are read within 6 s of real time, a slow machine included.
+        o.limiteListas = std::chrono::milliseconds(600'000);
+        return o;
+    }
+
+    // The stores the start works with, into a start's or a screen's dependencies.
+    void darLojas(ServicosArranqueCatalogo &d) {
+        d.catalogo = &catalogo;
+        d.aparelho = aparelho.get();
+        d.definicoes = &definicoes;
+        d.fontes = &fontes;
+        d.favoritos = &favoritos;
+        d.progresso = &progresso;
+        d.perfis = &perfis;
+        d.armazem = &armazem;
     }
 
     OpcoesClienteConta opcoesConta(const std::optional<QString> &endereco = std::nullopt) const {

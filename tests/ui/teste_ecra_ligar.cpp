@@ -95,31 +95,15 @@ struct Cena : teste::LojasArranque {
         delete canais;
     }
 
-    OpcoesEcraLigar opcoes() {
-        OpcoesEcraLigar o;
-        o.relogio = &relogio;
-        o.escala = 0.01;
-        o.conta.endereco = conta.endereco();
-        o.conta.chavePublica = QString();
-        // Lists are read within 6 s of real time, a slow machine included.
-        o.limiteListas = std::chrono::milliseconds(600'000);
-        return o;
-    }
+    OpcoesEcraLigar opcoes() const { return opcoesCurtas<OpcoesEcraLigar>(); }
 
     EstadoEcraLigar &abrir(OpcoesEcraLigar o) {
         ecra = std::make_unique<EstadoEcraLigar>();
         DependenciasLigar d;
-        d.catalogo = &catalogo;
-        d.aparelho = aparelho.get();
-        d.definicoes = &definicoes;
-        d.fontes = &fontes;
-        d.favoritos = &favoritos;
+        darLojas(d);
         d.canaisFavoritos = canais;
-        d.progresso = &progresso;
-        d.perfis = &perfis;
         d.roteador = &roteador;
         d.sincronizacao = sincronizacao.get();
-        d.armazem = &armazem;
         ecra->definirDependencias(d);
         ecra->definirOpcoes(std::move(o));
         ecra->definirMensagens(mensagens.get());
