@@ -2,19 +2,7 @@
 
 namespace zuna {
 
-bool ModeloTitulos::definirLista(ListaTitulos lista) {
-    if (lista == lista_) {
-        return false;
-    }
-    const int antes = rowCount();
-    beginResetModel();
-    lista_ = std::move(lista);
-    endResetModel();
-    if (rowCount() != antes) {
-        Q_EMIT contagemMudou();
-    }
-    return true;
-}
+bool ModeloTitulos::definirLista(ListaTitulos lista) { return reporLista(lista_, std::move(lista)); }
 
 void ModeloTitulos::avisarTitulosMudados() {
     if (rowCount() > 0) {
@@ -29,12 +17,7 @@ TituloPtr ModeloTitulos::tituloEm(int linha) const {
     return (*lista_)[static_cast<std::size_t>(linha)];
 }
 
-int ModeloTitulos::rowCount(const QModelIndex &pai) const {
-    if (pai.isValid() || !lista_) {
-        return 0;
-    }
-    return static_cast<int>(lista_->size());
-}
+int ModeloTitulos::rowCount(const QModelIndex &pai) const { return linhasDe(pai, lista_); }
 
 QVariant ModeloTitulos::data(const QModelIndex &indice, int papel) const {
     const TituloPtr t = indice.isValid() ? tituloEm(indice.row()) : nullptr;
@@ -66,26 +49,9 @@ QHash<int, QByteArray> ModeloTitulos::roleNames() const {
             {SinopseRole, "sinopse"}, {CategoriaRole, "categoria"}, {FontesRole, "fontes"}};
 }
 
-bool ModeloCanais::definirLista(ListaCanais lista) {
-    if (lista == lista_) {
-        return false;
-    }
-    const int antes = rowCount();
-    beginResetModel();
-    lista_ = std::move(lista);
-    endResetModel();
-    if (rowCount() != antes) {
-        Q_EMIT contagemMudou();
-    }
-    return true;
-}
+bool ModeloCanais::definirLista(ListaCanais lista) { return reporLista(lista_, std::move(lista)); }
 
-int ModeloCanais::rowCount(const QModelIndex &pai) const {
-    if (pai.isValid() || !lista_) {
-        return 0;
-    }
-    return static_cast<int>(lista_->size());
-}
+int ModeloCanais::rowCount(const QModelIndex &pai) const { return linhasDe(pai, lista_); }
 
 QVariant ModeloCanais::data(const QModelIndex &indice, int papel) const {
     if (!indice.isValid() || !lista_ || indice.row() < 0 || indice.row() >= rowCount()) {
@@ -112,13 +78,7 @@ QHash<int, QByteArray> ModeloCanais::roleNames() const {
 }
 
 void ModeloEpisodios::definirTemporadas(const TemporadasSerie &temporadas) {
-    const int antes = rowCount();
-    beginResetModel();
-    episodios_ = temporadas.todosEpisodios();
-    endResetModel();
-    if (rowCount() != antes) {
-        Q_EMIT contagemMudou();
-    }
+    reporContando([&] { episodios_ = temporadas.todosEpisodios(); });
 }
 
 int ModeloEpisodios::rowCount(const QModelIndex &pai) const {

@@ -8,12 +8,54 @@
 #include "catalogue/titulo.h"
 
 #include <QAbstractListModel>
+#include <utility>
 
 namespace zuna {
 
-class ModeloTitulos : public QAbstractListModel {
+// What the catalogue's list models share: the row count screens read
+// (`count`), told only when a reset moves it.
+class ModeloListaCatalogo : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ contagem NOTIFY contagemMudou)
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int contagem() const { return rowCount(); }
+
+Q_SIGNALS:
+    void contagemMudou();
+
+protected:
+    // Resets the rows to what `trocar` leaves, then tells the count if it moved.
+    template <class Trocar>
+    void reporContando(Trocar trocar) {
+        const int antes = rowCount();
+        beginResetModel();
+        trocar();
+        endResetModel();
+        if (rowCount() != antes) {
+            Q_EMIT contagemMudou();
+        }
+    }
+    // `lista` becomes `nova`; the same list object again changes nothing.
+    // True when it changed.
+    template <class Lista>
+    bool reporLista(Lista &lista, Lista nova) {
+        if (nova == lista) {
+            return false;
+        }
+        reporContando([&] { lista = std::move(nova); });
+        return true;
+    }
+    // The rows of a shared immutable list, none while there is no list.
+    template <class Lista>
+    static int linhasDe(const QModelIndex &pai, const Lista &lista) {
+        return pai.isValid() || !lista ? 0 : static_cast<int>(lista->size());
+    }
+};
+
+class ModeloTitulos : public ModeloListaCatalogo {
+    Q_OBJECT
 public:
     enum Papel {
         IdRole = Qt::UserRole + 1,
@@ -31,30 +73,25 @@ public:
     };
     Q_ENUM(Papel)
 
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloListaCatalogo::ModeloListaCatalogo;
 
     // True when the list object changed (the model was reset).
     bool definirLista(ListaTitulos lista);
     // The list object stays but titles in it were replaced: every row's data changed.
     void avisarTitulosMudados();
     const ListaTitulos &lista() const { return lista_; }
-    int contagem() const { return rowCount(); }
     TituloPtr tituloEm(int linha) const;
 
     int rowCount(const QModelIndex &pai = QModelIndex()) const override;
     QVariant data(const QModelIndex &indice, int papel = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-Q_SIGNALS:
-    void contagemMudou();
-
 private:
     ListaTitulos lista_;
 };
 
-class ModeloCanais : public QAbstractListModel {
+class ModeloCanais : public ModeloListaCatalogo {
     Q_OBJECT
-    Q_PROPERTY(int count READ contagem NOTIFY contagemMudou)
 public:
     enum Papel {
         IdRole = Qt::UserRole + 1,
@@ -67,27 +104,22 @@ public:
     };
     Q_ENUM(Papel)
 
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloListaCatalogo::ModeloListaCatalogo;
 
     bool definirLista(ListaCanais lista);
     const ListaCanais &lista() const { return lista_; }
-    int contagem() const { return rowCount(); }
 
     int rowCount(const QModelIndex &pai = QModelIndex()) const override;
     QVariant data(const QModelIndex &indice, int papel = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     ListaCanais lista_;
 };
 
 // The episodes of one series, season by season.
-class ModeloEpisodios : public QAbstractListModel {
+class ModeloEpisodios : public ModeloListaCatalogo {
     Q_OBJECT
-    Q_PROPERTY(int count READ contagem NOTIFY contagemMudou)
 public:
     enum Papel {
         ChaveRole = Qt::UserRole + 1,
@@ -100,17 +132,13 @@ public:
     };
     Q_ENUM(Papel)
 
-    using QAbstractListModel::QAbstractListModel;
+    using ModeloListaCatalogo::ModeloListaCatalogo;
 
     void definirTemporadas(const TemporadasSerie &temporadas);
-    int contagem() const { return rowCount(); }
 
     int rowCount(const QModelIndex &pai = QModelIndex()) const override;
     QVariant data(const QModelIndex &indice, int papel = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-Q_SIGNALS:
-    void contagemMudou();
 
 private:
     QList<Episodio> episodios_;
