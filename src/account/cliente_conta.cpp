@@ -4,6 +4,7 @@
 #include "core/credenciais.h"
 #include "net/json_externo.h"
 #include "platform/configuracao.h"
+#include "platform/endereco_servico.h"
 #include "net/cliente_http_contador.h"
 #include "net/conjunto_caracteres.h"
 #include "net/json_catalogo.h"
@@ -23,17 +24,8 @@ const QString sufixoFuncoes = QStringLiteral("/functions/v1");
 // The functions' base address from a configured service address; empty when
 // the value is empty or not an http(s) address with a host.
 QString baseDeEndereco(QString endereco) {
-    endereco = endereco.trimmed();
-    while (endereco.endsWith(QLatin1Char('/'))) {
-        endereco.chop(1);
-    }
-    if (endereco.isEmpty()) {
-        return {};
-    }
-    const QUrl url(endereco, QUrl::StrictMode);
-    const QString esquema = url.scheme().toLower();
-    if (!url.isValid() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")) ||
-        url.host().isEmpty() || url.hasQuery() || url.hasFragment()) {
+    endereco = semBarrasFinais(endereco.trimmed());
+    if (endereco.isEmpty() || !enderecoServicoValido(endereco)) {
         return {};
     }
     return endereco.endsWith(sufixoFuncoes) ? endereco : endereco + sufixoFuncoes;

@@ -5,6 +5,7 @@
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/configuracao.h"
+#include "platform/endereco_servico.h"
 
 #include <QUrl>
 #include <stdexcept>
@@ -256,14 +257,9 @@ QCoro::Task<> ServicoAparelho::definirContaSessao(QString conta) {
 }
 
 std::optional<QString> ligacaoLoginConta(const QString &codigo, std::optional<QString> portal) {
-    QString base = portal.value_or(valorConfiguracao(Configuracao::portalUrl)).trimmed();
-    while (base.endsWith(QLatin1Char('/'))) {
-        base.chop(1);
-    }
-    const QUrl url(base, QUrl::StrictMode);
-    const QString esquema = url.scheme().toLower();
-    if (base.isEmpty() || !url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment() ||
-        (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) {
+    const QString base =
+        semBarrasFinais(portal.value_or(valorConfiguracao(Configuracao::portalUrl)).trimmed());
+    if (base.isEmpty() || !enderecoServicoValido(base)) {
         return std::nullopt;
     }
     // The code is typed by people and read back from a QR code: whatever it

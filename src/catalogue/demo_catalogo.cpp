@@ -2,6 +2,7 @@
 
 #include "platform/configuracao.h"
 #include "platform/diagnostico.h"
+#include "platform/endereco_servico.h"
 #include "platform/profundidade_json.h"
 
 #include <QFile>
@@ -32,14 +33,8 @@ struct AnfitrioesDemo {
     QString imagens;
 
     static AnfitrioesDemo configurados() {
-        auto base = [](Configuracao qual) {
-            QString b = valorConfiguracao(qual).trimmed();
-            while (b.endsWith(QLatin1Char('/'))) {
-                b.chop(1);
-            }
-            return b;
-        };
-        return {base(Configuracao::demoMediaUrl), base(Configuracao::demoImagensUrl)};
+        return {enderecoConfigurado(Configuracao::demoMediaUrl),
+                enderecoConfigurado(Configuracao::demoImagensUrl)};
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "net/json_externo.h"
 #include "platform/configuracao.h"
+#include "platform/endereco_servico.h"
 #include "net/cliente_http_contador.h"
 #include "net/conjunto_caracteres.h"
 
@@ -24,14 +25,6 @@ bool enderecoLocal(const QUrl &url) {
     const QString host = url.host();
     return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") ||
            host == QLatin1String("::1");
-}
-
-QString semBarraFinal(QString texto) {
-    texto = texto.trimmed();
-    while (texto.endsWith(QLatin1Char('/'))) {
-        texto.chop(1);
-    }
-    return texto;
 }
 
 QString codificar(const QString &texto) {
@@ -69,7 +62,7 @@ std::optional<TmdbKind> tmdbKindDeNome(const QString &nome) {
 
 ConfiguracaoTmdb ConfiguracaoTmdb::daConfiguracao() {
     return {valorConfiguracao(Configuracao::tmdbChave).trimmed(),
-            semBarraFinal(valorConfiguracao(Configuracao::tmdbUrl))};
+            enderecoConfigurado(Configuracao::tmdbUrl)};
 }
 
 QString ConfiguracaoTmdb::problema() const {
@@ -276,7 +269,7 @@ ClienteTmdb::ClienteTmdb(QString idioma, OpcoesClienteTmdb opcoes)
     : estado_(std::make_shared<EstadoClienteTmdb>()) {
     estado_->idioma = std::move(idioma);
     estado_->configuracao = opcoes.configuracao.value_or(ConfiguracaoTmdb::daConfiguracao());
-    estado_->configuracao.base = semBarraFinal(estado_->configuracao.base);
+    estado_->configuracao.base = semBarrasFinais(estado_->configuracao.base.trimmed());
     estado_->problema = estado_->configuracao.problema();
     estado_->http = opcoes.http ? std::move(opcoes.http) : std::make_shared<ClienteHttpContador>();
     estado_->prazo = opcoes.prazo;

@@ -3,6 +3,7 @@
 
 #include "core/numero_externo.h"
 #include "platform/configuracao.h"
+#include "platform/endereco_servico.h"
 
 #include <QHash>
 #include <QUrl>
@@ -343,13 +344,7 @@ QString chavePessoa(const std::optional<QString> &nome) {
 }
 
 const QString &baseImagensTmdb() {
-    static const QString base = [] {
-        QString b = valorConfiguracao(Configuracao::tmdbImagensUrl).trimmed();
-        while (b.endsWith(QLatin1Char('/'))) {
-            b.chop(1);
-        }
-        return b;
-    }();
+    static const QString base = enderecoConfigurado(Configuracao::tmdbImagensUrl);
     return base;
 }
 

@@ -5,6 +5,7 @@
 #include "catalogue/titulo.h"
 #include "net/cliente_http_contador.h"
 #include "net/json_externo.h"
+#include "platform/endereco_servico.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -37,10 +38,7 @@ QString textoDe(MotivoTesteFornecedor motivo) {
 }
 
 QUrl urlApi(const ClienteTesteFornecedor &cliente, const QList<std::pair<QString, QString>> &extra = {}) {
-    QString base = cliente.base;
-    while (base.endsWith(QLatin1Char('/'))) {
-        base.chop(1);
-    }
+    const QString base = semBarrasFinais(cliente.base);
     QByteArray consulta = "username=" + QUrl::toPercentEncoding(cliente.utilizador) +
                           "&password=" + QUrl::toPercentEncoding(cliente.password);
     for (const auto &[chave, valor] : extra) {

@@ -5,6 +5,7 @@
 #include "core/tarefas.h"
 #include "platform/armazem_preferencias.h"
 #include "platform/configuracao.h"
+#include "platform/endereco_servico.h"
 #include "net/cliente_http_contador.h"
 #include "net/json_externo.h"
 
@@ -94,9 +95,7 @@ QUrl urlTesteRede(const QList<std::pair<QString, QString>> &parametros) {
     if (base.isEmpty()) {
         return {};
     }
-    while (base.endsWith(QLatin1Char('/'))) {
-        base.chop(1);
-    }
+    base = semBarrasFinais(base);
     if (!base.endsWith(QLatin1String("/__down"))) {
         base += QStringLiteral("/__down");
     }

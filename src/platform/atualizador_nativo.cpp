@@ -1,6 +1,7 @@
 #include "platform/atualizador_nativo.h"
 
 #include "platform/configuracao.h"
+#include "platform/endereco_servico.h"
 
 #include <stdexcept>
 
@@ -31,10 +32,7 @@ bool AtualizadorNativo::temArgumentoInstalacao(const QStringList &argumentos) {
 }
 
 QString AtualizadorNativo::feedDaConfiguracao() {
-    QString base = valorConfiguracao(Configuracao::atualizacaoUrl).trimmed();
-    while (base.endsWith(QLatin1Char('/'))) {
-        base.chop(1);
-    }
+    const QString base = enderecoConfigurado(Configuracao::atualizacaoUrl);
     return base.isEmpty() ? QString() : base + QStringLiteral("/windows");
 }
 

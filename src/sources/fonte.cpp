@@ -1,5 +1,6 @@
 #include "sources/fonte.h"
 
+#include "platform/endereco_servico.h"
 #include "sources/m3u/cliente_m3u.h"
 #include "sources/xtream/cliente_xtream.h"
 
@@ -9,10 +10,7 @@
 namespace zuna {
 
 QString Fonte::chaveComparacao() const {
-    QString h = host.trimmed().toLower();
-    while (h.endsWith(QLatin1Char('/'))) {
-        h.chop(1);
-    }
+    const QString h = semBarrasFinais(host.trimmed().toLower());
     return QStringList{id, h.trimmed(), username, password, m3uUrl.value_or(QString())}.join(
         QLatin1Char('\n'));
 }

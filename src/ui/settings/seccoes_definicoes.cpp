@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
 #include "platform/configuracao.h"
+#include "platform/endereco_servico.h"
 #include "ui/settings/menu_definicoes.h"
 #include "ui/settings/escopo_painel_definicoes.h"
 
@@ -159,10 +160,7 @@ QString SeccoesDefinicoes::site() {
             site.remove(0, esquema.size());
         }
     }
-    while (site.endsWith(QLatin1Char('/'))) {
-        site.chop(1);
-    }
-    return site;
+    return semBarrasFinais(site);
 }
 
 QString SeccoesDefinicoes::emailSuporte() { return valorConfiguracao(Configuracao::suporteEmail).trimmed(); }
