@@ -53,7 +53,7 @@ AparelhoConta exigirAparelho(ContextoConta &c, const QString &idAparelho) {
     const qint64 agora = c.agoraMs();
     if (agora - a->vistoEm >= 60'000 || agora < a->vistoEm) {
         a->vistoEm = agora;
-        c.bd.instrucao(sqlVisto).executar({QVariant::fromValue<qlonglong>(a->vistoEm), a->idResumo});
+        c.bd.instrucao(sqlVisto).executar({inteiro64(a->vistoEm), a->idResumo});
     }
     return *a;
 }
@@ -77,7 +77,7 @@ qint64 contarAparelhos(ContextoConta &c, const QString &contaId) {
 }
 
 void ligarAparelho(ContextoConta &c, const QString &idResumo, const QString &contaId) {
-    c.bd.instrucao(sqlLigar).executar({contaId, QVariant::fromValue<qlonglong>(c.agoraMs()), idResumo});
+    c.bd.instrucao(sqlLigar).executar({contaId, inteiro64(c.agoraMs()), idResumo});
 }
 
 void desligarAparelho(ContextoConta &c, const QString &idResumo) {

@@ -72,6 +72,8 @@ QVariant inteiroOuNulo(const std::optional<qint64> &numero) {
     return numero ? QVariant(static_cast<qlonglong>(*numero)) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
+QVariant inteiro64(qint64 numero) { return QVariant::fromValue<qlonglong>(numero); }
+
 BaseDadosConta::BaseDadosConta(const OpcoesBaseDados &opcoes) : nomeLigacao_(novoNomeLigacao()) {
     if (opcoes.postgres) {
         postgres_ = true;

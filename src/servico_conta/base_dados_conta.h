@@ -72,6 +72,8 @@ private:
 // A text that binds as SQL NULL when absent.
 QVariant textoOuNulo(const std::optional<QString> &texto);
 QVariant inteiroOuNulo(const std::optional<qint64> &numero);
+// Times in milliseconds and other 64-bit numbers bind as such, never narrowed.
+QVariant inteiro64(qint64 numero);
 
 struct OpcoesBaseDados {
     // Folder of the SQLite file (`conta.db`); ignored with `postgres`.

@@ -18,10 +18,6 @@ constexpr const char *sqlProcurar =
 constexpr const char *sqlConsumir = "DELETE FROM codigos WHERE codigo = ?";
 constexpr const char *sqlReservar = "UPDATE codigos SET reserva_conta = ?, reserva_ate = ? WHERE codigo = ?";
 
-QVariant ms(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 } // namespace
 
 bool formaDeCodigo(const QString &codigo) {
@@ -38,7 +34,7 @@ bool formaDeCodigo(const QString &codigo) {
 
 void limparCodigosVencidos(ContextoConta &c) {
     const qint64 agora = c.agoraMs();
-    c.bd.instrucao(sqlLimpar).executar({ms(agora), ms(agora)});
+    c.bd.instrucao(sqlLimpar).executar({inteiro64(agora), inteiro64(agora)});
 }
 
 CodigoEmparelhamento emitirCodigo(ContextoConta &c, const QString &aparelho, bool telaEntrada, qint64 validadeMs) {
@@ -54,7 +50,8 @@ CodigoEmparelhamento emitirCodigo(ContextoConta &c, const QString &aparelho, boo
             continue;
         }
         CodigoEmparelhamento novo{codigo, aparelho, telaEntrada, c.agoraMs() + validadeMs, std::nullopt, std::nullopt};
-        c.bd.instrucao(sqlInserir).executar({codigo, aparelho, telaEntrada ? 1 : 0, ms(novo.expiraEm)});
+        c.bd.instrucao(sqlInserir)
+            .executar({codigo, aparelho, telaEntrada ? 1 : 0, inteiro64(novo.expiraEm)});
         return novo;
     }
     throw ErroFuncao(503, QStringLiteral("sem_codigos_livres"));
@@ -89,7 +86,7 @@ void consumirCodigo(ContextoConta &c, const QString &codigo) {
 }
 
 void reservarCodigo(ContextoConta &c, const QString &codigo, const QString &conta, qint64 ate) {
-    c.bd.instrucao(sqlReservar).executar({conta, ms(ate), codigo});
+    c.bd.instrucao(sqlReservar).executar({conta, inteiro64(ate), codigo});
 }
 
 } // namespace zuna::conta

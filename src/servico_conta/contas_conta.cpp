@@ -100,7 +100,7 @@ ContaRegisto criarConta(ContextoConta &c, const QString &login, const QString &s
                        c.limites.limiteAparelhosInicial, std::nullopt, std::nullopt};
     c.bd.instrucao(sqlInserirConta)
         .executar({conta.id, *conta.login, chave, resumirSenha(senha), conta.plano, conta.limiteAparelhos,
-                   QVariant::fromValue<qlonglong>(c.agoraMs())});
+                   inteiro64(c.agoraMs())});
     return conta;
 }
 

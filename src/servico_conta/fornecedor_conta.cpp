@@ -24,10 +24,6 @@ constexpr const char *sqlInserirCartao =
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr const char *sqlListasDoFornecedor = "SELECT id FROM listas WHERE conta_id = ? AND do_provider = 1";
 
-QVariant emMs(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 // A field left blank is absent.
 std::optional<QString> semVazio(const std::optional<QString> &t, qsizetype maximo) {
     if (!t || t->trimmed().isEmpty()) {
@@ -71,7 +67,8 @@ MensagemConta adicionarMensagem(ContextoConta &c, const QString &conta, const QS
         throw ErroFuncao(409, QStringLiteral("limite_mensagens"));
     }
     MensagemConta m{QUuid::createUuid().toString(QUuid::WithoutBraces), t, agora, ate};
-    c.bd.instrucao(sqlInserirMensagem).executar({m.id, conta, m.texto, emMs(m.criadaEm), emMs(m.ate)});
+    c.bd.instrucao(sqlInserirMensagem)
+        .executar({m.id, conta, m.texto, inteiro64(m.criadaEm), inteiro64(m.ate)});
     return m;
 }
 

@@ -21,10 +21,6 @@ constexpr const char *sqlAtualizarFactos =
     "UPDATE aparelhos SET plataforma = ?, classe = ?, modelo = COALESCE(?, modelo), visto_em = ? "
     "WHERE id_resumo = ?";
 
-QVariant instanteMs(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 QString novaChaveAparelho(ContextoConta &c) {
     for (int tentativa = 0; tentativa < 32; ++tentativa) {
         const QString t = textoAleatorio(8);
@@ -74,7 +70,8 @@ RespostaFuncao reclamarChaveAparelho(ContextoConta &c, const EntradaFuncao &e) {
     const QString idResumo = resumo(id);
     if (const auto existente = procurarAparelhoPorResumo(c, idResumo)) {
         c.bd.instrucao(sqlAtualizarFactos)
-            .executar({plataforma, classeConhecida(classe), textoOuNulo(modelo), instanteMs(c.agoraMs()), idResumo});
+            .executar(
+                {plataforma, classeConhecida(classe), textoOuNulo(modelo), inteiro64(c.agoraMs()), idResumo});
         return {200, Json{{"device_key", existente->chave.toStdString()}}};
     }
     const QString porOrigem = c.chaveOrigem("aparelho");
@@ -85,7 +82,8 @@ RespostaFuncao reclamarChaveAparelho(ContextoConta &c, const EntradaFuncao &e) {
     const QString chave = novaChaveAparelho(c);
     const qint64 agora = c.agoraMs();
     c.bd.instrucao(sqlInserirAparelho)
-        .executar({idResumo, chave, plataforma, classeConhecida(classe), textoOuNulo(modelo), instanteMs(agora), instanteMs(agora)});
+        .executar({idResumo, chave, plataforma, classeConhecida(classe), textoOuNulo(modelo),
+                   inteiro64(agora), inteiro64(agora)});
     return {200, Json{{"device_key", chave.toStdString()}}};
 }
 

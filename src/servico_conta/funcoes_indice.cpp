@@ -34,10 +34,6 @@ constexpr qint64 maximoLinhasLista = 200'000;
 constexpr qint64 diasNegacao = 60;
 constexpr int origemNegacao = 1;
 
-QVariant n64(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 struct LinhaIndice {
     QString chave; // kind code, "|", dedupe key
     std::optional<qint64> tmdbId;
@@ -120,7 +116,7 @@ RespostaFuncao lerIndiceTmdb(ContextoConta &c, const EntradaFuncao &e) {
     if (desde > seq || desde < 0) {
         desde = 0;
     }
-    Instrucao &i = c.bd.instrucao(sqlLinhasDesde).executar({lista.id, n64(desde)});
+    Instrucao &i = c.bd.instrucao(sqlLinhasDesde).executar({lista.id, inteiro64(desde)});
     Json linhas = Json::array();
     while (i.proxima()) {
         linhas.push_back(paraJson({i.texto(0), i.inteiroOuNada(1), static_cast<int>(i.inteiro(2)), i.inteiro(3),
@@ -140,14 +136,14 @@ RespostaFuncao enviarIndiceTmdb(ContextoConta &c, const EntradaFuncao &e) {
     }
     const QString conta = exigirConta(exigirAparelho(c, idAparelho));
     const qint64 hoje = c.agoraMs() / 86'400'000;
-    Instrucao &envios = c.bd.instrucao(sqlEnviosDia).executar({conta, n64(hoje)});
+    Instrucao &envios = c.bd.instrucao(sqlEnviosDia).executar({conta, inteiro64(hoje)});
     const qint64 enviadasHoje = envios.proxima() ? envios.inteiro(0) : 0;
     envios.terminar();
     if (enviadasHoje + static_cast<qint64>(linhas.size()) > c.limites.maximoLinhasDia) {
         throw ErroFuncao(429, QStringLiteral("limite_diario"));
     }
     c.bd.instrucao(sqlGuardarEnvios)
-        .executar({conta, n64(hoje), n64(enviadasHoje + static_cast<qint64>(linhas.size()))});
+        .executar({conta, inteiro64(hoje), inteiro64(enviadasHoje + static_cast<qint64>(linhas.size()))});
 
     Instrucao &contar = c.bd.instrucao(sqlContarLinhas).executar({lista.id});
     qint64 total = contar.proxima() ? contar.inteiro(0) : 0;
@@ -171,8 +167,8 @@ RespostaFuncao enviarIndiceTmdb(ContextoConta &c, const EntradaFuncao &e) {
                 continue;
             }
             c.bd.instrucao(sqlInserirLinha)
-                .executar({lista.id, nova->chave, inteiroOuNulo(nova->tmdbId), nova->origem, n64(1), n64(nova->dia),
-                           n64(++seq)});
+                .executar({lista.id, nova->chave, inteiroOuNulo(nova->tmdbId), nova->origem, inteiro64(1),
+                           inteiro64(nova->dia), inteiro64(++seq)});
             ++total;
             ++aceites;
             continue;
@@ -190,11 +186,11 @@ RespostaFuncao enviarIndiceTmdb(ContextoConta &c, const EntradaFuncao &e) {
             continue;
         }
         c.bd.instrucao(sqlAlterarLinha)
-            .executar({inteiroOuNulo(guardar.tmdbId), guardar.origem, n64(guardar.contagem), n64(guardar.dia),
-                       n64(++seq), lista.id, guardar.chave});
+            .executar({inteiroOuNulo(guardar.tmdbId), guardar.origem, inteiro64(guardar.contagem),
+                       inteiro64(guardar.dia), inteiro64(++seq), lista.id, guardar.chave});
         ++aceites;
     }
-    c.bd.instrucao(sqlAtualizarSeq).executar({n64(seq), lista.id});
+    c.bd.instrucao(sqlAtualizarSeq).executar({inteiro64(seq), lista.id});
     return {200, Json{{"aceites", aceites}}};
 }
 

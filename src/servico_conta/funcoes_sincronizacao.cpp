@@ -87,7 +87,7 @@ std::optional<QString> lerPerfilEmUso(const LeitorCampos &l) {
 // reply's `perfis_em_uso`.
 void escreverPerfisEmUso(EscritorJson &j, ContextoConta &c, const QString &conta, const QString &aparelho) {
     Instrucao &i = c.bd.instrucao(sqlPresencas)
-                       .executar({conta, aparelho, QVariant::fromValue<qlonglong>(c.agoraMs() - c.limites.presencaMs)});
+                       .executar({conta, aparelho, inteiro64(c.agoraMs() - c.limites.presencaMs)});
     j.abrirLista();
     while (i.proxima()) {
         AparelhoConta outro;
@@ -116,7 +116,7 @@ RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e) {
     const QList<Item> itens = soPresenca ? QList<Item>() : lerItens(l.lista("itens"), c.limites.maximoConteudo);
 
     c.bd.instrucao(sqlPresenca)
-        .executar({textoOuNulo(perfil), QVariant::fromValue<qlonglong>(c.agoraMs()), aparelho.idResumo});
+        .executar({textoOuNulo(perfil), inteiro64(c.agoraMs()), aparelho.idResumo});
     if (soPresenca) {
         std::string texto;
         texto.reserve(256);
@@ -142,7 +142,7 @@ RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e) {
             }
         }
         Instrucao &guardar = c.bd.instrucao(sqlGuardar).executar(
-            {conta, item.perfil, item.sufixo, item.conteudo, QVariant::fromValue<qlonglong>(item.atualizadoEm)});
+            {conta, item.perfil, item.sufixo, item.conteudo, inteiro64(item.atualizadoEm)});
         (void)guardar;
         if (guardados < c.limites.maximoItensConta) {
             // An upper bound: a section updated counts as if it were new, so

@@ -1,5 +1,6 @@
 #include "servico_conta/listas_conta.h"
 
+#include "platform/endereco_servico.h"
 #include "platform/protecao_dados.h"
 #include "servico_conta/base_dados_conta.h"
 
@@ -59,21 +60,12 @@ bool textoLimpo(const QString &t, qsizetype maximo) {
     return true;
 }
 
-// The checked form of what the owner typed; `atual` gives what an edit keeps.
-struct ListaValidada {
-    QString nome;
-    QString tipo;
-    QString servidor;
-    QString utilizador;
-    std::optional<QString> senhaSelada;
-    std::optional<QString> m3uSelado;
-    std::optional<QString> guiaSelado;
-    bool doProvider = false;
-};
-
-ListaValidada validar(ContextoConta &c, const DadosLista &d, const ListaConta *atual) {
+// The checked form of what the owner typed, as the fields it stores (the id,
+// the switch and the expiry are not the owner's to type); `atual` gives what an
+// edit keeps.
+ListaConta validar(ContextoConta &c, const DadosLista &d, const ListaConta *atual) {
     const auto recusar = [](const char *codigo) { return ErroFuncao(400, QString::fromLatin1(codigo)); };
-    ListaValidada v;
+    ListaConta v;
     v.nome = d.nome.trimmed();
     if (!textoLimpo(v.nome, 80)) {
         throw recusar("nome_invalido");
@@ -82,10 +74,7 @@ ListaValidada validar(ContextoConta &c, const DadosLista &d, const ListaConta *a
     v.doProvider = d.doProvider;
     const bool mesmoTipo = atual && atual->tipo == d.tipo;
     if (d.tipo == tipoXtream) {
-        v.servidor = d.servidor.trimmed();
-        while (v.servidor.endsWith(QLatin1Char('/'))) {
-            v.servidor.chop(1);
-        }
+        v.servidor = semBarrasFinais(d.servidor.trimmed());
         if (!enderecoWebValido(v.servidor)) {
             throw recusar("servidor_invalido");
         }
@@ -126,10 +115,6 @@ ListaValidada validar(ContextoConta &c, const DadosLista &d, const ListaConta *a
         throw recusar("tipo_invalido");
     }
     return v;
-}
-
-QVariant ms(qint64 v) {
-    return QVariant::fromValue<qlonglong>(v);
 }
 
 } // namespace
@@ -185,7 +170,7 @@ ListaConta exigirLista(ContextoConta &c, const QString &conta, const QString &id
 }
 
 ListaConta adicionarLista(ContextoConta &c, const QString &conta, const DadosLista &dados) {
-    const ListaValidada v = validar(c, dados, nullptr);
+    const ListaConta v = validar(c, dados, nullptr);
     Instrucao &contar = c.bd.instrucao(sqlContar).executar({conta});
     contar.proxima();
     const qint64 n = contar.inteiro(0);
@@ -207,14 +192,15 @@ ListaConta adicionarLista(ContextoConta &c, const QString &conta, const DadosLis
         throw ErroFuncao(503, QStringLiteral("sem_ids_livres"));
     }
     c.bd.instrucao(sqlInserir)
-        .executar({id, conta, ms(posicao), v.nome, v.tipo, v.servidor, v.utilizador, textoOuNulo(v.senhaSelada),
-                   textoOuNulo(v.m3uSelado), textoOuNulo(v.guiaSelado), v.doProvider ? 1 : 0, ms(c.agoraMs())});
+        .executar({id, conta, inteiro64(posicao), v.nome, v.tipo, v.servidor, v.utilizador,
+                   textoOuNulo(v.senhaSelada), textoOuNulo(v.m3uSelado), textoOuNulo(v.guiaSelado),
+                   v.doProvider ? 1 : 0, inteiro64(c.agoraMs())});
     return exigirLista(c, conta, id);
 }
 
 void alterarLista(ContextoConta &c, const QString &conta, const QString &id, const DadosLista &dados) {
     const ListaConta atual = exigirLista(c, conta, id);
-    const ListaValidada v = validar(c, dados, &atual);
+    const ListaConta v = validar(c, dados, &atual);
     c.bd.instrucao(sqlAlterar)
         .executar({v.nome, v.tipo, v.servidor, v.utilizador, textoOuNulo(v.senhaSelada), textoOuNulo(v.m3uSelado),
                    textoOuNulo(v.guiaSelado), v.doProvider ? 1 : 0, conta, id});
@@ -234,7 +220,8 @@ void ligarLista(ContextoConta &c, const QString &conta, const QString &id, bool 
 void reportarValidade(ContextoConta &c, const QString &conta, const QString &id, std::optional<qint64> validade,
                       const QString &estado) {
     exigirLista(c, conta, id);
-    c.bd.instrucao(sqlValidade).executar({inteiroOuNulo(validade), estado, ms(c.agoraMs()), conta, id});
+    c.bd.instrucao(sqlValidade)
+        .executar({inteiroOuNulo(validade), estado, inteiro64(c.agoraMs()), conta, id});
 }
 
 Json jsonListaParaAparelho(ContextoConta &c, const ListaConta &l) {

@@ -98,7 +98,7 @@ void ServicoConta::limpar() {
     bd_->transacao([&] {
         limparCodigosVencidos(c);
         const qint64 agora = c.agoraMs();
-        bd_->instrucao(sqlLimparSessoes).executar({QVariant::fromValue<qlonglong>(agora)});
+        bd_->instrucao(sqlLimparSessoes).executar({inteiro64(agora)});
     });
 }
 

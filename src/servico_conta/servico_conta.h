@@ -11,16 +11,8 @@
 #include <memory>
 #include <optional>
 
-namespace zuna {
-class ProtecaoDados;
-class Relogio;
-} // namespace zuna
-
 namespace zuna::conta {
 
-class BaseDadosConta;
-class FicheirosServico;
-class LimitadorTentativas;
 class ServidorHttpConta;
 
 struct OpcoesServicoConta {

@@ -33,8 +33,8 @@ SessaoPortal novaSessao(ContextoConta &c, const PedidoHttpConta &pedido, const s
     const qint64 agora = c.agoraMs();
     const qint64 duracao = conta ? duracaoDono : duracaoAnonima;
     c.bd.instrucao(sqlInserir)
-        .executar({s.resumo, textoOuNulo(conta), s.csrf, QVariant::fromValue<qlonglong>(agora),
-                   QVariant::fromValue<qlonglong>(agora + duracao)});
+        .executar({s.resumo, textoOuNulo(conta), s.csrf, inteiro64(agora),
+                   inteiro64(agora + duracao)});
     s.cookieNovo = cookie(ficha, duracao, pedido);
     return s;
 }
@@ -48,7 +48,7 @@ std::optional<SessaoPortal> lerSessao(ContextoConta &c, const PedidoHttpConta &p
     }
     const QString r = resumo(QString::fromLatin1(ficha));
     const qint64 agora = c.agoraMs();
-    Instrucao &i = c.bd.instrucao(sqlLer).executar({r, QVariant::fromValue<qlonglong>(agora)});
+    Instrucao &i = c.bd.instrucao(sqlLer).executar({r, inteiro64(agora)});
     std::optional<SessaoPortal> s;
     qint64 expira = 0;
     if (i.proxima()) {
@@ -58,7 +58,7 @@ std::optional<SessaoPortal> lerSessao(ContextoConta &c, const PedidoHttpConta &p
     i.terminar();
     // A signed-in session is pushed on at most once an hour, not at every page.
     if (s && s->conta && expira - agora < duracaoDono - hora) {
-        c.bd.instrucao(sqlProlongar).executar({QVariant::fromValue<qlonglong>(agora + duracaoDono), r});
+        c.bd.instrucao(sqlProlongar).executar({inteiro64(agora + duracaoDono), r});
         s->cookieNovo = cookie(QString::fromLatin1(ficha), duracaoDono, pedido);
     }
     return s;
