@@ -1,5 +1,7 @@
 #include "ui/browse/escopo_concha.h"
 
+#include "ui/kit/trocar_valor.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -45,10 +47,7 @@ void ConteudoConcha::aoRolar(bool vertical, double deslocamento) {
 }
 
 void ConteudoConcha::definirEscopo(EstadoConchaPrincipal *escopo) {
-    if (escopo_ != escopo) {
-        escopo_ = escopo;
-        Q_EMIT escopoMudou();
-    }
+    trocarEAvisar(this, escopo_, escopo, &ConteudoConcha::escopoMudou);
 }
 
 EstadoConchaPrincipal *EscopoConcha::doContexto(QQuickItem *item) {

@@ -127,10 +127,7 @@ QVariant EstadoConchaPrincipal::perfilAtual() const {
 
 
 void EstadoConchaPrincipal::definirCompacto(bool valor) {
-    if (valor != compacto_) {
-        compacto_ = valor;
-        Q_EMIT compactoMudou();
-    }
+    trocarEAvisar(this, compacto_, valor, &EstadoConchaPrincipal::compactoMudou);
 }
 
 int EstadoConchaPrincipal::separadorAtual() const {

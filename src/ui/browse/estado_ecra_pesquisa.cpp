@@ -315,10 +315,7 @@ QString EstadoEcraPesquisa::mensagemCorpo() const {
 }
 
 void EstadoEcraPesquisa::definirClasseAparelho(const QString &classe) {
-    if (classe != classeAparelho_) {
-        classeAparelho_ = classe;
-        Q_EMIT resultadosMudaram();
-    }
+    trocarEAvisar(this, classeAparelho_, classe, &EstadoEcraPesquisa::resultadosMudaram);
 }
 
 QString EstadoEcraPesquisa::subtitulo() const {

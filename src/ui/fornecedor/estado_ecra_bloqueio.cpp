@@ -91,10 +91,7 @@ void EstadoEcraBloqueio::definirMensagens(MensagensQml *mensagens) {
 }
 
 void EstadoEcraBloqueio::definirCompacto(bool compacto) {
-    if (compacto_ != compacto) {
-        compacto_ = compacto;
-        Q_EMIT mudou();
-    }
+    trocarEAvisar(this, compacto_, compacto, &EstadoEcraBloqueio::mudou);
 }
 
 void EstadoEcraBloqueio::definirCliente(std::unique_ptr<ClienteConta> cliente) {

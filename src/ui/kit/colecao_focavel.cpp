@@ -2,6 +2,7 @@
 
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/regras_foco.h"
+#include "ui/kit/trocar_valor.h"
 
 #include <QMetaProperty>
 #include <algorithm>
@@ -123,10 +124,7 @@ int ColecaoFocavel::inicial() const {
 }
 
 void ColecaoFocavel::guardar(int indice) {
-    if (indiceGuardado_ != indice) {
-        indiceGuardado_ = indice;
-        Q_EMIT indiceGuardadoMudou();
-    }
+    trocarEAvisar(this, indiceGuardado_, indice, &ColecaoFocavel::indiceGuardadoMudou);
 }
 
 void ColecaoFocavel::definirContagem(int n) {

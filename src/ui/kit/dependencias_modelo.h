@@ -4,6 +4,7 @@
 // before no longer does.
 #pragma once
 
+#include "ui/kit/trocar_valor.h"
 #include "ui/navegacao/escopo_app.h"
 
 #include <QObject>

@@ -3,6 +3,7 @@
 #include "ui/kit/estado_focavel.h"
 #include "ui/kit/regras_foco.h"
 #include "platform/movimento_reduzido.h"
+#include "ui/kit/trocar_valor.h"
 
 #include <QEasingCurve>
 #include <QSet>
@@ -106,10 +107,7 @@ void EstadoContentorPagina::desregistar(EntradaPagina *entrada) {
 QQuickItem *EstadoContentorPagina::lembrada() const { return lembrada_; }
 
 void EstadoContentorPagina::lembrar(EntradaPagina *entrada) {
-    if (lembrada_ != entrada) {
-        lembrada_ = entrada;
-        Q_EMIT lembradaMudou();
-    }
+    trocarEAvisar(this, lembrada_, entrada, &EstadoContentorPagina::lembradaMudou);
 }
 
 std::optional<std::pair<double, double>> EstadoContentorPagina::posicao(const EntradaPagina *entrada) const {
@@ -284,10 +282,7 @@ QQuickItem *EntradaPagina::alvo() const {
 }
 
 void EntradaPagina::definirAlvo(QQuickItem *alvo) {
-    if (alvo_ != alvo) {
-        alvo_ = alvo;
-        Q_EMIT alvoMudou();
-    }
+    trocarEAvisar(this, alvo_, alvo, &EntradaPagina::alvoMudou);
 }
 
 bool EntradaPagina::podeFocar() const { return itemMostrado(this) && podeFocarItem(alvo()); }

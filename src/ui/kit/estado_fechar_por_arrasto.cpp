@@ -1,5 +1,7 @@
 #include "ui/kit/estado_fechar_por_arrasto.h"
 
+#include "ui/kit/trocar_valor.h"
+
 #include <QEasingCurve>
 #include <QPointF>
 #include <QVariantAnimation>
@@ -26,10 +28,7 @@ void EstadoFecharPorArrasto::definirLimites(double distancia, double velocidade,
 }
 
 void EstadoFecharPorArrasto::definirAlturaEcra(double altura) {
-    if (altura != alturaEcra_) {
-        alturaEcra_ = altura;
-        Q_EMIT alturaEcraMudou();
-    }
+    trocarEAvisar(this, alturaEcra_, altura, &EstadoFecharPorArrasto::alturaEcraMudou);
 }
 
 bool EstadoFecharPorArrasto::aRegressar() const {
@@ -37,10 +36,7 @@ bool EstadoFecharPorArrasto::aRegressar() const {
 }
 
 void EstadoFecharPorArrasto::definirDeslocamento(double d) {
-    if (d != deslocamento_) {
-        deslocamento_ = d;
-        Q_EMIT deslocamentoMudou();
-    }
+    trocarEAvisar(this, deslocamento_, d, &EstadoFecharPorArrasto::deslocamentoMudou);
 }
 
 void EstadoFecharPorArrasto::arrastar(double dy) {

@@ -1,5 +1,7 @@
 #include "ui/kit/fluxo_alinhado.h"
 
+#include "ui/kit/trocar_valor.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -8,19 +10,11 @@ namespace zuna {
 FluxoAlinhado::FluxoAlinhado(QQuickItem *pai) : QQuickItem(pai) {}
 
 void FluxoAlinhado::definirEspaco(qreal espaco) {
-    if (espaco_ != espaco) {
-        espaco_ = espaco;
-        polish();
-        Q_EMIT espacoMudou();
-    }
+    trocarEAvisar(this, espaco_, espaco, &FluxoAlinhado::espacoMudou, [this] { polish(); });
 }
 
 void FluxoAlinhado::definirAlinhamento(int alinhamento) {
-    if (alinhamento_ != alinhamento) {
-        alinhamento_ = alinhamento;
-        polish();
-        Q_EMIT alinhamentoMudou();
-    }
+    trocarEAvisar(this, alinhamento_, alinhamento, &FluxoAlinhado::alinhamentoMudou, [this] { polish(); });
 }
 
 void FluxoAlinhado::geometryChange(const QRectF &nova, const QRectF &antiga) {

@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "ui/kit/modais.h"
+#include "ui/kit/trocar_valor.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -349,17 +350,11 @@ void EstadoFolhaAgrupada::definirItensProntos(bool v) {
 }
 
 void EstadoFolhaAgrupada::definirGruposProntos(bool v) {
-    if (v != gruposProntos_) {
-        gruposProntos_ = v;
-        Q_EMIT mudou();
-    }
+    trocarEAvisar(this, gruposProntos_, v, &EstadoFolhaAgrupada::mudou);
 }
 
 void EstadoFolhaAgrupada::definirGuiaPronta(bool v) {
-    if (v != guiaPronta_) {
-        guiaPronta_ = v;
-        Q_EMIT mudou();
-    }
+    trocarEAvisar(this, guiaPronta_, v, &EstadoFolhaAgrupada::mudou);
 }
 
 QList<int> EstadoFolhaAgrupada::gruposVisiveis() const {
@@ -395,10 +390,7 @@ QVariantList EstadoFolhaAgrupada::itensQml() const {
 }
 
 void EstadoFolhaAgrupada::definirLocalidade(const QString &localidade) {
-    if (localidade != localidade_) {
-        localidade_ = localidade;
-        Q_EMIT mudou();
-    }
+    trocarEAvisar(this, localidade_, localidade, &EstadoFolhaAgrupada::mudou);
 }
 
 QList<ProgramaGuia> EstadoFolhaAgrupada::programasItemAtual() const {
@@ -607,10 +599,7 @@ QVariantList EstadoFolhaAgrupada::separadores() const {
 }
 
 void EstadoFolhaAgrupada::definirItemAtual(int indice) {
-    if (indice != itemAtual_) {
-        itemAtual_ = indice;
-        Q_EMIT mudou();
-    }
+    trocarEAvisar(this, itemAtual_, indice, &EstadoFolhaAgrupada::mudou);
 }
 
 void EstadoFolhaAgrupada::escolher(int indiceItem) {

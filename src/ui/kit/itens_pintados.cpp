@@ -1,6 +1,7 @@
 #include "ui/kit/itens_pintados.h"
 
 #include "ui/kit/pintura_marca.h"
+#include "ui/kit/trocar_valor.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -26,11 +27,7 @@ void SimboloMarca::paint(QPainter *pintor) { pintarSimboloMarca(*pintor, std::mi
 PintorFundoEcra::PintorFundoEcra(QQuickItem *pai) : QQuickPaintedItem(pai) { setOpaquePainting(true); }
 
 void PintorFundoEcra::definirBrilhoFundo(bool valor) {
-    if (brilhoFundo_ != valor) {
-        brilhoFundo_ = valor;
-        update();
-        Q_EMIT brilhoFundoMudou();
-    }
+    trocarEAvisar(this, brilhoFundo_, valor, &PintorFundoEcra::brilhoFundoMudou, [this] { update(); });
 }
 
 void PintorFundoEcra::paint(QPainter *pintor) {

@@ -1,6 +1,7 @@
 #include "ui/kit/no_foco.h"
 
 #include "ui/kit/focavel_pagina.h"
+#include "ui/kit/trocar_valor.h"
 
 namespace zuna {
 
@@ -19,10 +20,7 @@ NoFoco::NoFoco(const QString &rotulo, QObject *pai) : QObject(pai), rotulo_(rotu
 NoFoco::~NoFoco() = default;
 
 void NoFoco::definirRotulo(const QString &rotulo) {
-    if (rotulo_ != rotulo) {
-        rotulo_ = rotulo;
-        Q_EMIT rotuloMudou();
-    }
+    trocarEAvisar(this, rotulo_, rotulo, &NoFoco::rotuloMudou);
 }
 
 bool NoFoco::temFoco() const { return contemFocoAtivo(item_); }

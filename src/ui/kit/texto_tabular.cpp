@@ -1,6 +1,7 @@
 #include "ui/kit/texto_tabular.h"
 
 #include "ui/kit/tema.h"
+#include "ui/kit/trocar_valor.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -54,43 +55,23 @@ TextoTabular::TextoTabular(QQuickItem *pai) : QQuickPaintedItem(pai) {
 }
 
 void TextoTabular::definirTexto(const QString &texto) {
-    if (texto_ != texto) {
-        texto_ = texto;
-        dispor();
-        Q_EMIT textoMudou();
-    }
+    trocarEAvisar(this, texto_, texto, &TextoTabular::textoMudou, [this] { dispor(); });
 }
 
 void TextoTabular::definirCor(const QColor &cor) {
-    if (cor_ != cor) {
-        cor_ = cor;
-        update();
-        Q_EMIT corMudou();
-    }
+    trocarEAvisar(this, cor_, cor, &TextoTabular::corMudou, [this] { update(); });
 }
 
 void TextoTabular::definirTamanho(qreal tamanho) {
-    if (tamanho_ != tamanho) {
-        tamanho_ = tamanho;
-        dispor();
-        Q_EMIT fonteMudou();
-    }
+    trocarEAvisar(this, tamanho_, tamanho, &TextoTabular::fonteMudou, [this] { dispor(); });
 }
 
 void TextoTabular::definirPeso(int peso) {
-    if (peso_ != peso) {
-        peso_ = peso;
-        dispor();
-        Q_EMIT fonteMudou();
-    }
+    trocarEAvisar(this, peso_, peso, &TextoTabular::fonteMudou, [this] { dispor(); });
 }
 
 void TextoTabular::definirFamilia(const QString &familia) {
-    if (familia_ != familia) {
-        familia_ = familia;
-        dispor();
-        Q_EMIT fonteMudou();
-    }
+    trocarEAvisar(this, familia_, familia, &TextoTabular::fonteMudou, [this] { dispor(); });
 }
 
 void TextoTabular::dispor() {

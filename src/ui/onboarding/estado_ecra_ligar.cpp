@@ -203,10 +203,7 @@ void EstadoEcraLigar::definirOpcoes(OpcoesEcraLigar opcoes) {
 }
 
 void EstadoEcraLigar::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens != mensagens_) {
-        mensagens_ = mensagens;
-        Q_EMIT textosMudaram();
-    }
+    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraLigar::textosMudaram);
 }
 
 const Relogio &EstadoEcraLigar::relogio() const {
@@ -289,10 +286,7 @@ QString EstadoEcraLigar::site() const {
 }
 
 void EstadoEcraLigar::definirComQr(bool valor) {
-    if (valor != comQr_) {
-        comQr_ = valor;
-        Q_EMIT textosMudaram();
-    }
+    trocarEAvisar(this, comQr_, valor, &EstadoEcraLigar::textosMudaram);
 }
 
 QString EstadoEcraLigar::instrucoes() const {

@@ -36,19 +36,11 @@ void EstadoCartaoEstadoPainel::seguirCatalogo(ControladorCatalogo *catalogo) {
 }
 
 void EstadoCartaoEstadoPainel::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens == mensagens_) {
-        return;
-    }
-    mensagens_ = mensagens;
-    Q_EMIT mudou();
+    trocarEAvisar(this, mensagens_, mensagens, &EstadoCartaoEstadoPainel::mudou);
 }
 
 void EstadoCartaoEstadoPainel::definirCartaoFornecedor(const QVariant &cartao) {
-    if (cartao == cartao_) {
-        return;
-    }
-    cartao_ = cartao;
-    Q_EMIT mudou();
+    trocarEAvisar(this, cartao_, cartao, &EstadoCartaoEstadoPainel::mudou);
 }
 
 EntradaCartaoEstado EstadoCartaoEstadoPainel::entrada() const {

@@ -2,6 +2,7 @@
 
 #include "l10n/localizacoes_qml.h"
 #include "l10n/app_localizations.h"
+#include "ui/kit/trocar_valor.h"
 #include "ui/perfis/perfil_qml.h"
 
 #include <algorithm>
@@ -37,19 +38,11 @@ void EstadoDialogoAvatar::definirIdAtual(const QString &id) {
 }
 
 void EstadoDialogoAvatar::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens == mensagens_) {
-        return;
-    }
-    mensagens_ = mensagens;
-    Q_EMIT mudou();
+    trocarEAvisar(this, mensagens_, mensagens, &EstadoDialogoAvatar::mudou);
 }
 
 void EstadoDialogoAvatar::definirCompacto(bool valor) {
-    if (valor == compacto_) {
-        return;
-    }
-    compacto_ = valor;
-    Q_EMIT mudou();
+    trocarEAvisar(this, compacto_, valor, &EstadoDialogoAvatar::mudou);
 }
 
 void EstadoDialogoAvatar::construirSeparadores() const {

@@ -25,11 +25,7 @@ void EstadoEcraEditarPerfil::tomarServicos(const ServicosApp &s) {
 }
 
 void EstadoEcraEditarPerfil::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens == mensagens_) {
-        return;
-    }
-    mensagens_ = mensagens;
-    Q_EMIT camposMudaram();
+    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraEditarPerfil::camposMudaram);
 }
 
 void EstadoEcraEditarPerfil::definirIdPerfil(const QVariant &id) {
@@ -96,11 +92,7 @@ void EstadoEcraEditarPerfil::mudarIdade(int idade) {
 }
 
 void EstadoEcraEditarPerfil::mudarPermitirSemClassificacao(bool valor) {
-    if (valor == permitirSemClassificacao_) {
-        return;
-    }
-    permitirSemClassificacao_ = valor;
-    Q_EMIT camposMudaram();
+    trocarEAvisar(this, permitirSemClassificacao_, valor, &EstadoEcraEditarPerfil::camposMudaram);
 }
 
 Perfil EstadoEcraEditarPerfil::perfilPrevisto() const {

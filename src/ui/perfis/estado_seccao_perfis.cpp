@@ -26,19 +26,11 @@ void EstadoSeccaoPerfis::tomarServicos(const ServicosApp &s) {
 }
 
 void EstadoSeccaoPerfis::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens == mensagens_) {
-        return;
-    }
-    mensagens_ = mensagens;
-    Q_EMIT mudou();
+    trocarEAvisar(this, mensagens_, mensagens, &EstadoSeccaoPerfis::mudou);
 }
 
 void EstadoSeccaoPerfis::definirCompacto(bool valor) {
-    if (valor == compacto_) {
-        return;
-    }
-    compacto_ = valor;
-    Q_EMIT mudou();
+    trocarEAvisar(this, compacto_, valor, &EstadoSeccaoPerfis::mudou);
 }
 
 QVariantList EstadoSeccaoPerfis::cartoes() const {

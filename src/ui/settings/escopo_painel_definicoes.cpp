@@ -1,6 +1,7 @@
 #include "ui/settings/escopo_painel_definicoes.h"
 
 #include "ui/kit/estado_contentor_pagina.h"
+#include "ui/kit/trocar_valor.h"
 
 #include <QList>
 
@@ -9,17 +10,11 @@ namespace zuna {
 EscopoPainelDefinicoes::EscopoPainelDefinicoes(QQuickItem *pai) : QQuickItem(pai) {}
 
 void EscopoPainelDefinicoes::definirChavePagina(const QString &chave) {
-    if (chave != chavePagina_) {
-        chavePagina_ = chave;
-        Q_EMIT chavePaginaMudou();
-    }
+    trocarEAvisar(this, chavePagina_, chave, &EscopoPainelDefinicoes::chavePaginaMudou);
 }
 
 void EscopoPainelDefinicoes::definirFocoInicial(bool foco) {
-    if (foco != focoInicial_) {
-        focoInicial_ = foco;
-        Q_EMIT focoInicialMudou();
-    }
+    trocarEAvisar(this, focoInicial_, foco, &EscopoPainelDefinicoes::focoInicialMudou);
 }
 
 void EscopoPainelDefinicoes::devolverFoco() {

@@ -44,10 +44,7 @@ void EstadoEcraIdioma::tomarServicos(const ServicosApp &s) {
 }
 
 void EstadoEcraIdioma::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens != mensagens_) {
-        mensagens_ = mensagens;
-        Q_EMIT mudou();
-    }
+    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraIdioma::mudou);
 }
 
 QString EstadoEcraIdioma::rotulo() const {

@@ -6,6 +6,7 @@
 #include "l10n/localizacoes_qml.h"
 #include "ui/kit/modais.h"
 #include "ui/kit/regras_foco.h"
+#include "ui/kit/trocar_valor.h"
 
 namespace zuna {
 
@@ -82,10 +83,7 @@ void EstadoEcraSeccoesHome::reconstruir() {
 }
 
 void EstadoEcraSeccoesHome::definirAMover(const QString &id) {
-    if (id != aMover_) {
-        aMover_ = id;
-        Q_EMIT mudou();
-    }
+    trocarEAvisar(this, aMover_, id, &EstadoEcraSeccoesHome::mudou);
 }
 
 int EstadoEcraSeccoesHome::tecla(const QString &id, int tecla, bool noCorpo, bool repeticao) {

@@ -90,10 +90,7 @@ void ResumosDefinicoes::seguirCatalogo(ControladorCatalogo *catalogo) {
 }
 
 void ResumosDefinicoes::definirVelocidadeMbps(const QVariant &valor) {
-    if (valor != velocidade_) {
-        velocidade_ = valor;
-        Q_EMIT fontesMudaram();
-    }
+    trocarEAvisar(this, velocidade_, valor, &ResumosDefinicoes::fontesMudaram);
 }
 
 void ResumosDefinicoes::seguirTesteRede(TesteRede *teste) {
@@ -113,10 +110,7 @@ void ResumosDefinicoes::seguirTesteRede(TesteRede *teste) {
 }
 
 void ResumosDefinicoes::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens != mensagens_) {
-        mensagens_ = mensagens;
-        Q_EMIT fontesMudaram();
-    }
+    trocarEAvisar(this, mensagens_, mensagens, &ResumosDefinicoes::fontesMudaram);
 }
 
 DadosResumos ResumosDefinicoes::dados() const {
@@ -208,10 +202,7 @@ bool MenuDefinicoes::focoInicialPagina() const { return abertoComSeccao_ && sele
 int MenuDefinicoes::contagem() const { return static_cast<int>(entradasMenuDefinicoes().size()); }
 
 void MenuDefinicoes::definirPaginaFocada(bool focada) {
-    if (focada != paginaFocada_) {
-        paginaFocada_ = focada;
-        Q_EMIT paginaFocadaMudou();
-    }
+    trocarEAvisar(this, paginaFocada_, focada, &MenuDefinicoes::paginaFocadaMudou);
 }
 
 void MenuDefinicoes::selecionar(int indice) {
