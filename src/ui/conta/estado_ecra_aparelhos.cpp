@@ -9,6 +9,7 @@
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
+#include "ui/kit/operacao_em_curso.h"
 
 #include <stdexcept>
 
@@ -42,11 +43,7 @@ void EstadoEcraAparelhos::tomarServicos(const ServicosApp &s) {
 }
 
 void EstadoEcraAparelhos::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens_ == mensagens) {
-        return;
-    }
-    mensagens_ = mensagens;
-    Q_EMIT mudou();
+    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraAparelhos::mudou);
 }
 
 void EstadoEcraAparelhos::definirRelogio(const Relogio *relogio) {
@@ -157,6 +154,7 @@ QCoro::Task<> EstadoEcraAparelhos::executarRecarga(QPointer<EstadoEcraAparelhos>
     eu->aCarregar_ = true;
     eu->erroCarga_ = false;
     Q_EMIT eu->mudou();
+    const OperacaoEmCurso emCurso(eu, &EstadoEcraAparelhos::aCarregar_);
     try {
         if (!servico) {
             throw std::logic_error("sem serviço do aparelho");
@@ -170,10 +168,6 @@ QCoro::Task<> EstadoEcraAparelhos::executarRecarga(QPointer<EstadoEcraAparelhos>
         if (eu) {
             eu->erroCarga_ = true;
         }
-    }
-    if (eu) {
-        eu->aCarregar_ = false;
-        Q_EMIT eu->mudou();
     }
 }
 
@@ -202,7 +196,7 @@ QCoro::Task<> EstadoEcraAparelhos::executarRemocao(QPointer<EstadoEcraAparelhos>
     QPointer<ServicoAparelho> servico = eu->aparelho_;
     eu->aRemover_ = dispositivo.deviceKey;
     Q_EMIT eu->mudou();
-    std::exception_ptr outra;
+    const OperacaoEmCurso emCurso(eu, &EstadoEcraAparelhos::aRemover_);
     bool removido = false;
     try {
         if (!servico) {
@@ -215,8 +209,6 @@ QCoro::Task<> EstadoEcraAparelhos::executarRemocao(QPointer<EstadoEcraAparelhos>
         if (eu) {
             eu->aviso_ = AvisoPagina{textoDaFalha(e), QStringLiteral("erro")};
         }
-    } catch (...) {
-        outra = std::current_exception();
     }
     if (removido && eu) {
         eu->aviso_ = AvisoPagina{[dispositivo](const AppLocalizations &l) {
@@ -226,13 +218,6 @@ QCoro::Task<> EstadoEcraAparelhos::executarRemocao(QPointer<EstadoEcraAparelhos>
         Q_EMIT eu->mudou();
         auto recarga = executarRecarga(eu);
         co_await std::move(recarga);
-    }
-    if (eu) {
-        eu->aRemover_.reset();
-        Q_EMIT eu->mudou();
-    }
-    if (outra) {
-        std::rethrow_exception(outra);
     }
 }
 
@@ -283,7 +268,7 @@ QCoro::Task<> EstadoEcraAparelhos::executarPrevisao(QPointer<EstadoEcraAparelhos
     eu->aPrever_ = true;
     eu->erroCodigo_ = nullptr;
     Q_EMIT eu->mudou();
-    std::exception_ptr outra;
+    const OperacaoEmCurso emCurso(eu, &EstadoEcraAparelhos::aPrever_);
     try {
         if (!servico) {
             throw std::logic_error("sem serviço do aparelho");
@@ -315,15 +300,6 @@ QCoro::Task<> EstadoEcraAparelhos::executarPrevisao(QPointer<EstadoEcraAparelhos
         if (e.eCodigo("invalid_credentials") || e.eCodigo("same_device")) {
             eu->definirCampo(QString());
         }
-    } catch (...) {
-        outra = std::current_exception();
-    }
-    if (eu) {
-        eu->aPrever_ = false;
-        Q_EMIT eu->mudou();
-    }
-    if (outra) {
-        std::rethrow_exception(outra);
     }
 }
 
@@ -361,7 +337,7 @@ QCoro::Task<> EstadoEcraAparelhos::executarConfirmacao(QPointer<EstadoEcraAparel
     eu->aConfirmar_ = true;
     eu->erroConfirmacao_ = nullptr;
     Q_EMIT eu->mudou();
-    std::exception_ptr outra;
+    const OperacaoEmCurso emCurso(eu, &EstadoEcraAparelhos::aConfirmar_);
     try {
         if (!servico) {
             throw std::logic_error("sem serviço do aparelho");
@@ -396,15 +372,6 @@ QCoro::Task<> EstadoEcraAparelhos::executarConfirmacao(QPointer<EstadoEcraAparel
         } else {
             eu->erroConfirmacao_ = textoDaFalha(e);
         }
-    } catch (...) {
-        outra = std::current_exception();
-    }
-    if (eu) {
-        eu->aConfirmar_ = false;
-        Q_EMIT eu->mudou();
-    }
-    if (outra) {
-        std::rethrow_exception(outra);
     }
 }
 

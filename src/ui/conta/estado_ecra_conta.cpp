@@ -10,6 +10,7 @@
 #include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/kit/modais.h"
+#include "ui/kit/operacao_em_curso.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -47,19 +48,11 @@ void EstadoEcraConta::tomarServicos(const ServicosApp &s) {
 SessaoConta *EstadoEcraConta::sessao() const { return sessao_; }
 
 void EstadoEcraConta::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens_ == mensagens) {
-        return;
-    }
-    mensagens_ = mensagens;
-    Q_EMIT mudou();
+    trocarEAvisar(this, mensagens_, mensagens, &EstadoEcraConta::mudou);
 }
 
 void EstadoEcraConta::definirLargo(bool largo) {
-    if (largo_ == largo) {
-        return;
-    }
-    largo_ = largo;
-    Q_EMIT mudou();
+    trocarEAvisar(this, largo_, largo, &EstadoEcraConta::mudou);
 }
 
 void EstadoEcraConta::definirRelogio(const Relogio *relogio) { relogio_ = relogio ? relogio : &Relogio::sistema(); }
@@ -192,6 +185,7 @@ QCoro::Task<> EstadoEcraConta::executarCodigo(QPointer<EstadoEcraConta> eu) {
     eu->aGerar_ = true;
     eu->falhaCodigo_ = false;
     Q_EMIT eu->mudou();
+    const OperacaoEmCurso emCurso(eu, &EstadoEcraConta::aGerar_);
     try {
         auto pedido = servico->pedirChaveEmparelhamento();
         ChaveEmparelhamento chave = co_await std::move(pedido);
@@ -206,10 +200,6 @@ QCoro::Task<> EstadoEcraConta::executarCodigo(QPointer<EstadoEcraConta> eu) {
         if (eu) {
             eu->falhaCodigo_ = true;
         }
-    }
-    if (eu) {
-        eu->aGerar_ = false;
-        Q_EMIT eu->mudou();
     }
 }
 
@@ -253,7 +243,7 @@ QCoro::Task<> EstadoEcraConta::executarSaidaFornecedor(QPointer<EstadoEcraConta>
     eu->aSairFornecedor_ = true;
     eu->aviso_.reset();
     Q_EMIT eu->mudou();
-    std::exception_ptr outra;
+    const OperacaoEmCurso emCurso(eu, &EstadoEcraConta::aSairFornecedor_);
     try {
         // "sem_provider" counts as left: either way the account has no provider now.
         auto pedido = cliente->sairDoFornecedor(id, [] { esquecerCartaoFornecedor(); });
@@ -269,15 +259,6 @@ QCoro::Task<> EstadoEcraConta::executarSaidaFornecedor(QPointer<EstadoEcraConta>
             eu->aviso_ = AvisoPagina{[](const AppLocalizations &l) { return l.naoFoiPossivelSairDoProvedor(); },
                                      QStringLiteral("erro")};
         }
-    } catch (...) {
-        outra = std::current_exception();
-    }
-    if (eu) {
-        eu->aSairFornecedor_ = false;
-        Q_EMIT eu->mudou();
-    }
-    if (outra) {
-        std::rethrow_exception(outra);
     }
 }
 
@@ -305,6 +286,7 @@ QCoro::Task<> EstadoEcraConta::executarSaidaConta(QPointer<EstadoEcraConta> eu) 
     eu->aSairConta_ = true;
     eu->erroSaida_ = nullptr;
     Q_EMIT eu->mudou();
+    const OperacaoEmCurso emCurso(eu, &EstadoEcraConta::aSairConta_);
     bool removido = false;
     try {
         if (!servico) {
@@ -340,10 +322,6 @@ QCoro::Task<> EstadoEcraConta::executarSaidaConta(QPointer<EstadoEcraConta> eu) 
                 eu->erroSaida_ = [](const AppLocalizations &l) { return l.naoFoiPossivelTerminarSessao(); };
             }
         }
-    }
-    if (eu) {
-        eu->aSairConta_ = false;
-        Q_EMIT eu->mudou();
     }
 }
 
