@@ -1,5 +1,6 @@
 #include "catalogue/temporadas.h"
 
+#include "catalogue/identificadores.h"
 #include "profiles/progresso_visualizacao.h"
 #include "sources/xtream/leitores_painel.h"
 
@@ -43,24 +44,12 @@ std::optional<Episodio> episodioSeguinte(const TemporadasSerie &temporadas, cons
 QHash<QString, QString> mapaChavesEpisodiosAntigas(const QList<Episodio> &episodios) {
     QHash<QString, QString> mapa;
     for (const Episodio &e : episodios) {
-        QStringView parte(e.chave);
-        const qsizetype doisPontos = parte.indexOf(QLatin1Char(':'));
-        if (doisPontos >= 0) {
-            parte = parte.mid(doisPontos + 1);
-        } else {
-            for (const char *p : {"xm", "xs", "xe", "x"}) {
-                if (parte.startsWith(QLatin1String(p))) {
-                    parte = parte.mid(qsizetype(qstrlen(p)));
-                    break;
-                }
-            }
-        }
-        bool ok = false;
-        const qint64 n = parte.toLongLong(&ok, 10);
-        if (!ok) {
+        // An episode key is a panel id like any other: its number is the old key.
+        const std::optional<qint64> n = idPainelDoId(e.chave);
+        if (!n) {
             continue;
         }
-        const QString texto = QString::number(n);
+        const QString texto = QString::number(*n);
         if (texto != e.chave) {
             mapa.insert(texto, e.chave);
         }
