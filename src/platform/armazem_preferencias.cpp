@@ -22,6 +22,16 @@ std::string utf8(const QString &texto) {
     throw ErroTipoPreferencia("preferência " + utf8(chave) + " não é " + esperado);
 }
 
+// The stored value when it is of the kind asked for, null when there is none:
+// a value of another kind is a failure, never read as absent.
+const nlohmann::json *preferenciaDoTipo(const nlohmann::json *v, const QString &chave,
+                                        bool (nlohmann::json::*eDoTipo)() const noexcept, const char *esperado) {
+    if (v && !(v->*eDoTipo)()) {
+        tipoErrado(chave, esperado);
+    }
+    return v;
+}
+
 } // namespace
 
 ArmazemPreferencias::ArmazemPreferencias(QString ficheiro, QObject *parent)
@@ -73,45 +83,33 @@ const nlohmann::json *ArmazemPreferencias::valor(const QString &chave) const {
 }
 
 std::optional<QString> ArmazemPreferencias::lerTexto(const QString &chave) const {
-    const auto *v = valor(chave);
+    const auto *v = preferenciaDoTipo(valor(chave), chave, &nlohmann::json::is_string, "texto");
     if (!v) {
         return std::nullopt;
-    }
-    if (!v->is_string()) {
-        tipoErrado(chave, "texto");
     }
     return QString::fromStdString(v->get_ref<const std::string &>());
 }
 
 std::optional<qint64> ArmazemPreferencias::lerInteiro(const QString &chave) const {
-    const auto *v = valor(chave);
+    const auto *v = preferenciaDoTipo(valor(chave), chave, &nlohmann::json::is_number_integer, "inteiro");
     if (!v) {
         return std::nullopt;
-    }
-    if (!v->is_number_integer()) {
-        tipoErrado(chave, "inteiro");
     }
     return v->get<qint64>();
 }
 
 std::optional<bool> ArmazemPreferencias::lerBooleano(const QString &chave) const {
-    const auto *v = valor(chave);
+    const auto *v = preferenciaDoTipo(valor(chave), chave, &nlohmann::json::is_boolean, "booleano");
     if (!v) {
         return std::nullopt;
-    }
-    if (!v->is_boolean()) {
-        tipoErrado(chave, "booleano");
     }
     return v->get<bool>();
 }
 
 std::optional<QStringList> ArmazemPreferencias::lerListaTextos(const QString &chave) const {
-    const auto *v = valor(chave);
+    const auto *v = preferenciaDoTipo(valor(chave), chave, &nlohmann::json::is_array, "lista de textos");
     if (!v) {
         return std::nullopt;
-    }
-    if (!v->is_array()) {
-        tipoErrado(chave, "lista de textos");
     }
     QStringList lista;
     lista.reserve(static_cast<qsizetype>(v->size()));
