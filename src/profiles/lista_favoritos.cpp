@@ -7,6 +7,20 @@
 
 namespace zuna {
 
+namespace {
+// Replaces, in place, each id the source gives a new key; true when any changed.
+bool migrarIdsFavoritos(QStringList &ids, const QString &fonte, const MigradorChave &migrar) {
+    bool mudou = false;
+    for (auto &id : ids) {
+        if (auto novo = migrar(id, fonte); novo && *novo != id) {
+            id = *novo;
+            mudou = true;
+        }
+    }
+    return mudou;
+}
+} // namespace
+
 ListaFavoritos::ListaFavoritos(ArmazemPreferencias &armazem, const Relogio &relogio, QString nome,
                                std::optional<QString> chaveAntiga, QObject *parent)
     : ArmazemIds(armazem, {std::move(nome), std::move(chaveAntiga), Companheira::lerApenas}, relogio,
@@ -33,13 +47,7 @@ void ListaFavoritos::remover(const QString &id) {
 }
 
 QCoro::Task<bool> ListaFavoritos::migrarChaves(QString fonte, MigradorChave migrar) {
-    bool mudou = false;
-    for (auto &id : ids_) {
-        if (auto novo = migrar(id, fonte); novo && *novo != id) {
-            id = *novo;
-            mudou = true;
-        }
-    }
+    const bool mudou = migrarIdsFavoritos(ids_, fonte, migrar);
     if (mudou) {
         co_await guardar();
     }
@@ -55,14 +63,7 @@ void migrarChavesFavoritos(ArmazemPreferencias &armazem, const QString &perfil, 
             return;
         }
         auto ids = lerListaTextos(lerJson(*texto));
-        bool mudou = false;
-        for (auto &id : ids) {
-            if (auto novo = migrar(id, fonte); novo && *novo != id) {
-                id = *novo;
-                mudou = true;
-            }
-        }
-        if (mudou) {
+        if (migrarIdsFavoritos(ids, fonte, migrar)) {
             armazem.gravarTexto(chavePorPerfil(perfil, nome), escreverJson(jsonListaTextos(ids)));
         }
     } catch (const std::exception &e) {
