@@ -193,22 +193,22 @@ void Ligacao::executar(const QString &sql, const QVariantList &valores) {
     }
 }
 
-std::optional<qint64> Ligacao::lerInteiro(const QString &sql, const QVariantList &valores) {
-    Instrucao instrucao(bd_, sql);
+namespace {
+// The first row's first column as `ler` reads it; none without a row.
+template <class Ler>
+auto primeiraColunaSql(sqlite3 *bd, const QString &sql, const QVariantList &valores, Ler ler) {
+    Instrucao instrucao(bd, sql);
     instrucao.ligarTodos(valores);
-    if (!instrucao.avancar()) {
-        return std::nullopt;
-    }
-    return instrucao.inteiroOuNulo(0);
+    return instrucao.avancar() ? ler(instrucao) : decltype(ler(instrucao)){};
+}
+} // namespace
+
+std::optional<qint64> Ligacao::lerInteiro(const QString &sql, const QVariantList &valores) {
+    return primeiraColunaSql(bd_, sql, valores, [](const Instrucao &i) { return i.inteiroOuNulo(0); });
 }
 
 std::optional<QString> Ligacao::lerTexto(const QString &sql, const QVariantList &valores) {
-    Instrucao instrucao(bd_, sql);
-    instrucao.ligarTodos(valores);
-    if (!instrucao.avancar()) {
-        return std::nullopt;
-    }
-    return instrucao.textoOuNulo(0);
+    return primeiraColunaSql(bd_, sql, valores, [](const Instrucao &i) { return i.textoOuNulo(0); });
 }
 
 void Ligacao::desfazer() noexcept {
