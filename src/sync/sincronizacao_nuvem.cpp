@@ -31,6 +31,15 @@ namespace zuna {
 namespace {
 using Json = nlohmann::ordered_json;
 
+// A store's revision, kept in `ultima`: true when it moved since the last look.
+bool revisaoNovaSincronizacao(int &ultima, int revisao) {
+    if (revisao == ultima) {
+        return false;
+    }
+    ultima = revisao;
+    return true;
+}
+
 Json listaOrdenada(QStringList textos) {
     std::sort(textos.begin(), textos.end());
     Json lista = Json::array();
@@ -194,20 +203,16 @@ void SincronizacaoNuvem::aoMudarPerfis() {
 }
 
 void SincronizacaoNuvem::aoMudarCatalogo() {
-    const int revisao = catalogo_->revisao();
-    if (revisao == ultimaRevisaoCatalogo_) {
+    if (!revisaoNovaSincronizacao(ultimaRevisaoCatalogo_, catalogo_->revisao())) {
         return;
     }
-    ultimaRevisaoCatalogo_ = revisao;
     iniciarTarefa(sincronizar());
 }
 
 void SincronizacaoNuvem::aoMudarDefinicoes() {
-    const int revisao = definicoes_->revisao();
-    if (revisao == ultimaRevisaoDefinicoes_) {
+    if (!revisaoNovaSincronizacao(ultimaRevisaoDefinicoes_, definicoes_->revisao())) {
         return;
     }
-    ultimaRevisaoDefinicoes_ = revisao;
     // Categories that came from the account are not offered straight back.
     if (!aplicandoCategorias_) {
         iniciarTarefa(sincronizar());
