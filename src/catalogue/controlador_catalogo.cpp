@@ -27,9 +27,9 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
     : QObject(parent), opcoes_(std::move(opcoes)),
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), armazem_(titulosDemo(), canaisDemo()),
       vista_(armazem_, opcoes_.limiarFusaoSincrona, [this] { notificar(); }),
-      gravacoes_(gravarListagemFonte), travaPatch_(Conclusao::jaConcluida()),
-      cargaAtual_(Conclusao::jaConcluida()),
+      gravacoes_(gravarListagemFonte), cargaAtual_(Conclusao::jaConcluida()),
       revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
+      patches_(*this, armazem_, fontes_, gravacoes_, *relogio_),
       indiceTmdb_(*relogio_, [eu = QPointer<ControladorCatalogo>(this)] { return eu && eu->pausasNotificacao_ > 0; }),
       afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }),
       painel_(fontes_, *relogio_, opcoes_.validadeTemporadas) {
@@ -255,11 +255,6 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerp
                                                        std::optional<int> geracao) {
     auto gravacao = gravarSnapshot(conta, std::move(fingerprints), armazem_.pessoas(), true, geracao);
     co_await gravacao;
-}
-
-QCoro::Task<> ControladorCatalogo::executarEmFatias(PassoFatia passo) const {
-    auto tarefa = zuna::executarEmFatias(std::move(passo));
-    co_await tarefa;
 }
 
 // --- notifications ---------------------------------------------------------------------------------

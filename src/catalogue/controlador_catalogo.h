@@ -11,6 +11,7 @@
 #include "profiles/perfil.h"
 #include "profiles/progresso_visualizacao.h"
 #include "catalogue/acesso_indice_tmdb.h"
+#include "catalogue/aplicador_patches.h"
 #include "catalogue/armazem_titulos.h"
 #include "catalogue/cadeias_gravacao.h"
 #include "catalogue/canal.h"
@@ -81,41 +82,6 @@ private:
     ControladorCatalogo *controlador_;
 };
 
-// What a refinement run over an installed catalogue starts from: the merged
-// groups, the fingerprints the snapshot is saved with, the works whose stored
-// resolution still holds, and the generation that owns the run.
-struct PedidoAfinacao {
-    int geracao = 0;
-    QString chaveConta;
-    GruposReunidos grupos;
-    ParFingerprint fingerprints;
-    QSet<QString> reaproveitados;
-    QHash<QString, LinhaResolucao> resolucoes;
-    std::shared_ptr<MetricasSincronizacao> metricas;
-    std::shared_ptr<ClienteTmdb> clienteTmdb;
-};
-
-// What the check after a start from the stored catalogue hands its patch
-// attempt: the snapshot it started from, the load's sources and generation,
-// the fresh fingerprints and listings of the sources that answered.
-struct PedidoPatchArranque {
-    SnapshotPtr snapshot;
-    QString chaveConta;
-    // Started with the load; `metricas->listagem` is already set.
-    QElapsedTimer cronometro;
-    MapaClientes clientes;
-    MapaNomesFontes nomes;
-    int geracao = 0;
-    ParFingerprint frescas;
-    // The sources the load's filter shows, in source order.
-    QStringList visiveis;
-    QHash<QString, LinhaResolucao> resolucoes;
-    QStringList idsCarregados;
-    QHash<QString, ListagemFontePtr> listagensFrescas;
-    std::shared_ptr<MetricasSincronizacao> metricas;
-    std::shared_ptr<ClienteTmdb> clienteTmdb;
-};
-
 struct OpcoesControlador {
     const Relogio *relogio = nullptr; // none: the system clock
     std::chrono::milliseconds duracaoFimAfinacao{4000};
@@ -129,7 +95,7 @@ struct OpcoesControlador {
     OpcoesEstadoGuia guia;
 };
 
-class ControladorCatalogo : public QObject, public AnfitriaoGuia {
+class ControladorCatalogo : public QObject, public AnfitriaoGuia, public AnfitriaoPatches {
     Q_OBJECT
     Q_PROPERTY(QString fase READ nomeFaseAtual NOTIFY mudou)
     Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY mudou)
@@ -168,11 +134,11 @@ public:
     void aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
                          const PessoasPorChave &pessoas);
     // The same with list objects installed as they are (a patch keeps the channel list).
-    void aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas);
+    void aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas) override;
     // The fingerprints of the listings the installed catalogue was built from;
     // every save of the snapshot carries them.
     const ParFingerprint &fingerprintsCatalogo() const { return fingerprints_; }
-    void definirFingerprintsCatalogo(ParFingerprint fingerprints) { fingerprints_ = std::move(fingerprints); }
+    void definirFingerprintsCatalogo(ParFingerprint fingerprints) override { fingerprints_ = std::move(fingerprints); }
     // Puts `novo` in place of the title with its id (nothing when there is none):
     // the list is changed in place and one TMDB index entry moves, so the cost
     // does not grow with the catalogue (the list is copied once when a worker
@@ -208,9 +174,9 @@ public:
     }
 
     // --- generations and loads ---------------------------------------------------
-    int geracao() const { return geracao_; }
+    int geracao() const override { return geracao_; }
     // Raises the generation and returns the new value (a load's first step).
-    int novaGeracao() { return ++geracao_; }
+    int novaGeracao() override { return ++geracao_; }
     bool geracaoValida(int geracao) const { return geracao == geracao_; }
     // The check after every wait of a load: the controller still exists and no
     // newer load, interruption or patch started since `geracao` was taken.
@@ -232,8 +198,10 @@ public:
     bool progredirRestauro(double v) { return carga_.progredirRestauro(v); }
     void reterProgresso(std::shared_ptr<Conclusao> fim) { carga_.reterProgresso(std::move(fim)); }
     bool libertarProgresso() { return carga_.libertarProgresso(); }
-    void definirChaveConta(std::optional<QString> chave) { carga_.definirChaveConta(std::move(chave)); }
-    void definirRelatorioCarga(std::shared_ptr<const MetricasSincronizacao> m) { carga_.definirRelatorio(std::move(m)); }
+    void definirChaveConta(std::optional<QString> chave) override { carga_.definirChaveConta(std::move(chave)); }
+    void definirRelatorioCarga(std::shared_ptr<const MetricasSincronizacao> m) override {
+        carga_.definirRelatorio(std::move(m));
+    }
     void definirInfoConta(std::optional<InfoContaPainel> info) { carga_.definirInfoConta(std::move(info)); }
     void marcarLigado(const QDateTime &quando) { carga_.marcarLigado(quando); }
     void marcarSemListas() { carga_.marcarSemListas(); }
@@ -253,7 +221,7 @@ public:
     const MapaClientes &clientes() const { return fontes_.clientes(); }
     const MapaNomesFontes &nomesFontes() const { return fontes_.nomes(); }
     // A load's sources take the place of the current ones.
-    void definirFontes(MapaClientes clientes, MapaNomesFontes nomes) {
+    void definirFontes(MapaClientes clientes, MapaNomesFontes nomes) override {
         fontes_.definir(std::move(clientes), std::move(nomes));
     }
     void juntarCliente(const QString &idFonte, std::shared_ptr<ClienteFonte> cliente) {
@@ -397,27 +365,20 @@ public:
     // when a patch was installed; false when the new listing was refused as
     // empty or a load or another install took over meanwhile. Patches run one
     // after another in the order of their calls.
-    QCoro::Task<bool> aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
-                                        ListagemFontePtr nova,
-                                        std::shared_ptr<ClienteTmdb> tmdb);
-    // Holds `listagens`, regroups the whole catalogue from them and, while
-    // `geracao` holds, notifies and starts the refinement without waiting for it.
-    QCoro::Task<> reagruparEAfinar(QString chaveConta, QList<ListagemFontePtr> listagens, int geracao,
-                                   QHash<QString, LinhaResolucao> resolucoes,
-                                   std::shared_ptr<MetricasSincronizacao> metricas,
-                                   std::shared_ptr<ClienteTmdb> tmdb);
+    QCoro::Task<bool> aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens, ListagemFontePtr nova,
+                                        std::shared_ptr<ClienteTmdb> tmdb) {
+        return patches_.aplicarPatchFonte(std::move(idFonte), std::move(listagens), std::move(nova), std::move(tmdb));
+    }
     // After a start from the stored catalogue: patches the sources whose
     // listing changed into the installed catalogue when at most half of the
     // visible ones did and the stored listings still match the snapshot. True
     // when the check is over (patched, or a newer load took over); false when
     // the catalogue must be rebuilt. Works under the load's generation.
-    QCoro::Task<bool> tentarPatch(PedidoPatchArranque pedido);
-    // What starts a refinement run (the composition's; none: the snapshot is
-    // only saved).
-    using Afinador = std::function<void(const PedidoAfinacao &)>;
-    void definirAfinador(Afinador afinador) { afinador_ = std::move(afinador); }
-    // Saves the snapshot with the request's fingerprints, then starts the run.
-    void iniciarAfinacao(PedidoAfinacao pedido);
+    QCoro::Task<bool> tentarPatch(PedidoPatchArranque pedido) { return patches_.tentarPatch(std::move(pedido)); }
+    // What starts a refinement run after a patch (the composition's; none: the
+    // snapshot is only saved).
+    using Afinador = AplicadorPatches::Afinador;
+    void definirAfinador(Afinador afinador) { patches_.definirAfinador(std::move(afinador)); }
 
     // --- the stored catalogue ----------------------------------------------------------
     // The credentials of the current sources, which stored addresses are kept without.
@@ -432,7 +393,7 @@ public:
                                  std::optional<int> geracao = std::nullopt);
     // The current catalogue as a complete snapshot.
     QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
-                                      std::optional<int> geracao = std::nullopt);
+                                      std::optional<int> geracao = std::nullopt) override;
     // Completes when the snapshot saves asked for so far have ended.
     QCoro::Task<> aguardarGravacoesSnapshot() { return gravacoes_.aguardarSnapshots(); }
 
@@ -450,10 +411,8 @@ public:
         return revisaoListas_.rever(std::move(idAparelho));
     }
 
-    QCoro::Task<> executarEmFatias(PassoFatia passo) const;
-
     // --- notifications --------------------------------------------------------------
-    void notificar();
+    void notificar() override;
     // Only the two progress values changed: the catalogue's listeners are not woken.
     void notificarProgresso() { Q_EMIT progressoMudou(); }
     void notificarSeAtivo();
@@ -561,15 +520,13 @@ private:
     FontesLigadas fontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
     CadeiasGravacao gravacoes_;
-    // Completed when no patch runs; a patch puts its own pending one here.
-    std::shared_ptr<Conclusao> travaPatch_;
     ParFingerprint fingerprints_;
-    Afinador afinador_;
     EstadoCarregamento carga_;
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;
     int pausasNotificacao_ = 0;
     RevisaoListasConta revisaoListas_;
+    AplicadorPatches patches_;
 
     AcessoIndiceTmdb indiceTmdb_;
     PedidosTmdb pedidosTmdb_;
