@@ -176,7 +176,7 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     snapshot->savedAt = relogio_->agora();
     snapshot->completo = completo;
     snapshot->idioma = clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido();
-    const CredenciaisFontes credenciais = credenciaisAtuais();
+    const CredenciaisFontes credenciais = fontes_.credenciais();
     // Saves run one after another, so an older catalogue never lands over a newer one.
     auto esta = std::make_shared<Conclusao>();
     auto anterior = gravacoes_.juntarSnapshot(esta);

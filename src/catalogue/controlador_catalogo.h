@@ -177,7 +177,6 @@ public:
     int geracao() const override { return geracao_; }
     // Raises the generation and returns the new value (a load's first step).
     int novaGeracao() override { return ++geracao_; }
-    bool geracaoValida(int geracao) const { return geracao == geracao_; }
     // The check after every wait of a load: the controller still exists and no
     // newer load, interruption or patch started since `geracao` was taken.
     static bool segueGeracao(const QPointer<ControladorCatalogo> &controlador, int geracao) {
@@ -228,8 +227,6 @@ public:
         fontes_.juntarCliente(idFonte, std::move(cliente));
     }
     void nomearFonte(const QString &idFonte, const QString &nome) { fontes_.nomear(idFonte, nome); }
-    // The sources of the current clients, named from `nomesFontes` ("Fonte" when missing).
-    QList<FonteComCliente> fontesAtuais() const { return fontes_.comClientes(); }
     // The TMDB client of the content language; none until a load sets one up.
     // Enrichment runs only while `ligado`.
     const std::shared_ptr<ClienteTmdb> &clienteTmdb() const { return clienteTmdb_; }
@@ -255,19 +252,15 @@ public:
     bool afinacaoEmCurso() const { return afinacao_.emCurso(); }
     int afinacaoFeitos() const { return afinacao_.feitos(); }
     int afinacaoTotal() const { return afinacao_.total(); }
-    std::optional<FimDaAfinacao> fimDaAfinacao() const { return afinacao_.fim(); }
     void definirProgressoAfinacao(bool emCurso, int feitos, int total) {
         afinacao_.definirProgresso(emCurso, feitos, total);
     }
     // Ends the pass with its outcome, shown for a while, then cleared.
     void terminarAfinacao(FimDaAfinacao fim);
     // TMDB ids of the trending films and series (loaded at each load start).
-    const QSet<qint64> &tendenciasFilmes() const { return afinacao_.tendenciasFilmes(); }
-    const QSet<qint64> &tendenciasSeries() const { return afinacao_.tendenciasSeries(); }
     void definirTendenciasFilmes(QSet<qint64> ids) { afinacao_.definirTendenciasFilmes(std::move(ids)); }
     void definirTendenciasSeries(QSet<qint64> ids) { afinacao_.definirTendenciasSeries(std::move(ids)); }
     // Title ids the refinement still has to treat (the pass fills it).
-    const QSet<QString> &idsPorAfinar() const { return afinacao_.porAfinar(); }
     void definirIdsPorAfinar(QSet<QString> ids) { afinacao_.definirPorAfinar(std::move(ids)); }
     // Titles the user looks at, oldest first (at most 600).
     QStringList idsPrioritariosAfinacao() const { return afinacao_.prioritarios(); }
@@ -280,7 +273,7 @@ public:
     std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem) {
         return passagemFichas_.iniciar(std::move(passagem));
     }
-    bool passagemFichasEmCurso() const { return passagemFichas_.emCurso(); }
+    const PassagemUnica &passagemFichas() const { return passagemFichas_; }
 
     // --- what the refinement pass works with ------------------------------------------
     // The title's position in the catalogue list; -1 when absent.
@@ -298,10 +291,9 @@ public:
     // --- shared title index ---------------------------------------------------------
     // The account client the shared index talks through (the root state's).
     void definirClienteConta(std::shared_ptr<ClienteConta> conta) { indiceTmdb_.definirClienteConta(std::move(conta)); }
-    const std::shared_ptr<ClienteConta> &clienteConta() const { return indiceTmdb_.clienteConta(); }
     // Folder, clock and waits of the manager made later (tests; none: the database folder).
     void definirOpcoesIndice(OpcoesIndiceTmdb opcoes) { indiceTmdb_.definirOpcoes(std::move(opcoes)); }
-    const OpcoesIndiceTmdb &opcoesIndice() const { return indiceTmdb_.opcoes(); }
+    const AcessoIndiceTmdb &indiceTmdb() const { return indiceTmdb_; }
     // The manager, made on first need once the device id is known; none before.
     std::shared_ptr<IndiceTmdbPartilhado> indiceTmdbPartilhado() { return indiceTmdb_.indice(carga().idAparelho); }
     // A panel record confirmed the title's TMDB id: one `ficha` row for the
@@ -320,12 +312,6 @@ public:
     void marcarFonteACarregar(const QString &idFonte, bool aCarregar);
     Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const { return fontes_.aCarregar(idFonte); }
     Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const { return fontes_.ehM3u(idFonte); }
-    std::optional<CredenciaisXtream> credenciaisXtream(const QString &idFonte) const {
-        return fontes_.credenciaisXtream(idFonte);
-    }
-    QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const {
-        return fontes_.visiveis(definicoes, idExtra);
-    }
 
     // Listings the catalogue is built from, and their storing one after another.
     // A listing is held in memory only until the listing cache has it: then it
@@ -338,10 +324,8 @@ public:
     void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas, bool gravar = true) {
         gravacoes_.definirListagens(std::move(listagens), frescas, gravar);
     }
-    // The ids of the listings the catalogue is built from, in order.
-    const QStringList &idsListagens() const { return gravacoes_.idsListagens(); }
-    // Those of them still held in memory (not yet in the cache).
-    const QList<ListagemFontePtr> &listagensEmMemoria() const { return gravacoes_.listagensEmMemoria(); }
+    // The listings the catalogue is built from, and those still held in memory.
+    const CadeiasGravacao &gravacoes() const { return gravacoes_; }
     // Completes once every listing save queued so far has ended.
     QCoro::Task<> aguardarGravacoesListagens() { return gravacoes_.aguardarListagens(); }
     // The source's cached listing, read once every listing save queued before has ended.
@@ -352,11 +336,6 @@ public:
     QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte) {
         return gravacoes_.listagemDaFonte(std::move(idFonte));
     }
-    // The current clients as source records (name "Fonte" when none is known).
-    // Fails with a state error for a client that is neither a panel nor an M3U list.
-    QList<Fonte> fontesLigadas() const { return fontes_.comoFontes(); }
-    // The clients keyed by source id.
-    ClientesPorFonte clientesPorFonte() const { return fontes_.porFonte(); }
 
     // --- per-source patching -----------------------------------------------------------
     // Patches source `idFonte` into the installed catalogue: `listagens` holds the
@@ -381,8 +360,6 @@ public:
     void definirAfinador(Afinador afinador) { patches_.definirAfinador(std::move(afinador)); }
 
     // --- the stored catalogue ----------------------------------------------------------
-    // The credentials of the current sources, which stored addresses are kept without.
-    CredenciaisFontes credenciaisAtuais() const { return fontes_.credenciais(); }
     // Saves the current titles and channels (copies taken at once) with `pessoas`
     // as the snapshot of `conta`; completes when the save has ended, never fails.
     // With `geracao`, nothing is written once a newer load, interruption or
@@ -404,7 +381,7 @@ public:
         revisaoListas_.definirVerificador(std::move(verificar));
     }
     void agendarRevisaoListas(const QString &idAparelho) { revisaoListas_.agendar(idAparelho); }
-    bool revisaoListasArmada() const { return revisaoListas_.armada(); }
+    const RevisaoListasConta &revisaoListas() const { return revisaoListas_; }
     // What each period runs: only while connected, the verifier for the device
     // id; any failure is swallowed (the next period asks again).
     QCoro::Task<> reverListasDoFornecedor(QString idAparelho) const {
@@ -423,7 +400,6 @@ public:
     // --- the merged view and queries -----------------------------------------------
     // The ids of titles the current profile played, then its favourite titles.
     void definirIdsEmUso(std::function<QStringList()> idsEmUso) { vista_.definirIdsEmUso(std::move(idsEmUso)); }
-    QStringList idsEmUso() const { return vista_.idsEmUso(); }
     // The profile whose age limit every browsing surface applies (none: no limit).
     void definirPerfilAtual(std::function<std::optional<Perfil>()> perfil) {
         vista_.definirPerfilAtual(std::move(perfil));
@@ -446,9 +422,8 @@ public:
     ListaTitulos titulosFundidosEmCache() { return vista_.titulosFundidosEmCache(); }
     TituloPtr tituloPorId(const QString &id) { return vista_.tituloPorId(id); }
     TituloPtr tituloFundidoDe(const TituloPtr &titulo) { return vista_.tituloFundidoDe(titulo); }
-    const QHash<QString, QString> &aliases() const { return vista_.aliases(); }
-    bool fusaoAquecida() const { return vista_.fusaoAquecida(); }
-    bool aquecimentoEmCurso() const { return vista_.aquecimentoEmCurso(); }
+    // Aliases, the warm-up and the ids in use, read-only.
+    const VistaFundida &vista() const { return vista_; }
     ListaTitulos titulosVisiveis(const Definicoes &definicoes) { return vista_.titulosVisiveis(definicoes); }
     ListaCanais canaisVisiveis(const Definicoes &definicoes) { return vista_.canaisVisiveis(definicoes); }
     CanalPtr canalPorId(const QString &id) { return vista_.canalPorId(id); }
