@@ -176,7 +176,7 @@ int main(int argc, char **argv) {
                     double(t.nsecsElapsed()) / 1e6, primeira->size());
         sonda.iniciar();
         t.restart();
-        while (c.aquecimentoEmCurso()) {
+        while (c.vista().aquecimentoEmCurso()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         sonda.parar();

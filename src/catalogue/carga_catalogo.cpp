@@ -528,7 +528,8 @@ QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx,
 // The stored full TMDB records of the titles the load names; stops the load
 // when a newer one took over meanwhile.
 QCoro::Task<> reidratarDaCarga(std::shared_ptr<ContextoCarga> ctx) {
-    const QStringList ids = ctx->opcoes.idsParaReidratar ? *ctx->opcoes.idsParaReidratar : ctx->catalogo->idsEmUso();
+    const QStringList ids =
+        ctx->opcoes.idsParaReidratar ? *ctx->opcoes.idsParaReidratar : ctx->catalogo->vista().idsEmUso();
     auto reidratacao = reidratarFichas(ctx->catalogo, ids);
     co_await reidratacao;
     ctx->verificar();
@@ -861,7 +862,7 @@ QCoro::Task<bool> recarregarTudo(QPointer<ControladorCatalogo> catalogo, QPointe
     opcoes.ignorarCache = true;
     opcoes.fonteForcada = std::move(fonteForcada);
     opcoes.clienteTmdb = catalogo->clienteTmdb();
-    auto carga = carregarCatalogo(catalogo, catalogo->fontesAtuais(), definicoes, std::move(opcoes));
+    auto carga = carregarCatalogo(catalogo, catalogo->fontes().comClientes(), definicoes, std::move(opcoes));
     co_await carga;
     co_return true;
 }
@@ -877,7 +878,7 @@ QCoro::Task<bool> mudarIdiomaTmdb(QPointer<ControladorCatalogo> catalogo, QStrin
         co_return false;
     }
     opcoes.clienteTmdb = std::move(novo);
-    auto carga = carregarCatalogo(catalogo, catalogo->fontesAtuais(), definicoes, std::move(opcoes));
+    auto carga = carregarCatalogo(catalogo, catalogo->fontes().comClientes(), definicoes, std::move(opcoes));
     co_await carga;
     co_return true;
 }

@@ -1,9 +1,8 @@
 #include "catalogue/controlador_catalogo.h"
-#include "core/fila_gravacoes.h"
-#include "net/trabalhador.h"
 #include "platform/diagnostico.h"
 
 #include "catalogue/cache_listagens.h"
+#include "catalogue/gravacao_snapshot.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/modelos_catalogo.h"
 #include "core/definicoes.h"
@@ -27,9 +26,9 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
     : QObject(parent), opcoes_(std::move(opcoes)),
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), armazem_(titulosDemo(), canaisDemo()),
       vista_(armazem_, opcoes_.limiarFusaoSincrona, [this] { notificar(); }),
-      gravacoes_(gravarListagemFonte), travaPatch_(Conclusao::jaConcluida()),
-      cargaAtual_(Conclusao::jaConcluida()),
+      gravacoes_(gravarListagemFonte), cargaAtual_(Conclusao::jaConcluida()),
       revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
+      patches_(*this, armazem_, fontes_, gravacoes_, *relogio_),
       indiceTmdb_(*relogio_, [eu = QPointer<ControladorCatalogo>(this)] { return eu && eu->pausasNotificacao_ > 0; }),
       afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }),
       painel_(fontes_, *relogio_, opcoes_.validadeTemporadas) {
@@ -162,13 +161,12 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     if (geracao && *geracao != geracao_) {
         co_return;
     }
-    const GravacaoPendente pendente;
     // Everything is taken before the first wait: the lists may change while the
-    // save runs. The controller's current ones are kept here and copied into the
-    // snapshot on a worker: a whole catalogue's pointers are long work for the
-    // interface thread.
-    const ListaTitulos titulos = armazem_.titulos();
-    const ListaCanais canais = armazem_.canais();
+    // save runs.
+    PedidoGravacaoSnapshot pedido;
+    pedido.conta = std::move(conta);
+    pedido.titulos = armazem_.titulos();
+    pedido.canais = armazem_.canais();
     auto snapshot = std::make_shared<SnapshotCatalogo>();
     snapshot->pessoas = std::move(pessoas);
     snapshot->fingerprint = fingerprints.fingerprint;
@@ -176,90 +174,24 @@ QCoro::Task<> ControladorCatalogo::gravarSnapshot(QString conta, ParFingerprint 
     snapshot->savedAt = relogio_->agora();
     snapshot->completo = completo;
     snapshot->idioma = clienteTmdb_ ? clienteTmdb_->idioma() : idiomaSnapshotPredefinido();
-    const CredenciaisFontes credenciais = credenciaisAtuais();
-    // Saves run one after another, so an older catalogue never lands over a newer one.
-    auto esta = std::make_shared<Conclusao>();
-    auto anterior = gravacoes_.juntarSnapshot(esta);
-    // The next save may start however this one ends, a failure included.
-    struct Libertar {
-        std::shared_ptr<Conclusao> conclusao;
-        ~Libertar() { conclusao->concluir(); }
-    } libertar{esta};
-    QPointer<ControladorCatalogo> eu(this);
-    // The listing saves already asked for go first: two saves building their
-    // parts at once would hold both in memory and share the thread.
-    auto listagens = gravacoes_.ultimaListagem();
-    auto esperaAnterior = Conclusao::aguardar(anterior);
-    co_await esperaAnterior;
-    auto esperaListagens = Conclusao::aguardar(listagens);
-    co_await esperaListagens;
-    // A save queued behind another must not bring back a catalogue that a
-    // newer load, a return to the demo or a sign-out has since replaced.
-    if (geracao && !segueGeracao(eu, *geracao)) {
-        co_return;
-    }
-    try {
-        // The list is changed in place between saves: while the worker copies
-        // it, a replacement makes a new one instead.
-        const ListaTitulos &lida = titulos;
-        if (eu) {
-            eu->armazem_.emprestar(lida.get());
-        }
-        struct Devolver {
-            QPointer<ControladorCatalogo> controlador;
-            const std::vector<TituloPtr> *lista;
-            ~Devolver() {
-                if (controlador) {
-                    controlador->armazem_.devolver(lista);
-                }
-            }
-        } devolver{eu, lida.get()};
-        struct Copia {
-            std::vector<TituloPtr> titulos;
-            std::vector<CanalPtr> canais;
-            qint64 comMatchFiavel = 0;
+    pedido.snapshot = std::move(snapshot);
+    pedido.credenciais = fontes_.credenciais();
+    pedido.antesDaCopia = opcoes_.antesDaCopiaSnapshot;
+    if (geracao) {
+        pedido.segue = [eu = QPointer<ControladorCatalogo>(this), g = *geracao] {
+            return segueGeracao(eu, g);
         };
-        auto copia = emTrabalhador([lida, canais, antes = opcoes_.antesDaCopiaSnapshot] {
-            if (antes) {
-                antes();
-            }
-            Copia c{*lida, *canais, 0};
-            for (const TituloPtr &t : c.titulos) {
-                if (t->tmdbId && !t->synopsis.isEmpty()) {
-                    ++c.comMatchFiavel;
-                }
-            }
-            return c;
-        });
-        Copia listas = co_await copia;
-        snapshot->comMatchFiavel = listas.comMatchFiavel;
-        snapshot->semMatch = qint64(listas.titulos.size()) - listas.comMatchFiavel;
-        snapshot->titulos = std::move(listas.titulos);
-        snapshot->canais = std::move(listas.canais);
-    } catch (...) {
-        qCInfo(zunaDiagnostico,
-               "DiduZivo: falha a GRAVAR a cache do catálogo — a próxima abertura vai reafinar. Causa: %s",
-               qPrintable(textoErro(std::current_exception())));
-        co_return;
     }
-    // Asked again after the copy: the controller may have ended or a newer
-    // load begun while the worker copied, and then the database open now
-    // may already be another's.
-    if (!geracao || segueGeracao(eu, *geracao)) {
-        auto gravacao = guardarSnapshot(conta, SnapshotPtr(snapshot), credenciais);
-        co_await gravacao;
-    }
+    // The store is declared before the save chains, so it outlives them: the
+    // save lends it the lists only while the chains exist.
+    auto gravacao = gravarSnapshotEmCadeia(&gravacoes_, armazem_, std::move(pedido));
+    co_await gravacao;
 }
 
 QCoro::Task<> ControladorCatalogo::gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
                                                        std::optional<int> geracao) {
     auto gravacao = gravarSnapshot(conta, std::move(fingerprints), armazem_.pessoas(), true, geracao);
     co_await gravacao;
-}
-
-QCoro::Task<> ControladorCatalogo::executarEmFatias(PassoFatia passo) const {
-    auto tarefa = zuna::executarEmFatias(std::move(passo));
-    co_await tarefa;
 }
 
 // --- notifications ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "profiles/perfil.h"
 #include "profiles/progresso_visualizacao.h"
 #include "catalogue/acesso_indice_tmdb.h"
+#include "catalogue/aplicador_patches.h"
 #include "catalogue/armazem_titulos.h"
 #include "catalogue/cadeias_gravacao.h"
 #include "catalogue/canal.h"
@@ -81,41 +82,6 @@ private:
     ControladorCatalogo *controlador_;
 };
 
-// What a refinement run over an installed catalogue starts from: the merged
-// groups, the fingerprints the snapshot is saved with, the works whose stored
-// resolution still holds, and the generation that owns the run.
-struct PedidoAfinacao {
-    int geracao = 0;
-    QString chaveConta;
-    GruposReunidos grupos;
-    ParFingerprint fingerprints;
-    QSet<QString> reaproveitados;
-    QHash<QString, LinhaResolucao> resolucoes;
-    std::shared_ptr<MetricasSincronizacao> metricas;
-    std::shared_ptr<ClienteTmdb> clienteTmdb;
-};
-
-// What the check after a start from the stored catalogue hands its patch
-// attempt: the snapshot it started from, the load's sources and generation,
-// the fresh fingerprints and listings of the sources that answered.
-struct PedidoPatchArranque {
-    SnapshotPtr snapshot;
-    QString chaveConta;
-    // Started with the load; `metricas->listagem` is already set.
-    QElapsedTimer cronometro;
-    MapaClientes clientes;
-    MapaNomesFontes nomes;
-    int geracao = 0;
-    ParFingerprint frescas;
-    // The sources the load's filter shows, in source order.
-    QStringList visiveis;
-    QHash<QString, LinhaResolucao> resolucoes;
-    QStringList idsCarregados;
-    QHash<QString, ListagemFontePtr> listagensFrescas;
-    std::shared_ptr<MetricasSincronizacao> metricas;
-    std::shared_ptr<ClienteTmdb> clienteTmdb;
-};
-
 struct OpcoesControlador {
     const Relogio *relogio = nullptr; // none: the system clock
     std::chrono::milliseconds duracaoFimAfinacao{4000};
@@ -129,7 +95,7 @@ struct OpcoesControlador {
     OpcoesEstadoGuia guia;
 };
 
-class ControladorCatalogo : public QObject, public AnfitriaoGuia {
+class ControladorCatalogo : public QObject, public AnfitriaoGuia, public AnfitriaoPatches {
     Q_OBJECT
     Q_PROPERTY(QString fase READ nomeFaseAtual NOTIFY mudou)
     Q_PROPERTY(bool aCarregar READ aCarregar NOTIFY mudou)
@@ -168,11 +134,11 @@ public:
     void aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
                          const PessoasPorChave &pessoas);
     // The same with list objects installed as they are (a patch keeps the channel list).
-    void aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas);
+    void aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas) override;
     // The fingerprints of the listings the installed catalogue was built from;
     // every save of the snapshot carries them.
     const ParFingerprint &fingerprintsCatalogo() const { return fingerprints_; }
-    void definirFingerprintsCatalogo(ParFingerprint fingerprints) { fingerprints_ = std::move(fingerprints); }
+    void definirFingerprintsCatalogo(ParFingerprint fingerprints) override { fingerprints_ = std::move(fingerprints); }
     // Puts `novo` in place of the title with its id (nothing when there is none):
     // the list is changed in place and one TMDB index entry moves, so the cost
     // does not grow with the catalogue (the list is copied once when a worker
@@ -208,10 +174,9 @@ public:
     }
 
     // --- generations and loads ---------------------------------------------------
-    int geracao() const { return geracao_; }
+    int geracao() const override { return geracao_; }
     // Raises the generation and returns the new value (a load's first step).
-    int novaGeracao() { return ++geracao_; }
-    bool geracaoValida(int geracao) const { return geracao == geracao_; }
+    int novaGeracao() override { return ++geracao_; }
     // The check after every wait of a load: the controller still exists and no
     // newer load, interruption or patch started since `geracao` was taken.
     static bool segueGeracao(const QPointer<ControladorCatalogo> &controlador, int geracao) {
@@ -232,8 +197,10 @@ public:
     bool progredirRestauro(double v) { return carga_.progredirRestauro(v); }
     void reterProgresso(std::shared_ptr<Conclusao> fim) { carga_.reterProgresso(std::move(fim)); }
     bool libertarProgresso() { return carga_.libertarProgresso(); }
-    void definirChaveConta(std::optional<QString> chave) { carga_.definirChaveConta(std::move(chave)); }
-    void definirRelatorioCarga(std::shared_ptr<const MetricasSincronizacao> m) { carga_.definirRelatorio(std::move(m)); }
+    void definirChaveConta(std::optional<QString> chave) override { carga_.definirChaveConta(std::move(chave)); }
+    void definirRelatorioCarga(std::shared_ptr<const MetricasSincronizacao> m) override {
+        carga_.definirRelatorio(std::move(m));
+    }
     void definirInfoConta(std::optional<InfoContaPainel> info) { carga_.definirInfoConta(std::move(info)); }
     void marcarLigado(const QDateTime &quando) { carga_.marcarLigado(quando); }
     void marcarSemListas() { carga_.marcarSemListas(); }
@@ -253,15 +220,13 @@ public:
     const MapaClientes &clientes() const { return fontes_.clientes(); }
     const MapaNomesFontes &nomesFontes() const { return fontes_.nomes(); }
     // A load's sources take the place of the current ones.
-    void definirFontes(MapaClientes clientes, MapaNomesFontes nomes) {
+    void definirFontes(MapaClientes clientes, MapaNomesFontes nomes) override {
         fontes_.definir(std::move(clientes), std::move(nomes));
     }
     void juntarCliente(const QString &idFonte, std::shared_ptr<ClienteFonte> cliente) {
         fontes_.juntarCliente(idFonte, std::move(cliente));
     }
     void nomearFonte(const QString &idFonte, const QString &nome) { fontes_.nomear(idFonte, nome); }
-    // The sources of the current clients, named from `nomesFontes` ("Fonte" when missing).
-    QList<FonteComCliente> fontesAtuais() const { return fontes_.comClientes(); }
     // The TMDB client of the content language; none until a load sets one up.
     // Enrichment runs only while `ligado`.
     const std::shared_ptr<ClienteTmdb> &clienteTmdb() const { return clienteTmdb_; }
@@ -287,19 +252,15 @@ public:
     bool afinacaoEmCurso() const { return afinacao_.emCurso(); }
     int afinacaoFeitos() const { return afinacao_.feitos(); }
     int afinacaoTotal() const { return afinacao_.total(); }
-    std::optional<FimDaAfinacao> fimDaAfinacao() const { return afinacao_.fim(); }
     void definirProgressoAfinacao(bool emCurso, int feitos, int total) {
         afinacao_.definirProgresso(emCurso, feitos, total);
     }
     // Ends the pass with its outcome, shown for a while, then cleared.
     void terminarAfinacao(FimDaAfinacao fim);
     // TMDB ids of the trending films and series (loaded at each load start).
-    const QSet<qint64> &tendenciasFilmes() const { return afinacao_.tendenciasFilmes(); }
-    const QSet<qint64> &tendenciasSeries() const { return afinacao_.tendenciasSeries(); }
     void definirTendenciasFilmes(QSet<qint64> ids) { afinacao_.definirTendenciasFilmes(std::move(ids)); }
     void definirTendenciasSeries(QSet<qint64> ids) { afinacao_.definirTendenciasSeries(std::move(ids)); }
     // Title ids the refinement still has to treat (the pass fills it).
-    const QSet<QString> &idsPorAfinar() const { return afinacao_.porAfinar(); }
     void definirIdsPorAfinar(QSet<QString> ids) { afinacao_.definirPorAfinar(std::move(ids)); }
     // Titles the user looks at, oldest first (at most 600).
     QStringList idsPrioritariosAfinacao() const { return afinacao_.prioritarios(); }
@@ -312,7 +273,7 @@ public:
     std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem) {
         return passagemFichas_.iniciar(std::move(passagem));
     }
-    bool passagemFichasEmCurso() const { return passagemFichas_.emCurso(); }
+    const PassagemUnica &passagemFichas() const { return passagemFichas_; }
 
     // --- what the refinement pass works with ------------------------------------------
     // The title's position in the catalogue list; -1 when absent.
@@ -330,10 +291,9 @@ public:
     // --- shared title index ---------------------------------------------------------
     // The account client the shared index talks through (the root state's).
     void definirClienteConta(std::shared_ptr<ClienteConta> conta) { indiceTmdb_.definirClienteConta(std::move(conta)); }
-    const std::shared_ptr<ClienteConta> &clienteConta() const { return indiceTmdb_.clienteConta(); }
     // Folder, clock and waits of the manager made later (tests; none: the database folder).
     void definirOpcoesIndice(OpcoesIndiceTmdb opcoes) { indiceTmdb_.definirOpcoes(std::move(opcoes)); }
-    const OpcoesIndiceTmdb &opcoesIndice() const { return indiceTmdb_.opcoes(); }
+    const AcessoIndiceTmdb &indiceTmdb() const { return indiceTmdb_; }
     // The manager, made on first need once the device id is known; none before.
     std::shared_ptr<IndiceTmdbPartilhado> indiceTmdbPartilhado() { return indiceTmdb_.indice(carga().idAparelho); }
     // A panel record confirmed the title's TMDB id: one `ficha` row for the
@@ -352,12 +312,6 @@ public:
     void marcarFonteACarregar(const QString &idFonte, bool aCarregar);
     Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const { return fontes_.aCarregar(idFonte); }
     Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const { return fontes_.ehM3u(idFonte); }
-    std::optional<CredenciaisXtream> credenciaisXtream(const QString &idFonte) const {
-        return fontes_.credenciaisXtream(idFonte);
-    }
-    QStringList fontesVisiveisLigadas(const Definicoes &definicoes, const QString &idExtra = QString()) const {
-        return fontes_.visiveis(definicoes, idExtra);
-    }
 
     // Listings the catalogue is built from, and their storing one after another.
     // A listing is held in memory only until the listing cache has it: then it
@@ -370,10 +324,8 @@ public:
     void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas, bool gravar = true) {
         gravacoes_.definirListagens(std::move(listagens), frescas, gravar);
     }
-    // The ids of the listings the catalogue is built from, in order.
-    const QStringList &idsListagens() const { return gravacoes_.idsListagens(); }
-    // Those of them still held in memory (not yet in the cache).
-    const QList<ListagemFontePtr> &listagensEmMemoria() const { return gravacoes_.listagensEmMemoria(); }
+    // The listings the catalogue is built from, and those still held in memory.
+    const CadeiasGravacao &gravacoes() const { return gravacoes_; }
     // Completes once every listing save queued so far has ended.
     QCoro::Task<> aguardarGravacoesListagens() { return gravacoes_.aguardarListagens(); }
     // The source's cached listing, read once every listing save queued before has ended.
@@ -384,11 +336,6 @@ public:
     QCoro::Task<ListagemFontePtr> listagemDaFonte(QString idFonte) {
         return gravacoes_.listagemDaFonte(std::move(idFonte));
     }
-    // The current clients as source records (name "Fonte" when none is known).
-    // Fails with a state error for a client that is neither a panel nor an M3U list.
-    QList<Fonte> fontesLigadas() const { return fontes_.comoFontes(); }
-    // The clients keyed by source id.
-    ClientesPorFonte clientesPorFonte() const { return fontes_.porFonte(); }
 
     // --- per-source patching -----------------------------------------------------------
     // Patches source `idFonte` into the installed catalogue: `listagens` holds the
@@ -397,31 +344,22 @@ public:
     // when a patch was installed; false when the new listing was refused as
     // empty or a load or another install took over meanwhile. Patches run one
     // after another in the order of their calls.
-    QCoro::Task<bool> aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
-                                        ListagemFontePtr nova,
-                                        std::shared_ptr<ClienteTmdb> tmdb);
-    // Holds `listagens`, regroups the whole catalogue from them and, while
-    // `geracao` holds, notifies and starts the refinement without waiting for it.
-    QCoro::Task<> reagruparEAfinar(QString chaveConta, QList<ListagemFontePtr> listagens, int geracao,
-                                   QHash<QString, LinhaResolucao> resolucoes,
-                                   std::shared_ptr<MetricasSincronizacao> metricas,
-                                   std::shared_ptr<ClienteTmdb> tmdb);
+    QCoro::Task<bool> aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens, ListagemFontePtr nova,
+                                        std::shared_ptr<ClienteTmdb> tmdb) {
+        return patches_.aplicarPatchFonte(std::move(idFonte), std::move(listagens), std::move(nova), std::move(tmdb));
+    }
     // After a start from the stored catalogue: patches the sources whose
     // listing changed into the installed catalogue when at most half of the
     // visible ones did and the stored listings still match the snapshot. True
     // when the check is over (patched, or a newer load took over); false when
     // the catalogue must be rebuilt. Works under the load's generation.
-    QCoro::Task<bool> tentarPatch(PedidoPatchArranque pedido);
-    // What starts a refinement run (the composition's; none: the snapshot is
-    // only saved).
-    using Afinador = std::function<void(const PedidoAfinacao &)>;
-    void definirAfinador(Afinador afinador) { afinador_ = std::move(afinador); }
-    // Saves the snapshot with the request's fingerprints, then starts the run.
-    void iniciarAfinacao(PedidoAfinacao pedido);
+    QCoro::Task<bool> tentarPatch(PedidoPatchArranque pedido) { return patches_.tentarPatch(std::move(pedido)); }
+    // What starts a refinement run after a patch (the composition's; none: the
+    // snapshot is only saved).
+    using Afinador = AplicadorPatches::Afinador;
+    void definirAfinador(Afinador afinador) { patches_.definirAfinador(std::move(afinador)); }
 
     // --- the stored catalogue ----------------------------------------------------------
-    // The credentials of the current sources, which stored addresses are kept without.
-    CredenciaisFontes credenciaisAtuais() const { return fontes_.credenciais(); }
     // Saves the current titles and channels (copies taken at once) with `pessoas`
     // as the snapshot of `conta`; completes when the save has ended, never fails.
     // With `geracao`, nothing is written once a newer load, interruption or
@@ -432,7 +370,7 @@ public:
                                  std::optional<int> geracao = std::nullopt);
     // The current catalogue as a complete snapshot.
     QCoro::Task<> gravarSnapshotAtual(QString conta, ParFingerprint fingerprints,
-                                      std::optional<int> geracao = std::nullopt);
+                                      std::optional<int> geracao = std::nullopt) override;
     // Completes when the snapshot saves asked for so far have ended.
     QCoro::Task<> aguardarGravacoesSnapshot() { return gravacoes_.aguardarSnapshots(); }
 
@@ -443,17 +381,15 @@ public:
         revisaoListas_.definirVerificador(std::move(verificar));
     }
     void agendarRevisaoListas(const QString &idAparelho) { revisaoListas_.agendar(idAparelho); }
-    bool revisaoListasArmada() const { return revisaoListas_.armada(); }
+    const RevisaoListasConta &revisaoListas() const { return revisaoListas_; }
     // What each period runs: only while connected, the verifier for the device
     // id; any failure is swallowed (the next period asks again).
     QCoro::Task<> reverListasDoFornecedor(QString idAparelho) const {
         return revisaoListas_.rever(std::move(idAparelho));
     }
 
-    QCoro::Task<> executarEmFatias(PassoFatia passo) const;
-
     // --- notifications --------------------------------------------------------------
-    void notificar();
+    void notificar() override;
     // Only the two progress values changed: the catalogue's listeners are not woken.
     void notificarProgresso() { Q_EMIT progressoMudou(); }
     void notificarSeAtivo();
@@ -464,7 +400,6 @@ public:
     // --- the merged view and queries -----------------------------------------------
     // The ids of titles the current profile played, then its favourite titles.
     void definirIdsEmUso(std::function<QStringList()> idsEmUso) { vista_.definirIdsEmUso(std::move(idsEmUso)); }
-    QStringList idsEmUso() const { return vista_.idsEmUso(); }
     // The profile whose age limit every browsing surface applies (none: no limit).
     void definirPerfilAtual(std::function<std::optional<Perfil>()> perfil) {
         vista_.definirPerfilAtual(std::move(perfil));
@@ -487,9 +422,8 @@ public:
     ListaTitulos titulosFundidosEmCache() { return vista_.titulosFundidosEmCache(); }
     TituloPtr tituloPorId(const QString &id) { return vista_.tituloPorId(id); }
     TituloPtr tituloFundidoDe(const TituloPtr &titulo) { return vista_.tituloFundidoDe(titulo); }
-    const QHash<QString, QString> &aliases() const { return vista_.aliases(); }
-    bool fusaoAquecida() const { return vista_.fusaoAquecida(); }
-    bool aquecimentoEmCurso() const { return vista_.aquecimentoEmCurso(); }
+    // Aliases, the warm-up and the ids in use, read-only.
+    const VistaFundida &vista() const { return vista_; }
     ListaTitulos titulosVisiveis(const Definicoes &definicoes) { return vista_.titulosVisiveis(definicoes); }
     ListaCanais canaisVisiveis(const Definicoes &definicoes) { return vista_.canaisVisiveis(definicoes); }
     CanalPtr canalPorId(const QString &id) { return vista_.canalPorId(id); }
@@ -561,15 +495,13 @@ private:
     FontesLigadas fontes_;
     std::shared_ptr<ClienteTmdb> clienteTmdb_;
     CadeiasGravacao gravacoes_;
-    // Completed when no patch runs; a patch puts its own pending one here.
-    std::shared_ptr<Conclusao> travaPatch_;
     ParFingerprint fingerprints_;
-    Afinador afinador_;
     EstadoCarregamento carga_;
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;
     int pausasNotificacao_ = 0;
     RevisaoListasConta revisaoListas_;
+    AplicadorPatches patches_;
 
     AcessoIndiceTmdb indiceTmdb_;
     PedidosTmdb pedidosTmdb_;

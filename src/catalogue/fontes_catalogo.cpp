@@ -21,7 +21,7 @@ bool mostrada(const QPointer<Definicoes> &definicoes, const QString &id) {
 // The ids of the current clients, in their order, that the settings show or that are `extra`.
 QStringList visiveisLigadas(const ControladorCatalogo &catalogo, const QPointer<Definicoes> &definicoes,
                             const QString &extra) {
-    return definicoes ? catalogo.fontesVisiveisLigadas(*definicoes, extra) : catalogo.clientes().ids();
+    return definicoes ? catalogo.fontes().visiveis(*definicoes, extra) : catalogo.clientes().ids();
 }
 
 QStringList sem(QStringList ids, const QString &id) {

@@ -90,14 +90,16 @@ QCoro::Task<> aplicarIndicePartilhado(QPointer<ControladorCatalogo> catalogo, Ap
     auto segue = [&catalogo, &a] { return ControladorCatalogo::segueGeracao(catalogo, a.geracao); };
     try {
         if (!catalogo || !catalogo->carga().idAparelho || catalogo->carga().listasDoFornecedor.isEmpty() ||
-            !catalogo->clienteConta() || !a.resolucoes) {
+            !catalogo->indiceTmdb().clienteConta() || !a.resolucoes) {
             co_return;
         }
         if (a.cliente.pasta.isEmpty()) {
-            a.cliente.pasta = catalogo->opcoesIndice().pasta.isEmpty() ? pastaBaseDados()
-                                                                       : catalogo->opcoesIndice().pasta;
+            a.cliente.pasta = catalogo->indiceTmdb().opcoes().pasta.isEmpty()
+                                  ? pastaBaseDados()
+                                  : catalogo->indiceTmdb().opcoes().pasta;
         }
-        ClienteIndiceTmdb cliente(catalogo->clienteConta(), *catalogo->carga().idAparelho, a.cliente);
+        ClienteIndiceTmdb cliente(catalogo->indiceTmdb().clienteConta(), *catalogo->carga().idAparelho,
+                                  a.cliente);
         const QString conta = catalogo->carga().chaveConta.value_or(QString());
         const QStringList listasFornecedor = catalogo->carga().listasDoFornecedor;
         const std::shared_ptr<IndiceTmdbPartilhado> indice = catalogo->indiceTmdbPartilhado();
@@ -191,7 +193,7 @@ QCoro::Task<> aplicarIndicePartilhado(QPointer<ControladorCatalogo> catalogo, Ap
             QHash<QString, ResolucaoTmdb> bloco;
             for (const QString &id : ids.mid(i, resolucoesPorEscrita)) {
                 const ResolucaoTmdb &nova = novas[id];
-                if (!catalogo->idsPorAfinar().contains(id) ||
+                if (!catalogo->afinacao().porAfinar().contains(id) ||
                     !resolucaoAberta(resolucaoDe(*a.resolucoes, id), nova.assinatura, agora)) {
                     continue;
                 }
@@ -260,8 +262,9 @@ QCoro::Task<bool> limparDadosTmdb(QPointer<ControladorCatalogo> catalogo) {
         co_return false;
     }
     const QString conta = juntarOrdenadoComMais(catalogo->clientes().ids());
-    const QString pasta =
-        catalogo->opcoesIndice().pasta.isEmpty() ? pastaBaseDados() : catalogo->opcoesIndice().pasta;
+    const QString pasta = catalogo->indiceTmdb().opcoes().pasta.isEmpty()
+                              ? pastaBaseDados()
+                              : catalogo->indiceTmdb().opcoes().pasta;
     auto snapshot = apagarSnapshotDaConta(conta);
     co_await snapshot;
     auto resolucoes = limparResolucoes();

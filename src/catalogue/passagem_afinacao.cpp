@@ -366,7 +366,8 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
 
         // 6-7: the queue.
         MontagemFilaAfinacao montagem(e.filmes, e.series, *e.guardadas, e.reaproveitados,
-                                      catalogo->tendenciasFilmes(), catalogo->tendenciasSeries(), relogio.agora());
+                                      catalogo->afinacao().tendenciasFilmes(),
+                                      catalogo->afinacao().tendenciasSeries(), relogio.agora());
         auto montar = executarEmFatias([&montagem] { return montagem.avancar(); });
         co_await montar;
         if (!segue()) {

@@ -677,9 +677,9 @@ private Q_SLOTS:
         auto *estado = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         estado->iniciar();
         ControladorCatalogo &c = *estado->catalogo();
-        QVERIFY(!c.revisaoListasArmada());
+        QVERIFY(!c.revisaoListas().armada());
         aguardar(estado->aparelho()->preparar());
-        QVERIFY(c.revisaoListasArmada());
+        QVERIFY(c.revisaoListas().armada());
         const QString id = *estado->aparelho()->idAparelho();
         const QString funcao = QStringLiteral("account-xtream-credentials");
 

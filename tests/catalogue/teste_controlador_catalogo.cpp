@@ -187,7 +187,7 @@ private Q_SLOTS:
         c.interromperCarregamento();
         QCOMPARE(c.geracao(), 1);
         QVERIFY(!c.aRestaurar());
-        QVERIFY(!c.fimDaAfinacao());
+        QVERIFY(!c.afinacao().fim());
         QCOMPARE(avisos.count(), 0);
     }
 
@@ -201,10 +201,10 @@ private Q_SLOTS:
         c.interromperCarregamento();
         QVERIFY(!c.afinacaoEmCurso());
         QVERIFY(!c.fase());
-        QCOMPARE(c.fimDaAfinacao(), std::optional(FimDaAfinacao::interrompida));
+        QCOMPARE(c.afinacao().fim(), std::optional(FimDaAfinacao::interrompida));
         QCOMPARE(c.fimDaAfinacaoQml(), QStringLiteral("interrompida"));
         QCOMPARE(avisos.count(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.afinacao().fim(), 20000);
         QCOMPARE(avisos.count(), 2);
     }
 
@@ -384,12 +384,12 @@ private Q_SLOTS:
                                                       QStringLiteral("eu"), QStringLiteral("segredo")));
         c.juntarCliente(QStringLiteral("b"),
                              std::make_shared<ClienteM3u>(QStringLiteral("http://lista.test/l.m3u")));
-        const auto x = c.credenciaisXtream(QStringLiteral("a"));
+        const auto x = c.fontes().credenciaisXtream(QStringLiteral("a"));
         QVERIFY(x);
         QCOMPARE(x->servidor, QStringLiteral("http://painel.test:8080"));
         QCOMPARE(x->utilizador, QStringLiteral("eu"));
-        QVERIFY(!c.credenciaisXtream(QStringLiteral("b")));
-        QVERIFY(!c.credenciaisXtream(QStringLiteral("nenhuma")));
+        QVERIFY(!c.fontes().credenciaisXtream(QStringLiteral("b")));
+        QVERIFY(!c.fontes().credenciaisXtream(QStringLiteral("nenhuma")));
         QVERIFY(c.fonteEhM3u(QStringLiteral("b")));
         QVERIFY(!c.fonteEhM3u(QStringLiteral("a")));
 
@@ -404,8 +404,8 @@ private Q_SLOTS:
         teste::AmbienteTeste ambiente;
         Definicoes definicoes(&ambiente.armazem());
         definicoes.definirFonteVisivel(QStringLiteral("a"), false);
-        QCOMPARE(c.fontesVisiveisLigadas(definicoes), QStringList{QStringLiteral("b")});
-        QCOMPARE(c.fontesVisiveisLigadas(definicoes, QStringLiteral("a")),
+        QCOMPARE(c.fontes().visiveis(definicoes), QStringList{QStringLiteral("b")});
+        QCOMPARE(c.fontes().visiveis(definicoes, QStringLiteral("a")),
                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         teste::rodarCiclo(50); // the settings' save ends before the store goes
     }
@@ -460,13 +460,13 @@ private Q_SLOTS:
         auto velha = std::make_shared<const ListagemFonte>(QStringLiteral("velha"));
         c.definirListagens({a, falha, velha, b},
                            {QStringLiteral("a"), QStringLiteral("falha"), QStringLiteral("b")});
-        QCOMPARE(c.listagensEmMemoria().size(), 4);
+        QCOMPARE(c.gravacoes().listagensEmMemoria().size(), 4);
         teste::aguardar(c.aguardarGravacoesListagens());
         QCOMPARE(gravadas, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         // What the cache now has is let go; the listing whose save failed, and
         // the one never saved, stay held.
-        QCOMPARE(c.idsListagens().size(), 4);
-        QCOMPARE(c.listagensEmMemoria(), (QList<ListagemFontePtr>{falha, velha}));
+        QCOMPARE(c.gravacoes().idsListagens().size(), 4);
+        QCOMPARE(c.gravacoes().listagensEmMemoria(), (QList<ListagemFontePtr>{falha, velha}));
         c.definirListagens({velha}, {QStringLiteral("velha")}, false);
         teste::aguardar(c.aguardarGravacoesListagens());
         QCOMPARE(gravadas.size(), 2);
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(pedidos.size() >= 2, 20000);
         QCOMPARE(pedidos.first(), QStringLiteral("aparelho"));
         c.desligar();
-        QVERIFY(!c.revisaoListasArmada());
+        QVERIFY(!c.revisaoListas().armada());
     }
 
     void passagemDeFichasUmaDeCadaVez() {
@@ -506,7 +506,7 @@ private Q_SLOTS:
         QCOMPARE(corridas, 1);
         soltar->concluir();
         QTRY_VERIFY(primeira->feita());
-        QVERIFY(!c.passagemFichasEmCurso());
+        QVERIFY(!c.passagemFichas().emCurso());
         c.iniciarPassagemFichas(passagem);
         QCOMPARE(corridas, 2);
     }

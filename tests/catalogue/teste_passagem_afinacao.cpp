@@ -156,8 +156,8 @@ private Q_SLOTS:
         o.clienteTmdb = std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), ot);
         QList<std::optional<FimDaAfinacao>> fins;
         QObject::connect(&c, &ControladorCatalogo::mudou, &c, [&] {
-            if (fins.isEmpty() || fins.last() != c.fimDaAfinacao()) {
-                fins.push_back(c.fimDaAfinacao());
+            if (fins.isEmpty() || fins.last() != c.afinacao().fim()) {
+                fins.push_back(c.afinacao().fim());
             }
         });
         ignorarRelatorio();
@@ -165,7 +165,8 @@ private Q_SLOTS:
                                   nullptr, o),
                  20000);
         QVERIFY(c.ligado());
-        QTRY_VERIFY_WITH_TIMEOUT(c.fimDaAfinacao() == std::optional<FimDaAfinacao>(FimDaAfinacao::afinado), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.afinacao().fim() == std::optional<FimDaAfinacao>(FimDaAfinacao::afinado),
+                                 30000);
 
         const ListaTitulos titulos = c.titulosCatalogo();
         QCOMPARE(titulos->size(), std::size_t(90));
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(c.carga().relatorioCarga);
         QCOMPARE(c.carga().relatorioCarga->titulosAposDedupe, 90);
         QCOMPARE(c.carga().relatorioCarga->pesquisasPorNome, 90);
-        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.afinacao().fim(), 20000);
         QCOMPARE(fins, (QList<std::optional<FimDaAfinacao>>{std::nullopt, FimDaAfinacao::afinado, std::nullopt}));
     }
 
@@ -216,7 +217,7 @@ private Q_SLOTS:
             QVERIFY2(acao != QLatin1String("get_vod_info") && acao != QLatin1String("get_series_info"),
                      qPrintable(acao));
         }
-        QVERIFY(!c.fimDaAfinacao());
+        QVERIFY(!c.afinacao().fim());
     }
 
     void filaPorPrioridade() {
@@ -307,9 +308,9 @@ private Q_SLOTS:
         QCOMPARE(feitosPublicados, (QList<int>{0, 60, 130}));
         QVERIFY(!c.afinacaoEmCurso());
         QVERIFY(!c.fase());
-        QCOMPARE(c.fimDaAfinacao(), std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
-        QVERIFY(c.idsPorAfinar().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!c.fimDaAfinacao(), 20000);
+        QCOMPARE(c.afinacao().fim(), std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
+        QVERIFY(c.afinacao().porAfinar().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.afinacao().fim(), 20000);
 
         const SnapshotPtr s = aguardar(lerSnapshot(conta, {}));
         QVERIFY(s);
@@ -376,7 +377,7 @@ private Q_SLOTS:
         Cenario cenario(0);
         ignorarRelatorio();
         aguardar(afinarCatalogo(&cenario.catalogo, cenario.entrada(), {}), 10000);
-        QCOMPARE(cenario.catalogo.fimDaAfinacao(), std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
+        QCOMPARE(cenario.catalogo.afinacao().fim(), std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
         const SnapshotPtr s = aguardar(lerSnapshot(conta, {}));
         QVERIFY(s && s->completo);
     }
@@ -439,7 +440,7 @@ private Q_SLOTS:
         QCOMPARE(s->comMatchFiavel, 0);
         QCOMPARE(s->semMatch, 150);
         QVERIFY(aguardar(carregarResolucoes(conta)).isEmpty());
-        QVERIFY(c.fimDaAfinacao() != std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
+        QVERIFY(c.afinacao().fim() != std::optional<FimDaAfinacao>(FimDaAfinacao::afinado));
         if (como != 1) {
             QVERIFY(!c.tituloDoCatalogo(idFilme(1))->tmdbId);
         }

@@ -105,16 +105,16 @@ private Q_SLOTS:
         c.definirTendenciasFilmes({11});
         aguardar(atualizarTendencias(&c, tmdbDe(tmdb)));
         // An empty film list keeps the previous ids and writes no film row.
-        QCOMPARE(c.tendenciasFilmes(), QSet<qint64>{11});
-        QCOMPARE(c.tendenciasSeries(), (QSet<qint64>{1399, 66732}));
+        QCOMPARE(c.afinacao().tendenciasFilmes(), QSet<qint64>{11});
+        QCOMPARE(c.afinacao().tendenciasSeries(), (QSet<qint64>{1399, 66732}));
         QVERIFY(aguardar(lerTrending(bd_, "movie")).isEmpty());
         QCOMPARE(tmdb.pedidosPara("/3/trending/tv/week").size(), 1);
         // The stored lists: an empty film set clears the controller's film ids.
         ControladorCatalogo outro;
         outro.definirTendenciasFilmes({5});
         aguardar(carregarTendenciasGuardadas(&outro));
-        QVERIFY(outro.tendenciasFilmes().isEmpty());
-        QCOMPARE(outro.tendenciasSeries().size(), 2);
+        QVERIFY(outro.afinacao().tendenciasFilmes().isEmpty());
+        QCOMPARE(outro.afinacao().tendenciasSeries().size(), 2);
         // Fresh rows: no request at the next refresh... once the film row exists too.
         aguardar(gravarTrending(bd_, "movie", {1}));
         aguardar(atualizarTendencias(&c, tmdbDe(tmdb)));

@@ -113,7 +113,7 @@ ListagemFontePtr comFilmesMudados(const ListagemFonte &l,
 // back from the listing cache).
 QList<ListagemFontePtr> listagensDe(ControladorCatalogo &c) {
     QList<ListagemFontePtr> r;
-    for (const QString &id : c.idsListagens()) {
+    for (const QString &id : c.gravacoes().idsListagens()) {
         r.push_back(aguardar(c.listagemDaFonte(id)));
     }
     return r;
@@ -175,13 +175,13 @@ class TestePatchFonte : public QObject {
                      c_.get(), fontesDe({{QStringLiteral("a"), a_.get()}, {QStringLiteral("b"), b_.get()}}),
                      nullptr, o),
                  20000);
-        QCOMPARE(c_->idsListagens().size(), 2);
+        QCOMPARE(c_->gravacoes().idsListagens().size(), 2);
         // The refinement that follows a load replaces titles: what the tests hold is what it left.
         QTRY_VERIFY_WITH_TIMEOUT(!c_->afinacaoEmCurso(), 20000);
         aguardar(c_->aguardarGravacoesListagens());
         // Once stored the listings are let go: the patches below work on what
         // the listing cache gives back.
-        QVERIFY(c_->listagensEmMemoria().isEmpty());
+        QVERIFY(c_->gravacoes().listagensEmMemoria().isEmpty());
     }
 
 private Q_SLOTS:
@@ -371,7 +371,7 @@ private Q_SLOTS:
         c.nomearFonte(QStringLiteral("p"), QStringLiteral("Painel"));
         c.juntarCliente(QStringLiteral("m"), criarClienteFonte(fonte(QStringLiteral("m"), {}, {},
                                                                           QStringLiteral("http://l/x.m3u"))));
-        const QList<Fonte> fontes = c.fontesLigadas();
+        const QList<Fonte> fontes = c.fontes().comoFontes();
         QCOMPARE(fontes.size(), 2);
         QCOMPARE(fontes[0],
                  (Fonte{QStringLiteral("p"), QStringLiteral("Painel"), QStringLiteral("http://p.test"),
@@ -403,7 +403,7 @@ private Q_SLOTS:
         // The same empty listing for a source that listed nothing is applied.
         const auto semNada = std::make_shared<const ListagemFonte>(QStringLiteral("c"));
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), listagensDe(*c_), semNada, nullptr)));
-        QCOMPARE(c_->idsListagens().size(), 3);
+        QCOMPARE(c_->gravacoes().idsListagens().size(), 3);
         QCOMPARE(c_->titulosCatalogo()->size(), antes->size());
     }
 
@@ -439,7 +439,7 @@ private Q_SLOTS:
         c_->definirFontes(soA, c_->nomesFontes());
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("b"), listagensDe(*c_), nullptr, nullptr)));
 
-        QCOMPARE(c_->idsListagens().size(), 1);
+        QCOMPARE(c_->gravacoes().idsListagens().size(), 1);
         // Channels of b are gone: regrouped.
         QVERIFY(c_->listaCanais() != canaisAntes);
         QVERIFY(!c_->listaCanais()->empty());
@@ -480,7 +480,7 @@ private Q_SLOTS:
     void patchNaoDaOSnapshotPorAfinado() {
         carregarAB();
         aguardar(c_->aguardarGravacoesSnapshot());
-        const CredenciaisFontes credenciais = c_->credenciaisAtuais();
+        const CredenciaisFontes credenciais = c_->fontes().credenciais();
         LeituraSnapshot leitura;
         leitura.credenciais = credenciais;
         const SnapshotPtr antes = aguardar(lerSnapshot(QStringLiteral("a+b"), leitura));
@@ -543,7 +543,7 @@ private Q_SLOTS:
         QCOMPARE(comum->sources, 2);
         c_->juntarCliente(QStringLiteral("c"), fontesDe({{QStringLiteral("c"), &c}}).front().cliente);
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), listagensDe(*c_), lc, nullptr)));
-        QCOMPARE(c_->idsListagens().size(), 3);
+        QCOMPARE(c_->gravacoes().idsListagens().size(), 3);
         QCOMPARE(aguardar(c_->listagemDaFonte(QStringLiteral("c"))), lc);
         const TituloPtr depois = comChave(*c_, comum->chaveDedupe.value());
         QCOMPARE(depois->id, comum->id);

@@ -324,7 +324,7 @@ private Q_SLOTS:
         c.aplicarCatalogo(v, {}, {});
         QCOMPARE(c.titulosAgrupados().size(), std::size_t(1999));
         QCOMPARE(c.titulosFundidosEmCache()->size(), std::size_t(999));
-        QVERIFY(!c.aquecimentoEmCurso());
+        QVERIFY(!c.vista().aquecimentoEmCurso());
     }
 
     void aquecimentoNoLimiar() {
@@ -332,13 +332,13 @@ private Q_SLOTS:
         c.aplicarCatalogo(paresDuplicados(1000), {}, {});
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
         QCOMPARE(c.titulosFundidosEmCache()->size(), std::size_t(2000)); // unmerged for now
-        QVERIFY(c.aquecimentoEmCurso());
-        QVERIFY(c.aliases().isEmpty());
+        QVERIFY(c.vista().aquecimentoEmCurso());
+        QVERIFY(c.vista().aliases().isEmpty());
         c.titulosFundidos(); // a read during the pass starts no second one
         QVERIFY(avisos.wait(20000));
         QCOMPARE(avisos.count(), 1);
-        QVERIFY(!c.aquecimentoEmCurso());
-        QVERIFY(c.fusaoAquecida());
+        QVERIFY(!c.vista().aquecimentoEmCurso());
+        QVERIFY(c.vista().fusaoAquecida());
         QCOMPARE(c.titulosFundidosEmCache()->size(), std::size_t(1000));
     }
 
@@ -347,10 +347,10 @@ private Q_SLOTS:
         c.aplicarCatalogo(paresDuplicados(1000), {}, {});
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
         c.titulosFundidosEmCache();
-        QVERIFY(c.aquecimentoEmCurso());
+        QVERIFY(c.vista().aquecimentoEmCurso());
         c.aplicarCatalogo(paresDuplicados(1000, 5000), {}, {});
         QVERIFY(avisos.wait(20000));
-        QVERIFY(!c.fusaoAquecida());
+        QVERIFY(!c.vista().fusaoAquecida());
     }
 
     void titulosVisiveisEmCache() {

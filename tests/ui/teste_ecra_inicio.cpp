@@ -396,7 +396,9 @@ private Q_SLOTS:
                      return n;
                  }()));
         // The fast home was written too, with the layout's titles.
-        auto ler = [&] { return aguardar(carregarHomeRapida(QStringLiteral("f1"), p.catalogo.credenciaisAtuais())); };
+        auto ler = [&] {
+            return aguardar(carregarHomeRapida(QStringLiteral("f1"), p.catalogo.fontes().credenciais()));
+        };
         QTRY_VERIFY(ler().has_value());
         // The layout's titles first, in layout order.
         QCOMPARE(ler()->front()->id, idsDoLayout(layout).front());
@@ -480,12 +482,14 @@ private Q_SLOTS:
                 JsonCatalogo::parse(R"({"destaques":[{"id":"r5","motivo":null},{"id":7}],)"
                                     R"("filas":[{"secao":"favoritos","ids":["r6","xma:7"]}]})"));
         });
-        QCOMPARE(p.catalogo.aliases().value(QStringLiteral("xmb:7")), QStringLiteral("xma:7"));
+        QCOMPARE(p.catalogo.vista().aliases().value(QStringLiteral("xmb:7")), QStringLiteral("xma:7"));
         p.esperarLinhas();
         QCOMPARE(p.seccoes(), QStringList{"favoritos"});
         const QString chave = chaveLayoutHome(QStringLiteral("f1"), p.perfis.perfilAtualId());
         QTRY_VERIFY(p.ambiente.armazem().lerTexto(chave).has_value());
-        auto ler = [&] { return aguardar(carregarHomeRapida(QStringLiteral("f1"), p.catalogo.credenciaisAtuais())); };
+        auto ler = [&] {
+            return aguardar(carregarHomeRapida(QStringLiteral("f1"), p.catalogo.fontes().credenciais()));
+        };
         QTRY_VERIFY(ler().has_value());
         QStringList esperado;
         for (int i = 19; i >= 12; --i) {

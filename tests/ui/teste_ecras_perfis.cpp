@@ -237,7 +237,7 @@ private Q_SLOTS:
         teste::aguardar(e.refrescarContaNoSeletorPerfis());
         // Nothing of the account is asked, not even the presence.
         QCOMPARE(conta.chamadas, QStringList{QStringLiteral("preparar")});
-        QVERIFY(!catalogo.revisaoListasArmada());
+        QVERIFY(!catalogo.revisaoListas().armada());
         QVERIFY(e.cartaoFornecedor().isNull());
 
         // Without any account service the opening does nothing at all.
@@ -260,7 +260,7 @@ private Q_SLOTS:
         teste::aguardar(e.refrescarContaNoSeletorPerfis());
         QCOMPARE(conta.chamadas.first(), QStringLiteral("preparar"));
         QVERIFY(conta.chamadas.contains(QStringLiteral("presenca:-")));
-        QVERIFY(catalogo.revisaoListasArmada());
+        QVERIFY(catalogo.revisaoListas().armada());
         QTRY_COMPARE(e.cartaoFornecedor().toMap().value("nome").toString(), QStringLiteral("Revenda"));
         QVERIFY(conta.chamadas.contains(QStringLiteral("cartao:zna-windows-1")));
 

@@ -107,7 +107,7 @@ quint64 EstadoEcraInicio::sementeProcesso() {
 }
 
 QStringList EstadoEcraInicio::semAliases(const QStringList &ids) const {
-    const QHash<QString, QString> &aliases = catalogo_->aliases();
+    const QHash<QString, QString> &aliases = catalogo_->vista().aliases();
     if (aliases.isEmpty()) {
         return ids;
     }
@@ -202,8 +202,12 @@ void EstadoEcraInicio::recompor() {
 
     // 6. Featured titles.
     if (prontas) {
-        EntradasDestaquesCache e{lista, catalogo_->tendenciasFilmes(), catalogo_->tendenciasSeries(), chavesEspera,
-                                 seriesComNovidades_, hoje};
+        EntradasDestaquesCache e{lista,
+                                 catalogo_->afinacao().tendenciasFilmes(),
+                                 catalogo_->afinacao().tendenciasSeries(),
+                                 chavesEspera,
+                                 seriesComNovidades_,
+                                 hoje};
         if (!entradasDestaques_ || !(*entradasDestaques_ == e)) {
             EntradasDestaques d{idsEspera, seriesComNovidades_, e.tendF, e.tendS, hoje};
             destaquesCalc_ = calcularDestaques(*vistas_, d);
@@ -240,8 +244,8 @@ void EstadoEcraInicio::recompor() {
                          favoritos,
                          emCurso,
                          vistos,
-                         catalogo_->tendenciasFilmes(),
-                         catalogo_->tendenciasSeries(),
+                         catalogo_->afinacao().tendenciasFilmes(),
+                         catalogo_->afinacao().tendenciasSeries(),
                          definicoes_->seccoesHomeAtivas(),
                          revisaoSinais_,
                          hoje};
@@ -394,7 +398,7 @@ void EstadoEcraInicio::gravarLayoutHome(const std::vector<Destaque> &destaques, 
     }
     // Each id with the titles merged into it, each catalogue title once.
     QHash<QString, QStringList> fundidosEm;
-    const QHash<QString, QString> &aliases = catalogo_->aliases();
+    const QHash<QString, QString> &aliases = catalogo_->vista().aliases();
     for (auto it = aliases.cbegin(); it != aliases.cend(); ++it) {
         fundidosEm[it.value()] << it.key();
     }
@@ -416,8 +420,8 @@ void EstadoEcraInicio::gravarLayoutHome(const std::vector<Destaque> &destaques, 
         }
     }
     if (!titulos.empty()) {
-        iniciarTarefa(guardarHomeDoLayout(catalogo_, conta, std::move(titulos), catalogo_->credenciaisAtuais(),
-                                          assinatura));
+        iniciarTarefa(guardarHomeDoLayout(catalogo_, conta, std::move(titulos),
+                                          catalogo_->fontes().credenciais(), assinatura));
     }
 }
 

@@ -388,8 +388,8 @@ SeccaoResolvida EstadoEcraSeccao::resolverSeccao(const QString &id) {
     ctx.favoritos = favoritos_ ? favoritos_->ids() : QStringList();
     ctx.pessoas = catalogo_->pessoasPorChave();
     ctx.sinais = sinais_ ? RetratoGosto::de(*sinais_) : RetratoGosto{};
-    ctx.tendenciasFilmes = catalogo_->tendenciasFilmes();
-    ctx.tendenciasSeries = catalogo_->tendenciasSeries();
+    ctx.tendenciasFilmes = catalogo_->afinacao().tendenciasFilmes();
+    ctx.tendenciasSeries = catalogo_->afinacao().tendenciasSeries();
     ctx.vistosRecentes = progresso_ ? progresso_->vistosRecentes() : QStringList();
     r.titulos = seccao->seletor(ctx);
     r.chaveTitulo = seccao->chaveTitulo;

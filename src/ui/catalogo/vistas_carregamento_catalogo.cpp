@@ -103,7 +103,7 @@ bool VistaAvisoAfinacao::visivel() const {
         return false;
     }
     const bool aAfinar = c->afinacaoEmCurso();
-    const bool comDesfecho = c->fimDaAfinacao().has_value();
+    const bool comDesfecho = c->afinacao().fim().has_value();
     const bool aTocar = c->pausasNotificacao() > 0;
     return aAfinar || (comDesfecho && !aTocar);
 }
@@ -115,7 +115,7 @@ bool VistaAvisoAfinacao::soPonto() const {
 
 bool VistaAvisoAfinacao::comPonto() const {
     const ControladorCatalogo *c = controlador();
-    return c && !c->fimDaAfinacao().has_value();
+    return c && !c->afinacao().fim().has_value();
 }
 
 QString VistaAvisoAfinacao::texto() const {
@@ -124,7 +124,7 @@ QString VistaAvisoAfinacao::texto() const {
         return {};
     }
     const AppLocalizations &textos = mensagens_->localizacoes();
-    if (const auto fim = c->fimDaAfinacao()) {
+    if (const auto fim = c->afinacao().fim()) {
         return *fim == FimDaAfinacao::afinado ? textos.catalogoAfinado() : textos.afinacaoInterrompida();
     }
     return c->textoAfinacao(textos);

@@ -197,11 +197,11 @@ QCoro::Task<> EstadoEcraTesteFornecedor::correr(QPointer<EstadoEcraTesteForneced
     if (!eu || !eu->catalogo_) {
         co_return;
     }
-    const std::optional<CredenciaisXtream> credenciais = eu->catalogo_->credenciaisXtream(id);
+    const std::optional<CredenciaisXtream> credenciais = eu->catalogo_->fontes().credenciaisXtream(id);
     if (!credenciais) {
         // Only a connected Xtream panel can be measured: an M3U list is told
         // so, any other source (not connected, unknown) that it cannot be tested.
-        const QList<Fonte> fontes = eu->catalogo_->fontesLigadas();
+        const QList<Fonte> fontes = eu->catalogo_->fontes().comoFontes();
         const bool m3u = std::any_of(fontes.cbegin(), fontes.cend(),
                                      [&id](const Fonte &f) { return f.id == id && f.m3uUrl.has_value(); });
         eu->erro_ = [m3u](const AppLocalizations &l) {

@@ -118,7 +118,7 @@ QCoro::Task<bool> EstadoEcraFontes::sincronizar(QPointer<EstadoEcraFontes> eu) {
         bool mudaram = false;
         if (!novas.isEmpty()) {
             try {
-                mudaram = fontesMudaram(catalogo->fontesLigadas(), novas);
+                mudaram = fontesMudaram(catalogo->fontes().comoFontes(), novas);
             } catch (...) {
                 mudaram = true; // a client the records cannot describe: take the account's
             }

@@ -1,7 +1,6 @@
-// The controller's per-source patching: the patch entry under its lock, the
-// regrouping that follows an applied patch, and the start of the refinement.
-#include "catalogue/controlador_catalogo.h"
+#include "catalogue/aplicador_patches.h"
 
+#include "catalogue/executar_em_fatias.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/impressao_catalogo.h"
 #include "catalogue/patch_fonte.h"
@@ -19,7 +18,12 @@
 
 namespace zuna {
 
-QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
+AplicadorPatches::AplicadorPatches(AnfitriaoPatches &anfitriao, const ArmazemTitulos &armazem,
+                                   const FontesLigadas &fontes, CadeiasGravacao &gravacoes, const Relogio &relogio)
+    : anfitriao_(anfitriao), armazem_(armazem), fontes_(fontes), gravacoes_(gravacoes), relogio_(relogio),
+      travaPatch_(Conclusao::jaConcluida()) {}
+
+QCoro::Task<bool> AplicadorPatches::aplicarPatchFonte(QString idFonte, QList<ListagemFontePtr> listagens,
                                                          ListagemFontePtr nova,
                                                          std::shared_ptr<ClienteTmdb> tmdb) {
     // The lock: this entry waits for the one before it, and the next waits for
@@ -30,7 +34,7 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
         std::shared_ptr<Conclusao> conclusao;
         ~Libertar() { conclusao->concluir(); }
     } libertar{minha};
-    const QPointer<ControladorCatalogo> eu(this);
+    const QPointer<AplicadorPatches> eu(this);
 
     auto espera = Conclusao::aguardar(anterior);
     co_await espera;
@@ -49,7 +53,7 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
             usadas.push_back(l);
             continue;
         }
-        auto leitura = listagemDaFonte(l->idFonte());
+        auto leitura = gravacoes_.listagemDaFonte(l->idFonte());
         const ListagemFontePtr atual = co_await leitura;
         if (!eu) {
             co_return false;
@@ -66,30 +70,30 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
 
     // Refinement replaces titles in place (the list object changes, positions
     // do not); an install raises the revision. Only the latter supersedes.
-    const int geracao0 = geracao_;
+    const int geracao0 = anfitriao_.geracao();
     const int revisao0 = armazem_.revisao();
     const std::vector<TituloPtr> copia = *armazem_.titulos();
-    auto calculo = calcularPatchFonte(armazem_.canais(), copia, clientesPorFonte(), idFonte, usadas, nova,
-                                      validadePelasResolucoes(resolucoes, relogio_->agoraMs()));
+    auto calculo = calcularPatchFonte(armazem_.canais(), copia, fontes_.porFonte(), idFonte, usadas, nova,
+                                      validadePelasResolucoes(resolucoes, relogio_.agoraMs()));
     PatchFonte patch = co_await calculo;
     if (!eu) {
         co_return false;
     }
     if (patch.veioVazia) {
-        notificar();
+        anfitriao_.notificar();
         co_return false;
     }
-    if (geracao_ != geracao0 || armazem_.revisao() != revisao0) {
+    if (anfitriao_.geracao() != geracao0 || armazem_.revisao() != revisao0) {
         co_return false;
     }
 
     std::vector<TituloPtr> titulos = reconciliarTitulos(patch.titulos, copia, *armazem_.titulos());
-    const int geracao1 = ++geracao_;
-    aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)),
+    const int geracao1 = anfitriao_.novaGeracao();
+    anfitriao_.aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)),
                               patch.canais, {});
     // The catalogue now belongs to the current set of sources: later saves of
     // the snapshot go under that set's key.
-    carga_.definirChaveConta(conta);
+    anfitriao_.definirChaveConta(conta);
     auto metricas = std::make_shared<MetricasSincronizacao>();
     metricas->titulosAposDedupe = static_cast<int>(armazem_.titulos()->size());
     auto reagrupar =
@@ -98,12 +102,12 @@ QCoro::Task<bool> ControladorCatalogo::aplicarPatchFonte(QString idFonte, QList<
     co_return true;
 }
 
-QCoro::Task<> ControladorCatalogo::reagruparEAfinar(QString chaveConta, QList<ListagemFontePtr> listagens,
+QCoro::Task<> AplicadorPatches::reagruparEAfinar(QString chaveConta, QList<ListagemFontePtr> listagens,
                                                     int geracao, QHash<QString, LinhaResolucao> resolucoes,
                                                     std::shared_ptr<MetricasSincronizacao> metricas,
                                                     std::shared_ptr<ClienteTmdb> tmdb) {
-    definirListagens(listagens, {}, false);
-    const QPointer<ControladorCatalogo> eu(this);
+    gravacoes_.definirListagens(listagens, {}, false);
+    const QPointer<AplicadorPatches> eu(this);
 
     struct Reagrupamento {
         JuntarGruposDasFontes juntar;
@@ -162,9 +166,9 @@ QCoro::Task<> ControladorCatalogo::reagruparEAfinar(QString chaveConta, QList<Li
                       {},
                       *armazem_.titulos(),
                       {},
-                      validadePelasResolucoes(resolucoes, relogio_->agoraMs()),
+                      validadePelasResolucoes(resolucoes, relogio_.agoraMs()),
                       {}});
-    auto fatias = executarEmFatias([r] { return r->avancar(); });
+    auto fatias = zuna::executarEmFatias([r] { return r->avancar(); });
     co_await fatias;
     if (!segueGeracao(eu, geracao)) {
         co_return;
@@ -172,7 +176,7 @@ QCoro::Task<> ControladorCatalogo::reagruparEAfinar(QString chaveConta, QList<Li
     PedidoAfinacao pedido;
     pedido.geracao = geracao;
     pedido.chaveConta = std::move(chaveConta);
-    pedido.fingerprints = fingerprintCatalogo(listagens, clientesPorFonte());
+    pedido.fingerprints = fingerprintCatalogo(listagens, fontes_.porFonte());
     pedido.reaproveitados = std::move(r->reaproveitados);
     pedido.grupos = std::move(r->grupos);
     pedido.resolucoes = std::move(resolucoes);
@@ -181,11 +185,11 @@ QCoro::Task<> ControladorCatalogo::reagruparEAfinar(QString chaveConta, QList<Li
     }
     pedido.metricas = std::move(metricas);
     pedido.clienteTmdb = std::move(tmdb);
-    notificar();
+    anfitriao_.notificar();
     iniciarAfinacao(std::move(pedido));
 }
 
-QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
+QCoro::Task<bool> AplicadorPatches::tentarPatch(PedidoPatchArranque p) {
     const SnapshotCatalogo &snapshot = *p.snapshot;
     const QString idioma = p.clienteTmdb ? p.clienteTmdb->idioma() : idiomaSnapshotPredefinido();
     if (snapshot.idioma != idioma) {
@@ -224,10 +228,10 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
 
     // The listings the installed catalogue was built from must still be the
     // ones the snapshot describes.
-    const QPointer<ControladorCatalogo> eu(this);
+    const QPointer<AplicadorPatches> eu(this);
     QList<ListagemFontePtr> listagens;
     for (const QString &id : std::as_const(p.visiveis)) {
-        auto leitura = listagemDaFonte(id);
+        auto leitura = gravacoes_.listagemDaFonte(id);
         const ListagemFontePtr l = co_await leitura;
         if (!eu) {
             co_return true;
@@ -261,7 +265,7 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
     for (const QString &id : p.clientes.ids()) {
         clientes.insert(id, p.clientes.valor(id));
     }
-    const ValidadeResolucao valida = validadePelasResolucoes(p.resolucoes, relogio_->agoraMs());
+    const ValidadeResolucao valida = validadePelasResolucoes(p.resolucoes, relogio_.agoraMs());
     QList<ListagemFontePtr> aplicadas;
     for (qsizetype i = 0; i < mudadas.size(); ++i) {
         const QString &id = mudadas[i];
@@ -286,10 +290,10 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
 
     titulos = reconciliarTitulos(titulos, copia, *armazem_.titulos());
     const auto total = static_cast<int>(titulos.size());
-    aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), canais, {});
-    fontes_.definir(p.clientes, p.nomes);
+    anfitriao_.aplicarCatalogoPartilhado(std::make_shared<const std::vector<TituloPtr>>(std::move(titulos)), canais, {});
+    anfitriao_.definirFontes(p.clientes, p.nomes);
     for (const ListagemFontePtr &l : std::as_const(aplicadas)) {
-        agendarGravacaoListagem(l);
+        gravacoes_.agendarListagem(l);
     }
     metricas.titulosAposDedupe = total;
     metricas.catalogoBase = std::chrono::duration_cast<MetricasSincronizacao::Duracao>(
@@ -312,13 +316,13 @@ QCoro::Task<bool> ControladorCatalogo::tentarPatch(PedidoPatchArranque p) {
     if (!eu) {
         co_return true;
     }
-    carga_.definirRelatorio(p.metricas);
-    notificar();
+    anfitriao_.definirRelatorioCarga(p.metricas);
+    anfitriao_.notificar();
     co_return true;
 }
 
-void ControladorCatalogo::iniciarAfinacao(PedidoAfinacao pedido) {
-    fingerprints_ = pedido.fingerprints;
+void AplicadorPatches::iniciarAfinacao(PedidoAfinacao pedido) {
+    anfitriao_.definirFingerprintsCatalogo(pedido.fingerprints);
     // A pass saves the snapshot itself, incomplete while it runs and complete
     // with these fingerprints at its end. Saved complete now, the snapshot
     // would tell the next start that nothing changed, and works the pass had
@@ -332,7 +336,7 @@ void ControladorCatalogo::iniciarAfinacao(PedidoAfinacao pedido) {
         // Nothing to refine: the patched catalogue is finished. Under the
         // request's generation: a save still queued when a newer load, a return
         // to the demo or the controller's end comes writes nothing.
-        iniciarTarefa(gravarSnapshotAtual(pedido.chaveConta, pedido.fingerprints, pedido.geracao));
+        iniciarTarefa(anfitriao_.gravarSnapshotAtual(pedido.chaveConta, pedido.fingerprints, pedido.geracao));
     }
 }
 

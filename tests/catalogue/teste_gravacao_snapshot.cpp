@@ -1,0 +1,112 @@
+// One save of the snapshot in its chain: it writes only while the owner says it
+// still holds, both after waiting for the saves before it and after the copy on
+// the worker; however it ends, the chain goes on and the title store has its
+// list back, so later replacements change it in place again.
+#include "catalogue/armazem_titulos.h"
+#include "catalogue/cadeias_gravacao.h"
+#include "catalogue/gravacao_snapshot.h"
+#include "core/base_dados.h"
+
+#include "aguardar.h"
+#include "ambiente_teste.h"
+
+#include <QTest>
+#include <atomic>
+
+using namespace zuna;
+
+namespace {
+
+const QString conta = QStringLiteral("fonte-a");
+
+TituloPtr filme(const QString &id, std::optional<qint64> tmdb = std::nullopt) {
+    auto t = std::make_shared<Titulo>();
+    t->id = id;
+    t->title = id;
+    t->tmdbId = tmdb;
+    t->addedAt = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    // A match counts as reliable only with a synopsis too.
+    if (tmdb) {
+        t->synopsis = QStringLiteral("Sinopse");
+    }
+    return t;
+}
+
+} // namespace
+
+class TesteGravacaoSnapshot : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<teste::AmbienteTeste> ambiente_;
+
+private Q_SLOTS:
+    void init() { ambiente_ = std::make_unique<teste::AmbienteTeste>(); }
+    void cleanup() {
+        teste::aguardar(fecharBaseDados());
+        ambiente_.reset();
+    }
+
+    void gravaSoEnquantoSegue_data() {
+        QTest::addColumn<int>("deixaDeSeguir");
+        QTest::addColumn<bool>("copiado");
+        QTest::addColumn<bool>("gravado");
+        QTest::newRow("sempre segue") << 0 << true << true;
+        QTest::newRow("enquanto espera pela anterior") << 1 << false << false;
+        QTest::newRow("durante a cópia") << 2 << true << false;
+    }
+    void gravaSoEnquantoSegue() {
+        QFETCH(int, deixaDeSeguir);
+        QFETCH(bool, copiado);
+        QFETCH(bool, gravado);
+        ArmazemTitulos armazem({}, {});
+        armazem.instalarProprios(
+            {filme(QStringLiteral("a"), 1), filme(QStringLiteral("b"), 2), filme(QStringLiteral("c"))}, {},
+            {});
+        CadeiasGravacao cadeias({});
+        const auto anterior = std::make_shared<Conclusao>();
+        cadeias.juntarSnapshot(anterior);
+
+        auto segue = std::make_shared<std::atomic_bool>(true);
+        auto copias = std::make_shared<std::atomic_int>(0);
+        PedidoGravacaoSnapshot pedido;
+        pedido.conta = conta;
+        pedido.snapshot = std::make_shared<SnapshotCatalogo>();
+        pedido.snapshot->savedAt = QDateTime::currentDateTimeUtc();
+        pedido.titulos = armazem.titulos();
+        pedido.canais = armazem.canais();
+        pedido.segue = [segue] { return segue->load(); };
+        pedido.antesDaCopia = [segue, copias, deixaDeSeguir] {
+            ++*copias;
+            if (deixaDeSeguir == 2) {
+                *segue = false;
+            }
+        };
+        auto gravacao = gravarSnapshotEmCadeia(&cadeias, armazem, std::move(pedido));
+        // It joined the chain, behind the one asked for before it.
+        QVERIFY(cadeias.ultimoSnapshot() != anterior);
+        if (deixaDeSeguir == 1) {
+            *segue = false;
+        }
+        anterior->concluir();
+        teste::aguardar(std::move(gravacao));
+
+        // However it ended, the next save may start.
+        QTRY_VERIFY(cadeias.ultimoSnapshot()->feita());
+        // A save that no longer holds once its turn comes does not even copy.
+        QCOMPARE(copias->load(), copiado ? 1 : 0);
+        const SnapshotPtr lido = teste::aguardar(lerSnapshot(conta, {}));
+        QCOMPARE(bool(lido), gravado);
+        if (lido) {
+            QCOMPARE(lido->titulos.size(), std::size_t(3));
+            QCOMPARE(lido->comMatchFiavel, qint64(2));
+            QCOMPARE(lido->semMatch, qint64(1));
+        }
+        // The list was handed back: a replacement changes it in place.
+        const auto *lista = armazem.titulos().get();
+        QVERIFY(armazem.substituir(filme(QStringLiteral("a"), 7)));
+        QCOMPARE(armazem.titulos().get(), lista);
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteGravacaoSnapshot)
+#include "teste_gravacao_snapshot.moc"
