@@ -4,6 +4,7 @@
 #include "sources/xtream/leitores_painel.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 
