@@ -6,7 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace zuna {

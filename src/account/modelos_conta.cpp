@@ -2,6 +2,7 @@
 
 #include "net/json_catalogo.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace zuna {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

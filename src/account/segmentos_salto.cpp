@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <exception>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

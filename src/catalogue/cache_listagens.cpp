@@ -9,6 +9,7 @@
 #include "platform/diagnostico.h"
 
 #include <QDateTime>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace zuna {

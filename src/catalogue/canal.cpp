@@ -2,6 +2,8 @@
 
 #include "catalogue/escrita_enderecos.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zuna {
 
 JsonCatalogo VarianteCanal::paraJson() const {

@@ -1,5 +1,7 @@
 #include "catalogue/estado_carregamento.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zuna {
 
 QString nomeFase(FaseCatalogo fase) {

@@ -7,6 +7,7 @@
 #include "sources/xtream/leitores_painel.h"
 #include "sources/xtream/xtream_exception.h"
 
+#include <nlohmann/json.hpp>
 #include <type_traits>
 
 namespace zuna {

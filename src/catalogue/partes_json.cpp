@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace zuna {

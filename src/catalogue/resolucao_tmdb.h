@@ -7,6 +7,7 @@
 #include "metadata/cliente_tmdb.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace zuna {

@@ -5,6 +5,7 @@
 #include "sources/xtream/leitores_painel.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

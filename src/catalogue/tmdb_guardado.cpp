@@ -6,6 +6,8 @@
 #include "metadata/tendencias_tmdb.h"
 #include "platform/diagnostico.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zuna {
 
 QString tipoTmdbDoId(const QString &idTitulo) {

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

@@ -5,6 +5,7 @@
 #include "net/json_externo.h"
 
 #include <QStringList>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

@@ -2,6 +2,8 @@
 
 #include "core/numero_externo.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zuna::tmdb {
 
 namespace {

@@ -3,6 +3,7 @@
 #include "net/json_catalogo_modelos.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 
@@ -44,6 +45,10 @@ std::optional<QString> cortarParaEcra(const std::optional<QString> &texto, qsize
 
 QString paraQString(const JsonCatalogo &valorTexto) {
     return QString::fromStdString(valorTexto.get_ref<const std::string &>());
+}
+
+JsonCatalogo texto(const QString &s) {
+    return JsonCatalogo(s.toStdString());
 }
 
 JsonCatalogo textoOuNulo(const std::optional<QString> &s) {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 
@@ -24,9 +24,7 @@ public:
 
 namespace json {
 
-inline JsonCatalogo texto(const QString &s) {
-    return JsonCatalogo(s.toStdString());
-}
+JsonCatalogo texto(const QString &s);
 JsonCatalogo textoOuNulo(const std::optional<QString> &s);
 JsonCatalogo listaTextos(const QStringList &l);
 JsonCatalogo listaInteiros(const QList<qint64> &l);

@@ -1,5 +1,7 @@
 #include "net/json_externo.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zuna {
 
 nlohmann::ordered_json lerJsonExterno(std::string_view texto, int limite) {

@@ -7,7 +7,7 @@
 
 #include "platform/profundidade_json.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <stdexcept>
 #include <string_view>

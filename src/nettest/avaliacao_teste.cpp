@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
+
+nlohmann::json AmostraDebito::paraJson() const {
+    return {{"ms", ms}, {"mbps", mbps}};
+}
 
 double arredondarCasas(double x, int casas) {
     if (!std::isfinite(x)) {

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,7 +21,7 @@ struct AmostraDebito {
     qint64 ms = 0;
     double mbps = 0;
 
-    nlohmann::json paraJson() const { return {{"ms", ms}, {"mbps", mbps}}; }
+    nlohmann::json paraJson() const;
     bool operator==(const AmostraDebito &) const = default;
 };
 

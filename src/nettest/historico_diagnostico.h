@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace zuna {
 

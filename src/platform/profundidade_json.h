@@ -5,7 +5,7 @@
 // `lerJsonGuardado`, which checks it too.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string_view>
 

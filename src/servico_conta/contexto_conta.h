@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrlQuery>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace zuna {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace zuna::conta {

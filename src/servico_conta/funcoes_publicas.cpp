@@ -5,6 +5,8 @@
 #include "servico_conta/funcoes_conta.h"
 #include "servico_conta/leitor_pedido.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zuna::conta {
 
 namespace {

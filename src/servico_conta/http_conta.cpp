@@ -1,6 +1,7 @@
 #include "servico_conta/http_conta.h"
 
 #include <QUrl>
+#include <nlohmann/json.hpp>
 
 namespace zuna::conta {
 

@@ -8,7 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrlQuery>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace zuna::conta {
 

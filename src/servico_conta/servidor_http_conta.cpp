@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace zuna::conta {

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

@@ -1,5 +1,7 @@
 #include "updates/manifesto_atualizacao.h"
 
+#include <nlohmann/json.hpp>
+
 namespace zuna {
 
 namespace {

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <dlfcn.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

@@ -4,6 +4,7 @@
 
 #include "sources/xtream/cliente_fonte.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace zuna::teste {

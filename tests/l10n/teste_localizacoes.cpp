@@ -10,6 +10,7 @@
 
 #include <QTest>
 #include <QTimeZone>
+#include <nlohmann/json.hpp>
 
 using namespace zuna;
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace zuna::teste {

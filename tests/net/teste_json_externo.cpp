@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

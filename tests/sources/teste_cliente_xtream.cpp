@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 using namespace zuna;
 using zuna::teste::RespostaTeste;

@@ -9,6 +9,7 @@
 #include "relogio_teste.h"
 
 #include <QTest>
+#include <nlohmann/json.hpp>
 #include <typeinfo>
 
 using namespace zuna;

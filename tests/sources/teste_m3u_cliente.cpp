@@ -10,6 +10,7 @@
 #include "sources/xtream/xtream_exception.h"
 
 #include <QTest>
+#include <nlohmann/json.hpp>
 #include <zlib.h>
 
 using namespace zuna;

@@ -12,7 +12,7 @@
 #include <QPair>
 #include <QString>
 #include <chrono>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace zuna {

@@ -15,6 +15,7 @@
 #include <QUrlQuery>
 
 #include <QCoroNetworkReply>
+#include <nlohmann/json.hpp>
 
 namespace zuna {
 

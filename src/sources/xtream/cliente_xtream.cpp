@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <variant>
 
 namespace zuna {

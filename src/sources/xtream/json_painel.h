@@ -2,7 +2,7 @@
 // tells 12 from 12.0, which the panel readers rely on.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace zuna {
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <type_traits>
 #include <iterator>
 #include <unordered_map>
