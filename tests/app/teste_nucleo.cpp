@@ -5,6 +5,7 @@
 #include "app/arranque.h"
 #include "core/aparelho.h"
 #include "core/chaves_preferencias.h"
+#include "core/ciclo_eventos.h"
 #include "core/fila_gravacoes.h"
 #include "core/registo_erros.h"
 #include "l10n/controlador_idioma.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 using namespace zuna;
@@ -107,6 +109,29 @@ private Q_SLOTS:
         QCOMPARE(FilaGravacoes::pendentesNoProcesso(), 1);
         nunca->concluir();
         QVERIFY(FilaGravacoes::concluirPendentes(5000));
+    }
+
+    // The exit's waits give up on time even when the thread's next timer is
+    // far off (a request's deadline minutes away): the wait's own wake-up
+    // must not come early and leave it asleep until that timer.
+    void esperaDoFimAcabaATempoComOutroTemporizadorLonge_data() {
+        QTest::addColumn<int>("limiteMs");
+        for (int ms : {37, 101, 163, 211}) {
+            QTest::addRow("%d ms", ms) << ms;
+        }
+    }
+    void esperaDoFimAcabaATempoComOutroTemporizadorLonge() {
+        QFETCH(int, limiteMs);
+        // What wakes a wait whose own wake-up was spent too soon.
+        bool longeDisparou = false;
+        QTimer longe;
+        longe.setSingleShot(true);
+        connect(&longe, &QTimer::timeout, this, [&longeDisparou] { longeDisparou = true; });
+        longe.start(5000);
+        for (int vez = 0; vez < 3; ++vez) {
+            QVERIFY(!processarEventosAte([] { return false; }, limiteMs));
+            QVERIFY2(!longeDisparou, "a espera só acabou com o temporizador seguinte");
+        }
     }
 
     void chavesPorPerfilELeituraAntigaSoParaP1() {

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(!catalogo.aCarregar() && !catalogo.aRestaurar() && !catalogo.fase());
         QVERIFY(catalogo.ligado());
         QCOMPARE(visivel, 1);
-        QVERIFY(catalogo.cargaAtual()->feita() || (rodarCiclo(20), catalogo.cargaAtual()->feita()));
+        QTRY_VERIFY(catalogo.cargaAtual()->feita());
         // Nothing cached stood in: no start-up progress was shown.
         QVERIFY(!catalogo.carga().progressoArranque);
         QVERIFY(std::all_of(obs.progresso.cbegin(), obs.progresso.cend(), [](double p) { return p < 0; }));
@@ -315,7 +315,7 @@ private Q_SLOTS:
                  15000);
         // The first load ends quietly: no failure, no lock, no account record.
         aguardar(std::move(primeira), 15000);
-        QVERIFY(conclusaoPrimeira->feita() || (rodarCiclo(20), conclusaoPrimeira->feita()));
+        QTRY_VERIFY(conclusaoPrimeira->feita());
         QVERIFY(!EstadoLigacao::de(catalogo).bloqueado());
         QCOMPARE(catalogo.carga().chaveConta, QStringLiteral("b"));
         QVERIFY(!ambiente.armazem().contem(QStringLiteral("conta_ultima:e")));

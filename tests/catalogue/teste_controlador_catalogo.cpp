@@ -6,6 +6,7 @@
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
+#include "core/fila_gravacoes.h"
 #include "l10n/app_localizations.h"
 #include "l10n/catalogo_mensagens.h"
 #include "sources/m3u/cliente_m3u.h"
@@ -238,6 +239,7 @@ private Q_SLOTS:
         ControladorCatalogo c;
         QPointer<ControladorCatalogo> vivo(&c);
         const auto antigas = tresEsperas();
+        const int tarefasAntes = tarefasEmCurso();
         iniciarTarefa(cargaModelo(vivo, antigas, QStringLiteral("antiga")));
         for (int i = 0; i < ponto; ++i) {
             antigas[i]->concluir();
@@ -261,7 +263,9 @@ private Q_SLOTS:
         for (const auto &e : antigas) {
             e->concluir();
         }
-        teste::rodarCiclo(20);
+        // The older load has run to its end: whatever it would still change is changed.
+        QTRY_COMPARE(tarefasEmCurso(), tarefasAntes + (interromper ? 0 : 1));
+        teste::rodarCiclo();
         QCOMPARE(avisos.count(), 0);
         QCOMPARE(c.fase(), fase);
         QCOMPARE(c.carga().chaveConta, chave);
@@ -271,31 +275,31 @@ private Q_SLOTS:
             for (const auto &e : novas) {
                 e->concluir();
             }
-            teste::rodarCiclo(20);
+            QTRY_COMPARE(tarefasEmCurso(), tarefasAntes);
             QCOMPARE(c.carga().chaveConta, std::optional(QStringLiteral("nova")));
             QCOMPARE(c.titulosCatalogo()->front()->id, QStringLiteral("nova-titulo"));
             QVERIFY(!c.aCarregar());
         }
     }
 
+    // The notification of a pause or a resume is a queued call: one turn of
+    // the event loop delivers it, and after that turn nothing more may come.
     void pausaEmDoisNiveis() {
         ControladorCatalogo c;
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
         c.pausarNotificacoes();
         c.pausarNotificacoes();
         QCOMPARE(avisos.count(), 0); // after the current event
-        teste::rodarCiclo(5);
-        QCOMPARE(avisos.count(), 1);
+        QTRY_COMPARE(avisos.count(), 1);
         c.notificarSeAtivo();
         c.retomarNotificacoes();
-        teste::rodarCiclo(5);
+        teste::rodarCiclo();
         QCOMPARE(avisos.count(), 1);
         c.retomarNotificacoes();
-        teste::rodarCiclo(5);
-        QCOMPARE(avisos.count(), 2);
+        QTRY_COMPARE(avisos.count(), 2);
         QCOMPARE(c.pausasNotificacao(), 0);
         c.retomarNotificacoes();
-        teste::rodarCiclo(5);
+        teste::rodarCiclo();
         QCOMPARE(c.pausasNotificacao(), 0);
         QCOMPARE(avisos.count(), 2);
         c.notificarSeAtivo();
@@ -306,12 +310,12 @@ private Q_SLOTS:
         ControladorCatalogo c;
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
         c.pausarNotificacoes();
-        teste::rodarCiclo(5);
-        QCOMPARE(avisos.count(), 1);
+        QTRY_COMPARE(avisos.count(), 1);
         c.retomarNotificacoes();
         c.pausarNotificacoes();
-        teste::rodarCiclo(5);
+        QTRY_COMPARE(avisos.count(), 2);
         // The resume's notification is swallowed; only the new pause is heard.
+        teste::rodarCiclo();
         QCOMPARE(avisos.count(), 2);
     }
 
@@ -320,7 +324,7 @@ private Q_SLOTS:
         c.aplicarCatalogo(
             {}, {canal(QStringLiteral("c1:1"), QStringLiteral("epg.um")), canal(QStringLiteral("c1:2"))}, {});
         c.pausarNotificacoes();
-        teste::rodarCiclo(5);
+        teste::rodarCiclo(); // the pause's own notification
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
         JanelaGuia janela;
         GuiaCanal g;
@@ -333,8 +337,7 @@ private Q_SLOTS:
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("—"));
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
         c.retomarNotificacoes();
-        teste::rodarCiclo(5);
-        QVERIFY(!c.guia().guiaPendente());
+        QTRY_VERIFY(!c.guia().guiaPendente());
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("Noticiário"));
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->next, QStringLiteral("Desporto"));
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->progress, 50);
@@ -407,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(c.fontes().visiveis(definicoes), QStringList{QStringLiteral("b")});
         QCOMPARE(c.fontes().visiveis(definicoes, QStringLiteral("a")),
                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-        teste::rodarCiclo(50); // the settings' save ends before the store goes
+        QVERIFY(FilaGravacoes::concluirPendentes(teste::esperaLonga)); // the settings' save ends before the store goes
     }
 
     void prioridadeDaAfinacao() {
@@ -474,7 +477,7 @@ private Q_SLOTS:
 
     void revisaoPeriodicaDasListas() {
         OpcoesControlador o;
-        o.periodoRevisaoListas = 40ms;
+        o.periodoRevisaoListas = 20ms;
         ControladorCatalogo c(o);
         QStringList pedidos;
         c.definirVerificadorListas([&pedidos](QString id) -> QCoro::Task<> {
@@ -482,7 +485,8 @@ private Q_SLOTS:
             co_return;
         });
         c.agendarRevisaoListas(QStringLiteral("aparelho"));
-        teste::rodarCiclo(100);
+        // A timer's window: two periods pass with no catalogue, and no review may run.
+        teste::rodarCiclo(50);
         QVERIFY(pedidos.isEmpty()); // nothing real installed
         c.aplicarCatalogo({}, {}, {});
         QTRY_VERIFY_WITH_TIMEOUT(pedidos.size() >= 2, 20000);

@@ -6,6 +6,7 @@
 #include "catalogue/fusao_titulos.h"
 #include "catalogue/identificadores.h"
 #include "core/definicoes.h"
+#include "core/fila_gravacoes.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -380,7 +381,7 @@ private Q_SLOTS:
         definicoes.definirFonteVisivel(QStringLiteral("b"), false);
         QCOMPARE(ids(c.titulosVisiveis(definicoes)), (QStringList{"xma:3", "xsa:5"}));
         QCOMPARE(c.fontesVisiveis(definicoes).size(), 0);
-        teste::rodarCiclo(50);
+        QVERIFY(FilaGravacoes::concluirPendentes(teste::esperaLonga)); // the settings' save ends before the store goes
     }
 
     void substituicaoNoLugarRefazOsVisiveis() {
@@ -402,7 +403,7 @@ private Q_SLOTS:
         c.substituirTitulo(solto);
         QCOMPARE(c.titulosCatalogo().get(), lista);
         QCOMPARE(ids(c.titulosVisiveis(definicoes)), (QStringList{"xma:4", "xma:5"}));
-        teste::rodarCiclo(50);
+        QVERIFY(FilaGravacoes::concluirPendentes(teste::esperaLonga)); // the settings' save ends before the store goes
     }
 
     void canaisVisiveisEPorId() {
@@ -427,7 +428,7 @@ private Q_SLOTS:
         const ListaCanais filtrados = c.canaisVisiveis(definicoes);
         QCOMPARE(filtrados->size(), std::size_t(1));
         QVERIFY(c.canaisVisiveis(definicoes) == filtrados);
-        teste::rodarCiclo(50);
+        QVERIFY(FilaGravacoes::concluirPendentes(teste::esperaLonga)); // the settings' save ends before the store goes
     }
 
     void relacionados() {
@@ -470,7 +471,7 @@ private Q_SLOTS:
         const TitulosRelacionados porTmdb = c.recomendadosESemelhantes(comIds, definicoes, 40);
         QCOMPARE(porTmdb.recomendados.size(), 60); // not limited, repeats dropped
         QVERIFY(porTmdb.semelhantes.isEmpty());
-        teste::rodarCiclo(50);
+        QVERIFY(FilaGravacoes::concluirPendentes(teste::esperaLonga)); // the settings' save ends before the store goes
     }
 
     void indiceDePesquisa() {

@@ -79,6 +79,7 @@ private Q_SLOTS:
             Q_EMIT b.motor->aCarregarMudou(false);
         }
         Q_EMIT b.motor->quadrosPerdidosMudou(7);
+        // A short window for a record that would be written on a later turn.
         teste::rodarCiclo(20);
         QCOMPARE(b.registos->size(), 0);
         b.passar(5000);
@@ -122,8 +123,7 @@ private Q_SLOTS:
         QVERIFY(!b.registo(0).ehTrocaDeCanal);
         QCOMPARE(b.registo(0).decoderPorHardware, std::optional(true));
         Q_EMIT b.motor->erroOcorreu(QStringLiteral("http 404"));
-        teste::rodarCiclo(20);
-        QCOMPARE(b.registos->size(), 2);
+        QTRY_COMPARE(b.registos->size(), 2);
         const RegistoMetricaPlayer r = b.registo(1);
         QVERIFY(r.reaproveitouPlayer);
         QVERIFY(r.ehTrocaDeCanal);

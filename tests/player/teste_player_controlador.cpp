@@ -117,6 +117,7 @@ private Q_SLOTS:
         Banco b;
         QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
         QCOMPARE(b.controlador->estado(), EstadoPlayer::parado);
+        // A short window for a snapshot that would be published on a later turn.
         rodarCiclo(10);
         QCOMPARE(spy.size(), 0); // a fresh controller publishes nothing
 
@@ -360,8 +361,8 @@ private Q_SLOTS:
         FaixaMotor autoV{QStringLiteral("video"), QStringLiteral("auto"), {}, {}, {}, {}, false, 1080};
         b.motor->registo.clear();
         Q_EMIT b.motor->faixasMudaram({audio, video, autoV});
-        rodarCiclo(10);
-        QCOMPARE(chamadas, 1);
+        QTRY_COMPARE(chamadas, 1);
+        rodarCiclo();
         QCOMPARE(b.motor->entradas(QStringLiteral("load")).size(), 0); // same variant: nothing reopens
         const auto audios = b.controlador->faixasAudio();
         QCOMPARE(audios.size(), 2);
@@ -549,6 +550,7 @@ private Q_SLOTS:
         QSignalSpy spy(b.controlador.get(), &ControladorPlayer::estados);
         b.motor->valores.insert(QStringLiteral("container-fps"), QStringLiteral("25"));
         Q_EMIT b.motor->parametrosVideoMudaram();
+        // A short window for information that would be published on a later turn.
         rodarCiclo(10);
         QVERIFY(!b.controlador->info()); // a frame rate alone is no information
         b.motor->parametros = ParametrosVideo{1920, 1088, 1920, 1080, QStringLiteral("pq")};
@@ -558,7 +560,7 @@ private Q_SLOTS:
         b.motor->valores.insert(QStringLiteral("estimated-vf-fps"), QStringLiteral("50.0"));
         b.motor->valores.insert(QStringLiteral("video-bitrate"), QStringLiteral("18000000.4"));
         Q_EMIT b.motor->parametrosVideoMudaram();
-        rodarCiclo(10);
+        QTRY_VERIFY(!spy.isEmpty() && b.ultimo(spy).info);
         const auto info = b.ultimo(spy).info;
         QVERIFY(info);
         QCOMPARE(info->altura, 1080);
@@ -750,6 +752,7 @@ private Q_SLOTS:
         Q_EMIT b.motor->duracaoMudou(60.0);
         QVERIFY(esperarQue([&] { return b.ultimo(spy).duracaoEstimada == estimada; }, 20000));
         QCOMPARE(b.ultimo(spy).duracao, 60s);
+        // It stays so: a short window for a later snapshot that would undo it.
         rodarCiclo(10);
         QCOMPARE(b.ultimo(spy).duracaoEstimada, estimada);
         // A new stream starts over.

@@ -238,6 +238,7 @@ private Q_SLOTS:
         QCOMPARE(barra.fracaoMostrada(), 1.0);
         barra.arrastar(80, 200);
         QCOMPARE(barra.textoPosicao(), QStringLiteral("24:00"));
+        // No seek before the finger lifts: a short window for one that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.procuras().size(), 1);
         barra.terminarArrasto();
@@ -256,6 +257,7 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::aCarregar, 0, 0);
         const int antes = static_cast<int>(b.procuras().size());
         barra.tocar(50, 100);
+        // A short window for a seek that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.procuras().size(), antes);
         b.passar(900, &barra.agenda());

@@ -10,6 +10,7 @@
 
 #include "catalogue/controlador_catalogo.h"
 #include "metadata/cliente_tmdb.h"
+#include "net/cliente_http_contador.h"
 #include "profiles/lista_espera.h"
 #include "ui/myzuna/estado_dialogos_my_zuna.h"
 
@@ -145,8 +146,9 @@ private Q_SLOTS:
         QCOMPARE(d.ultimaPesquisada(), QStringLiteral("ana"));
         // The reply for "ana" is dropped: no rows, the flag as it was.
         QTRY_COMPARE(a.pesquisasPessoas(), 1);
-        // The reply is to change nothing, and only a pause can show it does not.
-        QTest::qWait(50);
+        // The reply has been read and is to change nothing.
+        QTRY_COMPARE(pedidosHttpEmCurso(), 0);
+        teste::rodarCiclo();
         QVERIFY(d.resultadosTmdb().isEmpty());
         QVERIFY(d.aPesquisar());
 
@@ -181,8 +183,9 @@ private Q_SLOTS:
         QCOMPARE(d.pesquisasIniciadas(), 2);
         QTRY_VERIFY(!d.aPesquisar());
         QTRY_COMPARE(a.pesquisasPessoas(), 2);
-        // No other reply is to land, and only a pause can show none does.
-        QTest::qWait(50);
+        // Every reply has been read: no other is to land.
+        QTRY_COMPARE(pedidosHttpEmCurso(), 0);
+        teste::rodarCiclo();
         QCOMPARE(chaves(d), (QStringList{"anab", "anab-argumentista"}));
         QCOMPARE(estados.count(false), 2); // typing "ana", then the applied reply
         QCOMPARE(estados.last(), false);
@@ -264,8 +267,9 @@ private Q_SLOTS:
         QVERIFY(d.resultados()->itens().isEmpty());
         QVERIFY(d.aPesquisar());
         QTRY_COMPARE(a.tmdb->pedidosPara("/3/search/movie").size(), pedidos + 1);
-        // The reply is to change nothing, and only a pause can show it does not.
-        QTest::qWait(100);
+        // The reply has been read and is to change nothing.
+        QTRY_COMPARE(pedidosHttpEmCurso(), 0);
+        teste::rodarCiclo();
         QVERIFY(d.resultados()->itens().isEmpty());
         QVERIFY(d.aPesquisar());
     }

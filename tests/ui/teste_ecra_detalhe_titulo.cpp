@@ -566,8 +566,10 @@ private Q_SLOTS:
         QCOMPARE(d.estado.temporadasQml().size(), temporadasOutro);
         // Choosing the same source again changes nothing and asks nothing.
         d.estado.escolherFonteSerie();
-        // No request is to go out, so only a pause can show none does.
-        QTest::qWait(100);
+        // No request is to go out, so only a pause can show none does; one
+        // started would still be in flight after it.
+        QTest::qWait(50);
+        QCOMPARE(pedidosHttpEmCurso(), 0);
         QCOMPARE(d.pedidosFicha(d.a) + d.pedidosFicha(d.b), 2);
     }
 

@@ -14,6 +14,7 @@
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
 #include "metadata/cliente_tmdb.h"
+#include "net/cliente_http_contador.h"
 #include "ui/browse/estado_ecra_pesquisa.h"
 #include "ui/browse/modelos_home.h"
 #include "ui/navegacao/escopo_app.h"
@@ -401,15 +402,18 @@ private Q_SLOTS:
         // Two characters: nothing goes out.
         e.estado.definirConsulta(QStringLiteral("An"));
         e.avancar(1000);
-        // No request is to go out, and only a pause can show none does.
-        QTest::qWait(100);
+        // No request is to go out, and only a pause can show none does; one
+        // started would still be in flight after it.
+        QTest::qWait(50);
+        QCOMPARE(pedidosHttpEmCurso(), 0);
         QVERIFY(e.pesquisasPessoas().isEmpty());
 
         // Three: one request, 450 ms after the last change.
         e.estado.definirConsulta(QStringLiteral("Ana"));
         e.avancar(449);
         // Not yet, and only a pause can show nothing goes out.
-        QTest::qWait(100);
+        QTest::qWait(50);
+        QCOMPARE(pedidosHttpEmCurso(), 0);
         QVERIFY(e.pesquisasPessoas().isEmpty());
         e.avancar(1);
         QTRY_COMPARE(e.pesquisasPessoas(), QStringList{"Ana"});

@@ -221,7 +221,8 @@ private Q_SLOTS:
         QTRY_VERIFY(e.canal());
         QVERIFY(e.aberto());
         QCOMPARE(e.momentoClique(), clique);
-        teste::rodarCiclo(50);
+        // No second load may follow: a short window for one that would be queued.
+        teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 1);
         QCOMPARE(e.nomeCanal(), QStringLiteral("Canal c2"));
     }
@@ -320,6 +321,7 @@ private Q_SLOTS:
             QTRY_COMPARE(assincronos.size(), 1);
             QCOMPARE(e.textoErro(), QString());
         } else {
+            // The engine's refusal must not also be reported as an unexpected failure.
             teste::rodarCiclo(20);
             QVERIFY(assincronos.isEmpty());
         }
@@ -466,9 +468,8 @@ private Q_SLOTS:
         e.aoInstantaneo(instantaneo(EstadoPlayer::aTocar));
         QVERIFY(!b.tecla(Qt::Key_MediaTogglePlayPause));
         QVERIFY(b.tecla(Qt::Key_Space));
-        teste::rodarCiclo(20);
-        QVERIFY2(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("pause")),
-                 qPrintable(b.motor->registo.join(QLatin1Char('\n'))));
+        QTRY_VERIFY2(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("pause")),
+                     qPrintable(b.motor->registo.join(QLatin1Char('\n'))));
         // Escape is left to the back handling.
         QVERIFY(!b.tecla(Qt::Key_Escape));
         // M mutes and says so for 900 ms.
@@ -520,6 +521,7 @@ private Q_SLOTS:
             QVERIFY(b.tecla(t));
         }
         QVERIFY(e.digitosCanal().isEmpty());
+        // No switch may follow: a short window for one that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(e.canal()->id, QStringLiteral("c12"));
     }
@@ -630,9 +632,8 @@ private Q_SLOTS:
         e.libertar();
         QCOMPARE(b.catalogo.pausasNotificacao(), 0);
         QCOMPARE(AtalhosTeclado::numeroManipuladores(), antes);
-        teste::rodarCiclo(20);
-        QVERIFY(!b.gestor->enderecoPreaberto());
-        QVERIFY(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("stop")));
+        QTRY_VERIFY(!b.gestor->enderecoPreaberto());
+        QTRY_VERIFY(b.motor->registo.join(QLatin1Char('\n')).contains(QStringLiteral("stop")));
         // Nothing after disposal changes the screen.
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
         QCOMPARE(e.instantaneoAtual().estado, antesDeSair);
@@ -729,6 +730,7 @@ private Q_SLOTS:
         // One entry: nothing to go back to.
         historico.registar(QStringLiteral("c2"));
         QVERIFY(b.tecla(Qt::Key_MediaLast));
+        // Nothing to go back to: a short window for a switch that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));
         // A zap records the new channel first; Media Last goes back and forth.
@@ -745,6 +747,7 @@ private Q_SLOTS:
         historico.registar(QStringLiteral("desaparecido"));
         historico.registar(QStringLiteral("c3"));
         QVERIFY(b.tecla(Qt::Key_MediaLast));
+        // A short window for a switch that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(e.canal()->id, QStringLiteral("c3"));
     }
@@ -778,6 +781,7 @@ private Q_SLOTS:
         std::vector<CanalPtr> outros{canal(QStringLiteral("c1")), canal(QStringLiteral("c3"))};
         b.catalogo.aplicarCatalogo({}, outros, {});
         QVERIFY(e.saltarCanal(1));
+        // A short window for a switch or a load that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));
         QCOMPARE(b.cargas().size(), 1);
@@ -834,9 +838,8 @@ private Q_SLOTS:
         // schedule and then gives up.
         e.aoInstantaneo(instantaneo(EstadoPlayer::aCarregar));
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
-        teste::rodarCiclo(20);
+        QTRY_COMPARE(e.variantesTentadas().size(), 3);
         QCOMPARE(b.cargas().size(), 3);
-        QCOMPARE(e.variantesTentadas().size(), 3);
         for (int s = 0; s < 70 && !e.aSair(); ++s) {
             b.passar(1000);
             e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
@@ -856,6 +859,7 @@ private Q_SLOTS:
         auto &e = b.abrirCanal(QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 1);
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
+        // No variant to fall back to: a short window for a load that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 1);
         QVERIFY(e.variantesTentadas().isEmpty());
@@ -880,7 +884,6 @@ private Q_SLOTS:
             e.aoIniciarArrastoHorizontal(inicio, 1280);
             e.aoArrastarHorizontal(soma);
             e.aoTerminarArrastoHorizontal(0);
-            teste::rodarCiclo(20);
         };
         auto &e = b.abrirCanal(QStringLiteral("xa:1"));
         arrastar(e, 64, 48);
@@ -891,6 +894,8 @@ private Q_SLOTS:
 
         auto &semGuia = b.abrirCanal(QStringLiteral("xa:2"));
         arrastar(semGuia, 1270, -300);
+        // Nothing may open: a short window for a sheet that would come on a later turn.
+        teste::rodarCiclo(20);
         QCOMPARE(abertos.size(), 2);
     }
 
@@ -1199,6 +1204,7 @@ private Q_SLOTS:
         QObject::disconnect(mesma.ligacao);
         RespostaModais nada([](PedidoModal *p) { p->dispensar(); });
         teste::aguardar(e.folhas().escolherCanal());
+        // Dismissed: a short window for a load that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 3);
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));

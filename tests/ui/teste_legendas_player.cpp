@@ -435,7 +435,6 @@ private Q_SLOTS:
                  {QStringLiteral("audio"), QStringLiteral("2"), std::nullopt, QStringLiteral("por"),
                   QStringLiteral("aac"), 2},
                  {QStringLiteral("sub"), QStringLiteral("3"), std::nullopt, sub, QStringLiteral("subrip")}});
-            teste::rodarCiclo(20);
         };
         c.motor->registo.clear();
         faixas(QStringLiteral("pob"));
@@ -449,6 +448,7 @@ private Q_SLOTS:
         c.motor->registo.clear();
         faixas(QStringLiteral("por"));
         QTRY_COMPARE(c.motor->entradas(QStringLiteral("set aid=")), QStringList{QStringLiteral("set aid=2")});
+        // The attached subtitle stays: a short window for a track choice that would follow.
         teste::rodarCiclo(50);
         QCOMPARE(c.motor->entradas(QStringLiteral("set sid=")), QStringList());
         QVERIFY(e.relogioLegendas()->temDocumento());

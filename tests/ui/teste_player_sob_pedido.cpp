@@ -21,6 +21,7 @@
 #include "l10n/idioma.h"
 #include "l10n/rotulos_tempo.h"
 #include "motor_falso.h"
+#include "net/cliente_http_contador.h"
 #include "platform/canais_nativos.h"
 #include "player/controlador_player.h"
 #include "player/documento_legendas.h"
@@ -214,6 +215,7 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::aTocar, 0);
         QTRY_COMPARE(b.procuras(), QStringList{QStringLiteral("cmd seek|1800.000|absolute")});
         b.instantaneo(EstadoPlayer::aTocar, 1900);
+        // The resume seeks once: a short window for a second seek that would be queued.
         teste::rodarCiclo(10);
         QCOMPARE(b.procuras().size(), 1);
 
@@ -269,6 +271,7 @@ private Q_SLOTS:
         }
         Banco b;
         auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("nao-existe"));
+        // No title may turn up: a short window past the opening's own turn.
         teste::rodarCiclo(20);
         QVERIFY(!e.tituloRegisto());
         QCOMPARE(e.resumoReproducao().titulo, pt().semTitulo());
@@ -328,6 +331,7 @@ private Q_SLOTS:
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set pause=yes")));
         b.instantaneo(EstadoPlayer::emPausa, 10);
         e.aoMudarVisibilidadeJanela(QWindow::Windowed);
+        // Paused by hand stays paused: a short window for a resume that would be queued.
         teste::rodarCiclo(20);
         QVERIFY(!b.motor->registo.contains(QStringLiteral("set pause=no")));
     }
@@ -345,6 +349,7 @@ private Q_SLOTS:
         QTRY_VERIFY(e.tituloRegisto());
         QTRY_VERIFY(b.motor);
         b.instantaneo(EstadoPlayer::aTocar, 0);
+        // No seek may follow: a short window for one that would be queued.
         teste::rodarCiclo(20);
         QVERIFY(b.procuras().isEmpty());
     }
@@ -495,7 +500,9 @@ private Q_SLOTS:
         b.conta.responderJson(QStringLiteral("intro-segments"), nlohmann::ordered_json::object(), 500);
         auto &e = b.abrir(QStringLiteral("episodio"), kSerie, QStringLiteral("t10-s1e1"));
         QTRY_COMPARE(b.conta.contagem(QStringLiteral("intro-segments")), 1);
-        teste::rodarCiclo(20);
+        // The refused reply has been read before the card's rule is checked.
+        QTRY_COMPARE(pedidosHttpEmCurso(), 0);
+        teste::rodarCiclo();
         QVERIFY(!e.sessao().intro());
         b.instantaneo(EstadoPlayer::aTocar, 3509);
         QVERIFY(!e.mostrarProximoEpisodio());
@@ -759,10 +766,9 @@ private Q_SLOTS:
             QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe, std::optional(pt().automatico()));
             Q_EMIT b.motor->faixasMudaram({faixa(QStringLiteral("audio"), QStringLiteral("1"), QStringLiteral("pt")),
                                            faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en"), true)});
-            teste::rodarCiclo(10);
+            QTRY_COMPARE(e.entradasMenuOpcoes()[rotulos.indexOf(pt().audioELegendas())].detalhe,
+                         std::optional(QStringLiteral("EN · ") + pt().estereo()));
             entradas = e.entradasMenuOpcoes();
-            QCOMPARE(entradas[rotulos.indexOf(pt().audioELegendas())].detalhe,
-                     std::optional(QStringLiteral("EN · ") + pt().estereo()));
             // Information comes last; without a known codec its detail is a dash,
             // and it opens the stream information sheet, centred.
             QVERIFY(!e.executar(AcaoTeclaPlayer::escolherEpisodio));
@@ -783,6 +789,7 @@ private Q_SLOTS:
             // Choosing a row only closes it.
             const qsizetype antes = b.motor->registo.size();
             folhas.ultimo()->escolher(0);
+            // A short window for a command that would be queued.
             teste::rodarCiclo(20);
             QCOMPARE(b.motor->registo.size(), antes);
             e.libertar();
@@ -936,6 +943,7 @@ private Q_SLOTS:
         iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 4);
         folhas.ultimo()->dispensar();
+        // A short window for a command that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.motor->registo.size(), antes);
     }
@@ -974,6 +982,7 @@ private Q_SLOTS:
         e.aoArrastarHorizontal(soma / 2);
         e.aoArrastarHorizontal(soma / 2);
         e.aoTerminarArrastoHorizontal(velocidade);
+        // Whether the sheet opens: a short window for one that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(folhas.pedidos.size(), abre ? 1 : 0);
         if (abre) {
@@ -1042,6 +1051,7 @@ private Q_SLOTS:
         QVERIFY(e.executar(AcaoTeclaPlayer::escolherEpisodio));
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         folhas.ultimo()->dispensar();
+        // A short window for a load that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 3);
         e.libertar();
@@ -1247,6 +1257,7 @@ private Q_SLOTS:
         QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("Servidor HD"), pt().fonte(2)}));
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(QStringLiteral("Servidor HD")));
+        // The source playing already: a short window for a load that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 1);
         QCOMPARE(e.indiceFonte(), 0);
@@ -1269,6 +1280,7 @@ private Q_SLOTS:
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().esteTituloSoTemUmaFonte());
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(pt().fonteUnica()));
+        // A short window for a load that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 3);
         f.libertar();
@@ -1301,6 +1313,7 @@ private Q_SLOTS:
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().aFonteAtualNaoOfereceVariantes());
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(pt().automatica()));
+        // A short window for a load that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 1);
         QVERIFY(!u.varianteEscolhida());
@@ -1316,6 +1329,7 @@ private Q_SLOTS:
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), QStringLiteral("Canal c1"));
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(QStringLiteral("SD")));
+        // SD plays already: a short window for a load that would be queued.
         teste::rodarCiclo(20);
         QCOMPARE(b.cargas().size(), 2);
 

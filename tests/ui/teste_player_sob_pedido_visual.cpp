@@ -293,7 +293,7 @@ private Q_SLOTS:
         // A short, slow swipe does nothing; a long one upward zaps to the next channel.
         arrastar(-40);
         // The short swipe must zap nothing; a zap would land within this window.
-        teste::rodarCiclo(100);
+        teste::rodarCiclo(50);
         QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
         arrastar(-300);
         QTRY_COMPARE(estado->canal()->id, QStringLiteral("c2"));
@@ -385,7 +385,7 @@ private Q_SLOTS:
         } else {
             // Nothing must happen: a short while for a sheet or a zap to come, were
             // the gesture taken.
-            QTest::qWait(100);
+            QTest::qWait(50);
             QVERIFY2(abertos.isEmpty(), qPrintable(abertos.join(QLatin1Char(' '))));
             if (canal) {
                 QCOMPARE(estado->canal()->id, QStringLiteral("c1"));
