@@ -339,7 +339,7 @@ void EstadoEcraPlayer::ligarAoPlayer() {
     QPointer<EstadoEcraPlayer> eu(this);
     player->aoMudarFaixas([eu] {
         if (eu) {
-            eu->aplicarFaixasLembradas();
+            eu->legendas_.aplicarFaixasLembradas();
         }
     });
     if (gestor_->enderecoPreaberto()) {
@@ -349,44 +349,6 @@ void EstadoEcraPlayer::ligarAoPlayer() {
         momentoClique_ = agenda_.relogio().agoraMicros();
     }
     mudar();
-}
-
-void EstadoEcraPlayer::aplicarFaixasLembradas() {
-    if (faixasAplicadas_ || !controlador_) {
-        return;
-    }
-    const QList<FaixaMedia> audios = controlador_->faixasAudio();
-    const QList<FaixaMedia> legendas = controlador_->faixasLegenda();
-    if (audios.isEmpty() && legendas.isEmpty()) {
-        return;
-    }
-    faixasAplicadas_ = true;
-    const bool serie = tipo_ == TipoReproducao::episodio && titulo_;
-    std::optional<QString> audio = serie && faixasSerie_ ? faixasSerie_->audioDe(titulo_->id) : std::nullopt;
-    if (!audio && definicoes_) {
-        audio = definicoes_->idiomaAudioPredefinido();
-    }
-    // The engine's tags are the files' own (ISO 639-2 in Matroska: "por",
-    // "ger"), so a language is matched through its aliases.
-    if (audio) {
-        if (const auto faixa = faixaNaLingua(audios, *audio)) {
-            iniciarTarefa(controlador_->escolherAudio(faixa->id));
-        }
-    }
-    std::optional<QString> legenda = serie && faixasSerie_ ? faixasSerie_->legendaDe(titulo_->id) : std::nullopt;
-    if (!legenda && definicoes_) {
-        legenda = definicoes_->idiomaLegendaPredefinido();
-    }
-    // An online subtitle is drawn by the screen with the engine's own off: a
-    // remembered engine track would put a second subtitle under it.
-    if (!legenda || legendas_.relogio()->temDocumento()) {
-        return;
-    }
-    if (*legenda == QLatin1String("off")) {
-        iniciarTarefa(controlador_->escolherLegenda(std::nullopt));
-    } else if (const auto faixa = faixaNaLingua(legendas, *legenda)) {
-        iniciarTarefa(controlador_->escolherLegenda(faixa->id));
-    }
 }
 
 QCoro::Task<> EstadoEcraPlayer::arrancar() {
@@ -522,12 +484,7 @@ QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optiona
         supervisor_.pararReligar();
     }
     momentoClique_ = agenda_.relogio().agoraMicros();
-    faixasAplicadas_ = false;
-    if (!posicaoInicial) {
-        primeiroATocar_ = false;
-        // Another stream from its start: the online subtitle was for the one before.
-        legendas_.largarLegendaExterna();
-    }
+    legendas_.aoAbrirStream(!posicaoInicial);
     try {
         // Each task in its own statement: GCC 12 mishandles arguments built
         // inside a co_await expression.
@@ -577,10 +534,6 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     }
     feed_->publicar(paraControlos);
     legendas_.aoInstantaneo(instantaneo);
-    if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
-        primeiroATocar_ = true;
-        iniciarTarefa(legendas_.restaurarLegendaOnline());
-    }
     sessao_.retomarPosicao(instantaneo);
     supervisor_.supervisionarCarga(instantaneo);
     sessao_.verificarVisto(instantaneo);

@@ -452,7 +452,6 @@ private:
     const AppLocalizations *textos() const;
     qint64 agoraMs() const { return agenda_.relogio().agoraMs(); }
     void definirErro(std::function<QString(const AppLocalizations &)> erro);
-    void aplicarFaixasLembradas();
     ListaCanais canaisDaLista() const;
     FolhasPlayer::Contexto contextoFolhas();
     LegendasEcraPlayer::Contexto contextoLegendas();
@@ -522,8 +521,6 @@ private:
     bool dependenciasFeitas_ = false;
     bool aSair_ = false;
     bool aberto_ = false;
-    bool primeiroATocar_ = false;
-    bool faixasAplicadas_ = false;
     bool libertado_ = false;
     qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
