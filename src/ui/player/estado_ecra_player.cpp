@@ -598,31 +598,10 @@ void EstadoEcraPlayer::libertar() {
 
 // --- view ---------------------------------------------------------------------------------------
 
-void EstadoEcraPlayer::definirErro(std::function<QString(const AppLocalizations &)> erro) {
-    if (libertado_ || erro_) {
-        return; // the first error the screen shows stays until it is left
+void EstadoEcraPlayer::definirErro(ResumoPlayer::Erro erro) {
+    if (!libertado_ && resumo_.definirErro(std::move(erro))) {
+        mudar();
     }
-    erro_ = std::move(erro);
-    const QString texto = textoErro();
-    qCInfo(zunaDiagnostico, "DiduZivo: player: %s", qPrintable(limparCredenciais(texto)));
-    mudar();
-}
-
-QString EstadoEcraPlayer::textoErro() const {
-    if (erro_) {
-        return erro_(*textos());
-    }
-    if (atual_.erro) {
-        return textoErroReproducao(*atual_.erro, *textos());
-    }
-    return {};
-}
-
-QString EstadoEcraPlayer::textoAvisoRedeQml() const {
-    if (!avisoRede()) {
-        return {};
-    }
-    return *avisoRede() == AvisoRede::aReligar ? textos()->aReligar() : textos()->semInternet();
 }
 
 int EstadoEcraPlayer::passoSeek() const { return definicoes_ ? definicoes_->passoSeekSegundos() : 10; }
@@ -938,6 +917,7 @@ ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
                                         : QList<std::pair<QString, QString>>();
     };
     c.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
+    c.avisoRede = [this] { return supervisor_.avisoRede(); };
     return c;
 }
 

@@ -408,10 +408,10 @@ public:
     QString textoAviso() const { return legendas_.textoAviso(); }
     QString digitosCanal() const { return zapping_.digitos(); }
     bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede(); }
-    QString textoErro() const;
+    QString textoErro() const { return resumo_.textoErro(); }
     std::optional<AvisoRede> avisoRede() const { return supervisor_.avisoRede(); }
     int avisoRedeQml() const { return avisoRede() ? static_cast<int>(*avisoRede()) : -1; }
-    QString textoAvisoRedeQml() const;
+    QString textoAvisoRedeQml() const { return resumo_.textoAvisoRede(); }
     bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && canal_; }
     double posicaoLegendas() const { return visibilidade_.posicaoLegendas(); }
     QString titulo() const { return resumo_.titulo(); }
@@ -451,7 +451,7 @@ private:
     void mudar();
     const AppLocalizations *textos() const;
     qint64 agoraMs() const { return agenda_.relogio().agoraMs(); }
-    void definirErro(std::function<QString(const AppLocalizations &)> erro);
+    void definirErro(ResumoPlayer::Erro erro);
     ListaCanais canaisDaLista() const;
     FolhasPlayer::Contexto contextoFolhas();
     LegendasEcraPlayer::Contexto contextoLegendas();
@@ -513,7 +513,6 @@ private:
     std::optional<Episodio> episodio_;
     // View.
     bool mudo_ = false;
-    std::function<QString(const AppLocalizations &)> erro_;
     std::optional<ClasseAparelho> classe_;
     // Once-flags.
     bool completo_ = false;

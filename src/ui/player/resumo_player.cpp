@@ -2,7 +2,9 @@
 
 #include "catalogue/identificadores.h"
 #include "l10n/app_localizations.h"
+#include "core/credenciais.h"
 #include "player/info_video.h"
+#include "platform/diagnostico.h"
 
 namespace zuna {
 
@@ -111,6 +113,33 @@ QStringList ResumoPlayer::etiquetasVideo() const {
         }
     }
     return etiquetas;
+}
+
+bool ResumoPlayer::definirErro(Erro erro) {
+    if (erro_) {
+        return false;
+    }
+    erro_ = std::move(erro);
+    qCInfo(zunaDiagnostico, "DiduZivo: player: %s", qPrintable(limparCredenciais(textoErro())));
+    return true;
+}
+
+QString ResumoPlayer::textoErro() const {
+    if (erro_) {
+        return erro_(textos());
+    }
+    if ((*c_.atual).erro) {
+        return textoErroReproducao(*(*c_.atual).erro, textos());
+    }
+    return {};
+}
+
+QString ResumoPlayer::textoAvisoRede() const {
+    const std::optional<AvisoRede> aviso = c_.avisoRede ? c_.avisoRede() : std::nullopt;
+    if (!aviso) {
+        return {};
+    }
+    return *aviso == AvisoRede::aReligar ? textos().aReligar() : textos().semInternet();
 }
 
 } // namespace zuna

@@ -1,13 +1,15 @@
 // What plays, as the player screen's texts show it: the summary the
 // information row, the live card and the stream information sheet draw (the
 // channel's number in the visible list and its source only with two or more
-// visible sources), the programme titles, and the video information tags.
+// visible sources), the programme titles, the video information tags, and
+// the error and network notice texts.
 #pragma once
 
 #include "catalogue/canal.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
 #include "player/tipos_player.h"
+#include "ui/player/regras_player.h"
 #include "ui/player/resumo_reproducao.h"
 
 #include <QList>
@@ -36,7 +38,11 @@ public:
         std::function<QList<std::pair<QString, QString>>()> fontesVisiveis;
         // The live variant chosen (by hand or by the fallback).
         std::function<std::optional<QString>()> varianteEscolhida;
+        // The stream supervision's network notice.
+        std::function<std::optional<AvisoRede>()> avisoRede;
     };
+    // An error of the screen, in the interface language of the moment it is shown.
+    using Erro = std::function<QString(const AppLocalizations &)>;
 
     explicit ResumoPlayer(Contexto contexto) : c_(std::move(contexto)) {}
 
@@ -55,6 +61,12 @@ public:
     QString nomeFonte() const;
     // HDR, resolution, codec, frame rate, bit rate: those the snapshot knows.
     QStringList etiquetasVideo() const;
+    // The first error the screen shows stays until it is left: false when
+    // there is one already.
+    bool definirErro(Erro erro);
+    // The screen's error, else the engine's; "" for none.
+    QString textoErro() const;
+    QString textoAvisoRede() const;
 
 private:
     bool eCanal() const { return *c_.tipo == TipoReproducao::canal; }
@@ -62,6 +74,7 @@ private:
     const AppLocalizations &textos() const { return c_.textos(); }
 
     Contexto c_;
+    Erro erro_;
 };
 
 } // namespace zuna
