@@ -85,7 +85,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     z.canal = [this] { return canal_; };
     z.historico = [this] { return historico_ ? historico_->ids() : QStringList(); };
     z.canalPorId = [this](const QString &id) { return catalogo_ ? catalogo_->canalPorId(id) : nullptr; };
-    z.mudar = [this](CanalPtr canal) { return mudarCanal(std::move(canal)); };
+    z.mudar = [this](CanalPtr canal) { return abertura_.mudarCanal(std::move(canal)); };
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
     GestosPlayer::Ligacoes g;
@@ -116,6 +116,8 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     favoritos_.definirLigacoes({.canal = [this] { return canal_; }, .libertado = [this] { return libertado_; }});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
+    abertura_.definirLigacoes(ligacoesAbertura());
+    connect(&abertura_, &AberturaPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     AspetoPlayer::Ligacoes a;
     a.libertado = [this] { return libertado_; };
     a.textos = [this]() -> const AppLocalizations & { return *textos(); };
@@ -314,7 +316,7 @@ void EstadoEcraPlayer::prepararDependencias() {
     }
     menus_.tomarVelocidade(ajustes_ ? ajustes_->velocidade() : 1.0);
     ligarAoPlayer();
-    iniciarTarefa(arrancar());
+    iniciarTarefa(abertura_.arrancar());
 }
 
 void EstadoEcraPlayer::ligarAoPlayer() {
@@ -342,185 +344,8 @@ void EstadoEcraPlayer::ligarAoPlayer() {
             eu->legendas_.aplicarFaixasLembradas();
         }
     });
-    if (gestor_->enderecoPreaberto()) {
-        aberto_ = true;
-        momentoClique_ = gestor_->momentoClique().value_or(agenda_.relogio().agoraMicros());
-    } else {
-        momentoClique_ = agenda_.relogio().agoraMicros();
-    }
+    abertura_.aoLigar();
     mudar();
-}
-
-QCoro::Task<> EstadoEcraPlayer::arrancar() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    co_await carregarConteudo();
-    if (!eu || libertado_) {
-        co_return;
-    }
-    iniciarTarefa(sessao_.carregarSegmentosSalto());
-    mudar();
-    if (!(aberto_ && gestor_ && gestor_->enderecoPreaberto())) {
-        co_await abrirConteudo();
-        if (!eu || libertado_) {
-            co_return;
-        }
-    }
-    if (controlador_) {
-        co_await aplicarDefinicoesReproducao();
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::carregarConteudo() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    if (!catalogo_) {
-        co_return;
-    }
-    switch (tipo_) {
-    case TipoReproducao::episodio: {
-        titulo_ = catalogo_->tituloPorId(idConteudo_);
-        if (!titulo_) {
-            break;
-        }
-        auto carga = temporadasDaFonte();
-        TemporadasSerie temporadas = co_await std::move(carga);
-        if (!eu) {
-            co_return;
-        }
-        temporadas_ = std::move(temporadas);
-        episodio_.reset();
-        for (const Episodio &e : temporadas_.todosEpisodios()) {
-            if (idEpisodio_ && e.chave == *idEpisodio_) {
-                episodio_ = e;
-                break;
-            }
-        }
-        break;
-    }
-    case TipoReproducao::filme: titulo_ = catalogo_->tituloPorId(idConteudo_); break;
-    case TipoReproducao::canal:
-        canal_ = catalogo_->canalPorId(idConteudo_);
-        registarCanalVisto();
-        break;
-    }
-}
-
-void EstadoEcraPlayer::registarCanalVisto() {
-    if (!canal_ || !historico_) {
-        return;
-    }
-    QPointer<EstadoEcraPlayer> eu(this);
-    const QString id = canal_->id;
-    QMetaObject::invokeMethod(
-        this,
-        [eu, id] {
-            if (eu && !eu->libertado_ && eu->historico_) {
-                eu->historico_->registar(id);
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-std::optional<QUrl> EstadoEcraPlayer::enderecoAtual() const {
-    QString texto;
-    switch (tipo_) {
-    case TipoReproducao::episodio:
-        if (episodio_) {
-            texto = episodio_->url;
-        }
-        break;
-    case TipoReproducao::filme:
-        if (titulo_) {
-            texto = titulo_->urlFonte(indiceFonte());
-        }
-        break;
-    case TipoReproducao::canal:
-        if (canal_) {
-            texto = supervisor_.varianteEscolhida().value_or(canal_->url);
-        }
-        break;
-    }
-    if (texto.trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    const QUrl url(texto.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        return std::nullopt;
-    }
-    return url;
-}
-
-QCoro::Task<> EstadoEcraPlayer::abrirConteudo() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    const std::optional<QUrl> endereco = enderecoAtual();
-    if (!endereco) {
-        definirErro([](const AppLocalizations &l) { return l.semFonteParaReproduzir(); });
-        co_return;
-    }
-    aberto_ = true;
-    momentoClique_ = agenda_.relogio().agoraMicros();
-    if (!gestor_) {
-        co_return;
-    }
-    // The engine refusing the stream is the screen's to show; any other
-    // failure is not a playback one and goes on to the caller.
-    try {
-        auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), std::nullopt);
-        co_await std::move(abrir);
-    } catch (const ErroMotor &e) {
-        if (eu && !eu->libertado_) {
-            const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
-            eu->definirErro([causa](const AppLocalizations &l) { return l.naoFoiPossivelReproduzirEsteVideo(causa); });
-        }
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optional<Duracao> posicaoInicial) {
-    QPointer<EstadoEcraPlayer> eu(this);
-    const std::optional<QUrl> endereco = enderecoAtual();
-    if (!controlador_ || !gestor_ || !endereco) {
-        co_return;
-    }
-    if (!manterReligacao) {
-        supervisor_.pararReligar();
-    }
-    momentoClique_ = agenda_.relogio().agoraMicros();
-    legendas_.aoAbrirStream(!posicaoInicial);
-    try {
-        // Each task in its own statement: GCC 12 mishandles arguments built
-        // inside a co_await expression.
-        if (posicaoInicial) {
-            auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), posicaoInicial);
-            co_await std::move(abrir);
-        } else {
-            auto trocar = gestor_->trocarFonte(*endereco, eCanal());
-            co_await std::move(trocar);
-        }
-        if (eu && !eu->libertado_) {
-            co_await eu->aplicarDefinicoesReproducao();
-        }
-    } catch (const ErroMotor &e) {
-        if (eu && !eu->libertado_) {
-            const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
-            eu->definirErro([causa](const AppLocalizations &l) { return l.naoFoiPossivelReproduzirEsteVideo(causa); });
-        }
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
-    if (!definicoes_ || !controlador_) {
-        co_return;
-    }
-    DefinicoesReproducao d;
-    d.perfilBuffer = definicoes_->perfilBuffer();
-    d.qualidade = definicoes_->qualidadePreferida();
-    d.corLegenda = definicoes_->corLegenda();
-    d.fundoLegenda = definicoes_->fundoLegenda();
-    d.posicaoLegenda = definicoes_->posicaoLegenda();
-    d.tamanhoLegenda = definicoes_->tamanhoLegenda();
-    const double controlos = visibilidade_.elevacaoControlos();
-    visibilidade_.posicaoAplicada(d.posicaoLegenda + controlos);
-    auto aplicar = zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
-    co_await std::move(aplicar);
 }
 
 void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
@@ -831,7 +656,7 @@ EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
     e.episodio = [this] { return episodio_; };
     e.temporadas = &temporadas_;
     e.progresso = [this] { return progresso_.data(); };
-    e.carregarTemporadas = [this] { return temporadasDaFonte(); };
+    e.carregarTemporadas = [this] { return abertura_.temporadasDaFonte(); };
     e.mostrarFolha = [this](QList<GrupoFolha> grupos, QVariant atual, QString serie) {
         const AppLocalizations *t = textos();
         QPointer<ControladorCatalogo> catalogo = catalogo_;
@@ -844,15 +669,42 @@ EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
     return e;
 }
 
-QCoro::Task<TemporadasSerie> EstadoEcraPlayer::temporadasDaFonte() {
-    if (!catalogo_ || !titulo_) {
-        co_return TemporadasSerie{};
-    }
-    QPointer<ControladorCatalogo> catalogo = catalogo_;
-    const std::optional<QString> fonte =
-        definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
-    auto carga = catalogo->carregarTemporadas(titulo_, progresso_, fonte);
-    co_return co_await std::move(carga);
+AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
+    AberturaPlayer::Ligacoes a;
+    a.tipo = &tipo_;
+    a.idConteudo = &idConteudo_;
+    a.idEpisodio = &idEpisodio_;
+    a.canal = &canal_;
+    a.titulo = &titulo_;
+    a.temporadas = &temporadas_;
+    a.episodio = &episodio_;
+    a.libertado = [this] { return libertado_; };
+    a.indiceFonte = [this] { return indiceFonte(); };
+    a.catalogo = [this] { return catalogo_.data(); };
+    a.gestor = [this] { return gestor_.data(); };
+    a.controlador = [this] { return controlador_.data(); };
+    a.definicoes = [this] { return definicoes_.data(); };
+    a.progresso = [this] { return progresso_.data(); };
+    a.historico = [this] { return historico_.data(); };
+    a.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
+    a.escolherVariante = [this](std::optional<QString> url) { supervisor_.escolherVariante(std::move(url)); };
+    a.pararReligacao = [this] { supervisor_.pararReligar(); };
+    a.aoAbrirStream = [this](bool doInicio) { legendas_.aoAbrirStream(doInicio); };
+    a.erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); };
+    a.elevacaoControlos = [this] { return visibilidade_.elevacaoControlos(); };
+    a.posicaoAplicada = [this](double posicao) { visibilidade_.posicaoAplicada(posicao); };
+    a.carregarSegmentosSalto = [this] { return sessao_.carregarSegmentosSalto(); };
+    a.novoEpisodio = [this] {
+        sessao_.novoEpisodio();
+        InstantaneoPlayer parado;
+        parado.estado = EstadoPlayer::parado;
+        atual_ = parado;
+        supervisor_.esquecerPosicaoBoa();
+        feed_->publicar(parado);
+    };
+    a.episodioAberto = [this] { sessao_.trocaAberta(); };
+    a.mostrarControlos = [this] { definirControlosVisiveis(true); };
+    return a;
 }
 
 ListaCanais EstadoEcraPlayer::canaisDaLista() const {
@@ -868,21 +720,6 @@ bool EstadoEcraPlayer::saltarCanal(int passo) {
     }
     zapping_.saltar(passo);
     return true;
-}
-
-QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
-    if (!canal || (canal_ && canal->id == canal_->id) || libertado_) {
-        co_return;
-    }
-    canal_ = canal;
-    supervisor_.escolherVariante(std::nullopt);
-    // The new channel's open goes out first: bringing up the controls holds
-    // the interface for a moment the stream need not wait for.
-    auto reabrir = reabrirStream();
-    mudar();
-    definirControlosVisiveis(true);
-    registarCanalVisto();
-    co_await std::move(reabrir);
 }
 
 // --- supervision -------------------------------------------------------------------------------
@@ -959,7 +796,7 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
         Q_EMIT restaurarFocoControlos();
         reiniciarTemporizadorControlos();
     };
-    c.tocarCanal = [this](CanalPtr canal) { return abrirCanalEscolhido(std::move(canal)); };
+    c.tocarCanal = [this](CanalPtr canal) { return abertura_.abrirCanalEscolhido(std::move(canal)); };
     return c;
 }
 
@@ -1027,13 +864,5 @@ void EstadoEcraPlayer::executarEntrada(EntradaMenuPlayer entrada) {
 }
 
 void EstadoEcraPlayer::abrirMenuAudioLegendasQml() { iniciarTarefa(legendas_.abrirMenuAudioLegendas()); }
-
-QCoro::Task<> EstadoEcraPlayer::abrirCanalEscolhido(CanalPtr canal) {
-    canal_ = std::move(canal);
-    supervisor_.escolherVariante(std::nullopt);
-    mudar();
-    registarCanalVisto();
-    co_await reabrirStream();
-}
 
 } // namespace zuna

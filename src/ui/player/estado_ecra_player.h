@@ -1,11 +1,11 @@
 // The player screen's state: attaches to the shared player for one channel,
-// film or episode, opens it (unless a browsing screen already did), follows
-// every snapshot and carries out the screen's actions. What the QML screen
-// (EcraPlayer) reads stays here; the work is its parts': the controls'
-// visibility, the stream's supervision, zapping, touch gestures, the keys, the
-// options menu and its pickers, the on-demand session, the live sheets, the
-// episodes sheet, the subtitles, the channel's favourite, the aspect and the
-// summary of what plays. The QML only lays out and forwards input.
+// film or episode, follows every snapshot and carries out the screen's
+// actions. What the QML screen (EcraPlayer) reads stays here; the work is its
+// parts': opening what plays, the controls' visibility, the stream's
+// supervision, zapping, touch gestures, the keys, the options menu and its
+// pickers, the on-demand session, the live sheets, the episodes sheet, the
+// subtitles, the channel's favourite, the aspect and the summary of what
+// plays with the error texts. The QML only lays out and forwards input.
 #pragma once
 
 #include "catalogue/canal.h"
@@ -16,6 +16,7 @@
 #include "ui/kit/agenda_prazos.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
+#include "ui/player/abertura_player.h"
 #include "ui/player/aspeto_player.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
@@ -222,13 +223,10 @@ public:
     void iniciar();
     void prepararDependencias();
     void ligarAoPlayer();
-    QCoro::Task<> arrancar();
-    QCoro::Task<> carregarConteudo();
-    QCoro::Task<> abrirConteudo();
     // Reopens the current stream: from the start (the live edge) or from `posicaoInicial`.
-    QCoro::Task<> reabrirStream(bool manterReligacao = false, std::optional<Duracao> posicaoInicial = std::nullopt);
-    std::optional<QUrl> enderecoAtual() const;
-    QCoro::Task<> aplicarDefinicoesReproducao();
+    QCoro::Task<> reabrirStream(bool manterReligacao = false, std::optional<Duracao> posicaoInicial = std::nullopt) {
+        return abertura_.reabrirStream(manterReligacao, posicaoInicial);
+    }
     void aoInstantaneo(const InstantaneoPlayer &instantaneo);
     Q_INVOKABLE void libertar();
     // Full screen on playing, once the screen's first frame is up.
@@ -272,7 +270,7 @@ public:
     QString textoEpisodiosRestantes() const;
     std::optional<Episodio> episodioSeguinte() const { return sessao_.episodioSeguinte(); }
     QString textoSalto() const;
-    QCoro::Task<> tocarEpisodio(Episodio episodio);
+    QCoro::Task<> tocarEpisodio(Episodio episodio) { return abertura_.tocarEpisodio(std::move(episodio)); }
     // Seeks, on-demand only (nothing for a channel or without a controller).
     QCoro::Task<> irParaPosicao(Duracao posicao);
     // The card's button, the menu's entry and the keys.
@@ -362,7 +360,6 @@ public:
     void digitarNumeroCanal(int digito) { zapping_.digitar(digito); }
     // Zapping: one step along the channels grouped by category (wrapping at both ends).
     bool saltarCanal(int passo);
-    QCoro::Task<> mudarCanal(CanalPtr canal);
     // The channel watched before this one (the second of the channel history).
     QCoro::Task<> canalAnterior() { return zapping_.canalAnterior(); }
     // After a failure of the stream: the channel's next source variant not tried yet.
@@ -428,9 +425,9 @@ public:
     bool religando() const { return supervisor_.religando(); }
     int tentativa() const { return supervisor_.tentativa(); }
     std::optional<bool> ligado() const { return supervisor_.ligado(); }
-    bool aberto() const { return aberto_; }
+    bool aberto() const { return abertura_.aberto(); }
     bool aSair() const { return aSair_; }
-    qint64 momentoClique() const { return momentoClique_; }
+    qint64 momentoClique() const { return abertura_.momentoClique(); }
     int indiceFonte() const { return indiceFonte_.value_or(0); }
 
 Q_SIGNALS:
@@ -458,13 +455,9 @@ private:
     MenusPlayer::Ligacoes ligacoesMenus();
     TeclasPlayer::Ligacoes ligacoesTeclas();
     EpisodiosPlayer::Ligacoes ligacoesEpisodios();
-    // The series' seasons from its source, by the profile's chosen source.
-    QCoro::Task<TemporadasSerie> temporadasDaFonte();
+    AberturaPlayer::Ligacoes ligacoesAbertura();
     // What an entry of the options menu that is the screen's own does.
     void executarEntrada(EntradaMenuPlayer entrada);
-    // The picked channel plays afresh, even the one playing.
-    QCoro::Task<> abrirCanalEscolhido(CanalPtr canal);
-    void registarCanalVisto();
     SessaoSobPedido::Contexto contextoSessao();
     ResumoPlayer::Contexto contextoResumo();
 
@@ -499,6 +492,7 @@ private:
     TeclasPlayer teclas_;
     FavoritosPlayer favoritos_;
     EpisodiosPlayer episodios_;
+    AberturaPlayer abertura_{agenda_};
     // Player.
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;
@@ -519,9 +513,7 @@ private:
     bool iniciado_ = false;
     bool dependenciasFeitas_ = false;
     bool aSair_ = false;
-    bool aberto_ = false;
     bool libertado_ = false;
-    qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
     // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};
