@@ -746,6 +746,7 @@ ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
     c.canal = &canal_;
     c.titulo = &titulo_;
     c.episodio = &episodio_;
+    c.temporadas = &temporadas_;
     c.atual = &atual_;
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.numeroCanal = [this](const QString &id) { return zapping_.numeroDe(id); };
@@ -755,6 +756,8 @@ ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
     };
     c.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
     c.avisoRede = [this] { return supervisor_.avisoRede(); };
+    c.episodioSeguinte = [this] { return episodioSeguinte(); };
+    c.ofertaSalto = [this] { return sessao_.ofertaSalto(atual_); };
     return c;
 }
 

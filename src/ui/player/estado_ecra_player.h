@@ -266,10 +266,10 @@ public:
     // --- films and episodes (the session holds their state) ---
     void aoTerminar();
     bool mostrarProximoEpisodio() const;
-    QString textoProximoEpisodio() const;
-    QString textoEpisodiosRestantes() const;
+    QString textoProximoEpisodio() const { return resumo_.textoProximoEpisodio(); }
+    QString textoEpisodiosRestantes() const { return resumo_.textoEpisodiosRestantes(); }
     std::optional<Episodio> episodioSeguinte() const { return sessao_.episodioSeguinte(); }
-    QString textoSalto() const;
+    QString textoSalto() const { return resumo_.textoSalto(); }
     QCoro::Task<> tocarEpisodio(Episodio episodio) { return abertura_.tocarEpisodio(std::move(episodio)); }
     // Seeks, on-demand only (nothing for a channel or without a controller).
     QCoro::Task<> irParaPosicao(Duracao posicao);

@@ -1,6 +1,6 @@
 // The player screen for films and episodes around their session: the end of
-// the stream, the next-episode card's and the skip chip's texts, and the
-// window going to the background.
+// the stream, the next episode, the skip offer and the window going to the
+// background.
 #include "ui/player/estado_ecra_player.h"
 
 #include "account/segmentos_salto.h"
@@ -47,27 +47,6 @@ void EstadoEcraPlayer::aoTerminar() {
 
 bool EstadoEcraPlayer::mostrarProximoEpisodio() const {
     return sessao_.proximoEpisodioPara(atual_);
-}
-
-QString EstadoEcraPlayer::textoProximoEpisodio() const {
-    const auto seguinte = episodioSeguinte();
-    return seguinte ? textos()->episodioSeguinteNome(rotularEpisodio(*seguinte)) : QString();
-}
-
-QString EstadoEcraPlayer::textoEpisodiosRestantes() const {
-    if (!episodio_) {
-        return {};
-    }
-    const auto restantes = episodiosRestantesNaTemporada(temporadas_, *episodio_);
-    return restantes ? textos()->episodiosRestantes(*restantes) : QString();
-}
-
-QString EstadoEcraPlayer::textoSalto() const {
-    const auto oferta = sessao_.ofertaSalto(atual_);
-    if (!oferta) {
-        return {};
-    }
-    return oferta->tipo == TipoSalto::resumo ? textos()->saltarResumo() : textos()->saltarIntro();
 }
 
 void EstadoEcraPlayer::saltarOferta() {

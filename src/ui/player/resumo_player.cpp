@@ -1,10 +1,11 @@
 #include "ui/player/resumo_player.h"
 
 #include "catalogue/identificadores.h"
-#include "l10n/app_localizations.h"
 #include "core/credenciais.h"
-#include "player/info_video.h"
+#include "l10n/app_localizations.h"
 #include "platform/diagnostico.h"
+#include "player/info_video.h"
+#include "ui/browse/estado_carrossel_destaque.h"
 
 namespace zuna {
 
@@ -113,6 +114,27 @@ QStringList ResumoPlayer::etiquetasVideo() const {
         }
     }
     return etiquetas;
+}
+
+QString ResumoPlayer::textoProximoEpisodio() const {
+    const auto seguinte = c_.episodioSeguinte ? c_.episodioSeguinte() : std::nullopt;
+    return seguinte ? textos().episodioSeguinteNome(rotularEpisodio(*seguinte)) : QString();
+}
+
+QString ResumoPlayer::textoEpisodiosRestantes() const {
+    if (!*c_.episodio || !c_.temporadas) {
+        return {};
+    }
+    const auto restantes = episodiosRestantesNaTemporada(*c_.temporadas, **c_.episodio);
+    return restantes ? textos().episodiosRestantes(*restantes) : QString();
+}
+
+QString ResumoPlayer::textoSalto() const {
+    const auto oferta = c_.ofertaSalto ? c_.ofertaSalto() : std::nullopt;
+    if (!oferta) {
+        return {};
+    }
+    return oferta->tipo == TipoSalto::resumo ? textos().saltarResumo() : textos().saltarIntro();
 }
 
 bool ResumoPlayer::definirErro(Erro erro) {
