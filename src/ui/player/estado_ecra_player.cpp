@@ -64,10 +64,10 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     };
     v.alturaLegendas = [this] { return definicoes_ ? std::optional<double>(definicoes_->posicaoLegenda()) : std::nullopt; };
     v.aplicarEstiloLegendas = [this](double elevacao) {
-        if (!controlador_) {
+        if (!controlador()) {
             return false;
         }
-        iniciarTarefa(controlador_->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(),
+        iniciarTarefa(controlador()->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(),
                                                           elevacao, definicoes_->tamanhoLegenda()));
         return true;
     };
@@ -117,13 +117,20 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
     abertura_.definirLigacoes(ligacoesAbertura());
+    LigacaoPlayer::Ligacoes lp;
+    lp.gestor = [this] { return gestor_.data(); };
+    lp.metricas = [this] { return metricas_.data(); };
+    lp.aoInstantaneo = [this](const InstantaneoPlayer &instantaneo) { aoInstantaneo(instantaneo); };
+    lp.aoMudarFaixas = [this] { legendas_.aplicarFaixasLembradas(); };
+    lp.erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); };
+    ligacao_.definirLigacoes(std::move(lp));
     connect(&abertura_, &AberturaPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     AspetoPlayer::Ligacoes a;
     a.libertado = [this] { return libertado_; };
     a.textos = [this]() -> const AppLocalizations & { return *textos(); };
     a.aplicar = [this](Aspeto aspeto) {
-        if (controlador_) {
-            iniciarTarefa(controlador_->definirAspeto(aspeto));
+        if (controlador()) {
+            iniciarTarefa(controlador()->definirAspeto(aspeto));
         }
     };
     aspeto_.definirLigacoes(std::move(a));
@@ -212,8 +219,8 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
     }
     Q_EMIT dependenciasMudaram();
     // A store given after the attachment still gets the playbacks from then on.
-    if (novasMetricas && controlador_ && gestor_ && !libertado_) {
-        subscricaoMetricas_.subscrever(gestor_->fluxoMetricas(), metricas_);
+    if (novasMetricas && !libertado_) {
+        ligacao_.subscreverMetricas();
     }
     if (completo_ && (mudou || novasMetricas)) {
         prepararDependencias();
@@ -242,7 +249,7 @@ void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
     }
 }
 
-ControladorPlayer *EstadoEcraPlayer::controlador() const { return controlador_; }
+ControladorPlayer *EstadoEcraPlayer::controlador() const { return ligacao_.controlador(); }
 
 SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
     SessaoSobPedido::Contexto c;
@@ -252,7 +259,7 @@ SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
     c.temporadas = &temporadas_;
     c.atual = &atual_;
     c.progresso = [this] { return progresso_.data(); };
-    c.controlador = [this] { return controlador_.data(); };
+    c.controlador = [this] { return controlador(); };
     c.segmentos = [this] { return segmentosSalto_.data(); };
     c.watchNext = [this] { return watchNext_.data(); };
     c.posicaoReligacao = [this] { return supervisor_.religando() ? supervisor_.posicaoBoa() : std::nullopt; };
@@ -320,32 +327,10 @@ void EstadoEcraPlayer::prepararDependencias() {
 }
 
 void EstadoEcraPlayer::ligarAoPlayer() {
-    if (!gestor_) {
-        return;
+    if (ligacao_.ligar()) {
+        abertura_.aoLigar();
+        mudar();
     }
-    if (!gestor_->ativo()) {
-        definirErro([](const AppLocalizations &l) { return l.reproducaoNativaSoDisponivelNo(); });
-        return;
-    }
-    ControladorPlayer *player = gestor_->obterPlayer();
-    if (!player) {
-        const QString causa = limparCredenciais(gestor_->textoErroCriacao());
-        definirErro([causa](const AppLocalizations &l) {
-            return l.oMotorDeReproducaoNaoArrancou(causa.isEmpty() ? l.desconhecido() : causa);
-        });
-        return;
-    }
-    controlador_ = player;
-    subscricaoMetricas_.subscrever(gestor_->fluxoMetricas(), metricas_);
-    ligacaoEstados_ = connect(player, &ControladorPlayer::estados, this, &EstadoEcraPlayer::aoInstantaneo);
-    QPointer<EstadoEcraPlayer> eu(this);
-    player->aoMudarFaixas([eu] {
-        if (eu) {
-            eu->legendas_.aplicarFaixasLembradas();
-        }
-    });
-    abertura_.aoLigar();
-    mudar();
 }
 
 void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
@@ -406,11 +391,7 @@ void EstadoEcraPlayer::libertar() {
     }
     agenda_.cancelarTodos();
     legendas_.libertar();
-    QObject::disconnect(ligacaoEstados_);
-    subscricaoMetricas_.cancelar();
-    if (controlador_) {
-        controlador_->aoMudarFaixas(nullptr);
-    }
+    ligacao_.desligar();
     if (dependenciasFeitas_) {
         if (gestor_) {
             iniciarTarefa(gestor_->libertar());
@@ -437,11 +418,11 @@ ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
 }
 
 QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
-    if (eCanal() || !controlador_) {
+    if (eCanal() || !controlador()) {
         co_return;
     }
     legendas_.ressincronizarLegenda(posicao);
-    QPointer<ControladorPlayer> c = controlador_;
+    QPointer<ControladorPlayer> c = controlador();
     co_await c->procurar(posicao);
 }
 
@@ -506,23 +487,23 @@ bool EstadoEcraPlayer::outraRotaPorCima() const {
 }
 
 void EstadoEcraPlayer::alternarPausa() {
-    if (!controlador_) {
+    if (!controlador()) {
         return;
     }
     if (atual_.estado == EstadoPlayer::aTocar) {
-        iniciarTarefa(controlador_->pausar());
+        iniciarTarefa(controlador()->pausar());
     } else {
-        iniciarTarefa(controlador_->reproduzir());
+        iniciarTarefa(controlador()->reproduzir());
     }
 }
 
 void EstadoEcraPlayer::alternarMudo() {
-    if (!controlador_) {
+    if (!controlador()) {
         return;
     }
     mudo_ = !mudo_;
     mudar();
-    iniciarTarefa(controlador_->definirVolume(mudo_ ? 0.0 : 1.0));
+    iniciarTarefa(controlador()->definirVolume(mudo_ ? 0.0 : 1.0));
     mostrarRetorno(mudo_ ? textos()->semSom() : textos()->somLigado());
 }
 
@@ -544,21 +525,21 @@ void EstadoEcraPlayer::sair() {
 }
 
 void EstadoEcraPlayer::avancarSegundos(int segundos) {
-    if (eCanal() || !controlador_) {
+    if (eCanal() || !controlador()) {
         return;
     }
     const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
     legendas_.ressincronizarLegenda(alvo);
-    iniciarTarefa(controlador_->procurar(alvo));
+    iniciarTarefa(controlador()->procurar(alvo));
 }
 
 void EstadoEcraPlayer::irPara(double segundos) {
-    if (eCanal() || !controlador_) {
+    if (eCanal() || !controlador()) {
         return;
     }
     const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
     legendas_.ressincronizarLegenda(alvo);
-    iniciarTarefa(controlador_->procurar(alvo));
+    iniciarTarefa(controlador()->procurar(alvo));
 }
 
 // --- keys ------------------------------------------------------------------------------------
@@ -568,7 +549,7 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.tipo = tipo_;
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
-        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty() ||
+        controlador() && (!controlador()->faixasAudio().isEmpty() || !controlador()->faixasLegenda().isEmpty() ||
                          legendas_.relogio()->temDocumento());
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
     c.ofertaSalto = sessao_.ofertaSalto(atual_).has_value();
@@ -682,7 +663,7 @@ AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
     a.indiceFonte = [this] { return indiceFonte(); };
     a.catalogo = [this] { return catalogo_.data(); };
     a.gestor = [this] { return gestor_.data(); };
-    a.controlador = [this] { return controlador_.data(); };
+    a.controlador = [this] { return controlador(); };
     a.definicoes = [this] { return definicoes_.data(); };
     a.progresso = [this] { return progresso_.data(); };
     a.historico = [this] { return historico_.data(); };
@@ -788,7 +769,7 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     c.definicoes = [this] { return definicoes_.data(); };
     c.historico = [this] { return historico_.data(); };
     c.favoritos = [this] { return favoritos_.lista(); };
-    c.controlador = [this] { return controlador_.data(); };
+    c.controlador = [this] { return controlador(); };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.classe = [this] { return classeAparelho(); };
     c.lista = [this] { return canaisDaLista(); };
@@ -813,7 +794,7 @@ LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
     c.velocidade = menus_.enderecoVelocidade();
     c.definicoes = [this] { return definicoes_.data(); };
     c.faixasSerie = [this] { return faixasSerie_.data(); };
-    c.controlador = [this] { return controlador_.data(); };
+    c.controlador = [this] { return controlador(); };
     c.servicoLegendas = [this] { return escopo_ ? escopo_->servicos().legendas : nullptr; };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
@@ -831,9 +812,9 @@ MenusPlayer::Ligacoes EstadoEcraPlayer::ligacoesMenus() {
     l.textos = [this]() -> const AppLocalizations & { return *textos(); };
     l.definicoes = [this] { return definicoes_.data(); };
     l.ajustes = [this] { return ajustes_.data(); };
-    l.controlador = [this] { return controlador_.data(); };
+    l.controlador = [this] { return controlador(); };
     l.relogioLegendas = [this] { return legendas_.relogio(); };
-    l.info = [this] { return controlador_ ? controlador_->info() : std::nullopt; };
+    l.info = [this] { return controlador() ? controlador()->info() : std::nullopt; };
     l.temEpisodioSeguinte = [this] { return episodioSeguinte().has_value(); };
     l.temIntro = [this] { return sessao_.intro().has_value(); };
     l.ecraInteiro = [this] { return ecraInteiro(); };

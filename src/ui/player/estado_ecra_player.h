@@ -1,11 +1,12 @@
 // The player screen's state: attaches to the shared player for one channel,
 // film or episode, follows every snapshot and carries out the screen's
 // actions. What the QML screen (EcraPlayer) reads stays here; the work is its
-// parts': opening what plays, the controls' visibility, the stream's
-// supervision, zapping, touch gestures, the keys, the options menu and its
-// pickers, the on-demand session, the live sheets, the episodes sheet, the
-// subtitles, the channel's favourite, the aspect and the summary of what
-// plays with the error texts. The QML only lays out and forwards input.
+// parts': the attachment to the shared player, opening what plays, the
+// controls' visibility, the stream's supervision, zapping, touch gestures,
+// the keys, the options menu and its pickers, the on-demand session, the live
+// sheets, the episodes sheet, the subtitles, the channel's favourite, the
+// aspect and the summary of what plays with the error texts. The QML only
+// lays out and forwards input.
 #pragma once
 
 #include "catalogue/canal.h"
@@ -26,6 +27,7 @@
 #include "ui/player/gestos_player.h"
 #include "ui/player/instantaneo_qml.h"
 #include "ui/player/legendas_ecra_player.h"
+#include "ui/player/ligacao_player.h"
 #include "ui/player/menus_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
@@ -33,7 +35,6 @@
 #include "ui/player/resumo_player.h"
 #include "ui/player/resumo_reproducao.h"
 #include "ui/player/sessao_sob_pedido.h"
-#include "ui/player/subscricao_metricas_player.h"
 #include "ui/player/supervisor_stream.h"
 #include "ui/player/teclas_player.h"
 #include "ui/player/visibilidade_controlos.h"
@@ -190,7 +191,7 @@ public:
     // Takes the services the screen reads; a record holding the same objects
     // changes nothing. Given after creation, a new service is followed from then on.
     void definirEscopo(EscopoApp *escopo);
-    bool subscreveMetricas() const { return subscricaoMetricas_.ativa(); }
+    bool subscreveMetricas() const { return ligacao_.subscreveMetricas(); }
     void definirMensagens(MensagensQml *mensagens);
     MensagensQml *mensagensQml() const;
     CacheSegmentosSalto *segmentosSalto() const;
@@ -494,9 +495,7 @@ private:
     EpisodiosPlayer episodios_;
     AberturaPlayer abertura_{agenda_};
     // Player.
-    QPointer<ControladorPlayer> controlador_;
-    QMetaObject::Connection ligacaoEstados_;
-    SubscricaoMetricasPlayer subscricaoMetricas_;
+    LigacaoPlayer ligacao_;
     QMetaObject::Connection ligacaoEcraInteiro_;
     InstantaneoPlayer atual_;
     InstantaneoQml *feed_ = nullptr;

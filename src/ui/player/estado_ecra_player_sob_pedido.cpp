@@ -63,11 +63,11 @@ void EstadoEcraPlayer::aoTocar() { visibilidade_.aoTocar(); }
 
 void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
     const auto primeiroPlano = primeiroPlanoDe(static_cast<QWindow::Visibility>(visibilidade));
-    if (libertado_ || !primeiroPlano || *primeiroPlano || !controlador_) {
+    if (libertado_ || !primeiroPlano || *primeiroPlano || !controlador()) {
         return;
     }
     if (atual_.estado == EstadoPlayer::aTocar || atual_.estado == EstadoPlayer::aCarregar) {
-        iniciarTarefa(controlador_->pausar());
+        iniciarTarefa(controlador()->pausar());
     }
 }
 
