@@ -64,10 +64,10 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     };
     v.alturaLegendas = [this] { return definicoes_ ? std::optional<double>(definicoes_->posicaoLegenda()) : std::nullopt; };
     v.aplicarEstiloLegendas = [this](double elevacao) {
-        if (!controlador_) {
+        if (!controlador()) {
             return false;
         }
-        iniciarTarefa(controlador_->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(),
+        iniciarTarefa(controlador()->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(),
                                                           elevacao, definicoes_->tamanhoLegenda()));
         return true;
     };
@@ -85,7 +85,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     z.canal = [this] { return canal_; };
     z.historico = [this] { return historico_ ? historico_->ids() : QStringList(); };
     z.canalPorId = [this](const QString &id) { return catalogo_ ? catalogo_->canalPorId(id) : nullptr; };
-    z.mudar = [this](CanalPtr canal) { return mudarCanal(std::move(canal)); };
+    z.mudar = [this](CanalPtr canal) { return abertura_.mudarCanal(std::move(canal)); };
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
     GestosPlayer::Ligacoes g;
@@ -116,12 +116,21 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     favoritos_.definirLigacoes({.canal = [this] { return canal_; }, .libertado = [this] { return libertado_; }});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
+    abertura_.definirLigacoes(ligacoesAbertura());
+    LigacaoPlayer::Ligacoes lp;
+    lp.gestor = [this] { return gestor_.data(); };
+    lp.metricas = [this] { return metricas_.data(); };
+    lp.aoInstantaneo = [this](const InstantaneoPlayer &instantaneo) { aoInstantaneo(instantaneo); };
+    lp.aoMudarFaixas = [this] { legendas_.aplicarFaixasLembradas(); };
+    lp.erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); };
+    ligacao_.definirLigacoes(std::move(lp));
+    connect(&abertura_, &AberturaPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     AspetoPlayer::Ligacoes a;
     a.libertado = [this] { return libertado_; };
     a.textos = [this]() -> const AppLocalizations & { return *textos(); };
     a.aplicar = [this](Aspeto aspeto) {
-        if (controlador_) {
-            iniciarTarefa(controlador_->definirAspeto(aspeto));
+        if (controlador()) {
+            iniciarTarefa(controlador()->definirAspeto(aspeto));
         }
     };
     aspeto_.definirLigacoes(std::move(a));
@@ -210,8 +219,8 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
     }
     Q_EMIT dependenciasMudaram();
     // A store given after the attachment still gets the playbacks from then on.
-    if (novasMetricas && controlador_ && gestor_ && !libertado_) {
-        subscricaoMetricas_.subscrever(gestor_->fluxoMetricas(), metricas_);
+    if (novasMetricas && !libertado_) {
+        ligacao_.subscreverMetricas();
     }
     if (completo_ && (mudou || novasMetricas)) {
         prepararDependencias();
@@ -240,7 +249,7 @@ void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
     }
 }
 
-ControladorPlayer *EstadoEcraPlayer::controlador() const { return controlador_; }
+ControladorPlayer *EstadoEcraPlayer::controlador() const { return ligacao_.controlador(); }
 
 SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
     SessaoSobPedido::Contexto c;
@@ -250,7 +259,7 @@ SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
     c.temporadas = &temporadas_;
     c.atual = &atual_;
     c.progresso = [this] { return progresso_.data(); };
-    c.controlador = [this] { return controlador_.data(); };
+    c.controlador = [this] { return controlador(); };
     c.segmentos = [this] { return segmentosSalto_.data(); };
     c.watchNext = [this] { return watchNext_.data(); };
     c.posicaoReligacao = [this] { return supervisor_.religando() ? supervisor_.posicaoBoa() : std::nullopt; };
@@ -314,256 +323,14 @@ void EstadoEcraPlayer::prepararDependencias() {
     }
     menus_.tomarVelocidade(ajustes_ ? ajustes_->velocidade() : 1.0);
     ligarAoPlayer();
-    iniciarTarefa(arrancar());
+    iniciarTarefa(abertura_.arrancar());
 }
 
 void EstadoEcraPlayer::ligarAoPlayer() {
-    if (!gestor_) {
-        return;
+    if (ligacao_.ligar()) {
+        abertura_.aoLigar();
+        mudar();
     }
-    if (!gestor_->ativo()) {
-        definirErro([](const AppLocalizations &l) { return l.reproducaoNativaSoDisponivelNo(); });
-        return;
-    }
-    ControladorPlayer *player = gestor_->obterPlayer();
-    if (!player) {
-        const QString causa = limparCredenciais(gestor_->textoErroCriacao());
-        definirErro([causa](const AppLocalizations &l) {
-            return l.oMotorDeReproducaoNaoArrancou(causa.isEmpty() ? l.desconhecido() : causa);
-        });
-        return;
-    }
-    controlador_ = player;
-    subscricaoMetricas_.subscrever(gestor_->fluxoMetricas(), metricas_);
-    ligacaoEstados_ = connect(player, &ControladorPlayer::estados, this, &EstadoEcraPlayer::aoInstantaneo);
-    QPointer<EstadoEcraPlayer> eu(this);
-    player->aoMudarFaixas([eu] {
-        if (eu) {
-            eu->aplicarFaixasLembradas();
-        }
-    });
-    if (gestor_->enderecoPreaberto()) {
-        aberto_ = true;
-        momentoClique_ = gestor_->momentoClique().value_or(agenda_.relogio().agoraMicros());
-    } else {
-        momentoClique_ = agenda_.relogio().agoraMicros();
-    }
-    mudar();
-}
-
-void EstadoEcraPlayer::aplicarFaixasLembradas() {
-    if (faixasAplicadas_ || !controlador_) {
-        return;
-    }
-    const QList<FaixaMedia> audios = controlador_->faixasAudio();
-    const QList<FaixaMedia> legendas = controlador_->faixasLegenda();
-    if (audios.isEmpty() && legendas.isEmpty()) {
-        return;
-    }
-    faixasAplicadas_ = true;
-    const bool serie = tipo_ == TipoReproducao::episodio && titulo_;
-    std::optional<QString> audio = serie && faixasSerie_ ? faixasSerie_->audioDe(titulo_->id) : std::nullopt;
-    if (!audio && definicoes_) {
-        audio = definicoes_->idiomaAudioPredefinido();
-    }
-    // The engine's tags are the files' own (ISO 639-2 in Matroska: "por",
-    // "ger"), so a language is matched through its aliases.
-    if (audio) {
-        if (const auto faixa = faixaNaLingua(audios, *audio)) {
-            iniciarTarefa(controlador_->escolherAudio(faixa->id));
-        }
-    }
-    std::optional<QString> legenda = serie && faixasSerie_ ? faixasSerie_->legendaDe(titulo_->id) : std::nullopt;
-    if (!legenda && definicoes_) {
-        legenda = definicoes_->idiomaLegendaPredefinido();
-    }
-    // An online subtitle is drawn by the screen with the engine's own off: a
-    // remembered engine track would put a second subtitle under it.
-    if (!legenda || legendas_.relogio()->temDocumento()) {
-        return;
-    }
-    if (*legenda == QLatin1String("off")) {
-        iniciarTarefa(controlador_->escolherLegenda(std::nullopt));
-    } else if (const auto faixa = faixaNaLingua(legendas, *legenda)) {
-        iniciarTarefa(controlador_->escolherLegenda(faixa->id));
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::arrancar() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    co_await carregarConteudo();
-    if (!eu || libertado_) {
-        co_return;
-    }
-    iniciarTarefa(sessao_.carregarSegmentosSalto());
-    mudar();
-    if (!(aberto_ && gestor_ && gestor_->enderecoPreaberto())) {
-        co_await abrirConteudo();
-        if (!eu || libertado_) {
-            co_return;
-        }
-    }
-    if (controlador_) {
-        co_await aplicarDefinicoesReproducao();
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::carregarConteudo() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    if (!catalogo_) {
-        co_return;
-    }
-    switch (tipo_) {
-    case TipoReproducao::episodio: {
-        titulo_ = catalogo_->tituloPorId(idConteudo_);
-        if (!titulo_) {
-            break;
-        }
-        auto carga = temporadasDaFonte();
-        TemporadasSerie temporadas = co_await std::move(carga);
-        if (!eu) {
-            co_return;
-        }
-        temporadas_ = std::move(temporadas);
-        episodio_.reset();
-        for (const Episodio &e : temporadas_.todosEpisodios()) {
-            if (idEpisodio_ && e.chave == *idEpisodio_) {
-                episodio_ = e;
-                break;
-            }
-        }
-        break;
-    }
-    case TipoReproducao::filme: titulo_ = catalogo_->tituloPorId(idConteudo_); break;
-    case TipoReproducao::canal:
-        canal_ = catalogo_->canalPorId(idConteudo_);
-        registarCanalVisto();
-        break;
-    }
-}
-
-void EstadoEcraPlayer::registarCanalVisto() {
-    if (!canal_ || !historico_) {
-        return;
-    }
-    QPointer<EstadoEcraPlayer> eu(this);
-    const QString id = canal_->id;
-    QMetaObject::invokeMethod(
-        this,
-        [eu, id] {
-            if (eu && !eu->libertado_ && eu->historico_) {
-                eu->historico_->registar(id);
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-std::optional<QUrl> EstadoEcraPlayer::enderecoAtual() const {
-    QString texto;
-    switch (tipo_) {
-    case TipoReproducao::episodio:
-        if (episodio_) {
-            texto = episodio_->url;
-        }
-        break;
-    case TipoReproducao::filme:
-        if (titulo_) {
-            texto = titulo_->urlFonte(indiceFonte());
-        }
-        break;
-    case TipoReproducao::canal:
-        if (canal_) {
-            texto = supervisor_.varianteEscolhida().value_or(canal_->url);
-        }
-        break;
-    }
-    if (texto.trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    const QUrl url(texto.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        return std::nullopt;
-    }
-    return url;
-}
-
-QCoro::Task<> EstadoEcraPlayer::abrirConteudo() {
-    QPointer<EstadoEcraPlayer> eu(this);
-    const std::optional<QUrl> endereco = enderecoAtual();
-    if (!endereco) {
-        definirErro([](const AppLocalizations &l) { return l.semFonteParaReproduzir(); });
-        co_return;
-    }
-    aberto_ = true;
-    momentoClique_ = agenda_.relogio().agoraMicros();
-    if (!gestor_) {
-        co_return;
-    }
-    // The engine refusing the stream is the screen's to show; any other
-    // failure is not a playback one and goes on to the caller.
-    try {
-        auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), std::nullopt);
-        co_await std::move(abrir);
-    } catch (const ErroMotor &e) {
-        if (eu && !eu->libertado_) {
-            const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
-            eu->definirErro([causa](const AppLocalizations &l) { return l.naoFoiPossivelReproduzirEsteVideo(causa); });
-        }
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::reabrirStream(bool manterReligacao, std::optional<Duracao> posicaoInicial) {
-    QPointer<EstadoEcraPlayer> eu(this);
-    const std::optional<QUrl> endereco = enderecoAtual();
-    if (!controlador_ || !gestor_ || !endereco) {
-        co_return;
-    }
-    if (!manterReligacao) {
-        supervisor_.pararReligar();
-    }
-    momentoClique_ = agenda_.relogio().agoraMicros();
-    faixasAplicadas_ = false;
-    if (!posicaoInicial) {
-        primeiroATocar_ = false;
-        // Another stream from its start: the online subtitle was for the one before.
-        legendas_.largarLegendaExterna();
-    }
-    try {
-        // Each task in its own statement: GCC 12 mishandles arguments built
-        // inside a co_await expression.
-        if (posicaoInicial) {
-            auto abrir = gestor_->abrirDesdePosicao(*endereco, eCanal(), posicaoInicial);
-            co_await std::move(abrir);
-        } else {
-            auto trocar = gestor_->trocarFonte(*endereco, eCanal());
-            co_await std::move(trocar);
-        }
-        if (eu && !eu->libertado_) {
-            co_await eu->aplicarDefinicoesReproducao();
-        }
-    } catch (const ErroMotor &e) {
-        if (eu && !eu->libertado_) {
-            const QString causa = limparCredenciais(QString::fromUtf8(e.what()));
-            eu->definirErro([causa](const AppLocalizations &l) { return l.naoFoiPossivelReproduzirEsteVideo(causa); });
-        }
-    }
-}
-
-QCoro::Task<> EstadoEcraPlayer::aplicarDefinicoesReproducao() {
-    if (!definicoes_ || !controlador_) {
-        co_return;
-    }
-    DefinicoesReproducao d;
-    d.perfilBuffer = definicoes_->perfilBuffer();
-    d.qualidade = definicoes_->qualidadePreferida();
-    d.corLegenda = definicoes_->corLegenda();
-    d.fundoLegenda = definicoes_->fundoLegenda();
-    d.posicaoLegenda = definicoes_->posicaoLegenda();
-    d.tamanhoLegenda = definicoes_->tamanhoLegenda();
-    const double controlos = visibilidade_.elevacaoControlos();
-    visibilidade_.posicaoAplicada(d.posicaoLegenda + controlos);
-    auto aplicar = zuna::aplicarDefinicoesReproducao(controlador_, d, controlos);
-    co_await std::move(aplicar);
 }
 
 void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
@@ -577,10 +344,6 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     }
     feed_->publicar(paraControlos);
     legendas_.aoInstantaneo(instantaneo);
-    if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
-        primeiroATocar_ = true;
-        iniciarTarefa(legendas_.restaurarLegendaOnline());
-    }
     sessao_.retomarPosicao(instantaneo);
     supervisor_.supervisionarCarga(instantaneo);
     sessao_.verificarVisto(instantaneo);
@@ -628,11 +391,7 @@ void EstadoEcraPlayer::libertar() {
     }
     agenda_.cancelarTodos();
     legendas_.libertar();
-    QObject::disconnect(ligacaoEstados_);
-    subscricaoMetricas_.cancelar();
-    if (controlador_) {
-        controlador_->aoMudarFaixas(nullptr);
-    }
+    ligacao_.desligar();
     if (dependenciasFeitas_) {
         if (gestor_) {
             iniciarTarefa(gestor_->libertar());
@@ -645,31 +404,10 @@ void EstadoEcraPlayer::libertar() {
 
 // --- view ---------------------------------------------------------------------------------------
 
-void EstadoEcraPlayer::definirErro(std::function<QString(const AppLocalizations &)> erro) {
-    if (libertado_ || erro_) {
-        return; // the first error the screen shows stays until it is left
+void EstadoEcraPlayer::definirErro(ResumoPlayer::Erro erro) {
+    if (!libertado_ && resumo_.definirErro(std::move(erro))) {
+        mudar();
     }
-    erro_ = std::move(erro);
-    const QString texto = textoErro();
-    qCInfo(zunaDiagnostico, "DiduZivo: player: %s", qPrintable(limparCredenciais(texto)));
-    mudar();
-}
-
-QString EstadoEcraPlayer::textoErro() const {
-    if (erro_) {
-        return erro_(*textos());
-    }
-    if (atual_.erro) {
-        return textoErroReproducao(*atual_.erro, *textos());
-    }
-    return {};
-}
-
-QString EstadoEcraPlayer::textoAvisoRedeQml() const {
-    if (!avisoRede()) {
-        return {};
-    }
-    return *avisoRede() == AvisoRede::aReligar ? textos()->aReligar() : textos()->semInternet();
 }
 
 int EstadoEcraPlayer::passoSeek() const { return definicoes_ ? definicoes_->passoSeekSegundos() : 10; }
@@ -680,11 +418,11 @@ ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
 }
 
 QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
-    if (eCanal() || !controlador_) {
+    if (eCanal() || !controlador()) {
         co_return;
     }
     legendas_.ressincronizarLegenda(posicao);
-    QPointer<ControladorPlayer> c = controlador_;
+    QPointer<ControladorPlayer> c = controlador();
     co_await c->procurar(posicao);
 }
 
@@ -749,23 +487,23 @@ bool EstadoEcraPlayer::outraRotaPorCima() const {
 }
 
 void EstadoEcraPlayer::alternarPausa() {
-    if (!controlador_) {
+    if (!controlador()) {
         return;
     }
     if (atual_.estado == EstadoPlayer::aTocar) {
-        iniciarTarefa(controlador_->pausar());
+        iniciarTarefa(controlador()->pausar());
     } else {
-        iniciarTarefa(controlador_->reproduzir());
+        iniciarTarefa(controlador()->reproduzir());
     }
 }
 
 void EstadoEcraPlayer::alternarMudo() {
-    if (!controlador_) {
+    if (!controlador()) {
         return;
     }
     mudo_ = !mudo_;
     mudar();
-    iniciarTarefa(controlador_->definirVolume(mudo_ ? 0.0 : 1.0));
+    iniciarTarefa(controlador()->definirVolume(mudo_ ? 0.0 : 1.0));
     mostrarRetorno(mudo_ ? textos()->semSom() : textos()->somLigado());
 }
 
@@ -787,21 +525,21 @@ void EstadoEcraPlayer::sair() {
 }
 
 void EstadoEcraPlayer::avancarSegundos(int segundos) {
-    if (eCanal() || !controlador_) {
+    if (eCanal() || !controlador()) {
         return;
     }
     const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
     legendas_.ressincronizarLegenda(alvo);
-    iniciarTarefa(controlador_->procurar(alvo));
+    iniciarTarefa(controlador()->procurar(alvo));
 }
 
 void EstadoEcraPlayer::irPara(double segundos) {
-    if (eCanal() || !controlador_) {
+    if (eCanal() || !controlador()) {
         return;
     }
     const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
     legendas_.ressincronizarLegenda(alvo);
-    iniciarTarefa(controlador_->procurar(alvo));
+    iniciarTarefa(controlador()->procurar(alvo));
 }
 
 // --- keys ------------------------------------------------------------------------------------
@@ -811,7 +549,7 @@ ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     c.tipo = tipo_;
     c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
     c.podeEscolherFaixas =
-        controlador_ && (!controlador_->faixasAudio().isEmpty() || !controlador_->faixasLegenda().isEmpty() ||
+        controlador() && (!controlador()->faixasAudio().isEmpty() || !controlador()->faixasLegenda().isEmpty() ||
                          legendas_.relogio()->temDocumento());
     c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
     c.ofertaSalto = sessao_.ofertaSalto(atual_).has_value();
@@ -899,7 +637,7 @@ EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
     e.episodio = [this] { return episodio_; };
     e.temporadas = &temporadas_;
     e.progresso = [this] { return progresso_.data(); };
-    e.carregarTemporadas = [this] { return temporadasDaFonte(); };
+    e.carregarTemporadas = [this] { return abertura_.temporadasDaFonte(); };
     e.mostrarFolha = [this](QList<GrupoFolha> grupos, QVariant atual, QString serie) {
         const AppLocalizations *t = textos();
         QPointer<ControladorCatalogo> catalogo = catalogo_;
@@ -912,15 +650,42 @@ EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
     return e;
 }
 
-QCoro::Task<TemporadasSerie> EstadoEcraPlayer::temporadasDaFonte() {
-    if (!catalogo_ || !titulo_) {
-        co_return TemporadasSerie{};
-    }
-    QPointer<ControladorCatalogo> catalogo = catalogo_;
-    const std::optional<QString> fonte =
-        definicoes_ ? definicoes_->fonteDaSerie(titulo_->id) : std::optional<QString>();
-    auto carga = catalogo->carregarTemporadas(titulo_, progresso_, fonte);
-    co_return co_await std::move(carga);
+AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
+    AberturaPlayer::Ligacoes a;
+    a.tipo = &tipo_;
+    a.idConteudo = &idConteudo_;
+    a.idEpisodio = &idEpisodio_;
+    a.canal = &canal_;
+    a.titulo = &titulo_;
+    a.temporadas = &temporadas_;
+    a.episodio = &episodio_;
+    a.libertado = [this] { return libertado_; };
+    a.indiceFonte = [this] { return indiceFonte(); };
+    a.catalogo = [this] { return catalogo_.data(); };
+    a.gestor = [this] { return gestor_.data(); };
+    a.controlador = [this] { return controlador(); };
+    a.definicoes = [this] { return definicoes_.data(); };
+    a.progresso = [this] { return progresso_.data(); };
+    a.historico = [this] { return historico_.data(); };
+    a.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
+    a.escolherVariante = [this](std::optional<QString> url) { supervisor_.escolherVariante(std::move(url)); };
+    a.pararReligacao = [this] { supervisor_.pararReligar(); };
+    a.aoAbrirStream = [this](bool doInicio) { legendas_.aoAbrirStream(doInicio); };
+    a.erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); };
+    a.elevacaoControlos = [this] { return visibilidade_.elevacaoControlos(); };
+    a.posicaoAplicada = [this](double posicao) { visibilidade_.posicaoAplicada(posicao); };
+    a.carregarSegmentosSalto = [this] { return sessao_.carregarSegmentosSalto(); };
+    a.novoEpisodio = [this] {
+        sessao_.novoEpisodio();
+        InstantaneoPlayer parado;
+        parado.estado = EstadoPlayer::parado;
+        atual_ = parado;
+        supervisor_.esquecerPosicaoBoa();
+        feed_->publicar(parado);
+    };
+    a.episodioAberto = [this] { sessao_.trocaAberta(); };
+    a.mostrarControlos = [this] { definirControlosVisiveis(true); };
+    return a;
 }
 
 ListaCanais EstadoEcraPlayer::canaisDaLista() const {
@@ -936,21 +701,6 @@ bool EstadoEcraPlayer::saltarCanal(int passo) {
     }
     zapping_.saltar(passo);
     return true;
-}
-
-QCoro::Task<> EstadoEcraPlayer::mudarCanal(CanalPtr canal) {
-    if (!canal || (canal_ && canal->id == canal_->id) || libertado_) {
-        co_return;
-    }
-    canal_ = canal;
-    supervisor_.escolherVariante(std::nullopt);
-    // The new channel's open goes out first: bringing up the controls holds
-    // the interface for a moment the stream need not wait for.
-    auto reabrir = reabrirStream();
-    mudar();
-    definirControlosVisiveis(true);
-    registarCanalVisto();
-    co_await std::move(reabrir);
 }
 
 // --- supervision -------------------------------------------------------------------------------
@@ -977,6 +727,7 @@ ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
     c.canal = &canal_;
     c.titulo = &titulo_;
     c.episodio = &episodio_;
+    c.temporadas = &temporadas_;
     c.atual = &atual_;
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.numeroCanal = [this](const QString &id) { return zapping_.numeroDe(id); };
@@ -985,6 +736,9 @@ ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
                                         : QList<std::pair<QString, QString>>();
     };
     c.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
+    c.avisoRede = [this] { return supervisor_.avisoRede(); };
+    c.episodioSeguinte = [this] { return episodioSeguinte(); };
+    c.ofertaSalto = [this] { return sessao_.ofertaSalto(atual_); };
     return c;
 }
 
@@ -1015,7 +769,7 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     c.definicoes = [this] { return definicoes_.data(); };
     c.historico = [this] { return historico_.data(); };
     c.favoritos = [this] { return favoritos_.lista(); };
-    c.controlador = [this] { return controlador_.data(); };
+    c.controlador = [this] { return controlador(); };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.classe = [this] { return classeAparelho(); };
     c.lista = [this] { return canaisDaLista(); };
@@ -1026,7 +780,7 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
         Q_EMIT restaurarFocoControlos();
         reiniciarTemporizadorControlos();
     };
-    c.tocarCanal = [this](CanalPtr canal) { return abrirCanalEscolhido(std::move(canal)); };
+    c.tocarCanal = [this](CanalPtr canal) { return abertura_.abrirCanalEscolhido(std::move(canal)); };
     return c;
 }
 
@@ -1040,7 +794,7 @@ LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
     c.velocidade = menus_.enderecoVelocidade();
     c.definicoes = [this] { return definicoes_.data(); };
     c.faixasSerie = [this] { return faixasSerie_.data(); };
-    c.controlador = [this] { return controlador_.data(); };
+    c.controlador = [this] { return controlador(); };
     c.servicoLegendas = [this] { return escopo_ ? escopo_->servicos().legendas : nullptr; };
     c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
@@ -1058,9 +812,9 @@ MenusPlayer::Ligacoes EstadoEcraPlayer::ligacoesMenus() {
     l.textos = [this]() -> const AppLocalizations & { return *textos(); };
     l.definicoes = [this] { return definicoes_.data(); };
     l.ajustes = [this] { return ajustes_.data(); };
-    l.controlador = [this] { return controlador_.data(); };
+    l.controlador = [this] { return controlador(); };
     l.relogioLegendas = [this] { return legendas_.relogio(); };
-    l.info = [this] { return controlador_ ? controlador_->info() : std::nullopt; };
+    l.info = [this] { return controlador() ? controlador()->info() : std::nullopt; };
     l.temEpisodioSeguinte = [this] { return episodioSeguinte().has_value(); };
     l.temIntro = [this] { return sessao_.intro().has_value(); };
     l.ecraInteiro = [this] { return ecraInteiro(); };
@@ -1094,13 +848,5 @@ void EstadoEcraPlayer::executarEntrada(EntradaMenuPlayer entrada) {
 }
 
 void EstadoEcraPlayer::abrirMenuAudioLegendasQml() { iniciarTarefa(legendas_.abrirMenuAudioLegendas()); }
-
-QCoro::Task<> EstadoEcraPlayer::abrirCanalEscolhido(CanalPtr canal) {
-    canal_ = std::move(canal);
-    supervisor_.escolherVariante(std::nullopt);
-    mudar();
-    registarCanalVisto();
-    co_await reabrirStream();
-}
 
 } // namespace zuna

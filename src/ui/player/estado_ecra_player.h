@@ -1,11 +1,12 @@
 // The player screen's state: attaches to the shared player for one channel,
-// film or episode, opens it (unless a browsing screen already did), follows
-// every snapshot and carries out the screen's actions. What the QML screen
-// (EcraPlayer) reads stays here; the work is its parts': the controls'
-// visibility, the stream's supervision, zapping, touch gestures, the keys, the
-// options menu and its pickers, the on-demand session, the live sheets, the
-// episodes sheet, the subtitles, the channel's favourite, the aspect and the
-// summary of what plays. The QML only lays out and forwards input.
+// film or episode, follows every snapshot and carries out the screen's
+// actions. What the QML screen (EcraPlayer) reads stays here; the work is its
+// parts': the attachment to the shared player, opening what plays, the
+// controls' visibility, the stream's supervision, zapping, touch gestures,
+// the keys, the options menu and its pickers, the on-demand session, the live
+// sheets, the episodes sheet, the subtitles, the channel's favourite, the
+// aspect and the summary of what plays with the error texts. The QML only
+// lays out and forwards input.
 #pragma once
 
 #include "catalogue/canal.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/agenda_prazos.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
+#include "ui/player/abertura_player.h"
 #include "ui/player/aspeto_player.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
@@ -25,6 +27,7 @@
 #include "ui/player/gestos_player.h"
 #include "ui/player/instantaneo_qml.h"
 #include "ui/player/legendas_ecra_player.h"
+#include "ui/player/ligacao_player.h"
 #include "ui/player/menus_player.h"
 #include "ui/player/prazos_ecra_player.h"
 #include "ui/player/regras_player.h"
@@ -32,7 +35,6 @@
 #include "ui/player/resumo_player.h"
 #include "ui/player/resumo_reproducao.h"
 #include "ui/player/sessao_sob_pedido.h"
-#include "ui/player/subscricao_metricas_player.h"
 #include "ui/player/supervisor_stream.h"
 #include "ui/player/teclas_player.h"
 #include "ui/player/visibilidade_controlos.h"
@@ -189,7 +191,7 @@ public:
     // Takes the services the screen reads; a record holding the same objects
     // changes nothing. Given after creation, a new service is followed from then on.
     void definirEscopo(EscopoApp *escopo);
-    bool subscreveMetricas() const { return subscricaoMetricas_.ativa(); }
+    bool subscreveMetricas() const { return ligacao_.subscreveMetricas(); }
     void definirMensagens(MensagensQml *mensagens);
     MensagensQml *mensagensQml() const;
     CacheSegmentosSalto *segmentosSalto() const;
@@ -222,13 +224,10 @@ public:
     void iniciar();
     void prepararDependencias();
     void ligarAoPlayer();
-    QCoro::Task<> arrancar();
-    QCoro::Task<> carregarConteudo();
-    QCoro::Task<> abrirConteudo();
     // Reopens the current stream: from the start (the live edge) or from `posicaoInicial`.
-    QCoro::Task<> reabrirStream(bool manterReligacao = false, std::optional<Duracao> posicaoInicial = std::nullopt);
-    std::optional<QUrl> enderecoAtual() const;
-    QCoro::Task<> aplicarDefinicoesReproducao();
+    QCoro::Task<> reabrirStream(bool manterReligacao = false, std::optional<Duracao> posicaoInicial = std::nullopt) {
+        return abertura_.reabrirStream(manterReligacao, posicaoInicial);
+    }
     void aoInstantaneo(const InstantaneoPlayer &instantaneo);
     Q_INVOKABLE void libertar();
     // Full screen on playing, once the screen's first frame is up.
@@ -268,11 +267,11 @@ public:
     // --- films and episodes (the session holds their state) ---
     void aoTerminar();
     bool mostrarProximoEpisodio() const;
-    QString textoProximoEpisodio() const;
-    QString textoEpisodiosRestantes() const;
+    QString textoProximoEpisodio() const { return resumo_.textoProximoEpisodio(); }
+    QString textoEpisodiosRestantes() const { return resumo_.textoEpisodiosRestantes(); }
     std::optional<Episodio> episodioSeguinte() const { return sessao_.episodioSeguinte(); }
-    QString textoSalto() const;
-    QCoro::Task<> tocarEpisodio(Episodio episodio);
+    QString textoSalto() const { return resumo_.textoSalto(); }
+    QCoro::Task<> tocarEpisodio(Episodio episodio) { return abertura_.tocarEpisodio(std::move(episodio)); }
     // Seeks, on-demand only (nothing for a channel or without a controller).
     QCoro::Task<> irParaPosicao(Duracao posicao);
     // The card's button, the menu's entry and the keys.
@@ -362,7 +361,6 @@ public:
     void digitarNumeroCanal(int digito) { zapping_.digitar(digito); }
     // Zapping: one step along the channels grouped by category (wrapping at both ends).
     bool saltarCanal(int passo);
-    QCoro::Task<> mudarCanal(CanalPtr canal);
     // The channel watched before this one (the second of the channel history).
     QCoro::Task<> canalAnterior() { return zapping_.canalAnterior(); }
     // After a failure of the stream: the channel's next source variant not tried yet.
@@ -408,10 +406,10 @@ public:
     QString textoAviso() const { return legendas_.textoAviso(); }
     QString digitosCanal() const { return zapping_.digitos(); }
     bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede(); }
-    QString textoErro() const;
+    QString textoErro() const { return resumo_.textoErro(); }
     std::optional<AvisoRede> avisoRede() const { return supervisor_.avisoRede(); }
     int avisoRedeQml() const { return avisoRede() ? static_cast<int>(*avisoRede()) : -1; }
-    QString textoAvisoRedeQml() const;
+    QString textoAvisoRedeQml() const { return resumo_.textoAvisoRede(); }
     bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && canal_; }
     double posicaoLegendas() const { return visibilidade_.posicaoLegendas(); }
     QString titulo() const { return resumo_.titulo(); }
@@ -428,9 +426,9 @@ public:
     bool religando() const { return supervisor_.religando(); }
     int tentativa() const { return supervisor_.tentativa(); }
     std::optional<bool> ligado() const { return supervisor_.ligado(); }
-    bool aberto() const { return aberto_; }
+    bool aberto() const { return abertura_.aberto(); }
     bool aSair() const { return aSair_; }
-    qint64 momentoClique() const { return momentoClique_; }
+    qint64 momentoClique() const { return abertura_.momentoClique(); }
     int indiceFonte() const { return indiceFonte_.value_or(0); }
 
 Q_SIGNALS:
@@ -451,21 +449,16 @@ private:
     void mudar();
     const AppLocalizations *textos() const;
     qint64 agoraMs() const { return agenda_.relogio().agoraMs(); }
-    void definirErro(std::function<QString(const AppLocalizations &)> erro);
-    void aplicarFaixasLembradas();
+    void definirErro(ResumoPlayer::Erro erro);
     ListaCanais canaisDaLista() const;
     FolhasPlayer::Contexto contextoFolhas();
     LegendasEcraPlayer::Contexto contextoLegendas();
     MenusPlayer::Ligacoes ligacoesMenus();
     TeclasPlayer::Ligacoes ligacoesTeclas();
     EpisodiosPlayer::Ligacoes ligacoesEpisodios();
-    // The series' seasons from its source, by the profile's chosen source.
-    QCoro::Task<TemporadasSerie> temporadasDaFonte();
+    AberturaPlayer::Ligacoes ligacoesAbertura();
     // What an entry of the options menu that is the screen's own does.
     void executarEntrada(EntradaMenuPlayer entrada);
-    // The picked channel plays afresh, even the one playing.
-    QCoro::Task<> abrirCanalEscolhido(CanalPtr canal);
-    void registarCanalVisto();
     SessaoSobPedido::Contexto contextoSessao();
     ResumoPlayer::Contexto contextoResumo();
 
@@ -500,10 +493,9 @@ private:
     TeclasPlayer teclas_;
     FavoritosPlayer favoritos_;
     EpisodiosPlayer episodios_;
+    AberturaPlayer abertura_{agenda_};
     // Player.
-    QPointer<ControladorPlayer> controlador_;
-    QMetaObject::Connection ligacaoEstados_;
-    SubscricaoMetricasPlayer subscricaoMetricas_;
+    LigacaoPlayer ligacao_;
     QMetaObject::Connection ligacaoEcraInteiro_;
     InstantaneoPlayer atual_;
     InstantaneoQml *feed_ = nullptr;
@@ -514,18 +506,13 @@ private:
     std::optional<Episodio> episodio_;
     // View.
     bool mudo_ = false;
-    std::function<QString(const AppLocalizations &)> erro_;
     std::optional<ClasseAparelho> classe_;
     // Once-flags.
     bool completo_ = false;
     bool iniciado_ = false;
     bool dependenciasFeitas_ = false;
     bool aSair_ = false;
-    bool aberto_ = false;
-    bool primeiroATocar_ = false;
-    bool faixasAplicadas_ = false;
     bool libertado_ = false;
-    qint64 momentoClique_ = 0;
     int profundidadeRota_ = 0;
     // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};

@@ -1,6 +1,6 @@
 // The player screen for films and episodes around their session: the end of
-// the stream, the next-episode card's and the skip chip's texts, switching
-// episodes in place, and the window going to the background.
+// the stream, the next episode, the skip offer and the window going to the
+// background.
 #include "ui/player/estado_ecra_player.h"
 
 #include "account/segmentos_salto.h"
@@ -49,56 +49,8 @@ bool EstadoEcraPlayer::mostrarProximoEpisodio() const {
     return sessao_.proximoEpisodioPara(atual_);
 }
 
-QString EstadoEcraPlayer::textoProximoEpisodio() const {
-    const auto seguinte = episodioSeguinte();
-    return seguinte ? textos()->episodioSeguinteNome(rotularEpisodio(*seguinte)) : QString();
-}
-
-QString EstadoEcraPlayer::textoEpisodiosRestantes() const {
-    if (!episodio_) {
-        return {};
-    }
-    const auto restantes = episodiosRestantesNaTemporada(temporadas_, *episodio_);
-    return restantes ? textos()->episodiosRestantes(*restantes) : QString();
-}
-
-QString EstadoEcraPlayer::textoSalto() const {
-    const auto oferta = sessao_.ofertaSalto(atual_);
-    if (!oferta) {
-        return {};
-    }
-    return oferta->tipo == TipoSalto::resumo ? textos()->saltarResumo() : textos()->saltarIntro();
-}
-
 void EstadoEcraPlayer::saltarOferta() {
     iniciarTarefa(sessao_.saltarSegmento());
-}
-
-QCoro::Task<> EstadoEcraPlayer::tocarEpisodio(Episodio episodio) {
-    if (libertado_) {
-        co_return;
-    }
-    QPointer<EstadoEcraPlayer> eu(this);
-    episodio_ = episodio;
-    sessao_.novoEpisodio();
-    InstantaneoPlayer parado;
-    parado.estado = EstadoPlayer::parado;
-    atual_ = parado;
-    supervisor_.esquecerPosicaoBoa();
-    feed_->publicar(parado);
-    mudar();
-    iniciarTarefa(sessao_.carregarSegmentosSalto());
-    co_await reabrirStream();
-    if (!eu || eu->libertado_ || !eu->episodio_ || eu->episodio_->chave != episodio.chave) {
-        co_return;
-    }
-    eu->sessao_.trocaAberta();
-    // The engine holds the last picture of a finished file paused, and a new
-    // file keeps that pause: the episode the viewer goes on to plays.
-    if (eu->controlador_) {
-        QPointer<ControladorPlayer> c = eu->controlador_;
-        co_await c->reproduzir();
-    }
 }
 
 void EstadoEcraPlayer::tocarProximoEpisodio() {
@@ -111,11 +63,11 @@ void EstadoEcraPlayer::aoTocar() { visibilidade_.aoTocar(); }
 
 void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
     const auto primeiroPlano = primeiroPlanoDe(static_cast<QWindow::Visibility>(visibilidade));
-    if (libertado_ || !primeiroPlano || *primeiroPlano || !controlador_) {
+    if (libertado_ || !primeiroPlano || *primeiroPlano || !controlador()) {
         return;
     }
     if (atual_.estado == EstadoPlayer::aTocar || atual_.estado == EstadoPlayer::aCarregar) {
-        iniciarTarefa(controlador_->pausar());
+        iniciarTarefa(controlador()->pausar());
     }
 }
 

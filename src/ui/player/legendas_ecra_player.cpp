@@ -61,6 +61,18 @@ void LegendasEcraPlayer::aoInstantaneo(const InstantaneoPlayer &instantaneo) {
     if (relogio_->temDocumento()) {
         relogio_->reportar(instantaneo.estado == EstadoPlayer::aTocar, instantaneo.posicao, *c_.velocidade);
     }
+    if (instantaneo.estado == EstadoPlayer::aTocar && !primeiroATocar_) {
+        primeiroATocar_ = true;
+        iniciarTarefa(restaurarLegendaOnline());
+    }
+}
+
+void LegendasEcraPlayer::aoAbrirStream(bool doInicio) {
+    faixasAplicadas_ = false;
+    if (doInicio) {
+        primeiroATocar_ = false;
+        largarLegendaExterna();
+    }
 }
 
 const QList<Duracao> &LegendasEcraPlayer::atrasosLegenda() {
@@ -197,6 +209,47 @@ void LegendasEcraPlayer::lembrarFaixaSerie(std::optional<QString> id, bool legen
             }
             return;
         }
+    }
+}
+
+void LegendasEcraPlayer::aplicarFaixasLembradas() {
+    ControladorPlayer *const controlador = this->controlador();
+    if (faixasAplicadas_ || !controlador) {
+        return;
+    }
+    const QList<FaixaMedia> audios = controlador->faixasAudio();
+    const QList<FaixaMedia> legendas = controlador->faixasLegenda();
+    if (audios.isEmpty() && legendas.isEmpty()) {
+        return;
+    }
+    faixasAplicadas_ = true;
+    const std::optional<QString> serie = idSerieAtual();
+    MemoriaFaixasSerie *const memoria = faixasSerie();
+    Definicoes *const definicoes = this->definicoes();
+    std::optional<QString> audio = serie && memoria ? memoria->audioDe(*serie) : std::nullopt;
+    if (!audio && definicoes) {
+        audio = definicoes->idiomaAudioPredefinido();
+    }
+    // The engine's tags are the files' own (ISO 639-2 in Matroska: "por",
+    // "ger"), so a language is matched through its aliases.
+    if (audio) {
+        if (const auto faixa = faixaNaLingua(audios, *audio)) {
+            iniciarTarefa(controlador->escolherAudio(faixa->id));
+        }
+    }
+    std::optional<QString> legenda = serie && memoria ? memoria->legendaDe(*serie) : std::nullopt;
+    if (!legenda && definicoes) {
+        legenda = definicoes->idiomaLegendaPredefinido();
+    }
+    // An online subtitle is drawn by the screen with the engine's own off: a
+    // remembered engine track would put a second subtitle under it.
+    if (!legenda || relogio_->temDocumento()) {
+        return;
+    }
+    if (*legenda == QLatin1String("off")) {
+        iniciarTarefa(controlador->escolherLegenda(std::nullopt));
+    } else if (const auto faixa = faixaNaLingua(legendas, *legenda)) {
+        iniciarTarefa(controlador->escolherLegenda(faixa->id));
     }
 }
 

@@ -73,13 +73,21 @@ public:
     void mostrarAvisoLegenda(std::optional<QString> texto, bool persistente = false);
     QString textoErroLegendas(const LegendasException &erro) const;
     void lembrarFaixaSerie(std::optional<QString> id, bool legenda);
+    // The engine listed its tracks: once per stream, the series' remembered
+    // audio and subtitle (else the profile's default languages) are chosen.
+    void aplicarFaixasLembradas();
+    // Another stream opens: its tracks get the remembered ones again and, from
+    // its start (not a reopen at a position), the online subtitle that was
+    // for the stream before goes and the cached one is restored once it plays.
+    void aoAbrirStream(bool doInicio);
     // The series' title id while an episode plays.
     std::optional<QString> idSerieAtual() const;
     // The episode's id, the film's title id; none for a channel.
     std::optional<QString> idConteudoAtual() const;
     // A seek: the attached subtitle jumps with it.
     void ressincronizarLegenda(Duracao posicao);
-    // Every snapshot: the attached subtitle follows the playback.
+    // Every snapshot: the attached subtitle follows the playback; the first
+    // one playing restores the title's online subtitle.
     void aoInstantaneo(const InstantaneoPlayer &instantaneo);
     // The audio and subtitles menu, its online search and results sheet.
     QCoro::Task<> abrirMenuAudioLegendas();
@@ -109,6 +117,8 @@ private:
     FonteServicoLegendas fonteServicoLegendas_;
     std::optional<QString> textoAviso_;
     bool libertado_ = false;
+    bool faixasAplicadas_ = false;
+    bool primeiroATocar_ = false;
     static constexpr int prazoAvisoLegenda = 100;
 };
 

@@ -1,8 +1,11 @@
 #include "ui/player/resumo_player.h"
 
 #include "catalogue/identificadores.h"
+#include "core/credenciais.h"
 #include "l10n/app_localizations.h"
+#include "platform/diagnostico.h"
 #include "player/info_video.h"
+#include "ui/browse/estado_carrossel_destaque.h"
 
 namespace zuna {
 
@@ -111,6 +114,54 @@ QStringList ResumoPlayer::etiquetasVideo() const {
         }
     }
     return etiquetas;
+}
+
+QString ResumoPlayer::textoProximoEpisodio() const {
+    const auto seguinte = c_.episodioSeguinte ? c_.episodioSeguinte() : std::nullopt;
+    return seguinte ? textos().episodioSeguinteNome(rotularEpisodio(*seguinte)) : QString();
+}
+
+QString ResumoPlayer::textoEpisodiosRestantes() const {
+    if (!*c_.episodio || !c_.temporadas) {
+        return {};
+    }
+    const auto restantes = episodiosRestantesNaTemporada(*c_.temporadas, **c_.episodio);
+    return restantes ? textos().episodiosRestantes(*restantes) : QString();
+}
+
+QString ResumoPlayer::textoSalto() const {
+    const auto oferta = c_.ofertaSalto ? c_.ofertaSalto() : std::nullopt;
+    if (!oferta) {
+        return {};
+    }
+    return oferta->tipo == TipoSalto::resumo ? textos().saltarResumo() : textos().saltarIntro();
+}
+
+bool ResumoPlayer::definirErro(Erro erro) {
+    if (erro_) {
+        return false;
+    }
+    erro_ = std::move(erro);
+    qCInfo(zunaDiagnostico, "DiduZivo: player: %s", qPrintable(limparCredenciais(textoErro())));
+    return true;
+}
+
+QString ResumoPlayer::textoErro() const {
+    if (erro_) {
+        return erro_(textos());
+    }
+    if ((*c_.atual).erro) {
+        return textoErroReproducao(*(*c_.atual).erro, textos());
+    }
+    return {};
+}
+
+QString ResumoPlayer::textoAvisoRede() const {
+    const std::optional<AvisoRede> aviso = c_.avisoRede ? c_.avisoRede() : std::nullopt;
+    if (!aviso) {
+        return {};
+    }
+    return *aviso == AvisoRede::aReligar ? textos().aReligar() : textos().semInternet();
 }
 
 } // namespace zuna

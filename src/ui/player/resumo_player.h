@@ -1,13 +1,17 @@
 // What plays, as the player screen's texts show it: the summary the
 // information row, the live card and the stream information sheet draw (the
 // channel's number in the visible list and its source only with two or more
-// visible sources), the programme titles, and the video information tags.
+// visible sources), the programme titles, the video information tags, the
+// next-episode card's and the skip chip's texts, and the error and network
+// notice texts.
 #pragma once
 
 #include "catalogue/canal.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
 #include "player/tipos_player.h"
+#include "ui/player/regras_player.h"
+#include "ui/player/regras_sob_pedido.h"
 #include "ui/player/resumo_reproducao.h"
 
 #include <QList>
@@ -28,6 +32,7 @@ public:
         const CanalPtr *canal = nullptr;
         const TituloPtr *titulo = nullptr;
         const std::optional<Episodio> *episodio = nullptr;
+        const TemporadasSerie *temporadas = nullptr;
         const InstantaneoPlayer *atual = nullptr;
         std::function<const AppLocalizations &()> textos;
         // A channel's 1-based place in the visible list.
@@ -36,7 +41,14 @@ public:
         std::function<QList<std::pair<QString, QString>>()> fontesVisiveis;
         // The live variant chosen (by hand or by the fallback).
         std::function<std::optional<QString>()> varianteEscolhida;
+        // The stream supervision's network notice.
+        std::function<std::optional<AvisoRede>()> avisoRede;
+        // The on-demand session's next episode and skip offer now.
+        std::function<std::optional<Episodio>()> episodioSeguinte;
+        std::function<std::optional<OfertaSalto>()> ofertaSalto;
     };
+    // An error of the screen, in the interface language of the moment it is shown.
+    using Erro = std::function<QString(const AppLocalizations &)>;
 
     explicit ResumoPlayer(Contexto contexto) : c_(std::move(contexto)) {}
 
@@ -55,6 +67,17 @@ public:
     QString nomeFonte() const;
     // HDR, resolution, codec, frame rate, bit rate: those the snapshot knows.
     QStringList etiquetasVideo() const;
+    // The next-episode card: the episode's name and how many the season has left.
+    QString textoProximoEpisodio() const;
+    QString textoEpisodiosRestantes() const;
+    // The skip chip; "" while nothing can be skipped.
+    QString textoSalto() const;
+    // The first error the screen shows stays until it is left: false when
+    // there is one already.
+    bool definirErro(Erro erro);
+    // The screen's error, else the engine's; "" for none.
+    QString textoErro() const;
+    QString textoAvisoRede() const;
 
 private:
     bool eCanal() const { return *c_.tipo == TipoReproducao::canal; }
@@ -62,6 +85,7 @@ private:
     const AppLocalizations &textos() const { return c_.textos(); }
 
     Contexto c_;
+    Erro erro_;
 };
 
 } // namespace zuna
