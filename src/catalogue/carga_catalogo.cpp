@@ -456,7 +456,8 @@ qsizetype largarIgual(FrescasDaVerificacao &frescas, const QString &id) {
     frescas.partes.juntarSomas(id, somas.entradas);
     frescas.largadas.push_back(id);
     frescas.iguais.push_back(id);
-    qCInfo(zunaDiagnostico, "DiduZivo: a fonte %s deu as respostas da listagem guardada; não foram lidas de novo",
+    qCInfo(zunaDiagnostico,
+           "DiduZivo: a fonte %s deu as respostas da listagem guardada; não foram lidas de novo",
            qPrintable(id));
     return somas.entradasIgnoradas;
 }
@@ -599,7 +600,9 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
             opcoesLigacao.aoListar = [frescas](ListagemFontePtr l) { return somarFresca(frescas, std::move(l)); };
         }
         if (largar) {
-            opcoesLigacao.somasGuardadas = [frescas](QString id) { return somasParaVerificar(frescas, std::move(id)); };
+            opcoesLigacao.somasGuardadas = [frescas](QString id) {
+                return somasParaVerificar(frescas, std::move(id));
+            };
             opcoesLigacao.aoIgual = [frescas](const QString &id) { return largarIgual(*frescas, id); };
         }
         auto ligacao = ligarEAvaliar(ctx, std::move(opcoesLigacao));

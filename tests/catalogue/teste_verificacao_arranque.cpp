@@ -189,21 +189,25 @@ private Q_SLOTS:
 
         QStringList vistas;
         for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
-            if (!linhas.com(QStringLiteral("fonte %1 deu as respostas da listagem guardada").arg(id)).isEmpty()) {
+            if (!linhas.com(QStringLiteral("fonte %1 deu as respostas da listagem guardada").arg(id))
+                     .isEmpty()) {
                 vistas << id;
             }
         }
         QCOMPARE(vistas, naoLidas);
         const QStringList feita = linhas.com(QStringLiteral("verificação das fontes em fundo"));
         QCOMPARE(feita.size(), 1);
-        QVERIFY2(feita.first().contains(QStringLiteral("; %1 com as respostas da listagem guardada, não lidas")
-                                            .arg(naoLidas.size())),
-                 qPrintable(feita.first()));
+        QVERIFY2(
+            feita.first().contains(
+                QStringLiteral("; %1 com as respostas da listagem guardada, não lidas").arg(naoLidas.size())),
+            qPrintable(feita.first()));
         const QStringList depois = linhasGuardadas();
         QCOMPARE(depois.filter(QStringLiteral("listagem a ")), antes.filter(QStringLiteral("listagem a ")));
         if (mudaB) {
-            QVERIFY2(feita.first().contains(QStringLiteral("aplicadas por patch")), qPrintable(feita.first()));
-            QVERIFY(depois.filter(QStringLiteral("listagem b ")) != antes.filter(QStringLiteral("listagem b ")));
+            QVERIFY2(feita.first().contains(QStringLiteral("aplicadas por patch")),
+                     qPrintable(feita.first()));
+            QVERIFY(depois.filter(QStringLiteral("listagem b ")) !=
+                    antes.filter(QStringLiteral("listagem b ")));
             QVERIFY(c.titulosCatalogo() != instalados);
         } else {
             QVERIFY2(feita.first().contains(QStringLiteral("nada mudou")), qPrintable(feita.first()));

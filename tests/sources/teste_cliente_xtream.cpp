@@ -747,8 +747,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("pedidos");
         QTest::newRow("iguais") << QString() << false << false << 6;
         QTest::newRow("filmes mudaram") << QStringLiteral("get_vod_streams") << false << false << 3 + 5;
-        QTest::newRow("só a última mudou") << QStringLiteral("get_series_categories") << false << false << 6 + 5;
-        QTest::newRow("charset dos filmes mudou") << QStringLiteral("get_vod_streams") << true << false << 3 + 5;
+        QTest::newRow("só a última mudou")
+            << QStringLiteral("get_series_categories") << false << false << 6 + 5;
+        QTest::newRow("charset dos filmes mudou")
+            << QStringLiteral("get_vod_streams") << true << false << 3 + 5;
         QTest::newRow("somas de outra leitura") << QString() << false << true << 6;
     }
     void listagemComSomasGuardadas() {
@@ -760,8 +762,10 @@ private Q_SLOTS:
         QHash<QString, RespostaTeste> respostas{
             {QStringLiteral("get_live_streams"), RespostaTeste::json(q("[{'name':'RTP1','stream_id':1}]"))},
             {QStringLiteral("get_live_categories"), RespostaTeste::json("[]")},
-            {QStringLiteral("get_vod_streams"), RespostaTeste::texto(filmes, "application/json; charset=ISO-8859-1")},
-            {QStringLiteral("get_vod_categories"), RespostaTeste::json(q("[{'category_id':'4','category_name':'F'}]"))},
+            {QStringLiteral("get_vod_streams"),
+             RespostaTeste::texto(filmes, "application/json; charset=ISO-8859-1")},
+            {QStringLiteral("get_vod_categories"),
+             RespostaTeste::json(q("[{'category_id':'4','category_name':'F'}]"))},
             {QStringLiteral("get_series"), RespostaTeste::json(q("[{'name':'S','series_id':9}]"))},
             {QStringLiteral("get_series_categories"), RespostaTeste::json("[]")},
         };

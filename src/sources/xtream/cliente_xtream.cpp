@@ -373,7 +373,8 @@ struct ClienteXtream::Nucleo {
     // comes in, and let go when it sums as stored: six alike and nothing is
     // read. The first that differs is kept, and the listing is read in full,
     // asking again for the replies let go.
-    static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte, QString somasGuardadas) {
+    static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte,
+                                             QString somasGuardadas) {
         const QList<QByteArray> guardadas = somasDoTexto(somasGuardadas);
         std::optional<RespostaBrutaPainel> diferente;
         QList<QByteArray> somas;
@@ -414,7 +415,8 @@ struct ClienteXtream::Nucleo {
     // worker beside its decoding. `tida`, when given, is reply `indiceTida`,
     // already in.
     static QCoro::Task<ListasFonte> listagemCompleta(std::shared_ptr<Nucleo> n, QString idFonte,
-                                                     std::optional<RespostaBrutaPainel> tida, qsizetype indiceTida) {
+                                                     std::optional<RespostaBrutaPainel> tida,
+                                                     qsizetype indiceTida) {
         QList<QFuture<ResultadoTrabalho<ListasFonte>>> partes;
         QList<QFuture<ResultadoTrabalho<QByteArray>>> somas;
         for (qsizetype i = 0; i < kAcoesListagem.size(); ++i) {
