@@ -1,6 +1,7 @@
 #include "catalogue/cache_listagens.h"
 
 #include "catalogue/executar_em_fatias.h"
+#include "catalogue/impressao_catalogo.h"
 #include "catalogue/partes_json.h"
 #include "core/base_dados.h"
 #include "net/json_externo.h"
@@ -9,6 +10,7 @@
 #include "platform/diagnostico.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -21,6 +23,7 @@ const QString tipoCategorias = QStringLiteral("liveCats");
 const QString tipoFilmes = QStringLiteral("vod");
 const QString tipoSeries = QStringLiteral("series");
 const QString tipoVazia = QStringLiteral("vazia");
+const QString tipoSomas = QStringLiteral("somas");
 
 void porTextoSeHouver(EscritorJson &j, std::string_view chave, const std::optional<QString> &valor) {
     if (valor) {
@@ -244,6 +247,22 @@ template <> GrupoSeries doCompacto<GrupoSeries>(const JsonCatalogo &j, const QSt
 
 QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &saida) {
     const ListagemFonte &l = *listagem;
+    if (!l.somaRespostas().isEmpty()) {
+        ImpressaoPorPartes impressao;
+        impressao.juntar(l);
+        std::string texto;
+        EscritorJson j(texto);
+        j.abrirObjeto();
+        j.campo("tipo", tipoSomas);
+        j.chave("itens");
+        j.abrirLista();
+        j.fecharLista();
+        j.campo("r", l.somaRespostas());
+        j.campo("e", impressao.somasDaFonte(l.idFonte()));
+        j.campo("n", static_cast<std::int64_t>(l.entradasIgnoradas()));
+        j.fecharObjeto();
+        saida.juntar(QByteArray::fromStdString(texto));
+    }
     const int antes = saida.contadas();
     auto canais = escreverPartes(
         saida, [&l](EscritorJson &j, qsizetype i) { paraCompacto(j, l.canais().at(i)); }, l.canais().size(),
@@ -398,6 +417,32 @@ QCoro::Task<ListagemFontePtr> lerListagem(QString idFonte) {
 }
 
 } // namespace
+
+QCoro::Task<std::optional<SomasListagem>> lerSomasListagem(QString idFonte) {
+    try {
+        auto abertura = abrirBaseDados();
+        std::shared_ptr<BaseDados> bd = co_await abertura;
+        auto leitura = lerParteListagem(bd, idFonte, 0);
+        const std::optional<QString> texto = co_await leitura;
+        if (!texto) {
+            co_return std::nullopt;
+        }
+        const JsonCatalogo j = lerJsonExterno(texto->toStdString());
+        json::objeto(j, "parte da listagem");
+        if (json::lerTexto(j, "tipo") != tipoSomas) {
+            co_return std::nullopt;
+        }
+        SomasListagem s;
+        s.respostas = json::lerTexto(j, "r");
+        s.entradas = json::lerTexto(j, "e");
+        s.entradasIgnoradas = std::max<qint64>(json::lerInteiro(j, "n"), 0);
+        co_return s;
+    } catch (...) {
+        qCInfo(zunaDiagnostico, "DiduZivo: falha a LER as somas da listagem da fonte %s. Causa: %s",
+               qPrintable(idFonte), qPrintable(textoErro(std::current_exception())));
+    }
+    co_return std::nullopt;
+}
 
 QCoro::Task<ListagemFontePtr> lerListagemFonte(QString idFonte) {
     try {

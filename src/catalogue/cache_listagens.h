@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace zuna {
 
@@ -33,6 +34,8 @@ template <> GrupoSeries doCompacto<GrupoSeries>(const JsonCatalogo &j, const QSt
 
 // Writes the listing's parts to `saida`: "live", "liveCats", "vod", "series"
 // parts in that order, or the single empty part when the listing holds nothing.
+// A listing read from a panel's replies starts with a "somas" part holding no
+// items: the replies' sums, its entries' sums and the entries left out.
 QCoro::Task<> escreverPartesListagem(ListagemFontePtr listagem, SaidaPartes &saida);
 
 // Stores the listing, a batch of parts at a time, the changed parts taking their
@@ -44,5 +47,18 @@ QCoro::Task<bool> gravarListagemFonte(ListagemFontePtr listagem);
 // The source's cached listing; null when it has none or it cannot be read (a
 // diagnostic line says why). Reads from part 0 up to the first missing one.
 QCoro::Task<ListagemFontePtr> lerListagemFonte(QString idFonte);
+
+// What the "somas" part of a stored listing holds.
+struct SomasListagem {
+    // The sums of the panel's replies the listing was read from.
+    QString respostas;
+    // The sums of its entries (`ImpressaoPorPartes::somasDaFonte`).
+    QString entradas;
+    qsizetype entradasIgnoradas = 0;
+};
+
+// The sums stored with the source's listing; none when it has none or they
+// cannot be read.
+QCoro::Task<std::optional<SomasListagem>> lerSomasListagem(QString idFonte);
 
 } // namespace zuna

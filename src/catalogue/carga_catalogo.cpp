@@ -5,6 +5,7 @@
 #include "platform/diagnostico.h"
 
 #include "catalogue/agrupar_canais.h"
+#include "catalogue/cache_listagens.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/executar_em_fatias.h"
@@ -425,7 +426,41 @@ struct FrescasDaVerificacao {
     ClientesPorFonte clientes;
     // The sources whose fresh listing was let go.
     QStringList largadas;
+    // The sums stored beside each source's listing, read as its replies are asked for.
+    QHash<QString, SomasListagem> somas;
+    // The sources whose replies summed as stored: let go without being read.
+    QStringList iguais;
 };
+
+// The sums of the replies behind the source's stored listing, for a source
+// whose listing the check may let go; empty (the replies are read) when the
+// stored entries' sums could not stand in for the reading.
+QCoro::Task<QString> somasParaVerificar(std::shared_ptr<FrescasDaVerificacao> frescas, QString id) {
+    if (!frescas->guardadas.contains(id)) {
+        co_return QString();
+    }
+    auto leitura = lerSomasListagem(id);
+    std::optional<SomasListagem> somas = co_await leitura;
+    if (!somas || !SomaFingerprint::doTexto(somas->entradas)) {
+        co_return QString();
+    }
+    const QString respostas = somas->respostas;
+    frescas->somas.insert(id, std::move(*somas));
+    co_return respostas;
+}
+
+// A source that gave the replies its stored listing was read from sums as
+// that listing did, and is let go unread.
+qsizetype largarIgual(FrescasDaVerificacao &frescas, const QString &id) {
+    const SomasListagem somas = frescas.somas.take(id);
+    frescas.partes.juntarSomas(id, somas.entradas);
+    frescas.largadas.push_back(id);
+    frescas.iguais.push_back(id);
+    qCInfo(zunaDiagnostico,
+           "DiduZivo: a fonte %s deu as respostas da listagem guardada; não foram lidas de novo",
+           qPrintable(id));
+    return somas.entradasIgnoradas;
+}
 
 QCoro::Task<ListagemFontePtr> somarFresca(std::shared_ptr<FrescasDaVerificacao> frescas, ListagemFontePtr listagem) {
     auto soma = emTrabalhador([listagem] {
@@ -541,9 +576,11 @@ QCoro::Task<> reidratarDaCarga(std::shared_ptr<ContextoCarga> ctx) {
 // otherwise the catalogue is built again from them, the stored titles whose
 // TMDB resolution still holds keeping their details. A failure leaves the
 // catalogue on screen as it is.
-// `achado`: what the check found, for its log line (empty when a newer load took over).
+// `achado`: what the check found, for its log line (empty when a newer load
+// took over); `naoLidas`: how many sources gave their stored listing's replies.
 QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr snapshot,
-                                     QElapsedTimer cronometro, std::shared_ptr<QString> achado) {
+                                     QElapsedTimer cronometro, std::shared_ptr<QString> achado,
+                                     std::shared_ptr<qsizetype> naoLidas) {
     try {
         // The connect step; a newer load that started meanwhile stops it before
         // the expiry decision and the account record are written. Nothing waits
@@ -563,6 +600,12 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
         if (!ctx->opcoes.calcularFingerprint) {
             opcoesLigacao.aoListar = [frescas](ListagemFontePtr l) { return somarFresca(frescas, std::move(l)); };
         }
+        if (largar) {
+            opcoesLigacao.somasGuardadas = [frescas](QString id) {
+                return somasParaVerificar(frescas, std::move(id));
+            };
+            opcoesLigacao.aoIgual = [frescas](const QString &id) { return largarIgual(*frescas, id); };
+        }
         auto ligacao = ligarEAvaliar(ctx, std::move(opcoesLigacao));
         ResumoLigacao resumo = co_await ligacao;
         ctx->catalogo->notificar();
@@ -579,6 +622,7 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
         } else {
             fingerprint = frescas->partes.par(resumo.idsCarregados, ctx->clientesPorFonte);
         }
+        *naoLidas = frescas->iguais.size();
         const QString responderam =
             QStringLiteral("%1 de %2 fontes responderam").arg(resumo.idsCarregados.size()).arg(ctx->fontes.size());
         if (snapshot->completo && fingerprint.verificavel() && fingerprint.fingerprint == snapshot->fingerprint) {
@@ -691,9 +735,13 @@ QCoro::Task<> verificarEmFundo(std::shared_ptr<ContextoCarga> ctx, SnapshotPtr s
     QElapsedTimer relogio;
     relogio.start();
     auto achado = std::make_shared<QString>();
-    auto verificacao = verificarFontesEmFundo(ctx, std::move(snapshot), cronometro, achado);
+    auto naoLidas = std::make_shared<qsizetype>(0);
+    auto verificacao = verificarFontesEmFundo(ctx, std::move(snapshot), cronometro, achado, naoLidas);
     co_await verificacao;
     if (!achado->isEmpty()) {
+        if (*naoLidas > 0) {
+            *achado += QStringLiteral("; %1 com as respostas da listagem guardada, não lidas").arg(*naoLidas);
+        }
         qCInfo(zunaDiagnostico, "DiduZivo: verificação das fontes em fundo: %s, em %lld ms.", qUtf8Printable(*achado),
                static_cast<long long>(relogio.elapsed()));
     }

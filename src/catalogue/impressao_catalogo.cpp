@@ -52,6 +52,30 @@ void SomaFingerprint::juntar(const SomaFingerprint &outra) {
     somaSeries_ += outra.somaSeries_;
 }
 
+std::optional<SomaFingerprint> SomaFingerprint::doTexto(const QString &texto) {
+    const QStringList partes = texto.split(u':');
+    if (partes.size() != 6) {
+        return std::nullopt;
+    }
+    qint64 numeros[6] = {};
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        bool ok = false;
+        numeros[i] = partes[i].toLongLong(&ok);
+        // Counts are never negative; the sums print as signed and may be.
+        if (!ok || (i < 3 && numeros[i] < 0)) {
+            return std::nullopt;
+        }
+    }
+    SomaFingerprint s;
+    s.canais_ = numeros[0];
+    s.filmes_ = numeros[1];
+    s.series_ = numeros[2];
+    s.somaCanais_ = static_cast<quint64>(numeros[3]);
+    s.somaFilmes_ = static_cast<quint64>(numeros[4]);
+    s.somaSeries_ = static_cast<quint64>(numeros[5]);
+    return s;
+}
+
 QString textoFingerprint(const QList<CanalListagem> &canais, const QList<FilmeListagem> &filmes,
                          const QList<SerieListagem> &series,
                          const QList<std::optional<QString>> &identidades) {
@@ -176,6 +200,21 @@ QString ImpressaoPorPartes::daFonte(const QString &id, const ClienteFonte *clien
         }
     }
     return porFonte_.value(id).texto({digest});
+}
+
+QString ImpressaoPorPartes::somasDaFonte(const QString &id) const {
+    return porFonte_.value(id).texto({});
+}
+
+bool ImpressaoPorPartes::juntarSomas(const QString &id, const QString &somas) {
+    const std::optional<SomaFingerprint> soma = SomaFingerprint::doTexto(somas);
+    if (!soma) {
+        return false;
+    }
+    listagens_.insert(id);
+    global_.juntar(*soma);
+    porFonte_[id].juntar(*soma);
+    return true;
 }
 
 ParFingerprint fingerprintCatalogo(const QList<ListagemFontePtr> &listagens,

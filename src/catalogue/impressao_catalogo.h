@@ -26,6 +26,8 @@ public:
     QString texto(const QList<std::optional<QString>> &identidades) const;
     // Adds another's counts and sums, as if its entries had been gathered here.
     void juntar(const SomaFingerprint &outra);
+    // The counts and sums back from `texto({})`; none for any other text.
+    static std::optional<SomaFingerprint> doTexto(const QString &texto);
 
 private:
     qint64 canais_ = 0;
@@ -54,6 +56,12 @@ public:
     // The fingerprint of the entries gathered so far that carry `id`, with the
     // identity of `cliente` (none: no identity); empty when the identity has no digest.
     QString daFonte(const QString &id, const ClienteFonte *cliente) const;
+    // The sums of the entries gathered that carry `id`, with no identity: a
+    // listing stored with them can later be gathered by `juntarSomas` unread.
+    QString somasDaFonte(const QString &id) const;
+    // Gathers the listing of `id` that `somasDaFonte` summed so; false, and
+    // nothing gathered, when the text is not such sums.
+    bool juntarSomas(const QString &id, const QString &somas);
 
 private:
     SomaFingerprint global_;

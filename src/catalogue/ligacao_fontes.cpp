@@ -49,8 +49,18 @@ QCoro::Task<ResultadoLigacaoFonte> ligarFonte(FonteComCliente fonte, OpcoesLigac
         r.carga.textoFalha = QStringLiteral("a password guardada não pôde ser lida");
         co_return r;
     }
-    auto carga = carregarListagemFonte(fonte.cliente, fonte.id, {}, opcoes.esperar);
+    QString somas;
+    if (opcoes.somasGuardadas && opcoes.aoIgual) {
+        auto leitura = opcoes.somasGuardadas(fonte.id);
+        somas = co_await leitura;
+    }
+    auto carga = carregarListagemFonte(fonte.cliente, fonte.id, {}, opcoes.esperar, std::move(somas));
     r.carga = co_await std::move(carga);
+    if (r.carga.carregada && r.carga.listas && r.carga.listas->iguaisAsGuardadas) {
+        r.carga.listas.reset();
+        r.entradasIgnoradas = opcoes.aoIgual(fonte.id);
+        co_return r;
+    }
     if (r.carga.carregada && r.carga.listas) {
         try {
             auto construcao = construirListagemEmFundo(std::move(*r.carga.listas));

@@ -58,6 +58,11 @@ struct OpcoesLigacao {
     // Given each fresh listing as it is built; what it gives back is what the
     // summary keeps (none: the listing goes at once).
     std::function<QCoro::Task<ListagemFontePtr>(ListagemFontePtr)> aoListar;
+    // The sums of the replies a source's stored listing was read from (empty:
+    // none). A panel that gives the same replies is not read: `aoIgual` is
+    // told instead of `aoListar`, and gives the entries that listing left out.
+    std::function<QCoro::Task<QString>(QString idFonte)> somasGuardadas;
+    std::function<qsizetype(const QString &idFonte)> aoIgual;
 };
 
 // Starts every source's job at once (or one after another) and waits for all;

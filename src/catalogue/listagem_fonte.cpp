@@ -164,6 +164,7 @@ ListagemFonte::ListagemFonte(const ListasFonte &l)
     : ListagemFonte(l.idFonte, l.canais, l.categoriasCanais, l.filmes, l.categoriasFilmes, l.series,
                     l.categoriasSeries) {
     entradasIgnoradas_ = l.entradasIgnoradas;
+    somaRespostas_ = l.somaRespostas;
 }
 
 ListagemFonte::ListagemFonte(ListasFonte &&l)
@@ -171,6 +172,7 @@ ListagemFonte::ListagemFonte(ListasFonte &&l)
       categoriasCanais_(std::move(l.categoriasCanais)) {
     totalEntradas_ = canais_.size() + l.filmes.size() + l.series.size();
     entradasIgnoradas_ = l.entradasIgnoradas;
+    somaRespostas_ = std::move(l.somaRespostas);
     // Films and series never meet: their groups are made side by side.
     emPartes(2, 2, [&](std::size_t parte, std::size_t, std::size_t) {
         if (parte == 0) {

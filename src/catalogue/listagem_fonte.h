@@ -115,6 +115,9 @@ public:
     // Entries of the panel's replies left out because they could not be read
     // (known only for a listing read from the panel in this process).
     qsizetype entradasIgnoradas() const { return entradasIgnoradas_; }
+    // The sums of the panel's replies this listing was read from; empty when
+    // not read from a panel in this process.
+    const QString &somaRespostas() const { return somaRespostas_; }
 
 private:
     QString idFonte_;
@@ -124,6 +127,7 @@ private:
     MapaGrupos<GrupoSeries> series_;
     qsizetype totalEntradas_ = 0;
     qsizetype entradasIgnoradas_ = 0;
+    QString somaRespostas_;
 };
 
 MapaGrupos<GrupoFilmes> agruparFilmes(const QList<FilmeListagem> &filmes,

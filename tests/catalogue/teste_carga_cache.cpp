@@ -97,7 +97,8 @@ private Q_SLOTS:
         PainelFalso painel(QStringLiteral("A"));
         const int titulos = static_cast<int>(primeiraCarga(*ambiente_, painel).size());
         QVERIFY(titulos > 0);
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM listagens WHERE fonte = 'a'")), 4);
+        // The replies' sums, then the four kinds of list.
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM listagens WHERE fonte = 'a'")), 5);
 
         // Nothing stored holds the panel's password.
         aguardar(fecharBaseDados());

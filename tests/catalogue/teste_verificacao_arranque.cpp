@@ -160,6 +160,62 @@ private Q_SLOTS:
         QVERIFY2(feita.first().contains(QStringLiteral(" ms.")), qPrintable(feita.first()));
     }
 
+    // The check sums each panel's replies as they come in. A panel that gives
+    // the replies its stored listing was read from is not read again, and
+    // nothing changes; a panel whose replies changed is read and patched in,
+    // and its listing alone is written.
+    void respostasIguaisNaoSaoLidas_data() {
+        QTest::addColumn<bool>("mudaB");
+        QTest::addColumn<QStringList>("naoLidas");
+        QTest::newRow("nada mudou") << false << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("b mudou") << true << QStringList{QStringLiteral("a")};
+    }
+    void respostasIguaisNaoSaoLidas() {
+        QFETCH(bool, mudaB);
+        QFETCH(QStringList, naoLidas);
+        primeiraCarga(2);
+        const QStringList antes = linhasGuardadas();
+        if (mudaB) {
+            paineis_[1]->definirConteudo(conteudo(21));
+        }
+        LinhasDiagnostico linhas;
+        ControladorCatalogo c;
+        aguardar(carregarCatalogo(&c, fontes(), nullptr, opcoes()), 20000);
+        const ListaTitulos instalados = c.titulosCatalogo();
+        aguardar(Conclusao::aguardar(c.carga().verificacaoPosArranque), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.afinacaoEmCurso(), 20000);
+        aguardar(c.aguardarGravacoesListagens());
+        aguardar(c.aguardarGravacoesSnapshot());
+
+        QStringList vistas;
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
+            if (!linhas.com(QStringLiteral("fonte %1 deu as respostas da listagem guardada").arg(id))
+                     .isEmpty()) {
+                vistas << id;
+            }
+        }
+        QCOMPARE(vistas, naoLidas);
+        const QStringList feita = linhas.com(QStringLiteral("verificação das fontes em fundo"));
+        QCOMPARE(feita.size(), 1);
+        QVERIFY2(
+            feita.first().contains(
+                QStringLiteral("; %1 com as respostas da listagem guardada, não lidas").arg(naoLidas.size())),
+            qPrintable(feita.first()));
+        const QStringList depois = linhasGuardadas();
+        QCOMPARE(depois.filter(QStringLiteral("listagem a ")), antes.filter(QStringLiteral("listagem a ")));
+        if (mudaB) {
+            QVERIFY2(feita.first().contains(QStringLiteral("aplicadas por patch")),
+                     qPrintable(feita.first()));
+            QVERIFY(depois.filter(QStringLiteral("listagem b ")) !=
+                    antes.filter(QStringLiteral("listagem b ")));
+            QVERIFY(c.titulosCatalogo() != instalados);
+        } else {
+            QVERIFY2(feita.first().contains(QStringLiteral("nada mudou")), qPrintable(feita.first()));
+            QCOMPARE(depois, antes);
+            QCOMPARE(c.titulosCatalogo(), instalados);
+        }
+    }
+
     // A load whose sources list what the stored catalogue was built from
     // rewrites nothing: neither the next start from the snapshot with its
     // check, nor a full reload that asks every source again (the panels give

@@ -737,6 +737,77 @@ private Q_SLOTS:
                               QStringLiteral("get_series"), QStringLiteral("get_series_categories")}));
     }
 
+    // Given the sums of an earlier reading, a panel that answers the same is
+    // only summed: its six replies, and no lists. A reply that differs in its
+    // bytes or only in its charset, or sums of another reading, get the full
+    // reading, the replies let go being asked again.
+    void listagemComSomasGuardadas_data() {
+        QTest::addColumn<QString>("mudada");
+        QTest::addColumn<bool>("soCharset");
+        QTest::addColumn<bool>("somasDeOutraLeitura");
+        QTest::addColumn<int>("pedidos");
+        QTest::newRow("iguais") << QString() << false << false << 6;
+        QTest::newRow("filmes mudaram") << QStringLiteral("get_vod_streams") << false << false << 3 + 5;
+        QTest::newRow("só a última mudou")
+            << QStringLiteral("get_series_categories") << false << false << 6 + 5;
+        QTest::newRow("charset dos filmes mudou")
+            << QStringLiteral("get_vod_streams") << true << false << 3 + 5;
+        QTest::newRow("somas de outra leitura") << QString() << false << true << 6;
+    }
+    void listagemComSomasGuardadas() {
+        QFETCH(QString, mudada);
+        QFETCH(bool, soCharset);
+        QFETCH(bool, somasDeOutraLeitura);
+        QFETCH(int, pedidos);
+        const QByteArray filmes = "[{\"name\":\"A Pris\xe3o\",\"stream_id\":8,\"category_id\":\"4\"}]";
+        QHash<QString, RespostaTeste> respostas{
+            {QStringLiteral("get_live_streams"), RespostaTeste::json(q("[{'name':'RTP1','stream_id':1}]"))},
+            {QStringLiteral("get_live_categories"), RespostaTeste::json("[]")},
+            {QStringLiteral("get_vod_streams"),
+             RespostaTeste::texto(filmes, "application/json; charset=ISO-8859-1")},
+            {QStringLiteral("get_vod_categories"),
+             RespostaTeste::json(q("[{'category_id':'4','category_name':'F'}]"))},
+            {QStringLiteral("get_series"), RespostaTeste::json(q("[{'name':'S','series_id':9}]"))},
+            {QStringLiteral("get_series_categories"), RespostaTeste::json("[]")},
+        };
+        responderAcoes(respostas);
+        auto c = cliente();
+        const ListasFonte primeira = teste::aguardar(c->listagem(QStringLiteral("a1")));
+        QVERIFY(!primeira.iguaisAsGuardadas);
+        QCOMPARE(primeira.filmes.size(), 1);
+        QString guardadas = primeira.somaRespostas;
+        QVERIFY(!guardadas.isEmpty());
+        if (somasDeOutraLeitura) {
+            guardadas.replace(0, guardadas.indexOf(u':'), QStringLiteral("0"));
+        }
+        if (soCharset) {
+            respostas[mudada] = RespostaTeste::texto(filmes, "application/json; charset=windows-1252");
+        } else if (!mudada.isEmpty()) {
+            respostas[mudada] = RespostaTeste::json(q("[{'name':'Outra','stream_id':8,'category_id':'4'}]"));
+        }
+        responderAcoes(respostas);
+        servidor->limparPedidos();
+        const ListasFonte segunda = teste::aguardar(c->listagem(QStringLiteral("a1"), guardadas));
+        QCOMPARE(servidor->pedidos().size(), pedidos);
+        if (mudada.isEmpty() && !somasDeOutraLeitura) {
+            QVERIFY(segunda.iguaisAsGuardadas);
+            QVERIFY(segunda.canais.isEmpty() && segunda.filmes.isEmpty() && segunda.series.isEmpty());
+            QCOMPARE(segunda.somaRespostas, primeira.somaRespostas);
+            return;
+        }
+        // The full reading is the one a reading without sums gives.
+        QVERIFY(!segunda.iguaisAsGuardadas);
+        const ListasFonte sem = teste::aguardar(c->listagem(QStringLiteral("a1")));
+        QCOMPARE(segunda.canais, sem.canais);
+        QCOMPARE(segunda.categoriasCanais, sem.categoriasCanais);
+        QCOMPARE(segunda.filmes, sem.filmes);
+        QCOMPARE(segunda.categoriasFilmes, sem.categoriasFilmes);
+        QCOMPARE(segunda.series, sem.series);
+        QCOMPARE(segunda.categoriasSeries, sem.categoriasSeries);
+        QCOMPARE(segunda.somaRespostas, sem.somaRespostas);
+        QCOMPARE(segunda.somaRespostas == primeira.somaRespostas, mudada.isEmpty());
+    }
+
     void listagemRapidaParaNaPrimeiraFalha() {
         responderAcoes({{QStringLiteral("get_live_streams"), RespostaTeste::json("[]")},
                         {QStringLiteral("get_live_categories"), RespostaTeste::json("[]")},

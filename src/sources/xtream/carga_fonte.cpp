@@ -35,7 +35,8 @@ QCoro::Task<ListasFonte> listasPelaInterface(std::shared_ptr<ClienteFonte> clien
 } // namespace
 
 QCoro::Task<ResultadoCargaFonte> carregarListagemFonte(std::shared_ptr<ClienteFonte> cliente, QString idFonte,
-                                                       FiltroFontes filtro, EsperaAssincrona esperar) {
+                                                       FiltroFontes filtro, EsperaAssincrona esperar,
+                                                       QString somasGuardadas) {
     ResultadoCargaFonte resultado;
     resultado.idFonte = idFonte;
     if (filtro && !filtro(idFonte)) {
@@ -48,7 +49,7 @@ QCoro::Task<ResultadoCargaFonte> carregarListagemFonte(std::shared_ptr<ClienteFo
         InfoContaPainel info = co_await std::move(leitura);
         std::optional<ListasFonte> listas;
         if (auto *xtream = dynamic_cast<ClienteXtream *>(cliente.get())) {
-            auto listagem = xtream->listagem(idFonte);
+            auto listagem = xtream->listagem(idFonte, std::move(somasGuardadas));
             listas = co_await std::move(listagem);
         } else {
             auto listagem = listasPelaInterface(cliente, idFonte);

@@ -44,9 +44,13 @@ using FiltroFontes = std::function<bool(const QString &idFonte)>;
 QCoro::Task<InfoContaPainel> lerContaComRepeticao(std::shared_ptr<ClienteFonte> cliente,
                                                   EsperaAssincrona esperar = esperarTempoReal);
 
+// `somasGuardadas`: the sums of the replies an earlier listing of a panel
+// source was read from; when the panel gives the same replies, the lists come
+// back empty, marked `iguaisAsGuardadas`.
 QCoro::Task<ResultadoCargaFonte> carregarListagemFonte(std::shared_ptr<ClienteFonte> cliente, QString idFonte,
                                                        FiltroFontes filtro = {},
-                                                       EsperaAssincrona esperar = esperarTempoReal);
+                                                       EsperaAssincrona esperar = esperarTempoReal,
+                                                       QString somasGuardadas = {});
 
 bool cargaFonteFalhou(const ResultadoCargaFonte &resultado);
 bool cargaFonteNaoIgnorada(const ResultadoCargaFonte &resultado);

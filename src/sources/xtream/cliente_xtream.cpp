@@ -6,9 +6,11 @@
 
 #include <QCoroFuture>
 #include <QCoroTimer>
+#include <QCryptographicHash>
 #include <QFuture>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -55,6 +57,41 @@ std::optional<QString> charsetBruto(const QByteArray &tipoConteudo) {
         return QStringLiteral("utf-8");
     }
     return std::nullopt;
+}
+
+// Raised when the reading of a reply changes what the same reply gives: sums
+// stored by another reading then never match, and the next listing is read.
+constexpr int kVersaoSomas = 1;
+
+// One raw reply's sum, with the charset it is read by. A fast digest with no
+// key: it is only compared with an earlier sum of the same source's reply.
+QByteArray somaResposta(const RespostaBrutaPainel &r) {
+    QCryptographicHash h(QCryptographicHash::Blake2b_256);
+    h.addData(r.charset ? QByteArray("=" + r.charset->toUtf8()) : QByteArray("?"));
+    h.addData(QByteArrayView("\n"));
+    h.addData(r.corpo);
+    return h.result().toHex();
+}
+
+QString textoSomas(const QList<QByteArray> &somas) {
+    QByteArray t = QByteArray::number(kVersaoSomas) + ':';
+    t += somas.join(',');
+    return QString::fromLatin1(t);
+}
+
+// The six sums of a text `textoSomas` made with this reading; none otherwise.
+QList<QByteArray> somasDoTexto(const QString &texto) {
+    const QByteArray prefixo = QByteArray::number(kVersaoSomas) + ':';
+    const QByteArray t = texto.toLatin1();
+    if (!t.startsWith(prefixo)) {
+        return {};
+    }
+    QList<QByteArray> somas = t.mid(prefixo.size()).split(',');
+    if (somas.size() != kAcoesListagem.size() ||
+        std::any_of(somas.cbegin(), somas.cend(), [](const QByteArray &s) { return s.size() != 64; })) {
+        return {};
+    }
+    return somas;
 }
 
 QString nomeConjunto(ConjuntoCaracteres c) {
@@ -333,20 +370,69 @@ struct ClienteXtream::Nucleo {
         co_return respostas;
     }
 
+    // With stored sums of all six replies, each reply is only summed as it
+    // comes in, and let go when it sums as stored: six alike and nothing is
+    // read. The first that differs is kept, and the listing is read in full,
+    // asking again for the replies let go.
+    static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte,
+                                             QString somasGuardadas) {
+        const QList<QByteArray> guardadas = somasDoTexto(somasGuardadas);
+        std::optional<RespostaBrutaPainel> diferente;
+        QList<QByteArray> somas;
+        if (guardadas.size() == kAcoesListagem.size()) {
+            for (qsizetype i = 0; i < kAcoesListagem.size(); ++i) {
+                auto pedido = pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
+                RespostaHttp r = co_await std::move(pedido);
+                RespostaBrutaPainel bruta{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
+                r = RespostaHttp();
+                auto soma = emSegundoPlano<QByteArray>([bruta] { return somaResposta(bruta); });
+                QByteArray feita = co_await std::move(soma);
+                if (feita != guardadas[i]) {
+                    diferente = std::move(bruta);
+                    somas.append(std::move(feita));
+                    break;
+                }
+                somas.append(std::move(feita));
+            }
+            if (!diferente) {
+                ListasFonte iguais;
+                iguais.idFonte = idFonte;
+                iguais.somaRespostas = textoSomas(somas);
+                iguais.iguaisAsGuardadas = true;
+                co_return iguais;
+            }
+        }
+        auto lida = listagemCompleta(n, std::move(idFonte), std::move(diferente), somas.size() - 1);
+        ListasFonte listas = co_await std::move(lida);
+        co_return listas;
+    }
+
     // Each reply is decoded on a worker as soon as it is in, while the next
     // request goes out, so the six decode side by side: the panel still sees
     // its six requests one after the other, in the same order. A failed
     // request ends the listing before any decoding failure counts, and of the
     // decoding failures the earliest reply's stands, as when the six were read
-    // one after another once all were in.
-    static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte) {
+    // one after another once all were in. Each reply is summed on another
+    // worker beside its decoding. `tida`, when given, is reply `indiceTida`,
+    // already in.
+    static QCoro::Task<ListasFonte> listagemCompleta(std::shared_ptr<Nucleo> n, QString idFonte,
+                                                     std::optional<RespostaBrutaPainel> tida,
+                                                     qsizetype indiceTida) {
         QList<QFuture<ResultadoTrabalho<ListasFonte>>> partes;
+        QList<QFuture<ResultadoTrabalho<QByteArray>>> somas;
         for (qsizetype i = 0; i < kAcoesListagem.size(); ++i) {
-            auto pedido = pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
-            RespostaHttp r = co_await std::move(pedido);
-            RespostaBrutaPainel bruta{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
-            r = RespostaHttp();
-            // The worker holds the only reference to the body, which goes when it is decoded.
+            RespostaBrutaPainel bruta;
+            if (tida && i == indiceTida) {
+                bruta = std::move(*tida);
+                tida.reset();
+            } else {
+                auto pedido = pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
+                RespostaHttp r = co_await std::move(pedido);
+                bruta = RespostaBrutaPainel{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
+                r = RespostaHttp();
+            }
+            somas.append(iniciarEmSegundoPlano<QByteArray>([bruta] { return somaResposta(bruta); }));
+            // The two workers hold the only references to the body, which goes once both are done.
             auto trabalho = [i, bruta = std::move(bruta), idFonte] {
                 ListasFonte parte;
                 converterRespostaListagem(i, bruta, idFonte, parte);
@@ -361,6 +447,12 @@ struct ClienteXtream::Nucleo {
             ListasFonte parte = co_await recebida;
             juntarParteListagem(i, std::move(parte), listas);
         }
+        QList<QByteArray> feitas;
+        for (qsizetype i = 0; i < somas.size(); ++i) {
+            auto recebida = receberDoSegundoPlano<QByteArray>(somas[i]);
+            feitas.append(co_await recebida);
+        }
+        listas.somaRespostas = textoSomas(feitas);
         co_return listas;
     }
 
@@ -456,8 +548,8 @@ QCoro::Task<RespostasListagem> ClienteXtream::listagemRapida() {
     return Nucleo::listagemRapida(n_);
 }
 
-QCoro::Task<ListasFonte> ClienteXtream::listagem(QString idFonte) {
-    return Nucleo::listagem(n_, std::move(idFonte));
+QCoro::Task<ListasFonte> ClienteXtream::listagem(QString idFonte, QString somasGuardadas) {
+    return Nucleo::listagem(n_, std::move(idFonte), std::move(somasGuardadas));
 }
 
 QCoro::Task<InfoContaPainel> ClienteXtream::obterConta() {

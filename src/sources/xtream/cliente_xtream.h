@@ -90,8 +90,10 @@ public:
                                       std::chrono::milliseconds prazo = std::chrono::milliseconds{180'000});
     // The six listing replies, one request after the other, kept raw.
     QCoro::Task<RespostasListagem> listagemRapida();
-    // The fast path: the six replies decoded and tagged on a worker thread.
-    QCoro::Task<ListasFonte> listagem(QString idFonte);
+    // The fast path: the six replies decoded and tagged on a worker thread,
+    // with their sums. Given the sums of an earlier reading, replies that sum
+    // the same are not decoded: six alike give empty lists marked as such.
+    QCoro::Task<ListasFonte> listagem(QString idFonte, QString somasGuardadas = {});
 
     QCoro::Task<InfoContaPainel> obterConta() override;
     QCoro::Task<QList<CanalListagem>> canais() override;

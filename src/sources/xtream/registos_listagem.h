@@ -98,6 +98,12 @@ struct ListasFonte {
     QList<CategoriaListagem> categoriasSeries;
     // Entries of the replies left out because they could not be read.
     qsizetype entradasIgnoradas = 0;
+    // The sums of the six raw replies these lists were read from (empty: not
+    // known), so that a later reading can tell the same replies without reading them.
+    QString somaRespostas;
+    // The replies summed as the caller's stored sums say: nothing was read, and
+    // the lists are empty.
+    bool iguaisAsGuardadas = false;
 };
 
 } // namespace zuna
