@@ -253,6 +253,7 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     }
     mpv_request_log_messages(h, "warn");
 
+
     mpv_observe_property(h, obsPosicao, mpv::posicaoTempo, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, obsDuracao, mpv::duracao, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, obsCache, mpv::tempoCache, MPV_FORMAT_DOUBLE);
@@ -575,8 +576,25 @@ void LigacaoRender::definirContextoRender(bool existe) {
 
 void LigacaoRender::avisarFrameNovo() {
     const std::lock_guard<std::mutex> trinco(mutex_);
+    ++avisos_;
+    if (avisoRender_ && !pedidoRender_.exchange(true)) {
+        avisoRender_();
+    }
     if (motor_) {
         QMetaObject::invokeMethod(motor_, &MotorMpv::frameDisponivel, Qt::QueuedConnection);
+    }
+}
+
+void LigacaoRender::definirAvisoRender(std::function<void()> aviso) {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    avisoRender_ = std::move(aviso);
+}
+
+void LigacaoRender::avisarFrameDesenhado(const void *superficie) {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    if (MotorMpv *motor = motor_) {
+        QMetaObject::invokeMethod(
+            motor, [motor, superficie] { Q_EMIT motor->frameDesenhado(superficie); }, Qt::QueuedConnection);
     }
 }
 
