@@ -390,6 +390,7 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         break;
     }
     case MPV_EVENT_START_FILE:
+        ficheiroAberto_ = true;
         ficheiroPronto_ = false;
         ultimaFalha_.reset();
         falhaEntrada_.reset();
@@ -414,6 +415,7 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         const auto *fim = static_cast<const mpv_event_end_file *>(evento.data);
         const bool estavaPronto = ficheiroPronto_;
         ficheiroPronto_ = false;
+        ficheiroAberto_ = false;
         if (!fim) {
             break;
         }
@@ -564,6 +566,18 @@ QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> 
     }
     carregamentoPendente_.reset();
     co_await comando(args);
+}
+
+void MotorMpv::largarAntesDeCarregar() {
+    // Closing a live HLS stream waits for its reader to notice, which sleeps
+    // up to 0.1 s between looks; begun now, it runs while the next load is
+    // being prepared instead of after it is sent. The reply needs no one.
+    if (!ficheiroAberto_) {
+        return;
+    }
+    ficheiroAberto_ = false;
+    const char *args[] = {mpv::cmdParar, nullptr};
+    mpv_command_async(handle_.get(), 0, args);
 }
 
 void LigacaoRender::definirContextoRender(bool existe) {

@@ -89,6 +89,7 @@ public:
     QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos,
                            const CabecalhosPedido &cabecalhos) override;
     void esquecerCarregamento() override { carregamentoPendente_.reset(); }
+    void largarAntesDeCarregar() override;
     void definirSegredos(const QStringList &segredos) override { segredos_ = segredos; }
     std::optional<QString> falhaEntrada() const override { return falhaEntrada_; }
     bool aTocar() const override;
@@ -129,6 +130,8 @@ private:
     std::optional<QString> falhaEntrada_;
 
     bool ficheiroPronto_ = false;
+    // A file was started and has not ended yet (loading or playing).
+    bool ficheiroAberto_ = false;
     bool pausa_ = false;
     bool pausaCache_ = false;
     ParametrosVideo parametros_;
