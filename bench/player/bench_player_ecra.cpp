@@ -19,9 +19,15 @@
 //  - MpvZapping: `loadfile` of the next channel while one plays;
 //  - MpvFrio: a fresh `mpv <address>` process, from its start to the
 //    "first video frame after restart shown" line of its log.
+// `--vo=null` shows a frame as soon as it is decoded, while ours count only
+// once the window has presented it. So one more runs plain mpv with a picture
+// in a window of the same size on the same display, kept open between files,
+// where "playback-restart" comes once its first frame has been presented:
+//  - MpvAbrirEcra: as MpvAbrir, with `--vo=gpu --force-window=yes`.
 // Each reports the median and the worst of 20 (`mediana` and `pior`, in ms);
 // ours also report their median over plain mpv's (`x_mpv`: over MpvFrio for
-// the cold first frame, over MpvAbrir for the others).
+// the cold first frame, over MpvAbrir for the others; `x_mpv_ecra`: over
+// MpvAbrirEcra).
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
@@ -365,13 +371,21 @@ struct Programa {
 // Plain mpv, idle, with its JSON IPC on a local socket.
 class MpvSimples {
 public:
-    MpvSimples() {
+    // `comImagem`: in a window on the display, kept between files, instead of no video output.
+    explicit MpvSimples(bool comImagem = false) {
         const QString caminho = pasta_.filePath(QStringLiteral("mpv.sock"));
         processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         processo_.setStandardOutputFile(QProcess::nullDevice());
-        processo_.start(QStringLiteral("mpv"), argumentosBase() + QStringList{QStringLiteral("--idle=yes"),
-                                                                              QStringLiteral("--input-ipc-server=") +
-                                                                                  caminho});
+        QStringList argumentos = argumentosBase();
+        if (comImagem) {
+            argumentos = {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
+                          QStringLiteral("--gpu-api=opengl"), QStringLiteral("--gpu-context=x11egl"),
+                          QStringLiteral("--force-window=yes"),
+                          QStringLiteral("--geometry=1280x720")};
+        }
+        processo_.start(QStringLiteral("mpv"), argumentos + QStringList{QStringLiteral("--idle=yes"),
+                                                                        QStringLiteral("--input-ipc-server=") +
+                                                                            caminho});
         if (!processo_.waitForStarted()) {
             return;
         }
@@ -498,17 +512,25 @@ std::optional<double> &medianaMpvAbrir() {
     static std::optional<double> m;
     return m;
 }
+std::optional<double> &medianaMpvAbrirEcra() {
+    static std::optional<double> m;
+    return m;
+}
 std::optional<double> &medianaMpvFrio() {
     static std::optional<double> m;
     return m;
 }
 
-void relatar(benchmark::State &estado, const std::vector<double> &tempos, std::optional<double> par = {}) {
+void relatar(benchmark::State &estado, const std::vector<double> &tempos, std::optional<double> par = {},
+             std::optional<double> parEcra = {}) {
     const double m = mediana(tempos);
     estado.counters["mediana"] = m;
     estado.counters["pior"] = *std::max_element(tempos.begin(), tempos.end());
     if (par && *par > 0) {
         estado.counters["x_mpv"] = m / *par;
+    }
+    if (parEcra && *parEcra > 0) {
+        estado.counters["x_mpv_ecra"] = m / *parEcra;
     }
 }
 
@@ -520,11 +542,12 @@ bool semEcra(benchmark::State &estado) {
     return false;
 }
 
-void MpvAbrir(benchmark::State &estado) {
-    MpvSimples mpv;
+// `loadfile` after `loadfile` in one idle plain mpv, each file stopped before the next.
+std::optional<double> abrirMpvSimples(benchmark::State &estado, bool comImagem) {
+    MpvSimples mpv(comImagem);
     if (!mpv.ligado() || mpv.abrir(midia().canal(0)) < 0) {
         estado.SkipWithError("o mpv não abriu o canal (está instalado?)");
-        return;
+        return std::nullopt;
     }
     mpv.parar();
     std::vector<double> tempos;
@@ -533,14 +556,25 @@ void MpvAbrir(benchmark::State &estado) {
         const double ms = mpv.abrir(midia().canal(canal++ % canais));
         if (ms < 0) {
             estado.SkipWithError("o mpv não mostrou imagem");
-            return;
+            return std::nullopt;
         }
         estado.SetIterationTime(ms / 1000);
         tempos.push_back(ms);
         mpv.parar();
     }
-    medianaMpvAbrir() = mediana(tempos);
     relatar(estado, tempos);
+    return mediana(tempos);
+}
+
+void MpvAbrir(benchmark::State &estado) {
+    medianaMpvAbrir() = abrirMpvSimples(estado, false);
+}
+
+void MpvAbrirEcra(benchmark::State &estado) {
+    if (semEcra(estado)) {
+        return;
+    }
+    medianaMpvAbrirEcra() = abrirMpvSimples(estado, true);
 }
 
 void MpvZapping(benchmark::State &estado) {
@@ -603,7 +637,7 @@ void PrimeiroFrameQuente(benchmark::State &estado) {
         tempos.push_back(ms);
         p.sair();
     }
-    relatar(estado, tempos, medianaMpvAbrir());
+    relatar(estado, tempos, medianaMpvAbrir(), medianaMpvAbrirEcra());
 }
 
 void ZappingQuente(benchmark::State &estado) {
@@ -626,7 +660,7 @@ void ZappingQuente(benchmark::State &estado) {
         estado.SetIterationTime(ms / 1000);
         tempos.push_back(ms);
     }
-    relatar(estado, tempos, medianaMpvAbrir());
+    relatar(estado, tempos, medianaMpvAbrir(), medianaMpvAbrirEcra());
 }
 
 // One cold measure in a fresh process of this program: "<first frame> <zap>" in ms.
@@ -691,12 +725,13 @@ void ZappingFrio(benchmark::State &estado) {
         estado.SetIterationTime(ms / 1000);
         tempos.push_back(ms);
     }
-    relatar(estado, tempos, medianaMpvAbrir());
+    relatar(estado, tempos, medianaMpvAbrir(), medianaMpvAbrirEcra());
 }
 
 } // namespace
 
 BENCHMARK(MpvAbrir)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
+BENCHMARK(MpvAbrirEcra)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
 BENCHMARK(MpvZapping)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
 BENCHMARK(MpvFrio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);
 BENCHMARK(PrimeiroFrameQuente)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(medidas);

@@ -669,6 +669,8 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64 
     }
     const QString chave = endereco.toString();
     if (hls && !naoMestras_.contains(chave)) {
+        // The load waits for the master playlist; the stream it replaces need not.
+        motor_->largarAntesDeCarregar();
         auto lerMestra = obterMestraHls(endereco);
         const std::optional<ListaMestraHls> mestra = co_await std::move(lerMestra);
         if (ultrapassado())

@@ -253,6 +253,7 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     }
     mpv_request_log_messages(h, "warn");
 
+
     mpv_observe_property(h, obsPosicao, mpv::posicaoTempo, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, obsDuracao, mpv::duracao, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, obsCache, mpv::tempoCache, MPV_FORMAT_DOUBLE);
@@ -389,6 +390,7 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         break;
     }
     case MPV_EVENT_START_FILE:
+        ficheiroAberto_ = true;
         ficheiroPronto_ = false;
         ultimaFalha_.reset();
         falhaEntrada_.reset();
@@ -413,6 +415,7 @@ void MotorMpv::tratarEvento(const mpv_event &evento) {
         const auto *fim = static_cast<const mpv_event_end_file *>(evento.data);
         const bool estavaPronto = ficheiroPronto_;
         ficheiroPronto_ = false;
+        ficheiroAberto_ = false;
         if (!fim) {
             break;
         }
@@ -565,6 +568,18 @@ QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> 
     co_await comando(args);
 }
 
+void MotorMpv::largarAntesDeCarregar() {
+    // Closing a live HLS stream waits for its reader to notice, which sleeps
+    // up to 0.1 s between looks; begun now, it runs while the next load is
+    // being prepared instead of after it is sent. The reply needs no one.
+    if (!ficheiroAberto_) {
+        return;
+    }
+    ficheiroAberto_ = false;
+    const char *args[] = {mpv::cmdParar, nullptr};
+    mpv_command_async(handle_.get(), 0, args);
+}
+
 void LigacaoRender::definirContextoRender(bool existe) {
     const std::lock_guard<std::mutex> trinco(mutex_);
     if (MotorMpv *motor = motor_) {
@@ -575,8 +590,25 @@ void LigacaoRender::definirContextoRender(bool existe) {
 
 void LigacaoRender::avisarFrameNovo() {
     const std::lock_guard<std::mutex> trinco(mutex_);
+    ++avisos_;
+    if (avisoRender_ && !pedidoRender_.exchange(true)) {
+        avisoRender_();
+    }
     if (motor_) {
         QMetaObject::invokeMethod(motor_, &MotorMpv::frameDisponivel, Qt::QueuedConnection);
+    }
+}
+
+void LigacaoRender::definirAvisoRender(std::function<void()> aviso) {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    avisoRender_ = std::move(aviso);
+}
+
+void LigacaoRender::avisarFrameDesenhado(const void *superficie) {
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    if (MotorMpv *motor = motor_) {
+        QMetaObject::invokeMethod(
+            motor, [motor, superficie] { Q_EMIT motor->frameDesenhado(superficie); }, Qt::QueuedConnection);
     }
 }
 

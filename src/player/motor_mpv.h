@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,13 +32,39 @@ public:
     // Any thread: a render context now exists / no longer exists.
     void definirContextoRender(bool existe);
     // Any thread (libmpv's render update callback): a new frame can be drawn.
+    // It goes both to the render thread's notice, when one is set, and to the
+    // engine's `frameDisponivel`: a render thread busy with the scene (a
+    // spinner, a screen coming in) takes it after its current frame, without
+    // waiting for the interface thread; an idle one sleeps until the
+    // interface thread wakes it.
     void avisarFrameNovo();
+    // Render thread: the function that asks that thread for a new frame, or
+    // none once the render context is going. The function is called under this
+    // object's lock, from libmpv's threads, at most once until it is answered.
+    void definirAvisoRender(std::function<void()> aviso);
+    // Render thread: whether a notice still waits for its frame (true at most
+    // once per notice); `atender` when a frame starts, so notices already
+    // covered by it ask for nothing more.
+    bool tomarPedidoRender() { return pedidoRender_.exchange(false); }
+    void atender() {
+        pedidoRender_ = false;
+        atendidos_ = avisos_.load();
+    }
+    // Any thread: a notice came after the last frame started.
+    bool porAtender() const { return atendidos_.load() < avisos_.load(); }
+    // Render thread: the surface tagged `superficie` has drawn an engine frame
+    // (the tag is only compared, never followed, off the interface thread).
+    void avisarFrameDesenhado(const void *superficie);
 
 private:
     friend class MotorMpv;
     std::shared_ptr<mpv_handle> handle_;
     std::mutex mutex_;
     MotorMpv *motor_ = nullptr;
+    std::function<void()> avisoRender_;
+    std::atomic<bool> pedidoRender_{false};
+    std::atomic<quint64> avisos_{0};
+    std::atomic<quint64> atendidos_{0};
 };
 
 class MotorMpv : public MotorPlayer {
@@ -62,6 +89,7 @@ public:
     QCoro::Task<> carregar(const QString &endereco, std::optional<double> inicioSegundos,
                            const CabecalhosPedido &cabecalhos) override;
     void esquecerCarregamento() override { carregamentoPendente_.reset(); }
+    void largarAntesDeCarregar() override;
     void definirSegredos(const QStringList &segredos) override { segredos_ = segredos; }
     std::optional<QString> falhaEntrada() const override { return falhaEntrada_; }
     bool aTocar() const override;
@@ -72,6 +100,8 @@ public:
 
 Q_SIGNALS:
     void frameDisponivel();
+    // The surface tagged `superficie` drew a frame of this engine.
+    void frameDesenhado(const void *superficie);
     void contextoRenderMudou(bool existe);
 
 private:
@@ -100,6 +130,8 @@ private:
     std::optional<QString> falhaEntrada_;
 
     bool ficheiroPronto_ = false;
+    // A file was started and has not ended yet (loading or playing).
+    bool ficheiroAberto_ = false;
     bool pausa_ = false;
     bool pausaCache_ = false;
     ParametrosVideo parametros_;

@@ -65,6 +65,11 @@ public:
     // A load the engine still holds back (it waits for something before
     // starting) is dropped: the stream was stopped or another one was asked for.
     virtual void esquecerCarregamento() = 0;
+    // What plays is about to be replaced, but the next load is not ready to
+    // go yet: an engine whose close of a stream takes a while may start it now,
+    // so the close and the preparation of the next load overlap. Nothing
+    // changes for one whose close costs nothing.
+    virtual void largarAntesDeCarregar() {}
     // Texts of the current stream (account, password, tokens) that its report
     // lines must never carry, whether inside an address or not.
     virtual void definirSegredos(const QStringList &segredos) = 0;

@@ -26,9 +26,14 @@ void aoAtualizarRender(void *dados) {
 } // namespace
 
 // Lives on the render thread, with the item's OpenGL context current in every
-// call (creation, synchronize, render, destruction).
+// call (creation, synchronize, render, destruction). libmpv's frame notices
+// also reach it on that thread and ask for a repaint there: while the scene
+// keeps that thread busy, a frame need not wait for the interface thread,
+// which the scene's sync or a screen being built often holds.
 class RenderizadorMpv : public QQuickFramebufferObject::Renderer {
 public:
+    // Made on the render thread, so the notices posted to it run there.
+    RenderizadorMpv() : alvoAvisos_(std::make_unique<QObject>()) {}
     ~RenderizadorMpv() override { libertar(); }
 
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &tamanho) override {
@@ -39,7 +44,7 @@ public:
 
     void synchronize(QQuickFramebufferObject *objeto) override {
         auto *item = static_cast<SuperficieVideo *>(objeto);
-        item_ = item;
+        dono_ = item;
         // The GUI thread waits during synchronize: reading the item is safe here.
         MotorMpv *motor = item->motor();
         std::shared_ptr<LigacaoRender> ligacao;
@@ -52,10 +57,6 @@ public:
                 criar(ligacao);
             }
         }
-        if (desenhou_) {
-            desenhou_ = false;
-            QMetaObject::invokeMethod(item, &SuperficieVideo::marcarFrameDesenhado, Qt::QueuedConnection);
-        }
     }
 
     void render() override {
@@ -63,6 +64,7 @@ public:
         if (!contexto_ || !fbo) {
             return;
         }
+        ligacao_->atender();
         const uint64_t estado = mpv_render_context_update(contexto_);
         mpv_opengl_fbo alvo{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
         int inverter = 0;
@@ -72,8 +74,8 @@ public:
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         mpv_render_context_render(contexto_, parametros);
-        if (estado & MPV_RENDER_UPDATE_FRAME) {
-            desenhou_ = true;
+        if ((estado & MPV_RENDER_UPDATE_FRAME) && ligacao_) {
+            ligacao_->avisarFrameDesenhado(dono_);
         }
         QQuickOpenGLUtils::resetOpenGLState();
     }
@@ -99,11 +101,25 @@ private:
             return;
         }
         ligacao_ = ligacao;
+        QObject *alvo = alvoAvisos_.get();
+        ligacao->definirAvisoRender([this, alvo] {
+            QMetaObject::invokeMethod(
+                alvo,
+                [this] {
+                    if (ligacao_ && ligacao_->tomarPedidoRender()) {
+                        update();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
         mpv_render_context_set_update_callback(contexto_, aoAtualizarRender, ligacao.get());
         ligacao->definirContextoRender(true);
     }
 
     void libertar() {
+        if (ligacao_) {
+            ligacao_->definirAvisoRender({});
+        }
         if (contexto_) {
             mpv_render_context_free(contexto_);
             contexto_ = nullptr;
@@ -116,11 +132,12 @@ private:
         handle_.reset();
     }
 
-    QPointer<SuperficieVideo> item_;
+    // The item drawn for, as a tag for its frame notices: never followed here.
+    const void *dono_ = nullptr;
+    std::unique_ptr<QObject> alvoAvisos_;
     std::shared_ptr<LigacaoRender> ligacao_;
     std::shared_ptr<mpv_handle> handle_;
     mpv_render_context *contexto_ = nullptr;
-    bool desenhou_ = false;
 };
 
 SuperficieVideo::SuperficieVideo(QQuickItem *parent) : QQuickFramebufferObject(parent) {
@@ -140,7 +157,18 @@ void SuperficieVideo::definirSaida(QObject *saida) {
     }
     motor_ = motor;
     if (motor_) {
-        connect(motor_, &MotorMpv::frameDisponivel, this, &QQuickItem::update);
+        connect(motor_, &MotorMpv::frameDisponivel, this, [this] {
+            // The render thread may have drawn it already, on its own notice.
+            const std::shared_ptr<LigacaoRender> ligacao = motor_ ? motor_->ligacaoRender() : nullptr;
+            if (!ligacao || ligacao->porAtender()) {
+                update();
+            }
+        });
+        connect(motor_, &MotorMpv::frameDesenhado, this, [this](const void *superficie) {
+            if (superficie == this) {
+                marcarFrameDesenhado();
+            }
+        });
     }
     if (comImagem_) {
         comImagem_ = false;

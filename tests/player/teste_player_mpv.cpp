@@ -228,6 +228,37 @@ private Q_SLOTS:
         qInfo() << "estados HLS:" << s.diario;
     }
 
+    void streamQueTocaDaLugarAOutroQueEsperaPelaMestra() {
+        // The next stream's master playlist takes a while to come: the one that
+        // plays is closed meanwhile, and the next one then plays as any other,
+        // with no end or failure of the old one reported on the way.
+        Sessao s;
+        aguardar(s.controlador->definirAlturaMaxima(720));
+        aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/live/index.m3u8")), true));
+        QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+        const QUrl devagar = servidor_->url(QStringLiteral("/hls/master.m3u8?devagar=1"));
+        servico_->intercetar = [devagar](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
+            if (p.caminho() != QStringLiteral("/hls/master.m3u8") || p.url.hasQuery()) {
+                return std::nullopt;
+            }
+            RespostaTeste r = RespostaTeste::redirecao(devagar);
+            r.atrasoMs = 400;
+            return r;
+        };
+        const qsizetype antes = s.diario.size();
+        aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/hls/master.m3u8")), false));
+        QVERIFY(s.controlador->varianteAtual());
+        QCOMPARE(s.controlador->varianteAtual()->altura, 720);
+        QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+        QCOMPARE(aguardar(s.controlador->varianteDescodificada())->altura, 720);
+        // It goes on playing: nothing meant for the old stream lands on it.
+        const Duracao jaTocado = s.ultimo().posicao;
+        QVERIFY(esperarQue([&] { return s.ultimo().posicao > jaTocado + 500ms; }, 20000));
+        const QString depois = s.diario.mid(antes).join(QLatin1Char('\n'));
+        QVERIFY2(!depois.contains(QStringLiteral("erro")) && !depois.contains(QStringLiteral("terminado")),
+                 qPrintable(depois));
+    }
+
     void aoVivoTocaEFalhaQuandoOServidorPara() {
         Sessao s;
         aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/live/index.m3u8")), true, 0, 3s));
