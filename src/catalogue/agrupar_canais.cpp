@@ -35,15 +35,19 @@ EnderecosCanais enderecosCanaisDe(const ClientesPorFonte &clientes) {
 CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listagens,
                                           const EnderecosCanais &enderecos) {
     CanaisAgrupados r;
-    QHash<QString, QString> categorias;
+    // Each category's name with its lower-cased form, found for every stream
+    // in the parts below: the grouping of the streams, on one thread, then
+    // looks up neither.
+    QHash<QString, CategoriaAgrupada> categorias;
     for (const ListagemFontePtr &l : listagens) {
         if (!l) {
             continue;
         }
         for (const CategoriaListagem &c : l->categoriasCanais()) {
-            categorias.insert(c.id, c.nome);
+            categorias.insert(c.id, CategoriaAgrupada{c.nome, c.nome.toLower()});
         }
     }
+    const CategoriaAgrupada nenhuma{semCategoria(), semCategoria().toLower()};
 
     // Every address of a source first: one that fails leaves the source out
     // before any of its streams reached a channel. The addresses then move
@@ -54,6 +58,7 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
         const ListagemFonte *listagem;
         std::vector<QString> urls;
         std::vector<QString> ids;
+        std::vector<const CategoriaAgrupada *> categorias;
     };
     std::vector<FonteAceite> aceites;
     qsizetype total = 0;
@@ -66,17 +71,20 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             r.falhas.push_back({l->idFonte(), QStringLiteral("sem cliente para a fonte")});
             continue;
         }
-        FonteAceite fonte{l.get(), {}, {}};
+        FonteAceite fonte{l.get(), {}, {}, {}};
         try {
             const QList<CanalListagem> &canais = l->canais();
             const auto n = static_cast<std::size_t>(canais.size());
             fonte.urls.resize(n);
             fonte.ids.resize(n);
+            fonte.categorias.resize(n);
             emPartes(n, partesPara(n, kCanaisPorParte), [&](std::size_t, std::size_t inicio, std::size_t fim) {
                 for (std::size_t k = inicio; k < fim; ++k) {
                     const CanalListagem &c = canais[qsizetype(k)];
                     fonte.urls[k] = endereco(c.streamId);
                     fonte.ids[k] = idVarianteCanal(c.idFonte, c.streamId);
+                    const auto categoria = categorias.constFind(c.idCategoria);
+                    fonte.categorias[k] = categoria == categorias.constEnd() ? &nenhuma : &*categoria;
                 }
             });
         } catch (const std::exception &e) {
@@ -92,10 +100,14 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     }
 
     AgrupadorCanais agrupador(total);
-    for (const FonteAceite &f : aceites) {
-        for (const CanalListagem &c : f.listagem->canais()) {
-            agrupador.situar(c.nome, categorias.value(c.idCategoria, semCategoria()), c.epgId, c.icone);
+    for (FonteAceite &f : aceites) {
+        const QList<CanalListagem> &canais = f.listagem->canais();
+        for (qsizetype k = 0; k < canais.size(); ++k) {
+            const CanalListagem &c = canais[k];
+            const CategoriaAgrupada &categoria = *f.categorias[static_cast<std::size_t>(k)];
+            agrupador.situar(c.nome, categoria.nome, categoria.minuscula, c.epgId, c.icone);
         }
+        f.categorias = std::vector<const CategoriaAgrupada *>();
     }
     for (FonteAceite &f : aceites) {
         const QList<CanalListagem> &canais = f.listagem->canais();
