@@ -1,4 +1,5 @@
 #include "catalogue/agrupar_canais.h"
+#include "core/partes_paralelas.h"
 #include "core/tarefas.h"
 #include "platform/diagnostico.h"
 #include "platform/memoria_processo.h"
@@ -16,6 +17,9 @@
 namespace zuna {
 
 namespace {
+// A part of a few thousand streams at least: small sources stay on one thread.
+constexpr std::size_t kCanaisPorParte = 4096;
+
 QString textoDe(const std::exception &e) {
     if (const auto *x = dynamic_cast<const XtreamException *>(&e)) {
         return x->texto();
@@ -31,22 +35,30 @@ EnderecosCanais enderecosCanaisDe(const ClientesPorFonte &clientes) {
 CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listagens,
                                           const EnderecosCanais &enderecos) {
     CanaisAgrupados r;
-    QHash<QString, QString> categorias;
+    // Each category's name with its lower-cased form, found for every stream
+    // in the parts below: the grouping of the streams, on one thread, then
+    // looks up neither.
+    QHash<QString, CategoriaAgrupada> categorias;
     for (const ListagemFontePtr &l : listagens) {
         if (!l) {
             continue;
         }
         for (const CategoriaListagem &c : l->categoriasCanais()) {
-            categorias.insert(c.id, c.nome);
+            categorias.insert(c.id, CategoriaAgrupada{c.nome, c.nome.toLower()});
         }
     }
+    const CategoriaAgrupada nenhuma{semCategoria(), semCategoria().toLower()};
 
     // Every address of a source first: one that fails leaves the source out
     // before any of its streams reached a channel. The addresses then move
     // into the channels' variants.
+    // The variants' ids are made with them: both are a stream's alone, so a
+    // large source's are made in parts on the worker pool.
     struct FonteAceite {
         const ListagemFonte *listagem;
         std::vector<QString> urls;
+        std::vector<QString> ids;
+        std::vector<const CategoriaAgrupada *> categorias;
     };
     std::vector<FonteAceite> aceites;
     qsizetype total = 0;
@@ -59,12 +71,22 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             r.falhas.push_back({l->idFonte(), QStringLiteral("sem cliente para a fonte")});
             continue;
         }
-        FonteAceite fonte{l.get(), {}};
+        FonteAceite fonte{l.get(), {}, {}, {}};
         try {
-            fonte.urls.reserve(static_cast<std::size_t>(l->canais().size()));
-            for (const CanalListagem &c : l->canais()) {
-                fonte.urls.push_back(endereco(c.streamId));
-            }
+            const QList<CanalListagem> &canais = l->canais();
+            const auto n = static_cast<std::size_t>(canais.size());
+            fonte.urls.resize(n);
+            fonte.ids.resize(n);
+            fonte.categorias.resize(n);
+            emPartes(n, partesPara(n, kCanaisPorParte), [&](std::size_t, std::size_t inicio, std::size_t fim) {
+                for (std::size_t k = inicio; k < fim; ++k) {
+                    const CanalListagem &c = canais[qsizetype(k)];
+                    fonte.urls[k] = endereco(c.streamId);
+                    fonte.ids[k] = idVarianteCanal(c.idFonte, c.streamId);
+                    const auto categoria = categorias.constFind(c.idCategoria);
+                    fonte.categorias[k] = categoria == categorias.constEnd() ? &nenhuma : &*categoria;
+                }
+            });
         } catch (const std::exception &e) {
             r.falhas.push_back({l->idFonte(), textoDe(e)});
             continue;
@@ -78,19 +100,24 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     }
 
     AgrupadorCanais agrupador(total);
-    for (const FonteAceite &f : aceites) {
-        for (const CanalListagem &c : f.listagem->canais()) {
-            agrupador.situar(c.nome, categorias.value(c.idCategoria, semCategoria()), c.epgId, c.icone);
+    for (FonteAceite &f : aceites) {
+        const QList<CanalListagem> &canais = f.listagem->canais();
+        for (qsizetype k = 0; k < canais.size(); ++k) {
+            const CanalListagem &c = canais[k];
+            const CategoriaAgrupada &categoria = *f.categorias[static_cast<std::size_t>(k)];
+            agrupador.situar(c.nome, categoria.nome, categoria.minuscula, c.epgId, c.icone);
         }
+        f.categorias = std::vector<const CategoriaAgrupada *>();
     }
     for (FonteAceite &f : aceites) {
         const QList<CanalListagem> &canais = f.listagem->canais();
         for (qsizetype k = 0; k < canais.size(); ++k) {
-            agrupador.juntar(idVarianteCanal(canais[k].idFonte, canais[k].streamId),
+            agrupador.juntar(std::move(f.ids[static_cast<std::size_t>(k)]),
                              std::move(f.urls[static_cast<std::size_t>(k)]));
         }
-        // Assigned a fresh vector: `{}` would keep the addresses' room.
+        // Assigned fresh vectors: `{}` would keep their room.
         f.urls = std::vector<QString>();
+        f.ids = std::vector<QString>();
     }
     r.canais = std::make_shared<const std::vector<CanalPtr>>(construirCanais(std::move(agrupador).concluir()));
     return r;

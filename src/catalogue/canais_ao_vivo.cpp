@@ -355,6 +355,16 @@ AgrupadorCanais::~AgrupadorCanais() = default;
 void AgrupadorCanais::situar(const QString &nome, const QString &categoria, const std::optional<QString> &epgId,
                              const std::optional<QString> &icone) {
     Estado &s = *e_;
+    auto minuscula = s.categorias.constFind(categoria);
+    if (minuscula == s.categorias.constEnd()) {
+        minuscula = s.categorias.insert(categoria, categoria.toLower());
+    }
+    situar(nome, categoria, *minuscula, epgId, icone);
+}
+
+void AgrupadorCanais::situar(const QString &nome, const QString &categoria, const QString &categoriaMinuscula,
+                             const std::optional<QString> &epgId, const std::optional<QString> &icone) {
+    Estado &s = *e_;
     auto indice = s.indiceNomes.constFind(nome);
     if (indice == s.indiceNomes.constEnd()) {
         NomeVisto n;
@@ -374,11 +384,7 @@ void AgrupadorCanais::situar(const QString &nome, const QString &categoria, cons
         s.nomes.push_back(std::move(n));
     }
     const NomeVisto &visto = s.nomes[*indice];
-    auto minuscula = s.categorias.constFind(categoria);
-    if (minuscula == s.categorias.constEnd()) {
-        minuscula = s.categorias.insert(categoria, categoria.toLower());
-    }
-    const QString chave = juntarChave(visto.chave, *minuscula);
+    const QString chave = juntarChave(visto.chave, categoriaMinuscula);
     auto it = s.porChave.constFind(chave);
     std::uint32_t canal = 0;
     if (it == s.porChave.constEnd()) {

@@ -54,6 +54,9 @@ public:
     // First pass: every stream, in order.
     void situar(const QString &nome, const QString &categoria, const std::optional<QString> &epgId,
                 const std::optional<QString> &icone);
+    // The same with the category's lower-cased form already at hand.
+    void situar(const QString &nome, const QString &categoria, const QString &categoriaMinuscula,
+                const std::optional<QString> &epgId, const std::optional<QString> &icone);
     // Second pass: the same streams in the same order.
     void juntar(QString idVariante, QString url);
     // The channels in the order their first streams came, variants best first.
@@ -62,6 +65,12 @@ public:
 private:
     struct Estado;
     std::unique_ptr<Estado> e_;
+};
+
+// A stream category's name and its lower-cased form, which channel keys use.
+struct CategoriaAgrupada {
+    QString nome;
+    QString minuscula;
 };
 
 std::vector<CanalPtr> construirCanais(std::vector<CanalAgrupado> agrupados);

@@ -68,6 +68,23 @@ private:
     QHash<QString, QDateTime> series_;
 };
 
+// Whether a title took the load's time for want of a date of its own. A
+// listing's date carries its offset from UTC, and comparing it with a local
+// time asks the C library for the zone at every comparison, under a lock all
+// threads share: the load's time is read as an instant once, here.
+class MomentoDaCarga {
+public:
+    explicit MomentoDaCarga(QDateTime agora) : agora_(std::move(agora)), ms_(agora_.toMSecsSinceEpoch()) {}
+    const QDateTime &agora() const { return agora_; }
+    bool deu(const QDateTime &data) const {
+        return data.timeSpec() == Qt::LocalTime ? data == agora_ : data.isValid() && data.toMSecsSinceEpoch() == ms_;
+    }
+
+private:
+    QDateTime agora_;
+    qint64 ms_;
+};
+
 } // namespace
 
 QCoro::Task<CatalogoBase>
@@ -110,14 +127,15 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
     cronometro.restart();
 
     const QDateTime agora = QDateTime::currentDateTime();
+    const MomentoDaCarga momento(agora);
     auto gruposFilmes = std::make_shared<std::vector<GrupoFilmes>>(std::move(grupos.filmes));
     auto gruposSeries = std::make_shared<std::vector<GrupoSeries>>(std::move(grupos.series));
     // The clients go along: a resolver may ask its client, which must outlive
     // the workers even when this load is dropped half-way.
     std::function<TituloPtr(const GrupoFilmes &)> deFilme = [enderecos = enderecosFilmesDe(clientes), clientes,
-                                                             agora, anteriores](const GrupoFilmes &g) {
+                                                             agora, momento, anteriores](const GrupoFilmes &g) {
         TituloPtr t = Titulo::deGrupoFilmes(g, enderecos, agora);
-        if (t && t->addedAt == agora) {
+        if (t && momento.deu(t->addedAt)) {
             const QDateTime antes = anteriores->de(TipoTitulo::filme, t->chaveDedupe, agora);
             if (antes != agora) {
                 t = Titulo::deGrupoFilmes(g, enderecos, antes);
@@ -125,9 +143,9 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
         }
         return t;
     };
-    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora, anteriores](const GrupoSeries &g) {
+    std::function<TituloPtr(const GrupoSeries &)> deSerie = [agora, momento, anteriores](const GrupoSeries &g) {
         TituloPtr t = Titulo::deGrupoSeries(g, agora);
-        if (t && t->addedAt == agora) {
+        if (t && momento.deu(t->addedAt)) {
             const QDateTime antes = anteriores->de(TipoTitulo::serie, t->chaveDedupe, agora);
             if (antes != agora) {
                 t = Titulo::deGrupoSeries(g, antes);

@@ -269,14 +269,22 @@ void CredenciaisFontes::repor(Canal &canal) const {
 }
 
 bool temMarcaCredenciais(const QString &endereco) {
-    for (qsizetype i = endereco.indexOf(inicioMarca); i >= 0; i = endereco.indexOf(inicioMarca, i + 2)) {
-        const qsizetype fim = endereco.indexOf(u'}', i);
+    // Every stored address is looked at when a catalogue is read: the brace is
+    // searched for as one character, which the string search does far faster
+    // than a two-character text, and most addresses have none.
+    const QStringView t(endereco);
+    for (qsizetype i = t.indexOf(u'{'); i >= 0; i = t.indexOf(u'{', i + 1)) {
+        if (i + 1 >= t.size() || t[i + 1] != inicioMarca[1]) {
+            continue;
+        }
+        const qsizetype fim = t.indexOf(u'}', i);
         if (fim < 0) {
             return false;
         }
-        if (i + 4 <= fim && endereco[i + 3] == u':' && tipoDeCredencial(endereco[i + 2])) {
+        if (i + 4 <= fim && t[i + 3] == u':' && tipoDeCredencial(t[i + 2])) {
             return true;
         }
+        ++i;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "catalogue/json_rapido.h"
 #include "catalogue/partes_json.h"
 #include "core/base_dados.h"
+#include "core/partes_paralelas.h"
 #include "net/json_externo.h"
 #include "core/tabelas_cache.h"
 #include "core/tarefas.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 
 namespace zuna {
@@ -495,6 +497,34 @@ void enderecosDoSnapshot(const SnapshotCatalogo &snapshot, const std::function<b
     }
 }
 
+namespace {
+
+// Whether any address of the snapshot still holds a credential mark. A large
+// catalogue has hundreds of thousands, and this is looked at before the stored
+// catalogue is shown: the titles are looked at in parts on the worker pool.
+bool algumEnderecoMarcado(const SnapshotCatalogo &snapshot) {
+    for (const CanalPtr &c : snapshot.canais) {
+        if (temMarcaCredenciais(c->url)) {
+            return true;
+        }
+    }
+    const std::vector<TituloPtr> &titulos = snapshot.titulos;
+    std::atomic<bool> marcado = false;
+    emPartes(titulos.size(), partesPara(titulos.size(), 16384), [&](std::size_t, std::size_t i, std::size_t fim) {
+        for (; i < fim && !marcado.load(std::memory_order_relaxed); ++i) {
+            for (const QString &url : titulos[i]->fontesUrl) {
+                if (temMarcaCredenciais(url)) {
+                    marcado.store(true, std::memory_order_relaxed);
+                    return;
+                }
+            }
+        }
+    });
+    return marcado.load();
+}
+
+} // namespace
+
 bool snapshotTemCredenciaisAlheias(const SnapshotCatalogo &snapshot, const CredenciaisFontes &atuais) {
     // Addresses stored without credentials: the digests say whether each
     // source still has the credentials they were taken from.
@@ -512,18 +542,20 @@ bool snapshotTemCredenciaisAlheias(const SnapshotCatalogo &snapshot, const Crede
         pares.insert(QString::fromLatin1(QUrl::toPercentEncoding(c.utilizador)) + u'\n' +
                      QString::fromLatin1(QUrl::toPercentEncoding(c.password)));
     }
-    static const QRegularExpression credenciaisNoCaminho(QStringLiteral("/(?:live|movie|series|timeshift)/([^/]+)/([^/]+)/"));
     // Every address is looked at for a mark left in it; only the first 200
     // that carry a user name and password are compared with the current pairs.
+    if (algumEnderecoMarcado(snapshot)) {
+        return true;
+    }
+    if (pares.isEmpty()) {
+        return false;
+    }
+    static const QRegularExpression credenciaisNoCaminho(QStringLiteral("/(?:live|movie|series|timeshift)/([^/]+)/([^/]+)/"));
     bool alheias = false;
     int vistos = 0;
     enderecosDoSnapshot(snapshot, [&](const QString &url) {
-        if (temMarcaCredenciais(url)) {
-            alheias = true;
+        if (vistos >= 200) {
             return false;
-        }
-        if (pares.isEmpty() || vistos >= 200) {
-            return true;
         }
         const QRegularExpressionMatch m = credenciaisNoCaminho.match(url);
         if (!m.hasMatch()) {

@@ -646,6 +646,37 @@ private Q_SLOTS:
 
     // The marks of a source the header does not vouch for are not put back,
     // even when a current source has that id: the snapshot is refused.
+    // A mark left in one address of a large catalogue refuses it wherever that
+    // address is, second copy or later title, and braces that open no mark
+    // before or around it neither hide it nor make one.
+    void marcaEmQualquerTituloDeUmCatalogoGrande_data() {
+        QTest::addColumn<int>("posicao");
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<bool>("alheias");
+        const QString marcado = QStringLiteral("http://h/movie/{zu:a}/{zp:a}/9.mkv");
+        QTest::newRow("primeiro título") << 0 << marcado << true;
+        QTest::newRow("a meio") << 61'111 << marcado << true;
+        QTest::newRow("último título") << 99'999 << marcado << true;
+        QTest::newRow("chaveta antes da marca") << 77'777 << QStringLiteral("http://h/{{zp:a}/9.mkv") << true;
+        QTest::newRow("chaveta sem z antes da marca") << 77'777 << QStringLiteral("http://h/{x}a{zU:a}/9.mkv") << true;
+        QTest::newRow("marca cortada") << 77'777 << QStringLiteral("http://h/movie/a/9.mkv{zu:a") << false;
+        QTest::newRow("tipo que não é credencial") << 77'777 << QStringLiteral("http://h/{zx:a}/{z/9.mkv") << false;
+        QTest::newRow("chaveta no fim") << 99'999 << QStringLiteral("http://h/movie/a/9.mkv{") << false;
+    }
+    void marcaEmQualquerTituloDeUmCatalogoGrande() {
+        QFETCH(int, posicao);
+        QFETCH(QString, endereco);
+        QFETCH(bool, alheias);
+        SnapshotCatalogo s;
+        const TituloPtr limpo = snapshotDe(1)->titulos.front();
+        s.titulos.assign(100'000, limpo);
+        auto t = std::make_shared<Titulo>(*limpo);
+        t->fontesUrl = {limpo->fontesUrl.front(), endereco};
+        s.titulos[std::size_t(posicao)] = t;
+        QCOMPARE(snapshotTemCredenciaisAlheias(s, CredenciaisFontes()), alheias);
+        QCOMPARE(snapshotTemCredenciaisAlheias(s, credenciaisPainel()), alheias);
+    }
+
     void marcasSemCredenciaisNoCabecalho() {
         aguardar(guardarSnapshot(QStringLiteral("a"), snapshotDe(5), credenciaisPainel()));
         QVERIFY(!snapshotTemCredenciaisAlheias(*ler(QStringLiteral("a"), credenciaisPainel()), credenciaisPainel()));
