@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace zuna {
 
@@ -136,18 +139,60 @@ struct ParteLida {
     std::exception_ptr erro;
 };
 
-// The titles of a "catalogo" part, read in place: this is most of a snapshot,
-// and building a JSON tree of it first would cost several times the read.
-void lerTitulosRapido(const QByteArray &texto, const CredenciaisFontes &credenciais, ParteLida &r) {
-    // Nesting is bounded as for any JSON from outside: a stored part can have
-    // been changed by anyone who could write the file.
-    thread_local simdjson::dom::parser leitor = [] {
-        simdjson::dom::parser p;
-        if (p.allocate(simdjson::SIMDJSON_PADDING, std::size_t(profundidadeMaximaJson)) != simdjson::SUCCESS) {
+// The parsers of one start. A worker borrows one for a part and gives it back;
+// they all go when the start's last part is read. Kept per thread instead, each
+// would hold the room of the largest part it ever read for as long as the pool's
+// threads live: tens of MB over the pool, long after the catalogue is shown.
+class LeitoresPartes {
+public:
+    class Emprestimo {
+    public:
+        Emprestimo(LeitoresPartes &dono, std::unique_ptr<simdjson::dom::parser> leitor)
+            : dono_(dono), leitor_(std::move(leitor)) {}
+        ~Emprestimo() { dono_.devolver(std::move(leitor_)); }
+        Emprestimo(const Emprestimo &) = delete;
+        Emprestimo &operator=(const Emprestimo &) = delete;
+        simdjson::dom::parser &operator*() const { return *leitor_; }
+
+    private:
+        LeitoresPartes &dono_;
+        std::unique_ptr<simdjson::dom::parser> leitor_;
+    };
+
+    Emprestimo tomar() {
+        {
+            const std::lock_guard guarda(mutex_);
+            if (!livres_.empty()) {
+                auto leitor = std::move(livres_.back());
+                livres_.pop_back();
+                return Emprestimo(*this, std::move(leitor));
+            }
+        }
+        // Nesting is bounded as for any JSON from outside: a stored part can have
+        // been changed by anyone who could write the file.
+        auto leitor = std::make_unique<simdjson::dom::parser>();
+        if (leitor->allocate(simdjson::SIMDJSON_PADDING, std::size_t(profundidadeMaximaJson)) != simdjson::SUCCESS) {
             throw std::bad_alloc();
         }
-        return p;
-    }();
+        return Emprestimo(*this, std::move(leitor));
+    }
+
+private:
+    void devolver(std::unique_ptr<simdjson::dom::parser> leitor) {
+        const std::lock_guard guarda(mutex_);
+        livres_.push_back(std::move(leitor));
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<simdjson::dom::parser>> livres_;
+};
+
+// The titles of a "catalogo" part, read in place: this is most of a snapshot,
+// and building a JSON tree of it first would cost several times the read.
+void lerTitulosRapido(const QByteArray &texto, const CredenciaisFontes &credenciais, LeitoresPartes &leitores,
+                      ParteLida &r) {
+    const LeitoresPartes::Emprestimo emprestimo = leitores.tomar();
+    simdjson::dom::parser &leitor = *emprestimo;
     simdjson::dom::element documento;
     // Read in place when the bytes came with simdjson's padding after them.
     std::optional<simdjson::padded_string> copia;
@@ -180,12 +225,13 @@ void lerTitulosRapido(const QByteArray &texto, const CredenciaisFontes &credenci
     }
 }
 
-ParteLida descodificarParte(const QByteArray &texto, const CredenciaisFontes &credenciais) {
+ParteLida descodificarParte(const QByteArray &texto, const CredenciaisFontes &credenciais,
+                            const std::shared_ptr<LeitoresPartes> &leitores) {
     ParteLida r;
     try {
         // The kind opens every part the writer makes; the rest are read whole below.
         if (texto.startsWith(R"({"tipo":"catalogo",)")) {
-            lerTitulosRapido(texto, credenciais, r);
+            lerTitulosRapido(texto, credenciais, *leitores, r);
             return r;
         }
         const JsonCatalogo j = lerJsonExterno(std::string_view(texto.constData(), std::size_t(texto.size())));
@@ -288,6 +334,7 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
     // Parts are read in order and decoded on worker threads a few at a time;
     // their results join in part order.
     const std::size_t emVoo = static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
+    const auto leitores = std::make_shared<LeitoresPartes>();
     std::deque<QFuture<ParteLida>> pendentes;
     // Parts come from the database a batch at a time, the next batch read while
     // this one is decoded.
@@ -304,9 +351,9 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
         }
         for (const QByteArray &texto : lote) {
             if (pendentes.empty() && texto.startsWith(inicioCabecalho)) {
-                juntar(descodificarParte(texto, credenciais));
+                juntar(descodificarParte(texto, credenciais, leitores));
             } else {
-                pendentes.push_back(QtConcurrent::run(descodificarParte, texto, credenciais));
+                pendentes.push_back(QtConcurrent::run(descodificarParte, texto, credenciais, leitores));
             }
             while (pendentes.size() >= emVoo || (!pendentes.empty() && pendentes.front().isFinished())) {
                 QFuture<ParteLida> proxima = std::move(pendentes.front());
