@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace zuna {
