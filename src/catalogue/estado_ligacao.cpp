@@ -2,6 +2,7 @@
 
 #include "platform/diagnostico.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/relogio.h"
 #include "platform/armazem_preferencias.h"
@@ -96,7 +97,7 @@ QCoro::Task<ContaLida> lerConta(FonteComCliente fonte, EsperaAssincrona esperar)
 } // namespace
 
 void marcarContaSemListas(ControladorCatalogo &catalogo) {
-    catalogo.marcarSemListas();
+    AcessoPartesCatalogo::carga(catalogo).marcarSemListas();
     catalogo.notificar();
 }
 
@@ -108,7 +109,7 @@ void definirListasDoFornecedor(ControladorCatalogo &catalogo, const QString &idA
             ids.push_back(l.id);
         }
     }
-    catalogo.definirListasDaConta(idAparelho, ids);
+    AcessoPartesCatalogo::carga(catalogo).definirListasDaConta(idAparelho, ids);
     ListasDoFornecedor &fornecedor = EstadoLigacao::de(catalogo).listasDoFornecedor();
     fornecedor.definirIds(ids);
     if (fornecedor.temListas()) {
@@ -187,7 +188,7 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
             const auto com =
                 std::find_if(infos.cbegin(), infos.cend(), [&f](const auto &i) { return i.first == f.id; });
             if (com != infos.cend()) {
-                catalogo->definirInfoConta(com->second);
+                AcessoPartesCatalogo::carga(*catalogo).definirInfoConta(com->second);
                 const auto &chave = catalogo->carga().chaveConta;
                 if (chave && armazemDe(opcoes.armazem)) {
                     guardarContaUltima(*armazemDe(opcoes.armazem), *chave, com->second);
@@ -196,12 +197,12 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
             }
         }
         if (todasRecusaram && !decisao.bloqueio) {
-            catalogo->marcarSemListas();
+            AcessoPartesCatalogo::carga(*catalogo).marcarSemListas();
         }
         if (todasRecusaram) {
-            catalogo->definirAcessoRecusado(true);
+            AcessoPartesCatalogo::carga(*catalogo).definirAcessoRecusado(true);
         } else if (!infos.isEmpty()) {
-            catalogo->definirAcessoRecusado(false);
+            AcessoPartesCatalogo::carga(*catalogo).definirAcessoRecusado(false);
         }
         catalogo->notificar();
         qCInfo(zunaDiagnostico,
