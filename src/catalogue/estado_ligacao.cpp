@@ -248,7 +248,9 @@ QCoro::Task<bool> reverificarExpiradas(QPointer<ControladorCatalogo> catalogo,
             candidatas.push_back(std::move(c));
         }
     }
-    for (const FonteComCliente &f : EstadoLigacao::de(*catalogo, opcoes.armazem).fontesExpiradas()) {
+    // Looked up once: it is the controller's child, so it lives while `catalogo` does.
+    const QPointer<EstadoLigacao> estado(&EstadoLigacao::de(*catalogo, opcoes.armazem));
+    for (const FonteComCliente &f : estado->fontesExpiradas()) {
         if (f.cliente && !identidades.contains(f.cliente->identidade())) {
             candidatas.push_back(f);
         }
@@ -260,22 +262,24 @@ QCoro::Task<bool> reverificarExpiradas(QPointer<ControladorCatalogo> catalogo,
         try {
             auto leitura = candidata.cliente->obterConta();
             const InfoContaPainel info = co_await leitura;
-            if (!catalogo) {
+            if (!catalogo || !estado) {
                 co_return false;
             }
-            EstadoLigacao &estado = EstadoLigacao::de(*catalogo, opcoes.armazem);
             const InfosPorFonte uma{{candidata.id, info}};
-            auto gravacao = estado.expiracoes().atualizar(uma);
+            auto gravacao = estado->expiracoes().atualizar(uma);
             co_await gravacao;
-            iniciarTarefa(descartarContagem(estado.listasDoFornecedor().reportarValidades(uma)));
+            if (!catalogo || !estado) {
+                co_return false;
+            }
+            iniciarTarefa(descartarContagem(estado->listasDoFornecedor().reportarValidades(uma)));
             if (listas && aoLerListas) {
                 auto chamada = aoLerListas(*listas);
                 co_await chamada;
             }
-            if (!catalogo) {
+            if (!catalogo || !estado) {
                 co_return false;
             }
-            EstadoLigacao::de(*catalogo, opcoes.armazem).levantarBloqueio();
+            estado->levantarBloqueio();
             catalogo->notificar();
             co_return true;
         } catch (...) {
