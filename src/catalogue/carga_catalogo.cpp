@@ -1,5 +1,6 @@
 #include "catalogue/carga_catalogo.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/detalhes_tmdb_titulo.h"
 #include "catalogue/tmdb_guardado.h"
 #include "platform/diagnostico.h"
@@ -214,13 +215,13 @@ namespace {
 struct CargaSuperada {};
 
 void entrarNaFase(ControladorCatalogo &c, FaseCatalogo fase) {
-    c.definirFase(fase);
+    AcessoPartesCatalogo::carga(c).definirFase(fase);
     c.notificar();
     qCInfo(zunaDiagnostico, "DiduZivo: catálogo: fase %s", qPrintable(nomeFase(fase)));
 }
 
 void terminar(ControladorCatalogo &c) {
-    c.terminarCarga();
+    AcessoPartesCatalogo::carga(c).terminar();
     c.notificar();
 }
 
@@ -250,6 +251,8 @@ struct ContextoCarga {
         }
     }
     QDateTime agora() const { return opcoes.agora ? opcoes.agora() : QDateTime::currentDateTime(); }
+    // The load state the load's steps change; reached only while `verificar` holds.
+    EstadoCarregamento &carga() const { return AcessoPartesCatalogo::carga(*catalogo); }
     // The load's sources, names and TMDB language become the controller's.
     void entregarFontes() const {
         catalogo->definirFontes(clientes, nomes);
@@ -312,9 +315,9 @@ QCoro::Task<> instalarHomeRapida(std::shared_ptr<ContextoCarga> ctx) {
     const auto total = static_cast<long long>(titulos->size());
     c.aplicarCatalogo(std::move(*titulos), {}, {});
     ctx->entregarFontes();
-    c.mostrarHomeRapida(lerLayoutsHome(ctx->chaveConta, ctx->opcoes.armazem));
+    ctx->carga().instalarHomeRapida(lerLayoutsHome(ctx->chaveConta, ctx->opcoes.armazem));
     if (!c.carga().ultimaInfoConta) {
-        c.definirInfoConta(lerContaUltima(ctx->chaveConta, ctx->opcoes.armazem));
+        ctx->carga().definirInfoConta(lerContaUltima(ctx->chaveConta, ctx->opcoes.armazem));
     }
     ctx->verificar();
     c.notificar();
@@ -335,7 +338,7 @@ QCoro::Task<SnapshotPtr> lerSnapshotDaCarga(std::shared_ptr<ContextoCarga> ctx) 
         if (!ControladorCatalogo::segueGeracao(catalogo, geracao)) {
             return;
         }
-        if (catalogo->progredirRestauro(v)) {
+        if (AcessoPartesCatalogo::carga(*catalogo).progredirRestauro(v)) {
             catalogo->notificarProgresso();
         }
     };
@@ -346,7 +349,7 @@ QCoro::Task<SnapshotPtr> lerSnapshotDaCarga(std::shared_ptr<ContextoCarga> ctx) 
             return;
         }
         c->entregarFontes();
-        c->catalogo->mostrarARestaurar();
+        c->carga().mostrarARestaurar();
         c->catalogo->notificar();
         if (c->opcoes.aoFicarVisivel) {
             c->opcoes.aoFicarVisivel();
@@ -379,9 +382,9 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx, Opc
     ctx->verificar();
     // A panel that answered ends an earlier refusal; failures of another kind say nothing of it.
     if (resumo.todasRecusaram) {
-        ctx->catalogo->definirAcessoRecusado(true);
+        ctx->carga().definirAcessoRecusado(true);
     } else if (!resumo.idsCarregados.isEmpty()) {
-        ctx->catalogo->definirAcessoRecusado(false);
+        ctx->carga().definirAcessoRecusado(false);
     }
 
     EstadoLigacao &ligacaoEstado = EstadoLigacao::de(*ctx->catalogo, ctx->opcoes.armazem);
@@ -401,14 +404,14 @@ QCoro::Task<ResumoLigacao> ligarEAvaliar(std::shared_ptr<ContextoCarga> ctx, Opc
         throw XtreamException::semLigacao(decisao.bloqueio.has_value(), resumo.todasRecusaram);
     }
 
-    ctx->catalogo->definirInfoConta(resumo.primeiraInfo);
+    ctx->carga().definirInfoConta(resumo.primeiraInfo);
     if (resumo.primeiraInfo) {
         ArmazemPreferencias *armazem = ctx->opcoes.armazem ? ctx->opcoes.armazem : ArmazemPreferencias::global();
         if (armazem) {
             guardarContaUltima(*armazem, ctx->chaveConta, *resumo.primeiraInfo);
         }
     }
-    ctx->catalogo->marcarLigado(ctx->agora());
+    ctx->carga().marcarLigado(ctx->agora());
     co_return resumo;
 }
 
@@ -734,8 +737,8 @@ QCoro::Task<> verificarFontesEmFundo(std::shared_ptr<ContextoCarga> ctx, Snapsho
             std::rethrow_exception(std::current_exception());
         } catch (const XtreamException &e) {
             if (e.credenciaisRecusadas()) {
-                ctx->catalogo->marcarSemListas();
-                ctx->catalogo->definirAcessoRecusado(true);
+                ctx->carga().marcarSemListas();
+                ctx->carga().definirAcessoRecusado(true);
             }
         } catch (...) {
         }
@@ -773,7 +776,7 @@ QCoro::Task<> libertarProgressoNoFim(std::shared_ptr<ContextoCarga> ctx, QCoro::
                                      std::shared_ptr<Conclusao> fim) {
     co_await verificacao;
     if (ControladorCatalogo::segueGeracao(ctx->catalogo, ctx->geracao)) {
-        if (ctx->catalogo->libertarProgresso()) {
+        if (ctx->carga().libertarProgresso()) {
             ctx->catalogo->notificar();
         }
     }
@@ -796,7 +799,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
     const bool utilizavel = snapshot && !snapshot->titulos.empty();
     if (!utilizavel) {
         // Nothing cached stands in: the load screens follow the phases.
-        c.seguirFasesDaCarga();
+        ctx->carga().seguirFases();
     }
 
     if (utilizavel) {
@@ -806,7 +809,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         ctx->entregarFontes();
         ctx->metricas->titulosAposDedupe = static_cast<int>(snapshot->titulos.size());
         ctx->metricas->catalogoBase = std::chrono::microseconds(ctx->cronometro.nsecsElapsed() / 1000);
-        c.mostrarSnapshot(ctx->metricas);
+        ctx->carga().instalarSnapshot(ctx->metricas);
         c.notificar();
         qCInfo(zunaDiagnostico, "DiduZivo: catálogo instalado da cache: %lld títulos, %lld canais",
                static_cast<long long>(snapshot->titulos.size()), static_cast<long long>(snapshot->canais.size()));
@@ -815,7 +818,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         co_await reidratacao;
         // S3, S4: the sources are checked in the background.
         auto fim = std::make_shared<Conclusao>();
-        c.reterProgresso(fim);
+        ctx->carga().reterProgresso(fim);
         if (ctx->opcoes.verificar || !snapshot->completo) {
             iniciarTarefa(libertarProgressoNoFim(ctx, verificarEmFundo(ctx, snapshot, ctx->cronometro), fim));
         } else {
@@ -896,7 +899,7 @@ QCoro::Task<> carregarCatalogo(QPointer<ControladorCatalogo> catalogo, QList<Fon
     });
     auto conclusao = std::make_shared<Conclusao>();
     catalogo->definirCargaAtual(conclusao);
-    catalogo->comecarCarga();
+    AcessoPartesCatalogo::carga(*catalogo).comecar();
     entrarNaFase(*catalogo, FaseCatalogo::aLigar);
     iniciarTarefa(carregarTendenciasGuardadas(catalogo));
 

@@ -152,19 +152,7 @@ public:
     TituloPtr tituloPorTmdbId(qint64 tmdbId) const { return armazem_.porTmdbId(tmdbId); }
     // Full TMDB records, logos and filmographies asked for, and what came back.
     const PedidosTmdb &pedidosTmdb() const { return pedidosTmdb_; }
-    bool pedirFichaTmdb(const QString &idTitulo) { return pedidosTmdb_.pedirFicha(idTitulo); }
-    void esquecerFichaTmdb(const QString &idTitulo) { pedidosTmdb_.esquecerFicha(idTitulo); }
-    void marcarFichaTmdb(const QString &idTitulo) { pedidosTmdb_.marcarFicha(idTitulo); }
-    void guardarLogoTmdb(const QString &idTitulo, const QString &logo) { pedidosTmdb_.guardarLogo(idTitulo, logo); }
-    void iniciarLogoTmdb(const QString &idTitulo, std::shared_ptr<Conclusao> fim) {
-        pedidosTmdb_.iniciarLogo(idTitulo, std::move(fim));
-    }
-    void terminarLogoTmdb(const QString &idTitulo) { pedidosTmdb_.terminarLogo(idTitulo); }
-    void esquecerLogoTmdb(const QString &idTitulo) { pedidosTmdb_.esquecerLogo(idTitulo); }
     bool pedirFilmografia(const QString &chave) { return pedidosTmdb_.pedirFilmografia(chave); }
-    void definirFilmografia(const QString &chave, QStringList idsTitulos) {
-        pedidosTmdb_.definirFilmografia(chave, std::move(idsTitulos));
-    }
     void esquecerFilmografia(const QString &chave) { pedidosTmdb_.esquecerFilmografia(chave); }
     // Raised by every logo found (the catalogue's listeners are not woken).
     int revisaoLogos() const { return revisaoLogos_; }
@@ -186,36 +174,16 @@ public:
     std::shared_ptr<Conclusao> cargaAtual() const { return cargaAtual_; }
     void definirCargaAtual(std::shared_ptr<Conclusao> carga) { cargaAtual_ = std::move(carga); }
     const DadosCarregamento &carga() const { return carga_.vista(); }
-    // The load state's steps (see EstadoCarregamento); the caller notifies.
-    void definirFase(std::optional<FaseCatalogo> fase) { carga_.definirFase(fase); }
-    void comecarCarga() { carga_.comecar(); }
-    void seguirFasesDaCarga() { carga_.seguirFases(); }
-    void terminarCarga() { carga_.terminar(); }
-    void mostrarHomeRapida(QHash<QString, JsonCatalogo> layouts) { carga_.instalarHomeRapida(std::move(layouts)); }
-    void mostrarARestaurar() { carga_.mostrarARestaurar(); }
-    void mostrarSnapshot(std::shared_ptr<const MetricasSincronizacao> m) { carga_.instalarSnapshot(std::move(m)); }
-    bool progredirRestauro(double v) { return carga_.progredirRestauro(v); }
-    void reterProgresso(std::shared_ptr<Conclusao> fim) { carga_.reterProgresso(std::move(fim)); }
-    bool libertarProgresso() { return carga_.libertarProgresso(); }
+    // The load's own steps change the load state, the TMDB requests, the
+    // refinement state and the guide through AcessoPartesCatalogo; what is left
+    // here is what patches and the home screen change. The caller notifies.
     void definirChaveConta(std::optional<QString> chave) override { carga_.definirChaveConta(std::move(chave)); }
     void definirRelatorioCarga(std::shared_ptr<const MetricasSincronizacao> m) override {
         carga_.definirRelatorio(std::move(m));
     }
-    void definirInfoConta(std::optional<InfoContaPainel> info) { carga_.definirInfoConta(std::move(info)); }
-    void marcarLigado(const QDateTime &quando) { carga_.marcarLigado(quando); }
-    void marcarSemListas() { carga_.marcarSemListas(); }
-    void definirAcessoRecusado(bool recusado) { carga_.definirAcessoRecusado(recusado); }
-    void definirListasDaConta(const QString &idAparelho, QStringList doFornecedor) {
-        carga_.definirListasDaConta(idAparelho, std::move(doFornecedor));
-    }
     void guardarLayoutHome(const QString &perfil, const JsonCatalogo &layout) { carga_.guardarLayoutHome(perfil, layout); }
     bool marcarAssinaturaLayout(const QStringList &assinatura) { return carga_.marcarAssinaturaLayout(assinatura); }
     void esquecerAssinaturaLayout(const QStringList &assinatura) { carga_.esquecerAssinaturaLayout(assinatura); }
-    void definirACarregar(bool sim) { carga_.definirACarregar(sim); }
-    void definirARestaurar(bool sim) { carga_.definirARestaurar(sim); }
-    void definirHomeRapidaVisivel(bool sim) { carga_.definirHomeRapidaVisivel(sim); }
-    void definirProgressoArranque(std::optional<double> v) { carga_.definirProgressoArranque(v); }
-    void definirProgressoRestauro(std::optional<double> v) { carga_.definirProgressoRestauro(v); }
     const FontesLigadas &fontes() const { return fontes_; }
     const MapaClientes &clientes() const { return fontes_.clientes(); }
     const MapaNomesFontes &nomesFontes() const { return fontes_.nomes(); }
@@ -252,20 +220,10 @@ public:
     bool afinacaoEmCurso() const { return afinacao_.emCurso(); }
     int afinacaoFeitos() const { return afinacao_.feitos(); }
     int afinacaoTotal() const { return afinacao_.total(); }
-    void definirProgressoAfinacao(bool emCurso, int feitos, int total) {
-        afinacao_.definirProgresso(emCurso, feitos, total);
-    }
     // Ends the pass with its outcome, shown for a while, then cleared.
     void terminarAfinacao(FimDaAfinacao fim);
-    // TMDB ids of the trending films and series (loaded at each load start).
-    void definirTendenciasFilmes(QSet<qint64> ids) { afinacao_.definirTendenciasFilmes(std::move(ids)); }
-    void definirTendenciasSeries(QSet<qint64> ids) { afinacao_.definirTendenciasSeries(std::move(ids)); }
-    // Title ids the refinement still has to treat (the pass fills it).
-    void definirIdsPorAfinar(QSet<QString> ids) { afinacao_.definirPorAfinar(std::move(ids)); }
     // Titles the user looks at, oldest first (at most 600).
     QStringList idsPrioritariosAfinacao() const { return afinacao_.prioritarios(); }
-    // Read and cleared by the refinement pass.
-    bool consumirPrioridadeMudou() { return afinacao_.consumirPrioridadeMudou(); }
     Q_INVOKABLE void priorizarAfinacao(const QString &idTitulo) { afinacao_.priorizar(idTitulo); }
 
     // Single-flight start of the background record pass: a pass already running
@@ -281,12 +239,6 @@ public:
     // Puts each title at its position in one step (one copy of the list); the
     // TMDB indexes follow titles whose TMDB id changed.
     void substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas);
-    // A pass begins: done 0 of `total`, no outcome shown and its timer stopped.
-    void iniciarProgressoAfinacao(int total) { afinacao_.iniciarProgresso(total); }
-    // The titles were treated: neither pending nor first any longer.
-    void retirarDosPorAfinar(const QStringList &ids) { afinacao_.retirar(ids); }
-    // The pass is over: nothing pending and no priority.
-    void limparPorAfinar() { afinacao_.limparPendentes(); }
 
     // --- shared title index ---------------------------------------------------------
     // The account client the shared index talks through (the root state's).
@@ -449,8 +401,6 @@ public:
     // The guide's steps asked from outside (see EstadoGuia).
     QCoro::Task<> iniciarGuia(int horas) { return guia_->iniciarGuia(horas); }
     QCoro::Task<bool> atualizarGuia() { return guia_->atualizarGuia(); }
-    void aplicarGuia(JanelaGuia janela) { guia_->aplicarGuia(std::move(janela)); }
-    void aplicarGuiaLida(JanelaGuia janela) { guia_->aplicarGuiaLida(std::move(janela)); }
     // A new refresh interval from the settings: the guide timer is armed again
     // by its own rule, but never sooner than 30 s from now.
     void mudarIntervaloGuia(int horas);
@@ -480,6 +430,8 @@ Q_SIGNALS:
     void logosMudaram();
 
 private:
+    friend class AcessoPartesCatalogo;
+
     // A new catalogue is in: the merged view and channel lookups start over.
     void catalogoInstalado();
     void atualizarModelos();

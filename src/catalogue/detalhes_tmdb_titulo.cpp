@@ -1,5 +1,6 @@
 #include "catalogue/detalhes_tmdb_titulo.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/identificadores.h"
 #include "core/base_dados.h"
@@ -116,7 +117,7 @@ QCoro::Task<TituloPtr> obterFichaCompleta(QPointer<ControladorCatalogo> catalogo
         co_return titulo;
     }
     const QString id = titulo->id;
-    if (!catalogo->pedirFichaTmdb(id)) {
+    if (!AcessoPartesCatalogo::pedidosTmdb(*catalogo).pedirFicha(id)) {
         co_return titulo;
     }
     const std::shared_ptr<ClienteTmdb> tmdb = catalogo->clienteTmdb();
@@ -147,7 +148,7 @@ QCoro::Task<TituloPtr> obterFichaCompleta(QPointer<ControladorCatalogo> catalogo
         }
     } catch (const std::exception &e) {
         if (catalogo) {
-            catalogo->esquecerFichaTmdb(id);
+            AcessoPartesCatalogo::pedidosTmdb(*catalogo).esquecerFicha(id);
         }
         qCInfo(zunaDiagnostico, "DiduZivo: ficha completa do TMDB falhou para %s. Causa: %s", qUtf8Printable(id),
                e.what());
@@ -227,7 +228,7 @@ QCoro::Task<> reidratarFichas(QPointer<ControladorCatalogo> catalogo, QStringLis
                 novo = novo->comFontesDe(*atual);
             }
             catalogo->substituirTitulo(novo);
-            catalogo->marcarFichaTmdb(it.key());
+            AcessoPartesCatalogo::pedidosTmdb(*catalogo).marcarFicha(it.key());
             mudou = true;
         }
         if (mudou) {
@@ -252,7 +253,7 @@ QCoro::Task<> correrPedidoLogo(QPointer<ControladorCatalogo> catalogo, TituloPtr
     auto obtencao = obterLogoTmdb(catalogo, titulo, std::move(tmdb), *titulo->tmdbId);
     co_await obtencao;
     if (catalogo) {
-        catalogo->terminarLogoTmdb(titulo->id);
+        AcessoPartesCatalogo::pedidosTmdb(*catalogo).terminarLogo(titulo->id);
     }
     fim->concluir();
 }
@@ -274,7 +275,7 @@ QCoro::Task<> pedirLogo(QPointer<ControladorCatalogo> catalogo, TituloPtr titulo
             co_return;
         }
         emCurso = std::make_shared<Conclusao>();
-        catalogo->iniciarLogoTmdb(titulo->id, emCurso);
+        AcessoPartesCatalogo::pedidosTmdb(*catalogo).iniciarLogo(titulo->id, emCurso);
         iniciarTarefa(correrPedidoLogo(catalogo, titulo, catalogo->clienteTmdb(), emCurso));
     }
     auto espera = Conclusao::aguardar(emCurso);
@@ -292,7 +293,7 @@ QCoro::Task<> obterLogoTmdb(QPointer<ControladorCatalogo> catalogo, TituloPtr ti
         }
     } catch (const std::exception &) {
         if (catalogo) {
-            catalogo->esquecerLogoTmdb(titulo->id);
+            AcessoPartesCatalogo::pedidosTmdb(*catalogo).esquecerLogo(titulo->id);
         }
     }
 }
@@ -302,7 +303,7 @@ void guardarLogo(ControladorCatalogo &catalogo, const QString &id, const QString
     if (!atual) {
         return;
     }
-    catalogo.guardarLogoTmdb(id, logo);
+    AcessoPartesCatalogo::pedidosTmdb(catalogo).guardarLogo(id, logo);
     AlteracaoTitulo comLogo;
     comLogo.logo = logo;
     catalogo.substituirTitulo(atual->copiarCom(comLogo));

@@ -2,6 +2,7 @@
 
 #include "platform/diagnostico.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/relogio.h"
 #include "platform/armazem_preferencias.h"
@@ -96,7 +97,7 @@ QCoro::Task<ContaLida> lerConta(FonteComCliente fonte, EsperaAssincrona esperar)
 } // namespace
 
 void marcarContaSemListas(ControladorCatalogo &catalogo) {
-    catalogo.marcarSemListas();
+    AcessoPartesCatalogo::carga(catalogo).marcarSemListas();
     catalogo.notificar();
 }
 
@@ -108,7 +109,7 @@ void definirListasDoFornecedor(ControladorCatalogo &catalogo, const QString &idA
             ids.push_back(l.id);
         }
     }
-    catalogo.definirListasDaConta(idAparelho, ids);
+    AcessoPartesCatalogo::carga(catalogo).definirListasDaConta(idAparelho, ids);
     ListasDoFornecedor &fornecedor = EstadoLigacao::de(catalogo).listasDoFornecedor();
     fornecedor.definirIds(ids);
     if (fornecedor.temListas()) {
@@ -187,7 +188,7 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
             const auto com =
                 std::find_if(infos.cbegin(), infos.cend(), [&f](const auto &i) { return i.first == f.id; });
             if (com != infos.cend()) {
-                catalogo->definirInfoConta(com->second);
+                AcessoPartesCatalogo::carga(*catalogo).definirInfoConta(com->second);
                 const auto &chave = catalogo->carga().chaveConta;
                 if (chave && armazemDe(opcoes.armazem)) {
                     guardarContaUltima(*armazemDe(opcoes.armazem), *chave, com->second);
@@ -196,12 +197,12 @@ QCoro::Task<> reautenticarEmFundo(QPointer<ControladorCatalogo> catalogo, QList<
             }
         }
         if (todasRecusaram && !decisao.bloqueio) {
-            catalogo->marcarSemListas();
+            AcessoPartesCatalogo::carga(*catalogo).marcarSemListas();
         }
         if (todasRecusaram) {
-            catalogo->definirAcessoRecusado(true);
+            AcessoPartesCatalogo::carga(*catalogo).definirAcessoRecusado(true);
         } else if (!infos.isEmpty()) {
-            catalogo->definirAcessoRecusado(false);
+            AcessoPartesCatalogo::carga(*catalogo).definirAcessoRecusado(false);
         }
         catalogo->notificar();
         qCInfo(zunaDiagnostico,
@@ -247,7 +248,9 @@ QCoro::Task<bool> reverificarExpiradas(QPointer<ControladorCatalogo> catalogo,
             candidatas.push_back(std::move(c));
         }
     }
-    for (const FonteComCliente &f : EstadoLigacao::de(*catalogo, opcoes.armazem).fontesExpiradas()) {
+    // Looked up once: it is the controller's child, so it lives while `catalogo` does.
+    const QPointer<EstadoLigacao> estado(&EstadoLigacao::de(*catalogo, opcoes.armazem));
+    for (const FonteComCliente &f : estado->fontesExpiradas()) {
         if (f.cliente && !identidades.contains(f.cliente->identidade())) {
             candidatas.push_back(f);
         }
@@ -259,22 +262,24 @@ QCoro::Task<bool> reverificarExpiradas(QPointer<ControladorCatalogo> catalogo,
         try {
             auto leitura = candidata.cliente->obterConta();
             const InfoContaPainel info = co_await leitura;
-            if (!catalogo) {
+            if (!catalogo || !estado) {
                 co_return false;
             }
-            EstadoLigacao &estado = EstadoLigacao::de(*catalogo, opcoes.armazem);
             const InfosPorFonte uma{{candidata.id, info}};
-            auto gravacao = estado.expiracoes().atualizar(uma);
+            auto gravacao = estado->expiracoes().atualizar(uma);
             co_await gravacao;
-            iniciarTarefa(descartarContagem(estado.listasDoFornecedor().reportarValidades(uma)));
+            if (!catalogo || !estado) {
+                co_return false;
+            }
+            iniciarTarefa(descartarContagem(estado->listasDoFornecedor().reportarValidades(uma)));
             if (listas && aoLerListas) {
                 auto chamada = aoLerListas(*listas);
                 co_await chamada;
             }
-            if (!catalogo) {
+            if (!catalogo || !estado) {
                 co_return false;
             }
-            EstadoLigacao::de(*catalogo, opcoes.armazem).levantarBloqueio();
+            estado->levantarBloqueio();
             catalogo->notificar();
             co_return true;
         } catch (...) {

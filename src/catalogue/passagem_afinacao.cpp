@@ -1,5 +1,6 @@
 #include "catalogue/passagem_afinacao.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/executar_em_fatias.h"
 #include "catalogue/tmdb_guardado.h"
@@ -345,7 +346,8 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         if (e.tmdb) {
             corrida->pesquisa = std::make_shared<PesquisaTmdbMultilingue>(e.tmdb);
         }
-        catalogo->definirProgressoAfinacao(true, catalogo->afinacaoFeitos(), catalogo->afinacaoTotal());
+        AcessoPartesCatalogo::afinacao(*catalogo).definirProgresso(true, catalogo->afinacaoFeitos(),
+                                                                   catalogo->afinacaoTotal());
         QList<LinhaAmostraFichas> amostras;
         try {
             auto abertura = abrirBaseDados();
@@ -387,9 +389,9 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         for (const ItemAfinacao &item : std::as_const(fila)) {
             pendentes.insert(item.idGrupo);
         }
-        catalogo->definirIdsPorAfinar(std::move(pendentes));
+        AcessoPartesCatalogo::afinacao(*catalogo).definirPorAfinar(std::move(pendentes));
         const int total = static_cast<int>(fila.size());
-        catalogo->iniciarProgressoAfinacao(total);
+        AcessoPartesCatalogo::afinacao(*catalogo).iniciarProgresso(total);
 
         // 9: the shared index settles what it can of the groups still waiting.
         auto fimIndice = std::make_shared<Conclusao>();
@@ -431,7 +433,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             if (!segue()) {
                 co_return;
             }
-            if (catalogo->consumirPrioridadeMudou()) {
+            if (AcessoPartesCatalogo::afinacao(*catalogo).consumirPrioridadeMudou()) {
                 const QStringList lista = catalogo->idsPrioritariosAfinacao();
                 const QSet<QString> prioridade(lista.cbegin(), lista.cend());
                 if (!prioridade.isEmpty()) {
@@ -447,7 +449,7 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
             for (const ItemAfinacao &item : fatia) {
                 chaves.push_back(item.idGrupo);
             }
-            catalogo->retirarDosPorAfinar(chaves);
+            AcessoPartesCatalogo::afinacao(*catalogo).retirar(chaves);
 
             // 5: the slice's stored answers, with cached details where there are some.
             auto leitura = carregarResolucoesComDetalhes(linhasDe(*e.guardadas, chaves), chaves, idioma);
@@ -538,8 +540,8 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
 
             // 14: progress, published at most every few seconds.
             feitos += static_cast<int>(fatia.size());
-            catalogo->definirProgressoAfinacao(true, feitos, total);
-            catalogo->definirFase(FaseCatalogo::aAfinar);
+            AcessoPartesCatalogo::afinacao(*catalogo).definirProgresso(true, feitos, total);
+            AcessoPartesCatalogo::carga(*catalogo).definirFase(FaseCatalogo::aAfinar);
             if (relogio.agoraMs() - ultimaPublicacao >= o.intervaloProgresso.count()) {
                 catalogo->juntarPessoas(corrida->pessoas);
                 catalogo->notificarSeAtivo();
@@ -558,12 +560,12 @@ QCoro::Task<> afinarCatalogo(QPointer<ControladorCatalogo> catalogo, EntradaAfin
         if (!segue()) {
             co_return;
         }
-        catalogo->definirFase({});
-        catalogo->definirProgressoAfinacao(false, feitos, total);
+        AcessoPartesCatalogo::carga(*catalogo).definirFase({});
+        AcessoPartesCatalogo::afinacao(*catalogo).definirProgresso(false, feitos, total);
         if (const std::shared_ptr<IndiceTmdbPartilhado> indice = catalogo->indiceTmdbPartilhado()) {
             indice->sincronizar(true);
         }
-        catalogo->limparPorAfinar();
+        AcessoPartesCatalogo::afinacao(*catalogo).limparPendentes();
         catalogo->definirRelatorioCarga(e.metricas);
         catalogo->terminarAfinacao(FimDaAfinacao::afinado);
         qCInfo(zunaDiagnostico, "%s", qUtf8Printable(e.metricas->relatorio()));

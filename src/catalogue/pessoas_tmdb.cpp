@@ -1,5 +1,6 @@
 #include "catalogue/pessoas_tmdb.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "metadata/ficha_tmdb.h"
 #include "platform/diagnostico.h"
@@ -99,7 +100,7 @@ QCoro::Task<std::pair<QString, InfoPessoa>> adicionarPessoaTmdb(QPointer<Control
                         ids.push_back(t->id);
                     }
                 }
-                catalogo->definirFilmografia(chave, ids);
+                AcessoPartesCatalogo::pedidosTmdb(*catalogo).definirFilmografia(chave, ids);
             }
         } catch (const std::exception &e) {
             qCInfo(zunaDiagnostico, "DiduZivo: filmografia de \"%s\" no TMDB falhou. Causa: %s",

@@ -1,5 +1,6 @@
 #include "catalogue/tmdb_guardado.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/identificadores.h"
 #include "metadata/cliente_tmdb.h"
@@ -124,10 +125,10 @@ QCoro::Task<> atualizarTendencias(QPointer<ControladorCatalogo> catalogo, std::s
         const QSet<qint64> series = co_await pedidoSeries;
         if (catalogo) {
             if (!filmes.isEmpty()) {
-                catalogo->definirTendenciasFilmes(filmes);
+                AcessoPartesCatalogo::afinacao(*catalogo).definirTendenciasFilmes(filmes);
             }
             if (!series.isEmpty()) {
-                catalogo->definirTendenciasSeries(series);
+                AcessoPartesCatalogo::afinacao(*catalogo).definirTendenciasSeries(series);
             }
             catalogo->notificar();
         }
@@ -151,8 +152,8 @@ QCoro::Task<> carregarTendenciasGuardadas(QPointer<ControladorCatalogo> catalogo
         if (!catalogo || (filmes.isEmpty() && series.isEmpty())) {
             co_return;
         }
-        catalogo->definirTendenciasFilmes(filmes);
-        catalogo->definirTendenciasSeries(series);
+        AcessoPartesCatalogo::afinacao(*catalogo).definirTendenciasFilmes(filmes);
+        AcessoPartesCatalogo::afinacao(*catalogo).definirTendenciasSeries(series);
         catalogo->notificar();
     } catch (const std::exception &) {
     }

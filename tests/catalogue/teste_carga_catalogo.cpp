@@ -5,6 +5,7 @@
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
@@ -116,7 +117,7 @@ private Q_SLOTS:
         AmbienteTeste ambiente;
         PainelFalso a(QStringLiteral("A"));
         ControladorCatalogo catalogo;
-        catalogo.definirProgressoArranque(0.0);
+        AcessoPartesCatalogo::carga(catalogo).definirProgressoArranque(0.0);
         Observador obs(catalogo);
         aguardar(carregarCatalogo(&catalogo, fontesComClientes({fontePainel("a", a)}, opcoesRapidas()),
                                   nullptr, opcoesCarga(ambiente)),

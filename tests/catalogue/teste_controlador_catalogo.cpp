@@ -4,6 +4,7 @@
 // list re-check and the time slicer.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "core/fila_gravacoes.h"
@@ -44,15 +45,15 @@ CanalPtr canal(const QString &id, std::optional<QString> epg = std::nullopt) {
 QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr<Conclusao>> esperas,
                           QString marca) {
     const int g = c->novaGeracao();
-    c->definirACarregar(true);
-    c->definirFase(FaseCatalogo::aLigar);
+    AcessoPartesCatalogo::carga(*c).definirACarregar(true);
+    AcessoPartesCatalogo::carga(*c).definirFase(FaseCatalogo::aLigar);
     c->notificar();
     auto espera1 = Conclusao::aguardar(esperas[0]);
     co_await espera1;
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
-    c->definirFase(FaseCatalogo::aCarregarCanais);
+    AcessoPartesCatalogo::carga(*c).definirFase(FaseCatalogo::aCarregarCanais);
     c->definirChaveConta(marca);
     c->notificar();
     auto espera2 = Conclusao::aguardar(esperas[1]);
@@ -60,7 +61,7 @@ QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
-    c->definirFase(FaseCatalogo::aCarregarFilmesESeries);
+    AcessoPartesCatalogo::carga(*c).definirFase(FaseCatalogo::aCarregarFilmesESeries);
     c->aplicarCatalogo({filme(marca + QStringLiteral("-titulo"))}, {canal(marca + QStringLiteral("-canal"))},
                        {});
     c->notificar();
@@ -69,8 +70,8 @@ QCoro::Task<> cargaModelo(QPointer<ControladorCatalogo> c, QList<std::shared_ptr
     if (!ControladorCatalogo::segueGeracao(c, g)) {
         co_return;
     }
-    c->definirACarregar(false);
-    c->definirFase({});
+    AcessoPartesCatalogo::carga(*c).definirACarregar(false);
+    AcessoPartesCatalogo::carga(*c).definirFase({});
     c->notificar();
 }
 
@@ -121,8 +122,8 @@ private Q_SLOTS:
         QCOMPARE(c.revisao(), 1);
         QCOMPARE(c.pessoasPorChave().size(), 1);
         QVERIFY(c.tituloPorId(QStringLiteral("t1")) == nullptr);
-        c.marcarSemListas();
-        c.definirAcessoRecusado(true);
+        AcessoPartesCatalogo::carga(c).marcarSemListas();
+        AcessoPartesCatalogo::carga(c).definirAcessoRecusado(true);
         const int g = c.geracao();
         c.desligar(true);
         QCOMPARE(c.geracao(), g + 1);
@@ -184,7 +185,7 @@ private Q_SLOTS:
     void interromperSemAfinacaoNaoNotifica() {
         ControladorCatalogo c;
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
-        c.definirARestaurar(true);
+        AcessoPartesCatalogo::carga(c).definirARestaurar(true);
         c.interromperCarregamento();
         QCOMPARE(c.geracao(), 1);
         QVERIFY(!c.aRestaurar());
@@ -197,8 +198,8 @@ private Q_SLOTS:
         o.duracaoFimAfinacao = 60ms;
         ControladorCatalogo c(o);
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
-        c.definirProgressoAfinacao(true, 3, 10);
-        c.definirFase(FaseCatalogo::aAfinar);
+        AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 3, 10);
+        AcessoPartesCatalogo::carga(c).definirFase(FaseCatalogo::aAfinar);
         c.interromperCarregamento();
         QVERIFY(!c.afinacaoEmCurso());
         QVERIFY(!c.fase());
@@ -214,12 +215,12 @@ private Q_SLOTS:
         QVERIFY(textos);
         ControladorCatalogo c;
         QVERIFY(!c.textoFaseCatalogo(*textos));
-        c.definirFase(FaseCatalogo::aLigar);
+        AcessoPartesCatalogo::carga(c).definirFase(FaseCatalogo::aLigar);
         QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("A ligar…"));
-        c.definirFase(FaseCatalogo::aAfinar);
-        c.definirProgressoAfinacao(true, 0, 0);
+        AcessoPartesCatalogo::carga(c).definirFase(FaseCatalogo::aAfinar);
+        AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 0, 0);
         QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("a afinar catálogo… 0/0 (0%)"));
-        c.definirProgressoAfinacao(true, 2, 3);
+        AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 2, 3);
         QCOMPARE(*c.textoFaseCatalogo(*textos), QStringLiteral("a afinar catálogo… 2/3 (67%)"));
     }
 
@@ -332,7 +333,7 @@ private Q_SLOTS:
         g.seguinte = ProgramaGuia{QStringLiteral("Desporto"), agora + 30 * 60'000, agora + 90 * 60'000};
         g.programas = {*g.atual, *g.seguinte};
         janela.insert(QStringLiteral("epg.um"), g);
-        c.aplicarGuia(janela);
+        AcessoPartesCatalogo::guia(c).aplicarGuia(janela);
         QVERIFY(c.guia().guiaPendente());
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("—"));
         QSignalSpy avisos(&c, &ControladorCatalogo::mudou);
@@ -369,7 +370,7 @@ private Q_SLOTS:
         g.atual = ProgramaGuia{QStringLiteral("Jornal"), agora - 30 * 60'000, agora + 30 * 60'000};
         g.programas = {*g.atual};
         janela.insert(QStringLiteral("epg.um"), g);
-        c.aplicarGuiaLida(janela);
+        AcessoPartesCatalogo::guia(c).aplicarGuiaLida(janela);
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->now, QStringLiteral("Jornal"));
         QCOMPARE(c.canalPorId(QStringLiteral("c1:1"))->next, QStringLiteral("—"));
         for (const QString &id : {QStringLiteral("c1:2"), QStringLiteral("c1:3")}) {
@@ -417,18 +418,18 @@ private Q_SLOTS:
         ControladorCatalogo c;
         c.priorizarAfinacao(QStringLiteral("fora"));
         QVERIFY(c.idsPrioritariosAfinacao().isEmpty());
-        QVERIFY(!c.consumirPrioridadeMudou());
+        QVERIFY(!AcessoPartesCatalogo::afinacao(c).consumirPrioridadeMudou());
         QSet<QString> pendentes;
         for (int i = 0; i <= 600; ++i) {
             pendentes.insert(QString::number(i));
         }
-        c.definirIdsPorAfinar(pendentes);
+        AcessoPartesCatalogo::afinacao(c).definirPorAfinar(pendentes);
         for (int i = 0; i < 600; ++i) {
             c.priorizarAfinacao(QString::number(i));
             if (i == 1) {
-                QVERIFY(c.consumirPrioridadeMudou());
+                QVERIFY(AcessoPartesCatalogo::afinacao(c).consumirPrioridadeMudou());
                 c.priorizarAfinacao(QStringLiteral("0"));
-                QVERIFY(!c.consumirPrioridadeMudou());
+                QVERIFY(!AcessoPartesCatalogo::afinacao(c).consumirPrioridadeMudou());
                 QCOMPARE(c.idsPrioritariosAfinacao(),
                          (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
             }
@@ -438,9 +439,9 @@ private Q_SLOTS:
         // A full set loses its oldest first, even for an id it holds.
         QCOMPARE(c.idsPrioritariosAfinacao().first(), QStringLiteral("1"));
         QCOMPARE(c.idsPrioritariosAfinacao().last(), QStringLiteral("0"));
-        QVERIFY(c.consumirPrioridadeMudou());
+        QVERIFY(AcessoPartesCatalogo::afinacao(c).consumirPrioridadeMudou());
         c.priorizarAfinacao(QStringLiteral("600"));
-        QVERIFY(c.consumirPrioridadeMudou());
+        QVERIFY(AcessoPartesCatalogo::afinacao(c).consumirPrioridadeMudou());
         QCOMPARE(c.idsPrioritariosAfinacao().size(), 600);
         QCOMPARE(c.idsPrioritariosAfinacao().first(), QStringLiteral("2"));
         QCOMPARE(c.idsPrioritariosAfinacao().last(), QStringLiteral("600"));

@@ -2,6 +2,7 @@
 // groups (against the fake account service), rows queued after a slice, and
 // clearing the device's TMDB data.
 #include "account/cliente_conta.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/indice_no_catalogo.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
         c.definirChaveConta("L1+propria");
         prepararFornecedor(c, {"L1"});
         aguardar(proximaVolta());
-        c.definirIdsPorAfinar({"xmL1:1", "xmL1:2", "xmL1:4"});
+        AcessoPartesCatalogo::afinacao(c).definirPorAfinar({"xmL1:1", "xmL1:2", "xmL1:4"});
         AplicacaoIndice a;
         a.geracao = c.geracao();
         a.idioma = "pt-PT";

@@ -1,5 +1,6 @@
 // Stored TMDB data (trending, resolutions with details) and the background
 // record pass against a fake panel and a fake TMDB, on a real database.
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/estado_ligacao.h"
 #include "catalogue/passagem_fichas.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
         tmdb.responder("/3/trending/movie/week", RespostaTeste::json(R"({"results":[]})"));
         tmdb.responder("/3/trending/tv/week", RespostaTeste::json(R"({"results":[{"id":1399},{"id":66732}]})"));
         ControladorCatalogo c;
-        c.definirTendenciasFilmes({11});
+        AcessoPartesCatalogo::afinacao(c).definirTendenciasFilmes({11});
         aguardar(atualizarTendencias(&c, tmdbDe(tmdb)));
         // An empty film list keeps the previous ids and writes no film row.
         QCOMPARE(c.afinacao().tendenciasFilmes(), QSet<qint64>{11});
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(tmdb.pedidosPara("/3/trending/tv/week").size(), 1);
         // The stored lists: an empty film set clears the controller's film ids.
         ControladorCatalogo outro;
-        outro.definirTendenciasFilmes({5});
+        AcessoPartesCatalogo::afinacao(outro).definirTendenciasFilmes({5});
         aguardar(carregarTendenciasGuardadas(&outro));
         QVERIFY(outro.afinacao().tendenciasFilmes().isEmpty());
         QCOMPARE(outro.afinacao().tendenciasSeries().size(), 2);

@@ -5,6 +5,7 @@
 #include "profiles/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
@@ -565,10 +566,10 @@ private Q_SLOTS:
         QCOMPARE(b.anfitriao.ids(QStringLiteral("publicar")), QStringList{"f1"});
 
         // Refused access clears the shelf like the switch.
-        b.catalogo.definirAcessoRecusado(true);
+        AcessoPartesCatalogo::carga(b.catalogo).definirAcessoRecusado(true);
         b.passagem();
         QCOMPARE(b.anfitriao.metodos(), QStringList{"limpar"});
-        b.catalogo.definirAcessoRecusado(false);
+        AcessoPartesCatalogo::carga(b.catalogo).definirAcessoRecusado(false);
 
         // Another profile: nothing until its progress is in, then the shelf is its own.
         b.passagem();
@@ -590,12 +591,12 @@ private Q_SLOTS:
         Banca b;
         b.iniciar();
         b.definirProgresso({{QStringLiteral("f1"), 0.5, kBase}});
-        b.catalogo.definirARestaurar(true);
+        AcessoPartesCatalogo::carga(b.catalogo).definirARestaurar(true);
         b.passagem();
-        b.catalogo.definirARestaurar(false);
-        b.catalogo.definirHomeRapidaVisivel(true);
+        AcessoPartesCatalogo::carga(b.catalogo).definirARestaurar(false);
+        AcessoPartesCatalogo::carga(b.catalogo).definirHomeRapidaVisivel(true);
         b.passagem();
-        b.catalogo.definirHomeRapidaVisivel(false);
+        AcessoPartesCatalogo::carga(b.catalogo).definirHomeRapidaVisivel(false);
         b.catalogo.desligar();
         b.passagem();
         QCOMPARE(b.anfitriao.metodos(), QStringList{});

@@ -2,6 +2,7 @@
 // zapping order, the next variant after a failure, the guide's hour texts,
 // and the picker's decisions (first group, headings, the number column, the
 // panel width, the guide column and its day headings).
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
@@ -388,7 +389,7 @@ private Q_SLOTS:
         progresso.fracao = [](const QString &k) { return k == QStringLiteral("s1:1x1") ? 0.5 : k == QStringLiteral("s1:1x2") ? 0.4 : 0.0; };
         progresso.visto = [](const QString &k) { return k == QStringLiteral("s1:1x1"); };
         ControladorCatalogo catalogo;
-        catalogo.definirIdsPorAfinar({QStringLiteral("s1")});
+        AcessoPartesCatalogo::afinacao(catalogo).definirPorAfinar({QStringLiteral("s1")});
         const QList<GrupoFolha> grupos = gruposEpisodios(temporadas, progresso, QStringLiteral("s1:2x2"), QStringLiteral("s1"));
         QCOMPARE(grupos.size(), 2);
         QCOMPARE(grupos[0].titulo, QStringLiteral("T1"));

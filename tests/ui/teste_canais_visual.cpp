@@ -9,6 +9,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "midia_teste.h"
 #include "palco_qml.h"
@@ -98,7 +99,8 @@ class TesteCanaisVisual : public QObject {
         xml += programa("dt", agora - h / 2, agora + h, "Liga em Direto");
         xml += programa("dt", agora + h, agora + 2 * h, "Resumo da Jornada");
         xml += "</tv>\n";
-        estado->catalogo()->aplicarGuiaLida(janelaGuia(lerXmltv(QString::fromUtf8(xml), agora, 48, 100), agora));
+        AcessoPartesCatalogo::guia(*estado->catalogo())
+            .aplicarGuiaLida(janelaGuia(lerXmltv(QString::fromUtf8(xml), agora, 48, 100), agora));
         estado->catalogo()->notificar();
         teste::abrirSobreInicio(*estado, QStringLiteral("/player/canal/c1"));
         return estado;

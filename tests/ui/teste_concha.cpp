@@ -9,6 +9,7 @@
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "raiz_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/canal.h"
 #include "catalogue/controlador_catalogo.h"
 #include "palco_qml.h"
@@ -234,9 +235,9 @@ private Q_SLOTS:
             c.catalogo.aplicarCatalogo({}, {}, {});
         }
         QSignalSpy foco(&c.estado, &EstadoConchaPrincipal::pedirFocoBarra);
-        c.catalogo.definirARestaurar(aRestaurar);
-        c.catalogo.definirACarregar(aCarregar);
-        c.catalogo.definirHomeRapidaVisivel(homeRapida);
+        AcessoPartesCatalogo::carga(c.catalogo).definirARestaurar(aRestaurar);
+        AcessoPartesCatalogo::carga(c.catalogo).definirACarregar(aCarregar);
+        AcessoPartesCatalogo::carga(c.catalogo).definirHomeRapidaVisivel(homeRapida);
         c.catalogo.notificar();
         QCOMPARE(c.estado.conteudoVisivel(), visivel);
         // Hiding the content hands the focus to the bar once the next frame is drawn.

@@ -14,6 +14,7 @@
 #include "titulos_teste.h"
 #include "tmdb_falso.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
@@ -249,7 +250,8 @@ private Q_SLOTS:
         o.configuracao = ConfiguracaoTmdb{QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), tmdb->base() + "/3/"};
         p.catalogo.definirClienteTmdb(std::make_shared<ClienteTmdb>(QStringLiteral("pt-PT"), o));
         // Both titles wait to be refined; each page puts its own first, once.
-        p.catalogo.definirIdsPorAfinar({QStringLiteral("f"), QStringLiteral("s")});
+        AcessoPartesCatalogo::afinacao(p.catalogo)
+            .definirPorAfinar({QStringLiteral("f"), QStringLiteral("s")});
         p.estado.definirIdTitulo(QStringLiteral("s"));
         QCOMPARE(p.catalogo.idsPrioritariosAfinacao(), QStringList{"s"});
         p.estado.definirIdTitulo(QStringLiteral("f"));

@@ -17,6 +17,7 @@
 #include "profiles/lista_perfis.h"
 #include "profiles/progresso_visualizacao.h"
 #include "profiles/sinais_gosto.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/fontes_catalogo.h"
@@ -405,7 +406,7 @@ private Q_SLOTS:
 
         // Not written while only the fast home is in.
         Pagina q;
-        q.catalogo.definirHomeRapidaVisivel(true);
+        AcessoPartesCatalogo::carga(q.catalogo).definirHomeRapidaVisivel(true);
         q.catalogo.guardarLayoutHome(q.perfis.perfilAtualId(), JsonCatalogo::parse(
             R"({"destaques":[{"id":"t3","motivo":"listaEspera"}],"filas":[{"secao":"sagas","ids":["t5","t6"]}]})"));
         q.catalogo.notificar();
@@ -424,7 +425,7 @@ private Q_SLOTS:
                                  criarTitulo({.id = "livre2", .cert = QStringLiteral("PG")})};
         std::optional<Perfil> perfil = Perfil{.id = "k", .nome = "Kids", .tipo = TipoPerfil::kids, .idadeMax = 12};
         Pagina p(v, [&perfil] { return perfil; });
-        p.catalogo.definirHomeRapidaVisivel(true);
+        AcessoPartesCatalogo::carga(p.catalogo).definirHomeRapidaVisivel(true);
         p.catalogo.guardarLayoutHome(
             p.perfis.perfilAtualId(),
             JsonCatalogo::parse(R"({"destaques":[{"id":"adulto","motivo":null},{"id":"livre","motivo":null}],)"
@@ -561,8 +562,8 @@ private Q_SLOTS:
         servicos.sorteio = &sorteio;
         EscopoApp escopo(servicos);
         p.estado.definirEscopo(&escopo);
-        p.catalogo.definirTendenciasFilmes({101, 102, 104});
-        p.catalogo.definirTendenciasSeries({103, 106});
+        AcessoPartesCatalogo::afinacao(p.catalogo).definirTendenciasFilmes({101, 102, 104});
+        AcessoPartesCatalogo::afinacao(p.catalogo).definirTendenciasSeries({103, 106});
         p.catalogo.notificar();
         p.progresso.registarENotificar(QStringLiteral("adulto1"), std::chrono::minutes(90), 0.5);
         p.progresso.registarENotificar(QStringLiteral("livre2"), std::chrono::minutes(90), 0.5);
@@ -878,7 +879,8 @@ private Q_SLOTS:
 
     void cartaoPedePrioridadeNaAfinacao() {
         ControladorCatalogo catalogo;
-        catalogo.definirIdsPorAfinar({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        AcessoPartesCatalogo::afinacao(catalogo).definirPorAfinar(
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         // A card asks for its title as soon as it has both.
         EstadoCartaoTitulo cartao;
         cartao.definirTitulo(criarTitulo({.id = "a"}));
@@ -903,7 +905,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5000; ++i) {
             pendentes.insert(QString::number(i));
         }
-        segundo.definirIdsPorAfinar(pendentes);
+        AcessoPartesCatalogo::afinacao(segundo).definirPorAfinar(pendentes);
         bool cheia = false;
         for (int i = 0; i < 5000 && !cheia; ++i) {
             const qsizetype antes = segundo.idsPrioritariosAfinacao().size();
@@ -914,11 +916,11 @@ private Q_SLOTS:
         EscopoApp escopoSegundo({.catalogo = &segundo});
         outro.definirEscopo(&escopoSegundo);
         QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("c"));
-        QVERIFY(segundo.consumirPrioridadeMudou());
+        QVERIFY(AcessoPartesCatalogo::afinacao(segundo).consumirPrioridadeMudou());
         outro.definirTitulo(criarTitulo({.id = "c"}));
-        QVERIFY(!segundo.consumirPrioridadeMudou());
+        QVERIFY(!AcessoPartesCatalogo::afinacao(segundo).consumirPrioridadeMudou());
         outro.definirTitulo(criarTitulo({.id = "d"}));
-        QVERIFY(segundo.consumirPrioridadeMudou());
+        QVERIFY(AcessoPartesCatalogo::afinacao(segundo).consumirPrioridadeMudou());
         QCOMPARE(segundo.idsPrioritariosAfinacao().last(), QStringLiteral("d"));
     }
 

@@ -14,6 +14,7 @@
 #include "sync/sincronizacao_nuvem.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "core/desfecho.h"
@@ -410,12 +411,12 @@ private Q_SLOTS:
         // A load that stays in each phase until the test moves it on.
         o.carregar = [seguir](QPointer<ControladorCatalogo> catalogo, QList<FonteComCliente>, QPointer<Definicoes>,
                               OpcoesCargaCatalogo) -> QCoro::Task<> {
-            catalogo->definirACarregar(true);
-            catalogo->definirFase(FaseCatalogo::aLigar);
+            AcessoPartesCatalogo::carga(*catalogo).definirACarregar(true);
+            AcessoPartesCatalogo::carga(*catalogo).definirFase(FaseCatalogo::aLigar);
             catalogo->notificar();
             co_await Desfecho::aguardar(seguir);
-            catalogo->definirACarregar(false);
-            catalogo->definirFase({});
+            AcessoPartesCatalogo::carga(*catalogo).definirACarregar(false);
+            AcessoPartesCatalogo::carga(*catalogo).definirFase({});
             catalogo->notificar();
         };
         auto &ecra = c.abrir(o);
@@ -424,13 +425,13 @@ private Q_SLOTS:
         QTRY_VERIFY(c.catalogo.aCarregar());
         QCOMPARE(ecra.vista(), EstadoEcraLigar::Logotipo);
         // The channels phase: the loading panel, with the megabytes from 1 MiB on (1.9 MiB reads 1).
-        c.catalogo.definirFase(FaseCatalogo::aCarregarCanais);
+        AcessoPartesCatalogo::carga(c.catalogo).definirFase(FaseCatalogo::aCarregarCanais);
         c.catalogo.notificar();
         QCOMPARE(ecra.vista(), EstadoEcraLigar::Carregamento);
         QCOMPARE(ecra.textoCarregamento(), c.l().aCarregarCanais());
         registarAtividade(1'992'294);
         QTRY_COMPARE(ecra.textoCarregamento(), c.l().aCarregarCanaisMb(1));
-        c.catalogo.definirFase(FaseCatalogo::aCarregarFilmesESeries);
+        AcessoPartesCatalogo::carga(c.catalogo).definirFase(FaseCatalogo::aCarregarFilmesESeries);
         c.catalogo.notificar();
         QCOMPARE(ecra.textoCarregamento(), c.l().aCarregarFilmesESeries());
         seguir->concluir();

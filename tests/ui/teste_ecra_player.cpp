@@ -4,6 +4,7 @@
 // key handler, the channel number, and the reconnection loop with its notices.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "core/gestor_janela.h"
@@ -201,7 +202,7 @@ void carregarGuia(ControladorCatalogo &catalogo, const QByteArray &xml, qint64 a
     QTRY_VERIFY(resposta->isFinished());
     QCOMPARE(resposta->error(), QNetworkReply::NoError);
     const MapaGuia guia = lerXmltv(QString::fromUtf8(resposta->readAll()), agoraMs, 48, 100);
-    catalogo.aplicarGuiaLida(janelaGuia(guia, agoraMs));
+    AcessoPartesCatalogo::guia(catalogo).aplicarGuiaLida(janelaGuia(guia, agoraMs));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "l10n/idioma.h"
@@ -707,7 +708,7 @@ private Q_SLOTS:
         InfoContaPainel conta;
         conta.autorizada = true;
         conta.estado = QStringLiteral("<i>Suspensa</i>");
-        catalogo.definirInfoConta(conta);
+        AcessoPartesCatalogo::carga(catalogo).definirInfoConta(conta);
         QVERIFY(!c.visivel()); // no catalogue published yet
         catalogo.aplicarCatalogo({}, {}, {});
         QVERIFY(c.visivel());

@@ -11,6 +11,7 @@
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
@@ -189,7 +190,7 @@ private Q_SLOTS:
         const QString perfil = arranque.e.perfis->perfisOrdenados().front().id;
         arranque.e.perfis->escolher(perfil);
         const QString destaque = catalogo->titulosCatalogo()->front()->id;
-        catalogo->definirHomeRapidaVisivel(true);
+        AcessoPartesCatalogo::carga(*catalogo).definirHomeRapidaVisivel(true);
         catalogo->guardarLayoutHome(
             perfil, JsonCatalogo{{"destaques", JsonCatalogo::array({JsonCatalogo{{"id", destaque.toStdString()},
                                                                                  {"motivo", nullptr}}})},

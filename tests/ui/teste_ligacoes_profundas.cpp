@@ -4,6 +4,7 @@
 #include "profiles/lista_perfis.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/titulo.h"
 #include "platform/canais_nativos.h"
@@ -67,7 +68,7 @@ struct Cena {
     // The catalogue of the user's sources, finished, with these titles.
     void catalogoPronto(std::vector<TituloPtr> titulos) {
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
-        catalogo.definirACarregar(false);
+        AcessoPartesCatalogo::carga(catalogo).definirACarregar(false);
         catalogo.notificar();
     }
     void correrAgendados() {
@@ -205,7 +206,7 @@ private Q_SLOTS:
     void esperaPeloCatalogo() {
         Cena c;
         c.roteador.ir(QStringLiteral("/home"));
-        c.catalogo.definirACarregar(true);
+        AcessoPartesCatalogo::carga(c.catalogo).definirACarregar(true);
         c.catalogo.notificar();
         c.gestor->receber(ligacao("titulo", "novo7", "p1"));
         QVERIFY(c.gestor->pendente());

@@ -7,6 +7,7 @@
 #include "relogio_teste.h"
 #include "titulos_teste.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "l10n/idioma.h"
@@ -258,8 +259,9 @@ private Q_SLOTS:
                                    {{QStringLiteral("ana-moura"),
                                      InfoPessoa{QStringLiteral("Ana Moura"), QStringLiteral("Elenco"), {}}}});
         // The filmography is already in: nothing is looked up.
-        l.catalogo.definirFilmografia(QStringLiteral("ana-moura"),
-                                      {QStringLiteral("filmografiaAdulta"), QStringLiteral("filmografiaLivre")});
+        AcessoPartesCatalogo::pedidosTmdb(l.catalogo)
+            .definirFilmografia(QStringLiteral("ana-moura"),
+                                {QStringLiteral("filmografiaAdulta"), QStringLiteral("filmografiaLivre")});
         EstadoEcraPessoa e;
         QAbstractItemModelTester m(e.titulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         l.ligar(e);

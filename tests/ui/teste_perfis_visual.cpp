@@ -8,6 +8,7 @@
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
 #include "raiz_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "palco_qml.h"
 #include "perfis_teste.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
         conta.teste = true;
         conta.maxLigacoes = 2;
         conta.ligacoesAtivas = 1;
-        estado->catalogo()->definirInfoConta(conta);
+        AcessoPartesCatalogo::carga(*estado->catalogo()).definirInfoConta(conta);
         estado->catalogo()->aplicarCatalogo({}, {}, {});
         r->ir(QStringLiteral("/perfis"));
 
@@ -303,7 +304,7 @@ private Q_SLOTS:
         conta.expiraEm = QDateTime::currentDateTime().addDays(5);
         conta.maxLigacoes = 2;
         conta.ligacoesAtivas = 1;
-        e.estado->catalogo()->definirInfoConta(conta);
+        AcessoPartesCatalogo::carga(*e.estado->catalogo()).definirInfoConta(conta);
         e.estado->catalogo()->notificar();
         QTRY_VERIFY(cartao->isVisible());
         e.palco.esperarFrame();

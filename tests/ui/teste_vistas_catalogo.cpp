@@ -3,6 +3,7 @@
 // refinement banner says (and hides while a video plays), when the demo chip shows.
 #include "aguardar.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "l10n/localizacoes_qml.h"
 #include "ui/catalogo/vistas_carregamento_catalogo.h"
@@ -29,19 +30,19 @@ private Q_SLOTS:
         VistaCarregamentoCatalogo vista;
         vista.definirCatalogo(&c);
         // First load without caches: the bar runs without end.
-        c.definirACarregar(true);
+        AcessoPartesCatalogo::carga(c).definirACarregar(true);
         c.notificar();
         QVERIFY(!vista.progresso().isValid());
         // Restoring: the bar follows the snapshot read, told without waking the catalogue's listeners.
-        c.definirARestaurar(true);
-        c.definirProgressoRestauro(0.42);
+        AcessoPartesCatalogo::carga(c).definirARestaurar(true);
+        AcessoPartesCatalogo::carga(c).definirProgressoRestauro(0.42);
         QSignalSpy catalogoMudou(&c, &ControladorCatalogo::mudou);
         QSignalSpy vistaMudou(&vista, &ObservadorCatalogo::mudou);
         c.notificarProgresso();
         QCOMPARE(catalogoMudou.count(), 0);
         QCOMPARE(vistaMudou.count(), 1);
         QCOMPARE(vista.progresso().toDouble(), 0.42);
-        c.definirARestaurar(false);
+        AcessoPartesCatalogo::carga(c).definirARestaurar(false);
         c.notificar();
         QVERIFY(!vista.progresso().isValid());
     }
@@ -88,11 +89,11 @@ private Q_SLOTS:
         QVERIFY(!aviso.visivel());
 
         // Refining with nothing to refine yet: 0 of 0, 0%.
-        c.definirProgressoAfinacao(true, 0, 0);
+        AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 0, 0);
         c.notificar();
         QVERIFY(aviso.visivel() && aviso.comPonto() && !aviso.soPonto());
         QCOMPARE(aviso.texto(), QStringLiteral("a afinar catálogo… 0/0 (0%)"));
-        c.definirProgressoAfinacao(true, 1, 3);
+        AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 1, 3);
         c.notificar();
         QCOMPARE(aviso.texto(), QStringLiteral("a afinar catálogo… 1/3 (33%)"));
 
@@ -100,7 +101,7 @@ private Q_SLOTS:
         // and the outcome is gone by the time the video ends.
         c.pausarNotificacoes();
         QVERIFY(aviso.visivel() && aviso.soPonto());
-        c.definirProgressoAfinacao(false, 3, 3);
+        AcessoPartesCatalogo::afinacao(c).definirProgresso(false, 3, 3);
         c.terminarAfinacao(FimDaAfinacao::afinado);
         c.notificar();
         QVERIFY(!aviso.visivel());
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(aviso.visivel() && !aviso.comPonto());
         QCOMPARE(aviso.texto(), QStringLiteral("✓ catálogo afinado"));
         QTRY_VERIFY(!aviso.visivel());
-        c.definirProgressoAfinacao(true, 1, 2);
+        AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 1, 2);
         c.interromperCarregamento();
         QCOMPARE(aviso.texto(), QStringLiteral("afinação interrompida"));
     }
@@ -126,10 +127,10 @@ private Q_SLOTS:
         chip.definirCatalogo(&c);
         QVERIFY(chip.visivel());
         // A load runs: no chip until it ends with the demo still on screen.
-        c.definirACarregar(true);
+        AcessoPartesCatalogo::carga(c).definirACarregar(true);
         c.notificar();
         QVERIFY(!chip.visivel());
-        c.definirACarregar(false);
+        AcessoPartesCatalogo::carga(c).definirACarregar(false);
         c.notificar();
         QVERIFY(chip.visivel());
         QSignalSpy rota(&chip, &VistaChipModoDemo::abrirRota);

@@ -3,6 +3,7 @@
 // Screenshots go to tests/artefactos/ in the build folder.
 #include "palco_qml.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ private Q_SLOTS:
         // 1. First load without caches: the splash with a running bar, no start-up bar.
         {
             ControladorCatalogo c;
-            c.definirACarregar(true);
+            AcessoPartesCatalogo::carga(c).definirACarregar(true);
             PalcoQml palco(tamanho);
             QVERIFY(palco.carregar(qmlEcra, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}}));
             auto *calha = palco.item("barraCarregamento");
@@ -114,12 +115,12 @@ private Q_SLOTS:
         // start-up bar along the bottom edge at 0.7 of the width.
         {
             ControladorCatalogo c;
-            c.definirARestaurar(true);
-            c.definirProgressoRestauro(0.6);
-            c.definirProgressoArranque(0.0);
+            AcessoPartesCatalogo::carga(c).definirARestaurar(true);
+            AcessoPartesCatalogo::carga(c).definirProgressoRestauro(0.6);
+            AcessoPartesCatalogo::carga(c).definirProgressoArranque(0.0);
             PalcoQml palco(tamanho);
             QVERIFY(palco.carregar(qmlEcra, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}}));
-            c.definirProgressoArranque(0.7);
+            AcessoPartesCatalogo::carga(c).definirProgressoArranque(0.7);
             c.notificarProgresso();
             auto *barra = palco.item("barraArranque");
             auto *preenchimento = palco.item("preenchimentoBarra");
@@ -137,7 +138,7 @@ private Q_SLOTS:
             guardar(imagem, QStringLiteral("restauro"), tamanho);
 
             // Done: the bar fades out.
-            c.definirProgressoArranque(1.0);
+            AcessoPartesCatalogo::carga(c).definirProgressoArranque(1.0);
             c.notificarProgresso();
             QTRY_VERIFY_WITH_TIMEOUT(!barra->isVisible(), 20000);
         }
@@ -145,7 +146,7 @@ private Q_SLOTS:
         // 3. The refinement banner: bottom-left, 16 from both edges.
         {
             ControladorCatalogo c;
-            c.definirProgressoAfinacao(true, 120, 400);
+            AcessoPartesCatalogo::afinacao(c).definirProgresso(true, 120, 400);
             PalcoQml palco(tamanho);
             QVERIFY(palco.carregar(qmlAviso, {{QStringLiteral("catalogo"), QVariant::fromValue<QObject *>(&c)}}));
             auto *aviso = palco.item("avisoAfinacao");
@@ -183,7 +184,7 @@ private Q_SLOTS:
             const QPointF centro = caixaNaCena(palco.item("botaoLigarDemo")).center();
             QTest::mouseClick(&palco.janela(), Qt::LeftButton, {}, centro.toPoint());
             QTRY_COMPARE(raiz->property("rotaPedida").toString(), QStringLiteral("/ligar"));
-            c.definirACarregar(true);
+            AcessoPartesCatalogo::carga(c).definirACarregar(true);
             c.notificar();
             QVERIFY(!chip->isVisible());
         }
