@@ -31,6 +31,7 @@
 #include "core/chaves_preferencias.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
+#include "core/tarefas.h"
 #include "fontes_falsas.h"
 #include "l10n/controlador_idioma.h"
 #include "l10n/idioma.h"
@@ -95,6 +96,15 @@ Perfil perfil(const QString &id) {
 using Json = nlohmann::ordered_json;
 using zuna::teste::esperarQue;
 using zuna::teste::rodarCiclo;
+
+// What the root state starts (profile loads, device checks, reads of the
+// stores) runs as tasks: it has settled once none is left and no request is
+// in flight, and one more turn delivers what they queued.
+bool assentar() {
+    const bool feito = esperarQue([] { return tarefasEmCurso() == 0 && pedidosHttpEmCurso() == 0; }, 20000);
+    rodarCiclo();
+    return feito;
+}
 
 const QString nuvem = QStringLiteral("cloud-sync");
 
@@ -249,8 +259,8 @@ private Q_SLOTS:
     // A catalogue load reads the stored trending lists, which opens the
     // process's database in this test's folder: close it before the folder goes.
     void cleanup() {
-        // Short: a read the test's last change queued starts before the close, not after.
-        rodarCiclo(20);
+        // A read the test's last change started ends before the close, not after.
+        QVERIFY(assentar());
         aguardar(fecharBaseDados());
     }
 
@@ -394,8 +404,8 @@ private Q_SLOTS:
 
         // Choosing the profile that is already current does nothing.
         arranque.e.perfis->escolher(QStringLiteral("p1"));
-        // Nothing must happen: a reload would be signalled within a few turns.
-        zuna::teste::rodarCiclo(50);
+        // Nothing must happen: what the choice started has ended, so a reload would be signalled.
+        QVERIFY(assentar());
         QCOMPARE(carregado.count(), 0);
 
         QVERIFY(arranque.e.perfis->adicionar(perfil(QStringLiteral("p2"))));
@@ -577,8 +587,8 @@ private Q_SLOTS:
         arranque.e.progresso->registarPosicao(QStringLiteral("t3-s1e1"), 600s, 0.5);
         arranque.e.favoritos->alternar(QStringLiteral("t7"));
         QCOMPARE(estado->idsPrioritarios(), (QStringList{QStringLiteral("t3-s1e1"), QStringLiteral("t7")}));
-        // Short: the work the last two changes queued runs before the test's store goes.
-        zuna::teste::rodarCiclo(50);
+        // The work the last two changes started ends before the test's store goes.
+        QVERIFY(assentar());
     }
 
     // One speed test and one provider-test history for the whole process, idle
@@ -615,8 +625,8 @@ private Q_SLOTS:
         QVERIFY(estado->aparelho());
         QCOMPARE(estado->escopo()->aparelho(), estado->aparelho());
         QCOMPARE(estado->aparelho()->contaSessao(), std::optional<QString>(QStringLiteral("conta-7")));
-        // Nothing must go out: a request started would be in flight or received by now.
-        zuna::teste::rodarCiclo(50);
+        // Nothing must go out: the start has ended, so a request would have been received.
+        QVERIFY(assentar());
         QCOMPARE(pedidosHttpEmCurso(), 0);
         QVERIFY(falso.pedidos().isEmpty());
 
@@ -920,8 +930,8 @@ private Q_SLOTS:
                                   Json{{"account_id", conta}, {"plano", "base"}, {"device_limit", 3},
                                        {"devices", Json::array()}});
             aguardar(aparelho->carregarDispositivos());
-            // Short: the same account must change nothing; a new one is waited for below.
-            rodarCiclo(50);
+            // The same account must change nothing: what the reply started has ended.
+            QVERIFY(assentar());
         };
         // The same account: nothing. An unnamed one takes the reported id.
         contaReportada("conta-1");

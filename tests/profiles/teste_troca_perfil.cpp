@@ -4,6 +4,7 @@
 #include "aguardar.h"
 #include "ambiente_teste.h"
 #include "core/chaves_preferencias.h"
+#include "core/tarefas.h"
 #include "perfis_teste.h"
 #include "profiles/historico_sorteio.h"
 #include "profiles/lista_favoritos.h"
@@ -21,6 +22,14 @@ using namespace zuna;
 using namespace zuna::teste;
 
 namespace {
+
+// A switch loads the profile's stores as a task: it is over once no task is
+// left, and one more turn delivers what it queued.
+bool assentar() {
+    const bool feito = esperarQue([] { return tarefasEmCurso() == 0; }, esperaLonga);
+    rodarCiclo();
+    return feito;
+}
 // Some of the stores; the others stay absent, as a switch must allow.
 struct Perfis {
     AmbienteTeste ambiente;
@@ -62,8 +71,8 @@ private Q_SLOTS:
 
         // The profile already current is no switch.
         p.lista.escolher(QStringLiteral("p1"));
-        // Nothing must happen: a switch would be announced within a few turns.
-        rodarCiclo(50);
+        // Nothing must happen: what the choice started has ended, so a switch would be announced.
+        QVERIFY(assentar());
         QCOMPARE(carregado.count(), 0);
 
         p.sorteio.registar(QStringLiteral("t1"));
@@ -85,8 +94,8 @@ private Q_SLOTS:
         p.lista.escolher(QStringLiteral("p2"));
         p.lista.escolher(QStringLiteral("p3"));
         QVERIFY(carregado.wait(20000));
-        // The overtaken switch must not announce late.
-        rodarCiclo(100);
+        // The overtaken switch must not announce late: its load has ended too.
+        QVERIFY(assentar());
         QCOMPARE(carregado.count(), 1);
         QCOMPARE(carregado.at(0).at(0).toString(), QStringLiteral("p3"));
         QCOMPARE(p.favoritos.perfilCarregado(), std::optional<QString>(QStringLiteral("p3")));
@@ -112,8 +121,8 @@ private Q_SLOTS:
         QSignalSpy carregado(p.troca.get(), &TrocaPerfil::perfilCarregado);
         p.troca->terminar();
         p.lista.escolher(QStringLiteral("p2"));
-        // Stopped: the choice must switch nothing.
-        rodarCiclo(100);
+        // Stopped: the choice must switch nothing, once what is loading has ended.
+        QVERIFY(assentar());
         QCOMPARE(p.troca->perfilAtual(), QStringLiteral("p1"));
         QCOMPARE(carregado.count(), 0);
 

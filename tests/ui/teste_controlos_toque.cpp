@@ -11,10 +11,12 @@
 #include "ambiente_teste.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
+#include "core/tarefas.h"
 #include "escopo_teste.h"
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "motor_falso.h"
+#include "net/cliente_http_contador.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
 #include "relogio_teste.h"
@@ -42,6 +44,8 @@ namespace {
 const QString kFilme = QStringLiteral("t1");
 
 struct Banco {
+    // What other tests left running is not this screen's to wait for.
+    const int tarefasBase = tarefasEmCurso();
     AmbienteTeste ambiente;
     RelogioTeste relogio;
     MotorFalso *motor = nullptr;
@@ -71,9 +75,21 @@ struct Banco {
                                    .roteador = &roteador,
                                    .definicoes = &definicoes,
                                    .gestorPlayer = gestor.get()});
+        const int antes = tarefasEmCurso();
         estado->componentComplete();
-        teste::rodarCiclo(20);
+        assentar(antes);
         return *estado;
+    }
+    // What the screen starts (the content, the probe, the stream's
+    // supervision) runs as tasks: it has settled once those have ended
+    // and no request is in flight, and one more turn delivers what they queued.
+    void assentar() { assentar(tarefasBase); }
+    void assentar(int antes) {
+        if (!QTest::qWaitFor([antes] { return tarefasEmCurso() <= antes && pedidosHttpEmCurso() == 0; },
+                             teste::esperaLonga)) {
+            QTest::qFail("o ecrã não acabou o que começou", __FILE__, __LINE__);
+        }
+        teste::rodarCiclo();
     }
     // A snapshot of the engine, positions in seconds.
     void instantaneo(EstadoPlayer e, double posicao, double duracao = 3600) {
@@ -88,11 +104,12 @@ struct Banco {
             const qint64 passo = std::min<qint64>(100, ms - feito);
             relogio.avancarMs(passo);
             feito += passo;
+            const int antes = tarefasEmCurso();
             estado->agenda().conferir();
             if (outra) {
                 outra->conferir();
             }
-            teste::rodarCiclo(2);
+            assentar(antes);
         }
     }
     QStringList procuras() const { return motor ? motor->entradas(QStringLiteral("cmd seek")) : QStringList(); }
@@ -238,8 +255,8 @@ private Q_SLOTS:
         QCOMPARE(barra.fracaoMostrada(), 1.0);
         barra.arrastar(80, 200);
         QCOMPARE(barra.textoPosicao(), QStringLiteral("24:00"));
-        // No seek before the finger lifts: a short window for one that would be queued.
-        teste::rodarCiclo(20);
+        // No seek before the finger lifts: what the drag started has ended, so one would be logged.
+        b.assentar();
         QCOMPARE(b.procuras().size(), 1);
         barra.terminarArrasto();
         QTRY_COMPARE(b.procuras().constLast(), QStringLiteral("cmd seek|1440.000|absolute"));
@@ -257,8 +274,8 @@ private Q_SLOTS:
         b.instantaneo(EstadoPlayer::aCarregar, 0, 0);
         const int antes = static_cast<int>(b.procuras().size());
         barra.tocar(50, 100);
-        // A short window for a seek that would be queued.
-        teste::rodarCiclo(20);
+        // What the tap started has ended, so a seek would be logged.
+        b.assentar();
         QCOMPARE(b.procuras().size(), antes);
         b.passar(900, &barra.agenda());
         QVERIFY(!barra.comFracao());

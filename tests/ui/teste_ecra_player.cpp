@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/idioma.h"
 #include "motor_falso.h"
+#include "net/cliente_http_contador.h"
 #include "platform/servicos_nativos.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
@@ -100,6 +101,8 @@ InstantaneoPlayer instantaneo(EstadoPlayer estado, Duracao posicao = Duracao(0))
 // The screen over a real controller on a stand-in engine, a catalogue with
 // channels, a router and a window manager, all on one test clock.
 struct Banco {
+    // What other tests left running is not this screen's to wait for.
+    const int tarefasBase = tarefasEmCurso();
     AmbienteTeste ambiente;
     RelogioTeste relogio;
     MotorFalso *motor = nullptr;
@@ -146,9 +149,22 @@ struct Banco {
         estado->definirIdConteudo(id);
         teste::darEscopo(*estado,
                          {.catalogo = &catalogo, .roteador = &roteador, .gestorPlayer = gestor.get()});
+        const int antes = tarefasEmCurso();
         estado->componentComplete();
-        teste::rodarCiclo(20);
+        assentar(antes);
         return *estado;
+    }
+    // What the screen starts (the channel or the title, the probe, the
+    // stream's supervision) runs as tasks: it has settled once those have
+    // ended and no request is in flight, and one more turn delivers what they
+    // queued.
+    void assentar() { assentar(tarefasBase); }
+    void assentar(int antes) {
+        if (!QTest::qWaitFor([antes] { return tarefasEmCurso() <= antes && pedidosHttpEmCurso() == 0; },
+                             teste::esperaLonga)) {
+            QTest::qFail("o ecrã não acabou o que começou", __FILE__, __LINE__);
+        }
+        teste::rodarCiclo();
     }
     EstadoEcraPlayer &abrirFilme() {
         return abrir(QStringLiteral("filme"), QStringLiteral("f1"), QStringLiteral("/player/titulo/f1"));
@@ -164,8 +180,9 @@ struct Banco {
             const qint64 passo = std::min<qint64>(1000, ms - feito);
             relogio.avancarMs(passo);
             feito += passo;
+            const int antes = tarefasEmCurso();
             estado->agenda().conferir();
-            teste::rodarCiclo(5);
+            assentar(antes);
         }
     }
     bool tecla(int t, Qt::KeyboardModifiers m = Qt::NoModifier, bool repeticao = false) {
@@ -222,8 +239,8 @@ private Q_SLOTS:
         QTRY_VERIFY(e.canal());
         QVERIFY(e.aberto());
         QCOMPARE(e.momentoClique(), clique);
-        // No second load may follow: a short window for one that would be queued.
-        teste::rodarCiclo(20);
+        // The opening has ended: a second load it asked for would be logged.
+        b.assentar();
         QCOMPARE(b.cargas().size(), 1);
         QCOMPARE(e.nomeCanal(), QStringLiteral("Canal c2"));
     }
@@ -322,8 +339,9 @@ private Q_SLOTS:
             QTRY_COMPARE(assincronos.size(), 1);
             QCOMPARE(e.textoErro(), QString());
         } else {
-            // The engine's refusal must not also be reported as an unexpected failure.
-            teste::rodarCiclo(20);
+            // The engine's refusal must not also be reported as an unexpected failure:
+            // the reopening has ended, so such a report would be in.
+            b.assentar();
             QVERIFY(assincronos.isEmpty());
         }
     }
@@ -355,7 +373,7 @@ private Q_SLOTS:
             Q_EMIT b.motor->dadosLidos();
             b.relogio.avancarMs(250);
             Q_EMIT b.motor->primeiroQuadroPronto();
-            teste::rodarCiclo(10);
+            b.assentar();
         };
         arrancar();
         QVERIFY(e.saltarCanal(1));
@@ -522,8 +540,8 @@ private Q_SLOTS:
             QVERIFY(b.tecla(t));
         }
         QVERIFY(e.digitosCanal().isEmpty());
-        // No switch may follow: a short window for one that would be queued.
-        teste::rodarCiclo(20);
+        // No switch may follow: what the keys started has ended, so one would be made.
+        b.assentar();
         QCOMPARE(e.canal()->id, QStringLiteral("c12"));
     }
 
@@ -731,8 +749,8 @@ private Q_SLOTS:
         // One entry: nothing to go back to.
         historico.registar(QStringLiteral("c2"));
         QVERIFY(b.tecla(Qt::Key_MediaLast));
-        // Nothing to go back to: a short window for a switch that would be queued.
-        teste::rodarCiclo(20);
+        // Nothing to go back to: what the key started has ended, so a switch would be made.
+        b.assentar();
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));
         // A zap records the new channel first; Media Last goes back and forth.
         QVERIFY(e.saltarCanal(1));
@@ -748,8 +766,8 @@ private Q_SLOTS:
         historico.registar(QStringLiteral("desaparecido"));
         historico.registar(QStringLiteral("c3"));
         QVERIFY(b.tecla(Qt::Key_MediaLast));
-        // A short window for a switch that would be queued.
-        teste::rodarCiclo(20);
+        // What the key started has ended, so a switch would be made.
+        b.assentar();
         QCOMPARE(e.canal()->id, QStringLiteral("c3"));
     }
 
@@ -782,8 +800,8 @@ private Q_SLOTS:
         std::vector<CanalPtr> outros{canal(QStringLiteral("c1")), canal(QStringLiteral("c3"))};
         b.catalogo.aplicarCatalogo({}, outros, {});
         QVERIFY(e.saltarCanal(1));
-        // A short window for a switch or a load that would be queued.
-        teste::rodarCiclo(20);
+        // The step has ended, so a switch or a load it asked for would be made.
+        b.assentar();
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));
         QCOMPARE(b.cargas().size(), 1);
     }
@@ -860,8 +878,8 @@ private Q_SLOTS:
         auto &e = b.abrirCanal(QStringLiteral("c1"));
         QTRY_COMPARE(b.cargas().size(), 1);
         e.aoInstantaneo(instantaneo(EstadoPlayer::erro));
-        // No variant to fall back to: a short window for a load that would be queued.
-        teste::rodarCiclo(20);
+        // No variant to fall back to: what the error started has ended, so a load would be logged.
+        b.assentar();
         QCOMPARE(b.cargas().size(), 1);
         QVERIFY(e.variantesTentadas().isEmpty());
     }
@@ -1205,8 +1223,8 @@ private Q_SLOTS:
         QObject::disconnect(mesma.ligacao);
         RespostaModais nada([](PedidoModal *p) { p->dispensar(); });
         teste::aguardar(e.folhas().escolherCanal());
-        // Dismissed: a short window for a load that would be queued.
-        teste::rodarCiclo(20);
+        // Dismissed: the picker has ended, so a load it asked for would be logged.
+        b.assentar();
         QCOMPARE(b.cargas().size(), 3);
         QCOMPARE(e.canal()->id, QStringLiteral("c2"));
     }

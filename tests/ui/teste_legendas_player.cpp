@@ -10,8 +10,10 @@
 #include "core/base_dados.h"
 #include "core/definicoes.h"
 #include "core/gestor_janela.h"
+#include "core/tarefas.h"
 #include "escopo_teste.h"
 #include "motor_falso.h"
+#include "net/cliente_http_contador.h"
 #include "open_subtitles_falso.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
@@ -116,6 +118,8 @@ TituloPtr filme(const QString &id, std::optional<qint64> tmdb) {
 // A film screen over a stand-in engine, with the per-title memory, the real
 // subtitle cache and a subtitle service on a loopback provider.
 struct Cena {
+    // What other tests left running is not this screen's to wait for.
+    const int tarefasBase = tarefasEmCurso();
     AmbienteTeste ambiente;
     RelogioTeste relogio;
     MotorFalso *motor = nullptr;
@@ -174,9 +178,21 @@ struct Cena {
                                    .roteador = &roteador,
                                    .faixasSerie = faixas.get(),
                                    .gestorPlayer = gestor.get()});
+        const int antes = tarefasEmCurso();
         estado->componentComplete();
-        teste::rodarCiclo(20);
+        assentar(antes);
         return *estado;
+    }
+    // What the screen starts (the content, the probe, the stream's
+    // supervision, the subtitle search) runs as tasks: it has settled once those have ended
+    // and no request is in flight, and one more turn delivers what they queued.
+    void assentar() { assentar(tarefasBase); }
+    void assentar(int antes) {
+        if (!QTest::qWaitFor([antes] { return tarefasEmCurso() <= antes && pedidosHttpEmCurso() == 0; },
+                             teste::esperaLonga)) {
+            QTest::qFail("o ecrã não acabou o que começou", __FILE__, __LINE__);
+        }
+        teste::rodarCiclo();
     }
 
     // The engine lists one audio track and the given subtitle tracks.
@@ -187,7 +203,7 @@ struct Cena {
             lista.append({QStringLiteral("sub"), id, std::nullopt, lingua, QStringLiteral("subrip")});
         }
         Q_EMIT motor->faixasMudaram(lista);
-        teste::rodarCiclo(20);
+        assentar();
     }
 
     void resultados(int portugueses, int ingleses) {

@@ -55,6 +55,8 @@ const QString kFilme = QStringLiteral("t1");
 const QString kSerie = QStringLiteral("t10");
 
 struct Banco {
+    // What other tests left running is not this screen's to wait for.
+    const int tarefasBase = tarefasEmCurso();
     AmbienteTeste ambiente;
     RelogioTeste relogio;
     MotorFalso *motor = nullptr;
@@ -101,9 +103,22 @@ struct Banco {
                                    .gestorPlayer = gestor.get(),
                                    .watchNext = watchNext,
                                    .segmentosSalto = segmentos.get()});
+        const int antes = tarefasEmCurso();
         estado->componentComplete();
-        teste::rodarCiclo(20);
+        assentar(antes);
         return *estado;
+    }
+    // What the screen starts (the content, the skip segments from the account
+    // service, the playback settings, the stream's supervision) runs as tasks:
+    // it has settled once those have ended and no request is in flight, and
+    // one more turn delivers what they queued.
+    void assentar() { assentar(tarefasBase); }
+    void assentar(int antes) {
+        if (!QTest::qWaitFor([antes] { return tarefasEmCurso() <= antes && pedidosHttpEmCurso() == 0; },
+                             teste::esperaLonga)) {
+            QTest::qFail("o ecrã não acabou o que começou", __FILE__, __LINE__);
+        }
+        teste::rodarCiclo();
     }
     // A snapshot of the engine, positions in seconds.
     void instantaneo(EstadoPlayer e, double posicao, double duracao = 3600, bool estimada = false) {
@@ -119,8 +134,9 @@ struct Banco {
             const qint64 passo = std::min<qint64>(1000, ms - feito);
             relogio.avancarMs(passo);
             feito += passo;
+            const int antes = tarefasEmCurso();
             estado->agenda().conferir();
-            teste::rodarCiclo(5);
+            assentar(antes);
         }
     }
     QStringList procuras() const { return motor ? motor->entradas(QStringLiteral("cmd seek")) : QStringList(); }
@@ -271,8 +287,7 @@ private Q_SLOTS:
         }
         Banco b;
         auto &e = b.abrir(QStringLiteral("filme"), QStringLiteral("nao-existe"));
-        // No title may turn up: a short window past the opening's own turn.
-        teste::rodarCiclo(20);
+        // The opening has ended: a title it found would be there by now.
         QVERIFY(!e.tituloRegisto());
         QCOMPARE(e.resumoReproducao().titulo, pt().semTitulo());
     }
@@ -718,7 +733,7 @@ private Q_SLOTS:
         auto &e = b.abrir(QStringLiteral("filme"), kFilme);
         QTRY_VERIFY(e.controlador());
         b.instantaneo(EstadoPlayer::emPausa, posicao);
-        teste::rodarCiclo(10);
+        b.assentar();
         const qsizetype antes = b.procuras().size();
         e.avancarSegundos(segundos);
         QTRY_COMPARE(b.procuras().size(), antes + 1);
@@ -789,8 +804,8 @@ private Q_SLOTS:
             // Choosing a row only closes it.
             const qsizetype antes = b.motor->registo.size();
             folhas.ultimo()->escolher(0);
-            // A short window for a command that would be queued.
-            teste::rodarCiclo(20);
+            // The menu's task has ended: a command it sent would be in the log by now.
+            b.assentar();
             QCOMPARE(b.motor->registo.size(), antes);
             e.libertar();
         }
@@ -925,7 +940,7 @@ private Q_SLOTS:
         Q_EMIT b.motor->faixasMudaram({faixa(QStringLiteral("audio"), QStringLiteral("1"), QStringLiteral("pt"), true),
                                        faixa(QStringLiteral("audio"), QStringLiteral("2"), QStringLiteral("en")),
                                        faixa(QStringLiteral("sub"), QStringLiteral("3"), QStringLiteral("pt"))});
-        teste::rodarCiclo(10);
+        b.assentar();
         iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_VERIFY(folhas.ultimo());
         QVERIFY(folhas.escolher(QStringLiteral("EN · ") + pt().estereo()));
@@ -943,8 +958,8 @@ private Q_SLOTS:
         iniciarTarefa(e.legendas().abrirMenuAudioLegendas());
         QTRY_COMPARE(folhas.pedidos.size(), 4);
         folhas.ultimo()->dispensar();
-        // A short window for a command that would be queued.
-        teste::rodarCiclo(20);
+        // The menu's task has ended: a command it sent would be in the log by now.
+        b.assentar();
         QCOMPARE(b.motor->registo.size(), antes);
     }
 
@@ -1051,8 +1066,8 @@ private Q_SLOTS:
         QVERIFY(e.executar(AcaoTeclaPlayer::escolherEpisodio));
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         folhas.ultimo()->dispensar();
-        // A short window for a load that would be queued.
-        teste::rodarCiclo(20);
+        // The picker's task has ended: a load it asked for would be in the log by now.
+        b.assentar();
         QCOMPARE(b.cargas().size(), 3);
         e.libertar();
     }
@@ -1140,7 +1155,7 @@ private Q_SLOTS:
         QTRY_VERIFY(e.controlador());
         QTRY_COMPARE(e.controlador()->alturaMaxima(), 720);
         QTRY_VERIFY(b.motor->registo.contains(QStringLiteral("set sub-color=#FFFFFFFF")));
-        teste::rodarCiclo(10);
+        b.assentar();
         const qsizetype antes = b.motor->registo.size();
 
         iniciarTarefa(e.abrirMenuDefinicoes());
@@ -1190,14 +1205,14 @@ private Q_SLOTS:
         QCOMPARE(detalhes, (QStringList{pt().perfilAutomaticoDescricao(), pt().perfilRapidoDescricao(),
                                         pt().aguentaRedeIrregularArrancaMais()}));
         folhas.ultimo()->dispensar();
-        teste::rodarCiclo(10);
+        b.assentar();
         iniciarTarefa(e.abrirMenuDefinicoes());
         QTRY_COMPARE(folhas.pedidos.size(), 3);
         QVERIFY(folhas.escolher(pt().qualidade()));
         QTRY_COMPARE(folhas.pedidos.size(), 4);
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().qualidadePreferidaExplicacao());
         folhas.ultimo()->dispensar();
-        teste::rodarCiclo(10);
+        b.assentar();
         e.libertar();
     }
 
@@ -1222,7 +1237,7 @@ private Q_SLOTS:
                 QVERIFY(!o.toMap().value(QStringLiteral("selecionada")).toBool());
             }
             folhas.ultimo()->dispensar();
-            teste::rodarCiclo(10);
+            b.assentar();
         }
         QCOMPARE(definicoes.passoSeekSegundos(), 20);
         QCOMPARE(definicoes.passoBarraSegundos(), 45);
@@ -1257,8 +1272,8 @@ private Q_SLOTS:
         QCOMPARE(folhas.rotulos(), (QStringList{QStringLiteral("Servidor HD"), pt().fonte(2)}));
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(QStringLiteral("Servidor HD")));
-        // The source playing already: a short window for a load that would be queued.
-        teste::rodarCiclo(20);
+        // The source playing already: the picker has ended, and a load it asked for would be logged.
+        b.assentar();
         QCOMPARE(b.cargas().size(), 1);
         QCOMPARE(e.indiceFonte(), 0);
 
@@ -1280,8 +1295,8 @@ private Q_SLOTS:
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().esteTituloSoTemUmaFonte());
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(pt().fonteUnica()));
-        // A short window for a load that would be queued.
-        teste::rodarCiclo(20);
+        // The picker's task has ended: a load it asked for would be in the log by now.
+        b.assentar();
         QCOMPARE(b.cargas().size(), 3);
         f.libertar();
     }
@@ -1313,8 +1328,8 @@ private Q_SLOTS:
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), pt().aFonteAtualNaoOfereceVariantes());
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(pt().automatica()));
-        // A short window for a load that would be queued.
-        teste::rodarCiclo(20);
+        // The picker's task has ended: a load it asked for would be in the log by now.
+        b.assentar();
         QCOMPARE(b.cargas().size(), 1);
         QVERIFY(!u.varianteEscolhida());
         u.libertar();
@@ -1329,8 +1344,8 @@ private Q_SLOTS:
         QCOMPARE(folhas.ultimo()->property("subtitulo").toString(), QStringLiteral("Canal c1"));
         QCOMPARE(folhas.ultimo()->indiceInicial(), 0);
         QVERIFY(folhas.escolher(QStringLiteral("SD")));
-        // SD plays already: a short window for a load that would be queued.
-        teste::rodarCiclo(20);
+        // SD plays already: the picker has ended, and a load it asked for would be logged.
+        b.assentar();
         QCOMPARE(b.cargas().size(), 2);
 
         // SD fails: the fallback plays HD; SD chosen by hand plays again, from the live edge.
