@@ -113,21 +113,20 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     menus_.definirLigacoes(ligacoesMenus());
     connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     teclas_.definirLigacoes(ligacoesTeclas());
-    favoritos_.definirLigacoes({.canal = [this] { return reproducao_.canal; }, .libertado = [this] { return reproducao_.libertado; }});
+    favoritos_.definirLigacoes({.reproducao = &reproducao_});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
     abertura_.definirLigacoes(ligacoesAbertura());
     LigacaoPlayer::Ligacoes lp;
-    lp.gestor = [this] { return servicos_.gestor.data(); };
-    lp.metricas = [this] { return servicos_.metricas.data(); };
+    lp.servicos = &servicos_;
     lp.aoInstantaneo = [this](const InstantaneoPlayer &instantaneo) { aoInstantaneo(instantaneo); };
     lp.aoMudarFaixas = [this] { legendas_.aplicarFaixasLembradas(); };
     lp.erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); };
     ligacao_.definirLigacoes(std::move(lp));
     connect(&abertura_, &AberturaPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     AspetoPlayer::Ligacoes a;
-    a.libertado = [this] { return reproducao_.libertado; };
-    a.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    a.servicos = &servicos_;
+    a.reproducao = &reproducao_;
     a.aplicar = [this](Aspeto aspeto) {
         if (controlador()) {
             iniciarTarefa(controlador()->definirAspeto(aspeto));
@@ -625,12 +624,8 @@ TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
 
 EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
     EpisodiosPlayer::Ligacoes e;
-    e.libertado = [this] { return reproducao_.libertado; };
-    e.eEpisodio = [this] { return reproducao_.tipo == TipoReproducao::episodio; };
-    e.titulo = [this] { return reproducao_.titulo; };
-    e.episodio = [this] { return reproducao_.episodio; };
-    e.temporadas = &reproducao_.temporadas;
-    e.progresso = [this] { return servicos_.progresso.data(); };
+    e.servicos = &servicos_;
+    e.reproducao = &reproducao_;
     e.carregarTemporadas = [this] { return abertura_.temporadasDaFonte(); };
     e.mostrarFolha = [this](QList<GrupoFolha> grupos, QVariant atual, QString serie) {
         const AppLocalizations *t = textos();
