@@ -199,20 +199,9 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
     escopo_ = escopo;
     Q_EMIT escopoMudou();
     const ServicosApp s = escopo ? escopo->servicos() : ServicosApp{};
-    bool mudou = false;
-    mudou |= trocarDependencia(servicos_.catalogo, s.catalogo);
-    mudou |= trocarDependencia(servicos_.gestor, s.gestorPlayer);
-    mudou |= trocarDependencia(servicos_.definicoes, s.definicoes);
-    mudou |= trocarDependencia(servicos_.progresso, s.progresso);
-    mudou |= trocarDependencia(servicos_.faixasSerie, s.faixasSerie);
-    mudou |= trocarDependencia(servicos_.historico, s.historicoCanais);
-    mudou |= trocarDependencia(servicos_.ajustes, s.ajustesSessaoPlayer);
-    mudou |= trocarDependencia(servicos_.roteador, s.roteador);
-    const bool novasMetricas = trocarDependencia(servicos_.metricas, s.metricas);
-    // The skip segments and the favourites are read when needed: they start nothing.
-    bool lidos = trocarDependencia(servicos_.segmentosSalto, s.segmentosSalto);
-    lidos |= trocarDependencia(servicos_.watchNext, s.watchNext);
-    lidos |= favoritos_.definirLista(s.canaisFavoritos);
+    const auto [mudou, novasMetricas, lidosServicos] = servicos_.tomar(s);
+    // The favourites are read when needed too: they start nothing.
+    const bool lidos = favoritos_.definirLista(s.canaisFavoritos) || lidosServicos;
     if (!mudou && !novasMetricas && !lidos) {
         return;
     }

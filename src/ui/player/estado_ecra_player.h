@@ -59,28 +59,12 @@ class QKeyEvent;
 
 namespace zuna {
 
-class AjustesSessaoPlayer;
 class AppLocalizations;
-class ArmazemMetricasPlayer;
 class CacheSegmentosSalto;
-class ControladorCatalogo;
 class ControladorPlayer;
-class Definicoes;
 class EscopoApp;
 class GestorJanela;
-class GestorPlayer;
-class HistoricoCanais;
-class ListaFavoritos;
-class MemoriaFaixasSerie;
 class MensagensQml;
-struct OpcaoEscolha;
-class ProgressoVisualizacao;
-class Roteador;
-class SincronizacaoWatchNext;
-class LegendasException;
-class ServicoLegendas;
-struct PedidoLegenda;
-struct ResultadoLegenda;
 
 class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_OBJECT

@@ -31,6 +31,7 @@ class MensagensQml;
 class ProgressoVisualizacao;
 class Roteador;
 class SincronizacaoWatchNext;
+struct ServicosApp;
 
 struct Q_DECL_EXPORT ServicosPlayer {
     QPointer<ControladorCatalogo> catalogo;
@@ -48,6 +49,16 @@ struct Q_DECL_EXPORT ServicosPlayer {
     QPointer<MensagensQml> mensagens;
     // The engine, once the screen is attached to it; it stays known after.
     QPointer<ControladorPlayer> controlador;
+
+    // What taking the app's services changed: one the screen's start waits
+    // for, the metrics store, or one only read when needed (it starts nothing).
+    struct Troca {
+        bool mudou = false;
+        bool metricas = false;
+        bool lidos = false;
+    };
+    // Takes the services of the app's record; one already held changes nothing.
+    Troca tomar(const ServicosApp &app);
 
     const AppLocalizations &textos() const;
     // The channel list as the settings show it, numbered from 1 in its order
