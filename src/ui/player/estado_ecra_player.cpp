@@ -89,9 +89,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
     GestosPlayer::Ligacoes g;
-    g.eCanal = [this] { return eCanal(); };
-    g.eEpisodio = [this] { return reproducao_.tipo == TipoReproducao::episodio; };
-    g.libertado = [this] { return reproducao_.libertado; };
+    g.reproducao = &reproducao_;
     g.intervaloDuploToque = [this] { return intervaloDuploCliqueMs; };
     g.tocar = [this] { aoTocar(); };
     g.passoSeek = [this] { return passoSeek(); };
@@ -584,9 +582,8 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) { return evento && teclas_.ao
 
 TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
     TeclasPlayer::Ligacoes t;
-    t.libertado = [this] { return reproducao_.libertado; };
+    t.reproducao = &reproducao_;
     t.outraRotaPorCima = [this] { return outraRotaPorCima(); };
-    t.eCanal = [this] { return eCanal(); };
     t.controlosVisiveis = [this] { return controlosVisiveis(); };
     t.painelOpcoesAberto = [this] { return painelOpcoesAberto(); };
     t.mostrarProximoEpisodio = [this] { return mostrarProximoEpisodio(); };
