@@ -1,13 +1,9 @@
 #include "ui/player/estado_ecra_player.h"
 
 #include "profiles/historico_canais.h"
-#include "profiles/lista_favoritos.h"
-#include "profiles/memoria_faixas_serie.h"
 #include "profiles/progresso_visualizacao.h"
 #include "catalogue/controlador_catalogo.h"
-#include "catalogue/identificadores.h"
 #include "core/ajustes_sessao_player.h"
-#include "core/credenciais.h"
 #include "core/definicoes.h"
 #include "core/gestor_janela.h"
 #include "core/tarefas.h"
@@ -17,17 +13,13 @@
 #include "platform/diagnostico.h"
 #include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
-#include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/avisos_app.h"
-#include "ui/kit/imagens_rede.h"
 #include "ui/kit/modais.h"
 #include "ui/browse/regras_detalhe.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
-#include "sync/sincronizacao_watch_next.h"
-#include "ui/player/regras_legendas.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -246,7 +238,7 @@ SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
     return c;
 }
 
-const AppLocalizations *EstadoEcraPlayer::textos() const { return &localizacoesDe(servicos_.mensagens.data()); }
+const AppLocalizations *EstadoEcraPlayer::textos() const { return &servicos_.textos(); }
 
 void EstadoEcraPlayer::mudar() { Q_EMIT mudou(); }
 

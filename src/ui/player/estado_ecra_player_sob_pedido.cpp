@@ -13,7 +13,6 @@
 #include "player/gestor_player.h"
 #include "profiles/progresso_visualizacao.h"
 #include "sync/sincronizacao_watch_next.h"
-#include "ui/browse/estado_carrossel_destaque.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QDateTime>
