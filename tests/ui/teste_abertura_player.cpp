@@ -17,30 +17,22 @@ Q_DECLARE_METATYPE(zuna::TipoReproducao)
 
 namespace {
 struct Banca {
-    TipoReproducao tipo = TipoReproducao::canal;
-    QString idConteudo;
-    std::optional<QString> idEpisodio;
-    CanalPtr canal;
-    TituloPtr titulo;
-    TemporadasSerie temporadas;
-    std::optional<Episodio> episodio;
+    ServicosPlayer servicos;
+    ReproducaoAtual reproducao;
+    TipoReproducao &tipo = reproducao.tipo;
+    CanalPtr &canal = reproducao.canal;
+    TituloPtr &titulo = reproducao.titulo;
+    std::optional<Episodio> &episodio = reproducao.episodio;
     std::optional<QString> variante;
-    int indiceFonte = 0;
+    std::optional<int> &indiceFonte = reproducao.indiceFonte;
     QStringList erros;
     AgendaPrazos agenda;
     AberturaPlayer p{agenda};
 
     Banca() {
         AberturaPlayer::Ligacoes l;
-        l.tipo = &tipo;
-        l.idConteudo = &idConteudo;
-        l.idEpisodio = &idEpisodio;
-        l.canal = &canal;
-        l.titulo = &titulo;
-        l.temporadas = &temporadas;
-        l.episodio = &episodio;
-        l.libertado = [] { return false; };
-        l.indiceFonte = [this] { return indiceFonte; };
+        l.servicos = &servicos;
+        l.reproducao = &reproducao;
         l.varianteEscolhida = [this] { return variante; };
         l.erro = [this](const ResumoPlayer::Erro &erro) { erros << erro(localizacoesPredefinidas()); };
         p.definirLigacoes(std::move(l));

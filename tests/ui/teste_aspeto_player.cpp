@@ -18,14 +18,16 @@ struct Banca {
     RelogioTeste relogio;
     AgendaPrazos agenda;
     AspetoPlayer a{agenda};
-    bool libertado = false;
+    ServicosPlayer servicos;
+    ReproducaoAtual reproducao;
+    bool &libertado = reproducao.libertado;
     QList<Aspeto> aplicados;
 
     Banca() {
         agenda.definirRelogio(&relogio);
         AspetoPlayer::Ligacoes l;
-        l.libertado = [this] { return libertado; };
-        l.textos = []() -> const AppLocalizations & { return localizacoesPredefinidas(); };
+        l.servicos = &servicos;
+        l.reproducao = &reproducao;
         l.aplicar = [this](Aspeto x) { aplicados << x; };
         a.definirLigacoes(std::move(l));
     }

@@ -28,12 +28,14 @@ TemporadasSerie duasTemporadas() {
 }
 
 struct Banca {
-    bool eEpisodio = true;
-    bool libertado = false;
+    ServicosPlayer servicos;
+    ReproducaoAtual reproducao;
+    TipoReproducao &tipo = reproducao.tipo;
+    bool &libertado = reproducao.libertado;
     bool sairNaFolha = false;
-    TituloPtr titulo;
-    std::optional<Episodio> aTocar = episodio(1, 2);
-    TemporadasSerie temporadas = duasTemporadas();
+    TituloPtr &titulo = reproducao.titulo;
+    std::optional<Episodio> &aTocar = reproducao.episodio;
+    TemporadasSerie &temporadas = reproducao.temporadas;
     TemporadasSerie carregaveis;
     int cargas = 0;
     std::optional<QVariant> resposta;
@@ -44,16 +46,16 @@ struct Banca {
     EpisodiosPlayer p;
 
     Banca() {
+        tipo = TipoReproducao::episodio;
+        aTocar = episodio(1, 2);
+        temporadas = duasTemporadas();
         auto t = std::make_shared<Titulo>();
         t->id = QStringLiteral("serie1");
         t->title = QStringLiteral("A Série");
         titulo = t;
         EpisodiosPlayer::Ligacoes l;
-        l.libertado = [this] { return libertado; };
-        l.eEpisodio = [this] { return eEpisodio; };
-        l.titulo = [this] { return titulo; };
-        l.episodio = [this] { return aTocar; };
-        l.temporadas = &temporadas;
+        l.servicos = &servicos;
+        l.reproducao = &reproducao;
         l.carregarTemporadas = [this]() -> QCoro::Task<TemporadasSerie> {
             ++cargas;
             co_return TemporadasSerie(carregaveis);
@@ -181,7 +183,7 @@ private Q_SLOTS:
         QFETCH(bool, comTitulo);
         QFETCH(bool, libertado);
         Banca b;
-        b.eEpisodio = eEpisodio;
+        b.tipo = eEpisodio ? TipoReproducao::episodio : TipoReproducao::filme;
         if (!comTitulo) {
             b.titulo = nullptr;
         }

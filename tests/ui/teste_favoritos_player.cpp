@@ -26,15 +26,14 @@ struct Banca {
     RelogioTeste relogio;
     ListaFavoritos lista{ambiente.armazem(), relogio, QStringLiteral("canais_favoritos")};
     ListaFavoritos outra{ambiente.armazem(), relogio, QStringLiteral("outros_favoritos")};
-    CanalPtr atual = canal(QStringLiteral("c1"));
-    bool libertado = false;
+    ReproducaoAtual reproducao;
+    CanalPtr &atual = reproducao.canal;
+    bool &libertado = reproducao.libertado;
     FavoritosPlayer f;
 
     Banca() {
-        FavoritosPlayer::Ligacoes l;
-        l.canal = [this] { return atual; };
-        l.libertado = [this] { return libertado; };
-        f.definirLigacoes(std::move(l));
+        atual = canal(QStringLiteral("c1"));
+        f.definirLigacoes({.reproducao = &reproducao});
     }
 };
 } // namespace

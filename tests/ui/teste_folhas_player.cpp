@@ -39,17 +39,18 @@ struct Banca {
     std::vector<CanalPtr> canais{canal(QStringLiteral("c1"), QStringLiteral("Noticias")),
                                  canal(QStringLiteral("c2"), QStringLiteral("Desporto")),
                                  canal(QStringLiteral("c3"), QStringLiteral("Noticias"))};
-    CanalPtr atual;
-    InstantaneoPlayer instantaneo;
+    ServicosPlayer servicos;
+    ReproducaoAtual reproducao;
+    CanalPtr &atual = reproducao.canal;
+    InstantaneoPlayer &instantaneo = reproducao.atual;
     FolhasPlayer f{agenda, contexto()};
 
     FolhasPlayer::Contexto contexto() {
         FolhasPlayer::Contexto c;
-        c.canal = &atual;
-        c.atual = &instantaneo;
-        c.historico = [this] { return &historico; };
+        servicos.historico = &historico;
+        c.servicos = &servicos;
+        c.reproducao = &reproducao;
         c.favoritos = [this] { return &favoritos; };
-        c.textos = []() -> const AppLocalizations & { return localizacoesPredefinidas(); };
         c.lista = [this] { return std::make_shared<const std::vector<CanalPtr>>(canais); };
         return c;
     }

@@ -13,19 +13,21 @@ using zuna::teste::RelogioTeste;
 
 namespace {
 
-enum class Tipo { canal, filme, episodio };
+using Tipo = TipoReproducao;
 
 struct Banca {
     RelogioTeste relogio;
     AgendaPrazos agenda;
     GestosPlayer g{agenda};
-    Tipo tipo = Tipo::filme;
-    bool libertado = false;
+    ReproducaoAtual reproducao;
+    Tipo &tipo = reproducao.tipo;
+    bool &libertado = reproducao.libertado;
     bool guia = true;
     qint64 intervalo = 300;
     QStringList feitos;
 
-    explicit Banca(Tipo t = Tipo::filme) : tipo(t) {
+    explicit Banca(Tipo t = Tipo::filme) {
+        tipo = t;
         agenda.definirRelogio(&relogio);
         const auto folha = [this](const QString &nome) {
             return [this, nome]() -> QCoro::Task<> {
@@ -34,9 +36,7 @@ struct Banca {
             };
         };
         GestosPlayer::Ligacoes l;
-        l.eCanal = [this] { return tipo == Tipo::canal; };
-        l.eEpisodio = [this] { return tipo == Tipo::episodio; };
-        l.libertado = [this] { return libertado; };
+        l.reproducao = &reproducao;
         l.intervaloDuploToque = [this] { return intervalo; };
         l.tocar = [this] { feitos << QStringLiteral("toque"); };
         l.passoSeek = [] { return 10; };

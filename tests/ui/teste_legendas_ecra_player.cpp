@@ -21,16 +21,19 @@ namespace {
 struct Banca {
     RelogioTeste relogio;
     AgendaPrazos agenda;
-    TipoReproducao tipo = TipoReproducao::filme;
-    TituloPtr titulo;
-    std::optional<Episodio> episodio;
-    std::optional<QString> idEpisodio;
-    InstantaneoPlayer atual;
+    ServicosPlayer servicos;
+    ReproducaoAtual reproducao;
+    TipoReproducao &tipo = reproducao.tipo;
+    TituloPtr &titulo = reproducao.titulo;
+    std::optional<Episodio> &episodio = reproducao.episodio;
+    std::optional<QString> &idEpisodio = reproducao.idEpisodio;
+    InstantaneoPlayer &atual = reproducao.atual;
     double velocidade = 1.0;
     int posicoes = 0;
     LegendasEcraPlayer l{agenda, contexto()};
 
     Banca() {
+        tipo = TipoReproducao::filme;
         agenda.definirRelogio(&relogio);
         auto t = std::make_shared<Titulo>();
         t->id = QStringLiteral("t1");
@@ -39,13 +42,9 @@ struct Banca {
     }
     LegendasEcraPlayer::Contexto contexto() {
         LegendasEcraPlayer::Contexto c;
-        c.tipo = &tipo;
-        c.titulo = &titulo;
-        c.episodio = &episodio;
-        c.idEpisodio = &idEpisodio;
-        c.atual = &atual;
+        c.servicos = &servicos;
+        c.reproducao = &reproducao;
         c.velocidade = &velocidade;
-        c.textos = []() -> const AppLocalizations & { return localizacoesPredefinidas(); };
         c.aplicarPosicao = [this] { ++posicoes; };
         return c;
     }

@@ -39,8 +39,10 @@ private Q_SLOTS:
         QStringList erros;
         int instantaneos = 0;
         LigacaoPlayer p;
+        ServicosPlayer servicos;
+        servicos.gestor = &gestor;
         LigacaoPlayer::Ligacoes l;
-        l.gestor = [&gestor] { return &gestor; };
+        l.servicos = &servicos;
         l.aoInstantaneo = [&instantaneos](const InstantaneoPlayer &) { ++instantaneos; };
         l.erro = [&erros](const ResumoPlayer::Erro &e) { erros << e(localizacoesPredefinidas()); };
         p.definirLigacoes(std::move(l));
@@ -64,7 +66,9 @@ private Q_SLOTS:
             true);
         QStringList erros;
         LigacaoPlayer p;
-        p.definirLigacoes({.gestor = [&gestor] { return &gestor; },
+        ServicosPlayer servicos;
+        servicos.gestor = &gestor;
+        p.definirLigacoes({.servicos = &servicos,
                            .erro = [&erros](const ResumoPlayer::Erro &e) {
                                erros << e(localizacoesPredefinidas());
                            }});

@@ -36,16 +36,18 @@ struct Banca {
     AmbienteTeste ambiente;
     Definicoes definicoes{&ambiente.armazem()};
     AjustesSessaoPlayer ajustes;
-    TipoReproducao tipo = TipoReproducao::filme;
+    ServicosPlayer servicos;
+    ReproducaoAtual reproducao;
+    TipoReproducao &tipo = reproducao.tipo;
     ClasseAparelho classe = ClasseAparelho::desktop;
-    CanalPtr canal;
-    TituloPtr titulo;
-    InstantaneoPlayer atual;
+    CanalPtr &canal = reproducao.canal;
+    TituloPtr &titulo = reproducao.titulo;
+    InstantaneoPlayer &atual = reproducao.atual;
     std::optional<InfoVideo> info;
-    bool libertado = false;
+    bool &libertado = reproducao.libertado;
     bool ecraInteiro = false;
     bool favorito = false;
-    int indiceFonte = 0;
+    std::optional<int> &indiceFonte = reproducao.indiceFonte;
     std::optional<QString> variante;
     QStringList feitos;
     QList<FolhaVista> folhas;
@@ -53,7 +55,8 @@ struct Banca {
     QList<std::optional<QVariant>> respostas;
     MenusPlayer menus;
 
-    explicit Banca(TipoReproducao t = TipoReproducao::filme) : tipo(t) {
+    explicit Banca(TipoReproducao t = TipoReproducao::filme) {
+        tipo = t;
         auto titulo = std::make_shared<Titulo>();
         titulo->id = QStringLiteral("t1");
         titulo->title = QStringLiteral("Filme");
@@ -77,22 +80,17 @@ struct Banca {
         atual.posicao = 42s;
 
         MenusPlayer::Ligacoes l;
-        l.tipo = [this] { return tipo; };
+        servicos.definicoes = &definicoes;
+        servicos.ajustes = &ajustes;
+        l.servicos = &servicos;
+        l.reproducao = &reproducao;
         l.classe = [this] { return classe; };
-        l.canal = [this] { return this->canal; };
-        l.titulo = [this] { return this->titulo; };
-        l.atual = [this]() -> const InstantaneoPlayer & { return atual; };
-        l.libertado = [this] { return libertado; };
-        l.textos = []() -> const AppLocalizations & { return m(); };
-        l.definicoes = [this] { return &definicoes; };
-        l.ajustes = [this] { return &ajustes; };
         l.info = [this] { return info; };
         l.temEpisodioSeguinte = [] { return true; };
         l.temIntro = [] { return true; };
         l.ecraInteiro = [this] { return ecraInteiro; };
         l.canalFavorito = [this] { return favorito; };
         l.textoAspeto = [] { return QStringLiteral("16:9"); };
-        l.indiceFonte = [this] { return indiceFonte; };
         l.definirIndiceFonte = [this](int i) { feitos << QStringLiteral("fonte %1").arg(i); };
         l.varianteEscolhida = [this] { return variante; };
         l.escolherVariante = [this](const QString &url) { feitos << QStringLiteral("variante ") + url; };

@@ -17,23 +17,21 @@ const AppLocalizations &m() {
 }
 
 struct Banca {
-    TipoReproducao tipo = TipoReproducao::canal;
-    CanalPtr canal;
-    TituloPtr titulo;
-    std::optional<Episodio> episodio;
-    InstantaneoPlayer atual;
+    ServicosPlayer servicos;
+    ReproducaoAtual reproducao;
+    TipoReproducao &tipo = reproducao.tipo;
+    CanalPtr &canal = reproducao.canal;
+    TituloPtr &titulo = reproducao.titulo;
+    std::optional<Episodio> &episodio = reproducao.episodio;
+    InstantaneoPlayer &atual = reproducao.atual;
     QList<std::pair<QString, QString>> fontes;
     std::optional<QString> variante;
     ResumoPlayer r{contexto()};
 
     ResumoPlayer::Contexto contexto() {
         ResumoPlayer::Contexto c;
-        c.tipo = &tipo;
-        c.canal = &canal;
-        c.titulo = &titulo;
-        c.episodio = &episodio;
-        c.atual = &atual;
-        c.textos = []() -> const AppLocalizations & { return m(); };
+        c.servicos = &servicos;
+        c.reproducao = &reproducao;
         c.numeroCanal = [](const QString &id) {
             return id == QLatin1String("cf1:7") ? std::optional(7) : std::nullopt;
         };

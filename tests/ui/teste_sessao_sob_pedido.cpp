@@ -32,16 +32,20 @@ struct Banca {
     AmbienteTeste ambiente;
     RelogioTeste relogio;
     ProgressoVisualizacao progresso{ambiente.armazem(), relogio};
-    TipoReproducao tipo = TipoReproducao::filme;
-    TituloPtr titulo;
-    std::optional<Episodio> episodio;
-    TemporadasSerie temporadas;
-    InstantaneoPlayer atual;
+    ServicosPlayer servicos;
+    ReproducaoAtual r;
+    TipoReproducao &tipo = r.tipo;
+    TituloPtr &titulo = r.titulo;
+    std::optional<Episodio> &episodio = r.episodio;
+    TemporadasSerie &temporadas = r.temporadas;
+    InstantaneoPlayer &atual = r.atual;
     std::optional<Duracao> religacao;
     QList<Duracao> saltos;
     SessaoSobPedido s{contexto()};
 
-    explicit Banca(TipoReproducao t = TipoReproducao::filme) : tipo(t) {
+    explicit Banca(TipoReproducao t = TipoReproducao::filme) {
+        tipo = t;
+        servicos.progresso = &progresso;
         auto registo = std::make_shared<Titulo>();
         registo->id = QStringLiteral("s1");
         registo->title = QStringLiteral("Serie");
@@ -56,12 +60,8 @@ struct Banca {
     }
     SessaoSobPedido::Contexto contexto() {
         SessaoSobPedido::Contexto c;
-        c.tipo = &tipo;
-        c.titulo = &titulo;
-        c.episodio = &episodio;
-        c.temporadas = &temporadas;
-        c.atual = &atual;
-        c.progresso = [this] { return &progresso; };
+        c.servicos = &servicos;
+        c.reproducao = &r;
         // No engine: the skip seeks go nowhere, the resume comes through `irPara`.
         c.posicaoReligacao = [this] { return religacao; };
         c.irPara = [this](Duracao d) {

@@ -12,8 +12,9 @@ using namespace zuna;
 namespace {
 
 struct Banca {
-    TipoReproducao tipo = TipoReproducao::filme;
-    bool libertado = false;
+    ReproducaoAtual reproducao;
+    TipoReproducao &tipo = reproducao.tipo;
+    bool &libertado = reproducao.libertado;
     bool coberto = false;
     bool controlosVisiveis = true;
     bool painel = false;
@@ -25,12 +26,12 @@ struct Banca {
     QStringList feitos;
     TeclasPlayer t;
 
-    explicit Banca(TipoReproducao tp = TipoReproducao::filme) : tipo(tp) {
+    explicit Banca(TipoReproducao tp = TipoReproducao::filme) {
+        tipo = tp;
         const auto gravar = [this](const QString &nome) { return [this, nome] { feitos << nome; }; };
         TeclasPlayer::Ligacoes l;
-        l.libertado = [this] { return libertado; };
+        l.reproducao = &reproducao;
         l.outraRotaPorCima = [this] { return coberto; };
-        l.eCanal = [this] { return tipo == TipoReproducao::canal; };
         l.controlosVisiveis = [this] { return controlosVisiveis; };
         l.painelOpcoesAberto = [this] { return painel; };
         l.mostrarProximoEpisodio = [this] { return proximo; };

@@ -29,7 +29,8 @@ struct Banca {
     AgendaPrazos agenda;
     ZappingCanais z{agenda};
     std::vector<CanalPtr> canais;
-    CanalPtr atual;
+    ReproducaoAtual reproducao;
+    CanalPtr &atual = reproducao.canal;
     QStringList historico;
     QStringList pedidos;
 
@@ -41,7 +42,7 @@ struct Banca {
         }
         ZappingCanais::Ligacoes l;
         l.lista = [this] { return std::make_shared<const std::vector<CanalPtr>>(canais); };
-        l.canal = [this] { return atual; };
+        l.reproducao = &reproducao;
         l.historico = [this] { return historico; };
         l.canalPorId = [this](const QString &id) -> CanalPtr {
             for (const CanalPtr &c : canais) {

@@ -16,6 +16,11 @@
 
 namespace zuna {
 
+ControladorCatalogo *AberturaPlayer::catalogo() const { return l_.servicos->catalogo; }
+GestorPlayer *AberturaPlayer::gestor() const { return l_.servicos->gestor; }
+ControladorPlayer *AberturaPlayer::controlador() const { return l_.servicos->controlador; }
+Definicoes *AberturaPlayer::definicoes() const { return l_.servicos->definicoes; }
+
 AberturaPlayer::AberturaPlayer(AgendaPrazos &agenda, QObject *parent) : QObject(parent), agenda_(agenda) {}
 
 qint64 AberturaPlayer::agoraMicros() const { return agenda_.relogio().agoraMicros(); }
@@ -65,10 +70,10 @@ QCoro::Task<> AberturaPlayer::carregarConteudo() {
     if (!catalogo) {
         co_return;
     }
-    switch (*l_.tipo) {
+    switch (l_.reproducao->tipo) {
     case TipoReproducao::episodio: {
-        *l_.titulo = catalogo->tituloPorId(*l_.idConteudo);
-        if (!*l_.titulo) {
+        l_.reproducao->titulo = catalogo->tituloPorId(l_.reproducao->idConteudo);
+        if (!l_.reproducao->titulo) {
             break;
         }
         auto carga = temporadasDaFonte();
@@ -76,50 +81,50 @@ QCoro::Task<> AberturaPlayer::carregarConteudo() {
         if (!eu) {
             co_return;
         }
-        *l_.temporadas = std::move(temporadas);
-        l_.episodio->reset();
-        const std::optional<QString> &procurado = *l_.idEpisodio;
-        for (const Episodio &e : l_.temporadas->todosEpisodios()) {
+        l_.reproducao->temporadas = std::move(temporadas);
+        l_.reproducao->episodio.reset();
+        const std::optional<QString> &procurado = l_.reproducao->idEpisodio;
+        for (const Episodio &e : l_.reproducao->temporadas.todosEpisodios()) {
             if (procurado && e.chave == *procurado) {
-                *l_.episodio = e;
+                l_.reproducao->episodio = e;
                 break;
             }
         }
         break;
     }
-    case TipoReproducao::filme: *l_.titulo = catalogo->tituloPorId(*l_.idConteudo); break;
+    case TipoReproducao::filme: l_.reproducao->titulo = catalogo->tituloPorId(l_.reproducao->idConteudo); break;
     case TipoReproducao::canal:
-        *l_.canal = catalogo->canalPorId(*l_.idConteudo);
+        l_.reproducao->canal = catalogo->canalPorId(l_.reproducao->idConteudo);
         registarCanalVisto();
         break;
     }
 }
 
 QCoro::Task<TemporadasSerie> AberturaPlayer::temporadasDaFonte() {
-    const TituloPtr titulo = *l_.titulo;
+    const TituloPtr titulo = l_.reproducao->titulo;
     if (!catalogo() || !titulo) {
         co_return TemporadasSerie{};
     }
     QPointer<ControladorCatalogo> catalogo = this->catalogo();
     const std::optional<QString> fonte =
         definicoes() ? definicoes()->fonteDaSerie(titulo->id) : std::optional<QString>();
-    auto carga = catalogo->carregarTemporadas(titulo, l_.progresso ? l_.progresso() : nullptr, fonte);
+    auto carga = catalogo->carregarTemporadas(titulo, l_.servicos->progresso.data(), fonte);
     co_return co_await std::move(carga);
 }
 
 void AberturaPlayer::registarCanalVisto() {
-    if (!*l_.canal || !l_.historico || !l_.historico()) {
+    if (!l_.reproducao->canal || !l_.servicos->historico) {
         return;
     }
     QPointer<AberturaPlayer> eu(this);
-    const QString id = (*l_.canal)->id;
+    const QString id = l_.reproducao->canal->id;
     QMetaObject::invokeMethod(
         this,
         [eu, id] {
             if (!eu || eu->libertado()) {
                 return;
             }
-            if (HistoricoCanais *historico = eu->l_.historico()) {
+            if (HistoricoCanais *historico = eu->l_.servicos->historico) {
                 historico->registar(id);
             }
         },
@@ -128,21 +133,21 @@ void AberturaPlayer::registarCanalVisto() {
 
 std::optional<QUrl> AberturaPlayer::enderecoAtual() const {
     QString texto;
-    switch (*l_.tipo) {
+    switch (l_.reproducao->tipo) {
     case TipoReproducao::episodio:
-        if (*l_.episodio) {
-            texto = (*l_.episodio)->url;
+        if (l_.reproducao->episodio) {
+            texto = l_.reproducao->episodio->url;
         }
         break;
     case TipoReproducao::filme:
-        if (*l_.titulo) {
-            texto = (*l_.titulo)->urlFonte(l_.indiceFonte ? l_.indiceFonte() : 0);
+        if (l_.reproducao->titulo) {
+            texto = l_.reproducao->titulo->urlFonte(l_.reproducao->fonte());
         }
         break;
     case TipoReproducao::canal:
-        if (*l_.canal) {
+        if (l_.reproducao->canal) {
             const std::optional<QString> variante = l_.varianteEscolhida ? l_.varianteEscolhida() : std::nullopt;
-            texto = variante.value_or((*l_.canal)->url);
+            texto = variante.value_or(l_.reproducao->canal->url);
         }
         break;
     }
@@ -239,10 +244,10 @@ QCoro::Task<> AberturaPlayer::aplicarDefinicoesReproducao() {
 }
 
 QCoro::Task<> AberturaPlayer::mudarCanal(CanalPtr canal) {
-    if (!canal || (*l_.canal && canal->id == (*l_.canal)->id) || libertado()) {
+    if (!canal || (l_.reproducao->canal && canal->id == l_.reproducao->canal->id) || libertado()) {
         co_return;
     }
-    *l_.canal = canal;
+    l_.reproducao->canal = canal;
     if (l_.escolherVariante) {
         l_.escolherVariante(std::nullopt);
     }
@@ -258,7 +263,7 @@ QCoro::Task<> AberturaPlayer::mudarCanal(CanalPtr canal) {
 }
 
 QCoro::Task<> AberturaPlayer::abrirCanalEscolhido(CanalPtr canal) {
-    *l_.canal = std::move(canal);
+    l_.reproducao->canal = std::move(canal);
     if (l_.escolherVariante) {
         l_.escolherVariante(std::nullopt);
     }
@@ -272,7 +277,7 @@ QCoro::Task<> AberturaPlayer::tocarEpisodio(Episodio episodio) {
         co_return;
     }
     QPointer<AberturaPlayer> eu(this);
-    *l_.episodio = episodio;
+    l_.reproducao->episodio = episodio;
     if (l_.novoEpisodio) {
         l_.novoEpisodio();
     }
@@ -281,7 +286,7 @@ QCoro::Task<> AberturaPlayer::tocarEpisodio(Episodio episodio) {
         iniciarTarefa(l_.carregarSegmentosSalto());
     }
     co_await reabrirStream();
-    if (!eu || eu->libertado() || !*eu->l_.episodio || (*eu->l_.episodio)->chave != episodio.chave) {
+    if (!eu || eu->libertado() || !eu->l_.reproducao->episodio || eu->l_.reproducao->episodio->chave != episodio.chave) {
         co_return;
     }
     if (eu->l_.episodioAberto) {

@@ -11,6 +11,7 @@
 #include "player/tipos_player.h"
 #include "ui/player/regras_player.h"
 #include "ui/player/resumo_player.h"
+#include "ui/player/servicos_player.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -31,26 +32,12 @@ class ProgressoVisualizacao;
 class Q_DECL_EXPORT AberturaPlayer : public QObject {
     Q_OBJECT
 public:
-    // What the opening reads and fills in of the screen (the pointed values
-    // are the screen's and outlive the part), and what it asks of the screen.
-    // Empty functions count as "none".
+    // What the opening reads of the screen and the records it fills in (the
+    // screen's, outliving the part), and what it asks of the screen. Empty
+    // functions count as "none".
     struct Ligacoes {
-        const TipoReproducao *tipo = nullptr;
-        const QString *idConteudo = nullptr;
-        const std::optional<QString> *idEpisodio = nullptr;
-        CanalPtr *canal = nullptr;
-        TituloPtr *titulo = nullptr;
-        TemporadasSerie *temporadas = nullptr;
-        std::optional<Episodio> *episodio = nullptr;
-        std::function<bool()> libertado;
-        // The film's source the viewer chose.
-        std::function<int()> indiceFonte;
-        std::function<ControladorCatalogo *()> catalogo;
-        std::function<GestorPlayer *()> gestor;
-        std::function<ControladorPlayer *()> controlador;
-        std::function<Definicoes *()> definicoes;
-        std::function<ProgressoVisualizacao *()> progresso;
-        std::function<HistoricoCanais *()> historico;
+        const ServicosPlayer *servicos = nullptr;
+        ReproducaoAtual *reproducao = nullptr;
         // The live variant chosen (none: the channel's own address), and choosing one.
         std::function<std::optional<QString>()> varianteEscolhida;
         std::function<void(std::optional<QString> url)> escolherVariante;
@@ -103,12 +90,12 @@ Q_SIGNALS:
     void mudou();
 
 private:
-    bool libertado() const { return l_.libertado && l_.libertado(); }
-    bool eCanal() const { return *l_.tipo == TipoReproducao::canal; }
-    ControladorCatalogo *catalogo() const { return l_.catalogo ? l_.catalogo() : nullptr; }
-    GestorPlayer *gestor() const { return l_.gestor ? l_.gestor() : nullptr; }
-    ControladorPlayer *controlador() const { return l_.controlador ? l_.controlador() : nullptr; }
-    Definicoes *definicoes() const { return l_.definicoes ? l_.definicoes() : nullptr; }
+    bool libertado() const { return l_.reproducao->libertado; }
+    bool eCanal() const { return l_.reproducao->eCanal(); }
+    ControladorCatalogo *catalogo() const;
+    GestorPlayer *gestor() const;
+    ControladorPlayer *controlador() const;
+    Definicoes *definicoes() const;
     qint64 agoraMicros() const;
     void registarCanalVisto();
     void falhouMotor(const QString &causa);

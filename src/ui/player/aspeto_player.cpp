@@ -35,10 +35,10 @@ void AspetoPlayer::alternar() {
 
 QString AspetoPlayer::texto() const {
     switch (aspeto_) {
-    case Aspeto::automatico: return l_.textos().automatico();
+    case Aspeto::automatico: return l_.servicos->textos().automatico();
     case Aspeto::dezasseisPorNove: return QStringLiteral("16:9");
     case Aspeto::quatroPorTres: return QStringLiteral("4:3");
-    case Aspeto::preencher: return l_.textos().preencher();
+    case Aspeto::preencher: return l_.servicos->textos().preencher();
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "player/tipos_player.h"
+#include "ui/player/servicos_player.h"
 
 #include <QObject>
 #include <QString>
@@ -20,9 +21,10 @@ public:
     static constexpr qint64 rotuloMs = 1400;
 
     struct Ligacoes {
-        // The screen is being left: no change, and a pending label stays as it is.
-        std::function<bool()> libertado;
-        std::function<const AppLocalizations &()> textos;
+        // The screen's records (outliving the part). A screen being left
+        // (`libertado`) changes nothing, and a pending label stays as it is.
+        const ServicosPlayer *servicos = nullptr;
+        const ReproducaoAtual *reproducao = nullptr;
         // The engine takes the aspect (nothing without one).
         std::function<void(Aspeto aspeto)> aplicar;
     };
@@ -40,7 +42,7 @@ Q_SIGNALS:
     void mudou();
 
 private:
-    bool libertado() const { return l_.libertado && l_.libertado(); }
+    bool libertado() const { return l_.reproducao && l_.reproducao->libertado; }
 
     AgendaPrazos &agenda_;
     Ligacoes l_;

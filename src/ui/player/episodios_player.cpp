@@ -10,43 +10,43 @@ EpisodiosPlayer::EpisodiosPlayer(QObject *parent) : QObject(parent) {
 }
 
 QList<GrupoFolha> EpisodiosPlayer::folhaEpisodios() const {
-    const ProgressoVisualizacao *p = l_.progresso ? l_.progresso() : nullptr;
+    const ProgressoVisualizacao *p = l_.servicos->progresso;
     const ProgressoEpisodios progresso = p ? ProgressoEpisodios::de(*p) : ProgressoEpisodios{{}, {}, {}};
-    const std::optional<Episodio> episodio = l_.episodio ? l_.episodio() : std::nullopt;
-    const TituloPtr titulo = l_.titulo ? l_.titulo() : nullptr;
-    return gruposEpisodios(l_.temporadas ? *l_.temporadas : TemporadasSerie{}, progresso,
+    const std::optional<Episodio> &episodio = l_.reproducao->episodio;
+    const TituloPtr &titulo = l_.reproducao->titulo;
+    return gruposEpisodios(l_.reproducao->temporadas, progresso,
                            episodio ? std::optional(episodio->chave) : std::nullopt,
                            titulo ? titulo->id : QString());
 }
 
 QCoro::Task<> EpisodiosPlayer::escolherEpisodio() {
-    const TituloPtr titulo = l_.titulo ? l_.titulo() : nullptr;
-    if (!titulo || libertado() || !(l_.eEpisodio && l_.eEpisodio()) || !l_.temporadas) {
+    const TituloPtr titulo = l_.reproducao->titulo;
+    if (!titulo || libertado() || !l_.reproducao->eEpisodio()) {
         co_return;
     }
     QPointer<EpisodiosPlayer> eu(this);
-    if (l_.temporadas->vazia() && l_.carregarTemporadas) {
+    if (l_.reproducao->temporadas.vazia() && l_.carregarTemporadas) {
         auto carga = l_.carregarTemporadas();
         TemporadasSerie temporadas = co_await std::move(carga);
         if (!eu || eu->libertado()) {
             co_return;
         }
         if (!temporadas.vazia()) {
-            *eu->l_.temporadas = std::move(temporadas);
+            eu->l_.reproducao->temporadas = std::move(temporadas);
             Q_EMIT eu->mudou();
         }
     }
-    if (eu->l_.temporadas->vazia() || !eu->l_.mostrarFolha) {
+    if (eu->l_.reproducao->temporadas.vazia() || !eu->l_.mostrarFolha) {
         co_return;
     }
-    const std::optional<Episodio> aTocar = eu->l_.episodio ? eu->l_.episodio() : std::nullopt;
+    const std::optional<Episodio> aTocar = eu->l_.reproducao->episodio;
     const QVariant atual = aTocar ? QVariant(aTocar->chave) : QVariant();
     auto folha = eu->l_.mostrarFolha(eu->folhaEpisodios(), atual, titulo->title);
     const std::optional<QVariant> escolha = co_await std::move(folha);
     if (!eu || eu->libertado() || !escolha) {
         co_return;
     }
-    const std::optional<Episodio> e = eu->l_.temporadas->episodioPorId(escolha->toString());
+    const std::optional<Episodio> e = eu->l_.reproducao->temporadas.episodioPorId(escolha->toString());
     if (!e) {
         co_return;
     }

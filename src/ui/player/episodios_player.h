@@ -7,6 +7,7 @@
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
 #include "ui/kit/folha_agrupada.h"
+#include "ui/player/servicos_player.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -22,14 +23,11 @@ class Q_DECL_EXPORT EpisodiosPlayer : public QObject {
     Q_OBJECT
 public:
     struct Ligacoes {
-        // The screen is being left: an answer that comes back afterwards plays nothing.
-        std::function<bool()> libertado;
-        std::function<bool()> eEpisodio;
-        std::function<TituloPtr()> titulo;
-        std::function<std::optional<Episodio>()> episodio;
-        // The screen's seasons (outliving the part): filled here when empty.
-        TemporadasSerie *temporadas = nullptr;
-        std::function<ProgressoVisualizacao *()> progresso;
+        // The screen's records (outliving the part): its seasons are filled
+        // here when empty. A screen being left (`libertado`) plays nothing
+        // from an answer that comes back afterwards.
+        const ServicosPlayer *servicos = nullptr;
+        ReproducaoAtual *reproducao = nullptr;
         // The series' seasons from its source (none without a catalogue).
         std::function<QCoro::Task<TemporadasSerie>()> carregarTemporadas;
         // The sheet, opened on `atual`, the series' name as its subtitle; the chosen key.
@@ -54,7 +52,7 @@ Q_SIGNALS:
     void mudou();
 
 private:
-    bool libertado() const { return l_.libertado && l_.libertado(); }
+    bool libertado() const { return l_.reproducao->libertado; }
 
     Ligacoes l_;
 };

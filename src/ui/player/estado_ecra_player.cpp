@@ -1,13 +1,9 @@
 #include "ui/player/estado_ecra_player.h"
 
 #include "profiles/historico_canais.h"
-#include "profiles/lista_favoritos.h"
-#include "profiles/memoria_faixas_serie.h"
 #include "profiles/progresso_visualizacao.h"
 #include "catalogue/controlador_catalogo.h"
-#include "catalogue/identificadores.h"
 #include "core/ajustes_sessao_player.h"
-#include "core/credenciais.h"
 #include "core/definicoes.h"
 #include "core/gestor_janela.h"
 #include "core/tarefas.h"
@@ -17,17 +13,13 @@
 #include "platform/diagnostico.h"
 #include "player/gestor_player.h"
 #include "player/services/armazem_metricas_player.h"
-#include "ui/fornecedor/vista_fornecedor.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/avisos_app.h"
-#include "ui/kit/imagens_rede.h"
 #include "ui/kit/modais.h"
 #include "ui/browse/regras_detalhe.h"
 #include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
-#include "sync/sincronizacao_watch_next.h"
-#include "ui/player/regras_legendas.h"
 
 #include <QHash>
 #include <QKeyEvent>
@@ -58,40 +50,38 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     v.coberto = [this] { return outraRotaPorCima(); };
     v.opcoesFixas = [this] { return !eClasseDesktop(classeAparelho()); };
     v.visiveisMudaram = [this](bool visiveis) {
-        if (gestor_) {
-            gestor_->avisarControlosVisiveis(visiveis);
+        if (servicos_.gestor) {
+            servicos_.gestor->avisarControlosVisiveis(visiveis);
         }
     };
-    v.alturaLegendas = [this] { return definicoes_ ? std::optional<double>(definicoes_->posicaoLegenda()) : std::nullopt; };
+    v.alturaLegendas = [this] { return servicos_.definicoes ? std::optional<double>(servicos_.definicoes->posicaoLegenda()) : std::nullopt; };
     v.aplicarEstiloLegendas = [this](double elevacao) {
         if (!controlador()) {
             return false;
         }
-        iniciarTarefa(controlador()->aplicarEstiloLegendas(definicoes_->corLegenda(), definicoes_->fundoLegenda(),
-                                                          elevacao, definicoes_->tamanhoLegenda()));
+        iniciarTarefa(controlador()->aplicarEstiloLegendas(servicos_.definicoes->corLegenda(), servicos_.definicoes->fundoLegenda(),
+                                                          elevacao, servicos_.definicoes->tamanhoLegenda()));
         return true;
     };
     visibilidade_.definirLigacoes(std::move(v));
     SupervisorStream::Ligacoes l;
-    l.atual = [this]() -> const InstantaneoPlayer & { return atual_; };
+    l.atual = [this]() -> const InstantaneoPlayer & { return reproducao_.atual; };
     l.eCanal = [this] { return eCanal(); };
-    l.canal = [this] { return canal_; };
+    l.canal = [this] { return reproducao_.canal; };
     l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
     l.desistir = [this] { desistirReligar(); };
     supervisor_.definirLigacoes(std::move(l));
     connect(&supervisor_, &SupervisorStream::mudou, this, &EstadoEcraPlayer::mudou);
     ZappingCanais::Ligacoes z;
-    z.lista = [this] { return canaisDaLista(); };
-    z.canal = [this] { return canal_; };
-    z.historico = [this] { return historico_ ? historico_->ids() : QStringList(); };
-    z.canalPorId = [this](const QString &id) { return catalogo_ ? catalogo_->canalPorId(id) : nullptr; };
+    z.lista = [this] { return servicos_.canaisVisiveis(); };
+    z.reproducao = &reproducao_;
+    z.historico = [this] { return servicos_.historico ? servicos_.historico->ids() : QStringList(); };
+    z.canalPorId = [this](const QString &id) { return servicos_.catalogo ? servicos_.catalogo->canalPorId(id) : nullptr; };
     z.mudar = [this](CanalPtr canal) { return abertura_.mudarCanal(std::move(canal)); };
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
     GestosPlayer::Ligacoes g;
-    g.eCanal = [this] { return eCanal(); };
-    g.eEpisodio = [this] { return tipo_ == TipoReproducao::episodio; };
-    g.libertado = [this] { return libertado_; };
+    g.reproducao = &reproducao_;
     g.intervaloDuploToque = [this] { return intervaloDuploCliqueMs; };
     g.tocar = [this] { aoTocar(); };
     g.passoSeek = [this] { return passoSeek(); };
@@ -104,8 +94,8 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     g.mostrarRotulo = [this](const QString &texto, bool direita) {
         visibilidade_.mostrarRotuloSalto(texto, direita);
     };
-    g.saltarCanal = [this](int passo) { saltarCanal(passo); };
-    g.temGuia = [this] { return canal_ && canal_->inicioPrograma; };
+    g.saltarCanal = [this](int passo) { zapping_.saltar(passo); };
+    g.temGuia = [this] { return reproducao_.canal && reproducao_.canal->inicioPrograma; };
     g.escolherCanal = [this] { return folhas_.escolherCanal(); };
     g.mostrarGuia = [this] { return folhas_.mostrarGuiaCanal(); };
     g.escolherEpisodio = [this] { return escolherEpisodio(); };
@@ -113,21 +103,20 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     menus_.definirLigacoes(ligacoesMenus());
     connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     teclas_.definirLigacoes(ligacoesTeclas());
-    favoritos_.definirLigacoes({.canal = [this] { return canal_; }, .libertado = [this] { return libertado_; }});
+    favoritos_.definirLigacoes({.reproducao = &reproducao_});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
     abertura_.definirLigacoes(ligacoesAbertura());
     LigacaoPlayer::Ligacoes lp;
-    lp.gestor = [this] { return gestor_.data(); };
-    lp.metricas = [this] { return metricas_.data(); };
+    lp.servicos = &servicos_;
     lp.aoInstantaneo = [this](const InstantaneoPlayer &instantaneo) { aoInstantaneo(instantaneo); };
     lp.aoMudarFaixas = [this] { legendas_.aplicarFaixasLembradas(); };
     lp.erro = [this](ResumoPlayer::Erro erro) { definirErro(std::move(erro)); };
     ligacao_.definirLigacoes(std::move(lp));
     connect(&abertura_, &AberturaPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     AspetoPlayer::Ligacoes a;
-    a.libertado = [this] { return libertado_; };
-    a.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    a.servicos = &servicos_;
+    a.reproducao = &reproducao_;
     a.aplicar = [this](Aspeto aspeto) {
         if (controlador()) {
             iniciarTarefa(controlador()->definirAspeto(aspeto));
@@ -157,37 +146,37 @@ void EstadoEcraPlayer::componentComplete() {
 }
 
 QString EstadoEcraPlayer::tipoReproducaoNome() const {
-    return textoTipoReproducao(tipo_).mid(QStringLiteral("TipoReproducao.").size());
+    return textoTipoReproducao(reproducao_.tipo).mid(QStringLiteral("TipoReproducao.").size());
 }
 
 void EstadoEcraPlayer::definirTipoReproducao(const QString &nome) {
     const TipoReproducao tipo = tipoReproducaoDeNome(nome).value_or(TipoReproducao::canal);
-    if (tipo != tipo_) {
-        tipo_ = tipo;
+    if (tipo != reproducao_.tipo) {
+        reproducao_.tipo = tipo;
         Q_EMIT argumentosMudaram();
     }
 }
 
 void EstadoEcraPlayer::definirIdConteudo(const QString &id) {
-    if (id != idConteudo_) {
-        idConteudo_ = id;
+    if (id != reproducao_.idConteudo) {
+        reproducao_.idConteudo = id;
         Q_EMIT argumentosMudaram();
     }
 }
 
-QVariant EstadoEcraPlayer::indiceFonteQml() const { return indiceFonte_ ? QVariant(*indiceFonte_) : QVariant(); }
+QVariant EstadoEcraPlayer::indiceFonteQml() const { return reproducao_.indiceFonte ? QVariant(*reproducao_.indiceFonte) : QVariant(); }
 
 void EstadoEcraPlayer::definirIndiceFonte(const QVariant &indice) {
     bool ok = false;
     const int valor = indice.toInt(&ok);
-    indiceFonte_ = indice.isValid() && !indice.isNull() && ok ? std::optional<int>(valor) : std::nullopt;
+    reproducao_.indiceFonte = indice.isValid() && !indice.isNull() && ok ? std::optional<int>(valor) : std::nullopt;
     Q_EMIT argumentosMudaram();
 }
 
-QVariant EstadoEcraPlayer::idEpisodioQml() const { return idEpisodio_ ? QVariant(*idEpisodio_) : QVariant(); }
+QVariant EstadoEcraPlayer::idEpisodioQml() const { return reproducao_.idEpisodio ? QVariant(*reproducao_.idEpisodio) : QVariant(); }
 
 void EstadoEcraPlayer::definirIdEpisodio(const QVariant &id) {
-    idEpisodio_ = textoOpcional(id);
+    reproducao_.idEpisodio = textoOpcional(id);
     Q_EMIT argumentosMudaram();
 }
 
@@ -200,26 +189,15 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
     escopo_ = escopo;
     Q_EMIT escopoMudou();
     const ServicosApp s = escopo ? escopo->servicos() : ServicosApp{};
-    bool mudou = false;
-    mudou |= trocarDependencia(catalogo_, s.catalogo);
-    mudou |= trocarDependencia(gestor_, s.gestorPlayer);
-    mudou |= trocarDependencia(definicoes_, s.definicoes);
-    mudou |= trocarDependencia(progresso_, s.progresso);
-    mudou |= trocarDependencia(faixasSerie_, s.faixasSerie);
-    mudou |= trocarDependencia(historico_, s.historicoCanais);
-    mudou |= trocarDependencia(ajustes_, s.ajustesSessaoPlayer);
-    mudou |= trocarDependencia(roteador_, s.roteador);
-    const bool novasMetricas = trocarDependencia(metricas_, s.metricas);
-    // The skip segments and the favourites are read when needed: they start nothing.
-    bool lidos = trocarDependencia(segmentosSalto_, s.segmentosSalto);
-    lidos |= trocarDependencia(watchNext_, s.watchNext);
-    lidos |= favoritos_.definirLista(s.canaisFavoritos);
+    const auto [mudou, novasMetricas, lidosServicos] = servicos_.tomar(s);
+    // The favourites are read when needed too: they start nothing.
+    const bool lidos = favoritos_.definirLista(s.canaisFavoritos) || lidosServicos;
     if (!mudou && !novasMetricas && !lidos) {
         return;
     }
     Q_EMIT dependenciasMudaram();
     // A store given after the attachment still gets the playbacks from then on.
-    if (novasMetricas && !libertado_) {
+    if (novasMetricas && !reproducao_.libertado) {
         ligacao_.subscreverMetricas();
     }
     if (completo_ && (mudou || novasMetricas)) {
@@ -227,13 +205,13 @@ void EstadoEcraPlayer::definirEscopo(EscopoApp *escopo) {
     }
 }
 
-MensagensQml *EstadoEcraPlayer::mensagensQml() const { return mensagens_; }
+MensagensQml *EstadoEcraPlayer::mensagensQml() const { return servicos_.mensagens; }
 
 void EstadoEcraPlayer::definirMensagens(MensagensQml *mensagens) {
-    if (mensagens == mensagens_) {
+    if (mensagens == servicos_.mensagens) {
         return;
     }
-    mensagens_ = mensagens;
+    servicos_.mensagens = mensagens;
     Q_EMIT dependenciasMudaram();
     mudar();
 }
@@ -243,7 +221,7 @@ void EstadoEcraPlayer::definirRelogio(const Relogio *relogio) { agenda_.definirR
 void EstadoEcraPlayer::definirJanela(GestorJanela *janela) {
     QObject::disconnect(ligacaoEcraInteiro_);
     janela_ = janela;
-    if (janela_ && iniciado_ && !libertado_) {
+    if (janela_ && iniciado_ && !reproducao_.libertado) {
         ligacaoEcraInteiro_ =
             connect(janela_.data(), &GestorJanela::ecraInteiroMudou, this, &EstadoEcraPlayer::mudar);
     }
@@ -253,28 +231,21 @@ ControladorPlayer *EstadoEcraPlayer::controlador() const { return ligacao_.contr
 
 SessaoSobPedido::Contexto EstadoEcraPlayer::contextoSessao() {
     SessaoSobPedido::Contexto c;
-    c.tipo = &tipo_;
-    c.titulo = &titulo_;
-    c.episodio = &episodio_;
-    c.temporadas = &temporadas_;
-    c.atual = &atual_;
-    c.progresso = [this] { return progresso_.data(); };
-    c.controlador = [this] { return controlador(); };
-    c.segmentos = [this] { return segmentosSalto_.data(); };
-    c.watchNext = [this] { return watchNext_.data(); };
+    c.servicos = &servicos_;
+    c.reproducao = &reproducao_;
     c.posicaoReligacao = [this] { return supervisor_.religando() ? supervisor_.posicaoBoa() : std::nullopt; };
     c.irPara = [this](Duracao posicao) { return irParaPosicao(posicao); };
     return c;
 }
 
-const AppLocalizations *EstadoEcraPlayer::textos() const { return &localizacoesDe(mensagens_.data()); }
+const AppLocalizations *EstadoEcraPlayer::textos() const { return &servicos_.textos(); }
 
 void EstadoEcraPlayer::mudar() { Q_EMIT mudou(); }
 
 // --- lifecycle -------------------------------------------------------------------------------
 
 void EstadoEcraPlayer::iniciar() {
-    if (iniciado_ || libertado_) {
+    if (iniciado_ || reproducao_.libertado) {
         return;
     }
     iniciado_ = true;
@@ -296,45 +267,46 @@ void EstadoEcraPlayer::iniciar() {
         }
     }, true);
     // The route's page is on top now: anything pushed later covers it.
-    profundidadeRota_ = roteador_ ? roteador_->profundidade() : 0;
+    profundidadeRota_ = servicos_.roteador ? servicos_.roteador->profundidade() : 0;
 }
 
 void EstadoEcraPlayer::aoPrimeiroFrame() {
-    if (libertado_ || !janela_) {
+    if (reproducao_.libertado || !janela_) {
         return;
     }
-    janela_->entrarEcraInteiroDoPlayer(!definicoes_ || definicoes_->ecraInteiroAoReproduzir());
+    janela_->entrarEcraInteiroDoPlayer(!servicos_.definicoes || servicos_.definicoes->ecraInteiroAoReproduzir());
 }
 
 void EstadoEcraPlayer::prepararDependencias() {
-    if (libertado_) {
+    if (reproducao_.libertado) {
         return;
     }
     reiniciarTemporizadorControlos();
-    if (dependenciasFeitas_ || !gestor_) {
+    if (dependenciasFeitas_ || !servicos_.gestor) {
         return;
     }
     dependenciasFeitas_ = true;
-    if (roteador_ && profundidadeRota_ == 0) {
-        profundidadeRota_ = roteador_->profundidade();
+    if (servicos_.roteador && profundidadeRota_ == 0) {
+        profundidadeRota_ = servicos_.roteador->profundidade();
     }
-    if (catalogo_) {
-        catalogo_->pausarNotificacoes();
+    if (servicos_.catalogo) {
+        servicos_.catalogo->pausarNotificacoes();
     }
-    menus_.tomarVelocidade(ajustes_ ? ajustes_->velocidade() : 1.0);
+    menus_.tomarVelocidade(servicos_.ajustes ? servicos_.ajustes->velocidade() : 1.0);
     ligarAoPlayer();
     iniciarTarefa(abertura_.arrancar());
 }
 
 void EstadoEcraPlayer::ligarAoPlayer() {
     if (ligacao_.ligar()) {
+        servicos_.controlador = ligacao_.controlador();
         abertura_.aoLigar();
         mudar();
     }
 }
 
 void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
-    if (libertado_) {
+    if (reproducao_.libertado) {
         return;
     }
     const InstantaneoPlayer instantaneo = sessao_.filtrar(recebido);
@@ -347,15 +319,15 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     sessao_.retomarPosicao(instantaneo);
     supervisor_.supervisionarCarga(instantaneo);
     sessao_.verificarVisto(instantaneo);
-    const bool terminou = instantaneo.estado == EstadoPlayer::terminado && atual_.estado != EstadoPlayer::terminado;
-    const bool falhou = instantaneo.estado == EstadoPlayer::erro && atual_.estado != EstadoPlayer::erro;
+    const bool terminou = instantaneo.estado == EstadoPlayer::terminado && reproducao_.atual.estado != EstadoPlayer::terminado;
+    const bool falhou = instantaneo.estado == EstadoPlayer::erro && reproducao_.atual.estado != EstadoPlayer::erro;
     // The next-episode card and the skip chip come and go with the position:
     // only their changes (and the state's) redraw the screen.
     const bool cartoes = sessao_.mudaramCartoes(instantaneo);
-    const bool outraInfo = instantaneo.info != atual_.info;
-    const bool redesenhar = instantaneo.estado != atual_.estado || instantaneo.erro != atual_.erro ||
+    const bool outraInfo = instantaneo.info != reproducao_.atual.info;
+    const bool redesenhar = instantaneo.estado != reproducao_.atual.estado || instantaneo.erro != reproducao_.atual.erro ||
                             cartoes;
-    atual_ = instantaneo;
+    reproducao_.atual = instantaneo;
     if (redesenhar) {
         mudar();
     }
@@ -365,13 +337,13 @@ void EstadoEcraPlayer::aoInstantaneo(const InstantaneoPlayer &recebido) {
     if (terminou) {
         aoTerminar();
     }
-    if (falhou && !libertado_) {
+    if (falhou && !reproducao_.libertado) {
         iniciarTarefa(tentarOutraVariante());
     }
 }
 
 void EstadoEcraPlayer::libertar() {
-    if (libertado_) {
+    if (reproducao_.libertado) {
         return;
     }
     if (dependenciasFeitas_ && !eCanal()) {
@@ -379,7 +351,7 @@ void EstadoEcraPlayer::libertar() {
         sessao_.gravarProgresso(false);
         sessao_.publicarWatchNext();
     }
-    libertado_ = true;
+    reproducao_.libertado = true;
     visibilidade_.libertar();
     supervisor_.libertar();
     sessao_.libertar();
@@ -393,11 +365,11 @@ void EstadoEcraPlayer::libertar() {
     legendas_.libertar();
     ligacao_.desligar();
     if (dependenciasFeitas_) {
-        if (gestor_) {
-            iniciarTarefa(gestor_->libertar());
+        if (servicos_.gestor) {
+            iniciarTarefa(servicos_.gestor->libertar());
         }
-        if (catalogo_) {
-            catalogo_->retomarNotificacoes();
+        if (servicos_.catalogo) {
+            servicos_.catalogo->retomarNotificacoes();
         }
     }
 }
@@ -405,13 +377,13 @@ void EstadoEcraPlayer::libertar() {
 // --- view ---------------------------------------------------------------------------------------
 
 void EstadoEcraPlayer::definirErro(ResumoPlayer::Erro erro) {
-    if (!libertado_ && resumo_.definirErro(std::move(erro))) {
+    if (!reproducao_.libertado && resumo_.definirErro(std::move(erro))) {
         mudar();
     }
 }
 
-int EstadoEcraPlayer::passoSeek() const { return definicoes_ ? definicoes_->passoSeekSegundos() : 10; }
-int EstadoEcraPlayer::passoBarra() const { return definicoes_ ? definicoes_->passoBarraSegundos() : 30; }
+int EstadoEcraPlayer::passoSeek() const { return servicos_.definicoes ? servicos_.definicoes->passoSeekSegundos() : 10; }
+int EstadoEcraPlayer::passoBarra() const { return servicos_.definicoes ? servicos_.definicoes->passoBarraSegundos() : 30; }
 
 ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
     return classe_.value_or(factosAparelho().classe);
@@ -437,7 +409,7 @@ void EstadoEcraPlayer::alternarEcraInteiro() {
 void EstadoEcraPlayer::aoMoverRato() { visibilidade_.aoMoverRato(); }
 
 void EstadoEcraPlayer::aoClicarVideo() {
-    if (libertado_) {
+    if (reproducao_.libertado) {
         return;
     }
     // At once: a double click is this click and then the full-screen toggle.
@@ -445,7 +417,7 @@ void EstadoEcraPlayer::aoClicarVideo() {
 }
 
 void EstadoEcraPlayer::aoDuploCliqueVideo() {
-    if (libertado_) {
+    if (reproducao_.libertado) {
         return;
     }
     alternarEcraInteiro();
@@ -475,7 +447,7 @@ void EstadoEcraPlayer::aplicarPosicaoLegendas(bool forcar) { visibilidade_.aplic
 void EstadoEcraPlayer::definirCursorVisivel(bool visivel) { visibilidade_.definirCursorVisivel(visivel); }
 
 bool EstadoEcraPlayer::outraRotaPorCima() const {
-    if (libertado_) {
+    if (reproducao_.libertado) {
         return false;
     }
     // An answered sheet is gone for the player, even during the turn before
@@ -483,14 +455,14 @@ bool EstadoEcraPlayer::outraRotaPorCima() const {
     if (const PedidoModal *modal = Modais::processo().aberto(); modal && !modal->concluido()) {
         return true;
     }
-    return roteador_ && profundidadeRota_ > 0 && roteador_->profundidade() > profundidadeRota_;
+    return servicos_.roteador && profundidadeRota_ > 0 && servicos_.roteador->profundidade() > profundidadeRota_;
 }
 
 void EstadoEcraPlayer::alternarPausa() {
     if (!controlador()) {
         return;
     }
-    if (atual_.estado == EstadoPlayer::aTocar) {
+    if (reproducao_.atual.estado == EstadoPlayer::aTocar) {
         iniciarTarefa(controlador()->pausar());
     } else {
         iniciarTarefa(controlador()->reproduzir());
@@ -510,17 +482,17 @@ void EstadoEcraPlayer::alternarMudo() {
 void EstadoEcraPlayer::mostrarRetorno(const QString &texto) { visibilidade_.mostrarRetorno(texto); }
 
 void EstadoEcraPlayer::sair() {
-    if (aSair_ || libertado_) {
+    if (aSair_ || reproducao_.libertado) {
         return;
     }
     aSair_ = true;
-    if (!roteador_) {
+    if (!servicos_.roteador) {
         return;
     }
-    if (roteador_->podeRetirar()) {
-        roteador_->retirar();
+    if (servicos_.roteador->podeRetirar()) {
+        servicos_.roteador->retirar();
     } else {
-        roteador_->ir(QStringLiteral("/home"));
+        servicos_.roteador->ir(QStringLiteral("/home"));
     }
 }
 
@@ -528,7 +500,7 @@ void EstadoEcraPlayer::avancarSegundos(int segundos) {
     if (eCanal() || !controlador()) {
         return;
     }
-    const Duracao alvo = std::max(Duracao(0), atual_.posicao + std::chrono::seconds(segundos));
+    const Duracao alvo = std::max(Duracao(0), reproducao_.atual.posicao + std::chrono::seconds(segundos));
     legendas_.ressincronizarLegenda(alvo);
     iniciarTarefa(controlador()->procurar(alvo));
 }
@@ -546,13 +518,13 @@ void EstadoEcraPlayer::irPara(double segundos) {
 
 ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
     ContextoTeclasPlayer c;
-    c.tipo = tipo_;
-    c.guiaDisponivel = canal_ && canal_->inicioPrograma.has_value();
+    c.tipo = reproducao_.tipo;
+    c.guiaDisponivel = reproducao_.canal && reproducao_.canal->inicioPrograma.has_value();
     c.podeEscolherFaixas =
         controlador() && (!controlador()->faixasAudio().isEmpty() || !controlador()->faixasLegenda().isEmpty() ||
                          legendas_.relogio()->temDocumento());
-    c.temEpisodioSeguinte = tipo_ == TipoReproducao::episodio && episodioSeguinte().has_value();
-    c.ofertaSalto = sessao_.ofertaSalto(atual_).has_value();
+    c.temEpisodioSeguinte = reproducao_.tipo == TipoReproducao::episodio && episodioSeguinte().has_value();
+    c.ofertaSalto = sessao_.ofertaSalto(reproducao_.atual).has_value();
     return c;
 }
 
@@ -566,8 +538,8 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
         abrirPainelOpcoes();
         return true;
     case AcaoTeclaPlayer::sair: sair(); return true;
-    case AcaoTeclaPlayer::canalSeguinte: return saltarCanal(1);
-    case AcaoTeclaPlayer::canalAntes: return saltarCanal(-1);
+    case AcaoTeclaPlayer::canalSeguinte: return zapping_.saltar(1);
+    case AcaoTeclaPlayer::canalAntes: return zapping_.saltar(-1);
     case AcaoTeclaPlayer::recuar: avancarSegundos(-passoSeek()); return true;
     case AcaoTeclaPlayer::avancar: avancarSegundos(passoSeek()); return true;
     case AcaoTeclaPlayer::canalAnterior: iniciarTarefa(canalAnterior()); return true;
@@ -582,13 +554,13 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
         tocarProximoEpisodio();
         return true;
     case AcaoTeclaPlayer::saltarSegmento:
-        if (!sessao_.ofertaSalto(atual_)) {
+        if (!sessao_.ofertaSalto(reproducao_.atual)) {
             return false;
         }
         saltarOferta();
         return true;
     case AcaoTeclaPlayer::escolherEpisodio:
-        if (tipo_ != TipoReproducao::episodio || !titulo_) {
+        if (reproducao_.tipo != TipoReproducao::episodio || !reproducao_.titulo) {
             return false;
         }
         iniciarTarefa(escolherEpisodio());
@@ -602,9 +574,8 @@ bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) { return evento && teclas_.ao
 
 TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
     TeclasPlayer::Ligacoes t;
-    t.libertado = [this] { return libertado_; };
+    t.reproducao = &reproducao_;
     t.outraRotaPorCima = [this] { return outraRotaPorCima(); };
-    t.eCanal = [this] { return eCanal(); };
     t.controlosVisiveis = [this] { return controlosVisiveis(); };
     t.painelOpcoesAberto = [this] { return painelOpcoesAberto(); };
     t.mostrarProximoEpisodio = [this] { return mostrarProximoEpisodio(); };
@@ -631,16 +602,12 @@ TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
 
 EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
     EpisodiosPlayer::Ligacoes e;
-    e.libertado = [this] { return libertado_; };
-    e.eEpisodio = [this] { return tipo_ == TipoReproducao::episodio; };
-    e.titulo = [this] { return titulo_; };
-    e.episodio = [this] { return episodio_; };
-    e.temporadas = &temporadas_;
-    e.progresso = [this] { return progresso_.data(); };
+    e.servicos = &servicos_;
+    e.reproducao = &reproducao_;
     e.carregarTemporadas = [this] { return abertura_.temporadasDaFonte(); };
     e.mostrarFolha = [this](QList<GrupoFolha> grupos, QVariant atual, QString serie) {
         const AppLocalizations *t = textos();
-        QPointer<ControladorCatalogo> catalogo = catalogo_;
+        QPointer<ControladorCatalogo> catalogo = servicos_.catalogo;
         return comControlosSuspensos([grupos, atual, serie, t, catalogo]() {
             return mostrarFolhaEpisodios(grupos, atual, serie, *t, catalogo);
         });
@@ -652,21 +619,8 @@ EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
 
 AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
     AberturaPlayer::Ligacoes a;
-    a.tipo = &tipo_;
-    a.idConteudo = &idConteudo_;
-    a.idEpisodio = &idEpisodio_;
-    a.canal = &canal_;
-    a.titulo = &titulo_;
-    a.temporadas = &temporadas_;
-    a.episodio = &episodio_;
-    a.libertado = [this] { return libertado_; };
-    a.indiceFonte = [this] { return indiceFonte(); };
-    a.catalogo = [this] { return catalogo_.data(); };
-    a.gestor = [this] { return gestor_.data(); };
-    a.controlador = [this] { return controlador(); };
-    a.definicoes = [this] { return definicoes_.data(); };
-    a.progresso = [this] { return progresso_.data(); };
-    a.historico = [this] { return historico_.data(); };
+    a.servicos = &servicos_;
+    a.reproducao = &reproducao_;
     a.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
     a.escolherVariante = [this](std::optional<QString> url) { supervisor_.escolherVariante(std::move(url)); };
     a.pararReligacao = [this] { supervisor_.pararReligar(); };
@@ -679,28 +633,13 @@ AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
         sessao_.novoEpisodio();
         InstantaneoPlayer parado;
         parado.estado = EstadoPlayer::parado;
-        atual_ = parado;
+        reproducao_.atual = parado;
         supervisor_.esquecerPosicaoBoa();
         feed_->publicar(parado);
     };
     a.episodioAberto = [this] { sessao_.trocaAberta(); };
     a.mostrarControlos = [this] { definirControlosVisiveis(true); };
     return a;
-}
-
-ListaCanais EstadoEcraPlayer::canaisDaLista() const {
-    if (!catalogo_) {
-        return {};
-    }
-    return definicoes_ ? catalogo_->canaisVisiveis(*definicoes_) : catalogo_->listaCanais();
-}
-
-bool EstadoEcraPlayer::saltarCanal(int passo) {
-    if (!eCanal()) {
-        return false;
-    }
-    zapping_.saltar(passo);
-    return true;
 }
 
 // --- supervision -------------------------------------------------------------------------------
@@ -723,22 +662,18 @@ void EstadoEcraPlayer::desistirReligar() {
 
 ResumoPlayer::Contexto EstadoEcraPlayer::contextoResumo() {
     ResumoPlayer::Contexto c;
-    c.tipo = &tipo_;
-    c.canal = &canal_;
-    c.titulo = &titulo_;
-    c.episodio = &episodio_;
-    c.temporadas = &temporadas_;
-    c.atual = &atual_;
-    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
+    c.servicos = &servicos_;
+    c.reproducao = &reproducao_;
     c.numeroCanal = [this](const QString &id) { return zapping_.numeroDe(id); };
     c.fontesVisiveis = [this] {
-        return catalogo_ && definicoes_ ? catalogo_->fontesVisiveis(*definicoes_)
-                                        : QList<std::pair<QString, QString>>();
+        return servicos_.catalogo && servicos_.definicoes
+                   ? servicos_.catalogo->fontesVisiveis(*servicos_.definicoes)
+                   : QList<std::pair<QString, QString>>();
     };
     c.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
     c.avisoRede = [this] { return supervisor_.avisoRede(); };
     c.episodioSeguinte = [this] { return episodioSeguinte(); };
-    c.ofertaSalto = [this] { return sessao_.ofertaSalto(atual_); };
+    c.ofertaSalto = [this] { return sessao_.ofertaSalto(reproducao_.atual); };
     return c;
 }
 
@@ -763,16 +698,11 @@ void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(folhas_.mostrarInfoStre
 
 FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     FolhasPlayer::Contexto c;
-    c.canal = &canal_;
-    c.atual = &atual_;
-    c.catalogo = [this] { return catalogo_.data(); };
-    c.definicoes = [this] { return definicoes_.data(); };
-    c.historico = [this] { return historico_.data(); };
+    c.servicos = &servicos_;
+    c.reproducao = &reproducao_;
     c.favoritos = [this] { return favoritos_.lista(); };
-    c.controlador = [this] { return controlador(); };
-    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.classe = [this] { return classeAparelho(); };
-    c.lista = [this] { return canaisDaLista(); };
+    c.lista = [this] { return servicos_.canaisVisiveis(); };
     c.tituloReproducao = [this] { return resumoReproducao().titulo; };
     c.antesDaFolha = [this] { visibilidade_.suspenderOcultacao(); };
     c.depoisDaFolha = [this] {
@@ -786,33 +716,19 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
 
 LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
     LegendasEcraPlayer::Contexto c;
-    c.tipo = &tipo_;
-    c.titulo = &titulo_;
-    c.episodio = &episodio_;
-    c.idEpisodio = &idEpisodio_;
-    c.atual = &atual_;
+    c.servicos = &servicos_;
+    c.reproducao = &reproducao_;
     c.velocidade = menus_.enderecoVelocidade();
-    c.definicoes = [this] { return definicoes_.data(); };
-    c.faixasSerie = [this] { return faixasSerie_.data(); };
-    c.controlador = [this] { return controlador(); };
     c.servicoLegendas = [this] { return escopo_ ? escopo_->servicos().legendas : nullptr; };
-    c.textos = [this]() -> const AppLocalizations & { return *textos(); };
     c.aplicarPosicao = [this] { aplicarPosicaoLegendas(); };
     return c;
 }
 
 MenusPlayer::Ligacoes EstadoEcraPlayer::ligacoesMenus() {
     MenusPlayer::Ligacoes l;
-    l.tipo = [this] { return tipo_; };
+    l.servicos = &servicos_;
+    l.reproducao = &reproducao_;
     l.classe = [this] { return classeAparelho(); };
-    l.canal = [this] { return canal_; };
-    l.titulo = [this] { return titulo_; };
-    l.atual = [this]() -> const InstantaneoPlayer & { return atual_; };
-    l.libertado = [this] { return libertado_; };
-    l.textos = [this]() -> const AppLocalizations & { return *textos(); };
-    l.definicoes = [this] { return definicoes_.data(); };
-    l.ajustes = [this] { return ajustes_.data(); };
-    l.controlador = [this] { return controlador(); };
     l.relogioLegendas = [this] { return legendas_.relogio(); };
     l.info = [this] { return controlador() ? controlador()->info() : std::nullopt; };
     l.temEpisodioSeguinte = [this] { return episodioSeguinte().has_value(); };
@@ -820,8 +736,7 @@ MenusPlayer::Ligacoes EstadoEcraPlayer::ligacoesMenus() {
     l.ecraInteiro = [this] { return ecraInteiro(); };
     l.canalFavorito = [this] { return canalFavorito(); };
     l.textoAspeto = [this] { return textoAspeto(); };
-    l.indiceFonte = [this] { return indiceFonte(); };
-    l.definirIndiceFonte = [this](int indice) { indiceFonte_ = indice; };
+    l.definirIndiceFonte = [this](int indice) { reproducao_.indiceFonte = indice; };
     l.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
     l.escolherVariante = [this](const QString &url) { supervisor_.escolherVariante(url); };
     l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };

@@ -34,6 +34,7 @@
 #include "ui/player/regras_sob_pedido.h"
 #include "ui/player/resumo_player.h"
 #include "ui/player/resumo_reproducao.h"
+#include "ui/player/servicos_player.h"
 #include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/supervisor_stream.h"
 #include "ui/player/teclas_player.h"
@@ -58,28 +59,12 @@ class QKeyEvent;
 
 namespace zuna {
 
-class AjustesSessaoPlayer;
 class AppLocalizations;
-class ArmazemMetricasPlayer;
 class CacheSegmentosSalto;
-class ControladorCatalogo;
 class ControladorPlayer;
-class Definicoes;
 class EscopoApp;
 class GestorJanela;
-class GestorPlayer;
-class HistoricoCanais;
-class ListaFavoritos;
-class MemoriaFaixasSerie;
 class MensagensQml;
-struct OpcaoEscolha;
-class ProgressoVisualizacao;
-class Roteador;
-class SincronizacaoWatchNext;
-class LegendasException;
-class ServicoLegendas;
-struct PedidoLegenda;
-struct ResultadoLegenda;
 
 class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -178,10 +163,10 @@ public:
     void componentComplete() override;
 
     // --- arguments and services ---
-    TipoReproducao tipo() const { return tipo_; }
+    TipoReproducao tipo() const { return reproducao_.tipo; }
     QString tipoReproducaoNome() const;
     void definirTipoReproducao(const QString &nome);
-    QString idConteudo() const { return idConteudo_; }
+    QString idConteudo() const { return reproducao_.idConteudo; }
     void definirIdConteudo(const QString &id);
     QVariant indiceFonteQml() const;
     void definirIndiceFonte(const QVariant &indice);
@@ -232,7 +217,7 @@ public:
     Q_INVOKABLE void libertar();
     // Full screen on playing, once the screen's first frame is up.
     Q_INVOKABLE void aoPrimeiroFrame();
-    bool libertado() const { return libertado_; }
+    bool libertado() const { return reproducao_.libertado; }
     // The 5 s progress tick is running (it runs from creation to disposal).
     bool gravacaoPeriodicaAtiva() const { return agenda_.ativo(progressoPrazo); }
 
@@ -360,7 +345,7 @@ public:
     bool aoTeclar(QKeyEvent *evento);
     void digitarNumeroCanal(int digito) { zapping_.digitar(digito); }
     // Zapping: one step along the channels grouped by category (wrapping at both ends).
-    bool saltarCanal(int passo);
+    bool saltarCanal(int passo) { return zapping_.saltar(passo); }
     // The channel watched before this one (the second of the channel history).
     QCoro::Task<> canalAnterior() { return zapping_.canalAnterior(); }
     // After a failure of the stream: the channel's next source variant not tried yet.
@@ -389,9 +374,9 @@ public:
 
     // --- what the view reads ---
     InstantaneoQml *instantaneo() const { return feed_; }
-    const InstantaneoPlayer &instantaneoAtual() const { return atual_; }
+    const InstantaneoPlayer &instantaneoAtual() const { return reproducao_.atual; }
     ControladorPlayer *controlador() const;
-    bool eCanal() const { return tipo_ == TipoReproducao::canal; }
+    bool eCanal() const { return reproducao_.tipo == TipoReproducao::canal; }
     bool controlosVisiveis() const { return visibilidade_.controlosVisiveis(); }
     bool painelOpcoesAberto() const { return visibilidade_.painelOpcoesAberto(); }
     bool cursorVisivel() const { return visibilidade_.cursorVisivel(); }
@@ -405,31 +390,31 @@ public:
     bool retornoDireita() const { return visibilidade_.retornoDireita(); }
     QString textoAviso() const { return legendas_.textoAviso(); }
     QString digitosCanal() const { return zapping_.digitos(); }
-    bool mostrarSpinner() const { return atual_.estado == EstadoPlayer::aCarregar && !avisoRede(); }
+    bool mostrarSpinner() const { return reproducao_.atual.estado == EstadoPlayer::aCarregar && !avisoRede(); }
     QString textoErro() const { return resumo_.textoErro(); }
     std::optional<AvisoRede> avisoRede() const { return supervisor_.avisoRede(); }
     int avisoRedeQml() const { return avisoRede() ? static_cast<int>(*avisoRede()) : -1; }
     QString textoAvisoRedeQml() const { return resumo_.textoAvisoRede(); }
-    bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && canal_; }
+    bool mostrarCartaoCanal() const { return controlosVisiveis() && !painelOpcoesAberto() && eCanal() && reproducao_.canal; }
     double posicaoLegendas() const { return visibilidade_.posicaoLegendas(); }
     QString titulo() const { return resumo_.titulo(); }
-    QString nomeCanal() const { return canal_ ? canal_->name : QString(); }
+    QString nomeCanal() const { return reproducao_.canal ? reproducao_.canal->name : QString(); }
     // The channel's programme title now, "" for none or "—".
     QString programaAtual() const { return resumo_.programaAtual(); }
     QStringList etiquetasVideo() const { return resumo_.etiquetasVideo(); }
     QVariantList entradasQml() const { return menus_.entradasQml(); }
     void definirEntradas(QList<EntradaControlo> entradas) { menus_.definirEntradas(std::move(entradas)); }
 
-    const CanalPtr &canal() const { return canal_; }
-    const TituloPtr &tituloRegisto() const { return titulo_; }
-    const std::optional<Episodio> &episodio() const { return episodio_; }
+    const CanalPtr &canal() const { return reproducao_.canal; }
+    const TituloPtr &tituloRegisto() const { return reproducao_.titulo; }
+    const std::optional<Episodio> &episodio() const { return reproducao_.episodio; }
     bool religando() const { return supervisor_.religando(); }
     int tentativa() const { return supervisor_.tentativa(); }
     std::optional<bool> ligado() const { return supervisor_.ligado(); }
     bool aberto() const { return abertura_.aberto(); }
     bool aSair() const { return aSair_; }
     qint64 momentoClique() const { return abertura_.momentoClique(); }
-    int indiceFonte() const { return indiceFonte_.value_or(0); }
+    int indiceFonte() const { return reproducao_.indiceFonte.value_or(0); }
 
 Q_SIGNALS:
     void argumentosMudaram();
@@ -450,7 +435,6 @@ private:
     const AppLocalizations *textos() const;
     qint64 agoraMs() const { return agenda_.relogio().agoraMs(); }
     void definirErro(ResumoPlayer::Erro erro);
-    ListaCanais canaisDaLista() const;
     FolhasPlayer::Contexto contextoFolhas();
     LegendasEcraPlayer::Contexto contextoLegendas();
     MenusPlayer::Ligacoes ligacoesMenus();
@@ -462,25 +446,11 @@ private:
     SessaoSobPedido::Contexto contextoSessao();
     ResumoPlayer::Contexto contextoResumo();
 
-    // Arguments.
-    TipoReproducao tipo_ = TipoReproducao::canal;
-    QString idConteudo_;
-    std::optional<int> indiceFonte_;
-    std::optional<QString> idEpisodio_;
-    // Services.
+    // The services the parts read, and what plays: the route's arguments, the
+    // records the catalogue gave and the engine's last snapshot.
     QPointer<EscopoApp> escopo_;
-    QPointer<ControladorCatalogo> catalogo_;
-    QPointer<GestorPlayer> gestor_;
-    QPointer<Definicoes> definicoes_;
-    QPointer<ProgressoVisualizacao> progresso_;
-    QPointer<MemoriaFaixasSerie> faixasSerie_;
-    QPointer<HistoricoCanais> historico_;
-    QPointer<AjustesSessaoPlayer> ajustes_;
-    QPointer<Roteador> roteador_;
-    QPointer<MensagensQml> mensagens_;
-    QPointer<CacheSegmentosSalto> segmentosSalto_;
-    QPointer<SincronizacaoWatchNext> watchNext_;
-    QPointer<ArmazemMetricasPlayer> metricas_;
+    ServicosPlayer servicos_;
+    ReproducaoAtual reproducao_;
     QPointer<GestorJanela> janela_;
     Mensageiro mensageiro_;
     AgendaPrazos agenda_;
@@ -497,13 +467,7 @@ private:
     // Player.
     LigacaoPlayer ligacao_;
     QMetaObject::Connection ligacaoEcraInteiro_;
-    InstantaneoPlayer atual_;
     InstantaneoQml *feed_ = nullptr;
-    // Content.
-    CanalPtr canal_;
-    TituloPtr titulo_;
-    TemporadasSerie temporadas_;
-    std::optional<Episodio> episodio_;
     // View.
     bool mudo_ = false;
     std::optional<ClasseAparelho> classe_;
@@ -512,7 +476,6 @@ private:
     bool iniciado_ = false;
     bool dependenciasFeitas_ = false;
     bool aSair_ = false;
-    bool libertado_ = false;
     int profundidadeRota_ = 0;
     // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};

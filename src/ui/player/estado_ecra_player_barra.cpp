@@ -4,16 +4,16 @@
 namespace zuna {
 
 bool EstadoEcraPlayer::mostrarBarraLateral() const {
-    return zuna::mostraBarraLateral(classeAparelho(), eCanal() && canal_ != nullptr, controlosVisiveis(),
+    return zuna::mostraBarraLateral(classeAparelho(), eCanal() && reproducao_.canal != nullptr, controlosVisiveis(),
                                     painelOpcoesAberto());
 }
 
 QVariantList EstadoEcraPlayer::botoesBarraLateralQml() const {
     QVariantList r;
-    if (!canal_) {
+    if (!reproducao_.canal) {
         return r;
     }
-    for (const BotaoBarraLateral &b : botoesBarraLateral(canal_->inicioPrograma.has_value())) {
+    for (const BotaoBarraLateral &b : botoesBarraLateral(reproducao_.canal->inicioPrograma.has_value())) {
         r << QVariantMap{{QStringLiteral("tipo"), b.tipo},
                          {QStringLiteral("icone"), b.icone},
                          {QStringLiteral("chave"), b.chaveTexto}};
@@ -22,7 +22,7 @@ QVariantList EstadoEcraPlayer::botoesBarraLateralQml() const {
 }
 
 void EstadoEcraPlayer::ativarBotaoLateral(const QString &tipo) {
-    if (!canal_) {
+    if (!reproducao_.canal) {
         return;
     }
     if (tipo == u"canais") {

@@ -13,7 +13,6 @@
 #include "player/gestor_player.h"
 #include "profiles/progresso_visualizacao.h"
 #include "sync/sincronizacao_watch_next.h"
-#include "ui/browse/estado_carrossel_destaque.h"
 #include "ui/navegacao/roteador.h"
 
 #include <QDateTime>
@@ -21,15 +20,15 @@
 namespace zuna {
 
 CacheSegmentosSalto *EstadoEcraPlayer::segmentosSalto() const {
-    return segmentosSalto_;
+    return servicos_.segmentosSalto;
 }
 
 void EstadoEcraPlayer::aoTerminar() {
     // The end of a stream of guessed length may be a connection that closed.
-    if (!atual_.duracaoEstimada) {
+    if (!reproducao_.atual.duracaoEstimada) {
         sessao_.marcarVisto();
     }
-    if (tipo_ == TipoReproducao::episodio) {
+    if (reproducao_.tipo == TipoReproducao::episodio) {
         if (const auto seguinte = episodioSeguinte()) {
             iniciarTarefa(tocarEpisodio(*seguinte));
             return;
@@ -38,15 +37,15 @@ void EstadoEcraPlayer::aoTerminar() {
     if (eCanal()) {
         return;
     }
-    if (roteador_ && !aSair_ && roteador_->podeRetirar()) {
+    if (servicos_.roteador && !aSair_ && servicos_.roteador->podeRetirar()) {
         aSair_ = true;
-        roteador_->retirar();
+        servicos_.roteador->retirar();
     }
 }
 
 
 bool EstadoEcraPlayer::mostrarProximoEpisodio() const {
-    return sessao_.proximoEpisodioPara(atual_);
+    return sessao_.proximoEpisodioPara(reproducao_.atual);
 }
 
 void EstadoEcraPlayer::saltarOferta() {
@@ -54,7 +53,7 @@ void EstadoEcraPlayer::saltarOferta() {
 }
 
 void EstadoEcraPlayer::tocarProximoEpisodio() {
-    if (const auto seguinte = episodioSeguinte(); seguinte && tipo_ == TipoReproducao::episodio) {
+    if (const auto seguinte = episodioSeguinte(); seguinte && reproducao_.tipo == TipoReproducao::episodio) {
         iniciarTarefa(tocarEpisodio(*seguinte));
     }
 }
@@ -63,10 +62,10 @@ void EstadoEcraPlayer::aoTocar() { visibilidade_.aoTocar(); }
 
 void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
     const auto primeiroPlano = primeiroPlanoDe(static_cast<QWindow::Visibility>(visibilidade));
-    if (libertado_ || !primeiroPlano || *primeiroPlano || !controlador()) {
+    if (reproducao_.libertado || !primeiroPlano || *primeiroPlano || !controlador()) {
         return;
     }
-    if (atual_.estado == EstadoPlayer::aTocar || atual_.estado == EstadoPlayer::aCarregar) {
+    if (reproducao_.atual.estado == EstadoPlayer::aTocar || reproducao_.atual.estado == EstadoPlayer::aCarregar) {
         iniciarTarefa(controlador()->pausar());
     }
 }

@@ -21,7 +21,7 @@ bool FavoritosPlayer::canalFavorito() const {
 
 void FavoritosPlayer::alternar() {
     const CanalPtr c = canal();
-    if ((l_.libertado && l_.libertado()) || !c || !lista_) {
+    if ((l_.reproducao && l_.reproducao->libertado) || !c || !lista_) {
         return;
     }
     lista_->alternar(c->id);

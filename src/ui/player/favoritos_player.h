@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue/canal.h"
+#include "ui/player/servicos_player.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,9 +18,9 @@ class Q_DECL_EXPORT FavoritosPlayer : public QObject {
     Q_OBJECT
 public:
     struct Ligacoes {
-        std::function<CanalPtr()> canal;
-        // The screen is being left: the toggle does nothing any more.
-        std::function<bool()> libertado;
+        // What plays (the screen's, outliving the part); a screen being left
+        // (`libertado`) toggles nothing any more.
+        const ReproducaoAtual *reproducao = nullptr;
     };
 
     explicit FavoritosPlayer(QObject *parent = nullptr);
@@ -36,7 +37,7 @@ Q_SIGNALS:
     void mudou();
 
 private:
-    CanalPtr canal() const { return l_.canal ? l_.canal() : nullptr; }
+    CanalPtr canal() const { return l_.reproducao ? l_.reproducao->canal : nullptr; }
 
     Ligacoes l_;
     QPointer<ListaFavoritos> lista_;

@@ -18,6 +18,9 @@
 
 namespace zuna {
 
+ControladorCatalogo *FolhasPlayer::catalogo() const { return c_.servicos->catalogo; }
+Definicoes *FolhasPlayer::definicoes() const { return c_.servicos->definicoes; }
+
 FolhasPlayer::FolhasPlayer(const AgendaPrazos &agenda, Contexto contexto, QObject *parent)
     : QObject(parent), agenda_(agenda), c_(std::move(contexto)) {}
 
@@ -104,8 +107,8 @@ QCoro::Task<> FolhasPlayer::mostrarGuiaCanal() {
 
 QList<OpcaoEscolha> FolhasPlayer::opcoesInfoStream() const {
     const AppLocalizations &l = *textos();
-    const std::optional<InfoVideo> &info = c_.atual->info;
-    ControladorPlayer *const controlador = c_.controlador ? c_.controlador() : nullptr;
+    const std::optional<InfoVideo> &info = c_.reproducao->atual.info;
+    ControladorPlayer *const controlador = c_.servicos->controlador.data();
     const QString separador = separadorDecimal(l.localeName());
     QString resolucao = l.desconhecida();
     if (info && info->largura && info->altura) {
@@ -209,7 +212,7 @@ QList<GrupoFolha> FolhasPlayer::gruposCanais() const {
     }
     const QString idAtual = canal() ? canal()->id : QString();
     ListaFavoritos *const canaisFavoritos = c_.favoritos ? c_.favoritos() : nullptr;
-    HistoricoCanais *const historico = c_.historico ? c_.historico() : nullptr;
+    HistoricoCanais *const historico = c_.servicos->historico.data();
     const QStringList idsFavoritos = canaisFavoritos ? canaisFavoritos->ids() : QStringList();
     const auto favoritos = std::make_shared<const QSet<QString>>(idsFavoritos.cbegin(), idsFavoritos.cend());
     // An entry; `numero` is the channel's position in the visible list, 0 when it is not there.

@@ -9,6 +9,7 @@
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/servicos_player.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -35,15 +36,10 @@ class Q_DECL_EXPORT FolhasPlayer : public QObject {
 public:
     // What the sheets read of the screen; empty functions count as "none".
     struct Contexto {
-        // The playing channel (the screen's, outliving the sheets).
-        const CanalPtr *canal = nullptr;
-        const InstantaneoPlayer *atual = nullptr;
-        std::function<ControladorCatalogo *()> catalogo;
-        std::function<Definicoes *()> definicoes;
-        std::function<HistoricoCanais *()> historico;
+        // The screen's records, outliving the sheets.
+        const ServicosPlayer *servicos = nullptr;
+        const ReproducaoAtual *reproducao = nullptr;
         std::function<ListaFavoritos *()> favoritos;
-        std::function<ControladorPlayer *()> controlador;
-        std::function<const AppLocalizations &()> textos;
         std::function<ClasseAparelho()> classe;
         // The visible channel list.
         std::function<ListaCanais()> lista;
@@ -80,10 +76,10 @@ public:
     QList<ProgramaGuia> programasDoCanal(const QString &id) const;
 
 private:
-    const CanalPtr &canal() const { return *c_.canal; }
-    const AppLocalizations *textos() const { return &c_.textos(); }
-    ControladorCatalogo *catalogo() const { return c_.catalogo ? c_.catalogo() : nullptr; }
-    Definicoes *definicoes() const { return c_.definicoes ? c_.definicoes() : nullptr; }
+    const CanalPtr &canal() const { return c_.reproducao->canal; }
+    const AppLocalizations *textos() const { return &c_.servicos->textos(); }
+    ControladorCatalogo *catalogo() const;
+    Definicoes *definicoes() const;
     ListaCanais canaisDaLista() const { return c_.lista ? c_.lista() : ListaCanais(); }
     // The visible sources (id, name), as the picker groups by them.
     QList<std::pair<QString, QString>> fontesDaLista() const;

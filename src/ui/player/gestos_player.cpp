@@ -94,7 +94,7 @@ void GestosPlayer::aoTerminarArrastoHorizontal(double velocidade) {
         } else if (ligacoes_.temGuia && ligacoes_.temGuia()) {
             abrir(ligacoes_.mostrarGuia);
         }
-    } else if (ligacoes_.eEpisodio && ligacoes_.eEpisodio() && borda == BordaGesto::direita) {
+    } else if (ligacoes_.reproducao && ligacoes_.reproducao->eEpisodio() && borda == BordaGesto::direita) {
         abrir(ligacoes_.escolherEpisodio);
     }
 }

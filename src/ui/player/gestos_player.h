@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ui/player/regras_sob_pedido.h"
+#include "ui/player/servicos_player.h"
 
 namespace zuna {
 
@@ -19,12 +20,11 @@ class Q_DECL_EXPORT GestosPlayer : public QObject {
 public:
     // What the part asks of the screen around it.
     struct Ligacoes {
-        // Live TV, where a tap acts at once and drags zap or open the live sheets.
-        std::function<bool()> eCanal;
-        // An episode plays: a drag from the right edge picks another.
-        std::function<bool()> eEpisodio;
-        // The screen is being left: no gesture acts any more.
-        std::function<bool()> libertado;
+        // What plays (the screen's, outliving the part). On live TV a tap
+        // acts at once and drags zap or open the live sheets; with an episode
+        // a drag from the right edge picks another; a screen being left
+        // (`libertado`) takes no gesture any more.
+        const ReproducaoAtual *reproducao = nullptr;
         // How long a single tap waits for a second one.
         std::function<qint64()> intervaloDuploToque;
         // A plain tap (the controls' or the options' toggle).
@@ -59,8 +59,8 @@ public:
     void aoTerminarArrastoHorizontal(double velocidade);
 
 private:
-    bool ativo() const { return !ligacoes_.libertado || !ligacoes_.libertado(); }
-    bool eCanal() const { return ligacoes_.eCanal && ligacoes_.eCanal(); }
+    bool ativo() const { return !ligacoes_.reproducao || !ligacoes_.reproducao->libertado; }
+    bool eCanal() const { return ligacoes_.reproducao && ligacoes_.reproducao->eCanal(); }
     void tocar();
     void abrir(const std::function<QCoro::Task<>()> &folha);
 

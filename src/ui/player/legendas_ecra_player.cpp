@@ -49,6 +49,10 @@ const QString idAtraso = QStringLiteral("atraso");
 
 } // namespace
 
+ControladorPlayer *LegendasEcraPlayer::controlador() const { return c_.servicos->controlador; }
+Definicoes *LegendasEcraPlayer::definicoes() const { return c_.servicos->definicoes; }
+MemoriaFaixasSerie *LegendasEcraPlayer::faixasSerie() const { return c_.servicos->faixasSerie; }
+
 LegendasEcraPlayer::LegendasEcraPlayer(AgendaPrazos &agenda, Contexto contexto, QObject *parent)
     : QObject(parent), agenda_(agenda), c_(std::move(contexto)), relogio_(new RelogioLegendas(this)) {}
 
@@ -89,22 +93,22 @@ QString LegendasEcraPlayer::textoAtraso(Duracao atraso) const {
 }
 
 std::optional<QString> LegendasEcraPlayer::idSerieAtual() const {
-    if ((*c_.tipo) == TipoReproducao::episodio && (*c_.titulo)) {
-        return (*c_.titulo)->id;
+    if (c_.reproducao->tipo == TipoReproducao::episodio && c_.reproducao->titulo) {
+        return c_.reproducao->titulo->id;
     }
     return std::nullopt;
 }
 
 std::optional<QString> LegendasEcraPlayer::idConteudoAtual() const {
-    switch ((*c_.tipo)) {
+    switch (c_.reproducao->tipo) {
     case TipoReproducao::episodio:
-        if ((*c_.episodio)) {
-            return (*c_.episodio)->chave;
+        if (c_.reproducao->episodio) {
+            return c_.reproducao->episodio->chave;
         }
-        return (*c_.idEpisodio);
+        return c_.reproducao->idEpisodio;
     case TipoReproducao::filme:
-        if ((*c_.titulo)) {
-            return (*c_.titulo)->id;
+        if (c_.reproducao->titulo) {
+            return c_.reproducao->titulo->id;
         }
         return std::nullopt;
     case TipoReproducao::canal: return std::nullopt;
@@ -158,14 +162,14 @@ QString LegendasEcraPlayer::textoErroLegendas(const LegendasException &erro) con
 
 void LegendasEcraPlayer::anexarLegendaExterna(DocumentoLegendas documento, const QString &rotulo) {
     Duracao atraso{0};
-    if ((*c_.titulo) && faixasSerie()) {
-        atraso = faixasSerie()->atrasoLegenda((*c_.titulo)->id);
+    if (c_.reproducao->titulo && faixasSerie()) {
+        atraso = faixasSerie()->atrasoLegenda(c_.reproducao->titulo->id);
     }
     relogio_->carregar(std::move(documento), atraso, rotulo);
     if (c_.aplicarPosicao) {
         c_.aplicarPosicao();
     }
-    relogio_->reportar(c_.atual->estado == EstadoPlayer::aTocar, c_.atual->posicao, *c_.velocidade);
+    relogio_->reportar(c_.reproducao->atual.estado == EstadoPlayer::aTocar, c_.reproducao->atual.posicao, *c_.velocidade);
     if (controlador()) {
         iniciarTarefa(controlador()->escolherLegenda(std::nullopt));
     }
@@ -275,8 +279,8 @@ QCoro::Task<> LegendasEcraPlayer::escolherAtrasoLegenda() {
     const Duracao atraso(escolha->toLongLong());
     eu->relogio_->definirAtraso(atraso);
     // Films and episodes remember it per title (the series for an episode); a channel never.
-    if (!eu->eCanal() && (*eu->c_.titulo) && eu->faixasSerie()) {
-        eu->faixasSerie()->definirAtrasoLegenda((*eu->c_.titulo)->id, atraso);
+    if (!eu->eCanal() && eu->c_.reproducao->titulo && eu->faixasSerie()) {
+        eu->faixasSerie()->definirAtrasoLegenda(eu->c_.reproducao->titulo->id, atraso);
     }
     Q_EMIT eu->mudou();
 }
@@ -292,16 +296,16 @@ QString LegendasEcraPlayer::linguaLegendaPretendida() const {
 }
 
 std::optional<PedidoLegenda> LegendasEcraPlayer::pedidoLegenda() const {
-    if (eCanal() || !(*c_.titulo) || !(*c_.titulo)->tmdbId) {
+    if (eCanal() || !c_.reproducao->titulo || !c_.reproducao->titulo->tmdbId) {
         return std::nullopt;
     }
     PedidoLegenda pedido;
-    pedido.tmdbId = *(*c_.titulo)->tmdbId;
+    pedido.tmdbId = *c_.reproducao->titulo->tmdbId;
     pedido.linguas = linguasLegendaOnline(linguaLegendaPretendida(), regiaoDe(textos()->localeName()));
-    if ((*c_.tipo) == TipoReproducao::episodio && (*c_.episodio)) {
+    if (c_.reproducao->tipo == TipoReproducao::episodio && c_.reproducao->episodio) {
         pedido.tipo = TipoConteudoLegenda::episodio;
-        pedido.temporada = (*c_.episodio)->temporada;
-        pedido.numeroEpisodio = (*c_.episodio)->numero;
+        pedido.temporada = c_.reproducao->episodio->temporada;
+        pedido.numeroEpisodio = c_.reproducao->episodio->numero;
     } else {
         pedido.tipo = TipoConteudoLegenda::filme;
     }
@@ -335,7 +339,7 @@ QCoro::Task<> LegendasEcraPlayer::abrirMenuAudioLegendas() {
     const QList<FaixaMedia> legendas = controlador() ? controlador()->faixasLegenda() : QList<FaixaMedia>();
     const bool externa = relogio_->temDocumento();
     ServicoLegendas *servico = nullptr;
-    if (!eCanal() && (*c_.titulo) && (*c_.titulo)->tmdbId) {
+    if (!eCanal() && c_.reproducao->titulo && c_.reproducao->titulo->tmdbId) {
         auto obter = obterServicoLegendas();
         servico = co_await std::move(obter);
         if (!eu || eu->libertado_) {

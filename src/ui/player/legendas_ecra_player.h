@@ -9,6 +9,7 @@
 #include "player/relogio_legendas.h"
 #include "player/tipos_player.h"
 #include "ui/player/regras_player.h"
+#include "ui/player/servicos_player.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -38,19 +39,12 @@ public:
     // What the subtitles read of the screen; the pointed values are the
     // screen's and outlive the part. Empty functions count as "none".
     struct Contexto {
-        const TipoReproducao *tipo = nullptr;
-        const TituloPtr *titulo = nullptr;
-        const std::optional<Episodio> *episodio = nullptr;
-        // The route's episode id, while the episode record is not loaded yet.
-        const std::optional<QString> *idEpisodio = nullptr;
-        const InstantaneoPlayer *atual = nullptr;
+        const ServicosPlayer *servicos = nullptr;
+        // The route's episode id stands in while the episode record is not loaded yet.
+        const ReproducaoAtual *reproducao = nullptr;
         const double *velocidade = nullptr;
-        std::function<Definicoes *()> definicoes;
-        std::function<MemoriaFaixasSerie *()> faixasSerie;
-        std::function<ControladorPlayer *()> controlador;
         // The app's online subtitle service; none offers no online search.
         std::function<ServicoLegendas *()> servicoLegendas;
-        std::function<const AppLocalizations &()> textos;
         // The subtitles' height is applied again (an attached one starts drawing).
         std::function<void()> aplicarPosicao;
     };
@@ -105,11 +99,11 @@ Q_SIGNALS:
     void mudou();
 
 private:
-    const AppLocalizations *textos() const { return &c_.textos(); }
-    ControladorPlayer *controlador() const { return c_.controlador ? c_.controlador() : nullptr; }
-    Definicoes *definicoes() const { return c_.definicoes ? c_.definicoes() : nullptr; }
-    MemoriaFaixasSerie *faixasSerie() const { return c_.faixasSerie ? c_.faixasSerie() : nullptr; }
-    bool eCanal() const { return *c_.tipo == TipoReproducao::canal; }
+    const AppLocalizations *textos() const { return &c_.servicos->textos(); }
+    ControladorPlayer *controlador() const;
+    Definicoes *definicoes() const;
+    MemoriaFaixasSerie *faixasSerie() const;
+    bool eCanal() const { return c_.reproducao->tipo == TipoReproducao::canal; }
 
     AgendaPrazos &agenda_;
     Contexto c_;

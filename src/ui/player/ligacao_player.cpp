@@ -4,11 +4,14 @@
 #include "l10n/app_localizations.h"
 #include "player/controlador_player.h"
 #include "player/gestor_player.h"
+#include "player/services/armazem_metricas_player.h"
 
 namespace zuna {
 
+GestorPlayer *LigacaoPlayer::gestor() const { return l_.servicos ? l_.servicos->gestor.data() : nullptr; }
+
 bool LigacaoPlayer::ligar() {
-    GestorPlayer *gestor = l_.gestor ? l_.gestor() : nullptr;
+    GestorPlayer *gestor = this->gestor();
     if (!gestor) {
         return false;
     }
@@ -47,9 +50,9 @@ bool LigacaoPlayer::ligar() {
 ControladorPlayer *LigacaoPlayer::controlador() const { return controlador_; }
 
 void LigacaoPlayer::subscreverMetricas() {
-    GestorPlayer *gestor = l_.gestor ? l_.gestor() : nullptr;
+    GestorPlayer *gestor = this->gestor();
     if (controlador_ && gestor) {
-        subscricaoMetricas_.subscrever(gestor->fluxoMetricas(), l_.metricas ? l_.metricas() : nullptr);
+        subscricaoMetricas_.subscrever(gestor->fluxoMetricas(), l_.servicos->metricas.data());
     }
 }
 

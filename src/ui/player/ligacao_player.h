@@ -23,8 +23,8 @@ class Q_DECL_EXPORT LigacaoPlayer : public QObject {
 public:
     // Empty functions count as "none".
     struct Ligacoes {
-        std::function<GestorPlayer *()> gestor;
-        std::function<ArmazemMetricasPlayer *()> metricas;
+        // The manager and the metrics store (the screen's record, outliving the part).
+        const ServicosPlayer *servicos = nullptr;
         std::function<void(const InstantaneoPlayer &)> aoInstantaneo;
         std::function<void()> aoMudarFaixas;
         std::function<void(ResumoPlayer::Erro erro)> erro;
@@ -47,6 +47,8 @@ public:
     bool subscreveMetricas() const { return subscricaoMetricas_.ativa(); }
 
 private:
+    GestorPlayer *gestor() const;
+
     Ligacoes l_;
     QPointer<ControladorPlayer> controlador_;
     QMetaObject::Connection ligacaoEstados_;

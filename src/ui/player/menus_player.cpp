@@ -91,10 +91,18 @@ OpcaoEscolha opcao(QVariant valor, QString rotulo, QString icone,
 MenusPlayer::MenusPlayer(QObject *parent) : QObject(parent) {
 }
 
-const InstantaneoPlayer &MenusPlayer::atual() const {
-    static const InstantaneoPlayer nenhum;
-    return l_.atual ? l_.atual() : nenhum;
+const ReproducaoAtual &MenusPlayer::reproducao() const {
+    static const ReproducaoAtual nenhuma;
+    return l_.reproducao ? *l_.reproducao : nenhuma;
 }
+
+const ServicosPlayer &MenusPlayer::servicos() const {
+    static const ServicosPlayer nenhuns;
+    return l_.servicos ? *l_.servicos : nenhuns;
+}
+
+Definicoes *MenusPlayer::definicoes() const { return servicos().definicoes; }
+ControladorPlayer *MenusPlayer::controlador() const { return servicos().controlador; }
 
 QCoro::Task<std::optional<QVariant>> MenusPlayer::mostrarFolha(QList<OpcaoEscolha> opcoes, QString titulo,
                                                                OpcoesFolha folha) const {
@@ -311,7 +319,7 @@ QCoro::Task<> MenusPlayer::escolherVelocidade() {
         r && r->temDocumento()) {
         r->reportar(eu->atual().estado == EstadoPlayer::aTocar, r->posicao(), v);
     }
-    if (AjustesSessaoPlayer *ajustes = eu->l_.ajustes ? eu->l_.ajustes() : nullptr) {
+    if (AjustesSessaoPlayer *ajustes = eu->servicos().ajustes) {
         ajustes->definirVelocidade(v);
     }
     if (QPointer<ControladorPlayer> c = eu->controlador()) {

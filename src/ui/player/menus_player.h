@@ -9,6 +9,7 @@
 #include "player/tipos_player.h"
 #include "ui/kit/modais.h"
 #include "ui/player/regras_sob_pedido.h"
+#include "ui/player/servicos_player.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -44,17 +45,12 @@ public:
 
     // What the menus read of the screen and ask it to do; empty functions count as "none".
     struct Ligacoes {
-        std::function<TipoReproducao()> tipo;
+        // The screen's records (outliving the part); none reads as nothing
+        // playing and no services. A screen being left (`libertado`) takes no
+        // answer that comes back afterwards.
+        const ServicosPlayer *servicos = nullptr;
+        const ReproducaoAtual *reproducao = nullptr;
         std::function<ClasseAparelho()> classe;
-        std::function<CanalPtr()> canal;
-        std::function<TituloPtr()> titulo;
-        std::function<const InstantaneoPlayer &()> atual;
-        // The screen is being left: an answer that comes back afterwards changes nothing.
-        std::function<bool()> libertado;
-        std::function<const AppLocalizations &()> textos;
-        std::function<Definicoes *()> definicoes;
-        std::function<AjustesSessaoPlayer *()> ajustes;
-        std::function<ControladorPlayer *()> controlador;
         std::function<RelogioLegendas *()> relogioLegendas;
         // The entries' states.
         std::function<std::optional<InfoVideo>()> info;
@@ -63,8 +59,7 @@ public:
         std::function<bool()> ecraInteiro;
         std::function<bool()> canalFavorito;
         std::function<QString()> textoAspeto;
-        // The film's source by index, and the live variant chosen by hand.
-        std::function<int()> indiceFonte;
+        // Choosing the film's source by index, and the live variant by hand.
         std::function<void(int indice)> definirIndiceFonte;
         std::function<std::optional<QString>()> varianteEscolhida;
         std::function<void(const QString &url)> escolherVariante;
@@ -114,17 +109,19 @@ Q_SIGNALS:
     void mudou();
 
 private:
-    TipoReproducao tipo() const { return l_.tipo ? l_.tipo() : TipoReproducao::canal; }
+    const ReproducaoAtual &reproducao() const;
+    const ServicosPlayer &servicos() const;
+    TipoReproducao tipo() const { return reproducao().tipo; }
     bool eCanal() const { return tipo() == TipoReproducao::canal; }
     ClasseAparelho classe() const { return l_.classe ? l_.classe() : ClasseAparelho::desktop; }
-    bool libertado() const { return l_.libertado && l_.libertado(); }
-    const AppLocalizations &textos() const { return l_.textos(); }
-    CanalPtr canal() const { return l_.canal ? l_.canal() : nullptr; }
-    TituloPtr titulo() const { return l_.titulo ? l_.titulo() : nullptr; }
-    const InstantaneoPlayer &atual() const;
-    Definicoes *definicoes() const { return l_.definicoes ? l_.definicoes() : nullptr; }
-    ControladorPlayer *controlador() const { return l_.controlador ? l_.controlador() : nullptr; }
-    int indiceFonte() const { return l_.indiceFonte ? l_.indiceFonte() : 0; }
+    bool libertado() const { return reproducao().libertado; }
+    const AppLocalizations &textos() const { return servicos().textos(); }
+    CanalPtr canal() const { return reproducao().canal; }
+    TituloPtr titulo() const { return reproducao().titulo; }
+    const InstantaneoPlayer &atual() const { return reproducao().atual; }
+    Definicoes *definicoes() const;
+    ControladorPlayer *controlador() const;
+    int indiceFonte() const { return reproducao().fonte(); }
     bool sim(const std::function<bool()> &f) const { return f && f(); }
     QCoro::Task<std::optional<QVariant>> mostrarFolha(QList<OpcaoEscolha> opcoes, QString titulo,
                                                       OpcoesFolha folha = {}) const;

@@ -19,7 +19,7 @@ QString ResumoPlayer::titulo() const {
     if (eCanal()) {
         return {};
     }
-    return *c_.titulo ? (*c_.titulo)->title : QString();
+    return c_.reproducao->titulo ? c_.reproducao->titulo->title : QString();
 }
 
 QString ResumoPlayer::programaAtual() const {
@@ -36,7 +36,7 @@ QString ResumoPlayer::programaSeguinte() const {
 }
 
 QString ResumoPlayer::rotuloEpisodio() const {
-    const std::optional<Episodio> &e = *c_.episodio;
+    const std::optional<Episodio> &e = c_.reproducao->episodio;
     return e ? QStringLiteral("T%1 E%2").arg(e->temporada).arg(e->numero) : QString();
 }
 
@@ -72,8 +72,8 @@ QString ResumoPlayer::nomeFonte() const {
 
 ResumoReproducao ResumoPlayer::resumo() const {
     ResumoReproducao r;
-    r.tipo = *c_.tipo;
-    r.infoVideo = c_.atual->info;
+    r.tipo = c_.reproducao->tipo;
+    r.infoVideo = c_.reproducao->atual.info;
     if (eCanal()) {
         const CanalPtr &c = canal();
         r.titulo = c ? c->name : textos().canalSemNome();
@@ -86,23 +86,23 @@ ResumoReproducao ResumoPlayer::resumo() const {
         r.textoDepois = programaSeguinte();
         return r;
     }
-    const TituloPtr &t = *c_.titulo;
+    const TituloPtr &t = c_.reproducao->titulo;
     r.titulo = t ? titulo() : textos().semTitulo();
     if (r.tipo == TipoReproducao::filme) {
         r.duracao = t ? t->duracaoFilme() : std::nullopt;
     } else {
         r.rotuloEpisodio = rotuloEpisodio();
-        r.tituloEpisodio = *c_.episodio ? (*c_.episodio)->titulo : QString();
+        r.tituloEpisodio = c_.reproducao->episodio ? c_.reproducao->episodio->titulo : QString();
     }
     return r;
 }
 
 QStringList ResumoPlayer::etiquetasVideo() const {
     QStringList etiquetas;
-    if (!c_.atual->info) {
+    if (!c_.reproducao->atual.info) {
         return etiquetas;
     }
-    const InfoVideo &i = *c_.atual->info;
+    const InfoVideo &i = *c_.reproducao->atual.info;
     const QString separador = separadorDecimal(textos().localeName());
     if (i.hdr) {
         etiquetas.append(QStringLiteral("HDR"));
@@ -122,10 +122,10 @@ QString ResumoPlayer::textoProximoEpisodio() const {
 }
 
 QString ResumoPlayer::textoEpisodiosRestantes() const {
-    if (!*c_.episodio || !c_.temporadas) {
+    if (!c_.reproducao->episodio) {
         return {};
     }
-    const auto restantes = episodiosRestantesNaTemporada(*c_.temporadas, **c_.episodio);
+    const auto restantes = episodiosRestantesNaTemporada(c_.reproducao->temporadas, *c_.reproducao->episodio);
     return restantes ? textos().episodiosRestantes(*restantes) : QString();
 }
 
@@ -150,8 +150,8 @@ QString ResumoPlayer::textoErro() const {
     if (erro_) {
         return erro_(textos());
     }
-    if ((*c_.atual).erro) {
-        return textoErroReproducao(*(*c_.atual).erro, textos());
+    if (c_.reproducao->atual.erro) {
+        return textoErroReproducao(*c_.reproducao->atual.erro, textos());
     }
     return {};
 }

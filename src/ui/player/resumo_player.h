@@ -13,6 +13,7 @@
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
 #include "ui/player/resumo_reproducao.h"
+#include "ui/player/servicos_player.h"
 
 #include <QList>
 #include <QStringList>
@@ -26,15 +27,10 @@ class AppLocalizations;
 
 class Q_DECL_EXPORT ResumoPlayer {
 public:
-    // What the texts read of the screen (its own, outliving the part); empty functions count as "none".
+    // What the texts read of the screen (its records, outliving the part); empty functions count as "none".
     struct Contexto {
-        const TipoReproducao *tipo = nullptr;
-        const CanalPtr *canal = nullptr;
-        const TituloPtr *titulo = nullptr;
-        const std::optional<Episodio> *episodio = nullptr;
-        const TemporadasSerie *temporadas = nullptr;
-        const InstantaneoPlayer *atual = nullptr;
-        std::function<const AppLocalizations &()> textos;
+        const ServicosPlayer *servicos = nullptr;
+        const ReproducaoAtual *reproducao = nullptr;
         // A channel's 1-based place in the visible list.
         std::function<std::optional<int>(const QString &idCanal)> numeroCanal;
         // The visible sources (id, name).
@@ -80,9 +76,9 @@ public:
     QString textoAvisoRede() const;
 
 private:
-    bool eCanal() const { return *c_.tipo == TipoReproducao::canal; }
-    const CanalPtr &canal() const { return *c_.canal; }
-    const AppLocalizations &textos() const { return c_.textos(); }
+    bool eCanal() const { return c_.reproducao->tipo == TipoReproducao::canal; }
+    const CanalPtr &canal() const { return c_.reproducao->canal; }
+    const AppLocalizations &textos() const { return c_.servicos->textos(); }
 
     Contexto c_;
     Erro erro_;

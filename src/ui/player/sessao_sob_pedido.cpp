@@ -19,6 +19,9 @@ qint64 emMs(Duracao d) {
 }
 } // namespace
 
+ProgressoVisualizacao *SessaoSobPedido::progresso() const { return c_.servicos->progresso; }
+ControladorPlayer *SessaoSobPedido::controlador() const { return c_.servicos->controlador; }
+
 SessaoSobPedido::SessaoSobPedido(Contexto contexto, QObject *parent) : QObject(parent), c_(std::move(contexto)) {}
 
 std::optional<QString> SessaoSobPedido::idProgresso() const {
@@ -34,7 +37,7 @@ double SessaoSobPedido::fracaoDaSerie(double fracao) const {
     const bool seguinte = episodioSeguinte().has_value();
     return zuna::fracaoDaSerie(fracao, episodio().has_value(), seguinte, [this] {
         const QPointer<ProgressoVisualizacao> p = progresso();
-        return p && verificarSerieEmDia(*c_.temporadas, [p](const QString &id) { return p->foiVisto(id); });
+        return p && verificarSerieEmDia(temporadas(), [p](const QString &id) { return p->foiVisto(id); });
     });
 }
 
@@ -113,7 +116,7 @@ void SessaoSobPedido::marcarVisto() {
     }
     const QPointer<ProgressoVisualizacao> p = progresso;
     const auto visto = [p](const QString &id) { return p && p->foiVisto(id); };
-    const TemporadasSerie &temporadas = *c_.temporadas;
+    const TemporadasSerie &temporadas = this->temporadas();
     if (episodio() && episodioSeguinte() && !verificarSerieEmDia(temporadas, visto)) {
         return;
     }
@@ -132,7 +135,7 @@ std::optional<Episodio> SessaoSobPedido::episodioSeguinte() const {
     if (!episodio()) {
         return std::nullopt;
     }
-    return zuna::episodioSeguinte(*c_.temporadas, *episodio());
+    return zuna::episodioSeguinte(temporadas(), *episodio());
 }
 
 bool SessaoSobPedido::proximoEpisodioPara(const InstantaneoPlayer &s) const {
@@ -182,7 +185,7 @@ QCoro::Task<> SessaoSobPedido::saltarIntro() {
 }
 
 QCoro::Task<> SessaoSobPedido::carregarSegmentosSalto() {
-    QPointer<CacheSegmentosSalto> cache = c_.segmentos ? c_.segmentos() : nullptr;
+    QPointer<CacheSegmentosSalto> cache = c_.servicos->segmentosSalto;
     if (!cache || tipo() != TipoReproducao::episodio || !episodio() || !titulo() || !titulo()->tmdbId) {
         co_return;
     }
@@ -206,7 +209,7 @@ QCoro::Task<> SessaoSobPedido::carregarSegmentosSalto() {
 }
 
 void SessaoSobPedido::publicarWatchNext() {
-    SincronizacaoWatchNext *publicador = c_.watchNext ? c_.watchNext() : nullptr;
+    SincronizacaoWatchNext *publicador = c_.servicos->watchNext;
     const qint64 d = emMs(atual().duracao);
     if (!publicador || !publicador->emCurso() || !publicador->disponivelAgora() || !titulo() || eCanal() || d <= 0) {
         return;

@@ -13,7 +13,10 @@
 #include "ui/player/regras_player.h"
 #include "ui/player/regras_sob_pedido.h"
 
+#include "ui/player/servicos_player.h"
+
 #include <QCoroTask>
+
 #include <QObject>
 #include <functional>
 #include <optional>
@@ -28,20 +31,11 @@ class SincronizacaoWatchNext;
 class Q_DECL_EXPORT SessaoSobPedido : public QObject {
     Q_OBJECT
 public:
-    // Where the session reads what plays; the pointed values belong to the
-    // screen and outlive the session. Empty functions count as "none".
+    // Where the session reads what plays and its services (the screen's
+    // records, which outlive the session). Empty functions count as "none".
     struct Contexto {
-        const TipoReproducao *tipo = nullptr;
-        const TituloPtr *titulo = nullptr;
-        const std::optional<Episodio> *episodio = nullptr;
-        const TemporadasSerie *temporadas = nullptr;
-        // The latest snapshot the screen shows.
-        const InstantaneoPlayer *atual = nullptr;
-        std::function<ProgressoVisualizacao *()> progresso;
-        std::function<ControladorPlayer *()> controlador;
-        std::function<CacheSegmentosSalto *()> segmentos;
-        // Where a played title is recorded for the host's shelf.
-        std::function<SincronizacaoWatchNext *()> watchNext;
+        const ServicosPlayer *servicos = nullptr;
+        const ReproducaoAtual *reproducao = nullptr;
         // While a reconnection runs, the last position that played well.
         std::function<std::optional<Duracao>()> posicaoReligacao;
         // The screen's seek (an attached subtitle follows it).
@@ -90,12 +84,13 @@ Q_SIGNALS:
     void mudou();
 
 private:
-    TipoReproducao tipo() const { return *c_.tipo; }
-    const TituloPtr &titulo() const { return *c_.titulo; }
-    const std::optional<Episodio> &episodio() const { return *c_.episodio; }
-    const InstantaneoPlayer &atual() const { return *c_.atual; }
-    ProgressoVisualizacao *progresso() const { return c_.progresso ? c_.progresso() : nullptr; }
-    ControladorPlayer *controlador() const { return c_.controlador ? c_.controlador() : nullptr; }
+    TipoReproducao tipo() const { return c_.reproducao->tipo; }
+    const TituloPtr &titulo() const { return c_.reproducao->titulo; }
+    const std::optional<Episodio> &episodio() const { return c_.reproducao->episodio; }
+    const TemporadasSerie &temporadas() const { return c_.reproducao->temporadas; }
+    const InstantaneoPlayer &atual() const { return c_.reproducao->atual; }
+    ProgressoVisualizacao *progresso() const;
+    ControladorPlayer *controlador() const;
     bool eCanal() const { return tipo() == TipoReproducao::canal; }
 
     Contexto c_;

@@ -8,7 +8,7 @@ TeclasPlayer::TeclasPlayer(QObject *parent) : QObject(parent) {
 }
 
 bool TeclasPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
-    if (!eTeclaRetroceder(tecla) || sim(l_.libertado)) {
+    if (!eTeclaRetroceder(tecla) || libertado()) {
         return true;
     }
     if (tecla == Qt::Key_Escape && sim(l_.ecraInteiro)) {
@@ -45,7 +45,7 @@ bool TeclasPlayer::executarEReiniciar(AcaoTeclaPlayer acao) {
 }
 
 bool TeclasPlayer::aoTeclar(const QKeyEvent &evento) {
-    if (sim(l_.libertado) || evento.type() != QEvent::KeyPress || evento.isAutoRepeat()) {
+    if (libertado() || evento.type() != QEvent::KeyPress || evento.isAutoRepeat()) {
         return false;
     }
     if (sim(l_.outraRotaPorCima)) {
@@ -55,7 +55,7 @@ bool TeclasPlayer::aoTeclar(const QKeyEvent &evento) {
     if (eTeclaRetroceder(tecla)) {
         return false;
     }
-    const bool canal = sim(l_.eCanal);
+    const bool canal = l_.reproducao && l_.reproducao->eCanal();
     if (canal) {
         if (const auto digito = digitoDaTecla(tecla)) {
             if (l_.digitar) {

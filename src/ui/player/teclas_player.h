@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/player/regras_player.h"
+#include "ui/player/servicos_player.h"
 
 #include <QObject>
 #include <functional>
@@ -19,11 +20,11 @@ class Q_DECL_EXPORT TeclasPlayer : public QObject {
 public:
     // What the part reads of the screen and asks it to do.
     struct Ligacoes {
-        // The screen is being left: no key acts any more.
-        std::function<bool()> libertado;
+        // What plays (the screen's, outliving the part); a screen being left
+        // (`libertado`) takes no key any more.
+        const ReproducaoAtual *reproducao = nullptr;
         // A sheet or another page is over the player: its keys are not the player's.
         std::function<bool()> outraRotaPorCima;
-        std::function<bool()> eCanal;
         std::function<bool()> controlosVisiveis;
         std::function<bool()> painelOpcoesAberto;
         std::function<bool()> mostrarProximoEpisodio;
@@ -53,6 +54,7 @@ public:
     bool aoTeclar(const QKeyEvent &evento);
 
 private:
+    bool libertado() const { return l_.reproducao && l_.reproducao->libertado; }
     static bool sim(const std::function<bool()> &f) { return f && f(); }
     static void fazer(const std::function<void()> &f) {
         if (f) {

@@ -38,11 +38,14 @@ void ZappingCanais::confirmarNumero() {
     }
 }
 
-void ZappingCanais::saltar(int passo) {
+bool ZappingCanais::saltar(int passo) {
+    if (!ligacoes_.reproducao || !ligacoes_.reproducao->eCanal()) {
+        return false;
+    }
     const ListaCanais l = lista();
-    const CanalPtr atual = ligacoes_.canal ? ligacoes_.canal() : nullptr;
+    const CanalPtr atual = ligacoes_.reproducao->canal;
     if (!l || l->empty() || !atual) {
-        return;
+        return true;
     }
     const std::vector<CanalPtr> ordem = ordemZapping(*l);
     const int n = static_cast<int>(ordem.size());
@@ -54,9 +57,10 @@ void ZappingCanais::saltar(int passo) {
         }
     }
     if (i < 0) {
-        return;
+        return true;
     }
     mudar(ordem[static_cast<size_t>((((i + passo) % n) + n) % n)]);
+    return true;
 }
 
 QCoro::Task<> ZappingCanais::canalAnterior() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue/canal.h"
+#include "ui/player/servicos_player.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -24,8 +25,8 @@ public:
     struct Ligacoes {
         // The visible channel list, numbered from 1 in its order.
         std::function<ListaCanais()> lista;
-        // The playing channel.
-        std::function<CanalPtr()> canal;
+        // What plays (the screen's, outliving the part).
+        const ReproducaoAtual *reproducao = nullptr;
         // The profile's channel history, the latest first.
         std::function<QStringList()> historico;
         std::function<CanalPtr(const QString &id)> canalPorId;
@@ -44,7 +45,8 @@ public:
     void confirmarNumero();
     // One step along the channels grouped by category, wrapping at both ends;
     // a playing channel that is not in the list has nothing to step from.
-    void saltar(int passo);
+    // False when no channel plays (the key goes on to others).
+    bool saltar(int passo);
     // The second channel of the history.
     QCoro::Task<> canalAnterior();
     // The 1-based place of `id` in the visible list, none when absent.
