@@ -9,6 +9,7 @@
 // sheet is up.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "assentar_tarefas.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "core/tarefas.h"
@@ -84,13 +85,7 @@ struct Banco {
     // supervision) runs as tasks: it has settled once those have ended
     // and no request is in flight, and one more turn delivers what they queued.
     void assentar() { assentar(tarefasBase); }
-    void assentar(int antes) {
-        if (!QTest::qWaitFor([antes] { return tarefasEmCurso() <= antes && pedidosHttpEmCurso() == 0; },
-                             teste::esperaLonga)) {
-            QTest::qFail("o ecrã não acabou o que começou", __FILE__, __LINE__);
-        }
-        teste::rodarCiclo();
-    }
+    void assentar(int antes) { teste::assentarTarefas(antes); }
     // A snapshot of the engine, positions in seconds.
     void instantaneo(EstadoPlayer e, double posicao, double duracao = 3600) {
         InstantaneoPlayer i;

@@ -4,6 +4,7 @@
 // key handler, the channel number, and the reconnection loop with its notices.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "assentar_tarefas.h"
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
@@ -159,13 +160,7 @@ struct Banco {
     // ended and no request is in flight, and one more turn delivers what they
     // queued.
     void assentar() { assentar(tarefasBase); }
-    void assentar(int antes) {
-        if (!QTest::qWaitFor([antes] { return tarefasEmCurso() <= antes && pedidosHttpEmCurso() == 0; },
-                             teste::esperaLonga)) {
-            QTest::qFail("o ecrã não acabou o que começou", __FILE__, __LINE__);
-        }
-        teste::rodarCiclo();
-    }
+    void assentar(int antes) { teste::assentarTarefas(antes); }
     EstadoEcraPlayer &abrirFilme() {
         return abrir(QStringLiteral("filme"), QStringLiteral("f1"), QStringLiteral("/player/titulo/f1"));
     }

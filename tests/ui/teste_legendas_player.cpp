@@ -5,6 +5,7 @@
 // subtitle from the cache only, the notices, and the menu's rules.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "assentar_tarefas.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/armazenamento.h"
 #include "core/base_dados.h"
@@ -187,13 +188,7 @@ struct Cena {
     // supervision, the subtitle search) runs as tasks: it has settled once those have ended
     // and no request is in flight, and one more turn delivers what they queued.
     void assentar() { assentar(tarefasBase); }
-    void assentar(int antes) {
-        if (!QTest::qWaitFor([antes] { return tarefasEmCurso() <= antes && pedidosHttpEmCurso() == 0; },
-                             teste::esperaLonga)) {
-            QTest::qFail("o ecrã não acabou o que começou", __FILE__, __LINE__);
-        }
-        teste::rodarCiclo();
-    }
+    void assentar(int antes) { teste::assentarTarefas(antes); }
 
     // The engine lists one audio track and the given subtitle tracks.
     void faixasDoMotor(const QList<QPair<QString, QString>> &legendas) {

@@ -10,6 +10,7 @@
 #include "account/segmentos_salto.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "assentar_tarefas.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/demo_catalogo.h"
 #include "core/ajustes_sessao_player.h"
@@ -113,13 +114,7 @@ struct Banco {
     // it has settled once those have ended and no request is in flight, and
     // one more turn delivers what they queued.
     void assentar() { assentar(tarefasBase); }
-    void assentar(int antes) {
-        if (!QTest::qWaitFor([antes] { return tarefasEmCurso() <= antes && pedidosHttpEmCurso() == 0; },
-                             teste::esperaLonga)) {
-            QTest::qFail("o ecrã não acabou o que começou", __FILE__, __LINE__);
-        }
-        teste::rodarCiclo();
-    }
+    void assentar(int antes) { teste::assentarTarefas(antes); }
     // A snapshot of the engine, positions in seconds.
     void instantaneo(EstadoPlayer e, double posicao, double duracao = 3600, bool estimada = false) {
         InstantaneoPlayer i;
