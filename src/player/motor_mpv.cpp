@@ -253,7 +253,6 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     }
     mpv_request_log_messages(h, "warn");
 
-
     mpv_observe_property(h, obsPosicao, mpv::posicaoTempo, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, obsDuracao, mpv::duracao, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, obsCache, mpv::tempoCache, MPV_FORMAT_DOUBLE);
