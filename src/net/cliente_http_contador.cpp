@@ -402,33 +402,34 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     QNetworkReply *r = resposta.get();
     const qint64 limite = pedido.limiteCorpo;
     const TomadaCorpo &tomada = pedido.tomada;
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&corpo, &inflacao, &recebidos, &tomado,
-                                                                     &tomada, r, contar, limite,
-                                                                     aqui = pedido.inflarAqui] {
-        if (contar) {
-            registarAtividade(0);
-        }
-        if (recebidos > 0 || !corpo.isEmpty()) {
-            return;
-        }
-        // The headers of the reply whose body comes (after any redirect) say how it is coded.
-        if (aqui) {
-            inflacao.inflacao = corpoGzip(*r) ? std::make_unique<InflacaoGzip>(
-                                                    limite >= 0 ? limite : std::numeric_limits<qint64>::max())
-                                              : nullptr;
-        }
-        if (tomada.tomar) {
-            const QVariant estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            CabecalhosHttp cabecalhos;
-            for (const auto &par : r->rawHeaderPairs()) {
-                cabecalhos.append(par);
+    QObject::connect(
+        r, &QNetworkReply::metaDataChanged, &contexto,
+        [&corpo, &inflacao, &recebidos, &tomado, &tomada, r, contar, limite, aqui = pedido.inflarAqui] {
+            if (contar) {
+                registarAtividade(0);
             }
-            tomado = estadoHttp.isValid() && tomada.tomar(estadoHttp.toInt(), cabecalhos);
-        }
-        if (!tomado) {
-            reservarCorpoDeclarado(corpo, *r, limite);
-        }
-    });
+            if (recebidos > 0 || !corpo.isEmpty()) {
+                return;
+            }
+            // The headers of the reply whose body comes (after any redirect) say how it is coded.
+            if (aqui) {
+                inflacao.inflacao = corpoGzip(*r)
+                                        ? std::make_unique<InflacaoGzip>(
+                                              limite >= 0 ? limite : std::numeric_limits<qint64>::max())
+                                        : nullptr;
+            }
+            if (tomada.tomar) {
+                const QVariant estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                CabecalhosHttp cabecalhos;
+                for (const auto &par : r->rawHeaderPairs()) {
+                    cabecalhos.append(par);
+                }
+                tomado = estadoHttp.isValid() && tomada.tomar(estadoHttp.toInt(), cabecalhos);
+            }
+            if (!tomado) {
+                reservarCorpoDeclarado(corpo, *r, limite);
+            }
+        });
     // The body's bytes onto `corpo`, inflated when they are gzip, and on to the
     // tomada when it takes them; -1: past the cap.
     auto ler = [&corpo, &inflacao, &recebidos, &tomado, &tomada, r, limite]() -> qint64 {

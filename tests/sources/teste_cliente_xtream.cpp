@@ -672,11 +672,14 @@ private Q_SLOTS:
         QTest::newRow("em pedaços") << QByteArray("pedacos") << true << semLimite << QString();
         QTest::newRow("gzip") << QByteArray("gzip") << true << semLimite << QString();
         QTest::newRow("recusado: guardado") << QByteArray("tamanho") << false << semLimite << QString();
-        QTest::newRow("acima do limite") << QByteArray("tamanho") << true << qint64(1 << 20) << QStringLiteral("excessivo");
+        QTest::newRow("acima do limite")
+            << QByteArray("tamanho") << true << qint64(1 << 20) << QStringLiteral("excessivo");
         QTest::newRow("em pedaços acima do limite")
             << QByteArray("pedacos") << true << qint64(1 << 20) << QStringLiteral("excessivo");
-        QTest::newRow("gzip acima do limite") << QByteArray("gzip") << true << qint64(1 << 20) << QStringLiteral("excessivo");
-        QTest::newRow("mais curto que o declarado") << QByteArray("curto") << true << semLimite << QStringLiteral("rede");
+        QTest::newRow("gzip acima do limite")
+            << QByteArray("gzip") << true << qint64(1 << 20) << QStringLiteral("excessivo");
+        QTest::newRow("mais curto que o declarado")
+            << QByteArray("curto") << true << semLimite << QStringLiteral("rede");
     }
     void corpoTomadoAMedidaQueChega() {
         QFETCH(QByteArray, modo);
@@ -722,7 +725,8 @@ private Q_SLOTS:
                 teste::aguardar(http.enviar(pedido));
                 QFAIL("o pedido devia falhar");
             } catch (const FalhaHttp &f) {
-                QCOMPARE(f.tipo(), falha == u"excessivo" ? FalhaHttp::Tipo::corpoExcessivo : FalhaHttp::Tipo::rede);
+                QCOMPARE(f.tipo(),
+                         falha == u"excessivo" ? FalhaHttp::Tipo::corpoExcessivo : FalhaHttp::Tipo::rede);
             }
             QVERIFY(tomados.size() <= (limite >= 0 ? limite : corpo.size()));
             return;
@@ -837,7 +841,8 @@ private Q_SLOTS:
         const QByteArray mesmoTamanho = "[{\"name\":\"B Pris\xe3o\",\"stream_id\":8,\"category_id\":\"4\"}]";
         const QByteArray maior = "[{\"name\":\"A Pris\xe3o 2\",\"stream_id\":8,\"category_id\":\"4\"}]";
         QTest::newRow("iguais") << QString() << false << false << nada << false << 6;
-        QTest::newRow("filmes mudaram") << QStringLiteral("get_vod_streams") << false << false << nada << false << 3 + 5;
+        QTest::newRow("filmes mudaram")
+            << QStringLiteral("get_vod_streams") << false << false << nada << false << 3 + 5;
         QTest::newRow("só a última mudou")
             << QStringLiteral("get_series_categories") << false << false << nada << false << 6 + 5;
         QTest::newRow("charset dos filmes mudou")
@@ -846,8 +851,8 @@ private Q_SLOTS:
         // Found only at the end of a body already let go: asked again.
         QTest::newRow("filmes mudaram no mesmo tamanho")
             << QStringLiteral("get_vod_streams") << false << false << mesmoTamanho << false << 3 + 6;
-        QTest::newRow("filmes mudaram de tamanho") << QStringLiteral("get_vod_streams") << false << false << maior
-                                                   << false << 3 + 5;
+        QTest::newRow("filmes mudaram de tamanho")
+            << QStringLiteral("get_vod_streams") << false << false << maior << false << 3 + 5;
         QTest::newRow("em pedaços, iguais") << QString() << false << false << nada << true << 6;
         QTest::newRow("em pedaços, filmes mudaram de tamanho")
             << QStringLiteral("get_vod_streams") << false << false << maior << true << 3 + 6;

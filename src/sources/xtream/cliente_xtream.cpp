@@ -161,7 +161,8 @@ struct SomaEmCurso {
             // A compressed body is declared at its compressed size.
             const QByteArray codificacao = valorCabecalho(cabecalhos, "Content-Encoding").trimmed().toLower();
             bool valido = false;
-            const qint64 declarado = valorCabecalho(cabecalhos, "Content-Length").trimmed().toLongLong(&valido);
+            const qint64 declarado =
+                valorCabecalho(cabecalhos, "Content-Length").trimmed().toLongLong(&valido);
             if (valido && (codificacao.isEmpty() || codificacao == "identity") &&
                 declarado != eu->guardada.tamanho) {
                 return false;
