@@ -13,7 +13,8 @@
 // Counters: ms = median wall time of our reading (ms_min the fastest, cpu_ms
 // the median of this thread's processor time); pico_MB = the process's peak
 // resident memory during a reading (input held in memory included, as a
-// download holds it; the peak is reset before each one); par_ms = the peer's
+// download holds it: the panel's replies are handed over to the reading,
+// which lets each go once read; the peak is reset before each one); par_ms = the peer's
 // median; razao = ms / par_ms; base_MB = the process's resident memory as the
 // first reading began (for m3u, the input and the libraries). The peak starts
 // from what the process holds, which after an earlier row includes the heap
@@ -21,6 +22,7 @@
 // (--benchmark_filter=m3u). Run on a quiet machine:
 //   build/bench/bench_leitores [--benchmark_filter=guia]
 #include "entradas_pares.h"
+#include "platform/memoria_processo.h"
 #include "sources/guide/janela_guia.h"
 #include "sources/guide/xmltv.h"
 #include "sources/m3u/lista_m3u.h"
@@ -33,6 +35,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <optional>
 #include <time.h>
 
@@ -136,10 +139,17 @@ struct Medicao {
 };
 
 // Times `ler` once per iteration; the result is freed outside the timing,
-// as its owner frees it later.
-template <typename Ler, typename Contar> Medicao medir(benchmark::State &estado, Ler &&ler, Contar &&contar) {
+// as its owner frees it later. `repor`, when given, sets up each reading's
+// input first (for a reading that takes its input over), outside the timing.
+template <typename Ler, typename Contar>
+Medicao medir(benchmark::State &estado, Ler &&ler, Contar &&contar, const std::function<void()> &repor = {}) {
     Medicao m;
     for (auto _ : estado) {
+        if (repor) {
+            estado.PauseTiming();
+            repor();
+            estado.ResumeTiming();
+        }
         reiniciarPico();
         if (m.tempos.empty()) {
             m.base = memoriaMb("VmRSS:");
@@ -190,13 +200,20 @@ void painel(benchmark::State &estado) {
     const QString pasta = entrada(QStringLiteral("xt"), gerarPainel);
     const char *nomes[] = {"get_live_streams", "get_live_categories", "get_vod_streams",
                            "get_vod_categories", "get_series", "get_series_categories"};
+    // Read afresh for every reading, which takes them over as the panel
+    // client hands over its downloads, and lets each go once its list is read.
     RespostasListagem respostas;
     qint64 bytes = 0;
-    for (const char *n : nomes) {
-        respostas.append({lerFicheiro(pasta + u'/' + QLatin1String(n) + QStringLiteral(".json")),
-                          QStringLiteral("utf-8")});
-        bytes += respostas.last().corpo.size();
-    }
+    const auto ler = [&] {
+        respostas.clear();
+        bytes = 0;
+        for (const char *n : nomes) {
+            respostas.append({lerFicheiro(pasta + u'/' + QLatin1String(n) + QStringLiteral(".json")),
+                              QStringLiteral("utf-8")});
+            bytes += respostas.last().corpo.size();
+        }
+    };
+    ler();
     const std::optional<double> par = medirPar(
         QStringLiteral("node"),
         {QStringLiteral("-e"),
@@ -214,10 +231,15 @@ void painel(benchmark::State &estado) {
          pasta},
         pasta);
     const Medicao m = medir(
-        estado, [&] { return converterListasFonte(respostas, QStringLiteral("fonte1")); },
+        estado, [&] { return converterListasFonte(std::move(respostas), QStringLiteral("fonte1")); },
         [](const ListasFonte &l) {
             return l.canais.size() + l.filmes.size() + l.series.size() + l.categoriasCanais.size() +
                    l.categoriasFilmes.size() + l.categoriasSeries.size();
+        },
+        [&] {
+            if (respostas.isEmpty()) {
+                ler();
+            }
         });
     const std::vector<double> &tempos = m.tempos, &cpu = m.cpu;
     const double pico = m.pico;
@@ -277,4 +299,15 @@ BENCHMARK(guia)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    // As the program does first thing: without it the allocator's moving
+    // threshold keeps a freed input's room resident from the second reading on.
+    fixarLimiteBlocosGrandes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -392,31 +392,69 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     estado->emCurso.append(QPointer<QNetworkReply>(resposta.get()));
 
     QByteArray corpo;
+    // Body bytes received so far, also those already handed to a tomada.
+    qint64 recebidos = 0;
+    bool tomado = false;
     bool esgotado = false;
     bool excessivo = false;
     InflacaoCorpo inflacao;
     QObject contexto;
     QNetworkReply *r = resposta.get();
     const qint64 limite = pedido.limiteCorpo;
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &contexto, [&corpo, &inflacao, r, contar, limite,
-                                                                     aqui = pedido.inflarAqui] {
-        if (contar) {
-            registarAtividade(0);
-        }
-        // The headers of the reply whose body comes (after any redirect) say how it is coded.
-        if (aqui && corpo.isEmpty()) {
-            inflacao.inflacao = corpoGzip(*r) ? std::make_unique<InflacaoGzip>(
-                                                    limite >= 0 ? limite : std::numeric_limits<qint64>::max())
-                                              : nullptr;
-        }
-        reservarCorpoDeclarado(corpo, *r, limite);
-    });
-    // The body's bytes onto `corpo`, inflated when they are gzip; -1: past the cap.
-    auto ler = [&corpo, &inflacao, r, limite]() -> qint64 {
+    const TomadaCorpo &tomada = pedido.tomada;
+    QObject::connect(
+        r, &QNetworkReply::metaDataChanged, &contexto,
+        [&corpo, &inflacao, &recebidos, &tomado, &tomada, r, contar, limite, aqui = pedido.inflarAqui] {
+            if (contar) {
+                registarAtividade(0);
+            }
+            if (recebidos > 0 || !corpo.isEmpty()) {
+                return;
+            }
+            // The headers of the reply whose body comes (after any redirect) say how it is coded.
+            if (aqui) {
+                inflacao.inflacao = corpoGzip(*r)
+                                        ? std::make_unique<InflacaoGzip>(
+                                              limite >= 0 ? limite : std::numeric_limits<qint64>::max())
+                                        : nullptr;
+            }
+            if (tomada.tomar) {
+                const QVariant estadoHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                CabecalhosHttp cabecalhos;
+                for (const auto &par : r->rawHeaderPairs()) {
+                    cabecalhos.append(par);
+                }
+                tomado = estadoHttp.isValid() && tomada.tomar(estadoHttp.toInt(), cabecalhos);
+            }
+            if (!tomado) {
+                reservarCorpoDeclarado(corpo, *r, limite);
+            }
+        });
+    // The body's bytes onto `corpo`, inflated when they are gzip, and on to the
+    // tomada when it takes them; -1: past the cap.
+    auto ler = [&corpo, &inflacao, &recebidos, &tomado, &tomada, r, limite]() -> qint64 {
+        qint64 lidos = 0;
         if (inflacao.inflacao) {
-            return inflacao.ler(corpo, *r);
+            lidos = inflacao.ler(corpo, *r);
+        } else {
+            // Bytes already handed over count against the cap as well.
+            const qint64 jaTomados = recebidos - corpo.size();
+            lidos = lerParaCorpo(corpo, *r, limite >= 0 ? limite - jaTomados : limite);
         }
-        return lerParaCorpo(corpo, *r, limite);
+        if (lidos < 0) {
+            return lidos;
+        }
+        if (tomado) {
+            recebidos += corpo.size();
+            if (!corpo.isEmpty()) {
+                tomada.pedaco(QByteArrayView(corpo));
+            }
+            // Emptied, not freed: the next piece reuses the room.
+            corpo.resize(0);
+        } else {
+            recebidos = corpo.size();
+        }
+        return lidos;
     };
     QObject::connect(r, &QIODevice::readyRead, &contexto, [&excessivo, &inflacao, &ler, r, contar] {
         if (excessivo || inflacao.danificado) {
@@ -501,10 +539,10 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     bool tamanhoValido = false;
     const qint64 tamanho = declarado.trimmed().toLongLong(&tamanhoValido);
     if (tamanhoValido && (codificacao.isEmpty() || codificacao == "identity") && pedido.metodo != "HEAD" &&
-        corpo.size() < tamanho) {
+        recebidos < tamanho) {
         throw FalhaHttp(FalhaHttp::Tipo::rede,
                         QString::fromUtf8("ligação fechada a meio do corpo (%1 de %2 bytes)")
-                            .arg(corpo.size())
+                            .arg(recebidos)
                             .arg(tamanho));
     }
 
@@ -512,6 +550,8 @@ QCoro::Task<RespostaHttp> ClienteHttpContador::enviar(PedidoHttp pedido) {
     saida.estado = estadoHttp.toInt();
     saida.frase = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     saida.corpo = std::move(corpo);
+    saida.tamanhoCorpo = recebidos;
+    saida.corpoTomado = tomado;
     for (const auto &par : r->rawHeaderPairs()) {
         saida.cabecalhos.append(par);
     }

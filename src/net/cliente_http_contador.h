@@ -10,6 +10,7 @@
 #include "net/resposta_rede.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -75,6 +77,18 @@ bool erroDeTransporte(QNetworkReply::NetworkError erro);
 
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
 
+// Takes a reply's body piece by piece as it arrives, in place of the reply:
+// for a caller that only needs to look at each byte once (a sum), so a large
+// body is never held whole.
+struct TomadaCorpo {
+    // Given the status and headers of the reply whose body follows (again for
+    // each request the call is sent as); true: the body goes to `pedaco`,
+    // false: it is kept in the reply as usual.
+    std::function<bool(int estado, const CabecalhosHttp &cabecalhos)> tomar;
+    // Each piece in order, inflated when the body is inflated here.
+    std::function<void(QByteArrayView pedaco)> pedaco;
+};
+
 // Where a request may follow a redirect.
 enum class Redirecoes {
     // Only to the same scheme, host and port. The network stack carries every
@@ -127,12 +141,19 @@ struct PedidoHttp {
     // inflated body passes the cap. For `enviar` only: a stream opened with
     // `abrir` is left to the network stack.
     bool inflarAqui = false;
+    // When set, and its `tomar` says so, the body is handed over as it
+    // arrives and the reply comes without it; caps, deadlines and the checks
+    // of a whole body apply all the same.
+    TomadaCorpo tomada;
 };
 
 struct RespostaHttp {
     int estado = 0;
     QString frase;
     QByteArray corpo;
+    // Body bytes received: those of `corpo`, or those handed to the request's tomada.
+    qint64 tamanhoCorpo = 0;
+    bool corpoTomado = false;
     CabecalhosHttp cabecalhos;
     QUrl url;
 

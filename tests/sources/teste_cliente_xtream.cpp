@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -659,6 +660,92 @@ private Q_SLOTS:
         }
     }
 
+    // A body taken as it arrives reaches the taker whole and in order, and the
+    // reply comes without it; the cap, a short body and gzip are as for a kept one.
+    void corpoTomadoAMedidaQueChega_data() {
+        QTest::addColumn<QByteArray>("modo");
+        QTest::addColumn<bool>("tomar");
+        QTest::addColumn<qint64>("limite");
+        QTest::addColumn<QString>("falha");
+        const qint64 semLimite = -1;
+        QTest::newRow("com tamanho") << QByteArray("tamanho") << true << semLimite << QString();
+        QTest::newRow("em pedaços") << QByteArray("pedacos") << true << semLimite << QString();
+        QTest::newRow("gzip") << QByteArray("gzip") << true << semLimite << QString();
+        QTest::newRow("recusado: guardado") << QByteArray("tamanho") << false << semLimite << QString();
+        QTest::newRow("acima do limite")
+            << QByteArray("tamanho") << true << qint64(1 << 20) << QStringLiteral("excessivo");
+        QTest::newRow("em pedaços acima do limite")
+            << QByteArray("pedacos") << true << qint64(1 << 20) << QStringLiteral("excessivo");
+        QTest::newRow("gzip acima do limite")
+            << QByteArray("gzip") << true << qint64(1 << 20) << QStringLiteral("excessivo");
+        QTest::newRow("mais curto que o declarado")
+            << QByteArray("curto") << true << semLimite << QStringLiteral("rede");
+    }
+    void corpoTomadoAMedidaQueChega() {
+        QFETCH(QByteArray, modo);
+        QFETCH(bool, tomar);
+        QFETCH(qint64, limite);
+        QFETCH(QString, falha);
+        // Numbers that do not repeat, so that gzip too comes in several pieces.
+        QByteArray corpo;
+        for (quint64 x = 1; corpo.size() < 6 * 1024 * 1024;) {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            corpo += "{\"stream_id\":" + QByteArray::number(x >> 20) + "},";
+        }
+        RespostaTeste resposta = RespostaTeste::json(modo == "gzip" ? teste::gzip(corpo) : corpo);
+        if (modo == "gzip") {
+            resposta.cabecalhos.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        }
+        resposta.emPedacos = modo == "pedacos";
+        if (modo == "curto") {
+            resposta.cortarCorpoApos = corpo.size() / 2;
+        }
+        servidor->responder(QStringLiteral("/lista"), resposta);
+        ClienteHttpContador http;
+        PedidoHttp pedido;
+        pedido.url = servidor->url(QStringLiteral("/lista"));
+        pedido.limiteCorpo = limite;
+        pedido.inflarAqui = true;
+        QByteArray tomados;
+        int pedacos = 0;
+        int estadoVisto = 0;
+        pedido.tomada.tomar = [&](int estado, const CabecalhosHttp &cabecalhos) {
+            estadoVisto = estado;
+            const bool comTipo = std::any_of(cabecalhos.cbegin(), cabecalhos.cend(), [](const auto &c) {
+                return c.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            });
+            return tomar && comTipo;
+        };
+        pedido.tomada.pedaco = [&](QByteArrayView p) {
+            tomados += p;
+            ++pedacos;
+        };
+        if (!falha.isEmpty()) {
+            try {
+                teste::aguardar(http.enviar(pedido));
+                QFAIL("o pedido devia falhar");
+            } catch (const FalhaHttp &f) {
+                QCOMPARE(f.tipo(),
+                         falha == u"excessivo" ? FalhaHttp::Tipo::corpoExcessivo : FalhaHttp::Tipo::rede);
+            }
+            QVERIFY(tomados.size() <= (limite >= 0 ? limite : corpo.size()));
+            return;
+        }
+        const RespostaHttp r = teste::aguardar(http.enviar(pedido));
+        QCOMPARE(estadoVisto, 200);
+        QCOMPARE(r.corpoTomado, tomar);
+        QCOMPARE(r.tamanhoCorpo, corpo.size());
+        if (!tomar) {
+            QCOMPARE(r.corpo, corpo);
+            QCOMPARE(pedacos, 0);
+            return;
+        }
+        QVERIFY(r.corpo.isEmpty());
+        QVERIFY2(pedacos > 1, qPrintable(QString::number(pedacos)));
+        QCOMPARE(tomados.size(), corpo.size());
+        QVERIFY(tomados == corpo);
+    }
+
     void listasPelaInterface() {
         responderAcoes({
             {QStringLiteral("get_live_streams"),
@@ -745,19 +832,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mudada");
         QTest::addColumn<bool>("soCharset");
         QTest::addColumn<bool>("somasDeOutraLeitura");
+        // The films' new body, in the same charset; empty: none.
+        QTest::addColumn<QByteArray>("filmesNovos");
+        // Every reply chunked, so no size is known before its end.
+        QTest::addColumn<bool>("emPedacos");
         QTest::addColumn<int>("pedidos");
-        QTest::newRow("iguais") << QString() << false << false << 6;
-        QTest::newRow("filmes mudaram") << QStringLiteral("get_vod_streams") << false << false << 3 + 5;
+        const QByteArray nada;
+        const QByteArray mesmoTamanho = "[{\"name\":\"B Pris\xe3o\",\"stream_id\":8,\"category_id\":\"4\"}]";
+        const QByteArray maior = "[{\"name\":\"A Pris\xe3o 2\",\"stream_id\":8,\"category_id\":\"4\"}]";
+        QTest::newRow("iguais") << QString() << false << false << nada << false << 6;
+        QTest::newRow("filmes mudaram")
+            << QStringLiteral("get_vod_streams") << false << false << nada << false << 3 + 5;
         QTest::newRow("só a última mudou")
-            << QStringLiteral("get_series_categories") << false << false << 6 + 5;
+            << QStringLiteral("get_series_categories") << false << false << nada << false << 6 + 5;
         QTest::newRow("charset dos filmes mudou")
-            << QStringLiteral("get_vod_streams") << true << false << 3 + 5;
-        QTest::newRow("somas de outra leitura") << QString() << false << true << 6;
+            << QStringLiteral("get_vod_streams") << true << false << nada << false << 3 + 5;
+        QTest::newRow("somas de outra leitura") << QString() << false << true << nada << false << 6;
+        // Found only at the end of a body already let go: asked again.
+        QTest::newRow("filmes mudaram no mesmo tamanho")
+            << QStringLiteral("get_vod_streams") << false << false << mesmoTamanho << false << 3 + 6;
+        QTest::newRow("filmes mudaram de tamanho")
+            << QStringLiteral("get_vod_streams") << false << false << maior << false << 3 + 5;
+        QTest::newRow("em pedaços, iguais") << QString() << false << false << nada << true << 6;
+        QTest::newRow("em pedaços, filmes mudaram de tamanho")
+            << QStringLiteral("get_vod_streams") << false << false << maior << true << 3 + 6;
+        QTest::newRow("em pedaços, charset dos filmes mudou")
+            << QStringLiteral("get_vod_streams") << true << false << nada << true << 3 + 5;
     }
     void listagemComSomasGuardadas() {
         QFETCH(QString, mudada);
         QFETCH(bool, soCharset);
         QFETCH(bool, somasDeOutraLeitura);
+        QFETCH(QByteArray, filmesNovos);
+        QFETCH(bool, emPedacos);
         QFETCH(int, pedidos);
         const QByteArray filmes = "[{\"name\":\"A Pris\xe3o\",\"stream_id\":8,\"category_id\":\"4\"}]";
         QHash<QString, RespostaTeste> respostas{
@@ -770,7 +877,13 @@ private Q_SLOTS:
             {QStringLiteral("get_series"), RespostaTeste::json(q("[{'name':'S','series_id':9}]"))},
             {QStringLiteral("get_series_categories"), RespostaTeste::json("[]")},
         };
-        responderAcoes(respostas);
+        const auto emitir = [&] {
+            for (RespostaTeste &r : respostas) {
+                r.emPedacos = emPedacos;
+            }
+            responderAcoes(respostas);
+        };
+        emitir();
         auto c = cliente();
         const ListasFonte primeira = teste::aguardar(c->listagem(QStringLiteral("a1")));
         QVERIFY(!primeira.iguaisAsGuardadas);
@@ -782,10 +895,12 @@ private Q_SLOTS:
         }
         if (soCharset) {
             respostas[mudada] = RespostaTeste::texto(filmes, "application/json; charset=windows-1252");
+        } else if (!filmesNovos.isEmpty()) {
+            respostas[mudada] = RespostaTeste::texto(filmesNovos, "application/json; charset=ISO-8859-1");
         } else if (!mudada.isEmpty()) {
             respostas[mudada] = RespostaTeste::json(q("[{'name':'Outra','stream_id':8,'category_id':'4'}]"));
         }
-        responderAcoes(respostas);
+        emitir();
         servidor->limparPedidos();
         const ListasFonte segunda = teste::aguardar(c->listagem(QStringLiteral("a1"), guardadas));
         QCOMPARE(servidor->pedidos().size(), pedidos);

@@ -59,40 +59,125 @@ std::optional<QString> charsetBruto(const QByteArray &tipoConteudo) {
     return std::nullopt;
 }
 
-// Raised when the reading of a reply changes what the same reply gives: sums
-// stored by another reading then never match, and the next listing is read.
-constexpr int kVersaoSomas = 1;
+// Raised when the reading of a reply changes what the same reply gives, or
+// when what is kept of a reply changes: marks stored by another reading then
+// never match, and the next listing is read.
+constexpr int kVersaoSomas = 2;
 
-// One raw reply's sum, with the charset it is read by. A fast digest with no
-// key: it is only compared with an earlier sum of the same source's reply.
-QByteArray somaResposta(const RespostaBrutaPainel &r) {
-    QCryptographicHash h(QCryptographicHash::Blake2b_256);
-    h.addData(r.charset ? QByteArray("=" + r.charset->toUtf8()) : QByteArray("?"));
-    h.addData(QByteArrayView("\n"));
-    h.addData(r.corpo);
-    return h.result().toHex();
+// What is kept of one raw reply to know it again: the sum of its charset and
+// body; the body's size; and a short sum of the charset alone, so that a
+// reply whose headers already tell it apart (another charset, another
+// declared size) is kept as it comes rather than only summed. Fast digests
+// with no key: they are only compared with the same source's earlier reply.
+struct MarcaResposta {
+    QByteArray soma;
+    qint64 tamanho = -1;
+    QByteArray cabeca;
+
+    bool operator==(const MarcaResposta &) const = default;
+};
+
+// What the sum reads before the body: the charset the reply is read by.
+QByteArray inicioSoma(const std::optional<QString> &charset) {
+    return (charset ? QByteArray("=" + charset->toUtf8()) : QByteArray("?")) + '\n';
 }
 
-QString textoSomas(const QList<QByteArray> &somas) {
+QByteArray somaCabeca(const QByteArray &inicio) {
+    return QCryptographicHash::hash(inicio, QCryptographicHash::Blake2b_256).toHex().left(16);
+}
+
+MarcaResposta marcaResposta(const RespostaBrutaPainel &r) {
+    const QByteArray inicio = inicioSoma(r.charset);
+    QCryptographicHash h(QCryptographicHash::Blake2b_256);
+    h.addData(inicio);
+    h.addData(r.corpo);
+    return {h.result().toHex(), r.corpo.size(), somaCabeca(inicio)};
+}
+
+QString textoSomas(const QList<MarcaResposta> &marcas) {
     QByteArray t = QByteArray::number(kVersaoSomas) + ':';
-    t += somas.join(',');
+    for (qsizetype i = 0; i < marcas.size(); ++i) {
+        if (i > 0) {
+            t += ',';
+        }
+        t += marcas[i].soma + '/' + QByteArray::number(marcas[i].tamanho) + '/' + marcas[i].cabeca;
+    }
     return QString::fromLatin1(t);
 }
 
-// The six sums of a text `textoSomas` made with this reading; none otherwise.
-QList<QByteArray> somasDoTexto(const QString &texto) {
+// The six marks of a text `textoSomas` made with this reading; none otherwise.
+QList<MarcaResposta> somasDoTexto(const QString &texto) {
     const QByteArray prefixo = QByteArray::number(kVersaoSomas) + ':';
     const QByteArray t = texto.toLatin1();
     if (!t.startsWith(prefixo)) {
         return {};
     }
-    QList<QByteArray> somas = t.mid(prefixo.size()).split(',');
-    if (somas.size() != kAcoesListagem.size() ||
-        std::any_of(somas.cbegin(), somas.cend(), [](const QByteArray &s) { return s.size() != 64; })) {
+    const QList<QByteArray> entradas = t.mid(prefixo.size()).split(',');
+    if (entradas.size() != kAcoesListagem.size()) {
         return {};
     }
-    return somas;
+    QList<MarcaResposta> marcas;
+    for (const QByteArray &entrada : entradas) {
+        const QList<QByteArray> campos = entrada.split('/');
+        bool valido = false;
+        const qint64 tamanho = campos.size() == 3 ? campos[1].toLongLong(&valido) : -1;
+        if (!valido || tamanho < 0 || campos[0].size() != 64 || campos[2].size() != 16) {
+            return {};
+        }
+        marcas.append({campos[0], tamanho, campos[2]});
+    }
+    return marcas;
 }
+
+QByteArray valorCabecalho(const CabecalhosHttp &cabecalhos, const QByteArray &nome) {
+    for (const auto &[chave, valor] : cabecalhos) {
+        if (chave.compare(nome, Qt::CaseInsensitive) == 0) {
+            return valor;
+        }
+    }
+    return {};
+}
+
+// Sums a listing reply as its body arrives, given what was kept of the same
+// reply before: the body is taken (and let go piece by piece) only when its
+// headers leave it able to match. Shared by the copies of the request.
+struct SomaEmCurso {
+    MarcaResposta guardada;
+    QCryptographicHash h{QCryptographicHash::Blake2b_256};
+    qint64 tamanho = 0;
+
+    TomadaCorpo tomada(const std::shared_ptr<SomaEmCurso> &eu) {
+        TomadaCorpo t;
+        t.tomar = [eu](int estado, const CabecalhosHttp &cabecalhos) {
+            eu->h.reset();
+            eu->tamanho = 0;
+            if (estado != 200) {
+                return false;
+            }
+            const QByteArray inicio = inicioSoma(charsetBruto(valorCabecalho(cabecalhos, "Content-Type")));
+            if (somaCabeca(inicio) != eu->guardada.cabeca) {
+                return false;
+            }
+            // A compressed body is declared at its compressed size.
+            const QByteArray codificacao = valorCabecalho(cabecalhos, "Content-Encoding").trimmed().toLower();
+            bool valido = false;
+            const qint64 declarado =
+                valorCabecalho(cabecalhos, "Content-Length").trimmed().toLongLong(&valido);
+            if (valido && (codificacao.isEmpty() || codificacao == "identity") &&
+                declarado != eu->guardada.tamanho) {
+                return false;
+            }
+            eu->h.addData(inicio);
+            return true;
+        };
+        t.pedaco = [eu](QByteArrayView pedaco) {
+            eu->h.addData(pedaco);
+            eu->tamanho += pedaco.size();
+        };
+        return t;
+    }
+    MarcaResposta feita() const { return {h.result().toHex(), tamanho, guardada.cabeca}; }
+};
 
 QString nomeConjunto(ConjuntoCaracteres c) {
     switch (c) {
@@ -210,8 +295,10 @@ struct ClienteXtream::Nucleo {
     // One GET, switching to the plain client when the main one got an empty 200
     // that the plain one fills.
     static QCoro::Task<RespostaHttp> obter(std::shared_ptr<Nucleo> n, QUrl url,
-                                           std::chrono::milliseconds prazo, qint64 limiteCorpo) {
+                                           std::chrono::milliseconds prazo, qint64 limiteCorpo,
+                                           TomadaCorpo tomada) {
         PedidoHttp pedido;
+        pedido.tomada = std::move(tomada);
         pedido.url = url;
         pedido.prazo = prazo;
         pedido.limiteCorpo = limiteCorpo;
@@ -227,7 +314,7 @@ struct ClienteXtream::Nucleo {
         }
         auto envio = n->principal.enviar(pedido);
         RespostaHttp primeira = co_await std::move(envio);
-        if (primeira.estado == 200 && primeira.corpo.isEmpty()) {
+        if (primeira.estado == 200 && primeira.tamanhoCorpo == 0) {
             std::optional<RespostaHttp> segunda;
             try {
                 auto reenvio = n->clienteSimples().enviar(pedido);
@@ -235,7 +322,7 @@ struct ClienteXtream::Nucleo {
             } catch (const FalhaHttp &) {
                 // The first reply stands.
             }
-            if (segunda && segunda->estado == 200 && !segunda->corpo.isEmpty()) {
+            if (segunda && segunda->estado == 200 && segunda->tamanhoCorpo > 0) {
                 n->usarSimples = true;
                 co_return std::move(*segunda);
             }
@@ -243,8 +330,10 @@ struct ClienteXtream::Nucleo {
         co_return primeira;
     }
 
+    // `tomada`, when given, may take the body of the reply as it arrives.
     static QCoro::Task<RespostaHttp> pedirPainel(std::shared_ptr<Nucleo> n, std::optional<QString> acao,
-                                                 ParametrosConsulta extras, std::chrono::milliseconds prazo) {
+                                                 ParametrosConsulta extras, std::chrono::milliseconds prazo,
+                                                 TomadaCorpo tomada = {}) {
         const QUrl url = n->urlApi(acao, extras);
         // A panel is a web server: any other scheme (file:, ftp:…) would read
         // something else as its reply.
@@ -265,7 +354,7 @@ struct ClienteXtream::Nucleo {
             }
             std::optional<RespostaHttp> resposta;
             try {
-                auto pedido = obter(n, url, prazo, limiteCorpo);
+                auto pedido = obter(n, url, prazo, limiteCorpo, tomada);
                 resposta = co_await std::move(pedido);
             } catch (const FalhaHttp &falha) {
                 switch (falha.tipo()) {
@@ -308,7 +397,7 @@ struct ClienteXtream::Nucleo {
                 continue;
             }
             throw XtreamException(mensagem, {.estadoHttp = estado,
-                                             .corpoVazio = resposta->corpo.isEmpty(),
+                                             .corpoVazio = resposta->tamanhoCorpo == 0,
                                              .numero = estado,
                                              .motivo = MotivoFalha::recusaHttp});
         }
@@ -370,39 +459,53 @@ struct ClienteXtream::Nucleo {
         co_return respostas;
     }
 
-    // With stored sums of all six replies, each reply is only summed as it
-    // comes in, and let go when it sums as stored: six alike and nothing is
-    // read. The first that differs is kept, and the listing is read in full,
-    // asking again for the replies let go.
+    // With stored marks of all six replies, each reply is only summed as it
+    // comes in, and let go piece by piece: six that sum as stored and nothing
+    // is read or held. The first that differs means the listing is read in
+    // full, asking again for the replies let go. A reply whose headers already
+    // tell it apart (another charset or declared size) is kept as it comes,
+    // and not asked for twice; one that is only found to differ at its end
+    // (same size, or a size not declared) is asked for again, as its bytes
+    // are gone: rare for a panel's lists, and keeping every body in case it
+    // differs would hold what this path exists to let go.
     static QCoro::Task<ListasFonte> listagem(std::shared_ptr<Nucleo> n, QString idFonte,
                                              QString somasGuardadas) {
-        const QList<QByteArray> guardadas = somasDoTexto(somasGuardadas);
+        const QList<MarcaResposta> guardadas = somasDoTexto(somasGuardadas);
         std::optional<RespostaBrutaPainel> diferente;
-        QList<QByteArray> somas;
+        QList<MarcaResposta> marcas;
+        bool difere = false;
         if (guardadas.size() == kAcoesListagem.size()) {
-            for (qsizetype i = 0; i < kAcoesListagem.size(); ++i) {
-                auto pedido = pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens);
+            for (qsizetype i = 0; i < kAcoesListagem.size() && !difere; ++i) {
+                auto soma = std::make_shared<SomaEmCurso>();
+                soma->guardada = guardadas[i];
+                auto pedido =
+                    pedirPainel(n, kAcoesListagem[i], {}, n->opcoes.prazoListagens, soma->tomada(soma));
                 RespostaHttp r = co_await std::move(pedido);
+                if (r.corpoTomado) {
+                    MarcaResposta feita = soma->feita();
+                    difere = feita != guardadas[i];
+                    marcas.append(std::move(feita));
+                    continue;
+                }
                 RespostaBrutaPainel bruta{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
                 r = RespostaHttp();
-                auto soma = emSegundoPlano<QByteArray>([bruta] { return somaResposta(bruta); });
-                QByteArray feita = co_await std::move(soma);
-                if (feita != guardadas[i]) {
+                auto feita = emSegundoPlano<MarcaResposta>([bruta] { return marcaResposta(bruta); });
+                MarcaResposta marca = co_await std::move(feita);
+                difere = marca != guardadas[i];
+                if (difere) {
                     diferente = std::move(bruta);
-                    somas.append(std::move(feita));
-                    break;
                 }
-                somas.append(std::move(feita));
+                marcas.append(std::move(marca));
             }
-            if (!diferente) {
+            if (!difere) {
                 ListasFonte iguais;
                 iguais.idFonte = idFonte;
-                iguais.somaRespostas = textoSomas(somas);
+                iguais.somaRespostas = textoSomas(marcas);
                 iguais.iguaisAsGuardadas = true;
                 co_return iguais;
             }
         }
-        auto lida = listagemCompleta(n, std::move(idFonte), std::move(diferente), somas.size() - 1);
+        auto lida = listagemCompleta(n, std::move(idFonte), std::move(diferente), marcas.size() - 1);
         ListasFonte listas = co_await std::move(lida);
         co_return listas;
     }
@@ -419,7 +522,7 @@ struct ClienteXtream::Nucleo {
                                                      std::optional<RespostaBrutaPainel> tida,
                                                      qsizetype indiceTida) {
         QList<QFuture<ResultadoTrabalho<ListasFonte>>> partes;
-        QList<QFuture<ResultadoTrabalho<QByteArray>>> somas;
+        QList<QFuture<ResultadoTrabalho<MarcaResposta>>> somas;
         for (qsizetype i = 0; i < kAcoesListagem.size(); ++i) {
             RespostaBrutaPainel bruta;
             if (tida && i == indiceTida) {
@@ -431,7 +534,7 @@ struct ClienteXtream::Nucleo {
                 bruta = RespostaBrutaPainel{std::move(r.corpo), charsetBruto(r.tipoConteudo())};
                 r = RespostaHttp();
             }
-            somas.append(iniciarEmSegundoPlano<QByteArray>([bruta] { return somaResposta(bruta); }));
+            somas.append(iniciarEmSegundoPlano<MarcaResposta>([bruta] { return marcaResposta(bruta); }));
             // The two workers hold the only references to the body, which goes once both are done.
             auto trabalho = [i, bruta = std::move(bruta), idFonte] {
                 ListasFonte parte;
@@ -447,9 +550,9 @@ struct ClienteXtream::Nucleo {
             ListasFonte parte = co_await recebida;
             juntarParteListagem(i, std::move(parte), listas);
         }
-        QList<QByteArray> feitas;
+        QList<MarcaResposta> feitas;
         for (qsizetype i = 0; i < somas.size(); ++i) {
-            auto recebida = receberDoSegundoPlano<QByteArray>(somas[i]);
+            auto recebida = receberDoSegundoPlano<MarcaResposta>(somas[i]);
             feitas.append(co_await recebida);
         }
         listas.somaRespostas = textoSomas(feitas);

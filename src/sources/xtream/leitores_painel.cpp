@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <simdjson.h>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace zuna {
@@ -1651,14 +1652,16 @@ void juntarParteListagem(qsizetype indice, ListasFonte &&parte, ListasFonte &lis
     }
 }
 
-ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte) {
+ListasFonte converterListasFonte(RespostasListagem respostas, const QString &idFonte) {
     if (respostas.size() != kRespostasListagem) {
         throw std::invalid_argument("uma listagem tem seis respostas");
     }
     ListasFonte listas;
     listas.idFonte = idFonte;
     for (qsizetype i = 0; i < kRespostasListagem; ++i) {
-        converterRespostaListagem(i, respostas[i], idFonte, listas);
+        converterRespostaListagem(i, std::as_const(respostas)[i], idFonte, listas);
+        // The records hold copies of their texts: the reply's bytes are no longer needed.
+        respostas[i].corpo = QByteArray();
     }
     return listas;
 }

@@ -133,7 +133,9 @@ void juntarParteListagem(qsizetype indice, ListasFonte &&parte, ListasFonte &lis
 
 // Decodes the six replies and tags every entry and category with the source.
 // Pure: runs on a worker thread. Throws what `descodificarListaJson` throws.
-ListasFonte converterListasFonte(const RespostasListagem &respostas, const QString &idFonte);
+// Each reply is let go once its list is read: handed over (moved in), a
+// listing's replies are not all held beside the lists they became.
+ListasFonte converterListasFonte(RespostasListagem respostas, const QString &idFonte);
 
 // The same tagging for lists read by other means (M3U sources).
 ListasFonte etiquetarListasFonte(const QString &idFonte, const QList<CanalListagem> &canais,
