@@ -65,6 +65,7 @@ class ClienteConta;
 class ClienteFonte;
 class ClienteTmdb;
 class Definicoes;
+class EstadoLigacao;
 class Relogio;
 
 // A read-only list over a base list of titles whose elements are the merged
@@ -331,6 +332,11 @@ public:
         return revisaoListas_.rever(std::move(idAparelho));
     }
 
+    // The connection state between loads (the lock, the expiry warnings, the
+    // provider-list reports), read-only; none until a load, the start-up or the
+    // root has made it (`EstadoLigacao::de`).
+    const EstadoLigacao *ligacao() const { return ligacao_; }
+
     // --- notifications --------------------------------------------------------------
     void notificar() override;
     // Only the two progress values changed: the catalogue's listeners are not woken.
@@ -419,6 +425,8 @@ Q_SIGNALS:
 
 private:
     friend class AcessoPartesCatalogo;
+    // Fills its own slot below when first made.
+    friend class EstadoLigacao;
 
     // A new catalogue is in: the merged view and channel lookups start over.
     void catalogoInstalado();
@@ -450,6 +458,8 @@ private:
     PassagemUnica passagemFichas_;
 
     PedidosPainel painel_;
+    // A child, so it goes with the controller's QObject base.
+    EstadoLigacao *ligacao_ = nullptr;
 
     EstadoGuia *guia_ = nullptr;
     // Declared after the store and the view it reads, so it goes first.
