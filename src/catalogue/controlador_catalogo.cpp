@@ -27,9 +27,10 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), armazem_(titulosDemo(), canaisDemo()),
       vista_(armazem_, opcoes_.limiarFusaoSincrona, [this] { notificar(); }),
       gravacoes_(gravarListagemFonte), cargaAtual_(Conclusao::jaConcluida()),
+      pausas_([this] { notificar(); }, [this] { notificacoesRetomadas(); }),
       revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
       patches_(*this, armazem_, fontes_, gravacoes_, *relogio_),
-      indiceTmdb_(*relogio_, [eu = QPointer<ControladorCatalogo>(this)] { return eu && eu->pausasNotificacao_ > 0; }),
+      indiceTmdb_(*relogio_, [eu = QPointer<ControladorCatalogo>(this)] { return eu && eu->pausas_.pausadas(); }),
       afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }),
       painel_(fontes_, *relogio_, opcoes_.validadeTemporadas), modelos_(armazem_, vista_) {
     OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
@@ -206,43 +207,12 @@ void ControladorCatalogo::notificar() {
     Q_EMIT progressoMudou();
 }
 
-void ControladorCatalogo::notificarSeAtivo() {
-    if (pausasNotificacao_ == 0) {
+void ControladorCatalogo::notificacoesRetomadas() {
+    // A guide held back while paused notifies as it is applied.
+    if (guia_->guiaPendente() && guia_->janela()) {
+        guia_->aplicarGuia(*guia_->janela());
+    } else {
         notificar();
-    }
-}
-
-void ControladorCatalogo::pausarNotificacoes() {
-    if (pausasNotificacao_++ == 0) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (pausasNotificacao_ > 0) {
-                    notificar();
-                }
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void ControladorCatalogo::retomarNotificacoes() {
-    if (pausasNotificacao_ == 0) {
-        return;
-    }
-    if (--pausasNotificacao_ == 0) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (pausasNotificacao_ != 0) {
-                    return;
-                }
-                if (guia_->guiaPendente() && guia_->janela()) {
-                    guia_->aplicarGuia(*guia_->janela());
-                } else {
-                    notificar();
-                }
-            },
-            Qt::QueuedConnection);
     }
 }
 
@@ -272,15 +242,7 @@ void ControladorCatalogo::verificarLimiteIdade() {
 }
 
 QList<std::pair<QString, QString>> ControladorCatalogo::fontesVisiveis(const Definicoes &definicoes) const {
-    QList<std::pair<QString, QString>> fontes;
-    const QStringList escondidas = definicoes.fontesEscondidas();
-    const MapaNomesFontes &nomes = fontes_.nomes();
-    for (const QString &id : nomes.ids()) {
-        if (!escondidas.contains(id)) {
-            fontes.push_back({id, nomes.valor(id)});
-        }
-    }
-    return fontes;
+    return fontes_.nomesVisiveis(definicoes);
 }
 
 const PessoasPorChave &ControladorCatalogo::pessoasPorChave() const {

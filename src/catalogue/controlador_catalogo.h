@@ -21,6 +21,7 @@
 #include "catalogue/estado_afinacao.h"
 #include "catalogue/fontes_ligadas.h"
 #include "catalogue/passagem_unica.h"
+#include "catalogue/pausas_notificacao.h"
 #include "catalogue/pedidos_painel.h"
 #include "catalogue/pedidos_tmdb.h"
 #include "catalogue/revisao_listas_conta.h"
@@ -341,10 +342,11 @@ public:
     void notificar() override;
     // Only the two progress values changed: the catalogue's listeners are not woken.
     void notificarProgresso() { Q_EMIT progressoMudou(); }
-    void notificarSeAtivo();
-    Q_INVOKABLE void pausarNotificacoes();
-    Q_INVOKABLE void retomarNotificacoes();
-    int pausasNotificacao() const { return pausasNotificacao_; }
+    void notificarSeAtivo() { pausas_.notificarSeAtivo(); }
+    Q_INVOKABLE void pausarNotificacoes() { pausas_.pausar(); }
+    // The last resume applies a guide held back meanwhile, else notifies.
+    Q_INVOKABLE void retomarNotificacoes() { pausas_.retomar(); }
+    int pausasNotificacao() const { return pausas_.pausas(); }
 
     // --- the merged view and queries -----------------------------------------------
     // The current profile's age limit as one number (-1: none), so a screen that
@@ -399,7 +401,7 @@ public:
     QStringList idsFontesLigadas() const override { return fontes_.clientes().ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
     bool catalogoACarregar() const override { return carga().aCarregar; }
-    bool notificacoesPausadas() const override { return pausasNotificacao_ > 0; }
+    bool notificacoesPausadas() const override { return pausas_.pausadas(); }
     void aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) override;
 
     // --- QML ---------------------------------------------------------------------------------
@@ -430,6 +432,7 @@ private:
 
     // A new catalogue is in: the merged view and channel lookups start over.
     void catalogoInstalado();
+    void notificacoesRetomadas();
 
     OpcoesControlador opcoes_;
     const Relogio *relogio_;
@@ -446,7 +449,7 @@ private:
     EstadoCarregamento carga_;
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;
-    int pausasNotificacao_ = 0;
+    PausasNotificacao pausas_;
     RevisaoListasConta revisaoListas_;
     AplicadorPatches patches_;
 
