@@ -18,6 +18,7 @@
 #include "palco_qml.h"
 
 #include "app/estado_app_raiz.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "ui/browse/estado_ecra_canais.h"
@@ -111,7 +112,7 @@ void trocaGrupoModelo(benchmark::State &estado) {
         AmbienteTeste ambiente;
         ControladorCatalogo catalogo;
         Definicoes definicoes(&ambiente.armazem());
-        catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Fonte A"));
+        AcessoPartesCatalogo::fontes(catalogo).nomear(QStringLiteral("a"), QStringLiteral("Fonte A"));
         catalogo.aplicarCatalogo({}, canais(), {});
         EstadoEcraCanais ecra;
         teste::darEscopo(ecra, {.catalogo = &catalogo, .definicoes = &definicoes});
@@ -140,7 +141,8 @@ void trocaGrupoEcra(benchmark::State &estado) {
         ArranqueTeste arranque(ambiente.armazem());
         auto *raiz = new EstadoAppRaiz(arranque.e, arranque.e.dono);
         raiz->iniciar();
-        raiz->catalogo()->nomearFonte(QStringLiteral("a"), QStringLiteral("Fonte A"));
+        AcessoPartesCatalogo::fontes(*raiz->catalogo())
+            .nomear(QStringLiteral("a"), QStringLiteral("Fonte A"));
         raiz->catalogo()->aplicarCatalogo({}, canais(), {});
         raiz->roteador()->ir(QStringLiteral("/canais"));
         PalcoQml palco(QSize(1920, 1080));

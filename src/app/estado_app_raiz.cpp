@@ -151,19 +151,21 @@ void EstadoAppRaiz::iniciar() {
         return;
     }
     iniciado_ = true;
+    DependenciasCatalogo dependencias;
     if (!s_.catalogo) {
         s_.catalogo = new ControladorCatalogo({}, this);
-        s_.catalogo->definirIdsEmUso([this] { return idsPrioritarios(); });
+        dependencias.idsEmUso = [this] { return idsPrioritarios(); };
         s_.catalogo->definirDefinicoes(s_.definicoes);
     }
-    s_.catalogo->definirPerfilAtual([perfis = QPointer<ListaPerfis>(s_.perfis)]() -> std::optional<Perfil> {
+    dependencias.perfilAtual = [perfis = QPointer<ListaPerfis>(s_.perfis)]() -> std::optional<Perfil> {
         return perfis ? perfis->perfilAtual() : std::nullopt;
-    });
+    };
+    criarServicosConta(dependencias);
+    s_.catalogo->ligarDependencias(std::move(dependencias));
     if (s_.perfis) {
         s_.catalogo->verificarLimiteIdade();
         connect(s_.perfis, &ListaPerfis::mudou, s_.catalogo, &ControladorCatalogo::verificarLimiteIdade);
     }
-    criarServicosConta();
     troca_->iniciar();
     if (s_.perfis) {
         // Only a profile the user deleted is cleared in the account; one that
@@ -234,7 +236,7 @@ void EstadoAppRaiz::criarSaida() {
         this);
 }
 
-void EstadoAppRaiz::criarServicosConta() {
+void EstadoAppRaiz::criarServicosConta(DependenciasCatalogo &dependenciasCatalogo) {
     if (s_.aparelho) {
         return;
     }
@@ -264,10 +266,10 @@ void EstadoAppRaiz::criarServicosConta() {
         new CacheSegmentosSalto(std::make_unique<ClienteSegmentosSalto>(std::make_shared<ClienteConta>()), this);
     QPointer<ControladorCatalogo> catalogo(s_.catalogo);
     const std::shared_ptr<ClienteConta> cliente = contaCatalogo_;
-    s_.catalogo->definirClienteConta(cliente);
-    s_.catalogo->definirVerificadorListas([cliente, catalogo](QString id) {
+    dependenciasCatalogo.clienteConta = cliente;
+    dependenciasCatalogo.verificadorListas = [cliente, catalogo](QString id) {
         return reverListasDoFornecedor(cliente, catalogo, std::move(id));
-    });
+    };
     EstadoLigacao::de(*s_.catalogo, arranque_.preferencias)
         .definirReportarValidade(
             [cliente, catalogo](QString idLista, std::optional<QDateTime> expiraEm, QString estado) {

@@ -20,6 +20,7 @@ namespace zuna {
 class PonteAutoAtualizacao;
 class ClienteConta;
 class ClienteTmdb;
+struct DependenciasCatalogo;
 class EstadoGuardaSessao;
 class FonteTokenLegendas;
 class GestorLigacoesProfundas;
@@ -111,7 +112,8 @@ private:
     void criarGestorPlayer();
     // The device service, and the catalogue's account calls (expiry reports,
     // the account's lists) through a client of the catalogue's own.
-    void criarServicosConta();
+    // Also fills in the account client and the list re-check the catalogue is handed.
+    void criarServicosConta(DependenciasCatalogo &dependenciasCatalogo);
     void criarNavegacao();
     void criarSaida();
     // The direct channel's update bridge, restarting the program through the runner.

@@ -35,6 +35,13 @@ bool credenciaisRecusadas(std::exception_ptr falha) {
     }
 }
 
+// Whether the catalogue's sources are locked; nothing is locked before a load
+// has made the connection state.
+bool bloqueado(const ControladorCatalogo *catalogo) {
+    const EstadoLigacao *ligacao = catalogo ? catalogo->ligacao() : nullptr;
+    return ligacao && ligacao->bloqueado();
+}
+
 
 // A host of the stored sources, to ask whether the network can reach them.
 std::optional<QString> hostDasFontes(const QList<Fonte> &fontes) {
@@ -182,7 +189,7 @@ QCoro::Task<> ArranqueCatalogo::executarArranque(QPointer<ArranqueCatalogo> eu) 
             iniciarTarefa(reverListasDaConta(d, o, guardadas));
             co_return;
         }
-        if (!eu || (d.catalogo && EstadoLigacao::de(*d.catalogo).bloqueado())) {
+        if (!eu || bloqueado(d.catalogo)) {
             co_return;
         }
         // Refused credentials will not change by asking again; anything else
@@ -205,7 +212,7 @@ QCoro::Task<> ArranqueCatalogo::executarArranque(QPointer<ArranqueCatalogo> eu) 
     }
     auto inicio = carregarCatalogo(eu, *listas);
     const bool ok = co_await inicio;
-    if (eu && !ok && !(d.catalogo && EstadoLigacao::de(*d.catalogo).bloqueado())) {
+    if (eu && !ok && !bloqueado(d.catalogo)) {
         Q_EMIT eu->semListas();
     }
 }

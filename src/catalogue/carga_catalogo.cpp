@@ -570,7 +570,8 @@ QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx,
     c.aplicarCatalogo(std::move(base.titulos), std::move(canais), pessoas);
     ctx->entregarFontes();
     const QStringList frescas = resumo.listagensFrescas.keys();
-    c.definirListagens(base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()));
+    AcessoPartesCatalogo::gravacoes(c).definirListagens(
+        base.listagens, QSet<QString>(frescas.cbegin(), frescas.cend()), true);
     MetricasSincronizacao &m = *ctx->metricas;
     m.dedupe = base.tempoAgrupamento;
     m.catalogoBase = base.tempoConversao;

@@ -2,9 +2,9 @@
 #include "platform/diagnostico.h"
 
 #include "catalogue/cache_listagens.h"
+#include "catalogue/canais_com_guia.h"
 #include "catalogue/gravacao_snapshot.h"
 #include "catalogue/identificadores.h"
-#include "catalogue/modelos_catalogo.h"
 #include "core/definicoes.h"
 #include "core/relogio.h"
 #include "l10n/app_localizations.h"
@@ -27,23 +27,29 @@ ControladorCatalogo::ControladorCatalogo(OpcoesControlador opcoes, QObject *pare
       relogio_(opcoes_.relogio ? opcoes_.relogio : &Relogio::sistema()), armazem_(titulosDemo(), canaisDemo()),
       vista_(armazem_, opcoes_.limiarFusaoSincrona, [this] { notificar(); }),
       gravacoes_(gravarListagemFonte), cargaAtual_(Conclusao::jaConcluida()),
+      pausas_([this] { notificar(); }, [this] { notificacoesRetomadas(); }),
       revisaoListas_(opcoes_.periodoRevisaoListas, [this] { return ligado_; }),
       patches_(*this, armazem_, fontes_, gravacoes_, *relogio_),
-      indiceTmdb_(*relogio_, [eu = QPointer<ControladorCatalogo>(this)] { return eu && eu->pausasNotificacao_ > 0; }),
+      indiceTmdb_(*relogio_, [eu = QPointer<ControladorCatalogo>(this)] { return eu && eu->pausas_.pausadas(); }),
       afinacao_(opcoes_.duracaoFimAfinacao, [this] { notificar(); }),
-      painel_(fontes_, *relogio_, opcoes_.validadeTemporadas) {
+      painel_(fontes_, *relogio_, opcoes_.validadeTemporadas), modelos_(armazem_, vista_) {
     OpcoesEstadoGuia opcoesGuia = opcoes_.guia;
     if (!opcoesGuia.relogio) {
         opcoesGuia.relogio = relogio_;
     }
     guia_ = new EstadoGuia(*this, std::move(opcoesGuia), this);
-    modeloTitulos_ = new ModeloTitulos(this);
-    modeloCanais_ = new ModeloCanais(this);
-    connect(this, &ControladorCatalogo::mudou, this, &ControladorCatalogo::atualizarModelos);
-    atualizarModelos();
+    connect(this, &ControladorCatalogo::mudou, &modelos_, &ModelosQmlCatalogo::atualizar);
+    modelos_.atualizar();
 }
 
 ControladorCatalogo::~ControladorCatalogo() = default;
+
+void ControladorCatalogo::ligarDependencias(DependenciasCatalogo dependencias) {
+    vista_.definirIdsEmUso(std::move(dependencias.idsEmUso));
+    vista_.definirPerfilAtual(std::move(dependencias.perfilAtual));
+    indiceTmdb_.definirClienteConta(std::move(dependencias.clienteConta));
+    revisaoListas_.definirVerificador(std::move(dependencias.verificadorListas));
+}
 
 // --- catalogue -------------------------------------------------------------------------
 
@@ -201,43 +207,12 @@ void ControladorCatalogo::notificar() {
     Q_EMIT progressoMudou();
 }
 
-void ControladorCatalogo::notificarSeAtivo() {
-    if (pausasNotificacao_ == 0) {
+void ControladorCatalogo::notificacoesRetomadas() {
+    // A guide held back while paused notifies as it is applied.
+    if (guia_->guiaPendente() && guia_->janela()) {
+        guia_->aplicarGuia(*guia_->janela());
+    } else {
         notificar();
-    }
-}
-
-void ControladorCatalogo::pausarNotificacoes() {
-    if (pausasNotificacao_++ == 0) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (pausasNotificacao_ > 0) {
-                    notificar();
-                }
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void ControladorCatalogo::retomarNotificacoes() {
-    if (pausasNotificacao_ == 0) {
-        return;
-    }
-    if (--pausasNotificacao_ == 0) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (pausasNotificacao_ != 0) {
-                    return;
-                }
-                if (guia_->guiaPendente() && guia_->janela()) {
-                    guia_->aplicarGuia(*guia_->janela());
-                } else {
-                    notificar();
-                }
-            },
-            Qt::QueuedConnection);
     }
 }
 
@@ -253,25 +228,7 @@ QCoro::Task<std::optional<QUrl>> ControladorCatalogo::urlGuiaDaFonte(QString idF
 }
 
 void ControladorCatalogo::aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) {
-    std::vector<CanalPtr> novos;
-    const ListaCanais canais = armazem_.canais();
-    novos.reserve(canais->size());
-    for (const CanalPtr &c : *canais) {
-        // A channel the guide knows nothing of keeps the now and next its panel gave.
-        if (!c->epgId || !janela.contains(*c->epgId)) {
-            novos.push_back(c);
-            continue;
-        }
-        const GuiaDoCanal g = guiaDoCanal(c->epgId, janela, agoraMs);
-        auto n = std::make_shared<Canal>(*c);
-        n->now = g.agora;
-        n->next = g.seguinte;
-        n->progress = g.progresso;
-        n->inicioPrograma = g.inicioPrograma;
-        n->fimPrograma = g.fimPrograma;
-        novos.push_back(std::move(n));
-    }
-    armazem_.definirCanais(std::move(novos));
+    armazem_.definirCanais(canaisComGuia(*armazem_.canais(), janela, agoraMs));
     vista_.canaisMudaram();
     notificar();
 }
@@ -285,15 +242,7 @@ void ControladorCatalogo::verificarLimiteIdade() {
 }
 
 QList<std::pair<QString, QString>> ControladorCatalogo::fontesVisiveis(const Definicoes &definicoes) const {
-    QList<std::pair<QString, QString>> fontes;
-    const QStringList escondidas = definicoes.fontesEscondidas();
-    const MapaNomesFontes &nomes = fontes_.nomes();
-    for (const QString &id : nomes.ids()) {
-        if (!escondidas.contains(id)) {
-            fontes.push_back({id, nomes.valor(id)});
-        }
-    }
-    return fontes;
+    return fontes_.nomesVisiveis(definicoes);
 }
 
 const PessoasPorChave &ControladorCatalogo::pessoasPorChave() const {
@@ -336,46 +285,6 @@ TituloPtr ListaTitulosFundidos::em(qsizetype indice) const {
 }
 
 // --- QML ---------------------------------------------------------------------------------------------------
-
-void ControladorCatalogo::definirDefinicoes(Definicoes *definicoes) {
-    if (definicoes_) {
-        disconnect(definicoes_, nullptr, this, nullptr);
-    }
-    definicoes_ = definicoes;
-    if (definicoes_) {
-        connect(definicoes_, &Definicoes::mudou, this, &ControladorCatalogo::atualizarModelos);
-    }
-    atualizarModelos();
-}
-
-void ControladorCatalogo::atualizarModelos() {
-    const bool mudaramNoLugar = armazem_.consumirMudancaNoLugar();
-    const ListaTitulos titulos = definicoes_ ? titulosVisiveis(*definicoes_) : titulosFundidosEmCache();
-    if (!modeloTitulos_->definirLista(titulos) && mudaramNoLugar) {
-        modeloTitulos_->avisarTitulosMudados();
-    }
-    modeloCanais_->definirLista(definicoes_ ? canaisVisiveis(*definicoes_) : armazem_.canais());
-}
-
-QVariantMap ControladorCatalogo::dadosTitulo(const QString &id) {
-    const TituloPtr t = tituloPorId(id);
-    if (!t) {
-        return {};
-    }
-    return {{QStringLiteral("id"), t->id},
-            {QStringLiteral("titulo"), t->title},
-            {QStringLiteral("tipo"), nomeValor(t->tipo)},
-            {QStringLiteral("ano"), t->year},
-            {QStringLiteral("generos"), t->genres},
-            {QStringLiteral("rating"), t->rating},
-            {QStringLiteral("duracao"), t->detalhes().duration},
-            {QStringLiteral("cert"), t->detalhes().cert},
-            {QStringLiteral("sinopse"), t->synopsis},
-            {QStringLiteral("poster"), t->poster},
-            {QStringLiteral("backdrop"), t->backdrop},
-            {QStringLiteral("fontes"), t->sources},
-            {QStringLiteral("elenco"), t->detalhes().cast}};
-}
 
 QVariant ControladorCatalogo::progressoRestauroQml() const {
     return carga().progressoRestauro ? QVariant(*carga().progressoRestauro) : QVariant();

@@ -21,6 +21,7 @@
 #include "catalogue/estado_afinacao.h"
 #include "catalogue/fontes_ligadas.h"
 #include "catalogue/passagem_unica.h"
+#include "catalogue/pausas_notificacao.h"
 #include "catalogue/pedidos_painel.h"
 #include "catalogue/pedidos_tmdb.h"
 #include "catalogue/revisao_listas_conta.h"
@@ -32,7 +33,7 @@
 #include "catalogue/grupos_titulos.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/metricas_sincronizacao.h"
-#include "catalogue/modelos_catalogo.h"
+#include "catalogue/modelos_qml_catalogo.h"
 #include "catalogue/snapshot_catalogo.h"
 #include "catalogue/temporadas.h"
 #include "catalogue/titulo.h"
@@ -65,6 +66,7 @@ class ClienteConta;
 class ClienteFonte;
 class ClienteTmdb;
 class Definicoes;
+class EstadoLigacao;
 class Relogio;
 
 // A read-only list over a base list of titles whose elements are the merged
@@ -95,6 +97,20 @@ struct OpcoesControlador {
     OpcoesEstadoGuia guia;
 };
 
+// What the composition root hands the catalogue once it has made it.
+struct DependenciasCatalogo {
+    // The ids of titles the current profile played, then its favourite titles
+    // (none: no title is held in use).
+    std::function<QStringList()> idsEmUso;
+    // The profile whose age limit every browsing surface applies (none: no limit).
+    std::function<std::optional<Perfil>()> perfilAtual;
+    // The account client the shared title index talks through.
+    std::shared_ptr<ClienteConta> clienteConta;
+    // The periodic re-check of the account's lists; it gets the device id and
+    // runs only while a real catalogue is installed.
+    RevisaoListasConta::Verificador verificadorListas;
+};
+
 class ControladorCatalogo : public QObject, public AnfitriaoGuia, public AnfitriaoPatches {
     Q_OBJECT
     Q_PROPERTY(QString fase READ nomeFaseAtual NOTIFY mudou)
@@ -117,6 +133,9 @@ class ControladorCatalogo : public QObject, public AnfitriaoGuia, public Anfitri
 public:
     explicit ControladorCatalogo(OpcoesControlador opcoes = {}, QObject *parent = nullptr);
     ~ControladorCatalogo() override;
+    // Each dependency takes the place of the one before (a test hands in only
+    // what it exercises).
+    void ligarDependencias(DependenciasCatalogo dependencias);
 
     // --- the catalogue ---------------------------------------------------------
     // The raw title list in catalogue order; screens read the merged view.
@@ -191,10 +210,6 @@ public:
     void definirFontes(MapaClientes clientes, MapaNomesFontes nomes) override {
         fontes_.definir(std::move(clientes), std::move(nomes));
     }
-    void juntarCliente(const QString &idFonte, std::shared_ptr<ClienteFonte> cliente) {
-        fontes_.juntarCliente(idFonte, std::move(cliente));
-    }
-    void nomearFonte(const QString &idFonte, const QString &nome) { fontes_.nomear(idFonte, nome); }
     // The TMDB client of the content language; none until a load sets one up.
     // Enrichment runs only while `ligado`.
     const std::shared_ptr<ClienteTmdb> &clienteTmdb() const { return clienteTmdb_; }
@@ -226,11 +241,7 @@ public:
     QStringList idsPrioritariosAfinacao() const { return afinacao_.prioritarios(); }
     Q_INVOKABLE void priorizarAfinacao(const QString &idTitulo) { afinacao_.priorizar(idTitulo); }
 
-    // Single-flight start of the background record pass: a pass already running
-    // is returned instead of a new one.
-    std::shared_ptr<Conclusao> iniciarPassagemFichas(std::function<QCoro::Task<>()> passagem) {
-        return passagemFichas_.iniciar(std::move(passagem));
-    }
+    // The background record pass, started once at a time.
     const PassagemUnica &passagemFichas() const { return passagemFichas_; }
 
     // --- what the refinement pass works with ------------------------------------------
@@ -241,10 +252,6 @@ public:
     void substituirNasPosicoes(const QList<std::pair<qsizetype, TituloPtr>> &trocas);
 
     // --- shared title index ---------------------------------------------------------
-    // The account client the shared index talks through (the root state's).
-    void definirClienteConta(std::shared_ptr<ClienteConta> conta) { indiceTmdb_.definirClienteConta(std::move(conta)); }
-    // Folder, clock and waits of the manager made later (tests; none: the database folder).
-    void definirOpcoesIndice(OpcoesIndiceTmdb opcoes) { indiceTmdb_.definirOpcoes(std::move(opcoes)); }
     const AcessoIndiceTmdb &indiceTmdb() const { return indiceTmdb_; }
     // The manager, made on first need once the device id is known; none before.
     std::shared_ptr<IndiceTmdbPartilhado> indiceTmdbPartilhado() { return indiceTmdb_.indice(carga().idAparelho); }
@@ -265,18 +272,9 @@ public:
     Q_INVOKABLE bool fonteACarregar(const QString &idFonte) const { return fontes_.aCarregar(idFonte); }
     Q_INVOKABLE bool fonteEhM3u(const QString &idFonte) const { return fontes_.ehM3u(idFonte); }
 
-    // Listings the catalogue is built from, and their storing one after another.
-    // A listing is held in memory only until the listing cache has it: then it
-    // is let go (a whole catalogue's listings are a good part of the memory the
-    // program would keep), and read back from the cache when a patch needs it.
-    // The saver completes with whether the listing is stored.
-    using GravadorListagem = CadeiasGravacao::GravadorListagem;
-    void definirGravadorListagens(GravadorListagem gravador) { gravacoes_.definirGravador(std::move(gravador)); }
-    void agendarGravacaoListagem(ListagemFontePtr listagem) { gravacoes_.agendarListagem(std::move(listagem)); }
-    void definirListagens(QList<ListagemFontePtr> listagens, const QSet<QString> &frescas, bool gravar = true) {
-        gravacoes_.definirListagens(std::move(listagens), frescas, gravar);
-    }
-    // The listings the catalogue is built from, and those still held in memory.
+    // The listings the catalogue is built from, and those still held in memory
+    // (see CadeiasGravacao); the load and the sources' refresh store them
+    // through AcessoPartesCatalogo.
     const CadeiasGravacao &gravacoes() const { return gravacoes_; }
     // Completes once every listing save queued so far has ended.
     QCoro::Task<> aguardarGravacoesListagens() { return gravacoes_.aguardarListagens(); }
@@ -326,12 +324,7 @@ public:
     // Completes when the snapshot saves asked for so far have ended.
     QCoro::Task<> aguardarGravacoesSnapshot() { return gravacoes_.aguardarSnapshots(); }
 
-    // The periodic re-check of the account's lists; `verificar` gets the device
-    // id and runs only while a real catalogue is installed.
-    using VerificadorListas = RevisaoListasConta::Verificador;
-    void definirVerificadorListas(VerificadorListas verificar) {
-        revisaoListas_.definirVerificador(std::move(verificar));
-    }
+    // The periodic re-check of the account's lists (its verifier is a dependency).
     void agendarRevisaoListas(const QString &idAparelho) { revisaoListas_.agendar(idAparelho); }
     const RevisaoListasConta &revisaoListas() const { return revisaoListas_; }
     // What each period runs: only while connected, the verifier for the device
@@ -340,22 +333,22 @@ public:
         return revisaoListas_.rever(std::move(idAparelho));
     }
 
+    // The connection state between loads (the lock, the expiry warnings, the
+    // provider-list reports), read-only; none until a load, the start-up or the
+    // root has made it (`EstadoLigacao::de`).
+    const EstadoLigacao *ligacao() const { return ligacao_; }
+
     // --- notifications --------------------------------------------------------------
     void notificar() override;
     // Only the two progress values changed: the catalogue's listeners are not woken.
     void notificarProgresso() { Q_EMIT progressoMudou(); }
-    void notificarSeAtivo();
-    Q_INVOKABLE void pausarNotificacoes();
-    Q_INVOKABLE void retomarNotificacoes();
-    int pausasNotificacao() const { return pausasNotificacao_; }
+    void notificarSeAtivo() { pausas_.notificarSeAtivo(); }
+    Q_INVOKABLE void pausarNotificacoes() { pausas_.pausar(); }
+    // The last resume applies a guide held back meanwhile, else notifies.
+    Q_INVOKABLE void retomarNotificacoes() { pausas_.retomar(); }
+    int pausasNotificacao() const { return pausas_.pausas(); }
 
     // --- the merged view and queries -----------------------------------------------
-    // The ids of titles the current profile played, then its favourite titles.
-    void definirIdsEmUso(std::function<QStringList()> idsEmUso) { vista_.definirIdsEmUso(std::move(idsEmUso)); }
-    // The profile whose age limit every browsing surface applies (none: no limit).
-    void definirPerfilAtual(std::function<std::optional<Perfil>()> perfil) {
-        vista_.definirPerfilAtual(std::move(perfil));
-    }
     // The current profile's age limit as one number (-1: none), so a screen that
     // holds a title list back can tell a change of limit from a refinement.
     int chaveLimiteIdade() const { return vista_.chaveLimiteIdade(); }
@@ -408,16 +401,19 @@ public:
     QStringList idsFontesLigadas() const override { return fontes_.clientes().ids(); }
     QCoro::Task<std::optional<QUrl>> urlGuiaDaFonte(QString idFonte) override;
     bool catalogoACarregar() const override { return carga().aCarregar; }
-    bool notificacoesPausadas() const override { return pausasNotificacao_ > 0; }
+    bool notificacoesPausadas() const override { return pausas_.pausadas(); }
     void aplicarGuiaAosCanais(const JanelaGuia &janela, qint64 agoraMs) override;
 
     // --- QML ---------------------------------------------------------------------------------
     // The settings the title and channel models filter by (none: unfiltered).
-    void definirDefinicoes(Definicoes *definicoes);
-    ModeloTitulos *modeloTitulos() const { return modeloTitulos_; }
-    ModeloCanais *modeloCanais() const { return modeloCanais_; }
+    void definirDefinicoes(Definicoes *definicoes) { modelos_.definirDefinicoes(definicoes); }
+    ModeloTitulos *modeloTitulos() const { return modelos_.titulos(); }
+    ModeloCanais *modeloCanais() const { return modelos_.canais(); }
     // The title standing for `id` as a map of its display fields; empty when unknown.
-    Q_INVOKABLE QVariantMap dadosTitulo(const QString &id);
+    Q_INVOKABLE QVariantMap dadosTitulo(const QString &id) {
+        const TituloPtr t = tituloPorId(id);
+        return t ? dadosDoTitulo(*t) : QVariantMap();
+    }
     QString nomeFaseAtual() const { return carga().fase ? nomeFase(*carga().fase) : QString(); }
     QVariant progressoRestauroQml() const;
     QVariant progressoArranqueQml() const;
@@ -431,10 +427,12 @@ Q_SIGNALS:
 
 private:
     friend class AcessoPartesCatalogo;
+    // Fills its own slot below when first made.
+    friend class EstadoLigacao;
 
     // A new catalogue is in: the merged view and channel lookups start over.
     void catalogoInstalado();
-    void atualizarModelos();
+    void notificacoesRetomadas();
 
     OpcoesControlador opcoes_;
     const Relogio *relogio_;
@@ -451,7 +449,7 @@ private:
     EstadoCarregamento carga_;
     int geracao_ = 0;
     std::shared_ptr<Conclusao> cargaAtual_;
-    int pausasNotificacao_ = 0;
+    PausasNotificacao pausas_;
     RevisaoListasConta revisaoListas_;
     AplicadorPatches patches_;
 
@@ -463,11 +461,12 @@ private:
     PassagemUnica passagemFichas_;
 
     PedidosPainel painel_;
+    // A child, so it goes with the controller's QObject base.
+    EstadoLigacao *ligacao_ = nullptr;
 
     EstadoGuia *guia_ = nullptr;
-    Definicoes *definicoes_ = nullptr;
-    ModeloTitulos *modeloTitulos_ = nullptr;
-    ModeloCanais *modeloCanais_ = nullptr;
+    // Declared after the store and the view it reads, so it goes first.
+    ModelosQmlCatalogo modelos_;
 };
 
 } // namespace zuna

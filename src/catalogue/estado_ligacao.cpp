@@ -19,14 +19,15 @@
 namespace zuna {
 
 EstadoLigacao &EstadoLigacao::de(ControladorCatalogo &catalogo, ArmazemPreferencias *armazem) {
-    if (auto *existente = catalogo.findChild<EstadoLigacao *>(QString(), Qt::FindDirectChildrenOnly)) {
-        return *existente;
+    if (catalogo.ligacao_) {
+        return *catalogo.ligacao_;
     }
     ArmazemPreferencias *a = armazem ? armazem : ArmazemPreferencias::global();
     if (!a) {
         throw std::logic_error("EstadoLigacao sem armazém de preferências");
     }
-    return *new EstadoLigacao(catalogo, *a);
+    catalogo.ligacao_ = new EstadoLigacao(catalogo, *a);
+    return *catalogo.ligacao_;
 }
 
 EstadoLigacao::EstadoLigacao(ControladorCatalogo &catalogo, ArmazemPreferencias &armazem)

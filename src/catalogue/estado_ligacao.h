@@ -20,7 +20,8 @@ class EstadoLigacao : public QObject {
     Q_PROPERTY(bool bloqueado READ bloqueado NOTIFY mudou)
 public:
     // The controller's own, made on first use over the process's preference store
-    // (or `armazem`).
+    // (or `armazem`) and kept as the controller's named part: the one way to the
+    // state for change. Readers take the controller's `ligacao()`.
     static EstadoLigacao &de(ControladorCatalogo &catalogo, ArmazemPreferencias *armazem = nullptr);
 
     const std::optional<EstadoBloqueio> &bloqueio() const { return bloqueio_; }

@@ -1,5 +1,6 @@
 #include "catalogue/fontes_catalogo.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/identificadores.h"
 #include "catalogue/ligacao_fontes.h"
 #include "core/definicoes.h"
@@ -49,7 +50,7 @@ QCoro::Task<bool> lerEAplicarFonte(QPointer<ControladorCatalogo> catalogo, QStri
     if (escondida) {
         // Queued behind the saves already asked for, so an older listing of
         // this source never lands over the fresh one.
-        catalogo->agendarGravacaoListagem(fresca);
+        AcessoPartesCatalogo::gravacoes(*catalogo).agendarListagem(fresca);
         auto gravacoes = catalogo->aguardarGravacoesListagens();
         co_await gravacoes;
         co_return true;
@@ -74,7 +75,7 @@ QCoro::Task<bool> lerEAplicarFonte(QPointer<ControladorCatalogo> catalogo, QStri
     auto patch = catalogo->aplicarPatchFonte(idFonte, listagens, fresca, catalogo->clienteTmdb());
     const bool aplicado = co_await patch;
     if (aplicado && catalogo) {
-        catalogo->agendarGravacaoListagem(fresca);
+        AcessoPartesCatalogo::gravacoes(*catalogo).agendarListagem(fresca);
     }
     co_return aplicado;
 }

@@ -106,4 +106,15 @@ QStringList FontesLigadas::visiveis(const Definicoes &definicoes, const QString 
     return ids;
 }
 
+QList<std::pair<QString, QString>> FontesLigadas::nomesVisiveis(const Definicoes &definicoes) const {
+    QList<std::pair<QString, QString>> fontes;
+    const QStringList escondidas = definicoes.fontesEscondidas();
+    for (const QString &id : nomes_.ids()) {
+        if (!escondidas.contains(id)) {
+            fontes.push_back({id, nomes_.valor(id)});
+        }
+    }
+    return fontes;
+}
+
 } // namespace zuna

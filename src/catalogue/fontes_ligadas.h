@@ -90,6 +90,8 @@ public:
     CredenciaisFontes credenciais() const;
     // The ids the settings show, and `idExtra` whatever they say.
     QStringList visiveis(const Definicoes &definicoes, const QString &idExtra = QString()) const;
+    // Id and name of every named source the settings do not hide, in source order.
+    QList<std::pair<QString, QString>> nomesVisiveis(const Definicoes &definicoes) const;
 
 private:
     MapaClientes clientes_;

@@ -592,7 +592,7 @@ void iniciarFichasEmFundo(QPointer<ControladorCatalogo> catalogo, std::shared_pt
     if (!fichasEmFundo.relogio) {
         fichasEmFundo.relogio = o.relogio;
     }
-    catalogo->iniciarPassagemFichas([catalogo, tmdb, conta, fichasEmFundo, geracao] {
+    AcessoPartesCatalogo::passagemFichas(*catalogo).iniciar([catalogo, tmdb, conta, fichasEmFundo, geracao] {
         return passarFichasEmFundo(catalogo, tmdb, conta, fichasEmFundo, geracao);
     });
 }

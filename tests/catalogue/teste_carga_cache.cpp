@@ -8,6 +8,7 @@
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/home_rapida.h"
@@ -148,7 +149,7 @@ private Q_SLOTS:
         {
             ControladorCatalogo anterior;
             for (const FonteComCliente &f : fontesDe(painel)) {
-                anterior.juntarCliente(f.id, f.cliente);
+                AcessoPartesCatalogo::fontes(anterior).juntarCliente(f.id, f.cliente);
             }
             anterior.aplicarCatalogo(titulos, {}, {});
             aguardar(anterior.gravarSnapshotAtual(QStringLiteral("a"), {}));
@@ -159,7 +160,7 @@ private Q_SLOTS:
 
         painel.atrasar(10'000);
         ControladorCatalogo catalogo;
-        catalogo.definirIdsEmUso([id] { return QStringList{id}; });
+        catalogo.ligarDependencias({.idsEmUso = [id] { return QStringList{id}; }});
         aguardar(carregarCatalogo(&catalogo, fontesDe(painel), nullptr, opcoesCarga(*ambiente_)), 9000);
         // Applied before the load ended, while the panel had not answered.
         QCOMPARE(catalogo.tituloDoCatalogo(id)->detalhes().cast, QStringList{"keanu-reeves"});

@@ -383,11 +383,12 @@ private Q_SLOTS:
 
     void perguntasSobreFontes() {
         ControladorCatalogo c;
-        c.juntarCliente(QStringLiteral("a"), std::make_shared<ClienteXtream>(
-                                                      QStringLiteral("http://painel.test:8080"),
-                                                      QStringLiteral("eu"), QStringLiteral("segredo")));
-        c.juntarCliente(QStringLiteral("b"),
-                             std::make_shared<ClienteM3u>(QStringLiteral("http://lista.test/l.m3u")));
+        AcessoPartesCatalogo::fontes(c).juntarCliente(
+            QStringLiteral("a"),
+            std::make_shared<ClienteXtream>(QStringLiteral("http://painel.test:8080"), QStringLiteral("eu"),
+                                            QStringLiteral("segredo")));
+        AcessoPartesCatalogo::fontes(c).juntarCliente(
+            QStringLiteral("b"), std::make_shared<ClienteM3u>(QStringLiteral("http://lista.test/l.m3u")));
         const auto x = c.fontes().credenciaisXtream(QStringLiteral("a"));
         QVERIFY(x);
         QCOMPARE(x->servidor, QStringLiteral("http://painel.test:8080"));
@@ -450,20 +451,21 @@ private Q_SLOTS:
     void cadeiaDeGravacoesSegueAposFalha() {
         ControladorCatalogo c;
         QStringList gravadas;
-        c.definirGravadorListagens([&gravadas](ListagemFontePtr l) -> QCoro::Task<bool> {
-            co_await proximaVolta();
-            if (l->idFonte() == QLatin1String("falha")) {
-                throw std::runtime_error("disco cheio");
-            }
-            gravadas << l->idFonte();
-            co_return true;
-        });
+        AcessoPartesCatalogo::gravacoes(c).definirGravador(
+            [&gravadas](ListagemFontePtr l) -> QCoro::Task<bool> {
+                co_await proximaVolta();
+                if (l->idFonte() == QLatin1String("falha")) {
+                    throw std::runtime_error("disco cheio");
+                }
+                gravadas << l->idFonte();
+                co_return true;
+            });
         auto a = std::make_shared<const ListagemFonte>(QStringLiteral("a"));
         auto falha = std::make_shared<const ListagemFonte>(QStringLiteral("falha"));
         auto b = std::make_shared<const ListagemFonte>(QStringLiteral("b"));
         auto velha = std::make_shared<const ListagemFonte>(QStringLiteral("velha"));
-        c.definirListagens({a, falha, velha, b},
-                           {QStringLiteral("a"), QStringLiteral("falha"), QStringLiteral("b")});
+        AcessoPartesCatalogo::gravacoes(c).definirListagens(
+            {a, falha, velha, b}, {QStringLiteral("a"), QStringLiteral("falha"), QStringLiteral("b")}, true);
         QCOMPARE(c.gravacoes().listagensEmMemoria().size(), 4);
         teste::aguardar(c.aguardarGravacoesListagens());
         QCOMPARE(gravadas, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
@@ -471,7 +473,7 @@ private Q_SLOTS:
         // the one never saved, stay held.
         QCOMPARE(c.gravacoes().idsListagens().size(), 4);
         QCOMPARE(c.gravacoes().listagensEmMemoria(), (QList<ListagemFontePtr>{falha, velha}));
-        c.definirListagens({velha}, {QStringLiteral("velha")}, false);
+        AcessoPartesCatalogo::gravacoes(c).definirListagens({velha}, {QStringLiteral("velha")}, false);
         teste::aguardar(c.aguardarGravacoesListagens());
         QCOMPARE(gravadas.size(), 2);
     }
@@ -481,10 +483,10 @@ private Q_SLOTS:
         o.periodoRevisaoListas = 20ms;
         ControladorCatalogo c(o);
         QStringList pedidos;
-        c.definirVerificadorListas([&pedidos](QString id) -> QCoro::Task<> {
+        c.ligarDependencias({.verificadorListas = [&pedidos](QString id) -> QCoro::Task<> {
             pedidos << id;
             co_return;
-        });
+        }});
         c.agendarRevisaoListas(QStringLiteral("aparelho"));
         // A timer's window: two periods pass with no catalogue, and no review may run.
         teste::rodarCiclo(50);
@@ -505,14 +507,14 @@ private Q_SLOTS:
             auto espera4 = Conclusao::aguardar(soltar);
             co_await espera4;
         };
-        const auto primeira = c.iniciarPassagemFichas(passagem);
-        const auto segunda = c.iniciarPassagemFichas(passagem);
+        const auto primeira = AcessoPartesCatalogo::passagemFichas(c).iniciar(passagem);
+        const auto segunda = AcessoPartesCatalogo::passagemFichas(c).iniciar(passagem);
         QVERIFY(primeira == segunda);
         QCOMPARE(corridas, 1);
         soltar->concluir();
         QTRY_VERIFY(primeira->feita());
         QVERIFY(!c.passagemFichas().emCurso());
-        c.iniciarPassagemFichas(passagem);
+        AcessoPartesCatalogo::passagemFichas(c).iniciar(passagem);
         QCOMPARE(corridas, 2);
     }
 

@@ -6,6 +6,7 @@
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/cache_listagens.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
@@ -167,7 +168,7 @@ private Q_SLOTS:
         c.carregar({c.fonte("a")});
         // C joins the sources but was never loaded: no cached listing.
         const auto clienteC = c.fontes({c.fonte("c")}).first();
-        c.catalogo.juntarCliente(clienteC.id, clienteC.cliente);
+        AcessoPartesCatalogo::fontes(c.catalogo).juntarCliente(clienteC.id, clienteC.cliente);
         c.c.definirEmBaixo(true);
         const int antes = int(c.catalogo.titulosCatalogo()->size());
         QVERIFY(!aguardar(ativarFonte(&c.catalogo, QStringLiteral("c"), &c.definicoes, c.opcoes()), 20000));
@@ -184,7 +185,7 @@ private Q_SLOTS:
         Cena c;
         const auto fontes = c.fontes({c.fonte("a"), c.fonte("b")});
         for (const FonteComCliente &f : fontes) {
-            c.catalogo.juntarCliente(f.id, f.cliente);
+            AcessoPartesCatalogo::fontes(c.catalogo).juntarCliente(f.id, f.cliente);
         }
         QVERIFY(!c.catalogo.ligado());
         QVERIFY(aguardar(ativarFonte(&c.catalogo, QStringLiteral("b"), &c.definicoes, c.opcoes()), 20000));
@@ -203,15 +204,17 @@ private Q_SLOTS:
         QVERIFY(fresca);
         // An older listing of B still waits in the write chain behind a slow save.
         QList<qsizetype> gravadas;
-        c.catalogo.definirGravadorListagens([&gravadas](ListagemFontePtr l) -> QCoro::Task<bool> {
-            QTimer t;
-            t.start(150);
-            co_await t;
-            gravadas << l->totalEntradas();
-            auto gravacao = gravarListagemFonte(l);
-            co_return co_await gravacao;
-        });
-        c.catalogo.agendarGravacaoListagem(std::make_shared<const ListagemFonte>(QStringLiteral("b")));
+        AcessoPartesCatalogo::gravacoes(c.catalogo)
+            .definirGravador([&gravadas](ListagemFontePtr l) -> QCoro::Task<bool> {
+                QTimer t;
+                t.start(150);
+                co_await t;
+                gravadas << l->totalEntradas();
+                auto gravacao = gravarListagemFonte(l);
+                co_return co_await gravacao;
+            });
+        AcessoPartesCatalogo::gravacoes(c.catalogo)
+            .agendarListagem(std::make_shared<const ListagemFonte>(QStringLiteral("b")));
         QVERIFY(aguardar(recarregarFonte(&c.catalogo, QStringLiteral("b"), &c.definicoes, c.opcoes()), 20000));
         // The catalogue is untouched, and the fresh listing was saved after the older one.
         QCOMPARE(c.catalogo.revisao(), revisao);

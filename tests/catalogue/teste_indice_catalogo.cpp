@@ -59,7 +59,7 @@ class TesteIndiceCatalogo : public QObject {
         contas.push_back(FonteDaConta{.id = "propria"});
         OpcoesIndiceTmdb o;
         o.pasta = ambiente_->raiz();
-        c.definirOpcoesIndice(o);
+        AcessoPartesCatalogo::indiceTmdb(c).definirOpcoes(o);
         definirListasDoFornecedor(c, "zna-windows-9c1d", contas);
     }
 
@@ -108,7 +108,8 @@ private Q_SLOTS:
         falso.responderJson("account-indice-tmdb",
                             Json::parse(R"({"v":1,"seq":9,"linhas":[["m","matrix",603,2,1,20000],["m","z",null,1,1,99999]]})"));
         ControladorCatalogo c;
-        c.definirClienteConta(std::make_shared<ClienteConta>(OpcoesClienteConta{falso.endereco()}));
+        c.ligarDependencias(
+            {.clienteConta = std::make_shared<ClienteConta>(OpcoesClienteConta{falso.endereco()})});
         c.definirChaveConta("L1+propria");
         prepararFornecedor(c, {"L1"});
         aguardar(proximaVolta());
@@ -168,14 +169,14 @@ private Q_SLOTS:
         ControladorCatalogo c;
         OpcoesIndiceTmdb o;
         o.pasta = ambiente_->raiz();
-        c.definirOpcoesIndice(o);
+        AcessoPartesCatalogo::indiceTmdb(c).definirOpcoes(o);
         const QString ficheiro = QDir(o.pasta).filePath("indice_tmdb_envio_L1.json");
         QFile f(ficheiro);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         QVERIFY(!aguardar(limparDadosTmdb(&c)));
         QVERIFY(QFile::exists(ficheiro));
-        c.juntarCliente("L1", std::make_shared<ClienteEnderecos>("http://p"));
+        AcessoPartesCatalogo::fontes(c).juntarCliente("L1", std::make_shared<ClienteEnderecos>("http://p"));
         aguardar(gravarResolucoesEDetalhes("L1", {{"xmL1:1", ResolucaoTmdb{"s", 1, {}, 0, {}}}}, "pt-PT"));
         QVERIFY(aguardar(limparDadosTmdb(&c)));
         QVERIFY(!QFile::exists(ficheiro));

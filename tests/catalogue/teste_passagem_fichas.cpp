@@ -160,12 +160,12 @@ private Q_SLOTS:
         c.aplicarCatalogo({filme(1, "A", 500), filme(2, "B", 500), filme(3, "C", 700), filme(4, "D", std::nullopt),
                            filme(5, "E", std::nullopt)},
                           {}, {});
-        c.juntarCliente("f1", painel);
+        AcessoPartesCatalogo::fontes(c).juntarCliente("f1", painel);
         EstadoLigacao::de(c, &ambiente_->armazem());
         definirListasDoFornecedor(c, "zna-windows-1", {FonteDaConta{.id = "f1", .doProvider = true}});
         OpcoesIndiceTmdb opcoesIndice;
         opcoesIndice.pasta = ambiente_->raiz();
-        c.definirOpcoesIndice(opcoesIndice);
+        AcessoPartesCatalogo::indiceTmdb(c).definirOpcoes(opcoesIndice);
         aguardar(gravarResolucoesEDetalhes(conta,
                                            {{"xmf1:1", ResolucaoTmdb{"a::2001::", 500, {}, 0, {}}},
                                             {"xmf1:2", ResolucaoTmdb{"b::2001::", 500, {}, 0, {}}},
@@ -222,7 +222,7 @@ private Q_SLOTS:
         painel->fichas.insert(2, Json{{"info", {{"plot", "Plot próprio"}}}});
         ControladorCatalogo c;
         c.aplicarCatalogo({filme(1, "B", 500), filme(2, "A", 500)}, {}, {});
-        c.juntarCliente("f1", painel);
+        AcessoPartesCatalogo::fontes(c).juntarCliente("f1", painel);
         aguardar(gravarResolucoesEDetalhes(conta,
                                            {{"xmf1:1", ResolucaoTmdb{"b", 500, {}, 0, {}}},
                                             {"xmf1:2", ResolucaoTmdb{"a", 500, {}, 0, {}}}},
@@ -260,7 +260,7 @@ private Q_SLOTS:
         }
         ControladorCatalogo c;
         c.aplicarCatalogo(titulos, {}, {});
-        c.juntarCliente("f1", painel);
+        AcessoPartesCatalogo::fontes(c).juntarCliente("f1", painel);
         aguardar(gravarFichasAdiadas(bd_, conta, entradas));
         ContextoPassagemFichas ctx;
         ctx.esperar = semEspera;
@@ -275,7 +275,7 @@ private Q_SLOTS:
         painel->fichas.insert(1, Json::object());
         ControladorCatalogo c;
         c.aplicarCatalogo({filme(1, "A", std::nullopt)}, {}, {});
-        c.juntarCliente("f1", painel);
+        AcessoPartesCatalogo::fontes(c).juntarCliente("f1", painel);
         aguardar(gravarFichasAdiadas(bd_, conta, {{"xmf1:1", "sinopse", base("A")}}));
         c.pausarNotificacoes();
         QList<qint64> esperas;
@@ -329,7 +329,7 @@ private Q_SLOTS:
         painel->fichas.insert(2, Json{{"info", {{"plot", "P"}}}});
         ControladorCatalogo c;
         c.aplicarCatalogo({filme(1, "A", std::nullopt), filme(2, "B", std::nullopt)}, {}, {});
-        c.juntarCliente("f1", painel);
+        AcessoPartesCatalogo::fontes(c).juntarCliente("f1", painel);
         aguardar(gravarFichasAdiadas(bd_, conta, {{"xmf1:1", "sinopse", base("A")}, {"xmf1:2", "sinopse", base("B")}}));
         int gravacoes = 0;
         ContextoPassagemFichas ctx;

@@ -6,6 +6,7 @@
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/impressao_catalogo.h"
@@ -365,12 +366,13 @@ private Q_SLOTS:
 
     void fontesLigadasDoControlador() {
         ControladorCatalogo c;
-        c.juntarCliente(QStringLiteral("p"),
-                             std::make_shared<ClienteXtream>(QStringLiteral("http://p.test"),
-                                                             QStringLiteral("u"), QStringLiteral("s")));
-        c.nomearFonte(QStringLiteral("p"), QStringLiteral("Painel"));
-        c.juntarCliente(QStringLiteral("m"), criarClienteFonte(fonte(QStringLiteral("m"), {}, {},
-                                                                          QStringLiteral("http://l/x.m3u"))));
+        AcessoPartesCatalogo::fontes(c).juntarCliente(
+            QStringLiteral("p"), std::make_shared<ClienteXtream>(QStringLiteral("http://p.test"),
+                                                                 QStringLiteral("u"), QStringLiteral("s")));
+        AcessoPartesCatalogo::fontes(c).nomear(QStringLiteral("p"), QStringLiteral("Painel"));
+        AcessoPartesCatalogo::fontes(c).juntarCliente(
+            QStringLiteral("m"),
+            criarClienteFonte(fonte(QStringLiteral("m"), {}, {}, QStringLiteral("http://l/x.m3u"))));
         const QList<Fonte> fontes = c.fontes().comoFontes();
         QCOMPARE(fontes.size(), 2);
         QCOMPARE(fontes[0],
@@ -541,7 +543,8 @@ private Q_SLOTS:
         const QHash<QString, TituloPtr> antes = porId(*c_);
         const TituloPtr comum = comChave(*c_, lc->gruposFilmes().grupos().front().chave);
         QCOMPARE(comum->sources, 2);
-        c_->juntarCliente(QStringLiteral("c"), fontesDe({{QStringLiteral("c"), &c}}).front().cliente);
+        AcessoPartesCatalogo::fontes(*c_).juntarCliente(
+            QStringLiteral("c"), fontesDe({{QStringLiteral("c"), &c}}).front().cliente);
         QVERIFY(aguardar(c_->aplicarPatchFonte(QStringLiteral("c"), listagensDe(*c_), lc, nullptr)));
         QCOMPARE(c_->gravacoes().idsListagens().size(), 3);
         QCOMPARE(aguardar(c_->listagemDaFonte(QStringLiteral("c"))), lc);

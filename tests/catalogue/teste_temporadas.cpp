@@ -4,6 +4,7 @@
 #include "profiles/progresso_visualizacao.h"
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "cliente_fonte_teste.h"
 #include "relogio_teste.h"
@@ -100,8 +101,8 @@ struct Montagem {
         OpcoesControlador o;
         o.relogio = &relogio;
         c = std::make_unique<ControladorCatalogo>(o);
-        c->juntarCliente(QStringLiteral("a"), a);
-        c->juntarCliente(QStringLiteral("b"), b);
+        AcessoPartesCatalogo::fontes(*c).juntarCliente(QStringLiteral("a"), a);
+        AcessoPartesCatalogo::fontes(*c).juntarCliente(QStringLiteral("b"), b);
         c->aplicarCatalogo({serie(QStringLiteral("xsa:7"))}, {}, {});
         a->ficha = fichaDesordenada();
         b->ficha = fichaDesordenada();

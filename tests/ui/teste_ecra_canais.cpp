@@ -6,6 +6,7 @@
 #include "ambiente_teste.h"
 #include "relogio_teste.h"
 
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
 #include "l10n/idioma.h"
@@ -49,7 +50,7 @@ struct Ecra {
 
     explicit Ecra(std::vector<CanalPtr> canais, QStringList fontes = {QStringLiteral("a")}) {
         for (const QString &f : fontes) {
-            catalogo.nomearFonte(f, QStringLiteral("Fonte ") + f.toUpper());
+            AcessoPartesCatalogo::fontes(catalogo).nomear(f, QStringLiteral("Fonte ") + f.toUpper());
         }
         catalogo.aplicarCatalogo({}, std::move(canais), {});
         estado.definirMensagens(mensagens.get());

@@ -111,7 +111,7 @@ struct Pagina {
         for (int i = 0; i < 20; ++i) {
             titulos.push_back(criarTitulo({.id = QStringLiteral("o%1").arg(i), .rating = 5.0 + i * 0.1}));
         }
-        catalogo.definirPerfilAtual([this] { return perfil; });
+        catalogo.ligarDependencias({.perfilAtual = [this] { return perfil; }});
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirRelogio(&relogio);
         estado.definirEscopo(&escopo);

@@ -50,7 +50,7 @@ struct Ecra {
     EscopoApp escopo{servicos()};
 
     explicit Ecra(std::vector<TituloPtr> titulos) {
-        catalogo.definirPerfilAtual([this] { return perfil; });
+        catalogo.ligarDependencias({.perfilAtual = [this] { return perfil; }});
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
         estado.definirRelogio(&relogio);
         estado.definirMensagens(mensagens.get());

@@ -80,7 +80,7 @@ struct Pagina {
                     std::function<std::optional<Perfil>()> perfilAtual = {}) {
         montar([&](Pagina &p) {
             if (perfilAtual) {
-                p.catalogo.definirPerfilAtual(std::move(perfilAtual));
+                p.catalogo.ligarDependencias({.perfilAtual = std::move(perfilAtual)});
             }
             p.catalogo.definirChaveConta(QStringLiteral("f1"));
             p.catalogo.aplicarCatalogo(std::move(titulos), {}, {});

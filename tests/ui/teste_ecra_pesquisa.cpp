@@ -105,7 +105,7 @@ struct Ecra : LojasPesquisa {
     explicit Ecra(std::vector<TituloPtr> titulos, const PessoasPorChave &pessoas = {},
                   std::optional<Perfil> perfilInicial = std::nullopt)
         : perfil(std::move(perfilInicial)) {
-        catalogo.definirPerfilAtual([this] { return perfil; });
+        catalogo.ligarDependencias({.perfilAtual = [this] { return perfil; }});
         catalogo.aplicarCatalogo(std::move(titulos), {}, pessoas);
         estado.definirRelogio(&relogio);
         estado.definirMensagens(mensagens.get());

@@ -964,9 +964,9 @@ private Q_SLOTS:
         std::vector<CanalPtr> duas = lista;
         duas.push_back(canal(QStringLiteral("xb:9"), QStringLiteral("Filmes")));
         b.catalogo.aplicarCatalogo({}, duas, {});
-        b.catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Painel A"));
-        b.catalogo.nomearFonte(QStringLiteral("b"), QStringLiteral("Painel B"));
-        b.catalogo.nomearFonte(QStringLiteral("c"), QStringLiteral("Painel C"));
+        AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("a"), QStringLiteral("Painel A"));
+        AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("b"), QStringLiteral("Painel B"));
+        AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("c"), QStringLiteral("Painel C"));
         g = e.folhas().gruposCanais();
         QCOMPARE(titulos(g), (QStringList{"Recentes", "Favoritos", "Painel A^", "Notícias>", "Desporto>",
                                            "Painel B^", "Filmes>"}));
@@ -999,7 +999,7 @@ private Q_SLOTS:
         c->next = QStringLiteral("—");
         b.catalogo.aplicarCatalogo({}, std::vector<CanalPtr>{canal(QStringLiteral("xa:1")), c, canal(QStringLiteral("xb:9"))},
                                    {});
-        b.catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Painel A"));
+        AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("a"), QStringLiteral("Painel A"));
         auto &e = b.abrirCanal(QStringLiteral("xa:2"));
         teste::acrescentarAoEscopo(e, [&](ServicosApp &s) { s.definicoes = &definicoes; });
         QTRY_COMPARE(b.cargas().size(), 1);
@@ -1018,7 +1018,7 @@ private Q_SLOTS:
         // One visible source: no source name.
         QVERIFY(r.nomeFonte.isEmpty());
 
-        b.catalogo.nomearFonte(QStringLiteral("b"), QStringLiteral("Painel B"));
+        AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("b"), QStringLiteral("Painel B"));
         QCOMPARE(e.resumoReproducao().nomeFonte, QStringLiteral("Painel A"));
         // The first variant fails: the second, of the other source, plays.
         InstantaneoPlayer falha = instantaneo(EstadoPlayer::erro);
@@ -1088,10 +1088,10 @@ private Q_SLOTS:
         // Two sources: a source renamed, with the list itself unchanged, renames its heading.
         b.catalogo.aplicarCatalogo({}, {canal(QStringLiteral("xa:1")), canal(QStringLiteral("xb:1"), QStringLiteral("Filmes"))},
                                    {});
-        b.catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Painel A"));
-        b.catalogo.nomearFonte(QStringLiteral("b"), QStringLiteral("Painel B"));
+        AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("a"), QStringLiteral("Painel A"));
+        AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("b"), QStringLiteral("Painel B"));
         QCOMPARE(abrir(), (QStringList{"Painel A/0", "Notícias/1", "Painel B/0", "Filmes/1"}));
-        b.catalogo.nomearFonte(QStringLiteral("b"), QStringLiteral("Painel Novo"));
+        AcessoPartesCatalogo::fontes(b.catalogo).nomear(QStringLiteral("b"), QStringLiteral("Painel Novo"));
         QCOMPARE(abrir(), (QStringList{"Painel A/0", "Notícias/1", "Painel Novo/0", "Filmes/1"}));
         // A source hidden: one source left, no headings.
         definicoes.definirFonteVisivel(QStringLiteral("b"), false);

@@ -3,6 +3,7 @@
 // the test fills and from stored player measurements.
 #include "aguardar.h"
 #include "ambiente_teste.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "catalogue/indice_no_catalogo.h"
 #include "catalogue/metricas_sincronizacao.h"
@@ -45,7 +46,7 @@ std::unique_ptr<MensagensQml> mensagens(const char *idioma, const char *pais = "
 QString indiceVazioNaPasta(ControladorCatalogo &catalogo, const QString &pasta) {
     OpcoesIndiceTmdb o;
     o.pasta = pasta;
-    catalogo.definirOpcoesIndice(o);
+    AcessoPartesCatalogo::indiceTmdb(catalogo).definirOpcoes(o);
     const QString ficheiro = QDir(o.pasta).filePath(QStringLiteral("indice_tmdb_envio_L1.json"));
     QFile f(ficheiro);
     return f.open(QIODevice::WriteOnly) ? ficheiro : QString();
@@ -53,8 +54,8 @@ QString indiceVazioNaPasta(ControladorCatalogo &catalogo, const QString &pasta) 
 
 // The list L1 connected, with one stored match.
 void ligarListaComCorrespondencia(ControladorCatalogo &catalogo) {
-    catalogo.juntarCliente(QStringLiteral("L1"),
-                                std::make_shared<ClienteEnderecos>(QStringLiteral("http://p")));
+    AcessoPartesCatalogo::fontes(catalogo).juntarCliente(
+        QStringLiteral("L1"), std::make_shared<ClienteEnderecos>(QStringLiteral("http://p")));
     aguardar(gravarResolucoesEDetalhes(QStringLiteral("L1"),
                                        {{QStringLiteral("xmL1:1"), ResolucaoTmdb{"s", 1, {}, 0, {}}}},
                                        QStringLiteral("en")));

@@ -238,7 +238,7 @@ private Q_SLOTS:
         kids.idadeMax = 12;
         QVERIFY(c.perfis.adicionar(kids));
         c.perfis.escolher(QStringLiteral("k"));
-        c.catalogo.definirPerfilAtual([&c] { return c.perfis.perfilAtual(); });
+        c.catalogo.ligarDependencias({.perfilAtual = [&c] { return c.perfis.perfilAtual(); }});
         auto adulto = std::make_shared<Titulo>(*titulo(QStringLiteral("adulto")));
         adulto->alterarDetalhes().cert = QStringLiteral("R");
         auto livre = std::make_shared<Titulo>(*titulo(QStringLiteral("livre")));

@@ -13,6 +13,7 @@
 #include "account/cliente_conta.h"
 #include "account/identidade_aparelho.h"
 #include "account/servico_aparelho.h"
+#include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/carga_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
@@ -145,8 +146,8 @@ void instalarCategorias(ControladorCatalogo &catalogo) {
         {canal(QStringLiteral("xa:1"), QStringLiteral("Notícias")), canal(QStringLiteral("xa:2"), QStringLiteral("Desporto")),
          canal(QStringLiteral("xa:3"), QStringLiteral("Notícias")), canal(QStringLiteral("xb:4"), QStringLiteral("Infantil"))},
         {});
-    catalogo.nomearFonte(QStringLiteral("a"), QStringLiteral("Painel A"));
-    catalogo.nomearFonte(QStringLiteral("b"), QStringLiteral("Painel B"));
+    AcessoPartesCatalogo::fontes(catalogo).nomear(QStringLiteral("a"), QStringLiteral("Painel A"));
+    AcessoPartesCatalogo::fontes(catalogo).nomear(QStringLiteral("b"), QStringLiteral("Painel B"));
 }
 
 } // namespace

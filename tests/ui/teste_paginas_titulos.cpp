@@ -74,7 +74,7 @@ struct Lojas {
         aguardar(perfis.carregar());
         perfis.escolher(QStringLiteral("p1"));
         // The catalogue reads the current profile's age limit as the program's root wires it.
-        catalogo.definirPerfilAtual([this] { return perfis.perfilAtual(); });
+        catalogo.ligarDependencias({.perfilAtual = [this] { return perfis.perfilAtual(); }});
         QObject::connect(&perfis, &ListaPerfis::mudou, &catalogo, &ControladorCatalogo::verificarLimiteIdade);
         catalogo.aplicarCatalogo(std::move(titulos), {}, {});
     }

@@ -117,7 +117,7 @@ std::optional<EstadoBloqueio> EstadoEcraBloqueio::bloqueio() const {
     if (!catalogo_) {
         return std::nullopt;
     }
-    const auto *ligacao = catalogo_->findChild<EstadoLigacao *>(QString(), Qt::FindDirectChildrenOnly);
+    const EstadoLigacao *ligacao = catalogo_->ligacao();
     return ligacao ? ligacao->bloqueio() : std::nullopt;
 }
 

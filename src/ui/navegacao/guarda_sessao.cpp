@@ -59,7 +59,7 @@ void EstadoGuardaSessao::verificar() {
     }
     const QString local = caminhoDe(roteador_->localizacao());
     // The connection state exists once a load has looked at the sources; before that nothing is locked.
-    const auto *ligacao = catalogo_->findChild<EstadoLigacao *>(QString(), Qt::FindDirectChildrenOnly);
+    const EstadoLigacao *ligacao = catalogo_->ligacao();
     const bool bloqueado = ligacao && ligacao->bloqueado();
     if (bloqueado) {
         if (local != QLatin1String("/bloqueio") && local != QLatin1String("/atualizar")) {
