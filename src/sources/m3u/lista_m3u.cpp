@@ -243,35 +243,44 @@ QString descodificarTextoLista(const QByteArray &bytes) {
 
 namespace {
 
+// A film's place holds its record beside its address.
+const QString &enderecoDe(const QString &url) {
+    return url;
+}
+const QString &enderecoDe(const FilmeM3u &filme) {
+    return filme.url;
+}
+
 // A kind's id table kept in its address table: the id of a stream is the one
 // `TabelaIds` gives its key, and the key of an id already taken is made again
 // from that id's address only when another address lands on the id. No key
 // text is built for the common entry. The id's place in the table is taken
 // at once, in the same look-up, and the caller puts the address there; none
 // for an address already there.
-struct LugarEndereco {
+template <typename V> struct LugarEndereco {
     qint64 id = 0;
-    QString *endereco = nullptr;
+    V *lugar = nullptr;
 };
-std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url, qint64 id) {
+template <typename V>
+std::optional<LugarEndereco<V>> lugarLivre(QHash<qint64, V> &enderecos, const QString &url, qint64 id) {
     constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
     std::optional<QString> chave;
     while (true) {
         const qsizetype antes = enderecos.size();
-        QString &lugar = enderecos[id];
+        V &lugar = enderecos[id];
         if (enderecos.size() > antes) {
-            return LugarEndereco{id, &lugar};
+            return LugarEndereco<V>{id, &lugar};
         }
         if (!chave) {
             chave = chaveStream(url);
         }
-        if (chaveStream(lugar) == *chave) {
+        if (chaveStream(enderecoDe(lugar)) == *chave) {
             return std::nullopt;
         }
         id = (id + 1) & mascara52;
     }
 }
-std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
+std::optional<LugarEndereco<QString>> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
     return lugarLivre(enderecos, url, idDeStream(url));
 }
 
@@ -318,7 +327,6 @@ public:
         lista_.canais.reserve(canais);
         lista_.urlPorCanal.reserve(canais);
         lista_.filmes.reserve(filmes);
-        lista_.urlPorFilme.reserve(filmes);
         lista_.entradasFilmes.reserve(filmes);
     }
 
@@ -341,7 +349,7 @@ private:
         contar();
         M3UEntry &e = item.entrada;
         textos_.fixar(e);
-        *lugar->endereco = e.url;
+        *lugar->lugar = e.url;
         CanalListagem &c = lista_.canais.emplaceBack();
         c.streamId = lugar->id;
         c.nome = e.nome;
@@ -361,7 +369,7 @@ private:
                 endereco.extensao = extensoes_.texto(QStringView(lidos->extensao, lidos->tamanho));
             }
         }
-        const auto lugar = lugarLivre(lista_.urlPorFilme, item.entrada.url, endereco.id);
+        const auto lugar = lugarLivre(lista_.entradasFilmes, item.entrada.url, endereco.id);
         if (!lugar) {
             return;
         }
@@ -373,15 +381,13 @@ private:
         if (e.tvgLogo) {
             *e.tvgLogo = textos_.copia(*e.tvgLogo);
         }
-        *lugar->endereco = e.url;
-        const qint64 id = lugar->id;
         FilmeListagem &f = lista_.filmes.emplaceBack();
-        f.streamId = id;
+        f.streamId = lugar->id;
         f.nome = e.nome;
         f.idCategoria = catFilmes_.categoria(e.groupTitle);
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
-        lista_.entradasFilmes.emplace(id, FilmeM3u{std::move(e.nome), std::move(e.tvgLogo)});
+        *lugar->lugar = FilmeM3u{std::move(e.nome), std::move(e.tvgLogo), std::move(e.url)};
     }
 
     // Episodes gather by group title, normalised title and year, in order of
@@ -392,11 +398,13 @@ private:
         // The reader's seasons have at most two digits and its episodes three.
         const qint64 tomado =
             (qint64(grupo) * 1000 + item.temporada.value_or(0)) * 1000 + item.episodio.value_or(0);
-        if (tomados_.contains(tomado)) {
+        // Taken in the same look-up that finds it free.
+        const qsizetype antes = tomados_.size();
+        tomados_.insert(tomado);
+        if (tomados_.size() == antes) {
             return;
         }
         contar();
-        tomados_.insert(tomado);
         const M3UEntry &e = item.entrada;
         // The address's id, when it was read, waits in the episode's id.
         grupos_[grupo].itens.append(
@@ -407,23 +415,35 @@ private:
         ++episodios_;
     }
 
+    // Each table is looked up once: a new key's place is taken in the same
+    // look-up that finds it missing.
     qsizetype grupoDe(const ParsedItem &item) {
         const QString grupoTexto = item.entrada.groupTitle.value_or(QString());
         const LugarEpisodio lugar{LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
                                   item.ano.has_value()};
-        if (const auto it = grupoPorLugar_.constFind(lugar); it != grupoPorLugar_.constEnd()) {
+        GrupoLembrado *lembrado = nullptr;
+        if (grupoPorLugar_.size() < limiteLugares) {
+            const qsizetype antes = grupoPorLugar_.size();
+            lembrado = &grupoPorLugar_[lugar];
+            if (grupoPorLugar_.size() == antes) {
+                return lembrado->grupo;
+            }
+        } else if (const auto it = grupoPorLugar_.constFind(lugar); it != grupoPorLugar_.constEnd()) {
             return it->grupo;
         }
         ChaveGrupoEpisodio chave{grupoTexto, titulos_.de(item.titulo), item.ano};
-        auto it = indiceGrupo_.constFind(chave);
-        if (it == indiceGrupo_.constEnd()) {
-            it = indiceGrupo_.emplace(chave, grupos_.size());
+        const qsizetype antes = indiceGrupo_.size();
+        qsizetype &indice = indiceGrupo_[chave];
+        if (indiceGrupo_.size() > antes) {
+            indice = grupos_.size();
             grupos_.append(Grupo{std::move(chave), {}});
         }
-        if (grupoPorLugar_.size() < limiteLugares) {
-            grupoPorLugar_.insert(lugar, GrupoLembrado{grupoTexto, item.titulo, *it});
+        const qsizetype grupo = indice;
+        if (lembrado) {
+            // Its texts keep the key's characters where they are.
+            *lembrado = GrupoLembrado{grupoTexto, item.titulo, grupo};
         }
-        return *it;
+        return grupo;
     }
 
     // An episode while its series gathers: its title names the series.
@@ -530,7 +550,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             if (!lugar) {
                 continue;
             }
-            *lugar->endereco = e.url;
+            *lugar->lugar = e.url;
             e.id = lugar->id;
             if (guardados.isEmpty()) {
                 guardados.reserve(itens.size());
