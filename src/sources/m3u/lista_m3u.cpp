@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <charconv>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -150,6 +151,41 @@ struct ChaveGrupoEpisodio {
         return chave;
     }
 };
+
+constexpr qint64 mascara52Series = (qint64(1) << 52) - 1;
+
+// idDeChave of the series' key ("serie:" and the group's key text), with no
+// text made for an ASCII key, as nearly every one is.
+qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
+    quint64 h = 0xcbf29ce484222325ULL;
+    bool ascii = true;
+    const auto juntar = [&](QStringView t) {
+        for (qsizetype i = 0; ascii && i < t.size(); ++i) {
+            const char16_t u = t[i].unicode();
+            ascii = u < 0x80;
+            h ^= u;
+            h *= 0x100000001b3ULL;
+        }
+    };
+    juntar(u"serie:");
+    juntar(c.grupo);
+    juntar(u"\n");
+    juntar(c.titulo);
+    if (c.ano) {
+        char algarismos[16];
+        const auto fim = std::to_chars(algarismos, algarismos + sizeof algarismos, *c.ano).ptr;
+        juntar(u"\n");
+        for (const char *a = algarismos; a < fim; ++a) {
+            h ^= static_cast<unsigned char>(*a);
+            h *= 0x100000001b3ULL;
+        }
+    }
+    if (!ascii) {
+        return idDeChave(QStringLiteral("serie:") + c.texto());
+    }
+    const qint64 id = qint64(h & quint64(mascara52Series));
+    return id == 0 ? 1 : id;
+}
 
 size_t qHash(const ChaveGrupoEpisodio &c, size_t semente = 0) {
     return qHashMulti(semente, c.grupo, c.titulo, c.ano.value_or(-1), c.ano.has_value());
@@ -497,7 +533,23 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     lista_.series.reserve(grupos_.size());
     lista_.gruposSeries.reserve(grupos_.size());
     lista_.urlPorEpisodio.reserve(episodios_);
-    TabelaIds idsSeries;
+    // The series' id table as `TabelaIds` keeps it, by the groups' own keys:
+    // their texts are made only when two land on one id.
+    QHash<qint64, const ChaveGrupoEpisodio *> idsSeries;
+    idsSeries.reserve(grupos_.size());
+    const auto registarSerie = [&](const ChaveGrupoEpisodio &chave) -> std::optional<qint64> {
+        for (qint64 id = idDeSerie(chave);; id = (id + 1) & mascara52Series) {
+            const qsizetype antes = idsSeries.size();
+            const ChaveGrupoEpisodio *&lugar = idsSeries[id];
+            if (idsSeries.size() > antes) {
+                lugar = &chave;
+                return id;
+            }
+            if (lugar->texto() == chave.texto()) {
+                return std::nullopt;
+            }
+        }
+    };
     for (Grupo &g : grupos_) {
         // The group's episodes go to its series, or nowhere: either way the
         // group no longer holds them.
@@ -526,7 +578,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         } else {
             std::stable_sort(itens.begin(), itens.end(), antes);
         }
-        const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave.texto());
+        const auto idSerie = registarSerie(g.chave);
         if (!idSerie) {
             continue;
         }
