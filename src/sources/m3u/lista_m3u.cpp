@@ -4,7 +4,6 @@
 #include "sources/m3u/erros_lista_m3u.h"
 #include "sources/xtream/xtream_exception.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
@@ -90,48 +89,6 @@ std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
     }
     return t;
 }
-
-// Words apart by single plain spaces, and no character that white space
-// might be: what collapsing runs of white space leaves as it is. Letters,
-// numbers and marks are never white space, whatever the script.
-bool espacosSimples(QStringView t) {
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c == u' ') {
-            if (i + 1 < t.size() && t[i + 1] == u' ') {
-                return false;
-            }
-        } else if (c < 0x80 ? c < 0x21 || c == 0x7F : !(t[i].isLetterOrNumber() || t[i].isMark())) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Every episode of a series carries the same title: its normalised form is
-// made once (a bounded memory of recent titles).
-class TitulosNormalizados {
-public:
-    QString de(const QString &titulo) {
-        auto it = normais_.constFind(titulo);
-        if (it == normais_.constEnd()) {
-            thread_local const QRegularExpression espacos(QStringLiteral("\\s+"),
-                                                          QRegularExpression::UseUnicodePropertiesOption);
-            QString normal = titulo.toLower().trimmed();
-            if (!espacosSimples(normal)) {
-                normal.replace(espacos, QStringLiteral(" "));
-            }
-            if (normais_.size() >= 8192) {
-                normais_.clear();
-            }
-            it = normais_.insert(titulo, normal);
-        }
-        return *it;
-    }
-
-private:
-    QHash<QString, QString> normais_;
-};
 
 // Episodes gather by group title, normalised title and year. Two series may
 // share a name but not a year ("Doctor Who (1963)" and "Doctor Who (2005)"):
@@ -467,7 +424,7 @@ private:
         } else if (const auto it = grupoPorLugar_.constFind(lugar); it != grupoPorLugar_.constEnd()) {
             return it->grupo;
         }
-        ChaveGrupoEpisodio chave{grupoTexto, titulos_.de(item.titulo), item.ano};
+        ChaveGrupoEpisodio chave{grupoTexto, item.tituloNormal, item.ano};
         const qsizetype antes = indiceGrupo_.size();
         qsizetype &indice = indiceGrupo_[chave];
         if (indiceGrupo_.size() > antes) {
@@ -515,7 +472,6 @@ private:
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
     TextosPartilhadosM3u extensoes_;
     TextosPartilhadosM3u titulosGrupos_;
-    TitulosNormalizados titulos_;
     BlocosTextos textos_;
     QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
     QHash<LugarEpisodio, GrupoLembrado> grupoPorLugar_;
