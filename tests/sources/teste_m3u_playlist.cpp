@@ -287,8 +287,8 @@ private Q_SLOTS:
         QTest::newRow("grupo nao ascii com ano")
             << QByteArray("#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01")
             << QStringLiteral("serie:Séries\ndoctor who\n1963");
-        QTest::newRow("titulo nao ascii") << QByteArray("#EXTINF:-1 group-title=\"TV\",Кухня S01E01")
-                                          << QStringLiteral("serie:TV\nкухня");
+        QTest::newRow("titulo nao ascii")
+            << QByteArray("#EXTINF:-1 group-title=\"TV\",Кухня S01E01") << QStringLiteral("serie:TV\nкухня");
     }
     void idDaSerieEAChave() {
         QFETCH(QByteArray, entrada);

@@ -1210,7 +1210,8 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&entrada) {
             QString normal = tituloNormalDe(limpo.nome);
             // The key views the kept copy's characters, which never move or change.
             const std::u16string_view vista(QStringView(chave).utf16(), std::size_t(chave.size()));
-            it = limpos_.emplace(vista, TituloLimpo{std::move(chave), std::move(limpo), std::move(normal)}).first;
+            it = limpos_.emplace(vista, TituloLimpo{std::move(chave), std::move(limpo), std::move(normal)})
+                     .first;
         }
         const TituloLimpo &limpo = it->second;
         item.tipo = M3UKind::episode;
