@@ -116,7 +116,7 @@ QByteArray resumoListaM3u(const ListaM3u &l) {
     resumirLista(r, l.series);
     const auto texto = [&](const QString &t) { r << t; };
     resumirMapa(r, l.urlPorCanal, texto);
-    resumirMapa(r, l.urlPorFilme, texto);
+    resumirMapa(r, l.entradasFilmes, [&](const FilmeM3u &f) { r << f.url; });
     resumirMapa(r, l.urlPorEpisodio, texto);
     r << l.urlGuia;
     resumirMapa(r, l.entradasFilmes, [&](const FilmeM3u &f) { r << f.nome << f.capa; });

@@ -273,6 +273,31 @@ private Q_SLOTS:
         QCOMPARE(l.series[0].seriesId, idDeChave(QStringLiteral("serie:Séries\ndark")));
     }
 
+    // A series' id is its key's, the group title, the title and any year
+    // on lines of their own, whatever the characters.
+    void idDaSerieEAChave_data() {
+        QTest::addColumn<QByteArray>("entrada");
+        QTest::addColumn<QString>("chave");
+        QTest::newRow("ascii") << QByteArray("#EXTINF:-1 group-title=\"TV\",Dark S01E01")
+                               << QStringLiteral("serie:TV\ndark");
+        QTest::newRow("ascii com ano") << QByteArray("#EXTINF:-1 group-title=\"TV\",Doctor Who (2005) S01E01")
+                                       << QStringLiteral("serie:TV\ndoctor who\n2005");
+        QTest::newRow("sem grupo") << QByteArray("#EXTINF:-1,Lost (2004) S01E01")
+                                   << QStringLiteral("serie:\nlost\n2004");
+        QTest::newRow("grupo nao ascii com ano")
+            << QByteArray("#EXTINF:-1 group-title=\"Séries\",Doctor Who (1963) S01E01")
+            << QStringLiteral("serie:Séries\ndoctor who\n1963");
+        QTest::newRow("titulo nao ascii")
+            << QByteArray("#EXTINF:-1 group-title=\"TV\",Кухня S01E01") << QStringLiteral("serie:TV\nкухня");
+    }
+    void idDaSerieEAChave() {
+        QFETCH(QByteArray, entrada);
+        QFETCH(QString, chave);
+        const ListaM3u l = converterListaM3u("#EXTM3U\n" + entrada + "\nhttp://h/series/u/p/1.mp4\n");
+        QCOMPARE(l.series.size(), 1);
+        QCOMPARE(l.series[0].seriesId, idDeChave(chave));
+    }
+
     // Episodes of two series that share a name but not a year stay apart.
     // Plain addresses are split by hand, eight characters at a time; any
     // other goes through the URI parser. Whichever way, the key is the one the

@@ -504,7 +504,14 @@ QCoro::Task<JsonPainel> ClienteM3u::fichaSerie(qint64 id) {
 }
 
 namespace {
-QString urlNoMapa(const QHash<qint64, QString> *mapa, qint64 id, const QString &rotulo) {
+const QString &enderecoDe(const QString &url) {
+    return url;
+}
+const QString &enderecoDe(const FilmeM3u &filme) {
+    return filme.url;
+}
+
+template <typename V> QString urlNoMapa(const QHash<qint64, V> *mapa, qint64 id, const QString &rotulo) {
     if (!mapa) {
         throw ErroEstadoListaM3u(QStringLiteral("lista M3U ainda não lida (") + rotulo + u')');
     }
@@ -512,10 +519,11 @@ QString urlNoMapa(const QHash<qint64, QString> *mapa, qint64 id, const QString &
     if (it == mapa->constEnd()) {
         throw ErroEstadoListaM3u(QStringLiteral("stream ") + QString::number(id) + QStringLiteral(" não está na lista M3U"));
     }
-    return *it;
+    return enderecoDe(*it);
 }
 
-QString urlDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, QString> ListaM3u::*mapa, qint64 id,
+template <typename V>
+QString urlDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, V> ListaM3u::*mapa, qint64 id,
                   const QString &rotulo) {
     return urlNoMapa(lista ? &((*lista).*mapa) : nullptr, id, rotulo);
 }
@@ -526,15 +534,16 @@ QString ClienteM3u::urlCanal(qint64 id) const {
 }
 
 QString ClienteM3u::urlFilme(qint64 id, const QString &) const {
-    return urlDoMapa(n_->atual, &ListaM3u::urlPorFilme, id, rotulo());
+    return urlDoMapa(n_->atual, &ListaM3u::entradasFilmes, id, rotulo());
 }
 
 namespace {
 // A copy of one table of the current list (shared, not duplicated): a newer
 // list read on the interface thread replaces the client's own, never this one.
-EnderecoCanal resolvedorDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, QString> ListaM3u::*mapa,
+template <typename V>
+EnderecoCanal resolvedorDoMapa(const std::optional<ListaM3u> &lista, const QHash<qint64, V> ListaM3u::*mapa,
                                QString rotulo) {
-    std::optional<QHash<qint64, QString>> copia;
+    std::optional<QHash<qint64, V>> copia;
     if (lista) {
         copia = (*lista).*mapa;
     }
@@ -545,7 +554,7 @@ EnderecoCanal resolvedorDoMapa(const std::optional<ListaM3u> &lista, const QHash
 } // namespace
 
 EnderecoFilme ClienteM3u::enderecosFilmes() const {
-    return [resolver = resolvedorDoMapa(n_->atual, &ListaM3u::urlPorFilme, rotulo())](
+    return [resolver = resolvedorDoMapa(n_->atual, &ListaM3u::entradasFilmes, rotulo())](
                qint64 id, const QString &) { return resolver(id); };
 }
 

@@ -4,13 +4,13 @@
 #include "sources/m3u/erros_lista_m3u.h"
 #include "sources/xtream/xtream_exception.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <charconv>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -90,48 +90,6 @@ std::optional<QString> aparadoOuNada(const std::optional<QString> &v) {
     return t;
 }
 
-// Words apart by single plain spaces, and no character that white space
-// might be: what collapsing runs of white space leaves as it is. Letters,
-// numbers and marks are never white space, whatever the script.
-bool espacosSimples(QStringView t) {
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c == u' ') {
-            if (i + 1 < t.size() && t[i + 1] == u' ') {
-                return false;
-            }
-        } else if (c < 0x80 ? c < 0x21 || c == 0x7F : !(t[i].isLetterOrNumber() || t[i].isMark())) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Every episode of a series carries the same title: its normalised form is
-// made once (a bounded memory of recent titles).
-class TitulosNormalizados {
-public:
-    QString de(const QString &titulo) {
-        auto it = normais_.constFind(titulo);
-        if (it == normais_.constEnd()) {
-            thread_local const QRegularExpression espacos(QStringLiteral("\\s+"),
-                                                          QRegularExpression::UseUnicodePropertiesOption);
-            QString normal = titulo.toLower().trimmed();
-            if (!espacosSimples(normal)) {
-                normal.replace(espacos, QStringLiteral(" "));
-            }
-            if (normais_.size() >= 8192) {
-                normais_.clear();
-            }
-            it = normais_.insert(titulo, normal);
-        }
-        return *it;
-    }
-
-private:
-    QHash<QString, QString> normais_;
-};
-
 // Episodes gather by group title, normalised title and year. Two series may
 // share a name but not a year ("Doctor Who (1963)" and "Doctor Who (2005)"):
 // the year keeps them apart.
@@ -150,6 +108,41 @@ struct ChaveGrupoEpisodio {
         return chave;
     }
 };
+
+constexpr qint64 mascara52Series = (qint64(1) << 52) - 1;
+
+// idDeChave of the series' key ("serie:" and the group's key text), with no
+// text made for an ASCII key, as nearly every one is.
+qint64 idDeSerie(const ChaveGrupoEpisodio &c) {
+    quint64 h = 0xcbf29ce484222325ULL;
+    bool ascii = true;
+    const auto juntar = [&](QStringView t) {
+        for (qsizetype i = 0; ascii && i < t.size(); ++i) {
+            const char16_t u = t[i].unicode();
+            ascii = u < 0x80;
+            h ^= u;
+            h *= 0x100000001b3ULL;
+        }
+    };
+    juntar(u"serie:");
+    juntar(c.grupo);
+    juntar(u"\n");
+    juntar(c.titulo);
+    if (c.ano) {
+        char algarismos[16];
+        const auto fim = std::to_chars(algarismos, algarismos + sizeof algarismos, *c.ano).ptr;
+        juntar(u"\n");
+        for (const char *a = algarismos; a < fim; ++a) {
+            h ^= static_cast<unsigned char>(*a);
+            h *= 0x100000001b3ULL;
+        }
+    }
+    if (!ascii) {
+        return idDeChave(QStringLiteral("serie:") + c.texto());
+    }
+    const qint64 id = qint64(h & quint64(mascara52Series));
+    return id == 0 ? 1 : id;
+}
 
 size_t qHash(const ChaveGrupoEpisodio &c, size_t semente = 0) {
     return qHashMulti(semente, c.grupo, c.titulo, c.ano.value_or(-1), c.ano.has_value());
@@ -243,35 +236,44 @@ QString descodificarTextoLista(const QByteArray &bytes) {
 
 namespace {
 
+// A film's place holds its record beside its address.
+const QString &enderecoDe(const QString &url) {
+    return url;
+}
+const QString &enderecoDe(const FilmeM3u &filme) {
+    return filme.url;
+}
+
 // A kind's id table kept in its address table: the id of a stream is the one
 // `TabelaIds` gives its key, and the key of an id already taken is made again
 // from that id's address only when another address lands on the id. No key
 // text is built for the common entry. The id's place in the table is taken
 // at once, in the same look-up, and the caller puts the address there; none
 // for an address already there.
-struct LugarEndereco {
+template <typename V> struct LugarEndereco {
     qint64 id = 0;
-    QString *endereco = nullptr;
+    V *lugar = nullptr;
 };
-std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url, qint64 id) {
+template <typename V>
+std::optional<LugarEndereco<V>> lugarLivre(QHash<qint64, V> &enderecos, const QString &url, qint64 id) {
     constexpr qint64 mascara52 = (qint64(1) << 52) - 1;
     std::optional<QString> chave;
     while (true) {
         const qsizetype antes = enderecos.size();
-        QString &lugar = enderecos[id];
+        V &lugar = enderecos[id];
         if (enderecos.size() > antes) {
-            return LugarEndereco{id, &lugar};
+            return LugarEndereco<V>{id, &lugar};
         }
         if (!chave) {
             chave = chaveStream(url);
         }
-        if (chaveStream(lugar) == *chave) {
+        if (chaveStream(enderecoDe(lugar)) == *chave) {
             return std::nullopt;
         }
         id = (id + 1) & mascara52;
     }
 }
-std::optional<LugarEndereco> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
+std::optional<LugarEndereco<QString>> lugarLivre(QHash<qint64, QString> &enderecos, const QString &url) {
     return lugarLivre(enderecos, url, idDeStream(url));
 }
 
@@ -318,7 +320,6 @@ public:
         lista_.canais.reserve(canais);
         lista_.urlPorCanal.reserve(canais);
         lista_.filmes.reserve(filmes);
-        lista_.urlPorFilme.reserve(filmes);
         lista_.entradasFilmes.reserve(filmes);
     }
 
@@ -341,7 +342,7 @@ private:
         contar();
         M3UEntry &e = item.entrada;
         textos_.fixar(e);
-        *lugar->endereco = e.url;
+        *lugar->lugar = e.url;
         CanalListagem &c = lista_.canais.emplaceBack();
         c.streamId = lugar->id;
         c.nome = e.nome;
@@ -361,7 +362,7 @@ private:
                 endereco.extensao = extensoes_.texto(QStringView(lidos->extensao, lidos->tamanho));
             }
         }
-        const auto lugar = lugarLivre(lista_.urlPorFilme, item.entrada.url, endereco.id);
+        const auto lugar = lugarLivre(lista_.entradasFilmes, item.entrada.url, endereco.id);
         if (!lugar) {
             return;
         }
@@ -373,15 +374,13 @@ private:
         if (e.tvgLogo) {
             *e.tvgLogo = textos_.copia(*e.tvgLogo);
         }
-        *lugar->endereco = e.url;
-        const qint64 id = lugar->id;
         FilmeListagem &f = lista_.filmes.emplaceBack();
-        f.streamId = id;
+        f.streamId = lugar->id;
         f.nome = e.nome;
         f.idCategoria = catFilmes_.categoria(e.groupTitle);
         f.extensao = endereco.extensao ? std::move(*endereco.extensao) : QStringLiteral("mp4");
         f.icone = aparadoOuNada(e.tvgLogo);
-        lista_.entradasFilmes.emplace(id, FilmeM3u{std::move(e.nome), std::move(e.tvgLogo)});
+        *lugar->lugar = FilmeM3u{std::move(e.nome), std::move(e.tvgLogo), std::move(e.url)};
     }
 
     // Episodes gather by group title, normalised title and year, in order of
@@ -392,11 +391,13 @@ private:
         // The reader's seasons have at most two digits and its episodes three.
         const qint64 tomado =
             (qint64(grupo) * 1000 + item.temporada.value_or(0)) * 1000 + item.episodio.value_or(0);
-        if (tomados_.contains(tomado)) {
+        // Taken in the same look-up that finds it free.
+        const qsizetype antes = tomados_.size();
+        tomados_.insert(tomado);
+        if (tomados_.size() == antes) {
             return;
         }
         contar();
-        tomados_.insert(tomado);
         const M3UEntry &e = item.entrada;
         // The address's id, when it was read, waits in the episode's id.
         grupos_[grupo].itens.append(
@@ -407,23 +408,35 @@ private:
         ++episodios_;
     }
 
+    // Each table is looked up once: a new key's place is taken in the same
+    // look-up that finds it missing.
     qsizetype grupoDe(const ParsedItem &item) {
         const QString grupoTexto = item.entrada.groupTitle.value_or(QString());
         const LugarEpisodio lugar{LugarTexto(grupoTexto), LugarTexto(item.titulo), item.ano.value_or(-1),
                                   item.ano.has_value()};
-        if (const auto it = grupoPorLugar_.constFind(lugar); it != grupoPorLugar_.constEnd()) {
+        GrupoLembrado *lembrado = nullptr;
+        if (grupoPorLugar_.size() < limiteLugares) {
+            const qsizetype antes = grupoPorLugar_.size();
+            lembrado = &grupoPorLugar_[lugar];
+            if (grupoPorLugar_.size() == antes) {
+                return lembrado->grupo;
+            }
+        } else if (const auto it = grupoPorLugar_.constFind(lugar); it != grupoPorLugar_.constEnd()) {
             return it->grupo;
         }
-        ChaveGrupoEpisodio chave{grupoTexto, titulos_.de(item.titulo), item.ano};
-        auto it = indiceGrupo_.constFind(chave);
-        if (it == indiceGrupo_.constEnd()) {
-            it = indiceGrupo_.emplace(chave, grupos_.size());
+        ChaveGrupoEpisodio chave{grupoTexto, item.tituloNormal, item.ano};
+        const qsizetype antes = indiceGrupo_.size();
+        qsizetype &indice = indiceGrupo_[chave];
+        if (indiceGrupo_.size() > antes) {
+            indice = grupos_.size();
             grupos_.append(Grupo{std::move(chave), {}});
         }
-        if (grupoPorLugar_.size() < limiteLugares) {
-            grupoPorLugar_.insert(lugar, GrupoLembrado{grupoTexto, item.titulo, *it});
+        const qsizetype grupo = indice;
+        if (lembrado) {
+            // Its texts keep the key's characters where they are.
+            *lembrado = GrupoLembrado{grupoTexto, item.titulo, grupo};
         }
-        return *it;
+        return grupo;
     }
 
     // An episode while its series gathers: its title names the series.
@@ -459,7 +472,6 @@ private:
     RegistoCategorias catCanais_, catFilmes_, catSeries_;
     TextosPartilhadosM3u extensoes_;
     TextosPartilhadosM3u titulosGrupos_;
-    TitulosNormalizados titulos_;
     BlocosTextos textos_;
     QHash<ChaveGrupoEpisodio, qsizetype> indiceGrupo_;
     QHash<LugarEpisodio, GrupoLembrado> grupoPorLugar_;
@@ -477,7 +489,23 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
     lista_.series.reserve(grupos_.size());
     lista_.gruposSeries.reserve(grupos_.size());
     lista_.urlPorEpisodio.reserve(episodios_);
-    TabelaIds idsSeries;
+    // The series' id table as `TabelaIds` keeps it, by the groups' own keys:
+    // their texts are made only when two land on one id.
+    QHash<qint64, const ChaveGrupoEpisodio *> idsSeries;
+    idsSeries.reserve(grupos_.size());
+    const auto registarSerie = [&](const ChaveGrupoEpisodio &chave) -> std::optional<qint64> {
+        for (qint64 id = idDeSerie(chave);; id = (id + 1) & mascara52Series) {
+            const qsizetype antes = idsSeries.size();
+            const ChaveGrupoEpisodio *&lugar = idsSeries[id];
+            if (idsSeries.size() > antes) {
+                lugar = &chave;
+                return id;
+            }
+            if (lugar->texto() == chave.texto()) {
+                return std::nullopt;
+            }
+        }
+    };
     for (Grupo &g : grupos_) {
         // The group's episodes go to its series, or nowhere: either way the
         // group no longer holds them.
@@ -506,7 +534,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
         } else {
             std::stable_sort(itens.begin(), itens.end(), antes);
         }
-        const auto idSerie = idsSeries.registar(QStringLiteral("serie:") + g.chave.texto());
+        const auto idSerie = registarSerie(g.chave);
         if (!idSerie) {
             continue;
         }
@@ -530,7 +558,7 @@ ListaM3u ConstrutorListaM3u::concluir(const std::optional<QString> &urlGuia) {
             if (!lugar) {
                 continue;
             }
-            *lugar->endereco = e.url;
+            *lugar->lugar = e.url;
             e.id = lugar->id;
             if (guardados.isEmpty()) {
                 guardados.reserve(itens.size());

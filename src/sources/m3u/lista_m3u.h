@@ -24,10 +24,11 @@ struct EpisodioM3u {
     std::optional<int> episodio;
 };
 
-// A film as its record shows it: its address is in the list's address table.
+// A film as its record shows it and where it plays.
 struct FilmeM3u {
     QString nome;
     std::optional<QString> capa;
+    QString url;
 };
 
 struct SerieM3u {
@@ -52,9 +53,9 @@ struct ListaM3u {
     QList<FilmeListagem> filmes;
     QList<SerieListagem> series;
     QHash<qint64, QString> urlPorCanal;
-    QHash<qint64, QString> urlPorFilme;
     QHash<qint64, QString> urlPorEpisodio;
     std::optional<QString> urlGuia;
+    // Films by id, each with its address: one table, looked up once per film.
     QHash<qint64, FilmeM3u> entradasFilmes;
     QHash<qint64, SerieM3u> gruposSeries;
 };

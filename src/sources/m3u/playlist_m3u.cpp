@@ -958,6 +958,37 @@ namespace {
 }
 } // namespace
 
+namespace {
+// Words apart by single plain spaces, and no character that white space
+// might be: what collapsing runs of white space leaves as it is. Letters,
+// numbers and marks are never white space, whatever the script.
+bool espacosSimples(QStringView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u' ') {
+            if (i + 1 < t.size() && t[i + 1] == u' ') {
+                return false;
+            }
+        } else if (c < 0x80 ? c < 0x21 || c == 0x7F : !(t[i].isLetterOrNumber() || t[i].isMark())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How episodes of one series gather: the cleaned title in lower case, runs of
+// white space made one space.
+QString tituloNormalDe(const QString &titulo) {
+    thread_local const QRegularExpression espacos(QStringLiteral("\\s+"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+    QString normal = titulo.toLower().trimmed();
+    if (!espacosSimples(normal)) {
+        normal.replace(espacos, QStringLiteral(" "));
+    }
+    return normal;
+}
+} // namespace
+
 QString TextosPartilhadosM3u::texto(QStringView valor) {
     // Entries of one group usually come together.
     if (valor == ultimo_ && !valor.isEmpty()) {
@@ -1176,14 +1207,17 @@ void LeitorPlaylistM3u::classificar(M3UEntry &&entrada) {
             }
             QString chave = te->titulo.toString();
             NomeLimpo limpo = limparNomeLancamento(chave);
+            QString normal = tituloNormalDe(limpo.nome);
             // The key views the kept copy's characters, which never move or change.
             const std::u16string_view vista(QStringView(chave).utf16(), std::size_t(chave.size()));
-            it = limpos_.emplace(vista, std::pair(std::move(chave), std::move(limpo))).first;
+            it = limpos_.emplace(vista, TituloLimpo{std::move(chave), std::move(limpo), std::move(normal)})
+                     .first;
         }
-        const NomeLimpo limpo = it->second.second;
+        const TituloLimpo &limpo = it->second;
         item.tipo = M3UKind::episode;
-        item.titulo = limpo.nome;
-        item.ano = limpo.ano;
+        item.titulo = limpo.limpo.nome;
+        item.tituloNormal = limpo.normal;
+        item.ano = limpo.limpo.ano;
         item.temporada = te->temporada;
         item.episodio = te->episodio;
     }

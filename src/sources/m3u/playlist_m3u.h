@@ -41,6 +41,8 @@ struct ParsedItem {
     std::optional<int> ano;
     std::optional<int> temporada;
     std::optional<int> episodio;
+    // An episode's title as its series gathers: lower case, single spaces.
+    QString tituloNormal;
 
     QString paraTexto() const;
 };
@@ -149,7 +151,12 @@ private:
         }
     };
     // Cleaned titles by the raw title, whose key views the kept text.
-    std::unordered_map<std::u16string_view, std::pair<QString, NomeLimpo>, HashSemeado> limpos_;
+    struct TituloLimpo {
+        QString chave; // the raw title, whose characters the map's key views
+        NomeLimpo limpo;
+        QString normal;
+    };
+    std::unordered_map<std::u16string_view, TituloLimpo, HashSemeado> limpos_;
 };
 
 PlaylistM3u lerPlaylistM3u(const QString &texto);
