@@ -938,7 +938,8 @@ private Q_SLOTS:
         contaReportada("conta-1");
         QCOMPARE(aparelho->contaSessao(), std::optional<QString>(QStringLiteral("conta-1")));
         aguardar(aparelho->definirContaSessao(QString::fromLatin1(contaDesconhecida)));
-        // Nothing changes, once what the change started has ended.
+        // The unknown account takes the reported one back, and no other once
+        // what the change started has ended.
         QVERIFY(assentarEGravar());
         QCOMPARE(aparelho->contaSessao(), std::optional<QString>(QStringLiteral("conta-1")));
         QCOMPARE(c.armazem().lerTexto(ServicoAparelho::chaveContaSessao),
