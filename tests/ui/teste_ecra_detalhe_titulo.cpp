@@ -608,13 +608,14 @@ private Q_SLOTS:
         // The seasons are slow: both toggles happen before any arrives.
         d.a.atrasar(400);
         d.b.atrasar(400);
+        const int antes = tarefasEmCurso();
         d.estado.definirIdTitulo(d.serie->id);
         d.estado.alternarVisto();
         d.estado.alternarVisto();
         QVERIFY(!d.progresso.foiVisto(d.serie->id));
         QTRY_VERIFY_WITH_TIMEOUT(d.estado.temporadasCarregadas(), 20000);
-        // A wrong write would follow the seasons; only a pause can show none comes.
-        QTest::qWait(100);
+        // A wrong write would follow the seasons, from a toggle's task; both have ended.
+        teste::assentarTarefas(antes);
         // Only the second toggle reached the episodes: nothing seen, nothing recorded finished.
         for (const Episodio &e : d.estado.temporadasCarregadas()->todosEpisodios()) {
             QVERIFY(!d.progresso.foiVisto(e.chave));
