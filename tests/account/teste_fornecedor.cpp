@@ -6,6 +6,7 @@
 #include "account/identidade_aparelho.h"
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "net/cliente_http_contador.h"
 #include "net/json_catalogo.h"
@@ -20,6 +21,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 using namespace zuna;
 using Json = nlohmann::ordered_json;
@@ -352,11 +355,11 @@ private Q_SLOTS:
         Controlador c(falso, ambiente);
         c.id.reset();
         QSignalSpy mudou(c.m.get(), &MensagensFornecedor::mudou);
+        const int antes = tarefasEmCurso();
         c.iniciar();
         QVERIFY(c.m->aCorrer());
-        // Nothing must go out: a request started would be in flight or received by now.
-        teste::rodarCiclo(50);
-        QCOMPARE(pedidosHttpEmCurso(), 0);
+        // Nothing goes out: a fetch the start began would have been received once it ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(falso.contagem(kMensagens), 0);
 
         c.id = kId;
@@ -414,10 +417,10 @@ private Q_SLOTS:
         QVERIFY(!c.m->aCorrer());
 
         c.relogio.avancarMs(30'000);
+        const int antes = tarefasEmCurso();
         c.iniciar();
-        // Nothing must go out: a request started would be in flight or received by now.
-        teste::rodarCiclo(50);
-        QCOMPARE(pedidosHttpEmCurso(), 0);
+        // Nothing goes out: a fetch the start began would have been received once it ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(falso.contagem(kMensagens), 1);
         c.m->parar();
         c.relogio.avancarMs(31'000);
@@ -440,10 +443,12 @@ private Q_SLOTS:
         c.iniciar();
         QVERIFY(c.esperarBuscas(falso, 4));
         c.m->parar();
+        // Stopped: no timer of the controller is left running to fetch again.
+        const QList<QTimer *> temporizadores = c.m->findChildren<QTimer *>();
+        QVERIFY(std::none_of(temporizadores.begin(), temporizadores.end(), [](QTimer *t) { return t->isActive(); }));
         QVERIFY(teste::esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
         const int feitas = falso.contagem(kMensagens);
-        // Stopped: over three periods of the 120 ms timer, nothing more is asked.
-        teste::rodarCiclo(400);
+        teste::rodarCiclo();
         QCOMPARE(falso.contagem(kMensagens), feitas);
     }
 

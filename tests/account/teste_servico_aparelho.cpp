@@ -7,6 +7,7 @@
 #include "account/identidade_aparelho.h"
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "conta_teste.h"
 #include "net/cliente_http_contador.h"
@@ -209,6 +210,7 @@ private Q_SLOTS:
     }
 
     void primeiraESegundaExecucao() {
+        const int tarefasBase = tarefasEmCurso();
         Pasta pasta;
         ServicoContaFalso falso;
         {
@@ -233,9 +235,8 @@ private Q_SLOTS:
             QVERIFY(mudou.size() >= 2);
 
             teste::aguardar(s->preparar());
-            // Nothing more must go out: a request started would be in flight or received by now.
-            teste::rodarCiclo(50);
-            QCOMPARE(pedidosHttpEmCurso(), 0);
+            // Nothing more goes out: a request the preparation began would have been received once its tasks ended.
+            teste::assentarTarefas(tarefasBase);
             QCOMPARE(falso.pedidos().size(), qsizetype(2));
         }
 
@@ -250,9 +251,8 @@ private Q_SLOTS:
         QVERIFY(recebeu(falso, reclamar, 1));
         QVERIFY(recebeu(falso, aparelhos, 1));
         teste::aguardar(s->preparar());
-        // The delayed replies land, then nothing more may go out.
-        QVERIFY(teste::esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
-        teste::rodarCiclo(50);
+        // The delayed replies land, then nothing more goes out.
+        teste::assentarTarefas(tarefasBase);
         QCOMPARE(falso.contagem(reclamar), 1);
         QCOMPARE(falso.contagem(aparelhos), 1);
         QCOMPARE(falso.pedidos(reclamar)[0].texto("device_id"), *s->idAparelho());

@@ -105,6 +105,10 @@ bool assentar() {
     rodarCiclo();
     return feito;
 }
+// Settled, and every write handed to the queue is on disk.
+bool assentarEGravar() {
+    return assentar() && FilaGravacoes::concluirPendentes(20000);
+}
 
 const QString nuvem = QStringLiteral("cloud-sync");
 
@@ -799,8 +803,8 @@ private Q_SLOTS:
         QVERIFY(!estado->ligacoesProfundas()->pendente());
         QVERIFY(!publicador->passagemAgendada());
         aguardar(estado->terminarSessao());
-        // Nothing must be scheduled after the sign-out.
-        rodarCiclo(100);
+        // Nothing is scheduled after the sign-out, once what it started has ended.
+        QVERIFY(assentarEGravar());
         QVERIFY(!publicador->passagemAgendada());
         for (const auto &sinal : std::as_const(escritas)) {
             const QString chave = sinal.at(0).toString();
@@ -853,9 +857,8 @@ private Q_SLOTS:
         aguardar(c.estado->terminarSessao());
         QVERIFY(anfitriao.chamadas.contains(QStringLiteral("limpar")));
         QCOMPARE(anfitriao.publicadosAoLimpar, publicados);
-        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
-        // Nothing the sign-out left running may write back.
-        rodarCiclo(50);
+        // Nothing the sign-out left running writes back.
+        QVERIFY(assentarEGravar());
         c.verificarSaida();
     }
 
@@ -883,9 +886,8 @@ private Q_SLOTS:
 
         aguardar(c.estado->terminarSessao());
         QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 20000));
-        // The delayed reply lands, then nothing it started may write back.
-        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
-        rodarCiclo(50);
+        // The delayed reply lands, then nothing it started writes back.
+        QVERIFY(assentarEGravar());
         c.verificarSaida();
         // The reset of the list started no pass of its own either.
         QCOMPARE(c.passagens().size(), qsizetype(1));
@@ -906,9 +908,8 @@ private Q_SLOTS:
                                                     {"atualizado_em", "2030-01-01T00:00:00.000Z"}}})}});
         aguardar(sinc->sincronizar());
         QVERIFY(esperarQue([&] { return !sinc->ocupada(); }, 20000));
-        // The reply lands, then nothing it started may write back.
-        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
-        rodarCiclo(50);
+        // The reply lands, then nothing it started writes back.
+        QVERIFY(assentarEGravar());
         QCOMPARE(c.arranque->e.perfis->ids(), (QStringList{"p1", "p2"}));
         QVERIFY(!c.armazem().contem(QStringLiteral("diduzivo.p3.favoritos")));
         QCOMPARE(c.limpezasDe("p3"), 0);
@@ -937,8 +938,9 @@ private Q_SLOTS:
         contaReportada("conta-1");
         QCOMPARE(aparelho->contaSessao(), std::optional<QString>(QStringLiteral("conta-1")));
         aguardar(aparelho->definirContaSessao(QString::fromLatin1(contaDesconhecida)));
-        // Nothing must change: a new account would be taken within a few turns.
-        rodarCiclo(50);
+        // The unknown account takes the reported one back, and no other once
+        // what the change started has ended.
+        QVERIFY(assentarEGravar());
         QCOMPARE(aparelho->contaSessao(), std::optional<QString>(QStringLiteral("conta-1")));
         QCOMPARE(c.armazem().lerTexto(ServicoAparelho::chaveContaSessao),
                  std::optional<QString>(QStringLiteral("conta-1")));

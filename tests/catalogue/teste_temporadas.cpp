@@ -7,6 +7,7 @@
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
 #include "cliente_fonte_teste.h"
+#include "core/fila_gravacoes.h"
 #include "relogio_teste.h"
 #include "sources/xtream/cliente_fonte.h"
 #include "sources/xtream/leitores_painel.h"
@@ -268,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(mapa.value(QStringLiteral("102")), QStringLiteral("xea:0102"));
         QCOMPARE(mapa.value(QStringLiteral("55")), QStringLiteral("xe55"));
         QCOMPARE(mapa.size(), 2);
-        teste::rodarCiclo(50);
+        // The moved position is written before the store goes.
+        QVERIFY(FilaGravacoes::concluirPendentes(teste::esperaLonga));
     }
 
     // The episode to continue, over one season of four episodes s1e1..s1e4.

@@ -180,7 +180,8 @@ private Q_SLOTS:
             co_await proximaVolta();
             throw std::runtime_error("tarefa perdida");
         }());
-        zuna::teste::rodarCiclo(20);
+        // The engine's line, then the lost task's once it has thrown.
+        QTRY_COMPARE(registo->linhas().size(), qsizetype(2));
         reportarErroPrincipal({QStringLiteral("falha principal"), QStringLiteral("pilha")});
         reportarErroPrincipal({QStringLiteral("só um")}); // not a pair: ignored
         const QStringList linhas = registo->linhas();

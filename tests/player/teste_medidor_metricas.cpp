@@ -54,7 +54,6 @@ struct Banco {
         Q_EMIT motor->primeiroQuadroPronto();
         motor->tocar = true;
         Q_EMIT motor->aCarregarMudou(false);
-        teste::rodarCiclo(20);
     }
 };
 

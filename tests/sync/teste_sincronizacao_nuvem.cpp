@@ -15,6 +15,7 @@
 #include "profiles/sinais_gosto.h"
 #include "sync/sincronizacao_nuvem.h"
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "catalogue/canal.h"
 #include "catalogue/controlador_catalogo.h"
@@ -35,6 +36,7 @@
 using namespace zuna;
 using zuna::teste::aguardar;
 using zuna::teste::AmbienteTeste;
+using zuna::teste::assentarTarefas;
 using zuna::teste::esperarQue;
 using zuna::teste::js;
 using zuna::teste::rodarCiclo;
@@ -98,6 +100,8 @@ CanalPtr canal(const char *id, const char *categoria) {
 // A device on profile p1 with its six synchronised stores, the settings, a
 // catalogue without categories, and (unless told) a device id from the fake service.
 struct Mundo {
+    // Tasks from earlier tests, which a settle does not wait for.
+    const int tarefasBase = tarefasEmCurso();
     AmbienteTeste ambiente{true};
     ServicoContaFalso falso;
     zuna::teste::RelogioTeste relogio{dezHoras() * 1000};
@@ -187,8 +191,8 @@ struct Mundo {
     bool passagensAssentes(int n) {
         const bool chegou =
             esperarQue([&] { return passagens().size() == n && !sinc->ocupada(); }, 20000);
-        // Short: a pass that followed would be in flight or received by now.
-        rodarCiclo(50);
+        // A pass that followed would be started by a task of these, and received once they ended.
+        assentarTarefas(tarefasBase);
         return chegou && passagens().size() == n && !sinc->ocupada() && pedidosHttpEmCurso() == 0;
     }
 };
@@ -442,9 +446,8 @@ private Q_SLOTS:
         // Hidden with no profile in use: nothing to say.
         m.sinc->aoMudarVisibilidade(false);
         m.sinc->aoMudarVisibilidade(true);
-        // Nothing must go out: a request started would be in flight or received by now.
-        rodarCiclo(50);
-        QCOMPARE(pedidosHttpEmCurso(), 0);
+        // Nothing goes out: what the changes started has ended.
+        assentarTarefas(m.tarefasBase);
         QVERIFY(m.presencas().isEmpty());
         QCOMPARE(m.passagens().size(), qsizetype(1));
 
@@ -606,9 +609,8 @@ private Q_SLOTS:
         aguardar(m.sinc->sincronizar());
         aguardar(m.sinc->enviarPresenca());
         QVERIFY(esperarQue([&] { return !m.sinc->ocupada(); }, 20000));
-        // The delayed reply lands, then nothing it started may follow.
-        QVERIFY(esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
-        rodarCiclo(50);
+        // The delayed reply lands, then nothing it started follows.
+        assentarTarefas(m.tarefasBase);
         QCOMPARE(m.perfis->ids(), QStringList{QStringLiteral("p1")});
         QVERIFY(m.favoritos->ids().isEmpty());
         QVERIFY(m.sinc->perfisEmUso().isEmpty());

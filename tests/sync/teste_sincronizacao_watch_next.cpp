@@ -4,6 +4,7 @@
 #include "profiles/lista_perfis.h"
 #include "profiles/progresso_visualizacao.h"
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
@@ -257,6 +258,7 @@ private Q_SLOTS:
         QVERIFY(!b.publicador->passagemAgendada());
 
         // Nothing it is asked to do reaches the host or the store.
+        const int antes = tarefasEmCurso();
         b.definirProgresso({{QStringLiteral("f1"), 0.5, kBase}});
         b.definicoes.definirWatchNextAtivo(false);
         b.catalogo.notificar();
@@ -265,8 +267,8 @@ private Q_SLOTS:
         aguardar(b.publicador->registarVisualizacao(QStringLiteral("f1"), MetaWatchNext{}));
         aguardar(b.publicador->limpar());
         aguardar(b.publicador->remover(QStringLiteral("f1")));
-        // Off: nothing must be scheduled or written afterwards.
-        rodarCiclo(100);
+        // Off: nothing is scheduled or written once what these started has ended.
+        teste::assentarTarefas(antes);
         QVERIFY(!b.publicador->passagemAgendada());
         QCOMPARE(b.chavesWatchNext(), QStringList{});
         QCOMPARE(b.anfitriao.metodos(), caso == 0 ? QStringList{} : QStringList{QStringLiteral("disponivel")});

@@ -4,6 +4,7 @@
 // that lifts the lock and leaves for /ligar, and the notices' expand and close.
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
@@ -77,6 +78,14 @@ struct Palco {
         d.bloqueio = EstadoBloqueio{MotivoBloqueio::subscricaoExpirada, expiraEm, std::move(listas)};
         EstadoLigacao::de(*estado->catalogo(), &ambiente.armazem()).aplicar(d);
         estado->catalogo()->notificar();
+    }
+    // `ms` pass on the screen's clock: what its timers had due then runs, and
+    // what that started ends.
+    void passar(qint64 ms) {
+        const int antes = tarefasEmCurso();
+        relogio.avancarMs(ms);
+        ecra->agenda().conferir();
+        teste::assentarTarefas(antes);
     }
 
     teste::ServicoContaFalso falso;
@@ -152,14 +161,14 @@ private Q_SLOTS:
         QCOMPARE(e.explicacaoPortal(), QStringLiteral("To sign in to the portal from this device, without a password"));
         e.iniciar();
         QVERIFY(e.verificacaoArmada());
-        QCOMPARE(e.intervaloVerificacao(), 60'000);
+        QCOMPARE(e.restanteVerificacao(), 60'000);
         QVERIFY(teste::esperarQue([&] { return e.temCodigo(); }, 20000));
         const auto pedido = p.falso.pedidos(kCodigo).first();
         QVERIFY(pedido.corpo.value("tela_entrada", false));
         QCOMPARE(pedido.corpo.value("validade_segundos", 0), 90);
         QCOMPARE(e.codigo(), e.chave()->pairKey);
         QVERIFY(e.codigoAgendado());
-        QVERIFY(e.intervaloCodigo() <= 60'000 && e.intervaloCodigo() > 55'000);
+        QVERIFY(e.restanteCodigo() <= 60'000 && e.restanteCodigo() > 55'000);
         QVERIFY(!e.temCartao());
         QVERIFY(!e.mostrarBotaoPortal());
         e.definirCompacto(true);
@@ -168,7 +177,11 @@ private Q_SLOTS:
         // Shorter periods: the key is renewed while no card is known.
         e.definirTempos({60'000ms, 50ms, 50ms});
         teste::aguardar(e.pedirCodigo());
-        QVERIFY(teste::esperarQue([&] { return p.falso.contagem(kCodigo) >= 4; }, 20000));
+        const int renovadas = p.falso.contagem(kCodigo);
+        for (int i = 1; i <= 3; ++i) {
+            p.passar(50);
+            QCOMPARE(p.falso.contagem(kCodigo), renovadas + i);
+        }
 
         // A card arrives: contacts instead of the code, and no further key.
         p.falso.responderJson(kCartao, cartaoNova());
@@ -178,8 +191,10 @@ private Q_SLOTS:
         QCOMPARE(e.cartaoQml().value(QStringLiteral("iniciais")).toString(), QStringLiteral("NT"));
         QVERIFY(teste::esperarQue([] { return pedidosHttpEmCurso() == 0; }, 20000));
         const int pedidos = p.falso.contagem(kCodigo);
-        // Nothing more must be asked: six periods of the 50 ms renewal.
-        teste::rodarCiclo(300);
+        // Nothing more is asked over six periods of the 50 ms renewal.
+        for (int i = 0; i < 6; ++i) {
+            p.passar(50);
+        }
         QCOMPARE(p.falso.contagem(kCodigo), pedidos);
         QVERIFY(!e.codigoAgendado());
     }
@@ -198,9 +213,12 @@ private Q_SLOTS:
         p.relogio.avancarMs(91'000);
         teste::aguardar(e.pedirCodigo());
         QVERIFY(!e.temCodigo());
-        QCOMPARE(e.intervaloCodigo(), 80);
+        QCOMPARE(e.restanteCodigo(), 80);
         const int antes = p.falso.contagem(kCodigo);
-        QVERIFY(teste::esperarQue([&] { return p.falso.contagem(kCodigo) > antes; }, 20000));
+        p.passar(79);
+        QCOMPARE(p.falso.contagem(kCodigo), antes);
+        p.passar(1);
+        QCOMPARE(p.falso.contagem(kCodigo), antes + 1);
     }
 
     // Without an account service the code box says so instead of "Generating…"
@@ -213,8 +231,8 @@ private Q_SLOTS:
         QVERIFY(!e.temCodigo());
         QCOMPARE(e.codigo(), p.mensagens.localizacoes().servidorZunaNaoConfigurado());
         QVERIFY(!e.codigoAgendado());
-        // Nothing must be scheduled: four periods of the 50 ms retry.
-        teste::rodarCiclo(200);
+        // Nothing is asked over four periods of the 50 ms retry.
+        p.passar(200);
         QVERIFY(!e.codigoAgendado());
         QCOMPARE(p.falso.contagem(kCodigo), 0);
     }
@@ -252,6 +270,7 @@ private Q_SLOTS:
         // The silent check of the timer does it.
         e.definirTempos({60ms, 60'000ms, 10'000ms});
         e.agendarVerificacao();
+        p.passar(60);
         QVERIFY(teste::esperarQue([&] { return e.saiu(); }, 20000));
         QVERIFY(!e.bloqueado());
         QCOMPARE(p.estado->roteador()->localizacao(), QStringLiteral("/ligar"));

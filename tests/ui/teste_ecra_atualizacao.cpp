@@ -2,6 +2,7 @@
 // what each phase shows, the release notes, the leave and back rules of optional
 // and mandatory offers, and this system's updater.
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "l10n/idioma.h"
 #include "l10n/localizacoes_qml.h"
@@ -233,10 +234,11 @@ private Q_SLOTS:
         QTRY_COMPARE(atualizador->execucoes, 1);
         const auto fase = passo == 0 ? EstadoEcraAtualizacao::transferir : EstadoEcraAtualizacao::instalar;
         QTRY_COMPARE(e.estado->fase(), fase);
+        const int antes = tarefasEmCurso();
         e.estado->avancar();
         e.estado->avancar();
-        // No second run is to start, and only a pause can show none does.
-        QTest::qWait(50);
+        // No second run starts: what the presses started has ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(atualizador->execucoes, 1);
         QCOMPARE(e.estado->fase(), fase);
     }

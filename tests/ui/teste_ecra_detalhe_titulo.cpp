@@ -8,6 +8,7 @@
 // logo asked for the page's title, the rating text, and the related rows under
 // a child's age limit.
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
 #include "relogio_teste.h"
@@ -373,9 +374,10 @@ private Q_SLOTS:
         Pagina q;
         q.estado.definirEscolhaFonte(
             [](QList<OpcaoEscolha>, QString, QVariant) -> QCoro::Task<std::optional<QVariant>> { co_return std::nullopt; });
+        const int antes = tarefasEmCurso();
         q.estado.reproduzir();
-        // Nothing is to happen, so only a pause can show it does not.
-        QTest::qWait(50);
+        // Nothing happens once the choice's task has ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(q.roteador.localizacao(), QStringLiteral("/home"));
     }
 
@@ -525,10 +527,11 @@ private Q_SLOTS:
                 inicio = inicial;
                 co_return QVariant(QStringLiteral("s-s9e9"));
             });
+        const int antes = tarefasEmCurso();
         p.estado.abrirFolhaEpisodios(-1);
         QTRY_COMPARE(inicio.toString(), QStringLiteral("s-s2e1"));
-        // Nothing is to happen, so only a pause can show it does not.
-        QTest::qWait(50);
+        // Nothing happens once the sheet's task has ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(p.roteador.localizacao(), QStringLiteral("/home"));
     }
 
@@ -567,11 +570,10 @@ private Q_SLOTS:
         QCOMPARE(d.estado.temporadasCarregadas()->temporadas.size(), temporadasOutro);
         QCOMPARE(d.estado.temporadasQml().size(), temporadasOutro);
         // Choosing the same source again changes nothing and asks nothing.
+        const int antes = tarefasEmCurso();
         d.estado.escolherFonteSerie();
-        // No request is to go out, so only a pause can show none does; one
-        // started would still be in flight after it.
-        QTest::qWait(50);
-        QCOMPARE(pedidosHttpEmCurso(), 0);
+        // A request the choice sent would have been received once its task ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(d.pedidosFicha(d.a) + d.pedidosFicha(d.b), 2);
     }
 
@@ -606,13 +608,14 @@ private Q_SLOTS:
         // The seasons are slow: both toggles happen before any arrives.
         d.a.atrasar(400);
         d.b.atrasar(400);
+        const int antes = tarefasEmCurso();
         d.estado.definirIdTitulo(d.serie->id);
         d.estado.alternarVisto();
         d.estado.alternarVisto();
         QVERIFY(!d.progresso.foiVisto(d.serie->id));
         QTRY_VERIFY_WITH_TIMEOUT(d.estado.temporadasCarregadas(), 20000);
-        // A wrong write would follow the seasons; only a pause can show none comes.
-        QTest::qWait(100);
+        // A wrong write would follow the seasons, from a toggle's task; both have ended.
+        teste::assentarTarefas(antes);
         // Only the second toggle reached the episodes: nothing seen, nothing recorded finished.
         for (const Episodio &e : d.estado.temporadasCarregadas()->todosEpisodios()) {
             QVERIFY(!d.progresso.foiVisto(e.chave));

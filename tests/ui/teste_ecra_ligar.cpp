@@ -13,6 +13,7 @@
 #include "account/servico_aparelho.h"
 #include "sync/sincronizacao_nuvem.h"
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
@@ -203,12 +204,14 @@ private Q_SLOTS:
     void semServicoDeContaNaoRepete() {
         Cena c{QString()};
         c.ambiente.definirVariavel("ZUNA_PORTAL_URL", "");
+        const int antes = tarefasEmCurso();
         auto &ecra = c.abrir();
         QSignalSpy agendados(&ecra, &EstadoEcraLigar::codigoAgendado);
         QTRY_VERIFY(ecra.modoCodigo() && !ecra.aPedirCodigo() && ecra.temErroCodigo());
         QCOMPARE(ecra.textoCodigo(), c.l().servidorZunaNaoConfigurado());
-        // No retry is to come, and only a pause can show none does: four retry periods at the test's scale.
-        QTest::qWait(400);
+        // No retry is to come: a retry is armed by the failed request's task, so
+        // once the screen's tasks have ended none is armed.
+        teste::assentarTarefas(antes);
         QCOMPARE(agendados.size(), 0);
         QVERIFY(!ecra.atrasoCodigo());
         QVERIFY(c.conta.pedidos(QStringLiteral("device-pair-key")).isEmpty());

@@ -4,6 +4,7 @@
 // (also through real HTTP to a TMDB stand-in on 127.0.0.1), the index's life,
 // and a kids profile's age limit over every row.
 #include "ambiente_teste.h"
+#include "assentar_tarefas.h"
 #include "relogio_teste.h"
 #include "titulos_teste.h"
 #include "tmdb_falso.h"
@@ -355,6 +356,7 @@ private Q_SLOTS:
     void procuraDePessoaTempos() {
         Ecra e({titulo("f1", "Mar", 7)});
         e.esperarIndice();
+        const int antes = tarefasEmCurso();
         // Two characters: no look-up.
         e.estado.definirConsulta(QStringLiteral("ma"));
         e.avancar(1000);
@@ -370,8 +372,8 @@ private Q_SLOTS:
         // Typed on before the answer: the answer for "mar" is dropped.
         e.estado.definirConsulta(QStringLiteral("mari"));
         Q_EMIT e.porteiro.abrir();
-        // The late answer is to change nothing, and only a pause can show it does not.
-        QTest::qWait(50);
+        // The late answer changes nothing, once the look-up's task has ended.
+        teste::assentarTarefas(antes);
         QVERIFY(e.estado.atores()->pessoas().isEmpty());
         e.avancar(450);
         QCOMPARE(e.pedidos, (QStringList{"mar", "mari"}));
@@ -398,22 +400,20 @@ private Q_SLOTS:
     void procuraDePessoaPorHttp() {
         EcraHttp e;
         QTRY_VERIFY(e.estado.indice());
+        const int antes = tarefasEmCurso();
 
         // Two characters: nothing goes out.
         e.estado.definirConsulta(QStringLiteral("An"));
         e.avancar(1000);
-        // No request is to go out, and only a pause can show none does; one
-        // started would still be in flight after it.
-        QTest::qWait(50);
-        QCOMPARE(pedidosHttpEmCurso(), 0);
+        // A request that went out would have been received once its task ended.
+        teste::assentarTarefas(antes);
         QVERIFY(e.pesquisasPessoas().isEmpty());
 
         // Three: one request, 450 ms after the last change.
         e.estado.definirConsulta(QStringLiteral("Ana"));
         e.avancar(449);
-        // Not yet, and only a pause can show nothing goes out.
-        QTest::qWait(50);
-        QCOMPARE(pedidosHttpEmCurso(), 0);
+        // Not yet: a request that went out would have been received once its task ended.
+        teste::assentarTarefas(antes);
         QVERIFY(e.pesquisasPessoas().isEmpty());
         e.avancar(1);
         QTRY_COMPARE(e.pesquisasPessoas(), QStringList{"Ana"});

@@ -11,6 +11,7 @@
 #include "account/mensagens_falha.h"
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
@@ -516,9 +517,10 @@ private Q_SLOTS:
         auto e = c.listaCarregada(tres, 3);
         RespostaDialogo dialogo;
         // This device's row does nothing.
+        const int antes = tarefasEmCurso();
         e->removerDispositivo(0);
-        // Nothing is to be asked, and only a pause can show nothing is.
-        QTest::qWait(20);
+        // A question the row asked would be asked by a task; none is left.
+        teste::assentarTarefas(antes);
         QCOMPARE(dialogo.pedidos, 0);
 
         // Cancelled: nothing sent.
@@ -527,8 +529,8 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogo.pedidos, 1);
         QCOMPARE(dialogo.titulo, c.l().removerEsteAparelho());
         QCOMPARE(dialogo.mensagem, c.l().perdeOAcessoAsListasEAosPerfis(QStringLiteral("Sala")));
-        // Nothing is to be sent, and only a pause can show nothing is.
-        QTest::qWait(30);
+        // Nothing is sent: a request would have been received once the removal's task ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(c.falso.contagem(remover), 0);
         QVERIFY(!e->aRemover());
 
@@ -653,9 +655,10 @@ private Q_SLOTS:
         QCOMPARE(QUrl(contactos[0].toMap().value("url").toString()).path(), QStringLiteral("/351912345678"));
         QCOMPARE(contactos[1].toMap().value("url").toString(), QStringLiteral("https://t.me/novatv"));
         QCOMPARE(e->rotuloSairFornecedor(), c.l().sairDe(QStringLiteral("Nova TV")));
+        const int antes = tarefasEmCurso();
         e->iniciar();
-        // Started again, it is not to ask again, and only a pause can show it does not.
-        QTest::qWait(50);
+        // Started again, it does not ask again: what the start began has ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(c.falso.contagem(QStringLiteral("account-reseller-card")), 1);
     }
 
@@ -683,13 +686,14 @@ private Q_SLOTS:
         QTRY_VERIFY(e->cartao().has_value());
         RespostaDialogo dialogo;
         dialogo.sim = sim;
+        const int antes = tarefasEmCurso();
         e->sairDoFornecedor();
         QTRY_COMPARE(dialogo.pedidos, 1);
         QCOMPARE(dialogo.titulo, c.l().sairDe(QStringLiteral("Nova TV")));
         QCOMPARE(dialogo.mensagem, c.l().sairDeMensagem(QStringLiteral("Nova TV")));
         if (!sim) {
-            // Nothing is to be sent, and only a pause can show nothing is.
-            QTest::qWait(30);
+            // Nothing is sent: a request would have been received once the leave's task ended.
+            teste::assentarTarefas(antes);
             QCOMPARE(c.falso.contagem(QStringLiteral("account-provider-leave")), 0);
             QVERIFY(e->cartao().has_value());
             QVERIFY(e->textoAviso().isEmpty());

@@ -8,6 +8,7 @@
 #include "account/identidade_aparelho.h"
 #include "account/servico_aparelho.h"
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
@@ -267,9 +268,10 @@ private Q_SLOTS:
 
         // A failing card request is swallowed and keeps the card already shown.
         conta.cartaoFalha = true;
+        const int antes = tarefasEmCurso();
         teste::aguardar(e.refrescarContaNoSeletorPerfis());
-        // Nothing is to change, and only a pause can show nothing does.
-        QTest::qWait(20);
+        // Nothing changes once what the refresh started has ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(e.cartaoFornecedor().toMap().value("nome").toString(), QStringLiteral("Revenda"));
     }
 

@@ -2,6 +2,7 @@
 // interface's language, and the technical information screen from a database
 // the test fills and from stored player measurements.
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "catalogue/acesso_partes_catalogo.h"
 #include "catalogue/controlador_catalogo.h"
@@ -401,10 +402,11 @@ private Q_SLOTS:
         ligarListaComCorrespondencia(catalogo);
         // Cancelled: nothing happens.
         resposta = false;
+        const int antes = tarefasEmCurso();
         estado.limparCatalogo();
         QTRY_COMPARE(pedidos, 2);
-        // Nothing is to happen, and only a pause can show nothing does.
-        QTest::qWait(50);
+        // Nothing happens once the refused question's task has ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(avisos.count(), 0);
         QVERIFY(QFile::exists(ficheiro));
         QCOMPARE(aguardar(carregarResolucoes(QStringLiteral("L1"))).size(), 1);

@@ -5,6 +5,7 @@
 // a whole test, cancelling (also followed at once by a new test), a page closed
 // mid-test, the source choice and the history sections.
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "app/estado_app_raiz.h"
 #include "arranque_teste.h"
@@ -504,6 +505,7 @@ private Q_SLOTS:
         p.ligarEstado(e);
         const AppLocalizations &l = p.l();
 
+        const int antes = tarefasEmCurso();
         e.acionar();
         QTRY_VERIFY_WITH_TIMEOUT(e.progresso().value(QStringLiteral("temAmostras")).toBool(), 20000);
         const std::shared_ptr<CancelamentoTeste> primeiro = e.token();
@@ -529,8 +531,8 @@ private Q_SLOTS:
         e.cancelar();
         QVERIFY(segundo->cancelado());
         QTRY_COMPARE(segundo->clientesAbertos(), 0);
-        // No end is to be reported, and only a pause can show none is.
-        QTest::qWait(100);
+        // No end is reported, once both tests' tasks have ended.
+        teste::assentarTarefas(antes);
         // Neither test reported an end: no result, no error, no history entry.
         QVERIFY(!e.aCorrer());
         QVERIFY(!e.resultadoAtual());
@@ -551,6 +553,7 @@ private Q_SLOTS:
         painel.servirFilme(5000, PainelFalso::streamQueToca(64 << 20, 16 * 1024, 20));
         p.ligar({fontePainel(QStringLiteral("a"), QStringLiteral("Painel A"), painel)});
         std::shared_ptr<CancelamentoTeste> token;
+        const int antes = tarefasEmCurso();
         {
             EstadoEcraTesteFornecedor e;
             e.definirOpcoes(opcoesFornecedor(std::chrono::seconds(30)));
@@ -561,8 +564,8 @@ private Q_SLOTS:
         }
         QVERIFY(token->cancelado());
         QTRY_COMPARE(token->clientesAbertos(), 0);
-        // Nothing is to be recorded, and only a pause can show nothing is.
-        QTest::qWait(100);
+        // Nothing is recorded, once the cancelled test's task has ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(p.estado->historicoDiagnostico()->contagem(), 0);
     }
 

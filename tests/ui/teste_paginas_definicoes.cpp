@@ -4,6 +4,7 @@
 // settings in a test store, the option sheets and confirmations answered as
 // the modal layer would.
 #include "aguardar.h"
+#include "assentar_tarefas.h"
 #include "ambiente_teste.h"
 #include "fontes_falsas.h"
 #include "opcoes_rapidas.h"
@@ -309,13 +310,13 @@ private Q_SLOTS:
         c.conta.atrasar(QStringLiteral("account-lists"), 300);
         auto *pagina = c.pagina<EstadoEcraFontes>();
         QSignalSpy avisos(pagina, &EstadoPaginaDefinicoes::aviso);
+        const int antes = tarefasEmCurso();
         pagina->alternar(QStringLiteral("a"));
         pagina->alternar(QStringLiteral("b"));
         QTRY_VERIFY_WITH_TIMEOUT(!c.definicoes->fonteVisivel(QStringLiteral("a")), 20000);
         // The account's slow reply lands; a second request, were one to go, would
-        // follow it at once, and only a short pause can show none does.
-        QTRY_COMPARE_WITH_TIMEOUT(pedidosHttpEmCurso(), 0, teste::esperaLonga);
-        QTest::qWait(50);
+        // be sent by a task the switch-offs started, and received once it ended.
+        teste::assentarTarefas(antes);
         QCOMPARE(c.conta.contagem(QStringLiteral("account-lists")), 1);
         QVERIFY(c.definicoes->fonteVisivel(QStringLiteral("b")));
         QCOMPARE(avisos.size(), 1);

@@ -58,11 +58,7 @@ QStringList partesTituloMarcado(const QString &texto) {
     return partes.size() == 3 ? partes : QStringList{texto};
 }
 
-EstadoEcraBloqueio::EstadoEcraBloqueio(QObject *parent) : ModeloComEscopo(parent) {
-    temporizadorCodigo_.setSingleShot(true);
-    connect(&verificacao_, &QTimer::timeout, this, [this] { verificarEmFundo(true); });
-    connect(&temporizadorCodigo_, &QTimer::timeout, this, [this] { iniciarTarefa(pedirCodigo()); });
-}
+EstadoEcraBloqueio::EstadoEcraBloqueio(QObject *parent) : ModeloComEscopo(parent) {}
 
 EstadoEcraBloqueio::~EstadoEcraBloqueio() {
     disconnect(ligacaoCatalogo_);
@@ -109,6 +105,11 @@ const AppLocalizations *EstadoEcraBloqueio::textos() const {
     return &localizacoesDe(mensagens_.data());
 }
 
+void EstadoEcraBloqueio::definirRelogio(const Relogio *relogio) {
+    relogio_ = relogio;
+    agenda_.definirRelogio(relogio);
+}
+
 qint64 EstadoEcraBloqueio::agoraMs() const {
     return (relogio_ ? *relogio_ : Relogio::sistema()).agoraMs();
 }
@@ -141,8 +142,7 @@ void EstadoEcraBloqueio::aoMudar() {
     }
     if (!bloqueado()) {
         saiu_ = true;
-        verificacao_.stop();
-        temporizadorCodigo_.stop();
+        agenda_.cancelarTodos();
         if (roteador_) {
             roteador_->ir(QStringLiteral("/ligar"));
         }
@@ -156,10 +156,14 @@ void EstadoEcraBloqueio::agendarVerificacao() {
     if (!b) {
         return;
     }
-    verificacao_.stop();
+    agenda_.cancelar(prazoVerificacao);
     if (b->motivo == MotivoBloqueio::subscricaoExpirada) {
-        verificacao_.start(tempos_.verificacao);
+        agenda_.marcar(prazoVerificacao, tempos_.verificacao.count(), [this] { verificarEmFundo(true); }, true);
     }
+}
+
+void EstadoEcraBloqueio::agendarCodigo(qint64 ms) {
+    agenda_.marcar(prazoCodigo, ms, [this] { iniciarTarefa(pedirCodigo()); });
 }
 
 void EstadoEcraBloqueio::verificarEmFundo(bool silencioso) {
@@ -257,7 +261,7 @@ QCoro::Task<> EstadoEcraBloqueio::executarCartao(QPointer<EstadoEcraBloqueio> eu
         eu->cartao_ = cartao;
         if (cartao) {
             // No further pair key once the reseller can be reached.
-            eu->temporizadorCodigo_.stop();
+            eu->agenda_.cancelar(prazoCodigo);
         }
         Q_EMIT eu->mudou();
     } catch (...) {
@@ -297,7 +301,7 @@ QCoro::Task<> EstadoEcraBloqueio::executarCodigo(QPointer<EstadoEcraBloqueio> eu
         Q_EMIT eu->mudou();
         const qint64 restante = chave.expiraEm.toMSecsSinceEpoch() - eu->agoraMs();
         const qint64 espera = std::clamp<qint64>(restante, 0, eu->tempos_.codigoMaximo.count());
-        eu->temporizadorCodigo_.start(static_cast<int>(espera));
+        eu->agendarCodigo(espera);
     } catch (...) {
         falha = std::current_exception();
     }
@@ -321,7 +325,7 @@ QCoro::Task<> EstadoEcraBloqueio::executarCodigo(QPointer<EstadoEcraBloqueio> eu
         eu->chave_.reset();
         Q_EMIT eu->mudou();
     }
-    eu->temporizadorCodigo_.start(eu->tempos_.codigoAposFalha);
+    eu->agendarCodigo(eu->tempos_.codigoAposFalha.count());
 }
 
 bool EstadoEcraBloqueio::abrirPortal() {

@@ -8,13 +8,13 @@
 #include "sources/fonte.h"
 #include "catalogue/ligacao_fontes.h"
 #include "account/cartao_fornecedor.h"
+#include "ui/kit/agenda_prazos.h"
 #include "ui/kit/modelo_com_escopo.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
@@ -85,10 +85,11 @@ public:
     MensagensQml *mensagensQml() const { return mensagens_; }
     bool compacto() const { return compacto_; }
 
-    // Tests: shorter timers, a clock for the pair key's remaining time, and the
-    // account client (default: one over the configured service, made on first use).
+    // Tests: shorter timers, a clock for the pair key's remaining time and the
+    // timers' deadlines, and the account client (default: one over the
+    // configured service, made on first use).
     void definirTempos(Tempos tempos) { tempos_ = tempos; }
-    void definirRelogio(const Relogio *relogio) { relogio_ = relogio; }
+    void definirRelogio(const Relogio *relogio);
     void definirCliente(std::unique_ptr<ClienteConta> cliente);
 
     // After the screen's first frame: follows the catalogue, asks for the card
@@ -108,10 +109,12 @@ public:
     std::optional<EstadoBloqueio> bloqueio() const;
     bool bloqueado() const { return bloqueio().has_value(); }
     bool saiu() const { return saiu_; }
-    bool verificacaoArmada() const { return verificacao_.isActive(); }
-    int intervaloVerificacao() const { return verificacao_.interval(); }
-    bool codigoAgendado() const { return temporizadorCodigo_.isActive(); }
-    int intervaloCodigo() const { return temporizadorCodigo_.interval(); }
+    bool verificacaoArmada() const { return agenda_.ativo(prazoVerificacao); }
+    // Milliseconds to the next re-check or pair key, -1 when none is due.
+    qint64 restanteVerificacao() const { return agenda_.restante(prazoVerificacao).value_or(-1); }
+    bool codigoAgendado() const { return agenda_.ativo(prazoCodigo); }
+    qint64 restanteCodigo() const { return agenda_.restante(prazoCodigo).value_or(-1); }
+    AgendaPrazos &agenda() { return agenda_; }
     const std::optional<ChaveEmparelhamento> &chave() const { return chave_; }
     const std::optional<CartaoFornecedor> &cartao() const { return cartao_; }
 
@@ -140,6 +143,7 @@ private:
     void tomarServicos(const ServicosApp &servicos) override;
     void aoMudar();
     void verificarEmFundo(bool silencioso);
+    void agendarCodigo(qint64 ms);
     ClienteConta &cliente();
     const AppLocalizations *textos() const;
     qint64 agoraMs() const;
@@ -162,8 +166,8 @@ private:
     std::optional<ChaveEmparelhamento> chave_;
     // Why no code can come (no account service in this build); none while one may.
     std::exception_ptr falhaCodigo_;
-    QTimer verificacao_;
-    QTimer temporizadorCodigo_;
+    enum Prazo { prazoVerificacao, prazoCodigo };
+    AgendaPrazos agenda_;
     std::shared_ptr<ClienteConta> cliente_;
     const Relogio *relogio_ = nullptr;
     Tempos tempos_;
