@@ -80,29 +80,10 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     z.mudar = [this](CanalPtr canal) { return abertura_.mudarCanal(std::move(canal)); };
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
-    GestosPlayer::Ligacoes g;
-    g.reproducao = &reproducao_;
-    g.intervaloDuploToque = [this] { return intervaloDuploCliqueMs; };
-    g.tocar = [this] { aoTocar(); };
-    g.passoSeek = [this] { return passoSeek(); };
-    g.avancar = [this](int segundos) { avancarSegundos(segundos); };
-    g.manterControlos = [this] {
-        if (controlosVisiveis()) {
-            reiniciarTemporizadorControlos();
-        }
-    };
-    g.mostrarRotulo = [this](const QString &texto, bool direita) {
-        visibilidade_.mostrarRotuloSalto(texto, direita);
-    };
-    g.saltarCanal = [this](int passo) { zapping_.saltar(passo); };
-    g.temGuia = [this] { return reproducao_.canal && reproducao_.canal->inicioPrograma; };
-    g.escolherCanal = [this] { return folhas_.escolherCanal(); };
-    g.mostrarGuia = [this] { return folhas_.mostrarGuiaCanal(); };
-    g.escolherEpisodio = [this] { return escolherEpisodio(); };
-    gestos_.definirLigacoes(std::move(g));
-    menus_.definirLigacoes(ligacoesMenus());
+    gestos_.definirLigacoes({.reproducao = &reproducao_});
+    menus_.definirLigacoes({.servicos = &servicos_, .reproducao = &reproducao_});
     connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
-    teclas_.definirLigacoes(ligacoesTeclas());
+    teclas_.definirLigacoes({.reproducao = &reproducao_});
     favoritos_.definirLigacoes({.reproducao = &reproducao_});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
@@ -572,32 +553,21 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
 
 bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) { return evento && teclas_.aoTeclar(*evento); }
 
-TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
-    TeclasPlayer::Ligacoes t;
-    t.reproducao = &reproducao_;
-    t.outraRotaPorCima = [this] { return outraRotaPorCima(); };
-    t.controlosVisiveis = [this] { return controlosVisiveis(); };
-    t.painelOpcoesAberto = [this] { return painelOpcoesAberto(); };
-    t.mostrarProximoEpisodio = [this] { return mostrarProximoEpisodio(); };
-    t.ecraInteiro = [this] { return ecraInteiro(); };
-    t.contexto = [this] { return contextoTeclas(); };
-    t.executar = [this](AcaoTeclaPlayer acao) { return executar(acao); };
-    t.digitar = [this](int digito) { digitarNumeroCanal(digito); };
-    t.tocarProximoEpisodio = [this] { tocarProximoEpisodio(); };
-    t.sairDoEcraInteiro = [this] {
-        if (janela_) {
-            janela_->definirEcraInteiro(false);
-        }
-    };
-    t.abrirPainelOpcoes = [this] { abrirPainelOpcoes(); };
-    t.fecharPainelOpcoes = [this] { fecharPainelOpcoes(); };
-    t.mostrarControlos = [this] {
-        definirControlosVisiveis(true);
-        Q_EMIT restaurarFocoControlos();
-    };
-    t.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
-    t.sair = [this] { sair(); };
-    return t;
+void EstadoEcraPlayer::sairDoEcraInteiro() {
+    if (janela_) {
+        janela_->definirEcraInteiro(false);
+    }
+}
+
+void EstadoEcraPlayer::mostrarControlos() {
+    definirControlosVisiveis(true);
+    Q_EMIT restaurarFocoControlos();
+}
+
+void EstadoEcraPlayer::manterControlos() {
+    if (controlosVisiveis()) {
+        reiniciarTemporizadorControlos();
+    }
 }
 
 EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
@@ -695,6 +665,7 @@ QCoro::Task<> EstadoEcraPlayer::menuAudioLegendasPorTecla() {
 void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(folhas_.mostrarGuiaCanal()); }
 void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(folhas_.escolherCanal()); }
 void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(folhas_.mostrarInfoStream()); }
+void EstadoEcraPlayer::abrirEscolhaEpisodio() { iniciarTarefa(escolherEpisodio()); }
 
 FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     FolhasPlayer::Contexto c;
@@ -706,8 +677,7 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     c.tituloReproducao = [this] { return resumoReproducao().titulo; };
     c.antesDaFolha = [this] { visibilidade_.suspenderOcultacao(); };
     c.depoisDaFolha = [this] {
-        definirControlosVisiveis(true);
-        Q_EMIT restaurarFocoControlos();
+        mostrarControlos();
         reiniciarTemporizadorControlos();
     };
     c.tocarCanal = [this](CanalPtr canal) { return abertura_.abrirCanalEscolhido(std::move(canal)); };
@@ -724,26 +694,8 @@ LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
     return c;
 }
 
-MenusPlayer::Ligacoes EstadoEcraPlayer::ligacoesMenus() {
-    MenusPlayer::Ligacoes l;
-    l.servicos = &servicos_;
-    l.reproducao = &reproducao_;
-    l.classe = [this] { return classeAparelho(); };
-    l.relogioLegendas = [this] { return legendas_.relogio(); };
-    l.info = [this] { return controlador() ? controlador()->info() : std::nullopt; };
-    l.temEpisodioSeguinte = [this] { return episodioSeguinte().has_value(); };
-    l.temIntro = [this] { return sessao_.intro().has_value(); };
-    l.ecraInteiro = [this] { return ecraInteiro(); };
-    l.canalFavorito = [this] { return canalFavorito(); };
-    l.textoAspeto = [this] { return textoAspeto(); };
-    l.definirIndiceFonte = [this](int indice) { reproducao_.indiceFonte = indice; };
-    l.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
-    l.escolherVariante = [this](const QString &url) { supervisor_.escolherVariante(url); };
-    l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
-    l.aplicarPosicaoLegendas = [this] { aplicarPosicaoLegendas(true); };
-    l.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
-    l.executar = [this](EntradaMenuPlayer e) { executarEntrada(e); };
-    return l;
+std::optional<InfoVideo> EstadoEcraPlayer::info() const {
+    return controlador() ? controlador()->info() : std::nullopt;
 }
 
 void EstadoEcraPlayer::executarEntrada(EntradaMenuPlayer entrada) {
