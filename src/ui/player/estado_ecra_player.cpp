@@ -47,14 +47,12 @@ std::optional<QString> textoOpcional(const QVariant &valor) {
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {
     VisibilidadeControlos::Ligacoes v;
-    v.coberto = [this] { return outraRotaPorCima(); };
-    v.opcoesFixas = [this] { return !eClasseDesktop(classeAparelho()); };
+    v.servicos = &servicos_;
     v.visiveisMudaram = [this](bool visiveis) {
         if (servicos_.gestor) {
             servicos_.gestor->avisarControlosVisiveis(visiveis);
         }
     };
-    v.alturaLegendas = [this] { return servicos_.definicoes ? std::optional<double>(servicos_.definicoes->posicaoLegenda()) : std::nullopt; };
     v.aplicarEstiloLegendas = [this](double elevacao) {
         if (!controlador()) {
             return false;
@@ -65,9 +63,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     };
     visibilidade_.definirLigacoes(std::move(v));
     SupervisorStream::Ligacoes l;
-    l.atual = [this]() -> const InstantaneoPlayer & { return reproducao_.atual; };
-    l.eCanal = [this] { return eCanal(); };
-    l.canal = [this] { return reproducao_.canal; };
+    l.reproducao = &reproducao_;
     l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
     l.desistir = [this] { desistirReligar(); };
     supervisor_.definirLigacoes(std::move(l));

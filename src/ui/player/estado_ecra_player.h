@@ -471,7 +471,7 @@ private:
     QPointer<GestorJanela> janela_;
     Mensageiro mensageiro_;
     AgendaPrazos agenda_;
-    VisibilidadeControlos visibilidade_{agenda_};
+    VisibilidadeControlos visibilidade_{agenda_, *this};
     SupervisorStream supervisor_{agenda_};
     ZappingCanais zapping_{agenda_};
     GestosPlayer gestos_{agenda_, *this, *this};
