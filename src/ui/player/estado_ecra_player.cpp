@@ -53,15 +53,15 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
             servicos_.gestor->avisarControlosVisiveis(visiveis);
         }
     };
-    v.aplicarEstiloLegendas = [this](double elevacao) {
-        if (!controlador()) {
-            return false;
-        }
-        iniciarTarefa(controlador()->aplicarEstiloLegendas(servicos_.definicoes->corLegenda(), servicos_.definicoes->fundoLegenda(),
-                                                          elevacao, servicos_.definicoes->tamanhoLegenda()));
-        return true;
-    };
+    v.aplicarEstiloLegendas = [this](double elevacao) { return comandos_.aplicarEstiloLegendas(elevacao); };
     visibilidade_.definirLigacoes(std::move(v));
+    ComandosPlayer::Ligacoes c;
+    c.servicos = &servicos_;
+    c.reproducao = &reproducao_;
+    c.aoProcurar = [this](Duracao alvo) { legendas_.ressincronizarLegenda(alvo); };
+    c.retorno = [this](const QString &texto) { mostrarRetorno(texto); };
+    comandos_.definirLigacoes(std::move(c));
+    connect(&comandos_, &ComandosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     SupervisorStream::Ligacoes l;
     l.reproducao = &reproducao_;
     l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
@@ -94,11 +94,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     AspetoPlayer::Ligacoes a;
     a.servicos = &servicos_;
     a.reproducao = &reproducao_;
-    a.aplicar = [this](Aspeto aspeto) {
-        if (controlador()) {
-            iniciarTarefa(controlador()->definirAspeto(aspeto));
-        }
-    };
+    a.aplicar = [this](Aspeto aspeto) { comandos_.aplicarAspeto(aspeto); };
     aspeto_.definirLigacoes(std::move(a));
     connect(&aspeto_, &AspetoPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&episodios_, &EpisodiosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
@@ -366,15 +362,6 @@ ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
     return classe_.value_or(factosAparelho().classe);
 }
 
-QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
-    if (eCanal() || !controlador()) {
-        co_return;
-    }
-    legendas_.ressincronizarLegenda(posicao);
-    QPointer<ControladorPlayer> c = controlador();
-    co_await c->procurar(posicao);
-}
-
 bool EstadoEcraPlayer::ecraInteiro() const { return janela_ && janela_->ecraInteiro(); }
 
 void EstadoEcraPlayer::alternarEcraInteiro() {
@@ -435,27 +422,6 @@ bool EstadoEcraPlayer::outraRotaPorCima() const {
     return servicos_.roteador && profundidadeRota_ > 0 && servicos_.roteador->profundidade() > profundidadeRota_;
 }
 
-void EstadoEcraPlayer::alternarPausa() {
-    if (!controlador()) {
-        return;
-    }
-    if (reproducao_.atual.estado == EstadoPlayer::aTocar) {
-        iniciarTarefa(controlador()->pausar());
-    } else {
-        iniciarTarefa(controlador()->reproduzir());
-    }
-}
-
-void EstadoEcraPlayer::alternarMudo() {
-    if (!controlador()) {
-        return;
-    }
-    mudo_ = !mudo_;
-    mudar();
-    iniciarTarefa(controlador()->definirVolume(mudo_ ? 0.0 : 1.0));
-    mostrarRetorno(mudo_ ? textos()->semSom() : textos()->somLigado());
-}
-
 void EstadoEcraPlayer::mostrarRetorno(const QString &texto) { visibilidade_.mostrarRetorno(texto); }
 
 void EstadoEcraPlayer::sair() {
@@ -471,24 +437,6 @@ void EstadoEcraPlayer::sair() {
     } else {
         servicos_.roteador->ir(QStringLiteral("/home"));
     }
-}
-
-void EstadoEcraPlayer::avancarSegundos(int segundos) {
-    if (eCanal() || !controlador()) {
-        return;
-    }
-    const Duracao alvo = std::max(Duracao(0), reproducao_.atual.posicao + std::chrono::seconds(segundos));
-    legendas_.ressincronizarLegenda(alvo);
-    iniciarTarefa(controlador()->procurar(alvo));
-}
-
-void EstadoEcraPlayer::irPara(double segundos) {
-    if (eCanal() || !controlador()) {
-        return;
-    }
-    const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
-    legendas_.ressincronizarLegenda(alvo);
-    iniciarTarefa(controlador()->procurar(alvo));
 }
 
 // --- keys ------------------------------------------------------------------------------------

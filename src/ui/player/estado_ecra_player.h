@@ -22,6 +22,7 @@
 #include "ui/player/aspeto_player.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/comandos_player.h"
 #include "ui/player/episodios_player.h"
 #include "ui/player/favoritos_player.h"
 #include "ui/player/folhas_player.h"
@@ -237,12 +238,12 @@ public:
         visibilidade_.mostrarRotuloSalto(texto, direita);
     }
     void sairDoEcraInteiro() override;
-    Q_INVOKABLE void alternarPausa();
-    Q_INVOKABLE void alternarMudo();
+    Q_INVOKABLE void alternarPausa() { comandos_.alternarPausa(); }
+    Q_INVOKABLE void alternarMudo() { comandos_.alternarMudo(); }
     Q_INVOKABLE void sair() override;
     // Relative and absolute seeks of an on-demand stream (nothing for a channel).
-    Q_INVOKABLE void avancarSegundos(int segundos) override;
-    Q_INVOKABLE void irPara(double segundos);
+    Q_INVOKABLE void avancarSegundos(int segundos) override { comandos_.avancarSegundos(segundos); }
+    Q_INVOKABLE void irPara(double segundos) { comandos_.irPara(segundos); }
     // The share of the view the controls' bottom panel covers.
     Q_INVOKABLE void definirDeslocamentoControlos(double fracao);
     Q_INVOKABLE void ativarEntrada(int indice) { menus_.ativarEntrada(indice); }
@@ -271,13 +272,15 @@ public:
     QString textoSalto() const { return resumo_.textoSalto(); }
     QCoro::Task<> tocarEpisodio(Episodio episodio) { return abertura_.tocarEpisodio(std::move(episodio)); }
     // Seeks, on-demand only (nothing for a channel or without a controller).
-    QCoro::Task<> irParaPosicao(Duracao posicao);
+    QCoro::Task<> irParaPosicao(Duracao posicao) { return comandos_.irParaPosicao(posicao); }
     // The card's button, the menu's entry and the keys.
     Q_INVOKABLE void tocarProximoEpisodio() override;
     Q_INVOKABLE void saltarOferta();
     // The window's visibility (a QWindow::Visibility): minimised is the
     // background, where playback pauses and stays paused on return.
-    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade);
+    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade) {
+        comandos_.aoMudarVisibilidadeJanela(visibilidade);
+    }
     // --- touch (phones and tablets) ---
     bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
     bool mostrarBarraLateral() const;
@@ -399,7 +402,7 @@ public:
     bool controlosVisiveis() const override { return visibilidade_.controlosVisiveis(); }
     bool painelOpcoesAberto() const override { return visibilidade_.painelOpcoesAberto(); }
     bool cursorVisivel() const { return visibilidade_.cursorVisivel(); }
-    bool mudo() const { return mudo_; }
+    bool mudo() const { return comandos_.mudo(); }
     bool ecraInteiro() const override;
     double velocidade() const { return menus_.velocidade(); }
     QString textoVelocidade() const { return rotuloVelocidade(velocidade()); }
@@ -485,8 +488,8 @@ private:
     LigacaoPlayer ligacao_;
     QMetaObject::Connection ligacaoEcraInteiro_;
     InstantaneoQml *feed_ = nullptr;
+    ComandosPlayer comandos_;
     // View.
-    bool mudo_ = false;
     std::optional<ClasseAparelho> classe_;
     // Once-flags.
     bool completo_ = false;

@@ -6,7 +6,6 @@
 #include "account/segmentos_salto.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/definicoes.h"
-#include "core/primeiro_plano.h"
 #include "core/tarefas.h"
 #include "l10n/app_localizations.h"
 #include "player/controlador_player.h"
@@ -59,15 +58,5 @@ void EstadoEcraPlayer::tocarProximoEpisodio() {
 }
 
 void EstadoEcraPlayer::aoTocar() { visibilidade_.aoTocar(); }
-
-void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
-    const auto primeiroPlano = primeiroPlanoDe(static_cast<QWindow::Visibility>(visibilidade));
-    if (reproducao_.libertado || !primeiroPlano || *primeiroPlano || !controlador()) {
-        return;
-    }
-    if (reproducao_.atual.estado == EstadoPlayer::aTocar || reproducao_.atual.estado == EstadoPlayer::aCarregar) {
-        iniciarTarefa(controlador()->pausar());
-    }
-}
 
 } // namespace zuna
