@@ -1,7 +1,6 @@
 #include "ui/player/estado_ecra_player.h"
 
 #include "profiles/historico_canais.h"
-#include "profiles/progresso_visualizacao.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/definicoes.h"
@@ -12,21 +11,13 @@
 #include "player/controlador_player.h"
 #include "platform/diagnostico.h"
 #include "player/gestor_player.h"
-#include "player/services/armazem_metricas_player.h"
 #include "ui/kit/atalhos_teclado.h"
 #include "ui/kit/avisos_app.h"
 #include "ui/kit/modais.h"
-#include "ui/browse/regras_detalhe.h"
-#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 
-#include <QHash>
 #include <QKeyEvent>
-#include <QScopeGuard>
-#include <QtConcurrent/QtConcurrentRun>
-#include <algorithm>
-#include <cmath>
 
 namespace zuna {
 

@@ -1,20 +1,10 @@
 // The player screen for films and episodes around their session: the end of
-// the stream, the next episode, the skip offer and the window going to the
-// background.
+// the stream, the next episode and the skip offer.
 #include "ui/player/estado_ecra_player.h"
 
 #include "account/segmentos_salto.h"
-#include "catalogue/controlador_catalogo.h"
-#include "core/definicoes.h"
 #include "core/tarefas.h"
-#include "l10n/app_localizations.h"
-#include "player/controlador_player.h"
-#include "player/gestor_player.h"
-#include "profiles/progresso_visualizacao.h"
-#include "sync/sincronizacao_watch_next.h"
 #include "ui/navegacao/roteador.h"
-
-#include <QDateTime>
 
 namespace zuna {
 
