@@ -9,10 +9,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
 #include "player/controlador_player.h"
-#include "platform/diagnostico.h"
 #include "player/gestor_player.h"
 #include "ui/kit/atalhos_teclado.h"
-#include "ui/kit/avisos_app.h"
 #include "ui/kit/modais.h"
 #include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
@@ -72,6 +70,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     teclas_.definirLigacoes({.reproducao = &reproducao_});
     favoritos_.definirLigacoes({.reproducao = &reproducao_});
+    saida_.definirLigacoes({.servicos = &servicos_, .reproducao = &reproducao_});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
     abertura_.definirLigacoes(ligacoesAbertura());
@@ -415,21 +414,6 @@ bool EstadoEcraPlayer::outraRotaPorCima() const {
 
 void EstadoEcraPlayer::mostrarRetorno(const QString &texto) { visibilidade_.mostrarRetorno(texto); }
 
-void EstadoEcraPlayer::sair() {
-    if (aSair_ || reproducao_.libertado) {
-        return;
-    }
-    aSair_ = true;
-    if (!servicos_.roteador) {
-        return;
-    }
-    if (servicos_.roteador->podeRetirar()) {
-        servicos_.roteador->retirar();
-    } else {
-        servicos_.roteador->ir(QStringLiteral("/home"));
-    }
-}
-
 // --- keys ------------------------------------------------------------------------------------
 
 ContextoTeclasPlayer EstadoEcraPlayer::contextoTeclas() const {
@@ -550,17 +534,8 @@ AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
 // --- supervision -------------------------------------------------------------------------------
 
 void EstadoEcraPlayer::desistirReligar() {
-    const QString texto =
-        eCanal() ? textos()->naoFoiPossivelLigarAEsteCanalTente() : textos()->naoFoiPossivelReproduzirTenteMaisTarde();
     supervisor_.pararReligar();
-    qCInfo(zunaDiagnostico, "DiduZivo: player: desistiu de religar");
-    const Mensageiro mensageiro = mensageiro_;
-    sair();
-    if (mensageiro) {
-        mensageiro(texto, static_cast<int>(avisoDesistenciaMs));
-    } else if (AvisosApp::processo().temLugar()) {
-        AvisosApp::processo().mostrar(texto, static_cast<int>(avisoDesistenciaMs));
-    }
+    saida_.desistir();
 }
 
 // --- summary and sheets ----------------------------------------------------------------------

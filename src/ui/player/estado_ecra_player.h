@@ -36,6 +36,7 @@
 #include "ui/player/regras_sob_pedido.h"
 #include "ui/player/resumo_player.h"
 #include "ui/player/resumo_reproducao.h"
+#include "ui/player/saida_player.h"
 #include "ui/player/servicos_player.h"
 #include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/supervisor_stream.h"
@@ -143,7 +144,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject,
 public:
     // Tests shorten nothing: every wait is measured on `relogio` (definirRelogio).
     static constexpr qint64 supervisaoMs = 1000;
-    static constexpr qint64 avisoDesistenciaMs = 4000;
+    static constexpr qint64 avisoDesistenciaMs = SaidaPlayer::avisoDesistenciaMs;
     static constexpr qint64 gravarProgressoMs = 5000;
     static constexpr qint64 rotuloAspetoMs = AspetoPlayer::rotuloMs;
     // How long a tap on a film waits for a second one (the platform's
@@ -152,9 +153,8 @@ public:
 
     // A connectivity probe: true when the network answers.
     using Sonda = SupervisorStream::Sonda;
-    // Where a short message for the whole application goes (the give-up text);
-    // without one, the application's own place (AvisosApp) when it has one.
-    using Mensageiro = std::function<void(const QString &texto, int ms)>;
+    // Where a short message for the whole application goes (the give-up text).
+    using Mensageiro = SaidaPlayer::Mensageiro;
 
     // One option of the controls.
     using EntradaControlo = MenusPlayer::Entrada;
@@ -191,7 +191,7 @@ public:
     void definirRelogio(const Relogio *relogio);
     void definirJanela(GestorJanela *janela);
     void definirSonda(Sonda sonda) { supervisor_.definirSonda(std::move(sonda)); }
-    void definirMensageiro(Mensageiro mensageiro) { mensageiro_ = std::move(mensageiro); }
+    void definirMensageiro(Mensageiro mensageiro) { saida_.definirMensageiro(std::move(mensageiro)); }
     AgendaPrazos &agenda() { return agenda_; }
     // The screen's parts.
     VisibilidadeControlos &visibilidade() { return visibilidade_; }
@@ -240,7 +240,7 @@ public:
     void sairDoEcraInteiro() override;
     Q_INVOKABLE void alternarPausa() { comandos_.alternarPausa(); }
     Q_INVOKABLE void alternarMudo() { comandos_.alternarMudo(); }
-    Q_INVOKABLE void sair() override;
+    Q_INVOKABLE void sair() override { saida_.sair(); }
     // Relative and absolute seeks of an on-demand stream (nothing for a channel).
     Q_INVOKABLE void avancarSegundos(int segundos) override { comandos_.avancarSegundos(segundos); }
     Q_INVOKABLE void irPara(double segundos) { comandos_.irPara(segundos); }
@@ -434,7 +434,7 @@ public:
     int tentativa() const { return supervisor_.tentativa(); }
     std::optional<bool> ligado() const { return supervisor_.ligado(); }
     bool aberto() const { return abertura_.aberto(); }
-    bool aSair() const { return aSair_; }
+    bool aSair() const { return saida_.aSair(); }
     qint64 momentoClique() const { return abertura_.momentoClique(); }
     int indiceFonte() const { return reproducao_.indiceFonte.value_or(0); }
 
@@ -472,7 +472,6 @@ private:
     ServicosPlayer servicos_;
     ReproducaoAtual reproducao_;
     QPointer<GestorJanela> janela_;
-    Mensageiro mensageiro_;
     AgendaPrazos agenda_;
     VisibilidadeControlos visibilidade_{agenda_, *this};
     SupervisorStream supervisor_{agenda_};
@@ -482,6 +481,7 @@ private:
     MenusPlayer menus_{*this, *this};
     TeclasPlayer teclas_{*this, *this};
     FavoritosPlayer favoritos_;
+    SaidaPlayer saida_;
     EpisodiosPlayer episodios_;
     AberturaPlayer abertura_{agenda_};
     // Player.
@@ -495,7 +495,6 @@ private:
     bool completo_ = false;
     bool iniciado_ = false;
     bool dependenciasFeitas_ = false;
-    bool aSair_ = false;
     int profundidadeRota_ = 0;
     // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};

@@ -4,7 +4,6 @@
 
 #include "account/segmentos_salto.h"
 #include "core/tarefas.h"
-#include "ui/navegacao/roteador.h"
 
 namespace zuna {
 
@@ -26,10 +25,7 @@ void EstadoEcraPlayer::aoTerminar() {
     if (eCanal()) {
         return;
     }
-    if (servicos_.roteador && !aSair_ && servicos_.roteador->podeRetirar()) {
-        aSair_ = true;
-        servicos_.roteador->retirar();
-    }
+    saida_.voltarAoTerminar();
 }
 
 
