@@ -2,6 +2,7 @@
 // that only records what it was asked to do, on a hand-moved clock. The
 // double-tap wait, what each gesture does per kind of playback, the drags'
 // sums starting afresh, and a screen being left that no gesture reaches.
+#include "acoes_player_gravadas.h"
 #include "relogio_teste.h"
 #include "ui/kit/agenda_prazos.h"
 #include "ui/player/gestos_player.h"
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using namespace zuna;
+using zuna::teste::AcoesPlayerGravadas;
 using zuna::teste::RelogioTeste;
 
 namespace {
@@ -18,40 +20,19 @@ using Tipo = TipoReproducao;
 struct Banca {
     RelogioTeste relogio;
     AgendaPrazos agenda;
-    GestosPlayer g{agenda};
+    AcoesPlayerGravadas acoes;
+    GestosPlayer g{agenda, acoes, acoes};
     ReproducaoAtual reproducao;
     Tipo &tipo = reproducao.tipo;
     bool &libertado = reproducao.libertado;
-    bool guia = true;
-    qint64 intervalo = 300;
-    QStringList feitos;
+    bool &guia = acoes.guia;
+    qint64 &intervalo = acoes.intervalo;
+    QStringList &feitos = acoes.feitos;
 
     explicit Banca(Tipo t = Tipo::filme) {
         tipo = t;
         agenda.definirRelogio(&relogio);
-        const auto folha = [this](const QString &nome) {
-            return [this, nome]() -> QCoro::Task<> {
-                feitos << nome;
-                co_return;
-            };
-        };
-        GestosPlayer::Ligacoes l;
-        l.reproducao = &reproducao;
-        l.intervaloDuploToque = [this] { return intervalo; };
-        l.tocar = [this] { feitos << QStringLiteral("toque"); };
-        l.passoSeek = [] { return 10; };
-        l.avancar = [this](int s) { feitos << QStringLiteral("avancar %1").arg(s); };
-        l.manterControlos = [this] { feitos << QStringLiteral("manter"); };
-        l.mostrarRotulo = [this](const QString &t, bool direita) {
-            feitos
-                << QStringLiteral("rotulo %1 %2").arg(t, direita ? QStringLiteral("d") : QStringLiteral("e"));
-        };
-        l.saltarCanal = [this](int p) { feitos << QStringLiteral("saltar %1").arg(p); };
-        l.temGuia = [this] { return guia; };
-        l.escolherCanal = folha(QStringLiteral("canais"));
-        l.mostrarGuia = folha(QStringLiteral("guia"));
-        l.escolherEpisodio = folha(QStringLiteral("episodios"));
-        g.definirLigacoes(std::move(l));
+        g.definirLigacoes({.reproducao = &reproducao});
     }
     void passar(qint64 ms) {
         relogio.avancarMs(ms);

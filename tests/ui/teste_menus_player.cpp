@@ -3,6 +3,7 @@
 // What each entry of the options menu shows for the state, which entries are
 // the screen's to carry out, and what each picker changes (or leaves alone
 // when dismissed, answered with the current value, or answered too late).
+#include "acoes_player_gravadas.h"
 #include "ambiente_teste.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/definicoes.h"
@@ -17,6 +18,7 @@
 
 using namespace zuna;
 using namespace std::chrono_literals;
+using zuna::teste::AcoesPlayerGravadas;
 using zuna::teste::AmbienteTeste;
 
 namespace {
@@ -39,21 +41,22 @@ struct Banca {
     ServicosPlayer servicos;
     ReproducaoAtual reproducao;
     TipoReproducao &tipo = reproducao.tipo;
-    ClasseAparelho classe = ClasseAparelho::desktop;
+    AcoesPlayerGravadas acoes;
+    ClasseAparelho &classe = acoes.classe;
     CanalPtr &canal = reproducao.canal;
     TituloPtr &titulo = reproducao.titulo;
     InstantaneoPlayer &atual = reproducao.atual;
-    std::optional<InfoVideo> info;
+    std::optional<InfoVideo> &info = acoes.info_;
     bool &libertado = reproducao.libertado;
-    bool ecraInteiro = false;
-    bool favorito = false;
+    bool &ecraInteiro = acoes.ecraInteiro_;
+    bool &favorito = acoes.favorito;
     std::optional<int> &indiceFonte = reproducao.indiceFonte;
-    std::optional<QString> variante;
-    QStringList feitos;
+    std::optional<QString> &variante = acoes.variante;
+    QStringList &feitos = acoes.feitos;
     QList<FolhaVista> folhas;
     // Each sheet takes the next answer; none left: dismissed.
     QList<std::optional<QVariant>> respostas;
-    MenusPlayer menus;
+    MenusPlayer menus{acoes, acoes};
 
     explicit Banca(TipoReproducao t = TipoReproducao::filme) {
         tipo = t;
@@ -84,29 +87,6 @@ struct Banca {
         servicos.ajustes = &ajustes;
         l.servicos = &servicos;
         l.reproducao = &reproducao;
-        l.classe = [this] { return classe; };
-        l.info = [this] { return info; };
-        l.temEpisodioSeguinte = [] { return true; };
-        l.temIntro = [] { return true; };
-        l.ecraInteiro = [this] { return ecraInteiro; };
-        l.canalFavorito = [this] { return favorito; };
-        l.textoAspeto = [] { return QStringLiteral("16:9"); };
-        l.definirIndiceFonte = [this](int i) { feitos << QStringLiteral("fonte %1").arg(i); };
-        l.varianteEscolhida = [this] { return variante; };
-        l.escolherVariante = [this](const QString &url) { feitos << QStringLiteral("variante ") + url; };
-        l.reabrir = [this](bool manter, std::optional<Duracao> inicio) -> QCoro::Task<> {
-            feitos << QStringLiteral("reabrir %1 %2")
-                          .arg(manter ? QStringLiteral("manter") : QStringLiteral("parar"),
-                               inicio ? QString::number(
-                                            std::chrono::duration_cast<std::chrono::seconds>(*inicio).count())
-                                      : QStringLiteral("inicio"));
-            co_return;
-        };
-        l.aplicarPosicaoLegendas = [this] { feitos << QStringLiteral("legendas"); };
-        l.reiniciarTemporizador = [this] { feitos << QStringLiteral("temporizador"); };
-        l.executar = [this](EntradaMenuPlayer e) {
-            feitos << QStringLiteral("tela ") + nomeEntradaMenuPlayer(e);
-        };
         l.mostrarFolha = [this](QList<OpcaoEscolha> opcoes, QString titulo,
                                 OpcoesFolha folha) -> QCoro::Task<std::optional<QVariant>> {
             FolhaVista vista{titulo, folha.subtitulo, {}, folha.selecionado};

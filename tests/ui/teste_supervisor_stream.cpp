@@ -26,9 +26,10 @@ struct Banca {
     RelogioTeste relogio;
     AgendaPrazos agenda;
     SupervisorStream s{agenda};
-    InstantaneoPlayer atual;
-    bool canal = false;
-    CanalPtr canalAtual;
+    // What plays: a film unless a test makes it a channel.
+    ReproducaoAtual reproducao;
+    InstantaneoPlayer &atual = reproducao.atual;
+    CanalPtr &canalAtual = reproducao.canal;
     bool rede = true;
     int sondas = 0;
     int desistencias = 0;
@@ -36,10 +37,9 @@ struct Banca {
 
     Banca() {
         agenda.definirRelogio(&relogio);
+        reproducao.tipo = TipoReproducao::filme;
         SupervisorStream::Ligacoes l;
-        l.atual = [this]() -> const InstantaneoPlayer & { return atual; };
-        l.eCanal = [this] { return canal; };
-        l.canal = [this] { return canalAtual; };
+        l.reproducao = &reproducao;
         l.reabrir = [this](bool manter, std::optional<Duracao> inicio) {
             reaberturas.append({manter, inicio});
             return nada();
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QFETCH(bool, canal);
         QFETCH(qint64, inicioEsperadoMs);
         Banca b;
-        b.canal = canal;
+        b.reproducao.tipo = canal ? TipoReproducao::canal : TipoReproducao::filme;
         b.ver(EstadoPlayer::aTocar, 42s);
         b.ver(EstadoPlayer::aCarregar, 0s);
         b.tique(8000);
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
     void falhasPassamPelasVariantesDoCanalUmaVezCada() {
         Banca b;
-        b.canal = true;
+        b.reproducao.tipo = TipoReproducao::canal;
         b.canalAtual = canalComVariantes({QStringLiteral("http://a"), QStringLiteral("http://b"),
                                           QStringLiteral("http://c")});
         QCoro::waitFor(b.s.tentarOutraVariante());
@@ -192,7 +192,7 @@ private Q_SLOTS:
         Banca b;
         b.canalAtual = canalComVariantes({QStringLiteral("http://a"), QStringLiteral("http://b")});
         QCoro::waitFor(b.s.tentarOutraVariante());
-        b.canal = true;
+        b.reproducao.tipo = TipoReproducao::canal;
         b.canalAtual = canalComVariantes({QStringLiteral("http://a")});
         QCoro::waitFor(b.s.tentarOutraVariante());
         QVERIFY(!b.s.varianteEscolhida());

@@ -2,12 +2,14 @@
 // records what it is asked and whose state each row sets. Back keys (leave on
 // release, the options panel and full screen first), and what a key press does
 // for each kind of playback and state of the controls.
+#include "acoes_player_gravadas.h"
 #include "ui/player/teclas_player.h"
 
 #include <QKeyEvent>
 #include <QTest>
 
 using namespace zuna;
+using zuna::teste::AcoesPlayerGravadas;
 
 namespace {
 
@@ -15,55 +17,22 @@ struct Banca {
     ReproducaoAtual reproducao;
     TipoReproducao &tipo = reproducao.tipo;
     bool &libertado = reproducao.libertado;
-    bool coberto = false;
-    bool controlosVisiveis = true;
-    bool painel = false;
-    bool proximo = false;
-    bool ecraInteiro = false;
-    bool temSeguinte = false;
+    AcoesPlayerGravadas acoes;
+    bool &coberto = acoes.coberto;
+    bool &controlosVisiveis = acoes.controlosVisiveis_;
+    bool &painel = acoes.painel;
+    bool &proximo = acoes.proximo;
+    bool &ecraInteiro = acoes.ecraInteiro_;
+    bool &temSeguinte = acoes.contexto.temEpisodioSeguinte;
     // The screen cannot do this one (executar answers false).
-    std::optional<AcaoTeclaPlayer> recusada;
-    QStringList feitos;
-    TeclasPlayer t;
+    std::optional<AcaoTeclaPlayer> &recusada = acoes.recusada;
+    QStringList &feitos = acoes.feitos;
+    TeclasPlayer t{acoes, acoes};
 
     explicit Banca(TipoReproducao tp = TipoReproducao::filme) {
         tipo = tp;
-        const auto gravar = [this](const QString &nome) { return [this, nome] { feitos << nome; }; };
-        TeclasPlayer::Ligacoes l;
-        l.reproducao = &reproducao;
-        l.outraRotaPorCima = [this] { return coberto; };
-        l.controlosVisiveis = [this] { return controlosVisiveis; };
-        l.painelOpcoesAberto = [this] { return painel; };
-        l.mostrarProximoEpisodio = [this] { return proximo; };
-        l.ecraInteiro = [this] { return ecraInteiro; };
-        l.contexto = [this] {
-            ContextoTeclasPlayer c;
-            c.tipo = tipo;
-            c.temEpisodioSeguinte = temSeguinte;
-            return c;
-        };
-        l.executar = [this](AcaoTeclaPlayer a) {
-            if (a == AcaoTeclaPlayer::nenhuma) {
-                return false;
-            }
-            feitos << QStringLiteral("acao ") + nomeAcaoTeclaPlayer(a);
-            return a != recusada;
-        };
-        l.digitar = [this](int d) { feitos << QStringLiteral("digitar %1").arg(d); };
-        l.tocarProximoEpisodio = gravar(QStringLiteral("proximo"));
-        l.sairDoEcraInteiro = [this] {
-            feitos << QStringLiteral("janela");
-            ecraInteiro = false;
-        };
-        l.abrirPainelOpcoes = gravar(QStringLiteral("abrirPainel"));
-        l.fecharPainelOpcoes = [this] {
-            feitos << QStringLiteral("fecharPainel");
-            painel = false;
-        };
-        l.mostrarControlos = gravar(QStringLiteral("controlos"));
-        l.reiniciarTemporizador = gravar(QStringLiteral("temporizador"));
-        l.sair = gravar(QStringLiteral("sair"));
-        t.definirLigacoes(std::move(l));
+        acoes.contexto.tipo = tp;
+        t.definirLigacoes({.reproducao = &reproducao});
     }
 
     bool premir(int tecla, bool repeticao = false) {

@@ -1,6 +1,9 @@
 // The player's controls, pointer and short feedback on their own, without a
 // window or a player: what hides when, what a cover or the fixed options hold
 // back, and when the engine hears of the subtitles' height.
+#include "acoes_player_gravadas.h"
+#include "ambiente_teste.h"
+#include "core/definicoes.h"
 #include "relogio_teste.h"
 #include "ui/kit/agenda_prazos.h"
 #include "ui/player/prazos_ecra_player.h"
@@ -10,27 +13,31 @@
 #include <QTest>
 
 using namespace zuna;
+using zuna::teste::AcoesPlayerGravadas;
+using zuna::teste::AmbienteTeste;
 using zuna::teste::RelogioTeste;
 
 namespace {
 struct Banca {
     RelogioTeste relogio;
     AgendaPrazos agenda;
-    VisibilidadeControlos v{agenda};
-    bool coberto = false;
-    bool fixas = false;
-    std::optional<double> altura = 0.1;
+    AmbienteTeste ambiente;
+    Definicoes definicoes{&ambiente.armazem()};
+    ServicosPlayer servicos;
+    AcoesPlayerGravadas ecra;
+    VisibilidadeControlos v{agenda, ecra};
+    bool &coberto = ecra.coberto;
     bool motor = true;
     QList<bool> avisos;
     QList<double> estilos;
 
     Banca() {
         agenda.definirRelogio(&relogio);
+        definicoes.definirPosicaoLegenda(0.1);
+        servicos.definicoes = &definicoes;
         VisibilidadeControlos::Ligacoes l;
-        l.coberto = [this] { return coberto; };
-        l.opcoesFixas = [this] { return fixas; };
+        l.servicos = &servicos;
         l.visiveisMudaram = [this](bool visiveis) { avisos << visiveis; };
-        l.alturaLegendas = [this] { return altura; };
         l.aplicarEstiloLegendas = [this](double e) {
             if (motor) {
                 estilos << e;
@@ -85,7 +92,8 @@ private Q_SLOTS:
         QFETCH(bool, escondem);
         Banca b;
         b.coberto = coberto;
-        b.fixas = fixas;
+        // Phones and tablets keep the open options up.
+        b.ecra.classe = fixas ? ClasseAparelho::telemovel : ClasseAparelho::desktop;
         if (abrirOpcoes) {
             b.v.abrirPainelOpcoes();
         }

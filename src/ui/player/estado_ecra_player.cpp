@@ -1,7 +1,6 @@
 #include "ui/player/estado_ecra_player.h"
 
 #include "profiles/historico_canais.h"
-#include "profiles/progresso_visualizacao.h"
 #include "catalogue/controlador_catalogo.h"
 #include "core/ajustes_sessao_player.h"
 #include "core/definicoes.h"
@@ -10,23 +9,13 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localizacoes_qml.h"
 #include "player/controlador_player.h"
-#include "platform/diagnostico.h"
 #include "player/gestor_player.h"
-#include "player/services/armazem_metricas_player.h"
 #include "ui/kit/atalhos_teclado.h"
-#include "ui/kit/avisos_app.h"
 #include "ui/kit/modais.h"
-#include "ui/browse/regras_detalhe.h"
-#include "ui/kit/dependencias_modelo.h"
 #include "ui/navegacao/escopo_app.h"
 #include "ui/navegacao/roteador.h"
 
-#include <QHash>
 #include <QKeyEvent>
-#include <QScopeGuard>
-#include <QtConcurrent/QtConcurrentRun>
-#include <algorithm>
-#include <cmath>
 
 namespace zuna {
 
@@ -47,27 +36,23 @@ std::optional<QString> textoOpcional(const QVariant &valor) {
 EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     : QObject(parent), janela_(&GestorJanela::instancia()), feed_(new InstantaneoQml(this)) {
     VisibilidadeControlos::Ligacoes v;
-    v.coberto = [this] { return outraRotaPorCima(); };
-    v.opcoesFixas = [this] { return !eClasseDesktop(classeAparelho()); };
+    v.servicos = &servicos_;
     v.visiveisMudaram = [this](bool visiveis) {
         if (servicos_.gestor) {
             servicos_.gestor->avisarControlosVisiveis(visiveis);
         }
     };
-    v.alturaLegendas = [this] { return servicos_.definicoes ? std::optional<double>(servicos_.definicoes->posicaoLegenda()) : std::nullopt; };
-    v.aplicarEstiloLegendas = [this](double elevacao) {
-        if (!controlador()) {
-            return false;
-        }
-        iniciarTarefa(controlador()->aplicarEstiloLegendas(servicos_.definicoes->corLegenda(), servicos_.definicoes->fundoLegenda(),
-                                                          elevacao, servicos_.definicoes->tamanhoLegenda()));
-        return true;
-    };
+    v.aplicarEstiloLegendas = [this](double elevacao) { return comandos_.aplicarEstiloLegendas(elevacao); };
     visibilidade_.definirLigacoes(std::move(v));
+    ComandosPlayer::Ligacoes c;
+    c.servicos = &servicos_;
+    c.reproducao = &reproducao_;
+    c.aoProcurar = [this](Duracao alvo) { legendas_.ressincronizarLegenda(alvo); };
+    c.retorno = [this](const QString &texto) { mostrarRetorno(texto); };
+    comandos_.definirLigacoes(std::move(c));
+    connect(&comandos_, &ComandosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     SupervisorStream::Ligacoes l;
-    l.atual = [this]() -> const InstantaneoPlayer & { return reproducao_.atual; };
-    l.eCanal = [this] { return eCanal(); };
-    l.canal = [this] { return reproducao_.canal; };
+    l.reproducao = &reproducao_;
     l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
     l.desistir = [this] { desistirReligar(); };
     supervisor_.definirLigacoes(std::move(l));
@@ -80,30 +65,12 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     z.mudar = [this](CanalPtr canal) { return abertura_.mudarCanal(std::move(canal)); };
     zapping_.definirLigacoes(std::move(z));
     connect(&zapping_, &ZappingCanais::mudou, this, &EstadoEcraPlayer::mudou);
-    GestosPlayer::Ligacoes g;
-    g.reproducao = &reproducao_;
-    g.intervaloDuploToque = [this] { return intervaloDuploCliqueMs; };
-    g.tocar = [this] { aoTocar(); };
-    g.passoSeek = [this] { return passoSeek(); };
-    g.avancar = [this](int segundos) { avancarSegundos(segundos); };
-    g.manterControlos = [this] {
-        if (controlosVisiveis()) {
-            reiniciarTemporizadorControlos();
-        }
-    };
-    g.mostrarRotulo = [this](const QString &texto, bool direita) {
-        visibilidade_.mostrarRotuloSalto(texto, direita);
-    };
-    g.saltarCanal = [this](int passo) { zapping_.saltar(passo); };
-    g.temGuia = [this] { return reproducao_.canal && reproducao_.canal->inicioPrograma; };
-    g.escolherCanal = [this] { return folhas_.escolherCanal(); };
-    g.mostrarGuia = [this] { return folhas_.mostrarGuiaCanal(); };
-    g.escolherEpisodio = [this] { return escolherEpisodio(); };
-    gestos_.definirLigacoes(std::move(g));
-    menus_.definirLigacoes(ligacoesMenus());
+    gestos_.definirLigacoes({.reproducao = &reproducao_});
+    menus_.definirLigacoes({.servicos = &servicos_, .reproducao = &reproducao_});
     connect(&menus_, &MenusPlayer::mudou, this, &EstadoEcraPlayer::mudou);
-    teclas_.definirLigacoes(ligacoesTeclas());
+    teclas_.definirLigacoes({.reproducao = &reproducao_});
     favoritos_.definirLigacoes({.reproducao = &reproducao_});
+    saida_.definirLigacoes({.servicos = &servicos_, .reproducao = &reproducao_});
     connect(&favoritos_, &FavoritosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     episodios_.definirLigacoes(ligacoesEpisodios());
     abertura_.definirLigacoes(ligacoesAbertura());
@@ -117,11 +84,7 @@ EstadoEcraPlayer::EstadoEcraPlayer(QObject *parent)
     AspetoPlayer::Ligacoes a;
     a.servicos = &servicos_;
     a.reproducao = &reproducao_;
-    a.aplicar = [this](Aspeto aspeto) {
-        if (controlador()) {
-            iniciarTarefa(controlador()->definirAspeto(aspeto));
-        }
-    };
+    a.aplicar = [this](Aspeto aspeto) { comandos_.aplicarAspeto(aspeto); };
     aspeto_.definirLigacoes(std::move(a));
     connect(&aspeto_, &AspetoPlayer::mudou, this, &EstadoEcraPlayer::mudou);
     connect(&episodios_, &EpisodiosPlayer::mudou, this, &EstadoEcraPlayer::mudou);
@@ -389,15 +352,6 @@ ClasseAparelho EstadoEcraPlayer::classeAparelho() const {
     return classe_.value_or(factosAparelho().classe);
 }
 
-QCoro::Task<> EstadoEcraPlayer::irParaPosicao(Duracao posicao) {
-    if (eCanal() || !controlador()) {
-        co_return;
-    }
-    legendas_.ressincronizarLegenda(posicao);
-    QPointer<ControladorPlayer> c = controlador();
-    co_await c->procurar(posicao);
-}
-
 bool EstadoEcraPlayer::ecraInteiro() const { return janela_ && janela_->ecraInteiro(); }
 
 void EstadoEcraPlayer::alternarEcraInteiro() {
@@ -458,61 +412,7 @@ bool EstadoEcraPlayer::outraRotaPorCima() const {
     return servicos_.roteador && profundidadeRota_ > 0 && servicos_.roteador->profundidade() > profundidadeRota_;
 }
 
-void EstadoEcraPlayer::alternarPausa() {
-    if (!controlador()) {
-        return;
-    }
-    if (reproducao_.atual.estado == EstadoPlayer::aTocar) {
-        iniciarTarefa(controlador()->pausar());
-    } else {
-        iniciarTarefa(controlador()->reproduzir());
-    }
-}
-
-void EstadoEcraPlayer::alternarMudo() {
-    if (!controlador()) {
-        return;
-    }
-    mudo_ = !mudo_;
-    mudar();
-    iniciarTarefa(controlador()->definirVolume(mudo_ ? 0.0 : 1.0));
-    mostrarRetorno(mudo_ ? textos()->semSom() : textos()->somLigado());
-}
-
 void EstadoEcraPlayer::mostrarRetorno(const QString &texto) { visibilidade_.mostrarRetorno(texto); }
-
-void EstadoEcraPlayer::sair() {
-    if (aSair_ || reproducao_.libertado) {
-        return;
-    }
-    aSair_ = true;
-    if (!servicos_.roteador) {
-        return;
-    }
-    if (servicos_.roteador->podeRetirar()) {
-        servicos_.roteador->retirar();
-    } else {
-        servicos_.roteador->ir(QStringLiteral("/home"));
-    }
-}
-
-void EstadoEcraPlayer::avancarSegundos(int segundos) {
-    if (eCanal() || !controlador()) {
-        return;
-    }
-    const Duracao alvo = std::max(Duracao(0), reproducao_.atual.posicao + std::chrono::seconds(segundos));
-    legendas_.ressincronizarLegenda(alvo);
-    iniciarTarefa(controlador()->procurar(alvo));
-}
-
-void EstadoEcraPlayer::irPara(double segundos) {
-    if (eCanal() || !controlador()) {
-        return;
-    }
-    const auto alvo = std::chrono::duration_cast<Duracao>(std::chrono::duration<double>(std::max(0.0, segundos)));
-    legendas_.ressincronizarLegenda(alvo);
-    iniciarTarefa(controlador()->procurar(alvo));
-}
 
 // --- keys ------------------------------------------------------------------------------------
 
@@ -572,32 +472,21 @@ bool EstadoEcraPlayer::executar(AcaoTeclaPlayer acao) {
 
 bool EstadoEcraPlayer::aoTeclar(QKeyEvent *evento) { return evento && teclas_.aoTeclar(*evento); }
 
-TeclasPlayer::Ligacoes EstadoEcraPlayer::ligacoesTeclas() {
-    TeclasPlayer::Ligacoes t;
-    t.reproducao = &reproducao_;
-    t.outraRotaPorCima = [this] { return outraRotaPorCima(); };
-    t.controlosVisiveis = [this] { return controlosVisiveis(); };
-    t.painelOpcoesAberto = [this] { return painelOpcoesAberto(); };
-    t.mostrarProximoEpisodio = [this] { return mostrarProximoEpisodio(); };
-    t.ecraInteiro = [this] { return ecraInteiro(); };
-    t.contexto = [this] { return contextoTeclas(); };
-    t.executar = [this](AcaoTeclaPlayer acao) { return executar(acao); };
-    t.digitar = [this](int digito) { digitarNumeroCanal(digito); };
-    t.tocarProximoEpisodio = [this] { tocarProximoEpisodio(); };
-    t.sairDoEcraInteiro = [this] {
-        if (janela_) {
-            janela_->definirEcraInteiro(false);
-        }
-    };
-    t.abrirPainelOpcoes = [this] { abrirPainelOpcoes(); };
-    t.fecharPainelOpcoes = [this] { fecharPainelOpcoes(); };
-    t.mostrarControlos = [this] {
-        definirControlosVisiveis(true);
-        Q_EMIT restaurarFocoControlos();
-    };
-    t.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
-    t.sair = [this] { sair(); };
-    return t;
+void EstadoEcraPlayer::sairDoEcraInteiro() {
+    if (janela_) {
+        janela_->definirEcraInteiro(false);
+    }
+}
+
+void EstadoEcraPlayer::mostrarControlos() {
+    definirControlosVisiveis(true);
+    Q_EMIT restaurarFocoControlos();
+}
+
+void EstadoEcraPlayer::manterControlos() {
+    if (controlosVisiveis()) {
+        reiniciarTemporizadorControlos();
+    }
 }
 
 EpisodiosPlayer::Ligacoes EstadoEcraPlayer::ligacoesEpisodios() {
@@ -645,17 +534,8 @@ AberturaPlayer::Ligacoes EstadoEcraPlayer::ligacoesAbertura() {
 // --- supervision -------------------------------------------------------------------------------
 
 void EstadoEcraPlayer::desistirReligar() {
-    const QString texto =
-        eCanal() ? textos()->naoFoiPossivelLigarAEsteCanalTente() : textos()->naoFoiPossivelReproduzirTenteMaisTarde();
     supervisor_.pararReligar();
-    qCInfo(zunaDiagnostico, "DiduZivo: player: desistiu de religar");
-    const Mensageiro mensageiro = mensageiro_;
-    sair();
-    if (mensageiro) {
-        mensageiro(texto, static_cast<int>(avisoDesistenciaMs));
-    } else if (AvisosApp::processo().temLugar()) {
-        AvisosApp::processo().mostrar(texto, static_cast<int>(avisoDesistenciaMs));
-    }
+    saida_.desistir();
 }
 
 // --- summary and sheets ----------------------------------------------------------------------
@@ -695,6 +575,7 @@ QCoro::Task<> EstadoEcraPlayer::menuAudioLegendasPorTecla() {
 void EstadoEcraPlayer::abrirGuiaCanal() { iniciarTarefa(folhas_.mostrarGuiaCanal()); }
 void EstadoEcraPlayer::abrirEscolhaCanal() { iniciarTarefa(folhas_.escolherCanal()); }
 void EstadoEcraPlayer::abrirInfoStream() { iniciarTarefa(folhas_.mostrarInfoStream()); }
+void EstadoEcraPlayer::abrirEscolhaEpisodio() { iniciarTarefa(escolherEpisodio()); }
 
 FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     FolhasPlayer::Contexto c;
@@ -706,8 +587,7 @@ FolhasPlayer::Contexto EstadoEcraPlayer::contextoFolhas() {
     c.tituloReproducao = [this] { return resumoReproducao().titulo; };
     c.antesDaFolha = [this] { visibilidade_.suspenderOcultacao(); };
     c.depoisDaFolha = [this] {
-        definirControlosVisiveis(true);
-        Q_EMIT restaurarFocoControlos();
+        mostrarControlos();
         reiniciarTemporizadorControlos();
     };
     c.tocarCanal = [this](CanalPtr canal) { return abertura_.abrirCanalEscolhido(std::move(canal)); };
@@ -724,26 +604,8 @@ LegendasEcraPlayer::Contexto EstadoEcraPlayer::contextoLegendas() {
     return c;
 }
 
-MenusPlayer::Ligacoes EstadoEcraPlayer::ligacoesMenus() {
-    MenusPlayer::Ligacoes l;
-    l.servicos = &servicos_;
-    l.reproducao = &reproducao_;
-    l.classe = [this] { return classeAparelho(); };
-    l.relogioLegendas = [this] { return legendas_.relogio(); };
-    l.info = [this] { return controlador() ? controlador()->info() : std::nullopt; };
-    l.temEpisodioSeguinte = [this] { return episodioSeguinte().has_value(); };
-    l.temIntro = [this] { return sessao_.intro().has_value(); };
-    l.ecraInteiro = [this] { return ecraInteiro(); };
-    l.canalFavorito = [this] { return canalFavorito(); };
-    l.textoAspeto = [this] { return textoAspeto(); };
-    l.definirIndiceFonte = [this](int indice) { reproducao_.indiceFonte = indice; };
-    l.varianteEscolhida = [this] { return supervisor_.varianteEscolhida(); };
-    l.escolherVariante = [this](const QString &url) { supervisor_.escolherVariante(url); };
-    l.reabrir = [this](bool manter, std::optional<Duracao> inicio) { return reabrirStream(manter, inicio); };
-    l.aplicarPosicaoLegendas = [this] { aplicarPosicaoLegendas(true); };
-    l.reiniciarTemporizador = [this] { reiniciarTemporizadorControlos(); };
-    l.executar = [this](EntradaMenuPlayer e) { executarEntrada(e); };
-    return l;
+std::optional<InfoVideo> EstadoEcraPlayer::info() const {
+    return controlador() ? controlador()->info() : std::nullopt;
 }
 
 void EstadoEcraPlayer::executarEntrada(EntradaMenuPlayer entrada) {

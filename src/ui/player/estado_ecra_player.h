@@ -18,9 +18,11 @@
 #include "ui/kit/folha_agrupada.h"
 #include "ui/kit/modais.h"
 #include "ui/player/abertura_player.h"
+#include "ui/player/acoes_player.h"
 #include "ui/player/aspeto_player.h"
 #include "ui/player/barra_lateral_player.h"
 #include "ui/player/canais_player.h"
+#include "ui/player/comandos_player.h"
 #include "ui/player/episodios_player.h"
 #include "ui/player/favoritos_player.h"
 #include "ui/player/folhas_player.h"
@@ -34,6 +36,7 @@
 #include "ui/player/regras_sob_pedido.h"
 #include "ui/player/resumo_player.h"
 #include "ui/player/resumo_reproducao.h"
+#include "ui/player/saida_player.h"
 #include "ui/player/servicos_player.h"
 #include "ui/player/sessao_sob_pedido.h"
 #include "ui/player/supervisor_stream.h"
@@ -66,7 +69,10 @@ class EscopoApp;
 class GestorJanela;
 class MensagensQml;
 
-class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
+class Q_DECL_EXPORT EstadoEcraPlayer : public QObject,
+                                       public QQmlParserStatus,
+                                       public SituacaoPlayer,
+                                       public AcoesPlayer {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_MOC_INCLUDE("l10n/localizacoes_qml.h")
@@ -138,7 +144,7 @@ class Q_DECL_EXPORT EstadoEcraPlayer : public QObject, public QQmlParserStatus {
 public:
     // Tests shorten nothing: every wait is measured on `relogio` (definirRelogio).
     static constexpr qint64 supervisaoMs = 1000;
-    static constexpr qint64 avisoDesistenciaMs = 4000;
+    static constexpr qint64 avisoDesistenciaMs = SaidaPlayer::avisoDesistenciaMs;
     static constexpr qint64 gravarProgressoMs = 5000;
     static constexpr qint64 rotuloAspetoMs = AspetoPlayer::rotuloMs;
     // How long a tap on a film waits for a second one (the platform's
@@ -147,9 +153,8 @@ public:
 
     // A connectivity probe: true when the network answers.
     using Sonda = SupervisorStream::Sonda;
-    // Where a short message for the whole application goes (the give-up text);
-    // without one, the application's own place (AvisosApp) when it has one.
-    using Mensageiro = std::function<void(const QString &texto, int ms)>;
+    // Where a short message for the whole application goes (the give-up text).
+    using Mensageiro = SaidaPlayer::Mensageiro;
 
     // One option of the controls.
     using EntradaControlo = MenusPlayer::Entrada;
@@ -186,7 +191,7 @@ public:
     void definirRelogio(const Relogio *relogio);
     void definirJanela(GestorJanela *janela);
     void definirSonda(Sonda sonda) { supervisor_.definirSonda(std::move(sonda)); }
-    void definirMensageiro(Mensageiro mensageiro) { mensageiro_ = std::move(mensageiro); }
+    void definirMensageiro(Mensageiro mensageiro) { saida_.definirMensageiro(std::move(mensageiro)); }
     AgendaPrazos &agenda() { return agenda_; }
     // The screen's parts.
     VisibilidadeControlos &visibilidade() { return visibilidade_; }
@@ -200,7 +205,7 @@ public:
     // --- subtitles (their part holds them) ---
     using FonteServicoLegendas = LegendasEcraPlayer::FonteServicoLegendas;
     void definirServicoLegendas(FonteServicoLegendas fonte) { legendas_.definirServicoLegendas(std::move(fonte)); }
-    RelogioLegendas *relogioLegendas() const { return legendas_.relogio(); }
+    RelogioLegendas *relogioLegendas() const override { return legendas_.relogio(); }
     Q_INVOKABLE void abrirMenuAudioLegendasQml();
     // The remote's audio and subtitle key: the menu with the controls kept up meanwhile.
     QCoro::Task<> menuAudioLegendasPorTecla();
@@ -210,7 +215,8 @@ public:
     void prepararDependencias();
     void ligarAoPlayer();
     // Reopens the current stream: from the start (the live edge) or from `posicaoInicial`.
-    QCoro::Task<> reabrirStream(bool manterReligacao = false, std::optional<Duracao> posicaoInicial = std::nullopt) {
+    QCoro::Task<> reabrirStream(bool manterReligacao = false,
+                                std::optional<Duracao> posicaoInicial = std::nullopt) override {
         return abertura_.reabrirStream(manterReligacao, posicaoInicial);
     }
     void aoInstantaneo(const InstantaneoPlayer &instantaneo);
@@ -223,15 +229,21 @@ public:
 
     // --- view ---
     Q_INVOKABLE void definirControlosVisiveis(bool visiveis);
-    Q_INVOKABLE void abrirPainelOpcoes();
-    Q_INVOKABLE void fecharPainelOpcoes();
-    Q_INVOKABLE void reiniciarTemporizadorControlos();
-    Q_INVOKABLE void alternarPausa();
-    Q_INVOKABLE void alternarMudo();
-    Q_INVOKABLE void sair();
+    Q_INVOKABLE void abrirPainelOpcoes() override;
+    Q_INVOKABLE void fecharPainelOpcoes() override;
+    Q_INVOKABLE void reiniciarTemporizadorControlos() override;
+    void mostrarControlos() override;
+    void manterControlos() override;
+    void mostrarRotuloSalto(const QString &texto, bool direita) override {
+        visibilidade_.mostrarRotuloSalto(texto, direita);
+    }
+    void sairDoEcraInteiro() override;
+    Q_INVOKABLE void alternarPausa() { comandos_.alternarPausa(); }
+    Q_INVOKABLE void alternarMudo() { comandos_.alternarMudo(); }
+    Q_INVOKABLE void sair() override { saida_.sair(); }
     // Relative and absolute seeks of an on-demand stream (nothing for a channel).
-    Q_INVOKABLE void avancarSegundos(int segundos);
-    Q_INVOKABLE void irPara(double segundos);
+    Q_INVOKABLE void avancarSegundos(int segundos) override { comandos_.avancarSegundos(segundos); }
+    Q_INVOKABLE void irPara(double segundos) { comandos_.irPara(segundos); }
     // The share of the view the controls' bottom panel covers.
     Q_INVOKABLE void definirDeslocamentoControlos(double fracao);
     Q_INVOKABLE void ativarEntrada(int indice) { menus_.ativarEntrada(indice); }
@@ -244,27 +256,31 @@ public:
     // A double click on the video: full screen on or off.
     Q_INVOKABLE void aoDuploCliqueVideo();
     Q_INVOKABLE void definirIntervaloDuploClique(int ms) { intervaloDuploCliqueMs = std::max(1, ms); }
-    void aplicarPosicaoLegendas(bool forcar = false);
+    void aplicarPosicaoLegendas(bool forcar = false) override;
     void mostrarRetorno(const QString &texto);
     void definirCursorVisivel(bool visivel);
-    bool outraRotaPorCima() const;
+    bool outraRotaPorCima() const override;
 
     // --- films and episodes (the session holds their state) ---
     void aoTerminar();
-    bool mostrarProximoEpisodio() const;
+    bool mostrarProximoEpisodio() const override;
+    bool temEpisodioSeguinte() const override { return episodioSeguinte().has_value(); }
+    bool temIntro() const override { return sessao_.intro().has_value(); }
     QString textoProximoEpisodio() const { return resumo_.textoProximoEpisodio(); }
     QString textoEpisodiosRestantes() const { return resumo_.textoEpisodiosRestantes(); }
     std::optional<Episodio> episodioSeguinte() const { return sessao_.episodioSeguinte(); }
     QString textoSalto() const { return resumo_.textoSalto(); }
     QCoro::Task<> tocarEpisodio(Episodio episodio) { return abertura_.tocarEpisodio(std::move(episodio)); }
     // Seeks, on-demand only (nothing for a channel or without a controller).
-    QCoro::Task<> irParaPosicao(Duracao posicao);
+    QCoro::Task<> irParaPosicao(Duracao posicao) { return comandos_.irParaPosicao(posicao); }
     // The card's button, the menu's entry and the keys.
-    Q_INVOKABLE void tocarProximoEpisodio();
+    Q_INVOKABLE void tocarProximoEpisodio() override;
     Q_INVOKABLE void saltarOferta();
     // The window's visibility (a QWindow::Visibility): minimised is the
     // background, where playback pauses and stays paused on return.
-    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade);
+    Q_INVOKABLE void aoMudarVisibilidadeJanela(int visibilidade) {
+        comandos_.aoMudarVisibilidadeJanela(visibilidade);
+    }
     // --- touch (phones and tablets) ---
     bool camadaToque() const { return !eClasseDesktop(classeAparelho()); }
     bool mostrarBarraLateral() const;
@@ -273,7 +289,9 @@ public:
     Q_INVOKABLE void ativarBotaoLateral(const QString &tipo);
     Q_INVOKABLE static bool barraLateralCompacta(double largura) { return zuna::barraLateralCompacta(largura); }
     // A tap: closes the options, else hides or shows the controls.
-    Q_INVOKABLE void aoTocar();
+    Q_INVOKABLE void aoTocar() override;
+    qint64 intervaloDuploToque() const override { return intervaloDuploCliqueMs; }
+    bool temGuia() const override { return reproducao_.canal && reproducao_.canal->inicioPrograma; }
     // A tap on the touch layer, `toques` the taps in a row: on live TV a tap
     // at once; else a single tap waits out the double-tap interval (on the
     // screen's clock), and a second one makes it a double tap at `x`.
@@ -307,7 +325,7 @@ public:
     Q_INVOKABLE void alternarAspeto() { aspeto_.alternar(); }
     Aspeto aspeto() const { return aspeto_.aspeto(); }
     int aspetoQml() const { return static_cast<int>(aspeto()); }
-    QString textoAspeto() const { return aspeto_.texto(); }
+    QString textoAspeto() const override { return aspeto_.texto(); }
     bool rotuloAspetoVisivel() const { return aspeto_.rotuloVisivel(); }
 
     // --- menus (their part holds them) ---
@@ -317,14 +335,15 @@ public:
         classe_ = classe;
         Q_EMIT mudou();
     }
-    ClasseAparelho classeAparelho() const;
+    ClasseAparelho classeAparelho() const override;
+    std::optional<InfoVideo> info() const override;
     QCoro::Task<> abrirMenuDefinicoes() { return menus_.abrirMenuDefinicoes(); }
     QCoro::Task<> escolherVelocidade() { return menus_.escolherVelocidade(); }
     QCoro::Task<> escolherFonteTitulo() { return menus_.escolherFonteTitulo(); }
     QCoro::Task<> escolherQualidadeCanal() { return menus_.escolherQualidadeCanal(); }
     QCoro::Task<> recarregarStream() { return menus_.recarregarStream(); }
     // The playing channel in the profile's channel favourites, and its toggle.
-    bool canalFavorito() const { return favoritos_.canalFavorito(); }
+    bool canalFavorito() const override { return favoritos_.canalFavorito(); }
     Q_INVOKABLE void alternarFavoritoCanal() { favoritos_.alternar(); }
     // The audio and subtitles menu: the engine's audio tracks, then subtitles
     // off and the engine's subtitle tracks; a choice goes to the controller.
@@ -333,6 +352,7 @@ public:
     // saves the progress and plays that episode in this screen (the playing
     // one again from its start).
     QCoro::Task<> escolherEpisodio() { return episodios_.escolherEpisodio(); }
+    void abrirEscolhaEpisodio() override;
     // The episodes sheet's groups: one per season, the playing episode marked.
     QList<GrupoFolha> folhaEpisodios() const { return episodios_.folhaEpisodios(); }
 
@@ -343,15 +363,17 @@ public:
     }
     // The window-wide handler, asked before any focused item.
     bool aoTeclar(QKeyEvent *evento);
-    void digitarNumeroCanal(int digito) { zapping_.digitar(digito); }
+    void digitarNumeroCanal(int digito) override { zapping_.digitar(digito); }
     // Zapping: one step along the channels grouped by category (wrapping at both ends).
-    bool saltarCanal(int passo) { return zapping_.saltar(passo); }
+    bool saltarCanal(int passo) override { return zapping_.saltar(passo); }
     // The channel watched before this one (the second of the channel history).
     QCoro::Task<> canalAnterior() { return zapping_.canalAnterior(); }
     // After a failure of the stream: the channel's next source variant not tried yet.
     QCoro::Task<> tentarOutraVariante() { return supervisor_.tentarOutraVariante(); }
     const QSet<QString> &variantesTentadas() const { return supervisor_.variantesTentadas(); }
-    std::optional<QString> varianteEscolhida() const { return supervisor_.varianteEscolhida(); }
+    std::optional<QString> varianteEscolhida() const override { return supervisor_.varianteEscolhida(); }
+    void escolherVariante(const QString &url) override { supervisor_.escolherVariante(url); }
+    void escolherIndiceFonte(int indice) override { reproducao_.indiceFonte = indice; }
 
     // --- summary and sheets ---
     ResumoReproducao resumoReproducao() const { return resumo_.resumo(); }
@@ -361,12 +383,12 @@ public:
         std::function<QCoro::Task<std::optional<QVariant>>()> folha) {
         return folhas_.comControlosSuspensos(std::move(folha));
     }
-    Q_INVOKABLE void abrirGuiaCanal();
-    Q_INVOKABLE void abrirEscolhaCanal();
+    Q_INVOKABLE void abrirGuiaCanal() override;
+    Q_INVOKABLE void abrirEscolhaCanal() override;
     Q_INVOKABLE void abrirInfoStream();
     // Runs a key's action; false when the screen cannot do it (the key goes on).
-    bool executar(AcaoTeclaPlayer acao);
-    ContextoTeclasPlayer contextoTeclas() const;
+    bool executar(AcaoTeclaPlayer acao) override;
+    ContextoTeclasPlayer contextoTeclas() const override;
 
     // --- supervision ---
     // Reconnection gave up: the screen leaves with a message for the whole application.
@@ -377,14 +399,14 @@ public:
     const InstantaneoPlayer &instantaneoAtual() const { return reproducao_.atual; }
     ControladorPlayer *controlador() const;
     bool eCanal() const { return reproducao_.tipo == TipoReproducao::canal; }
-    bool controlosVisiveis() const { return visibilidade_.controlosVisiveis(); }
-    bool painelOpcoesAberto() const { return visibilidade_.painelOpcoesAberto(); }
+    bool controlosVisiveis() const override { return visibilidade_.controlosVisiveis(); }
+    bool painelOpcoesAberto() const override { return visibilidade_.painelOpcoesAberto(); }
     bool cursorVisivel() const { return visibilidade_.cursorVisivel(); }
-    bool mudo() const { return mudo_; }
-    bool ecraInteiro() const;
+    bool mudo() const { return comandos_.mudo(); }
+    bool ecraInteiro() const override;
     double velocidade() const { return menus_.velocidade(); }
     QString textoVelocidade() const { return rotuloVelocidade(velocidade()); }
-    int passoSeek() const;
+    int passoSeek() const override;
     int passoBarra() const;
     QString textoRetorno() const { return visibilidade_.textoRetorno(); }
     bool retornoDireita() const { return visibilidade_.retornoDireita(); }
@@ -412,7 +434,7 @@ public:
     int tentativa() const { return supervisor_.tentativa(); }
     std::optional<bool> ligado() const { return supervisor_.ligado(); }
     bool aberto() const { return abertura_.aberto(); }
-    bool aSair() const { return aSair_; }
+    bool aSair() const { return saida_.aSair(); }
     qint64 momentoClique() const { return abertura_.momentoClique(); }
     int indiceFonte() const { return reproducao_.indiceFonte.value_or(0); }
 
@@ -437,12 +459,10 @@ private:
     void definirErro(ResumoPlayer::Erro erro);
     FolhasPlayer::Contexto contextoFolhas();
     LegendasEcraPlayer::Contexto contextoLegendas();
-    MenusPlayer::Ligacoes ligacoesMenus();
-    TeclasPlayer::Ligacoes ligacoesTeclas();
     EpisodiosPlayer::Ligacoes ligacoesEpisodios();
     AberturaPlayer::Ligacoes ligacoesAbertura();
     // What an entry of the options menu that is the screen's own does.
-    void executarEntrada(EntradaMenuPlayer entrada);
+    void executarEntrada(EntradaMenuPlayer entrada) override;
     SessaoSobPedido::Contexto contextoSessao();
     ResumoPlayer::Contexto contextoResumo();
 
@@ -452,30 +472,29 @@ private:
     ServicosPlayer servicos_;
     ReproducaoAtual reproducao_;
     QPointer<GestorJanela> janela_;
-    Mensageiro mensageiro_;
     AgendaPrazos agenda_;
-    VisibilidadeControlos visibilidade_{agenda_};
+    VisibilidadeControlos visibilidade_{agenda_, *this};
     SupervisorStream supervisor_{agenda_};
     ZappingCanais zapping_{agenda_};
-    GestosPlayer gestos_{agenda_};
+    GestosPlayer gestos_{agenda_, *this, *this};
     AspetoPlayer aspeto_{agenda_};
-    MenusPlayer menus_;
-    TeclasPlayer teclas_;
+    MenusPlayer menus_{*this, *this};
+    TeclasPlayer teclas_{*this, *this};
     FavoritosPlayer favoritos_;
+    SaidaPlayer saida_;
     EpisodiosPlayer episodios_;
     AberturaPlayer abertura_{agenda_};
     // Player.
     LigacaoPlayer ligacao_;
     QMetaObject::Connection ligacaoEcraInteiro_;
     InstantaneoQml *feed_ = nullptr;
+    ComandosPlayer comandos_;
     // View.
-    bool mudo_ = false;
     std::optional<ClasseAparelho> classe_;
     // Once-flags.
     bool completo_ = false;
     bool iniciado_ = false;
     bool dependenciasFeitas_ = false;
-    bool aSair_ = false;
     int profundidadeRota_ = 0;
     // Last: they read the content and the snapshot above.
     SessaoSobPedido sessao_{contextoSessao()};

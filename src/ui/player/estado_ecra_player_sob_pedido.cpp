@@ -1,21 +1,9 @@
 // The player screen for films and episodes around their session: the end of
-// the stream, the next episode, the skip offer and the window going to the
-// background.
+// the stream, the next episode and the skip offer.
 #include "ui/player/estado_ecra_player.h"
 
 #include "account/segmentos_salto.h"
-#include "catalogue/controlador_catalogo.h"
-#include "core/definicoes.h"
-#include "core/primeiro_plano.h"
 #include "core/tarefas.h"
-#include "l10n/app_localizations.h"
-#include "player/controlador_player.h"
-#include "player/gestor_player.h"
-#include "profiles/progresso_visualizacao.h"
-#include "sync/sincronizacao_watch_next.h"
-#include "ui/navegacao/roteador.h"
-
-#include <QDateTime>
 
 namespace zuna {
 
@@ -37,10 +25,7 @@ void EstadoEcraPlayer::aoTerminar() {
     if (eCanal()) {
         return;
     }
-    if (servicos_.roteador && !aSair_ && servicos_.roteador->podeRetirar()) {
-        aSair_ = true;
-        servicos_.roteador->retirar();
-    }
+    saida_.voltarAoTerminar();
 }
 
 
@@ -59,15 +44,5 @@ void EstadoEcraPlayer::tocarProximoEpisodio() {
 }
 
 void EstadoEcraPlayer::aoTocar() { visibilidade_.aoTocar(); }
-
-void EstadoEcraPlayer::aoMudarVisibilidadeJanela(int visibilidade) {
-    const auto primeiroPlano = primeiroPlanoDe(static_cast<QWindow::Visibility>(visibilidade));
-    if (reproducao_.libertado || !primeiroPlano || *primeiroPlano || !controlador()) {
-        return;
-    }
-    if (reproducao_.atual.estado == EstadoPlayer::aTocar || reproducao_.atual.estado == EstadoPlayer::aCarregar) {
-        iniciarTarefa(controlador()->pausar());
-    }
-}
 
 } // namespace zuna

@@ -1,6 +1,5 @@
 #include "ui/player/gestos_player.h"
 
-#include "core/tarefas.h"
 #include "ui/kit/agenda_prazos.h"
 #include "ui/player/prazos_ecra_player.h"
 
@@ -9,13 +8,8 @@
 
 namespace zuna {
 
-GestosPlayer::GestosPlayer(AgendaPrazos &agenda, QObject *parent) : QObject(parent), agenda_(agenda) {
-}
-
-void GestosPlayer::tocar() {
-    if (ligacoes_.tocar) {
-        ligacoes_.tocar();
-    }
+GestosPlayer::GestosPlayer(AgendaPrazos &agenda, const SituacaoPlayer &situacao, AcoesPlayer &acoes, QObject *parent)
+    : QObject(parent), agenda_(agenda), situacao_(situacao), acoes_(acoes) {
 }
 
 void GestosPlayer::aoToque(int toques, double x, double largura) {
@@ -23,7 +17,7 @@ void GestosPlayer::aoToque(int toques, double x, double largura) {
         return;
     }
     if (eCanal()) {
-        tocar();
+        acoes_.aoTocar();
         return;
     }
     if (toques >= 2) {
@@ -32,10 +26,10 @@ void GestosPlayer::aoToque(int toques, double x, double largura) {
         return;
     }
     QPointer<GestosPlayer> eu(this);
-    const qint64 intervalo = ligacoes_.intervaloDuploToque ? ligacoes_.intervaloDuploToque() : 400;
+    const qint64 intervalo = situacao_.intervaloDuploToque();
     agenda_.marcar(toqueSimples, intervalo, [eu] {
         if (eu && eu->ativo()) {
-            eu->tocar();
+            eu->acoes_.aoTocar();
         }
     });
 }
@@ -46,40 +40,28 @@ void GestosPlayer::aoDuploToque(double x, double largura) {
     }
     const int lado = ladoDuploToque(x, largura);
     if (lado == 0) {
-        tocar();
+        acoes_.aoTocar();
         return;
     }
-    const int passo = ligacoes_.passoSeek ? ligacoes_.passoSeek() : 0;
-    if (ligacoes_.avancar) {
-        ligacoes_.avancar(lado * passo);
-    }
-    if (ligacoes_.manterControlos) {
-        ligacoes_.manterControlos();
-    }
-    if (ligacoes_.mostrarRotulo) {
-        ligacoes_.mostrarRotulo((lado > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) +
-                                    QString::number(passo) + QLatin1Char('s'),
-                                lado > 0);
-    }
+    const int passo = situacao_.passoSeek();
+    acoes_.avancarSegundos(lado * passo);
+    acoes_.manterControlos();
+    acoes_.mostrarRotuloSalto((lado > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(passo) +
+                                  QLatin1Char('s'),
+                              lado > 0);
 }
 
 void GestosPlayer::aoTerminarArrastoVertical(double velocidade) {
     const int passo = eCanal() ? passoArrastoVertical(somaVertical_, velocidade) : 0;
     somaVertical_ = 0;
-    if (passo != 0 && ativo() && ligacoes_.saltarCanal) {
-        ligacoes_.saltarCanal(passo);
+    if (passo != 0 && ativo()) {
+        acoes_.saltarCanal(passo);
     }
 }
 
 void GestosPlayer::aoIniciarArrastoHorizontal(double x, double largura) {
     somaHorizontal_ = 0;
     bordaHorizontal_ = bordaDoToque(x, largura);
-}
-
-void GestosPlayer::abrir(const std::function<QCoro::Task<>()> &folha) {
-    if (folha) {
-        iniciarTarefa(folha());
-    }
 }
 
 void GestosPlayer::aoTerminarArrastoHorizontal(double velocidade) {
@@ -90,12 +72,12 @@ void GestosPlayer::aoTerminarArrastoHorizontal(double velocidade) {
     }
     if (eCanal()) {
         if (borda == BordaGesto::esquerda) {
-            abrir(ligacoes_.escolherCanal);
-        } else if (ligacoes_.temGuia && ligacoes_.temGuia()) {
-            abrir(ligacoes_.mostrarGuia);
+            acoes_.abrirEscolhaCanal();
+        } else if (situacao_.temGuia()) {
+            acoes_.abrirGuiaCanal();
         }
     } else if (ligacoes_.reproducao && ligacoes_.reproducao->eEpisodio() && borda == BordaGesto::direita) {
-        abrir(ligacoes_.escolherEpisodio);
+        acoes_.abrirEscolhaEpisodio();
     }
 }
 

@@ -88,7 +88,8 @@ OpcaoEscolha opcao(QVariant valor, QString rotulo, QString icone,
 
 } // namespace
 
-MenusPlayer::MenusPlayer(QObject *parent) : QObject(parent) {
+MenusPlayer::MenusPlayer(const SituacaoPlayer &situacao, AcoesPlayer &acoes, QObject *parent)
+    : QObject(parent), situacao_(situacao), acoes_(acoes) {
 }
 
 const ReproducaoAtual &MenusPlayer::reproducao() const {
@@ -113,11 +114,9 @@ QCoro::Task<std::optional<QVariant>> MenusPlayer::mostrarFolha(QList<OpcaoEscolh
 }
 
 QCoro::Task<> MenusPlayer::reabrir(bool manterReligacao, std::optional<Duracao> inicio) const {
-    if (l_.reabrir) {
-        // Named first: GCC 12 mishandles temporaries inside a co_await expression.
-        auto tarefa = l_.reabrir(manterReligacao, inicio);
-        co_await std::move(tarefa);
-    }
+    // Named first: GCC 12 mishandles temporaries inside a co_await expression.
+    auto tarefa = acoes_.reabrirStream(manterReligacao, inicio);
+    co_await std::move(tarefa);
 }
 
 void MenusPlayer::definirEntradas(QList<Entrada> entradas) {
@@ -150,9 +149,9 @@ ContextoMenuPlayer MenusPlayer::contextoMenu() const {
     const TituloPtr t = titulo();
     c.tipo = tipo();
     c.classe = classe();
-    c.temEpisodioSeguinte = c.tipo == TipoReproducao::episodio && sim(l_.temEpisodioSeguinte);
+    c.temEpisodioSeguinte = c.tipo == TipoReproducao::episodio && situacao_.temEpisodioSeguinte();
     c.tituloConhecido = t != nullptr;
-    c.temIntro = sim(l_.temIntro);
+    c.temIntro = situacao_.temIntro();
     c.canalConhecido = canal() != nullptr;
     c.numeroFontes = t ? static_cast<int>(t->fontesUrl.size()) : 0;
     return c;
@@ -163,12 +162,12 @@ QList<MenusPlayer::Entrada> MenusPlayer::entradasMenuOpcoes() const {
     QPointer<MenusPlayer> eu(const_cast<MenusPlayer *>(this));
     const auto daTela = [eu](EntradaMenuPlayer e) {
         return [eu, e] {
-            if (eu && eu->l_.executar) {
-                eu->l_.executar(e);
+            if (eu) {
+                eu->acoes_.executarEntrada(e);
             }
         };
     };
-    const std::optional<InfoVideo> info = l_.info ? l_.info() : std::nullopt;
+    const std::optional<InfoVideo> info = situacao_.info();
     QList<Entrada> r;
     for (EntradaMenuPlayer e : entradasMenuPlayer(contextoMenu())) {
         Entrada c;
@@ -187,8 +186,8 @@ QList<MenusPlayer::Entrada> MenusPlayer::entradasMenuOpcoes() const {
             c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::ecraInteiro:
-            c.rotulo = sim(l_.ecraInteiro) ? m.sairDoEcraInteiro() : m.ecraInteiro();
-            c.icone = sim(l_.ecraInteiro) ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen");
+            c.rotulo = situacao_.ecraInteiro() ? m.sairDoEcraInteiro() : m.ecraInteiro();
+            c.icone = situacao_.ecraInteiro() ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen");
             c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::recomecar:
@@ -223,7 +222,7 @@ QList<MenusPlayer::Entrada> MenusPlayer::entradasMenuOpcoes() const {
             };
             break;
         case EntradaMenuPlayer::favorito: {
-            const bool favorito = sim(l_.canalFavorito);
+            const bool favorito = situacao_.canalFavorito();
             c.rotulo = m.favorito();
             c.icone = favorito ? QStringLiteral("star") : QStringLiteral("star_border");
             c.detalhe = favorito ? m.nosFavoritos() : m.adicionarAosFavoritos();
@@ -260,7 +259,7 @@ QList<MenusPlayer::Entrada> MenusPlayer::entradasMenuOpcoes() const {
         case EntradaMenuPlayer::aspeto:
             c.rotulo = m.ecra();
             c.icone = QStringLiteral("aspect_ratio");
-            c.detalhe = l_.textoAspeto ? l_.textoAspeto() : QString();
+            c.detalhe = situacao_.textoAspeto();
             c.acao = daTela(e);
             break;
         case EntradaMenuPlayer::velocidade:
@@ -315,7 +314,7 @@ QCoro::Task<> MenusPlayer::escolherVelocidade() {
     Q_EMIT eu->mudou();
     // The subtitle clock goes on from where it is at the new rate, without
     // waiting for the engine's next report.
-    if (RelogioLegendas *r = eu->l_.relogioLegendas ? eu->l_.relogioLegendas() : nullptr;
+    if (RelogioLegendas *r = eu->situacao_.relogioLegendas();
         r && r->temDocumento()) {
         r->reportar(eu->atual().estado == EstadoPlayer::aTocar, r->posicao(), v);
     }
@@ -354,9 +353,7 @@ QCoro::Task<> MenusPlayer::escolherFonteTitulo() {
     if (!eu || eu->libertado() || !escolha || escolha->toInt() == eu->indiceFonte()) {
         co_return;
     }
-    if (eu->l_.definirIndiceFonte) {
-        eu->l_.definirIndiceFonte(escolha->toInt());
-    }
+    eu->acoes_.escolherIndiceFonte(escolha->toInt());
     Q_EMIT eu->mudou();
     co_await eu->reabrir(false, eu->atual().posicao);
 }
@@ -380,7 +377,7 @@ QCoro::Task<> MenusPlayer::escolherQualidadeCanal() {
                         v.servidor ? std::optional(m.servidor(QString::number(*v.servidor))) : std::nullopt);
     }
     const QString atual =
-        (l_.varianteEscolhida ? l_.varianteEscolhida() : std::optional<QString>()).value_or(canal->url);
+        situacao_.varianteEscolhida().value_or(canal->url);
     OpcoesFolha folha;
     folha.subtitulo = canal->name;
     folha.selecionado = atual;
@@ -390,9 +387,7 @@ QCoro::Task<> MenusPlayer::escolherQualidadeCanal() {
         co_return;
     }
     // A variant chosen by hand: the fallback may try every other one again.
-    if (eu->l_.escolherVariante) {
-        eu->l_.escolherVariante(escolha->toString());
-    }
+    eu->acoes_.escolherVariante(escolha->toString());
     Q_EMIT eu->mudou();
     co_await eu->reabrir(false, Duracao(0));
 }
@@ -409,9 +404,7 @@ void MenusPlayer::alternarBloqueioRotacao() {
     bloqueioRotacao_ = !bloqueioRotacao_;
     Q_EMIT mudou();
     // This build runs on desktops only: there is no orientation to ask the platform for.
-    if (l_.reiniciarTemporizador) {
-        l_.reiniciarTemporizador();
-    }
+    acoes_.reiniciarTemporizadorControlos();
 }
 
 QCoro::Task<> MenusPlayer::abrirMenuDefinicoes() {
@@ -568,8 +561,8 @@ QCoro::Task<> MenusPlayer::abrirMenuDefinicoes() {
         } else {
             d->definirFundoLegenda(static_cast<FundoDef>(valor->toInt()));
         }
-        if (eu && eu->l_.aplicarPosicaoLegendas) {
-            eu->l_.aplicarPosicaoLegendas();
+        if (eu) {
+            eu->acoes_.aplicarPosicaoLegendas(true);
         }
     }
     if (eu) {

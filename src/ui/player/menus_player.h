@@ -8,6 +8,7 @@
 #include "catalogue/titulo.h"
 #include "player/tipos_player.h"
 #include "ui/kit/modais.h"
+#include "ui/player/acoes_player.h"
 #include "ui/player/regras_sob_pedido.h"
 #include "ui/player/servicos_player.h"
 
@@ -43,41 +44,24 @@ public:
     using Folha =
         std::function<QCoro::Task<std::optional<QVariant>>(QList<OpcaoEscolha>, QString, OpcoesFolha)>;
 
-    // What the menus read of the screen and ask it to do; empty functions count as "none".
+    // What the menus read besides the screen itself.
     struct Ligacoes {
         // The screen's records (outliving the part); none reads as nothing
         // playing and no services. A screen being left (`libertado`) takes no
         // answer that comes back afterwards.
         const ServicosPlayer *servicos = nullptr;
         const ReproducaoAtual *reproducao = nullptr;
-        std::function<ClasseAparelho()> classe;
-        std::function<RelogioLegendas *()> relogioLegendas;
-        // The entries' states.
-        std::function<std::optional<InfoVideo>()> info;
-        std::function<bool()> temEpisodioSeguinte;
-        std::function<bool()> temIntro;
-        std::function<bool()> ecraInteiro;
-        std::function<bool()> canalFavorito;
-        std::function<QString()> textoAspeto;
-        // Choosing the film's source by index, and the live variant by hand.
-        std::function<void(int indice)> definirIndiceFonte;
-        std::function<std::optional<QString>()> varianteEscolhida;
-        std::function<void(const QString &url)> escolherVariante;
-        // Reopens what plays: from the live edge, or from `inicio`.
-        std::function<QCoro::Task<>(bool manterReligacao, std::optional<Duracao> inicio)> reabrir;
-        // A subtitle setting changed: the engine is restyled at once.
-        std::function<void()> aplicarPosicaoLegendas;
-        // The rotation lock keeps the controls up for their full time.
-        std::function<void()> reiniciarTemporizador;
-        // The entries whose action is the screen's (pause, next episode, full
-        // screen, start over, skip intro, episodes, favourite, audio and
-        // subtitles, information, aspect).
-        std::function<void(EntradaMenuPlayer entrada)> executar;
         // Where the sheets open; empty: the application's option sheet.
         Folha mostrarFolha;
     };
 
-    explicit MenusPlayer(QObject *parent = nullptr);
+    // The screen's state and actions (the screen's, outliving the part). The
+    // entries whose action is the screen's (pause, next episode, full screen,
+    // start over, skip intro, episodes, favourite, audio and subtitles,
+    // information, aspect) go to `executarEntrada`; a subtitle setting that
+    // changed restyles the engine at once, and the rotation lock keeps the
+    // controls up for their full time.
+    MenusPlayer(const SituacaoPlayer &situacao, AcoesPlayer &acoes, QObject *parent = nullptr);
 
     void definirLigacoes(Ligacoes ligacoes) { l_ = std::move(ligacoes); }
 
@@ -113,7 +97,7 @@ private:
     const ServicosPlayer &servicos() const;
     TipoReproducao tipo() const { return reproducao().tipo; }
     bool eCanal() const { return tipo() == TipoReproducao::canal; }
-    ClasseAparelho classe() const { return l_.classe ? l_.classe() : ClasseAparelho::desktop; }
+    ClasseAparelho classe() const { return situacao_.classeAparelho(); }
     bool libertado() const { return reproducao().libertado; }
     const AppLocalizations &textos() const { return servicos().textos(); }
     CanalPtr canal() const { return reproducao().canal; }
@@ -122,11 +106,12 @@ private:
     Definicoes *definicoes() const;
     ControladorPlayer *controlador() const;
     int indiceFonte() const { return reproducao().fonte(); }
-    bool sim(const std::function<bool()> &f) const { return f && f(); }
     QCoro::Task<std::optional<QVariant>> mostrarFolha(QList<OpcaoEscolha> opcoes, QString titulo,
                                                       OpcoesFolha folha = {}) const;
     QCoro::Task<> reabrir(bool manterReligacao, std::optional<Duracao> inicio) const;
 
+    const SituacaoPlayer &situacao_;
+    AcoesPlayer &acoes_;
     Ligacoes l_;
     QList<Entrada> entradas_;
     double velocidade_ = 1.0;

@@ -36,17 +36,17 @@ void SupervisorStream::supervisionarCarga(const InstantaneoPlayer &instantaneo) 
 
 QCoro::Task<> SupervisorStream::supervisionar() {
     QPointer<SupervisorStream> eu(this);
-    if (libertado_ || (!aCarregarDesde_ && !religando_) || !ligacoes_.atual) {
+    if (libertado_ || (!aCarregarDesde_ && !religando_) || !ligacoes_.reproducao) {
         co_return;
     }
     const auto decorrido = std::chrono::milliseconds(aCarregarDesde_ ? agoraMs() - *aCarregarDesde_ : 0);
-    if (religando_ || ligacoes_.atual().estado == EstadoPlayer::erro || decorrido >= limiteCargaAviso) {
+    if (religando_ || ligacoes_.reproducao->atual.estado == EstadoPlayer::erro || decorrido >= limiteCargaAviso) {
         co_await sondarRede();
         if (!eu || eu->libertado_) {
             co_return;
         }
     }
-    std::optional<AvisoRede> aviso = calcularAvisoRede(ligacoes_.atual().estado, decorrido, ligado_);
+    std::optional<AvisoRede> aviso = calcularAvisoRede(ligacoes_.reproducao->atual.estado, decorrido, ligado_);
     if (religando_ && ligado_ == false) {
         pararReligar();
     } else if (!religando_) {
@@ -118,8 +118,8 @@ QCoro::Task<> SupervisorStream::tentarReligar(bool comoTentativa) {
     if (!eCanal()) {
         if (ultimaPosicaoBoa_) {
             inicio = ultimaPosicaoBoa_;
-        } else if (ligacoes_.atual && ligacoes_.atual().posicao > Duracao(0)) {
-            inicio = ligacoes_.atual().posicao;
+        } else if (ligacoes_.reproducao && ligacoes_.reproducao->atual.posicao > Duracao(0)) {
+            inicio = ligacoes_.reproducao->atual.posicao;
         }
     }
     qCInfo(zunaDiagnostico, "DiduZivo: player: a religar (tentativa %d)", tentativa_);
@@ -136,7 +136,7 @@ void SupervisorStream::pararReligar() {
 }
 
 QCoro::Task<> SupervisorStream::tentarOutraVariante() {
-    const CanalPtr canal = ligacoes_.canal ? ligacoes_.canal() : nullptr;
+    const CanalPtr canal = ligacoes_.reproducao ? ligacoes_.reproducao->canal : nullptr;
     if (!eCanal() || !canal || canal->variantes.size() < 2 || libertado_) {
         co_return;
     }

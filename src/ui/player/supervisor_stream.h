@@ -7,6 +7,7 @@
 #include "catalogue/canal.h"
 #include "player/tipos_player.h"
 #include "ui/player/regras_player.h"
+#include "ui/player/servicos_player.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -26,11 +27,9 @@ public:
 
     // What the part asks of the screen around it.
     struct Ligacoes {
-        // The latest snapshot the screen shows.
-        std::function<const InstantaneoPlayer &()> atual;
-        std::function<bool()> eCanal;
-        // The playing channel; none for films and episodes.
-        std::function<CanalPtr()> canal;
+        // What plays and the latest snapshot the screen shows (the screen's,
+        // outliving the part); none reads as nothing playing.
+        const ReproducaoAtual *reproducao = nullptr;
         // Opens the current stream again: keeping the reconnection's count,
         // and from `inicio` (else from the start or the live edge).
         std::function<QCoro::Task<>(bool manterReligacao, std::optional<Duracao> inicio)> reabrir;
@@ -79,7 +78,7 @@ Q_SIGNALS:
 private:
     qint64 agoraMs() const;
     void definirAvisoRede(std::optional<AvisoRede> aviso);
-    bool eCanal() const { return ligacoes_.eCanal && ligacoes_.eCanal(); }
+    bool eCanal() const { return ligacoes_.reproducao && ligacoes_.reproducao->eCanal(); }
 
     const AgendaPrazos &agenda_;
     Ligacoes ligacoes_;

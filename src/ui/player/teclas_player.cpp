@@ -4,16 +4,17 @@
 
 namespace zuna {
 
-TeclasPlayer::TeclasPlayer(QObject *parent) : QObject(parent) {
+TeclasPlayer::TeclasPlayer(const SituacaoPlayer &situacao, AcoesPlayer &acoes, QObject *parent)
+    : QObject(parent), situacao_(situacao), acoes_(acoes) {
 }
 
 bool TeclasPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
     if (!eTeclaRetroceder(tecla) || libertado()) {
         return true;
     }
-    if (tecla == Qt::Key_Escape && sim(l_.ecraInteiro)) {
+    if (tecla == Qt::Key_Escape && situacao_.ecraInteiro()) {
         if (premida && !repeticao) {
-            fazer(l_.sairDoEcraInteiro);
+            acoes_.sairDoEcraInteiro();
         }
         return true;
     }
@@ -21,8 +22,8 @@ bool TeclasPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
         if (repeticao) {
             return true;
         }
-        if (sim(l_.painelOpcoesAberto)) {
-            fazer(l_.fecharPainelOpcoes);
+        if (situacao_.painelOpcoesAberto()) {
+            acoes_.fecharPainelOpcoes();
         } else {
             retrocederPremido_ = true;
         }
@@ -31,16 +32,16 @@ bool TeclasPlayer::aoTeclarRetroceder(int tecla, bool premida, bool repeticao) {
     // Leaving on the release: the press that closed the options does not leave too.
     if (retrocederPremido_) {
         retrocederPremido_ = false;
-        fazer(l_.sair);
+        acoes_.sair();
     }
     return true;
 }
 
 bool TeclasPlayer::executarEReiniciar(AcaoTeclaPlayer acao) {
-    if (!executar(acao)) {
+    if (!acoes_.executar(acao)) {
         return false;
     }
-    fazer(l_.reiniciarTemporizador);
+    acoes_.reiniciarTemporizadorControlos();
     return true;
 }
 
@@ -48,7 +49,7 @@ bool TeclasPlayer::aoTeclar(const QKeyEvent &evento) {
     if (libertado() || evento.type() != QEvent::KeyPress || evento.isAutoRepeat()) {
         return false;
     }
-    if (sim(l_.outraRotaPorCima)) {
+    if (situacao_.outraRotaPorCima()) {
         return false;
     }
     const int tecla = evento.key();
@@ -58,37 +59,35 @@ bool TeclasPlayer::aoTeclar(const QKeyEvent &evento) {
     const bool canal = l_.reproducao && l_.reproducao->eCanal();
     if (canal) {
         if (const auto digito = digitoDaTecla(tecla)) {
-            if (l_.digitar) {
-                l_.digitar(*digito);
-            }
+            acoes_.digitarNumeroCanal(*digito);
             return true;
         }
     }
     // The select keys take the next-episode prompt while it shows.
-    if (!sim(l_.painelOpcoesAberto) && eTeclaConfirmar(tecla) && sim(l_.mostrarProximoEpisodio)) {
-        fazer(l_.tocarProximoEpisodio);
+    if (!situacao_.painelOpcoesAberto() && eTeclaConfirmar(tecla) && situacao_.mostrarProximoEpisodio()) {
+        acoes_.tocarProximoEpisodio();
         return true;
     }
-    const ContextoTeclasPlayer contexto = l_.contexto ? l_.contexto() : ContextoTeclasPlayer{};
-    if (!sim(l_.painelOpcoesAberto) && executarEReiniciar(teclaAtalho(tecla, contexto))) {
+    const ContextoTeclasPlayer contexto = situacao_.contextoTeclas();
+    if (!situacao_.painelOpcoesAberto() && executarEReiniciar(teclaAtalho(tecla, contexto))) {
         return true;
     }
-    if (canal && sim(l_.controlosVisiveis) && !sim(l_.painelOpcoesAberto)) {
+    if (canal && situacao_.controlosVisiveis() && !situacao_.painelOpcoesAberto()) {
         if (tecla == Qt::Key_Down) {
-            fazer(l_.abrirPainelOpcoes);
+            acoes_.abrirPainelOpcoes();
             return true;
         }
         if (executarEReiniciar(teclaSeta(tecla, contexto))) {
             return true;
         }
     }
-    if (!sim(l_.controlosVisiveis)) {
+    if (!situacao_.controlosVisiveis()) {
         if (executarEReiniciar(teclaSeta(tecla, contexto))) {
             return true;
         }
-        fazer(l_.mostrarControlos);
+        acoes_.mostrarControlos();
     }
-    fazer(l_.reiniciarTemporizador);
+    acoes_.reiniciarTemporizadorControlos();
     return false;
 }
 

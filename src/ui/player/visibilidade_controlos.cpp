@@ -1,5 +1,6 @@
 #include "ui/player/visibilidade_controlos.h"
 
+#include "core/definicoes.h"
 #include "ui/kit/agenda_prazos.h"
 #include "ui/player/prazos_ecra_player.h"
 
@@ -8,8 +9,8 @@
 
 namespace zuna {
 
-VisibilidadeControlos::VisibilidadeControlos(AgendaPrazos &agenda, QObject *parent)
-    : QObject(parent), agenda_(agenda) {}
+VisibilidadeControlos::VisibilidadeControlos(AgendaPrazos &agenda, const SituacaoPlayer &situacao, QObject *parent)
+    : QObject(parent), agenda_(agenda), situacao_(situacao) {}
 
 void VisibilidadeControlos::definirControlosVisiveis(bool visiveis) {
     if (visiveis == controlosVisiveis_ || libertado_) {
@@ -45,7 +46,7 @@ void VisibilidadeControlos::fecharPainelOpcoes() {
 
 void VisibilidadeControlos::reiniciarTemporizador() {
     agenda_.cancelar(ocultar);
-    const bool fixas = painelOpcoesAberto_ && ligacoes_.opcoesFixas && ligacoes_.opcoesFixas();
+    const bool fixas = painelOpcoesAberto_ && !eClasseDesktop(situacao_.classeAparelho());
     if (libertado_ || coberto() || fixas) {
         return;
     }
@@ -129,11 +130,11 @@ void VisibilidadeControlos::definirDeslocamento(double fracao) {
 }
 
 void VisibilidadeControlos::aplicarPosicaoLegendas(bool forcar) {
-    const std::optional<double> base = ligacoes_.alturaLegendas ? ligacoes_.alturaLegendas() : std::nullopt;
-    if (!base) {
+    const Definicoes *definicoes = ligacoes_.servicos ? ligacoes_.servicos->definicoes.data() : nullptr;
+    if (!definicoes) {
         return;
     }
-    const double elevacao = *base + elevacaoControlos();
+    const double elevacao = definicoes->posicaoLegenda() + elevacaoControlos();
     if (elevacao != posicaoLegendas_) {
         posicaoLegendas_ = elevacao;
         Q_EMIT posicaoLegendasMudou();

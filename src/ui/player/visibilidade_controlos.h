@@ -3,6 +3,9 @@
 // agenda, and the subtitles sit higher while the controls cover the video.
 #pragma once
 
+#include "ui/player/acoes_player.h"
+#include "ui/player/servicos_player.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -23,20 +26,19 @@ public:
     // What the part asks of the screen around it; any left empty counts as
     // "no" or "none".
     struct Ligacoes {
-        // A sheet or another route covers the player: nothing hides under it.
-        std::function<bool()> coberto;
-        // The open options stay until closed (phones and tablets show them
-        // as a sheet over the whole overlay).
-        std::function<bool()> opcoesFixas;
+        // The services (the screen's, outliving the part): the subtitles sit
+        // at the profile's height, and nowhere without settings.
+        const ServicosPlayer *servicos = nullptr;
         // The controls came or went (the player holder hears of it).
         std::function<void(bool)> visiveisMudaram;
-        // The profile's subtitle height; none without settings.
-        std::function<std::optional<double>()> alturaLegendas;
         // Puts the subtitles at `elevacao` on the engine; false when there is no engine.
         std::function<bool(double elevacao)> aplicarEstiloLegendas;
     };
 
-    explicit VisibilidadeControlos(AgendaPrazos &agenda, QObject *parent = nullptr);
+    // Nothing hides while a sheet or another route covers the player (the
+    // screen's `outraRotaPorCima`), and the open options stay until closed on
+    // phones and tablets, which show them as a sheet over the whole overlay.
+    VisibilidadeControlos(AgendaPrazos &agenda, const SituacaoPlayer &situacao, QObject *parent = nullptr);
 
     void definirLigacoes(Ligacoes ligacoes) { ligacoes_ = std::move(ligacoes); }
     // The screen was left: from now on nothing shows, hides or is reported.
@@ -86,10 +88,11 @@ Q_SIGNALS:
     void restaurarFocoControlos();
 
 private:
-    bool coberto() const { return ligacoes_.coberto && ligacoes_.coberto(); }
+    bool coberto() const { return situacao_.outraRotaPorCima(); }
     void mostrarTextoCurto(const QString &texto, bool direita, int prazo, qint64 ms);
 
     AgendaPrazos &agenda_;
+    const SituacaoPlayer &situacao_;
     Ligacoes ligacoes_;
     bool libertado_ = false;
     bool controlosVisiveis_ = true;
