@@ -21,8 +21,8 @@ constexpr const char *sqlGuardar =
     "atualizado_em = excluded.atualizado_em WHERE excluded.atualizado_em > itens_sincronizacao.atualizado_em";
 constexpr const char *sqlItens = "SELECT perfil_id, sufixo, conteudo, atualizado_em FROM itens_sincronizacao "
                                  "WHERE conta_id = ? ORDER BY perfil_id, sufixo";
-constexpr const char *sqlContar = "SELECT COUNT(*) FROM itens_sincronizacao WHERE conta_id = ?";
-constexpr const char *sqlExiste =
+constexpr const char *sqlContarItens = "SELECT COUNT(*) FROM itens_sincronizacao WHERE conta_id = ?";
+constexpr const char *sqlExisteItem =
     "SELECT 1 FROM itens_sincronizacao WHERE conta_id = ? AND perfil_id = ? AND sufixo = ?";
 constexpr const char *sqlPresenca = "UPDATE aparelhos SET perfil_em_uso = ?, presenca_em = ? WHERE id_resumo = ?";
 constexpr const char *sqlPresencas =
@@ -128,13 +128,13 @@ RespostaFuncao sincronizarNuvem(ContextoConta &c, const EntradaFuncao &e) {
         return {200, {}, QByteArray::fromStdString(texto)};
     }
 
-    Instrucao &contar = c.bd.instrucao(sqlContar).executar({conta});
+    Instrucao &contar = c.bd.instrucao(sqlContarItens).executar({conta});
     qint64 guardados = contar.proxima() ? contar.inteiro(0) : 0;
     contar.terminar();
     for (const Item &item : itens) {
         if (guardados >= c.limites.maximoItensConta) {
             // Full: sections already kept still take newer copies, new ones are refused.
-            Instrucao &existe = c.bd.instrucao(sqlExiste).executar({conta, item.perfil, item.sufixo});
+            Instrucao &existe = c.bd.instrucao(sqlExisteItem).executar({conta, item.perfil, item.sufixo});
             const bool ha = existe.proxima();
             existe.terminar();
             if (!ha) {

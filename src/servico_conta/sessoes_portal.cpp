@@ -7,7 +7,7 @@ namespace zuna::conta {
 namespace {
 
 constexpr const char *sqlLer = "SELECT conta_id, csrf, expira_em FROM sessoes WHERE resumo = ? AND expira_em > ?";
-constexpr const char *sqlInserir =
+constexpr const char *sqlInserirSessao =
     "INSERT INTO sessoes (resumo, conta_id, csrf, criada_em, expira_em) VALUES (?, ?, ?, ?, ?)";
 constexpr const char *sqlApagar = "DELETE FROM sessoes WHERE resumo = ?";
 constexpr const char *sqlProlongar = "UPDATE sessoes SET expira_em = ? WHERE resumo = ?";
@@ -32,7 +32,7 @@ SessaoPortal novaSessao(ContextoConta &c, const PedidoHttpConta &pedido, const s
     SessaoPortal s{resumo(ficha), conta, fichaAleatoria(), {}};
     const qint64 agora = c.agoraMs();
     const qint64 duracao = conta ? duracaoDono : duracaoAnonima;
-    c.bd.instrucao(sqlInserir)
+    c.bd.instrucao(sqlInserirSessao)
         .executar({s.resumo, textoOuNulo(conta), s.csrf, inteiro64(agora),
                    inteiro64(agora + duracao)});
     s.cookieNovo = cookie(ficha, duracao, pedido);

@@ -4,7 +4,7 @@
 
 namespace zuna::teste {
 
-using Json = nlohmann::json;
+using JsonTmdb = nlohmann::json;
 
 qint64 idTmdbFalso(const QString &nome) {
     return 1 + static_cast<qint64>(qHash(nome, 7) % 9'000'000);
@@ -28,55 +28,55 @@ RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
         // director and a writer whose names begin with it.
         const QString nome =
             pedido.consulta().queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded).trimmed();
-        Json lista = Json::array();
+        JsonTmdb lista = JsonTmdb::array();
         const auto pessoa = [&](const QString &n, const char *departamento, bool comFoto) {
-            Json p{{"id", idTmdbFalso(n)}, {"name", n.toStdString()}, {"known_for_department", departamento},
+            JsonTmdb p{{"id", idTmdbFalso(n)}, {"name", n.toStdString()}, {"known_for_department", departamento},
                    {"adult", false}};
-            p["profile_path"] = comFoto ? Json("/rosto.jpg") : Json(nullptr);
+            p["profile_path"] = comFoto ? JsonTmdb("/rosto.jpg") : JsonTmdb(nullptr);
             lista.push_back(p);
         };
         pessoa(nome, "Acting", true);
         pessoa(nome + QStringLiteral(" Realizadora"), "Directing", false);
         pessoa(nome + QStringLiteral(" Argumentista"), "Writing", false);
-        return RespostaTeste::json(QByteArray::fromStdString(Json{{"results", lista}}.dump()));
+        return RespostaTeste::json(QByteArray::fromStdString(JsonTmdb{{"results", lista}}.dump()));
     }
     if (caminho.startsWith(QLatin1String("/3/search/"))) {
         const QUrlQuery consulta = pedido.consulta();
         const QString nome = consulta.queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded);
         const QString ano = consulta.queryItemValue(serie ? QStringLiteral("first_air_date_year")
                                                           : QStringLiteral("year"));
-        Json r{{"id", idTmdbFalso(nome)}, {"popularity", 10.0}, {"vote_count", 100}};
+        JsonTmdb r{{"id", idTmdbFalso(nome)}, {"popularity", 10.0}, {"vote_count", 100}};
         nomesProcurados().insert(idTmdbFalso(nome), nome);
         r[serie ? "name" : "title"] = nome.toStdString();
         r[serie ? "original_name" : "original_title"] = nome.toStdString();
         if (!ano.isEmpty()) {
             r[serie ? "first_air_date" : "release_date"] = (ano + QStringLiteral("-01-01")).toStdString();
         }
-        return RespostaTeste::json(QByteArray::fromStdString(Json{{"results", Json::array({r})}}.dump()));
+        return RespostaTeste::json(QByteArray::fromStdString(JsonTmdb{{"results", JsonTmdb::array({r})}}.dump()));
     }
     if (caminho.startsWith(QLatin1String("/3/movie/")) || caminho.startsWith(QLatin1String("/3/tv/"))) {
         const qint64 id = caminho.section(u'/', 3, 3).toLongLong();
-        Json d{{"id", id},
+        JsonTmdb d{{"id", id},
                {"overview", "Uma história contada de novo."},
                {"poster_path", "/capa.jpg"},
                {"backdrop_path", "/fundo.jpg"},
                {"vote_average", 7.1},
-               {"genres", Json::array({{{"id", 18}, {"name", "Drama"}}})},
+               {"genres", JsonTmdb::array({{{"id", 18}, {"name", "Drama"}}})},
                {"credits",
-                {{"cast", Json::array({{{"id", 7}, {"name", "Atriz Falsa"}, {"character", "Ela"}},
+                {{"cast", JsonTmdb::array({{{"id", 7}, {"name", "Atriz Falsa"}, {"character", "Ela"}},
                                        {{"id", 8}, {"name", "Ator Falso"}, {"character", "Ele"}}})},
                  // One director who also acts, one who only directs.
-                 {"crew", Json::array({{{"id", 8}, {"name", "Ator Falso"}, {"job", "Director"}},
+                 {"crew", JsonTmdb::array({{{"id", 8}, {"name", "Ator Falso"}, {"job", "Director"}},
                                        {{"id", 9}, {"name", "Realizadora Falsa"}, {"job", "Director"}},
                                        {{"id", 10}, {"name", "Montador Falso"}, {"job", "Editor"}}})}}},
                {"videos",
-                {{"results", Json::array({{{"site", "YouTube"}, {"type", "Trailer"}, {"key", "trailerFal1"},
+                {{"results", JsonTmdb::array({{{"site", "YouTube"}, {"type", "Trailer"}, {"key", "trailerFal1"},
                                            {"iso_639_1", "pt"}}})}}},
                // Four platforms, the second without a logo.
                {"watch/providers",
                 {{"results",
                   {{"PT",
-                    {{"flatrate", Json::array({{{"provider_name", "Plataforma Um"}, {"logo_path", "/p1.png"}},
+                    {{"flatrate", JsonTmdb::array({{{"provider_name", "Plataforma Um"}, {"logo_path", "/p1.png"}},
                                                {{"provider_name", "Plataforma Dois"}},
                                                {{"provider_name", "Plataforma Tres"}, {"logo_path", "/p3.png"}},
                                                {{"provider_name", "Plataforma Quatro"},
@@ -84,13 +84,13 @@ RespostaTeste responderTmdbFalso(const PedidoRecebido &pedido) {
         d[serie ? "name" : "title"] = nomesProcurados().value(id, QStringLiteral("Obra")).toStdString();
         if (serie) {
             d["number_of_seasons"] = 2;
-            d["content_ratings"] = {{"results", Json::array({{{"iso_3166_1", "PT"}, {"rating", "16"}}})}};
+            d["content_ratings"] = {{"results", JsonTmdb::array({{{"iso_3166_1", "PT"}, {"rating", "16"}}})}};
         } else {
             d["runtime"] = 136;
-            d["production_countries"] = Json::array({{{"iso_3166_1", "PT"}}});
+            d["production_countries"] = JsonTmdb::array({{{"iso_3166_1", "PT"}}});
             d["release_dates"] = {
-                {"results", Json::array({{{"iso_3166_1", "PT"},
-                                          {"release_dates", Json::array({{{"certification", "12"}}})}}})}};
+                {"results", JsonTmdb::array({{{"iso_3166_1", "PT"},
+                                          {"release_dates", JsonTmdb::array({{{"certification", "12"}}})}}})}};
         }
         return RespostaTeste::json(QByteArray::fromStdString(d.dump()));
     }

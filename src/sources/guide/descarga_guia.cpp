@@ -67,7 +67,7 @@ qint64 emMb(qint64 bytes) {
 // encoding of the XML declaration.
 constexpr qsizetype inicioDeclaracao = 1024;
 // Compressed bytes inflated at a time, so what one step inflates to stays small.
-constexpr qsizetype passoInflacao = 4096;
+constexpr qsizetype passoInflacaoGuia = 4096;
 // Characters handed to the reader at a time, with a look at the deadline
 // before each; the reader looks at it within them as well.
 constexpr qsizetype passoLeitura = 1 << 20;
@@ -229,7 +229,7 @@ private:
     // `usar`; past the text cap the guide is too large.
     template <typename F> void inflarEmPassos(InflacaoGzip &inflacao, const QByteArray &bytes, F &&usar) {
         try {
-            inflarAosPassos(inflacao, bytes, passoInflacao, [&usar](const QByteArray &inflado, qsizetype) { usar(inflado); });
+            inflarAosPassos(inflacao, bytes, passoInflacaoGuia, [&usar](const QByteArray &inflado, qsizetype) { usar(inflado); });
         } catch (const ErroGzipLimite &) {
             throw erroTextoGrande();
         }
