@@ -113,6 +113,12 @@ function(zuna_teste nome)
     set_target_properties(${nome} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     if(ARG_XVFB)
         add_test(NAME ${nome} COMMAND "${PROJECT_SOURCE_DIR}/scripts/com-xvfb" $<TARGET_FILE:${nome}>)
+        # Mesa's software rasteriser starts one thread per core in every program
+        # that draws, and keeping them in step costs more CPU than they save: one
+        # thread draws a test's pictures in about the same time at about half the
+        # CPU, and the suite runs many such programs side by side. The benchmarks
+        # run under the same script and keep the default, as a user's machine would.
+        set_tests_properties(${nome} PROPERTIES ENVIRONMENT "LP_NUM_THREADS=1")
     else()
         add_test(NAME ${nome} COMMAND ${nome})
         set_tests_properties(${nome} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
