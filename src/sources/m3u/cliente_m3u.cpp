@@ -504,13 +504,6 @@ QCoro::Task<JsonPainel> ClienteM3u::fichaSerie(qint64 id) {
 }
 
 namespace {
-const QString &enderecoDe(const QString &url) {
-    return url;
-}
-const QString &enderecoDe(const FilmeM3u &filme) {
-    return filme.url;
-}
-
 template <typename V> QString urlNoMapa(const QHash<qint64, V> *mapa, qint64 id, const QString &rotulo) {
     if (!mapa) {
         throw ErroEstadoListaM3u(QStringLiteral("lista M3U ainda não lida (") + rotulo + u')');

@@ -236,14 +236,6 @@ QString descodificarTextoLista(const QByteArray &bytes) {
 
 namespace {
 
-// A film's place holds its record beside its address.
-const QString &enderecoDe(const QString &url) {
-    return url;
-}
-const QString &enderecoDe(const FilmeM3u &filme) {
-    return filme.url;
-}
-
 // A kind's id table kept in its address table: the id of a stream is the one
 // `TabelaIds` gives its key, and the key of an id already taken is made again
 // from that id's address only when another address lands on the id. No key

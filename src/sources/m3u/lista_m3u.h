@@ -31,6 +31,14 @@ struct FilmeM3u {
     QString url;
 };
 
+// The stream address a kind's table holds: the value itself, or a film's record's.
+inline const QString &enderecoDe(const QString &url) {
+    return url;
+}
+inline const QString &enderecoDe(const FilmeM3u &filme) {
+    return filme.url;
+}
+
 struct SerieM3u {
     QString nome;
     std::optional<QString> capa;
