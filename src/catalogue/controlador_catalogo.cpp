@@ -48,9 +48,9 @@ ControladorCatalogo::~ControladorCatalogo() = default;
 // --- catalogue -------------------------------------------------------------------------
 
 void ControladorCatalogo::aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
-                                          const PessoasPorChave &pessoas) {
+                                          const PessoasPorChave &pessoas, IndicesTitulos indices) {
     carga_.esconderHomeRapida();
-    armazem_.instalarProprios(std::move(titulos), std::move(canais), pessoas);
+    armazem_.instalarProprios(std::move(titulos), std::move(canais), pessoas, std::move(indices));
     catalogoInstalado();
 }
 

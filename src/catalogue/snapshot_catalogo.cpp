@@ -325,6 +325,9 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
             resultado->pessoas.insert(chave, pessoa);
         }
         std::move(p.titulos.begin(), p.titulos.end(), std::back_inserter(resultado->titulos));
+        // Indexed part by part, while the workers decode the next ones: the
+        // install then finds the indexes made.
+        resultado->indices.juntar(resultado->titulos);
         ++feitas;
         if (total > 0 && leitura.progresso) {
             leitura.progresso(std::clamp(double(feitas) / double(total), 0.0, 1.0));
