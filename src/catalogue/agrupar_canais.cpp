@@ -10,6 +10,7 @@
 #include <QCoroFuture>
 #include <QDebug>
 #include <QHash>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <QtConcurrent/QtConcurrentRun>
@@ -53,7 +54,9 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     // before any of its streams reached a channel. The addresses then move
     // into the channels' variants.
     // The variants' ids are made with them: both are a stream's alone, so a
-    // large source's are made in parts on the worker pool.
+    // large source's are made in parts on the worker pool. So are the names
+    // the grouper has not met in an earlier source: each source's streams are
+    // placed before the next source's names are read.
     struct FonteAceite {
         const ListagemFonte *listagem;
         std::vector<QString> urls;
@@ -62,6 +65,12 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     };
     std::vector<FonteAceite> aceites;
     qsizetype total = 0;
+    for (const ListagemFontePtr &l : listagens) {
+        if (l && enderecos.value(l->idFonte())) {
+            total += l->canais().size();
+        }
+    }
+    AgrupadorCanais agrupador(total);
     for (const ListagemFontePtr &l : listagens) {
         if (!l) {
             continue;
@@ -72,12 +81,14 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             continue;
         }
         FonteAceite fonte{l.get(), {}, {}, {}};
+        const QList<CanalListagem> &canais = l->canais();
+        const auto n = static_cast<std::size_t>(canais.size());
+        std::vector<std::optional<NomeCanalPreparado>> nomes(n);
         try {
-            const QList<CanalListagem> &canais = l->canais();
-            const auto n = static_cast<std::size_t>(canais.size());
             fonte.urls.resize(n);
             fonte.ids.resize(n);
             fonte.categorias.resize(n);
+            // The grouper is only read here, while no stream is being placed.
             emPartes(n, partesPara(n, kCanaisPorParte), [&](std::size_t, std::size_t inicio, std::size_t fim) {
                 for (std::size_t k = inicio; k < fim; ++k) {
                     const CanalListagem &c = canais[qsizetype(k)];
@@ -85,13 +96,23 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
                     fonte.ids[k] = idVarianteCanal(c.idFonte, c.streamId);
                     const auto categoria = categorias.constFind(c.idCategoria);
                     fonte.categorias[k] = categoria == categorias.constEnd() ? &nenhuma : &*categoria;
+                    if (!agrupador.conheceNome(c.nome)) {
+                        nomes[k] = prepararNomeCanal(c.nome);
+                    }
                 }
             });
         } catch (const std::exception &e) {
             r.falhas.push_back({l->idFonte(), textoDe(e)});
             continue;
         }
-        total += l->canais().size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const CanalListagem &c = canais[qsizetype(k)];
+            const CategoriaAgrupada &categoria = *fonte.categorias[k];
+            std::optional<NomeCanalPreparado> &nome = nomes[k];
+            agrupador.situar(c.nome, categoria.nome, categoria.minuscula, c.epgId, c.icone,
+                             nome ? &*nome : nullptr);
+        }
+        fonte.categorias = std::vector<const CategoriaAgrupada *>();
         aceites.push_back(std::move(fonte));
     }
     for (const FalhaFonteCanais &f : std::as_const(r.falhas)) {
@@ -99,16 +120,6 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             << QStringLiteral("DiduZivo: canais da fonte %1 deixados de fora: %2").arg(f.idFonte, f.erro);
     }
 
-    AgrupadorCanais agrupador(total);
-    for (FonteAceite &f : aceites) {
-        const QList<CanalListagem> &canais = f.listagem->canais();
-        for (qsizetype k = 0; k < canais.size(); ++k) {
-            const CanalListagem &c = canais[k];
-            const CategoriaAgrupada &categoria = *f.categorias[static_cast<std::size_t>(k)];
-            agrupador.situar(c.nome, categoria.nome, categoria.minuscula, c.epgId, c.icone);
-        }
-        f.categorias = std::vector<const CategoriaAgrupada *>();
-    }
     for (FonteAceite &f : aceites) {
         const QList<CanalListagem> &canais = f.listagem->canais();
         for (qsizetype k = 0; k < canais.size(); ++k) {
