@@ -14,12 +14,16 @@
 #include <utility>
 #include <vector>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace zuna {
 
 namespace {
 // A part of a few thousand streams at least: small sources stay on one thread.
 constexpr std::size_t kCanaisPorParte = 4096;
+// Names are read ahead of their streams' placing in blocks, a few parts each.
+constexpr std::size_t kNomesPorBloco = 16384;
+constexpr std::size_t kNomesPorParte = 2048;
 
 QString textoDe(const std::exception &e) {
     if (const auto *x = dynamic_cast<const XtreamException *>(&e)) {
@@ -55,8 +59,7 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     // into the channels' variants.
     // The variants' ids are made with them: both are a stream's alone, so a
     // large source's are made in parts on the worker pool. So are the names
-    // the grouper has not met in an earlier source: each source's streams are
-    // placed before the next source's names are read.
+    // the grouper has not met yet (below).
     struct FonteAceite {
         const ListagemFonte *listagem;
         std::vector<QString> urls;
@@ -83,12 +86,10 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
         FonteAceite fonte{l.get(), {}, {}, {}};
         const QList<CanalListagem> &canais = l->canais();
         const auto n = static_cast<std::size_t>(canais.size());
-        std::vector<std::optional<NomeCanalPreparado>> nomes(n);
         try {
             fonte.urls.resize(n);
             fonte.ids.resize(n);
             fonte.categorias.resize(n);
-            // The grouper is only read here, while no stream is being placed.
             emPartes(n, partesPara(n, kCanaisPorParte), [&](std::size_t, std::size_t inicio, std::size_t fim) {
                 for (std::size_t k = inicio; k < fim; ++k) {
                     const CanalListagem &c = canais[qsizetype(k)];
@@ -96,21 +97,35 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
                     fonte.ids[k] = idVarianteCanal(c.idFonte, c.streamId);
                     const auto categoria = categorias.constFind(c.idCategoria);
                     fonte.categorias[k] = categoria == categorias.constEnd() ? &nenhuma : &*categoria;
-                    if (!agrupador.conheceNome(c.nome)) {
-                        nomes[k] = prepararNomeCanal(c.nome);
-                    }
                 }
             });
         } catch (const std::exception &e) {
             r.falhas.push_back({l->idFonte(), textoDe(e)});
             continue;
         }
-        for (std::size_t k = 0; k < n; ++k) {
-            const CanalListagem &c = canais[qsizetype(k)];
-            const CategoriaAgrupada &categoria = *fonte.categorias[k];
-            std::optional<NomeCanalPreparado> &nome = nomes[k];
-            agrupador.situar(c.nome, categoria.nome, categoria.minuscula, c.epgId, c.icone,
-                             nome ? &*nome : nullptr);
+        // The streams are placed a block at a time, each block's new names
+        // read on the pool first (the grouper is only read there, while no
+        // stream is being placed); a block's readings are all that is held.
+        std::vector<std::optional<NomeCanalPreparado>> nomes;
+        for (std::size_t bloco = 0; bloco < n; bloco += kNomesPorBloco) {
+            const std::size_t tamanho = std::min(kNomesPorBloco, n - bloco);
+            nomes.assign(tamanho, std::nullopt);
+            const auto ler = [&](std::size_t, std::size_t inicio, std::size_t fim) {
+                for (std::size_t k = inicio; k < fim; ++k) {
+                    const QString &nome = canais[qsizetype(bloco + k)].nome;
+                    if (!agrupador.conheceNome(nome)) {
+                        nomes[k] = prepararNomeCanal(nome);
+                    }
+                }
+            };
+            emPartes(tamanho, partesPara(tamanho, kNomesPorParte), ler);
+            for (std::size_t k = 0; k < tamanho; ++k) {
+                const CanalListagem &c = canais[qsizetype(bloco + k)];
+                const CategoriaAgrupada &categoria = *fonte.categorias[bloco + k];
+                std::optional<NomeCanalPreparado> &nome = nomes[k];
+                agrupador.situar(c.nome, categoria.nome, categoria.minuscula, c.epgId, c.icone,
+                                 nome ? &*nome : nullptr);
+            }
         }
         fonte.categorias = std::vector<const CategoriaAgrupada *>();
         aceites.push_back(std::move(fonte));

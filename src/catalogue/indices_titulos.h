@@ -22,6 +22,9 @@ public:
     // Takes in the titles appended to `titulos` since the last call, so a list
     // read a part at a time is indexed as it grows.
     void juntar(const std::vector<TituloPtr> &titulos);
+    // Room for the ids of about `titulos` titles, so that a list indexed as it
+    // grows does not stop to grow the table several times.
+    void reservar(std::size_t titulos) { ids.reserve(static_cast<qsizetype>(titulos)); }
     // How many titles of its list are indexed: an index serves only the list it
     // was made from, whole.
     std::size_t total() const { return total_; }
