@@ -10,15 +10,20 @@
 #include <QCoroFuture>
 #include <QDebug>
 #include <QHash>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace zuna {
 
 namespace {
 // A part of a few thousand streams at least: small sources stay on one thread.
 constexpr std::size_t kCanaisPorParte = 4096;
+// Names are read ahead of their streams' placing in blocks, a few parts each.
+constexpr std::size_t kNomesPorBloco = 16384;
+constexpr std::size_t kNomesPorParte = 2048;
 
 QString textoDe(const std::exception &e) {
     if (const auto *x = dynamic_cast<const XtreamException *>(&e)) {
@@ -53,7 +58,8 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     // before any of its streams reached a channel. The addresses then move
     // into the channels' variants.
     // The variants' ids are made with them: both are a stream's alone, so a
-    // large source's are made in parts on the worker pool.
+    // large source's are made in parts on the worker pool. So are the names
+    // the grouper has not met yet (below).
     struct FonteAceite {
         const ListagemFonte *listagem;
         std::vector<QString> urls;
@@ -62,6 +68,12 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
     };
     std::vector<FonteAceite> aceites;
     qsizetype total = 0;
+    for (const ListagemFontePtr &l : listagens) {
+        if (l && enderecos.value(l->idFonte())) {
+            total += l->canais().size();
+        }
+    }
+    AgrupadorCanais agrupador(total);
     for (const ListagemFontePtr &l : listagens) {
         if (!l) {
             continue;
@@ -72,9 +84,9 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             continue;
         }
         FonteAceite fonte{l.get(), {}, {}, {}};
+        const QList<CanalListagem> &canais = l->canais();
+        const auto n = static_cast<std::size_t>(canais.size());
         try {
-            const QList<CanalListagem> &canais = l->canais();
-            const auto n = static_cast<std::size_t>(canais.size());
             fonte.urls.resize(n);
             fonte.ids.resize(n);
             fonte.categorias.resize(n);
@@ -91,7 +103,31 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             r.falhas.push_back({l->idFonte(), textoDe(e)});
             continue;
         }
-        total += l->canais().size();
+        // The streams are placed a block at a time, each block's new names
+        // read on the pool first (the grouper is only read there, while no
+        // stream is being placed); a block's readings are all that is held.
+        std::vector<std::optional<NomeCanalPreparado>> nomes;
+        for (std::size_t bloco = 0; bloco < n; bloco += kNomesPorBloco) {
+            const std::size_t tamanho = std::min(kNomesPorBloco, n - bloco);
+            nomes.assign(tamanho, std::nullopt);
+            const auto ler = [&](std::size_t, std::size_t inicio, std::size_t fim) {
+                for (std::size_t k = inicio; k < fim; ++k) {
+                    const QString &nome = canais[qsizetype(bloco + k)].nome;
+                    if (!agrupador.conheceNome(nome)) {
+                        nomes[k] = prepararNomeCanal(nome);
+                    }
+                }
+            };
+            emPartes(tamanho, partesPara(tamanho, kNomesPorParte), ler);
+            for (std::size_t k = 0; k < tamanho; ++k) {
+                const CanalListagem &c = canais[qsizetype(bloco + k)];
+                const CategoriaAgrupada &categoria = *fonte.categorias[bloco + k];
+                std::optional<NomeCanalPreparado> &nome = nomes[k];
+                agrupador.situar(c.nome, categoria.nome, categoria.minuscula, c.epgId, c.icone,
+                                 nome ? &*nome : nullptr);
+            }
+        }
+        fonte.categorias = std::vector<const CategoriaAgrupada *>();
         aceites.push_back(std::move(fonte));
     }
     for (const FalhaFonteCanais &f : std::as_const(r.falhas)) {
@@ -99,16 +135,6 @@ CanaisAgrupados agruparCanaisDasListagens(const QList<ListagemFontePtr> &listage
             << QStringLiteral("DiduZivo: canais da fonte %1 deixados de fora: %2").arg(f.idFonte, f.erro);
     }
 
-    AgrupadorCanais agrupador(total);
-    for (FonteAceite &f : aceites) {
-        const QList<CanalListagem> &canais = f.listagem->canais();
-        for (qsizetype k = 0; k < canais.size(); ++k) {
-            const CanalListagem &c = canais[k];
-            const CategoriaAgrupada &categoria = *f.categorias[static_cast<std::size_t>(k)];
-            agrupador.situar(c.nome, categoria.nome, categoria.minuscula, c.epgId, c.icone);
-        }
-        f.categorias = std::vector<const CategoriaAgrupada *>();
-    }
     for (FonteAceite &f : aceites) {
         const QList<CanalListagem> &canais = f.listagem->canais();
         for (qsizetype k = 0; k < canais.size(); ++k) {

@@ -7,7 +7,8 @@ ArmazemTitulos::ArmazemTitulos(std::vector<TituloPtr> titulos, std::vector<Canal
     reindexar();
 }
 
-void ArmazemTitulos::instalar(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas) {
+void ArmazemTitulos::instalar(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas,
+                              IndicesTitulos indices) {
     titulos_ = titulos ? std::move(titulos) : partilhar({});
     proprios_.reset();
     mudouNoLugar_ = false;
@@ -16,13 +17,13 @@ void ArmazemTitulos::instalar(ListaTitulos titulos, ListaCanais canais, const Pe
     for (auto it = pessoas.cbegin(); it != pessoas.cend(); ++it) {
         pessoas_.insert(it.key(), it.value());
     }
-    reindexar();
+    reindexar(std::move(indices));
 }
 
 void ArmazemTitulos::instalarProprios(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
-                                      const PessoasPorChave &pessoas) {
+                                      const PessoasPorChave &pessoas, IndicesTitulos indices) {
     auto proprios = std::make_shared<std::vector<TituloPtr>>(std::move(titulos));
-    instalar(proprios, partilharCanais(std::move(canais)), pessoas);
+    instalar(proprios, partilharCanais(std::move(canais)), pessoas, std::move(indices));
     proprios_ = std::move(proprios);
 }
 
@@ -49,19 +50,19 @@ void ArmazemTitulos::juntarPessoas(const PessoasPorChave &novas) {
 }
 
 TituloPtr ArmazemTitulos::titulo(const QString &id) const {
-    const auto it = indiceIds_.constFind(id);
-    return it == indiceIds_.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
+    const auto it = indices_.ids.constFind(id);
+    return it == indices_.ids.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
 }
 
 TituloPtr ArmazemTitulos::porTmdbId(qint64 tmdbId) const {
-    const auto it = indiceTmdb_.constFind(tmdbId);
-    return it == indiceTmdb_.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
+    const auto it = indices_.tmdb.constFind(tmdbId);
+    return it == indices_.tmdb.constEnd() ? nullptr : (*titulos_)[static_cast<std::size_t>(*it)];
 }
 
 std::vector<TituloPtr> ArmazemTitulos::agrupados() const {
     std::vector<TituloPtr> agrupados;
-    for (const qint64 id : ordemDuplicados_) {
-        for (const qsizetype p : duplicadosTmdb_.value(id)) {
+    for (const qint64 id : indices_.ordemDuplicados) {
+        for (const qsizetype p : indices_.duplicados.value(id)) {
             agrupados.push_back((*titulos_)[static_cast<std::size_t>(p)]);
         }
     }
@@ -70,8 +71,8 @@ std::vector<TituloPtr> ArmazemTitulos::agrupados() const {
 
 qsizetype ArmazemTitulos::contarAgrupados() const {
     qsizetype agrupados = 0;
-    for (const qint64 id : std::as_const(ordemDuplicados_)) {
-        agrupados += duplicadosTmdb_.value(id).size();
+    for (const qint64 id : std::as_const(indices_.ordemDuplicados)) {
+        agrupados += indices_.duplicados.value(id).size();
     }
     return agrupados;
 }
@@ -88,8 +89,8 @@ std::vector<TituloPtr> &ArmazemTitulos::paraMudar() {
 }
 
 bool ArmazemTitulos::substituir(const TituloPtr &novo) {
-    const auto it = indiceIds_.constFind(novo->id);
-    if (it == indiceIds_.constEnd()) {
+    const auto it = indices_.ids.constFind(novo->id);
+    if (it == indices_.ids.constEnd()) {
         return false;
     }
     const qsizetype posicao = *it;
@@ -123,72 +124,43 @@ void ArmazemTitulos::moverIndiceTmdb(qsizetype posicao, const Titulo &antigo, co
     // The position leaves its old TMDB id...
     if (antigo.tmdbId) {
         const qint64 id = *antigo.tmdbId;
-        auto dup = duplicadosTmdb_.find(id);
-        if (dup == duplicadosTmdb_.end()) {
-            if (indiceTmdb_.value(id, -1) == posicao) {
-                indiceTmdb_.remove(id);
+        auto dup = indices_.duplicados.find(id);
+        if (dup == indices_.duplicados.end()) {
+            if (indices_.tmdb.value(id, -1) == posicao) {
+                indices_.tmdb.remove(id);
             }
         } else {
             dup->removeAll(posicao);
-            if (indiceTmdb_.value(id, -1) == posicao && !dup->isEmpty()) {
-                indiceTmdb_.insert(id, dup->constLast());
+            if (indices_.tmdb.value(id, -1) == posicao && !dup->isEmpty()) {
+                indices_.tmdb.insert(id, dup->constLast());
             }
             if (dup->size() < 2) {
-                duplicadosTmdb_.erase(dup);
-                ordemDuplicados_.removeAll(id);
+                indices_.duplicados.erase(dup);
+                indices_.ordemDuplicados.removeAll(id);
             }
         }
     }
     // ...and joins its new one.
     if (novo.tmdbId) {
         const qint64 id = *novo.tmdbId;
-        const qsizetype outra = indiceTmdb_.value(id, -1);
+        const qsizetype outra = indices_.tmdb.value(id, -1);
         if (outra >= 0 && outra != posicao) {
-            auto dup = duplicadosTmdb_.find(id);
-            if (dup == duplicadosTmdb_.end()) {
-                dup = duplicadosTmdb_.insert(id, {outra});
-                ordemDuplicados_.push_back(id);
+            auto dup = indices_.duplicados.find(id);
+            if (dup == indices_.duplicados.end()) {
+                dup = indices_.duplicados.insert(id, {outra});
+                indices_.ordemDuplicados.push_back(id);
             }
             if (!dup->contains(posicao)) {
                 dup->push_back(posicao);
             }
         }
-        indiceTmdb_.insert(id, posicao);
+        indices_.tmdb.insert(id, posicao);
     }
 }
 
-void ArmazemTitulos::reindexar() {
-    indiceIds_.clear();
-    indiceIds_.reserve(static_cast<qsizetype>(titulos_->size()));
-    for (std::size_t i = 0; i < titulos_->size(); ++i) {
-        indiceIds_.insert((*titulos_)[i]->id, static_cast<qsizetype>(i));
-    }
-    reconstruirIndicesTmdb();
-}
-
-void ArmazemTitulos::reconstruirIndicesTmdb() {
-    indiceTmdb_.clear();
-    duplicadosTmdb_.clear();
-    ordemDuplicados_.clear();
-    QHash<qint64, qsizetype> primeira;
-    for (std::size_t i = 0; i < titulos_->size(); ++i) {
-        const Titulo &t = *(*titulos_)[i];
-        if (!t.tmdbId) {
-            continue;
-        }
-        const qint64 id = *t.tmdbId;
-        const auto p = static_cast<qsizetype>(i);
-        indiceTmdb_.insert(id, p);
-        auto dup = duplicadosTmdb_.find(id);
-        if (dup != duplicadosTmdb_.end()) {
-            dup->push_back(p);
-        } else if (const auto f = primeira.constFind(id); f != primeira.constEnd()) {
-            duplicadosTmdb_.insert(id, {*f, p});
-            ordemDuplicados_.push_back(id);
-        } else {
-            primeira.insert(id, p);
-        }
-    }
+void ArmazemTitulos::reindexar(IndicesTitulos indices) {
+    // An index of part of the list (or of none) is made again.
+    indices_ = indices.total() == titulos_->size() ? std::move(indices) : IndicesTitulos::de(*titulos_);
 }
 
 } // namespace zuna

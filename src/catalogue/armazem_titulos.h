@@ -7,6 +7,7 @@
 
 #include "catalogue/canal.h"
 #include "catalogue/demo_catalogo.h"
+#include "catalogue/indices_titulos.h"
 #include "catalogue/titulo.h"
 
 #include <QHash>
@@ -31,11 +32,13 @@ public:
     int mudancasNoLugar() const { return mudancasNoLugar_; }
 
     // Installs the lists as they are (none: empty) under a new revision; the
-    // people join the current ones.
-    void instalar(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas);
+    // people join the current ones. `indices`, when made from this very title
+    // list, are taken as they are; otherwise the list is indexed here.
+    void instalar(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas,
+                  IndicesTitulos indices = {});
     // The same with a title list this store owns and may change in place.
     void instalarProprios(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
-                          const PessoasPorChave &pessoas);
+                          const PessoasPorChave &pessoas, IndicesTitulos indices = {});
     // Back to `titulos` and `canais` with no people, under a new revision.
     void repor(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais);
     // New channel records (the guide's now and next); the titles stay.
@@ -46,13 +49,13 @@ public:
     TituloPtr titulo(const QString &id) const;
     TituloPtr porTmdbId(qint64 tmdbId) const;
     // The title's position in the list; -1 when absent.
-    qsizetype posicao(const QString &id) const { return indiceIds_.value(id, -1); }
+    qsizetype posicao(const QString &id) const { return indices_.ids.value(id, -1); }
     // The titles sharing a TMDB id with another, grouped by id in the order the
     // ids came to be shared.
     std::vector<TituloPtr> agrupados() const;
     qsizetype contarAgrupados() const;
     // The positions of each TMDB id held by more than one title.
-    const QHash<qint64, QList<qsizetype>> &duplicados() const { return duplicadosTmdb_; }
+    const QHash<qint64, QList<qsizetype>> &duplicados() const { return indices_.duplicados; }
 
     // Puts `novo` in place of the title with its id; false (nothing done) when
     // there is none. One TMDB index entry moves, so the cost does not grow with
@@ -70,8 +73,7 @@ public:
 
 private:
     std::vector<TituloPtr> &paraMudar();
-    void reindexar();
-    void reconstruirIndicesTmdb();
+    void reindexar(IndicesTitulos indices = {});
     // Position `posicao` leaves the TMDB id of `antigo` and joins that of `novo`.
     void moverIndiceTmdb(qsizetype posicao, const Titulo &antigo, const Titulo &novo);
 
@@ -84,10 +86,7 @@ private:
     int revisao_ = 0;
     ListaCanais canais_;
     PessoasPorChave pessoas_;
-    QHash<QString, qsizetype> indiceIds_;
-    QHash<qint64, qsizetype> indiceTmdb_;
-    QHash<qint64, QList<qsizetype>> duplicadosTmdb_;
-    QList<qint64> ordemDuplicados_;
+    IndicesTitulos indices_;
 };
 
 } // namespace zuna

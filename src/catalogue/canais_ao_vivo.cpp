@@ -323,6 +323,14 @@ QString chaveCanal(const QString &nomeLimpo, const QString &categoria) {
     return juntarChave(chaveDoNome(nomeLimpo), categoria.toLower());
 }
 
+NomeCanalPreparado prepararNomeCanal(const QString &nome) {
+    NomeCanalPreparado p;
+    p.analise = analisarNomeCanal(nome);
+    p.chave = chaveDoNome(p.analise.nomeLimpo);
+    p.peso = pesoVariante(p.analise);
+    return p;
+}
+
 struct AgrupadorCanais::Estado {
     // Where each stream goes, by the first pass.
     struct Lugar {
@@ -362,14 +370,18 @@ void AgrupadorCanais::situar(const QString &nome, const QString &categoria, cons
     situar(nome, categoria, *minuscula, epgId, icone);
 }
 
+bool AgrupadorCanais::conheceNome(const QString &nome) const { return e_->indiceNomes.contains(nome); }
+
 void AgrupadorCanais::situar(const QString &nome, const QString &categoria, const QString &categoriaMinuscula,
-                             const std::optional<QString> &epgId, const std::optional<QString> &icone) {
+                             const std::optional<QString> &epgId, const std::optional<QString> &icone,
+                             NomeCanalPreparado *preparado) {
     Estado &s = *e_;
     auto indice = s.indiceNomes.constFind(nome);
     if (indice == s.indiceNomes.constEnd()) {
+        NomeCanalPreparado lido = preparado ? std::move(*preparado) : prepararNomeCanal(nome);
         NomeVisto n;
         n.nome = nome;
-        n.analise = analisarNomeCanal(nome);
+        n.analise = std::move(lido.analise);
         if (n.analise.qualidade) {
             const auto q = s.qualidades.constFind(*n.analise.qualidade);
             if (q == s.qualidades.constEnd()) {
@@ -378,8 +390,8 @@ void AgrupadorCanais::situar(const QString &nome, const QString &categoria, cons
                 n.analise.qualidade = *q;
             }
         }
-        n.chave = chaveDoNome(n.analise.nomeLimpo);
-        n.peso = pesoVariante(n.analise);
+        n.chave = std::move(lido.chave);
+        n.peso = lido.peso;
         indice = s.indiceNomes.insert(nome, static_cast<std::uint32_t>(s.nomes.size()));
         s.nomes.push_back(std::move(n));
     }

@@ -40,6 +40,17 @@ double pesoVariante(const NomeCanalAnalisado &analise);
 // lower-cased category name.
 QString chaveCanal(const QString &nomeLimpo, const QString &categoria);
 
+// All a stream's name gives its channel and variant, worked out from the name
+// alone, so the names of a large source can be read on several threads before
+// the streams are grouped on one.
+struct NomeCanalPreparado {
+    NomeCanalAnalisado analise;
+    // The name half of the channel key.
+    QString chave;
+    double peso = 0;
+};
+NomeCanalPreparado prepararNomeCanal(const QString &nome);
+
 // Streams made into channels in two passes over the same streams in the same
 // order, so that no list of every stream is held beside the channels: the first
 // pass finds each stream's channel, the second gives each channel its variants,
@@ -54,9 +65,13 @@ public:
     // First pass: every stream, in order.
     void situar(const QString &nome, const QString &categoria, const std::optional<QString> &epgId,
                 const std::optional<QString> &icone);
-    // The same with the category's lower-cased form already at hand.
+    // The same with the category's lower-cased form already at hand, and with
+    // the name's preparation when there is one (taken only when the name is new).
     void situar(const QString &nome, const QString &categoria, const QString &categoriaMinuscula,
-                const std::optional<QString> &epgId, const std::optional<QString> &icone);
+                const std::optional<QString> &epgId, const std::optional<QString> &icone,
+                NomeCanalPreparado *preparado = nullptr);
+    // Whether a stream of this name was placed already: its name is not read again.
+    bool conheceNome(const QString &nome) const;
     // Second pass: the same streams in the same order.
     void juntar(QString idVariante, QString url);
     // The channels in the order their first streams came, variants best first.

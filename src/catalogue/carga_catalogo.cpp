@@ -186,9 +186,16 @@ construirCatalogoBase(QStringList idsFontes, QHash<QString, ListagemFontePtr> fr
                      std::back_inserter(base.titulos), [](const TituloPtr &t) { return t != nullptr; });
     }
     base.tempoConversao = std::chrono::microseconds(cronometro.nsecsElapsed() / 1000);
+    // The channels are most often still being grouped: the titles' indexes
+    // are made meanwhile, not at the install on the interface thread.
+    auto indexacao = emTrabalhador([titulos = std::move(base.titulos)]() mutable {
+        IndicesTitulos indices = IndicesTitulos::de(titulos);
+        return std::pair(std::move(titulos), std::move(indices));
+    });
     CanaisAgrupados canais = co_await agrupamento;
     relatarFalhasCanais(canais.falhas);
     base.canais = canais.canais;
+    std::tie(base.titulos, base.indices) = co_await indexacao;
     co_return base;
 }
 
@@ -567,7 +574,7 @@ QCoro::Task<CatalogoBase> construirEInstalar(std::shared_ptr<ContextoCarga> ctx,
     const auto totalTitulos = static_cast<long long>(base.titulos.size());
     std::vector<CanalPtr> canais = base.canais ? *base.canais : std::vector<CanalPtr>{};
     const auto totalCanais = static_cast<long long>(canais.size());
-    c.aplicarCatalogo(std::move(base.titulos), std::move(canais), pessoas);
+    c.aplicarCatalogo(std::move(base.titulos), std::move(canais), pessoas, std::move(base.indices));
     ctx->entregarFontes();
     const QStringList frescas = resumo.listagensFrescas.keys();
     AcessoPartesCatalogo::gravacoes(c).definirListagens(
@@ -805,7 +812,7 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
 
     if (utilizavel) {
         // S1: the stored catalogue, on screen before any source answers.
-        c.aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+        c.aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas, snapshot->indices);
         c.definirFingerprintsCatalogo({snapshot->fingerprint, snapshot->fingerprintsPorFonte});
         ctx->entregarFontes();
         ctx->metricas->titulosAposDedupe = static_cast<int>(snapshot->titulos.size());
@@ -850,7 +857,8 @@ QCoro::Task<> executarCarga(std::shared_ptr<ContextoCarga> ctx) {
         ctx->verificar();
         if (fingerprint->verificavel() && fingerprint->fingerprint == snapshot->fingerprint) {
             // A live-only catalogue that did not change is put back as it was.
-            ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas);
+            ctx->catalogo->aplicarCatalogo(snapshot->titulos, snapshot->canais, snapshot->pessoas,
+                                           snapshot->indices);
             ctx->catalogo->definirFingerprintsCatalogo(*fingerprint);
             ctx->entregarFontes();
             ctx->catalogo->notificar();

@@ -5,6 +5,7 @@
 
 #include "catalogue/canal.h"
 #include "catalogue/grupos_titulos.h"
+#include "catalogue/indices_titulos.h"
 #include "catalogue/ligacao_fontes.h"
 #include "catalogue/listagem_fonte.h"
 #include "catalogue/passagem_afinacao.h"
@@ -27,6 +28,8 @@ namespace zuna {
 // load's sources.
 struct CatalogoBase {
     std::vector<TituloPtr> titulos;
+    // The indexes of `titulos`, made on a worker while the channels finish.
+    IndicesTitulos indices;
     ListaCanais canais;
     QList<ListagemFontePtr> listagens;
     qsizetype gruposFilmes = 0;

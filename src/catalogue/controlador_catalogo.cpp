@@ -54,9 +54,9 @@ void ControladorCatalogo::ligarDependencias(DependenciasCatalogo dependencias) {
 // --- catalogue -------------------------------------------------------------------------
 
 void ControladorCatalogo::aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
-                                          const PessoasPorChave &pessoas) {
+                                          const PessoasPorChave &pessoas, IndicesTitulos indices) {
     carga_.esconderHomeRapida();
-    armazem_.instalarProprios(std::move(titulos), std::move(canais), pessoas);
+    armazem_.instalarProprios(std::move(titulos), std::move(canais), pessoas, std::move(indices));
     catalogoInstalado();
 }
 

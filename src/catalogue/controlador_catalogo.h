@@ -150,8 +150,9 @@ public:
     bool ligado() const { return ligado_; }
     // Installs titles, channels and people in one step (people join the current
     // ones). Does not notify: every caller notifies after its own bookkeeping.
+    // `indices`, made from these very titles, spare the install their making.
     void aplicarCatalogo(std::vector<TituloPtr> titulos, std::vector<CanalPtr> canais,
-                         const PessoasPorChave &pessoas);
+                         const PessoasPorChave &pessoas, IndicesTitulos indices = {});
     // The same with list objects installed as they are (a patch keeps the channel list).
     void aplicarCatalogoPartilhado(ListaTitulos titulos, ListaCanais canais, const PessoasPorChave &pessoas) override;
     // The fingerprints of the listings the installed catalogue was built from;

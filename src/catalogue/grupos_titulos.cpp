@@ -20,30 +20,44 @@ namespace zuna {
 JuntarGruposDasFontes::JuntarGruposDasFontes(QList<ListagemFontePtr> listagens)
     : listagens_(std::move(listagens)) {
     listagens_.removeAll(nullptr);
-    // Every key of the largest listing is there: the indexes start at that size.
+    // Every key of the largest listing is there: the list starts at that size.
     qsizetype filmes = 0, series = 0;
     for (const ListagemFontePtr &l : std::as_const(listagens_)) {
         filmes = std::max(filmes, static_cast<qsizetype>(l->gruposFilmes().tamanho()));
         series = std::max(series, static_cast<qsizetype>(l->gruposSeries().tamanho()));
     }
-    indiceFilmes_.reserve(filmes);
-    indiceSeries_.reserve(series);
     reunidos_.filmes.reserve(static_cast<std::size_t>(filmes));
     reunidos_.series.reserve(static_cast<std::size_t>(series));
 }
 
 namespace {
+// The first listing's groups open the merged list in their own order: when
+// each of its keys is one group's, they are copied in without a lookup, and
+// its own index finds them for the later listings. Only keys that listing
+// lacks then get an entry in `indice`, so a load of one source builds none.
 template <typename Grupo>
-void juntarGrupo(const Grupo &g, std::vector<Grupo> &reunidos, QHash<QString, std::size_t> &indice) {
-    // Positions are kept one up, so the 0 of a new slot means "not there yet".
-    std::size_t &posicao = indice[g.chave];
-    if (posicao == 0) {
+void juntarGrupo(const Grupo &g, std::size_t listagem, const MapaGrupos<Grupo> &primeira,
+                 std::vector<Grupo> &reunidos, QHash<QString, std::size_t> &indice) {
+    const bool atalho = primeira.chavesUnicas();
+    if (atalho && listagem == 0) {
         reunidos.push_back(g);
-        posicao = reunidos.size();
-    } else {
-        // The listings' lists are shared, not copied.
-        reunidos[posicao - 1].entradas.juntar(g.entradas);
+        return;
     }
+    std::size_t posicao = 0;
+    if (const Grupo *p = atalho ? primeira.procurar(g.chave) : nullptr) {
+        posicao = static_cast<std::size_t>(p - primeira.grupos().data()) + 1;
+    } else {
+        // Positions are kept one up, so the 0 of a new slot means "not there yet".
+        std::size_t &nova = indice[g.chave];
+        if (nova == 0) {
+            reunidos.push_back(g);
+            nova = reunidos.size();
+            return;
+        }
+        posicao = nova;
+    }
+    // The listings' lists are shared, not copied.
+    reunidos[posicao - 1].entradas.juntar(g.entradas);
 }
 } // namespace
 
@@ -54,7 +68,8 @@ bool JuntarGruposDasFontes::avancar() {
         if (nosFilmes_) {
             const auto &grupos = l.gruposFilmes().grupos();
             while (grupo_ < grupos.size() && feitos < kItensPorPasso) {
-                juntarGrupo(grupos[grupo_++], reunidos_.filmes, indiceFilmes_);
+                juntarGrupo(grupos[grupo_++], std::size_t(listagem_), listagens_.front()->gruposFilmes(),
+                            reunidos_.filmes, indiceFilmes_);
                 ++feitos;
             }
             if (grupo_ < grupos.size()) {
@@ -63,7 +78,8 @@ bool JuntarGruposDasFontes::avancar() {
         } else {
             const auto &grupos = l.gruposSeries().grupos();
             while (grupo_ < grupos.size() && feitos < kItensPorPasso) {
-                juntarGrupo(grupos[grupo_++], reunidos_.series, indiceSeries_);
+                juntarGrupo(grupos[grupo_++], std::size_t(listagem_), listagens_.front()->gruposSeries(),
+                            reunidos_.series, indiceSeries_);
                 ++feitos;
             }
             if (grupo_ < grupos.size()) {

@@ -59,7 +59,9 @@ public:
     }
     // Appends a group under a key not yet present.
     Grupo &inserir(Grupo grupo) {
+        const qsizetype antes = indice_.size();
         indice_.insert(grupo.chave, grupos_.size());
+        repetidas_ = repetidas_ || indice_.size() == antes;
         grupos_.push_back(std::move(grupo));
         return grupos_.back();
     }
@@ -78,10 +80,13 @@ public:
     }
     // Gives back the room reserved beyond the groups there are.
     void ajustarAoTamanho() { grupos_.shrink_to_fit(); }
+    // Whether each key is one group's (a key given to `inserir` twice is not).
+    bool chavesUnicas() const { return !repetidas_; }
 
 private:
     std::vector<Grupo> grupos_;
     QHash<QString, std::size_t> indice_;
+    bool repetidas_ = false;
 };
 
 class ListagemFonte;

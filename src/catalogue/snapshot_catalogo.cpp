@@ -324,7 +324,14 @@ QCoro::Task<SnapshotPtr> lerSnapshotOuFalhar(QString conta, LeituraSnapshot leit
         for (auto &[chave, pessoa] : p.pessoas) {
             resultado->pessoas.insert(chave, pessoa);
         }
+        if (!p.titulos.empty() && resultado->titulos.empty() && total > feitas) {
+            // The titles' parts come last and hold about as many titles each.
+            resultado->indices.reservar(p.titulos.size() * static_cast<std::size_t>(total - feitas));
+        }
         std::move(p.titulos.begin(), p.titulos.end(), std::back_inserter(resultado->titulos));
+        // Indexed part by part, while the workers decode the next ones: the
+        // install then finds the indexes made.
+        resultado->indices.juntar(resultado->titulos);
         ++feitas;
         if (total > 0 && leitura.progresso) {
             leitura.progresso(std::clamp(double(feitas) / double(total), 0.0, 1.0));

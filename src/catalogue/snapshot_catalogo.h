@@ -9,6 +9,7 @@
 #include "catalogue/canal.h"
 #include "catalogue/credenciais_fonte.h"
 #include "catalogue/demo_catalogo.h"
+#include "catalogue/indices_titulos.h"
 #include "net/json_catalogo.h"
 #include "catalogue/partes_json.h"
 #include "catalogue/titulo.h"
@@ -65,6 +66,9 @@ struct SnapshotCatalogo {
     // Source id → keyed digest of the credentials its addresses were stored
     // without; filled by the reader from the header.
     QList<QPair<QString, QString>> credenciaisPorFonte;
+    // The indexes of `titulos`, made by the reader while the parts are decoded;
+    // empty in a snapshot made any other way.
+    IndicesTitulos indices;
 
     SnapshotCatalogo comoIncompleto() const;
     // The one-object form: catalogo, canais, pessoas, fingerprint,

@@ -1,10 +1,12 @@
 // The title store: a list lent to a worker is never changed in place, the
 // groups of titles sharing a TMDB id follow replacements in the order the ids
-// came to be shared, and installs join people while a return to the demo
-// clears them.
+// came to be shared, installs join people while a return to the demo clears
+// them, and indexes made beside a list (at once or as it grows) serve it.
 #include "catalogue/armazem_titulos.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace zuna;
 
@@ -99,6 +101,69 @@ private Q_SLOTS:
         QCOMPARE(ids(a.agrupados()), (QStringList{QStringLiteral("b"), QStringLiteral("d")}));
         QCOMPARE(a.posicao(QStringLiteral("e")), qsizetype(4));
         QCOMPARE(a.posicao(QStringLiteral("z")), qsizetype(-1));
+    }
+
+    void indicesFeitosAosBocadosSaoOsDeUmaVez_data() {
+        QTest::addColumn<int>("bocado");
+        QTest::newRow("um a um") << 1;
+        QTest::newRow("partes de 7") << 7;
+        QTest::newRow("partes de 4096") << 4096;
+        QTest::newRow("de uma vez") << 20000;
+    }
+    void indicesFeitosAosBocadosSaoOsDeUmaVez() {
+        QFETCH(int, bocado);
+        // Large enough for the two tables to be made on two threads; TMDB ids
+        // shared near and far, some by three titles, some titles without one.
+        std::vector<TituloPtr> todos;
+        for (int i = 0; i < 12000; ++i) {
+            const std::optional<qint64> tmdb =
+                i % 11 == 0 ? std::nullopt : std::optional<qint64>(i % 5 == 0 ? 1 + (i * 7) % 500 : 1000 + i);
+            todos.push_back(filme(QStringLiteral("t%1").arg(i), tmdb));
+        }
+        const IndicesTitulos deUmaVez = IndicesTitulos::de(todos);
+        IndicesTitulos aosBocados;
+        std::vector<TituloPtr> crescendo;
+        for (std::size_t i = 0; i < todos.size(); i += std::size_t(bocado)) {
+            const std::size_t fim = std::min(todos.size(), i + std::size_t(bocado));
+            crescendo.insert(crescendo.end(), todos.begin() + qsizetype(i), todos.begin() + qsizetype(fim));
+            aosBocados.juntar(crescendo);
+        }
+        QCOMPARE(aosBocados.total(), todos.size());
+        QCOMPARE(deUmaVez.total(), todos.size());
+        for (const IndicesTitulos *indices : {&deUmaVez, static_cast<const IndicesTitulos *>(&aosBocados)}) {
+            QCOMPARE(indices->ids.size(), qsizetype(todos.size()));
+            QCOMPARE(indices->ids.value(QStringLiteral("t11999")), qsizetype(11999));
+        }
+        QCOMPARE(aosBocados.ids, deUmaVez.ids);
+        QCOMPARE(aosBocados.tmdb, deUmaVez.tmdb);
+        QCOMPARE(aosBocados.duplicados, deUmaVez.duplicados);
+        QCOMPARE(aosBocados.ordemDuplicados, deUmaVez.ordemDuplicados);
+
+        // What a store makes of the list itself, and what it takes as made.
+        ArmazemTitulos proprio({}, {});
+        proprio.instalarProprios(todos, {}, {});
+        ArmazemTitulos dado({}, {});
+        dado.instalarProprios(todos, {}, {}, aosBocados);
+        for (const ArmazemTitulos *a : {static_cast<const ArmazemTitulos *>(&proprio), static_cast<const ArmazemTitulos *>(&dado)}) {
+            QCOMPARE(ids(a->agrupados()), ids(proprio.agrupados()));
+            QCOMPARE(a->duplicados(), deUmaVez.duplicados);
+            QCOMPARE(a->porTmdbId(1 + (5 * 7) % 500)->id, proprio.porTmdbId(1 + (5 * 7) % 500)->id);
+            QCOMPARE(a->posicao(QStringLiteral("t6000")), qsizetype(6000));
+        }
+    }
+
+    void indicesDeOutraListaNaoServem() {
+        const std::vector<TituloPtr> antes{filme(QStringLiteral("a"), 1), filme(QStringLiteral("b"), 1)};
+        const std::vector<TituloPtr> depois{filme(QStringLiteral("c"), 2), filme(QStringLiteral("a"), 3),
+                                            filme(QStringLiteral("d"), 2)};
+        ArmazemTitulos a({}, {});
+        // An index of a shorter list (what was read so far) is made again.
+        a.instalarProprios(depois, {}, {}, IndicesTitulos::de(antes));
+        QCOMPARE(a.posicao(QStringLiteral("a")), qsizetype(1));
+        QCOMPARE(a.posicao(QStringLiteral("d")), qsizetype(2));
+        QCOMPARE(ids(a.agrupados()), (QStringList{QStringLiteral("c"), QStringLiteral("d")}));
+        QVERIFY(!a.porTmdbId(1));
+        QCOMPARE(a.porTmdbId(3)->id, QStringLiteral("a"));
     }
 
     void instalarJuntaPessoasEReporLimpa() {

@@ -196,6 +196,7 @@ private Q_SLOTS:
     void gruposEmPartesComoEntradaAEntrada();
     void duasFontesDaoUmTituloComAsCopiasPorQualidade();
     void chaveSoNaTerceiraListagem();
+    void chaveRepetidaNaPrimeiraListagemJuntaNumGrupo();
     void manterIdsPoeAEntradaQueNomeouOTituloAFrente();
     void reunirListagensUsaFrescasDepoisGuardadas();
     void juntarEmVariosPassos();
@@ -397,6 +398,37 @@ void TesteListagensCatalogo::chaveSoNaTerceiraListagem() {
     QCOMPARE(g.filmes[2].titulo, QStringLiteral("Heat - Cidade sob Pressão"));
     QCOMPARE(g.filmes[2].ano, std::optional(1995));
     QCOMPARE(g.filmes[2].categoria, QStringLiteral("Policial"));
+}
+
+void TesteListagensCatalogo::chaveRepetidaNaPrimeiraListagemJuntaNumGrupo() {
+    // A listing rebuilt from stored groups may hold a key twice: the merge
+    // still makes one group of it, in the place its first group had.
+    const auto lida = std::make_shared<const ListagemFonte>(
+        QStringLiteral("a"), QList<CanalListagem>{}, QList<CategoriaListagem>{},
+        QList<FilmeListagem>{filme("a", 1, "Matrix 1999"), filme("a", 2, "Heat 1995")});
+    MapaGrupos<GrupoFilmes> repetidos;
+    for (const GrupoFilmes &g : lida->gruposFilmes().grupos()) {
+        repetidos.inserir(g);
+    }
+    GrupoFilmes outraVez = lida->gruposFilmes().grupos().front();
+    outraVez.entradas = EntradasGrupo<FilmeListagem>();
+    outraVez.entradas.push_back(filme("a", 3, "Matrix (1999)"));
+    repetidos.inserir(outraVez);
+    QVERIFY(!repetidos.chavesUnicas());
+    const auto guardada = std::make_shared<const ListagemFonte>(ListagemFonte::dosGrupos(
+        QStringLiteral("a"), {}, {}, std::move(repetidos), MapaGrupos<GrupoSeries>()));
+    const auto b = std::make_shared<const ListagemFonte>(QStringLiteral("b"), QList<CanalListagem>{},
+                                                         QList<CategoriaListagem>{},
+                                                         QList<FilmeListagem>{filme("b", 9, "Matrix")});
+    const auto c = std::make_shared<const ListagemFonte>(QStringLiteral("c"), QList<CanalListagem>{},
+                                                         QList<CategoriaListagem>{},
+                                                         QList<FilmeListagem>{filme("c", 7, "Matrix.1999")});
+    const GruposReunidos g = juntarGruposDasFontes({guardada, b, c});
+    QCOMPARE(g.filmes.size(), std::size_t(3));
+    QCOMPARE(g.filmes[0].chave, QStringLiteral("matrix::1999"));
+    QCOMPARE(idsDe(g.filmes[0].entradas), (QStringList{"a:1", "a:3", "c:7"}));
+    QCOMPARE(g.filmes[1].chave, QStringLiteral("heat::1995"));
+    QCOMPARE(g.filmes[2].chave, QStringLiteral("matrix::"));
 }
 
 void TesteListagensCatalogo::manterIdsPoeAEntradaQueNomeouOTituloAFrente() {
