@@ -31,6 +31,10 @@ public:
     std::shared_ptr<mpv_handle> handle() const { return handle_; }
     // Any thread: a render context now exists / no longer exists.
     void definirContextoRender(bool existe);
+    // Any thread: whether one exists, as last told.
+    bool contextoRender() const { return contexto_.load(); }
+    // Any thread: whether the engine object is still there.
+    bool motorVivo();
     // Any thread (libmpv's render update callback): a new frame can be drawn.
     // It goes both to the render thread's notice, when one is set, and to the
     // engine's `frameDisponivel`: a render thread busy with the scene (a
@@ -65,6 +69,7 @@ private:
     std::atomic<bool> pedidoRender_{false};
     std::atomic<quint64> avisos_{0};
     std::atomic<quint64> atendidos_{0};
+    std::atomic<bool> contexto_{false};
 };
 
 class MotorMpv : public MotorPlayer {
@@ -90,6 +95,7 @@ public:
                            const CabecalhosPedido &cabecalhos) override;
     void esquecerCarregamento() override { carregamentoPendente_.reset(); }
     void largarAntesDeCarregar() override;
+    std::shared_ptr<EnvioMotor> envioDeOutroFio() override { return envio_; }
     void definirSegredos(const QStringList &segredos) override { segredos_ = segredos; }
     std::optional<QString> falhaEntrada() const override { return falhaEntrada_; }
     bool aTocar() const override;
@@ -117,6 +123,7 @@ private:
     Opcoes opcoes_;
     std::shared_ptr<mpv_handle> handle_;
     std::shared_ptr<LigacaoRender> ligacao_;
+    std::shared_ptr<EnvioMotor> envio_;
     std::atomic<bool> drenoPedido_{false};
     quint64 proximoId_ = 100;
     QHash<quint64, std::shared_ptr<EsperaMpv>> esperas_;

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -44,6 +45,20 @@ struct ParametrosVideo {
     QString gama;
 };
 
+// An engine's way in from threads other than the one that owns it, for a load
+// that is ready there first (its playlist read off the interface thread).
+// Replies are awaited by no one: refusals of the commands before the load are
+// skipped, a refused load is reported through `erroOcorreu`.
+class EnvioMotor {
+public:
+    virtual ~EnvioMotor() = default;
+    // Any thread: sends `preparos`, then the load of `endereco` as
+    // `MotorPlayer::carregar` would, all in this order. False, sending nothing,
+    // when the engine cannot take a load right now (it would hold it back).
+    virtual bool enviar(const QList<QStringList> &preparos, const QString &endereco,
+                        std::optional<double> inicioSegundos, const CabecalhosPedido &cabecalhos) = 0;
+};
+
 class MotorPlayer : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +85,9 @@ public:
     // so the close and the preparation of the next load overlap. Nothing
     // changes for one whose close costs nothing.
     virtual void largarAntesDeCarregar() {}
+    // The engine's way in from other threads; none when it has no such way
+    // (its calls then go through this object alone).
+    virtual std::shared_ptr<EnvioMotor> envioDeOutroFio() { return nullptr; }
     // Texts of the current stream (account, password, tokens) that its report
     // lines must never carry, whether inside an address or not.
     virtual void definirSegredos(const QStringList &segredos) = 0;

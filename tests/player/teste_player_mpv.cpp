@@ -259,6 +259,55 @@ private Q_SLOTS:
                  qPrintable(depois));
     }
 
+    // The master playlist is read off the interface thread, and the load can
+    // go from there: only while its open is still the one asked for.
+    void mestraLentaSoCarregaParaOPedidoAtual_data() {
+        QTest::addColumn<QString>("depois");
+        QTest::newRow("nada") << QStringLiteral("nada");
+        QTest::newRow("parar") << QStringLiteral("parar");
+        QTest::newRow("outro stream") << QStringLiteral("outro");
+    }
+    void mestraLentaSoCarregaParaOPedidoAtual() {
+        QFETCH(QString, depois);
+        Sessao s;
+        aguardar(s.controlador->definirAlturaMaxima(720));
+        ServidorTeste *servidor = servidor_.get();
+        servico_->intercetar = [servidor](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
+            if (p.caminho() != QStringLiteral("/hls/master.m3u8")) {
+                return std::nullopt;
+            }
+            RespostaTeste r = RespostaTeste::texto(mestraTeste(*servidor), "application/vnd.apple.mpegurl");
+            r.atrasoMs = 400;
+            return r;
+        };
+        auto abertura = s.controlador->abrir(servidor_->url(QStringLiteral("/hls/master.m3u8")), false);
+        QVERIFY(esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/hls/master.m3u8")).isEmpty(); },
+                           5000));
+        if (depois == QStringLiteral("parar")) {
+            aguardar(s.controlador->parar());
+        } else if (depois == QStringLiteral("outro")) {
+            aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        }
+        aguardar(std::move(abertura));
+        const bool esperado = depois == QStringLiteral("nada");
+        const bool variantePedida =
+            esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).isEmpty(); },
+                       esperado ? 15000 : 1500);
+        QCOMPARE(variantePedida, esperado);
+        if (depois == QStringLiteral("nada")) {
+            QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+            QCOMPARE(s.controlador->varianteAtual()->altura, 720);
+            QCOMPARE(s.controlador->indiceAudioHls(), std::optional<int>(0));
+            QVERIFY(!servidor_->pedidosPara(QStringLiteral("/hls/audio/por.m3u8")).isEmpty());
+        } else if (depois == QStringLiteral("parar")) {
+            QCOMPARE(s.controlador->estado(), EstadoPlayer::parado);
+            QVERIFY(!s.controlador->varianteAtual());
+        } else {
+            QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+            QVERIFY(!s.controlador->varianteAtual());
+        }
+    }
+
     void aoVivoTocaEFalhaQuandoOServidorPara() {
         Sessao s;
         aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/live/index.m3u8")), true, 0, 3s));
