@@ -739,6 +739,10 @@ ControladorPlayer::lerMestraNoFio(QUrl endereco, std::optional<double> inicio, s
 void ControladorPlayer::moverPortao(quint64 geracao) {
     const std::lock_guard<std::mutex> trinco(portao_->mutex);
     portao_->geracao = geracao;
+    // A load the thread sent that the engine still holds back is the old open's.
+    if (std::shared_ptr<EnvioMotor> envio = motor_ ? motor_->envioDeOutroFio() : nullptr) {
+        envio->largarRetido();
+    }
 }
 
 QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::optional<double> inicio, bool jaCarregado) {

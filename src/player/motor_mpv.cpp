@@ -208,6 +208,13 @@ int comandoAssincrono(mpv_handle *h, quint64 id, const QStringList &argumentos) 
     return mpv_command_async(h, id, args.data());
 }
 
+// Sends a load and what goes before it; the load's reply tells of a refusal.
+void enviarCarga(mpv_handle *h, const QList<QStringList> &comandos) {
+    for (qsizetype i = 0; i < comandos.size(); ++i) {
+        comandoAssincrono(h, i + 1 == comandos.size() ? idCargaDeOutroFio : 0, comandos.at(i));
+    }
+}
+
 // libmpv takes commands from any thread and runs them in the order they come.
 class EnvioMpv final : public EnvioMotor {
 public:
@@ -216,17 +223,21 @@ public:
 
     bool enviar(const QList<QStringList> &preparos, const QString &endereco, std::optional<double> inicioSegundos,
                 const CabecalhosPedido &cabecalhos) override {
-        if (!enderecoPermitido(QUrl(endereco)) || (comRender_ && !ligacao_->contextoRender()) ||
-            !ligacao_->motorVivo()) {
+        if (!enderecoPermitido(QUrl(endereco)) || !ligacao_->motorVivo()) {
             return false;
         }
-        mpv_handle *h = ligacao_->handle().get();
-        for (const QStringList &preparo : preparos) {
-            comandoAssincrono(h, 0, preparo);
+        QList<QStringList> comandos = preparos;
+        comandos.append(argumentosCarregar(endereco, inicioSegundos, cabecalhos));
+        if (comRender_) {
+            // libmpv refuses a load while no render context exists: the
+            // surface's render thread sends it as soon as it has made one.
+            ligacao_->carregarQuandoPossivel(std::move(comandos));
+        } else {
+            enviarCarga(ligacao_->handle().get(), comandos);
         }
-        const int r = comandoAssincrono(h, idCargaDeOutroFio, argumentosCarregar(endereco, inicioSegundos, cabecalhos));
-        return r >= 0;
+        return true;
     }
+    void largarRetido() override { ligacao_->largarRetido(); }
 
 private:
     std::shared_ptr<LigacaoRender> ligacao_;
@@ -267,6 +278,12 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     definirOpcao(h, "vo", opcoes.saida == Saida::render ? "libmpv" : "null");
     if (opcoes.audioNulo) {
         definirOpcao(h, "ao", "null");
+    } else {
+        // With no sound device at all, the stream plays on in silence through
+        // the null output, which then stays open from file to file as a real
+        // device would: otherwise every channel change searches every audio
+        // driver again before its first frame (a tenth of a second or more).
+        definirOpcao(h, "audio-fallback-to-null", "yes");
     }
     definirOpcao(h, mpv::demuxerMaxBytes, "33554432");
     definirOpcao(h, mpv::demuxerMaxBackBytes, "33554432");
@@ -631,12 +648,44 @@ void MotorMpv::largarAntesDeCarregar() {
 }
 
 void LigacaoRender::definirContextoRender(bool existe) {
-    contexto_ = existe;
+    {
+        // A held load goes before whoever drops it sends anything of their own.
+        const std::lock_guard<std::mutex> envio(mutexEnvio_);
+        std::optional<QList<QStringList>> retido;
+        {
+            const std::lock_guard<std::mutex> trinco(mutex_);
+            contexto_ = existe;
+            if (existe) {
+                retido = std::exchange(retido_, std::nullopt);
+            }
+        }
+        if (retido) {
+            enviarCarga(handle_.get(), *retido);
+        }
+    }
     const std::lock_guard<std::mutex> trinco(mutex_);
     if (MotorMpv *motor = motor_) {
         QMetaObject::invokeMethod(
             motor, [motor, existe] { motor->aplicarContextoRender(existe); }, Qt::QueuedConnection);
     }
+}
+
+void LigacaoRender::carregarQuandoPossivel(QList<QStringList> comandos) {
+    const std::lock_guard<std::mutex> envio(mutexEnvio_);
+    {
+        const std::lock_guard<std::mutex> trinco(mutex_);
+        if (!contexto_) {
+            retido_ = std::move(comandos);
+            return;
+        }
+    }
+    enviarCarga(handle_.get(), comandos);
+}
+
+void LigacaoRender::largarRetido() {
+    const std::lock_guard<std::mutex> envio(mutexEnvio_);
+    const std::lock_guard<std::mutex> trinco(mutex_);
+    retido_.reset();
 }
 
 bool LigacaoRender::motorVivo() {

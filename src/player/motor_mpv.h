@@ -31,10 +31,13 @@ public:
     std::shared_ptr<mpv_handle> handle() const { return handle_; }
     // Any thread: a render context now exists / no longer exists.
     void definirContextoRender(bool existe);
-    // Any thread: whether one exists, as last told.
-    bool contextoRender() const { return contexto_.load(); }
     // Any thread: whether the engine object is still there.
     bool motorVivo();
+    // Any thread: sends `comandos` (the last one a load) now when a render
+    // context exists, else keeps them, in place of any kept before, for when
+    // one does.
+    void carregarQuandoPossivel(QList<QStringList> comandos);
+    void largarRetido();
     // Any thread (libmpv's render update callback): a new frame can be drawn.
     // It goes both to the render thread's notice, when one is set, and to the
     // engine's `frameDisponivel`: a render thread busy with the scene (a
@@ -69,7 +72,11 @@ private:
     std::atomic<bool> pedidoRender_{false};
     std::atomic<quint64> avisos_{0};
     std::atomic<quint64> atendidos_{0};
-    std::atomic<bool> contexto_{false};
+    // Held while a held load is sent or dropped; never taken from libmpv's
+    // callbacks, so sending under it waits on none of libmpv's locks.
+    std::mutex mutexEnvio_;
+    bool contexto_ = false;
+    std::optional<QList<QStringList>> retido_;
 };
 
 class MotorMpv : public MotorPlayer {

@@ -53,10 +53,14 @@ class EnvioMotor {
 public:
     virtual ~EnvioMotor() = default;
     // Any thread: sends `preparos`, then the load of `endereco` as
-    // `MotorPlayer::carregar` would, all in this order. False, sending nothing,
-    // when the engine cannot take a load right now (it would hold it back).
+    // `MotorPlayer::carregar` would, all in this order; an engine not ready
+    // for a load yet holds them back until it is. False, sending nothing,
+    // when the engine refuses the address.
     virtual bool enviar(const QList<QStringList> &preparos, const QString &endereco,
                         std::optional<double> inicioSegundos, const CabecalhosPedido &cabecalhos) = 0;
+    // Any thread: what `enviar` holds back is dropped (the stream was stopped
+    // or another one was asked for).
+    virtual void largarRetido() = 0;
 };
 
 class MotorPlayer : public QObject {

@@ -362,20 +362,31 @@ private Q_SLOTS:
     // A load held back until the engine's picture exists belongs to the stream
     // that asked for it: a stop, or any newer open, drops it.
     void carregamentoRetidoSoParaOPedidoAtual_data() {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<QString>("carregado"); // what the engine fetches once it loads
         QTest::addColumn<QString>("depois");
-        QTest::newRow("nada") << QStringLiteral("nada");
-        QTest::newRow("parar") << QStringLiteral("parar");
-        QTest::newRow("abertura recusada") << QStringLiteral("recusada");
+        // An HLS master playlist is read on its own thread, which hands the
+        // load to the engine from there.
+        for (const auto &[endereco, carregado] : {std::pair{"/filme.mp4", "/filme.mp4"},
+                                                  std::pair{"/hls/master.m3u8", "/hls/v1080.m3u8"}}) {
+            const QString e = QString::fromLatin1(endereco);
+            const QString c = QString::fromLatin1(carregado);
+            QTest::addRow("%s nada", endereco) << e << c << QStringLiteral("nada");
+            QTest::addRow("%s parar", endereco) << e << c << QStringLiteral("parar");
+            QTest::addRow("%s abertura recusada", endereco) << e << c << QStringLiteral("recusada");
+        }
     }
     void carregamentoRetidoSoParaOPedidoAtual() {
+        QFETCH(QString, endereco);
+        QFETCH(QString, carregado);
         QFETCH(QString, depois);
         auto motor = std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true});
         const std::shared_ptr<LigacaoRender> ligacao = motor->ligacaoRender();
         ControladorPlayer controlador(std::move(motor));
-        aguardar(controlador.abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        aguardar(controlador.abrir(servidor_->url(endereco), false));
         // Nothing must be fetched before there is a surface: the same engine window.
         rodarCiclo(300);
-        QVERIFY(servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty()); // no surface yet
+        QVERIFY(servidor_->pedidosPara(carregado).isEmpty()); // no surface yet
         if (depois == QStringLiteral("parar")) {
             aguardar(controlador.parar());
         } else if (depois == QStringLiteral("recusada")) {
@@ -385,9 +396,8 @@ private Q_SLOTS:
         ligacao->definirContextoRender(true);
         // Waiting for what must not happen takes less time than for what must.
         const bool esperado = depois == QStringLiteral("nada");
-        const bool pedido =
-            esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty(); },
-                       esperado ? 15000 : 1500);
+        const bool pedido = esperarQue([&] { return !servidor_->pedidosPara(carregado).isEmpty(); },
+                                       esperado ? 15000 : 1500);
         QCOMPARE(pedido, esperado);
         if (depois == QStringLiteral("parar")) {
             QCOMPARE(controlador.estado(), EstadoPlayer::parado);
