@@ -708,8 +708,8 @@ QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUr
 }
 
 QCoro::Task<std::pair<std::optional<ListaMestraHls>, bool>>
-ControladorPlayer::lerMestraNoFio(QUrl endereco, std::optional<double> inicio, std::shared_ptr<EnvioMotor> envio,
-                                  quint64 geracao) {
+ControladorPlayer::lerMestraNoFio(QUrl endereco, std::optional<double> inicio,
+                                  std::shared_ptr<EnvioMotor> envio, quint64 geracao) {
     if (!fioMestra_) {
         fioMestra_ = std::make_unique<FioMestraHls>();
     }
@@ -729,7 +729,8 @@ ControladorPlayer::lerMestraNoFio(QUrl endereco, std::optional<double> inicio, s
         }
         const std::lock_guard<std::mutex> trinco(portao->mutex);
         return portao->geracao == geracao &&
-               envio->enviar(comandosAudioExterno(audio), alvo.toString(QUrl::FullyEncoded), inicio, cabecalhos);
+               envio->enviar(comandosAudioExterno(audio), alvo.toString(QUrl::FullyEncoded), inicio,
+                             cabecalhos);
     };
     QFuture<FioMestraHls::Leitura> futuro = fioMestra_->ler(endereco, cabecalhos_, std::move(aoLer));
     const FioMestraHls::Leitura lida = co_await futuro;
@@ -745,7 +746,8 @@ void ControladorPlayer::moverPortao(quint64 geracao) {
     }
 }
 
-QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::optional<double> inicio, bool jaCarregado) {
+QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::optional<double> inicio,
+                                               bool jaCarregado) {
     QPointer<ControladorPlayer> self(this);
     varianteAtual_ = variante;
     const auto audios = audiosDaVariante();

@@ -142,7 +142,8 @@ private:
     // then wait for no turn of this thread. Says what was read, and whether
     // the load went.
     QCoro::Task<std::pair<std::optional<ListaMestraHls>, bool>>
-    lerMestraNoFio(QUrl endereco, std::optional<double> inicio, std::shared_ptr<EnvioMotor> envio, quint64 geracao);
+    lerMestraNoFio(QUrl endereco, std::optional<double> inicio, std::shared_ptr<EnvioMotor> envio,
+                   quint64 geracao);
     // `jaCarregado`: the engine was sent this variant's load already.
     QCoro::Task<> abrirVariante(VarianteHls variante, std::optional<double> inicio, bool jaCarregado = false);
     void moverPortao(quint64 geracao);

@@ -98,8 +98,8 @@ QCoro::Task<> lerNoFio(QNetworkAccessManager *rede, std::shared_ptr<QPromise<Fio
 
 } // namespace
 
-QCoro::Task<std::optional<ListaMestraHls>> lerMestraHlsRemota(QPointer<QNetworkAccessManager> rede, QUrl endereco,
-                                                              CabecalhosPedido cabecalhos) {
+QCoro::Task<std::optional<ListaMestraHls>> lerMestraHlsRemota(QPointer<QNetworkAccessManager> rede,
+                                                              QUrl endereco, CabecalhosPedido cabecalhos) {
     // Redirects are followed wherever they lead on the web, https to http
     // included (the engine would follow them too), up to the usual limit; the
     // base for relative addresses is the address each one leads to. Once a hop

@@ -22,8 +22,8 @@ namespace zuna {
 // (the headers that prove who we are stay behind once a hop leaves the list's
 // origin), the variants and renditions the engine may not open left out. None
 // when it cannot be read, is no master playlist, or leaves no variant.
-QCoro::Task<std::optional<ListaMestraHls>> lerMestraHlsRemota(QPointer<QNetworkAccessManager> rede, QUrl endereco,
-                                                              CabecalhosPedido cabecalhos);
+QCoro::Task<std::optional<ListaMestraHls>> lerMestraHlsRemota(QPointer<QNetworkAccessManager> rede,
+                                                              QUrl endereco, CabecalhosPedido cabecalhos);
 
 class FioMestraHls {
 public:
@@ -45,7 +45,7 @@ public:
 
 private:
     QThread fio_;
-    QObject *contexto_ = nullptr;      // lives on the thread
+    QObject *contexto_ = nullptr;           // lives on the thread
     QNetworkAccessManager *rede_ = nullptr; // made on the thread at its first read, used there only
 };
 

@@ -221,8 +221,8 @@ public:
     EnvioMpv(std::shared_ptr<LigacaoRender> ligacao, bool comRender)
         : ligacao_(std::move(ligacao)), comRender_(comRender) {}
 
-    bool enviar(const QList<QStringList> &preparos, const QString &endereco, std::optional<double> inicioSegundos,
-                const CabecalhosPedido &cabecalhos) override {
+    bool enviar(const QList<QStringList> &preparos, const QString &endereco,
+                std::optional<double> inicioSegundos, const CabecalhosPedido &cabecalhos) override {
         if (!enderecoPermitido(QUrl(endereco)) || !ligacao_->motorVivo()) {
             return false;
         }

@@ -281,8 +281,8 @@ private Q_SLOTS:
             return r;
         };
         auto abertura = s.controlador->abrir(servidor_->url(QStringLiteral("/hls/master.m3u8")), false);
-        QVERIFY(esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/hls/master.m3u8")).isEmpty(); },
-                           5000));
+        QVERIFY(esperarQue(
+            [&] { return !servidor_->pedidosPara(QStringLiteral("/hls/master.m3u8")).isEmpty(); }, 5000));
         if (depois == QStringLiteral("parar")) {
             aguardar(s.controlador->parar());
         } else if (depois == QStringLiteral("outro")) {
@@ -367,8 +367,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("depois");
         // An HLS master playlist is read on its own thread, which hands the
         // load to the engine from there.
-        for (const auto &[endereco, carregado] : {std::pair{"/filme.mp4", "/filme.mp4"},
-                                                  std::pair{"/hls/master.m3u8", "/hls/v1080.m3u8"}}) {
+        for (const auto &[endereco, carregado] :
+             {std::pair{"/filme.mp4", "/filme.mp4"}, std::pair{"/hls/master.m3u8", "/hls/v1080.m3u8"}}) {
             const QString e = QString::fromLatin1(endereco);
             const QString c = QString::fromLatin1(carregado);
             QTest::addRow("%s nada", endereco) << e << c << QStringLiteral("nada");
@@ -396,8 +396,8 @@ private Q_SLOTS:
         ligacao->definirContextoRender(true);
         // Waiting for what must not happen takes less time than for what must.
         const bool esperado = depois == QStringLiteral("nada");
-        const bool pedido = esperarQue([&] { return !servidor_->pedidosPara(carregado).isEmpty(); },
-                                       esperado ? 15000 : 1500);
+        const bool pedido =
+            esperarQue([&] { return !servidor_->pedidosPara(carregado).isEmpty(); }, esperado ? 15000 : 1500);
         QCOMPARE(pedido, esperado);
         if (depois == QStringLiteral("parar")) {
             QCOMPARE(controlador.estado(), EstadoPlayer::parado);
