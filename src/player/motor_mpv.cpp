@@ -278,12 +278,6 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     definirOpcao(h, "vo", opcoes.saida == Saida::render ? "libmpv" : "null");
     if (opcoes.audioNulo) {
         definirOpcao(h, "ao", "null");
-    } else {
-        // With no sound device at all, the stream plays on in silence through
-        // the null output, which then stays open from file to file as a real
-        // device would: otherwise every channel change searches every audio
-        // driver again before its first frame (a tenth of a second or more).
-        definirOpcao(h, "audio-fallback-to-null", "yes");
     }
     definirOpcao(h, mpv::demuxerMaxBytes, "33554432");
     definirOpcao(h, mpv::demuxerMaxBackBytes, "33554432");
