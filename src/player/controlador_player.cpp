@@ -3,7 +3,7 @@
 #include "platform/diagnostico.h"
 
 #include "core/tarefas.h"
-#include "player/fio_mestra_hls.h"
+#include "net/resposta_rede.h"
 #include "player/propriedades_mpv.h"
 
 #include <QCoroNetworkReply>
@@ -13,8 +13,6 @@
 #include <QNetworkRequest>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <vector>
 
 namespace zuna {
 
@@ -79,57 +77,74 @@ std::optional<int> indiceDeId(const QString &id, const QString &prefixo) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-QList<FaixaAlternativaHls> audiosDoGrupo(const ListaMestraHls &mestra, const VarianteHls &variante) {
-    QList<FaixaAlternativaHls> lista;
-    if (!variante.grupoAudio) {
-        return lista;
-    }
-    for (const auto &a : mestra.audios) {
-        if (a.grupo == *variante.grupoAudio) {
-            lista.append(a);
-        }
-    }
-    return lista;
+// One request of the master playlist fetch, its redirects left to the caller.
+struct RespostaMestra {
+    int estado = 0; // 0 when the request failed or the body was too large
+    QByteArray corpo;
+    std::optional<QUrl> destino; // a redirect's target, as the server wrote it
+};
+
+// Headers that carry who the viewer is to the server they were written for.
+bool cabecalhoDeIdentidade(const QString &nome) {
+    return nome.compare(QStringLiteral("Cookie"), Qt::CaseInsensitive) == 0 ||
+           nome.compare(QStringLiteral("Authorization"), Qt::CaseInsensitive) == 0 ||
+           nome.compare(QStringLiteral("Proxy-Authorization"), Qt::CaseInsensitive) == 0;
 }
 
-// The rendition asked for when it exists, else the group's default, else its first.
-std::optional<int> indiceAudioInicial(const QList<FaixaAlternativaHls> &audios, std::optional<int> pedido) {
-    std::optional<int> indice = pedido;
-    if (!indice && !audios.isEmpty()) {
-        indice = 0;
-        for (int i = 0; i < audios.size(); ++i) {
-            if (audios.at(i).predefinida) {
-                indice = i;
-                break;
-            }
+QCoro::Task<RespostaMestra> pedirMestra(QNetworkAccessManager *rede, QUrl endereco,
+                                        CabecalhosPedido cabecalhos) {
+    QNetworkRequest pedido(endereco);
+    pedido.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(agenteUtilizadorPlayer));
+    // The list's headers of this load go with the fetch too (a panel that
+    // checks them refuses the playlist otherwise); its User-Agent wins.
+    for (const auto &[nome, valor] : std::as_const(cabecalhos)) {
+        const QByteArray n = nome.compare(QStringLiteral("Referrer"), Qt::CaseInsensitive) == 0
+                                 ? QByteArray("Referer")
+                                 : nome.toLatin1();
+        pedido.setRawHeader(n, valor.toUtf8());
+    }
+    pedido.setTransferTimeout(5000);
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The reply goes away whatever happens, without waiting for the server.
+    const RespostaRede fecho = possuirResposta(rede->get(pedido));
+    QNetworkReply *resposta = fecho.get();
+    // The body is taken as it arrives, and the reply never holds more than the
+    // limit: an endless body stops at 2 MiB, not when memory runs out.
+    resposta->setReadBufferSize(tamanhoMaximoMestra + 1);
+    auto corpo = std::make_shared<QByteArray>();
+    auto excedeu = std::make_shared<bool>(false);
+    auto ler = [resposta, corpo, excedeu] {
+        if (*excedeu) {
+            return;
         }
+        corpo->append(resposta->readAll());
+        if (corpo->size() > tamanhoMaximoMestra) {
+            *excedeu = true;
+            corpo->clear();
+            resposta->abort();
+        }
+    };
+    QObject::connect(resposta, &QIODevice::readyRead, resposta, ler);
+    co_await qCoro(resposta).waitForFinished();
+    RespostaMestra r;
+    if (*excedeu || resposta->error() != QNetworkReply::NoError) {
+        co_return r;
     }
-    if (indice && (*indice < 0 || *indice >= audios.size())) {
-        indice.reset();
+    ler();
+    if (*excedeu) {
+        co_return r;
     }
-    return indice;
-}
-
-// The engine's external audio list emptied, then given `uri` when there is one.
-QList<QStringList> comandosAudioExterno(const std::optional<QUrl> &uri) {
-    QList<QStringList> comandos{{texto(mpv::cmdMudarLista), texto("audio-files"), texto("clr"), QString()}};
-    if (uri) {
-        comandos.append({texto(mpv::cmdMudarLista), texto("audio-files"), texto("append"),
-                         uri->toString(QUrl::FullyEncoded)});
+    r.estado = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant alvo = resposta->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (r.estado >= 300 && r.estado < 400 && alvo.isValid()) {
+        r.destino = alvo.toUrl();
+    } else {
+        r.corpo = *corpo;
     }
-    return comandos;
+    co_return r;
 }
 
 } // namespace
-
-// Which open may still send its load from the playlist thread: the latest one,
-// until a stop or another open. The thread checks and sends under the lock,
-// and whoever moves it on does so under the lock before sending anything of
-// its own, so a load from the thread never lands after what replaced it.
-struct PortaoCarga {
-    std::mutex mutex;
-    quint64 geracao = 0;
-};
 
 bool eEnderecoHls(const QUrl &endereco) {
     const QString caminho = endereco.path().toLower();
@@ -176,7 +191,7 @@ QString textoCorArgb(quint32 argb) {
 ControladorPlayer::ControladorPlayer(std::unique_ptr<MotorPlayer> motor, QNetworkAccessManager *rede,
                                      QObject *parent)
     : QObject(parent), motor_(std::move(motor)), rede_(rede ? rede : new QNetworkAccessManager(this)),
-      configurado_(std::make_shared<Conclusao>()), portao_(std::make_shared<PortaoCarga>()) {
+      configurado_(std::make_shared<Conclusao>()) {
     qRegisterMetaType<InstantaneoPlayer>();
     MotorPlayer *m = motor_.get();
     connect(m, &MotorPlayer::posicaoMudou, this, &ControladorPlayer::aoPosicao);
@@ -192,9 +207,6 @@ ControladorPlayer::ControladorPlayer(std::unique_ptr<MotorPlayer> motor, QNetwor
 }
 
 ControladorPlayer::~ControladorPlayer() {
-    // A read still under way sends nothing more, and ends before the engine goes.
-    moverPortao(0);
-    fioMestra_.reset();
     // Reports the engine still sends while it shuts down find nobody listening.
     if (motor_) {
         motor_->disconnect(this);
@@ -345,10 +357,16 @@ void ControladorPlayer::aoErro(const QString &mensagem) {
 }
 
 QList<FaixaAlternativaHls> ControladorPlayer::audiosDaVariante() const {
-    if (!mestraHls_ || !varianteAtual_) {
-        return {};
+    QList<FaixaAlternativaHls> lista;
+    if (!mestraHls_ || !varianteAtual_ || !varianteAtual_->grupoAudio) {
+        return lista;
     }
-    return audiosDoGrupo(*mestraHls_, *varianteAtual_);
+    for (const auto &a : mestraHls_->audios) {
+        if (a.grupo == *varianteAtual_->grupoAudio) {
+            lista.append(a);
+        }
+    }
+    return lista;
 }
 
 QList<FaixaAlternativaHls> ControladorPlayer::legendasDaVariante() const {
@@ -569,7 +587,6 @@ QCoro::Task<> ControladorPlayer::parar() {
     motor_->esquecerCarregamento();
     pedidoAtual_.reset();
     ++geracaoPedido_;
-    moverPortao(geracaoPedido_);
     ++geracaoFim_;
     mestraHls_.reset();
     varianteAtual_.reset();
@@ -616,7 +633,6 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64 
     motor_->definirSegredos(segredos_);
 
     const quint64 geracao = ++geracaoPedido_;
-    moverPortao(geracao);
     ++geracaoFim_;
     pedidoAtual_ = endereco;
     mestraHls_.reset();
@@ -655,33 +671,19 @@ QCoro::Task<> ControladorPlayer::abrir(QUrl enderecoPedido, bool aoVivo, qint64 
     if (hls && !naoMestras_.contains(chave)) {
         // The load waits for the master playlist; the stream it replaces need not.
         motor_->largarAntesDeCarregar();
-        std::optional<ListaMestraHls> mestra;
-        bool carregado = false;
-        if (std::shared_ptr<EnvioMotor> envio = motor_->envioDeOutroFio()) {
-            auto lerNoFio = lerMestraNoFio(endereco, inicioSegundos, std::move(envio), geracao);
-            std::tie(mestra, carregado) = co_await std::move(lerNoFio);
-        } else {
-            auto lerMestra = obterMestraHls(endereco);
-            mestra = co_await std::move(lerMestra);
-        }
+        auto lerMestra = obterMestraHls(endereco);
+        const std::optional<ListaMestraHls> mestra = co_await std::move(lerMestra);
         if (ultrapassado())
             co_return;
         if (mestra) {
             mestraHls_ = mestra;
-            auto abrirEscolhida =
-                abrirVariante(escolherVariante(mestra->variantes, alturaMaxima_), inicioSegundos, carregado);
+            auto abrirEscolhida = abrirVariante(escolherVariante(mestra->variantes, alturaMaxima_), inicioSegundos);
             co_await std::move(perfil);
             co_await std::move(opcoes);
             co_await std::move(abrirEscolhida);
             co_return;
         }
         naoMestras_.insert(chave);
-        if (carregado) {
-            Q_EMIT carregamentoPedido();
-            co_await std::move(perfil);
-            co_await std::move(opcoes);
-            co_return;
-        }
     }
     auto semAudio = definirAudioExterno(std::nullopt);
     auto carregar = carregarNoMotor(endereco, inicioSegundos);
@@ -702,77 +704,88 @@ QCoro::Task<> ControladorPlayer::carregarNoMotor(QUrl endereco, std::optional<do
 }
 
 QCoro::Task<std::optional<ListaMestraHls>> ControladorPlayer::obterMestraHls(QUrl endereco) {
-    auto leitura = lerMestraHlsRemota(QPointer<QNetworkAccessManager>(rede_), endereco, cabecalhos_);
-    std::optional<ListaMestraHls> mestra = co_await std::move(leitura);
+    QPointer<ControladorPlayer> self(this);
+    QPointer<QNetworkAccessManager> rede(rede_);
+    CabecalhosPedido cabecalhos = cabecalhos_;
+    // Redirects are followed wherever they lead on the web, https to http
+    // included (the engine would follow them too), up to the usual limit; the
+    // base for relative addresses is the address each one leads to. Once a hop
+    // leaves the list's own origin, the headers that prove who we are stay
+    // behind: a panel's cookie or token is no business of another server.
+    QUrl atual = endereco;
+    RespostaMestra resposta;
+    for (int saltos = 0;; ++saltos) {
+        if (!rede) {
+            co_return std::nullopt;
+        }
+        auto pedido = pedirMestra(rede, atual, cabecalhos);
+        resposta = co_await pedido;
+        if (!self || !resposta.destino) {
+            break;
+        }
+        const QUrl destino = atual.resolved(*resposta.destino);
+        const QString esquema = destino.scheme().toLower();
+        if (saltos >= limiteRedirecionamentosMestra || destino.host().isEmpty() ||
+            (esquema != QStringLiteral("http") && esquema != QStringLiteral("https"))) {
+            co_return std::nullopt;
+        }
+        if (destino.scheme().toLower() != atual.scheme().toLower() || destino.host() != atual.host() ||
+            destino.port(-1) != atual.port(-1)) {
+            cabecalhos.removeIf([](const auto &cabecalho) { return cabecalhoDeIdentidade(cabecalho.first); });
+        }
+        atual = destino;
+    }
+    if (!self || resposta.estado != 200) {
+        co_return std::nullopt;
+    }
+    auto mestra = lerListaMestraHls(QString::fromUtf8(resposta.corpo), atual);
+    if (!mestra) {
+        co_return std::nullopt;
+    }
+    auto proibido = [](const auto &item) { return !enderecoPermitido(item.endereco); };
+    mestra->variantes.removeIf(proibido);
+    mestra->audios.removeIf(proibido);
+    mestra->legendas.removeIf(proibido);
+    if (mestra->variantes.isEmpty()) {
+        co_return std::nullopt;
+    }
     co_return mestra;
 }
 
-QCoro::Task<std::pair<std::optional<ListaMestraHls>, bool>>
-ControladorPlayer::lerMestraNoFio(QUrl endereco, std::optional<double> inicio,
-                                  std::shared_ptr<EnvioMotor> envio, quint64 geracao) {
-    if (!fioMestra_) {
-        fioMestra_ = std::make_unique<FioMestraHls>();
-    }
-    // Values only: the thread decides the load as `abrirVariante` and the
-    // plain open below would, from what it read.
-    auto aoLer = [endereco, inicio, envio, geracao, alturaMaxima = alturaMaxima_, cabecalhos = cabecalhos_,
-                  portao = portao_](const std::optional<ListaMestraHls> &mestra) {
-        QUrl alvo = endereco;
-        std::optional<QUrl> audio;
-        if (mestra) {
-            const VarianteHls variante = escolherVariante(mestra->variantes, alturaMaxima);
-            alvo = variante.endereco;
-            const auto audios = audiosDoGrupo(*mestra, variante);
-            if (const auto indice = indiceAudioInicial(audios, std::nullopt)) {
-                audio = audios.at(*indice).endereco;
-            }
-        }
-        const std::lock_guard<std::mutex> trinco(portao->mutex);
-        return portao->geracao == geracao &&
-               envio->enviar(comandosAudioExterno(audio), alvo.toString(QUrl::FullyEncoded), inicio,
-                             cabecalhos);
-    };
-    QFuture<FioMestraHls::Leitura> futuro = fioMestra_->ler(endereco, cabecalhos_, std::move(aoLer));
-    const FioMestraHls::Leitura lida = co_await futuro;
-    co_return std::pair{lida.mestra, lida.carregado};
-}
-
-void ControladorPlayer::moverPortao(quint64 geracao) {
-    const std::lock_guard<std::mutex> trinco(portao_->mutex);
-    portao_->geracao = geracao;
-    // A load the thread sent that the engine still holds back is the old open's.
-    if (std::shared_ptr<EnvioMotor> envio = motor_ ? motor_->envioDeOutroFio() : nullptr) {
-        envio->largarRetido();
-    }
-}
-
-QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::optional<double> inicio,
-                                               bool jaCarregado) {
+QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::optional<double> inicio) {
     QPointer<ControladorPlayer> self(this);
     varianteAtual_ = variante;
     const auto audios = audiosDaVariante();
-    const std::optional<int> indice = indiceAudioInicial(audios, indiceAudioHls_);
+    std::optional<int> indice = indiceAudioHls_;
+    if (!indice && !audios.isEmpty()) {
+        indice = 0;
+        for (int i = 0; i < audios.size(); ++i) {
+            if (audios.at(i).predefinida) {
+                indice = i;
+                break;
+            }
+        }
+    }
+    if (indice && (*indice < 0 || *indice >= audios.size())) {
+        indice.reset();
+    }
     indiceAudioHls_ = indice;
     // Only the playlist's file name: the rest of a panel's address carries the account.
     qCInfo(zunaDiagnostico, "DiduZivo: variante HLS %s (%s linhas, %lld bit/s, limite %d)",
            qPrintable(variante.endereco.fileName()),
            qPrintable(variante.altura ? QString::number(*variante.altura) : QStringLiteral("?")),
            static_cast<long long>(variante.debito), alturaMaxima_);
-    if (jaCarregado) {
-        Q_EMIT carregamentoPedido();
-    } else {
-        std::optional<QUrl> audioExterno;
-        if (indice) {
-            audioExterno = audios.at(*indice).endereco;
-        }
-        // The audio rendition and the load go out together, in that order.
-        auto audio = definirAudioExterno(audioExterno);
-        auto carregar = carregarNoMotor(variante.endereco, inicio);
-        co_await std::move(audio);
-        co_await std::move(carregar);
-        if (!self)
-            co_return;
+    std::optional<QUrl> audioExterno;
+    if (indice) {
+        audioExterno = audios.at(*indice).endereco;
     }
+    // The audio rendition and the load go out together, in that order.
+    auto audio = definirAudioExterno(audioExterno);
+    auto carregar = carregarNoMotor(variante.endereco, inicio);
+    co_await std::move(audio);
+    co_await std::move(carregar);
+    if (!self)
+        co_return;
     if (indiceLegendaHls_) {
         auto legenda = escolherLegenda(prefixoLegendaHls + QString::number(*indiceLegendaHls_));
         co_await std::move(legenda);
@@ -780,14 +793,18 @@ QCoro::Task<> ControladorPlayer::abrirVariante(VarianteHls variante, std::option
 }
 
 QCoro::Task<> ControladorPlayer::definirAudioExterno(std::optional<QUrl> uri) {
-    // All changes go out at once; the engine runs them in order.
-    std::vector<QCoro::Task<>> enviados;
-    for (const QStringList &comando : comandosAudioExterno(uri)) {
-        enviados.push_back(comandoIgnorandoRecusa(comando));
+    // Both changes go out at once; the engine runs them in order.
+    const QStringList limpar{texto(mpv::cmdMudarLista), texto("audio-files"), texto("clr"), QString()};
+    auto limpo = comandoIgnorandoRecusa(limpar);
+    if (!uri) {
+        co_await std::move(limpo);
+        co_return;
     }
-    for (QCoro::Task<> &enviado : enviados) {
-        co_await std::move(enviado);
-    }
+    const QStringList juntar{texto(mpv::cmdMudarLista), texto("audio-files"), texto("append"),
+                             uri->toString(QUrl::FullyEncoded)};
+    auto junto = comandoIgnorandoRecusa(juntar);
+    co_await std::move(limpo);
+    co_await std::move(junto);
 }
 
 QCoro::Task<> ControladorPlayer::comandoIgnorandoRecusa(QStringList argumentos) {

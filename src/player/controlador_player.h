@@ -17,15 +17,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
 class QNetworkAccessManager;
 
 namespace zuna {
 
 class Conclusao;
-class FioMestraHls;
-struct PortaoCarga;
 
 inline constexpr auto agenteUtilizadorPlayer = "DiduZivo/1.0 (Windows)";
 inline constexpr auto opcoesReligar =
@@ -137,16 +134,7 @@ private:
     QCoro::Task<> confirmarFim();
     QCoro::Task<> verificarDuracao();
     QCoro::Task<std::optional<ListaMestraHls>> obterMestraHls(QUrl endereco);
-    // The master playlist read on its own thread, which sends the load from
-    // there when this open is still the current one: the reply and the load
-    // then wait for no turn of this thread. Says what was read, and whether
-    // the load went.
-    QCoro::Task<std::pair<std::optional<ListaMestraHls>, bool>>
-    lerMestraNoFio(QUrl endereco, std::optional<double> inicio, std::shared_ptr<EnvioMotor> envio,
-                   quint64 geracao);
-    // `jaCarregado`: the engine was sent this variant's load already.
-    QCoro::Task<> abrirVariante(VarianteHls variante, std::optional<double> inicio, bool jaCarregado = false);
-    void moverPortao(quint64 geracao);
+    QCoro::Task<> abrirVariante(VarianteHls variante, std::optional<double> inicio);
     QCoro::Task<> definirAudioExterno(std::optional<QUrl> uri);
     // An engine command whose refusal is skipped.
     QCoro::Task<> comandoIgnorandoRecusa(QStringList argumentos);
@@ -182,8 +170,6 @@ private:
     CabecalhosPedido cabecalhos_;
     QStringList segredos_;
     quint64 geracaoPedido_ = 0;
-    std::shared_ptr<PortaoCarga> portao_;
-    std::unique_ptr<FioMestraHls> fioMestra_;
     std::optional<ListaMestraHls> mestraHls_;
     std::optional<VarianteHls> varianteAtual_;
     std::optional<int> indiceAudioHls_;

@@ -32,10 +32,6 @@ Q_SIGNALS:
 
 namespace {
 
-// The reply of a load sent from another thread (requests awaited here are
-// numbered from 100; 0 is a reply nobody wants).
-constexpr quint64 idCargaDeOutroFio = 1;
-
 enum Observacao : quint64 {
     obsPosicao = 1,
     obsDuracao,
@@ -178,72 +174,6 @@ bool prefixoDeEntrada(const char *prefixo) {
     return qstrcmp(prefixo, "ffmpeg") == 0 || qstrncmp(prefixo, "stream", 6) == 0;
 }
 
-// The load command of `endereco`, replacing whatever plays.
-QStringList argumentosCarregar(const QString &endereco, std::optional<double> inicioSegundos,
-                               const CabecalhosPedido &cabecalhos) {
-    QStringList opcoes;
-    if (inicioSegundos) {
-        opcoes.append(QStringLiteral("start=%1").arg(QString::number(*inicioSegundos, 'f', 3)));
-    }
-    if (!cabecalhos.isEmpty()) {
-        opcoes.append(opcoesCabecalhos(cabecalhos));
-    }
-    QStringList args{QString::fromLatin1(mpv::cmdCarregar), endereco, QStringLiteral("replace")};
-    if (!opcoes.isEmpty()) {
-        args.append(opcoes.join(QLatin1Char(',')));
-    }
-    return args;
-}
-
-// Sends a command whose reply comes as the event tagged `id`.
-int comandoAssincrono(mpv_handle *h, quint64 id, const QStringList &argumentos) {
-    std::vector<QByteArray> textos;
-    textos.reserve(static_cast<size_t>(argumentos.size()));
-    std::vector<const char *> args;
-    for (const QString &a : argumentos) {
-        textos.push_back(a.toUtf8());
-        args.push_back(textos.back().constData());
-    }
-    args.push_back(nullptr);
-    return mpv_command_async(h, id, args.data());
-}
-
-// Sends a load and what goes before it; the load's reply tells of a refusal.
-void enviarCarga(mpv_handle *h, const QList<QStringList> &comandos) {
-    for (qsizetype i = 0; i < comandos.size(); ++i) {
-        comandoAssincrono(h, i + 1 == comandos.size() ? idCargaDeOutroFio : 0, comandos.at(i));
-    }
-}
-
-// libmpv takes commands from any thread and runs them in the order they come.
-class EnvioMpv final : public EnvioMotor {
-public:
-    EnvioMpv(std::shared_ptr<LigacaoRender> ligacao, bool comRender)
-        : ligacao_(std::move(ligacao)), comRender_(comRender) {}
-
-    bool enviar(const QList<QStringList> &preparos, const QString &endereco,
-                std::optional<double> inicioSegundos, const CabecalhosPedido &cabecalhos) override {
-        if (!enderecoPermitido(QUrl(endereco)) || !ligacao_->motorVivo()) {
-            return false;
-        }
-        QList<QStringList> comandos = preparos;
-        comandos.append(argumentosCarregar(endereco, inicioSegundos, cabecalhos));
-        if (comRender_) {
-            // libmpv refuses a load while no render context exists: the
-            // surface's render thread sends it as soon as it has made one.
-            ligacao_->carregarQuandoPossivel(std::move(comandos));
-        } else {
-            enviarCarga(ligacao_->handle().get(), comandos);
-        }
-        return true;
-    }
-    void largarRetido() override { ligacao_->largarRetido(); }
-
-private:
-    std::shared_ptr<LigacaoRender> ligacao_;
-    bool comRender_;
-};
-
 } // namespace
 
 MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes_(opcoes) {
@@ -336,7 +266,6 @@ MotorMpv::MotorMpv(Opcoes opcoes, QObject *parent) : MotorPlayer(parent), opcoes
     ligacao_ = std::make_shared<LigacaoRender>();
     ligacao_->handle_ = handle_;
     ligacao_->motor_ = this;
-    envio_ = std::make_shared<EnvioMpv>(ligacao_, opcoes.saida == Saida::render);
 
     mpv_set_wakeup_callback(
         h,
@@ -387,16 +316,7 @@ void MotorMpv::drenar() {
 void MotorMpv::tratarEvento(const mpv_event &evento) {
     switch (evento.event_id) {
     case MPV_EVENT_SET_PROPERTY_REPLY:
-    case MPV_EVENT_COMMAND_REPLY:
-        if (evento.reply_userdata == idCargaDeOutroFio) {
-            if (evento.error < 0) {
-                Q_EMIT erroOcorreu(QString::fromLatin1(mpv::cmdCarregar) + QStringLiteral(": ") +
-                                   QString::fromUtf8(mpv_error_string(evento.error)));
-            }
-            break;
-        }
-        concluirEspera(evento.reply_userdata, evento.error, std::nullopt);
-        break;
+    case MPV_EVENT_COMMAND_REPLY: concluirEspera(evento.reply_userdata, evento.error, std::nullopt); break;
     case MPV_EVENT_GET_PROPERTY_REPLY: {
         std::optional<QString> valor;
         const auto *p = static_cast<const mpv_event_property *>(evento.data);
@@ -599,7 +519,15 @@ QCoro::Task<std::optional<QString>> MotorMpv::lerPropriedade(const QString &nome
 QCoro::Task<> MotorMpv::comando(const QStringList &argumentos) {
     quint64 id = 0;
     auto espera = novaEspera(id);
-    const int r = comandoAssincrono(handle_.get(), id, argumentos);
+    std::vector<QByteArray> textos;
+    textos.reserve(static_cast<size_t>(argumentos.size()));
+    std::vector<const char *> args;
+    for (const QString &a : argumentos) {
+        textos.push_back(a.toUtf8());
+        args.push_back(textos.back().constData());
+    }
+    args.push_back(nullptr);
+    const int r = mpv_command_async(handle_.get(), id, args.data());
     if (r < 0) {
         esperas_.remove(id);
         throw ErroMotor(QStringLiteral("%1: %2")
@@ -619,7 +547,17 @@ QCoro::Task<> MotorMpv::carregar(const QString &endereco, std::optional<double> 
     if (!enderecoPermitido(QUrl(endereco))) {
         throw ErroMotor("endereço recusado: " + QUrl(endereco).scheme().toStdString());
     }
-    const QStringList args = argumentosCarregar(endereco, inicioSegundos, cabecalhos);
+    QStringList opcoes;
+    if (inicioSegundos) {
+        opcoes.append(QStringLiteral("start=%1").arg(QString::number(*inicioSegundos, 'f', 3)));
+    }
+    if (!cabecalhos.isEmpty()) {
+        opcoes.append(opcoesCabecalhos(cabecalhos));
+    }
+    QStringList args{QString::fromLatin1(mpv::cmdCarregar), endereco, QStringLiteral("replace")};
+    if (!opcoes.isEmpty()) {
+        args.append(opcoes.join(QLatin1Char(',')));
+    }
     if (opcoes_.saida == Saida::render && !contextoRender_) {
         // libmpv refuses a load while no render context exists: it waits for the surface.
         carregamentoPendente_ = args;
@@ -642,49 +580,11 @@ void MotorMpv::largarAntesDeCarregar() {
 }
 
 void LigacaoRender::definirContextoRender(bool existe) {
-    {
-        // A held load goes before whoever drops it sends anything of their own.
-        const std::lock_guard<std::mutex> envio(mutexEnvio_);
-        std::optional<QList<QStringList>> retido;
-        {
-            const std::lock_guard<std::mutex> trinco(mutex_);
-            contexto_ = existe;
-            if (existe) {
-                retido = std::exchange(retido_, std::nullopt);
-            }
-        }
-        if (retido) {
-            enviarCarga(handle_.get(), *retido);
-        }
-    }
     const std::lock_guard<std::mutex> trinco(mutex_);
     if (MotorMpv *motor = motor_) {
         QMetaObject::invokeMethod(
             motor, [motor, existe] { motor->aplicarContextoRender(existe); }, Qt::QueuedConnection);
     }
-}
-
-void LigacaoRender::carregarQuandoPossivel(QList<QStringList> comandos) {
-    const std::lock_guard<std::mutex> envio(mutexEnvio_);
-    {
-        const std::lock_guard<std::mutex> trinco(mutex_);
-        if (!contexto_) {
-            retido_ = std::move(comandos);
-            return;
-        }
-    }
-    enviarCarga(handle_.get(), comandos);
-}
-
-void LigacaoRender::largarRetido() {
-    const std::lock_guard<std::mutex> envio(mutexEnvio_);
-    const std::lock_guard<std::mutex> trinco(mutex_);
-    retido_.reset();
-}
-
-bool LigacaoRender::motorVivo() {
-    const std::lock_guard<std::mutex> trinco(mutex_);
-    return motor_ != nullptr;
 }
 
 void LigacaoRender::avisarFrameNovo() {

@@ -31,13 +31,6 @@ public:
     std::shared_ptr<mpv_handle> handle() const { return handle_; }
     // Any thread: a render context now exists / no longer exists.
     void definirContextoRender(bool existe);
-    // Any thread: whether the engine object is still there.
-    bool motorVivo();
-    // Any thread: sends `comandos` (the last one a load) now when a render
-    // context exists, else keeps them, in place of any kept before, for when
-    // one does.
-    void carregarQuandoPossivel(QList<QStringList> comandos);
-    void largarRetido();
     // Any thread (libmpv's render update callback): a new frame can be drawn.
     // It goes both to the render thread's notice, when one is set, and to the
     // engine's `frameDisponivel`: a render thread busy with the scene (a
@@ -72,11 +65,6 @@ private:
     std::atomic<bool> pedidoRender_{false};
     std::atomic<quint64> avisos_{0};
     std::atomic<quint64> atendidos_{0};
-    // Held while a held load is sent or dropped; never taken from libmpv's
-    // callbacks, so sending under it waits on none of libmpv's locks.
-    std::mutex mutexEnvio_;
-    bool contexto_ = false;
-    std::optional<QList<QStringList>> retido_;
 };
 
 class MotorMpv : public MotorPlayer {
@@ -102,7 +90,6 @@ public:
                            const CabecalhosPedido &cabecalhos) override;
     void esquecerCarregamento() override { carregamentoPendente_.reset(); }
     void largarAntesDeCarregar() override;
-    std::shared_ptr<EnvioMotor> envioDeOutroFio() override { return envio_; }
     void definirSegredos(const QStringList &segredos) override { segredos_ = segredos; }
     std::optional<QString> falhaEntrada() const override { return falhaEntrada_; }
     bool aTocar() const override;
@@ -130,7 +117,6 @@ private:
     Opcoes opcoes_;
     std::shared_ptr<mpv_handle> handle_;
     std::shared_ptr<LigacaoRender> ligacao_;
-    std::shared_ptr<EnvioMotor> envio_;
     std::atomic<bool> drenoPedido_{false};
     quint64 proximoId_ = 100;
     QHash<quint64, std::shared_ptr<EsperaMpv>> esperas_;

@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -45,24 +44,6 @@ struct ParametrosVideo {
     QString gama;
 };
 
-// An engine's way in from threads other than the one that owns it, for a load
-// that is ready there first (its playlist read off the interface thread).
-// Replies are awaited by no one: refusals of the commands before the load are
-// skipped, a refused load is reported through `erroOcorreu`.
-class EnvioMotor {
-public:
-    virtual ~EnvioMotor() = default;
-    // Any thread: sends `preparos`, then the load of `endereco` as
-    // `MotorPlayer::carregar` would, all in this order; an engine not ready
-    // for a load yet holds them back until it is. False, sending nothing,
-    // when the engine refuses the address.
-    virtual bool enviar(const QList<QStringList> &preparos, const QString &endereco,
-                        std::optional<double> inicioSegundos, const CabecalhosPedido &cabecalhos) = 0;
-    // Any thread: what `enviar` holds back is dropped (the stream was stopped
-    // or another one was asked for).
-    virtual void largarRetido() = 0;
-};
-
 class MotorPlayer : public QObject {
     Q_OBJECT
 public:
@@ -89,9 +70,6 @@ public:
     // so the close and the preparation of the next load overlap. Nothing
     // changes for one whose close costs nothing.
     virtual void largarAntesDeCarregar() {}
-    // The engine's way in from other threads; none when it has no such way
-    // (its calls then go through this object alone).
-    virtual std::shared_ptr<EnvioMotor> envioDeOutroFio() { return nullptr; }
     // Texts of the current stream (account, password, tokens) that its report
     // lines must never carry, whether inside an address or not.
     virtual void definirSegredos(const QStringList &segredos) = 0;

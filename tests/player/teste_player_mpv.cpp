@@ -259,8 +259,8 @@ private Q_SLOTS:
                  qPrintable(depois));
     }
 
-    // The master playlist is read off the interface thread, and the load can
-    // go from there: only while its open is still the one asked for.
+    // The load that waits for a slow master playlist goes out only while its
+    // open is still the one asked for.
     void mestraLentaSoCarregaParaOPedidoAtual_data() {
         QTest::addColumn<QString>("depois");
         QTest::newRow("nada") << QStringLiteral("nada");
@@ -365,8 +365,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("endereco");
         QTest::addColumn<QString>("carregado"); // what the engine fetches once it loads
         QTest::addColumn<QString>("depois");
-        // An HLS master playlist is read on its own thread, which hands the
-        // load to the engine from there.
+        // An HLS master playlist is read before the load, which then waits for
+        // the surface as any other.
         for (const auto &[endereco, carregado] :
              {std::pair{"/filme.mp4", "/filme.mp4"}, std::pair{"/hls/master.m3u8", "/hls/v1080.m3u8"}}) {
             const QString e = QString::fromLatin1(endereco);
