@@ -259,6 +259,55 @@ private Q_SLOTS:
                  qPrintable(depois));
     }
 
+    // The load that waits for a slow master playlist goes out only while its
+    // open is still the one asked for.
+    void mestraLentaSoCarregaParaOPedidoAtual_data() {
+        QTest::addColumn<QString>("depois");
+        QTest::newRow("nada") << QStringLiteral("nada");
+        QTest::newRow("parar") << QStringLiteral("parar");
+        QTest::newRow("outro stream") << QStringLiteral("outro");
+    }
+    void mestraLentaSoCarregaParaOPedidoAtual() {
+        QFETCH(QString, depois);
+        Sessao s;
+        aguardar(s.controlador->definirAlturaMaxima(720));
+        ServidorTeste *servidor = servidor_.get();
+        servico_->intercetar = [servidor](const PedidoRecebido &p) -> std::optional<RespostaTeste> {
+            if (p.caminho() != QStringLiteral("/hls/master.m3u8")) {
+                return std::nullopt;
+            }
+            RespostaTeste r = RespostaTeste::texto(mestraTeste(*servidor), "application/vnd.apple.mpegurl");
+            r.atrasoMs = 400;
+            return r;
+        };
+        auto abertura = s.controlador->abrir(servidor_->url(QStringLiteral("/hls/master.m3u8")), false);
+        QVERIFY(esperarQue(
+            [&] { return !servidor_->pedidosPara(QStringLiteral("/hls/master.m3u8")).isEmpty(); }, 5000));
+        if (depois == QStringLiteral("parar")) {
+            aguardar(s.controlador->parar());
+        } else if (depois == QStringLiteral("outro")) {
+            aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        }
+        aguardar(std::move(abertura));
+        const bool esperado = depois == QStringLiteral("nada");
+        const bool variantePedida =
+            esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/hls/v720.m3u8")).isEmpty(); },
+                       esperado ? 15000 : 1500);
+        QCOMPARE(variantePedida, esperado);
+        if (depois == QStringLiteral("nada")) {
+            QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+            QCOMPARE(s.controlador->varianteAtual()->altura, 720);
+            QCOMPARE(s.controlador->indiceAudioHls(), std::optional<int>(0));
+            QVERIFY(!servidor_->pedidosPara(QStringLiteral("/hls/audio/por.m3u8")).isEmpty());
+        } else if (depois == QStringLiteral("parar")) {
+            QCOMPARE(s.controlador->estado(), EstadoPlayer::parado);
+            QVERIFY(!s.controlador->varianteAtual());
+        } else {
+            QVERIFY(s.esperarEstado(EstadoPlayer::aTocar));
+            QVERIFY(!s.controlador->varianteAtual());
+        }
+    }
+
     void aoVivoTocaEFalhaQuandoOServidorPara() {
         Sessao s;
         aguardar(s.controlador->abrir(servidor_->url(QStringLiteral("/live/index.m3u8")), true, 0, 3s));
@@ -313,20 +362,31 @@ private Q_SLOTS:
     // A load held back until the engine's picture exists belongs to the stream
     // that asked for it: a stop, or any newer open, drops it.
     void carregamentoRetidoSoParaOPedidoAtual_data() {
+        QTest::addColumn<QString>("endereco");
+        QTest::addColumn<QString>("carregado"); // what the engine fetches once it loads
         QTest::addColumn<QString>("depois");
-        QTest::newRow("nada") << QStringLiteral("nada");
-        QTest::newRow("parar") << QStringLiteral("parar");
-        QTest::newRow("abertura recusada") << QStringLiteral("recusada");
+        // An HLS master playlist is read before the load, which then waits for
+        // the surface as any other.
+        for (const auto &[endereco, carregado] :
+             {std::pair{"/filme.mp4", "/filme.mp4"}, std::pair{"/hls/master.m3u8", "/hls/v1080.m3u8"}}) {
+            const QString e = QString::fromLatin1(endereco);
+            const QString c = QString::fromLatin1(carregado);
+            QTest::addRow("%s nada", endereco) << e << c << QStringLiteral("nada");
+            QTest::addRow("%s parar", endereco) << e << c << QStringLiteral("parar");
+            QTest::addRow("%s abertura recusada", endereco) << e << c << QStringLiteral("recusada");
+        }
     }
     void carregamentoRetidoSoParaOPedidoAtual() {
+        QFETCH(QString, endereco);
+        QFETCH(QString, carregado);
         QFETCH(QString, depois);
         auto motor = std::make_unique<MotorMpv>(MotorMpv::Opcoes{MotorMpv::Saida::render, true});
         const std::shared_ptr<LigacaoRender> ligacao = motor->ligacaoRender();
         ControladorPlayer controlador(std::move(motor));
-        aguardar(controlador.abrir(servidor_->url(QStringLiteral("/filme.mp4")), false));
+        aguardar(controlador.abrir(servidor_->url(endereco), false));
         // Nothing must be fetched before there is a surface: the same engine window.
         rodarCiclo(300);
-        QVERIFY(servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty()); // no surface yet
+        QVERIFY(servidor_->pedidosPara(carregado).isEmpty()); // no surface yet
         if (depois == QStringLiteral("parar")) {
             aguardar(controlador.parar());
         } else if (depois == QStringLiteral("recusada")) {
@@ -337,8 +397,7 @@ private Q_SLOTS:
         // Waiting for what must not happen takes less time than for what must.
         const bool esperado = depois == QStringLiteral("nada");
         const bool pedido =
-            esperarQue([&] { return !servidor_->pedidosPara(QStringLiteral("/filme.mp4")).isEmpty(); },
-                       esperado ? 15000 : 1500);
+            esperarQue([&] { return !servidor_->pedidosPara(carregado).isEmpty(); }, esperado ? 15000 : 1500);
         QCOMPARE(pedido, esperado);
         if (depois == QStringLiteral("parar")) {
             QCOMPARE(controlador.estado(), EstadoPlayer::parado);
