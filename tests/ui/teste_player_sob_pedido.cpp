@@ -303,6 +303,40 @@ private Q_SLOTS:
         e.libertar();
     }
 
+    // Every seek the screen makes takes an attached subtitle's clock along at
+    // once; the engine here never reports the new position, so a clock left to
+    // wait for it would stay where the picture was.
+    void procuraDoEcraLevaALegendaConsigo_data() {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("avançar") << "avancar" << 30.0 << 130;
+        QTest::newRow("recuar") << "avancar" << -30.0 << 70;
+        QTest::newRow("recuar para lá do início") << "avancar" << -300.0 << 0;
+        QTest::newRow("ir para") << "irPara" << 200.0 << 200;
+    }
+    void procuraDoEcraLevaALegendaConsigo() {
+        QFETCH(QString, como);
+        QFETCH(double, valor);
+        QFETCH(int, esperado);
+        Banco b;
+        auto &e = b.abrir(QStringLiteral("filme"), kFilme);
+        QTRY_VERIFY(e.controlador());
+        e.legendas().anexarLegendaExterna(
+            lerDocumentoLegendasAgora(QStringLiteral("1\n00:00:01,000 --> 00:00:04,000\nOlá\n")),
+            QStringLiteral("legenda.srt"));
+        b.instantaneo(EstadoPlayer::emPausa, 100);
+        b.assentar();
+        QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(100s));
+        if (como == QStringLiteral("avancar")) {
+            e.avancarSegundos(int(valor));
+        } else {
+            e.irPara(valor);
+        }
+        QCOMPARE(e.relogioLegendas()->posicao(), DuracaoLegenda(std::chrono::seconds(esperado)));
+        e.libertar();
+    }
+
     // A tap on the video (touch layer) shows the controls, the next one hides them.
     void toqueAlternaOsControlos() {
         Banco b;
